@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Qorvel needs.
+# Safe to run any number of times.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache clang clang-14 libclang-rt-14-dev lld pkg-config git
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries the program links
+  zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
+  libx11-dev libxext-dev libxrender-dev libxinerama-dev libxrandr-dev
+  # fonts with Cyrillic for the user interface
+  fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+  # test peers and oracles
+  xvfb xdotool x11-apps x11-utils imagemagick
+  libmodbus-dev mbpoll socat
+  libpixman-1-dev libpng-dev golang-1.19-src
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
