@@ -1,6 +1,9 @@
 # Shared build rules of the Qorvel tree.
 
-set(QORVEL_WARNINGS -Wall -Wextra -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
+set(QORVEL_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND QORVEL_WARNINGS -Wshadow=local)
+endif()
 if(QORVEL_WERROR)
   list(APPEND QORVEL_WARNINGS -Werror)
 endif()
