@@ -1,8 +1,8 @@
 # Shared build rules of the Qorvel tree.
 
-set(QORVEL_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Wno-unused-parameter)
+set(QORVEL_WARNINGS -Wall -Wextra -Wno-unused-parameter $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND QORVEL_WARNINGS -Wshadow=local)
+  list(APPEND QORVEL_WARNINGS $<$<COMPILE_LANGUAGE:CXX>:-Wshadow=local>)
 endif()
 if(QORVEL_WERROR)
   list(APPEND QORVEL_WARNINGS -Werror)
