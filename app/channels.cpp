@@ -1,0 +1,263 @@
+#include "app/channels.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/cp1251.h"
+#include "app/state.h"
+
+namespace app {
+namespace {
+
+int Clamp(std::int32_t count, int size) {
+    if (count < 0) return 0;
+    return count > size ? size : count;
+}
+
+}  // namespace
+
+int DTCountOf(const TChannelRec& rec) { return Clamp(rec.DTCount, kMaxDT); }
+int DPCountOf(const TChannelRec& rec) { return Clamp(rec.DPCount, kMaxDP); }
+int DZOCountOf(const TChannelRec& rec) { return Clamp(rec.DZOCount, kMaxDZO); }
+int DDCountOf(const TChannelRec& rec) { return Clamp(rec.DDCount, kMaxDD); }
+
+StatusCodes ValueStatusCodes(int pair) {
+    switch (pair) {
+        case pvWaterLevel: return StatusCodesWater;
+        case pvVapourPressure: return StatusCodesVapourPressure;
+        default: return StatusCodesMain;
+    }
+}
+
+int CodeToIndex(StatusCodes table, int code) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i] == code) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::uint8_t IndexToCode(StatusCodes table, int index, std::uint8_t current) {
+    if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return current;
+    return table[static_cast<std::size_t>(index)];
+}
+
+TPPPParams DefaultPPP() {
+    TPPPParams p{};
+    p.Reserved[0] = 1;
+    p.Reserved[1] = 1;
+    p.ProbeLength = 0.0f;
+    p.Product = 0;
+    p.Version = 99;
+    const float values[kValuePairs] = {679.8f,  1206.44f, 1504.45f, 0.7684f, -19.23f, 25.0f,
+                                       0.7578f, 18.3f,    0.0248f,  -28.9f,  258.2f,  29780.0f};
+    for (int k = 0; k < kValuePairs; ++k) {
+        p.Values[k].Value = values[k];
+        p.Values[k].State = 0;
+    }
+    p.DUTLevel = 239;
+    p.DUTTemperature = -100;
+    p.DUTState = 0;
+    p.Offset = 8;
+    return p;
+}
+
+TDTRec DefaultDT(int position) {
+    TDTRec r{};
+    r.No = position;
+    r.Enabled = 1;
+    r.Temperature = 18.34f;
+    r.State = 0;
+    r.Height = 25;
+    return r;
+}
+
+TDPRec DefaultDP(int position) {
+    TDPRec r{};
+    r.No = position;
+    r.Enabled = 1;
+    r.Density = 0.7655f;
+    r.Temperature = 24.0f;
+    r.Height = 35.6f;
+    r.State = 0;
+    return r;
+}
+
+TDDRec DefaultDD(int position) {
+    TDDRec r{};
+    r.No = position;
+    r.Enabled = 1;
+    r.Pressure = 24.4f;
+    r.State = 0;
+    return r;
+}
+
+TDZORec DefaultDZO(int position) {
+    TDZORec r{};
+    r.No = position;
+    r.Enabled = 1;
+    r.Kind = 0;
+    r.Concentration = 24.3f;
+    r.State = 0;
+    return r;
+}
+
+std::string GetFactoryNumber(const TPPPParams& ppp) {
+    const char* begin = ppp.FactoryNumber;
+    const char* end = std::find(begin, begin + sizeof(ppp.FactoryNumber), '\0');
+    return Cp1251ToUtf8(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+void SetFactoryNumber(TPPPParams& ppp, std::string_view utf8) {
+    std::string bytes = Utf8ToCp1251(utf8);  // one byte per character
+    // A NUL inside the text would end it early anyway; keep what precedes it.
+    bytes.resize(std::min(bytes.find('\0'), bytes.size()));
+    if (bytes.size() > 5) bytes.resize(5);
+    std::memset(ppp.FactoryNumber, 0, sizeof(ppp.FactoryNumber));
+    std::memcpy(ppp.FactoryNumber, bytes.data(), bytes.size());
+}
+
+std::string FloatToText2(double value) {
+    constexpr int kPrecision = 10;
+    constexpr int kDecimals = 2;
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0) return "0.00";
+
+    // Exact leading decimal digits of the value: "d.ddd...e±x".
+    char text[128];
+    const auto result = std::to_chars(text, text + sizeof(text), magnitude, std::chars_format::scientific, 60);
+    std::vector<int> digits;
+    const char* p = text;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') digits.push_back(*p - '0');
+    }
+    int exponent10 = 0;
+    if (p < result.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent10);
+    // value = 0.d1 d2 d3 ... x 10^point: `point` digits stand before the decimal point.
+    int point = exponent10 + 1;
+
+    // Keep at most ten significant digits and at most two decimals; ties go away from zero.
+    const int keep = std::min(kPrecision, point + kDecimals);
+    if (keep < 0) return "0.00";
+    bool roundUp = static_cast<std::size_t>(keep) < digits.size() && digits[static_cast<std::size_t>(keep)] >= 5;
+    digits.resize(static_cast<std::size_t>(keep));
+    if (roundUp) {
+        int i = keep - 1;
+        for (; i >= 0; --i) {
+            if (++digits[static_cast<std::size_t>(i)] < 10) break;
+            digits[static_cast<std::size_t>(i)] = 0;
+        }
+        if (i < 0) {
+            digits.insert(digits.begin(), 1);
+            ++point;
+            if (static_cast<int>(digits.size()) > std::min(kPrecision, point + kDecimals)) digits.pop_back();
+        }
+    }
+    while (!digits.empty() && digits.back() == 0) digits.pop_back();
+    if (digits.empty()) return "0.00";
+
+    std::string out;
+    if (negative) out.push_back('-');
+    if (point > kPrecision) {
+        // Too many integer digits for the precision: the general scientific form, "1.5E12".
+        out.push_back(static_cast<char>('0' + digits[0]));
+        if (digits.size() > 1) {
+            out.push_back('.');
+            for (std::size_t i = 1; i < digits.size(); ++i) out.push_back(static_cast<char>('0' + digits[i]));
+        }
+        out += 'E';
+        out += std::to_string(point - 1);
+        return out;
+    }
+    auto digitAt = [&](int position) {
+        return position >= 0 && static_cast<std::size_t>(position) < digits.size() ? digits[static_cast<std::size_t>(position)]
+                                                                                   : 0;
+    };
+    if (point <= 0) {
+        out.push_back('0');
+    } else {
+        for (int i = 0; i < point; ++i) out.push_back(static_cast<char>('0' + digitAt(i)));
+    }
+    out.push_back('.');
+    for (int i = 0; i < kDecimals; ++i) out.push_back(static_cast<char>('0' + digitAt(point + i)));
+    return out;
+}
+
+int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
+    const std::size_t take = std::min(size, kConfigurationSize);
+    if (take > 0) std::memcpy(reinterpret_cast<unsigned char*>(Channels), data, take);
+    for (int i = 0; i < kChannelCount; ++i) {
+        TChannelRec& rec = Channels[i];
+        if (rec.Number != 0 && (rec.Number != i + 1 || rec.Index != i)) {
+            rec.Number = i + 1;
+            rec.Index = i;
+        }
+    }
+    return static_cast<int>(take);
+}
+
+int LoadConfiguration(const std::string& fileName) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::vector<std::uint8_t> bytes(kConfigurationSize);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0) {
+            ::close(fd);
+            return -1;
+        } else {
+            break;
+        }
+    }
+    ::close(fd);
+    return LoadConfigurationBytes(bytes.data(), got);
+}
+
+bool SaveConfiguration(const std::string& fileName) {
+    if (fileName.empty()) return false;
+    static std::atomic<unsigned> counter{0};
+    const std::string temp =
+        fileName + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(Channels);
+    std::size_t put = 0;
+    bool ok = true;
+    while (put < kConfigurationSize) {
+        const ssize_t n = ::write(fd, bytes + put, kConfigurationSize - put);
+        if (n > 0) {
+            put += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    ConfFileName = fileName;
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,258 @@
+// The engine on a serial line with a real MODBUS master (libmodbus) on the other end.
+//
+// Two pseudo-terminal pairs joined at their master sides make one null-modem line with a terminal
+// device at each end: the engine opens one end by its path through ComOpen, exactly as it opens a
+// serial adapter, and libmodbus opens the other end by its path, as it opens a serial port. (A
+// single pair would leave one side with only the master descriptor, which has no path that opens it.)
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "app/comport.h"
+#include "app/engine.h"
+#include "app/state.h"
+#include "tests/app/app_test_support.h"
+
+// Last: the library header defines TRUE and FALSE as macros.
+#include <modbus.h>
+#undef TRUE
+#undef FALSE
+
+namespace {
+
+using apptest::PtyPair;
+
+// Copies bytes between the master sides of two pairs until stopped.
+class NullModem {
+public:
+    NullModem(const PtyPair& a, const PtyPair& b) : a_(a.master()), b_(b.master()), thread_([this] { Run(); }) {}
+    ~NullModem() {
+        stop_ = true;
+        thread_.join();
+    }
+    NullModem(const NullModem&) = delete;
+    NullModem& operator=(const NullModem&) = delete;
+
+private:
+    void Run() {
+        while (!stop_) {
+            pollfd p[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
+            if (::poll(p, 2, 10) <= 0) continue;
+            Copy(p[0], a_, b_);
+            Copy(p[1], b_, a_);
+        }
+    }
+    static void Copy(const pollfd& p, int from, int to) {
+        if ((p.revents & POLLIN) == 0) return;
+        std::uint8_t buf[1024];
+        const ssize_t n = ::read(from, buf, sizeof(buf));
+        for (ssize_t done = 0; n > 0 && done < n;) {
+            const ssize_t put = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+            if (put <= 0) break;
+            done += put;
+        }
+    }
+    int a_;
+    int b_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class LogLines : public app::IProtocolSink {
+public:
+    void AppendLine(const std::string& line) override {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.push_back(line);
+    }
+    void Clear() override {}
+    std::mutex lock;
+    std::vector<std::string> lines;
+};
+
+// The engine polling its port the way the window's timer drives it.
+class EngineLoop {
+public:
+    EngineLoop() : thread_([this] { Run(); }) {}
+    ~EngineLoop() {
+        stop_ = true;
+        thread_.join();
+    }
+    EngineLoop(const EngineLoop&) = delete;
+    EngineLoop& operator=(const EngineLoop&) = delete;
+
+private:
+    void Run() {
+        while (!stop_) {
+            app::ModbusTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+class ModbusMasterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::ResetModuleState();
+        app::TChannelRec& p = app::Channels[0];
+        p.Number = 1;
+        p.ChannelType = app::ctPPP;
+        p.Connected = 1;
+        p.PPP = app::DefaultPPP();
+        p.DTCount = 3;
+        p.DPCount = 2;
+        for (int i = 0; i < app::kMaxDT; ++i) p.DT[i] = app::DefaultDT(i);
+        for (int i = 0; i < app::kMaxDP; ++i) p.DP[i] = app::DefaultDP(i);
+        app::TChannelRec& g = app::Channels[1];
+        g.Number = 2;
+        g.Index = 1;
+        g.ChannelType = app::ctDDGroup;
+        g.Connected = 1;
+        g.DDCount = 2;
+        for (int i = 0; i < app::kMaxDD; ++i) g.DD[i] = app::DefaultDD(i);
+        app::Channels[2].Number = 3;
+        app::Channels[2].Index = 2;
+        app::Channels[2].ChannelType = app::ctPPP;
+        app::Channels[2].Connected = 0;
+
+        app::EngineLinks links;
+        links.log = &log;
+        app::SetEngineLinks(links);
+        win::DCB dcb;
+        app::PortHandle = app::ComOpen(engineEnd.path().c_str(), dcb, 1024, 1024);
+        ASSERT_NE(app::PortHandle, nullptr);
+        ASSERT_EQ(app::ComSetup(app::PortHandle, dcb, 19200, 8, 0, 1, 0, 0), 0);
+
+        ctx = modbus_new_rtu(masterEnd.path().c_str(), 19200, 'O', 8, 2);
+        ASSERT_NE(ctx, nullptr);
+        ASSERT_EQ(modbus_set_slave(ctx, 80), 0);
+        ASSERT_EQ(modbus_connect(ctx), 0) << modbus_strerror(errno);
+        modbus_set_response_timeout(ctx, 1, 0);
+        engine = std::make_unique<EngineLoop>();
+    }
+
+    void TearDown() override {
+        engine.reset();
+        if (ctx != nullptr) {
+            modbus_close(ctx);
+            modbus_free(ctx);
+        }
+        app::ComClose(app::PortHandle);
+        app::SetEngineLinks({});
+    }
+
+    // Reads input registers; an empty result carries the failure in `error`.
+    std::vector<std::uint16_t> Read(int start, int count, int* error = nullptr) {
+        std::vector<std::uint16_t> regs(static_cast<std::size_t>(count));
+        const int rc = modbus_read_input_registers(ctx, start, count, regs.data());
+        if (error != nullptr) *error = rc < 0 ? errno : 0;
+        if (rc != count) return {};
+        return regs;
+    }
+
+    static float FloatAt(const std::vector<std::uint16_t>& regs, std::size_t i) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(regs[i] | regs[i + 1] << 16));
+    }
+
+    PtyPair engineEnd;
+    PtyPair masterEnd;
+    NullModem line{engineEnd, masterEnd};
+    LogLines log;
+    modbus_t* ctx = nullptr;
+    std::unique_ptr<EngineLoop> engine;
+};
+
+TEST_F(ModbusMasterTest, MasterReadsHeadersAndEveryBlock) {
+    EXPECT_EQ(Read(0, 3), (std::vector<std::uint16_t>{0x0000, 0x1fff, 0x0d00}));
+    EXPECT_EQ(Read(128, 3), (std::vector<std::uint16_t>{0x0000, 0x0007, 0x0300}));
+    EXPECT_EQ(Read(256, 3), (std::vector<std::uint16_t>{0x0000, 0x0003, 0x0200}));
+
+    const auto probe = Read(3, 42);
+    ASSERT_EQ(probe.size(), 42u);
+    EXPECT_EQ(FloatAt(probe, 0), 679.8f);
+    EXPECT_EQ(FloatAt(probe, 3), 1206.44f);
+    EXPECT_EQ(FloatAt(probe, 9), 0.7684f);
+    EXPECT_EQ(FloatAt(probe, 39), 29780.0f);
+    EXPECT_EQ(probe[36], 0x0063);  // product 0, version 99
+    EXPECT_EQ(probe[37], 8);       // offset
+    const auto dut = Read(45, 3);
+    EXPECT_EQ(dut, (std::vector<std::uint16_t>{239, 0xff9c, 0}));
+
+    const auto dt = Read(131, 12);
+    ASSERT_EQ(dt.size(), 12u);
+    EXPECT_EQ(FloatAt(dt, 6), 18.34f);
+    EXPECT_EQ(dt[8], 0);
+    EXPECT_EQ(FloatAt(dt, 9), 0.0f);  // fourth sensor absent
+    EXPECT_EQ(dt[11], 0x0040);
+    EXPECT_EQ(Read(194, 4), (std::vector<std::uint16_t>{25, 25, 25, 0}));
+
+    const auto dp1 = Read(259, 9);
+    ASSERT_EQ(dp1.size(), 9u);
+    EXPECT_EQ(FloatAt(dp1, 3), 0.7655f);
+    EXPECT_EQ(dp1[5], 0x0500);
+    EXPECT_EQ(dp1[8], 0x0040);
+    const auto dp2 = Read(280, 6);
+    ASSERT_EQ(dp2.size(), 6u);
+    EXPECT_EQ(dp2[0], 35);
+    EXPECT_EQ(FloatAt(dp2, 1), 24.0f);
+
+    EXPECT_EQ(Read(400, 8), (std::vector<std::uint16_t>{0x0001, 0x0102, 0x0203, 0x0304, 0x0405, 0x0506, 0x0607, 0x0708}));
+}
+
+TEST_F(ModbusMasterTest, MasterSwitchesChannelsAndWritesACoil) {
+    ASSERT_EQ(modbus_write_register(ctx, 0, 1), 1) << modbus_strerror(errno);
+    EXPECT_EQ(Read(0, 3), (std::vector<std::uint16_t>{0x0101, 0x0003, 0x0200}));
+    const auto dd = Read(3, 6);
+    ASSERT_EQ(dd.size(), 6u);
+    EXPECT_EQ(FloatAt(dd, 0), 24.4f);
+
+    EXPECT_EQ(modbus_write_register(ctx, 7, 2), -1);  // channel 2 is not connected
+    EXPECT_EQ(errno, EMBXILVAL);
+    int error = 0;
+    EXPECT_TRUE(Read(0, 3, &error).empty());
+    EXPECT_EQ(error, EMBXILVAL);
+
+    EXPECT_EQ(Read(0x0400, 3), (std::vector<std::uint16_t>{0x0000, 0x1fff, 0x0d00}));  // channel window
+    EXPECT_EQ(Read(0, 3), (std::vector<std::uint16_t>{0x0000, 0x1fff, 0x0d00}));
+
+    EXPECT_EQ(modbus_write_bit(ctx, 0x10, 1), 1) << modbus_strerror(errno);
+    EXPECT_EQ(modbus_write_register(ctx, 0, 0), 1);
+}
+
+TEST_F(ModbusMasterTest, MasterGetsTheExceptions) {
+    struct Case {
+        int start;
+        int count;
+        int error;
+    };
+    for (const Case& c : std::vector<Case>{{0, 4, EMBXILVAL},
+                                           {3, 45, EMBXILVAL},
+                                           {128, 6, EMBXILVAL},
+                                           {401, 8, EMBXILADD},
+                                           {405, 1, EMBBADEXC}}) {
+        SCOPED_TRACE(c.start);
+        int error = 0;
+        EXPECT_TRUE(Read(c.start, c.count, &error).empty());
+        EXPECT_EQ(error, c.error) << modbus_strerror(error);
+    }
+    modbus_set_response_timeout(ctx, 0, 300000);
+    int error = 0;
+    EXPECT_TRUE(Read(60, 3, &error).empty());  // between the blocks: no reply at all
+    EXPECT_EQ(error, ETIMEDOUT);
+    modbus_set_response_timeout(ctx, 1, 0);
+    EXPECT_EQ(Read(0, 3).size(), 3u);  // the line is still in step
+
+    std::lock_guard<std::mutex> guard(log.lock);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front(), "Длина=08 IN: 50 04 00 00 00 04 fc 48 ");
+    EXPECT_EQ(log.lines[1], "Длина=05 OUT: 50 84 03 52 d0 ");
+}
+
+}  // namespace
