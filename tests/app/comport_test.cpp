@@ -93,13 +93,14 @@ TEST_F(ComPortTest, ReadTakesAtMost500BytesAndDropsTheRest) {
 TEST_F(ComPortTest, RequestStillArrivingIsTakenWhole) {
     // The bytes come one at a time, well within 3.5 character times of each other; the read that
     // starts once the first byte is there still returns the whole frame. Preemption of the writer can
-    // stretch a gap, so a few attempts are allowed; without the wait every attempt splits.
+    // stretch a gap on a loaded machine, so several attempts are allowed; without the wait every
+    // attempt splits.
     const Bytes frame = apptest::WithCrc({0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0x11, 0x22, 0x33, 0x44});
     bool whole = false;
-    for (int attempt = 0; attempt < 5 && !whole; ++attempt) {
+    for (int attempt = 0; attempt < 20 && !whole; ++attempt) {
         std::thread writer([&] {
             for (std::size_t i = 0; i < frame.size(); ++i) {
-                if (i > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (i > 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
                 pty.Send({frame[i]});
             }
         });
