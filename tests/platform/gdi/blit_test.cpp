@@ -1,0 +1,355 @@
+// Blits: raster operations, alpha bytes, clipping with origins, stretching, blending, gradients.
+#include <gtest/gtest.h>
+#include <pixman.h>
+
+#include <random>
+
+#include "platform/gdi/gdi.h"
+#include "platform/sys/optional_entries.h"
+#include "tests/platform/gdi/canvas.h"
+
+using namespace win;
+using gditest::Canvas;
+using gditest::Px;
+
+namespace {
+
+struct RopCase {
+    const char* name;
+    DWORD rop;
+    std::uint32_t (*expect)(std::uint32_t p, std::uint32_t s, std::uint32_t d);
+};
+
+const RopCase kRops[] = {
+    {"SRCCOPY", SRCCOPY, [](std::uint32_t, std::uint32_t s, std::uint32_t) { return s; }},
+    {"SRCPAINT", SRCPAINT, [](std::uint32_t, std::uint32_t s, std::uint32_t d) { return s | d; }},
+    {"SRCAND", SRCAND, [](std::uint32_t, std::uint32_t s, std::uint32_t d) { return s & d; }},
+    {"SRCINVERT", SRCINVERT, [](std::uint32_t, std::uint32_t s, std::uint32_t d) { return s ^ d; }},
+    {"SRCERASE", SRCERASE, [](std::uint32_t, std::uint32_t s, std::uint32_t d) { return s & ~d; }},
+    {"NOTSRCCOPY", NOTSRCCOPY, [](std::uint32_t, std::uint32_t s, std::uint32_t) { return ~s; }},
+    {"NOTSRCERASE", NOTSRCERASE, [](std::uint32_t, std::uint32_t s, std::uint32_t d) { return ~(s | d); }},
+    {"MERGECOPY", MERGECOPY, [](std::uint32_t p, std::uint32_t s, std::uint32_t) { return p & s; }},
+    {"MERGEPAINT", MERGEPAINT, [](std::uint32_t, std::uint32_t s, std::uint32_t d) { return ~s | d; }},
+    // Operations without a source are fills: alpha byte 0.
+    {"PATCOPY", PATCOPY, [](std::uint32_t p, std::uint32_t, std::uint32_t) { return p & 0xFFFFFFu; }},
+    {"PATINVERT", PATINVERT, [](std::uint32_t p, std::uint32_t, std::uint32_t d) { return (p ^ d) & 0xFFFFFFu; }},
+    {"DSTINVERT", DSTINVERT, [](std::uint32_t, std::uint32_t, std::uint32_t d) { return ~d & 0xFFFFFFu; }},
+    {"BLACKNESS", BLACKNESS, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 0u; }},
+    {"WHITENESS", WHITENESS, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 0xFFFFFFu; }},
+};
+
+}  // namespace
+
+TEST(Blit, RasterOperationsOnAllFourBytes) {
+    const std::uint32_t srcs[] = {0x80123456, 0xFF00FF00, 0x00FFFFFF, 0x7FA5C3E1};
+    const std::uint32_t dsts[] = {0x11F0F0F0, 0xFF0F0F0F, 0x00000000, 0xC0336699};
+    COLORREF brush = RGB(0x12, 0xAB, 0xF0);
+    for (const RopCase& c : kRops) {
+        for (std::uint32_t s : srcs)
+            for (std::uint32_t d : dsts) {
+                Canvas src(4, 4, s), dst(4, 4, d);
+                HBRUSH b = CreateSolidBrush(brush);
+                HGDIOBJ old = SelectObject(dst.dc(), b);
+                ASSERT_TRUE(BitBlt(dst.dc(), 1, 1, 2, 2, src.dc(), 0, 0, c.rop)) << c.name;
+                SelectObject(dst.dc(), old);
+                DeleteObject(b);
+                EXPECT_EQ(dst.at(1, 1), c.expect(Px(brush), s, d)) << c.name << std::hex << " s=" << s << " d=" << d;
+                EXPECT_EQ(dst.at(0, 0), d) << c.name;  // outside the rectangle
+                EXPECT_EQ(dst.at(3, 3), d) << c.name;
+            }
+    }
+}
+
+TEST(Blit, FillsLinesAndTextLeaveAlphaZero) {
+    Canvas c(40, 20, 0xFF808080);
+    RECT r{0, 0, 10, 10};
+    FillRect(c.dc(), &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(c.at(5, 5), 0x00FFFFFFu);
+    MoveToEx(c.dc(), 10, 15, nullptr);
+    LineTo(c.dc(), 30, 15);
+    EXPECT_EQ(c.at(20, 15), 0x00000000u);
+    EXPECT_EQ(c.at(30, 15), 0xFF808080u);  // the end point is not drawn
+    SetBkMode(c.dc(), TRANSPARENT);
+    SetTextColor(c.dc(), RGB(255, 0, 0));
+    TextOut(c.dc(), 12, 0, "W", 1);
+    int touched = 0;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 12; x < 30; ++x)
+            if (c.at(x, y) != 0xFF808080u) {
+                ++touched;
+                EXPECT_EQ(c.at(x, y) >> 24, 0u);
+            }
+    EXPECT_GT(touched, 5);
+    // A blit of a 32-bit source copies alpha.
+    Canvas src(2, 2, 0x7F010203);
+    BitBlt(c.dc(), 38, 18, 2, 2, src.dc(), 0, 0, SRCCOPY);
+    EXPECT_EQ(c.at(39, 19), 0x7F010203u);
+}
+
+TEST(Blit, ClippingAndOriginsCombineOnBothSides) {
+    struct Case {
+        POINT viewport, window;
+        RECT clip;       // logical IntersectClipRect
+        int x, y, w, h;  // logical destination
+        int sx, sy;      // source position
+    };
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, {0, 0, 50, 50}, 5, 5, 10, 10, 0, 0},
+        {{10, 5}, {0, 0}, {0, 0, 50, 50}, 5, 5, 10, 10, 0, 0},
+        {{0, 0}, {3, 7}, {4, 8, 12, 14}, 5, 9, 10, 10, 2, 2},
+        {{-5, 2}, {-4, -4}, {-20, -20, 8, 8}, -10, -10, 30, 30, -3, -3},   // parts left of both bitmaps
+        {{0, 0}, {0, 0}, {0, 0, 50, 50}, 25, 25, 100, 100, 10, 10},       // beyond both right edges
+        {{1000, 1000}, {0, 0}, {-2000, -2000, 2000, 2000}, 0, 0, 5, 5, 0, 0},  // wholly outside
+    };
+    for (const Case& k : cases) {
+        Canvas src(20, 20), dst(30, 30, 0xDEADBEEF);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) src.at(x, y) = 0x01000000u * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x);
+        SetViewportOrgEx(dst.dc(), k.viewport.x, k.viewport.y, nullptr);
+        SetWindowOrgEx(dst.dc(), k.window.x, k.window.y, nullptr);
+        IntersectClipRect(dst.dc(), k.clip.left, k.clip.top, k.clip.right, k.clip.bottom);
+        BitBlt(dst.dc(), k.x, k.y, k.w, k.h, src.dc(), k.sx, k.sy, SRCCOPY);
+        for (int py = 0; py < 30; ++py)
+            for (int px = 0; px < 30; ++px) {
+                // Device pixel -> logical point.
+                int lx = px - k.viewport.x + k.window.x, ly = py - k.viewport.y + k.window.y;
+                bool inDst = lx >= k.x && lx < k.x + k.w && ly >= k.y && ly < k.y + k.h;
+                bool inClip = lx >= k.clip.left && lx < k.clip.right && ly >= k.clip.top && ly < k.clip.bottom;
+                int sx = k.sx + lx - k.x, sy = k.sy + ly - k.y;
+                bool inSrc = sx >= 0 && sy >= 0 && sx < 20 && sy < 20;
+                std::uint32_t want = inDst && inClip && inSrc ? src.at(sx, sy) : 0xDEADBEEFu;
+                ASSERT_EQ(dst.at(px, py), want) << "pixel " << px << "," << py;
+            }
+    }
+}
+
+TEST(Blit, OverlappingCopyWithinOneBitmapScrolls) {
+    struct Case {
+        int dx, dy;  // destination offset from the source
+        bool hole;   // a clip with a hole, so that rows have several spans
+    };
+    for (Case k : {Case{1, 2, false}, Case{-2, -1, false}, Case{3, 0, true}, Case{-3, 0, true}, Case{0, -2, true}, Case{2, 2, true}}) {
+        Canvas c(12, 12);
+        auto original = [](int x, int y) { return static_cast<std::uint32_t>(y * 100 + x); };
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) c.at(x, y) = original(x, y);
+        if (k.hole) ExcludeClipRect(c.dc(), 5, 0, 6, 12);
+        BitBlt(c.dc(), 3 + k.dx, 3 + k.dy, 6, 6, c.dc(), 3, 3, SRCCOPY);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                bool moved = x >= 3 + k.dx && x < 9 + k.dx && y >= 3 + k.dy && y < 9 + k.dy && !(k.hole && x == 5);
+                ASSERT_EQ(c.at(x, y), moved ? original(x - k.dx, y - k.dy) : original(x, y)) << k.dx << "," << k.dy << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(Blit, MonochromeConversionsUseTextAndBackgroundColours) {
+    HBITMAP mono = CreateBitmap(8, 1, 1, 1, nullptr);
+    const std::uint8_t bits[2] = {0xA5, 0};  // 1010 0101
+    SetBitmapBits(mono, 2, bits);
+    HDC m = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(m, mono);
+    Canvas dst(8, 1);
+    SetTextColor(dst.dc(), RGB(1, 2, 3));
+    SetBkColor(dst.dc(), RGB(200, 100, 50));
+    BitBlt(dst.dc(), 0, 0, 8, 1, m, 0, 0, SRCCOPY);
+    for (int x = 0; x < 8; ++x) {
+        bool one = (0xA5 >> (7 - x)) & 1;
+        EXPECT_EQ(dst.at(x, 0), one ? Px(RGB(200, 100, 50)) : Px(RGB(1, 2, 3))) << x;
+    }
+    // Colour to monochrome: pixels of the source's background colour become 1.
+    Canvas src(8, 1, Px(RGB(9, 9, 9)));
+    src.at(2, 0) = Px(RGB(0, 255, 0));
+    src.at(5, 0) = Px(RGB(0, 255, 0));
+    SetBkColor(src.dc(), RGB(0, 255, 0));
+    BitBlt(m, 0, 0, 8, 1, src.dc(), 0, 0, SRCCOPY);
+    std::uint8_t out[2] = {};
+    GetBitmapBits(mono, 2, out);
+    EXPECT_EQ(out[0], 0x24);
+    SelectObject(m, old);
+    DeleteDC(m);
+    DeleteObject(mono);
+}
+
+TEST(Blit, StretchModes) {
+    Canvas src(4, 2);
+    for (int x = 0; x < 4; ++x) {
+        src.at(x, 0) = 0x10101010u * static_cast<std::uint32_t>(x + 1);
+        src.at(x, 1) = 0x01010101u * static_cast<std::uint32_t>(x * 40);
+    }
+    // Doubling with COLORONCOLOR repeats each pixel.
+    Canvas big(8, 4);
+    SetStretchBltMode(big.dc(), COLORONCOLOR);
+    StretchBlt(big.dc(), 0, 0, 8, 4, src.dc(), 0, 0, 4, 2, SRCCOPY);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(big.at(x, y), src.at(x / 2, y / 2));
+    // Mirroring with a negative source width.
+    Canvas mir(4, 2);
+    StretchBlt(mir.dc(), 0, 0, 4, 2, src.dc(), 3, 0, -4, 2, SRCCOPY);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(mir.at(x, 0), src.at(3 - x, 0));
+    // Halving with HALFTONE averages each 2x2 block, all four bytes.
+    Canvas half(2, 1);
+    SetStretchBltMode(half.dc(), HALFTONE);
+    StretchBlt(half.dc(), 0, 0, 2, 1, src.dc(), 0, 0, 4, 2, SRCCOPY);
+    for (int x = 0; x < 2; ++x) {
+        std::uint32_t want = 0;
+        for (int k = 0; k < 32; k += 8) {
+            unsigned sum = 0;
+            for (int yy = 0; yy < 2; ++yy)
+                for (int xx = 0; xx < 2; ++xx) sum += (src.at(2 * x + xx, yy) >> k) & 255;
+            want |= ((sum + 2) / 4) << k;
+        }
+        EXPECT_EQ(half.at(x, 0), want);
+    }
+    // Enlarging with HALFTONE interpolates linearly between neighbours (edges held).
+    Canvas two(2, 1);
+    two.at(0, 0) = 0x00000000;
+    two.at(1, 0) = 0xC8C8C8C8;  // 200 in every byte
+    Canvas four(4, 1);
+    SetStretchBltMode(four.dc(), HALFTONE);
+    StretchBlt(four.dc(), 0, 0, 4, 1, two.dc(), 0, 0, 2, 1, SRCCOPY);
+    const unsigned expectByte[4] = {0, 50, 150, 200};
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(four.at(x, 0), expectByte[x] * 0x01010101u) << x;
+    // Huge requested sizes never write outside the destination.
+    Canvas tiny(3, 3, 7);
+    StretchBlt(tiny.dc(), -100000, -100000, 300000, 300000, src.dc(), 0, 0, 4, 2, SRCCOPY);
+    EXPECT_EQ(tiny.CountNot(7), 9);
+}
+
+namespace {
+
+// Reference: pixman OVER of a premultiplied a8r8g8b8 source with a constant solid mask.
+void PixmanOver(std::vector<std::uint32_t>& dst, std::vector<std::uint32_t>& src, int w, int h, std::uint8_t ca) {
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, src.data(), w * 4);
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, dst.data(), w * 4);
+    pixman_color_t mc{0, 0, 0, static_cast<std::uint16_t>(ca * 257)};
+    pixman_image_t* mask = ca == 255 ? nullptr : pixman_image_create_solid_fill(&mc);
+    pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, 0, 0, w, h);
+    if (mask) pixman_image_unref(mask);
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+}
+
+}  // namespace
+
+TEST(Blit, AlphaBlendAgreesWithPixmanOnRandomPremultipliedPixels) {
+    std::mt19937 rng(77);
+    const int w = 37, h = 11;
+    for (int ca : {255, 128, 1, 0, 200}) {
+        Canvas src(w, h), dst(w, h);
+        std::vector<std::uint32_t> s(w * h), d(w * h);
+        for (int i = 0; i < w * h; ++i) {
+            std::uint32_t a = rng() & 255;
+            if (i % 7 == 0) a = 255;
+            if (i % 11 == 0) a = 0;
+            auto ch = [&] { return static_cast<std::uint32_t>(a ? rng() % (a + 1) : 0); };
+            s[i] = (a << 24) | (ch() << 16) | (ch() << 8) | ch();
+            d[i] = rng();
+            src.data()[i] = s[i];
+            dst.data()[i] = d[i];
+        }
+        PixmanOver(d, s, w, h, static_cast<std::uint8_t>(ca));
+        BLENDFUNCTION bf{AC_SRC_OVER, 0, static_cast<BYTE>(ca), AC_SRC_ALPHA};
+        ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, w, h, src.dc(), 0, 0, w, h, bf));
+        int diff = 0;
+        for (int i = 0; i < w * h; ++i) diff += dst.data()[i] != d[i];
+        EXPECT_EQ(diff, 0) << "constant alpha " << ca;
+    }
+}
+
+TEST(Blit, AlphaBlendConstantAlphaMixesEveryByte) {
+    Canvas src(2, 1, 0x80FF4000), dst(2, 1, 0x00000080);
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 64, 0};
+    ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, 2, 1, bf));
+    auto mul = [](unsigned a, unsigned b) {
+        unsigned t = a * b + 0x80;
+        return ((t >> 8) + t) >> 8;
+    };
+    std::uint32_t want = 0;
+    for (int k = 0; k < 32; k += 8) {
+        unsigned s = (0x80FF4000u >> k) & 255, d = (0x00000080u >> k) & 255;
+        want |= (mul(s, 64) + mul(d, 255 - 64)) << k;
+    }
+    EXPECT_EQ(dst.at(0, 0), want);
+    // Bad arguments fail; an out-of-range source is clipped, never read.
+    BLENDFUNCTION bad{1, 0, 255, 0};
+    EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, 2, 1, bad));
+    EXPECT_FALSE(AlphaBlend(dst.dc(), 0, 0, -2, 1, src.dc(), 0, 0, 2, 1, bf));
+    EXPECT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 1, 0, 2, 1, bf));
+}
+
+TEST(Blit, GradientFillRectanglesInterpolateFromEdgeToEdge) {
+    Canvas c(11, 5, 0xFFFFFFFF);
+    TRIVERTEX v[2] = {{0, 0, 0x0000, 0x1000, 0xFF00, 0xFF00}, {10, 5, 0xA000, 0x1000, 0x0000, 0x0000}};
+    GRADIENT_RECT gr{0, 1};
+    ASSERT_TRUE(GradientFill(c.dc(), v, 2, &gr, 1, GRADIENT_FILL_RECT_H));
+    for (int x = 0; x < 10; ++x) {
+        auto ch = [&](int a, int b) { return static_cast<std::uint32_t>((a + (b - a) * x / 10) >> 8); };
+        std::uint32_t want = (ch(0xFF00, 0) << 24) | (ch(0, 0xA000) << 16) | (ch(0x1000, 0x1000) << 8) | ch(0xFF00, 0);
+        EXPECT_EQ(c.at(x, 2), want) << x;
+    }
+    EXPECT_EQ(c.at(10, 2), 0xFFFFFFFFu);  // right edge exclusive
+    Canvas vc(3, 9);
+    TRIVERTEX w[2] = {{0, 0, 0, 0, 0, 0}, {3, 8, 0x8000, 0x8000, 0x8000, 0}};
+    ASSERT_TRUE(GradientFill(vc.dc(), w, 2, &gr, 1, GRADIENT_FILL_RECT_V));
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(vc.at(1, y) & 0xFF, static_cast<std::uint32_t>((0x8000 * y / 8) >> 8));
+    // Indexes outside the vertex array are refused.
+    GRADIENT_RECT badIdx{0, 5};
+    EXPECT_FALSE(GradientFill(c.dc(), v, 2, &badIdx, 1, GRADIENT_FILL_RECT_H));
+    // Reachable as an optional entry.
+    HMODULE mod = LoadLibraryA("msimg32.dll");
+    EXPECT_NE(GetProcAddress(mod, "GradientFill"), nullptr);
+    EXPECT_NE(GetProcAddress(mod, "AlphaBlend"), nullptr);
+    EXPECT_NE(GetProcAddress(mod, "TransparentBlt"), nullptr);
+}
+
+TEST(Blit, GradientTrianglesCoverTheRectangleWithoutGaps) {
+    Canvas c(20, 20, 0x12345678);
+    TRIVERTEX v[4] = {{0, 0, 0xFF00, 0, 0, 0xFF00}, {20, 0, 0, 0xFF00, 0, 0xFF00}, {20, 20, 0, 0, 0xFF00, 0xFF00},
+                      {0, 20, 0xFF00, 0xFF00, 0, 0xFF00}};
+    GRADIENT_TRIANGLE t[2] = {{0, 1, 2}, {0, 2, 3}};
+    ASSERT_TRUE(GradientFill(c.dc(), v, 4, t, 2, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(c.CountNot(0x12345678), 400);
+    EXPECT_GE((c.at(0, 0) >> 16) & 255, 0xF0u);  // red corner (pixel centre slightly inside)
+    EXPECT_LE(c.at(0, 0) & 0xFF, 0x10u);
+}
+
+TEST(Blit, TransparentBltSkipsTheKeyColour) {
+    Canvas src(3, 1), dst(6, 2, 0x55555555);
+    src.at(0, 0) = Px(RGB(255, 0, 255));
+    src.at(1, 0) = 0x00112233;
+    src.at(2, 0) = 0xFFFF00FF;  // key colour with alpha: still the key (colour bits compared)
+    ASSERT_TRUE(TransparentBlt(dst.dc(), 0, 0, 6, 2, src.dc(), 0, 0, 3, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(dst.at(0, 0), 0x55555555u);
+    EXPECT_EQ(dst.at(2, 1), 0x00112233u);
+    EXPECT_EQ(dst.at(3, 0), 0x00112233u);
+    EXPECT_EQ(dst.at(5, 1), 0x55555555u);
+}
+
+TEST(Blit, PatternAndHatchBrushesTileFromTheBrushOrigin) {
+    HBITMAP pat = CreateBitmap(2, 2, 1, 32, nullptr);
+    const std::uint32_t px[4] = {0x000000AA, 0x000000BB, 0x000000CC, 0x000000DD};
+    SetBitmapBits(pat, sizeof px, px);
+    HBRUSH b = CreatePatternBrush(pat);
+    DeleteObject(pat);  // the brush keeps its own copy
+    Canvas c(6, 6);
+    SetBrushOrgEx(c.dc(), 1, 0, nullptr);
+    RECT r{0, 0, 6, 6};
+    FillRect(c.dc(), &r, b);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(c.at(x, y), px[(y % 2) * 2 + (x + 1) % 2]) << x << "," << y;
+    DeleteObject(b);
+    HBRUSH h = CreateHatchBrush(HS_CROSS, RGB(255, 0, 0));
+    Canvas hc(16, 16, 0x11111111);
+    SetBkMode(hc.dc(), TRANSPARENT);
+    RECT all{0, 0, 16, 16};
+    FillRect(hc.dc(), &all, h);
+    int red = 0, untouched = 0;
+    for (int i = 0; i < 256; ++i) {
+        red += hc.data()[i] == Px(RGB(255, 0, 0));
+        untouched += hc.data()[i] == 0x11111111u;
+    }
+    EXPECT_EQ(red, 60);  // one row and one column of each 8x8 cell
+    EXPECT_EQ(red + untouched, 256);
+    DeleteObject(h);
+}
