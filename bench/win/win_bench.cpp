@@ -1,0 +1,100 @@
+// Speed of the windowing layer: sending through subclass chains, a full repaint of a window with
+// 100 children, and posting and dispatching messages.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include "platform/win/winuser.h"
+
+using namespace win;
+
+namespace {
+
+LRESULT BaseProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_USER) return static_cast<LRESULT>(w + 1);
+    return DefWindowProc(h, m, w, l);
+}
+
+LRESULT PaintProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT rc;
+        GetClientRect(h, &rc);
+        FillRect(dc, &rc, reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1)));
+        MoveToEx(dc, 0, 0, nullptr);
+        LineTo(dc, rc.right, rc.bottom);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+void Register(const char* name, WNDPROC proc) {
+    WNDCLASSEX wc;
+    wc.lpszClassName = name;
+    wc.lpfnWndProc = proc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
+    RegisterClassEx(&wc);
+}
+
+void BM_SendThroughThreeSubclasses(benchmark::State& state) {
+    Register("BenchBase", BaseProc);
+    HWND h = CreateWindowEx(0, "BenchBase", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    WNDPROC prev[3];
+    WNDPROC mine[3];
+    for (int i = 0; i < 3; ++i) {
+        WNDPROC* p = &prev[i];
+        mine[i] = MakeWndProc([p](HWND hw, UINT m, WPARAM w, LPARAM l) { return CallWindowProc(*p, hw, m, w, l); });
+        prev[i] = SetWindowProc(h, mine[i]);
+    }
+    WPARAM i = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(SendMessage(h, WM_USER, i++, 0));
+    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["ns_per_message"] = ns / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    DestroyWindow(h);
+    for (auto& m : mine) RetireWndProc(m, nullptr);
+}
+BENCHMARK(BM_SendThroughThreeSubclasses);
+
+void BM_FullRepaintWith100Children(benchmark::State& state) {
+    Register("BenchPaint", PaintProc);
+    HWND top = CreateWindowEx(0, "BenchPaint", "Repaint", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1341, 733,
+                              nullptr, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 100; ++i) {
+        int x = (i % 10) * 130 + 5, y = (i / 10) * 68 + 5;
+        CreateWindowEx(0, "BenchPaint", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS, x, y, 120, 60, top,
+                       nullptr, nullptr, nullptr);
+    }
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["ms_per_repaint"] = ms / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    DestroyWindow(top);
+}
+BENCHMARK(BM_FullRepaintWith100Children)->Unit(benchmark::kMillisecond);
+
+void BM_PostAndDispatch100000(benchmark::State& state) {
+    Register("BenchBase", BaseProc);
+    HWND h = CreateWindowEx(0, "BenchBase", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        for (int i = 0; i < 100000; ++i) PostMessage(h, WM_USER, static_cast<WPARAM>(i), 0);
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    }
+    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["ns_per_message"] = ns / (100000.0 * static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)));
+    DestroyWindow(h);
+}
+BENCHMARK(BM_PostAndDispatch100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,309 @@
+// Top-level surfaces, layered windows, the composed virtual screen and what the presenter reads.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/surface_dc.h"
+#include "platform/sys/optional_entries.h"
+#include "platform/win/internal.h"
+#include "platform/win/presenter.h"
+
+namespace win {
+namespace detail {
+namespace {
+
+struct ComposeState {
+    Region dirty;
+    std::function<void()> listener;
+    // The desktop surface: the composed screen, used by GetDC(0) and as an overlay while held.
+    HBITMAP desktop = nullptr;
+    std::uint32_t* desktopBits = nullptr;
+    int desktopW = 0;
+    int desktopH = 0;
+    int desktopDCs = 0;
+};
+
+ComposeState& C() {
+    static ComposeState* c = new ComposeState;
+    return *c;
+}
+
+HBITMAP MakeSurface(int w, int h, std::uint32_t** bits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = std::max(1, w);
+    bi.bmiHeader.biHeight = -std::max(1, h);
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* p = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    *bits = static_cast<std::uint32_t*>(p);
+    return bmp;
+}
+
+inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned alpha /*0..255, premultiplied src*/,
+                           unsigned constAlpha) {
+    // src is premultiplied; result = src * ca + dst * (1 - a * ca)
+    unsigned a = (alpha * constAlpha + 127) / 255;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        unsigned s = (src >> shift) & 0xFF;
+        unsigned d = (dst >> shift) & 0xFF;
+        unsigned v = (s * constAlpha + 127) / 255 + (d * (255 - a) + 127) / 255;
+        out |= std::min(v, 255u) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+void NotifyWindowListChanged() {
+    if (C().listener) C().listener();
+}
+
+void MarkScreenDirty(const RECT& r) {
+    if (RectEmpty(r)) return;
+    SIZE s = GetScreenSize();
+    RECT clipped = RectIntersect(r, RECT{0, 0, s.cx, s.cy});
+    if (RectEmpty(clipped)) return;
+    C().dirty.Union(clipped);
+    if (C().dirty.Rects().size() > 64) C().dirty = Region(C().dirty.Bounds());
+    if (C().listener) C().listener();
+}
+
+void EnsureSurface(Wnd* top) {
+    int w = std::max(1, static_cast<int>(top->window.right - top->window.left));
+    int h = std::max(1, static_cast<int>(top->window.bottom - top->window.top));
+    if (top->surface && top->surfaceW == w && top->surfaceH == h) return;
+    std::uint32_t* bits = nullptr;
+    HBITMAP bmp = MakeSurface(w, h, &bits);
+    if (!bmp || !bits) return;
+    std::fill(bits, bits + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+    if (top->surface && top->surfaceBits) {
+        // Keep what was painted where it still fits.
+        int cw = std::min(w, top->surfaceW), ch = std::min(h, top->surfaceH);
+        for (int y = 0; y < ch; ++y)
+            std::memcpy(bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                        top->surfaceBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(top->surfaceW),
+                        static_cast<std::size_t>(cw) * 4);
+        DeleteObject(top->surface);
+    }
+    top->surface = bmp;
+    top->surfaceBits = bits;
+    top->surfaceW = w;
+    top->surfaceH = h;
+}
+
+void ReleaseSurface(Wnd* w) {
+    if (w->surface) DeleteObject(w->surface);
+    w->surface = nullptr;
+    w->surfaceBits = nullptr;
+    w->surfaceW = w->surfaceH = 0;
+}
+
+namespace {
+
+void ComposeInto(std::uint32_t* out, int sw, int sh) {
+    std::uint32_t desk = GetSysColor(COLOR_DESKTOP);
+    std::uint32_t deskPix = ((desk & 0xFF) << 16) | (desk & 0xFF00) | ((desk >> 16) & 0xFF);
+    std::fill(out, out + static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh), deskPix);
+    std::vector<presenter::TopLevelView> views = presenter::VisibleTopLevels();
+    for (const auto& v : views) {
+        if (!v.pixels) continue;
+        RECT r = RectIntersect(v.screenRect, RECT{0, 0, sw, sh});
+        if (RectEmpty(r)) continue;
+        Region area(r);
+        if (v.hasRegion) {
+            Region shape;
+            for (const RECT& q : v.region) shape.Union(RectOffset(q, v.screenRect.left, v.screenRect.top));
+            area.Intersect(shape);
+        }
+        std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
+        for (const RECT& q : area.Rects()) {
+            for (int y = q.top; y < q.bottom; ++y) {
+                const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y - v.screenRect.top) * static_cast<std::size_t>(v.stride) +
+                                           (q.left - v.screenRect.left);
+                std::uint32_t* dst = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + q.left;
+                int n = q.right - q.left;
+                if (!v.perPixelAlpha && v.constantAlpha == 255 && !v.colorKeyed) {
+                    for (int i = 0; i < n; ++i) dst[i] = src[i] & 0x00FFFFFF;
+                    continue;
+                }
+                for (int i = 0; i < n; ++i) {
+                    std::uint32_t p = src[i];
+                    if (v.colorKeyed && (p & 0x00FFFFFF) == key) continue;
+                    unsigned a = v.perPixelAlpha ? (p >> 24) : 255;
+                    dst[i] = Blend(dst[i], p & 0x00FFFFFF, a, v.constantAlpha) & 0x00FFFFFF;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+HDC DesktopDC() {
+    ComposeState& c = C();
+    SIZE s = GetScreenSize();
+    if (!c.desktop || c.desktopW != s.cx || c.desktopH != s.cy) {
+        if (c.desktop) DeleteObject(c.desktop);
+        c.desktop = MakeSurface(s.cx, s.cy, &c.desktopBits);
+        c.desktopW = s.cx;
+        c.desktopH = s.cy;
+    }
+    if (!c.desktop || !c.desktopBits) return nullptr;
+    if (c.desktopDCs == 0) ComposeInto(c.desktopBits, c.desktopW, c.desktopH);
+    HDC dc = CreateSurfaceDC(c.desktop, POINT{0, 0}, nullptr);
+    if (!dc) return nullptr;
+    ++c.desktopDCs;
+    RegisterDesktopDC(dc);
+    return dc;
+}
+
+void ReleaseDesktopDC(HDC dc) {
+    ComposeState& c = C();
+    DeleteDC(dc);
+    if (c.desktopDCs > 0) --c.desktopDCs;
+    MarkScreenDirty(RECT{0, 0, c.desktopW, c.desktopH});
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+namespace presenter {
+
+std::vector<TopLevelView> VisibleTopLevels() {
+    std::vector<TopLevelView> out;
+    std::vector<HWND> tops = TopLevels();
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Wnd* w = Find(*it);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        EnsureSurface(w);
+        TopLevelView v;
+        v.hwnd = w->handle;
+        v.screenRect = w->window;
+        v.pixels = w->surfaceBits;
+        v.width = w->surfaceW;
+        v.height = w->surfaceH;
+        v.stride = w->surfaceW;
+        if (w->exStyle & WS_EX_LAYERED) {
+            if (w->layeredByUpdate) {
+                v.perPixelAlpha = (w->layeredFlags & ULW_ALPHA) != 0;
+                v.constantAlpha = w->layeredAlpha;
+                v.colorKeyed = (w->layeredFlags & ULW_COLORKEY) != 0;
+            } else {
+                v.constantAlpha = (w->layeredFlags & LWA_ALPHA) ? w->layeredAlpha : 255;
+                v.colorKeyed = (w->layeredFlags & LWA_COLORKEY) != 0;
+            }
+            v.colorKey = w->layeredKey;
+            v.clickThrough = (w->exStyle & WS_EX_TRANSPARENT) != 0;
+        }
+        v.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+        if (w->hasWindowRgn) {
+            v.hasRegion = true;
+            v.region = w->windowRgnArea.Rects();
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+std::vector<RECT> TakeDirtyRects() {
+    std::vector<RECT> r = C().dirty.Rects();
+    C().dirty.Clear();
+    return r;
+}
+
+void SetChangeListener(std::function<void()> listener) { C().listener = std::move(listener); }
+
+void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
+    SIZE s = GetScreenSize();
+    out.assign(static_cast<std::size_t>(s.cx) * static_cast<std::size_t>(s.cy), 0);
+    if (width) *width = s.cx;
+    if (height) *height = s.cy;
+    ComposeState& c = C();
+    if (c.desktopDCs > 0 && c.desktopBits && c.desktopW == s.cx && c.desktopH == s.cy) {
+        // An overlay (outline dragging) is being drawn on the desktop: show it as drawn.
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = c.desktopBits[i] & 0x00FFFFFF;
+        return;
+    }
+    ComposeInto(out.data(), s.cx, s.cy);
+}
+
+}  // namespace presenter
+
+// ---- Layered windows ----------------------------------------------------------------------------------------
+
+BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, POINT* srcPt, COLORREF key,
+                         BLENDFUNCTION* blend, DWORD flags) {
+    Wnd* w = Find(hwnd);
+    if (!w || w->parent || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
+    if (size && (size->cx <= 0 || size->cy <= 0)) return FALSE;
+    if (w->layeredAttrsSet) return FALSE;  // SetLayeredWindowAttributes owns it
+    RECT oldScreen = WindowRectScreen(w);
+    int x = dstPt ? dstPt->x : w->window.left;
+    int y = dstPt ? dstPt->y : w->window.top;
+    int cx = size ? size->cx : w->window.right - w->window.left;
+    int cy = size ? size->cy : w->window.bottom - w->window.top;
+    if (x != w->window.left || y != w->window.top || cx != w->window.right - w->window.left ||
+        cy != w->window.bottom - w->window.top) {
+        SetWindowPos(hwnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        w = Find(hwnd);
+        if (!w) return FALSE;
+    }
+    w->layeredByUpdate = true;
+    w->layeredFlags = flags & (ULW_ALPHA | ULW_COLORKEY | ULW_OPAQUE);
+    w->layeredKey = key;
+    w->layeredAlpha = blend ? blend->SourceConstantAlpha : 255;
+    if (blend && !(blend->AlphaFormat & AC_SRC_ALPHA)) w->layeredFlags &= ~ULW_ALPHA;
+    if (srcDc) {
+        EnsureSurface(w);
+        HDC dst = CreateSurfaceDC(w->surface, POINT{0, 0}, nullptr);
+        if (dst) {
+            POINT sp = srcPt ? *srcPt : POINT{0, 0};
+            BitBlt(dst, 0, 0, cx, cy, srcDc, sp.x, sp.y, SRCCOPY);
+            DeleteDC(dst);
+        }
+    }
+    // The platform does not send WM_PAINT to a window painted this way.
+    w->update.Clear();
+    w->needErase = false;
+    w->needNcPaint = false;
+    MarkScreenDirty(oldScreen);
+    MarkScreenDirty(WindowRectScreen(w));
+    return TRUE;
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+    Wnd* w = Find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED)) return FALSE;
+    bool wasUpdate = w->layeredByUpdate;
+    w->layeredByUpdate = false;
+    w->layeredAttrsSet = true;
+    w->layeredKey = key;
+    w->layeredAlpha = alpha;
+    w->layeredFlags = flags & (LWA_ALPHA | LWA_COLORKEY);
+    if (wasUpdate)
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    MarkScreenDirty(WindowRectScreen(w));
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    Wnd* w = Find(hwnd);
+    if (!w || !(w->exStyle & WS_EX_LAYERED) || w->layeredByUpdate || !w->layeredAttrsSet) return FALSE;
+    if (key) *key = w->layeredKey;
+    if (alpha) *alpha = w->layeredAlpha;
+    if (flags) *flags = w->layeredFlags;
+    return TRUE;
+}
+
+namespace {
+using PFN_UpdateLayeredWindow = decltype(&UpdateLayeredWindow);
+using PFN_SetLayeredWindowAttributes = decltype(&SetLayeredWindowAttributes);
+const optional::Provider kUlw{"user32", "UpdateLayeredWindow", optional::AsFarProc(&UpdateLayeredWindow)};
+const optional::Provider kSlwa{"user32", "SetLayeredWindowAttributes", optional::AsFarProc(&SetLayeredWindowAttributes)};
+}  // namespace
+
+}  // namespace win

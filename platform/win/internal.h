@@ -1,0 +1,214 @@
+// Internal state of the windowing layer shared by its translation units. Not for callers.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/surface_dc.h"
+#include "platform/win/region.h"
+#include "platform/win/winuser.h"
+
+namespace win::detail {
+
+struct WndClass {
+    ATOM atom = 0;
+    std::string name;
+    UINT style = 0;
+    WNDPROC proc;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSm = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    std::string menuName;
+    std::vector<BYTE> extra;
+    int windows = 0;  // live windows of the class
+};
+
+struct ScrollState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    bool tracking = false;
+    UINT disabledArrows = 0;  // ESB_ flags
+};
+
+struct Wnd {
+    HWND handle = nullptr;
+    DWORD threadId = 0;
+    std::shared_ptr<WndClass> cls;
+    WNDPROC proc;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;  // null for top-level windows (their parent is the desktop)
+    HWND owner = nullptr;
+    std::vector<HWND> children;  // front (top of z-order) first
+    RECT window{};  // in the parent's client coordinates (screen for top-level windows)
+    RECT client{};  // same coordinates
+    std::string text;
+    HINSTANCE instance = nullptr;
+    LONG_PTR id = 0;
+    LONG_PTR userData = 0;
+    HMENU menu = nullptr;
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
+    HFONT font = nullptr;
+    std::vector<BYTE> extra;
+    std::vector<std::pair<std::string, HANDLE>> props;
+
+    // State
+    bool destroying = false;   // DestroyWindow has started
+    bool created = false;      // WM_CREATE succeeded
+    bool minimized() const { return (style & WS_MINIMIZE) != 0; }
+    bool maximized() const { return (style & WS_MAXIMIZE) != 0; }
+    RECT normalRect{};  // restored position (parent coordinates)
+    bool hasNormalRect = false;
+    POINT minPos{-1, -1};
+    POINT maxPos{-1, -1};
+    bool restoreToMaximized = false;
+    bool redrawOff = false;    // WM_SETREDRAW FALSE
+    bool ncActive = false;     // caption drawn as active
+
+    // Painting (coordinates relative to the window's top-left corner)
+    Region update;
+    bool needErase = false;
+    bool needNcPaint = false;
+    bool internalPaint = false;
+    bool inPaint = false;
+    std::uint64_t beginPaints = 0;  // BeginPaint calls so far
+    bool hasWindowRgn = false;
+    HRGN windowRgn = nullptr;  // owned
+    Region windowRgnArea;      // window coordinates
+
+    // Top-level surface (32-bit top-down DIB section of the window size)
+    HBITMAP surface = nullptr;
+    std::uint32_t* surfaceBits = nullptr;
+    int surfaceW = 0;
+    int surfaceH = 0;
+
+    // Layered windows
+    bool layeredByUpdate = false;  // UpdateLayeredWindow gave the content
+    bool layeredAttrsSet = false;  // SetLayeredWindowAttributes was called
+    BYTE layeredAlpha = 255;
+    COLORREF layeredKey = 0;
+    DWORD layeredFlags = 0;
+
+    ScrollState hscroll;
+    ScrollState vscroll;
+};
+
+// ---- Tables ----------------------------------------------------------------------------------------
+Wnd* Find(HWND h);                     // live window or null
+Wnd* FindAny(HWND h);                  // also the desktop
+Wnd* Desktop();
+bool IsDesktop(HWND h);
+std::vector<HWND>& TopLevels();        // z-order, front first
+std::vector<HWND>& SiblingsOf(Wnd* w); // the list holding w
+// Children of h (top-levels for the desktop).
+std::vector<HWND>& ChildList(HWND h);
+Wnd* ParentOf(Wnd* w);                 // null for top-level windows
+
+// Coordinates
+POINT ClientOriginOnScreen(Wnd* w);  // screen position of the client's top-left
+POINT WindowOriginOnScreen(Wnd* w);  // screen position of the window's top-left
+RECT WindowRectScreen(Wnd* w);
+Wnd* TopLevelOf(Wnd* w);  // the top-level ancestor (itself for a top-level)
+// Position of w's window origin inside its top-level window (surface coordinates).
+POINT OriginInTopLevel(Wnd* w);
+bool IsVisibleChain(Wnd* w);  // WS_VISIBLE on w and every ancestor
+
+// ---- Procedures ---------------------------------------------------------------------------------------
+LRESULT CallProc(WNDPROC proc, HWND h, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+// ---- Hooks ------------------------------------------------------------------------------------------------
+bool HasCbtHooks();
+LRESULT CallCbt(int code, WPARAM wp, LPARAM lp);
+
+// ---- Frame model ---------------------------------------------------------------------------------------
+// Client rectangle (window coordinates) computed by the default frame for a window rect.
+RECT DefaultClientRect(const Wnd* w, const RECT& windowRect);
+// Recomputes w->client via WM_NCCALCSIZE for the current window rect.
+void RecalcClient(Wnd* w, WINDOWPOS* pos = nullptr);
+LRESULT DefaultHitTest(Wnd* w, POINT screen);
+int CaptionHeight(const Wnd* w);
+bool HasCaption(const Wnd* w);
+// Border thickness of the default frame (x and y).
+SIZE FrameSize(const Wnd* w);
+bool HasMenuBar(const Wnd* w);
+// Rectangles of the system scroll bars in window coordinates (empty when not shown).
+RECT ScrollBarRect(const Wnd* w, int bar);
+RECT SizeBoxRect(const Wnd* w);
+// Caption buttons in window coordinates.
+RECT CaptionButtonRect(const Wnd* w, LRESULT which);
+
+// ---- Painting ------------------------------------------------------------------------------------------------
+void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags);  // RDW_ flags, window coordinates
+void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreenRect, bool sizeChanged, bool frameChanged, bool redraw,
+                             bool shown);
+void OnWindowShown(Wnd* w, bool shown);
+void EnsureSurface(Wnd* top);
+void ReleaseSurface(Wnd* w);
+void ForgetWindowDCs(HWND h);
+bool AnyPaintPending(DWORD threadId, HWND filter, HWND* out);
+void DoNcPaint(Wnd* w, HRGN updateRgn);
+void MarkScreenDirty(const RECT& screenRect);
+void PaintDefaultFrame(Wnd* w, HDC dc);
+// Visible region of w (window coordinates), clipped by parents, siblings and children as the styles ask.
+Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings);
+void RecordBeep(UINT type);
+
+// ---- Input and focus -----------------------------------------------------------------------------------------
+void OnWindowDestroyedInput(HWND h);
+void OnWindowHiddenInput(HWND h);
+void ActivateOnShow(Wnd* w, bool activate);
+HWND& FocusRef();
+HWND& ActiveRef();
+HWND& CaptureRef();
+void DeactivateOnHide(HWND h);
+
+// ---- Timers ---------------------------------------------------------------------------------------------------
+void KillWindowTimers(HWND h);
+void RemovePostedFor(HWND h);
+
+// ---- Scroll bars -------------------------------------------------------------------------------------------------
+void PaintScrollBars(Wnd* w, HDC windowDc);
+void TrackScrollBar(Wnd* w, int bar, POINT screen);
+
+// ---- Move/size loop and system commands ---------------------------------------------------------------------
+void RunMoveSizeLoop(Wnd* w, WPARAM cmd, POINT screen);
+void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp);
+
+// ---- Queue ----------------------------------------------------------------------------------------------------
+void RegisterWindowThread(HWND h, DWORD tid);
+void UnregisterWindowThread(HWND h);
+void WakeGuiQueue();
+// Input: raw events become messages when read (input.cpp).
+bool HasInput();
+bool CookedInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove);
+
+HWND ActivateWindow(HWND h, WORD how, bool hook);
+void CaretHideForPaint(HWND h);
+void CaretShowAfterPaint(HWND h);
+HDC DesktopDC();
+void ReleaseDesktopDC(HDC dc);
+void RegisterDesktopDC(HDC dc);
+HRGN RegionToHrgn(const Region& r);
+Region HrgnToRegion(HRGN rgn);
+bool InWindowShape(Wnd* w, POINT screen);
+HWND HitWindow(HWND parent, POINT screen, bool sendHitTest);
+void NotifyWindowListChanged();
+
+// ---- Misc ---------------------------------------------------------------------------------------------------------
+std::string ToLowerAscii(std::string_view s);
+bool IsIntAtom(LPCSTR p);
+
+}  // namespace win::detail

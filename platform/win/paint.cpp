@@ -1,0 +1,652 @@
+// Update regions, visible regions, window DCs, BeginPaint/EndPaint, RedrawWindow, window regions
+// and scrolling of window contents.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/surface_dc.h"
+#include "platform/win/internal.h"
+
+namespace win {
+namespace detail {
+
+namespace {
+
+struct DCInfo {
+    HWND hwnd = nullptr;
+    bool paint = false;
+    bool desktop = false;
+};
+
+std::unordered_map<std::uintptr_t, DCInfo>& DCs() {
+    static auto* m = new std::unordered_map<std::uintptr_t, DCInfo>;
+    return *m;
+}
+
+RECT WindowLocal(const Wnd* w) { return RECT{0, 0, w->window.right - w->window.left, w->window.bottom - w->window.top}; }
+
+RECT ClientLocal(const Wnd* w) {
+    return RECT{w->client.left - w->window.left, w->client.top - w->window.top, w->client.right - w->window.left,
+                w->client.bottom - w->window.top};
+}
+
+// w's window region or whole window, in window coordinates.
+Region Shape(const Wnd* w) {
+    Region r(WindowLocal(w));
+    if (w->hasWindowRgn) r.Intersect(w->windowRgnArea);
+    return r;
+}
+
+bool DrawingOff(Wnd* w) {
+    for (Wnd* c = w; c; c = ParentOf(c))
+        if (c->redrawOff) return true;
+    return false;
+}
+
+}  // namespace
+
+HRGN RegionToHrgn(const Region& r) {
+    const auto& rects = r.Rects();
+    if (rects.empty()) return CreateRectRgn(0, 0, 0, 0);
+    if (rects.size() == 1) return CreateRectRgnIndirect(&rects[0]);
+    std::vector<char> buf(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    RGNDATAHEADER h;
+    h.nCount = static_cast<DWORD>(rects.size());
+    h.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    h.rcBound = r.Bounds();
+    std::memcpy(buf.data(), &h, sizeof h);
+    std::memcpy(buf.data() + sizeof h, rects.data(), rects.size() * sizeof(RECT));
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()), reinterpret_cast<const RGNDATA*>(buf.data()));
+}
+
+Region HrgnToRegion(HRGN rgn) {
+    Region r;
+    DWORD size = GetRegionData(rgn, 0, nullptr);
+    if (size < sizeof(RGNDATAHEADER)) return r;
+    std::vector<char> buf(size);
+    if (!GetRegionData(rgn, size, reinterpret_cast<RGNDATA*>(buf.data()))) return r;
+    RGNDATAHEADER h;
+    std::memcpy(&h, buf.data(), sizeof h);
+    std::size_t n = std::min<std::size_t>(h.nCount, (size - sizeof(RGNDATAHEADER)) / sizeof(RECT));
+    for (std::size_t i = 0; i < n; ++i) {
+        RECT rc;
+        std::memcpy(&rc, buf.data() + sizeof(RGNDATAHEADER) + i * sizeof(RECT), sizeof rc);
+        r.Union(rc);
+    }
+    return r;
+}
+
+Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings) {
+    if (!IsVisibleChain(w) || DrawingOff(w)) return Region();
+    Region vis = Shape(w);
+    if (clientOnly) vis.Intersect(ClientLocal(w));
+    // Offset of the current window relative to w (in w's window coordinates).
+    Wnd* cur = w;
+    POINT curOrigin{0, 0};  // cur's window origin in w's coordinates
+    while (cur) {
+        if (clipSiblings || cur != w) {
+            if ((cur->style & WS_CLIPSIBLINGS) && cur->parent) {
+                auto& sib = SiblingsOf(cur);
+                for (HWND s : sib) {
+                    if (s == cur->handle) break;
+                    Wnd* o = Find(s);
+                    if (!o || !(o->style & WS_VISIBLE)) continue;
+                    Region os = Shape(o);
+                    os.Offset(curOrigin.x + (o->window.left - cur->window.left), curOrigin.y + (o->window.top - cur->window.top));
+                    vis.Subtract(os);
+                }
+            }
+        }
+        Wnd* parent = ParentOf(cur);
+        if (!parent) break;
+        // Into the parent's window coordinates.
+        POINT parentOrigin{curOrigin.x - cur->window.left - (parent->client.left - parent->window.left),
+                           curOrigin.y - cur->window.top - (parent->client.top - parent->window.top)};
+        RECT pc = ClientLocal(parent);
+        vis.Intersect(RectOffset(pc, parentOrigin.x, parentOrigin.y));
+        if (parent->hasWindowRgn) {
+            Region ps = parent->windowRgnArea;
+            ps.Offset(parentOrigin.x, parentOrigin.y);
+            vis.Intersect(ps);
+        }
+        cur = parent;
+        curOrigin = parentOrigin;
+    }
+    if (clipChildren) {
+        for (HWND c : w->children) {
+            Wnd* k = Find(c);
+            if (!k || !(k->style & WS_VISIBLE)) continue;
+            Region ks = Shape(k);
+            ks.Offset(k->window.left + (w->client.left - w->window.left), k->window.top + (w->client.top - w->window.top));
+            vis.Subtract(ks);
+        }
+    }
+    return vis;
+}
+
+namespace {
+
+// Adds or removes `area` (window coordinates of w) and recurses into children as the flags say.
+void Invalidate(Wnd* w, Region area, UINT flags, bool top) {
+    if (!w) return;
+    if (!IsVisibleChain(w) && (flags & RDW_INVALIDATE)) return;
+    area.Intersect(Shape(w));
+    RECT client = ClientLocal(w);
+    if (flags & RDW_INVALIDATE) {
+        if (DrawingOff(w)) return;
+        if (!area.Empty()) {
+            Region inClient = area;
+            inClient.Intersect(client);
+            w->update.Union(inClient);
+            if (flags & RDW_FRAME) {
+                // Every window hears WM_NCPAINT for a frame invalidation, with or without a frame.
+                w->needNcPaint = true;
+            }
+            if ((flags & RDW_ERASE) && !inClient.Empty()) w->needErase = true;
+            if (!inClient.Empty() || w->needNcPaint) WakeGuiQueue();
+        }
+        if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
+    } else if (flags & RDW_VALIDATE) {
+        w->update.Subtract(area);
+        if ((flags & RDW_NOFRAME) && top) w->needNcPaint = false;
+        if (flags & RDW_NOERASE) w->needErase = false;
+        if (w->update.Empty()) w->needErase = false;
+        if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
+    }
+    bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+    if (!children) return;
+    Region inClient = area;
+    inClient.Intersect(client);
+    if (inClient.Empty() && !(flags & RDW_INTERNALPAINT)) return;
+    std::vector<HWND> kids = w->children;
+    for (HWND c : kids) {
+        Wnd* k = Find(c);
+        if (!k || !(k->style & WS_VISIBLE)) continue;
+        Region ka = inClient;
+        ka.Offset(-(k->window.left + client.left), -(k->window.top + client.top));
+        UINT kf = flags;
+        if (flags & RDW_INVALIDATE) kf |= RDW_FRAME;  // a child's frame lies in the parent's client area
+        Invalidate(k, ka, kf, false);
+    }
+}
+
+void SendNcPaintIfNeeded(Wnd* w) {
+    if (!w->needNcPaint) return;
+    w->needNcPaint = false;
+    HWND h = w->handle;
+    Send(h, WM_NCPAINT, 1, 0);
+    (void)h;
+}
+
+void EraseNow(HWND h) {
+    Wnd* w = Find(h);
+    if (!w) return;
+    SendNcPaintIfNeeded(w);
+    w = Find(h);
+    if (!w || !w->needErase) return;
+    w->needErase = false;
+    HDC dc = GetDCEx(h, nullptr, DCX_INTERSECTUPDATE | DCX_CACHE);
+    if (!dc) return;
+    Send(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(h, dc);
+}
+
+void PaintNow(HWND h, UINT flags, bool top) {
+    Wnd* w = Find(h);
+    if (!w || !IsVisibleChain(w)) return;
+    if (flags & RDW_UPDATENOW) {
+        if (!w->update.Empty() || w->needNcPaint || w->internalPaint) {
+            Send(h, WM_PAINT, 0, 0);
+        }
+    } else if (flags & RDW_ERASENOW) {
+        EraseNow(h);
+    }
+    w = Find(h);
+    if (!w) return;
+    bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN)) || !top;
+    if (!children && !(flags & RDW_UPDATENOW)) return;
+    std::vector<HWND> kids = w->children;
+    for (HWND c : kids) PaintNow(c, flags, false);
+}
+
+bool FindPaintRec(HWND h, DWORD tid, HWND filter, bool inFilter, HWND* out) {
+    Wnd* w = Find(h);
+    if (!w || !(w->style & WS_VISIBLE)) return false;
+    bool match = inFilter || !filter || h == filter;
+    if (match && w->threadId == tid && (!w->update.Empty() || w->needNcPaint || w->internalPaint)) {
+        *out = h;
+        return true;
+    }
+    for (HWND c : w->children)
+        if (FindPaintRec(c, tid, filter, match && filter, out)) return true;
+    return false;
+}
+
+HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, const Region* extraIntersect,
+                 const Region* extraExclude) {
+    Wnd* top = TopLevelOf(w);
+    if (!top) return nullptr;
+    EnsureSurface(top);
+    if (!top->surface) return nullptr;
+    Region vis = VisibleRegion(w, !windowArea, clipChildren, clipSiblings);
+    if (extraIntersect) vis.Intersect(*extraIntersect);
+    if (extraExclude) vis.Subtract(*extraExclude);
+    POINT o = OriginInTopLevel(w);
+    vis.Offset(o.x, o.y);
+    POINT dev = o;
+    if (!windowArea) {
+        dev.x += w->client.left - w->window.left;
+        dev.y += w->client.top - w->window.top;
+    }
+    HRGN clip = RegionToHrgn(vis);
+    HDC dc = CreateSurfaceDC(top->surface, dev, clip);
+    DeleteObject(clip);
+    return dc;
+}
+
+}  // namespace
+
+void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags) { Invalidate(w, windowArea, flags, true); }
+
+bool AnyPaintPending(DWORD tid, HWND filter, HWND* out) {
+    std::vector<HWND> tops = TopLevels();
+    for (HWND t : tops)
+        if (FindPaintRec(t, tid, filter, false, out)) return true;
+    return false;
+}
+
+void ForgetWindowDCs(HWND h) {
+    auto& m = DCs();
+    for (auto it = m.begin(); it != m.end();) {
+        if (it->second.hwnd == h) {
+            DeleteDC(reinterpret_cast<HDC>(it->first));
+            it = m.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void OnWindowShown(Wnd*, bool) {}
+
+// After a move, resize, show, hide or z-order change: what became uncovered in the parent (or on
+// the screen) is invalidated, and the window itself as the class styles ask.
+void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreen, bool sizeChanged, bool frameChanged, bool redraw,
+                             bool shown) {
+    RECT newScreen = WindowRectScreen(w);
+    bool visible = IsVisibleChain(w);
+    Wnd* parent = ParentOf(w);
+    if (!parent) {
+        MarkScreenDirty(oldScreen);
+        if (visible) MarkScreenDirty(newScreen);
+    }
+    if (parent && redraw) {
+        // The parent repaints what the window covered before.
+        POINT po = WindowOriginOnScreen(parent);
+        Region old(RectOffset(oldScreen, -po.x, -po.y));
+        Region now(RectOffset(newScreen, -po.x, -po.y));
+        if (visible && w->hasWindowRgn) {
+            now = w->windowRgnArea;
+            now.Offset(newScreen.left - po.x, newScreen.top - po.y);
+        }
+        if (visible) old.Subtract(now);
+        InvalidateWindowArea(parent, old, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        // Siblings below that were uncovered repaint through the parent's invalidation above.
+    }
+    if (!visible || !redraw) return;
+    bool moved = newScreen.left != oldScreen.left || newScreen.top != oldScreen.top;
+    UINT cs = w->cls ? w->cls->style : 0;
+    bool whole = shown || frameChanged || (sizeChanged && (cs & (CS_HREDRAW | CS_VREDRAW))) || (parent && moved) ||
+                 IsRectEmpty(&oldScreen) || !parent;
+    if (!parent && !whole) return;
+    if (whole) {
+        if (!shown && !parent && !sizeChanged && !frameChanged && !IsRectEmpty(&oldScreen) && w->surface &&
+            (w->style & WS_VISIBLE) && (oldScreen.right - oldScreen.left) == (newScreen.right - newScreen.left)) {
+            // A top-level window that only moved keeps its pixels.
+            if (!(w->update.Empty())) WakeGuiQueue();
+            return;
+        }
+        InvalidateWindowArea(w, Region(WindowLocal(w)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    } else if (sizeChanged) {
+        // Only the newly exposed strips, and the frame.
+        RECT local = WindowLocal(w);
+        Region fresh(local);
+        RECT oldLocal{0, 0, oldScreen.right - oldScreen.left, oldScreen.bottom - oldScreen.top};
+        fresh.Subtract(oldLocal);
+        InvalidateWindowArea(w, fresh, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        Region frame(local);
+        frame.Subtract(ClientLocal(w));
+        InvalidateWindowArea(w, frame, RDW_INVALIDATE | RDW_FRAME);
+    }
+}
+
+void DoNcPaint(Wnd* w, HRGN) {
+    HDC dc = GetWindowDC(w->handle);
+    if (!dc) return;
+    PaintDefaultFrame(w, dc);
+    ReleaseDC(w->handle, dc);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+// ---- DCs --------------------------------------------------------------------------------------------------
+
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+    if (!hwnd || IsDesktop(hwnd)) {
+        return DesktopDC();
+    }
+    Wnd* w = Find(hwnd);
+    if (!w) return nullptr;
+    bool windowArea = (flags & DCX_WINDOW) != 0;
+    bool clipChildren = (flags & DCX_CLIPCHILDREN) || (!(flags & DCX_PARENTCLIP) && (w->style & WS_CLIPCHILDREN));
+    bool clipSiblings = (flags & DCX_CLIPSIBLINGS) || (w->style & WS_CLIPSIBLINGS);
+    Region inter, excl;
+    bool hasInter = false, hasExcl = false;
+    POINT wo = WindowOriginOnScreen(w);
+    // WM_NCPAINT passes 1 for "the whole frame"; a region that cannot be read is no limit either.
+    if (clip && clip != reinterpret_cast<HRGN>(std::intptr_t{1}) && GetRegionData(clip, 0, nullptr) &&
+        (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN))) {
+        Region r = HrgnToRegion(clip);
+        r.Offset(-wo.x, -wo.y);  // the region is in screen coordinates
+        if (flags & DCX_INTERSECTRGN) {
+            inter = r;
+            hasInter = true;
+        } else {
+            excl = r;
+            hasExcl = true;
+        }
+    }
+    if (flags & DCX_INTERSECTUPDATE) {
+        if (hasInter)
+            inter.Intersect(w->update);
+        else
+            inter = w->update;
+        hasInter = true;
+        if (flags & DCX_VALIDATE) w->update.Clear();
+    }
+    if (flags & DCX_EXCLUDEUPDATE) {
+        if (hasExcl)
+            excl.Union(w->update);
+        else
+            excl = w->update;
+        hasExcl = true;
+    }
+    HDC dc = MakeWindowDC(w, windowArea, clipChildren, clipSiblings, hasInter ? &inter : nullptr,
+                          hasExcl ? &excl : nullptr);
+    if (dc) DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{hwnd, false, false};
+    return dc;
+}
+
+HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
+
+HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW); }
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+    auto& m = DCs();
+    auto it = m.find(reinterpret_cast<std::uintptr_t>(dc));
+    if (it == m.end()) return 0;
+    DCInfo info = it->second;
+    m.erase(it);
+    if (info.desktop) {
+        ReleaseDesktopDC(dc);
+        return 1;
+    }
+    (void)hwnd;
+    DeleteDC(dc);
+    if (Wnd* w = Find(info.hwnd)) MarkScreenDirty(WindowRectScreen(TopLevelOf(w)));
+    return 1;
+}
+
+void detail::RegisterDesktopDC(HDC dc) { DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{GetDesktopWindow(), false, true}; }
+
+HWND WindowFromDC(HDC dc) {
+    auto it = DCs().find(reinterpret_cast<std::uintptr_t>(dc));
+    return it == DCs().end() ? nullptr : it->second.hwnd;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+    Wnd* w = Find(hwnd);
+    if (!w || !ps) return nullptr;
+    CaretHideForPaint(hwnd);
+    SendNcPaintIfNeeded(w);
+    w = Find(hwnd);
+    if (!w) return nullptr;
+    RECT client = ClientLocal(w);
+    Region area = w->update;
+    area.Intersect(client);
+    w->update.Clear();
+    w->internalPaint = false;
+    bool erase = w->needErase;
+    w->needErase = false;
+    w->inPaint = true;
+    ++w->beginPaints;
+    HDC dc = MakeWindowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0, &area, nullptr);
+    *ps = PAINTSTRUCT{};
+    ps->hdc = dc;
+    RECT b = area.Bounds();
+    ps->rcPaint = RectOffset(b, -client.left, -client.top);
+    if (area.Empty()) ps->rcPaint = RECT{};
+    if (!dc) return nullptr;
+    DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{hwnd, true, false};
+    if (erase) {
+        LRESULT erased = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ps->fErase = erased ? FALSE : TRUE;
+    }
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+    if (!ps) return FALSE;
+    Wnd* w = Find(hwnd);
+    if (w) w->inPaint = false;
+    ReleaseDC(hwnd, ps->hdc);
+    CaretShowAfterPaint(hwnd);
+    return TRUE;
+}
+
+// ---- Update regions ---------------------------------------------------------------------------------------------
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
+    if (!hwnd || IsDesktop(hwnd)) {
+        std::vector<HWND> tops = TopLevels();
+        for (HWND t : tops) RedrawWindow(t, nullptr, nullptr, flags | RDW_ALLCHILDREN);
+        return TRUE;
+    }
+    Wnd* w = Find(hwnd);
+    if (!w) return FALSE;
+    RECT client = ClientLocal(w);
+    Region area;
+    if (rgn) {
+        area = HrgnToRegion(rgn);
+        area.Offset(client.left, client.top);
+    } else if (rect) {
+        area = Region(RectOffset(*rect, client.left, client.top));
+    } else if (flags & RDW_FRAME) {
+        area = Region(WindowLocal(w));
+    } else {
+        area = Region(client);
+    }
+    if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT)) {
+        if ((flags & RDW_VALIDATE) && !(flags & RDW_INVALIDATE) && !rect && !rgn) area = Region(WindowLocal(w));
+        Invalidate(w, area, flags, true);
+    }
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) PaintNow(hwnd, flags, true);
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (!hwnd) return RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | (erase ? RDW_ERASE : 0));
+    return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+    return RedrawWindow(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) { return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN); }
+
+BOOL ValidateRgn(HWND hwnd, HRGN rgn) { return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN); }
+
+BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
+    Wnd* w = Find(hwnd);
+    if (!w) return FALSE;
+    RECT client = ClientLocal(w);
+    Region area = w->update;
+    area.Intersect(client);
+    if (rect) *rect = area.Empty() ? RECT{} : RectOffset(area.Bounds(), -client.left, -client.top);
+    if (erase && !area.Empty()) EraseNow(hwnd);
+    return area.Empty() ? FALSE : TRUE;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+    Wnd* w = Find(hwnd);
+    if (!w || !rgn) return ERROR;
+    RECT client = ClientLocal(w);
+    Region area = w->update;
+    area.Intersect(client);
+    area.Offset(-client.left, -client.top);
+    HRGN tmp = RegionToHrgn(area);
+    CombineRgn(rgn, tmp, nullptr, RGN_COPY);
+    DeleteObject(tmp);
+    if (erase && !area.Empty()) EraseNow(hwnd);
+    if (area.Empty()) return NULLREGION;
+    return area.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    if (!Find(hwnd)) return FALSE;
+    return RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+BOOL LockWindowUpdate(HWND) { return TRUE; }
+
+// ---- Window regions -------------------------------------------------------------------------------------------
+
+int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
+    Wnd* w = Find(hwnd);
+    if (!w) return 0;
+    RECT before = WindowRectScreen(w);
+    if (w->windowRgn && w->windowRgn != rgn) DeleteObject(w->windowRgn);
+    w->windowRgn = rgn;
+    w->hasWindowRgn = rgn != nullptr;
+    w->windowRgnArea = rgn ? HrgnToRegion(rgn) : Region();
+    if (!w->parent)
+        MarkScreenDirty(before);
+    if (redraw && IsVisibleChain(w)) {
+        if (Wnd* p = ParentOf(w)) {
+            POINT po = WindowOriginOnScreen(p);
+            InvalidateWindowArea(p, Region(RectOffset(before, -po.x, -po.y)), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+    return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN rgn) {
+    Wnd* w = Find(hwnd);
+    if (!w || !rgn || !w->hasWindowRgn) return ERROR;
+    CombineRgn(rgn, w->windowRgn, nullptr, RGN_COPY);
+    if (w->windowRgnArea.Empty()) return NULLREGION;
+    return w->windowRgnArea.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+// ---- Scrolling -----------------------------------------------------------------------------------------------------
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clipRect, HRGN update, RECT* updateRect,
+                   UINT flags) {
+    Wnd* w = Find(hwnd);
+    if (!w) return ERROR;
+    RECT client = ClientLocal(w);
+    RECT cl{0, 0, client.right - client.left, client.bottom - client.top};
+    RECT src = scroll ? RectIntersect(*scroll, cl) : cl;
+    RECT clipR = clipRect ? RectIntersect(*clipRect, cl) : cl;
+    // Work in window coordinates.
+    RECT srcW = RectOffset(src, client.left, client.top);
+    RECT clipW = RectOffset(clipR, client.left, client.top);
+    Region vis = VisibleRegion(w, true, false, true);
+    Region valid = vis;
+    valid.Intersect(srcW);
+    Region moved = valid;
+    moved.Offset(dx, dy);
+    moved.Intersect(valid.Empty() ? Region() : Region(srcW));
+    moved.Intersect(clipW);
+    moved.Intersect(vis);
+    Wnd* top = TopLevelOf(w);
+    if (top && (dx || dy) && !moved.Empty()) {
+        EnsureSurface(top);
+        if (top->surfaceBits) {
+            POINT o = OriginInTopLevel(w);
+            RECT b = moved.Bounds();
+            // Snapshot the source rows, then write the moved pixels.
+            RECT sb = RectIntersect(RectOffset(b, -dx + o.x, -dy + o.y), RECT{0, 0, top->surfaceW, top->surfaceH});
+            int sw = sb.right - sb.left, sh = sb.bottom - sb.top;
+            if (sw > 0 && sh > 0) {
+                std::vector<std::uint32_t> copy(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+                for (int y = 0; y < sh; ++y)
+                    std::memcpy(&copy[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)],
+                                top->surfaceBits + static_cast<std::size_t>(sb.top + y) * static_cast<std::size_t>(top->surfaceW) + sb.left,
+                                static_cast<std::size_t>(sw) * 4);
+                for (const RECT& r0 : moved.Rects()) {
+                    RECT r = RectIntersect(RectOffset(r0, o.x, o.y), RECT{0, 0, top->surfaceW, top->surfaceH});
+                    for (int y = r.top; y < r.bottom; ++y) {
+                        int syy = y - dy - sb.top;
+                        if (syy < 0 || syy >= sh) continue;
+                        for (int x = r.left; x < r.right; ++x) {
+                            int sxx = x - dx - sb.left;
+                            if (sxx < 0 || sxx >= sw) continue;
+                            top->surfaceBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(top->surfaceW) + x] =
+                                copy[static_cast<std::size_t>(syy) * static_cast<std::size_t>(sw) + sxx];
+                        }
+                    }
+                }
+                MarkScreenDirty(WindowRectScreen(top));
+            }
+        }
+    }
+    // The update region inside the scrolled area moves with the pixels.
+    Region inside = w->update;
+    inside.Intersect(srcW);
+    if (!inside.Empty() && (dx || dy)) {
+        w->update.Subtract(srcW);
+        inside.Offset(dx, dy);
+        inside.Intersect(clipW);
+        w->update.Union(inside);
+    }
+    Region exposed(RectIntersect(srcW, clipW));
+    exposed.Subtract(moved);
+    if (flags & SW_SCROLLCHILDREN) {
+        std::vector<HWND> kids = w->children;
+        for (HWND c : kids) {
+            Wnd* k = Find(c);
+            if (!k) continue;
+            RECT kr = k->window;
+            if (scroll && RectEmpty(RectIntersect(kr, src))) continue;
+            SetWindowPos(c, nullptr, kr.left + dx, kr.top + dy, 0, 0,
+                         SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+        }
+        w = Find(hwnd);
+        if (!w) return ERROR;
+    }
+    if (flags & SW_INVALIDATE)
+        Invalidate(w, exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
+                                   ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0), true);
+    Region outClient = exposed;
+    outClient.Offset(-client.left, -client.top);
+    if (update) {
+        HRGN tmp = RegionToHrgn(outClient);
+        CombineRgn(update, tmp, nullptr, RGN_COPY);
+        DeleteObject(tmp);
+    }
+    if (updateRect) *updateRect = outClient.Empty() ? RECT{} : outClient.Bounds();
+    if (outClient.Empty()) return NULLREGION;
+    return outClient.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
+    UINT flags = SW_INVALIDATE | SW_ERASE;
+    if (!scroll) flags |= SW_SCROLLCHILDREN;
+    return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR;
+}
+
+}  // namespace win

@@ -1,0 +1,70 @@
+// The windowing layer's side of the presenter: what a display needs to show the program's windows
+// (the visible top-level windows with their pixels, and which screen areas changed) and the one path
+// by which a person's input enters the program (mouse at screen points, keys, typed text). Tests use
+// the same input path.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win/winuser.h"
+
+namespace win::presenter {
+
+// A visible top-level window as the display should show it. `pixels` points at the window's
+// surface (premultiplied 0xAARRGGBB words, top-down, `stride` words per row) and stays valid
+// until the next call into the windowing layer on the GUI thread.
+struct TopLevelView {
+    HWND hwnd = nullptr;
+    RECT screenRect;              // where the window is on the screen
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    bool perPixelAlpha = false;   // layered through UpdateLayeredWindow with ULW_ALPHA
+    BYTE constantAlpha = 255;     // layered constant alpha
+    bool colorKeyed = false;      // LWA_COLORKEY: pixels equal to `colorKey` are not shown
+    COLORREF colorKey = 0;
+    bool clickThrough = false;    // WS_EX_LAYERED | WS_EX_TRANSPARENT
+    bool topmost = false;
+    bool hasRegion = false;       // window region set: only `region` (window coordinates) is shown
+    std::vector<RECT> region;
+};
+
+// The visible top-level windows, bottom of the z-order first (paint them in this order).
+std::vector<TopLevelView> VisibleTopLevels();
+
+// Screen rectangles whose pixels changed since the last call (windows painted, moved, shown,
+// hidden). Coalesced; may over-report.
+std::vector<RECT> TakeDirtyRects();
+
+// Called (on the GUI thread) whenever new dirty area appears or the window list changes, so a
+// presenter can schedule a refresh. One listener; pass an empty function to remove it.
+void SetChangeListener(std::function<void()> listener);
+
+// Composes the virtual screen (desktop colour, then the top-level windows in z-order with their
+// alpha and regions, then the outline overlay) into `out` (width*height words, 0x00RRGGBB).
+void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height);
+
+// ---- Input ---------------------------------------------------------------------------------------------
+// Input goes into the GUI thread's queue as the hardware would deliver it; the message loop turns
+// it into window messages (hit testing, capture, focus) when it is read. Safe to call from the GUI
+// thread only; other threads post through PostThreadMessage.
+enum class MouseButton { Left, Right, Middle };
+void MouseMove(POINT screen);
+void MouseButtonEvent(MouseButton button, bool down, POINT screen);
+void MouseWheel(int delta, POINT screen);  // delta in WHEEL_DELTA units (120 = one notch away)
+void Key(UINT vk, bool down);
+// Text typed (UTF-8): each code point reaches the focus window as WM_CHAR.
+void TypeText(const std::string& utf8);
+
+// Number of input events waiting in the queue.
+std::size_t PendingInput();
+
+}  // namespace win::presenter
+
+namespace win::detail {
+void NotifyWindowListChanged();
+}  // namespace win::detail

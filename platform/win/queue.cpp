@@ -1,0 +1,703 @@
+// Message queues, sending and posting, the message loop primitives, timers and hooks.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+
+#include "platform/win/internal.h"
+
+namespace win {
+namespace detail {
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::deque<MSG> posted;
+    bool quit = false;
+    int quitCode = 0;
+    int wakeFd = -1;
+    DWORD threadId = 0;
+    LONG lastTime = 0;
+    DWORD lastPos = 0;
+
+    Queue() { wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
+    ~Queue() {
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+    std::atomic<bool> signaled{false};
+    void Wake() {
+        std::uint64_t one = 1;
+        // One pending wake-up is enough; skip the system call while it is unread.
+        if (signaled.exchange(true)) return;
+        if (wakeFd >= 0) {
+            ssize_t r = ::write(wakeFd, &one, sizeof one);
+            (void)r;
+        }
+    }
+    void Drain() {
+        signaled.store(false);
+        std::uint64_t v = 0;
+        if (wakeFd >= 0) {
+            ssize_t r = ::read(wakeFd, &v, sizeof v);
+            (void)r;
+        }
+    }
+};
+
+struct Queues {
+    std::mutex mutex;
+    std::map<DWORD, std::shared_ptr<Queue>> byThread;
+    std::unordered_map<std::uintptr_t, DWORD> windowThread;  // for posting from any thread
+};
+
+Queues& TheQueues() {
+    static Queues* q = new Queues;
+    return *q;
+}
+
+std::shared_ptr<Queue> QueueOf(DWORD tid, bool create) {
+    Queues& qs = TheQueues();
+    std::lock_guard<std::mutex> lock(qs.mutex);
+    auto it = qs.byThread.find(tid);
+    if (it != qs.byThread.end()) return it->second;
+    if (!create) return nullptr;
+    auto q = std::make_shared<Queue>();
+    q->threadId = tid;
+    qs.byThread.emplace(tid, q);
+    return q;
+}
+
+Queue& MyQueue() {
+    thread_local std::shared_ptr<Queue> q = QueueOf(GetCurrentThreadId(), true);
+    return *q;
+}
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT elapse = 0;
+    TIMERPROC proc = nullptr;
+    std::uint64_t due = 0;
+    DWORD thread = 0;
+};
+
+std::vector<Timer>& Timers() {
+    static std::vector<Timer>* t = new std::vector<Timer>;
+    return *t;
+}
+UINT_PTR g_nextThreadTimerId = 0x7FF0;
+
+struct Hook {
+    HHOOK handle = nullptr;
+    HOOKPROC proc = nullptr;
+    DWORD thread = 0;
+    bool removed = false;
+};
+std::vector<Hook>& Hooks() {  // newest first
+    static std::vector<Hook>* h = new std::vector<Hook>;
+    return *h;
+}
+std::uintptr_t g_nextHook = 0x100;
+thread_local std::vector<HHOOK> t_hookStack;
+
+std::function<void()>& IdleHook() {
+    static std::function<void()> h;
+    return h;
+}
+
+int g_sendDepth = 0;
+
+bool InRange(UINT msg, UINT lo, UINT hi) {
+    if (lo == 0 && hi == 0) return true;
+    if (lo <= hi) return msg >= lo && msg <= hi;
+    return msg >= lo || msg <= hi;  // an inverted range excludes the middle
+}
+
+bool MatchesWindow(HWND msgHwnd, HWND filter) {
+    if (!filter) return true;
+    if (filter == reinterpret_cast<HWND>(std::intptr_t{-1})) return msgHwnd == nullptr;
+    return msgHwnd == filter || IsChild(filter, msgHwnd);
+}
+
+DWORD PackPos(POINT p) { return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+
+bool TakeTimer(DWORD tid, HWND filter, UINT lo, UINT hi, bool remove, MSG* out) {
+    if (!InRange(WM_TIMER, lo, hi)) return false;
+    std::uint64_t now = clock::NowMs();
+    auto& timers = Timers();
+    // The earliest due timer first, so runs are deterministic.
+    Timer* best = nullptr;
+    for (Timer& t : timers) {
+        if (t.thread != tid || t.due > now) continue;
+        if (!MatchesWindow(t.hwnd, filter)) continue;
+        if (!best || t.due < best->due) best = &t;
+    }
+    if (!best) return false;
+    out->hwnd = best->hwnd;
+    out->message = WM_TIMER;
+    out->wParam = best->id;
+    out->lParam = reinterpret_cast<LPARAM>(best->proc);
+    if (remove) best->due = now + best->elapse;
+    return true;
+}
+
+bool TakePaint(DWORD tid, HWND filter, UINT lo, UINT hi, MSG* out) {
+    if (!InRange(WM_PAINT, lo, hi)) return false;
+    HWND target = nullptr;
+    if (filter == reinterpret_cast<HWND>(std::intptr_t{-1})) return false;
+    if (!AnyPaintPending(tid, filter, &target)) return false;
+    out->hwnd = target;
+    out->message = WM_PAINT;
+    out->wParam = 0;
+    out->lParam = 0;
+    return true;
+}
+
+// One attempt to find a message. Returns true with *msg filled.
+bool TryGet(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags) {
+    Queue& q = MyQueue();
+    bool remove = (flags & PM_REMOVE) != 0;
+    std::uint64_t now = clock::NowMs();
+    POINT cursor;
+    GetCursorPos(&cursor);
+    auto stamp = [&](MSG* m) {
+        m->time = static_cast<DWORD>(now);
+        m->pt = cursor;
+    };
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+            if (!InRange(it->message, lo, hi) || !MatchesWindow(it->hwnd, filter)) continue;
+            *msg = *it;
+            if (remove) q.posted.erase(it);
+            q.lastTime = static_cast<LONG>(msg->time);
+            q.lastPos = PackPos(msg->pt);
+            return true;
+        }
+    }
+    if (CookedInput(msg, filter, lo, hi, remove)) {
+        q.lastTime = static_cast<LONG>(msg->time);
+        q.lastPos = PackPos(msg->pt);
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if (q.quit && (!filter) && InRange(WM_QUIT, lo, hi)) {
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            msg->wParam = static_cast<WPARAM>(static_cast<std::intptr_t>(q.quitCode));
+            stamp(msg);
+            if (remove) q.quit = false;
+            return true;
+        }
+    }
+    if (TakePaint(q.threadId, filter, lo, hi, msg)) {
+        stamp(msg);
+        q.lastTime = static_cast<LONG>(msg->time);
+        return true;
+    }
+    if (TakeTimer(q.threadId, filter, lo, hi, remove, msg)) {
+        stamp(msg);
+        q.lastTime = static_cast<LONG>(msg->time);
+        return true;
+    }
+    return false;
+}
+
+// Blocks until something may be available: a post, input, a due timer or one of `fds`.
+// Returns the index of a ready fd, or -1.
+int WaitForWork(const std::vector<int>& fds, std::uint64_t deadline, bool hasDeadline) {
+    Queue& q = MyQueue();
+    for (;;) {
+        std::uint64_t now = clock::NowMs();
+        std::uint64_t due = loop::NextTimerDueMs();
+        if (due && due <= now) return -1;
+        if (hasDeadline && deadline <= now) return -1;
+        std::uint64_t until = 0;
+        bool bounded = false;
+        if (due) {
+            until = due;
+            bounded = true;
+        }
+        if (hasDeadline && (!bounded || deadline < until)) {
+            until = deadline;
+            bounded = true;
+        }
+        if (clock::IsManual()) {
+            // Nothing on the real clock will move time: check fds without blocking first.
+            std::vector<pollfd> p;
+            p.push_back(pollfd{q.wakeFd, POLLIN, 0});
+            for (int fd : fds) p.push_back(pollfd{fd, POLLIN, 0});
+            int r = ::poll(p.data(), p.size(), 0);
+            if (r > 0) {
+                if (p[0].revents) {
+                    q.Drain();
+                    return -1;
+                }
+                for (std::size_t i = 1; i < p.size(); ++i)
+                    if (p[i].revents) return static_cast<int>(i - 1);
+            }
+            if (IdleHook()) {
+                IdleHook()();
+                return -1;
+            }
+            if (bounded) {
+                if (auto* mc = dynamic_cast<clock::ManualClock*>(&clock::Current())) mc->Set(until);
+                return -1;
+            }
+            // Wait for another thread to post or an fd to fire.
+            int rr = ::poll(p.data(), p.size(), -1);
+            if (rr > 0 && p[0].revents) q.Drain();
+            if (rr > 0)
+                for (std::size_t i = 1; i < p.size(); ++i)
+                    if (p[i].revents) return static_cast<int>(i - 1);
+            return -1;
+        }
+        int timeout = -1;
+        if (bounded) timeout = static_cast<int>(std::min<std::uint64_t>(until - now, 1000000));
+        std::vector<pollfd> p;
+        p.push_back(pollfd{q.wakeFd, POLLIN, 0});
+        for (int fd : fds) p.push_back(pollfd{fd, POLLIN, 0});
+        if (IdleHook() && timeout != 0) {
+            IdleHook()();
+            return -1;
+        }
+        int r = ::poll(p.data(), p.size(), timeout);
+        if (r < 0 && errno == EINTR) continue;
+        if (r > 0) {
+            if (p[0].revents) q.Drain();
+            for (std::size_t i = 1; i < p.size(); ++i)
+                if (p[i].revents) return static_cast<int>(i - 1);
+        }
+        return -1;
+    }
+}
+
+bool QueueHasWork(UINT wakeMask) {
+    Queue& q = MyQueue();
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if ((wakeMask & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) && !q.posted.empty()) return true;
+        if (q.quit && (wakeMask & QS_POSTMESSAGE)) return true;
+    }
+    if ((wakeMask & QS_INPUT) && HasInput()) return true;
+    if (wakeMask & QS_PAINT) {
+        HWND h = nullptr;
+        if (AnyPaintPending(q.threadId, nullptr, &h)) return true;
+    }
+    if (wakeMask & QS_TIMER) {
+        std::uint64_t due = loop::NextTimerDueMs();
+        if (due && due <= clock::NowMs()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void RegisterWindowThread(HWND h, DWORD tid) {
+    Queues& qs = TheQueues();
+    std::lock_guard<std::mutex> lock(qs.mutex);
+    qs.windowThread[reinterpret_cast<std::uintptr_t>(h)] = tid;
+}
+
+void UnregisterWindowThread(HWND h) {
+    Queues& qs = TheQueues();
+    std::lock_guard<std::mutex> lock(qs.mutex);
+    qs.windowThread.erase(reinterpret_cast<std::uintptr_t>(h));
+}
+
+void WakeGuiQueue() { MyQueue().Wake(); }
+
+LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Wnd* w = FindAny(h);
+    if (!w) return 0;
+    ++g_sendDepth;
+    struct Leave {
+        ~Leave() { --g_sendDepth; }
+    } leave;
+    if (IsDesktop(h)) return DefWindowProc(h, msg, wp, lp);
+    return CallProc(w->proc, h, msg, wp, lp);
+}
+
+void KillWindowTimers(HWND h) {
+    auto& t = Timers();
+    t.erase(std::remove_if(t.begin(), t.end(), [h](const Timer& x) { return x.hwnd == h; }), t.end());
+}
+
+void RemovePostedFor(HWND h) {
+    Queue& q = MyQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [h](const MSG& m) { return m.hwnd == h; }),
+                   q.posted.end());
+}
+
+bool HasCbtHooks() {
+    DWORD tid = GetCurrentThreadId();
+    for (const Hook& h : Hooks())
+        if (!h.removed && h.thread == tid) return true;
+    return false;
+}
+
+namespace {
+LRESULT CallHookFrom(std::size_t start, int code, WPARAM wp, LPARAM lp) {
+    DWORD tid = GetCurrentThreadId();
+    auto& hooks = Hooks();
+    for (std::size_t i = start; i < hooks.size(); ++i) {
+        if (hooks[i].removed || hooks[i].thread != tid) continue;
+        HHOOK handle = hooks[i].handle;
+        HOOKPROC proc = hooks[i].proc;
+        t_hookStack.push_back(handle);
+        struct Pop {
+            ~Pop() { t_hookStack.pop_back(); }
+        } pop;
+        return proc(code, wp, lp);
+    }
+    return 0;
+}
+}  // namespace
+
+LRESULT CallCbt(int code, WPARAM wp, LPARAM lp) { return CallHookFrom(0, code, wp, lp); }
+
+}  // namespace detail
+
+using namespace detail;
+
+// ---- Sending and posting ---------------------------------------------------------------------------------
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == HWND_BROADCAST) {
+        std::vector<HWND> tops = TopLevels();
+        for (HWND t : tops) Send(t, msg, wParam, lParam);
+        return 0;
+    }
+    Wnd* w = FindAny(hwnd);
+    if (!w) return 0;
+    if (w->threadId && w->threadId != GetCurrentThreadId()) return 0;  // windows belong to their thread
+    return Send(hwnd, msg, wParam, lParam);
+}
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT, DWORD_PTR* result) {
+    if (!FindAny(hwnd)) return 0;
+    LRESULT r = SendMessage(hwnd, msg, wParam, lParam);
+    if (result) *result = static_cast<DWORD_PTR>(r);
+    return 1;
+}
+
+BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!FindAny(hwnd) && hwnd != HWND_BROADCAST) return FALSE;
+    SendMessage(hwnd, msg, wParam, lParam);
+    return TRUE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!hwnd) return PostThreadMessage(GetCurrentThreadId(), msg, wParam, lParam);
+    if (hwnd == HWND_BROADCAST) {
+        std::vector<HWND> tops;
+        {
+            // Only the GUI thread may read the window list.
+            tops = TopLevels();
+        }
+        for (HWND t : tops) PostMessage(t, msg, wParam, lParam);
+        return TRUE;
+    }
+    DWORD tid = 0;
+    {
+        Queues& qs = TheQueues();
+        std::lock_guard<std::mutex> lock(qs.mutex);
+        auto it = qs.windowThread.find(reinterpret_cast<std::uintptr_t>(hwnd));
+        if (it == qs.windowThread.end()) return FALSE;
+        tid = it->second;
+    }
+    auto q = QueueOf(tid, false);
+    if (!q) return FALSE;
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        q->posted.push_back(m);
+    }
+    q->Wake();
+    return TRUE;
+}
+
+BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto q = threadId == GetCurrentThreadId() ? QueueOf(threadId, true) : QueueOf(threadId, false);
+    if (!q) return FALSE;
+    MSG m;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        q->posted.push_back(m);
+    }
+    q->Wake();
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    Queue& q = MyQueue();
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.quit = true;
+        q.quitCode = exitCode;
+    }
+    q.Wake();
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    MSG local;
+    if (!msg) msg = &local;
+    if (hwnd && hwnd != reinterpret_cast<HWND>(std::intptr_t{-1}) && !Find(hwnd)) return FALSE;
+    return TryGet(msg, hwnd, filterMin, filterMax, removeFlags) ? TRUE : FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    MSG local;
+    if (!msg) msg = &local;
+    if (hwnd && hwnd != reinterpret_cast<HWND>(std::intptr_t{-1}) && !Find(hwnd)) return -1;
+    for (;;) {
+        if (TryGet(msg, hwnd, filterMin, filterMax, PM_REMOVE)) return msg->message == WM_QUIT ? FALSE : TRUE;
+        WaitForWork({}, 0, false);
+    }
+}
+
+BOOL WaitMessage() {
+    if (QueueHasWork(QS_ALLINPUT)) return TRUE;
+    WaitForWork({}, 0, false);
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        // Only a live timer's own procedure is called.
+        TIMERPROC proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        bool live = false;
+        for (const Timer& t : Timers())
+            if (t.hwnd == msg->hwnd && t.id == msg->wParam && t.proc == proc) live = true;
+        if (!live) return 0;
+        proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(GetTickCount()));
+        return 0;
+    }
+    if (!msg->hwnd) return 0;
+    Wnd* w = Find(msg->hwnd);
+    if (!w) return 0;
+    if (w->threadId != GetCurrentThreadId()) return 0;
+    std::uint64_t paintsBefore = w->beginPaints;
+    LRESULT r = Send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (msg->message == WM_PAINT) {
+        // A procedure that neither painted nor called DefWindowProc would get the same WM_PAINT
+        // forever and keep every loop spinning: what it left is dropped. One that painted keeps
+        // whatever it invalidated again (an animation's next frame).
+        Wnd* after = Find(msg->hwnd);
+        if (after && after->beginPaints == paintsBefore) {
+            after->update.Clear();
+            after->internalPaint = false;
+            after->needErase = false;
+            after->needNcPaint = false;
+        }
+    }
+    return r;
+}
+
+BOOL InSendMessage() { return FALSE; }
+
+LONG GetMessageTime() { return MyQueue().lastTime; }
+
+DWORD GetMessagePos() { return MyQueue().lastPos; }
+
+DWORD GetQueueStatus(UINT flags) {
+    DWORD status = 0;
+    for (UINT bit : {QS_POSTMESSAGE, QS_INPUT, QS_PAINT, QS_TIMER})
+        if ((flags & bit) && QueueHasWork(bit)) status |= bit;
+    return MAKELONG(static_cast<WORD>(status), static_cast<WORD>(status));
+}
+
+BOOL GetInputState() { return HasInput() ? TRUE : FALSE; }
+
+DWORD MsgWaitForFileDescriptors(DWORD count, const int* fds, DWORD timeoutMs, DWORD wakeMask, DWORD) {
+    std::vector<int> list;
+    for (DWORD i = 0; i < count && fds; ++i) list.push_back(fds[i]);
+    std::uint64_t start = clock::NowMs();
+    bool bounded = timeoutMs != INFINITE;
+    std::uint64_t deadline = start + (bounded ? timeoutMs : 0);
+    for (;;) {
+        // Ready fds first.
+        if (!list.empty()) {
+            std::vector<pollfd> p;
+            for (int fd : list) p.push_back(pollfd{fd, POLLIN, 0});
+            if (::poll(p.data(), p.size(), 0) > 0)
+                for (std::size_t i = 0; i < p.size(); ++i)
+                    if (p[i].revents) return WAIT_OBJECT_0 + static_cast<DWORD>(i);
+        }
+        if (QueueHasWork(wakeMask)) return WAIT_OBJECT_0 + count;
+        if (bounded && clock::NowMs() >= deadline) return WAIT_TIMEOUT;
+        if (timeoutMs == 0) return WAIT_TIMEOUT;
+        int ready = WaitForWork(list, deadline, bounded);
+        if (ready >= 0) return WAIT_OBJECT_0 + static_cast<DWORD>(ready);
+    }
+}
+
+DWORD MsgWaitForEvents(DWORD count, QueueEvent* const* events, DWORD timeoutMs, DWORD wakeMask) {
+    std::vector<int> fds;
+    for (DWORD i = 0; i < count; ++i) fds.push_back(events && events[i] ? events[i]->Fd() : -1);
+    DWORD r = MsgWaitForFileDescriptors(count, fds.data(), timeoutMs, wakeMask, 0);
+    if (r < count && events[r] && !events[r]->ManualReset()) events[r]->Consume();
+    return r;
+}
+
+QueueEvent::QueueEvent(bool manualReset, bool initialState) : manual_(manualReset) {
+    fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (initialState) Set();
+}
+
+QueueEvent::~QueueEvent() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void QueueEvent::Set() {
+    if (fd_ < 0 || IsSet()) return;
+    std::uint64_t one = 1;
+    ssize_t r = ::write(fd_, &one, sizeof one);
+    (void)r;
+}
+
+void QueueEvent::Reset() { Consume(); }
+
+void QueueEvent::Consume() {
+    std::uint64_t v = 0;
+    if (fd_ >= 0) {
+        ssize_t r = ::read(fd_, &v, sizeof v);
+        (void)r;
+    }
+}
+
+bool QueueEvent::IsSet() const {
+    if (fd_ < 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// ---- Timers -------------------------------------------------------------------------------------------------
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC fn) {
+    if (hwnd && !Find(hwnd)) return 0;
+    if (hwnd && Find(hwnd)->threadId != GetCurrentThreadId()) return 0;
+    elapseMs = std::clamp<UINT>(elapseMs, 10, 0x7FFFFFFF);
+    DWORD tid = GetCurrentThreadId();
+    auto& timers = Timers();
+    if (!hwnd) {
+        // Thread timers: an existing id is replaced, otherwise a new id is chosen.
+        bool exists = id && std::any_of(timers.begin(), timers.end(), [&](const Timer& t) {
+                           return !t.hwnd && t.id == id && t.thread == tid;
+                       });
+        if (!exists) {
+            do {
+                id = ++g_nextThreadTimerId;
+            } while (std::any_of(timers.begin(), timers.end(), [&](const Timer& t) { return !t.hwnd && t.id == id; }));
+        }
+    }
+    for (Timer& t : timers)
+        if (t.hwnd == hwnd && t.id == id && t.thread == tid) {
+            t.elapse = elapseMs;
+            t.proc = fn;
+            t.due = clock::NowMs() + elapseMs;
+            return hwnd ? (id ? id : 1) : id;
+        }
+    Timer t;
+    t.hwnd = hwnd;
+    t.id = id;
+    t.elapse = elapseMs;
+    t.proc = fn;
+    t.due = clock::NowMs() + elapseMs;
+    t.thread = tid;
+    timers.push_back(t);
+    MyQueue().Wake();
+    return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+    auto& timers = Timers();
+    DWORD tid = GetCurrentThreadId();
+    auto it = std::find_if(timers.begin(), timers.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id && t.thread == tid; });
+    if (it == timers.end()) return FALSE;
+    timers.erase(it);
+    return TRUE;
+}
+
+namespace loop {
+
+std::uint64_t NextTimerDueMs() {
+    DWORD tid = GetCurrentThreadId();
+    std::uint64_t best = 0;
+    for (const Timer& t : Timers())
+        if (t.thread == tid && (!best || t.due < best)) best = t.due;
+    return best;
+}
+
+void SetIdleHook(std::function<void()> hook) { IdleHook() = std::move(hook); }
+
+void PumpPending() {
+    MSG m;
+    // Bounded, so a window that keeps invalidating itself cannot hang the caller.
+    for (int i = 0; i < 100000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+}  // namespace loop
+
+// ---- Hooks ------------------------------------------------------------------------------------------------------
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC fn, HINSTANCE, DWORD threadId) {
+    if (idHook != WH_CBT || !fn) return nullptr;
+    DWORD tid = threadId ? threadId : GetCurrentThreadId();
+    Hook h;
+    h.handle = reinterpret_cast<HHOOK>(g_nextHook);
+    g_nextHook += 4;
+    h.proc = fn;
+    h.thread = tid;
+    Hooks().insert(Hooks().begin(), h);
+    return h.handle;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+    auto& hooks = Hooks();
+    for (auto it = hooks.begin(); it != hooks.end(); ++it)
+        if (it->handle == hook && !it->removed) {
+            // A hook running now keeps its place in the chain until it returns.
+            if (std::find(t_hookStack.begin(), t_hookStack.end(), hook) != t_hookStack.end())
+                it->removed = true;
+            else
+                hooks.erase(it);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    HHOOK current = hook;
+    if (!current && !t_hookStack.empty()) current = t_hookStack.back();
+    auto& hooks = Hooks();
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        if (hooks[i].handle == current) return CallHookFrom(i + 1, code, wParam, lParam);
+    return 0;
+}
+
+}  // namespace win

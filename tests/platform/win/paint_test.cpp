@@ -1,0 +1,510 @@
+// Painting: update regions, paint and erase order, clipping with pixel probes, WM_SETREDRAW,
+// WM_PRINT, window regions, scrolling, layered windows and the composed screen.
+#include <gtest/gtest.h>
+
+#include "platform/sys/optional_entries.h"
+#include "tests/support/win_support.h"
+
+using namespace win;
+using qorvel::test::MessageNames;
+using qorvel::test::MessageSpy;
+namespace t = qorvel::test;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+// Paints its client area with the colour in GWLP_USERDATA.
+LRESULT SolidProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        HBRUSH br = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtr(h, GWLP_USERDATA)));
+        RECT rc;
+        GetClientRect(h, &rc);
+        FillRect(dc, &rc, br);
+        DeleteObject(br);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    if (m == WM_PRINTCLIENT) {
+        HBRUSH br = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtr(h, GWLP_USERDATA)));
+        RECT rc;
+        GetClientRect(h, &rc);
+        FillRect(reinterpret_cast<HDC>(w), &rc, br);
+        DeleteObject(br);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+class Paint : public t::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        redBrush = CreateSolidBrush(kRed);
+        RegisterTestClass("PaintWnd", PlainProc, 0, redBrush);
+        RegisterTestClass("SolidWnd", SolidProc);
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        DeleteObject(redBrush);
+    }
+    HWND Solid(HWND parent, DWORD style, int x, int y, int w, int h, COLORREF c) {
+        HWND r = CreateWindowEx(0, "SolidWnd", "", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+        SetWindowLongPtr(r, GWLP_USERDATA, static_cast<LONG_PTR>(c));
+        return r;
+    }
+    void Fill(HDC dc, int l, int tp, int r, int b, COLORREF c) {
+        HBRUSH br = CreateSolidBrush(c);
+        RECT rc{l, tp, r, b};
+        FillRect(dc, &rc, br);
+        DeleteObject(br);
+    }
+    HBRUSH redBrush = nullptr;
+};
+
+TEST_F(Paint, PaintAndEraseOrderParentsFirst) {
+    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
+                              nullptr, nullptr);
+    HWND kid = CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr, nullptr);
+    t::Pump();
+    MessageSpy spy;
+    spy.Watch(top);
+    spy.Watch(kid);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    t::Pump();
+    std::vector<std::pair<HWND, UINT>> got;
+    for (auto& m : spy.Log())
+        if (m.message == WM_PAINT || m.message == WM_NCPAINT || m.message == WM_ERASEBKGND) got.emplace_back(m.hwnd, m.message);
+    std::vector<std::pair<HWND, UINT>> want = {{top, WM_PAINT}, {top, WM_NCPAINT}, {top, WM_ERASEBKGND},
+                                               {kid, WM_PAINT}, {kid, WM_NCPAINT}, {kid, WM_ERASEBKGND}};
+    EXPECT_EQ(got, want);
+    // Nothing left to paint.
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    // The class brush erased the client area; the border is the frame colour.
+    EXPECT_EQ(t::ClientPixel(top, 100, 100), kRed);
+    EXPECT_EQ(t::WindowPixel(top, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+}
+
+TEST_F(Paint, UpdateRegionsAccumulateAndValidate) {
+    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND kid = CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE, 100, 100, 50, 50, top, nullptr, nullptr, nullptr);
+    t::Pump();
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
+    RECT a{10, 10, 20, 20}, b{30, 40, 50, 60};
+    InvalidateRect(top, &a, FALSE);
+    InvalidateRect(top, &b, FALSE);
+    ASSERT_TRUE(GetUpdateRect(top, &r, FALSE));
+    EXPECT_EQ(r, (RECT{10, 10, 50, 60}));
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(top, rgn, FALSE), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(rgn, 15, 15));
+    EXPECT_FALSE(PtInRegion(rgn, 25, 25));
+    ValidateRect(top, &a);
+    EXPECT_EQ(GetUpdateRgn(top, rgn, FALSE), SIMPLEREGION);
+    GetUpdateRect(top, &r, FALSE);
+    EXPECT_EQ(r, b);
+    // With WS_CLIPCHILDREN a parent invalidation stays out of the children, unless asked.
+    RECT over{90, 90, 120, 120};
+    InvalidateRect(top, &over, FALSE);
+    EXPECT_FALSE(GetUpdateRect(kid, &r, FALSE));
+    RedrawWindow(top, &over, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    ASSERT_TRUE(GetUpdateRect(kid, &r, FALSE));
+    EXPECT_EQ(r, (RECT{0, 0, 20, 20}));
+    ValidateRect(top, nullptr);
+    EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
+    EXPECT_TRUE(GetUpdateRect(kid, &r, FALSE));  // validation does not reach children
+    t::Pump();
+    EXPECT_FALSE(GetUpdateRect(kid, &r, FALSE));
+    DeleteObject(rgn);
+    // Hidden windows collect nothing.
+    ShowWindow(kid, SW_HIDE);
+    InvalidateRect(kid, nullptr, TRUE);
+    EXPECT_FALSE(GetUpdateRect(kid, &r, FALSE));
+}
+
+struct ClipCase {
+    const char* name;
+    DWORD parentStyle;
+    DWORD upperStyle;
+    COLORREF underChild;     // pixel of the parent's client under the child after filling the parent's DC
+    COLORREF siblingOverlap; // pixel where the lower sibling overlaps the upper after filling the lower's DC
+    COLORREF repainted;      // the overlap after a full repaint: siblings paint top first, so without
+                             // WS_CLIPSIBLINGS the lower one paints over the upper one
+};
+
+TEST_F(Paint, ClippingOfChildrenAndSiblingsThroughGetDC) {
+    const ClipCase cases[] = {
+        {"clip children and siblings", WS_CLIPCHILDREN, WS_CLIPSIBLINGS, kBlue, kBlue, kBlue},
+        {"no clipping", 0, 0, kGreen, kGreen, kRed},
+    };
+    for (const ClipCase& c : cases) {
+        HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE | c.parentStyle, 0, 0, 200, 200, kGrey);
+        // Two overlapping children: `upper` is created last (on top). `lower` has the sibling style under test.
+        HWND lower = Solid(top, WS_CHILD | WS_VISIBLE | c.upperStyle, 20, 20, 80, 80, kRed);
+        HWND upper = Solid(top, WS_CHILD | WS_VISIBLE, 60, 60, 80, 80, kBlue);
+        UpdateWindow(top);
+        ASSERT_EQ(t::ClientPixel(upper, 10, 10), c.repainted) << c.name;
+        ASSERT_EQ(t::ClientPixel(upper, 70, 70), kBlue) << c.name;
+        HDC dc = GetDC(top);
+        Fill(dc, 0, 0, 200, 200, kGreen);
+        ReleaseDC(top, dc);
+        EXPECT_EQ(t::ClientPixel(top, 130, 130), c.underChild) << c.name;
+        EXPECT_EQ(t::ClientPixel(top, 5, 5), kGreen) << c.name;
+        // Repaint, then draw over the whole of the lower sibling.
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ASSERT_EQ(t::ClientPixel(top, 70, 70), c.repainted) << c.name;
+        dc = GetDC(lower);
+        Fill(dc, 0, 0, 80, 80, kGreen);
+        ReleaseDC(lower, dc);
+        EXPECT_EQ(t::ClientPixel(top, 70, 70), c.siblingOverlap) << c.name;  // in the overlap
+        EXPECT_EQ(t::ClientPixel(top, 30, 30), kGreen) << c.name;
+        // Children never draw outside their parent's client area.
+        dc = GetDC(upper);
+        Fill(dc, -100, -100, 300, 300, kRed);
+        ReleaseDC(upper, dc);
+        EXPECT_EQ(t::ClientPixel(top, 190, 5), kGrey) << c.name;
+        DestroyWindow(top);
+    }
+}
+
+TEST_F(Paint, BeginPaintClipsToTheUpdateRegion) {
+    HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, kBlue);
+    UpdateWindow(top);
+    SetWindowLongPtr(top, GWLP_USERDATA, static_cast<LONG_PTR>(kGreen));
+    RECT part{10, 10, 30, 30};
+    InvalidateRect(top, &part, FALSE);
+    UpdateWindow(top);
+    EXPECT_EQ(t::ClientPixel(top, 15, 15), kGreen);
+    EXPECT_EQ(t::ClientPixel(top, 50, 50), kBlue);  // outside the update region: untouched
+    EXPECT_EQ(t::ClientPixel(top, 30, 30), kBlue);  // right/bottom edges are exclusive
+}
+
+TEST_F(Paint, SetRedrawTurnsDrawingOffWithoutHiding) {
+    HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, kBlue);
+    UpdateWindow(top);
+    SendMessage(top, WM_SETREDRAW, FALSE, 0);
+    EXPECT_TRUE(IsWindowVisible(top));
+    InvalidateRect(top, nullptr, TRUE);
+    RECT r;
+    EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
+    HDC dc = GetDC(top);
+    Fill(dc, 0, 0, 100, 100, kRed);
+    ReleaseDC(top, dc);
+    EXPECT_EQ(t::ClientPixel(top, 50, 50), kBlue);
+    SendMessage(top, WM_SETREDRAW, TRUE, 0);
+    SetWindowLongPtr(top, GWLP_USERDATA, static_cast<LONG_PTR>(kGreen));
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(t::ClientPixel(top, 50, 50), kGreen);
+}
+
+TEST_F(Paint, PrintRendersTheTreeIntoAnyDC) {
+    HWND top = Solid(nullptr, WS_POPUP | WS_BORDER, 0, 0, 100, 100, kGrey);  // hidden
+    Solid(top, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, kBlue);
+    HWND hiddenKid = Solid(top, WS_CHILD, 50, 50, 20, 20, kRed);
+    (void)hiddenKid;
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateCompatibleBitmap(nullptr, 100, 100);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    Fill(mem, 0, 0, 100, 100, kGreen);
+    // PRF_CHECKVISIBLE: a hidden window prints nothing.
+    SendMessage(top, WM_PRINT, reinterpret_cast<WPARAM>(mem), PRF_CHECKVISIBLE | PRF_CLIENT | PRF_CHILDREN);
+    EXPECT_EQ(GetPixel(mem, 50, 50), kGreen);
+    struct Case {
+        LPARAM flags;
+        COLORREF border, client, child;
+    };
+    const Case cases[] = {
+        {PRF_CLIENT, kGreen, kGrey, kGrey},
+        {PRF_CLIENT | PRF_CHILDREN, kGreen, kGrey, kBlue},
+        {PRF_NONCLIENT | PRF_CLIENT | PRF_CHILDREN, GetSysColor(COLOR_WINDOWFRAME), kGrey, kBlue},
+    };
+    for (const Case& c : cases) {
+        Fill(mem, 0, 0, 100, 100, kGreen);
+        SendMessage(top, WM_PRINT, reinterpret_cast<WPARAM>(mem), c.flags);
+        EXPECT_EQ(GetPixel(mem, 0, 0), c.border) << c.flags;
+        EXPECT_EQ(GetPixel(mem, 5, 5), c.client) << c.flags;
+        EXPECT_EQ(GetPixel(mem, 1 + 15, 1 + 15), c.child) << c.flags;  // child at (10,10) of the client, border 1
+        EXPECT_EQ(GetPixel(mem, 1 + 55, 1 + 55), c.client) << c.flags;  // the hidden child is not printed
+    }
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+}
+
+TEST_F(Paint, WindowRegionClipsPaintingAndTheScreen) {
+    HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE, 300, 300, 100, 100, kBlue);
+    UpdateWindow(top);
+    SetWindowRgn(top, CreateRectRgn(0, 0, 50, 50), TRUE);
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(top, copy), SIMPLEREGION);
+    RECT box;
+    GetRgnBox(copy, &box);
+    EXPECT_EQ(box, (RECT{0, 0, 50, 50}));
+    DeleteObject(copy);
+    HDC dc = GetWindowDC(top);
+    Fill(dc, 0, 0, 100, 100, kGreen);
+    ReleaseDC(top, dc);
+    EXPECT_EQ(t::WindowPixel(top, 10, 10), kGreen);
+    EXPECT_EQ(t::WindowPixel(top, 70, 70), kBlue);  // outside the region: not painted
+    t::Image screen = t::CaptureScreen();
+    EXPECT_EQ(screen.At(310, 310), kGreen);
+    EXPECT_EQ(screen.At(370, 370), GetSysColor(COLOR_DESKTOP));  // not shown either
+    SetWindowRgn(top, nullptr, TRUE);
+    EXPECT_EQ(GetWindowRgn(top, nullptr), ERROR);
+}
+
+TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesTheRest) {
+    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    UpdateWindow(top);
+    HDC dc = GetDC(top);
+    Fill(dc, 0, 0, 100, 10, kBlue);  // a blue band at the top
+    ReleaseDC(top, dc);
+    RECT upd;
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    int type = ScrollWindowEx(top, 0, 20, nullptr, nullptr, rgn, &upd, SW_INVALIDATE);
+    EXPECT_EQ(type, SIMPLEREGION);
+    EXPECT_EQ(upd, (RECT{0, 0, 100, 20}));
+    EXPECT_EQ(t::ClientPixel(top, 50, 25), kBlue);  // moved down by 20
+    EXPECT_EQ(t::ClientPixel(top, 50, 35), kRed);
+    RECT r;
+    ASSERT_TRUE(GetUpdateRect(top, &r, FALSE));
+    EXPECT_EQ(r, upd);
+    DeleteObject(rgn);
+}
+
+TEST_F(Paint, LayeredWindowsBlendIntoTheScreen) {
+    HWND under = Solid(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, RGB(0, 0, 200));
+    UpdateWindow(under);
+    HWND glass = Solid(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, RGB(200, 0, 0));
+    SetWindowLong(glass, GWL_EXSTYLE, WS_EX_LAYERED);
+    EXPECT_FALSE(GetLayeredWindowAttributes(glass, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(SetLayeredWindowAttributes(glass, 0, 128, LWA_ALPHA));
+    UpdateWindow(glass);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    EXPECT_TRUE(GetLayeredWindowAttributes(glass, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_EQ(flags, LWA_ALPHA);
+    COLORREF mixed = t::ScreenPixel(50, 50);
+    // 200 * 128/255 + 0 and 200 * (1 - 128/255) for the blue below; allow rounding by one.
+    EXPECT_NEAR(GetRValue(mixed), 200 * 128 / 255.0, 1.0);
+    EXPECT_NEAR(GetBValue(mixed), 200 * 127 / 255.0, 1.0);
+    EXPECT_EQ(t::ScreenPixel(150, 150), RGB(0, 0, 200));
+
+    // Per-pixel alpha from a premultiplied 32-bit bitmap.
+    HWND ulw = CreateWindowEx(WS_EX_LAYERED, "PaintWnd", "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr, nullptr,
+                              nullptr, nullptr);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 50;
+    bi.bmiHeader.biHeight = -50;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP src = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(src && bits);
+    auto* px = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < 50 * 50; ++i) px[i] = 0x40400000;  // alpha 64, premultiplied red 64
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, src);
+    POINT dst{100, 100}, zero{0, 0};
+    SIZE size{50, 50};
+    BLENDFUNCTION bf;
+    bf.AlphaFormat = AC_SRC_ALPHA;
+    ASSERT_TRUE(UpdateLayeredWindow(ulw, nullptr, &dst, &size, mem, &zero, 0, &bf, ULW_ALPHA));
+    COLORREF p = t::ScreenPixel(120, 120);
+    EXPECT_NEAR(GetRValue(p), 64, 1.0);
+    EXPECT_NEAR(GetBValue(p), 200 * (255 - 64) / 255.0, 1.0);
+    EXPECT_FALSE(GetLayeredWindowAttributes(ulw, nullptr, nullptr, nullptr));
+    SelectObject(mem, old);
+    DeleteObject(src);
+    DeleteDC(mem);
+    // Both are optional entries of user32 that tests can take away.
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    EXPECT_NE(GetProcAddress(user32, "UpdateLayeredWindow"), nullptr);
+    optional::Remove("user32", "SetLayeredWindowAttributes");
+    EXPECT_EQ(GetProcAddress(user32, "SetLayeredWindowAttributes"), nullptr);
+    optional::RestoreAll();
+    EXPECT_NE(GetProcAddress(user32, "SetLayeredWindowAttributes"), nullptr);
+}
+
+TEST_F(Paint, ScreenDCReadsTheComposedScreen) {
+    HWND a = Solid(nullptr, WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, kBlue);
+    HWND b = Solid(nullptr, WS_POPUP | WS_VISIBLE, 30, 30, 50, 50, kGreen);
+    UpdateWindow(a);
+    UpdateWindow(b);
+    HDC screen = GetDC(nullptr);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(GetPixel(screen, 15, 15), kBlue);
+    EXPECT_EQ(GetPixel(screen, 40, 40), kGreen);  // b is above a
+    EXPECT_EQ(GetPixel(screen, 5, 5), GetSysColor(COLOR_DESKTOP));
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(t::ScreenPixel(40, 40), kGreen);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(t::ScreenPixel(40, 40), kBlue);
+    auto dirty = win::presenter::TakeDirtyRects();
+    EXPECT_FALSE(dirty.empty());
+    EXPECT_TRUE(win::presenter::TakeDirtyRects().empty());
+}
+
+TEST_F(Paint, DefaultCaptionShowsTheActiveState) {
+    HWND a = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+    t::Pump();
+    int f = GetSystemMetrics(SM_CXFRAME);
+    int y = f + 3;
+    EXPECT_EQ(t::WindowPixel(a, 150, y), GetSysColor(COLOR_ACTIVECAPTION));
+    HWND b = CreateWindowEx(0, "PaintWnd", "B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+    t::Pump();
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(t::WindowPixel(a, 150, y), GetSysColor(COLOR_INACTIVECAPTION));
+}
+
+TEST_F(Paint, SnapshotWriterProducesAPng) {
+    HWND a = Solid(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, kBlue);
+    UpdateWindow(a);
+    t::Image img = t::CaptureWindow(a);
+    ASSERT_EQ(img.width, 40);
+    std::string path = t::SaveSnapshot("paint_snapshot_probe", img);
+    ASSERT_FALSE(path.empty());
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    unsigned char sig[8] = {};
+    EXPECT_EQ(std::fread(sig, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(sig[1], 'P');
+    EXPECT_EQ(sig[2], 'N');
+    EXPECT_EQ(sig[3], 'G');
+    std::remove(path.c_str());
+}
+
+LRESULT NcRegionProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_NCPAINT) {
+        // The usual pattern: a window DC limited to the region WM_NCPAINT names (1 = all of it).
+        HDC dc = GetDCEx(h, reinterpret_cast<HRGN>(w), DCX_WINDOW | DCX_INTERSECTRGN);
+        RECT r;
+        GetWindowRect(h, &r);
+        HBRUSH br = CreateSolidBrush(RGB(0, 255, 0));
+        RECT all{0, 0, r.right - r.left, r.bottom - r.top};
+        FillRect(dc, &all, br);
+        DeleteObject(br);
+        ReleaseDC(h, dc);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(Paint, NonClientPaintingThroughGetDCEx) {
+    RegisterTestClass("NcWnd", NcRegionProc);
+    HWND h = CreateWindowEx(0, "NcWnd", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr, nullptr,
+                            nullptr);
+    t::Pump();
+    EXPECT_EQ(t::WindowPixel(h, 0, 0), kGreen);
+    // A screen-coordinate region limits the DC.
+    SetWindowPos(h, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    t::Pump();
+    HRGN rgn = CreateRectRgn(100, 100, 110, 110);
+    HDC dc = GetDCEx(h, rgn, DCX_WINDOW | DCX_INTERSECTRGN);
+    Fill(dc, 0, 0, 60, 60, kBlue);
+    ReleaseDC(h, dc);
+    DeleteObject(rgn);
+    EXPECT_EQ(t::WindowPixel(h, 5, 5), kBlue);
+    EXPECT_NE(t::WindowPixel(h, 20, 20), kBlue);
+    EXPECT_EQ(t::WindowPixel(h, 0, 59), kGreen);
+}
+
+TEST_F(Paint, CaptionTextChangeRepaintsOnlyTheFrame) {
+    HWND h = CreateWindowEx(0, "PaintWnd", "one", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
+    t::Pump();
+    MessageSpy spy;
+    spy.Watch(h);
+    SetWindowText(h, "two");
+    t::Pump();
+    EXPECT_EQ(spy.Count(h, WM_PAINT), 0);
+    EXPECT_EQ(spy.Count(h, WM_ERASEBKGND), 0);
+}
+
+TEST_F(Paint, PresenterSeesVisibleTopLevelsBottomFirst) {
+    HWND a = Solid(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 30, 30, kBlue);
+    HWND b = Solid(nullptr, WS_POPUP | WS_VISIBLE, 10, 10, 30, 30, kGreen);
+    Solid(nullptr, WS_POPUP, 10, 10, 30, 30, kRed);  // hidden: not listed
+    SetWindowLong(b, GWL_EXSTYLE, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    SetLayeredWindowAttributes(b, RGB(1, 2, 3), 200, LWA_ALPHA | LWA_COLORKEY);
+    t::Pump();
+    win::presenter::TakeDirtyRects();
+    auto views = win::presenter::VisibleTopLevels();
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(views[0].hwnd, a);
+    EXPECT_EQ(views[1].hwnd, b);
+    EXPECT_EQ(views[1].screenRect, (RECT{10, 10, 40, 40}));
+    EXPECT_EQ(views[1].constantAlpha, 200);
+    EXPECT_TRUE(views[1].colorKeyed);
+    EXPECT_EQ(views[1].colorKey, RGB(1, 2, 3));
+    EXPECT_TRUE(views[1].clickThrough);
+    EXPECT_FALSE(views[0].clickThrough);
+    ASSERT_TRUE(views[0].pixels);
+    EXPECT_EQ(views[0].pixels[5 * views[0].stride + 5] & 0xFFFFFF, 0x0000FFu);  // blue as 0x00RRGGBB
+    // Painting reports the window's screen area as dirty.
+    InvalidateRect(a, nullptr, TRUE);
+    UpdateWindow(a);
+    auto dirty = win::presenter::TakeDirtyRects();
+    ASSERT_FALSE(dirty.empty());
+    RECT box = dirty[0];
+    for (const RECT& r : dirty) UnionRect(&box, &box, &r);
+    EXPECT_LE(box.left, 0);
+    EXPECT_GE(box.right, 30);
+}
+
+}  // namespace
+
+namespace {
+
+int g_frames = 0;
+LRESULT AnimatingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        if (++g_frames < 3) InvalidateRect(h, nullptr, FALSE);  // ask for the next frame
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+int g_ignored = 0;
+LRESULT IgnoringProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_PAINT) {
+        ++g_ignored;  // neither BeginPaint nor DefWindowProc
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+TEST_F(Paint, InvalidatingDuringPaintAsksForAnotherFrameButIgnoringPaintDoesNotSpin) {
+    RegisterTestClass("AnimWnd", AnimatingProc);
+    RegisterTestClass("IgnoreWnd", IgnoringProc);
+    g_frames = g_ignored = 0;
+    HWND a = CreateWindowEx(0, "AnimWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    HWND b = CreateWindowEx(0, "IgnoreWnd", "", WS_POPUP | WS_VISIBLE, 50, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    t::Pump();
+    EXPECT_EQ(g_frames, 3);
+    EXPECT_EQ(g_ignored, 1);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    (void)a;
+    (void)b;
+}
+
+}  // namespace

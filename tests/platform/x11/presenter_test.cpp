@@ -1,0 +1,823 @@
+// The X11 presenter against a real X server (Xvfb): windows appear with their titles and pixels,
+// take clicks and typed text from xdotool, close on the window manager's request, move from their
+// own caption, share the clipboard with other programs and report the screen.
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/gdi/surface_dc.h"
+#include "tests/platform/x11/x11_fixture.h"
+
+#include <X11/extensions/shape.h>
+
+namespace {
+
+using namespace win;
+using namespace qorvel::x11test;
+
+constexpr COLORREF kClientColor = RGB(0x20, 0x80, 0xC0);
+constexpr std::uint32_t kClientPixel = 0x2080C0;
+
+struct Record {
+    std::vector<POINT> clicks;       // client coordinates of WM_LBUTTONDOWN
+    std::string typed;               // WM_CHAR as UTF-8
+    std::vector<UINT> keysDown;      // WM_KEYDOWN virtual keys
+    std::vector<int> mouse;          // other buttons as their messages, wheel turns as their delta
+    int closes = 0;
+    COLORREF fill = kClientColor;
+    RECT patch{};                    // painted in `patchColor` when not empty
+    COLORREF patchColor = 0;
+};
+Record g_rec;
+
+std::string Utf8(UINT cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+LRESULT TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            RECT rc;
+            GetClientRect(h, &rc);
+            HBRUSH b = CreateSolidBrush(g_rec.fill);
+            FillRect(dc, &rc, b);
+            DeleteObject(b);
+            if (!IsRectEmpty(&g_rec.patch)) {
+                HBRUSH pb = CreateSolidBrush(g_rec.patchColor);
+                FillRect(dc, &g_rec.patch, pb);
+                DeleteObject(pb);
+            }
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_LBUTTONDOWN: g_rec.clicks.push_back(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: g_rec.mouse.push_back(static_cast<int>(msg)); return 0;
+        case WM_MOUSEWHEEL: g_rec.mouse.push_back(static_cast<SHORT>(HIWORD(wp))); return 0;
+        case WM_CHAR: g_rec.typed += Utf8(static_cast<UINT>(wp)); return 0;
+        case WM_KEYDOWN: g_rec.keysDown.push_back(static_cast<UINT>(wp)); return 0;
+        case WM_CLOSE: ++g_rec.closes; break;
+        default: break;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+class PresenterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the X11 presenter tests need it";
+        ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
+        other_ = std::make_unique<OtherClient>();
+        ASSERT_NE(other_->dpy(), nullptr);
+        ::unsetenv("QORVEL_HEADLESS");
+        g_rec = Record{};
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEX wc;
+            wc.lpfnWndProc = WNDPROC(&TestProc);
+            wc.lpszClassName = "QorvelX11Test";
+            wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+            ASSERT_NE(RegisterClassEx(&wc), 0);
+            registered = true;
+        }
+    }
+    void TearDown() override {
+        for (HWND h : windows_)
+            if (IsWindow(h)) DestroyWindow(h);
+        x11::Sync();
+        x11::StopPresenter();
+        other_.reset();
+        xvfb_.Stop();
+    }
+    bool Start(bool shm = true) {
+        x11::PresenterOptions o;
+        o.programName = "qorveltest";
+        o.allowSharedMemory = shm;
+        return x11::StartPresenter(o);
+    }
+    HWND Create(const char* title, DWORD style, RECT r, HWND owner = nullptr, DWORD ex = 0) {
+        HWND h = CreateWindowEx(ex, "QorvelX11Test", title, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                owner, nullptr, nullptr, nullptr);
+        windows_.push_back(h);
+        return h;
+    }
+    // Waits until the window is on the screen with its pixels.
+    Window Shown(HWND h) {
+        Window id = 0;
+        bool ok = PumpUntil([&] {
+            id = x11::XWindowOf(h);
+            if (!id) return false;
+            XWindowAttributes a;
+            return XGetWindowAttributes(Other().dpy(), id, &a) && a.map_state == IsViewable;
+        });
+        EXPECT_TRUE(ok) << "the window was not mapped";
+        for (int i = 0; i < 5; ++i) PumpOnce();
+        return id;
+    }
+    // The window's own surface as the platform painted it (0xRRGGBB).
+    std::uint32_t SurfacePixel(HWND h, int x, int y) {
+        for (const auto& v : presenter::VisibleTopLevels())
+            if (v.hwnd == h) return v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) + static_cast<std::size_t>(x)] & 0xFFFFFF;
+        return 0xFFFFFFFF;
+    }
+
+    OtherClient& Other() { return *other_; }
+
+    Xvfb xvfb_;
+    std::unique_ptr<OtherClient> other_;
+    std::vector<HWND> windows_;
+};
+
+// Every pixel of the window on the screen is the pixel the platform painted, frame included, with
+// shared memory and without it.
+class PresenterPixelsTest : public PresenterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PresenterPixelsTest, WindowShowsItsTitleClassAndWholeImage) {
+    ASSERT_TRUE(Start(GetParam()));
+    EXPECT_EQ(x11::Facts().sharedMemory, GetParam());
+    HWND h = Create("Окно Qorvel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 50, 340, 250});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+
+    ToolResult found = RunTool({"xdotool", "search", "--name", "Окно Qorvel"});
+    EXPECT_NE(found.out.find(std::to_string(id)), std::string::npos) << found.out;
+    EXPECT_EQ(Other().StringProperty(id, "_NET_WM_NAME", "UTF8_STRING"), "Окно Qorvel");
+    XClassHint cls{};
+    ASSERT_TRUE(XGetClassHint(Other().dpy(), id, &cls));
+    EXPECT_STREQ(cls.res_name, "qorveltest");
+    EXPECT_STREQ(cls.res_class, "Qorveltest");
+    XFree(cls.res_name);
+    XFree(cls.res_class);
+    std::vector<long> motif = Other().LongProperty(id, "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 3u);
+    EXPECT_EQ(motif[0] & 2, 2) << "decorations are described";
+    EXPECT_EQ(motif[2], 0) << "no decorations";
+
+    RECT geo;
+    ASSERT_TRUE(Other().Geometry(id, &geo));
+    EXPECT_EQ(geo, (RECT{40, 50, 340, 250}));
+    Screenshot shot;
+    ASSERT_TRUE(TakeScreenshot(&shot));
+    RECT client;
+    GetClientRect(h, &client);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    EXPECT_EQ(shot.At(origin.x + client.right / 2, origin.y + client.bottom / 2), kClientPixel);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (shot.At(40 + x, 50 + y) != SurfacePixel(h, x, y)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels differ from the window's image";
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedMemory, PresenterPixelsTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Shm" : "PutImage"; });
+
+// A repaint sends its own area only: what another client drew elsewhere on the window stays.
+TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Partial", WS_POPUP | WS_VISIBLE, RECT{10, 10, 210, 160});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    // Another client scribbles red over the bottom right corner of our window.
+    GC gc = XCreateGC(Other().dpy(), id, 0, nullptr);
+    XSetForeground(Other().dpy(), gc, 0xFF0000);
+    XFillRectangle(Other().dpy(), id, gc, 150, 100, 40, 40);
+    XFreeGC(Other().dpy(), gc);
+    XSync(Other().dpy(), False);
+    // The program repaints a patch at the top left.
+    g_rec.patch = RECT{5, 5, 45, 35};
+    g_rec.patchColor = RGB(0, 0xFF, 0);
+    InvalidateRect(h, &g_rec.patch, FALSE);
+    Screenshot shot;
+    ASSERT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 20, 10 + 20) == 0x00FF00; }));
+    EXPECT_EQ(shot.At(10 + 4, 10 + 4), kClientPixel) << "outside the patch";
+    EXPECT_EQ(shot.At(10 + 160, 10 + 110), 0xFF0000u) << "the untouched area was sent again";
+    // An exposure of that area brings the window's own pixels back.
+    XClearArea(Other().dpy(), id, 150, 100, 40, 40, True);
+    XSync(Other().dpy(), False);
+    ASSERT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 160, 10 + 110) == kClientPixel; }));
+}
+
+TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300});
+    ASSERT_NE(Shown(h), 0u);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    ToolResult click = RunTool({"xdotool", "mousemove", std::to_string(origin.x + 25), std::to_string(origin.y + 30),
+                                "click", "1"});
+    ASSERT_EQ(click.exitCode, 0);
+    ASSERT_TRUE(PumpUntil([] { return !g_rec.clicks.empty(); }));
+    EXPECT_EQ(g_rec.clicks[0].x, 25);
+    EXPECT_EQ(g_rec.clicks[0].y, 30);
+    EXPECT_EQ(GetActiveWindow(), h);
+    ASSERT_EQ(RunTool({"xdotool", "click", "3", "click", "2", "click", "4", "click", "5"}).exitCode, 0);
+    ASSERT_TRUE(PumpUntil([] { return g_rec.mouse.size() >= 4; }));
+    EXPECT_EQ(g_rec.mouse, (std::vector<int>{static_cast<int>(WM_RBUTTONDOWN), static_cast<int>(WM_MBUTTONDOWN), WHEEL_DELTA, -WHEEL_DELTA}));
+
+    const std::string text = "Ab1! Привет, мир";
+    ToolResult type = RunTool({"xdotool", "type", "--delay", "40", text});
+    ASSERT_EQ(type.exitCode, 0);
+    ASSERT_TRUE(PumpUntil([&] { return g_rec.typed.size() >= text.size(); }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(g_rec.typed, text) << "each character once, Latin and Cyrillic";
+    EXPECT_NE(std::find(g_rec.keysDown.begin(), g_rec.keysDown.end(), UINT{'A'}), g_rec.keysDown.end());
+    EXPECT_NE(std::find(g_rec.keysDown.begin(), g_rec.keysDown.end(), VK_SHIFT), g_rec.keysDown.end());
+
+    g_rec.keysDown.clear();
+    ASSERT_EQ(RunTool({"xdotool", "key", "Left", "BackSpace"}).exitCode, 0);
+    ASSERT_TRUE(PumpUntil([] { return g_rec.keysDown.size() >= 2; }));
+    EXPECT_EQ(g_rec.keysDown, (std::vector<UINT>{VK_LEFT, VK_BACK}));
+    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(g_rec.typed, text + "\b") << "Left types nothing, BackSpace its control character";
+}
+
+// The window manager's close request is the close button: WM_CLOSE, and a disabled window stays.
+TEST_F(PresenterTest, CloseRequestFromTheWindowManagerClosesTheWindow) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Closing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 220, 170});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    std::vector<long> protocols;
+    Atom* list = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(Other().dpy(), id, &list, &count));
+    Atom del = Other().Intern("WM_DELETE_WINDOW");
+    EXPECT_NE(std::find(list, list + count, del), list + count);
+    XFree(list);
+    auto sendClose = [&] {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = id;
+        e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(del);
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(Other().dpy(), id, False, NoEventMask, &e);
+        XSync(Other().dpy(), False);
+    };
+    EnableWindow(h, FALSE);
+    sendClose();
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(g_rec.closes, 0) << "a disabled window does not close";
+    EXPECT_TRUE(IsWindow(h));
+    EnableWindow(h, TRUE);
+    sendClose();
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(h); }));
+    EXPECT_EQ(g_rec.closes, 1);
+    EXPECT_TRUE(PumpUntil([&] { return x11::XWindowOf(h) == 0; }));
+    ToolResult found = RunTool({"xdotool", "search", "--name", "Closing"});
+    EXPECT_EQ(found.out.find(std::to_string(id)), std::string::npos);
+}
+
+// Without a window manager the platform's own move loop moves the window from its caption.
+TEST_F(PresenterTest, DraggingTheCaptionMovesTheWindow) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Moving", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 350, 250});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    EXPECT_FALSE(x11::Facts().moveResizeByWm);
+    POINT grab{150, 50 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), HTCAPTION);
+    ToolResult drag = RunTool({"xdotool", "mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1",
+                               "sleep", "0.1", "mousemove", std::to_string(grab.x + 60), std::to_string(grab.y + 40),
+                               "sleep", "0.1", "mouseup", "1"});
+    ASSERT_EQ(drag.exitCode, 0);
+    RECT r{};
+    ASSERT_TRUE(PumpUntil([&] {
+        GetWindowRect(h, &r);
+        return r.left == 110 && r.top == 90;
+    })) << r.left << "," << r.top;
+    RECT geo{};
+    EXPECT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo == RECT{110, 90, 410, 290}; }));
+}
+
+// A window manager that follows the desktop conventions moves and sizes our windows itself.
+TEST_F(PresenterTest, CaptionDragIsHandedToTheWindowManager) {
+    // A minimal window manager in the other connection: it maps what asks to be mapped and records
+    // move requests.
+    ::Display* wm = Other().dpy();
+    Window root = DefaultRootWindow(wm);
+    Window check = XCreateSimpleWindow(wm, root, 0, 0, 1, 1, 0, 0, 0);
+    Atom supported[2] = {Other().Intern("_NET_WM_MOVERESIZE"), Other().Intern("_NET_SUPPORTING_WM_CHECK")};
+    XChangeProperty(wm, root, Other().Intern("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(supported), 2);
+    XChangeProperty(wm, root, Other().Intern("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&check), 1);
+    XSelectInput(wm, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(wm, False);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(x11::Facts().moveResizeByWm);
+    HWND h = Create("Managed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 350, 250});
+    long moveDirection = -1, moveX = -1, moveY = -1;
+    auto serveWm = [&] {
+        while (XPending(wm)) {
+            XEvent e;
+            XNextEvent(wm, &e);
+            if (e.type == MapRequest) XMapWindow(wm, e.xmaprequest.window);
+            if (e.type == ConfigureRequest) {
+                XWindowChanges c{};
+                c.x = e.xconfigurerequest.x;
+                c.y = e.xconfigurerequest.y;
+                c.width = e.xconfigurerequest.width;
+                c.height = e.xconfigurerequest.height;
+                XConfigureWindow(wm, e.xconfigurerequest.window,
+                                 static_cast<unsigned>(e.xconfigurerequest.value_mask & (CWX | CWY | CWWidth | CWHeight)), &c);
+            }
+            if (e.type == ClientMessage && e.xclient.message_type == Other().Intern("_NET_WM_MOVERESIZE")) {
+                moveX = e.xclient.data.l[0];
+                moveY = e.xclient.data.l[1];
+                moveDirection = e.xclient.data.l[2];
+            }
+        }
+        XSync(wm, False);
+    };
+    Window id = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        serveWm();
+        id = x11::XWindowOf(h);
+        XWindowAttributes a;
+        return id && XGetWindowAttributes(wm, id, &a) && a.map_state == IsViewable;
+    }));
+    struct Case {
+        POINT at;
+        long direction;
+    };
+    RECT wr;
+    GetWindowRect(h, &wr);
+    const Case cases[] = {
+        {POINT{150, 50 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2}, 8},  // caption: move
+        {POINT{wr.right - 2, wr.bottom - 2}, 4},                                                // bottom right corner
+        {POINT{wr.left + 1, 150}, 7},                                                           // left border
+    };
+    for (const Case& c : cases) {
+        moveDirection = -1;
+        ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(c.at.x), std::to_string(c.at.y), "mousedown", "1"}).exitCode, 0);
+        EXPECT_TRUE(PumpUntil([&] {
+            serveWm();
+            return moveDirection >= 0;
+        }, 3000));
+        EXPECT_EQ(moveDirection, c.direction);
+        EXPECT_EQ(moveX, c.at.x);
+        EXPECT_EQ(moveY, c.at.y);
+        ASSERT_EQ(RunTool({"xdotool", "mouseup", "1"}).exitCode, 0);
+        PumpUntil([&] { serveWm(); return false; }, 50);
+        EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000) << "the platform saw the button go up";
+    }
+    // The window manager moves the window: the platform follows.
+    XMoveWindow(wm, id, 200, 120);
+    XSync(wm, False);
+    RECT r{};
+    EXPECT_TRUE(PumpUntil([&] {
+        serveWm();
+        GetWindowRect(h, &r);
+        return r.left == 200 && r.top == 120;
+    })) << r.left << "," << r.top;
+    XSelectInput(wm, root, NoEventMask);
+    XDestroyWindow(wm, check);
+    XSync(wm, False);
+}
+
+// Hidden and minimized windows leave the screen (no window manager here to iconify them), the
+// stacking follows the platform's z-order, and the keyboard focus moves activation both ways.
+TEST_F(PresenterTest, ShowStateStackingAndFocusFollowThePlatform) {
+    ASSERT_TRUE(Start());
+    HWND a = Create("First", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 220, 170});
+    HWND b = Create("Second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 60, 260, 210});
+    Window ida = Shown(a), idb = Shown(b);
+    ASSERT_NE(ida, 0u);
+    ASSERT_NE(idb, 0u);
+    ::Display* o = Other().dpy();
+    auto mapState = [&](Window id) {
+        XWindowAttributes attr;
+        return XGetWindowAttributes(o, id, &attr) ? attr.map_state : -1;
+    };
+    struct Step {
+        int cmd;
+        int state;
+    };
+    const Step steps[] = {{SW_HIDE, IsUnmapped}, {SW_SHOW, IsViewable}, {SW_MINIMIZE, IsUnmapped}, {SW_RESTORE, IsViewable}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.cmd);
+        ShowWindow(a, st.cmd);
+        EXPECT_TRUE(PumpUntil([&] { return mapState(ida) == st.state; }));
+        EXPECT_EQ(x11::XWindowOf(a), ida) << "the same X window throughout";
+    }
+    auto above = [&](Window upper, Window lower) {
+        Window rootRet, parent, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(o, DefaultRootWindow(o), &rootRet, &parent, &children, &n)) return false;
+        std::vector<Window> order(children, children + n);  // bottom first
+        XFree(children);
+        auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+        return u != order.end() && l != order.end() && u > l;
+    };
+    SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(PumpUntil([&] { return above(idb, ida); }));
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(PumpUntil([&] { return above(ida, idb); }));
+
+    // Activation gives the X focus; the focus going to another program deactivates.
+    SetActiveWindow(b);
+    EXPECT_TRUE(PumpUntil([&] {
+        Window f;
+        int revert;
+        XGetInputFocus(o, &f, &revert);
+        return f == idb;
+    }));
+    Window elsewhere = XCreateSimpleWindow(o, DefaultRootWindow(o), 500, 400, 50, 50, 0, 0, 0);
+    XMapWindow(o, elsewhere);
+    XSync(o, False);
+    ASSERT_TRUE(PumpUntil([&] { return mapState(elsewhere) == IsViewable; }));
+    XSetInputFocus(o, elsewhere, RevertToParent, CurrentTime);
+    XSync(o, False);
+    EXPECT_TRUE(PumpUntil([] { return GetActiveWindow() == nullptr; }));
+    XSetInputFocus(o, ida, RevertToParent, CurrentTime);
+    XSync(o, False);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == a; }));
+    XDestroyWindow(o, elsewhere);
+    XSync(o, False);
+}
+
+// Popups are left alone by the window manager; owned windows are transient for their owner.
+TEST_F(PresenterTest, PopupsAndOwnedWindowsGetTheirKind) {
+    ASSERT_TRUE(Start());
+    HWND main = Create("Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{10, 10, 310, 210});
+    Window mainId = Shown(main);
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD ex;
+        bool owned;
+        bool overrideRedirect;
+        bool transient;
+    };
+    const Case cases[] = {
+        {"menu", WS_POPUP | WS_BORDER, 0, true, true, true},
+        {"tooltip", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false, true, false},
+        {"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, true, false, true},
+        {"palette", WS_OVERLAPPED | WS_CAPTION, WS_EX_TOOLWINDOW, true, true, true},
+        {"app popup", WS_POPUP, WS_EX_APPWINDOW, false, false, false},
+        {"second", WS_OVERLAPPEDWINDOW, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = Create(c.name, c.style | WS_VISIBLE, RECT{60, 60, 200, 160}, c.owned ? main : nullptr, c.ex);
+        Window id = Shown(h);
+        ASSERT_NE(id, 0u);
+        XWindowAttributes a;
+        ASSERT_TRUE(XGetWindowAttributes(Other().dpy(), id, &a));
+        EXPECT_EQ(a.override_redirect != 0, c.overrideRedirect);
+        Window owner = 0;
+        bool transient = XGetTransientForHint(Other().dpy(), id, &owner);
+        EXPECT_EQ(transient, c.transient);
+        if (c.transient) {
+            EXPECT_EQ(owner, mainId);
+        }
+        DestroyWindow(h);
+        EXPECT_TRUE(PumpUntil([&] { return x11::XWindowOf(h) == 0; }));
+    }
+}
+
+// Window regions and colour keys become the shape of the X window; click-through windows take no input.
+TEST_F(PresenterTest, RegionsAndColourKeysShapeTheWindow) {
+    ASSERT_TRUE(Start());
+    auto shapeOf = [&](Window id, int kind) {
+        int n = 0, order = 0;
+        XRectangle* r = XShapeGetRectangles(Other().dpy(), id, kind, &n, &order);
+        std::vector<RECT> out;
+        for (int i = 0; i < n; ++i) out.push_back(RECT{r[i].x, r[i].y, r[i].x + r[i].width, r[i].y + r[i].height});
+        if (r) XFree(r);
+        return out;
+    };
+    HWND h = Create("Region", WS_POPUP | WS_VISIBLE, RECT{20, 20, 220, 170});
+    Window id = Shown(h);
+    SetWindowRgn(h, CreateRectRgn(10, 20, 110, 70), TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return shapeOf(id, ShapeBounding) == std::vector<RECT>{RECT{10, 20, 110, 70}}; }));
+    SetWindowRgn(h, nullptr, TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return shapeOf(id, ShapeBounding) == std::vector<RECT>{RECT{0, 0, 200, 150}}; }));
+
+    // A colour-keyed layered window: the key colour fills its left half.
+    HWND keyed = Create("Keyed", WS_POPUP | WS_VISIBLE, RECT{300, 20, 400, 120}, nullptr, WS_EX_LAYERED);
+    SetLayeredWindowAttributes(keyed, RGB(0xFF, 0, 0xFF), 255, LWA_COLORKEY);
+    g_rec.patch = RECT{0, 0, 50, 100};
+    g_rec.patchColor = RGB(0xFF, 0, 0xFF);
+    RedrawWindow(keyed, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Window kid = Shown(keyed);
+    EXPECT_TRUE(PumpUntil([&] { return shapeOf(kid, ShapeBounding) == std::vector<RECT>{RECT{50, 0, 100, 100}}; }));
+
+    // Per-pixel alpha: a 32-bit visual where the server has one; with no compositing manager (as
+    // here) the fully transparent pixels are cut out by the shape.
+    HWND glow = Create("Glow", WS_POPUP | WS_VISIBLE, RECT{300, 200, 380, 260}, nullptr, WS_EX_LAYERED);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 80;
+    bi.bmiHeader.biHeight = -60;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    auto* px = static_cast<std::uint32_t*>(bits);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) px[y * 80 + x] = y < 20 ? 0u : 0x80400000u;  // premultiplied half red
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, dib);
+    POINT dst{300, 200}, src{0, 0};
+    SIZE size{80, 60};
+    BLENDFUNCTION blend;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    ASSERT_TRUE(UpdateLayeredWindow(glow, nullptr, &dst, &size, mem, &src, 0, &blend, ULW_ALPHA));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(dib);
+    Window glowId = Shown(glow);
+    XWindowAttributes ga;
+    ASSERT_TRUE(XGetWindowAttributes(Other().dpy(), glowId, &ga));
+    EXPECT_EQ(ga.depth, x11::Facts().argbVisual ? 32 : DefaultDepth(Other().dpy(), 0));
+    EXPECT_FALSE(x11::Facts().compositing);
+    EXPECT_TRUE(PumpUntil([&] { return shapeOf(glowId, ShapeBounding) == std::vector<RECT>{RECT{0, 20, 80, 60}}; }));
+
+    // Click-through: an empty input shape.
+    HWND ghost = Create("Ghost", WS_POPUP | WS_VISIBLE, RECT{500, 20, 560, 80}, nullptr, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    SetLayeredWindowAttributes(ghost, 0, 128, LWA_ALPHA);
+    Window gid = Shown(ghost);
+    EXPECT_TRUE(PumpUntil([&] { return shapeOf(gid, ShapeInput).empty(); }));
+    std::vector<long> opacity = Other().LongProperty(gid, "_NET_WM_WINDOW_OPACITY");
+    ASSERT_EQ(opacity.size(), 1u);
+    EXPECT_EQ(static_cast<unsigned long>(opacity[0]) & 0xFFFFFFFFul, 128ul * 0x01010101ul);
+}
+
+// Text copied in the program can be pasted elsewhere, and the other way round.
+TEST_F(PresenterTest, ClipboardIsSharedWithOtherPrograms) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Clip", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 220, 170});
+    Shown(h);
+    ASSERT_TRUE(OpenClipboard(h));
+    EmptyClipboard();
+    ASSERT_NE(SetClipboardData(CF_TEXT, MakeClipboardText("Уровень 1.5 м")), nullptr);
+    CloseClipboard();
+    PumpOnce();
+
+    ::Display* o = Other().dpy();
+    Window req = XCreateSimpleWindow(o, DefaultRootWindow(o), 0, 0, 1, 1, 0, 0, 0);
+    Atom clipboard = Other().Intern("CLIPBOARD"), prop = Other().Intern("PASTE");
+    struct Case {
+        const char* target;
+        std::string expected;
+    };
+    const Case cases[] = {{"UTF8_STRING", "Уровень 1.5 м"}, {"STRING", "??????? 1.5 ?"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        XConvertSelection(o, clipboard, Other().Intern(c.target), prop, req, CurrentTime);
+        XSync(o, False);
+        XEvent e{};
+        ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(o, req, SelectionNotify, &e); }));
+        ASSERT_EQ(e.xselection.property, prop);
+        EXPECT_EQ(Other().StringProperty(req, "PASTE", c.target), c.expected);
+    }
+
+    // Another program copies: the program pastes that text, not its own old one.
+    XSetSelectionOwner(o, clipboard, req, CurrentTime);
+    XSync(o, False);
+    std::atomic<bool> stop{false};
+    std::thread owner([&] {
+        ::Display* d = XOpenDisplay(nullptr);
+        Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        Atom clip = XInternAtom(d, "CLIPBOARD", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
+        XSetSelectionOwner(d, clip, w, CurrentTime);
+        XSync(d, False);
+        const std::string text = "Канал 7";
+        while (!stop) {
+            while (XPending(d)) {
+                XEvent ev;
+                XNextEvent(d, &ev);
+                if (ev.type != SelectionRequest) continue;
+                XSelectionRequestEvent& rq = ev.xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = rq.requestor;
+                reply.xselection.selection = rq.selection;
+                reply.xselection.target = rq.target;
+                reply.xselection.time = rq.time;
+                reply.xselection.property = None;
+                if (rq.target == utf8) {
+                    XChangeProperty(d, rq.requestor, rq.property, utf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                    reply.xselection.property = rq.property;
+                }
+                XSendEvent(d, rq.requestor, False, NoEventMask, &reply);
+                XFlush(d);
+            }
+            ::usleep(2000);
+        }
+        XDestroyWindow(d, w);
+        XCloseDisplay(d);
+    });
+    std::string pasted;
+    bool ok = PumpUntil([&] {
+        if (!OpenClipboard(h)) return false;
+        HANDLE data = GetClipboardData(CF_TEXT);
+        pasted = data && ClipboardTextOf(data) ? ClipboardTextOf(data) : "";
+        CloseClipboard();
+        return pasted == "Канал 7";
+    });
+    stop = true;
+    owner.join();
+    EXPECT_TRUE(ok) << "pasted: " << pasted;
+
+    // The program copies again, with no input since: it takes the clipboard back.
+    ASSERT_TRUE(OpenClipboard(h));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, MakeClipboardText("Новый"));
+    CloseClipboard();
+    PumpOnce();
+    XConvertSelection(o, clipboard, Other().Intern("UTF8_STRING"), prop, req, CurrentTime);
+    XSync(o, False);
+    XEvent e{};
+    ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(o, req, SelectionNotify, &e); }));
+    EXPECT_EQ(Other().StringProperty(req, "PASTE", "UTF8_STRING"), "Новый");
+    XDestroyWindow(o, req);
+}
+
+TEST_F(PresenterTest, ScreenSizeWorkAreaAndMonitorsComeFromTheDisplay) {
+    ::Display* o = Other().dpy();
+    long area[4] = {0, 30, 800, 540};
+    XChangeProperty(o, DefaultRootWindow(o), Other().Intern("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(area), 4);
+    XSync(o, False);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(GetScreenSize().cx, 800);
+    EXPECT_EQ(GetScreenSize().cy, 600);
+    EXPECT_EQ(GetWorkArea(), (RECT{0, 30, 800, 570}));
+    ASSERT_FALSE(x11::MonitorRects().empty());
+    EXPECT_EQ(x11::MonitorRects()[0], (RECT{0, 0, 800, 600}));
+    // The desktop changes its work area later.
+    area[1] = 0;
+    area[3] = 560;
+    XChangeProperty(o, DefaultRootWindow(o), Other().Intern("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(area), 4);
+    XSync(o, False);
+    EXPECT_TRUE(PumpUntil([] { return GetWorkArea() == RECT{0, 0, 800, 560}; }));
+}
+
+// The program's ordinary message loop runs the presenter by itself (through its idle wait).
+TEST_F(PresenterTest, OrdinaryMessageLoopShowsAndServesWindows) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Loop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{30, 30, 230, 180});
+    // A worker clicks the window once it is on the screen; the loop ends when the click arrives.
+    std::atomic<bool> done{false};
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    std::thread clicker([&, origin] {
+        // xdotool waits until the window is on the screen, then clicks into it.
+        std::string cmd = "timeout 8 xdotool search --sync --onlyvisible --name '^Loop$' mousemove " + std::to_string(origin.x + 7) +
+                          " " + std::to_string(origin.y + 9) + " click 1 > /dev/null";
+        for (int i = 0; i < 5 && !done; ++i)
+            if (std::system(cmd.c_str()) == 0) break;
+    });
+    SetTimer(h, 1, 8000, nullptr);  // a safety net against a hang
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+        if (!g_rec.clicks.empty() || m.message == WM_TIMER) break;
+    }
+    done = true;
+    clicker.join();
+    KillTimer(h, 1);
+    ASSERT_FALSE(g_rec.clicks.empty()) << "no click arrived through GetMessage";
+    EXPECT_EQ(g_rec.clicks[0].x, 7);
+    EXPECT_EQ(g_rec.clicks[0].y, 9);
+}
+
+// The demonstration program in its own process: opened, clicked, typed into, moved and closed.
+TEST_F(PresenterTest, DemonstrationProgramRunsUnderX) {
+    std::string demo = std::string(QORVEL_BINARY_DIR) + "/tests/platform/x11/qorvel_x11_demo";
+    ASSERT_EQ(::access(demo.c_str(), X_OK), 0) << demo;
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    char* args[] = {demo.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, demo.c_str(), &actions, nullptr, args, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    struct Reaper {
+        pid_t pid;
+        int fd;
+        ~Reaper() {
+            int st = 0;
+            if (pid > 0 && ::waitpid(pid, &st, WNOHANG) == 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &st, 0);
+            }
+            ::close(fd);
+        }
+    } reaper{pid, out[0]};
+    std::string log;
+    auto readLog = [&] {
+        char buf[1024];
+        ssize_t n;
+        while ((n = ::read(out[0], buf, sizeof buf)) > 0) log.append(buf, static_cast<std::size_t>(n));
+    };
+    auto waitFor = [&](const std::string& line) {
+        return PumpUntil([&] {
+            readLog();
+            return log.find(line) != std::string::npos;
+        });
+    };
+    ASSERT_TRUE(waitFor("window ")) << log;
+    Window id = std::stoul(log.substr(log.find("window ") + 7));
+    ASSERT_TRUE(PumpUntil([&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(Other().dpy(), id, &a) && a.map_state == IsViewable;
+    }));
+    RECT geo;
+    ASSERT_TRUE(Other().Geometry(id, &geo));
+    // The demo's window sits at (80,80); its client area starts below the frame and caption.
+    int captionY = geo.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    EXPECT_EQ(RunTool({"xdotool", "mousemove", std::to_string(geo.left + 200), std::to_string(geo.top + 120), "click", "1"}).exitCode, 0);
+    EXPECT_TRUE(waitFor("click ")) << log;
+    EXPECT_EQ(RunTool({"xdotool", "type", "--delay", "40", "Уровень 7"}).exitCode, 0);
+    EXPECT_TRUE(waitFor("text Уровень 7\n")) << log;
+    EXPECT_EQ(RunTool({"xdotool", "mousemove", std::to_string(geo.left + 150), std::to_string(captionY), "mousedown", "1",
+                       "sleep", "0.1", "mousemove", std::to_string(geo.left + 180), std::to_string(captionY + 20), "sleep",
+                       "0.1", "mouseup", "1"})
+                  .exitCode,
+              0);
+    EXPECT_TRUE(waitFor("moved " + std::to_string(geo.left + 30) + " " + std::to_string(geo.top + 20))) << log;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(Other().Intern("WM_DELETE_WINDOW"));
+    XSendEvent(Other().dpy(), id, False, NoEventMask, &e);
+    XSync(Other().dpy(), False);
+    int status = -1;
+    bool exited = PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    if (exited) reaper.pid = 0;
+    readLog();
+    EXPECT_TRUE(exited) << log;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    EXPECT_NE(log.find("close\n"), std::string::npos) << log;
+}
+
+// ---- Without a display ----------------------------------------------------------------------------------------
+
+TEST(PresenterHeadlessTest, StaysHeadlessWithoutADisplayOrWhenAskedTo) {
+    struct Case {
+        const char* display;
+        const char* headless;
+    };
+    const Case cases[] = {{nullptr, nullptr}, {"", nullptr}, {":0", "1"}, {":987", nullptr}};
+    const char* oldDisplay = std::getenv("DISPLAY");
+    std::string saved = oldDisplay ? oldDisplay : "";
+    SIZE before = GetScreenSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "(unset)");
+        if (c.display) {
+            ::setenv("DISPLAY", c.display, 1);
+        } else {
+            ::unsetenv("DISPLAY");
+        }
+        if (c.headless) {
+            ::setenv("QORVEL_HEADLESS", c.headless, 1);
+        } else {
+            ::unsetenv("QORVEL_HEADLESS");
+        }
+        EXPECT_FALSE(x11::StartPresenter());
+        EXPECT_FALSE(x11::PresenterRunning());
+        EXPECT_EQ(GetScreenSize().cx, before.cx);
+        EXPECT_EQ(GetScreenSize().cy, before.cy);
+        x11::Sync();  // harmless when not running
+    }
+    ::unsetenv("QORVEL_HEADLESS");
+    if (oldDisplay) {
+        ::setenv("DISPLAY", saved.c_str(), 1);
+    } else {
+        ::unsetenv("DISPLAY");
+    }
+}
+
+}  // namespace

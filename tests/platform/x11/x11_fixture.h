@@ -1,0 +1,287 @@
+// A private X server for presenter tests: Xvfb on a display number it picks itself, ended by pid;
+// helpers that run X tools (xdotool, xwd) while the program's loop keeps running, a second X
+// connection that plays "another program", and a reader for xwd screenshots.
+#pragma once
+
+// gtest and the platform's headers come before Xlib's, whose macros (None, Bool, CursorShape)
+// would rename their declarations.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win/presenter.h"
+#include "platform/win/winuser.h"
+#include "platform/x11/presenter_x11.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+
+extern char** environ;
+
+namespace qorvel::x11test {
+
+inline bool ProgramExists(const char* name) {
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t end = p.find(':', start);
+        if (end == std::string::npos) end = p.size();
+        std::string candidate = p.substr(start, end - start) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+inline std::uint64_t NowMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+// Runs the program's loop once: X events in, messages dispatched, pixels out.
+inline void PumpOnce(int waitMs = 5) {
+    win::x11::Sync();
+    win::loop::PumpPending();
+    win::x11::Sync();
+    if (!win::x11::WaitForEvents(waitMs) && !win::x11::PresenterRunning()) ::usleep(static_cast<useconds_t>(waitMs) * 1000);
+}
+
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    std::uint64_t end = NowMs() + static_cast<std::uint64_t>(timeoutMs);
+    while (NowMs() < end) {
+        PumpOnce();
+        if (done()) return true;
+    }
+    PumpOnce();
+    return done();
+}
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs a program to its end while the loop keeps running (the tool talks to our windows).
+inline ToolResult RunTool(const std::vector<std::string>& argv, int timeoutMs = 8000) {
+    ToolResult result;
+    int pipeFd[2];
+    if (::pipe2(pipeFd, O_CLOEXEC) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFd[1]);
+    if (rc != 0) {
+        ::close(pipeFd[0]);
+        return result;
+    }
+    ::fcntl(pipeFd[0], F_SETFL, O_NONBLOCK);
+    std::uint64_t end = NowMs() + static_cast<std::uint64_t>(timeoutMs);
+    int status = 0;
+    bool exited = false;
+    while (!exited) {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            break;
+        }
+        if (NowMs() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        PumpOnce(2);
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFd[0]);
+    if (exited && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+// Xvfb on a free display chosen by the server itself (-displayfd), ended by its pid.
+class Xvfb {
+public:
+    bool Start(int width = 800, int height = 600) {
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        std::string fdArg = std::to_string(fds[1]);
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        std::vector<std::string> argv = {"Xvfb", "-displayfd", fdArg, "-screen", "0", screen, "-nolisten", "tcp",
+                                         // ends by itself once its last client is gone, should we die
+                                         "-terminate", "+extension", "MIT-SHM"};
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) {
+            ::close(fds[0]);
+            pid_ = 0;
+            return false;
+        }
+        std::string number;
+        std::uint64_t end = NowMs() + 10000;
+        while (NowMs() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                char c;
+                ssize_t n = ::read(fds[0], &c, 1);
+                if (n <= 0) break;
+                if (c == '\n') break;
+                number += c;
+            }
+        }
+        ::close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return false;
+        }
+        display_ = ":" + number;
+        ::setenv("DISPLAY", display_.c_str(), 1);
+        return true;
+    }
+    void Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            std::uint64_t end = NowMs() + 3000;
+            while (::waitpid(pid_, &status, WNOHANG) == 0) {
+                if (NowMs() > end) {
+                    ::kill(pid_, SIGKILL);
+                    ::waitpid(pid_, &status, 0);
+                    break;
+                }
+                ::usleep(10000);
+            }
+        }
+        pid_ = 0;
+    }
+    ~Xvfb() { Stop(); }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+// A screenshot of the root window through xwd, read as 0xRRGGBB pixels.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+};
+
+inline bool TakeScreenshot(Screenshot* shot) {
+    ToolResult r = RunTool({"xwd", "-root", "-silent"});
+    if (r.exitCode != 0 || r.out.size() < 100) return false;
+    const auto* d = reinterpret_cast<const unsigned char*>(r.out.data());
+    auto u32 = [&](std::size_t i) {
+        return (std::uint32_t{d[i * 4]} << 24) | (std::uint32_t{d[i * 4 + 1]} << 16) | (std::uint32_t{d[i * 4 + 2]} << 8) |
+               std::uint32_t{d[i * 4 + 3]};
+    };
+    std::uint32_t headerSize = u32(0), format = u32(2), width = u32(4), height = u32(5), byteOrder = u32(7),
+                  bpp = u32(11), bpl = u32(12), ncolors = u32(19);
+    std::uint32_t rmask = u32(14), gmask = u32(15), bmask = u32(16);
+    if (format != ZPixmap || bpp != 32 || rmask != 0xFF0000 || gmask != 0xFF00 || bmask != 0xFF) return false;
+    std::size_t offset = headerSize + static_cast<std::size_t>(ncolors) * 12;
+    if (r.out.size() < offset + static_cast<std::size_t>(bpl) * height) return false;
+    shot->width = static_cast<int>(width);
+    shot->height = static_cast<int>(height);
+    shot->pixels.resize(static_cast<std::size_t>(width) * height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const unsigned char* p = d + offset + static_cast<std::size_t>(y) * bpl + static_cast<std::size_t>(x) * 4;
+            std::uint32_t v = byteOrder == LSBFirst ? (std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16))
+                                                    : ((std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3]);
+            shot->pixels[static_cast<std::size_t>(y) * width + x] = v & 0xFFFFFF;
+        }
+    return true;
+}
+
+// A second connection to the server: another program on the same desktop.
+class OtherClient {
+public:
+    OtherClient() { dpy_ = XOpenDisplay(nullptr); }
+    ~OtherClient() {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+    ::Display* dpy() const { return dpy_; }
+    Atom Intern(const char* name) { return XInternAtom(dpy_, name, False); }
+
+    std::string StringProperty(Window w, const char* name, const char* type) {
+        Atom t = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string s;
+        if (XGetWindowProperty(dpy_, w, Intern(name), 0, 1 << 16, False, Intern(type), &t, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            s.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return s;
+    }
+    std::vector<long> LongProperty(Window w, const char* name) {
+        Atom t = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> v;
+        if (XGetWindowProperty(dpy_, w, Intern(name), 0, 1024, False, AnyPropertyType, &t, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            if (format == 32) v.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+            XFree(data);
+        }
+        return v;
+    }
+    // Where a window is on the screen (root coordinates) and how big.
+    bool Geometry(Window w, win::RECT* r) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, w, &a)) return false;
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+        *r = win::RECT{x, y, x + a.width, y + a.height};
+        return true;
+    }
+
+private:
+    ::Display* dpy_ = nullptr;
+};
+
+}  // namespace qorvel::x11test
