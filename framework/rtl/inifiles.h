@@ -1,0 +1,106 @@
+// Settings files: the common TCustomIniFile interface, TIniFile (profile semantics on the file
+// itself) and TMemIniFile (the whole file in memory).
+//
+// Files are read as UTF-8, or as Windows-1251 when they are not valid UTF-8, and written as UTF-8,
+// safely (a temporary file in the same folder, then renamed). A write that cannot be stored raises
+// EIniFileException "Unable to write to <file>".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/rtl/classes.h"
+
+namespace fw {
+
+class TCustomIniFile : public TObject {
+    FW_CLASS(TCustomIniFile, TObject)
+public:
+    explicit TCustomIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    const std::string& FileName() const { return fileName_; }
+
+    virtual std::string ReadString(const std::string& section, const std::string& ident,
+                                   const std::string& def) = 0;
+    virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
+    // Integers accept decimal and hexadecimal ("$1F", "0x1F"); anything else gives def.
+    virtual int ReadInteger(const std::string& section, const std::string& ident, int def);
+    virtual void WriteInteger(const std::string& section, const std::string& ident, int value);
+    // A boolean is an integer: 0 false, anything else true; written as "1" or "0".
+    virtual bool ReadBool(const std::string& section, const std::string& ident, bool def);
+    virtual void WriteBool(const std::string& section, const std::string& ident, bool value);
+    virtual double ReadFloat(const std::string& section, const std::string& ident, double def);
+    virtual void WriteFloat(const std::string& section, const std::string& ident, double value);
+
+    // Key names of a section / section names / "key=value" lines of a section (lists cleared).
+    virtual void ReadSection(const std::string& section, TStrings* strings) = 0;
+    virtual void ReadSections(TStrings* strings) = 0;
+    virtual void ReadSectionValues(const std::string& section, TStrings* strings) = 0;
+    virtual bool SectionExists(const std::string& section);
+    virtual bool ValueExists(const std::string& section, const std::string& ident);
+    virtual void EraseSection(const std::string& section) = 0;
+    virtual void DeleteKey(const std::string& section, const std::string& ident) = 0;
+    virtual void UpdateFile() = 0;
+
+protected:
+    std::string fileName_;
+};
+
+// Works on the file at every call: names compare case-insensitively, values are trimmed (and a
+// value quoted at both ends loses the quotes), every write goes to disk at once, and every other
+// line of the file (comments, other sections, unknown lines) is kept.
+class TIniFile : public TCustomIniFile {
+    FW_CLASS(TIniFile, TCustomIniFile)
+public:
+    explicit TIniFile(const std::string& fileName) : TCustomIniFile(fileName) {}
+    std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) override;
+    // EIniFileException "Invalid name or value for %s" for line breaks in any part, '=' in the
+    // key, ']' in the section or empty section and key names.
+    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
+    void ReadSection(const std::string& section, TStrings* strings) override;
+    void ReadSections(TStrings* strings) override;
+    void ReadSectionValues(const std::string& section, TStrings* strings) override;
+    bool SectionExists(const std::string& section) override;
+    void EraseSection(const std::string& section) override;
+    void DeleteKey(const std::string& section, const std::string& ident) override;
+    void UpdateFile() override {}
+};
+
+// The whole file in memory; UpdateFile writes it back (comments are not kept). Sections and
+// keys are case-insensitive unless CaseSensitive is set.
+class TMemIniFile : public TCustomIniFile {
+    FW_CLASS(TMemIniFile, TCustomIniFile)
+public:
+    explicit TMemIniFile(const std::string& fileName);
+    ~TMemIniFile() override;
+    TMemIniFile(const TMemIniFile&) = delete;
+    TMemIniFile& operator=(const TMemIniFile&) = delete;
+
+    std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) override;
+    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
+    void ReadSection(const std::string& section, TStrings* strings) override;
+    void ReadSections(TStrings* strings) override;
+    void ReadSectionValues(const std::string& section, TStrings* strings) override;
+    bool SectionExists(const std::string& section) override;
+    void EraseSection(const std::string& section) override;
+    void DeleteKey(const std::string& section, const std::string& ident) override;
+    void UpdateFile() override;
+
+    void Clear();
+    // The file's text as lines ("[Section]", "key=value", an empty line after each section).
+    void GetStrings(TStrings* list);
+    // Replaces the contents with the lines given (the format of a file).
+    void SetStrings(TStrings* list);
+    // Changes the file name; reload reads the new file.
+    void Rename(const std::string& fileName, bool reload);
+    bool CaseSensitive() const { return caseSensitive_; }
+    void SetCaseSensitive(bool value);
+
+private:
+    TStringList* Section(const std::string& name) const;
+    TStringList* AddSection(const std::string& name);
+    void LoadValues();
+    std::unique_ptr<TStringList> sections_;  // names; objects are TStringList of "key=value"
+    bool caseSensitive_ = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,467 @@
+// The object model of the component framework: TObject with real class names, class
+// information records, comparable method values (events) and published-property records.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+namespace fw {
+
+class TObject;
+class TComponent;
+class TClassInfo;
+struct TPropInfo;
+struct TMethodInfo;
+using TClass = const TClassInfo*;
+
+namespace detail {
+template <class T>
+void PublishHook(TClassInfo& info);
+template <class T>
+struct PublishAccess;
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Method values. A method is an object plus a member function; two methods are equal when both
+// parts are equal. TMethod<Sig> is the typed event; TRawMethod the untyped record that property
+// look-ups and the form reader move around.
+
+struct TMethodCode {
+    using Invoker = void (*)();
+    Invoker invoker = nullptr;                 // type-erased trampoline, cast back by TMethod<Sig>
+    unsigned char member[2 * sizeof(void*)]{}; // bytes of the member-function pointer
+    const std::type_info* signature = nullptr; // the event signature this code belongs to
+    bool IsNull() const { return invoker == nullptr; }
+    friend bool operator==(const TMethodCode& a, const TMethodCode& b) {
+        return a.invoker == b.invoker && std::memcmp(a.member, b.member, sizeof a.member) == 0;
+    }
+};
+
+struct TRawMethod {
+    void* Data = nullptr;  // the object, as a pointer to the class that declared the member
+    TMethodCode Code;
+    bool Assigned() const { return !Code.IsNull(); }
+    friend bool operator==(const TRawMethod& a, const TRawMethod& b) {
+        return a.Data == b.Data && a.Code == b.Code;
+    }
+};
+
+template <class Sig>
+class TMethod;
+
+template <class R, class... A>
+class TMethod<R(A...)> {
+public:
+    using Signature = R(A...);
+    TMethod() = default;
+    TMethod(std::nullptr_t) {}
+    // The object is kept as a pointer to the class that declares the member, so binding the
+    // same method through a derived object gives an equal value.
+    template <class D, class C>
+        requires std::is_base_of_v<C, D>
+    TMethod(D* object, R (C::*member)(A...)) {
+        using MemberFn = R (C::*)(A...);
+        MemberFn fn = member;
+        static_assert(sizeof(MemberFn) <= sizeof(TMethodCode::member), "member pointer too large");
+        raw_.Data = static_cast<void*>(static_cast<C*>(object));
+        std::memcpy(raw_.Code.member, &fn, sizeof fn);
+        raw_.Code.invoker = reinterpret_cast<TMethodCode::Invoker>(&Trampoline<C>);
+        raw_.Code.signature = &typeid(Signature);
+    }
+    // The method code of a member function, without an object (used by method tables).
+    template <class C>
+    static TMethodCode CodeOf(R (C::*member)(A...)) {
+        TMethod m(static_cast<C*>(nullptr), member);
+        return m.raw_.Code;
+    }
+    // Rebuilds a typed method from a raw record; an empty method when the signature differs.
+    static TMethod FromRaw(const TRawMethod& raw) {
+        TMethod m;
+        if (raw.Code.IsNull() || raw.Code.signature == nullptr || *raw.Code.signature != typeid(Signature))
+            return m;
+        m.raw_ = raw;
+        return m;
+    }
+    static bool Accepts(const TRawMethod& raw) {
+        return raw.Code.IsNull() || (raw.Code.signature && *raw.Code.signature == typeid(Signature));
+    }
+
+    TMethod& operator=(std::nullptr_t) {
+        raw_ = TRawMethod{};
+        return *this;
+    }
+    explicit operator bool() const { return raw_.Assigned(); }
+    bool Assigned() const { return raw_.Assigned(); }
+    void* Data() const { return raw_.Data; }
+    const TRawMethod& Raw() const { return raw_; }
+
+    R operator()(A... args) const {
+        using Tramp = R (*)(void*, const unsigned char*, A...);
+        if (!raw_.Assigned()) {
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
+        }
+        auto fn = reinterpret_cast<Tramp>(raw_.Code.invoker);
+        return fn(raw_.Data, raw_.Code.member, std::forward<A>(args)...);
+    }
+
+    friend bool operator==(const TMethod& a, const TMethod& b) { return a.raw_ == b.raw_; }
+    friend bool operator==(const TMethod& a, std::nullptr_t) { return !a.raw_.Assigned(); }
+
+private:
+    template <class C>
+    static R Trampoline(void* object, const unsigned char* member, A... args) {
+        R (C::*fn)(A...);
+        std::memcpy(&fn, member, sizeof fn);
+        return (static_cast<C*>(object)->*fn)(std::forward<A>(args)...);
+    }
+    TRawMethod raw_;
+};
+
+using TNotifyEvent = TMethod<void(TObject* Sender)>;
+
+// ---------------------------------------------------------------------------------------------
+// Published properties.
+
+enum class TTypeKind { tkUnknown, tkInteger, tkChar, tkEnumeration, tkBool, tkFloat, tkString, tkSet, tkClass, tkMethod };
+using enum TTypeKind;
+
+struct TPropInfo {
+    std::string Name;
+    TTypeKind Kind = tkUnknown;
+    TClass Owner = nullptr;               // class that published the property
+    std::vector<std::string> EnumNames;   // enumeration names, or the element names of a set
+    TClass PropClass = nullptr;           // tkClass: class of the property's value
+    const std::type_info* MethodSignature = nullptr;  // tkMethod
+    bool HasDefault = false;              // ordinal properties: value not stored when equal
+    std::int64_t Default = 0;
+
+    std::function<std::int64_t(const TObject*)> GetOrd;
+    std::function<void(TObject*, std::int64_t)> SetOrd;
+    std::function<std::string(const TObject*)> GetStr;
+    std::function<void(TObject*, const std::string&)> SetStr;
+    std::function<double(const TObject*)> GetFloat;
+    std::function<void(TObject*, double)> SetFloat;
+    std::function<TObject*(const TObject*)> GetObj;
+    std::function<void(TObject*, TObject*)> SetObj;
+    std::function<TRawMethod(const TObject*)> GetMethod;
+    std::function<void(TObject*, const TRawMethod&)> SetMethod;
+    std::function<bool(const TObject*)> Stored;  // optional: decides whether a writer stores it
+    // Optional names for integer values (colours, cursors): used by form descriptions.
+    std::function<bool(const std::string&, std::int64_t&)> IdentToInt;
+    std::function<bool(std::int64_t, std::string&)> IntToIdent;
+
+    bool Writable() const { return SetOrd || SetStr || SetFloat || SetObj || SetMethod; }
+    TPropInfo& SetDefault(std::int64_t value) {
+        HasDefault = true;
+        Default = value;
+        return *this;
+    }
+};
+
+// A published method of a form or frame class: events in form descriptions are bound by name.
+struct TMethodInfo {
+    std::string Name;
+    TMethodCode Code;
+    std::function<void*(TObject*)> Self;  // the object as a pointer to the declaring class
+};
+
+// ---------------------------------------------------------------------------------------------
+// Class information: one record per class, created by FW_CLASS.
+
+class TClassInfo {
+public:
+    TClassInfo(const char* name, TClass parent, void (*publish)(TClassInfo&))
+        : name_(name), parent_(parent), publish_(publish) {}
+    TClassInfo(const TClassInfo&) = delete;
+    TClassInfo& operator=(const TClassInfo&) = delete;
+
+    const std::string& Name() const { return name_; }
+    TClass Parent() const { return parent_; }
+    bool InheritsFrom(TClass other) const;
+    bool InheritsFrom(const std::string& name) const;  // case-insensitive, like class names
+
+    // Properties published by this class only, in registration order.
+    const std::vector<std::unique_ptr<TPropInfo>>& OwnProperties() const;
+    const std::vector<TMethodInfo>& OwnMethods() const;
+
+    // Factory registered by RegisterClass; null for classes that cannot be created by name.
+    using Factory = TObject* (*)(TComponent* owner);
+    Factory Creator() const { return factory_; }
+    void SetCreator(Factory f) const { factory_ = f; }
+
+    // Used by TPublisher while the class publishes itself.
+    TPropInfo& AddProperty(std::unique_ptr<TPropInfo> info);
+    void AddMethod(TMethodInfo info);
+
+private:
+    void EnsurePublished() const;
+    std::string name_;
+    TClass parent_;
+    void (*publish_)(TClassInfo&);
+    mutable std::once_flag once_;
+    mutable std::vector<std::unique_ptr<TPropInfo>> props_;
+    mutable std::vector<TMethodInfo> methods_;
+    mutable Factory factory_ = nullptr;
+};
+
+// Place at the top of every framework and system class:  class TFoo : public TBar { FW_CLASS(TFoo, TBar) ... };
+// (Classes at namespace scope: a local class cannot hold the member template it declares.)
+#define FW_CLASS(Self, Parent)                                                                   \
+public:                                                                                          \
+    using inherited = Parent;                                                                    \
+    static ::fw::TClass StaticClass() noexcept {                                                 \
+        static const ::fw::TClassInfo info(#Self, Parent::StaticClass(), &::fw::detail::PublishHook<Self>); \
+        return &info;                                                                            \
+    }                                                                                            \
+    ::fw::TClass ClassType() const noexcept override { return StaticClass(); }                   \
+    template <class>                                                                             \
+    friend struct ::fw::detail::PublishAccess;                                                   \
+                                                                                                 \
+private:
+
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = default;
+    TObject& operator=(const TObject&) = default;
+    virtual ~TObject() = default;
+
+    static TClass StaticClass() noexcept;
+    virtual TClass ClassType() const noexcept { return StaticClass(); }
+    const std::string& ClassName() const { return ClassType()->Name(); }
+    TClass ClassParent() const { return ClassType()->Parent(); }
+    bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
+    bool InheritsFrom(const std::string& className) const { return ClassType()->InheritsFrom(className); }
+    template <class T>
+    bool Is() const {
+        return InheritsFrom(T::StaticClass());
+    }
+    // Address of a published method by name (case-insensitive), searched up the class chain.
+    TRawMethod MethodAddress(const std::string& name);
+    // Name of the published method that a method value points to; empty when none.
+    std::string MethodName(const TMethodCode& code) const;
+};
+
+// Deletes the object and clears the pointer.
+template <class T>
+void FreeAndNil(T*& p) {
+    T* tmp = p;
+    p = nullptr;
+    delete tmp;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPublisher<T>: what a class's static Publish(TPublisher<Self>&) uses to publish properties and
+// methods. Getters and setters are member functions (possibly of a base class) or data members.
+
+template <class T>
+class TPublisher {
+public:
+    explicit TPublisher(TClassInfo& info) : info_(info) {}
+
+    template <class G, class S = std::nullptr_t>
+    TPropInfo& Int(const std::string& name, G get, S set = nullptr) {
+        return Ordinal(name, tkInteger, get, set);
+    }
+    template <class G, class S = std::nullptr_t>
+    TPropInfo& Bool(const std::string& name, G get, S set = nullptr) {
+        auto& p = Ordinal(name, tkBool, get, set);
+        p.EnumNames = {"False", "True"};
+        return p;
+    }
+    template <class G, class S = std::nullptr_t>
+    TPropInfo& Char(const std::string& name, G get, S set = nullptr) {
+        return Ordinal(name, tkChar, get, set);
+    }
+    template <class G, class S = std::nullptr_t>
+    TPropInfo& Enum(const std::string& name, std::vector<std::string> names, G get, S set = nullptr) {
+        auto& p = Ordinal(name, tkEnumeration, get, set);
+        p.EnumNames = std::move(names);
+        return p;
+    }
+    // A set: bit i of the value is the element EnumNames[i].
+    template <class G, class S = std::nullptr_t>
+    TPropInfo& Set(const std::string& name, std::vector<std::string> names, G get, S set = nullptr) {
+        auto& p = Ordinal(name, tkSet, get, set);
+        p.EnumNames = std::move(names);
+        return p;
+    }
+    template <class G, class S = std::nullptr_t>
+    TPropInfo& Str(const std::string& name, G get, S set = nullptr) {
+        auto p = New(name, tkString);
+        p->GetStr = [get](const TObject* o) -> std::string { return std::string(Read(o, get)); };
+        if constexpr (!std::is_null_pointer_v<S>)
+            p->SetStr = [set](TObject* o, const std::string& v) { Write(o, set, v); };
+        return info_.AddProperty(std::move(p));
+    }
+    template <class G, class S = std::nullptr_t>
+    TPropInfo& Float(const std::string& name, G get, S set = nullptr) {
+        auto p = New(name, tkFloat);
+        p->GetFloat = [get](const TObject* o) -> double { return static_cast<double>(Read(o, get)); };
+        if constexpr (!std::is_null_pointer_v<S>)
+            p->SetFloat = [set](TObject* o, double v) { WriteAs(o, set, v); };
+        return info_.AddProperty(std::move(p));
+    }
+    // An object-valued property (a sub-object such as a font, or a reference to a component).
+    template <class V, class G, class S = std::nullptr_t>
+    TPropInfo& Object(const std::string& name, G get, S set = nullptr) {
+        auto p = New(name, tkClass);
+        p->PropClass = V::StaticClass();
+        p->GetObj = [get](const TObject* o) -> TObject* { return static_cast<TObject*>(Read(o, get)); };
+        if constexpr (!std::is_null_pointer_v<S>)
+            p->SetObj = [set](TObject* o, TObject* v) { Write(o, set, static_cast<V*>(v)); };
+        return info_.AddProperty(std::move(p));
+    }
+    // An event property of type TMethod<Sig>.
+    template <class Sig, class G, class S = std::nullptr_t>
+    TPropInfo& Event(const std::string& name, G get, S set = nullptr) {
+        auto p = New(name, tkMethod);
+        p->MethodSignature = &typeid(Sig);
+        p->GetMethod = [get](const TObject* o) -> TRawMethod { return TMethod<Sig>(Read(o, get)).Raw(); };
+        if constexpr (!std::is_null_pointer_v<S>)
+            p->SetMethod = [set](TObject* o, const TRawMethod& v) { Write(o, set, TMethod<Sig>::FromRaw(v)); };
+        return info_.AddProperty(std::move(p));
+    }
+    // A published method (event handler) that form descriptions can name.
+    template <class C, class R, class... A>
+    void Method(const std::string& name, R (C::*member)(A...)) {
+        TMethodInfo m;
+        m.Name = name;
+        m.Code = TMethod<R(A...)>::CodeOf(member);
+        m.Self = [](TObject* o) -> void* { return static_cast<void*>(static_cast<C*>(static_cast<T*>(o))); };
+        info_.AddMethod(std::move(m));
+    }
+
+private:
+    std::unique_ptr<TPropInfo> New(const std::string& name, TTypeKind kind) {
+        auto p = std::make_unique<TPropInfo>();
+        p->Name = name;
+        p->Kind = kind;
+        p->Owner = &info_;
+        return p;
+    }
+    template <class G, class S>
+    TPropInfo& Ordinal(const std::string& name, TTypeKind kind, G get, S set) {
+        auto p = New(name, kind);
+        p->GetOrd = [get](const TObject* o) -> std::int64_t { return ToInt(Read(o, get)); };
+        if constexpr (!std::is_null_pointer_v<S>)
+            p->SetOrd = [set](TObject* o, std::int64_t v) { WriteOrd(o, set, v); };
+        return info_.AddProperty(std::move(p));
+    }
+
+    static const T* Self(const TObject* o) { return static_cast<const T*>(o); }
+    static T* Self(TObject* o) { return static_cast<T*>(o); }
+
+    template <class G>
+    static decltype(auto) Read(const TObject* o, G get) {
+        if constexpr (std::is_member_function_pointer_v<G>)
+            return (Self(o)->*get)();
+        else if constexpr (std::is_member_object_pointer_v<G>)
+            return (Self(o)->*get);
+        else
+            return get(Self(o));
+    }
+    template <class S, class V>
+    static void Write(TObject* o, S set, V&& v) {
+        if constexpr (std::is_member_function_pointer_v<S>)
+            (Self(o)->*set)(std::forward<V>(v));
+        else if constexpr (std::is_member_object_pointer_v<S>)
+            Self(o)->*set = std::forward<V>(v);
+        else
+            set(Self(o), std::forward<V>(v));
+    }
+    template <class S>
+    static void WriteAs(TObject* o, S set, double v) {
+        if constexpr (std::is_member_object_pointer_v<S>) {
+            using F = std::remove_reference_t<decltype(Self(o)->*set)>;
+            Self(o)->*set = static_cast<F>(v);
+        } else {
+            Write(o, set, v);
+        }
+    }
+    template <class V>
+    static std::int64_t ToInt(const V& v) {
+        if constexpr (requires { v.ToInt(); })
+            return static_cast<std::int64_t>(v.ToInt());
+        else
+            return static_cast<std::int64_t>(v);
+    }
+    template <class Arg>
+    static Arg FromInt(std::int64_t v) {
+        if constexpr (requires { Arg::FromInt(v); })
+            return Arg::FromInt(v);
+        else
+            return static_cast<Arg>(v);
+    }
+    template <class M>
+    struct SetterArg;
+    template <class C, class Arg>
+    struct SetterArg<void (C::*)(Arg)> {
+        using type = std::remove_cvref_t<Arg>;
+    };
+    template <class S>
+    static void WriteOrd(TObject* o, S set, std::int64_t v) {
+        if constexpr (std::is_member_object_pointer_v<S>) {
+            using F = std::remove_reference_t<decltype(Self(o)->*set)>;
+            Self(o)->*set = FromInt<F>(v);
+        } else if constexpr (std::is_member_function_pointer_v<S>) {
+            using Arg = typename SetterArg<S>::type;
+            (Self(o)->*set)(FromInt<Arg>(v));
+        } else {
+            set(Self(o), v);
+        }
+    }
+
+    TClassInfo& info_;
+};
+
+namespace detail {
+template <class T>
+struct PublishAccess {
+    static void Run(TClassInfo& info) {
+        if constexpr (requires { &T::Publish; }) {
+            if constexpr (std::is_same_v<decltype(&T::Publish), void (*)(TPublisher<T>&)>) {
+                TPublisher<T> publisher(info);
+                T::Publish(publisher);
+            }
+        }
+    }
+};
+template <class T>
+void PublishHook(TClassInfo& info) {
+    PublishAccess<T>::Run(info);
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Class registry (classes creatable by name: form descriptions).
+
+void RegisterClassInfo(TClass cls, TClassInfo::Factory factory);
+template <class T>
+void RegisterClass() {
+    TClassInfo::Factory f = nullptr;
+    if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
+        f = [](TComponent* owner) -> TObject* { return new T(owner); };
+    else if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        f = [](TComponent*) -> TObject* { return new T(); };
+    RegisterClassInfo(T::StaticClass(), f);
+}
+template <class... T>
+void RegisterClasses() {
+    (RegisterClass<T>(), ...);
+}
+void UnRegisterClass(TClass cls);
+TClass GetClass(const std::string& name);   // null when not registered
+TClass FindClass(const std::string& name);  // raises EClassNotFound "Class %s not found"
+
+}  // namespace fw

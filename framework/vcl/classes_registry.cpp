@@ -1,0 +1,15 @@
+#include "framework/vcl/dialogs.h"
+#include "framework/vcl/extctrls.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+
+namespace fw {
+
+void RegisterVisualClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterClasses<TForm, TFrame, TScrollBox, TTimer, TMainMenu, TPopupMenu, TMenuItem, TOpenDialog, TSaveDialog>();
+}
+
+}  // namespace fw

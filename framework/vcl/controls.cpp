@@ -1,0 +1,2050 @@
+#include "framework/vcl/controls.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+
+namespace fw {
+
+using namespace win;
+
+namespace {
+
+TControl*& CaptureCtl() {
+    static TControl* c = nullptr;
+    return c;
+}
+TControl*& MouseCtl() {
+    static TControl* c = nullptr;
+    return c;
+}
+std::unordered_map<HWND, TWinControl*>& HandleMap() {
+    static std::unordered_map<HWND, TWinControl*> m;
+    return m;
+}
+TWinControl*& CreationControl() {
+    static TWinControl* c = nullptr;
+    return c;
+}
+
+bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_CHAR || m == WM_SYSCHAR; }
+
+}  // namespace
+
+// ---- Helpers ----------------------------------------------------------------------------------------
+
+HCURSOR CursorHandle(TCursor cursor) {
+    switch (cursor) {
+        case crCross: return LoadCursor(nullptr, IDC_CROSS);
+        case crIBeam: return LoadCursor(nullptr, IDC_IBEAM);
+        case crSizeNESW: return LoadCursor(nullptr, IDC_SIZENESW);
+        case crSizeNS:
+        case crVSplit: return LoadCursor(nullptr, IDC_SIZENS);
+        case crSizeNWSE: return LoadCursor(nullptr, IDC_SIZENWSE);
+        case crSizeWE:
+        case crHSplit: return LoadCursor(nullptr, IDC_SIZEWE);
+        case crUpArrow: return LoadCursor(nullptr, IDC_UPARROW);
+        case crHourGlass:
+        case crSQLWait: return LoadCursor(nullptr, IDC_WAIT);
+        case crNo:
+        case crNoDrop: return LoadCursor(nullptr, IDC_NO);
+        case crAppStart: return LoadCursor(nullptr, IDC_APPSTARTING);
+        case crHelp: return LoadCursor(nullptr, IDC_HELP);
+        case crHandPoint: return LoadCursor(nullptr, IDC_HAND);
+        case crSizeAll: return LoadCursor(nullptr, IDC_SIZEALL);
+        case crNone: return nullptr;
+        default: return LoadCursor(nullptr, IDC_ARROW);
+    }
+}
+
+TShiftState KeyboardStateToShiftState() {
+    TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000) s |= ssShift;
+    if (GetKeyState(VK_CONTROL) & 0x8000) s |= ssCtrl;
+    if (GetKeyState(VK_MENU) & 0x8000) s |= ssAlt;
+    if (GetKeyState(VK_LBUTTON) & 0x8000) s |= ssLeft;
+    if (GetKeyState(VK_RBUTTON) & 0x8000) s |= ssRight;
+    if (GetKeyState(VK_MBUTTON) & 0x8000) s |= ssMiddle;
+    return s;
+}
+
+TShiftState KeysToShiftState(WPARAM keys) {
+    TShiftState s = 0;
+    if (keys & MK_SHIFT) s |= ssShift;
+    if (keys & MK_CONTROL) s |= ssCtrl;
+    if (keys & MK_LBUTTON) s |= ssLeft;
+    if (keys & MK_RBUTTON) s |= ssRight;
+    if (keys & MK_MBUTTON) s |= ssMiddle;
+    if (GetKeyState(VK_MENU) & 0x8000) s |= ssAlt;
+    return s;
+}
+
+TShiftState KeyDataToShiftState(LPARAM keyData) {
+    TShiftState s = 0;
+    if (GetKeyState(VK_SHIFT) & 0x8000) s |= ssShift;
+    if (GetKeyState(VK_CONTROL) & 0x8000) s |= ssCtrl;
+    if (keyData & (LPARAM{1} << 29)) s |= ssAlt;
+    return s;
+}
+
+TControl* GetCaptureControl() { return CaptureCtl(); }
+void SetCaptureControl(TControl* control) {
+    CaptureCtl() = control;
+    if (!control) return;
+    if (auto* w = dynamic_cast<TWinControl*>(control))
+        SetCapture(w->Handle());
+    else if (control->Parent())
+        SetCapture(control->Parent()->Handle());
+}
+
+TControl* MouseControl() { return MouseCtl(); }
+
+void SetMouseControl(TControl* control) {
+    if (MouseCtl() == control) return;
+    TControl* old = MouseCtl();
+    MouseCtl() = control;
+    if (old) old->Perform(CM_MOUSELEAVE, 0, 0);
+    if (control && MouseCtl() == control) control->Perform(CM_MOUSEENTER, 0, 0);
+    if (Application) Application->MouseControlChanged(MouseCtl());
+}
+
+TControl* FindVCLWindow(POINT p) {
+    HWND h = WindowFromPoint(p);
+    while (h && !TWinControl::FindControl(h)) h = GetParent(h);
+    TWinControl* w = h ? TWinControl::FindControl(h) : nullptr;
+    if (!w) return nullptr;
+    POINT cp = p;
+    ScreenToClient(h, &cp);
+    TControl* c = w->ControlAtPos(cp, false);
+    return c ? c : w;
+}
+
+TControl* FindDragTarget(POINT p, bool allowDisabled) {
+    HWND h = WindowFromPoint(p);
+    while (h && !TWinControl::FindControl(h)) h = GetParent(h);
+    TWinControl* w = h ? TWinControl::FindControl(h) : nullptr;
+    if (!w) return nullptr;
+    POINT cp = p;
+    ScreenToClient(h, &cp);
+    TControl* c = w->ControlAtPos(cp, allowDisabled);
+    return c ? c : w;
+}
+
+// ---- TSizeConstraints ---------------------------------------------------------------------------------
+
+void TSizeConstraints::SetMaxHeight(int v) {
+    if (v == maxHeight_) return;
+    maxHeight_ = std::max(0, v);
+    if (maxHeight_ > 0 && maxHeight_ < minHeight_) minHeight_ = maxHeight_;
+    Changed();
+}
+void TSizeConstraints::SetMaxWidth(int v) {
+    if (v == maxWidth_) return;
+    maxWidth_ = std::max(0, v);
+    if (maxWidth_ > 0 && maxWidth_ < minWidth_) minWidth_ = maxWidth_;
+    Changed();
+}
+void TSizeConstraints::SetMinHeight(int v) {
+    if (v == minHeight_) return;
+    minHeight_ = std::max(0, v);
+    if (maxHeight_ > 0 && minHeight_ > maxHeight_) maxHeight_ = minHeight_;
+    Changed();
+}
+void TSizeConstraints::SetMinWidth(int v) {
+    if (v == minWidth_) return;
+    minWidth_ = std::max(0, v);
+    if (maxWidth_ > 0 && minWidth_ > maxWidth_) maxWidth_ = minWidth_;
+    Changed();
+}
+void TSizeConstraints::Assign(TPersistent* source) {
+    if (auto* s = dynamic_cast<TSizeConstraints*>(source)) {
+        minHeight_ = s->minHeight_;
+        maxHeight_ = s->maxHeight_;
+        minWidth_ = s->minWidth_;
+        maxWidth_ = s->maxWidth_;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+void TSizeConstraints::Changed() { OnChange(this); }
+void TSizeConstraints::Publish(TPublisher<TSizeConstraints>& p) {
+    p.Int("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).SetDefault(0);
+    p.Int("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).SetDefault(0);
+    p.Int("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight).SetDefault(0);
+    p.Int("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).SetDefault(0);
+}
+
+// ---- TControlCanvas ---------------------------------------------------------------------------------------
+
+TControlCanvas::~TControlCanvas() { FreeHandle(); }
+
+void TControlCanvas::SetControl(TControl* control) {
+    if (control_ == control) return;
+    FreeHandle();
+    control_ = control;
+}
+
+void TControlCanvas::FreeHandle() {
+    if (!dc_) return;
+    HDC dc = dc_;
+    HWND w = dcWnd_;
+    dc_ = nullptr;
+    dcWnd_ = nullptr;
+    DeselectHandles();
+    ReleaseDC(w, dc);
+}
+
+void TControlCanvas::CreateHandle() {
+    if (!control_) return;
+    FreeHandle();
+    HWND w = nullptr;
+    if (auto* wc = dynamic_cast<TWinControl*>(control_)) {
+        w = wc->Handle();
+        dc_ = GetDCEx(w, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    } else if (control_->Parent()) {
+        w = control_->Parent()->Handle();
+        dc_ = GetDCEx(w, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+        if (dc_) {
+            SetViewportOrgEx(dc_, control_->Left(), control_->Top(), nullptr);
+            IntersectClipRect(dc_, 0, 0, control_->Width(), control_->Height());
+        }
+    }
+    if (!dc_) throw EOutOfResources("Out of system resources");
+    dcWnd_ = w;
+    SetHandle(dc_);
+}
+
+// ---- TControl ------------------------------------------------------------------------------------------
+
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), constraints_(std::make_unique<TSizeConstraints>(this)), font_(std::make_unique<TFont>()) {
+    WindowProc = TWndMethod(this, &TControl::WndProc);
+    font_->OwnerObject = this;
+    font_->OnChange = TNotifyEvent(this, &TControl::FontChanged);
+    constraints_->OnChange = TNotifyEvent(this, &TControl::ConstraintsChanged);
+}
+
+TControl::~TControl() {
+    if (CaptureCtl() == this) CaptureCtl() = nullptr;
+    if (MouseCtl() == this) MouseCtl() = nullptr;
+    if (Application) Application->ControlDestroyed(this);
+    if (parent_) parent_->RemoveControl(this);
+    if (popupMenu_) {
+        if (popupMenu_->PopupComponent() == this) popupMenu_->SetPopupComponent(nullptr);
+        popupMenu_->RemoveFreeNotification(this);
+    }
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+}
+
+void TControl::WndProc(TMessage& m) {
+    // Mouse-over tracking for graphic controls happens in the parent; capture routing here.
+    Dispatch(m);
+}
+
+void TControl::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+            HandleMouseMessage(m);
+            return;
+        case WM_CONTEXTMENU: {
+            POINT pt{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+            bool keyboard = pt.x == -1 && pt.y == -1;
+            POINT client = keyboard ? POINT{width_ / 2, height_ / 2} : ScreenToClient(pt);
+            bool handled = false;
+            DoContextPopup(client, handled);
+            if (handled) {
+                m.Result = 1;
+                return;
+            }
+            if (popupMenu_ && popupMenu_->AutoPopup()) {
+                POINT at = keyboard ? ClientToScreen(client) : pt;
+                popupMenu_->SetPopupComponent(this);
+                popupMenu_->Popup(at.x, at.y);
+                m.Result = 1;
+                return;
+            }
+            break;
+        }
+        case CM_ENABLEDCHANGED:
+        case CM_VISIBLECHANGED:
+            if (m.Msg == CM_VISIBLECHANGED) InvalidateControl(true, visible_ && (controlStyle_ & csOpaque));
+            else Invalidate();
+            m.Result = 0;
+            return;
+        case CM_COLORCHANGED:
+        case CM_FONTCHANGED:
+        case CM_TEXTCHANGED:
+            Invalidate();
+            return;
+        case CM_PARENTCOLORCHANGED:
+            if (parentColor_ && parent_) {
+                SetColor(parent_->Color());
+                parentColor_ = true;
+            }
+            return;
+        case CM_PARENTFONTCHANGED:
+            if (parentFont_ && parent_) {
+                inFontChange_ = true;
+                font_->Assign(parent_->Font());
+                inFontChange_ = false;
+                Perform(CM_FONTCHANGED, 0, 0);
+            }
+            return;
+        case CM_PARENTSHOWHINTCHANGED:
+            if (parentShowHint_ && parent_) {
+                showHint_ = parent_->ShowHint();
+                parentShowHint_ = true;
+            }
+            return;
+        case CM_PARENTBIDIMODECHANGED:
+            if (parentBiDiMode_ && parent_) {
+                bidiMode_ = parent_->BiDiMode();
+                Perform(CM_BIDIMODECHANGED, 0, 0);
+            }
+            return;
+        case CM_HITTEST:
+            m.Result = 1;  // HTCLIENT
+            return;
+        case CM_MOUSEENTER:
+            if (m.LParam == 0) OnMouseEnter(this);
+            return;
+        case CM_MOUSELEAVE:
+            if (m.LParam == 0) OnMouseLeave(this);
+            return;
+        case CM_MOUSEWHEEL:
+            m.Result = 0;
+            return;
+        case WM_CANCELMODE:
+        case CM_CANCELMODE:
+            if (MouseCapture()) {
+                SetMouseCapture(false);
+                controlState_ &= ~(csLButtonDown | csClicked);
+            }
+            return;
+        case WM_WINDOWPOSCHANGED:
+            return;
+        default: break;
+    }
+    DefaultHandler(m);
+}
+
+void TControl::DefaultHandler(TMessage& m) {
+    switch (m.Msg) {
+        case WM_GETTEXT: {
+            // A graphic control's text travels through the message like a window's.
+            auto* buf = reinterpret_cast<char*>(m.LParam);
+            int size = static_cast<int>(m.WParam);
+            if (!buf || size <= 0) {
+                m.Result = 0;
+                return;
+            }
+            std::size_t n = std::min<std::size_t>(text_.size(), static_cast<std::size_t>(size - 1));
+            std::copy_n(text_.data(), n, buf);
+            buf[n] = '\0';
+            m.Result = static_cast<LRESULT>(n);
+            return;
+        }
+        case WM_GETTEXTLENGTH: m.Result = static_cast<LRESULT>(text_.size()); return;
+        case WM_SETTEXT:
+            text_ = m.LParam ? reinterpret_cast<const char*>(m.LParam) : "";
+            m.Result = 1;
+            return;
+        default: m.Result = 0; return;
+    }
+}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+    TMessage m{msg, wParam, lParam, 0};
+    if (WindowProc)
+        WindowProc(m);
+    else
+        WndProc(m);
+    return m.Result;
+}
+
+void TControl::HandleMouseMessage(TMessage& m) {
+    int x = m.XPos(), y = m.YPos();
+    TShiftState shift = KeysToShiftState(m.WParam);
+    auto down = [&](TMouseButton b, bool dbl) {
+        if (b == mbLeft && (controlStyle_ & csCaptureMouse)) SetMouseCapture(true);
+        if (b == mbLeft && (controlStyle_ & csClickEvents)) controlState_ |= csClicked;
+        if (b == mbLeft) controlState_ |= csLButtonDown;
+        if (dbl) shift |= ssDouble;
+        MouseDown(b, shift, x, y);
+    };
+    switch (m.Msg) {
+        case WM_MOUSEMOVE: MouseMove(shift, x, y); break;
+        case WM_LBUTTONDOWN: down(mbLeft, false); break;
+        case WM_LBUTTONDBLCLK:
+            if (controlStyle_ & csDoubleClicks) {
+                down(mbLeft, true);
+                DblClick();
+            } else {
+                down(mbLeft, false);
+            }
+            break;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK: down(mbRight, m.Msg == WM_RBUTTONDBLCLK); break;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK: down(mbMiddle, m.Msg == WM_MBUTTONDBLCLK); break;
+        case WM_LBUTTONUP: {
+            bool clicked = (controlState_ & csClicked) != 0;
+            controlState_ &= ~(csClicked | csLButtonDown);
+            if (MouseCapture()) SetMouseCapture(false);
+            if (clicked && x >= 0 && y >= 0 && x < width_ && y < height_) Click();
+            MouseUp(mbLeft, shift, x, y);
+            break;
+        }
+        case WM_RBUTTONUP:
+            MouseUp(mbRight, shift, x, y);
+            if (!dynamic_cast<TWinControl*>(this)) {
+                // A graphic control gets its context menu directly.
+                POINT s = ClientToScreen(POINT{x, y});
+                Perform(WM_CONTEXTMENU, 0, MAKELPARAM(static_cast<WORD>(s.x), static_cast<WORD>(s.y)));
+                m.Result = 0;
+                return;
+            }
+            break;
+        case WM_MBUTTONUP: MouseUp(mbMiddle, shift, x, y); break;
+        default: break;
+    }
+    DefaultHandler(m);
+}
+
+void TControl::Click() { OnClick(this); }
+void TControl::DblClick() { OnDblClick(this); }
+void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) { OnMouseDown(this, b, s, x, y); }
+void TControl::MouseMove(TShiftState s, int x, int y) { OnMouseMove(this, s, x, y); }
+void TControl::MouseUp(TMouseButton b, TShiftState s, int x, int y) { OnMouseUp(this, b, s, x, y); }
+void TControl::Resize() { OnResize(this); }
+void TControl::DoContextPopup(POINT mousePos, bool& handled) { OnContextPopup(this, mousePos, handled); }
+
+bool TControl::CanResize(int& w, int& h) {
+    bool r = true;
+    OnCanResize(this, w, h, r);
+    return r;
+}
+
+void TControl::DoConstraints(int& w, int& h) const {
+    if (constraints_->MinWidth() > 0 && w < constraints_->MinWidth()) w = constraints_->MinWidth();
+    if (constraints_->MaxWidth() > 0 && w > constraints_->MaxWidth()) w = constraints_->MaxWidth();
+    if (constraints_->MinHeight() > 0 && h < constraints_->MinHeight()) h = constraints_->MinHeight();
+    if (constraints_->MaxHeight() > 0 && h > constraints_->MaxHeight()) h = constraints_->MaxHeight();
+}
+
+void TControl::CheckNewSize(int& w, int& h) {
+    int nw = w, nh = h;
+    if (CanResize(nw, nh)) {
+        w = nw;
+        h = nh;
+    } else {
+        w = width_;
+        h = height_;
+    }
+    DoConstraints(w, h);
+    if (w < 0) w = 0;
+    if (h < 0) h = 0;
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent_ == parent) return;
+    if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    if (auto* self = dynamic_cast<TWinControl*>(this); self && parent && self->ContainsControl(parent))
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    if (parent_) parent_->RemoveControl(this);
+    if (parent) parent->InsertControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    CheckNewSize(width, height);
+    bool moved = left != left_ || top != top_;
+    bool sized = width != width_ || height != height_;
+    if (!moved && !sized) return;
+    InvalidateControl(visible_, false);
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged(moved, sized);
+}
+
+void TControl::BoundsChanged(bool moved, bool sized) {
+    UpdateAnchorRules();
+    Invalidate();
+    Perform(WM_WINDOWPOSCHANGED, 0, 0);
+    RequestAlign();
+    if (sized && !HasState(csLoading)) Resize();
+}
+
+void TControl::RequestAlign() {
+    if (parent_ && !HasState(csLoading)) parent_->AlignControl(this);
+}
+
+void TControl::UpdateAnchorRules() {
+    if (!parent_ || HasState(csLoading)) return;
+    RECT pr = parent_->ClientRect();
+    originalParentSize_ = POINT{pr.right, pr.bottom};
+    anchorRules_.x = (anchors_ & AnchorBit(akRight)) && !(anchors_ & AnchorBit(akLeft)) ? left_ : (anchors_ & AnchorBit(akRight)) ? width_ : left_;
+    anchorRules_.y = (anchors_ & AnchorBit(akBottom)) && !(anchors_ & AnchorBit(akTop)) ? top_ : (anchors_ & AnchorBit(akBottom)) ? height_ : top_;
+}
+
+RECT TControl::ClientRect() { return RECT{0, 0, width_, height_}; }
+
+void TControl::SetClientWidth(int v) { SetClientSize(v, ClientHeight()); }
+void TControl::SetClientHeight(int v) { SetClientSize(ClientWidth(), v); }
+void TControl::SetClientSize(int w, int h) {
+    RECT c = ClientRect();
+    SetBounds(left_, top_, width_ - c.right + w, height_ - c.bottom + h);
+}
+
+POINT TControl::ClientOrigin() {
+    if (!parent_) throw EInvalidOperation(Format("Control '%s' has no parent window", {Name()}));
+    POINT p = parent_->ClientOrigin();
+    return POINT{p.x + left_, p.y + top_};
+}
+
+POINT TControl::ClientToScreen(POINT p) {
+    POINT o = ClientOrigin();
+    return POINT{p.x + o.x, p.y + o.y};
+}
+
+POINT TControl::ScreenToClient(POINT p) {
+    POINT o = ClientOrigin();
+    return POINT{p.x - o.x, p.y - o.y};
+}
+
+void TControl::SetAlign(TAlign value) {
+    if (align_ == value) return;
+    TAlign old = align_;
+    align_ = value;
+    anchors_ = akLeftTop;
+    switch (value) {
+        case alLeft: anchors_ |= AnchorBit(akBottom); break;
+        case alTop: anchors_ |= AnchorBit(akRight); break;
+        case alRight: anchors_ = AnchorBit(akRight) | AnchorBit(akTop) | AnchorBit(akBottom); break;
+        case alBottom: anchors_ = AnchorBit(akLeft) | AnchorBit(akRight) | AnchorBit(akBottom); break;
+        case alClient: anchors_ |= AnchorBit(akRight) | AnchorBit(akBottom); break;
+        default: break;
+    }
+    if (!HasState(csLoading) && old != alNone && value == alNone && parent_) {
+        // Leaving alignment keeps the current bounds.
+    }
+    RequestAlign();
+}
+
+void TControl::SetAnchors(TAnchors value) {
+    if (anchors_ == value) return;
+    anchors_ = value;
+    UpdateAnchorRules();
+}
+
+void TControl::SetAutoSize(bool value) {
+    if (autoSize_ == value) return;
+    autoSize_ = value;
+    if (value) AdjustSize();
+}
+
+void TControl::AdjustSize() {
+    int w = width_, h = height_;
+    if (CanAutoSize(w, h)) SetBounds(left_, top_, w, h);
+}
+
+void TControl::ConstraintsChanged(TObject*) {
+    int w = width_, h = height_;
+    DoConstraints(w, h);
+    if (w != width_ || h != height_) SetBounds(left_, top_, w, h);
+}
+
+void TControl::SetVisible(bool value) {
+    if (visible_ == value) return;
+    VisibleChanging();
+    visible_ = value;
+    Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
+    RequestAlign();
+}
+
+void TControl::Show() {
+    if (parent_) parent_->Show();
+    SetVisible(true);
+}
+
+void TControl::Hide() { SetVisible(false); }
+
+bool TControl::Showing() const { return visible_ && parent_ && parent_->Showing(); }
+
+void TControl::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    Perform(CM_ENABLEDCHANGED, 0, 0);
+}
+
+void TControl::SetColor(TColor value) {
+    if (color_ != value) {
+        color_ = value;
+        parentColor_ = false;
+        Perform(CM_COLORCHANGED, 0, 0);
+    } else {
+        parentColor_ = false;
+    }
+}
+
+void TControl::SetParentColor(bool value) {
+    if (parentColor_ == value) return;
+    parentColor_ = value;
+    if (value && parent_ && !HasState(csReading)) Perform(CM_PARENTCOLORCHANGED, 0, 0);
+}
+
+void TControl::FontChanged(TObject*) {
+    if (inFontChange_) return;
+    parentFont_ = false;
+    Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TControl::SetParentFont(bool value) {
+    if (parentFont_ == value) return;
+    parentFont_ = value;
+    if (value && parent_ && !HasState(csReading)) Perform(CM_PARENTFONTCHANGED, 0, 0);
+}
+
+std::string TControl::GetText() const { return text_; }
+
+void TControl::SetText(const std::string& value) {
+    if (GetText() == value) return;
+    text_ = value;
+    Perform(CM_TEXTCHANGED, 0, 0);
+}
+
+void TControl::SetShowHint(bool value) {
+    parentShowHint_ = false;
+    if (showHint_ == value) return;
+    showHint_ = value;
+    Perform(CM_SHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetParentShowHint(bool value) {
+    if (parentShowHint_ == value) return;
+    parentShowHint_ = value;
+    if (value && parent_) Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value) {
+    if (popupMenu_ == value) return;
+    if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
+    popupMenu_ = value;
+    if (value) value->FreeNotification(this);
+}
+
+void TControl::SetCursor(TCursor value) {
+    if (cursor_ == value) return;
+    cursor_ = value;
+    Perform(CM_CURSORCHANGED, 0, 0);
+}
+
+void TControl::SetBiDiMode(TBiDiMode value) {
+    parentBiDiMode_ = false;
+    if (bidiMode_ == value) return;
+    bidiMode_ = value;
+    Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
+void TControl::SetParentBiDiMode(bool value) {
+    if (parentBiDiMode_ == value) return;
+    parentBiDiMode_ = value;
+    if (value && parent_) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
+bool TControl::IsRightToLeft() const { return bidiMode_ != bdLeftToRight; }
+bool TControl::UseRightToLeftAlignment() const { return bidiMode_ == bdRightToLeft; }
+bool TControl::UseRightToLeftReading() const { return bidiMode_ != bdLeftToRight; }
+bool TControl::UseRightToLeftScrollBar() const {
+    return bidiMode_ == bdRightToLeft || bidiMode_ == bdRightToLeftNoAlign;
+}
+
+bool TControl::MouseCapture() const {
+    if (auto* w = dynamic_cast<const TWinControl*>(this)) return w->HandleAllocated() && GetCapture() == w->handle_;
+    return CaptureCtl() == this;
+}
+
+void TControl::SetMouseCapture(bool value) {
+    if (MouseCapture() == value) return;
+    if (value) {
+        SetCaptureControl(this);
+    } else {
+        CaptureCtl() = nullptr;
+        ReleaseCapture();
+    }
+}
+
+void TControl::InvalidateImpl() { InvalidateControl(visible_, (controlStyle_ & csOpaque) != 0); }
+
+void TControl::InvalidateControl(bool isVisible, bool isOpaque) {
+    if (!isVisible || !parent_ || !parent_->HandleAllocated()) return;
+    RECT r = BoundsRect();
+    InvalidateRect(parent_->handle_, &r, isOpaque ? FALSE : TRUE);
+}
+
+void TControl::Update() {
+    if (parent_) parent_->Update();
+}
+
+void TControl::Repaint() {
+    if (!visible_ || !parent_ || !parent_->HandleAllocated()) return;
+    Invalidate();
+    parent_->Update();
+}
+
+void TControl::SetZOrder(bool topMost) {
+    if (!parent_) return;
+    auto& list = parent_->controls_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    if (topMost)
+        list.push_back(this);
+    else
+        list.insert(list.begin(), this);
+    if (auto* w = dynamic_cast<TWinControl*>(this); w && w->HandleAllocated())
+        SetWindowPos(w->handle_, topMost ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Invalidate();
+    RequestAlign();
+}
+
+void TControl::BringToFront() { SetZOrder(true); }
+void TControl::SendToBack() { SetZOrder(false); }
+
+TCustomForm* TControl::GetParentForm() const { return fw::GetParentForm(this); }
+
+TComponent* TControl::GetParentComponent() const { return parent_; }
+
+void TControl::SetParentComponent(TComponent* value) {
+    if (auto* w = dynamic_cast<TWinControl*>(value)) SetParent(w);
+}
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    if (parent_) {
+        if (parentColor_) {
+            color_ = parent_->Color();
+        }
+        if (parentFont_) {
+            inFontChange_ = true;
+            font_->Assign(parent_->Font());
+            inFontChange_ = false;
+        }
+        if (parentShowHint_) showHint_ = parent_->ShowHint();
+        UpdateAnchorRules();
+        RequestAlign();
+    }
+}
+
+void TControl::Publish(TPublisher<TControl>& p) {
+    p.Int("Left", &TControl::Left, &TControl::SetLeft);
+    p.Int("Top", &TControl::Top, &TControl::SetTop);
+    p.Int("Width", &TControl::Width, &TControl::SetWidth);
+    p.Int("Height", &TControl::Height, &TControl::SetHeight);
+    p.Int("ClientWidth", [](const TControl* c) { return const_cast<TControl*>(c)->ClientWidth(); },
+          [](TControl* c, std::int64_t v) { c->SetClientWidth(static_cast<int>(v)); })
+        .Stored = [](const TObject*) { return false; };
+    p.Int("ClientHeight", [](const TControl* c) { return const_cast<TControl*>(c)->ClientHeight(); },
+          [](TControl* c, std::int64_t v) { c->SetClientHeight(static_cast<int>(v)); })
+        .Stored = [](const TObject*) { return false; };
+    p.Enum("Align", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}, &TControl::Align,
+           &TControl::SetAlign)
+        .SetDefault(alNone);
+    p.Set("Anchors", {"akLeft", "akTop", "akRight", "akBottom"}, &TControl::Anchors, &TControl::SetAnchors)
+        .SetDefault(akLeftTop);
+    p.Object<TSizeConstraints>("Constraints", [](const TControl* c) { return c->Constraints(); });
+    p.Bool("AutoSize", &TControl::AutoSize, &TControl::SetAutoSize).SetDefault(0);
+    p.Bool("Visible", &TControl::Visible, &TControl::SetVisible).SetDefault(1);
+    p.Bool("Enabled", &TControl::Enabled, &TControl::SetEnabled).SetDefault(1);
+    auto& color = p.Int("Color", &TControl::Color, &TControl::SetColor);
+    color.IdentToInt = [](const std::string& s, std::int64_t& v) {
+        TColor c;
+        if (!IdentToColor(s, c)) return false;
+        v = c;
+        return true;
+    };
+    color.IntToIdent = [](std::int64_t v, std::string& s) { return ColorToIdent(static_cast<TColor>(v), s); };
+    color.Stored = [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentColor(); };
+    p.Bool("ParentColor", &TControl::ParentColor, &TControl::SetParentColor);
+    p.Object<TFont>("Font", [](const TControl* c) { return c->Font(); }, [](TControl* c, TFont* f) { c->SetFont(f); })
+        .Stored = [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentFont(); };
+    p.Bool("ParentFont", &TControl::ParentFont, &TControl::SetParentFont);
+    p.Str("Caption", &TControl::Caption, &TControl::SetCaption);
+    p.Str("Text", &TControl::Text, &TControl::SetText).Stored = [](const TObject*) { return false; };
+    p.Str("Hint", &TControl::Hint, &TControl::SetHint);
+    p.Bool("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
+        .Stored = [](const TObject* o) { return !static_cast<const TControl*>(o)->ParentShowHint(); };
+    p.Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint).SetDefault(1);
+    p.Object<TPopupMenu>("PopupMenu", [](const TControl* c) { return c->PopupMenu(); },
+                         [](TControl* c, TPopupMenu* m) { c->SetPopupMenu(m); });
+    p.Int("Cursor", &TControl::Cursor, &TControl::SetCursor).SetDefault(crDefault);
+    p.Enum("BiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
+           &TControl::BiDiMode, &TControl::SetBiDiMode)
+        .SetDefault(bdLeftToRight);
+    p.Bool("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).SetDefault(1);
+    p.Event<void(TObject*)>("OnClick", &TControl::OnClick, &TControl::OnClick);
+    p.Event<void(TObject*)>("OnDblClick", &TControl::OnDblClick, &TControl::OnDblClick);
+    p.Event<void(TObject*, TMouseButton, TShiftState, int, int)>("OnMouseDown", &TControl::OnMouseDown,
+                                                                   &TControl::OnMouseDown);
+    p.Event<void(TObject*, TShiftState, int, int)>("OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove);
+    p.Event<void(TObject*, TMouseButton, TShiftState, int, int)>("OnMouseUp", &TControl::OnMouseUp,
+                                                                 &TControl::OnMouseUp);
+    p.Event<void(TObject*)>("OnMouseEnter", &TControl::OnMouseEnter, &TControl::OnMouseEnter);
+    p.Event<void(TObject*)>("OnMouseLeave", &TControl::OnMouseLeave, &TControl::OnMouseLeave);
+    p.Event<void(TObject*)>("OnResize", &TControl::OnResize, &TControl::OnResize);
+    p.Event<void(TObject*, POINT, bool&)>("OnContextPopup", &TControl::OnContextPopup, &TControl::OnContextPopup);
+    p.Event<void(TObject*, int&, int&, bool&)>("OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
+}
+
+// ---- TWinControl -----------------------------------------------------------------------------------------
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner), brush_(std::make_unique<TBrush>()) {
+    brush_->SetColor(color_);
+}
+
+TWinControl* TWinControl::CreateParented(HWND parentWindow) {
+    auto* c = new TWinControl(nullptr);
+    c->SetParentWindow(parentWindow);
+    return c;
+}
+
+TWinControl::~TWinControl() {
+    Destroying();
+    DestroyComponents();
+    if (auto* form = fw::GetParentForm(this)) form->DefocusControl(this, true);
+    if (HandleAllocated()) DestroyHandle();
+    while (!controls_.empty()) {
+        TControl* c = controls_.back();
+        RemoveControl(c);
+        delete c;
+    }
+    if (objectProc_) {
+        RetireWndProc(objectProc_, defWndProc_);
+        objectProc_ = WNDPROC();
+    }
+}
+
+TWinControl* TWinControl::FindControl(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    auto it = HandleMap().find(hwnd);
+    return it == HandleMap().end() ? nullptr : it->second;
+}
+
+HWND TWinControl::Handle() {
+    HandleNeeded();
+    return handle_;
+}
+
+void TWinControl::HandleNeeded() {
+    if (handle_) return;
+    if (parent_) parent_->HandleNeeded();
+    CreateHandle();
+}
+
+void TWinControl::SetParentWindow(HWND value) {
+    if (parentWindow_ == value) return;
+    if (HandleAllocated() && !parent_) DestroyHandle();
+    parentWindow_ = value;
+    UpdateControlState();
+}
+
+void TWinControl::CreateParams(TCreateParams& p) {
+    p.Caption = text_;
+    p.Style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (controlStyle_ & csAcceptsControls) {
+        p.Style |= WS_CLIPCHILDREN;
+        p.ExStyle |= WS_EX_CONTROLPARENT;
+    }
+    if (!enabled_) p.Style |= WS_DISABLED;
+    if (tabStop_) p.Style |= WS_TABSTOP;
+    p.X = left_;
+    p.Y = top_;
+    p.Width = width_;
+    p.Height = height_;
+    p.WndParent = parent_ ? parent_->handle_ : parentWindow_;
+    p.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    p.WindowClass.lpfnWndProc = WNDPROC(&DefWindowProc);
+    p.WindowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    p.WinClassName = ClassName();
+}
+
+void TWinControl::CreateSubClass(TCreateParams& params, const char* controlClassName) {
+    WNDCLASSEX wc;
+    if (!GetClassInfoEx(nullptr, controlClassName, &wc)) return;
+    params.WindowClass.lpfnWndProc = wc.lpfnWndProc;
+    params.WindowClass.style = wc.style;
+    params.WindowClass.hCursor = wc.hCursor;
+    params.WindowClass.hbrBackground = wc.hbrBackground;
+    params.WindowClass.cbWndExtra = wc.cbWndExtra;
+}
+
+LRESULT TWinControl::InitWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    TWinControl* c = FindControl(h);
+    if (!c) {
+        c = CreationControl();
+        if (!c) return DefWindowProc(h, msg, wp, lp);
+        CreationControl() = nullptr;
+        c->handle_ = h;
+        HandleMap()[h] = c;
+        if (!c->objectProc_) c->objectProc_ = MakeWndProc([c](HWND, UINT m, WPARAM w, LPARAM l) { return c->MainWndProc(m, w, l); });
+        // Take the window over unless someone subclassed it already (then this procedure stays in
+        // their chain and forwards to the control).
+        if (GetWindowProc(h) == WNDPROC(&TWinControl::InitWndProc)) SetWindowProc(h, c->objectProc_);
+    }
+    return c->MainWndProc(msg, wp, lp);
+}
+
+LRESULT TWinControl::MainWndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    TMessage m{msg, wp, lp, 0};
+    try {
+        // Keys are offered to the control's reflected handlers first (dialog keys, shortcuts).
+        if (IsKeyMessage(msg) && !inKeyPreprocess_) {
+            inKeyPreprocess_ = true;
+            LRESULT r = 0;
+            try {
+                r = Perform(CN_BASE + msg, wp, lp);
+            } catch (...) {
+                inKeyPreprocess_ = false;
+                throw;
+            }
+            inKeyPreprocess_ = false;
+            if (r) return 0;
+            if (!handle_) return 0;
+        }
+        if (WindowProc)
+            WindowProc(m);
+        else
+            WndProc(m);
+    } catch (...) {
+        if (Application)
+            Application->HandleException(this);
+    }
+    return m.Result;
+}
+
+void TWinControl::CreateWindowHandle(const TCreateParams& p) {
+    handle_ = CreateWindowEx(p.ExStyle, p.WinClassName.c_str(), p.Caption.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
+                             p.WndParent, nullptr, nullptr, p.Param);
+}
+
+void TWinControl::CreateWnd() {
+    TCreateParams p;
+    CreateParams(p);
+    if (!p.WndParent && (p.Style & WS_CHILD))
+        throw EInvalidOperation(Format("Control '%s' has no parent window", {Name()}));
+    defWndProc_ = p.WindowClass.lpfnWndProc;
+    WNDCLASSEX existing;
+    bool registered = GetClassInfoEx(nullptr, p.WinClassName.c_str(), &existing) != 0;
+    if (!registered || existing.lpfnWndProc != WNDPROC(&TWinControl::InitWndProc)) {
+        if (registered) UnregisterClass(p.WinClassName.c_str(), nullptr);
+        WNDCLASSEX wc = p.WindowClass;
+        wc.lpfnWndProc = WNDPROC(&TWinControl::InitWndProc);
+        wc.lpszClassName = p.WinClassName.c_str();
+        if (!RegisterClassEx(&wc)) throw EOutOfResources("Error creating window class");
+    }
+    TWinControl* savedCreation = CreationControl();
+    CreationControl() = this;
+    try {
+        CreateWindowHandle(p);
+    } catch (...) {
+        CreationControl() = savedCreation;
+        throw;
+    }
+    CreationControl() = savedCreation;
+    if (!handle_) throw EOutOfResources("Error creating window");
+    if (objectProc_ && GetWindowProc(handle_) == WNDPROC(&TWinControl::InitWndProc)) SetWindowProc(handle_, objectProc_);
+    // The window's own text is the caption from now on.
+    text_.clear();
+}
+
+void TWinControl::CreateHandle() {
+    if (handle_) return;
+    controlState_ |= csCreating;
+    try {
+        CreateWnd();
+    } catch (...) {
+        controlState_ &= ~csCreating;
+        throw;
+    }
+    controlState_ &= ~csCreating;
+    SetProp(handle_, "FwControlZ", nullptr);
+    UpdateBounds();
+    // Keep the windows of the children in z-order.
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated())
+            SetWindowPos(w->handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TWinControl::DestroyWindowHandle() {
+    HWND h = handle_;
+    controlState_ |= csDestroyingHandle;
+    if (h && IsWindow(h)) DestroyWindow(h);
+    controlState_ &= ~csDestroyingHandle;
+    if (handle_ == h) {
+        HandleMap().erase(h);
+        handle_ = nullptr;
+    }
+}
+
+void TWinControl::DestroyWnd() {
+    text_ = handle_ ? GetWindowTextString(handle_) : text_;
+    DestroyWindowHandle();
+}
+
+void TWinControl::DestroyHandle() {
+    if (!handle_) return;
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->DestroyHandle();
+    DestroyWnd();
+    showing_ = false;
+}
+
+void TWinControl::RecreateWnd() {
+    if (HandleAllocated()) Perform(CM_RECREATEWND, 0, 0);
+}
+
+void TWinControl::UpdateShowing() {
+    bool show = (visible_ || HasState(csDesigning)) && (parent_ ? parent_->Showing() : parentWindow_ != nullptr || dynamic_cast<TCustomForm*>(this) != nullptr);
+    if (show && !HandleAllocated()) CreateHandle();
+    if (showing_ != show) {
+        showing_ = show;
+        try {
+            Perform(CM_SHOWINGCHANGED, 0, 0);
+        } catch (...) {
+            showing_ = !show;
+            throw;
+        }
+    }
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->UpdateShowing();
+}
+
+void TWinControl::UpdateControlState() {
+    if (HasState(csLoading)) return;
+    // Only when every parent is showing (or this is a top-level window).
+    for (TWinControl* p = parent_; p; p = p->parent_)
+        if (!p->Showing()) return;
+    UpdateShowing();
+}
+
+void TWinControl::UpdateBounds() {
+    if (!handle_) return;
+    RECT r;
+    GetWindowRect(handle_, &r);
+    HWND ph = GetParent(handle_);
+    if (GetWindowLong(handle_, GWL_STYLE) & static_cast<LONG>(WS_CHILD) && ph) {
+        POINT a{r.left, r.top}, b{r.right, r.bottom};
+        win::ScreenToClient(ph, &a);
+        win::ScreenToClient(ph, &b);
+        r = RECT{a.x, a.y, b.x, b.y};
+    }
+    bool sized = r.right - r.left != width_ || r.bottom - r.top != height_;
+    left_ = r.left;
+    top_ = r.top;
+    width_ = r.right - r.left;
+    height_ = r.bottom - r.top;
+    if (sized) UpdateAnchorRules();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    CheckNewSize(width, height);
+    bool moved = left != left_ || top != top_;
+    bool sized = width != width_ || height != height_;
+    if (!moved && !sized) return;
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (handle_ && !IsIconic(handle_)) {
+        SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        // The window may have refused part of it (minimum sizes, constraints of the platform).
+        UpdateBounds();
+    }
+    BoundsChanged(moved, sized);
+}
+
+void TWinControl::BoundsChanged(bool moved, bool sized) {
+    UpdateAnchorRules();
+    RequestAlign();
+    if (sized) {
+        Realign();
+        if (!HasState(csLoading)) Resize();
+    }
+}
+
+RECT TWinControl::ClientRect() {
+    if (handle_) {
+        RECT r;
+        GetClientRect(handle_, &r);
+        return r;
+    }
+    TCreateParams p;
+    CreateParams(p);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, p.Style, (p.Style & WS_CHILD) == 0 && dynamic_cast<TCustomForm*>(this) &&
+                                           static_cast<TCustomForm*>(this)->Menu() != nullptr,
+                       p.ExStyle);
+    int w = width_ - (frame.right - frame.left), h = height_ - (frame.bottom - frame.top);
+    return RECT{0, 0, std::max(0, w), std::max(0, h)};
+}
+
+POINT TWinControl::ClientOrigin() {
+    POINT p{0, 0};
+    win::ClientToScreen(Handle(), &p);
+    return p;
+}
+
+void TWinControl::AdjustClientRect(RECT& rect) {
+    // BorderWidth is outside the client area already (WM_NCCALCSIZE).
+    rect = ClientRect();
+}
+
+std::string TWinControl::GetText() const {
+    if (handle_) return GetWindowTextString(handle_);
+    return text_;
+}
+
+void TWinControl::SetText(const std::string& value) {
+    if (GetText() == value) return;
+    if (handle_)
+        SetWindowText(handle_, value.c_str());
+    else
+        text_ = value;
+    Perform(CM_TEXTCHANGED, 0, 0);
+}
+
+TControl* TWinControl::Controls(int index) const {
+    if (index < 0 || index >= ControlCount()) throw EListError(Format("List index out of bounds (%d)", {index}));
+    return controls_[static_cast<std::size_t>(index)];
+}
+
+int TWinControl::WinControlCount() const {
+    int n = 0;
+    for (TControl* c : controls_)
+        if (dynamic_cast<TWinControl*>(c)) ++n;
+    return n;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    control->parent_ = this;
+    controls_.push_back(control);
+    if (auto* w = dynamic_cast<TWinControl*>(control)) tabList_.push_back(w);
+    if (!HasState(csReading) && !control->HasState(csReading)) {
+        control->Perform(CM_PARENTCOLORCHANGED, 0, 0);
+        control->Perform(CM_PARENTFONTCHANGED, 0, 0);
+        control->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+        control->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+    }
+    control->UpdateAnchorRules();
+    if (auto* w = dynamic_cast<TWinControl*>(control)) {
+        w->UpdateControlState();
+    } else if (HandleAllocated()) {
+        control->Invalidate();
+    }
+    AlignControl(control);
+    Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(control), 1);
+    Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 1);
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    auto it = std::find(controls_.begin(), controls_.end(), control);
+    if (it == controls_.end()) return;
+    if (!HasState(csDestroying)) Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(control), 0);
+    if (auto* w = dynamic_cast<TWinControl*>(control)) {
+        if (auto* form = fw::GetParentForm(this)) form->DefocusControl(w, true);
+        if (w->HandleAllocated()) w->DestroyHandle();
+        tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+    } else if (HandleAllocated() && !HasState(csDestroying)) {
+        control->Invalidate();
+    }
+    it = std::find(controls_.begin(), controls_.end(), control);
+    if (it != controls_.end()) controls_.erase(it);
+    control->parent_ = nullptr;
+    if (!HasState(csDestroying)) {
+        Realign();
+        Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
+    }
+}
+
+bool TWinControl::ContainsControl(TControl* control) const {
+    for (TControl* c = control; c; c = c->parent_)
+        if (c == this) return true;
+    return false;
+}
+
+TControl* TWinControl::ControlAtPos(POINT pos, bool allowDisabled, bool allowWinControls) {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        TControl* c = *it;
+        bool isWin = dynamic_cast<TWinControl*>(c) != nullptr;
+        if (isWin && !allowWinControls) continue;
+        if (!c->visible_ || (!c->enabled_ && !allowDisabled)) continue;
+        RECT r = c->BoundsRect();
+        if (!PtInRect(&r, pos)) continue;
+        if (c->Perform(CM_HITTEST, 0, MAKELPARAM(static_cast<WORD>(pos.x - c->left_), static_cast<WORD>(pos.y - c->top_))) == 0)
+            continue;
+        return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::Broadcast(TMessage& m) {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        TControl* c = controls_[i];
+        TMessage copy = m;
+        if (c->WindowProc)
+            c->WindowProc(copy);
+        else
+            c->WndProc(copy);
+        m.Result = copy.Result;
+        if (m.Result != 0) return;
+    }
+}
+
+void TWinControl::NotifyControls(UINT msg) {
+    TMessage m{msg, 0, 0, 0};
+    std::vector<TControl*> list = controls_;
+    for (TControl* c : list) c->Perform(m.Msg, 0, 0);
+}
+
+void TWinControl::DisableAlign() { ++alignLevel_; }
+
+void TWinControl::EnableAlign() {
+    if (alignLevel_ > 0 && --alignLevel_ == 0 && (controlState_ & csAlignmentNeeded)) Realign();
+}
+
+void TWinControl::Realign() { AlignControl(nullptr); }
+
+void TWinControl::AlignControl(TControl* control) {
+    if (HasState(csDestroying)) return;
+    if (alignLevel_ > 0 || HasState(csLoading) || realigning_) {
+        controlState_ |= csAlignmentNeeded;
+        return;
+    }
+    realigning_ = true;
+    DisableAlign();
+    try {
+        controlState_ &= ~csAlignmentNeeded;
+        RECT r;
+        AdjustClientRect(r);
+        AlignControls(control, r);
+    } catch (...) {
+        --alignLevel_;
+        realigning_ = false;
+        throw;
+    }
+    --alignLevel_;
+    realigning_ = false;
+    controlState_ &= ~csAlignmentNeeded;
+}
+
+namespace {
+
+// The framework's order of aligned controls: by position along the side they stick to; the
+// control being placed goes first among equals.
+bool InsertBefore(TControl* c1, TControl* c2, TAlign align) {
+    switch (align) {
+        case alTop: return c1->Top() < c2->Top();
+        case alBottom: return c1->Top() + c1->Height() >= c2->Top() + c2->Height();
+        case alLeft: return c1->Left() < c2->Left();
+        case alRight: return c1->Left() + c1->Width() >= c2->Left() + c2->Width();
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void TWinControl::DoAlign(TAlign align, RECT& rect, TControl* control) {
+    std::vector<TControl*> list;
+    if (control && control->align_ == align && (control->visible_ || HasState(csDesigning))) list.push_back(control);
+    for (TControl* c : controls_) {
+        if (c == control || c->align_ != align || !(c->visible_ || HasState(csDesigning))) continue;
+        std::size_t j = 0;
+        while (j < list.size() && !InsertBefore(c, list[j], align)) ++j;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(j), c);
+    }
+    for (TControl* c : list) {
+        int w = c->width_, h = c->height_;
+        int l = rect.left, t = rect.top;
+        switch (align) {
+            case alTop:
+                w = rect.right - rect.left;
+                break;
+            case alBottom:
+                w = rect.right - rect.left;
+                t = rect.bottom - h;
+                break;
+            case alLeft:
+                h = rect.bottom - rect.top;
+                break;
+            case alRight:
+                h = rect.bottom - rect.top;
+                l = rect.right - w;
+                break;
+            case alClient:
+                w = rect.right - rect.left;
+                h = rect.bottom - rect.top;
+                break;
+            default: break;
+        }
+        c->SetBounds(l, t, std::max(0, w), std::max(0, h));
+        // Constraints may have refused the size: take what the control has now.
+        switch (align) {
+            case alTop: rect.top += c->height_; break;
+            case alBottom: rect.bottom -= c->height_; break;
+            case alLeft: rect.left += c->width_; break;
+            case alRight: rect.right -= c->width_; break;
+            default: break;
+        }
+    }
+}
+
+void TWinControl::ArrangeAnchors() {
+    RECT pr = ClientRect();
+    for (TControl* c : controls_) {
+        if (c->align_ != alNone || c->HasState(csLoading)) continue;
+        if (c->originalParentSize_.x == 0 && c->originalParentSize_.y == 0) continue;
+        int l = c->left_, t = c->top_, w = c->width_, h = c->height_;
+        bool left = c->anchors_ & AnchorBit(akLeft), right = c->anchors_ & AnchorBit(akRight);
+        bool top = c->anchors_ & AnchorBit(akTop), bottom = c->anchors_ & AnchorBit(akBottom);
+        int dx = pr.right - c->originalParentSize_.x, dy = pr.bottom - c->originalParentSize_.y;
+        if (right && left) w = c->anchorRules_.x + dx;
+        else if (right) l = c->anchorRules_.x + dx;
+        else if (!left) l = c->anchorRules_.x + dx / 2;
+        if (bottom && top) h = c->anchorRules_.y + dy;
+        else if (bottom) t = c->anchorRules_.y + dy;
+        else if (!top) t = c->anchorRules_.y + dy / 2;
+        POINT keepSize = c->originalParentSize_;
+        POINT keepRules = c->anchorRules_;
+        c->SetBounds(l, t, std::max(0, w), std::max(0, h));
+        c->originalParentSize_ = keepSize;
+        c->anchorRules_ = keepRules;
+    }
+}
+
+void TWinControl::AlignControls(TControl* control, RECT& rect) {
+    ArrangeAnchors();
+    DoAlign(alTop, rect, control);
+    DoAlign(alBottom, rect, control);
+    DoAlign(alLeft, rect, control);
+    DoAlign(alRight, rect, control);
+    DoAlign(alClient, rect, control);
+}
+
+void TWinControl::SetTabStop(bool value) {
+    if (tabStop_ == value) return;
+    tabStop_ = value;
+    if (handle_) {
+        LONG s = GetWindowLong(handle_, GWL_STYLE);
+        SetWindowLong(handle_, GWL_STYLE, value ? (s | static_cast<LONG>(WS_TABSTOP)) : (s & ~static_cast<LONG>(WS_TABSTOP)));
+    }
+    Perform(CM_TABSTOPCHANGED, 0, 0);
+}
+
+int TWinControl::TabOrder() const {
+    if (!parent_) return -1;
+    auto& l = parent_->tabList_;
+    auto it = std::find(l.begin(), l.end(), this);
+    return it == l.end() ? -1 : static_cast<int>(it - l.begin());
+}
+
+void TWinControl::SetTabOrder(int value) {
+    if (!parent_) return;
+    auto& l = parent_->tabList_;
+    auto it = std::find(l.begin(), l.end(), this);
+    if (it == l.end()) return;
+    l.erase(it);
+    int n = static_cast<int>(l.size());
+    if (value < 0 || value > n) value = n;
+    l.insert(l.begin() + value, this);
+}
+
+bool TWinControl::CanFocus() const {
+    TCustomForm* form = fw::GetParentForm(this);
+    if (!form) return false;
+    const TWinControl* c = this;
+    while (c && c != form) {
+        if (!c->visible_ || !c->enabled_) return false;
+        c = c->parent_;
+    }
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    if (TCustomForm* form = fw::GetParentForm(this); form && form != this)
+        form->FocusControl(this);
+    else if (HandleAllocated())
+        win::SetFocus(handle_);
+}
+
+bool TWinControl::Focused() const { return handle_ && GetFocus() == handle_; }
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) {
+    for (TWinControl* c : tabList_) {
+        list.push_back(c);
+        c->GetTabOrderList(list);
+    }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* cur, bool goForward, bool checkTabStop, bool checkParent) {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    if (list.empty()) return nullptr;
+    int n = static_cast<int>(list.size());
+    int start = -1;
+    for (int i = 0; i < n; ++i)
+        if (list[static_cast<std::size_t>(i)] == cur) start = i;
+    if (start < 0) start = goForward ? n - 1 : 0;
+    int i = start;
+    for (int k = 0; k < n; ++k) {
+        i = goForward ? (i + 1) % n : (i - 1 + n) % n;
+        TWinControl* c = list[static_cast<std::size_t>(i)];
+        if (c == cur) break;
+        if (checkTabStop && !c->tabStop_) continue;
+        if (checkParent && c->parent_ != this) continue;
+        if (!c->CanFocus()) continue;
+        return c;
+    }
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* cur, bool goForward, bool checkTabStop) {
+    TWinControl* c = FindNextControl(cur, goForward, checkTabStop, !checkTabStop);
+    if (c) c->SetFocus();
+}
+
+void TWinControl::FocusChanged(TWinControl* focused) {
+    TMessage m{CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(focused), 0};
+    Broadcast(m);
+}
+
+void TWinControl::InvalidateImpl() { Perform(CM_INVALIDATE, 0, 0); }
+
+void TWinControl::Update() {
+    if (handle_) UpdateWindow(handle_);
+}
+
+void TWinControl::Repaint() {
+    Invalidate();
+    Update();
+}
+
+void TWinControl::SetBorderWidth(int value) {
+    if (borderWidth_ == value) return;
+    borderWidth_ = std::max(0, value);
+    if (handle_) SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    Realign();
+    Perform(CM_BORDERCHANGED, 0, 0);
+}
+
+void TWinControl::SetCtl3D(bool value) {
+    parentCtl3D_ = false;
+    if (ctl3D_ == value) return;
+    ctl3D_ = value;
+    Perform(CM_CTL3DCHANGED, 0, 0);
+    NotifyControls(CM_PARENTCTL3DCHANGED);
+}
+
+void TWinControl::ScrollBy(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
+    DisableAlign();
+    for (TControl* c : controls_) {
+        POINT keepSize = c->originalParentSize_;
+        c->SetBounds(c->left_ + dx, c->top_ + dy, c->width_, c->height_);
+        c->originalParentSize_ = keepSize;
+        c->UpdateAnchorRules();
+    }
+    --alignLevel_;
+    controlState_ &= ~csAlignmentNeeded;
+    if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWinControl::PaintWindow(HDC dc) {
+    TMessage m{WM_PAINT, reinterpret_cast<WPARAM>(dc), 0, 0};
+    DefaultHandler(m);
+}
+
+void TWinControl::PaintControls(HDC dc, TControl* first) {
+    std::size_t start = 0;
+    if (first) {
+        auto it = std::find(controls_.begin(), controls_.end(), first);
+        if (it != controls_.end()) start = static_cast<std::size_t>(it - controls_.begin());
+    }
+    for (std::size_t i = start; i < controls_.size(); ++i) {
+        TControl* c = controls_[i];
+        if (dynamic_cast<TWinControl*>(c)) continue;
+        if (!c->visible_ && !HasState(csDesigning)) continue;
+        RECT clip;
+        GetClipBox(dc, &clip);
+        RECT b = c->BoundsRect(), inter;
+        if (!IntersectRect(&inter, &b, &clip)) continue;
+        int level = SaveDC(dc);
+        POINT old;
+        OffsetViewportOrgEx(dc, c->left_, c->top_, &old);
+        IntersectClipRect(dc, 0, 0, c->width_, c->height_);
+        c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+        RestoreDC(dc, level);
+    }
+}
+
+void TWinControl::PaintHandler(HDC dcFromMessage) {
+    HDC dc = dcFromMessage;
+    PAINTSTRUCT ps;
+    if (!dc) dc = BeginPaint(handle_, &ps);
+    try {
+        if (doubleBuffered_ && !dcFromMessage && !(controlState_ & csPaintCopy)) {
+            RECT cr = ClientRect();
+            HDC mem = CreateCompatibleDC(dc);
+            HBITMAP bmp = CreateCompatibleBitmap(dc, std::max(1L, static_cast<long>(cr.right)), std::max(1L, static_cast<long>(cr.bottom)));
+            HGDIOBJ old = SelectObject(mem, bmp);
+            Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), reinterpret_cast<LPARAM>(mem));
+            PaintWindow(mem);
+            PaintControls(mem, nullptr);
+            BitBlt(dc, 0, 0, cr.right, cr.bottom, mem, 0, 0, SRCCOPY);
+            SelectObject(mem, old);
+            DeleteObject(bmp);
+            DeleteDC(mem);
+        } else {
+            int level = SaveDC(dc);
+            PaintWindow(dc);
+            RestoreDC(dc, level);
+            PaintControls(dc, nullptr);
+        }
+    } catch (...) {
+        if (!dcFromMessage) EndPaint(handle_, &ps);
+        throw;
+    }
+    if (!dcFromMessage) EndPaint(handle_, &ps);
+}
+
+void TWinControl::PaintTo(HDC dc, int x, int y) {
+    if (!HandleAllocated()) return;
+    controlState_ |= csPaintCopy;
+    int level = SaveDC(dc);
+    OffsetViewportOrgEx(dc, x, y, nullptr);
+    RECT cr = ClientRect();
+    IntersectClipRect(dc, 0, 0, cr.right, cr.bottom);
+    try {
+        Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    } catch (...) {
+        RestoreDC(dc, level);
+        controlState_ &= ~csPaintCopy;
+        throw;
+    }
+    RestoreDC(dc, level);
+    for (TControl* c : controls_)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->visible_) w->PaintTo(dc, x + w->left_, y + w->top_);
+    controlState_ &= ~csPaintCopy;
+}
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift) { OnKeyDown(this, key, shift); }
+void TWinControl::KeyPress(char& key) { OnKeyPress(this, key); }
+void TWinControl::KeyUp(WORD& key, TShiftState shift) { OnKeyUp(this, key, shift); }
+void TWinControl::DoEnter() { OnEnter(this); }
+void TWinControl::DoExit() { OnExit(this); }
+
+bool TWinControl::DoMouseWheel(TShiftState shift, int delta, POINT pos) {
+    bool handled = false;
+    OnMouseWheel(this, shift, delta, pos, handled);
+    return handled;
+}
+
+bool TWinControl::DoKeyDownMsg(TMessage& m) {
+    TShiftState shift = KeyDataToShiftState(m.LParam);
+    TCustomForm* form = fw::GetParentForm(this);
+    if (form && form != this && form->KeyPreview()) {
+        WORD key = static_cast<WORD>(m.WParam);
+        form->KeyDown(key, shift);
+        if (key == 0) return true;
+        m.WParam = key;
+    }
+    WORD key = static_cast<WORD>(m.WParam);
+    KeyDown(key, shift);
+    if (key == 0) return true;
+    m.WParam = key;
+    return false;
+}
+
+bool TWinControl::DoKeyPressMsg(TMessage& m) {
+    TCustomForm* form = fw::GetParentForm(this);
+    if (m.WParam >= 0x80) return false;  // only single-byte characters go through KeyPress
+    char ch = static_cast<char>(m.WParam);
+    if (form && form != this && form->KeyPreview()) {
+        form->KeyPress(ch);
+        if (ch == 0) return true;
+    }
+    KeyPress(ch);
+    if (ch == 0) return true;
+    m.WParam = static_cast<unsigned char>(ch);
+    return false;
+}
+
+bool TWinControl::DoKeyUpMsg(TMessage& m) {
+    TShiftState shift = KeyDataToShiftState(m.LParam);
+    TCustomForm* form = fw::GetParentForm(this);
+    if (form && form != this && form->KeyPreview()) {
+        WORD key = static_cast<WORD>(m.WParam);
+        form->KeyUp(key, shift);
+        if (key == 0) return true;
+        m.WParam = key;
+    }
+    WORD key = static_cast<WORD>(m.WParam);
+    KeyUp(key, shift);
+    if (key == 0) return true;
+    m.WParam = key;
+    return false;
+}
+
+bool TWinControl::IsControlMouseMsg(TMessage& m) {
+    TControl* target = nullptr;
+    TControl* cap = CaptureCtl();
+    if (cap && cap->parent_ == this && GetCapture() == handle_) {
+        target = cap;
+    } else if (cap && GetCapture() == handle_ && cap == this) {
+        return false;
+    } else {
+        target = ControlAtPos(POINT{m.XPos(), m.YPos()}, false);
+    }
+    if (m.Msg == WM_MOUSEMOVE) SetMouseControl(target ? target : this);
+    if (!target) return false;
+    LPARAM lp = MAKELPARAM(static_cast<WORD>(m.XPos() - target->left_), static_cast<WORD>(m.YPos() - target->top_));
+    m.Result = target->Perform(m.Msg, m.WParam, lp);
+    return true;
+}
+
+bool TWinControl::DoControlMsg(HWND child, TMessage& m) {
+    TWinControl* c = FindControl(child);
+    if (!c || c == this) return false;
+    m.Result = c->Perform(CN_BASE + m.Msg, m.WParam, m.LParam);
+    return true;
+}
+
+void TWinControl::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+        case WM_PAINT:
+            PaintHandler(reinterpret_cast<HDC>(m.WParam));
+            m.Result = 0;
+            return;
+        case WM_ERASEBKGND: {
+            if (controlStyle_ & csOpaque) {
+                m.Result = 1;
+                return;
+            }
+            HDC dc = reinterpret_cast<HDC>(m.WParam);
+            RECT r = ClientRect();
+            brush_->SetColor(color_);
+            FillRect(dc, &r, brush_->Handle());
+            m.Result = 1;
+            return;
+        }
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+            if (m.Msg == WM_MOUSEMOVE && handle_) {
+                TRACKMOUSEEVENT tme;
+                tme.dwFlags = TME_LEAVE;
+                tme.hwndTrack = handle_;
+                TrackMouseEvent(&tme);
+            }
+            if (IsControlMouseMsg(m)) return;
+            if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK) {
+                // A click focuses a control that takes the focus.
+                if (tabStop_ && !Focused() && CanFocus() && !(controlState_ & csFocusing)) SetFocus();
+            }
+            HandleMouseMessage(m);
+            return;
+        case WM_MOUSELEAVE:
+            if (MouseCtl() == this || (MouseCtl() && ContainsControl(MouseCtl()) &&
+                                       !dynamic_cast<TWinControl*>(MouseCtl()))) {
+                POINT p;
+                GetCursorPos(&p);
+                HWND under = WindowFromPoint(p);
+                if (under != handle_) SetMouseControl(nullptr);
+            }
+            break;
+        case WM_MOUSEWHEEL: {
+            TShiftState shift = KeysToShiftState(LOWORD(static_cast<DWORD>(m.WParam)));
+            int delta = GET_WHEEL_DELTA_WPARAM(m.WParam);
+            POINT p{m.XPos(), m.YPos()};
+            if (Perform(CM_MOUSEWHEEL, m.WParam, m.LParam) != 0 || DoMouseWheel(shift, delta, p)) {
+                m.Result = 1;
+                return;
+            }
+            if (parent_) {
+                m.Result = parent_->Perform(WM_MOUSEWHEEL, m.WParam, m.LParam);
+                return;
+            }
+            break;
+        }
+        case WM_SETCURSOR: {
+            if (reinterpret_cast<HWND>(m.WParam) == handle_ && LOWORD(static_cast<DWORD>(m.LParam)) == HTCLIENT) {
+                TCursor cur = Screen ? Screen->Cursor() : crDefault;
+                if (cur == crDefault) {
+                    POINT p;
+                    GetCursorPos(&p);
+                    POINT cp = p;
+                    win::ScreenToClient(handle_, &cp);
+                    TControl* c = ControlAtPos(cp, false);
+                    cur = c ? c->cursor_ : cursor_;
+                }
+                if (cur != crDefault) {
+                    win::SetCursor(CursorHandle(cur));
+                    m.Result = 1;
+                    return;
+                }
+            }
+            break;
+        }
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (DoKeyDownMsg(m)) {
+                m.Result = 0;
+                return;
+            }
+            break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (DoKeyUpMsg(m)) {
+                m.Result = 0;
+                return;
+            }
+            break;
+        case WM_CHAR:
+            if (DoKeyPressMsg(m)) {
+                m.Result = 0;
+                return;
+            }
+            break;
+        case CN_KEYDOWN:
+        case CN_SYSKEYDOWN: {
+            m.Result = 1;
+            WORD key = static_cast<WORD>(m.WParam);
+            TCustomForm* form = fw::GetParentForm(this);
+            TMessage km{m.Msg - CN_BASE, m.WParam, m.LParam, 0};
+            if (form && form->IsShortCut(km)) return;
+            if (Perform(CM_CHILDKEY, key, reinterpret_cast<LPARAM>(this)) != 0) return;
+            LRESULT mask = 0;
+            switch (key) {
+                case VK_TAB: mask = DLGC_WANTTAB; break;
+                case VK_LEFT:
+                case VK_RIGHT:
+                case VK_UP:
+                case VK_DOWN: mask = DLGC_WANTARROWS; break;
+                case VK_RETURN:
+                case VK_ESCAPE:
+                case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
+                default: break;
+            }
+            if (mask && Perform(CM_WANTSPECIALKEY, key, m.LParam) == 0 &&
+                (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0 && form &&
+                form->Perform(CM_DIALOGKEY, key, m.LParam) != 0)
+                return;
+            m.Result = 0;
+            return;
+        }
+        case CN_CHAR:
+        case CN_SYSCHAR: {
+            m.Result = 1;
+            TCustomForm* form = fw::GetParentForm(this);
+            bool alt = m.Msg == CN_SYSCHAR || (m.LParam & (LPARAM{1} << 29));
+            if (alt && (Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) == 0 && form &&
+                form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0)
+                return;
+            m.Result = 0;
+            return;
+        }
+        case CM_CHILDKEY:
+            if (parent_) {
+                m.Result = parent_->Perform(CM_CHILDKEY, m.WParam, m.LParam);
+                return;
+            }
+            m.Result = 0;
+            return;
+        case CM_DIALOGKEY:
+        case CM_DIALOGCHAR:
+            Broadcast(m);
+            return;
+        case CM_FOCUSCHANGED:
+            Broadcast(m);
+            return;
+        case WM_SETFOCUS:
+            if (TCustomForm* form = fw::GetParentForm(this)) {
+                if (!form->SetFocusedControl(this)) return;
+            }
+            break;
+        case WM_KILLFOCUS:
+            break;
+        case WM_COMMAND:
+            if (m.LParam && DoControlMsg(reinterpret_cast<HWND>(m.LParam), m)) return;
+            if (!m.LParam && HandleMenuMessage(m)) return;
+            break;
+        case WM_NOTIFY: {
+            auto* hdr = reinterpret_cast<NMHDR*>(m.LParam);
+            if (hdr && DoControlMsg(hdr->hwndFrom, m)) return;
+            break;
+        }
+        case WM_DRAWITEM: {
+            auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam);
+            if (di && di->CtlType == ODT_MENU) {
+                if (HandleMenuMessage(m)) return;
+            } else if (di && DoControlMsg(di->hwndItem, m)) {
+                return;
+            }
+            break;
+        }
+        case WM_MEASUREITEM: {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam);
+            if (mi && mi->CtlType == ODT_MENU) {
+                if (HandleMenuMessage(m)) return;
+            } else if (mi && handle_) {
+                if (DoControlMsg(GetDlgItem(handle_, static_cast<int>(mi->CtlID)), m)) return;
+            }
+            break;
+        }
+        case WM_INITMENUPOPUP:
+            if (HandleMenuMessage(m)) return;
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+            if (m.LParam && DoControlMsg(reinterpret_cast<HWND>(m.LParam), m)) return;
+            break;
+        case 0x002D:  // WM_DELETEITEM
+        case 0x0039:  // WM_COMPAREITEM
+            break;
+        case WM_WINDOWPOSCHANGED: {
+            if (!handle_) break;
+            int ow = width_, oh = height_;
+            UpdateBounds();
+            if (ow != width_ || oh != height_) {
+                Realign();
+                if (!HasState(csLoading)) Resize();
+            }
+            if (parent_ && (ow != width_ || oh != height_)) parent_->Realign();
+            DefaultHandler(m);
+            return;
+        }
+        case WM_SIZE:
+            break;
+        case WM_NCCALCSIZE:
+            DefaultHandler(m);
+            if (borderWidth_ > 0 && m.LParam) {
+                auto* r = reinterpret_cast<RECT*>(m.LParam);
+                InflateRect(r, -borderWidth_, -borderWidth_);
+            }
+            return;
+        case WM_NCDESTROY: {
+            DefaultHandler(m);
+            HWND h = handle_;
+            if (h) HandleMap().erase(h);
+            handle_ = nullptr;
+            showing_ = false;
+            return;
+        }
+        case WM_CONTEXTMENU:
+            TControl::Dispatch(m);
+            return;
+        case CM_INVALIDATE:
+            if (handle_) InvalidateRect(handle_, nullptr, (controlStyle_ & csOpaque) ? FALSE : TRUE);
+            if (m.WParam == 0) {
+                // The graphic children are painted by this window's paint.
+            }
+            return;
+        case CM_SHOWINGCHANGED:
+            if (handle_)
+                SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                             SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                 (showing_ ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+            return;
+        case CM_VISIBLECHANGED:
+            if (!visible_ && parent_) {
+                if (auto* form = fw::GetParentForm(this)) form->DefocusControl(this, false);
+            }
+            UpdateControlState();
+            return;
+        case CM_ENABLEDCHANGED:
+            if (!enabled_ && parent_) {
+                if (auto* form = fw::GetParentForm(this)) form->DefocusControl(this, false);
+            }
+            if (handle_) EnableWindow(handle_, enabled_ ? TRUE : FALSE);
+            Invalidate();
+            return;
+        case CM_COLORCHANGED:
+            brush_->SetColor(color_);
+            Invalidate();
+            NotifyControls(CM_PARENTCOLORCHANGED);
+            return;
+        case CM_FONTCHANGED:
+            Invalidate();
+            NotifyControls(CM_PARENTFONTCHANGED);
+            return;
+        case CM_SHOWHINTCHANGED:
+            NotifyControls(CM_PARENTSHOWHINTCHANGED);
+            return;
+        case CM_BIDIMODECHANGED:
+            NotifyControls(CM_PARENTBIDIMODECHANGED);
+            return;
+        case CM_PARENTCTL3DCHANGED:
+            if (parentCtl3D_ && parent_) {
+                SetCtl3D(parent_->Ctl3D());
+                parentCtl3D_ = true;
+            }
+            return;
+        case CM_RECREATEWND: {
+            bool wasFocused = Focused();
+            DestroyHandle();
+            UpdateControlState();
+            if (wasFocused && handle_) win::SetFocus(handle_);
+            return;
+        }
+        case CM_ENTER:
+            DoEnter();
+            return;
+        case CM_EXIT:
+            DoExit();
+            return;
+        case CM_SYSCOLORCHANGE:
+        case CM_WININICHANGE:
+        case CM_SYSFONTCHANGED:
+            NotifyControls(m.Msg);
+            return;
+        default: break;
+    }
+    TControl::Dispatch(m);
+}
+
+void TWinControl::DefaultHandler(TMessage& m) {
+    if (!handle_) {
+        TControl::DefaultHandler(m);
+        return;
+    }
+    // Component messages have no meaning to the window procedure.
+    if (m.Msg >= CM_BASE && m.Msg < CN_BASE + 0x400) {
+        m.Result = 0;
+        return;
+    }
+    m.Result = CallWindowProc(defWndProc_ ? defWndProc_ : WNDPROC(&DefWindowProc), handle_, m.Msg, m.WParam, m.LParam);
+}
+
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+    for (TControl* c : controls_)
+        if (c->Owner() == root) proc(c);
+}
+
+void TWinControl::SetZOrderPosition(int position) {
+    if (!parent_) return;
+    auto& list = parent_->controls_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    position = std::clamp(position, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + position, this);
+}
+
+void TWinControl::Publish(TPublisher<TWinControl>& p) {
+    p.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop);
+    p.Int("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
+    p.Int("BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).SetDefault(0);
+    p.Bool("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).SetDefault(1);
+    p.Bool("ParentCtl3D", &TWinControl::ParentCtl3D,
+           [](TWinControl* c, std::int64_t v) {
+               c->parentCtl3D_ = v != 0;
+               if (v && c->parent_) c->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
+           })
+        .SetDefault(1);
+    p.Bool("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).SetDefault(0);
+    p.Event<void(TObject*, WORD&, TShiftState)>("OnKeyDown", &TWinControl::OnKeyDown, &TWinControl::OnKeyDown);
+    p.Event<void(TObject*, char&)>("OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);
+    p.Event<void(TObject*, WORD&, TShiftState)>("OnKeyUp", &TWinControl::OnKeyUp, &TWinControl::OnKeyUp);
+    p.Event<void(TObject*)>("OnEnter", &TWinControl::OnEnter, &TWinControl::OnEnter);
+    p.Event<void(TObject*)>("OnExit", &TWinControl::OnExit, &TWinControl::OnExit);
+    p.Event<void(TObject*, TShiftState, int, POINT, bool&)>("OnMouseWheel", &TWinControl::OnMouseWheel,
+                                                              &TWinControl::OnMouseWheel);
+}
+
+// ---- TGraphicControl / TCustomControl --------------------------------------------------------------
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
+    canvas_->SetControl(this);
+}
+
+TGraphicControl::~TGraphicControl() { canvas_->FreeHandle(); }
+
+void TGraphicControl::Dispatch(TMessage& m) {
+    if (m.Msg == WM_PAINT && m.WParam) {
+        canvas_->Lock();
+        canvas_->SetHandle(reinterpret_cast<HDC>(m.WParam));
+        canvas_->Font()->Assign(font_.get());
+        try {
+            Paint();
+        } catch (...) {
+            canvas_->SetHandle(nullptr);
+            canvas_->Unlock();
+            throw;
+        }
+        canvas_->SetHandle(nullptr);
+        canvas_->Unlock();
+        m.Result = 0;
+        return;
+    }
+    TControl::Dispatch(m);
+}
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
+    canvas_->SetControl(this);
+}
+
+TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
+
+void TCustomControl::PaintWindow(HDC dc) {
+    canvas_->Lock();
+    canvas_->SetHandle(dc);
+    canvas_->Font()->Assign(font_.get());
+    canvas_->Brush()->SetColor(color_);
+    try {
+        controlState_ |= csCustomPaint;
+        Paint();
+        controlState_ &= ~csCustomPaint;
+    } catch (...) {
+        controlState_ &= ~csCustomPaint;
+        canvas_->SetHandle(nullptr);
+        canvas_->Unlock();
+        throw;
+    }
+    canvas_->SetHandle(nullptr);
+    canvas_->Unlock();
+}
+
+}  // namespace fw

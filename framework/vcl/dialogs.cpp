@@ -1,0 +1,595 @@
+#include "framework/vcl/dialogs.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/controls/dialog.h"
+
+namespace fw {
+
+using namespace win;
+
+namespace {
+
+std::string EncodeUtf8(unsigned cp) {
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x110000) {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+void DropLastCodePoint(std::string& s) {
+    while (!s.empty()) {
+        unsigned char c = static_cast<unsigned char>(s.back());
+        s.pop_back();
+        if ((c & 0xC0) != 0x80) break;
+    }
+}
+
+// ---- The dialogs' own small controls -------------------------------------------------------------------
+
+class TDlgLabel : public TGraphicControl {
+    FW_CLASS(TDlgLabel, TGraphicControl)
+public:
+    explicit TDlgLabel(TComponent* owner) : TGraphicControl(owner) {}
+
+protected:
+    void Paint() override {
+        RECT r = ClientRect();
+        SetBkMode(Canvas()->Handle(), TRANSPARENT);
+        std::string t = GetText();
+        DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+};
+
+class TDlgButton : public TCustomControl {
+    FW_CLASS(TDlgButton, TCustomControl)
+public:
+    explicit TDlgButton(TComponent* owner) : TCustomControl(owner) {
+        tabStop_ = true;
+        width_ = 75;
+        height_ = 25;
+    }
+    TModalResult ModalResult = mrNone;
+    bool Default = false;
+    bool Cancel = false;
+
+    void Click() override {
+        if (TCustomForm* f = GetParentForm()) {
+            if (ModalResult != mrNone) f->SetModalResult(ModalResult);
+        }
+        TCustomControl::Click();
+    }
+
+    void Dispatch(TMessage& m) override {
+        switch (m.Msg) {
+            case CM_DIALOGKEY:
+                if ((m.WParam == VK_RETURN && (Default || Focused())) || (m.WParam == VK_ESCAPE && Cancel)) {
+                    if (Enabled() && Visible()) {
+                        Click();
+                        m.Result = 1;
+                        return;
+                    }
+                }
+                break;
+            case WM_GETDLGCODE: m.Result = DLGC_BUTTON | (Default ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON); return;
+            case WM_KEYDOWN:
+                if (m.WParam == VK_SPACE) {
+                    Click();
+                    m.Result = 0;
+                    return;
+                }
+                break;
+            case CM_ENTER:
+            case CM_EXIT:
+                Invalidate();
+                break;
+            default: break;
+        }
+        TCustomControl::Dispatch(m);
+    }
+
+protected:
+    void Paint() override {
+        RECT r = ClientRect();
+        DrawFrameControl(Canvas()->Handle(), &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+        SetBkMode(Canvas()->Handle(), TRANSPARENT);
+        std::string t = GetText();
+        DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (Focused()) {
+            InflateRect(&r, -4, -4);
+            DrawFocusRect(Canvas()->Handle(), &r);
+        }
+    }
+};
+
+class TDlgEdit : public TCustomControl {
+    FW_CLASS(TDlgEdit, TCustomControl)
+public:
+    explicit TDlgEdit(TComponent* owner) : TCustomControl(owner) {
+        tabStop_ = true;
+        color_ = clWindow;
+        parentColor_ = false;
+        height_ = 21;
+    }
+    std::string Value;
+    TNotifyEvent OnChange;
+
+    void SetValue(const std::string& v) {
+        Value = v;
+        Invalidate();
+        OnChange(this);
+    }
+
+    void Dispatch(TMessage& m) override {
+        switch (m.Msg) {
+            case WM_GETDLGCODE: m.Result = DLGC_WANTCHARS | DLGC_WANTARROWS; return;
+            case WM_CHAR: {
+                if (DoKeyPressMsg(m)) return;
+                unsigned cp = static_cast<unsigned>(m.WParam);
+                if (cp == VK_BACK) {
+                    DropLastCodePoint(Value);
+                } else if (cp >= 32 && cp != 127) {
+                    Value += EncodeUtf8(cp);
+                } else {
+                    return;
+                }
+                Invalidate();
+                OnChange(this);
+                m.Result = 0;
+                return;
+            }
+            case CM_ENTER:
+            case CM_EXIT:
+                Invalidate();
+                break;
+            default: break;
+        }
+        TCustomControl::Dispatch(m);
+    }
+
+protected:
+    void Paint() override {
+        RECT r = ClientRect();
+        Canvas()->Brush()->SetColor(clWindow);
+        Canvas()->FillRect(r);
+        DrawEdge(Canvas()->Handle(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+        SetBkMode(Canvas()->Handle(), TRANSPARENT);
+        RECT t = r;
+        t.left += 2;
+        DrawText(Canvas()->Handle(), Value.c_str(), static_cast<int>(Value.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+};
+
+class TDlgList : public TCustomControl {
+    FW_CLASS(TDlgList, TCustomControl)
+public:
+    explicit TDlgList(TComponent* owner) : TCustomControl(owner) {
+        tabStop_ = true;
+        color_ = clWindow;
+        parentColor_ = false;
+    }
+    std::vector<std::string> Items;
+    int ItemIndex = -1;
+    bool WantsEnter = false;
+    TNotifyEvent OnChange;
+    TNotifyEvent OnActivateItem;  // double click, or Enter when WantsEnter
+
+    static constexpr int kRow = 16;
+
+    void SetItems(std::vector<std::string> items) {
+        Items = std::move(items);
+        ItemIndex = -1;
+        top_ = 0;
+        Invalidate();
+    }
+    void Select(int index) {
+        if (Items.empty()) index = -1;
+        else index = std::clamp(index, 0, static_cast<int>(Items.size()) - 1);
+        if (index == ItemIndex) return;
+        ItemIndex = index;
+        int rows = std::max(1, ClientHeight() / kRow);
+        if (ItemIndex >= 0 && ItemIndex < top_) top_ = ItemIndex;
+        if (ItemIndex >= top_ + rows) top_ = ItemIndex - rows + 1;
+        Invalidate();
+        OnChange(this);
+    }
+
+    void Dispatch(TMessage& m) override {
+        switch (m.Msg) {
+            case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS; return;
+            case CM_WANTSPECIALKEY: m.Result = WantsEnter && m.WParam == VK_RETURN ? 1 : 0; return;
+            case WM_KEYDOWN: {
+                if (DoKeyDownMsg(m)) return;
+                int rows = std::max(1, ClientHeight() / kRow);
+                switch (m.WParam) {
+                    case VK_UP: Select(ItemIndex < 0 ? 0 : ItemIndex - 1); return;
+                    case VK_DOWN: Select(ItemIndex + 1); return;
+                    case VK_HOME: Select(0); return;
+                    case VK_END: Select(static_cast<int>(Items.size()) - 1); return;
+                    case VK_PRIOR: Select(ItemIndex - rows); return;
+                    case VK_NEXT: Select(ItemIndex + rows); return;
+                    case VK_RETURN:
+                        if (WantsEnter && ItemIndex >= 0) OnActivateItem(this);
+                        return;
+                    default: break;
+                }
+                break;
+            }
+            case WM_LBUTTONDOWN: {
+                int row = top_ + m.YPos() / kRow;
+                if (row >= 0 && row < static_cast<int>(Items.size())) Select(row);
+                break;
+            }
+            case WM_LBUTTONDBLCLK: {
+                int row = top_ + m.YPos() / kRow;
+                if (row >= 0 && row < static_cast<int>(Items.size())) {
+                    Select(row);
+                    OnActivateItem(this);
+                }
+                break;
+            }
+            case WM_MOUSEWHEEL: {
+                int d = GET_WHEEL_DELTA_WPARAM(m.WParam) > 0 ? -3 : 3;
+                top_ = std::clamp(top_ + d, 0, std::max(0, static_cast<int>(Items.size()) - 1));
+                Invalidate();
+                m.Result = 1;
+                return;
+            }
+            case CM_ENTER:
+            case CM_EXIT:
+                Invalidate();
+                break;
+            default: break;
+        }
+        TCustomControl::Dispatch(m);
+    }
+
+protected:
+    void Paint() override {
+        RECT r = ClientRect();
+        Canvas()->Brush()->SetColor(clWindow);
+        Canvas()->FillRect(r);
+        HDC dc = Canvas()->Handle();
+        SetBkMode(dc, TRANSPARENT);
+        for (int i = top_, y = 2; i < static_cast<int>(Items.size()) && y < r.bottom; ++i, y += kRow) {
+            RECT row{2, y, r.right - 2, y + kRow};
+            if (i == ItemIndex) {
+                Canvas()->Brush()->SetColor(clHighlight);
+                Canvas()->FillRect(row);
+                SetTextColor(dc, ColorToRGB(clHighlightText));
+            } else {
+                SetTextColor(dc, ColorToRGB(clWindowText));
+            }
+            RECT tr = row;
+            tr.left += 2;
+            const std::string& s = Items[static_cast<std::size_t>(i)];
+            DrawText(dc, s.c_str(), static_cast<int>(s.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        RECT e = r;
+        DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
+    }
+
+private:
+    int top_ = 0;
+};
+
+template <class T>
+T* Make(TCustomForm* form, const char* name, int l, int t, int w, int h, const std::string& caption = {}) {
+    T* c = new T(form);
+    c->SetName(name);
+    c->SetBounds(l, t, w, h);
+    if (!caption.empty()) c->SetCaption(caption);
+    c->SetParent(form);
+    return c;
+}
+
+std::unique_ptr<TForm> NewDialogForm(const std::string& caption, int clientWidth, int clientHeight) {
+    auto f = std::make_unique<TForm>(nullptr);
+    f->SetBorderStyle(bsDialog);
+    f->SetBorderIcons(BorderIconBit(biSystemMenu));
+    f->SetPosition(poScreenCenter);
+    f->SetCaption(caption);
+    f->SetClientSize(clientWidth, clientHeight);
+    return f;
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+bool MatchesAnyMask(const std::string& name, const std::string& masks) {
+    std::size_t start = 0;
+    while (start <= masks.size()) {
+        std::size_t end = masks.find(';', start);
+        if (end == std::string::npos) end = masks.size();
+        std::string m = Trim(masks.substr(start, end - start));
+        if (!m.empty() && (m == "*.*" || m == "*" || MatchesMask(name, m))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The state of one run of the file dialog.
+class FileDialogRun : public TObject {
+public:
+    FileDialogRun(TOpenDialog* owner, bool save, const std::string& title) : dlg_(owner), save_(save) {
+        filters_ = TOpenDialog::ParseFilter(owner->Filter());
+        if (filters_.empty()) filters_.push_back({"All files (*.*)", "*.*"});
+        filterIndex_ = std::clamp(owner->FilterIndex(), 1, static_cast<int>(filters_.size()));
+        mask_ = filters_[static_cast<std::size_t>(filterIndex_ - 1)].second;
+
+        std::string start = owner->InitialDir();
+        if (start.empty() && !owner->FileName().empty()) start = ExtractFilePath(ExpandFileName(owner->FileName()));
+        if (start.empty() || !DirectoryExists(start)) start = GetCurrentDir();
+        dir_ = ExpandFileName(start);
+
+        form_ = NewDialogForm(title, 496, 330);
+        form_->SetName("FileDialog");
+        folderLabel_ = Make<TDlgLabel>(form_.get(), "FolderLabel", 8, 4, 480, 20);
+        folders_ = Make<TDlgList>(form_.get(), "FolderList", 8, 28, 180, 210);
+        files_ = Make<TDlgList>(form_.get(), "FileList", 196, 28, 292, 210);
+        Make<TDlgLabel>(form_.get(), "FileNameLabel", 8, 248, 70, 21, "File name:");
+        name_ = Make<TDlgEdit>(form_.get(), "FileNameEdit", 80, 248, 320, 21);
+        Make<TDlgLabel>(form_.get(), "FilterLabel", 8, 276, 70, 21, "Files of type:");
+        filterList_ = Make<TDlgList>(form_.get(), "FilterList", 80, 276, 320, 46);
+        ok_ = Make<TDlgButton>(form_.get(), "OKButton", 410, 246, 78, 25, save ? "Save" : "Open");
+        cancel_ = Make<TDlgButton>(form_.get(), "CancelButton", 410, 276, 78, 25, "Cancel");
+        ok_->Default = true;
+        cancel_->Cancel = true;
+        cancel_->ModalResult = mrCancel;
+        folders_->WantsEnter = true;
+        folders_->OnActivateItem = TNotifyEvent(this, &FileDialogRun::FolderActivated);
+        files_->OnChange = TNotifyEvent(this, &FileDialogRun::FileSelected);
+        files_->OnActivateItem = TNotifyEvent(this, &FileDialogRun::FileActivated);
+        ok_->OnClick = TNotifyEvent(this, &FileDialogRun::OkClick);
+        std::vector<std::string> names;
+        for (auto& f : filters_) names.push_back(f.first);
+        filterList_->SetItems(names);
+        filterList_->Select(filterIndex_ - 1);
+        filterList_->OnChange = TNotifyEvent(this, &FileDialogRun::FilterChanged);
+        if (!owner->FileName().empty()) name_->SetValue(ExtractFileName(owner->FileName()));
+        // Name field first in the tab order.
+        name_->SetTabOrder(0);
+        form_->SetActiveControl(name_);
+        Refresh();
+    }
+
+    bool Run() {
+        bool ok = form_->ShowModal() == mrOk;
+        if (ok) {
+            dlg_->SetFileName(result_);
+            dlg_->Files()->Clear();
+            dlg_->Files()->Add(result_);
+            dlg_->SetFilterIndex(filterIndex_);
+        }
+        return ok;
+    }
+
+private:
+    void Refresh() {
+        folderLabel_->SetCaption(dir_);
+        std::vector<std::string> dirs, files;
+        std::error_code ec;
+        std::filesystem::path p(dir_);
+        if (p.has_parent_path() && p != p.root_path()) dirs.push_back("..");
+        for (std::filesystem::directory_iterator it(p, std::filesystem::directory_options::skip_permission_denied, ec), end;
+             !ec && it != end; it.increment(ec)) {
+            std::string n = it->path().filename().string();
+            if (n.empty() || n[0] == '.') continue;
+            std::error_code ec2;
+            if (it->is_directory(ec2))
+                dirs.push_back(n);
+            else if (MatchesAnyMask(n, mask_))
+                files.push_back(n);
+        }
+        std::sort(dirs.begin() + (dirs.empty() || dirs[0] != ".." ? 0 : 1), dirs.end(),
+                  [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+        std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+        folders_->SetItems(dirs);
+        files_->SetItems(files);
+    }
+
+    void Navigate(const std::string& sub) {
+        std::string target = sub == ".." ? std::filesystem::path(dir_).parent_path().string()
+                                         : IncludeTrailingPathDelimiter(dir_) + sub;
+        if (!DirectoryExists(target)) return;
+        dir_ = ExpandFileName(target);
+        Refresh();
+    }
+
+    void FolderActivated(TObject*) {
+        if (folders_->ItemIndex >= 0) Navigate(folders_->Items[static_cast<std::size_t>(folders_->ItemIndex)]);
+    }
+    void FileSelected(TObject*) {
+        if (files_->ItemIndex >= 0) name_->SetValue(files_->Items[static_cast<std::size_t>(files_->ItemIndex)]);
+    }
+    void FileActivated(TObject*) {
+        FileSelected(nullptr);
+        OkClick(nullptr);
+    }
+    void FilterChanged(TObject*) {
+        if (filterList_->ItemIndex < 0) return;
+        filterIndex_ = filterList_->ItemIndex + 1;
+        mask_ = filters_[static_cast<std::size_t>(filterList_->ItemIndex)].second;
+        Refresh();
+    }
+
+    void OkClick(TObject*) {
+        std::string name = Trim(name_->Value);
+        if (name.empty()) {
+            MessageBeep(0);
+            return;
+        }
+        if (HasWildcard(name)) {
+            mask_ = name;
+            name_->SetValue("");
+            Refresh();
+            return;
+        }
+        std::string full = (!name.empty() && name[0] == '/') ? name : IncludeTrailingPathDelimiter(dir_) + name;
+        if (DirectoryExists(full)) {
+            dir_ = ExpandFileName(full);
+            name_->SetValue("");
+            Refresh();
+            return;
+        }
+        std::string ext = dlg_->DefaultExt();
+        if (!ext.empty() && ext[0] == '.') ext = ext.substr(1);
+        if (!ext.empty() && ExtractFileExt(name).empty() && (save_ || !FileExists(full))) full += "." + ext;
+        full = ExpandFileName(full);
+        TOpenOptions o = dlg_->Options();
+        std::string title = form_->GetText();
+        if ((o & OpenOption(ofPathMustExist)) || (o & OpenOption(ofFileMustExist)) || save_) {
+            if (!DirectoryExists(ExtractFilePath(full))) {
+                win::MessageBox(form_->Handle(), (full + "\nPath does not exist.\nCheck the path and try again.").c_str(),
+                                title.c_str(), MB_OK | MB_ICONWARNING);
+                return;
+            }
+        }
+        if (!save_ && (o & OpenOption(ofFileMustExist)) && !FileExists(full)) {
+            win::MessageBox(form_->Handle(), (full + "\nFile not found.\nCheck the file name and try again.").c_str(),
+                            title.c_str(), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        if (save_ && (o & OpenOption(ofOverwritePrompt)) && FileExists(full)) {
+            int r = win::MessageBox(form_->Handle(), (full + " already exists.\nDo you want to replace it?").c_str(),
+                                    title.c_str(), MB_YESNO | MB_ICONWARNING);
+            if (r != IDYES) return;
+        }
+        result_ = full;
+        form_->SetModalResult(mrOk);
+    }
+
+    TOpenDialog* dlg_;
+    bool save_;
+    std::vector<std::pair<std::string, std::string>> filters_;
+    int filterIndex_ = 1;
+    std::string mask_;
+    std::string dir_;
+    std::string result_;
+    std::unique_ptr<TForm> form_;
+    TDlgLabel* folderLabel_ = nullptr;
+    TDlgList* folders_ = nullptr;
+    TDlgList* files_ = nullptr;
+    TDlgEdit* name_ = nullptr;
+    TDlgList* filterList_ = nullptr;
+    TDlgButton* ok_ = nullptr;
+    TDlgButton* cancel_ = nullptr;
+};
+
+}  // namespace
+
+// ---- Message dialogs -------------------------------------------------------------------------------------
+
+void ShowMessage(const std::string& msg) {
+    InitApplicationObjects();
+    Application->MessageBox(msg, Application->Title(), MB_OK);
+}
+
+int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+    InitApplicationObjects();
+    static const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm"};
+    static const UINT kIcons[] = {MB_ICONWARNING, MB_ICONERROR, MB_ICONINFORMATION, MB_ICONQUESTION, 0};
+    std::string caption = type == mtCustom ? Application->Title() : kCaptions[type];
+    auto has = [&](TMsgDlgBtn b) { return (buttons & MsgDlgButton(b)) != 0; };
+    UINT flags = MB_OK;
+    if (has(mbYes) && has(mbNo))
+        flags = has(mbCancel) ? MB_YESNOCANCEL : MB_YESNO;
+    else if (has(mbAbort) || (has(mbRetry) && has(mbIgnore)))
+        flags = MB_ABORTRETRYIGNORE;
+    else if (has(mbRetry))
+        flags = MB_RETRYCANCEL;
+    else if (has(mbCancel))
+        flags = has(mbOK) ? MB_OKCANCEL : MB_OKCANCEL;
+    return Application->MessageBox(msg, caption, flags | kIcons[type]);
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    InitApplicationObjects();
+    auto form = NewDialogForm(caption, 320, 96);
+    form->SetName("InputQueryForm");
+    Make<TDlgLabel>(form.get(), "Prompt", 8, 8, 304, 18, prompt);
+    auto* edit = Make<TDlgEdit>(form.get(), "Edit", 8, 30, 304, 21);
+    edit->Value = value;
+    auto* ok = Make<TDlgButton>(form.get(), "OKButton", 156, 62, 75, 25, "OK");
+    auto* cancel = Make<TDlgButton>(form.get(), "CancelButton", 237, 62, 75, 25, "Cancel");
+    ok->Default = true;
+    ok->ModalResult = mrOk;
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    form->SetActiveControl(edit);
+    if (form->ShowModal() != mrOk) return false;
+    value = edit->Value;
+    return true;
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue) {
+    std::string v = defaultValue;
+    InputQuery(caption, prompt, v);
+    return v;
+}
+
+// ---- File dialogs ----------------------------------------------------------------------------------------
+
+TOpenDialog::TOpenDialog(TComponent* owner) : TCommonDialog(owner), files_(std::make_unique<TStringList>()) {}
+
+std::vector<std::pair<std::string, std::string>> TOpenDialog::ParseFilter(const std::string& filter) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= filter.size() && !filter.empty()) {
+        std::size_t bar = filter.find('|', start);
+        if (bar == std::string::npos) bar = filter.size();
+        parts.push_back(filter.substr(start, bar - start));
+        start = bar + 1;
+    }
+    std::vector<std::pair<std::string, std::string>> r;
+    for (std::size_t i = 0; i < parts.size(); i += 2) {
+        std::string mask = i + 1 < parts.size() ? parts[i + 1] : parts[i];
+        if (Trim(mask).empty()) continue;
+        r.push_back({parts[i], mask});
+    }
+    return r;
+}
+
+bool TOpenDialog::Execute() {
+    InitApplicationObjects();
+    OnShow(this);
+    FileDialogRun run(this, IsSaveDialog(), title_.empty() ? DefaultTitle() : title_);
+    bool ok = run.Run();
+    OnClose(this);
+    return ok;
+}
+
+void TOpenDialog::Publish(TPublisher<TOpenDialog>& p) {
+    p.Str("DefaultExt", &TOpenDialog::DefaultExt, &TOpenDialog::SetDefaultExt);
+    p.Str("FileName", &TOpenDialog::FileName, &TOpenDialog::SetFileName);
+    p.Str("Filter", &TOpenDialog::Filter, &TOpenDialog::SetFilter);
+    p.Int("FilterIndex", &TOpenDialog::FilterIndex, &TOpenDialog::SetFilterIndex).SetDefault(1);
+    p.Str("InitialDir", &TOpenDialog::InitialDir, &TOpenDialog::SetInitialDir);
+    p.Str("Title", &TOpenDialog::Title, &TOpenDialog::SetTitle);
+    p.Set("Options",
+          {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp", "ofNoValidate",
+           "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist", "ofCreatePrompt",
+           "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate", "ofNoNetworkButton", "ofNoLongNames",
+           "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing", "ofDontAddToRecent",
+           "ofForceShowHidden"},
+          &TOpenDialog::Options, &TOpenDialog::SetOptions)
+        .SetDefault(static_cast<std::int64_t>(OpenOption(ofHideReadOnly) | OpenOption(ofEnableSizing)));
+}
+
+void TSaveDialog::Publish(TPublisher<TSaveDialog>&) {}
+
+}  // namespace fw

@@ -1,0 +1,104 @@
+// Message dialogs (ShowMessage, MessageDlg), InputQuery and the file dialogs (TOpenDialog,
+// TSaveDialog): the framework's own modal file dialog with a folder list, a file list filtered by
+// the chosen mask, a name field and OK/Cancel.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/vcl/forms.h"
+
+namespace fw {
+
+enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+using TMsgDlgButtons = unsigned;  // bit i = TMsgDlgBtn i
+constexpr TMsgDlgButtons MsgDlgButton(TMsgDlgBtn b) { return 1u << static_cast<unsigned>(b); }
+constexpr TMsgDlgButtons mbYesNoCancel = (1u << mbYes) | (1u << mbNo) | (1u << mbCancel);
+constexpr TMsgDlgButtons mbYesNo = (1u << mbYes) | (1u << mbNo);
+constexpr TMsgDlgButtons mbOKCancel = (1u << mbOK) | (1u << mbCancel);
+constexpr TMsgDlgButtons mbAbortRetryIgnore = (1u << mbAbort) | (1u << mbRetry) | (1u << mbIgnore);
+
+// A modal box with the message, caption = the application's title, an OK button.
+void ShowMessage(const std::string& msg);
+// A modal box of the type's caption ("Warning", "Error", "Information", "Confirm"; the title for
+// mtCustom) and icon, with the buttons; returns the modal result of the button pressed.
+int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
+// A modal form with a prompt, an edit field holding `value` and OK/Cancel. True (and the new
+// text in value) when OK was chosen.
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
+
+// File dialog options.
+enum TOpenOption {
+    ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
+    ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
+    ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks, ofEnableIncludeNotify,
+    ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
+};
+using TOpenOptions = std::uint64_t;  // bit i = TOpenOption i
+constexpr TOpenOptions OpenOption(TOpenOption o) { return std::uint64_t{1} << static_cast<unsigned>(o); }
+
+class TCommonDialog : public TComponent {
+    FW_CLASS(TCommonDialog, TComponent)
+public:
+    explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
+    virtual bool Execute() = 0;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnClose;
+};
+
+class TOpenDialog : public TCommonDialog {
+    FW_CLASS(TOpenDialog, TCommonDialog)
+public:
+    explicit TOpenDialog(TComponent* owner);
+    // Shows the dialog; true and the full path in FileName when a file was chosen.
+    bool Execute() override;
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(const std::string& v) { fileName_ = v; }
+    TStrings* Files() const { return files_.get(); }
+    const std::string& Filter() const { return filter_; }
+    void SetFilter(const std::string& v) { filter_ = v; }
+    int FilterIndex() const { return filterIndex_; }
+    void SetFilterIndex(int v) { filterIndex_ = v; }
+    const std::string& InitialDir() const { return initialDir_; }
+    void SetInitialDir(const std::string& v) { initialDir_ = v; }
+    const std::string& DefaultExt() const { return defaultExt_; }
+    void SetDefaultExt(const std::string& v) { defaultExt_ = v; }
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& v) { title_ = v; }
+    TOpenOptions Options() const { return options_; }
+    void SetOptions(TOpenOptions v) { options_ = v; }
+    static void Publish(TPublisher<TOpenDialog>& p);
+
+    // The (description, mask) pairs of a filter text "Text (*.txt)|*.txt|All (*.*)|*.*".
+    static std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& filter);
+
+protected:
+    virtual bool IsSaveDialog() const { return false; }
+    virtual std::string DefaultTitle() const { return "Open"; }
+
+private:
+    std::string fileName_;
+    std::unique_ptr<TStringList> files_;
+    std::string filter_;
+    int filterIndex_ = 1;
+    std::string initialDir_;
+    std::string defaultExt_;
+    std::string title_;
+    TOpenOptions options_ = OpenOption(ofHideReadOnly) | OpenOption(ofEnableSizing);
+};
+
+class TSaveDialog : public TOpenDialog {
+    FW_CLASS(TSaveDialog, TOpenDialog)
+public:
+    explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
+    static void Publish(TPublisher<TSaveDialog>& p);
+
+protected:
+    bool IsSaveDialog() const override { return true; }
+    std::string DefaultTitle() const override { return "Save As"; }
+};
+
+}  // namespace fw

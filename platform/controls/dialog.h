@@ -1,0 +1,71 @@
+// The dialog window class ("#32770"), modal dialog loops and the message box.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/controls/ctltypes.h"
+#include "platform/win/winuser.h"
+
+namespace win {
+
+inline constexpr const char* kDialogClass = "#32770";
+
+// Message box types (MB_OK and the icon values of MessageBeep are in winuser.h).
+constexpr UINT MB_OKCANCEL = 0x00000001;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+constexpr UINT MB_YESNOCANCEL = 0x00000003;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_RETRYCANCEL = 0x00000005;
+constexpr UINT MB_TYPEMASK = 0x0000000F;
+constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr UINT MB_ICONMASK = 0x000000F0;
+constexpr UINT MB_DEFBUTTON1 = 0x00000000;
+constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+constexpr UINT MB_DEFBUTTON4 = 0x00000300;
+constexpr UINT MB_DEFMASK = 0x00000F00;
+constexpr UINT MB_APPLMODAL = 0x00000000;
+constexpr UINT MB_SYSTEMMODAL = 0x00001000;
+constexpr UINT MB_TASKMODAL = 0x00002000;
+constexpr UINT MB_SETFOREGROUND = 0x00010000;
+constexpr UINT MB_TOPMOST = 0x00040000;
+
+// Registers the dialog class (done on first use by everything below).
+void EnsureDialogClass();
+
+// Shows a modal message box: the text, an icon of the type and its buttons. Enter presses the
+// default button, Esc and closing the box answer IDCANCEL (IDOK for a box with only OK; a Yes/No
+// box cannot be cancelled). While it is open the other top-level windows of the program are
+// disabled; timers and painting of every window go on. Returns the id of the button pressed.
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+inline int MessageBoxA(HWND o, LPCSTR t, LPCSTR c, UINT type) { return MessageBox(o, t, c, type); }
+
+// Facts of an open message box, for tests and the skinning layer.
+std::string MessageBoxText(HWND box);
+std::vector<int> MessageBoxButtons(HWND box);
+UINT MessageBoxType(HWND box);
+bool IsMessageBox(HWND box);
+
+// Modal dialogs: RunModalDialog disables the other enabled top-level windows of the program,
+// shows and activates `dialog` and runs a message loop until EndDialog is called for it, the
+// dialog is destroyed (result IDCANCEL) or WM_QUIT arrives (it is posted again). The windows are
+// enabled again and the previously active window reactivated before it returns.
+INT_PTR RunModalDialog(HWND dialog);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// True while `dialog` runs its modal loop and EndDialog was not yet called.
+bool IsDialogRunning(HWND dialog);
+
+// Called with each modal dialog (message boxes and every RunModalDialog) once it is shown and
+// before its loop waits for input; tests answer dialogs through it (EndDialog, WM_COMMAND with a
+// button id, or injected keys). One hook; an empty function removes it. Returns the old hook.
+using DialogHook = std::function<void(HWND dialog)>;
+DialogHook SetDialogHook(DialogHook hook);
+// Runs the dialog hook for a modal window whose loop is run by someone else (a modal form).
+void NotifyDialogHook(HWND dialog);
+
+}  // namespace win

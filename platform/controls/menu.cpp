@@ -1,0 +1,945 @@
+#include "platform/controls/menu.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace win {
+namespace {
+
+struct Item {
+    UINT flags = 0;
+    UINT id = 0;
+    HMENU sub = nullptr;
+    std::string text;
+    ULONG_PTR data = 0;
+};
+
+struct Menu {
+    bool bar = false;
+    std::vector<Item> items;
+};
+
+std::map<std::uintptr_t, Menu>& Menus() {
+    static std::map<std::uintptr_t, Menu> m;
+    return m;
+}
+std::uintptr_t& NextMenuId() {
+    static std::uintptr_t n = 0x2000;
+    return n;
+}
+
+Menu* FindMenu(HMENU h) {
+    auto it = Menus().find(reinterpret_cast<std::uintptr_t>(h));
+    return it == Menus().end() ? nullptr : &it->second;
+}
+
+HMENU NewMenu(bool bar) {
+    std::uintptr_t id = NextMenuId()++;
+    Menus()[id].bar = bar;
+    return reinterpret_cast<HMENU>(id);
+}
+
+// Position of an item by command (searching sub-menus) or by position.
+Item* Locate(HMENU menu, UINT item, UINT flags, Menu** owner = nullptr, int* index = nullptr, int depth = 0) {
+    Menu* m = FindMenu(menu);
+    if (!m || depth > 32) return nullptr;
+    if (flags & MF_BYPOSITION) {
+        if (item >= m->items.size()) return nullptr;
+        if (owner) *owner = m;
+        if (index) *index = static_cast<int>(item);
+        return &m->items[item];
+    }
+    for (std::size_t i = 0; i < m->items.size(); ++i) {
+        Item& it = m->items[i];
+        if (!(it.flags & MF_POPUP) && it.id == item) {
+            if (owner) *owner = m;
+            if (index) *index = static_cast<int>(i);
+            return &it;
+        }
+        if (it.flags & MF_POPUP) {
+            if (Item* r = Locate(it.sub, item, flags, owner, index, depth + 1)) return r;
+        }
+    }
+    return nullptr;
+}
+
+Item MakeItem(UINT flags, UINT_PTR idOrSub, LPCSTR text) {
+    Item it;
+    it.flags = flags & ~MF_BYPOSITION;
+    if (flags & MF_POPUP)
+        it.sub = reinterpret_cast<HMENU>(idOrSub);
+    else
+        it.id = static_cast<UINT>(idOrSub);
+    if (flags & MF_OWNERDRAW)
+        it.data = reinterpret_cast<ULONG_PTR>(text);
+    else if (text && !(flags & MF_SEPARATOR))
+        it.text = text;
+    return it;
+}
+
+bool Selectable(const Item& it) { return !(it.flags & MF_SEPARATOR); }
+bool Enabled(const Item& it) { return !(it.flags & (MF_GRAYED | MF_DISABLED)); }
+
+// The mnemonic letter of a menu text (after a single '&'), lower-cased; 0 when none.
+unsigned Mnemonic(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        // One code point (UTF-8) after '&'.
+        unsigned char c = static_cast<unsigned char>(text[i + 1]);
+        unsigned cp = c;
+        std::size_t n = 0;
+        if (c >= 0xF0) { cp = c & 0x07; n = 3; }
+        else if (c >= 0xE0) { cp = c & 0x0F; n = 2; }
+        else if (c >= 0xC0) { cp = c & 0x1F; n = 1; }
+        for (std::size_t k = 0; k < n && i + 2 + k < text.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + 2 + k]) & 0x3F);
+        if (cp >= 'A' && cp <= 'Z') cp += 32;
+        if (cp >= 0x410 && cp <= 0x42F) cp += 32;  // Cyrillic capitals
+        if (cp == 0x401) cp = 0x451;
+        return cp;
+    }
+    return 0;
+}
+
+unsigned LowerKey(unsigned cp) {
+    if (cp >= 'A' && cp <= 'Z') return cp + 32;
+    if (cp >= 0x410 && cp <= 0x42F) return cp + 32;
+    if (cp == 0x401) return 0x451;
+    return cp;
+}
+
+HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+SIZE TextSize(const std::string& s) {
+    SIZE sz{0, 0};
+    HDC dc = GetDC(nullptr);
+    if (!dc) return sz;
+    HGDIOBJ old = SelectObject(dc, MenuFont());
+    RECT r{0, 0, 0, 0};
+    std::string t = s.empty() ? std::string(" ") : s;
+    DrawText(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_SINGLELINE | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    sz.cx = r.right - r.left;
+    sz.cy = r.bottom - r.top;
+    return sz;
+}
+
+// ---- Tracking state ------------------------------------------------------------------------------
+
+struct Level {
+    HMENU menu = nullptr;
+    HWND wnd = nullptr;
+    int sel = -1;
+    std::vector<RECT> rects;  // client coordinates of the popup window
+};
+
+struct Tracker {
+    HWND owner = nullptr;
+    bool done = false;
+    bool chosen = false;
+    UINT result = 0;
+    std::vector<Level> levels;
+    HWND barWnd = nullptr;
+    HMENU bar = nullptr;
+    int barSel = -1;
+    HWND captureWnd = nullptr;
+};
+
+Tracker*& Current() {
+    static Tracker* t = nullptr;
+    return t;
+}
+
+constexpr int kSeparatorHeight = 8;
+constexpr int kTextLeft = 22;
+constexpr int kArrowSpace = 22;
+constexpr int kBarPad = 8;
+
+int ItemHeight() { return std::max(GetSystemMetrics(SM_CYMENU), TextSize("Ag").cy + 4); }
+
+Level* LevelOf(HWND h) {
+    Tracker* t = Current();
+    if (!t) return nullptr;
+    for (auto& l : t->levels)
+        if (l.wnd == h) return &l;
+    return nullptr;
+}
+
+void PaintLevel(HWND hwnd, HDC dc);
+
+LRESULT CALLBACK_PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            PaintLevel(h, dc);
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        default: return DefWindowProc(h, msg, wp, lp);
+    }
+}
+
+void EnsurePopupClass() {
+    WNDCLASSEX existing;
+    if (GetClassInfoEx(nullptr, kPopupMenuClass, &existing)) return;
+    WNDCLASSEX wc;
+    wc.style = CS_SAVEBITS | CS_DROPSHADOW;
+    wc.lpfnWndProc = &CALLBACK_PopupProc;
+    wc.lpszClassName = kPopupMenuClass;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    RegisterClassEx(&wc);
+}
+
+void SplitText(const std::string& text, std::string& left, std::string& right) {
+    auto tab = text.find('\t');
+    left = text.substr(0, tab);
+    right = tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
+
+void Measure(Tracker& t, Level& l, SIZE& total) {
+    Menu* m = FindMenu(l.menu);
+    l.rects.clear();
+    int y = 2, width = 80;
+    std::vector<int> heights;
+    for (auto& it : m->items) {
+        int h = 0, w = 0;
+        if (it.flags & MF_OWNERDRAW) {
+            MEASUREITEMSTRUCT mi;
+            mi.CtlType = ODT_MENU;
+            mi.itemID = it.id;
+            mi.itemData = it.data;
+            mi.itemHeight = static_cast<UINT>(ItemHeight());
+            if (t.owner) SendMessage(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
+            h = static_cast<int>(mi.itemHeight);
+            w = static_cast<int>(mi.itemWidth) + kTextLeft;
+        } else if (it.flags & MF_SEPARATOR) {
+            h = kSeparatorHeight;
+        } else {
+            std::string a, b;
+            SplitText(it.text, a, b);
+            h = ItemHeight();
+            w = kTextLeft + TextSize(a).cx + (b.empty() ? 0 : 24 + TextSize(b).cx) + kArrowSpace;
+        }
+        width = std::max(width, w);
+        heights.push_back(h);
+    }
+    for (int h : heights) {
+        l.rects.push_back(RECT{2, y, 0, y + h});
+        y += h;
+    }
+    for (auto& r : l.rects) r.right = 2 + width;
+    total.cx = width + 4;
+    total.cy = y + 2;
+}
+
+void InvalidateLevel(const Level& l) {
+    if (l.wnd) InvalidateRect(l.wnd, nullptr, FALSE);
+}
+
+void RepaintBar(Tracker& t) {
+    if (!t.barWnd) return;
+    HDC dc = GetWindowDC(t.barWnd);
+    if (!dc) return;
+    PaintMenuBar(t.barWnd, dc);
+    ReleaseDC(t.barWnd, dc);
+}
+
+void CloseLevelsFrom(Tracker& t, std::size_t from) {
+    while (t.levels.size() > from) {
+        HWND w = t.levels.back().wnd;
+        t.levels.pop_back();
+        if (w) DestroyWindow(w);
+    }
+    if (!t.levels.empty()) InvalidateLevel(t.levels.back());
+}
+
+void OpenPopup(Tracker& t, HMENU menu, POINT at, int indexInParent, bool selectFirst) {
+    if (!FindMenu(menu)) return;
+    if (t.owner) SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(static_cast<WORD>(indexInParent), 0));
+    Menu* m = FindMenu(menu);
+    if (!m || m->items.empty()) return;
+    EnsurePopupClass();
+    Level l;
+    l.menu = menu;
+    SIZE size{0, 0};
+    Measure(t, l, size);
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    if (at.x + size.cx > sw) at.x = std::max(0, sw - size.cx);
+    if (at.y + size.cy > sh) at.y = std::max(0, sh - size.cy);
+    if (selectFirst) {
+        for (std::size_t i = 0; i < m->items.size(); ++i)
+            if (Selectable(m->items[i])) {
+                l.sel = static_cast<int>(i);
+                break;
+            }
+    }
+    t.levels.push_back(l);
+    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupMenuClass, "", WS_POPUP | WS_BORDER, at.x, at.y,
+                            size.cx + 2, size.cy + 2, nullptr, nullptr, nullptr, nullptr);
+    t.levels.back().wnd = w;
+    SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    UpdateWindow(w);
+}
+
+RECT ScreenItemRect(const Level& l, int i) {
+    RECT r = l.rects[static_cast<std::size_t>(i)];
+    POINT p{r.left, r.top};
+    ClientToScreen(l.wnd, &p);
+    return RECT{p.x, p.y, p.x + (r.right - r.left), p.y + (r.bottom - r.top)};
+}
+
+void OpenSubOf(Tracker& t, std::size_t levelIndex, bool selectFirst) {
+    Level& l = t.levels[levelIndex];
+    Menu* m = FindMenu(l.menu);
+    if (!m || l.sel < 0) return;
+    Item& it = m->items[static_cast<std::size_t>(l.sel)];
+    if (!(it.flags & MF_POPUP) || !Enabled(it)) return;
+    CloseLevelsFrom(t, levelIndex + 1);
+    RECT r = ScreenItemRect(t.levels[levelIndex], t.levels[levelIndex].sel);
+    OpenPopup(t, it.sub, POINT{r.right, r.top - 2}, t.levels[levelIndex].sel, selectFirst);
+}
+
+// Bar geometry (screen coordinates).
+bool BarRect(HWND hwnd, RECT* out) {
+    if (!GetMenu(hwnd)) return false;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    RECT cr;
+    GetClientRect(hwnd, &cr);
+    int bottom = origin.y;
+    if (GetWindowLong(hwnd, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_CLIENTEDGE)) bottom -= 2;
+    int h = GetSystemMetrics(SM_CYMENU);
+    out->left = origin.x;
+    out->right = origin.x + cr.right;
+    out->top = bottom - h;
+    out->bottom = bottom;
+    return true;
+}
+
+std::vector<RECT> BarItemRects(HWND hwnd, HMENU menu) {
+    std::vector<RECT> r;
+    RECT bar;
+    Menu* m = FindMenu(menu);
+    if (!m || !BarRect(hwnd, &bar)) return r;
+    int x = bar.left;
+    for (auto& it : m->items) {
+        std::string a, b;
+        SplitText(it.text, a, b);
+        int w = (it.flags & MF_SEPARATOR) ? 4 : TextSize(a).cx + 2 * kBarPad;
+        r.push_back(RECT{x, bar.top, x + w, bar.bottom});
+        x += w;
+    }
+    return r;
+}
+
+void OpenBarItem(Tracker& t, int index, bool selectFirst) {
+    CloseLevelsFrom(t, 0);
+    t.barSel = index;
+    RepaintBar(t);
+    Menu* m = FindMenu(t.bar);
+    if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return;
+    Item& it = m->items[static_cast<std::size_t>(index)];
+    if (!(it.flags & MF_POPUP) || !Enabled(it)) return;
+    auto rects = BarItemRects(t.barWnd, t.bar);
+    RECT r = rects[static_cast<std::size_t>(index)];
+    OpenPopup(t, it.sub, POINT{r.left, r.bottom}, index, selectFirst);
+}
+
+void Choose(Tracker& t, const Item& it) {
+    t.result = it.id;
+    t.chosen = true;
+    t.done = true;
+}
+
+// Moves a selection in a list of items (skipping separators), wrapping around.
+int Step(const Menu& m, int sel, int dir) {
+    int n = static_cast<int>(m.items.size());
+    if (n == 0) return -1;
+    int i = sel;
+    for (int k = 0; k < n; ++k) {
+        i = sel < 0 && k == 0 ? (dir > 0 ? 0 : n - 1) : (i + dir + n) % n;
+        if (Selectable(m.items[static_cast<std::size_t>(i)])) return i;
+    }
+    return sel;
+}
+
+void HandleMouse(Tracker& t, UINT msg, POINT pt) {
+    bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_NCLBUTTONDOWN || msg == WM_NCRBUTTONDOWN ||
+                msg == WM_MBUTTONDOWN;
+    bool up = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_NCLBUTTONUP || msg == WM_NCRBUTTONUP;
+    bool move = msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE;
+    // Deepest popup under the point.
+    for (std::size_t li = t.levels.size(); li-- > 0;) {
+        Level& l = t.levels[li];
+        RECT wr;
+        GetWindowRect(l.wnd, &wr);
+        if (!PtInRect(&wr, pt)) continue;
+        Menu* m = FindMenu(l.menu);
+        if (!m) return;
+        POINT cp = pt;
+        ScreenToClient(l.wnd, &cp);
+        int hit = -1;
+        for (std::size_t i = 0; i < l.rects.size(); ++i)
+            if (PtInRect(&l.rects[i], cp) && Selectable(m->items[i])) hit = static_cast<int>(i);
+        if (hit != l.sel && (move || down)) {
+            l.sel = hit;
+            InvalidateLevel(l);
+            if (hit >= 0 && (m->items[static_cast<std::size_t>(hit)].flags & MF_POPUP))
+                OpenSubOf(t, li, false);
+            else
+                CloseLevelsFrom(t, li + 1);
+        } else if (hit >= 0 && (move || down) && t.levels.size() == li + 1 &&
+                   (m->items[static_cast<std::size_t>(hit)].flags & MF_POPUP)) {
+            OpenSubOf(t, li, false);
+        }
+        if (up && hit >= 0) {
+            const Item& it = m->items[static_cast<std::size_t>(hit)];
+            if (!(it.flags & MF_POPUP) && Enabled(it)) Choose(t, it);
+        }
+        return;
+    }
+    // Over the bar?
+    if (t.barWnd) {
+        auto rects = BarItemRects(t.barWnd, t.bar);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            if (!PtInRect(&rects[i], pt)) continue;
+            int idx = static_cast<int>(i);
+            Menu* m = FindMenu(t.bar);
+            const Item& it = m->items[i];
+            bool hasDrop = (it.flags & MF_POPUP) != 0;
+            if (move) {
+                if (idx != t.barSel && (!t.levels.empty() || !hasDrop)) {
+                    if (!t.levels.empty() || t.barSel >= 0) OpenBarItem(t, idx, false);
+                }
+            } else if (down) {
+                if (idx == t.barSel && !t.levels.empty()) {
+                    t.done = true;  // a second click on the open item closes the menu
+                } else {
+                    OpenBarItem(t, idx, false);
+                }
+            } else if (up) {
+                if (!hasDrop && idx == t.barSel && Enabled(it)) Choose(t, it);
+            }
+            return;
+        }
+    }
+    if (down) t.done = true;  // a click outside cancels
+}
+
+bool HandleChar(Tracker& t, unsigned cp) {
+    cp = LowerKey(cp);
+    if (!t.levels.empty()) {
+        std::size_t li = t.levels.size() - 1;
+        Menu* m = FindMenu(t.levels[li].menu);
+        if (!m) return false;
+        for (std::size_t i = 0; i < m->items.size(); ++i) {
+            const Item& it = m->items[i];
+            if (!Selectable(it) || Mnemonic(it.text) != cp) continue;
+            t.levels[li].sel = static_cast<int>(i);
+            InvalidateLevel(t.levels[li]);
+            if (it.flags & MF_POPUP)
+                OpenSubOf(t, li, true);
+            else if (Enabled(it))
+                Choose(t, it);
+            return true;
+        }
+        MessageBeep(0);
+        return true;
+    }
+    if (t.bar) {
+        Menu* m = FindMenu(t.bar);
+        for (std::size_t i = 0; m && i < m->items.size(); ++i) {
+            const Item& it = m->items[i];
+            if (Mnemonic(it.text) != cp) continue;
+            if (it.flags & MF_POPUP)
+                OpenBarItem(t, static_cast<int>(i), true);
+            else if (Enabled(it))
+                Choose(t, it);
+            return true;
+        }
+        MessageBeep(0);
+    }
+    return true;
+}
+
+void HandleKey(Tracker& t, UINT vk) {
+    Menu* barMenu = t.bar ? FindMenu(t.bar) : nullptr;
+    switch (vk) {
+        case VK_ESCAPE:
+            if (t.levels.size() > 1) {
+                CloseLevelsFrom(t, t.levels.size() - 1);
+            } else if (t.barWnd && !t.levels.empty()) {
+                CloseLevelsFrom(t, 0);
+                RepaintBar(t);
+            } else {
+                t.done = true;
+            }
+            return;
+        case VK_MENU:
+        case VK_F10:
+            if (t.barWnd) t.done = true;
+            return;
+        case VK_UP:
+        case VK_DOWN: {
+            if (t.levels.empty()) {
+                if (barMenu && t.barSel >= 0) OpenBarItem(t, t.barSel, true);
+                return;
+            }
+            Level& l = t.levels.back();
+            Menu* m = FindMenu(l.menu);
+            if (!m) return;
+            l.sel = Step(*m, l.sel, vk == VK_DOWN ? 1 : -1);
+            InvalidateLevel(l);
+            return;
+        }
+        case VK_RIGHT: {
+            if (!t.levels.empty()) {
+                Level& l = t.levels.back();
+                Menu* m = FindMenu(l.menu);
+                if (m && l.sel >= 0 && (m->items[static_cast<std::size_t>(l.sel)].flags & MF_POPUP)) {
+                    OpenSubOf(t, t.levels.size() - 1, true);
+                    return;
+                }
+            }
+            if (barMenu) {
+                bool wasOpen = !t.levels.empty();
+                int next = Step(*barMenu, t.barSel, 1);
+                if (wasOpen)
+                    OpenBarItem(t, next, true);
+                else {
+                    t.barSel = next;
+                    RepaintBar(t);
+                }
+            }
+            return;
+        }
+        case VK_LEFT: {
+            if (t.levels.size() > 1) {
+                CloseLevelsFrom(t, t.levels.size() - 1);
+                return;
+            }
+            if (barMenu) {
+                bool wasOpen = !t.levels.empty();
+                int prev = Step(*barMenu, t.barSel, -1);
+                if (wasOpen)
+                    OpenBarItem(t, prev, true);
+                else {
+                    t.barSel = prev;
+                    RepaintBar(t);
+                }
+            }
+            return;
+        }
+        case VK_RETURN: {
+            if (t.levels.empty()) {
+                if (barMenu && t.barSel >= 0) {
+                    const Item& it = barMenu->items[static_cast<std::size_t>(t.barSel)];
+                    if (it.flags & MF_POPUP)
+                        OpenBarItem(t, t.barSel, true);
+                    else if (Enabled(it))
+                        Choose(t, it);
+                }
+                return;
+            }
+            Level& l = t.levels.back();
+            Menu* m = FindMenu(l.menu);
+            if (!m || l.sel < 0) return;
+            const Item& it = m->items[static_cast<std::size_t>(l.sel)];
+            if (it.flags & MF_POPUP)
+                OpenSubOf(t, t.levels.size() - 1, true);
+            else if (Enabled(it))
+                Choose(t, it);
+            return;
+        }
+        default: break;
+    }
+}
+
+bool IsMouseMsg(UINT m) {
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+}
+
+// Runs the loop until done. Returns the command (0 when cancelled).
+UINT RunLoop(Tracker& t) {
+    Tracker* saved = Current();
+    Current() = &t;
+    t.captureWnd = t.barWnd ? t.barWnd : (!t.levels.empty() ? t.levels.front().wnd : nullptr);
+    if (t.captureWnd) SetCapture(t.captureWnd);
+    if (t.owner) SendMessage(t.owner, WM_ENTERMENULOOP, 0, 0);
+    while (!t.done) {
+        if (t.barWnd && !IsWindow(t.barWnd)) break;
+        if (t.owner && !IsWindow(t.owner)) break;
+        MSG m;
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (IsMouseMsg(m.message)) {
+            HandleMouse(t, m.message, m.pt);
+            continue;
+        }
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+            UINT vk = static_cast<UINT>(m.wParam);
+            if (vk == VK_ESCAPE || vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_RETURN ||
+                vk == VK_MENU || vk == VK_F10)
+                HandleKey(t, vk);
+            else
+                TranslateMessage(&m);
+            continue;
+        }
+        if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) continue;
+        if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
+            HandleChar(t, static_cast<unsigned>(m.wParam));
+            continue;
+        }
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+        if (t.captureWnd && IsWindow(t.captureWnd) && GetCapture() != t.captureWnd) break;  // capture taken away
+    }
+    CloseLevelsFrom(t, 0);
+    if (GetCapture() == t.captureWnd) ReleaseCapture();
+    if (t.owner && IsWindow(t.owner)) SendMessage(t.owner, WM_EXITMENULOOP, 0, 0);
+    Current() = saved;
+    int barSel = t.barSel;
+    t.barSel = -1;
+    if (t.barWnd && IsWindow(t.barWnd) && barSel >= 0) RepaintBar(t);
+    return t.chosen ? t.result : 0;
+}
+
+void PaintLevel(HWND hwnd, HDC dc) {
+    Level* l = LevelOf(hwnd);
+    RECT cr;
+    GetClientRect(hwnd, &cr);
+    FillRect(dc, &cr, GetSysColorBrush(COLOR_MENU));
+    if (!l) return;
+    Menu* m = FindMenu(l->menu);
+    if (!m) return;
+    HGDIOBJ oldFont = SelectObject(dc, MenuFont());
+    SetBkMode(dc, TRANSPARENT);
+    for (std::size_t i = 0; i < m->items.size() && i < l->rects.size(); ++i) {
+        const Item& it = m->items[i];
+        RECT r = l->rects[i];
+        bool sel = static_cast<int>(i) == l->sel;
+        if (it.flags & MF_OWNERDRAW) {
+            DRAWITEMSTRUCT di;
+            di.CtlType = ODT_MENU;
+            di.itemID = it.id;
+            di.itemAction = ODA_DRAWENTIRE;
+            di.itemState = (sel ? ODS_SELECTED : 0) | (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED) |
+                           ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) | ((it.flags & MF_DEFAULT) ? ODS_DEFAULT : 0);
+            di.hwndItem = reinterpret_cast<HWND>(l->menu);
+            di.hDC = dc;
+            di.rcItem = r;
+            di.itemData = it.data;
+            if (Current() && Current()->owner) SendMessage(Current()->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+            continue;
+        }
+        if (it.flags & MF_SEPARATOR) {
+            RECT line{r.left + 2, (r.top + r.bottom) / 2 - 1, r.right - 2, (r.top + r.bottom) / 2 + 1};
+            DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+            continue;
+        }
+        if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        COLORREF tc = !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        SetTextColor(dc, tc);
+        if (it.flags & MF_CHECKED) {
+            RECT cr2{r.left + 2, r.top + 2, r.left + kTextLeft - 4, r.bottom - 2};
+            DrawFrameControl(dc, &cr2, DFC_MENU, (it.flags & MF_RADIOCHECK) ? DFCS_MENUBULLET : DFCS_MENUCHECK);
+        }
+        std::string a, b;
+        SplitText(it.text, a, b);
+        RECT tr{r.left + kTextLeft, r.top, r.right - kArrowSpace, r.bottom};
+        DrawText(dc, a.c_str(), static_cast<int>(a.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        if (!b.empty()) DrawText(dc, b.c_str(), static_cast<int>(b.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+        if (it.flags & MF_POPUP) {
+            RECT ar{r.right - kArrowSpace + 4, r.top + 2, r.right - 4, r.bottom - 2};
+            DrawFrameControl(dc, &ar, DFC_MENU, DFCS_MENUARROW);
+        }
+    }
+    SelectObject(dc, oldFont);
+}
+
+}  // namespace
+
+HMENU CreateMenu() { return NewMenu(true); }
+HMENU CreatePopupMenu() { return NewMenu(false); }
+
+BOOL DestroyMenu(HMENU menu) {
+    Menu* m = FindMenu(menu);
+    if (!m) return FALSE;
+    std::vector<HMENU> subs;
+    for (auto& it : m->items)
+        if (it.flags & MF_POPUP) subs.push_back(it.sub);
+    Menus().erase(reinterpret_cast<std::uintptr_t>(menu));
+    for (HMENU s : subs) DestroyMenu(s);
+    return TRUE;
+}
+
+BOOL IsMenu(HMENU menu) { return FindMenu(menu) ? TRUE : FALSE; }
+
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrSub, LPCSTR text) {
+    Menu* m = FindMenu(menu);
+    if (!m) return FALSE;
+    if ((flags & MF_POPUP) && (!FindMenu(reinterpret_cast<HMENU>(idOrSub)) || reinterpret_cast<HMENU>(idOrSub) == menu))
+        return FALSE;
+    m->items.push_back(MakeItem(flags, idOrSub, text));
+    return TRUE;
+}
+
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text) {
+    Menu* m = FindMenu(menu);
+    if (!m) return FALSE;
+    if ((flags & MF_POPUP) && !FindMenu(reinterpret_cast<HMENU>(idOrSub))) return FALSE;
+    std::size_t at = m->items.size();
+    if (flags & MF_BYPOSITION) {
+        if (position < at) at = position;
+    } else {
+        for (std::size_t i = 0; i < m->items.size(); ++i)
+            if (!(m->items[i].flags & MF_POPUP) && m->items[i].id == position) {
+                at = i;
+                break;
+            }
+    }
+    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), MakeItem(flags, idOrSub, text));
+    return TRUE;
+}
+
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
+    Menu* owner = nullptr;
+    int index = -1;
+    if (!Locate(menu, position, flags, &owner, &index)) return FALSE;
+    owner->items.erase(owner->items.begin() + index);
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    Menu* owner = nullptr;
+    int index = -1;
+    Item* it = Locate(menu, position, flags, &owner, &index);
+    if (!it) return FALSE;
+    HMENU sub = (it->flags & MF_POPUP) ? it->sub : nullptr;
+    owner->items.erase(owner->items.begin() + index);
+    if (sub) DestroyMenu(sub);
+    return TRUE;
+}
+
+int GetMenuItemCount(HMENU menu) {
+    Menu* m = FindMenu(menu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int position) {
+    Menu* m = FindMenu(menu);
+    if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return 0xFFFFFFFFu;
+    const Item& it = m->items[static_cast<std::size_t>(position)];
+    return (it.flags & MF_POPUP) ? 0xFFFFFFFFu : it.id;
+}
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    Menu* m = FindMenu(menu);
+    if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return nullptr;
+    const Item& it = m->items[static_cast<std::size_t>(position)];
+    return (it.flags & MF_POPUP) ? it.sub : nullptr;
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+    Item* it = Locate(menu, item, flags);
+    if (!it) return 0xFFFFFFFFu;
+    if (it->flags & MF_POPUP) {
+        int n = GetMenuItemCount(it->sub);
+        return (static_cast<UINT>(std::max(n, 0)) << 8) | (it->flags & 0xFF);
+    }
+    return it->flags;
+}
+
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
+    Item* it = Locate(menu, item, flags);
+    if (!it) return 0;
+    int n = static_cast<int>(it->text.size());
+    if (!buffer || size <= 0) return n;
+    int c = std::min(n, size - 1);
+    std::memcpy(buffer, it->text.data(), static_cast<std::size_t>(c));
+    buffer[c] = '\0';
+    return c;
+}
+
+std::string GetMenuText(HMENU menu, int position) {
+    Item* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    return it ? it->text : std::string();
+}
+
+ULONG_PTR GetMenuItemData(HMENU menu, int position) {
+    Item* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    return it ? it->data : 0;
+}
+
+BOOL SetMenuItemData(HMENU menu, int position, ULONG_PTR data) {
+    Item* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    if (!it) return FALSE;
+    it->data = data;
+    return TRUE;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+    Item* it = Locate(menu, item, flags);
+    if (!it) return 0xFFFFFFFFu;
+    DWORD old = it->flags & MF_CHECKED;
+    it->flags = (it->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    return old;
+}
+
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    Item* it = Locate(menu, item, flags);
+    if (!it) return -1;
+    BOOL old = static_cast<BOOL>(it->flags & (MF_GRAYED | MF_DISABLED));
+    it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    return old;
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
+    if (!rect) return FALSE;
+    if (Tracker* t = Current()) {
+        for (auto& l : t->levels)
+            if (l.menu == menu && position < l.rects.size()) {
+                *rect = ScreenItemRect(l, static_cast<int>(position));
+                return TRUE;
+            }
+    }
+    if (GetMenu(hwnd) != menu) return FALSE;
+    auto rects = BarItemRects(hwnd, menu);
+    if (position >= rects.size()) return FALSE;
+    *rect = rects[position];
+    return TRUE;
+}
+
+int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen) {
+    auto rects = BarItemRects(hwnd, menu);
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (PtInRect(&rects[i], screen)) return static_cast<int>(i);
+    return -1;
+}
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void*) {
+    if (!FindMenu(menu) || Current()) return FALSE;
+    Tracker t;
+    t.owner = owner;
+    POINT at{x, y};
+    OpenPopup(t, menu, at, 0, false);
+    if (t.levels.empty()) return FALSE;
+    // Alignment relative to the point.
+    RECT wr;
+    GetWindowRect(t.levels[0].wnd, &wr);
+    int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    int nx = x, ny = y;
+    if (flags & TPM_RIGHTALIGN) nx = x - w;
+    else if (flags & TPM_CENTERALIGN) nx = x - w / 2;
+    if (flags & TPM_BOTTOMALIGN) ny = y - h;
+    else if (flags & TPM_VCENTERALIGN) ny = y - h / 2;
+    if (nx != x || ny != y) SetWindowPos(t.levels[0].wnd, nullptr, std::max(0, nx), std::max(0, ny), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UINT cmd = RunLoop(t);
+    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(cmd);
+    if (cmd && owner && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, cmd, 0);
+    return TRUE;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+}
+
+BOOL EndMenu() {
+    if (!Current()) return FALSE;
+    Current()->done = true;
+    PostMessage(nullptr, WM_NULL, 0, 0);
+    return TRUE;
+}
+
+bool InMenuLoop() { return Current() != nullptr; }
+
+void PaintMenuBar(HWND hwnd, HDC dc) {
+    HMENU menu = GetMenu(hwnd);
+    Menu* m = FindMenu(menu);
+    RECT bar;
+    if (!m || !dc || !BarRect(hwnd, &bar)) return;
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    auto toWindow = [&](RECT r) { return RECT{r.left - wr.left, r.top - wr.top, r.right - wr.left, r.bottom - wr.top}; };
+    RECT br = toWindow(bar);
+    FillRect(dc, &br, GetSysColorBrush(COLOR_MENU));
+    HGDIOBJ oldFont = SelectObject(dc, MenuFont());
+    SetBkMode(dc, TRANSPARENT);
+    auto rects = BarItemRects(hwnd, menu);
+    Tracker* t = Current();
+    int sel = t && t->barWnd == hwnd ? t->barSel : -1;
+    for (std::size_t i = 0; i < rects.size() && i < m->items.size(); ++i) {
+        const Item& it = m->items[i];
+        if (it.flags & MF_SEPARATOR) continue;
+        RECT r = toWindow(rects[i]);
+        if (static_cast<int>(i) == sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT)
+                                      : GetSysColor(static_cast<int>(i) == sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+        std::string a, b;
+        SplitText(it.text, a, b);
+        DrawText(dc, a.c_str(), static_cast<int>(a.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    }
+    SelectObject(dc, oldFont);
+}
+
+void TrackMenuBar(HWND hwnd, bool byMouse, POINT screen, UINT key) {
+    HMENU bar = GetMenu(hwnd);
+    Menu* m = FindMenu(bar);
+    if (!m || Current() || m->items.empty()) return;
+    Tracker t;
+    t.owner = hwnd;
+    t.barWnd = hwnd;
+    t.bar = bar;
+    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+    if (!FindMenu(bar)) return;
+    if (byMouse) {
+        int idx = MenuItemFromPoint(hwnd, bar, screen);
+        if (idx < 0) return;
+        Current() = &t;
+        OpenBarItem(t, idx, false);
+        Current() = nullptr;
+    } else if (key) {
+        Current() = &t;
+        HandleChar(t, key);
+        Current() = nullptr;
+        if (t.done) {
+            if (t.chosen) PostMessage(hwnd, WM_COMMAND, t.result, 0);
+            return;
+        }
+        if (t.levels.empty()) return;  // no item has that mnemonic
+    } else {
+        t.barSel = Step(*m, -1, 1);
+    }
+    UINT cmd = RunLoop(t);
+    if (cmd && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, cmd, 0);
+}
+
+void InstallMenuBarHandler() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    SetSystemMenuHandler([](HWND h, WPARAM cmd, LPARAM lp) {
+        if (!GetMenu(h)) return;
+        if ((cmd & 0xFFF0) == SC_MOUSEMENU) {
+            if (static_cast<LRESULT>(cmd & 0x000F) != HTMENU) return;
+            TrackMenuBar(h, true, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, 0);
+        } else {
+            TrackMenuBar(h, false, POINT{0, 0}, static_cast<UINT>(lp));
+        }
+    });
+}
+
+}  // namespace win

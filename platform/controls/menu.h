@@ -1,0 +1,108 @@
+// Menus: menu handles with items, the popup-menu window class ("#32768") and the modal menu loop
+// that drives popup menus and the menu bar of top-level windows with the mouse and the keyboard.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/controls/ctltypes.h"
+#include "platform/win/winuser.h"
+
+namespace win {
+
+constexpr UINT MF_INSERT = 0x0000;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_BITMAP = 0x0004;
+constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_POPUP = 0x0010;
+constexpr UINT MF_MENUBARBREAK = 0x0020;
+constexpr UINT MF_MENUBREAK = 0x0040;
+constexpr UINT MF_HILITE = 0x0080;
+constexpr UINT MF_OWNERDRAW = 0x0100;
+constexpr UINT MF_RADIOCHECK = 0x0200;  // MFT_RADIOCHECK
+constexpr UINT MFT_RADIOCHECK = 0x0200;
+constexpr UINT MF_BYPOSITION = 0x0400;
+constexpr UINT MF_SEPARATOR = 0x0800;
+constexpr UINT MF_DEFAULT = 0x1000;
+constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+
+constexpr UINT TPM_LEFTBUTTON = 0x0000;
+constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_CENTERALIGN = 0x0004;
+constexpr UINT TPM_RIGHTALIGN = 0x0008;
+constexpr UINT TPM_TOPALIGN = 0x0000;
+constexpr UINT TPM_VCENTERALIGN = 0x0010;
+constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+constexpr UINT TPM_NONOTIFY = 0x0080;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+
+constexpr UINT MIIM_STATE = 0x0001;
+constexpr UINT MIIM_ID = 0x0002;
+constexpr UINT MIIM_SUBMENU = 0x0004;
+constexpr UINT MIIM_DATA = 0x0020;
+constexpr UINT MIIM_STRING = 0x0040;
+constexpr UINT MIIM_FTYPE = 0x0100;
+
+// The class name of popup-menu windows.
+inline constexpr const char* kPopupMenuClass = "#32768";
+
+HMENU CreateMenu();        // a menu bar
+HMENU CreatePopupMenu();   // a drop-down or context menu
+// Destroys the menu and its sub-menus. Calls on a destroyed handle fail safely.
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+// Appends an item. With MF_POPUP `idOrSub` is the sub-menu handle; with MF_OWNERDRAW `text` is
+// the item data value, not text. The text may hold "&" before a mnemonic letter and a tab before
+// the shortcut text.
+BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrSub, LPCSTR text);
+inline BOOL AppendMenuA(HMENU m, UINT f, UINT_PTR id, LPCSTR t) { return AppendMenu(m, f, id, t); }
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);   // keeps a removed sub-menu
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);   // destroys a removed sub-menu
+int GetMenuItemCount(HMENU menu);                         // -1 for a bad handle
+UINT GetMenuItemID(HMENU menu, int position);             // 0xFFFFFFFF for sub-menus and bad positions
+HMENU GetSubMenu(HMENU menu, int position);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);     // the item's MF_ flags, 0xFFFFFFFF when absent
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+std::string GetMenuText(HMENU menu, int position);
+ULONG_PTR GetMenuItemData(HMENU menu, int position);
+BOOL SetMenuItemData(HMENU menu, int position, ULONG_PTR data);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// Screen rectangle of a menu-bar item (the menu must be the window's bar) or of an item of an
+// open popup menu.
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);
+// The menu-bar item at a screen point, or -1.
+int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen);
+
+// Shows a popup menu at a screen point and runs the menu loop until an item is chosen or the
+// menu is cancelled (Esc, a click outside, WM_CANCELMODE, EndMenu). The chosen command goes to
+// `owner` as WM_COMMAND (posted) or, with TPM_RETURNCMD, is returned (0 when cancelled).
+// Timers, painting and posted messages of every window go on while the loop runs.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void* params);
+// Ends the running menu loop (cancel).
+BOOL EndMenu();
+// True while a menu loop runs.
+bool InMenuLoop();
+
+// The menu bar. Paints the items of the window's bar into its non-client area (the bar line of
+// the default frame) and draws the highlighted item when the bar is being tracked.
+void PaintMenuBar(HWND hwnd, HDC windowDc);
+// Enters the menu bar of a top-level window: by mouse at a screen point (opens that item's
+// drop-down or chooses a plain item), or by keyboard (`key` = 0 selects the first item; a
+// character chooses the item with that mnemonic). Commands reach the window as WM_COMMAND.
+void TrackMenuBar(HWND hwnd, bool byMouse, POINT screen, UINT key);
+// Installs the handler of SC_KEYMENU/SC_MOUSEMENU that runs TrackMenuBar (idempotent).
+void InstallMenuBarHandler();
+
+// Owner-draw: WM_MEASUREITEM and WM_DRAWITEM (CtlType ODT_MENU, hwndItem = the menu handle)
+// go to the menu's owner window for items with MF_OWNERDRAW.
+
+}  // namespace win

@@ -1,0 +1,72 @@
+// Helpers of the graphics tests: temporary folders, files, running the Python helper.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gfxtest {
+
+inline std::filesystem::path MakeTempDir(const std::string& tag) {
+    std::string templ = (std::filesystem::temp_directory_path() / ("qorvel-gfx-" + tag + "-XXXXXX")).string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back(0);
+    const char* made = mkdtemp(buf.data());
+    return made ? std::filesystem::path(made) : std::filesystem::path();
+}
+
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& tag) : path(MakeTempDir(tag)) {}
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::vector<std::uint8_t>& data) {
+    std::ofstream f(p, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+inline std::string Script() { return std::string(QORVEL_SOURCE_DIR) + "/tests/framework/graphics/bmp_files.py"; }
+
+// Runs a command and returns its standard output ("" and ok=false on failure).
+inline std::string Run(const std::string& cmd, bool& ok) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ok = p != nullptr;
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ok = pclose(p) == 0;
+    return out;
+}
+
+// Pixel rows as "RRGGBBAA" words, top row first.
+inline std::vector<std::vector<std::uint32_t>> ParseRows(std::istream& in, int height) {
+    std::vector<std::vector<std::uint32_t>> rows;
+    std::string line;
+    while (static_cast<int>(rows.size()) < height && std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string word;
+        std::vector<std::uint32_t> row;
+        while (ls >> word) row.push_back(static_cast<std::uint32_t>(std::stoul(word, nullptr, 16)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace gfxtest

@@ -1,0 +1,150 @@
+#include "framework/rtl/inifiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/framework/rtl/rtl_test_util.h"
+
+using namespace fw;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& text) {
+        rtltest::WriteAll(file_, text);
+        return file_;
+    }
+    rtltest::TempDir dir_;
+    std::string file_ = dir_.Path("settings.ini");
+};
+
+const char* kSample =
+    "; settings of the emulator\n"
+    "[Система]\n"
+    "PORT = COM3 \n"
+    "AddrSlave=80\n"
+    "Quoted=\"  spaced  \"\n"
+    "junk line without equals\n"
+    "\n"
+    "[Form]\n"
+    "Left=10\n"
+    "Hex=0x1F\n"
+    "Bad=12abc\n"
+    "Float=2.5\n";
+
+TEST_F(IniFileTest, ProfileReadsAreCaseInsensitiveAndTrimmed) {
+    TIniFile ini(Write(kSample));
+    EXPECT_EQ(ini.ReadString("СИСТЕМА", "port", "x"), "COM3");
+    EXPECT_EQ(ini.ReadString("Система", "Quoted", ""), "  spaced  ");
+    EXPECT_EQ(ini.ReadString("Система", "Missing", "def"), "def");
+    EXPECT_EQ(ini.ReadString("NoSection", "Port", "def"), "def");
+    EXPECT_EQ(ini.ReadInteger("Система", "AddrSlave", 0), 80);
+    EXPECT_EQ(ini.ReadInteger("Form", "Hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("Form", "Bad", 7), 7);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Form", "Float", 0), 2.5);
+    EXPECT_TRUE(ini.ReadBool("Form", "Left", false));
+    EXPECT_FALSE(ini.ReadBool("Form", "Missing", false));
+    TStringList l;
+    ini.ReadSections(&l);
+    EXPECT_EQ(l.ToVector(), (std::vector<std::string>{"Система", "Form"}));
+    ini.ReadSection("form", &l);
+    EXPECT_EQ(l.ToVector(), (std::vector<std::string>{"Left", "Hex", "Bad", "Float"}));
+    ini.ReadSectionValues("Система", &l);
+    EXPECT_EQ(l.ToVector(), (std::vector<std::string>{"PORT=COM3", "AddrSlave=80", "Quoted=  spaced  "}));
+    EXPECT_TRUE(ini.SectionExists("form"));
+    EXPECT_FALSE(ini.SectionExists("Panel5"));
+    EXPECT_TRUE(ini.ValueExists("Form", "hex"));
+    EXPECT_FALSE(ini.ValueExists("Form", "nope"));
+}
+
+TEST_F(IniFileTest, WritesGoToDiskAtOnceAndKeepOtherLines) {
+    TIniFile ini(Write(kSample));
+    ini.WriteString("система", "Port", "COM4");  // replaces the line in place
+    ini.WriteInteger("Система", "IntervTimer", 100);  // appended after the section's last line
+    ini.WriteBool("Panel5", "Visible", true);  // new section at the end
+    ini.DeleteKey("Form", "Bad");
+    EXPECT_EQ(rtltest::ReadAll(file_),
+              "; settings of the emulator\n"
+              "[Система]\n"
+              "Port=COM4\n"
+              "AddrSlave=80\n"
+              "Quoted=\"  spaced  \"\n"
+              "junk line without equals\n"
+              "IntervTimer=100\n"
+              "\n"
+              "[Form]\n"
+              "Left=10\n"
+              "Hex=0x1F\n"
+              "Float=2.5\n"
+              "[Panel5]\n"
+              "Visible=1\n");
+    ini.EraseSection("Form");
+    EXPECT_EQ(TIniFile(file_).ReadString("Form", "Left", "gone"), "gone");
+    EXPECT_EQ(TIniFile(file_).ReadString("Panel5", "Visible", ""), "1");
+}
+
+TEST_F(IniFileTest, Cp1251FileIsReadAndRewrittenAsUtf8WithItsLineBreaks) {
+    Write("[\xD1\xE8\xF1\xF2\xE5\xEC\xE0]\r\nLastConf=\xEA\xEE\xED\xF4.dat\r\n");
+    TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadString("Система", "LastConf", ""), "конф.dat");
+    ini.WriteString("Система", "PortName", "COM1");
+    EXPECT_EQ(rtltest::ReadAll(file_), "[Система]\r\nLastConf=конф.dat\r\nPortName=COM1\r\n");
+}
+
+TEST_F(IniFileTest, NewFileAndRefusedWrites) {
+    TIniFile ini(file_);
+    EXPECT_EQ(ini.ReadString("A", "B", "none"), "none");  // no file yet
+    ini.WriteString("A", "B", "value with = sign");
+    EXPECT_EQ(rtltest::ReadAll(file_), "[A]\nB=value with = sign\n");
+    EXPECT_EQ(ini.ReadString("A", "B", ""), "value with = sign");
+    std::string longValue(5000, 'x');  // no fixed buffer cuts long values
+    ini.WriteString("Long", "V", longValue);
+    EXPECT_EQ(ini.ReadString("Long", "V", ""), longValue);
+    ini.EraseSection("Long");
+    // Texts that would break the file's structure are refused and change nothing.
+    EXPECT_THROW(ini.WriteString("A", "B", "two\nlines"), EIniFileException);
+    EXPECT_THROW(ini.WriteString("A", "B=C", "x"), EIniFileException);
+    EXPECT_THROW(ini.WriteString("A]", "B", "x"), EIniFileException);
+    EXPECT_EQ(rtltest::ReadAll(file_), "[A]\nB=value with = sign\n");
+    TIniFile nowhere(dir_.Path("missing/dir/x.ini"));
+    try {
+        nowhere.WriteString("A", "B", "C");
+        ADD_FAILURE();
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), "Unable to write to " + dir_.Path("missing/dir/x.ini"));
+    }
+}
+
+TEST_F(IniFileTest, MemIniFileLoadsEditsAndUpdates) {
+    Write(kSample);
+    TMemIniFile mem(file_);
+    EXPECT_EQ(mem.ReadString("система", "PORT", ""), "COM3");
+    EXPECT_EQ(mem.ReadString("Система", "Quoted", ""), "\"  spaced  \"");  // kept as written
+    EXPECT_EQ(mem.ReadInteger("Form", "Left", 0), 10);
+    mem.WriteString("Form", "Left", "");  // an empty value is still a value
+    EXPECT_TRUE(mem.ValueExists("Form", "Left"));
+    mem.WriteString("New", "K", "V");
+    mem.DeleteKey("Form", "Bad");
+    mem.EraseSection("Система");
+    EXPECT_EQ(rtltest::ReadAll(file_), kSample);  // nothing written before UpdateFile
+    mem.UpdateFile();
+    EXPECT_EQ(rtltest::ReadAll(file_), "[Form]\nLeft=\nHex=0x1F\nFloat=2.5\n\n[New]\nK=V\n\n");
+
+    TMemIniFile cs(file_);
+    cs.SetCaseSensitive(true);
+    EXPECT_EQ(cs.ReadString("form", "Hex", "none"), "none");
+    EXPECT_EQ(cs.ReadString("Form", "hex", "none"), "none");
+    EXPECT_EQ(cs.ReadString("Form", "Hex", "none"), "0x1F");
+}
+
+TEST_F(IniFileTest, MemIniFileMergesRepeatedSections) {
+    Write("[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n");
+    TMemIniFile mem(file_);
+    TStringList l;
+    mem.ReadSections(&l);
+    EXPECT_EQ(l.ToVector(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(mem.ReadString("A", "z", ""), "3");
+}
+
+}  // namespace

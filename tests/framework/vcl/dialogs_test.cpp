@@ -1,0 +1,281 @@
+// Message boxes answered by keys and by the dialog hook, message dialogs, InputQuery and the file
+// dialogs against real files on disk.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "tests/framework/vcl/vcl_test_support.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace fw;
+
+void Key(win::UINT vk) {
+    win::presenter::Key(vk, true);
+    win::presenter::Key(vk, false);
+}
+
+class DialogTest : public VclTest {};
+
+TEST_F(DialogTest, MessageBoxKeysAnswerIt) {
+    struct Case {
+        const char* what;
+        win::UINT type;
+        std::vector<win::UINT> keys;
+        std::vector<int> buttons;
+        int want;
+    };
+    const Case cases[] = {
+        {"ok: enter", win::MB_OK, {win::VK_RETURN}, {win::IDOK}, win::IDOK},
+        {"ok: escape", win::MB_OK, {win::VK_ESCAPE}, {win::IDOK}, win::IDOK},
+        {"ok/cancel: escape", win::MB_OKCANCEL, {win::VK_ESCAPE}, {win::IDOK, win::IDCANCEL}, win::IDCANCEL},
+        {"yes/no/cancel, second default: enter", win::MB_YESNOCANCEL | win::MB_DEFBUTTON2, {win::VK_RETURN},
+         {win::IDYES, win::IDNO, win::IDCANCEL}, win::IDNO},
+        {"yes/no ignores escape, takes a letter", win::MB_YESNO, {win::VK_ESCAPE, 'N'}, {win::IDYES, win::IDNO}, win::IDNO},
+        {"tab moves to the next button", win::MB_RETRYCANCEL, {win::VK_TAB, win::VK_SPACE}, {win::IDRETRY, win::IDCANCEL},
+         win::IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        onBox = [&](win::HWND dlg) {
+            EXPECT_EQ(win::GetFocus(), dlg);
+            for (win::UINT k : c.keys) Key(k);
+        };
+        int r = win::MessageBox(nullptr, "Question?", "Title", c.type | win::MB_ICONQUESTION);
+        EXPECT_EQ(r, c.want);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].buttons, c.buttons);
+        EXPECT_EQ(boxes[0].caption, "Title");
+        EXPECT_EQ(boxes[0].text, "Question?");
+    }
+}
+
+TEST_F(DialogTest, ClosingTheBoxCancelsAndTheOwnerIsDisabledMeanwhile) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 100, 300, 200);
+    form->Show();
+    Process();
+    bool ownerEnabled = true;
+    onBox = [&](win::HWND dlg) {
+        ownerEnabled = win::IsWindowEnabled(form->Handle()) != 0;
+        win::PostMessage(dlg, win::WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(win::MessageBox(form->Handle(), "x", "y", win::MB_OKCANCEL), win::IDCANCEL);
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(win::IsWindowEnabled(form->Handle()));
+}
+
+TEST_F(DialogTest, TimersTickWhileABoxWaits) {
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* timer = new TTimer(form.get());
+    timer->SetInterval(100);
+    struct Ticker : TObject {
+        int ticks = 0;
+        win::HWND box = nullptr;
+        void Tick(TObject*) {
+            if (++ticks == 3 && box) win::EndDialog(box, win::IDRETRY);
+        }
+    } ticker;
+    timer->OnTimer = TNotifyEvent(&ticker, &Ticker::Tick);
+    onBox = [&](win::HWND dlg) { ticker.box = dlg; };  // no answer: the timer gives it
+    std::uint64_t start = clock.Now();
+    EXPECT_EQ(win::MessageBox(nullptr, "wait", "t", win::MB_RETRYCANCEL), win::IDRETRY);
+    EXPECT_EQ(ticker.ticks, 3);
+    EXPECT_EQ(clock.Now() - start, 300u);
+}
+
+TEST_F(DialogTest, ShowMessageAndMessageDlg) {
+    ShowMessage("Hello");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, Application->Title());
+    EXPECT_EQ(boxes[0].text, "Hello");
+    EXPECT_EQ(boxes[0].type & win::MB_ICONMASK, 0u);
+
+    struct Case {
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        const char* caption;
+        win::UINT icon;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {mtConfirmation, mbYesNo, "Confirm", win::MB_ICONQUESTION, {win::IDYES, win::IDNO}},
+        {mtWarning, mbOKCancel, "Warning", win::MB_ICONWARNING, {win::IDOK, win::IDCANCEL}},
+        {mtError, MsgDlgButton(mbOK), "Error", win::MB_ICONERROR, {win::IDOK}},
+        {mtInformation, mbYesNoCancel, "Information", win::MB_ICONINFORMATION, {win::IDYES, win::IDNO, win::IDCANCEL}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        boxes.clear();
+        answer = c.shown.back();
+        EXPECT_EQ(MessageDlg("text", c.type, c.buttons), c.shown.back());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, c.caption);
+        EXPECT_EQ(boxes[0].type & win::MB_ICONMASK, c.icon);
+        EXPECT_EQ(boxes[0].buttons, c.shown);
+    }
+}
+
+TEST_F(DialogTest, InputQueryReturnsTheTypedText) {
+    std::string value = "old";
+    onDialog = [](win::HWND) {
+        Key(win::VK_BACK);
+        win::presenter::TypeText("dé");
+        Key(win::VK_RETURN);
+    };
+    EXPECT_TRUE(InputQuery("Caption", "Prompt", value));
+    EXPECT_EQ(value, "oldé");
+    onDialog = [](win::HWND) {
+        win::presenter::TypeText("zzz");
+        Key(win::VK_ESCAPE);
+    };
+    EXPECT_FALSE(InputQuery("Caption", "Prompt", value));
+    EXPECT_EQ(value, "oldé");
+}
+
+class FileDialogTest : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        char tmpl[] = "/tmp/qorvel_vcl_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        for (const char* f : {"b.txt", "c.TXT", "a.log"}) std::ofstream(dir + "/" + f) << "x";
+        std::filesystem::create_directory(dir + "/sub");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        VclTest::TearDown();
+    }
+    static TControl* Part(win::HWND dlg, const char* name) {
+        TWinControl* form = TWinControl::FindControl(dlg);
+        return form ? dynamic_cast<TControl*>(form->FindComponent(name)) : nullptr;
+    }
+    static void DoubleClickRow(win::HWND dlg, const char* list, int row) {
+        auto* l = dynamic_cast<TWinControl*>(Part(dlg, list));
+        ASSERT_NE(l, nullptr);
+        win::POINT p = ClientPoint(l->Handle(), 20, 2 + row * 16 + 8);
+        win::presenter::MouseMove(p);
+        for (int i = 0; i < 2; ++i) {
+            win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, p);
+            win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, p);
+        }
+    }
+    std::string dir;
+};
+
+TEST_F(FileDialogTest, TypedNameGivesTheFullPath) {
+    TOpenDialog d(nullptr);
+    d.SetInitialDir(dir);
+    d.SetFilter("Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    std::string caption;
+    onDialog = [&](win::HWND dlg) {
+        caption = win::GetWindowTextString(dlg);
+        win::presenter::TypeText("b.txt");
+        Key(win::VK_RETURN);
+    };
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName(), dir + "/b.txt");
+    EXPECT_EQ(caption, "Open");
+    onDialog = [](win::HWND) { Key(win::VK_ESCAPE); };
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(d.FileName(), dir + "/b.txt");
+}
+
+TEST_F(FileDialogTest, TheFileListShowsWhatTheFilterMatches) {
+    struct Case {
+        int filterIndex;
+        const char* first;
+    };
+    // Sorted without regard to case: "b.txt", "c.TXT" for *.txt; "a.log" first for *.*.
+    for (const Case& c : {Case{1, "b.txt"}, Case{2, "a.log"}}) {
+        SCOPED_TRACE(c.filterIndex);
+        TOpenDialog d(nullptr);
+        d.SetInitialDir(dir);
+        d.SetFilter("Text files (*.txt)|*.txt|All files (*.*)|*.*");
+        d.SetFilterIndex(c.filterIndex);
+        onDialog = [&](win::HWND dlg) { DoubleClickRow(dlg, "FileList", 0); };
+        ASSERT_TRUE(d.Execute());
+        EXPECT_EQ(d.FileName(), dir + "/" + c.first);
+        EXPECT_EQ(d.FilterIndex(), c.filterIndex);
+    }
+}
+
+TEST_F(FileDialogTest, OpenInsistsOnAnExistingFile) {
+    TOpenDialog d(nullptr);
+    d.SetInitialDir(dir);
+    d.SetOptions(d.Options() | OpenOption(ofFileMustExist));
+    onDialog = [](win::HWND) {
+        win::presenter::TypeText("missing.txt");
+        Key(win::VK_RETURN);
+    };
+    onBox = [](win::HWND box) {
+        win::EndDialog(box, win::IDOK);
+        for (int i = 0; i < 11; ++i) Key(win::VK_BACK);
+        win::presenter::TypeText("a.log");
+        Key(win::VK_RETURN);
+    };
+    ASSERT_TRUE(d.Execute());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("File not found."), std::string::npos);
+    EXPECT_EQ(d.FileName(), dir + "/a.log");
+}
+
+TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionEntersFoldersAndAsksBeforeReplacing) {
+    TSaveDialog d(nullptr);
+    d.SetInitialDir(dir);
+    d.SetDefaultExt("dat");
+    d.SetOptions(d.Options() | OpenOption(ofOverwritePrompt));
+    std::string caption;
+    onDialog = [&](win::HWND dlg) {
+        caption = win::GetWindowTextString(dlg);
+        win::presenter::TypeText("sub");
+        Key(win::VK_RETURN);  // a folder name enters the folder
+        win::presenter::TypeText("conf");
+        Key(win::VK_RETURN);
+    };
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(caption, "Save As");
+    EXPECT_EQ(d.FileName(), dir + "/sub/conf.dat");
+    EXPECT_TRUE(boxes.empty());
+
+    // An existing file: the replace question; "No" keeps the dialog open, Esc then cancels.
+    d.SetFileName("");
+    onDialog = [](win::HWND) {
+        win::presenter::TypeText("b.txt");
+        Key(win::VK_RETURN);
+    };
+    onBox = [](win::HWND box) {
+        win::EndDialog(box, win::IDNO);
+        Key(win::VK_ESCAPE);
+    };
+    EXPECT_FALSE(d.Execute());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("already exists"), std::string::npos);
+    // "Yes" accepts it.
+    boxes.clear();
+    onBox = nullptr;
+    answer = win::IDYES;
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName(), dir + "/b.txt");
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(FileDialogTest, FilterTextsAreParsedInPairs) {
+    auto f = TOpenDialog::ParseFilter("Text (*.txt)|*.txt;*.text|All|*.*");
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].first, "Text (*.txt)");
+    EXPECT_EQ(f[0].second, "*.txt;*.text");
+    EXPECT_EQ(f[1].second, "*.*");
+    EXPECT_TRUE(TOpenDialog::ParseFilter("").empty());
+    // A description without a mask is its own mask; empty masks are skipped.
+    EXPECT_EQ(TOpenDialog::ParseFilter("*.dat").size(), 1u);
+    EXPECT_TRUE(TOpenDialog::ParseFilter("Nothing|").empty());
+}
+
+}  // namespace
+}  // namespace qorvel::test

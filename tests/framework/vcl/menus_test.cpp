@@ -1,0 +1,346 @@
+// The menu bar and popup menus driven by injected mouse and keys, shortcuts, item states and
+// owner-drawn items.
+#include <deque>
+#include <memory>
+
+#include "tests/framework/vcl/vcl_test_support.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace fw;
+using win::presenter::MouseButton;
+
+class TPad : public TCustomControl {
+    FW_CLASS(TPad, TCustomControl)
+public:
+    explicit TPad(TComponent* owner) : TCustomControl(owner) {}
+};
+
+class TSpot : public TGraphicControl {
+    FW_CLASS(TSpot, TGraphicControl)
+public:
+    explicit TSpot(TComponent* owner) : TGraphicControl(owner) {}
+};
+
+win::POINT Center(const win::RECT& r) { return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Injects the next scripted input each time a message loop is about to wait. A script that runs
+// dry presses Esc (and the test notices through `overran`).
+class Script {
+public:
+    Script() {
+        win::loop::SetIdleHook([this] {
+            if (steps_.empty()) {
+                overran = true;
+                win::presenter::Key(win::VK_ESCAPE, true);
+                win::presenter::Key(win::VK_ESCAPE, false);
+                return;
+            }
+            auto step = std::move(steps_.front());
+            steps_.pop_front();
+            step();
+        });
+    }
+    ~Script() { win::loop::SetIdleHook(nullptr); }
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+    void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+    bool Done() const { return steps_.empty(); }
+    bool overran = false;
+
+private:
+    std::deque<std::function<void()>> steps_;
+};
+
+void Key(win::UINT vk) {
+    win::presenter::Key(vk, true);
+    win::presenter::Key(vk, false);
+}
+void ClickAt(win::POINT p, MouseButton b = MouseButton::Left) {
+    win::presenter::MouseMove(p);
+    win::presenter::MouseButtonEvent(b, true, p);
+    win::presenter::MouseButtonEvent(b, false, p);
+}
+
+class MenuTest : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(100, 100, 400, 300);
+        menu = new TMainMenu(form.get());
+        fileItem = AddItem(menu->Items(), "&File", "File");
+        openItem = AddItem(fileItem, "&Open", "Open");
+        openItem->SetShortCut(ShortCut('O', ssCtrl));
+        AddItem(fileItem, "-", "Line");
+        exitItem = AddItem(fileItem, "E&xit", "Exit");
+        helpItem = AddItem(menu->Items(), "&Help", "Help");
+        form->SetMenu(menu);
+        pad = new TPad(form.get());
+        pad->SetParent(form.get());
+        pad->SetBounds(10, 10, 200, 100);
+        pad->SetTabStop(true);
+        popup = new TPopupMenu(form.get());
+        copyItem = AddItem(popup->Items(), "&Copy", "Copy");
+        pasteItem = AddItem(popup->Items(), "&Paste", "Paste");
+        pad->SetPopupMenu(popup);
+        form->Show();
+        Process();
+    }
+    void TearDown() override {
+        form.reset();
+        VclTest::TearDown();
+    }
+    TMenuItem* AddItem(TMenuItem* parent, const std::string& caption, const std::string& name) {
+        auto* i = new TMenuItem(form.get());
+        i->SetName(name);
+        i->SetCaption(caption);
+        i->OnClick = TNotifyEvent(&clicks, &Clicks::Click);
+        parent->Add(i);
+        return i;
+    }
+    win::RECT BarItem(int index) {
+        win::RECT r{};
+        EXPECT_TRUE(win::GetMenuItemRect(form->Handle(), menu->Handle(), static_cast<win::UINT>(index), &r));
+        return r;
+    }
+    static win::RECT PopupItem(win::HMENU m, int index) {
+        win::RECT r{};
+        EXPECT_TRUE(win::GetMenuItemRect(nullptr, m, static_cast<win::UINT>(index), &r));
+        return r;
+    }
+
+    struct Clicks : TObject {
+        std::vector<std::string> log;
+        void Click(TObject* s) { log.push_back(static_cast<TComponent*>(s)->Name()); }
+    } clicks;
+    std::unique_ptr<TForm> form;
+    TMainMenu* menu = nullptr;
+    TMenuItem *fileItem = nullptr, *openItem = nullptr, *exitItem = nullptr, *helpItem = nullptr;
+    TPopupMenu* popup = nullptr;
+    TMenuItem *copyItem = nullptr, *pasteItem = nullptr;
+    TPad* pad = nullptr;
+};
+
+TEST_F(MenuTest, TheBarSitsAboveTheClientArea) {
+    win::RECT file = BarItem(0), help = BarItem(1);
+    win::POINT origin = form->ClientOrigin();
+    EXPECT_EQ(file.bottom, origin.y);
+    EXPECT_EQ(file.left, origin.x);
+    EXPECT_EQ(help.left, file.right);
+    EXPECT_EQ(win::MenuItemFromPoint(form->Handle(), menu->Handle(), Center(help)), 1);
+    EXPECT_EQ(win::GetMenuText(menu->Handle(), 0), "&File");
+    EXPECT_EQ(win::GetMenuText(fileItem->Handle(), 0), "&Open\tCtrl+O");
+    // Changing an item rebuilds the bar.
+    helpItem->SetCaption("&Info");
+    EXPECT_EQ(win::GetMenuText(win::GetMenu(form->Handle()), 1), "&Info");
+}
+
+TEST_F(MenuTest, MouseOpensADropDownAndChoosesAnItem) {
+    Script script;
+    bool popupSeen = false;
+    script.Then([&] {
+        popupSeen = win::FindWindow(win::kPopupMenuClass, nullptr) != nullptr;
+        ClickAt(Center(PopupItem(fileItem->Handle(), 2)));  // "Exit" (index 2 after the line)
+    });
+    ClickAt(Center(BarItem(0)));
+    Process();
+    EXPECT_TRUE(popupSeen);
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"File", "Exit"}));
+    EXPECT_EQ(win::FindWindow(win::kPopupMenuClass, nullptr), nullptr);
+}
+
+TEST_F(MenuTest, APlainBarItemActsDirectly) {
+    Script script;
+    ClickAt(Center(BarItem(1)));
+    Process();
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"Help"}));
+}
+
+TEST_F(MenuTest, ClickingOutsideCancels) {
+    Script script;
+    script.Then([&] { ClickAt(win::POINT{1000, 900}); });
+    ClickAt(Center(BarItem(0)));
+    Process();
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"File"}));  // only the drop-down's own update
+}
+
+TEST_F(MenuTest, KeyboardWalksTheBar) {
+    struct Case {
+        const char* what;
+        std::vector<win::UINT> keys;  // after Alt was pressed and released
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"down opens, down skips the line, enter chooses", {win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}, {"File", "Exit"}},
+        {"right moves to the plain item, enter runs it", {win::VK_RIGHT, win::VK_RETURN}, {"Help"}},
+        {"escape twice leaves without a command", {win::VK_DOWN, win::VK_ESCAPE, win::VK_ESCAPE}, {"File"}},
+        {"mnemonic letters", {'F', 'X'}, {"File", "Exit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks.log.clear();
+        Script script;
+        for (win::UINT k : c.keys) script.Then([k] { Key(k); });
+        Key(win::VK_MENU);
+        Process();
+        EXPECT_FALSE(script.overran);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(clicks.log, c.want);
+    }
+}
+
+TEST_F(MenuTest, AltWithAMnemonicOpensThatDropDown) {
+    Script script;
+    script.Then([] { Key(win::VK_RETURN); });  // the first item is selected
+    win::presenter::Key(win::VK_MENU, true);
+    Key('F');
+    win::presenter::Key(win::VK_MENU, false);
+    Process();
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"File", "Open"}));
+}
+
+TEST_F(MenuTest, ShortcutsRunTheirItems) {
+    pad->SetFocus();
+    Process();
+    win::presenter::Key(win::VK_CONTROL, true);
+    Key('O');
+    win::presenter::Key(win::VK_CONTROL, false);
+    Process();
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"File", "Open"}));
+    openItem->SetEnabled(false);
+    clicks.log.clear();
+    win::presenter::Key(win::VK_CONTROL, true);
+    Key('O');
+    win::presenter::Key(win::VK_CONTROL, false);
+    Process();
+    EXPECT_TRUE(clicks.log.empty());
+}
+
+TEST_F(MenuTest, RightClickShowsThePopupMenuOfTheControl) {
+    struct Case {
+        const char* what;
+        bool graphic;
+    };
+    for (const Case& c : {Case{"windowed", false}, Case{"graphic", true}}) {
+        SCOPED_TRACE(c.what);
+        clicks.log.clear();
+        TControl* target = pad;
+        TSpot* spot = nullptr;
+        if (c.graphic) {
+            spot = new TSpot(form.get());
+            spot->SetParent(form.get());
+            spot->SetBounds(250, 10, 60, 60);
+            spot->SetPopupMenu(popup);
+            target = spot;
+        }
+        Script script;
+        script.Then([&] { ClickAt(Center(PopupItem(popup->Handle(), 1))); });
+        win::POINT p = target->ClientToScreen(win::POINT{20, 20});
+        ClickAt(p, MouseButton::Right);
+        Process();
+        EXPECT_FALSE(script.overran);
+        EXPECT_EQ(clicks.log, (std::vector<std::string>{"Paste"}));
+        EXPECT_EQ(popup->PopupComponent(), target);
+        delete spot;
+    }
+    // AutoPopup off: no menu.
+    popup->SetAutoPopup(false);
+    clicks.log.clear();
+    {
+        Script script;
+        ClickAt(pad->ClientToScreen(win::POINT{20, 20}), MouseButton::Right);
+        Process();
+        EXPECT_FALSE(script.overran);
+    }
+    EXPECT_TRUE(clicks.log.empty());
+}
+
+TEST_F(MenuTest, PopupKeyboardAndSubMenus) {
+    auto* more = AddItem(popup->Items(), "&More", "More");
+    AddItem(more, "&Deep", "Deep");
+    Script script;
+    // Up wraps to "More", Right opens it, Enter chooses "Deep".
+    script.Then([] { Key(win::VK_UP); });
+    script.Then([] { Key(win::VK_RIGHT); });
+    script.Then([] { Key(win::VK_RETURN); });
+    pad->SetFocus();
+    Process();
+    popup->Popup(300, 300);
+    Process();
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"More", "Deep"}));
+}
+
+TEST_F(MenuTest, CheckedRadioAndDisabledItemStates) {
+    auto* a = AddItem(popup->Items(), "A", "A");
+    auto* b = AddItem(popup->Items(), "B", "B");
+    a->SetRadioItem(true);
+    b->SetRadioItem(true);
+    a->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->Checked());
+    pasteItem->SetEnabled(false);
+    copyItem->SetDefault(true);
+    win::HMENU h = popup->Handle();
+    EXPECT_EQ(win::GetMenuState(h, 2, win::MF_BYPOSITION) & (win::MF_CHECKED | win::MF_RADIOCHECK), win::MF_RADIOCHECK);
+    EXPECT_EQ(win::GetMenuState(h, 3, win::MF_BYPOSITION) & (win::MF_CHECKED | win::MF_RADIOCHECK),
+              win::MF_CHECKED | win::MF_RADIOCHECK);
+    EXPECT_TRUE(win::GetMenuState(h, 1, win::MF_BYPOSITION) & win::MF_GRAYED);
+    EXPECT_TRUE(win::GetMenuState(h, 0, win::MF_BYPOSITION) & win::MF_DEFAULT);
+    EXPECT_EQ(win::GetMenuState(h, 4, win::MF_BYPOSITION), 0xFFFFFFFFu);
+    // A disabled item cannot be chosen.
+    Script script;
+    script.Then([&] { ClickAt(Center(PopupItem(popup->Handle(), 1))); });
+    script.Then([] { Key(win::VK_ESCAPE); });
+    popup->Popup(300, 300);
+    Process();
+    EXPECT_TRUE(clicks.log.empty());
+    EXPECT_EQ(ShortCutToText(ShortCut(win::VK_DELETE, ssShift | ssCtrl)), "Shift+Ctrl+Del");
+    EXPECT_EQ(TextToShortCut("ctrl+f5"), ShortCut(win::VK_F5, ssCtrl));
+    EXPECT_EQ(StripHotkey("&Save && E&xit"), "Save & Exit");
+}
+
+TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEvents) {
+    struct Draw : TObject {
+        int measured = 0;
+        int drawn = 0;
+        bool selectedSeen = false;
+        void Measure(TObject*, TCanvas* c, int& w, int& h) {
+            ++measured;
+            EXPECT_NE(c->HandleAllocated(), nullptr);
+            w = 150;
+            h = 33;
+        }
+        void Paint(TObject*, TCanvas* c, win::RECT r, bool selected) {
+            ++drawn;
+            if (selected) selectedSeen = true;
+            c->Brush()->SetColor(clRed);
+            c->FillRect(r);
+        }
+    } d;
+    copyItem->OnMeasureItem = TMenuMeasureItemEvent(&d, &Draw::Measure);
+    copyItem->OnDrawItem = TMenuDrawItemEvent(&d, &Draw::Paint);
+    Script script;
+    int height = 0;
+    script.Then([&] {
+        win::RECT r = PopupItem(popup->Handle(), 0);
+        height = r.bottom - r.top;
+        win::presenter::MouseMove(Center(r));
+    });
+    script.Then([] { Key(win::VK_ESCAPE); });
+    popup->Popup(300, 300);
+    Process();
+    EXPECT_EQ(d.measured, 1);
+    EXPECT_EQ(height, 33);
+    EXPECT_GE(d.drawn, 1);
+    EXPECT_TRUE(d.selectedSeen);
+}
+
+}  // namespace
+}  // namespace qorvel::test
