@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/thread.h"
 #include "framework/vcl/menus.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/menu.h"
@@ -62,6 +63,23 @@ static DWORD& MainThreadId() {
     return id;
 }
 
+namespace {
+
+// Hands calls that worker threads queue (TThread::Synchronize and Queue) to the GUI thread's loop.
+class TThreadCallWaker : public TObject {
+public:
+    void Wake(TObject*) { WakeMainThread(); }
+};
+
+void ConnectThreadCalls() {
+    static TThreadCallWaker waker;
+    SetMainThreadID(std::this_thread::get_id());
+    SetSynchronizeHooks([] { return CheckSynchronize(0); },
+                        [](std::function<void()>) { SetWakeMainThread(TNotifyEvent(&waker, &TThreadCallWaker::Wake)); });
+}
+
+}  // namespace
+
 void InitApplicationObjects() {
     static bool done = false;
     if (done) return;
@@ -69,6 +87,7 @@ void InitApplicationObjects() {
     MainThreadId() = GetCurrentThreadId();
     WakeMessage();
     RegisterVisualClasses();
+    ConnectThreadCalls();
     Application = new TApplication(nullptr);
     Screen = new TScreen(nullptr);
 }
