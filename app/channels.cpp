@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/cp1251.h"
+#include "framework/rtl/sysutils.h"
 #include "app/state.h"
 
 namespace app {
@@ -112,11 +112,11 @@ TDZORec DefaultDZO(int position) {
 std::string GetFactoryNumber(const TPPPParams& ppp) {
     const char* begin = ppp.FactoryNumber;
     const char* end = std::find(begin, begin + sizeof(ppp.FactoryNumber), '\0');
-    return Cp1251ToUtf8(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    return fw::Cp1251ToUtf8(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 void SetFactoryNumber(TPPPParams& ppp, std::string_view utf8) {
-    std::string bytes = Utf8ToCp1251(utf8);  // one byte per character
+    std::string bytes = fw::Utf8ToCp1251(utf8);  // one byte per character
     // A NUL inside the text would end it early anyway; keep what precedes it.
     bytes.resize(std::min(bytes.find('\0'), bytes.size()));
     if (bytes.size() > 5) bytes.resize(5);

@@ -16,7 +16,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/cp1251.h"
+#include "framework/rtl/sysutils.h"
 #include "app/state.h"
 
 namespace {
@@ -179,14 +179,14 @@ TEST(Cp1251, AgreesWithPythonsCodec) {
     ::unlink(path);
     std::string upper;
     for (int b = 128; b < 256; ++b) upper.push_back(static_cast<char>(b));
-    EXPECT_EQ(app::Cp1251ToUtf8(upper), expected);
+    EXPECT_EQ(fw::Cp1251ToUtf8(upper), expected);
     std::string back = upper;
     back[0x98 - 0x80] = '?';  // the one unassigned byte
-    EXPECT_EQ(app::Utf8ToCp1251(expected), back);
-    EXPECT_EQ(app::Utf8ToCp1251("ok\xC3"), "ok?");        // cut sequence
-    EXPECT_EQ(app::Utf8ToCp1251("\x80Я"), "?\xDF");       // stray continuation byte
-    EXPECT_EQ(app::Utf8ToCp1251("\xC0\xAF"), "?");       // overlong form
-    EXPECT_EQ(app::Utf8ToCp1251("\xF0\x9F\x98\x80!"), "?!");  // outside the code page
+    EXPECT_EQ(fw::Utf8ToCp1251(expected), back);
+    EXPECT_EQ(fw::Utf8ToCp1251("ok\xC3"), "ok?");        // cut sequence
+    EXPECT_EQ(fw::Utf8ToCp1251("\x80Я"), "?\xDF");       // stray continuation byte
+    EXPECT_EQ(fw::Utf8ToCp1251("\xC0\xAF"), "??");      // overlong form: each invalid byte
+    EXPECT_EQ(fw::Utf8ToCp1251("\xF0\x9F\x98\x80!"), "?!");  // outside the code page
 }
 
 class ConfigurationFileTest : public ::testing::Test {
