@@ -1,0 +1,121 @@
+// The library's user-visible texts, shared constants and global switches.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/sys/wintypes.h"
+#include "skin/core/messages.h"
+
+namespace fw {
+class TImageList;
+}
+
+namespace skin {
+
+// Texts, filled at start-up from the program's string table (a translated table changes them).
+extern std::string mvs_MsgDlgOK;
+extern std::string mvs_MsgDlgCancel;
+extern std::string mvs_MsgDlgHelp;
+extern std::string mvs_RestoreStr;
+extern std::string mvs_MoveStr;
+extern std::string mvs_SizeStr;
+extern std::string mvs_MinimizeStr;
+extern std::string mvs_MaximizeStr;
+extern std::string mvs_CloseStr;
+extern std::string mvs_FileOpen;
+extern std::string mvs_AvailSkins;
+extern std::string mvs_InternalSkin;
+extern std::string mvs_ErrorSettingCount;
+extern std::string mvs_ListBoxMustBeVirtual;
+extern std::string mvs_ColorDlgAdd;
+extern std::string mvs_ColorDlgDefine;
+extern std::string mvs_ColorDlgMainPal;
+extern std::string mvs_ColorDlgAddPal;
+extern std::string mvs_ColorDlgTitle;
+extern std::string mvs_ColorDlgRed;
+extern std::string mvs_ColorDlgGreen;
+extern std::string mvs_ColorDlgBlue;
+extern std::string mvs_ColorDlgDecimal;
+extern std::string mvs_ColorDlgHex;
+extern std::string mvs_FrameAdapterError1;
+extern std::string mvs_HintDsgnTitle;
+extern std::string mvs_HintDsgnPreserved;
+extern std::string mvs_HintDsgnStyle;
+extern std::string mvs_HintDsgnBevelWidth;
+extern std::string mvs_Blur;
+extern std::string mvs_HintDsgnArrowLength;
+extern std::string mvs_HintDsgnHorizMargin;
+extern std::string mvs_HintDsgnVertMargin;
+extern std::string mvs_HintDsgnRadius;
+extern std::string mvs_HintDsgnMaxWidth;
+extern std::string mvs_HintDsgnPauseHide;
+extern std::string mvs_Percent;
+extern std::string mvs_HintDsgnOffset;
+extern std::string mvs_HintDsgnTransparency;
+extern std::string mvs_HintDsgnNoPicture;
+extern std::string mvs_Font;
+extern std::string mvs_Texture;
+extern std::string mvs_HintDsgnLoad;
+extern std::string mvs_HintDsgnSave;
+extern std::string mvs_HintDsgnColor;
+extern std::string mvs_HintDsgnBorderTop;
+extern std::string mvs_HintDsgnBorderBottom;
+extern std::string mvs_Shadow;
+extern std::string mvs_Background;
+extern std::string mvs_Gradient;
+extern std::string mvs_PreviewHint;
+extern std::string mvs_Root;
+extern std::string mvs_SelectDir;
+extern std::string mvs_Create;
+extern std::string mvs_DirWithSkins;
+extern std::string mvs_SelectSkinTitle;
+extern std::string mvs_SkinPreview;
+
+// String-table ids of the texts that come through the library's resource strings.
+constexpr int s_Root = 65520;
+constexpr int s_DirWithSkins = 65521;
+constexpr int s_SelectSkinTitle = 65522;
+constexpr int s_SkinPreview = 65523;
+
+// One text of the table: its string-table id and the variable it fills.
+struct TLibraryText {
+    int Id;
+    std::string* Text;
+};
+// The 57 texts in the order they are loaded.
+const std::array<TLibraryText, 57>& LibraryTexts();
+
+// The cache information used when a window has no parent to paint from.
+extern TCacheInfo EmptyCI;
+// Marks the absence of a colour in cache information; the transparent colour of skin images.
+extern win::COLORREF sFuchsia;
+// The length of a scroll-bar arrow button.
+extern int mvScrollBtnLength;
+extern std::array<std::string, 2> sBoolArray;
+// The shell's system image lists (null until InitShellImageLists).
+extern fw::TImageList* LargeShellImages;
+extern fw::TImageList* SmallShellImages;
+
+// Global switches.
+extern win::HWND mvPreviewHandle;
+extern bool mvPreviewNeeded;
+extern bool mvSkinPreviewUpdating;
+extern bool ShowHintStored;
+extern bool FadingForbidden;
+extern int mvAnimCount;
+extern bool x64woAero;
+extern bool fGlobalFlag;
+extern bool StdTransparency;
+extern bool mv_KeepOwnFont;
+extern bool mv_ChangeThumbPreviews;
+extern bool MouseForbidden;
+extern bool DrawSkinnedMDIWall;
+extern bool DrawSkinnedMDIScrolls;
+extern bool mvOldGlyphsOrder;
+
+// Start-up and shutdown of the constants (guarded: each runs once).
+void ConstStartup();
+void ConstShutdown();
+
+}  // namespace skin

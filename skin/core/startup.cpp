@@ -1,0 +1,118 @@
+#include "skin/core/startup.h"
+
+#include <memory>
+
+#include "framework/rtl/streams.h"
+#include "framework/rtl/sysutils.h"
+#include "platform/sys/resources.h"
+#include "skin/core/consts.h"
+#include "skin/core/message_dlg.h"
+#include "skin/core/utils.h"
+#include "skin/graphics/gradients.h"
+#include "skin/graphics/png_graphic.h"
+
+namespace skin {
+
+TOSVersionInfo OSVersionInfo;
+bool IsNT = false;
+TPNGGraphic* BuiltInShadowA = nullptr;
+TPNGGraphic* BuiltInShadowI = nullptr;
+
+namespace {
+
+int g_libraryStartCount = 0;
+int g_skinManagerStartCount = 0;
+
+// ---------------------------------------------------------------------------------------------
+// Call points of units that are not part of the library's core. Each is connected here once its
+// module exists; until then it does nothing.
+
+// Graphics units: the optional gradient entry; the layered-window entries and the check-box glyph
+// size join here once their module exists.
+void GraphicsUnitStartup() { GradientUnitStartup(); }
+void GraphicsUnitShutdown() { GradientUnitShutdown(); }
+// One of the library's PNG resources as an image; null when it is missing or cannot be decoded
+// (forms then simply have no built-in shadow).
+TPNGGraphic* DecodePngResource(const char* name) {
+    try {
+        fw::TResourceStream stream(win::ProgramInstance(), name, win::RT_RCDATA);
+        auto image = std::make_unique<TPNGGraphic>();
+        image->LoadFromStream(&stream);
+        return image.release();
+    } catch (const fw::Exception&) {
+        return nullptr;
+    }
+}
+
+void DecodeBuiltInShadows() {
+    BuiltInShadowA = DecodePngResource("MVSHDA");
+    BuiltInShadowI = DecodePngResource("MVSHDI");
+}
+
+void FreeBuiltInShadows() {
+    delete BuiltInShadowA;
+    delete BuiltInShadowI;
+    BuiltInShadowA = nullptr;
+    BuiltInShadowI = nullptr;
+}
+
+// Skinned standard controls: the PNG glyph lists and the class-name skip list.
+void GlyphListsStartup() {}
+// Compound controls: the calendar and calculator texts.
+void CalendarTextsStartup() {}
+void CalculatorTextsStartup() {}
+
+
+// ---------------------------------------------------------------------------------------------
+
+void FillVersionInfo() {
+    // The platform stands in for the NT family of the desktop platform, version 6.1.
+    OSVersionInfo = TOSVersionInfo{};
+    OSVersionInfo.dwMajorVersion = 6;
+    OSVersionInfo.dwMinorVersion = 1;
+    OSVersionInfo.dwBuildNumber = 7601;
+    OSVersionInfo.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    IsNT = OSVersionInfo.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+void SkinManagerStartup() {
+    if (g_skinManagerStartCount++ != 0) return;
+    FillVersionInfo();
+    DecodeBuiltInShadows();
+    for (int i = 1; i <= fw::ParamCount(); ++i) {
+        if (fw::AnsiLowerCase(fw::ParamStr(i)) == "/mvver") {
+            sShowMessage(sLibraryVersion);
+            break;
+        }
+    }
+}
+
+void SkinManagerShutdown() {
+    if (g_skinManagerStartCount == 0 || --g_skinManagerStartCount != 0) return;
+    FreeBuiltInShadows();
+}
+
+}  // namespace
+
+void SkinLibraryStartup() {
+    if (g_libraryStartCount++ != 0) return;
+    UtilsStartup();
+    ConstStartup();
+    GraphicsUnitStartup();
+    SkinManagerStartup();
+    GlyphListsStartup();
+    CalendarTextsStartup();
+    CalculatorTextsStartup();
+    PNGUnitStartup();  // always last: registers the picture format "png"
+}
+
+void SkinLibraryShutdown() {
+    if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
+    PNGUnitShutdown();
+    SkinManagerShutdown();
+    GraphicsUnitShutdown();
+    ConstShutdown();
+    UtilsShutdown();
+}
+
+}  // namespace skin

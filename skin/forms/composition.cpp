@@ -1,0 +1,37 @@
+#include "skin/forms/composition.h"
+
+#include "platform/sys/optional_entries.h"
+
+namespace skin {
+
+win::HMODULE hDWMAPI = nullptr;
+
+namespace {
+using DwmIsCompositionEnabledFn = long (*)(win::BOOL* enabled);
+}
+
+void InitDwmApi() {
+    if (hDWMAPI == nullptr) hDWMAPI = win::LoadLibraryA("DWMAPI.DLL");
+}
+
+bool AeroIsEnabled() {
+    InitDwmApi();
+    if (hDWMAPI == nullptr) return false;
+    // Looked up on every call, so that an entry the platform withdraws is never called.
+    auto fn = reinterpret_cast<DwmIsCompositionEnabledFn>(win::GetProcAddress(hDWMAPI, "DwmIsCompositionEnabled"));
+    if (fn == nullptr) return false;
+    win::BOOL enabled = win::FALSE;
+    if (fn(&enabled) < 0) return false;
+    return enabled != win::FALSE;
+}
+
+bool ForbidSysAnimating() { return !AeroIsEnabled(); }
+
+void DoneDwmApi() {
+    if (hDWMAPI != nullptr) {
+        win::FreeLibrary(hDWMAPI);
+        hDWMAPI = nullptr;
+    }
+}
+
+}  // namespace skin

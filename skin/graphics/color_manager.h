@@ -1,0 +1,173 @@
+// Pixel conversion: turns rows of raw image samples (grey, indexed, RGB(A), BGR(A), CMYK, CIE L*a*b*,
+// YCbCr, PhotoYCC at 1 to 16 bits per sample) into bitmap scan lines, and builds the palettes of grey
+// and indexed bitmaps. The PNG reader owns one manager per image object.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "framework/rtl/sysutils.h"
+
+namespace skin {
+
+enum TColorScheme : std::uint8_t {
+    csUnknown,
+    csIndexed,
+    csG,
+    csGA,
+    csRGB,
+    csRGBA,
+    csBGR,
+    csBGRA,
+    csCMY,
+    csCMYK,
+    csCIELab,
+    csYCbCr,
+    csPhotoYCC
+};
+
+// Conversion options, one bit each (a set in one byte).
+using TConvertOptions = std::uint8_t;
+inline constexpr TConvertOptions coAlpha = 0x01;
+inline constexpr TConvertOptions coApplyGamma = 0x02;
+inline constexpr TConvertOptions coNeedByteSwap = 0x04;
+inline constexpr TConvertOptions coLabByteRange = 0x08;
+inline constexpr TConvertOptions coLabChromaOffset = 0x10;
+
+enum TRawPaletteFormat : std::uint8_t {
+    pfInterlaced8Triple,
+    pfInterlaced8Quad,
+    pfPlane8Triple,
+    pfPlane8Quad,
+    pfInterlaced16Triple,
+    pfInterlaced16Quad,
+    pfPlane16Triple,
+    pfPlane16Quad
+};
+
+// The bitmap layout a side of the conversion corresponds to.
+enum class TRowPixelFormat : std::uint8_t { pf1bit, pf4bit, pf8bit, pf15bit, pf24bit, pf32bit, pfCustom };
+
+// One palette entry (red, green, blue, flags) as a logical palette holds it.
+struct TPaletteEntry {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+    std::uint8_t Flags = 0;
+    friend bool operator==(const TPaletteEntry&, const TPaletteEntry&) = default;
+};
+using TPaletteData = std::vector<TPaletteEntry>;
+
+// Raised for every conversion failure; carries the conversion's own text.
+class EColorConversionError : public fw::Exception {
+    FW_CLASS(EColorConversionError, fw::Exception)
+public:
+    using Exception::Exception;
+};
+
+// (a * b) div c on 16-bit values with a 32-bit product; 0 when c is 0.
+constexpr std::uint16_t MulDiv16(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    return c == 0 ? 0 : static_cast<std::uint16_t>((a * b) / c);
+}
+constexpr std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+// Source rows: one pointer for interleaved samples, one per plane otherwise.
+using TSourceRows = std::initializer_list<const std::uint8_t*>;
+
+class TColorManager {
+public:
+    TColorManager();
+
+    void SetSourceBitsPerSample(std::uint8_t value);
+    void SetTargetBitsPerSample(std::uint8_t value);
+    void SetSourceSamplesPerPixel(std::uint8_t value);
+    void SetTargetSamplesPerPixel(std::uint8_t value);
+    void SetSourceColorScheme(TColorScheme value);
+    void SetTargetColorScheme(TColorScheme value);
+    std::uint8_t SourceBitsPerSample() const { return sourceBPS_; }
+    std::uint8_t TargetBitsPerSample() const { return targetBPS_; }
+    std::uint8_t SourceSamplesPerPixel() const { return sourceSPP_; }
+    std::uint8_t TargetSamplesPerPixel() const { return targetSPP_; }
+    TColorScheme SourceColorScheme() const { return sourceScheme_; }
+    TColorScheme TargetColorScheme() const { return targetScheme_; }
+
+    // Options are plain fields; the converters read them on every row.
+    TConvertOptions SourceOptions = 0;
+    TConvertOptions TargetOptions = 0;
+
+    void SetGamma(float fileGamma, float displayGamma);
+    float MainGamma() const { return mainGamma_; }
+    float DisplayGamma() const { return displayGamma_; }
+    const std::array<std::uint8_t, 256>& GammaTable() const { return gammaTable_; }
+
+    void SetYCbCrCoefficients(float red, float green, float blue);
+
+    // Converts Count target pixels; pixels whose bit in the rotating Mask is 0 are left alone.
+    void ConvertRow(TSourceRows source, std::uint8_t* target, std::uint32_t count, std::uint8_t mask);
+    void ConvertRow(const std::uint8_t* const* source, std::size_t planes, std::uint8_t* target, std::uint32_t count,
+                    std::uint8_t mask);
+
+    // Index 0: the source side, otherwise the target side.
+    TRowPixelFormat GetPixelFormat(int index) const;
+
+    TPaletteData CreateGrayscalePalette(bool inverted) const;
+    TPaletteData CreateColorPalette(TSourceRows data, TRawPaletteFormat format, std::uint32_t count,
+                                    bool blueFirst) const;
+
+    [[noreturn]] static void Error(const std::string& text);
+
+private:
+    using Converter = void (TColorManager::*)(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                                              std::uint8_t);
+
+    void PrepareConversion();
+    void CreateYCbCrLookup();
+
+    void RowConvertIndexed8(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertIndexedBoth16(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertIndexedSource16(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                                   std::uint8_t);
+    void RowConvertIndexedTarget16(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                                   std::uint8_t);
+    void RowConvertGray(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertRGB2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertRGB2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertBGR2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertBGR2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertCMYK2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertCMYK2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertCIELAB2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertCIELAB2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertYCbCr2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertYCbCr2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertPhotoYCC2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertPhotoYCC2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+
+    // Shared bodies of the converter families.
+    void ConvertRGBFamily(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t,
+                          bool sourceBGR, bool targetBGR);
+    enum class ThreeChannel { CMYK, Lab, YCC };
+    void ConvertThreeChannel(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t,
+                             ThreeChannel kind, bool targetBGR);
+
+    bool changed_ = true;
+    std::uint8_t sourceBPS_ = 8;
+    std::uint8_t targetBPS_ = 8;
+    std::uint8_t sourceSPP_ = 3;
+    std::uint8_t targetSPP_ = 3;
+    float mainGamma_ = 1.0f;
+    float displayGamma_ = 2.2f;
+    std::array<std::uint8_t, 256> gammaTable_{};
+    float yCbCrCoefficients_[3] = {0.299f, 0.587f, 0.114f};
+    std::uint8_t hSubsampling_ = 1;
+    std::uint8_t vSubsampling_ = 1;
+    std::vector<std::int32_t> crToRed_, cbToBlue_, crToGreen_, cbToGreen_;
+    TColorScheme sourceScheme_ = csRGB;
+    TColorScheme targetScheme_ = csBGR;
+    Converter converter_ = nullptr;
+};
+
+}  // namespace skin

@@ -1,0 +1,103 @@
+#include "skin/graphics/fast32.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/graphics/graphics.h"
+
+namespace skin {
+
+namespace {
+
+std::uint8_t* Line(fw::TBitmap* bitmap, int row) { return static_cast<std::uint8_t*>(bitmap->ScanLine(row)); }
+
+}  // namespace
+
+void FillLongword(void* destination, int count, std::uint32_t value) {
+    auto* p = static_cast<std::uint8_t*>(destination);
+    for (int i = 0; i < count; ++i, p += 4)
+        std::memcpy(p, &value, 4);
+}
+
+bool TmvFast32::Attach(fw::TBitmap* bitmap) {
+    if (bitmap == nullptr || bitmap->Width() < 2 || bitmap->Height() < 2) {
+        width_ = 0;
+        return false;
+    }
+    bitmap_ = bitmap;
+    width_ = bitmap->Width();
+    height_ = bitmap->Height();
+    if (bitmap->PixelFormat() != fw::pf32bit)
+        throw EAssertionFailed("Bitmap format is not supported");
+    line0_ = Line(bitmap, 0);
+    step_ = Line(bitmap, 1) - line0_;
+    return true;
+}
+
+void TmvFast32::FillBitmap(std::uint32_t& color) {
+    color |= 0xFF000000u;
+    for (int y = 0; y < height_; ++y)
+        FillLongword(PixelAddress(0, y), width_, color);
+}
+
+void TmvFast32::FillRect(const win::RECT& r, std::uint32_t& color) {
+    color |= 0xFF000000u;
+    for (int y = r.top; y < r.bottom; ++y)
+        FillLongword(PixelAddress(r.left, y), r.right - r.left, color);
+}
+
+TsColor TmvFast32::GetPixel(int x, int y) const {
+    const std::uint8_t* p = PixelAddress(x, y);
+    return TsColor{p[2], p[1], p[0], p[3]};
+}
+
+void TmvFast32::SetPixel(int x, int y, TsColor color) {
+    std::uint8_t* p = PixelAddress(x, y);
+    p[0] = color.B;
+    p[1] = color.G;
+    p[2] = color.R;
+    p[3] = color.A;
+}
+
+bool TmvFastSum32::Attach(fw::TBitmap* source, fw::TBitmap* destination) {
+    if (source == nullptr || destination == nullptr || source->Height() < 2 || destination->Height() < 2 ||
+        source->Width() < 2 || destination->Width() < 2)
+        return false;
+    source_ = source;
+    destination_ = destination;
+    width_ = std::min(source->Width(), destination->Width());
+    height_ = std::min(source->Height(), destination->Height());
+    sourceLine0_ = Line(source, 0);
+    sourceStep_ = Line(source, 1) - sourceLine0_;
+    destinationLine0_ = Line(destination, 0);
+    destinationStep_ = Line(destination, 1) - destinationLine0_;
+    return true;
+}
+
+namespace {
+inline std::uint8_t SumByte(unsigned d, unsigned s, unsigned w) {
+    return static_cast<std::uint8_t>((d * w + s * (255 - w) + 127) >> 8);
+}
+}  // namespace
+
+void TmvFastSum32::BlendBitmaps() {
+    for (int y = height_ - 1; y >= 0; --y) {
+        std::uint8_t* d = destinationLine0_ + y * destinationStep_;
+        const std::uint8_t* s = sourceLine0_ + y * sourceStep_;
+        for (int i = 0; i < width_ * 4; ++i)
+            d[i] = SumByte(d[i], s[i], Weight);
+    }
+}
+
+void TmvFastSum32::BlendBitmapsRect() {
+    for (int y = DestRect.bottom - 1; y >= DestRect.top; --y) {
+        std::uint8_t* d = destinationLine0_ + y * destinationStep_;
+        const int sy = SrcRect.bottom - DestRect.bottom + y;
+        const std::uint8_t* s = sourceLine0_ + sy * sourceStep_;
+        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(SrcRect.left - DestRect.left) * 4;
+        for (std::ptrdiff_t i = DestRect.right * 4 - 1; i >= DestRect.left * 4; --i)
+            d[i] = SumByte(d[i], s[i + shift], Weight);
+    }
+}
+
+}  // namespace skin

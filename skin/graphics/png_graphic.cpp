@@ -1,0 +1,298 @@
+#include "skin/graphics/png_graphic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "framework/rtl/streams.h"
+#include "platform/gdi/gdi.h"
+#include "skin/core/consts.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/fast32.h"
+#include "skin/graphics/fills.h"
+
+namespace skin {
+
+bool UseMVPng = true;
+
+namespace {
+
+int g_pngUnitStartCount = 0;
+
+// A framework stream as the reader's byte source.
+class TStreamSource final : public TPNGSource {
+public:
+    explicit TStreamSource(fw::TStream* stream) : stream_(stream) {}
+    void ReadBuffer(void* buffer, std::size_t count) override {
+        stream_->ReadBuffer(buffer, static_cast<std::int64_t>(count));
+    }
+    std::int64_t Position() const override { return stream_->Position(); }
+    void SetPosition(std::int64_t position) override { stream_->SetPosition(position); }
+    std::int64_t Size() const override { return stream_->Size(); }
+
+private:
+    fw::TStream* stream_;
+};
+
+int BitCount(TPNGPixelFormat format) {
+    switch (format) {
+        case TPNGPixelFormat::pf1bit:
+            return 1;
+        case TPNGPixelFormat::pf4bit:
+            return 4;
+        case TPNGPixelFormat::pf8bit:
+            return 8;
+        case TPNGPixelFormat::pf24bit:
+            return 24;
+        default:
+            return 32;
+    }
+}
+
+// Moves a decoded image into the bitmap.
+void ApplyImage(fw::TBitmap& bitmap, TPNGMemoryImage& image) {
+    fw::codec::DibImage dib;
+    dib.width = image.Width;
+    dib.height = image.Height;
+    dib.bitCount = BitCount(image.Format);
+    if (dib.bitCount <= 8) {
+        dib.palette.resize(std::size_t{1} << dib.bitCount);
+        for (std::size_t i = 0; i < image.Palette.size() && i < dib.palette.size(); ++i) {
+            const TPaletteEntry& e = image.Palette[i];
+            dib.palette[i] = fw::codec::PaletteEntry{e.Blue, e.Green, e.Red, 0};
+        }
+    }
+    if (image.Stride == dib.Stride() && image.Pixels.size() == dib.Stride() * static_cast<std::size_t>(dib.height))
+        dib.bits = std::move(image.Pixels);
+    else
+        dib.bits.assign(dib.Stride() * static_cast<std::size_t>(dib.height), 0);
+    bitmap.FromDib(dib);
+    if (image.TransparentColor != clNonePNG) {
+        bitmap.SetTransparentColor(image.TransparentColor);
+        bitmap.SetTransparent(true);
+    }
+}
+
+std::uint8_t* Row(fw::TBitmap* bitmap, int y) { return static_cast<std::uint8_t*>(bitmap->ScanLine(y)); }
+
+// A smoothing (area-averaging) stretch of an 8-bit plane of sw x sh into dw x dh.
+void StretchPlane(fw::TBitmap* source, fw::TBitmap* target) {
+    const int sw = source->Width(), sh = source->Height(), dw = target->Width(), dh = target->Height();
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
+        return;
+    // Horizontal pass into doubles, then vertical pass into the target.
+    std::vector<double> horizontal(static_cast<std::size_t>(dw) * sh);
+    const double fx = static_cast<double>(sw) / dw, fy = static_cast<double>(sh) / dh;
+    for (int y = 0; y < sh; ++y) {
+        const std::uint8_t* s = Row(source, y);
+        for (int x = 0; x < dw; ++x) {
+            const double a = x * fx, b = (x + 1) * fx;
+            double sum = 0;
+            for (int i = static_cast<int>(a); i < sw && i < b; ++i)
+                sum += s[i] * (std::min<double>(b, i + 1) - std::max<double>(a, i));
+            horizontal[static_cast<std::size_t>(y) * dw + x] = sum / (b - a);
+        }
+    }
+    for (int y = 0; y < dh; ++y) {
+        std::uint8_t* d = Row(target, y);
+        const double a = y * fy, b = (y + 1) * fy;
+        for (int x = 0; x < dw; ++x) {
+            double sum = 0;
+            for (int i = static_cast<int>(a); i < sh && i < b; ++i)
+                sum += horizontal[static_cast<std::size_t>(i) * dw + x] * (std::min<double>(b, i + 1) - std::max<double>(a, i));
+            d[x] = static_cast<std::uint8_t>(std::clamp(std::nearbyint(sum / (b - a)), 0.0, 255.0));
+        }
+    }
+}
+
+fw::TBitmap* CreateBmp8(int width, int height) {
+    auto* bitmap = new fw::TBitmap();
+    bitmap->SetPixelFormat(fw::pf8bit);
+    bitmap->SetSize(width, height);
+    return bitmap;
+}
+
+// A 1-bit mask (black = opaque, white = transparent) from a per-pixel predicate.
+template <class Transparent>
+std::unique_ptr<fw::TBitmap> MakeMask(int width, int height, Transparent transparent) {
+    fw::codec::DibImage dib;
+    dib.width = width;
+    dib.height = height;
+    dib.bitCount = 1;
+    dib.palette = {fw::codec::PaletteEntry{0, 0, 0, 0}, fw::codec::PaletteEntry{255, 255, 255, 0}};
+    dib.bits.assign(dib.Stride() * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (transparent(x, y))
+                dib.Row(y)[x / 8] = static_cast<std::uint8_t>(dib.Row(y)[x / 8] | (0x80 >> (x % 8)));
+    auto mask = std::make_unique<fw::TBitmap>();
+    mask->FromDib(dib);
+    return mask;
+}
+
+inline std::uint32_t PixelValue(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+}  // namespace
+
+TPNGGraphic::TPNGGraphic() = default;
+TPNGGraphic::~TPNGGraphic() = default;
+
+void TPNGGraphic::Assign(fw::TPersistent* source) {
+    if (auto* png = dynamic_cast<TPNGGraphic*>(source))
+        properties_ = png->properties_;
+    fw::TBitmap::Assign(source);
+}
+
+bool TPNGGraphic::CanLoad(fw::TStream* stream) {
+    if (!UseMVPng || stream == nullptr)
+        return false;
+    TStreamSource source(stream);
+    return TPNGReader::CanLoad(source);
+}
+
+bool TPNGGraphic::CanLoad(const std::string& fileName) {
+    if (!UseMVPng)
+        return false;
+    fw::TFileStream stream(fileName, fw::fmOpenRead | fw::fmShareDenyWrite);
+    return CanLoad(&stream);
+}
+
+bool TPNGGraphic::ReadImageProperties(fw::TStream* stream, unsigned imageIndex) {
+    TStreamSource source(stream);
+    const bool result = reader_.ReadImageProperties(source, imageIndex);
+    properties_ = reader_.ImageProperties();
+    return result;
+}
+
+void TPNGGraphic::LoadFromStream(fw::TStream* stream) {
+    fw::TBitmap::Assign(nullptr);
+    SetTransparent(false);
+    TStreamSource source(stream);
+    TPNGMemoryImage image;
+    try {
+        reader_.LoadFromStream(source, image);
+    } catch (...) {
+        // The image stays as far as it got.
+        properties_ = reader_.ImageProperties();
+        if (image.Width > 0)
+            ApplyImage(*this, image);
+        throw;
+    }
+    properties_ = reader_.ImageProperties();
+    ApplyImage(*this, image);
+}
+
+void TPNGGraphic::Draw(fw::TCanvas* canvas, const win::RECT& rect) {
+    if (PixelFormat() != fw::pf32bit || Empty()) {
+        fw::TBitmap::Draw(canvas, rect);
+        return;
+    }
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0 || canvas == nullptr)
+        return;
+    const int fullHeight = Reflected ? h + h / 2 : h;
+    std::unique_ptr<fw::TBitmap> b(CreateBmp32(w, fullHeight));
+    win::BitBlt(b->Canvas()->Handle(), 0, 0, w, fullHeight, canvas->Handle(), rect.left, rect.top, win::SRCCOPY);
+    const win::RECT area{0, 0, w, h};
+    if (Width() == w && Height() == h) {
+        CopyBmp32(area, area, b.get(), this, EmptyCI, false, fw::clNone, 0, Reflected);
+    } else {
+        // Colour and alpha are stretched separately: the colour as it is, the alpha smoothed.
+        std::unique_ptr<fw::TBitmap> colour(CreateBmp32(w, h));
+        win::HDC dc = colour->Canvas()->Handle();
+        const int oldMode = win::SetStretchBltMode(dc, win::COLORONCOLOR);
+        win::StretchBlt(dc, 0, 0, w, h, Canvas()->Handle(), 0, 0, Width(), Height(), win::SRCCOPY);
+        win::SetStretchBltMode(dc, oldMode);
+        std::unique_ptr<fw::TBitmap> alpha(CreateBmp8(Width(), Height()));
+        CopyChannel(this, alpha.get(), 3, true);
+        std::unique_ptr<fw::TBitmap> stretchedAlpha(CreateBmp8(w, h));
+        StretchPlane(alpha.get(), stretchedAlpha.get());
+        CopyChannel(colour.get(), stretchedAlpha.get(), 3, false);
+        CopyBmp32(area, area, b.get(), colour.get(), EmptyCI, false, fw::clNone, 0, false);
+    }
+    win::BitBlt(canvas->Handle(), rect.left, rect.top, w, fullHeight, b->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+}
+
+void UpdateTransPixels(fw::TBitmap* bitmap) {
+    if (bitmap == nullptr || bitmap->PixelFormat() != fw::pf32bit)
+        return;
+    TmvFast32 fast;
+    if (!fast.Attach(bitmap))
+        return;
+    for (int y = 0; y < fast.Height(); ++y)
+        for (int x = 0; x < fast.Width(); ++x) {
+            std::uint8_t* p = fast.PixelAddress(x, y);
+            if (PixelValue(p) == 0x00FFFFFFu)
+                std::memset(p, 0, 4);
+        }
+}
+
+win::HICON MakeIcon32(fw::TBitmap* bitmap, bool forceMask) {
+    if (bitmap == nullptr)
+        return nullptr;
+    const int w = bitmap->Width(), h = bitmap->Height();
+    std::unique_ptr<fw::TBitmap> mask;
+    if (bitmap->PixelFormat() != fw::pf32bit || forceMask) {
+        bitmap->SetPixelFormat(fw::pf32bit);
+        const std::uint32_t key = w > 0 && h > 0 ? PixelValue(Row(bitmap, 0)) : 0;
+        mask = MakeMask(w, h, [&](int x, int y) { return PixelValue(Row(bitmap, y) + 4 * x) == key; });
+    } else {
+        mask = MakeMask(w, h, [](int, int) { return false; });
+    }
+    win::ICONINFO info;
+    info.fIcon = win::TRUE;
+    info.hbmColor = bitmap->Handle();
+    info.hbmMask = mask->Handle();
+    return win::CreateIconIndirect(&info);
+}
+
+win::HICON MakeCompIcon(TPNGGraphic* image, fw::TColor color) {
+    if (image == nullptr)
+        return nullptr;
+    const int w = image->Width(), h = image->Height();
+    std::unique_ptr<fw::TBitmap> c(CreateBmp32(w, h));
+    c->Canvas()->Brush()->SetColor(color);
+    c->Canvas()->FillRect(win::RECT{0, 0, w, h});
+    image->Draw(c->Canvas(), win::RECT{0, 0, w, h});
+    if (image->PixelFormat() != fw::pf32bit) {
+        image->SetPixelFormat(fw::pf32bit);
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* p = Row(image, y);
+            for (int x = 0; x < w; ++x, p += 4)
+                p[3] = PixelValue(p) == 0x00FF00FFu ? 0 : 255;
+        }
+    }
+    std::unique_ptr<fw::TBitmap> mask;
+    TmvFast32 fi, fc;
+    if (fi.Attach(image) && fc.Attach(c.get())) {
+        for (int y = 0; y < h; ++y)
+            std::memcpy(fc.PixelAddress(0, y), fi.PixelAddress(0, y), static_cast<std::size_t>(w) * 4);
+        mask = MakeMask(w, h, [&](int x, int y) { return fi.PixelAddress(x, y)[3] == 0; });
+    } else {
+        mask = MakeMask(w, h, [](int, int) { return false; });
+    }
+    win::ICONINFO info;
+    info.fIcon = win::TRUE;
+    info.hbmColor = c->Handle();
+    info.hbmMask = mask->Handle();
+    return win::CreateIconIndirect(&info);
+}
+
+void PNGUnitStartup() {
+    if (g_pngUnitStartCount++ != 0)
+        return;
+    fw::TPicture::RegisterFileFormat<TPNGGraphic>("png", "Portable network graphics (Morvant)");
+}
+
+void PNGUnitShutdown() {
+    if (g_pngUnitStartCount == 0 || --g_pngUnitStartCount != 0)
+        return;
+    fw::TPicture::UnregisterGraphicClass<TPNGGraphic>();
+}
+
+}  // namespace skin
