@@ -14,7 +14,7 @@ packages=(
   # fonts with Cyrillic for the user interface
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   # test peers and oracles
-  xvfb xdotool x11-apps x11-utils imagemagick
+  xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick
   libmodbus-dev mbpoll socat
   libpixman-1-dev libpng-dev golang-1.19-src
   python3

@@ -2,6 +2,7 @@
 #include "framework/vcl/extctrls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/stdctrls.h"
 
 namespace fw {
 
@@ -10,6 +11,7 @@ void RegisterVisualClasses() {
     if (done) return;
     done = true;
     RegisterClasses<TForm, TFrame, TScrollBox, TTimer, TMainMenu, TPopupMenu, TMenuItem, TOpenDialog, TSaveDialog>();
+    RegisterStandardControlClasses();
 }
 
 }  // namespace fw

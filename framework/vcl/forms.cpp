@@ -71,14 +71,14 @@ public:
     void Wake(TObject*) { WakeMainThread(); }
 };
 
+}  // namespace
+
 void ConnectThreadCalls() {
     static TThreadCallWaker waker;
     SetMainThreadID(std::this_thread::get_id());
     SetSynchronizeHooks([] { return CheckSynchronize(0); },
                         [](std::function<void()>) { SetWakeMainThread(TNotifyEvent(&waker, &TThreadCallWaker::Wake)); });
 }
-
-}  // namespace
 
 void InitApplicationObjects() {
     static bool done = false;

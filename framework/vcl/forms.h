@@ -510,6 +510,9 @@ void InitApplicationObjects();
 // so that the main thread runs them soon. The application installs its wake-up for the
 // framework's thread class through SetWakeMainThread.
 void SetSynchronizeHooks(std::function<bool()> check, std::function<void(std::function<void()>)> setWake);
+// Connects the framework's worker threads (TThread::Synchronize and Queue) to the loop; done once by
+// InitApplicationObjects, and again after SetSynchronizeHooks replaced the connection.
+void ConnectThreadCalls();
 // Runs queued synchronised calls now (false when none ran).
 bool RunSynchronizedCalls();
 // Wakes the main thread from any thread (posts to the application window).

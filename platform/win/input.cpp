@@ -19,6 +19,7 @@ struct RawInput {
     bool down = false;
     int delta = 0;
     UINT vk = 0;
+    UINT scan = 0;
     UINT ch = 0;
 };
 
@@ -59,6 +60,8 @@ struct InputState {
     bool caretOn = false;
     UINT_PTR caretTimer = 0;
     std::vector<UINT> beeps;
+    presenter::KeyboardLayout layout;
+    std::function<void()> cursorListener;
 };
 
 InputState& S() {
@@ -360,7 +363,7 @@ void CookKey(const RawInput& e) {
     // Key up of the Alt key itself that began as a system key stays a system key.
     if (!e.down && (e.vk == VK_MENU || e.vk == VK_LMENU || e.vk == VK_RMENU)) sys = !ctrl;
     LPARAM lp = 1;
-    lp |= static_cast<LPARAM>((e.vk & 0xFF)) << 16;
+    lp |= static_cast<LPARAM>((e.scan & 0xFF)) << 16;
     if (alt) lp |= LPARAM{1} << 29;
     if (wasDown || !e.down) lp |= LPARAM{1} << 30;
     if (!e.down) lp |= LPARAM{1} << 31;
@@ -598,16 +601,23 @@ void MouseWheel(int delta, POINT screen) {
     WakeGuiQueue();
 }
 
-void Key(UINT vk, bool down) {
+void Key(UINT vk, bool down) { KeyWithScanCode(vk, down, vk); }
+
+void KeyWithScanCode(UINT vk, bool down, UINT scanCode) {
     InputState& s = S();
     SetKey(s.asyncKeys, vk, down);
     RawInput e;
     e.kind = RawKind::Key;
     e.vk = vk & 0xFF;
+    e.scan = scanCode & 0xFF;
     e.down = down;
     s.raw.push_back(e);
     WakeGuiQueue();
 }
+
+void SetKeyboardLayout(KeyboardLayout layout) { S().layout = std::move(layout); }
+
+void SetCursorListener(std::function<void()> listener) { S().cursorListener = std::move(listener); }
 
 void TypeText(const std::string& utf8) {
     InputState& s = S();
@@ -661,7 +671,18 @@ BOOL TranslateMessage(const MSG* msg) {
     UINT vk = static_cast<UINT>(msg->wParam);
     bool effectiveShift = shift;
     if (vk >= 'A' && vk <= 'Z' && caps) effectiveShift = !shift;
-    UINT ch = CharFor(vk, effectiveShift, ctrl && msg->message == WM_KEYDOWN);
+    UINT ch = 0;
+    std::optional<std::uint32_t> fromLayout;
+    if (s.layout && !ctrl) {
+        auto layout = s.layout;  // the layout may replace itself
+        UINT scan = static_cast<UINT>((static_cast<std::uintptr_t>(msg->lParam) >> 16) & 0xFF);
+        fromLayout = layout(vk, scan, s.keys);
+    }
+    if (fromLayout) {
+        ch = *fromLayout > 0x10FFFF || (*fromLayout >= 0xD800 && *fromLayout <= 0xDFFF) ? 0xFFFD : *fromLayout;
+    } else {
+        ch = CharFor(vk, effectiveShift, ctrl && msg->message == WM_KEYDOWN);
+    }
     if (!ch) return FALSE;
     PostMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, msg->lParam);
     return TRUE;
@@ -923,15 +944,30 @@ int CursorShape(HCURSOR cursor) {
     return 0;
 }
 
+namespace {
+void CursorChanged() {
+    if (S().cursorListener) {
+        auto listener = S().cursorListener;  // the listener may replace itself
+        listener();
+    }
+}
+}  // namespace
+
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR old = S().cursorShape;
     S().cursorShape = cursor;
+    if (old != cursor) CursorChanged();
     return old;
 }
 
 HCURSOR GetCursor() { return S().cursorShape; }
 
-int ShowCursor(BOOL show) { return show ? ++S().cursorShowCount : --S().cursorShowCount; }
+int ShowCursor(BOOL show) {
+    int before = S().cursorShowCount;
+    int after = show ? ++S().cursorShowCount : --S().cursorShowCount;
+    if ((before >= 0) != (after >= 0)) CursorChanged();
+    return after;
+}
 
 // ---- Caret -------------------------------------------------------------------------------------------------------
 

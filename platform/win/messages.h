@@ -326,6 +326,18 @@ constexpr UINT VK_F9 = 0x78;
 constexpr UINT VK_F10 = 0x79;
 constexpr UINT VK_F11 = 0x7A;
 constexpr UINT VK_F12 = 0x7B;
+constexpr UINT VK_F13 = 0x7C;
+constexpr UINT VK_F14 = 0x7D;
+constexpr UINT VK_F15 = 0x7E;
+constexpr UINT VK_F16 = 0x7F;
+constexpr UINT VK_F17 = 0x80;
+constexpr UINT VK_F18 = 0x81;
+constexpr UINT VK_F19 = 0x82;
+constexpr UINT VK_F20 = 0x83;
+constexpr UINT VK_F21 = 0x84;
+constexpr UINT VK_F22 = 0x85;
+constexpr UINT VK_F23 = 0x86;
+constexpr UINT VK_F24 = 0x87;
 constexpr UINT VK_NUMLOCK = 0x90;
 constexpr UINT VK_SCROLL = 0x91;
 constexpr UINT VK_LSHIFT = 0xA0;
@@ -345,5 +357,7 @@ constexpr UINT VK_OEM_4 = 0xDB;
 constexpr UINT VK_OEM_5 = 0xDC;
 constexpr UINT VK_OEM_6 = 0xDD;
 constexpr UINT VK_OEM_7 = 0xDE;
+// A character that no key of the keyboard produces: it arrives as WM_CHAR besides this key message.
+constexpr UINT VK_PACKET = 0xE7;
 
 }  // namespace win

@@ -1,8 +1,11 @@
 // The text clipboard and the monitor of the virtual screen.
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 
+#include "platform/gdi/system_table.h"
+#include "platform/gdi/surface_dc.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/win/internal.h"
 
@@ -99,33 +102,209 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 
 // ---- Monitors -----------------------------------------------------------------------------------------------
 
+namespace {
+
+struct MonitorState {
+    std::vector<MonitorDesc> list;  // empty: one monitor covering the whole screen
+    std::vector<std::uintptr_t> ids;
+    std::uintptr_t nextId = 0x1002;
+    bool metricsSaved = false;
+    std::vector<int> savedMetrics;
+};
+
+MonitorState& Mon() {
+    static MonitorState* m = new MonitorState;
+    return *m;
+}
+
+constexpr int kMonitorMetrics[] = {SM_CXSCREEN,        SM_CYSCREEN,        SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN,
+                                   SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN, SM_CMONITORS};
+
+struct Monitor {
+    HMONITOR handle = nullptr;
+    MonitorDesc desc;
+};
+
+std::vector<Monitor> Monitors() {
+    MonitorState& m = Mon();
+    std::vector<Monitor> out;
+    if (m.list.empty()) {
+        SIZE s = GetScreenSize();
+        out.push_back(Monitor{kMonitor, MonitorDesc{RECT{0, 0, s.cx, s.cy}, GetWorkArea()}});
+        return out;
+    }
+    for (std::size_t i = 0; i < m.list.size(); ++i)
+        out.push_back(Monitor{reinterpret_cast<HMONITOR>(m.ids[i]), m.list[i]});
+    return out;
+}
+
+std::int64_t Area(const RECT& r) {
+    if (detail::RectEmpty(r)) return 0;
+    return (std::int64_t{r.right} - r.left) * (std::int64_t{r.bottom} - r.top);
+}
+
+// The one-pixel rectangle at x, y (at the far edge of the coordinate range: that edge).
+RECT PixelAt(LONG x, LONG y) {
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();
+    if (x == kMax) --x;
+    if (y == kMax) --y;
+    return RECT{x, y, x + 1, y + 1};
+}
+
+// Squared distance between two rectangles in pixels (0 when they overlap); a point is a one-pixel
+// rectangle.
+double Distance2(const RECT& a, const RECT& b) {
+    // In 64 bits: the caller's rectangle may hold any values.
+    std::int64_t dx = std::max<std::int64_t>({0, std::int64_t{b.left} - (std::int64_t{a.right} - 1),
+                                              std::int64_t{a.left} - (std::int64_t{b.right} - 1)});
+    std::int64_t dy = std::max<std::int64_t>({0, std::int64_t{b.top} - (std::int64_t{a.bottom} - 1),
+                                              std::int64_t{a.top} - (std::int64_t{b.bottom} - 1)});
+    // The squares of distances up to 2^32 do not fit in 64 bits.
+    double x = static_cast<double>(dx), y = static_cast<double>(dy);
+    return x * x + y * y;
+}
+
+HMONITOR Fallback(const std::vector<Monitor>& mons, const RECT& r, DWORD flags) {
+    if (flags == MONITOR_DEFAULTTOPRIMARY) return mons.front().handle;
+    if (flags != MONITOR_DEFAULTTONEAREST) return nullptr;
+    const Monitor* best = &mons.front();
+    double bestD = Distance2(best->desc.monitor, r);
+    for (const Monitor& m : mons) {
+        double d = Distance2(m.desc.monitor, r);
+        if (d < bestD) {
+            best = &m;
+            bestD = d;
+        }
+    }
+    return best->handle;
+}
+
+}  // namespace
+
+void SetMonitors(const std::vector<MonitorDesc>& monitors) {
+    MonitorState& m = Mon();
+    std::vector<MonitorDesc> list;
+    for (MonitorDesc d : monitors) {
+        if (detail::RectEmpty(d.monitor)) continue;
+        RECT w;
+        if (!IntersectRect(&w, &d.work, &d.monitor)) w = d.monitor;
+        d.work = w;
+        list.push_back(d);
+    }
+    m.list = list;
+    m.ids.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        m.ids.push_back(m.nextId);
+        m.nextId += 4;
+    }
+    if (list.empty()) {
+        if (m.metricsSaved) {
+            for (std::size_t i = 0; i < std::size(kMonitorMetrics); ++i)
+                SetSystemMetricValue(kMonitorMetrics[i], m.savedMetrics[i]);
+            m.metricsSaved = false;
+        }
+        return;
+    }
+    if (!m.metricsSaved) {
+        SystemTable t = CurrentSystemTable();
+        m.savedMetrics.clear();
+        for (int idx : kMonitorMetrics) m.savedMetrics.push_back(t.metrics[static_cast<std::size_t>(idx)]);
+        m.metricsSaved = true;
+    }
+    RECT all = list.front().monitor;
+    for (const MonitorDesc& d : list) UnionRect(&all, &all, &d.monitor);
+    const RECT& primary = list.front().monitor;
+    SetSystemMetricValue(SM_CXSCREEN, primary.right - primary.left);
+    SetSystemMetricValue(SM_CYSCREEN, primary.bottom - primary.top);
+    SetSystemMetricValue(SM_XVIRTUALSCREEN, all.left);
+    SetSystemMetricValue(SM_YVIRTUALSCREEN, all.top);
+    SetSystemMetricValue(SM_CXVIRTUALSCREEN, all.right - all.left);
+    SetSystemMetricValue(SM_CYVIRTUALSCREEN, all.bottom - all.top);
+    SetSystemMetricValue(SM_CMONITORS, static_cast<int>(list.size()));
+    SetWorkArea(list.front().work);
+}
+
+std::vector<MonitorDesc> GetMonitors() {
+    std::vector<MonitorDesc> out;
+    for (const Monitor& m : Monitors()) out.push_back(m.desc);
+    return out;
+}
+
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags) {
-    SIZE s = GetScreenSize();
-    RECT r{0, 0, s.cx, s.cy};
-    if (PtInRect(&r, pt) || flags != MONITOR_DEFAULTTONULL) return kMonitor;
-    return nullptr;
+    std::vector<Monitor> mons = Monitors();
+    for (const Monitor& m : mons)
+        if (PtInRect(&m.desc.monitor, pt)) return m.handle;
+    return Fallback(mons, PixelAt(pt.x, pt.y), flags);
 }
 
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
     if (!rect) return nullptr;
-    SIZE s = GetScreenSize();
-    RECT scr{0, 0, s.cx, s.cy}, i;
-    if (IntersectRect(&i, rect, &scr) || flags != MONITOR_DEFAULTTONULL) return kMonitor;
-    return nullptr;
+    std::vector<Monitor> mons = Monitors();
+    // The monitor with the largest part of the rectangle; the first (primary) wins ties.
+    const Monitor* best = nullptr;
+    std::int64_t bestArea = 0;
+    for (const Monitor& m : mons) {
+        RECT i;
+        if (!IntersectRect(&i, rect, &m.desc.monitor)) continue;
+        if (Area(i) > bestArea) {
+            best = &m;
+            bestArea = Area(i);
+        }
+    }
+    if (best) return best->handle;
+    // An empty rectangle is measured as the pixel at its top-left corner.
+    RECT r = *rect;
+    if (r.right <= r.left || r.bottom <= r.top) r = PixelAt(r.left, r.top);
+    return Fallback(mons, r, flags);
 }
 
 HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
     RECT r;
-    if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : kMonitor;
+    if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : Monitors().front().handle;
     return MonitorFromRect(&r, flags);
 }
 
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
-    if (monitor != kMonitor || !info || info->cbSize < sizeof(MONITORINFO)) return FALSE;
-    SIZE s = GetScreenSize();
-    info->rcMonitor = RECT{0, 0, s.cx, s.cy};
-    info->rcWork = GetWorkArea();
-    info->dwFlags = MONITORINFOF_PRIMARY;
+    if (!monitor || !info || info->cbSize < sizeof(MONITORINFO)) return FALSE;
+    std::vector<Monitor> mons = Monitors();
+    for (std::size_t i = 0; i < mons.size(); ++i)
+        if (mons[i].handle == monitor) {
+            info->rcMonitor = mons[i].desc.monitor;
+            info->rcWork = mons[i].desc.work;
+            info->dwFlags = i == 0 ? MONITORINFOF_PRIMARY : 0;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data) {
+    if (!proc) return FALSE;
+    POINT origin{0, 0};
+    bool limited = clip != nullptr;
+    RECT limit = clip ? *clip : RECT{};
+    if (dc) {
+        // The DC's window on the screen, in its client coordinates.
+        HWND h = WindowFromDC(dc);
+        RECT wr;
+        if (!h || !GetWindowRect(h, &wr)) return FALSE;
+        POINT co{0, 0};
+        ClientToScreen(h, &co);
+        origin = co;
+        if (clip) {
+            RECT c = *clip;
+            OffsetRect(&c, co.x, co.y);
+            if (!IntersectRect(&limit, &c, &wr)) return TRUE;
+        } else {
+            limit = wr;
+        }
+        limited = true;
+    }
+    for (const Monitor& m : Monitors()) {
+        RECT r = m.desc.monitor;
+        if (limited && !IntersectRect(&r, &r, &limit)) continue;
+        OffsetRect(&r, -origin.x, -origin.y);
+        if (!proc(m.handle, dc, &r, data)) return FALSE;
+    }
     return TRUE;
 }
 

@@ -15,6 +15,9 @@ struct DCInfo {
     HWND hwnd = nullptr;
     bool paint = false;
     bool desktop = false;
+    // What the DC can draw on (its system clip), in the top-level surface's coordinates: releasing
+    // the DC marks only that part of the screen as changed.
+    Region reach;
 };
 
 std::unordered_map<std::uintptr_t, DCInfo>& DCs() {
@@ -222,7 +225,7 @@ bool FindPaintRec(HWND h, DWORD tid, HWND filter, bool inFilter, HWND* out) {
 }
 
 HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, const Region* extraIntersect,
-                 const Region* extraExclude) {
+                 const Region* extraExclude, Region* reach) {
     Wnd* top = TopLevelOf(w);
     if (!top) return nullptr;
     EnsureSurface(top);
@@ -240,6 +243,10 @@ HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, 
     HRGN clip = RegionToHrgn(vis);
     HDC dc = CreateSurfaceDC(top->surface, dev, clip);
     DeleteObject(clip);
+    if (reach) {
+        vis.Intersect(RECT{0, 0, top->surfaceW, top->surfaceH});
+        *reach = std::move(vis);
+    }
     return dc;
 }
 
@@ -372,9 +379,10 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
             excl = w->update;
         hasExcl = true;
     }
+    Region reach;
     HDC dc = MakeWindowDC(w, windowArea, clipChildren, clipSiblings, hasInter ? &inter : nullptr,
-                          hasExcl ? &excl : nullptr);
-    if (dc) DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{hwnd, false, false};
+                          hasExcl ? &excl : nullptr, &reach);
+    if (dc) DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{hwnd, false, false, std::move(reach)};
     return dc;
 }
 
@@ -386,7 +394,7 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     auto& m = DCs();
     auto it = m.find(reinterpret_cast<std::uintptr_t>(dc));
     if (it == m.end()) return 0;
-    DCInfo info = it->second;
+    DCInfo info = std::move(it->second);
     m.erase(it);
     if (info.desktop) {
         ReleaseDesktopDC(dc);
@@ -394,11 +402,18 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     }
     (void)hwnd;
     DeleteDC(dc);
-    if (Wnd* w = Find(info.hwnd)) MarkScreenDirty(WindowRectScreen(TopLevelOf(w)));
+    // Only what the DC could reach may have changed on the screen.
+    if (Wnd* w = Find(info.hwnd))
+        if (Wnd* top = TopLevelOf(w)) {
+            POINT o = WindowOriginOnScreen(top);
+            for (RECT r : info.reach.Rects()) MarkScreenDirty(RectOffset(r, o.x, o.y));
+        }
     return 1;
 }
 
-void detail::RegisterDesktopDC(HDC dc) { DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{GetDesktopWindow(), false, true}; }
+void detail::RegisterDesktopDC(HDC dc) {
+    DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{GetDesktopWindow(), false, true, Region{}};
+}
 
 HWND WindowFromDC(HDC dc) {
     auto it = DCs().find(reinterpret_cast<std::uintptr_t>(dc));
@@ -421,14 +436,16 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     w->needErase = false;
     w->inPaint = true;
     ++w->beginPaints;
-    HDC dc = MakeWindowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0, &area, nullptr);
+    Region reach;
+    HDC dc = MakeWindowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0, &area, nullptr,
+                          &reach);
     *ps = PAINTSTRUCT{};
     ps->hdc = dc;
     RECT b = area.Bounds();
     ps->rcPaint = RectOffset(b, -client.left, -client.top);
     if (area.Empty()) ps->rcPaint = RECT{};
     if (!dc) return nullptr;
-    DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{hwnd, true, false};
+    DCs()[reinterpret_cast<std::uintptr_t>(dc)] = DCInfo{hwnd, true, false, std::move(reach)};
     if (erase) {
         LRESULT erased = Send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         ps->fErase = erased ? FALSE : TRUE;

@@ -342,7 +342,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         MarkScreenDirty(WindowRectScreen(w));
     }
     if (!w->parent && sizeChanged) ReleaseSurface(w);
-    if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) NotifyWindowListChanged();
+    if (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
+        NotifyWindowListChanged();
+    } else if (!w->parent) {
+        // A presenter follows top-level geometry and stacking even where nothing on the screen changed.
+        RECT nowScreen = WindowRectScreen(w);
+        if (zChanged || !EqualRect(&nowScreen, &oldScreen)) NotifyWindowListChanged();
+    }
 
     // Activation of top-level windows.
     if (!(w->style & WS_CHILD)) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,23 @@ void MouseWheel(int delta, POINT screen);  // delta in WHEEL_DELTA units (120 = 
 void Key(UINT vk, bool down);
 // Text typed (UTF-8): each code point reaches the focus window as WM_CHAR.
 void TypeText(const std::string& utf8);
+// A key with the scan code the display gave it (bits 16..23 of the key messages' lParam; Key uses
+// the virtual key there). The keyboard layout below gets it back when the key is translated.
+void KeyWithScanCode(UINT vk, bool down, UINT scanCode);
+
+// The keyboard layout that TranslateMessage asks for the character of a key-down (not for Ctrl
+// chords, which make control characters): `vk` and `scanCode` name the key, `keyState` is the
+// keyboard state at the message (GetKeyboardState). Returning a code point types it (0: the key
+// types nothing); returning nothing leaves the key to the built-in US layout. So a national layout
+// keeps the Latin virtual keys of its letter keys and still types its own letters. One layout; an
+// empty function removes it.
+using KeyboardLayout = std::function<std::optional<std::uint32_t>(UINT vk, UINT scanCode, const BYTE* keyState)>;
+void SetKeyboardLayout(KeyboardLayout layout);
+
+// Called (on the GUI thread) when the cursor shape (SetCursor) or its visibility (ShowCursor
+// crossing zero) changes, so a presenter can show the new cursor. One listener; an empty function
+// removes it.
+void SetCursorListener(std::function<void()> listener);
 
 // Number of input events waiting in the queue.
 std::size_t PendingInput();

@@ -208,13 +208,85 @@ bool TryGet(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags) {
     return false;
 }
 
-// Blocks until something may be available: a post, input, a due timer or one of `fds`.
+// File descriptors that every wait of this thread watches besides the caller's own.
+struct WaitFdEntry {
+    int fd = -1;
+    std::function<void()> onReadable;
+    std::function<bool()> beforeWait;
+    bool removed = false;
+};
+
+std::vector<std::shared_ptr<WaitFdEntry>>& WaitFds() {
+    thread_local std::vector<std::shared_ptr<WaitFdEntry>> v;
+    return v;
+}
+
+void DropWaitFd(const std::shared_ptr<WaitFdEntry>& e) {
+    e->removed = true;
+    auto& v = WaitFds();
+    v.erase(std::remove(v.begin(), v.end(), e), v.end());
+}
+
+// Runs the before-wait callbacks; true when one of them did work.
+bool RunBeforeWait() {
+    std::vector<std::shared_ptr<WaitFdEntry>> list = WaitFds();  // callbacks may change the list
+    bool worked = false;
+    for (const auto& e : list)
+        if (!e->removed && e->beforeWait && e->beforeWait()) worked = true;
+    return worked;
+}
+
+// The poll set of one wait: the queue's wake-up, the caller's fds, then the watched fds.
+struct PollSet {
+    std::vector<pollfd> p;
+    std::size_t callerCount = 0;
+    std::vector<std::shared_ptr<WaitFdEntry>> extra;
+
+    PollSet(int wakeFd, const std::vector<int>& fds) : callerCount(fds.size()), extra(WaitFds()) {
+        p.push_back(pollfd{wakeFd, POLLIN, 0});
+        for (int fd : fds) p.push_back(pollfd{fd, POLLIN, 0});
+        for (const auto& e : extra) p.push_back(pollfd{e->fd, POLLIN, 0});
+    }
+
+    // After a poll that reported readiness: the index of a ready caller fd, or -1 when the queue was
+    // woken or a watched fd's callback ran (the caller looks at the queue again), or -2 for nothing.
+    int Handle(Queue& q) {
+        int result = -2;
+        if (p[0].revents) {
+            q.Drain();
+            result = -1;
+        }
+        for (std::size_t i = 0; i < callerCount; ++i)
+            if (p[1 + i].revents) return static_cast<int>(i);
+        for (std::size_t i = 0; i < extra.size(); ++i) {
+            short ev = p[1 + callerCount + i].revents;
+            if (!ev) continue;
+            const auto& e = extra[i];
+            if (e->removed) continue;
+            result = -1;
+            if (ev & POLLNVAL) {
+                DropWaitFd(e);  // closed behind our back: watching it would spin
+                continue;
+            }
+            std::function<void()> fn = e->onReadable;  // the callback may remove its own entry
+            if (fn) fn();
+        }
+        return result;
+    }
+};
+
+// Blocks until something may be available: a post, input, a due timer, one of `fds` or a watched fd.
 // Returns the index of a ready fd, or -1.
 int WaitForWork(const std::vector<int>& fds, std::uint64_t deadline, bool hasDeadline) {
     Queue& q = MyQueue();
     for (;;) {
         std::uint64_t now = clock::NowMs();
         std::uint64_t due = loop::NextTimerDueMs();
+        if (due && due <= now) return -1;
+        if (hasDeadline && deadline <= now) return -1;
+        if (RunBeforeWait()) return -1;
+        now = clock::NowMs();
+        due = loop::NextTimerDueMs();
         if (due && due <= now) return -1;
         if (hasDeadline && deadline <= now) return -1;
         std::uint64_t until = 0;
@@ -229,17 +301,11 @@ int WaitForWork(const std::vector<int>& fds, std::uint64_t deadline, bool hasDea
         }
         if (clock::IsManual()) {
             // Nothing on the real clock will move time: check fds without blocking first.
-            std::vector<pollfd> p;
-            p.push_back(pollfd{q.wakeFd, POLLIN, 0});
-            for (int fd : fds) p.push_back(pollfd{fd, POLLIN, 0});
-            int r = ::poll(p.data(), p.size(), 0);
+            PollSet ps(q.wakeFd, fds);
+            int r = ::poll(ps.p.data(), ps.p.size(), 0);
             if (r > 0) {
-                if (p[0].revents) {
-                    q.Drain();
-                    return -1;
-                }
-                for (std::size_t i = 1; i < p.size(); ++i)
-                    if (p[i].revents) return static_cast<int>(i - 1);
+                int h = ps.Handle(q);
+                if (h != -2) return h;
             }
             if (IdleHook()) {
                 IdleHook()();
@@ -250,28 +316,30 @@ int WaitForWork(const std::vector<int>& fds, std::uint64_t deadline, bool hasDea
                 return -1;
             }
             // Wait for another thread to post or an fd to fire.
-            int rr = ::poll(p.data(), p.size(), -1);
-            if (rr > 0 && p[0].revents) q.Drain();
-            if (rr > 0)
-                for (std::size_t i = 1; i < p.size(); ++i)
-                    if (p[i].revents) return static_cast<int>(i - 1);
+            int rr = ::poll(ps.p.data(), ps.p.size(), -1);
+            if (rr > 0) {
+                int h = ps.Handle(q);
+                return h == -2 ? -1 : h;
+            }
             return -1;
         }
         int timeout = -1;
         if (bounded) timeout = static_cast<int>(std::min<std::uint64_t>(until - now, 1000000));
-        std::vector<pollfd> p;
-        p.push_back(pollfd{q.wakeFd, POLLIN, 0});
-        for (int fd : fds) p.push_back(pollfd{fd, POLLIN, 0});
+        PollSet ps(q.wakeFd, fds);
         if (IdleHook() && timeout != 0) {
+            // Ready fds first: an idle hook that keeps the loop busy must not starve them.
+            if (::poll(ps.p.data(), ps.p.size(), 0) > 0) {
+                int h = ps.Handle(q);
+                if (h != -2) return h;
+            }
             IdleHook()();
             return -1;
         }
-        int r = ::poll(p.data(), p.size(), timeout);
+        int r = ::poll(ps.p.data(), ps.p.size(), timeout);
         if (r < 0 && errno == EINTR) continue;
         if (r > 0) {
-            if (p[0].revents) q.Drain();
-            for (std::size_t i = 1; i < p.size(); ++i)
-                if (p[i].revents) return static_cast<int>(i - 1);
+            int h = ps.Handle(q);
+            return h == -2 ? -1 : h;
         }
         return -1;
     }
@@ -472,8 +540,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WaitMessage() {
-    if (QueueHasWork(QS_ALLINPUT)) return TRUE;
-    WaitForWork({}, 0, false);
+    // Wake-ups that leave nothing to read (a watched fd whose events made no messages, a timer set
+    // for later) do not end the wait.
+    while (!QueueHasWork(QS_ALLINPUT)) WaitForWork({}, 0, false);
     return TRUE;
 }
 
@@ -647,6 +716,29 @@ std::uint64_t NextTimerDueMs() {
 }
 
 void SetIdleHook(std::function<void()> hook) { IdleHook() = std::move(hook); }
+
+void AddWaitFd(int fd, std::function<void()> onReadable) { AddWaitFd(fd, std::move(onReadable), nullptr); }
+
+void AddWaitFd(int fd, std::function<void()> onReadable, std::function<bool()> beforeWait) {
+    if (fd < 0) return;
+    RemoveWaitFd(fd);
+    auto e = std::make_shared<WaitFdEntry>();
+    e->fd = fd;
+    e->onReadable = std::move(onReadable);
+    e->beforeWait = std::move(beforeWait);
+    WaitFds().push_back(std::move(e));
+}
+
+bool RemoveWaitFd(int fd) {
+    auto& v = WaitFds();
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if ((*it)->fd == fd) {
+            (*it)->removed = true;
+            v.erase(it);
+            return true;
+        }
+    return false;
+}
 
 void PumpPending() {
     MSG m;

@@ -721,6 +721,7 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
     }
     ss.styleOld = old;
     ss.styleNew = index == GWL_STYLE ? w->style : w->exStyle;
+    if (!w->parent && ss.styleOld != ss.styleNew) NotifyWindowListChanged();
     Send(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(static_cast<std::intptr_t>(index)), reinterpret_cast<LPARAM>(&ss));
     return static_cast<LONG_PTR>(old);
 }
@@ -773,6 +774,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             for (Wnd* c = ow; c; c = Find(c->owner))
                 if (c == w) return 0;
             w->owner = ow ? ow->handle : nullptr;
+            if (!w->parent) NotifyWindowListChanged();
             return old;
         }
         case GWL_STYLE:
@@ -891,7 +893,10 @@ DWORD SetClassLong(HWND hwnd, int index, LONG value) {
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!Find(hwnd)) return FALSE;
-    return Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+    BOOL r = Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+    // A procedure that keeps the text itself still has a new title to show.
+    if (Wnd* w = Find(hwnd); w && !w->parent) NotifyWindowListChanged();
+    return r;
 }
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
@@ -922,6 +927,7 @@ LRESULT DefText(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
             w->text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
             // Only the caption shows the text: repaint the frame now, leave the client alone.
             if (HasCaption(w) && IsVisibleChain(w)) DoNcPaint(w, nullptr);
+            if (!w->parent) NotifyWindowListChanged();  // a presenter shows the title elsewhere too
             return TRUE;
         case WM_GETTEXT: {
             int n = 0;

@@ -545,6 +545,18 @@ std::uint64_t NextTimerDueMs();
 void SetIdleHook(std::function<void()> hook);
 // Dispatches everything that is ready now (posted, input, paint, due timers) without waiting.
 void PumpPending();
+// Extra file descriptors that every message wait of the calling thread watches (GetMessage,
+// WaitMessage, the modal loops, MsgWaitForFileDescriptors). When `fd` becomes readable (or reports
+// an error or hang-up) the wait calls `onReadable` on that thread and then looks at the queue again,
+// so whatever the callback posted or injected is read at once. `beforeWait`, when given, runs each
+// time a wait is about to block (a display connection flushes its output and handles events it has
+// already read there); returning true means it did work and the wait looks at the queue again
+// instead of blocking. Adding an fd that is already there replaces its callbacks. An fd that turns
+// out to be closed (POLLNVAL) is dropped. Callbacks may add or remove fds.
+void AddWaitFd(int fd, std::function<void()> onReadable);
+void AddWaitFd(int fd, std::function<void()> onReadable, std::function<bool()> beforeWait);
+// Stops watching `fd`; false when it was not watched.
+bool RemoveWaitFd(int fd);
 }  // namespace loop
 
 // ---- Timers --------------------------------------------------------------------------------------
@@ -813,6 +825,25 @@ HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
 inline BOOL GetMonitorInfoA(HMONITOR m, MONITORINFO* i) { return GetMonitorInfo(m, i); }
+using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC dc, RECT* rect, LPARAM data);
+// Calls `proc` for each monitor (primary first) that meets `clip` (screen coordinates; null: all),
+// with the monitor rectangle clipped to it. With a DC, only monitors under the DC's window are
+// given, in the DC's client coordinates. Stops when `proc` returns FALSE (and returns FALSE then).
+BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM data);
+
+// The screens of the display (set by the presenter): each monitor's rectangle and work area in
+// screen coordinates, the primary first. Monitor handles of an earlier list stop working. The
+// system metrics follow (SM_CMONITORS, the virtual screen SM_XVIRTUALSCREEN..SM_CYVIRTUALSCREEN
+// as the union of the monitors, SM_CXSCREEN/SM_CYSCREEN as the primary monitor) and the work
+// area (SPI_GETWORKAREA) becomes the primary's. Empty monitor rectangles are ignored; an empty
+// list returns to one monitor covering the whole screen. A work area outside its monitor is
+// clipped to it (the monitor itself when nothing is left).
+struct MonitorDesc {
+    RECT monitor;
+    RECT work;
+};
+void SetMonitors(const std::vector<MonitorDesc>& monitors);
+std::vector<MonitorDesc> GetMonitors();
 
 
 }  // namespace win

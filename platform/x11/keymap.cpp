@@ -190,6 +190,10 @@ std::uint32_t PlatformTranslation(UINT vk, bool shift, bool capsLock) {
 }
 
 KeyDelivery PlanKeyPress(UINT vk, const std::string& typed, bool shift, bool capsLock, bool ctrl, bool alt) {
+    return PlanKeyPressTranslated(vk, typed, vk ? PlatformTranslation(vk, shift, capsLock) : 0, ctrl, alt);
+}
+
+KeyDelivery PlanKeyPressTranslated(UINT vk, const std::string& typed, std::uint32_t translated, bool ctrl, bool alt) {
     KeyDelivery d;
     d.vk = vk;
     if (ctrl || alt) return d;  // chords: the key message alone (translation makes control characters)
@@ -205,7 +209,7 @@ KeyDelivery PlanKeyPress(UINT vk, const std::string& typed, bool shift, bool cap
         ++count;
     }
     if (count == 0) return d;
-    if (count == 1 && vk && PlatformTranslation(vk, shift, capsLock) == only) return d;
+    if (count == 1 && vk && translated == only) return d;
     d.vk = kVkPacket;
     d.text = text;
     return d;

@@ -11,7 +11,7 @@ namespace win::x11 {
 
 // The virtual key that carries a character which no key of the platform's keyboard produces
 // (Cyrillic letters, accented letters, input-method text): the character itself comes as WM_CHAR.
-constexpr UINT kVkPacket = 0xE7;
+constexpr UINT kVkPacket = VK_PACKET;
 
 // The virtual key of an X key symbol (0 when the symbol has none, e.g. a Cyrillic letter).
 // Letters map to 'A'..'Z' whatever their case; keypad symbols follow the Num Lock state the symbol
@@ -35,6 +35,9 @@ struct KeyDelivery {
 // `vk` is the key's virtual key (0 if none), `typed` the UTF-8 text the input method produced for
 // the press. Control and Alt chords keep their key message only (they type no text of their own).
 KeyDelivery PlanKeyPress(UINT vk, const std::string& typed, bool shift, bool capsLock, bool ctrl, bool alt);
+// The same with `translated`, the character that translating the key message will give (the
+// keyboard layout's character for the key, 0 for none): typed text equal to it needs no packet.
+KeyDelivery PlanKeyPressTranslated(UINT vk, const std::string& typed, std::uint32_t translated, bool ctrl, bool alt);
 
 // The X cursor-font glyph (XC_ number) for a platform cursor shape (an IDC_ number, 0 for an
 // unknown or custom cursor: the arrow).

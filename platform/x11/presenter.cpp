@@ -28,6 +28,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/gdi/surface_dc.h"
@@ -107,6 +108,7 @@ struct State {
     POINT pressPoint{};
     bool leftDown = false;
     std::map<unsigned int, UINT> heldKeys;  // keycode -> virtual key sent
+    std::map<unsigned int, unsigned int> keyGroups;  // keycode -> keyboard group at its last press
     HWND lastActive = nullptr;
     HWND focusWanted = nullptr;
     Window xFocus = 0;
@@ -115,6 +117,7 @@ struct State {
     std::map<unsigned int, Cursor> fontCursors;
     Cursor blankCursor = 0;
     Cursor currentCursor = 0;
+    bool cursorChanged = true;
     // Clipboard
     std::string clipText;
     bool clipOwned = false;
@@ -123,7 +126,7 @@ struct State {
     std::vector<RECT> monitors;
     bool listChanged = true;
     std::uint64_t eventsHandled = 0;
-    std::chrono::steady_clock::time_point lastReconcile{};
+    std::uint64_t eventsAtReconcile = 0;
 };
 
 State& G() {
@@ -196,6 +199,7 @@ void UpdateScreenFacts() {
     int w = DisplayWidth(g.dpy, g.screen), h = DisplayHeight(g.dpy, g.screen);
     SetScreenSize(w, h);
     RECT screen{0, 0, w, h};
+    RECT workBox = screen;
     std::vector<long> area = CardinalProperty(g.root, g.aWorkArea);
     if (area.size() >= 4) {
         std::size_t desk = 0;
@@ -206,7 +210,10 @@ void UpdateScreenFacts() {
                 static_cast<LONG>(area[desk * 4] + area[desk * 4 + 2]),
                 static_cast<LONG>(area[desk * 4 + 1] + area[desk * 4 + 3])};
         RECT clipped;
-        if (IntersectRect(&clipped, &wa, &screen)) SetWorkArea(clipped);
+        if (IntersectRect(&clipped, &wa, &screen)) {
+            SetWorkArea(clipped);
+            workBox = clipped;
+        }
     }
     g.monitors.clear();
     if (g.randrAvailable) {
@@ -234,6 +241,15 @@ void UpdateScreenFacts() {
         }
     }
     if (g.monitors.empty()) g.monitors.push_back(screen);
+    // Each monitor's work area is its part of the desktop's work area.
+    std::vector<MonitorDesc> descs;
+    for (const RECT& m : g.monitors) {
+        MonitorDesc d{m, m};
+        RECT part;
+        if (IntersectRect(&part, &m, &workBox)) d.work = part;
+        descs.push_back(d);
+    }
+    SetMonitors(descs);
 }
 
 // ---- Images ------------------------------------------------------------------------------------------------
@@ -778,8 +794,40 @@ POINT ScreenPoint(XWin* xw, int x, int y) {
 
 void ReleaseHeldKeys() {
     State& g = G();
-    for (auto& [code, vk] : g.heldKeys) presenter::Key(vk, false);
+    for (auto& [code, vk] : g.heldKeys) presenter::KeyWithScanCode(vk, false, code);
     g.heldKeys.clear();
+}
+
+// The character that `keycode` types in keyboard group `group` with Shift and Caps Lock as given
+// (0 for none).
+std::uint32_t LayoutCharacter(unsigned int keycode, unsigned int group, bool shift, bool caps) {
+    State& g = G();
+    XKeyEvent ev{};
+    ev.type = KeyPress;
+    ev.display = g.dpy;
+    ev.root = ev.window = g.root;
+    ev.keycode = keycode;
+    ev.state = (shift ? ShiftMask : 0u) | (caps ? LockMask : 0u) | ((group & 3u) << 13);
+    ev.same_screen = True;
+    KeySym ks = NoSymbol;
+    char buf[32];
+    XLookupString(&ev, buf, sizeof buf, &ks, nullptr);
+    return CodePointFromKeysym(ks);
+}
+
+// The keyboard layout behind TranslateMessage: the character of one of our keys (the scan code is
+// the X key code) in the group it was pressed in. Keys we did not send, keypad keys and keys that
+// type control characters are left to the built-in layout.
+std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, const BYTE* keyState) {
+    State& g = G();
+    if (!g.running || scanCode < 8 || !keyState) return std::nullopt;
+    auto code = static_cast<KeyCode>(scanCode);
+    if (VirtualKeyFromKeysym(XkbKeycodeToKeysym(g.dpy, code, 0, 0)) != vk) return std::nullopt;
+    auto it = g.keyGroups.find(scanCode);
+    unsigned int group = it == g.keyGroups.end() ? 0 : it->second;
+    std::uint32_t cp = LayoutCharacter(scanCode, group, (keyState[VK_SHIFT] & 0x80) != 0, (keyState[VK_CAPITAL] & 1) != 0);
+    if (cp < 0x20 || cp == 0x7F) return std::nullopt;
+    return cp;
 }
 
 void HandleKey(XWin* xw, XKeyEvent& ev) {
@@ -788,11 +836,12 @@ void HandleKey(XWin* xw, XKeyEvent& ev) {
     if (ev.type == KeyRelease) {
         auto it = g.heldKeys.find(ev.keycode);
         if (it != g.heldKeys.end()) {
-            presenter::Key(it->second, false);
+            presenter::KeyWithScanCode(it->second, false, ev.keycode);
             g.heldKeys.erase(it);
         }
         return;
     }
+    unsigned int group = XkbGroupForCoreState(ev.state);
     KeySym ks = NoSymbol;
     std::string text;
     if (xw->ic) {
@@ -821,12 +870,35 @@ void HandleKey(XWin* xw, XKeyEvent& ev) {
     bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
     bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
     bool alt = (GetAsyncKeyState(VK_MENU) & 0x8000) != 0;
+    // A held AltGr key (ISO_Level3_Shift, sent as the right Alt) selects characters, it makes no
+    // chord: what it types is text.
+    if (alt && !ctrl && !text.empty()) {
+        bool altGr = false, plainAlt = false;
+        for (const auto& [code, held] : g.heldKeys) {
+            if (held != VK_RMENU && held != VK_LMENU && held != VK_MENU) continue;
+            if (XkbKeycodeToKeysym(g.dpy, static_cast<KeyCode>(code), 0, 0) == XK_ISO_Level3_Shift)
+                altGr = true;
+            else
+                plainAlt = true;
+        }
+        if (altGr && !plainAlt) alt = false;
+    }
     bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
-    KeyDelivery d = PlanKeyPress(vk, text, shift, caps, ctrl, alt);
+    // What translating the key message will type: the layout's character for this key where the
+    // layout (TranslateKey) answers for it, otherwise the built-in one.
+    g.keyGroups[ev.keycode] = group;
+    std::uint32_t translated = vk ? PlatformTranslation(vk, shift, caps) : 0;
+    BYTE state[256] = {};
+    if (shift) state[VK_SHIFT] = 0x80;
+    if (caps) state[VK_CAPITAL] = 1;
+    if (vk)
+        if (std::optional<std::uint32_t> own = TranslateKey(vk, ev.keycode, state)) translated = *own;
+    KeyDelivery d = PlanKeyPressTranslated(vk, text, translated, ctrl, alt);
     if (d.vk) {
-        presenter::Key(d.vk, true);
+        UINT scan = d.vk == vk ? ev.keycode : 0;  // a packet is no key of the layout
+        presenter::KeyWithScanCode(d.vk, true, scan);
         auto it = g.heldKeys.find(ev.keycode);
-        if (it != g.heldKeys.end() && it->second != d.vk) presenter::Key(it->second, false);
+        if (it != g.heldKeys.end() && it->second != d.vk) presenter::KeyWithScanCode(it->second, false, ev.keycode);
         g.heldKeys[ev.keycode] = d.vk;
     }
     if (!d.text.empty()) presenter::TypeText(d.text);
@@ -991,13 +1063,15 @@ void HandleEvent(XEvent& ev, FocusBatch& focus) {
 void ProcessEvents() {
     State& g = G();
     FocusBatch focus;
-    while (XPending(g.dpy)) {
+    // A handler runs program code, which may stop the presenter (and close the connection).
+    while (g.running && XPending(g.dpy)) {
         XEvent ev;
         XNextEvent(g.dpy, &ev);
         ++g.eventsHandled;
         if (XFilterEvent(&ev, None)) continue;
         HandleEvent(ev, focus);
     }
+    if (!g.running) return;
     if (focus.gained) {
         HWND h = focus.gained;
         g.xFocus = focus.gainedId;
@@ -1088,6 +1162,7 @@ void PutArea(XWin* xw, const RECT& r, bool* usedShm) {
 
 void UpdateCursor() {
     State& g = G();
+    g.cursorChanged = false;
     HCURSOR c = GetCursor();
     int count = ShowCursor(TRUE);
     ShowCursor(FALSE);
@@ -1134,7 +1209,7 @@ void UpdateFocus() {
 void Reconcile() {
     State& g = G();
     g.listChanged = false;
-    g.lastReconcile = std::chrono::steady_clock::now();
+    g.eventsAtReconcile = g.eventsHandled;
     std::vector<presenter::TopLevelView> first = presenter::VisibleTopLevels();
     std::map<HWND, WindowFacts> facts;
     for (const auto& v : first) {
@@ -1283,32 +1358,26 @@ void Reconcile() {
 
 void Shutdown();
 
-void IdleHook() {
+// The message loop calls this when it is about to block: handle what Xlib has already read, send
+// what changed, and flush. True when it handled events or more are queued, so the loop looks at its
+// queue again before it blocks (what is queued already never makes the connection readable).
+bool BeforeWait() {
     State& g = G();
+    if (!g.running) return false;
     std::uint64_t before = g.eventsHandled;
     Sync();
-    if (!g.running) return;
-    // Events just handled may have queued input or posted messages: let the loop look first. (Not
-    // the queue's state as such: a loop waiting for one window's messages would never block.)
-    if (g.eventsHandled != before) return;
-    if (clock::IsManual()) {
-        // A test clock does not move by itself: go to the next timer as the loop does without us.
-        std::uint64_t due = loop::NextTimerDueMs();
-        if (due)
-            if (auto* mc = dynamic_cast<clock::ManualClock*>(&clock::Current())) {
-                if (due > mc->NowMs()) mc->Set(due);
-                return;
-            }
-    }
-    // The loop's own wake-up (posts from other threads) cannot be waited on here: wait briefly.
-    WaitForEvents(20);
+    if (!g.running) return false;
+    return g.eventsHandled != before || XEventsQueued(g.dpy, QueuedAlready) > 0;
 }
 
 void Shutdown() {
     State& g = G();
     if (!g.running) return;
-    loop::SetIdleHook(nullptr);
+    loop::RemoveWaitFd(g.fd);
     presenter::SetChangeListener(nullptr);
+    presenter::SetCursorListener(nullptr);
+    presenter::SetKeyboardLayout(nullptr);
+    SetMonitors({});
     SetClipboardBridge(ClipboardBridge{});
     if (g.cbtHook) UnhookWindowsHookEx(g.cbtHook);
     g.cbtHook = nullptr;
@@ -1323,6 +1392,7 @@ void Shutdown() {
     g.fontCursors.clear();
     g.stacking.clear();
     g.heldKeys.clear();
+    g.keyGroups.clear();
     g.blankCursor = g.currentCursor = 0;
     g.im = nullptr;
     g.helper = 0;
@@ -1418,7 +1488,10 @@ bool StartPresenter(const PresenterOptions& options) {
     bridge.publish = [](const std::string& text) { PublishClipboard(text); };
     bridge.fetch = [](std::string* out) { return FetchClipboard(out); };
     SetClipboardBridge(std::move(bridge));
-    loop::SetIdleHook(&IdleHook);
+    presenter::SetCursorListener([] { G().cursorChanged = true; });
+    presenter::SetKeyboardLayout(&TranslateKey);
+    // X events and the program's own wake-ups end the same wait.
+    loop::AddWaitFd(g.fd, [] { Sync(); }, &BeforeWait);
     Sync();
     return true;
 }
@@ -1430,14 +1503,12 @@ bool PresenterRunning() { return G().running; }
 void Sync() {
     State& g = G();
     if (!g.running) return;
-    std::uint64_t before = g.eventsHandled;
     ProcessEvents();
+    if (!g.running) return;
     if (g.clipEmptyPending) ClearProgramClipboard();
-    // Changes announce themselves (the change listener, X events); a slow pass catches the rest
-    // (a new title of a window without a caption, a style that changed without a repaint).
-    bool due = std::chrono::steady_clock::now() - g.lastReconcile > std::chrono::milliseconds(250);
-    if (g.listChanged || g.eventsHandled != before || due) Reconcile();
-    UpdateCursor();
+    // Changes announce themselves: the windowing layer's change and cursor listeners, and X events.
+    if (g.listChanged || g.eventsHandled != g.eventsAtReconcile) Reconcile();
+    if (g.cursorChanged) UpdateCursor();
     UpdateFocus();
     XFlush(g.dpy);
 }

@@ -1,8 +1,11 @@
 // The X11 presenter: shows the platform's visible top-level windows as X windows on the display
 // named by DISPLAY and turns X input into the platform's input. Runs on the GUI thread.
 //
-// StartPresenter connects and hooks itself into the message loop's idle wait, so a program that
-// runs the usual GetMessage loop needs nothing more. Without DISPLAY, with QORVEL_HEADLESS=1, or
+// StartPresenter connects and adds its connection to the descriptors every message wait watches
+// (loop::AddWaitFd): X events and posts from other threads end the same wait at once, and before the
+// loop blocks the presenter sends what changed. A program that runs the usual GetMessage loop needs
+// nothing more, and the loop's idle hook stays free for the program. The presenter also sets the
+// platform's monitors (SetMonitors), its keyboard layout and its cursor listener. Without DISPLAY, with QORVEL_HEADLESS=1, or
 // when the display cannot be opened, it returns false and the platform stays headless. Losing the
 // connection later ends the program, as Xlib does for every client.
 #pragma once
@@ -27,7 +30,7 @@ void StopPresenter();
 bool PresenterRunning();
 
 // Handles every X event that has arrived and sends changed windows and areas to the server.
-// The idle hook calls it; callers that spin their own loop without waiting may call it too.
+// The message loop's waits call it; callers that spin their own loop without waiting may call it too.
 void Sync();
 
 // Waits up to `timeoutMs` for X events (or less when a timer falls due first); false on timeout.

@@ -332,6 +332,7 @@ protected:
         win::MSG m;
         while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
         }
+        win::SetMonitors({});
         win::SetScreenSize(1920, 1080);
         win::TakeRecordedBeeps();
         win::BYTE keys[256] = {};

@@ -483,7 +483,7 @@ TEST_F(FormsTest, WorkerThreadsReachTheLoopThroughTheWakeUp) {
     worker.join();
     Process();
     EXPECT_EQ(ran, 2);
-    SetSynchronizeHooks(nullptr, nullptr);
+    ConnectThreadCalls();
 }
 
 }  // namespace

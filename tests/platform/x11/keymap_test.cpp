@@ -78,6 +78,34 @@ TEST(KeymapTest, KeyPressPlans) {
     }
 }
 
+// With the keyboard layout's own character for the key, a matching letter needs no packet: the key
+// keeps its virtual key and translation types the letter.
+TEST(KeymapTest, KeyPressPlansWithTheLayoutsCharacter) {
+    struct Case {
+        const char* name;
+        UINT vk;
+        const char* typed;
+        std::uint32_t translated;
+        bool ctrl;
+        UINT vkSent;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"layout letter", 'A', "ф", 0x0444, false, 'A', ""},
+        {"layout capital", 'A', "Ф", 0x0424, false, 'A', ""},
+        {"composed text differs", 'A', "á", 0x0444, false, kVkPacket, "á"},
+        {"layout types nothing", 'A', "ф", 0, false, kVkPacket, "ф"},
+        {"no key", 0, "ф", 0x0444, false, kVkPacket, "ф"},
+        {"chord", 'A', "ф", 0x0444, true, 'A', ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDelivery d = PlanKeyPressTranslated(c.vk, c.typed, c.translated, c.ctrl, false);
+        EXPECT_EQ(d.vk, c.vkSent);
+        EXPECT_EQ(d.text, c.text);
+    }
+}
+
 TEST(KeymapTest, CursorShapesUseTheCursorFont) {
     EXPECT_EQ(CursorFontGlyph(32512), XC_left_ptr);
     EXPECT_EQ(CursorFontGlyph(32513), XC_xterm);

@@ -9,6 +9,8 @@
 #include "platform/gdi/surface_dc.h"
 #include "tests/platform/x11/x11_fixture.h"
 
+#include <X11/XKBlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 
 namespace {
@@ -677,7 +679,7 @@ TEST_F(PresenterTest, ScreenSizeWorkAreaAndMonitorsComeFromTheDisplay) {
     EXPECT_TRUE(PumpUntil([] { return GetWorkArea() == RECT{0, 0, 800, 560}; }));
 }
 
-// The program's ordinary message loop runs the presenter by itself (through its idle wait).
+// The program's ordinary message loop runs the presenter by itself (through its own wait).
 TEST_F(PresenterTest, OrdinaryMessageLoopShowsAndServesWindows) {
     ASSERT_TRUE(Start());
     HWND h = Create("Loop", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{30, 30, 230, 180});
@@ -784,6 +786,158 @@ TEST_F(PresenterTest, DemonstrationProgramRunsUnderX) {
 }
 
 // ---- Without a display ----------------------------------------------------------------------------------------
+
+// The presenter waits inside the message loop's own wait: the idle-hook slot stays free for the
+// program, and a program that takes it still gets its windows shown and served.
+TEST_F(PresenterTest, IdleHookStaysFreeForTheProgram) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Idle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 160});
+    int idleCalls = 0;
+    bool mapped = false;
+    std::uint64_t giveUp = NowMs() + 8000;
+    loop::SetIdleHook([&] {
+        ++idleCalls;
+        Window id = x11::XWindowOf(h);
+        XWindowAttributes a;
+        mapped = id && XGetWindowAttributes(Other().dpy(), id, &a) && a.map_state == IsViewable;
+        if (mapped || NowMs() > giveUp) PostQuitMessage(0);
+    });
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    loop::SetIdleHook(nullptr);
+    EXPECT_GT(idleCalls, 0);
+    EXPECT_TRUE(mapped) << "the window did not reach the screen while the program used the idle hook";
+}
+
+// With nothing happening the loop sleeps in one wait (no polling) until another thread posts, and
+// the post ends that wait.
+TEST_F(PresenterTest, IdleLoopSleepsUntilAnotherThreadPosts) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Sleep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 160});
+    Shown(h);
+    for (int i = 0; i < 20; ++i) PumpOnce(10);
+    // Counts the times the loop is about to block (a watched pipe that never becomes readable).
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    int blocks = 0;
+    loop::AddWaitFd(pipeFds[0], [] {}, [&] {
+        ++blocks;
+        return false;
+    });
+    SetTimer(h, 7, 8000, nullptr);  // a safety net against a hang
+    std::thread poster([h] {
+        ::usleep(400000);
+        PostMessage(h, WM_USER + 5, 0, 0);
+    });
+    MSG m{};
+    while (GetMessage(&m, nullptr, 0, 0)) {
+        if (m.message == WM_USER + 5 || m.message == WM_TIMER) break;
+        DispatchMessage(&m);
+    }
+    poster.join();
+    KillTimer(h, 7);
+    loop::RemoveWaitFd(pipeFds[0]);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 5));
+    // Polling every few milliseconds would have blocked (and woken) many times in 400 ms.
+    EXPECT_LE(blocks, 4) << "blocked " << blocks << " times";
+}
+
+// A Cyrillic layout: the letter keys keep their Latin virtual keys, and translating them types
+// the Cyrillic letters (capital with Shift).
+TEST_F(PresenterTest, CyrillicLayoutKeepsKeyCodesAndTypesItsLetters) {
+    if (!ProgramExists("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed";
+    ASSERT_EQ(RunTool({"setxkbmap", "-layout", "us,ru"}).exitCode, 0);
+    ASSERT_TRUE(Start());
+    HWND h = Create("Keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 160});
+    Window id = Shown(h);
+    XSetInputFocus(Other().dpy(), id, RevertToParent, CurrentTime);
+    XSync(Other().dpy(), False);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == h; }));
+    auto pump = [] {
+        MSG m;
+        for (int i = 0; i < 20; ++i) {
+            x11::Sync();
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+            x11::WaitForEvents(10);
+        }
+    };
+    ASSERT_EQ(RunTool({"xdotool", "key", "Cyrillic_ef", "Cyrillic_EF", "a"}).exitCode, 0);
+    pump();
+    EXPECT_EQ(g_rec.typed, "фФa");
+    EXPECT_EQ(std::count(g_rec.keysDown.begin(), g_rec.keysDown.end(), UINT{'A'}), 3);
+    EXPECT_EQ(std::count(g_rec.keysDown.begin(), g_rec.keysDown.end(), VK_PACKET), 0);
+}
+
+// A German layout: AltGr (the third level) types its characters instead of making an Alt chord.
+TEST_F(PresenterTest, AltGrTypesItsCharacters) {
+    if (!ProgramExists("setxkbmap")) GTEST_SKIP() << "setxkbmap is not installed";
+    ASSERT_EQ(RunTool({"setxkbmap", "-layout", "de"}).exitCode, 0);
+    ASSERT_TRUE(Start());
+    HWND h = Create("AltGr", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 160});
+    Window id = Shown(h);
+    XSetInputFocus(Other().dpy(), id, RevertToParent, CurrentTime);
+    XSync(Other().dpy(), False);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == h; }));
+    ASSERT_EQ(RunTool({"xdotool", "keydown", "ISO_Level3_Shift", "key", "q", "e", "keyup", "ISO_Level3_Shift"}).exitCode, 0);
+    MSG m;
+    for (int i = 0; i < 20; ++i) {
+        x11::Sync();
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        x11::WaitForEvents(10);
+    }
+    EXPECT_EQ(g_rec.typed, "@€");
+}
+
+// Several monitors of the display (RandR) reach the platform's monitor functions and metrics.
+TEST_F(PresenterTest, MonitorsOfTheDisplayReachThePlatform) {
+    ::Display* o = Other().dpy();
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(o, &ev, &err) || !XRRQueryVersion(o, &major, &minor) || major * 100 + minor < 105)
+        GTEST_SKIP() << "the server has no RandR 1.5";
+    auto define = [&](const char* name, int x, bool primary) {
+        XRRMonitorInfo mon{};
+        mon.name = XInternAtom(o, name, False);
+        mon.primary = primary;
+        mon.automatic = False;
+        mon.x = x;
+        mon.y = 0;
+        mon.width = 400;
+        mon.height = 600;
+        mon.mwidth = 100;
+        mon.mheight = 150;
+        mon.noutput = 0;
+        XRRSetMonitor(o, DefaultRootWindow(o), &mon);
+    };
+    define("QORVEL-LEFT", 0, false);
+    define("QORVEL-RIGHT", 400, true);
+    XSync(o, False);
+    ASSERT_TRUE(Start());
+    std::vector<MonitorDesc> mons = GetMonitors();
+    ASSERT_GE(mons.size(), 2u);
+    EXPECT_EQ(mons[0].monitor, (RECT{400, 0, 800, 600}));  // the primary first
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), static_cast<int>(mons.size()));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 400);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 800);
+    MONITORINFO mi;
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint(POINT{100, 100}, MONITOR_DEFAULTTONULL), &mi));
+    EXPECT_EQ(mi.rcMonitor, (RECT{0, 0, 400, 600}));
+    EXPECT_EQ(mi.dwFlags, 0u);
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint(POINT{500, 100}, MONITOR_DEFAULTTONULL), &mi));
+    EXPECT_EQ(mi.dwFlags, MONITORINFOF_PRIMARY);
+    x11::StopPresenter();
+    EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);  // headless again: one monitor, the whole screen
+}
 
 TEST(PresenterHeadlessTest, StaysHeadlessWithoutADisplayOrWhenAskedTo) {
     struct Case {

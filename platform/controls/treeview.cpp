@@ -1,0 +1,931 @@
+#include "platform/controls/treeview.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/controls/stdctl_common.h"
+
+namespace win {
+namespace {
+
+using Id = std::uintptr_t;
+
+struct Node {
+    Id parent = 0;
+    std::vector<Id> children;
+    std::string text;
+    bool textCallback = false;
+    LPARAM param = 0;
+    UINT state = 0;
+    int image = 0, selectedImage = 0;
+    int childrenFlag = 0;  // cChildren: 1 shows a button without children, I_CHILDRENCALLBACK asks
+};
+
+struct TreeState {
+    std::unordered_map<Id, Node> nodes;  // 0 is the invisible root
+    Id nextId = 1;
+    Id selected = 0;
+    Id dropHilite = 0;
+    int top = 0;  // first visible row
+    int indent = 19;
+    int itemHeight = 16;
+    bool customHeight = false;
+    HFONT font = nullptr;
+    bool focus = false;
+    bool rowsDirty = true;
+    std::vector<Id> rows;  // visible items in display order
+    std::vector<int> levels;
+    std::unordered_map<Id, int> rowOf;
+    COLORREF bk = static_cast<COLORREF>(-1), text = static_cast<COLORREF>(-1), line = static_cast<COLORREF>(-1);
+    HIMAGELIST images = nullptr, stateImages = nullptr;
+    Id clickItem = 0;  // the item a left button went down on
+    bool clickPending = false;
+};
+
+stdctl::StateTable<TreeState>& States() {
+    static stdctl::StateTable<TreeState> t;
+    return t;
+}
+
+Id IdOf(HTREEITEM h) { return reinterpret_cast<Id>(h); }
+HTREEITEM HandleOf(Id id) { return reinterpret_cast<HTREEITEM>(id); }
+DWORD Style(HWND h) { return stdctl::StyleOf(h); }
+
+Node* NodeOf(TreeState& s, HTREEITEM item) {
+    if (!item || item == TVI_ROOT) return nullptr;
+    auto it = s.nodes.find(IdOf(item));
+    return it == s.nodes.end() || IdOf(item) == 0 ? nullptr : &it->second;
+}
+
+bool HasChildrenShown(const TreeState& s, Id id) {
+    const Node& n = s.nodes.at(id);
+    return !n.children.empty() || n.childrenFlag == 1 || n.childrenFlag == I_CHILDRENCALLBACK;
+}
+
+void BuildRows(TreeState& s) {
+    if (!s.rowsDirty) return;
+    s.rows.clear();
+    s.levels.clear();
+    s.rowOf.clear();
+    // Iterative depth-first walk.
+    std::vector<std::pair<Id, std::size_t>> stack{{0, 0}};
+    while (!stack.empty()) {
+        auto& [id, next] = stack.back();
+        const Node& n = s.nodes.at(id);
+        if (next >= n.children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        Id c = n.children[next++];
+        s.rowOf[c] = static_cast<int>(s.rows.size());
+        s.rows.push_back(c);
+        s.levels.push_back(static_cast<int>(stack.size()) - 1);
+        const Node& cn = s.nodes.at(c);
+        if ((cn.state & TVIS_EXPANDED) && !cn.children.empty()) stack.push_back({c, 0});
+    }
+    s.rowsDirty = false;
+}
+
+int PageRows(HWND h, const TreeState& s) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    return std::max(1, static_cast<int>(rc.bottom / std::max(1, s.itemHeight)));
+}
+
+void UpdateScroll(HWND h, TreeState& s) {
+    BuildRows(s);
+    int page = PageRows(h, s), n = static_cast<int>(s.rows.size());
+    s.top = std::clamp(s.top, 0, std::max(0, n - page));
+    if (Style(h) & TVS_NOSCROLL) return;
+    bool need = n > page;
+    bool has = (Style(h) & WS_VSCROLL) != 0;
+    if (need != has) ShowScrollBar(h, SB_VERT, need ? TRUE : FALSE);
+    if (need) {
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = 0;
+        si.nMax = n - 1;
+        si.nPage = static_cast<UINT>(page);
+        si.nPos = s.top;
+        SetScrollInfo(h, SB_VERT, &si, TRUE);
+    }
+}
+
+void Changed(HWND h, TreeState& s) {
+    s.rowsDirty = true;
+    InvalidateRect(h, nullptr, TRUE);
+}
+
+int RootIndent(HWND h) { return (Style(h) & TVS_LINESATROOT) ? 1 : 0; }
+
+std::string TextOf(HWND h, TreeState& s, Id id) {
+    Node& n = s.nodes.at(id);
+    if (!n.textCallback) return n.text;
+    NMTVDISPINFO di;
+    char buf[260] = {};
+    di.item.mask = TVIF_TEXT;
+    di.item.hItem = HandleOf(id);
+    di.item.pszText = buf;
+    di.item.cchTextMax = sizeof buf;
+    di.item.lParam = n.param;
+    stdctl::NotifyParent(h, &di.hdr, TVN_GETDISPINFO);
+    buf[sizeof buf - 1] = 0;
+    return di.item.pszText ? std::string(di.item.pszText) : std::string();
+}
+
+int TextWidthOf(HWND h, TreeState& s, Id id) {
+    HDC dc = GetDC(h);
+    HGDIOBJ old = SelectObject(dc, s.font ? s.font : stdctl::DefaultFont());
+    int w = stdctl::TextWidth(dc, TextOf(h, s, id));
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return w;
+}
+
+// Horizontal start of an item's label.
+int LabelX(HWND h, TreeState& s, int level) { return (level + RootIndent(h)) * s.indent + 3; }
+
+RECT RowRect(HWND h, TreeState& s, int row) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    int y = (row - s.top) * s.itemHeight;
+    return RECT{0, y, rc.right, y + s.itemHeight};
+}
+
+RECT LabelRect(HWND h, TreeState& s, int row) {
+    RECT r = RowRect(h, s, row);
+    Id id = s.rows[static_cast<std::size_t>(row)];
+    int x = LabelX(h, s, s.levels[static_cast<std::size_t>(row)]);
+    return RECT{x, r.top, x + TextWidthOf(h, s, id) + 4, r.bottom};
+}
+
+UINT HitTest(HWND h, TreeState& s, POINT p, Id* item) {
+    BuildRows(s);
+    *item = 0;
+    RECT rc;
+    GetClientRect(h, &rc);
+    if (p.y < 0) return TVHT_ABOVE;
+    if (p.y >= rc.bottom) return TVHT_BELOW;
+    if (p.x < 0) return TVHT_TOLEFT;
+    if (p.x >= rc.right) return TVHT_TORIGHT;
+    int row = s.top + p.y / std::max(1, s.itemHeight);
+    if (row >= static_cast<int>(s.rows.size())) return TVHT_NOWHERE;
+    *item = s.rows[static_cast<std::size_t>(row)];
+    int level = s.levels[static_cast<std::size_t>(row)];
+    int buttonLeft = (level + RootIndent(h) - 1) * s.indent;
+    bool buttons = (Style(h) & TVS_HASBUTTONS) && (level > 0 || RootIndent(h));
+    RECT lr = LabelRect(h, s, row);
+    if (buttons && HasChildrenShown(s, *item) && p.x >= buttonLeft && p.x < buttonLeft + s.indent) return TVHT_ONITEMBUTTON;
+    if (p.x < lr.left) return TVHT_ONITEMINDENT;
+    if (p.x < lr.right) return TVHT_ONITEMLABEL;
+    return TVHT_ONITEMRIGHT;
+}
+
+void FillTvItem(TreeState& s, Id id, TVITEM* it) {
+    it->hItem = HandleOf(id);
+    if (id == 0) return;
+    const Node& n = s.nodes.at(id);
+    it->state = n.state;
+    it->lParam = n.param;
+    it->mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
+}
+
+void EnsureVisible(HWND h, TreeState& s, Id id, bool expandParents);
+
+bool SelectItem(HWND h, TreeState& s, Id id, UINT action) {
+    if (id == s.selected) return true;
+    NMTREEVIEW nm;
+    nm.action = action;
+    FillTvItem(s, s.selected, &nm.itemOld);
+    FillTvItem(s, id, &nm.itemNew);
+    if (stdctl::NotifyParent(h, &nm.hdr, TVN_SELCHANGING)) return false;
+    TreeState* again = States().Find(h);
+    if (!again || (id && !again->nodes.count(id))) return false;
+    Id old = s.selected;
+    if (old && s.nodes.count(old)) s.nodes[old].state &= ~TVIS_SELECTED;
+    s.selected = id;
+    if (id) s.nodes[id].state |= TVIS_SELECTED;
+    InvalidateRect(h, nullptr, TRUE);
+    if (id) EnsureVisible(h, s, id, true);
+    FillTvItem(s, old, &nm.itemOld);
+    FillTvItem(s, id, &nm.itemNew);
+    stdctl::NotifyParent(h, &nm.hdr, TVN_SELCHANGED);
+    return true;
+}
+
+bool Expand(HWND h, TreeState& s, Id id, WPARAM code) {
+    if (id == 0 || !s.nodes.count(id)) return false;
+    Node* n = &s.nodes[id];
+    UINT action = static_cast<UINT>(code & 3);
+    bool expanded = (n->state & TVIS_EXPANDED) != 0;
+    if (action == TVE_TOGGLE) action = expanded ? TVE_COLLAPSE : TVE_EXPAND;
+    if (action == TVE_EXPAND && expanded) return true;
+    if (action == TVE_COLLAPSE && !expanded && !(code & TVE_COLLAPSERESET)) return true;
+    if (action != TVE_EXPAND && action != TVE_COLLAPSE) return false;
+    if (n->children.empty() && n->childrenFlag == 0) return false;
+    NMTREEVIEW nm;
+    nm.action = action;
+    FillTvItem(s, id, &nm.itemNew);
+    if (stdctl::NotifyParent(h, &nm.hdr, TVN_ITEMEXPANDING)) return false;
+    if (!States().Find(h) || !s.nodes.count(id)) return false;
+    n = &s.nodes[id];
+    if (action == TVE_EXPAND) n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    else n->state &= ~TVIS_EXPANDED;
+    Changed(h, s);
+    // A selected item hidden by the collapse gives the selection to the collapsed item.
+    if (action == TVE_COLLAPSE && s.selected && s.selected != id) {
+        for (Id p = s.nodes[s.selected].parent; p; p = s.nodes[p].parent)
+            if (p == id) {
+                SelectItem(h, s, id, TVC_UNKNOWN);
+                break;
+            }
+    }
+    if (!States().Find(h) || !s.nodes.count(id)) return true;
+    FillTvItem(s, id, &nm.itemNew);
+    stdctl::NotifyParent(h, &nm.hdr, TVN_ITEMEXPANDED);
+    if (TreeState* again = States().Find(h)) UpdateScroll(h, *again);
+    return true;
+}
+
+void EnsureVisible(HWND h, TreeState& s, Id id, bool expandParents) {
+    if (!s.nodes.count(id) || id == 0) return;
+    if (expandParents) {
+        std::vector<Id> chain;
+        for (Id p = s.nodes[id].parent; p; p = s.nodes[p].parent) chain.push_back(p);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if (!(s.nodes[*it].state & TVIS_EXPANDED)) Expand(h, s, *it, TVE_EXPAND);
+    }
+    BuildRows(s);
+    auto r = s.rowOf.find(id);
+    if (r == s.rowOf.end()) return;
+    int page = PageRows(h, s), old = s.top;
+    if (r->second < s.top) s.top = r->second;
+    else if (r->second >= s.top + page) s.top = r->second - page + 1;
+    if (old != s.top) {
+        InvalidateRect(h, nullptr, TRUE);
+        UpdateScroll(h, s);
+    }
+}
+
+void Delete(HWND h, TreeState& s, Id id) {
+    // Children first, then the item itself; each gets TVN_DELETEITEM.
+    std::vector<Id> kids = s.nodes[id].children;
+    for (Id c : kids)
+        if (s.nodes.count(c)) Delete(h, s, c);
+    if (id == 0) return;
+    NMTREEVIEW nm;
+    nm.action = 0;
+    FillTvItem(s, id, &nm.itemOld);
+    stdctl::NotifyParent(h, &nm.hdr, TVN_DELETEITEM);
+    if (!States().Find(h) || !s.nodes.count(id)) return;
+    Id parent = s.nodes[id].parent;
+    auto& siblings = s.nodes[parent].children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
+    if (s.dropHilite == id) s.dropHilite = 0;
+    if (s.clickItem == id) s.clickItem = 0;
+    s.nodes.erase(id);
+    s.rowsDirty = true;
+}
+
+void DeleteItem(HWND h, TreeState& s, Id id) {
+    bool selGone = false;
+    if (s.selected) {
+        for (Id p = s.selected; ; p = s.nodes[p].parent) {
+            if (p == id) {
+                selGone = true;
+                break;
+            }
+            if (p == 0) break;
+        }
+    }
+    Id replacement = 0;
+    if (selGone && id != 0) {
+        auto& sib = s.nodes[s.nodes[id].parent].children;
+        auto it = std::find(sib.begin(), sib.end(), id);
+        if (it != sib.end() && it + 1 != sib.end()) replacement = *(it + 1);
+        else if (it != sib.begin() && it != sib.end()) replacement = *(it - 1);
+        else replacement = s.nodes[id].parent;
+    }
+    Id oldSel = s.selected;
+    Delete(h, s, id);
+    if (!States().Find(h)) return;
+    if (selGone) {
+        s.selected = 0;
+        if (replacement && s.nodes.count(replacement)) {
+            s.selected = replacement;
+            s.nodes[replacement].state |= TVIS_SELECTED;
+        }
+        NMTREEVIEW nm;
+        nm.action = TVC_UNKNOWN;
+        nm.itemOld.hItem = HandleOf(oldSel);
+        FillTvItem(s, s.selected, &nm.itemNew);
+        stdctl::NotifyParent(h, &nm.hdr, TVN_SELCHANGED);
+        if (!States().Find(h)) return;
+    }
+    Changed(h, s);
+    UpdateScroll(h, s);
+}
+
+void DottedLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
+    if (x1 == x2) {
+        for (int y = y1 + ((y1 ^ x1) & 1); y < y2; y += 2) SetPixelV(dc, x1, y, c);
+    } else {
+        for (int x = x1 + ((x1 ^ y1) & 1); x < x2; x += 2) SetPixelV(dc, x, y1, c);
+    }
+}
+
+void Paint(HWND h, HDC dc) {
+    TreeState& s = States().Get(h);
+    UpdateScroll(h, s);
+    RECT rc;
+    GetClientRect(h, &rc);
+    DWORD st = Style(h);
+    bool enabled = IsWindowEnabled(h) != 0;
+    COLORREF bk = s.bk != static_cast<COLORREF>(-1) ? s.bk : GetSysColor(COLOR_WINDOW);
+    COLORREF textColor = s.text != static_cast<COLORREF>(-1) ? s.text : GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF lineColor = s.line != static_cast<COLORREF>(-1) ? s.line : GetSysColor(COLOR_GRAYTEXT);
+    HBRUSH bkBrush = CreateSolidBrush(bk);
+    FillRect(dc, &rc, bkBrush);
+    DeleteObject(bkBrush);
+    HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : stdctl::DefaultFont());
+
+    NMCUSTOMDRAW pre;
+    pre.dwDrawStage = CDDS_PREPAINT;
+    pre.hdc = dc;
+    pre.rc = rc;
+    LRESULT cd = stdctl::NotifyParent(h, &pre.hdr, NM_CUSTOMDRAW);
+    if (!States().Find(h)) return;
+    if (cd & CDRF_SKIPDEFAULT) {
+        SelectObject(dc, oldFont);
+        return;
+    }
+    int page = PageRows(h, s) + 1;
+    int last = std::min(static_cast<int>(s.rows.size()), s.top + page);
+    for (int row = s.top; row < last; ++row) {
+        Id id = s.rows[static_cast<std::size_t>(row)];
+        int level = s.levels[static_cast<std::size_t>(row)];
+        RECT rr = RowRect(h, s, row);
+        int mid = rr.top + s.itemHeight / 2;
+        int col = level + RootIndent(h) - 1;  // column of this item's button
+        // Lines: the vertical lines of the ancestors that have later siblings, then this item's own.
+        if (st & TVS_HASLINES) {
+            Id a = id;
+            for (int l = level; l >= 0; --l) {
+                Id parent = s.nodes[a].parent;
+                const auto& sib = s.nodes[parent].children;
+                bool hasNext = !sib.empty() && sib.back() != a;
+                int x = (l + RootIndent(h) - 1) * s.indent + s.indent / 2;
+                if (l + RootIndent(h) - 1 >= 0) {
+                    if (l == level) {
+                        bool first = parent == 0 && !sib.empty() && sib.front() == a;
+                        DottedLine(dc, x, first ? mid : rr.top, x, hasNext ? rr.bottom : mid + 1, lineColor);
+                        DottedLine(dc, x, mid, x + s.indent / 2 + 1, mid, lineColor);
+                    } else if (hasNext) {
+                        DottedLine(dc, x, rr.top, x, rr.bottom, lineColor);
+                    }
+                }
+                a = parent;
+            }
+        }
+        if ((st & TVS_HASBUTTONS) && col >= 0 && HasChildrenShown(s, id)) {
+            int cx = col * s.indent + s.indent / 2;
+            RECT b{cx - 4, mid - 4, cx + 5, mid + 5};
+            FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
+            FrameRect(dc, &b, GetSysColorBrush(COLOR_3DSHADOW));
+            for (int x = cx - 2; x <= cx + 2; ++x) SetPixelV(dc, x, mid, GetSysColor(COLOR_WINDOWTEXT));
+            if (!(s.nodes[id].state & TVIS_EXPANDED))
+                for (int y = mid - 2; y <= mid + 2; ++y) SetPixelV(dc, cx, y, GetSysColor(COLOR_WINDOWTEXT));
+        }
+        bool selected = id == s.selected || id == s.dropHilite;
+        bool showSel = selected && (s.focus || (st & TVS_SHOWSELALWAYS) || id == s.dropHilite);
+        NMTVCUSTOMDRAW item;
+        item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        item.nmcd.hdc = dc;
+        item.nmcd.rc = rr;
+        item.nmcd.dwItemSpec = id;
+        item.nmcd.uItemState = (showSel ? CDIS_SELECTED : 0) | (s.focus && id == s.selected ? CDIS_FOCUS : 0) | (enabled ? 0 : CDIS_DISABLED);
+        item.nmcd.lItemlParam = s.nodes[id].param;
+        item.iLevel = level;
+        COLORREF selBk = s.focus || id == s.dropHilite ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_3DFACE);
+        COLORREF selText = s.focus || id == s.dropHilite ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+        item.clrText = showSel ? selText : (enabled ? textColor : GetSysColor(COLOR_GRAYTEXT));
+        item.clrTextBk = showSel ? selBk : bk;
+        LRESULT icd = CDRF_DODEFAULT;
+        if (cd & CDRF_NOTIFYITEMDRAW) {
+            icd = stdctl::NotifyParent(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
+            if (!States().Find(h)) return;
+        }
+        if (!(icd & CDRF_SKIPDEFAULT)) {
+            std::string text = TextOf(h, s, id);
+            int x = LabelX(h, s, level);
+            int tw = stdctl::TextWidth(dc, text);
+            RECT lr{x, rr.top, x + tw + 4, rr.bottom};
+            if (st & TVS_FULLROWSELECT) lr.right = rr.right;
+            if (showSel || item.clrTextBk != bk) {
+                HBRUSH b = CreateSolidBrush(item.clrTextBk);
+                FillRect(dc, &lr, b);
+                DeleteObject(b);
+            }
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, item.clrText);
+            RECT tr{x + 2, rr.top, lr.right, rr.bottom};
+            DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            if (s.focus && id == s.selected) DrawFocusRect(dc, &lr);
+        }
+        if ((cd & CDRF_NOTIFYITEMDRAW) && (icd & CDRF_NOTIFYPOSTPAINT)) {
+            item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
+            stdctl::NotifyParent(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
+            if (!States().Find(h)) return;
+        }
+    }
+    if (cd & CDRF_NOTIFYPOSTPAINT) {
+        pre.dwDrawStage = CDDS_POSTPAINT;
+        stdctl::NotifyParent(h, &pre.hdr, NM_CUSTOMDRAW);
+    }
+    SelectObject(dc, oldFont);
+}
+
+Id NextVisible(TreeState& s, Id id, int delta) {
+    BuildRows(s);
+    auto r = s.rowOf.find(id);
+    if (r == s.rowOf.end()) return 0;
+    int row = r->second + delta;
+    if (row < 0 || row >= static_cast<int>(s.rows.size())) return 0;
+    return s.rows[static_cast<std::size_t>(row)];
+}
+
+Id GetNext(TreeState& s, WPARAM code, Id id) {
+    BuildRows(s);
+    switch (code) {
+        case TVGN_ROOT: return s.nodes[0].children.empty() ? 0 : s.nodes[0].children.front();
+        case TVGN_CARET: return s.selected;
+        case TVGN_DROPHILITE: return s.dropHilite;
+        case TVGN_FIRSTVISIBLE: return s.rows.empty() ? 0 : s.rows[static_cast<std::size_t>(std::min(s.top, static_cast<int>(s.rows.size()) - 1))];
+        case TVGN_LASTVISIBLE: return s.rows.empty() ? 0 : s.rows.back();
+        default: break;
+    }
+    if (!id || !s.nodes.count(id)) return 0;
+    const Node& n = s.nodes[id];
+    switch (code) {
+        case TVGN_PARENT: return n.parent;
+        case TVGN_CHILD: return n.children.empty() ? 0 : n.children.front();
+        case TVGN_NEXT:
+        case TVGN_PREVIOUS: {
+            const auto& sib = s.nodes[n.parent].children;
+            auto it = std::find(sib.begin(), sib.end(), id);
+            if (it == sib.end()) return 0;
+            if (code == TVGN_NEXT) return it + 1 == sib.end() ? 0 : *(it + 1);
+            return it == sib.begin() ? 0 : *(it - 1);
+        }
+        case TVGN_NEXTVISIBLE: return NextVisible(s, id, 1);
+        case TVGN_PREVIOUSVISIBLE: return NextVisible(s, id, -1);
+        default: return 0;
+    }
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+LRESULT InsertItem(HWND h, TreeState& s, const TVINSERTSTRUCT* ins) {
+    if (!ins) return 0;
+    Id parent = (ins->hParent == nullptr || ins->hParent == TVI_ROOT) ? 0 : IdOf(ins->hParent);
+    if (!s.nodes.count(parent)) return 0;
+    Id id = s.nextId++;
+    Node n;
+    n.parent = parent;
+    const TVITEM& it = ins->item;
+    if (it.mask & TVIF_TEXT) {
+        if (it.pszText == LPSTR_TEXTCALLBACK) n.textCallback = true;
+        else if (it.pszText) n.text = it.pszText;
+    }
+    if (it.mask & TVIF_PARAM) n.param = it.lParam;
+    if (it.mask & TVIF_STATE) n.state = it.state & it.stateMask & ~TVIS_SELECTED;
+    if (it.mask & TVIF_IMAGE) n.image = it.iImage;
+    if (it.mask & TVIF_SELECTEDIMAGE) n.selectedImage = it.iSelectedImage;
+    if (it.mask & TVIF_CHILDREN) n.childrenFlag = it.cChildren;
+    auto& sib = s.nodes[parent].children;
+    HTREEITEM after = ins->hInsertAfter;
+    std::size_t pos = sib.size();
+    if (after == TVI_FIRST) {
+        pos = 0;
+    } else if (after == TVI_SORT) {
+        pos = 0;
+        while (pos < sib.size() && CompareNoCase(s.nodes[sib[pos]].text, n.text) <= 0) ++pos;
+    } else if (after != TVI_LAST && after != nullptr) {
+        auto f = std::find(sib.begin(), sib.end(), IdOf(after));
+        if (f != sib.end()) pos = static_cast<std::size_t>(f - sib.begin()) + 1;
+    }
+    s.nodes.emplace(id, std::move(n));
+    auto& sib2 = s.nodes[parent].children;  // emplace may rehash
+    sib2.insert(sib2.begin() + static_cast<std::ptrdiff_t>(pos), id);
+    // Only a visible change needs painting.
+    bool visible = parent == 0 || (s.nodes[parent].state & TVIS_EXPANDED);
+    if (visible || parent != 0) Changed(h, s);
+    return reinterpret_cast<LRESULT>(HandleOf(id));
+}
+
+void KeyDown(HWND h, TreeState& s, WPARAM vk) {
+    NMTVKEYDOWN kd;
+    kd.wVKey = static_cast<WORD>(vk);
+    if (stdctl::NotifyParent(h, &kd.hdr, TVN_KEYDOWN)) return;
+    if (!States().Find(h)) return;
+    BuildRows(s);
+    if (s.rows.empty()) return;
+    Id cur = s.selected;
+    int row = cur && s.rowOf.count(cur) ? s.rowOf[cur] : -1;
+    int n = static_cast<int>(s.rows.size()), page = PageRows(h, s);
+    auto go = [&](int r) {
+        r = std::clamp(r, 0, n - 1);
+        SelectItem(h, s, s.rows[static_cast<std::size_t>(r)], TVC_BYKEYBOARD);
+    };
+    switch (vk) {
+        case VK_UP: go(row < 0 ? 0 : row - 1); break;
+        case VK_DOWN: go(row + 1); break;
+        case VK_HOME: go(0); break;
+        case VK_END: go(n - 1); break;
+        case VK_PRIOR: go(row - page + 1); break;
+        case VK_NEXT: go(row + page - 1); break;
+        case VK_LEFT:
+            if (!cur) break;
+            if ((s.nodes[cur].state & TVIS_EXPANDED) && !s.nodes[cur].children.empty()) Expand(h, s, cur, TVE_COLLAPSE);
+            else if (s.nodes[cur].parent) SelectItem(h, s, s.nodes[cur].parent, TVC_BYKEYBOARD);
+            break;
+        case VK_RIGHT:
+            if (!cur) break;
+            if (!(s.nodes[cur].state & TVIS_EXPANDED) && HasChildrenShown(s, cur)) Expand(h, s, cur, TVE_EXPAND);
+            else if (!s.nodes[cur].children.empty()) SelectItem(h, s, s.nodes[cur].children.front(), TVC_BYKEYBOARD);
+            break;
+        case VK_ADD:
+            if (cur) Expand(h, s, cur, TVE_EXPAND);
+            break;
+        case VK_SUBTRACT:
+            if (cur) Expand(h, s, cur, TVE_COLLAPSE);
+            break;
+        case VK_MULTIPLY:
+            if (cur) {
+                std::vector<Id> stack{cur};
+                while (!stack.empty()) {
+                    Id x = stack.back();
+                    stack.pop_back();
+                    if (!States().Find(h) || !s.nodes.count(x)) return;
+                    Expand(h, s, x, TVE_EXPAND);
+                    if (s.nodes.count(x)) for (Id c : s.nodes[x].children) stack.push_back(c);
+                }
+            }
+            break;
+        case VK_RETURN: {
+            NMHDR hdr;
+            stdctl::NotifyParent(h, &hdr, NM_RETURN);
+            break;
+        }
+        default: break;
+    }
+}
+
+void ScrollTo(HWND h, TreeState& s, int top) {
+    BuildRows(s);
+    int old = s.top;
+    s.top = std::clamp(top, 0, std::max(0, static_cast<int>(s.rows.size()) - PageRows(h, s)));
+    if (old != s.top) {
+        InvalidateRect(h, nullptr, TRUE);
+        UpdateScroll(h, s);
+    }
+}
+
+LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        TreeState& s = States().Get(h);
+        s.nodes[0] = Node{};
+        s.nodes[0].state = TVIS_EXPANDED;
+        s.itemHeight = std::max(16, stdctl::FontLineHeight(nullptr) + 3);
+        return DefWindowProc(h, msg, wp, lp);
+    }
+    TreeState* sp = States().Find(h);
+    if (!sp) return DefWindowProc(h, msg, wp, lp);
+    TreeState& s = *sp;
+    switch (msg) {
+        case WM_DESTROY: {
+            // Every item is deleted (with TVN_DELETEITEM) before the window goes.
+            std::vector<Id> kids = s.nodes[0].children;
+            for (Id c : kids) {
+                if (!States().Find(h)) break;
+                if (s.nodes.count(c)) Delete(h, s, c);
+            }
+            break;
+        }
+        case WM_NCDESTROY: States().Drop(h); break;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            if (wp) {  // a caller's device context (subclassing framework, WM_PRINT)
+                Paint(h, reinterpret_cast<HDC>(wp));
+                return 0;
+            }
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            Paint(h, dc);
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
+        case WM_SIZE:
+            UpdateScroll(h, s);
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case WM_SETFONT:
+            s.font = reinterpret_cast<HFONT>(wp);
+            if (!s.customHeight) s.itemHeight = std::max(16, stdctl::FontLineHeight(s.font) + 3);
+            UpdateScroll(h, s);
+            if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            s.focus = msg == WM_SETFOCUS;
+            InvalidateRect(h, nullptr, TRUE);
+            NMHDR hdr;
+            stdctl::NotifyParent(h, &hdr, s.focus ? NM_SETFOCUS : NM_KILLFOCUS);
+            return 0;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN: {
+            if (GetFocus() != h) SetFocus(h);
+            if (!States().Find(h)) return 0;
+            Id id = 0;
+            UINT where = HitTest(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &id);
+            if (msg == WM_RBUTTONDOWN) {
+                NMHDR hdr;
+                stdctl::NotifyParent(h, &hdr, NM_RCLICK);
+                return 0;
+            }
+            if (where == TVHT_ONITEMBUTTON) {
+                Expand(h, s, id, TVE_TOGGLE);
+            } else if (id && (where & (TVHT_ONITEM | TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT))) {
+                bool rowHit = (where & TVHT_ONITEM) || (Style(h) & TVS_FULLROWSELECT) || where == TVHT_ONITEMRIGHT;
+                if (rowHit) SelectItem(h, s, id, TVC_BYMOUSE);
+                if (!States().Find(h)) return 0;
+                if (msg == WM_LBUTTONDBLCLK && s.nodes.count(id)) {
+                    NMHDR hdr;
+                    if (!stdctl::NotifyParent(h, &hdr, NM_DBLCLK) && States().Find(h) && s.nodes.count(id)) Expand(h, s, id, TVE_TOGGLE);
+                    return 0;
+                }
+            }
+            if (!States().Find(h)) return 0;
+            s.clickPending = true;
+            s.clickItem = id;
+            SetCapture(h);
+            return 0;
+        }
+        case WM_LBUTTONUP:
+            if (GetCapture() == h) ReleaseCapture();
+            if (s.clickPending) {
+                s.clickPending = false;
+                NMHDR hdr;
+                stdctl::NotifyParent(h, &hdr, NM_CLICK);
+            }
+            return 0;
+        case WM_RBUTTONUP: return 0;
+        case WM_CAPTURECHANGED: return 0;
+        case WM_KEYDOWN: KeyDown(h, s, wp); return 0;
+        case WM_CHAR: {
+            if (wp < 0x20 || wp == '+' || wp == '-' || wp == '*') return 0;
+            // Incremental search by the first character among the visible items after the selection.
+            BuildRows(s);
+            std::string ch = stdctl::EncodeCp(static_cast<unsigned>(wp));
+            int n = static_cast<int>(s.rows.size());
+            int start = s.selected && s.rowOf.count(s.selected) ? s.rowOf[s.selected] : -1;
+            for (int k = 1; k <= n; ++k) {
+                Id id = s.rows[static_cast<std::size_t>((start + k + n) % n)];
+                std::string t = TextOf(h, s, id);
+                if (!t.empty() && CompareNoCase(t.substr(0, ch.size()), ch) == 0) {
+                    SelectItem(h, s, id, TVC_BYKEYBOARD);
+                    break;
+                }
+            }
+            return 0;
+        }
+        case WM_MOUSEWHEEL: ScrollTo(h, s, s.top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3); return 0;
+        case WM_VSCROLL: {
+            int page = PageRows(h, s), t = s.top;
+            switch (LOWORD(static_cast<DWORD>(wp))) {
+                case SB_LINEUP: --t; break;
+                case SB_LINEDOWN: ++t; break;
+                case SB_PAGEUP: t -= page; break;
+                case SB_PAGEDOWN: t += page; break;
+                case SB_TOP: t = 0; break;
+                case SB_BOTTOM: t = static_cast<int>(s.rows.size()); break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: {
+                    SCROLLINFO si;
+                    si.fMask = SIF_TRACKPOS;
+                    GetScrollInfo(h, SB_VERT, &si);
+                    t = si.nTrackPos;
+                    break;
+                }
+                default: break;
+            }
+            ScrollTo(h, s, t);
+            return 0;
+        }
+        case TVM_INSERTITEM: return InsertItem(h, s, reinterpret_cast<const TVINSERTSTRUCT*>(lp));
+        case TVM_DELETEITEM: {
+            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+            if (item == TVI_ROOT || item == nullptr) {
+                DeleteItem(h, s, 0);
+                return TRUE;
+            }
+            if (!NodeOf(s, item)) return FALSE;
+            DeleteItem(h, s, IdOf(item));
+            return TRUE;
+        }
+        case TVM_EXPAND: {
+            if (!NodeOf(s, reinterpret_cast<HTREEITEM>(lp))) return FALSE;
+            return Expand(h, s, IdOf(reinterpret_cast<HTREEITEM>(lp)), wp) ? TRUE : FALSE;
+        }
+        case TVM_GETITEMRECT: {
+            if (!lp) return FALSE;
+            HTREEITEM item;
+            std::memcpy(&item, reinterpret_cast<void*>(lp), sizeof item);
+            if (!NodeOf(s, item)) return FALSE;
+            BuildRows(s);
+            auto r = s.rowOf.find(IdOf(item));
+            if (r == s.rowOf.end()) return FALSE;
+            RECT out = wp ? LabelRect(h, s, r->second) : RowRect(h, s, r->second);
+            *reinterpret_cast<RECT*>(lp) = out;
+            return TRUE;
+        }
+        case TVM_GETCOUNT: return static_cast<LRESULT>(s.nodes.size() - 1);
+        case TVM_GETINDENT: return s.indent;
+        case TVM_SETINDENT:
+            s.indent = std::max(8, static_cast<int>(wp));
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wp == 0 ? s.images : s.stateImages);
+        case TVM_SETIMAGELIST: {
+            HIMAGELIST& slot = wp == 0 ? s.images : s.stateImages;
+            HIMAGELIST old = slot;
+            slot = reinterpret_cast<HIMAGELIST>(lp);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case TVM_GETNEXTITEM: {
+            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+            Id from = NodeOf(s, item) ? IdOf(item) : 0;
+            return reinterpret_cast<LRESULT>(HandleOf(GetNext(s, wp, from)));
+        }
+        case TVM_SELECTITEM: {
+            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+            Id id = NodeOf(s, item) ? IdOf(item) : 0;
+            if (item && !id) return FALSE;
+            switch (wp & 0xFF) {
+                case TVGN_CARET: return SelectItem(h, s, id, TVC_UNKNOWN) ? TRUE : FALSE;
+                case TVGN_DROPHILITE:
+                    s.dropHilite = id;
+                    InvalidateRect(h, nullptr, TRUE);
+                    return TRUE;
+                case TVGN_FIRSTVISIBLE: {
+                    EnsureVisible(h, s, id, true);
+                    BuildRows(s);
+                    if (s.rowOf.count(id)) ScrollTo(h, s, s.rowOf[id]);
+                    return TRUE;
+                }
+                default: return FALSE;
+            }
+        }
+        case TVM_GETITEM: {
+            auto* it = reinterpret_cast<TVITEM*>(lp);
+            if (!it) return FALSE;
+            Node* n = NodeOf(s, it->hItem);
+            if (!n) return FALSE;
+            if (it->mask & TVIF_TEXT) {
+                std::string t = TextOf(h, s, IdOf(it->hItem));
+                n = NodeOf(s, it->hItem);
+                if (!n) return FALSE;
+                if (it->pszText && it->cchTextMax > 0) {
+                    std::size_t m = std::min<std::size_t>(t.size(), static_cast<std::size_t>(it->cchTextMax - 1));
+                    while (m > 0 && m < t.size() && stdctl::IsContinuation(static_cast<unsigned char>(t[m]))) --m;
+                    std::memcpy(it->pszText, t.data(), m);
+                    it->pszText[m] = 0;
+                }
+            }
+            if (it->mask & TVIF_PARAM) it->lParam = n->param;
+            if (it->mask & TVIF_STATE) it->state = n->state & (it->stateMask ? it->stateMask : 0xFFFFFFFFu);
+            if (it->mask & TVIF_IMAGE) it->iImage = n->image;
+            if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selectedImage;
+            if (it->mask & TVIF_CHILDREN) it->cChildren = n->children.empty() ? (n->childrenFlag == 1 ? 1 : 0) : 1;
+            return TRUE;
+        }
+        case TVM_SETITEM: {
+            auto* it = reinterpret_cast<const TVITEM*>(lp);
+            if (!it) return FALSE;
+            Node* n = NodeOf(s, it->hItem);
+            if (!n) return FALSE;
+            if (it->mask & TVIF_TEXT) {
+                n->textCallback = it->pszText == LPSTR_TEXTCALLBACK;
+                n->text = (it->pszText && !n->textCallback) ? it->pszText : "";
+            }
+            if (it->mask & TVIF_PARAM) n->param = it->lParam;
+            if (it->mask & TVIF_STATE) {
+                UINT mask = it->stateMask & ~(TVIS_SELECTED | TVIS_EXPANDED);
+                n->state = (n->state & ~mask) | (it->state & mask);
+                if (it->stateMask & TVIS_EXPANDED) {
+                    bool want = (it->state & TVIS_EXPANDED) != 0;
+                    if (want) n->state |= TVIS_EXPANDED;
+                    else n->state &= ~TVIS_EXPANDED;
+                    s.rowsDirty = true;
+                }
+            }
+            if (it->mask & TVIF_IMAGE) n->image = it->iImage;
+            if (it->mask & TVIF_SELECTEDIMAGE) n->selectedImage = it->iSelectedImage;
+            if (it->mask & TVIF_CHILDREN) n->childrenFlag = it->cChildren;
+            Changed(h, s);
+            return TRUE;
+        }
+        case TVM_GETITEMSTATE: {
+            Node* n = NodeOf(s, reinterpret_cast<HTREEITEM>(wp));
+            return n ? static_cast<LRESULT>(n->state & static_cast<UINT>(lp)) : 0;
+        }
+        case TVM_GETVISIBLECOUNT: return PageRows(h, s);
+        case TVM_HITTEST: {
+            auto* ht = reinterpret_cast<TVHITTESTINFO*>(lp);
+            if (!ht) return 0;
+            Id id = 0;
+            ht->flags = HitTest(h, s, ht->pt, &id);
+            ht->hItem = HandleOf(id);
+            return reinterpret_cast<LRESULT>(ht->hItem);
+        }
+        case TVM_SORTCHILDREN: {
+            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+            Id id = (item == TVI_ROOT || !item) ? 0 : (NodeOf(s, item) ? IdOf(item) : static_cast<Id>(-1));
+            if (id == static_cast<Id>(-1)) return FALSE;
+            auto& kids = s.nodes[id].children;
+            std::stable_sort(kids.begin(), kids.end(), [&](Id a, Id b) { return CompareNoCase(s.nodes[a].text, s.nodes[b].text) < 0; });
+            Changed(h, s);
+            return TRUE;
+        }
+        case TVM_ENSUREVISIBLE: {
+            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+            if (!NodeOf(s, item)) return FALSE;
+            EnsureVisible(h, s, IdOf(item), true);
+            return TRUE;
+        }
+        case TVM_SETITEMHEIGHT: {
+            int old = s.itemHeight;
+            int v = static_cast<int>(static_cast<INT_PTR>(wp));
+            if (v == -1) {
+                s.customHeight = false;
+                s.itemHeight = std::max(16, stdctl::FontLineHeight(s.font) + 3);
+            } else if (v > 0) {
+                s.customHeight = true;
+                s.itemHeight = (Style(h) & TVS_NONEVENHEIGHT) ? v : (v & ~1);
+                if (s.itemHeight <= 0) s.itemHeight = 2;
+            }
+            UpdateScroll(h, s);
+            InvalidateRect(h, nullptr, TRUE);
+            return old;
+        }
+        case TVM_GETITEMHEIGHT: return s.itemHeight;
+        case TVM_SETBKCOLOR:
+        case TVM_SETTEXTCOLOR:
+        case TVM_SETLINECOLOR: {
+            COLORREF& slot = msg == TVM_SETBKCOLOR ? s.bk : msg == TVM_SETTEXTCOLOR ? s.text : s.line;
+            COLORREF old = slot;
+            slot = static_cast<COLORREF>(lp);
+            InvalidateRect(h, nullptr, TRUE);
+            return static_cast<LRESULT>(static_cast<int>(old));
+        }
+        case TVM_GETBKCOLOR: return static_cast<LRESULT>(static_cast<int>(s.bk));
+        case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<int>(s.text));
+        case TVM_GETLINECOLOR: return static_cast<LRESULT>(static_cast<int>(s.line));
+        case TVM_EDITLABEL:
+        case TVM_GETEDITCONTROL: return 0;
+        case TVM_ENDEDITLABELNOW: return FALSE;
+        default: break;
+    }
+    return DefWindowProc(h, msg, wp, lp);
+}
+
+}  // namespace
+
+void RegisterTreeViewClass() {
+    WNDCLASSEX wc;
+    if (GetClassInfoEx(nullptr, WC_TREEVIEW, &wc)) return;
+    wc = WNDCLASSEX{};
+    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = &TreeProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = WC_TREEVIEW;
+    RegisterClassEx(&wc);
+}
+
+}  // namespace win

@@ -1,0 +1,227 @@
+// What the windowing layer tells a presenter: changed screen areas limited to what a DC could
+// reach, change notifications for top-level titles, styles, owners and stacking, cursor changes,
+// and the keyboard layout that translates keys with their scan codes.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/support/win_support.h"
+
+using namespace win;
+namespace t = qorvel::test;
+
+namespace {
+
+struct Typed {
+    std::vector<std::pair<UINT, LPARAM>> keys;  // WM_KEYDOWN wParam, lParam
+    std::vector<UINT> chars;                    // WM_CHAR
+};
+Typed g_typed;
+
+LRESULT FeedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_KEYDOWN) g_typed.keys.emplace_back(static_cast<UINT>(w), l);
+    if (m == WM_CHAR) g_typed.chars.push_back(static_cast<UINT>(w));
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+class Feed : public t::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        g_typed = Typed{};
+        RegisterTestClass("FeedWnd", FeedProc);
+        top = CreateWindowEx(0, "FeedWnd", "top", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
+        child = CreateWindowEx(0, "FeedWnd", "", WS_CHILD | WS_VISIBLE, 50, 40, 60, 30, top, nullptr, nullptr, nullptr);
+        t::Pump();
+        presenter::TakeDirtyRects();
+    }
+    void TearDown() override {
+        presenter::SetChangeListener(nullptr);
+        presenter::SetCursorListener(nullptr);
+        presenter::SetKeyboardLayout(nullptr);
+        WindowTest::TearDown();
+    }
+    // Every dirty rectangle lies inside `limit` and together they cover `must`.
+    static void ExpectDirtyWithin(const RECT& limit, const RECT& must) {
+        std::vector<RECT> dirty = presenter::TakeDirtyRects();
+        ASSERT_FALSE(dirty.empty());
+        RECT bounds{};
+        for (const RECT& r : dirty) {
+            RECT inside;
+            IntersectRect(&inside, &r, &limit);
+            EXPECT_EQ(inside, r) << "dirty " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+            UnionRect(&bounds, &bounds, &r);
+        }
+        RECT covered;
+        IntersectRect(&covered, &bounds, &must);
+        EXPECT_EQ(covered, must);
+    }
+    HWND top = nullptr, child = nullptr;
+};
+
+// Releasing a DC marks only what the DC could draw on, not its whole top-level window.
+TEST_F(Feed, ReleasedDCsMarkOnlyWhatTheyCouldReach) {
+    // A child's DC: the child's screen rectangle.
+    HDC dc = GetDC(child);
+    RECT r{0, 0, 60, 30};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(child, dc);
+    ExpectDirtyWithin(RECT{150, 140, 210, 170}, RECT{150, 140, 210, 170});
+
+    // A paint of a small invalid area: that area only.
+    RECT small{10, 10, 30, 20};
+    InvalidateRect(top, &small, FALSE);
+    UpdateWindow(top);
+    ExpectDirtyWithin(RECT{110, 110, 130, 120}, RECT{110, 110, 130, 120});
+
+    // A DC of the top-level window clipped by its child and a clip region of its own request.
+    HRGN clip = CreateRectRgn(100, 100, 300, 200);  // screen coordinates
+    dc = GetDCEx(top, clip, DCX_INTERSECTRGN | DCX_CLIPCHILDREN);
+    ReleaseDC(top, dc);
+    DeleteObject(clip);
+    ExpectDirtyWithin(RECT{100, 100, 300, 200}, RECT{100, 100, 150, 200});
+}
+
+// The presenter hears of everything it shows outside the pixels: a new title (also one a
+// procedure keeps for itself), styles, the owner and the stacking of top-level windows.
+TEST_F(Feed, TopLevelChangesReachTheChangeListener) {
+    int calls = 0;
+    presenter::SetChangeListener([&] { ++calls; });
+    HWND other = CreateWindowEx(0, "FeedWnd", "other", WS_POPUP | WS_VISIBLE, 600, 100, 50, 50, nullptr, nullptr, nullptr,
+                                nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"title", [&] { SetWindowText(top, "Новое имя"); }},
+        {"title through the message", [&] { SendMessage(top, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x")); }},
+        {"style", [&] { SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) | WS_MINIMIZEBOX); }},
+        {"extended style", [&] { SetWindowLong(top, GWL_EXSTYLE, GetWindowLong(top, GWL_EXSTYLE) | WS_EX_TOOLWINDOW); }},
+        {"owner", [&] { SetWindowLongPtr(other, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(top)); }},
+        {"stacking without redraw",
+         [&] { SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE); }},
+        {"move off the screen", [&] { SetWindowPos(other, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+        {"move further off the screen", [&] { SetWindowPos(other, nullptr, 6000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = 0;
+        c.change();
+        EXPECT_GT(calls, 0);
+    }
+}
+
+TEST_F(Feed, CursorListenerHearsShapeAndVisibilityChanges) {
+    int calls = 0;
+    presenter::SetCursorListener([&] { ++calls; });
+    HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), beam = LoadCursor(nullptr, IDC_IBEAM);
+    SetCursor(arrow);
+    int startCount = ShowCursor(TRUE);
+    ShowCursor(FALSE);
+    ASSERT_GE(startCount, 0);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int calls;
+    };
+    const Case cases[] = {
+        {"same cursor", [&] { SetCursor(arrow); }, 0},
+        {"other cursor", [&] { SetCursor(beam); }, 1},
+        {"no cursor", [&] { SetCursor(nullptr); }, 1},
+        {"back", [&] { SetCursor(arrow); }, 1},
+        {"show count stays visible", [&] { ShowCursor(TRUE); ShowCursor(FALSE); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = 0;
+        c.act();
+        EXPECT_EQ(calls, c.calls);
+    }
+    // Hiding: only the step that crosses zero changes what is shown.
+    calls = 0;
+    int n = startCount;
+    while (n >= 0) n = ShowCursor(FALSE);
+    EXPECT_EQ(calls, 1);
+    while (n < startCount) n = ShowCursor(TRUE);
+    EXPECT_EQ(calls, 2);
+}
+
+// The keyboard layout supplies the character of a key that keeps its Latin virtual key; its
+// silence leaves the US layout, Ctrl chords never ask it.
+TEST_F(Feed, KeyboardLayoutTranslatesKeysByScanCode) {
+    SetFocus(top);
+    struct Asked {
+        UINT vk, scan;
+        bool shift;
+    };
+    std::vector<Asked> asked;
+    presenter::SetKeyboardLayout([&](UINT vk, UINT scan, const BYTE* keys) -> std::optional<std::uint32_t> {
+        bool shift = (keys[VK_SHIFT] & 0x80) != 0;
+        if (vk != VK_SHIFT && vk != VK_CONTROL) asked.push_back({vk, scan, shift});
+        if (scan == 38) return shift ? 0x0424u : 0x0444u;  // Ф ф
+        if (scan == 39) return 0u;                          // a dead key: nothing typed
+        return std::nullopt;
+    });
+    struct Case {
+        const char* name;
+        UINT vk, scan;
+        bool shift, ctrl;
+        std::vector<UINT> chars;
+        bool layoutAsked;
+    };
+    const Case cases[] = {
+        {"layout letter", 'A', 38, false, false, {0x0444}, true},
+        {"layout capital", 'A', 38, true, false, {0x0424}, true},
+        {"layout types nothing", 'S', 39, false, false, {}, true},
+        {"layout silent: US layout", 'D', 40, false, false, {'d'}, true},
+        {"Ctrl chord: control character", 'A', 38, false, true, {1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_typed = Typed{};
+        asked.clear();
+        if (c.shift) presenter::Key(VK_SHIFT, true);
+        if (c.ctrl) presenter::Key(VK_CONTROL, true);
+        presenter::KeyWithScanCode(c.vk, true, c.scan);
+        presenter::KeyWithScanCode(c.vk, false, c.scan);
+        if (c.ctrl) presenter::Key(VK_CONTROL, false);
+        if (c.shift) presenter::Key(VK_SHIFT, false);
+        t::Pump();
+        UINT pressed = 0;
+        LPARAM lp = 0;
+        for (auto& [vk, l] : g_typed.keys)
+            if (vk == c.vk) pressed = vk, lp = l;
+        EXPECT_EQ(pressed, c.vk);
+        EXPECT_EQ((static_cast<std::uintptr_t>(lp) >> 16) & 0xFF, c.scan);
+        EXPECT_EQ(g_typed.chars, c.chars);
+        ASSERT_EQ(asked.size(), c.layoutAsked ? 1u : 0u);
+        if (c.layoutAsked) {
+            EXPECT_EQ(asked[0].vk, c.vk);
+            EXPECT_EQ(asked[0].scan, c.scan);
+            EXPECT_EQ(asked[0].shift, c.shift);
+        }
+    }
+    // Without a layout the same key is the US letter again.
+    presenter::SetKeyboardLayout(nullptr);
+    g_typed = Typed{};
+    presenter::KeyWithScanCode('A', true, 38);
+    presenter::KeyWithScanCode('A', false, 38);
+    t::Pump();
+    EXPECT_EQ(g_typed.chars, (std::vector<UINT>{'a'}));
+}
+
+TEST(KeyCodes, PacketAndTheHighFunctionKeysHaveTheirNumbers) {
+    EXPECT_EQ(VK_PACKET, 0xE7u);
+    const UINT fkeys[] = {VK_F13, VK_F14, VK_F15, VK_F16, VK_F17, VK_F18, VK_F19, VK_F20, VK_F21, VK_F22, VK_F23, VK_F24};
+    for (UINT i = 0; i < 12; ++i) EXPECT_EQ(fkeys[i], 0x7Cu + i);
+}
+
+}  // namespace
