@@ -1,0 +1,222 @@
+// A form built from its description, holding every standard control, shown through the X11
+// presenter on a private Xvfb server: the window appears with its title, and a screenshot of the
+// screen shows each control drawn where it sits.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "framework/rtl/formstream.h"
+#include "framework/vcl/comctrls.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/graphic_controls.h"
+#include "framework/vcl/panels.h"
+#include "framework/vcl/stdctrls.h"
+#include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/png_writer.h"
+
+namespace {
+
+using namespace fw;
+using qorvel::x11test::Screenshot;
+
+const char* kFormText = R"(object ShowcaseForm: TForm
+  Left = 40
+  Top = 30
+  Width = 640
+  Height = 460
+  Caption = 'Витрина элементов'
+  Menu = MainMenu1
+  object TopPanel: TPanel
+    Left = 0
+    Top = 0
+    Width = 640
+    Height = 44
+    Align = alTop
+    Caption = 'Верхняя панель'
+    object Indicator: TShape
+      Left = 600
+      Top = 10
+      Width = 20
+      Height = 20
+      Brush.Color = clRed
+    end
+  end
+  object LeftPanel: TPanel
+    Left = 0
+    Top = 44
+    Width = 200
+    Height = 300
+    Align = alLeft
+    object Tree: TTreeView
+      Left = 8
+      Top = 8
+      Width = 184
+      Height = 150
+    end
+    object List: TListBox
+      Left = 8
+      Top = 170
+      Width = 184
+      Height = 90
+    end
+  end
+  object ClientPanel: TPanel
+    Left = 200
+    Top = 44
+    Width = 400
+    Height = 300
+    Align = alClient
+    object Caption1: TLabel
+      Left = 12
+      Top = 14
+      Width = 120
+      Height = 16
+      Caption = 'Уровень, мм'
+    end
+    object Edit1: TEdit
+      Left = 140
+      Top = 10
+      Width = 120
+      Height = 24
+      Text = '679.80'
+    end
+    object UpDown1: TUpDown
+      Left = 262
+      Top = 10
+      Width = 17
+      Height = 24
+    end
+    object Combo: TComboBox
+      Left = 12
+      Top = 44
+      Width = 180
+      Height = 24
+      Style = csDropDownList
+    end
+    object Check: TCheckBox
+      Left = 12
+      Top = 80
+      Width = 160
+      Height = 20
+      Caption = 'Показывать протокол'
+      Checked = True
+    end
+    object Radio: TRadioButton
+      Left = 12
+      Top = 104
+      Width = 160
+      Height = 20
+      Caption = 'ППП'
+    end
+    object Group: TGroupBox
+      Left = 200
+      Top = 44
+      Width = 200
+      Height = 80
+      Caption = 'Группа'
+    end
+    object Apply: TButton
+      Left = 12
+      Top = 140
+      Width = 120
+      Height = 28
+      Caption = 'Применить'
+    end
+    object Memo1: TMemo
+      Left = 12
+      Top = 180
+      Width = 380
+      Height = 100
+    end
+  end
+  object MainMenu1: TMainMenu
+    object FileItem: TMenuItem
+      Caption = '&Файл'
+    end
+    object ExitItem: TMenuItem
+      Caption = 'Выход'
+    end
+  end
+end
+)";
+
+class FormOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
+        ::unsetenv("QORVEL_HEADLESS");
+        win::x11::PresenterOptions o;
+        o.programName = "qorveltest";
+        ASSERT_TRUE(win::x11::StartPresenter(o));
+        InitApplicationObjects();
+    }
+    void TearDown() override {
+        form_.reset();
+        win::x11::Sync();
+        win::x11::StopPresenter();
+        xvfb_.Stop();
+    }
+
+    qorvel::x11test::Xvfb xvfb_;
+    std::unique_ptr<TForm> form_;
+};
+
+// Distinct colours inside a screen rectangle (inset by one pixel from its edges).
+std::set<std::uint32_t> ColoursIn(const Screenshot& shot, win::RECT r) {
+    std::set<std::uint32_t> colours;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+        for (int x = r.left + 1; x < r.right - 1; ++x)
+            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height) colours.insert(shot.At(x, y));
+    return colours;
+}
+
+TEST_F(FormOnScreen, EveryControlIsDrawnWhereItSits) {
+    form_ = std::make_unique<TForm>(nullptr);
+    ReadComponentFromText(form_.get(), kFormText, "showcase.dfm");
+    form_->AfterConstruction();
+    auto* list = dynamic_cast<TListBox*>(form_->FindComponent("List"));
+    auto* combo = dynamic_cast<TComboBox*>(form_->FindComponent("Combo"));
+    auto* tree = dynamic_cast<TTreeView*>(form_->FindComponent("Tree"));
+    auto* memo = dynamic_cast<TMemo*>(form_->FindComponent("Memo1"));
+    ASSERT_TRUE(list && combo && tree && memo);
+    for (const char* s : {"ДТ1", "ДТ2", "ДТ3"}) list->Items()->Add(s);
+    for (const char* s : {"Норма", "Авария"}) combo->Items()->Add(s);
+    combo->SetItemIndex(0);
+    TTreeNode* root = tree->Items()->AddChild(nullptr, "1 ППП");
+    tree->Items()->AddChild(root, "Датчики температуры");
+    root->Expand(false);
+    memo->Lines()->Add("Длина=08 IN: 50 04 00 00 00 03 bd 8a ");
+    form_->Show();
+
+    const std::string title = "Витрина элементов";
+    qorvel::x11test::ToolResult found;
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
+        return found.exitCode == 0 && !found.out.empty();
+    }, 8000)) << "no X window is titled " << title;
+    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+
+    Screenshot shot;
+    ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
+    // For a reviewer to look at: build/<preset>/screenshots/showcase.png.
+    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/showcase.png", shot.pixels.data(), shot.width, shot.height);
+    const char* names[] = {"TopPanel", "Indicator", "LeftPanel", "Tree",   "List",  "ClientPanel", "Caption1", "Edit1",
+                           "UpDown1",  "Combo",     "Check",     "Radio",  "Group", "Apply",       "Memo1"};
+    for (const char* name : names) {
+        auto* c = dynamic_cast<TControl*>(form_->FindComponent(name));
+        ASSERT_NE(c, nullptr) << name;
+        win::POINT origin = c->ClientToScreen(win::POINT{0, 0});
+        win::RECT r{origin.x, origin.y, origin.x + c->Width(), origin.y + c->Height()};
+        // Every control shows more than one colour: text, a frame, a bevel or a fill beside an edge.
+        EXPECT_GE(ColoursIn(shot, win::RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}).size(), 2u)
+            << name << " looks blank on the screen";
+    }
+    // The shape's red fill reached the screen.
+    auto* shape = dynamic_cast<TControl*>(form_->FindComponent("Indicator"));
+    win::POINT mid = shape->ClientToScreen(win::POINT{shape->Width() / 2, shape->Height() / 2});
+    EXPECT_EQ(shot.At(mid.x, mid.y), 0xFF0000u);
+}
+
+}  // namespace
