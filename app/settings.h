@@ -1,0 +1,78 @@
+// The emulator's settings file: an INI file beside the program file, named after it with the
+// extension ".ini". It holds the configuration file name, the port, the slave address, the poll
+// interval, the log switch, the protocol variant, the control-output sections and the layout of
+// the main window.
+#pragma once
+
+#include <string>
+
+#include "app/state.h"
+#include "platform/sys/wintypes.h"
+
+namespace fw {
+class TCustomIniFile;
+}
+
+namespace app {
+
+// Bounds as the settings file stores them.
+struct TStoredBounds {
+    int Top = 0;
+    int Left = 0;
+    int Height = 0;
+    int Width = 0;
+    friend bool operator==(const TStoredBounds&, const TStoredBounds&) = default;
+};
+
+struct TAppSettings {
+    std::string LastConf = "conf.dat";
+    std::string COM = "COM1";
+    int AddrSlave = 80;
+    int IntervTimer = 100;
+    int EnableProt = 1;
+    int Specific = 0;
+    TSectionOutput Sections[kSectionCount] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {0, 6}, {0, 7}, {0, 8}};
+    TStoredBounds Form{123, 128, 733, 1341};
+    TStoredBounds Panel5{465, 1, 161, 1009};
+    TStoredBounds Panel4{1, 1, 459, 1009};
+    int Splitter2Top = 160;
+};
+
+// Section and key names.
+inline constexpr const char* kSystemSection = "Система";
+inline constexpr const char* kFormSection = "Form";
+inline constexpr const char* kPanel5Section = "Panel5";
+inline constexpr const char* kPanel4Section = "Panel4";
+inline constexpr const char* kSplitter2Section = "Splitter2";
+
+// Smallest window that keeps the tree, the frame panel and the log usable.
+constexpr int kMinWindowWidth = 400;
+constexpr int kMinWindowHeight = 300;
+// A window shows at least this much of itself (in both directions) on the work area.
+constexpr int kMinVisiblePart = 100;
+
+// The settings file of the running program: the program file's name with ".ini".
+std::string SettingsFileName();
+
+// Reads every key (missing keys give their defaults). An interval below 1 ms becomes 100 and a
+// slave address outside 1..255 becomes 80; Sec and NalSec keep their low byte.
+TAppSettings ReadSettings(fw::TCustomIniFile& ini);
+TAppSettings ReadSettingsFile(const std::string& fileName);
+
+// Writes what the main window writes when it closes, in this order: "Система" LastConf, COM,
+// AddrSlave, IntervTimer, EnableProt, Specific; "Form", "Panel5", "Panel4" Top, Left, Height,
+// Width; "Splitter2" Top. The sections Sec and NalSec are not written here.
+void WriteClosingSettings(fw::TCustomIniFile& ini, const TAppSettings& settings);
+void WriteClosingSettingsFile(const std::string& fileName, const TAppSettings& settings);
+
+// Copies the settings into the module variables (ConfFileName, PortName, AddrSlave, IntervTimer,
+// EnableProt, Specific, Sections) and back.
+void ApplySettingsToState(const TAppSettings& settings);
+void CaptureStateIntoSettings(TAppSettings& settings);
+
+// A window placed off the work area (less than kMinVisiblePart of it on the area, or its top
+// above the area), smaller than usable or larger than the area is resized to at least the
+// minimum and at most the area and moved wholly inside the area. Other bounds are kept.
+TStoredBounds FitWindowOnScreen(const TStoredBounds& bounds, const win::RECT& workArea);
+
+}  // namespace app

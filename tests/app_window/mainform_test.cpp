@@ -1,0 +1,373 @@
+// The main window headless: start-up with and without a settings file, the log switch, the port
+// button against a missing port and a pseudo-terminal with a real request, closing, and the tree
+// commands through the real tree view.
+#include <fstream>
+#include <iterator>
+
+#include "app/frame_pict.h"
+#include "app/mainform.h"
+#include "framework/graphics/jpeg.h"
+#include "platform/controls/dialog.h"
+#include "tests/app/app_test_support.h"
+#include "tests/app_window/window_test_support.h"
+#include "tests/support/win_support.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+struct Box {
+    std::string caption;
+    std::string text;
+};
+
+class MainFormTest : public qorvel::test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        scratch_ = std::make_unique<wintest::ScratchDir>();
+        clock = std::make_unique<qorvel::test::TestClock>();
+        fw::InitApplicationObjects();
+        fw::Application->SetMainForm(nullptr);
+        oldHook_ = win::SetDialogHook([this](win::HWND dlg) {
+            if (!win::IsMessageBox(dlg)) {
+                // A file dialog: the operator types `fileAnswer` and presses Enter, or cancels.
+                fileDialogs.push_back(win::GetWindowTextString(dlg));
+                if (fileAnswer.empty()) {
+                    qorvel::test::PressKey(win::VK_ESCAPE);
+                    return;
+                }
+                // The name field starts with the given name: erase it, then type.
+                for (int i = 0; i < 64; ++i) qorvel::test::PressKey(win::VK_BACK);
+                win::presenter::TypeText(fileAnswer);
+                qorvel::test::PressKey(win::VK_RETURN);
+                return;
+            }
+            boxes.push_back({win::GetWindowTextString(dlg), win::MessageBoxText(dlg)});
+            const std::vector<int> buttons = win::MessageBoxButtons(dlg);
+            win::EndDialog(dlg, answer ? answer : (buttons.empty() ? win::IDOK : buttons.front()));
+        });
+    }
+    void TearDown() override {
+        form.reset();
+        win::SetDialogHook(oldHook_);
+        scratch_.reset();
+        clock.reset();
+        WindowTest::TearDown();
+    }
+
+    app::TForm1* Create() {
+        form.reset(new app::TForm1(nullptr, Path("qorvel.ini")));
+        form->AfterConstruction();
+        return form.get();
+    }
+    void ShowForm() {
+        form->Show();
+        Process();
+    }
+    static void Process() {
+        fw::Application->ProcessMessages();
+        qorvel::test::Pump();
+        fw::Application->ProcessMessages();
+    }
+    std::string Path(const std::string& name) const { return scratch_->Path(name); }
+
+    // The tree view's nodes, one line per node (two spaces per level, text, "@record").
+    std::string TreeDump() const {
+        std::string out;
+        for (fw::TTreeNode* n = form->TreeView1->Items()->Count() ? form->TreeView1->Items()->Item(0) : nullptr;
+             n != nullptr; n = n->GetNext()) {
+            out += std::string(static_cast<std::size_t>(n->Level()) * 2, ' ') + n->Text();
+            if (n->Data() != nullptr)
+                out += "@" + std::to_string(static_cast<app::TChannelRec*>(n->Data()) - &app::Channels[0]);
+            out += "\n";
+        }
+        return out;
+    }
+    fw::TTreeNode* NodeByText(const std::string& text) const {
+        fw::TTreeNodes* items = form->TreeView1->Items();
+        for (fw::TTreeNode* n = items->Count() ? items->Item(0) : nullptr; n != nullptr; n = n->GetNext())
+            if (n->Text() == text) return n;
+        return nullptr;
+    }
+    void ClickNode(const std::string& text) {
+        fw::TTreeNode* n = NodeByText(text);
+        ASSERT_NE(n, nullptr) << text;
+        form->TreeView1->SetSelected(n);
+        form->TreeView1Click(form->TreeView1);
+    }
+
+    std::unique_ptr<qorvel::test::TestClock> clock;
+    std::unique_ptr<app::TForm1> form;
+    std::vector<Box> boxes;
+    int answer = 0;
+    std::vector<std::string> fileDialogs;
+    std::string fileAnswer;
+
+private:
+    std::unique_ptr<wintest::ScratchDir> scratch_;
+    win::DialogHook oldHook_;
+};
+
+TEST_F(MainFormTest, StartsWithDefaultsWithoutSettingsFile) {
+    Create();
+    EXPECT_EQ(form->Left(), 128);
+    EXPECT_EQ(form->Top(), 123);
+    EXPECT_EQ(form->Width(), 1341);
+    EXPECT_EQ(form->Height(), 733);
+    EXPECT_EQ(form->Caption(), "Эмулятор протокола Велтра+(MODBUS RTU) Версия 1.2");
+    EXPECT_EQ(app::AddrSlave, 80);
+    EXPECT_EQ(app::PortName, "COM1");
+    EXPECT_EQ(form->Timer1->Interval(), 100u);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    ShowForm();
+    EXPECT_TRUE(form->CheckBox1->Checked());
+    EXPECT_TRUE(form->Panel5->Visible());
+    EXPECT_EQ(TreeDump(), "Система\n");
+    EXPECT_EQ(form->CurrentFrameKind(), app::TFrameKind::Pict);
+    EXPECT_FALSE(form->Panel6->Visible());
+    EXPECT_FALSE(form->Panel7->Visible());
+    EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
+    EXPECT_EQ(form->Label25->Caption(), "0");
+    EXPECT_TRUE(boxes.empty());
+
+    // The picture frame holds the 2560 x 1440 JPEG, stretched over the frame.
+    auto* pict = dynamic_cast<app::TFramePict*>(form->CurrentFrame());
+    ASSERT_NE(pict, nullptr);
+    ASSERT_NE(pict->Image1, nullptr);
+    auto* jpeg = dynamic_cast<fw::TJPEGImage*>(pict->Image1->Picture()->Graphic());
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->Width(), 2560);
+    EXPECT_EQ(jpeg->Height(), 1440);
+    EXPECT_TRUE(pict->Image1->Stretch());
+    EXPECT_EQ(pict->Parent(), form->Panel4);
+    EXPECT_EQ(pict->Align(), fw::alClient);
+}
+
+TEST_F(MainFormTest, LoggingOffStartsWithTheLogHidden) {
+    WriteFile(Path("qorvel.ini"), "[Система]\nEnableProt=0\n");
+    Create();
+    ShowForm();
+    EXPECT_FALSE(form->CheckBox1->Checked());
+    EXPECT_FALSE(form->Panel5->Visible());
+    EXPECT_EQ(form->Panel4->Align(), fw::alClient);
+    // The operator's first check shows the log.
+    form->CheckBox1->SetChecked(true);
+    Process();
+    EXPECT_TRUE(form->Panel5->Visible());
+    EXPECT_EQ(form->Panel4->Height(), 416);
+    EXPECT_EQ(form->Panel4->Align(), fw::alTop);
+    EXPECT_EQ(form->Splitter2->Top(), form->Panel4->Top() + 416);
+    // The log fills the rest below the splitter.
+    EXPECT_EQ(form->Panel5->Top(), form->Splitter2->Top() + form->Splitter2->Height());
+    EXPECT_EQ(form->Panel5->Top() + form->Panel5->Height(), form->Panel3->ClientHeight() - 1);
+    EXPECT_EQ(app::EnableProt, 0);  // the switch never changes the setting
+    form->CheckBox1->SetChecked(false);
+    EXPECT_FALSE(form->Panel5->Visible());
+}
+
+TEST_F(MainFormTest, StoredLayoutIsKeptWhenLoggingIsOn) {
+    WriteFile(Path("qorvel.ini"),
+              "[Form]\nTop=40\nLeft=50\nHeight=700\nWidth=1000\n[Panel4]\nTop=1\nLeft=1\nHeight=300\nWidth=700\n"
+              "[Splitter2]\nTop=301\n[Panel5]\nTop=304\nLeft=1\nHeight=200\nWidth=700\n");
+    Create();
+    ShowForm();
+    EXPECT_EQ(form->Left(), 50);
+    EXPECT_EQ(form->Top(), 40);
+    EXPECT_TRUE(form->Panel5->Visible());
+    EXPECT_EQ(form->Panel4->Height(), 300);
+    EXPECT_EQ(form->Panel4->Align(), fw::alTop);
+    EXPECT_EQ(form->Splitter2->Top(), form->Panel4->Top() + 300);
+    EXPECT_EQ(form->Panel5->Align(), fw::alClient);
+}
+
+TEST_F(MainFormTest, WindowOffScreenIsBroughtBack) {
+    WriteFile(Path("qorvel.ini"), "[Form]\nTop=5000\nLeft=-9000\nHeight=20\nWidth=30\n");
+    Create();
+    const win::RECT area = fw::Screen->WorkAreaRect();
+    EXPECT_GE(form->Left(), area.left);
+    EXPECT_GE(form->Top(), area.top);
+    EXPECT_LE(form->Left() + form->Width(), area.right);
+    EXPECT_LE(form->Top() + form->Height(), area.bottom);
+    EXPECT_GE(form->Width(), app::kMinWindowWidth);
+    EXPECT_GE(form->Height(), app::kMinWindowHeight);
+}
+
+TEST_F(MainFormTest, PortButtonWithAMissingPort) {
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\n");
+    Create();
+    ShowForm();
+    form->Shape1MouseDown(form->Shape1, fw::mbRight, 0, 5, 5);
+    Process();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, app::kPortOpenError);
+    EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_EQ(app::PortHandle, nullptr);
+}
+
+TEST_F(MainFormTest, PortButtonServesAMasterOverAPseudoTerminal) {
+    apptest::PtyPair pty;
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty.path() + "\nAddrSlave=80\n");
+    Create();
+    ShowForm();
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    Process();
+    ASSERT_TRUE(boxes.empty()) << boxes[0].text;
+    EXPECT_EQ(form->PortButtonColor(), app::kPortOpenColor);
+    EXPECT_TRUE(form->Timer1->Enabled());
+
+    // Nothing arrived: a tick shows the idle colour.
+    clock->Advance(100);
+    EXPECT_EQ(form->Shape2->Brush()->Color(), static_cast<fw::TColor>(app::kIndicatorIdle));
+
+    // Function 08 echoes; the timer's tick answers and logs both frames.
+    const apptest::Bytes request = apptest::WithCrc({0x50, 0x08, 0x00, 0x00, 0x12, 0x34});
+    pty.Send(request);
+    apptest::Bytes reply;
+    for (int i = 0; i < 50 && reply.size() < request.size(); ++i) {
+        clock->Advance(100);
+        const apptest::Bytes got = pty.Receive(request.size() - reply.size(), 20);
+        reply.insert(reply.end(), got.begin(), got.end());
+    }
+    EXPECT_EQ(reply, request);
+    EXPECT_EQ(form->Shape2->Brush()->Color(), static_cast<fw::TColor>(app::kIndicatorReceived));
+    const std::string log = form->Memo1->Lines()->Text();
+    EXPECT_NE(log.find("Длина=08 "), std::string::npos) << log;
+    EXPECT_NE(log.find("50 08 00 00 12 34 "), std::string::npos) << log;
+    EXPECT_TRUE(form->Timer1->Enabled());
+
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_EQ(app::PortHandle, nullptr);
+}
+
+TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {
+    apptest::PtyPair pty;
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty.path() + "\nSec2=99\n");
+    Create();
+    ShowForm();
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    ASSERT_NE(app::PortHandle, nullptr);
+    form->SetBounds(60, 70, 1100, 650);
+    app::ConfFileName = "other.dat";
+    form->N8Click(nullptr);  // "Выход"
+    Process();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(app::PortHandle, nullptr);
+    EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
+    EXPECT_TRUE(boxes.empty());
+    const std::string text = ReadFile(Path("qorvel.ini"));
+    const std::string expectedStart = "[Система]\nCOM=" + pty.path() + "\nSec2=99\nLastConf=other.dat\n";
+    EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart) << text;
+    const std::size_t formAt = text.find("[Form]\nTop=70\nLeft=60\nHeight=650\nWidth=1100\n[Panel5]\nTop=");
+    EXPECT_NE(formAt, std::string::npos) << text;
+    EXPECT_NE(text.find("[Splitter2]\nTop="), std::string::npos) << text;
+    const app::TAppSettings back = app::ReadSettingsFile(Path("qorvel.ini"));
+    EXPECT_EQ(back.Panel4.Height, form->Panel4->Height());
+    EXPECT_EQ(back.Splitter2Top, form->Splitter2->Top());
+}
+
+TEST_F(MainFormTest, UnwritableSettingsStillLetTheWindowClose) {
+    form.reset(new app::TForm1(nullptr, Path("no_such_dir/qorvel.ini")));
+    form->AfterConstruction();
+    ShowForm();
+    form->Close();
+    Process();
+    EXPECT_FALSE(form->Visible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("no_such_dir/qorvel.ini"), std::string::npos) << boxes[0].text;
+}
+
+TEST_F(MainFormTest, TreeCommandsThroughTheTreeView) {
+    app::TChannelRec file[2] = {};
+    file[0].Number = 1;
+    file[0].ChannelType = app::ctPPP;
+    file[0].DTCount = 2;
+    file[1].Number = 2;
+    file[1].Index = 1;
+    file[1].ChannelType = app::ctDZOGroup;
+    file[1].DZOCount = 1;
+    {
+        std::ofstream out(Path("conf.dat"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file), sizeof file);
+    }
+    Create();
+    ShowForm();
+    EXPECT_EQ(TreeDump(),
+              "Система\n  Канал 1@0\n    Датчики температуры\n      ДТ1@0\n      ДТ2@0\n"
+              "  Канал 2@1\n    Датчики ДЗО\n      ДЗО1@1\n");
+    EXPECT_EQ(form->Label25->Caption(), "2");
+
+    form->N2Click(nullptr);
+    EXPECT_EQ(TreeDump().substr(TreeDump().rfind("  Канал")), "  Канал 3@2\n");
+
+    ClickNode("Канал 1");
+    EXPECT_EQ(form->CurrentFrameKind(), app::TFrameKind::PPP);
+    EXPECT_TRUE(form->Panel6->Visible());
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+    ClickNode("ДТ2");
+    EXPECT_EQ(form->CurrentFrameKind(), app::TFrameKind::DT);
+    ClickNode("Датчики ДЗО");
+    EXPECT_EQ(form->CurrentFrameKind(), app::TFrameKind::Pict);
+    ClickNode("Система");
+    EXPECT_EQ(form->CurrentFrameKind(), app::TFrameKind::Syst);
+
+    // A type change answered with Cancel keeps the probe.
+    ClickNode("Канал 1");
+    answer = win::IDCANCEL;
+    form->RadioGroup1->SetItemIndex(1);
+    Process();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Изменить тип канала?  ");
+    EXPECT_EQ(boxes[0].caption, "ВНИМАНИЕ!!!");
+    EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(app::Channels[0].ChannelType, app::ctPPP);
+
+    // Save through the dialog, then load another file through it.
+    fileAnswer = Path("saved.dat");
+    form->N7Click(nullptr);
+    EXPECT_EQ(ReadFile(Path("saved.dat")).size(), sizeof app::Channels);
+    EXPECT_EQ(app::ConfFileName, Path("saved.dat"));
+    app::TChannelRec one[1] = {};
+    one[0].Number = 1;
+    one[0].ChannelType = app::ctDDGroup;
+    one[0].DDCount = 1;
+    {
+        std::ofstream out(Path("one.dat"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(one), sizeof one);
+    }
+    fileAnswer = Path("one.dat");
+    form->N6Click(nullptr);
+    EXPECT_EQ(fileDialogs.size(), 2u);
+    EXPECT_EQ(TreeDump(), "Система\n  Канал 1@0\n    Датчики давления\n      ДД1@0\n");
+    EXPECT_EQ(app::ConfFileName, Path("one.dat"));
+    // A cancelled dialog changes nothing.
+    fileAnswer.clear();
+    form->N6Click(nullptr);
+    EXPECT_EQ(app::ConfFileName, Path("one.dat"));
+    form->N3Click(nullptr);  // nothing selected after the load: no copy
+    EXPECT_EQ(app::ChannelCount, 1);
+    form->N2Click(nullptr);
+    form->N2Click(nullptr);
+
+    // Delete-last with channel 3 selected, then delete all.
+    ClickNode("Канал 3");
+    form->N4Click(nullptr);
+    EXPECT_EQ(NodeByText("Канал 3"), nullptr) << TreeDump();
+    EXPECT_EQ(form->CurrentFrameKind(), app::TFrameKind::Pict);
+    form->N5Click(nullptr);
+    EXPECT_EQ(TreeDump(), "Система\n");
+    EXPECT_EQ(app::ChannelCount, 0);
+}
+
+}  // namespace
