@@ -2004,18 +2004,24 @@ TGraphicControl::~TGraphicControl() { canvas_->FreeHandle(); }
 
 void TGraphicControl::Dispatch(TMessage& m) {
     if (m.Msg == WM_PAINT && m.WParam) {
+        // Paints on the parent's device context with this control's font; the context is handed
+        // back as it came (objects, colours, modes), whoever asked for the painting.
+        HDC dc = reinterpret_cast<HDC>(m.WParam);
+        int level = SaveDC(dc);
         canvas_->Lock();
-        canvas_->SetHandle(reinterpret_cast<HDC>(m.WParam));
+        canvas_->SetHandle(dc);
         canvas_->Font()->Assign(font_.get());
         try {
             Paint();
         } catch (...) {
             canvas_->SetHandle(nullptr);
             canvas_->Unlock();
+            if (level) RestoreDC(dc, level);
             throw;
         }
         canvas_->SetHandle(nullptr);
         canvas_->Unlock();
+        if (level) RestoreDC(dc, level);
         m.Result = 0;
         return;
     }

@@ -50,6 +50,7 @@ public:
 protected:
     void Paint() override {
         RECT r = ClientRect();
+        Canvas()->RequireHandle();
         SetBkMode(Canvas()->Handle(), TRANSPARENT);
         std::string t = GetText();
         DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
@@ -107,6 +108,7 @@ protected:
     void Paint() override {
         RECT r = ClientRect();
         DrawFrameControl(Canvas()->Handle(), &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+        Canvas()->RequireHandle();
         SetBkMode(Canvas()->Handle(), TRANSPARENT);
         std::string t = GetText();
         DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -168,6 +170,7 @@ protected:
         Canvas()->Brush()->SetColor(clWindow);
         Canvas()->FillRect(r);
         DrawEdge(Canvas()->Handle(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+        Canvas()->RequireHandle();
         SetBkMode(Canvas()->Handle(), TRANSPARENT);
         RECT t = r;
         t.left += 2;
@@ -264,6 +267,7 @@ protected:
         RECT r = ClientRect();
         Canvas()->Brush()->SetColor(clWindow);
         Canvas()->FillRect(r);
+        Canvas()->RequireHandle();
         HDC dc = Canvas()->Handle();
         SetBkMode(dc, TRANSPARENT);
         for (int i = top_, y = 2; i < static_cast<int>(Items.size()) && y < r.bottom; ++i, y += kRow) {

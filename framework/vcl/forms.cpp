@@ -1065,6 +1065,7 @@ void THintWindow::Paint() {
     InflateRect(&r, -2, -1);
     Canvas()->Font()->SetColor(clInfoText);
     std::string t = GetText();
+    Canvas()->RequireHandle();
     SetBkMode(Canvas()->Handle(), TRANSPARENT);
     DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
 }

@@ -393,6 +393,7 @@ void TMenuItem::DrawItem(TCanvas* canvas, const RECT& rect, bool selected) {
     canvas->FillRect(rect);
     if (IsLine()) return;
     canvas->Font()->SetColor(!enabled_ ? clGrayText : selected ? clHighlightText : clMenuText);
+    canvas->RequireHandle();
     SetBkMode(canvas->Handle(), TRANSPARENT);
     RECT r = rect;
     r.left += 22;

@@ -94,6 +94,7 @@ void TPanel::Paint() {
     if (!text.empty()) {
         c->Font()->Assign(font_.get());
         c->Brush()->SetStyle(bsClear);
+        c->RequireHandle();  // select the panel's font before drawing through the raw context
         HDC dc = c->Handle();
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, ColorToRGB(enabled_ ? font_->Color() : clGrayText));

@@ -417,6 +417,7 @@ void TLabel::Paint() {
     c->Brush()->SetStyle(bsClear);
     c->Font()->Assign(font_.get());
     std::string text = Caption();
+    c->RequireHandle();  // the label's font, not whatever the parent's device context holds
     HDC dc = c->Handle();
     SetBkMode(dc, TRANSPARENT);
     unsigned flags = DrawFlags();

@@ -273,12 +273,20 @@ LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND combo) {
 LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         States().Get(h);
+        // The scroll bars a caller asks for belong to the drop-down list, which shows its own; the
+        // combo box itself never has a system scroll bar beside its edit and button.
+        DWORD st = stdctl::StyleOf(h);
+        if (st & (WS_VSCROLL | WS_HSCROLL)) SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(st & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(h, msg, wp, lp);
     }
     ComboState* sp = States().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     ComboState& s = *sp;
     switch (msg) {
+        case WM_STYLECHANGING:
+            if (static_cast<int>(static_cast<INT_PTR>(wp)) == GWL_STYLE && lp)
+                reinterpret_cast<STYLESTRUCT*>(lp)->styleNew &= ~(WS_VSCROLL | WS_HSCROLL);
+            break;
         case WM_CREATE: {
             DWORD st = stdctl::StyleOf(h);
             DWORD t = st & CBS_TYPEMASK;

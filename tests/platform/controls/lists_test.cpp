@@ -187,6 +187,28 @@ TEST_F(Combos, DropDownHasAnEditChildThatReportsTyping) {
     EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 2);
 }
 
+// The scroll-bar styles a creator passes are the list's business: the combo box itself has no system
+// scroll bar (its client area is its whole window), while its list still scrolls when it holds more
+// items than it shows.
+TEST_F(Combos, ScrollBarStylesGoToTheListNotTheComboBox) {
+    for (DWORD type : {CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST}) {
+        SCOPED_TRACE(type);
+        HWND cb = Make(kComboBoxClass, "", type | WS_VSCROLL | WS_HSCROLL, 20, 20, 150, type == CBS_SIMPLE ? 120 : 24, 9);
+        RECT wr, cr;
+        GetWindowRect(cb, &wr);
+        GetClientRect(cb, &cr);
+        EXPECT_EQ(cr.right, wr.right - wr.left);
+        EXPECT_EQ(cr.bottom, wr.bottom - wr.top);
+        EXPECT_EQ(GetWindowLongPtr(cb, GWL_STYLE) & static_cast<LONG_PTR>(WS_VSCROLL | WS_HSCROLL), 0);
+        DestroyWindow(cb);
+    }
+    HWND cb = MakeCombo(CBS_DROPDOWNLIST);
+    for (int i = 0; i < 12; ++i) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("ДТ"));
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_NE(GetWindowLongPtr(ListOf(cb), GWL_STYLE) & static_cast<LONG_PTR>(WS_VSCROLL), 0);
+    SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 class UpDowns : public Lists {
 protected:
     void SetUp() override {
