@@ -398,7 +398,8 @@ void TCanvas::ObjectChanged(TObject* sender) {
 }
 
 win::HDC TCanvas::Handle() {
-    RequiredState(csHandleValid);
+    // Whoever draws through the raw context gets the canvas's font, pen and brush selected in it.
+    RequireHandle();
     return handle_;
 }
 

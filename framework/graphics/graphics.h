@@ -252,8 +252,9 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    // The device context, created on demand by CreateHandle (a plain canvas has none of its own:
-    // it raises EInvalidOperation "Canvas does not allow drawing" without one).
+    // The device context with the canvas's font, pen and brush selected, created on demand by
+    // CreateHandle (a plain canvas has none of its own: it raises EInvalidOperation "Canvas does not
+    // allow drawing" without one).
     win::HDC Handle();
     win::HDC HandleAllocated() const { return handle_; }
     void SetHandle(win::HDC dc);

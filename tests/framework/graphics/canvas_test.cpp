@@ -307,3 +307,21 @@ TEST(TCanvasTest, FontPenAndBrushPublishTheirProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TCanvasTest, RawContextCarriesTheCanvasObjectsAfterTheyChange) {
+    Surface s;
+    // Drawing through the raw context after a change must see the new font, pen and brush, not the
+    // context's stock objects.
+    s.c()->Font()->SetSize(14);
+    s.c()->Font()->SetStyle(TFontStyles{fsBold});
+    s.c()->Pen()->SetColor(clRed);
+    s.c()->Brush()->SetColor(clBlue);
+    const win::HDC dc = s.c()->Handle();
+    EXPECT_EQ(win::GetCurrentObject(dc, win::OBJ_FONT), s.c()->Font()->Handle());
+    EXPECT_EQ(win::GetCurrentObject(dc, win::OBJ_PEN), s.c()->Pen()->Handle());
+    EXPECT_EQ(win::GetCurrentObject(dc, win::OBJ_BRUSH), s.c()->Brush()->Handle());
+}
+
+}  // namespace
