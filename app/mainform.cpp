@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app/frame_pict.h"
+#include "app/frames_channel.h"
 #include "app/state.h"
 #include "framework/rtl/formstream.h"
 #include "platform/controls/dialog.h"
@@ -187,6 +188,11 @@ void TForm1::Timer1Timer(fw::TObject*) { ModbusTick(); }
 void TForm1::TreeView1Click(fw::TObject*) { tree_->NodeClicked(); }
 void TForm1::TreeView1Change(fw::TObject*, fw::TTreeNode*) {}
 void TForm1::RadioGroup1Click(fw::TObject*) { tree_->TypeGroupClicked(RadioGroup1->ItemIndex()); }
+
+// The channel Apply: the shown channel frame writes its values; the channel's subtree follows.
+void TForm1::BitBtn1Click(fw::TObject*) {
+    if (ApplyChannelFrame(CurrentFrame(), RadioGroup1->ItemIndex())) tree_->RebuildShownChannel();
+}
 void TForm1::RadioGroup1Enter(fw::TObject*) {}
 
 void TForm1::Button1Click(fw::TObject*) { tree_->DeleteLast(); }
@@ -303,6 +309,7 @@ void TForm1::Publish(fw::TPublisher<TForm1>& p) {
     p.Method("TreeView1Click", &TForm1::TreeView1Click);
     p.Method("TreeView1Change", &TForm1::TreeView1Change);
     p.Method("RadioGroup1Click", &TForm1::RadioGroup1Click);
+    p.Method("BitBtn1Click", &TForm1::BitBtn1Click);
     p.Method("RadioGroup1Enter", &TForm1::RadioGroup1Enter);
     p.Method("Button1Click", &TForm1::Button1Click);
     p.Method("Button2Click", &TForm1::Button2Click);

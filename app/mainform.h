@@ -54,6 +54,7 @@ public:
     void TreeView1Click(fw::TObject* Sender);
     void TreeView1Change(fw::TObject* Sender, fw::TTreeNode* Node);
     void RadioGroup1Click(fw::TObject* Sender);
+    void BitBtn1Click(fw::TObject* Sender);
     void RadioGroup1Enter(fw::TObject* Sender);
     void Button1Click(fw::TObject* Sender);
     void Button2Click(fw::TObject* Sender);

@@ -1,0 +1,227 @@
+// The emulator as a person runs it: the program starts on an X server from a folder holding its own
+// settings file and a configuration written by an independent script; a click on the port button
+// opens the serial line, a real MODBUS master reads from the other end, and closing the window
+// writes the settings back.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/app_test_support.h"
+#include "tests/platform/x11/x11_fixture.h"
+
+// libmodbus defines TRUE and FALSE as macros; the platform's names of those come first.
+#include <modbus/modbus.h>
+#undef TRUE
+#undef FALSE
+
+namespace {
+
+namespace fs = std::filesystem;
+using qorvel::x11test::RunTool;
+using qorvel::x11test::ToolResult;
+
+// Copies bytes between the master sides of two pseudo-terminal pairs: a null-modem cable.
+class NullModem {
+public:
+    NullModem(int a, int b) : a_(a), b_(b), thread_([this] { Run(); }) {}
+    ~NullModem() {
+        stop_ = true;
+        thread_.join();
+    }
+    NullModem(const NullModem&) = delete;
+    NullModem& operator=(const NullModem&) = delete;
+
+private:
+    void Run() {
+        while (!stop_) {
+            pollfd p[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
+            if (::poll(p, 2, 10) <= 0) continue;
+            Copy(p[0], a_, b_);
+            Copy(p[1], b_, a_);
+        }
+    }
+    static void Copy(const pollfd& p, int from, int to) {
+        if ((p.revents & POLLIN) == 0) return;
+        std::uint8_t buf[1024];
+        const ssize_t n = ::read(from, buf, sizeof(buf));
+        for (ssize_t done = 0; n > 0 && done < n;) {
+            const ssize_t put = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+            if (put <= 0) break;
+            done += put;
+        }
+    }
+    int a_;
+    int b_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+float FloatAt(const std::uint16_t* regs) {
+    // Two registers, the low 16-bit word first.
+    const std::uint32_t bits = static_cast<std::uint32_t>(regs[0]) | (static_cast<std::uint32_t>(regs[1]) << 16);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(xvfb_.Start(1600, 1000)) << "Xvfb did not start";
+        // The server ends with its last client: this connection keeps it up between the tools' runs.
+        other_ = std::make_unique<qorvel::x11test::OtherClient>();
+        ASSERT_NE(other_->dpy(), nullptr);
+        char pattern[] = "/tmp/qorvel-e2e-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::copy_file(QORVEL_PROGRAM, dir_ / "qorvel");
+        const std::string script = std::string(QORVEL_SOURCE_DIR) + "/tests/app/conf_fixture.py";
+        ASSERT_EQ(std::system(("python3 '" + script + "' '" + (dir_ / "conf.dat").string() + "'").c_str()), 0);
+        // Windows-style settings with the port set to the program's end of the line.
+        std::ofstream ini(dir_ / "qorvel.ini");
+        ini << "[Система]\r\nLastConf=conf.dat\r\nCOM=" << programEnd_.path() << "\r\nAddrSlave=80\r\nIntervTimer=20\r\n";
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        other_.reset();
+        xvfb_.Stop();
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    void StartProgram() {
+        pid_ = ::fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            // Run from the temporary folder: the configuration's name resolves against it.
+            if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+            const std::string program = (dir_ / "qorvel").string();
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+
+    // Waits for the program's window; returns its X id and top-left corner on the screen.
+    std::string WaitForWindow(int* x, int* y) {
+        ToolResult found;
+        for (int i = 0; i < 100; ++i) {
+            found = RunTool({"xdotool", "search", "--name", "Эмулятор протокола"});
+            if (found.exitCode == 0 && !found.out.empty()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::string id = found.out.substr(0, found.out.find('\n'));
+        if (id.empty()) return id;
+        ToolResult geometry = RunTool({"xdotool", "getwindowgeometry", "--shell", id});
+        std::istringstream lines(geometry.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("X=", 0) == 0) *x = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) *y = std::stoi(line.substr(2));
+        }
+        return id;
+    }
+
+    qorvel::x11test::Xvfb xvfb_;
+    std::unique_ptr<qorvel::x11test::OtherClient> other_;
+    fs::path dir_;
+    pid_t pid_ = -1;
+    apptest::PtyPair programEnd_;
+    apptest::PtyPair masterEnd_;
+};
+
+TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked) {
+    NullModem cable(programEnd_.master(), masterEnd_.master());
+    StartProgram();
+    int wx = 0, wy = 0;
+    const std::string id = WaitForWindow(&wx, &wy);
+    if (id.empty()) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        FAIL() << "the program's window did not appear"
+               << (ended == pid_ ? " (the program ended with status " + std::to_string(status) + ")" : "");
+
+    }
+
+    // The port button is the round shape at the left of the top strip (client 8,4, 41 x 41), below
+    // the caption and the menu bar.
+    ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(wx + 4 + 28), std::to_string(wy + 42 + 24), "click", "1"}).exitCode, 0);
+
+    modbus_t* ctx = modbus_new_rtu(masterEnd_.path().c_str(), 19200, 'O', 8, 2);
+    ASSERT_NE(ctx, nullptr);
+    modbus_set_slave(ctx, 80);
+    ASSERT_EQ(modbus_connect(ctx), 0) << modbus_strerror(errno);
+    modbus_set_response_timeout(ctx, 1, 0);
+
+    // Channel 1 of the scripted file is a connected probe channel: select it, read its header and
+    // its level. The line opens once the click has been handled, so the first request may go
+    // unanswered.
+    int rc = -1;
+    for (int attempt = 0; attempt < 30 && rc != 1; ++attempt) rc = modbus_write_register(ctx, 0, 1);
+    ASSERT_EQ(rc, 1) << "no answer to function 06: " << modbus_strerror(errno);
+    std::uint16_t regs[8] = {};
+    ASSERT_EQ(modbus_read_input_registers(ctx, 0, 3, regs), 3) << modbus_strerror(errno);
+    EXPECT_EQ(regs[0], 0x0001) << "type 0 (probe), channel 1";
+    ASSERT_EQ(modbus_read_input_registers(ctx, 3, 3, regs), 3) << modbus_strerror(errno);
+    EXPECT_FLOAT_EQ(FloatAt(regs), 100.25f) << "the level the script wrote for channel 1";
+    EXPECT_EQ(regs[2], 0x0002) << "its status";
+    // A header read with a count other than 3 gets exception 03.
+    errno = 0;
+    EXPECT_EQ(modbus_read_input_registers(ctx, 0, 4, regs), -1);
+    EXPECT_EQ(errno, EMBXILVAL);
+    modbus_close(ctx);
+    modbus_free(ctx);
+
+    // Closing the window (the window manager's close request) writes the settings file again.
+    const std::string before = ReadFile(dir_ / "qorvel.ini");
+    qorvel::x11test::OtherClient& other = *other_;
+    {
+        const Window w = static_cast<Window>(std::stoul(id));
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = other.Intern("WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(other.Intern("WM_DELETE_WINDOW"));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(other.dpy(), w, False, NoEventMask, &e);
+        XSync(other.dpy(), False);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 100 && done == 0; ++i) {
+        done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(done, pid_) << "the program did not end when its window was closed";
+    pid_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string after = ReadFile(dir_ / "qorvel.ini");
+    EXPECT_NE(after, before) << "closing rewrote the settings";
+    EXPECT_NE(after.find("LastConf=conf.dat"), std::string::npos);
+    EXPECT_NE(after.find("COM=" + programEnd_.path()), std::string::npos);
+    EXPECT_NE(after.find("[Form]"), std::string::npos);
+}
+
+}  // namespace
