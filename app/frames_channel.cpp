@@ -50,14 +50,18 @@ void DefaultSensors(TChannelRec& rec) {
 }
 
 void FillGroup(int record, fw::TLabel* number, fw::TCheckBox* connected, fw::TCheckBox* phys, fw::TEdit* count,
-               bool dd) {
+               fw::TUpDown* spin, bool dd) {
     const TChannelRec* stored = ChannelAt(record);
     if (stored == nullptr) return;
     const TChannelRec rec = *stored;
     number->SetCaption(std::to_string(rec.Number));
     connected->SetChecked(rec.Connected != 0);
     phys->SetChecked(rec.PhysConnected != 0);
-    count->SetText(std::to_string(dd ? rec.DDCount : rec.DZOCount));
+    const int n = dd ? rec.DDCount : rec.DZOCount;
+    // The bound spin button writes its position into the field when its window is made: it holds the
+    // same count, so the field keeps what was filled in.
+    if (spin != nullptr) spin->SetPosition(n);
+    count->SetText(std::to_string(n));
 }
 
 }  // namespace
@@ -113,6 +117,10 @@ void TFramePPP::Fill(int record) {
     CheckBox1->SetChecked(rec.Connected != 0);
     CheckBox2->SetChecked(rec.PhysConnected != 0);
     Edit1->SetText(FloatToText2(CurrentPPP.ProbeLength));
+    // Bound spin buttons write their position into their fields when their windows are made.
+    UpDown2->SetPosition(rec.DTCount);
+    UpDown3->SetPosition(rec.DPCount);
+    UpDown4->SetPosition(CurrentPPP.Version);
     Edit2->SetText(std::to_string(rec.DTCount));
     Edit3->SetText(std::to_string(rec.DPCount));
     ComboBox1->SetItemIndex(CurrentPPP.Product);
@@ -231,7 +239,7 @@ TFrameDD::TFrameDD(fw::TComponent* owner) : fw::TFrame(owner) {
     UpDown1 = FindAs<fw::TUpDown>(this, "UpDown1");
 }
 
-void TFrameDD::Fill(int record) { FillGroup(record, Label4, CheckBox1, CheckBox2, Edit1, true); }
+void TFrameDD::Fill(int record) { FillGroup(record, Label4, CheckBox1, CheckBox2, Edit1, UpDown1, true); }
 
 void TFrameDD::Apply(TChannelRec& rec) {
     rec.Number = TextToInt(Label4->Caption());
@@ -254,7 +262,7 @@ TFrameDZO::TFrameDZO(fw::TComponent* owner) : fw::TFrame(owner) {
     UpDown1 = FindAs<fw::TUpDown>(this, "UpDown1");
 }
 
-void TFrameDZO::Fill(int record) { FillGroup(record, Label4, CheckBox1, CheckBox2, Edit1, false); }
+void TFrameDZO::Fill(int record) { FillGroup(record, Label4, CheckBox1, CheckBox2, Edit1, UpDown1, false); }
 
 void TFrameDZO::Apply(TChannelRec& rec) {
     rec.Number = TextToInt(Label4->Caption());
