@@ -559,6 +559,15 @@ using namespace detail;
 
 namespace presenter {
 
+UINT BuiltInLayoutChar(UINT vk, bool shift, bool capsLock) {
+    const bool letter = vk >= 'A' && vk <= 'Z';
+    return CharFor(vk, letter && capsLock ? !shift : shift, false);
+}
+
+}  // namespace presenter
+
+namespace presenter {
+
 void MouseMove(POINT screen) {
     InputState& s = S();
     if (s.clipCursor) {

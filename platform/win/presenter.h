@@ -72,6 +72,9 @@ void KeyWithScanCode(UINT vk, bool down, UINT scanCode);
 // empty function removes it.
 using KeyboardLayout = std::function<std::optional<std::uint32_t>(UINT vk, UINT scanCode, const BYTE* keyState)>;
 void SetKeyboardLayout(KeyboardLayout layout);
+// The character TranslateMessage makes of a key on the built-in US layout (without Ctrl): what a
+// presenter compares its own keyboard's character with. 0 when the key makes none.
+UINT BuiltInLayoutChar(UINT vk, bool shift, bool capsLock);
 
 // Called (on the GUI thread) when the cursor shape (SetCursor) or its visibility (ShowCursor
 // crossing zero) changes, so a presenter can show the new cursor. One listener; an empty function

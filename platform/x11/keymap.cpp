@@ -1,6 +1,8 @@
 // Key symbols, characters and cursor glyphs for the X11 presenter.
 #include "platform/x11/keymap.h"
 
+#include "platform/win/presenter.h"
+
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
@@ -157,36 +159,7 @@ std::uint32_t CodePointFromKeysym(unsigned long ks) {
 }
 
 std::uint32_t PlatformTranslation(UINT vk, bool shift, bool capsLock) {
-    if (vk >= 'A' && vk <= 'Z') return (shift != capsLock) ? vk : vk - 'A' + 'a';
-    if (vk >= '0' && vk <= '9') {
-        static const char shifted[] = ")!@#$%^&*(";
-        return shift ? static_cast<std::uint32_t>(shifted[vk - '0']) : vk;
-    }
-    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return '0' + (vk - VK_NUMPAD0);
-    switch (vk) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
-        case VK_BACK: return '\b';
-        case VK_TAB: return '\t';
-        case VK_ESCAPE: return 0x1B;
-        case VK_OEM_1: return shift ? ':' : ';';
-        case VK_OEM_PLUS: return shift ? '+' : '=';
-        case VK_OEM_COMMA: return shift ? '<' : ',';
-        case VK_OEM_MINUS: return shift ? '_' : '-';
-        case VK_OEM_PERIOD: return shift ? '>' : '.';
-        case VK_OEM_2: return shift ? '?' : '/';
-        case VK_OEM_3: return shift ? '~' : '`';
-        case VK_OEM_4: return shift ? '{' : '[';
-        case VK_OEM_5: return shift ? '|' : '\\';
-        case VK_OEM_6: return shift ? '}' : ']';
-        case VK_OEM_7: return shift ? '"' : '\'';
-        case VK_MULTIPLY: return '*';
-        case VK_ADD: return '+';
-        case VK_SUBTRACT: return '-';
-        case VK_DECIMAL: return '.';
-        case VK_DIVIDE: return '/';
-        default: return 0;
-    }
+    return presenter::BuiltInLayoutChar(vk, shift, capsLock);
 }
 
 KeyDelivery PlanKeyPress(UINT vk, const std::string& typed, bool shift, bool capsLock, bool ctrl, bool alt) {

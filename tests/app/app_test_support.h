@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/engine.h"
@@ -156,6 +158,42 @@ private:
     int master_ = -1;
     int slave_ = -1;
     std::string path_;
+};
+
+// A null-modem cable: copies bytes between the master sides of two pairs until stopped.
+class NullModem {
+public:
+    NullModem(const PtyPair& a, const PtyPair& b) : a_(a.master()), b_(b.master()), thread_([this] { Run(); }) {}
+    ~NullModem() {
+        stop_ = true;
+        thread_.join();
+    }
+    NullModem(const NullModem&) = delete;
+    NullModem& operator=(const NullModem&) = delete;
+
+private:
+    void Run() {
+        while (!stop_) {
+            pollfd p[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
+            if (::poll(p, 2, 10) <= 0) continue;
+            Copy(p[0], a_, b_);
+            Copy(p[1], b_, a_);
+        }
+    }
+    static void Copy(const pollfd& p, int from, int to) {
+        if ((p.revents & POLLIN) == 0) return;
+        std::uint8_t buf[1024];
+        const ssize_t n = ::read(from, buf, sizeof(buf));
+        for (ssize_t done = 0; n > 0 && done < n;) {
+            const ssize_t put = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+            if (put <= 0) break;
+            done += put;
+        }
+    }
+    int a_;
+    int b_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 }  // namespace apptest

@@ -32,41 +32,8 @@ namespace fs = std::filesystem;
 using qorvel::x11test::RunTool;
 using qorvel::x11test::ToolResult;
 
-// Copies bytes between the master sides of two pseudo-terminal pairs: a null-modem cable.
-class NullModem {
-public:
-    NullModem(int a, int b) : a_(a), b_(b), thread_([this] { Run(); }) {}
-    ~NullModem() {
-        stop_ = true;
-        thread_.join();
-    }
-    NullModem(const NullModem&) = delete;
-    NullModem& operator=(const NullModem&) = delete;
+using apptest::NullModem;
 
-private:
-    void Run() {
-        while (!stop_) {
-            pollfd p[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
-            if (::poll(p, 2, 10) <= 0) continue;
-            Copy(p[0], a_, b_);
-            Copy(p[1], b_, a_);
-        }
-    }
-    static void Copy(const pollfd& p, int from, int to) {
-        if ((p.revents & POLLIN) == 0) return;
-        std::uint8_t buf[1024];
-        const ssize_t n = ::read(from, buf, sizeof(buf));
-        for (ssize_t done = 0; n > 0 && done < n;) {
-            const ssize_t put = ::write(to, buf + done, static_cast<std::size_t>(n - done));
-            if (put <= 0) break;
-            done += put;
-        }
-    }
-    int a_;
-    int b_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -152,7 +119,7 @@ protected:
 };
 
 TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked) {
-    NullModem cable(programEnd_.master(), masterEnd_.master());
+    NullModem cable(programEnd_, masterEnd_);
     StartProgram();
     int wx = 0, wy = 0;
     const std::string id = WaitForWindow(&wx, &wy);
