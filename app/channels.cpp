@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -124,74 +122,7 @@ void SetFactoryNumber(TPPPParams& ppp, std::string_view utf8) {
     std::memcpy(ppp.FactoryNumber, bytes.data(), bytes.size());
 }
 
-std::string FloatToText2(double value) {
-    constexpr int kPrecision = 10;
-    constexpr int kDecimals = 2;
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-    const bool negative = std::signbit(value);
-    const double magnitude = std::fabs(value);
-    if (magnitude == 0.0) return "0.00";
-
-    // Exact leading decimal digits of the value: "d.ddd...e±x".
-    char text[128];
-    const auto result = std::to_chars(text, text + sizeof(text), magnitude, std::chars_format::scientific, 60);
-    std::vector<int> digits;
-    const char* p = text;
-    for (; p < result.ptr && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') digits.push_back(*p - '0');
-    }
-    int exponent10 = 0;
-    if (p < result.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent10);
-    // value = 0.d1 d2 d3 ... x 10^point: `point` digits stand before the decimal point.
-    int point = exponent10 + 1;
-
-    // Keep at most ten significant digits and at most two decimals; ties go away from zero.
-    const int keep = std::min(kPrecision, point + kDecimals);
-    if (keep < 0) return "0.00";
-    bool roundUp = static_cast<std::size_t>(keep) < digits.size() && digits[static_cast<std::size_t>(keep)] >= 5;
-    digits.resize(static_cast<std::size_t>(keep));
-    if (roundUp) {
-        int i = keep - 1;
-        for (; i >= 0; --i) {
-            if (++digits[static_cast<std::size_t>(i)] < 10) break;
-            digits[static_cast<std::size_t>(i)] = 0;
-        }
-        if (i < 0) {
-            digits.insert(digits.begin(), 1);
-            ++point;
-            if (static_cast<int>(digits.size()) > std::min(kPrecision, point + kDecimals)) digits.pop_back();
-        }
-    }
-    while (!digits.empty() && digits.back() == 0) digits.pop_back();
-    if (digits.empty()) return "0.00";
-
-    std::string out;
-    if (negative) out.push_back('-');
-    if (point > kPrecision) {
-        // Too many integer digits for the precision: the general scientific form, "1.5E12".
-        out.push_back(static_cast<char>('0' + digits[0]));
-        if (digits.size() > 1) {
-            out.push_back('.');
-            for (std::size_t i = 1; i < digits.size(); ++i) out.push_back(static_cast<char>('0' + digits[i]));
-        }
-        out += 'E';
-        out += std::to_string(point - 1);
-        return out;
-    }
-    auto digitAt = [&](int position) {
-        return position >= 0 && static_cast<std::size_t>(position) < digits.size() ? digits[static_cast<std::size_t>(position)]
-                                                                                   : 0;
-    };
-    if (point <= 0) {
-        out.push_back('0');
-    } else {
-        for (int i = 0; i < point; ++i) out.push_back(static_cast<char>('0' + digitAt(i)));
-    }
-    out.push_back('.');
-    for (int i = 0; i < kDecimals; ++i) out.push_back(static_cast<char>('0' + digitAt(point + i)));
-    return out;
-}
+std::string FloatToText2(double value) { return fw::FloatToStrF(value, fw::ffFixed, 10, 2); }
 
 int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
     const std::size_t take = std::min(size, kConfigurationSize);

@@ -66,7 +66,8 @@ int ComRead(win::HANDLE port, void* buffer, int maximum, int* received) {
     if (port == nullptr) return 0;
     win::DWORD errors = 0;
     win::COMSTAT status;
-    if (win::ClearCommError(port, &errors, &status) == 0 || status.cbInQue == 0) return 0;
+    if (win::ClearCommError(port, &errors, &status) == 0) return 0;
+    if (status.cbInQue == 0) return errors != 0 ? -1 : 0;  // a line error with no byte kept
 
     // A request may still be arriving: take it once the line has been quiet for 3.5 characters.
     const Clock::time_point limit = Clock::now() + kMaxFrameWait;

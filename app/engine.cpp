@@ -42,19 +42,28 @@ void SwitchTimer(bool enabled) {
     if (g_links.timer != nullptr) g_links.timer->SetPollTimerEnabled(enabled);
 }
 
-// Switches the poll timer on when the tick ends, however it ends.
+// Switches the poll timer on at the end of the tick: by Done() at the step that ends it, or, when an
+// exception leaves the tick, on the way out, so the timer is never left off.
 class TimerRestart {
 public:
     TimerRestart() = default;
     TimerRestart(const TimerRestart&) = delete;
     TimerRestart& operator=(const TimerRestart&) = delete;
     ~TimerRestart() {
+        if (!armed_) return;
         try {
             SwitchTimer(true);
         } catch (...) {
             // A destructor never throws; the timer's own failure is not the tick's to report.
         }
     }
+    void Done() {
+        armed_ = false;
+        SwitchTimer(true);
+    }
+
+private:
+    bool armed_ = true;
 };
 
 int ReadFrame(int* received) {
@@ -195,15 +204,18 @@ void ModbusTick() {
     if (result > 0) received = result;
     received = std::clamp(received, 0, kFrameBufferSize);
     if (result == 0 && received == 0) {
+        restart.Done();
         Paint(kIndicatorIdle);
         return;
     }
     Paint(kIndicatorReceived);
     if (received > 0 && RxBuffer[0] == kIgnoredLeadByte) {
+        restart.Done();
         Paint(kIndicatorIgnored);
         return;
     }
     AnswerFrame(result, received);
+    restart.Done();
 }
 
 }  // namespace app

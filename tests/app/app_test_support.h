@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
@@ -68,22 +69,33 @@ public:
     std::vector<std::string> lines;
     std::vector<win::COLORREF> colors;
     std::vector<bool> timer;
+    std::vector<std::string> events;  // everything above in the order it happened
     int clears = 0;
     int shortWrite = -1;        // when >= 0, WriteFrame reports this many bytes written
     bool throwOnAppend = false;
 
-    void SetIndicatorColor(win::COLORREF color) override { colors.push_back(color); }
+    void SetIndicatorColor(win::COLORREF color) override {
+        colors.push_back(color);
+        char text[32];
+        std::snprintf(text, sizeof(text), "colour %06x", static_cast<unsigned>(color));
+        events.emplace_back(text);
+    }
     void AppendLine(const std::string& line) override {
         if (throwOnAppend) throw std::runtime_error("log sink failed");
         lines.push_back(line);
+        events.push_back("log " + line.substr(0, line.find(' ', line.find(' ') + 1)));
     }
     void Clear() override {
         ++clears;
         lines.clear();
     }
-    void SetPollTimerEnabled(bool enabled) override { timer.push_back(enabled); }
+    void SetPollTimerEnabled(bool enabled) override {
+        timer.push_back(enabled);
+        events.emplace_back(enabled ? "timer on" : "timer off");
+    }
     int ReadFrame(std::uint8_t* buffer, int maximum, int* received) override {
         *received = 0;
+        events.emplace_back("read");
         if (inputs.empty()) return 0;
         Input in = inputs.front();
         inputs.pop_front();
@@ -94,6 +106,7 @@ public:
     }
     int WriteFrame(const std::uint8_t* buffer, int length, int) override {
         writes.emplace_back(buffer, buffer + length);
+        events.push_back("write " + std::to_string(length));
         return shortWrite >= 0 ? shortWrite : length;
     }
 

@@ -183,6 +183,33 @@ TEST_F(EngineTest, IndicatorAndTimerFollowEveryTick) {
     EXPECT_EQ(rec.lines, (std::vector<std::string>{"Длина=02 IN: 50 04 "}));
 }
 
+TEST_F(EngineTest, TickStepsRunInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::optional<Bytes> input;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"nothing arrived", std::nullopt, {"timer off", "colour ffffff", "read", "timer on", "colour ff0000"}},
+        {"a frame starting with 16", WithCrc({0x16, 0x04, 0x00, 0x00, 0x00, 0x03}),
+         {"timer off", "colour ffffff", "read", "colour 008000", "timer on", "colour 0000ff"}},
+        {"a request", Bytes{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8a},
+         {"timer off", "colour ffffff", "read", "colour 008000", "log Длина=08 IN:", "write 11",
+          "log Длина=11 OUT:", "timer on"}},
+        {"a wrong checksum", Bytes{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8b},
+         {"timer off", "colour ffffff", "read", "colour 008000", "log Длина=08 IN:", "log Длина=08 Ошибка",
+          "timer on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rec = apptest::Recorder();
+        app::SetEngineLinks(rec.Links());
+        if (c.input) rec.inputs.push_back({*c.input, false});
+        app::ModbusTick();
+        EXPECT_EQ(rec.events, c.events);
+    }
+}
+
 TEST_F(EngineTest, TimerIsOnAgainWhenTheTickThrows) {
     rec.throwOnAppend = true;
     rec.inputs.push_back({{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8a}, false});

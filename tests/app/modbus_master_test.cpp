@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <bit>
@@ -190,6 +191,21 @@ TEST_F(ModbusMasterTest, MasterSwitchesChannelsAndWritesACoil) {
 
     EXPECT_EQ(modbus_write_bit(ctx, 0x10, 1), 1) << modbus_strerror(errno);
     EXPECT_EQ(modbus_write_register(ctx, 0, 0), 1);
+
+    // Diagnostics (function 08) come back as an echo of the request. The library sends the request
+    // with its CRC but cannot parse the answer of this function, so the answer is read off its line.
+    const std::uint8_t diag[] = {80, 0x08, 0x00, 0x00, 0x12, 0x34};
+    ASSERT_EQ(modbus_send_raw_request(ctx, diag, sizeof(diag)), 8) << modbus_strerror(errno);
+    std::vector<std::uint8_t> answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (answer.size() < 8 && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{modbus_get_socket(ctx), POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        std::uint8_t buf[64];
+        const ssize_t n = ::read(p.fd, buf, sizeof(buf));
+        if (n > 0) answer.insert(answer.end(), buf, buf + n);
+    }
+    EXPECT_EQ(apptest::Hex(answer), apptest::Hex(apptest::WithCrc({80, 0x08, 0x00, 0x00, 0x12, 0x34})));
 }
 
 TEST_F(ModbusMasterTest, MasterGetsTheExceptions) {
