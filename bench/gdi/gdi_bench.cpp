@@ -80,26 +80,32 @@ void BM_AlphaBlendVsPixman(benchmark::State& state) {
     std::vector<std::uint32_t> ps(src.px, src.px + w * h), pd(dst.px, dst.px + w * h);
     pixman_image_t* is = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, ps.data(), w * 4);
     pixman_image_t* id = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pd.data(), w * 4);
-    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    // Second argument: the constant alpha (255: per-pixel alpha only; otherwise pixman gets it as a
+    // solid mask, which is the same arithmetic).
+    const auto ca = static_cast<BYTE>(state.range(1));
+    pixman_color_t mc{0, 0, 0, static_cast<std::uint16_t>(ca * 257)};
+    pixman_image_t* mask = ca == 255 ? nullptr : pixman_image_create_solid_fill(&mc);
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, ca, AC_SRC_ALPHA};
     double ours = 0, ref = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         AlphaBlend(dst.dc, 0, 0, w, h, src.dc, 0, 0, w, h, bf);
         auto t1 = Clock::now();
-        pixman_image_composite32(PIXMAN_OP_OVER, is, nullptr, id, 0, 0, 0, 0, 0, 0, w, h);
+        pixman_image_composite32(PIXMAN_OP_OVER, is, mask, id, 0, 0, 0, 0, 0, 0, w, h);
         auto t2 = Clock::now();
         benchmark::DoNotOptimize(dst.px[0]);
         benchmark::DoNotOptimize(pd[0]);
         ours += Seconds(t1 - t0);
         ref += Seconds(t2 - t1);
     }
+    if (mask) pixman_image_unref(mask);
     pixman_image_unref(is);
     pixman_image_unref(id);
     // Throughput relative to pixman (1.0 = as fast; the goal is at least 0.5).
     state.counters["throughput_vs_pixman"] = ours > 0 ? ref / ours : 0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 4);
 }
-BENCHMARK(BM_AlphaBlendVsPixman)->Arg(256)->Arg(1024);
+BENCHMARK(BM_AlphaBlendVsPixman)->Args({256, 255})->Args({1024, 255})->Args({256, 128})->Args({1024, 128});
 
 void BM_StretchBlt(benchmark::State& state) {
     Surface src(640, 480), dst(1024, 768);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/gdi/fuzz_canvas.h"
 #include "platform/gdi/gdi.h"
 
 using namespace win;
@@ -30,20 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             DeleteObject(back);
         }
         // Paint it into a small bitmap through a clip.
-        BITMAPINFO bi{};
-        bi.bmiHeader.biWidth = 16;
-        bi.bmiHeader.biHeight = -16;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, bmp);
-        SelectClipRgn(dc, a);
-        FrameRgn(dc, d, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), 1, 2);
-        InvertRgn(dc, b);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        DeleteObject(bmp);
+        FuzzCanvas canvas(16);
+        SelectClipRgn(canvas.dc, a);
+        FrameRgn(canvas.dc, d, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), 1, 2);
+        InvertRgn(canvas.dc, b);
     }
     if (a) DeleteObject(a);
     if (b) DeleteObject(b);

@@ -10,6 +10,7 @@ namespace win::gdi {
 namespace {
 
 constexpr std::uint64_t kMaxBitmapBytes = 1ull << 30;
+constexpr DWORD kHeaderWithMasks = 52;
 
 const RGBQUAD kVga[16] = {
     {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0}, {128, 0, 0, 0},   {128, 0, 128, 0},
@@ -157,7 +158,14 @@ void BitmapObj::Set(int x, int y, std::uint32_t px) {
     }
 }
 
-// A description of caller-supplied DIB memory.
+std::size_t PackedDibPixelOffset(const BITMAPINFOHEADER& h, UINT usage) {
+    std::size_t colors = 0;
+    if (h.biBitCount <= 8) colors = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
+    std::size_t masks = h.biCompression == BI_BITFIELDS && h.biSize < kHeaderWithMasks ? 3 * sizeof(DWORD) : 0;
+    return h.biSize + masks + colors * (usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
+}
+
+// A description of caller-supplied DIB memory: header, optional masks, colour table.
 struct DibView {
     int width = 0, height = 0, bpp = 0;
     bool topDown = false;
@@ -181,20 +189,25 @@ struct DibView {
         stride = static_cast<int>(s);
         const auto* after = reinterpret_cast<const std::uint8_t*>(info) + h.biSize;
         if (h.biCompression == BI_BITFIELDS) {
-            std::memcpy(masks, after, sizeof masks);
+            // Headers of 52 bytes and more hold the masks themselves, right after the classic fields;
+            // after the classic header they follow it.
+            const auto* maskBytes = h.biSize >= kHeaderWithMasks ? reinterpret_cast<const std::uint8_t*>(info) + sizeof(BITMAPINFOHEADER) : after;
+            std::memcpy(masks, maskBytes, sizeof masks);
         } else if (bpp == 16) {
             masks[0] = 0x7C00;
             masks[1] = 0x03E0;
             masks[2] = 0x001F;
         }
         if (bpp <= 8) {
-            int n = h.biClrUsed ? static_cast<int>(h.biClrUsed) : (1 << bpp);
-            if (n > (1 << bpp)) n = 1 << bpp;
+            // The table has biClrUsed entries (all of them when 0), never more than the depth can index:
+            // any larger count, however large, is read as a full table.
+            const DWORD full = 1u << bpp;
+            const int n = static_cast<int>(h.biClrUsed && h.biClrUsed < full ? h.biClrUsed : full);
             if (usage == DIB_PAL_COLORS) {
                 std::vector<RGBQUAD> def = DefaultPalette(bpp);
-                const auto* idx = reinterpret_cast<const WORD*>(after);
                 for (int i = 0; i < n; ++i) {
-                    WORD k = idx[i];
+                    WORD k;  // the header size may be odd: no aligned access
+                    std::memcpy(&k, after + static_cast<std::size_t>(i) * sizeof k, sizeof k);
                     colors.push_back(k < def.size() ? def[k] : RGBQUAD{});
                 }
             } else {

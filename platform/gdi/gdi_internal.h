@@ -136,6 +136,10 @@ struct BitmapObj : Object {
     int NearestIndex(std::uint32_t rgb) const;
 };
 
+// Where the pixels of a packed DIB start: after the header, the colour masks (when the header does not
+// hold them) and the colour table.
+std::size_t PackedDibPixelOffset(const BITMAPINFOHEADER& h, UINT usage);
+
 // Makes a bitmap with zeroed pixels; null when the size is out of range (over 1 GiB, or not positive).
 std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib);
 

@@ -404,12 +404,8 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
     const auto* info = static_cast<const BITMAPINFO*>(packedDib);
     const BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
-    int colors = 0;
-    if (h.biBitCount <= 8) colors = h.biClrUsed ? static_cast<int>(h.biClrUsed) : (1 << h.biBitCount);
-    if (colors > 256) return nullptr;
-    const auto* pixels = reinterpret_cast<const std::uint8_t*>(packedDib) + h.biSize +
-                         static_cast<std::size_t>(colors) * (usage == DIB_PAL_COLORS ? 2 : 4) +
-                         (h.biCompression == BI_BITFIELDS ? 12 : 0);
+    if (h.biBitCount <= 8 && h.biClrUsed > 256) return nullptr;
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(packedDib) + PackedDibPixelOffset(h, usage);
     void* bits = nullptr;
     HBITMAP tmp = CreateDIBSection(nullptr, info, usage, &bits, nullptr, 0);
     auto bm = Find<BitmapObj>(tmp, Kind::Bitmap);

@@ -223,6 +223,9 @@ std::string MapFamily(const char* face) {
         {"times", "Liberation Serif"},
         {"georgia", "DejaVu Serif"},
         {"marlett", "Marlett"},
+        // The system menu draws its minimize, maximize, restore and close symbols with this face;
+        // those characters ("0", "1", "2", "r") are the caption-button glyphs of the symbol face.
+        {"webdings", "Marlett"},
     };
     for (auto& [from, to] : table) {
         if (f == from) return to;

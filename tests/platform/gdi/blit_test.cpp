@@ -86,6 +86,86 @@ TEST(Blit, FillsLinesAndTextLeaveAlphaZero) {
     EXPECT_EQ(c.at(39, 19), 0x7F010203u);
 }
 
+TEST(Blit, EveryFillShapeAndTextCallWritesAlphaZero) {
+    struct Case {
+        const char* name;
+        void (*draw)(HDC dc);
+    };
+    const Case cases[] = {
+        {"Rectangle", [](HDC dc) { Rectangle(dc, 2, 2, 20, 15); }},
+        {"RoundRect", [](HDC dc) { RoundRect(dc, 2, 2, 30, 20, 8, 8); }},
+        {"Ellipse", [](HDC dc) { Ellipse(dc, 2, 2, 30, 20); }},
+        {"Pie", [](HDC dc) { Pie(dc, 2, 2, 30, 20, 30, 2, 2, 20); }},
+        {"Polygon", [](HDC dc) {
+             POINT p[] = {{1, 1}, {30, 5}, {10, 20}};
+             Polygon(dc, p, 3);
+         }},
+        {"Polyline", [](HDC dc) {
+             POINT p[] = {{1, 1}, {30, 5}, {10, 20}};
+             Polyline(dc, p, 3);
+         }},
+        {"FrameRect", [](HDC dc) {
+             RECT r{3, 3, 25, 18};
+             FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         }},
+        {"InvertRect", [](HDC dc) {
+             RECT r{3, 3, 25, 18};
+             InvertRect(dc, &r);
+         }},
+        {"DrawFocusRect", [](HDC dc) {
+             RECT r{3, 3, 25, 18};
+             DrawFocusRect(dc, &r);
+         }},
+        {"PatBlt", [](HDC dc) { PatBlt(dc, 1, 1, 20, 10, PATCOPY); }},
+        {"FillRgn", [](HDC dc) {
+             HRGN r = CreateEllipticRgn(0, 0, 30, 20);
+             FillRgn(dc, r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+             DeleteObject(r);
+         }},
+        {"FrameRgn", [](HDC dc) {
+             HRGN r = CreateRoundRectRgn(0, 0, 30, 20, 6, 6);
+             FrameRgn(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 2);
+             DeleteObject(r);
+         }},
+        {"hatched FillRect", [](HDC dc) {
+             HBRUSH h = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 255));
+             RECT r{0, 0, 32, 24};
+             FillRect(dc, &r, h);
+             DeleteObject(h);
+         }},
+        {"SetPixel", [](HDC dc) { SetPixel(dc, 5, 5, RGB(1, 2, 3)); }},
+        {"DrawEdge", [](HDC dc) {
+             RECT r{1, 1, 30, 22};
+             DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE);
+         }},
+        {"DrawFrameControl", [](HDC dc) {
+             RECT r{1, 1, 17, 17};
+             DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
+         }},
+        {"ExtTextOut", [](HDC dc) {
+             RECT r{0, 0, 32, 24};
+             ExtTextOut(dc, 1, 1, ETO_OPAQUE, &r, "Ab", 2, nullptr);
+         }},
+        {"DrawText", [](HDC dc) {
+             RECT r{0, 0, 32, 24};
+             DrawText(dc, "&Xy", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+         }},
+    };
+    for (const Case& k : cases) {
+        Canvas c(32, 24, 0xFF808080);
+        HGDIOBJ pen = SelectObject(c.dc(), CreatePen(PS_SOLID, 2, RGB(255, 255, 255)));
+        k.draw(c.dc());
+        DeleteObject(SelectObject(c.dc(), pen));
+        int touched = 0;
+        for (int i = 0; i < 32 * 24; ++i) {
+            if (c.data()[i] == 0xFF808080u) continue;
+            ++touched;
+            ASSERT_EQ(c.data()[i] >> 24, 0u) << k.name << " pixel " << i;
+        }
+        EXPECT_GT(touched, 0) << k.name;
+    }
+}
+
 TEST(Blit, ClippingAndOriginsCombineOnBothSides) {
     struct Case {
         POINT viewport, window;
@@ -254,6 +334,54 @@ TEST(Blit, AlphaBlendAgreesWithPixmanOnRandomPremultipliedPixels) {
         int diff = 0;
         for (int i = 0; i < w * h; ++i) diff += dst.data()[i] != d[i];
         EXPECT_EQ(diff, 0) << "constant alpha " << ca;
+    }
+}
+
+TEST(Blit, AlphaBlendClipsToBothSurfacesLikePixman) {
+    // Random placements partly outside the source, the destination and the clip; pixman composites
+    // the part that lies inside all of them, and nothing else may change.
+    std::mt19937 rng(4242);
+    const int sw = 23, sh = 17, dw = 31, dh = 19;
+    auto coord = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    for (int round = 0; round < 200; ++round) {
+        Canvas src(sw, sh), dst(dw, dh);
+        std::vector<std::uint32_t> s(sw * sh), d(dw * dh);
+        for (auto& v : s) {
+            std::uint32_t a = rng() % 4 == 0 ? 255 : rng() & 255;
+            auto ch = [&] { return static_cast<std::uint32_t>(rng() % (a + 1)); };
+            v = (a << 24) | (ch() << 16) | (ch() << 8) | ch();
+        }
+        for (auto& v : d) v = rng();
+        std::copy(s.begin(), s.end(), src.data());
+        std::copy(d.begin(), d.end(), dst.data());
+        const int x = coord(-8, dw), y = coord(-8, dh), w = coord(1, 30), h = coord(1, 20);
+        const int xs = coord(-6, sw), ys = coord(-6, sh);
+        const RECT clip{coord(-2, dw / 2), coord(-2, dh / 2), coord(dw / 2, dw + 2), coord(dh / 2, dh + 2)};
+        const POINT org{coord(-3, 3), coord(-3, 3)};  // window origin of the destination DC
+        const auto ca = static_cast<std::uint8_t>(round % 3 == 0 ? 255 : rng() & 255);
+        SetWindowOrgEx(dst.dc(), org.x, org.y, nullptr);
+        IntersectClipRect(dst.dc(), clip.left + org.x, clip.top + org.y, clip.right + org.x, clip.bottom + org.y);
+        BLENDFUNCTION bf{AC_SRC_OVER, 0, ca, AC_SRC_ALPHA};
+        ASSERT_TRUE(AlphaBlend(dst.dc(), x + org.x, y + org.y, w, h, src.dc(), xs, ys, w, h, bf));
+        // The area to composite, in destination pixels.
+        int l = std::max({x, x + (0 - xs), 0, static_cast<int>(clip.left)});
+        int t = std::max({y, y + (0 - ys), 0, static_cast<int>(clip.top)});
+        int r = std::min({x + w, x + (sw - xs), dw, static_cast<int>(clip.right)});
+        int b = std::min({y + h, y + (sh - ys), dh, static_cast<int>(clip.bottom)});
+        std::vector<std::uint32_t> want = d;
+        if (l < r && t < b) {
+            pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, s.data(), sw * 4);
+            pixman_image_t* pd = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, want.data(), dw * 4);
+            pixman_color_t mc{0, 0, 0, static_cast<std::uint16_t>(ca * 257)};
+            pixman_image_t* mask = ca == 255 ? nullptr : pixman_image_create_solid_fill(&mc);
+            pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, l - x + xs, t - y + ys, 0, 0, l, t, r - l, b - t);
+            if (mask) pixman_image_unref(mask);
+            pixman_image_unref(ps);
+            pixman_image_unref(pd);
+        }
+        for (int i = 0; i < dw * dh; ++i)
+            ASSERT_EQ(dst.data()[i], want[i]) << "round " << round << " pixel " << i % dw << "," << i / dw;
+        for (int i = 0; i < sw * sh; ++i) ASSERT_EQ(src.data()[i], s[i]);  // the source is only read
     }
 }
 

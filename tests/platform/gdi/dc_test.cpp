@@ -210,7 +210,8 @@ TEST(Bitmap, DibSectionsAtEveryDepthRoundTripThroughGetAndSetDIBits) {
         int bpp;
         bool topDown;
     };
-    for (Case k : {Case{1, false}, Case{4, true}, Case{8, false}, Case{24, true}, Case{24, false}, Case{32, false}}) {
+    for (Case k : {Case{1, false}, Case{1, true}, Case{4, true}, Case{4, false}, Case{8, false}, Case{8, true},
+                   Case{24, true}, Case{24, false}, Case{32, false}, Case{32, true}}) {
         const int w = 7, h = 3;
         std::vector<char> mem(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
         auto* bi = reinterpret_cast<BITMAPINFO*>(mem.data());

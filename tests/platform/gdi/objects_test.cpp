@@ -119,3 +119,56 @@ TEST(Objects, DibBlitsCountBottomUpSourceRowsFromTheBottom) {
     EXPECT_EQ(c.at(2, 2), 7u);
     DeleteObject(pb);
 }
+
+TEST(Objects, PackedDibsFindTheirMasksInClassicAndLargerHeaders) {
+    // A 2 x 1 top-down 16-bit DIB with 5-6-5 masks. The classic 40-byte header is followed by the
+    // masks; headers of 52 bytes and more carry them inside, and the pixels follow the header.
+    const std::uint16_t px[2] = {0xF800, 0x07E0};  // red, green
+    const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+    for (DWORD headerSize : {40u, 108u, 124u}) {
+        std::vector<std::uint8_t> dib(headerSize + (headerSize == 40 ? sizeof masks : 0) + sizeof px, 0);
+        BITMAPINFOHEADER h{};
+        h.biSize = headerSize;
+        h.biWidth = 2;
+        h.biHeight = -1;
+        h.biBitCount = 16;
+        h.biCompression = BI_BITFIELDS;
+        std::memcpy(dib.data(), &h, sizeof h);
+        std::memcpy(dib.data() + sizeof h, masks, sizeof masks);  // inside the larger headers, after the classic one
+        std::memcpy(dib.data() + dib.size() - sizeof px, px, sizeof px);
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
+        const void* bits = dib.data() + dib.size() - sizeof px;
+        Canvas c(2, 2);
+        ASSERT_EQ(SetDIBitsToDevice(c.dc(), 0, 0, 2, 1, 0, 0, 0, 1, bits, info, DIB_RGB_COLORS), 1) << headerSize;
+        EXPECT_EQ(c.at(0, 0), 0x00FF0000u) << headerSize;
+        EXPECT_EQ(c.at(1, 0), 0x0000FF00u) << headerSize;
+        HBRUSH pb = CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS);
+        ASSERT_NE(pb, nullptr) << headerSize;
+        RECT r{0, 1, 2, 2};
+        FillRect(c.dc(), &r, pb);
+        EXPECT_EQ(c.at(0, 1), 0x00FF0000u) << headerSize;
+        EXPECT_EQ(c.at(1, 1), 0x0000FF00u) << headerSize;
+        DeleteObject(pb);
+    }
+}
+
+TEST(Objects, ColourTableCountsBeyondTheDepthReadAsAFullTable) {
+    // An 8-bit DIB whose header claims a colour count no table can have (as a damaged file would):
+    // the full 256-entry table is used, nothing more is read.
+    for (DWORD used : {0u, 300u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        std::vector<std::uint8_t> mem(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+        auto* bi = reinterpret_cast<BITMAPINFO*>(mem.data());
+        bi->bmiHeader = BITMAPINFOHEADER{};
+        bi->bmiHeader.biWidth = 2;
+        bi->bmiHeader.biHeight = -1;
+        bi->bmiHeader.biBitCount = 8;
+        bi->bmiHeader.biClrUsed = used;
+        bi->bmiColors[0] = RGBQUAD{0x11, 0x22, 0x33, 0};  // index 0 (the rest of the table follows)
+        reinterpret_cast<RGBQUAD*>(bi->bmiColors)[255] = RGBQUAD{0x44, 0x55, 0x66, 0};
+        const std::uint8_t px[4] = {255, 0, 0, 0};
+        Canvas c(2, 1);
+        ASSERT_EQ(SetDIBitsToDevice(c.dc(), 0, 0, 2, 1, 0, 0, 0, 1, px, bi, DIB_RGB_COLORS), 1) << used;
+        EXPECT_EQ(c.at(0, 0), 0x00665544u) << used;
+        EXPECT_EQ(c.at(1, 0), 0x00332211u) << used;
+    }
+}

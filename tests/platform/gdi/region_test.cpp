@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "tests/platform/gdi/canvas.h"
 
 using namespace win;
 
@@ -111,6 +112,63 @@ TEST(Region, CombineMatchesPixelOracleOnRandomRectangleSets) {
         for (std::size_t i = 0; i < want.size(); ++i) want[i] = a.mask[i] != b.mask[i];
         ExpectMatches(c, want, "in place");
         DeleteObject(c);
+        DeleteObject(a.h);
+        DeleteObject(b.h);
+    }
+}
+
+TEST(Region, ClipCombinationsAndRectTestsMatchThePixelOracle) {
+    // The clip of a DC combined with ExtSelectClipRgn in every mode, then filled: exactly the pixels
+    // of the oracle's combination inside the bitmap change. RectInRegion and OffsetRgn are checked
+    // on the same random sets.
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<int> coord(-2, kW + 1);
+    for (int iter = 0; iter < 80; ++iter) {
+        Rgn a = RandomRegion(rng), b = RandomRegion(rng);
+        for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY}) {
+            gditest::Canvas c(kW, kH, 0x01020304);
+            bool haveClip = iter % 4 != 0;  // sometimes start without a clip region: the whole bitmap
+            if (haveClip) SelectClipRgn(c.dc(), a.h);
+            int type = ExtSelectClipRgn(c.dc(), b.h, mode);
+            RECT all{-5, -5, kW + 5, kH + 5};
+            FillRect(c.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            bool anyIn = false, anyOut = false;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    std::size_t i = static_cast<std::size_t>((y + kM) * kMW + x + kM);
+                    // RGN_COPY makes the given region the clip.
+                    bool want = mode == RGN_COPY ? b.mask[i] : Op(mode, haveClip ? a.mask[i] : true, b.mask[i]);
+                    anyIn = anyIn || want;
+                    anyOut = anyOut || !want;
+                    ASSERT_EQ(c.at(x, y) == 0x00FFFFFFu, want) << "mode " << mode << " at " << x << "," << y;
+                }
+            RECT box;
+            EXPECT_EQ(type, GetClipBox(c.dc(), &box)) << mode;
+            if (!anyIn) {
+                EXPECT_EQ(type, NULLREGION) << mode;
+            } else if (!anyOut) {
+                EXPECT_EQ(type, SIMPLEREGION) << mode;
+            }
+        }
+        for (int k = 0; k < 20; ++k) {
+            RECT r{coord(rng), coord(rng), coord(rng), coord(rng)};
+            RECT n{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                   std::max(r.top, r.bottom)};
+            bool want = false;
+            for (int y = n.top; y < n.bottom && !want; ++y)
+                for (int x = n.left; x < n.right && !want; ++x)
+                    want = a.mask[static_cast<std::size_t>((y + kM) * kMW + x + kM)];
+            EXPECT_EQ(RectInRegion(a.h, &r) != FALSE, want) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        }
+        const int dx = coord(rng) % 3, dy = coord(rng) % 3;
+        OffsetRgn(a.h, dx, dy);
+        for (int y = -kM; y < kH + kM; ++y)
+            for (int x = -kM; x < kW + kM; ++x) {
+                int ox = x - dx, oy = y - dy;
+                bool want = ox >= -kM && oy >= -kM && ox < kW + kM && oy < kH + kM &&
+                            a.mask[static_cast<std::size_t>((oy + kM) * kMW + ox + kM)];
+                ASSERT_EQ(PtInRegion(a.h, x, y) != FALSE, want) << "offset " << dx << "," << dy;
+            }
         DeleteObject(a.h);
         DeleteObject(b.h);
     }

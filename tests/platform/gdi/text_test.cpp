@@ -185,6 +185,123 @@ TEST_F(Text, RotatedTextTurnsTheInkBox) {
     }
 }
 
+TEST_F(Text, NegativeAndFullTurnEscapementsMatchTheirQuarterTurns) {
+    struct Case {
+        LONG esc, same;
+    };
+    auto draw = [&](Canvas& c, LONG esc, BYTE underline) {
+        HFONT f = CreateFont(-15, 0, esc, esc, FW_NORMAL, 0, underline, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, "Tahoma");
+        fonts_.push_back(f);
+        SelectObject(c.dc(), f);
+        SetBkMode(c.dc(), TRANSPARENT);
+        TextOut(c.dc(), 60, 60, "Уровень", -1);
+    };
+    for (Case k : {Case{-900, 2700}, Case{-2700, 900}, Case{-1800, 1800}, Case{4500, 900}, Case{3600, 0}}) {
+        Canvas a(120, 120, kWhite), b(120, 120, kWhite);
+        draw(a, k.esc, 0);
+        draw(b, k.same, 0);
+        EXPECT_GT(a.CountNot(kWhite), 20) << k.esc;
+        for (int i = 0; i < 120 * 120; ++i) ASSERT_EQ(a.data()[i], b.data()[i]) << k.esc << " pixel " << i;
+    }
+    // Extents do not turn with the text; the underline runs along the turned baseline.
+    Canvas plain(120, 120, kWhite), under(120, 120, kWhite);
+    draw(plain, 900, 0);
+    draw(under, 900, 1);
+    SIZE sz{};
+    ASSERT_TRUE(GetTextExtentPoint32(under.dc(), "Уровень", -1, &sz));
+    TEXTMETRIC tm{};
+    GetTextMetrics(under.dc(), &tm);
+    EXPECT_EQ(sz.cy, tm.tmHeight);
+    EXPECT_GT(sz.cx, sz.cy);
+    RECT diff{120, 120, 0, 0};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (plain.at(x, y) != under.at(x, y)) {
+                diff.left = std::min<LONG>(diff.left, x);
+                diff.top = std::min<LONG>(diff.top, y);
+                diff.right = std::max<LONG>(diff.right, x + 1);
+                diff.bottom = std::max<LONG>(diff.bottom, y + 1);
+            }
+    EXPECT_EQ(diff.bottom, 60);                   // from the reference point upwards
+    EXPECT_EQ(diff.bottom - diff.top, sz.cx);     // as long as the text
+    EXPECT_LE(diff.right - diff.left, 3);         // a thin line
+    EXPECT_GT(diff.left, 60);                     // below the baseline, which lies to the right
+    EXPECT_LE(diff.right, 60 + tm.tmHeight);
+}
+
+TEST_F(Text, StyleLinesLieInTheCellAndSpanTheText) {
+    // Underline and strike-out are full-width lines of the text's extent: underline below the
+    // baseline, strike-out above it. Character widths add up to the extent.
+    struct Case {
+        BYTE underline, strikeOut;
+    };
+    const char* s = "Давление Hg";
+    Canvas plain(200, 40, kWhite);
+    SelectObject(plain.dc(), MakeFont(-18));
+    SetBkMode(plain.dc(), TRANSPARENT);
+    TextOut(plain.dc(), 10, 5, s, -1);
+    SIZE sz{};
+    GetTextExtentPoint32(plain.dc(), s, -1, &sz);
+    TEXTMETRIC tm{};
+    GetTextMetrics(plain.dc(), &tm);
+    std::u32string cps = U"Давление Hg";
+    int sum = 0;
+    for (char32_t c : cps) {
+        INT w = 0;
+        ASSERT_TRUE(GetCharWidth32(plain.dc(), static_cast<UINT>(c), static_cast<UINT>(c), &w));
+        sum += w;
+    }
+    EXPECT_EQ(sum, sz.cx);
+    const int baseline = 5 + tm.tmAscent;
+    for (Case k : {Case{1, 0}, Case{0, 1}}) {
+        HFONT f = CreateFont(-18, 0, 0, 0, FW_NORMAL, 0, k.underline, k.strikeOut, RUSSIAN_CHARSET, 0, 0, 0, 0, "Tahoma");
+        fonts_.push_back(f);
+        Canvas c(200, 40, kWhite);
+        SelectObject(c.dc(), f);
+        SetBkMode(c.dc(), TRANSPARENT);
+        TextOut(c.dc(), 10, 5, s, -1);
+        TEXTMETRIC styled{};
+        GetTextMetrics(c.dc(), &styled);
+        EXPECT_EQ(styled.tmUnderlined, k.underline);
+        EXPECT_EQ(styled.tmStruckOut, k.strikeOut);
+        // Rows that became solid text colour over the whole extent.
+        std::vector<int> lineRows;
+        for (int y = 0; y < 40; ++y) {
+            bool full = true;
+            for (int x = 10; x < 10 + sz.cx && full; ++x) full = c.at(x, y) == 0u;
+            bool grew = false;
+            for (int x = 0; x < 200 && !grew; ++x) grew = c.at(x, y) != plain.at(x, y);
+            if (full && grew) lineRows.push_back(y);
+        }
+        ASSERT_FALSE(lineRows.empty()) << int(k.underline);
+        if (k.underline) {
+            EXPECT_GE(lineRows.front(), baseline);
+            EXPECT_LT(lineRows.back(), 5 + tm.tmHeight);
+        } else {
+            EXPECT_LT(lineRows.back(), baseline);
+            EXPECT_GT(lineRows.front(), 5 + tm.tmInternalLeading);
+        }
+        EXPECT_EQ(c.at(10 + sz.cx, lineRows.front()), plain.at(10 + sz.cx, lineRows.front()));  // and no further
+    }
+    // DT_NOCLIP lets the text run past the rectangle; without it the rectangle clips.
+    Canvas clipped(200, 40, kWhite), free(200, 40, kWhite);
+    for (Canvas* c : {&clipped, &free}) {
+        SelectObject(c->dc(), MakeFont(-18));
+        SetBkMode(c->dc(), TRANSPARENT);
+    }
+    RECT narrow{10, 5, 40, 30};
+    DrawText(clipped.dc(), s, -1, &narrow, DT_SINGLELINE);
+    DrawText(free.dc(), s, -1, &narrow, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_LE(clipped.InkBox(kWhite).right, 40);
+    EXPECT_GT(free.InkBox(kWhite).right, 40);
+    // Right-to-left reading of text without right-to-left characters lays it out the same way.
+    Canvas rtl(200, 40, kWhite);
+    SelectObject(rtl.dc(), MakeFont(-18));
+    SetBkMode(rtl.dc(), TRANSPARENT);
+    DrawText(rtl.dc(), s, -1, &narrow, DT_SINGLELINE | DT_NOCLIP | DT_RTLREADING);
+    for (int i = 0; i < 200 * 40; ++i) ASSERT_EQ(rtl.data()[i], free.data()[i]);
+}
+
 TEST_F(Text, DrawTextSingleLineAlignment) {
     Canvas c(200, 50, kWhite);
     SelectObject(c.dc(), MakeFont(-12));
@@ -328,6 +445,26 @@ TEST_F(Text, SymbolFaceDrawsCaptionGlyphs) {
     RECT ink = c.InkBox(kWhite);
     EXPECT_GE(ink.left, 2);
     EXPECT_LE(ink.right, 18);
+    // The system menu's symbols come from the other symbol face name with the same characters:
+    // minimize, maximize, restore, close. They are glyphs, not the letters of a text face.
+    for (const char* symbol : {"0", "1", "2", "r"}) {
+        Canvas marlett(20, 20, kWhite), webdings(20, 20, kWhite), text(20, 20, kWhite);
+        SelectObject(marlett.dc(), MakeFont(-13, "Marlett"));
+        SelectObject(webdings.dc(), MakeFont(-13, "Webdings"));
+        SelectObject(text.dc(), MakeFont(-13, "Tahoma"));
+        for (Canvas* k : {&marlett, &webdings, &text}) {
+            SetBkMode(k->dc(), TRANSPARENT);
+            TextOut(k->dc(), 3, 3, symbol, 1);
+        }
+        EXPECT_GT(webdings.CountNot(kWhite), 3) << symbol;
+        bool same = true, likeText = true;
+        for (int i = 0; i < 400; ++i) {
+            same = same && webdings.data()[i] == marlett.data()[i];
+            likeText = likeText && webdings.data()[i] == text.data()[i];
+        }
+        EXPECT_TRUE(same) << symbol;
+        EXPECT_FALSE(likeText) << symbol;
+    }
 }
 
 TEST_F(Text, InvalidUtf8AndBadArgumentsAreHandled) {
