@@ -75,7 +75,10 @@ void BM_FullRepaintWith100Children(benchmark::State& state) {
     for (auto _ : state)
         RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["ms_per_repaint"] = ms / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    double perRepaint = ms / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["ms_per_repaint"] = perRepaint;
+    // A full repaint has one 60 Hz frame.
+    if (perRepaint >= 16.0) state.SkipWithError("a full repaint takes longer than one 60 Hz frame (16 ms)");
     DestroyWindow(top);
 }
 BENCHMARK(BM_FullRepaintWith100Children)->Unit(benchmark::kMillisecond);

@@ -544,7 +544,26 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CANCELMODE:
             if (GetCapture() == hwnd) ReleaseCapture();
             return 0;
-        case WM_GETICON: return reinterpret_cast<LRESULT>(wp == ICON_SMALL ? w->iconSmall : w->iconBig);
+        case WM_GETICON: {
+            if (wp != ICON_SMALL2) return reinterpret_cast<LRESULT>(wp == ICON_SMALL ? w->iconSmall : w->iconBig);
+            HICON icon = w->iconSmall;
+            if (!icon && w->cls) icon = w->cls->iconSm ? w->cls->iconSm : w->cls->icon;
+            if (!icon) icon = w->iconBig;
+            return reinterpret_cast<LRESULT>(icon);
+        }
+        case WM_SHOWWINDOW:
+            // An owner being minimized hides its owned windows, and brings them back when restored.
+            if (lp == SW_PARENTCLOSING && !wp && (w->style & WS_VISIBLE) && !(w->style & WS_CHILD)) {
+                w->hiddenByOwner = true;
+                SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                             SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            } else if (lp == SW_PARENTOPENING && wp && w->hiddenByOwner) {
+                w->hiddenByOwner = false;
+                if (!(w->style & WS_VISIBLE))
+                    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                                 SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return 0;
         case WM_SETICON: {
             HICON old = wp == ICON_SMALL ? w->iconSmall : w->iconBig;
             (wp == ICON_SMALL ? w->iconSmall : w->iconBig) = reinterpret_cast<HICON>(lp);

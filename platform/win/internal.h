@@ -76,6 +76,7 @@ struct Wnd {
     bool restoreToMaximized = false;
     bool redrawOff = false;    // WM_SETREDRAW FALSE
     bool ncActive = false;     // caption drawn as active
+    bool hiddenByOwner = false;  // hidden because its owner was minimized
 
     // Painting (coordinates relative to the window's top-left corner)
     Region update;

@@ -275,6 +275,7 @@ constexpr LRESULT WVR_VALIDRECTS = 0x0400;
 // WM_GETICON / WM_SETICON
 constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
+constexpr WPARAM ICON_SMALL2 = 2;  // the small icon, else the class's, else the big one
 
 // Virtual keys
 constexpr UINT VK_LBUTTON = 0x01;

@@ -147,13 +147,18 @@ void Invalidate(Wnd* w, Region area, UINT flags, bool top) {
             if ((flags & RDW_ERASE) && !inClient.Empty()) w->needErase = true;
             if (!inClient.Empty() || w->needNcPaint) WakeGuiQueue();
         }
-        if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
     } else if (flags & RDW_VALIDATE) {
         w->update.Subtract(area);
         if ((flags & RDW_NOFRAME) && top) w->needNcPaint = false;
         if (flags & RDW_NOERASE) w->needErase = false;
         if (w->update.Empty()) w->needErase = false;
-        if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
+    }
+    // An internal paint is asked for or dropped on its own, with or without an update area.
+    if (flags & RDW_NOINTERNALPAINT) {
+        w->internalPaint = false;
+    } else if ((flags & RDW_INTERNALPAINT) && !DrawingOff(w) && IsVisibleChain(w)) {
+        w->internalPaint = true;
+        WakeGuiQueue();
     }
     bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
     if (!children) return;
@@ -206,6 +211,7 @@ void PaintNow(HWND h, UINT flags, bool top) {
     w = Find(h);
     if (!w) return;
     bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN)) || !top;
+    if (top && (flags & RDW_NOCHILDREN) && !(flags & RDW_ALLCHILDREN)) return;
     if (!children && !(flags & RDW_UPDATENOW)) return;
     std::vector<HWND> kids = w->children;
     for (HWND c : kids) PaintNow(c, flags, false);

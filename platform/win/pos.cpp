@@ -322,7 +322,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         OffsetRect(&w->client, newWindow.left - oldWindow.left, newWindow.top - oldWindow.top);
     }
 
-    if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
+    if (flags & SWP_SHOWWINDOW) {
+        w->style |= WS_VISIBLE;
+        w->hiddenByOwner = false;
+    }
     if (flags & SWP_HIDEWINDOW) {
         w->style &= ~WS_VISIBLE;
         OnWindowHiddenInput(hwnd);
@@ -439,6 +442,17 @@ BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 
 
 namespace {
 
+// Tells the windows owned by `owner` that it is being minimized (they hide) or restored (those
+// hidden that way come back); their procedures may refuse.
+void TellOwnedWindows(HWND owner, bool opening) {
+    std::vector<HWND> owned;
+    for (HWND t : TopLevels())
+        if (Wnd* o = Find(t); o && o->owner == owner && (opening ? o->hiddenByOwner : (o->style & WS_VISIBLE) != 0))
+            owned.push_back(t);
+    for (HWND t : owned)
+        if (Find(t)) Send(t, WM_SHOWWINDOW, opening ? TRUE : FALSE, opening ? SW_PARENTOPENING : SW_PARENTCLOSING);
+}
+
 RECT MinimizedRect(Wnd* w) {
     int cw = 160;
     int ch = GetSystemMetrics(SM_CYCAPTION) + 2 * FrameSize(w).cy;
@@ -488,6 +502,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (state == 3 && w->minimized() && w->restoreToMaximized && cmd == SW_RESTORE) state = 2;
 
     RECT target{};
+    bool reopenOwned = false;
     if (state) {
         if (HasCbtHooks()) {
             if (CallCbt(HCBT_MINMAX, reinterpret_cast<WPARAM>(hwnd), cmd)) return wasVisible;
@@ -495,6 +510,14 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             if (!w) return FALSE;
         }
         bool wasRestored = !w->minimized() && !w->maximized();
+        bool wasMinimized = w->minimized();
+        if (state == 1 && !(w->style & WS_CHILD)) {
+            TellOwnedWindows(hwnd, false);
+            w = Find(hwnd);
+            if (!w) return FALSE;
+        } else if (wasMinimized && !(w->style & WS_CHILD)) {
+            reopenOwned = true;
+        }
         if (wasRestored) {
             w->normalRect = w->window;
             w->hasNormalRect = true;
@@ -537,6 +560,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     w = Find(hwnd);
     if (w && state == 1 && ActiveRef() == hwnd) DeactivateOnHide(hwnd);
+    if (w && reopenOwned) TellOwnedWindows(hwnd, true);
     return wasVisible ? TRUE : FALSE;
 }
 

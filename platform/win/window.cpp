@@ -705,7 +705,8 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
         w->style = (ss.styleNew & ~WS_CHILD) | (w->style & WS_CHILD);
     } else {
         DWORD was = w->exStyle;
-        w->exStyle = ss.styleNew;
+        // Topmost is a place in the z-order: only SetWindowPos moves a window into or out of it.
+        w->exStyle = (ss.styleNew & ~WS_EX_TOPMOST) | (was & WS_EX_TOPMOST);
         if ((was & WS_EX_LAYERED) && !(w->exStyle & WS_EX_LAYERED)) {
             w->layeredByUpdate = false;
             w->layeredAttrsSet = false;
@@ -713,9 +714,6 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
             w->layeredFlags = 0;
             InvalidateWindowArea(w, Region(RECT{0, 0, w->window.right - w->window.left, w->window.bottom - w->window.top}),
                                  RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
-        }
-        if ((was ^ w->exStyle) & WS_EX_TOPMOST) {
-            // Topmost changes through SetWindowPos; keep the flag consistent with the list.
         }
         MarkScreenDirty(WindowRectScreen(w));
     }

@@ -258,6 +258,39 @@ TEST_F(Input, TrackMouseEventReportsLeaveAndHover) {
     EXPECT_EQ(spy.Count(left, WM_MOUSELEAVE), 2);
 }
 
+TEST_F(Input, NonClientTrackingReportsItsOwnLeave) {
+    MessageSpy spy;
+    spy.Watch(top);
+    RECT wr;
+    GetWindowRect(top, &wr);
+    POINT caption{wr.left + 60, wr.top + 8};
+    t::MoveMouse(caption);
+    ASSERT_EQ(SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y)), HTCAPTION);
+    TRACKMOUSEEVENT tme;
+    tme.dwFlags = TME_LEAVE | TME_NONCLIENT;
+    tme.hwndTrack = top;
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    t::MoveMouse(POINT{caption.x + 20, caption.y});  // still on the frame
+    EXPECT_EQ(spy.Count(top, WM_NCMOUSELEAVE), 0);
+    t::MoveMouse(ClientPoint(top, 150, 150));  // into the client area
+    EXPECT_EQ(spy.Count(top, WM_NCMOUSELEAVE), 1);
+    EXPECT_EQ(spy.Count(top, WM_MOUSELEAVE), 0);
+
+    // Client tracking ends when the pointer goes onto the frame of the same window.
+    tme.dwFlags = TME_LEAVE;
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    t::MoveMouse(caption);
+    EXPECT_EQ(spy.Count(top, WM_MOUSELEAVE), 1);
+    EXPECT_EQ(spy.Count(top, WM_NCMOUSELEAVE), 1);
+
+    // Asking for a non-client leave while the pointer is in the client area reports it at once.
+    t::MoveMouse(ClientPoint(top, 150, 150));
+    tme.dwFlags = TME_LEAVE | TME_NONCLIENT;
+    TrackMouseEvent(&tme);
+    t::Pump();
+    EXPECT_EQ(spy.Count(top, WM_NCMOUSELEAVE), 2);
+}
+
 TEST_F(Input, CursorFollowsTheHitTest) {
     RECT wr;
     GetWindowRect(top, &wr);

@@ -340,6 +340,48 @@ TEST_F(WindowBasics, DeadHandlesFailSafely) {
         EXPECT_FALSE(SetProp(dead, "p", &r));
         EXPECT_EQ(GetWindowText(dead, nullptr, 0), 0);
         EXPECT_EQ(CallWindowProc(WNDPROC(PlainProc), dead, WM_GETTEXTLENGTH, 0, 0), 0);
+
+        // Painting, regions, scrolling and layering.
+        PAINTSTRUCT ps;
+        EXPECT_EQ(BeginPaint(dead, &ps), nullptr);
+        EXPECT_EQ(GetDCEx(dead, nullptr, DCX_WINDOW | DCX_CACHE), nullptr);
+        EXPECT_EQ(GetWindowDC(dead), nullptr);
+        EXPECT_FALSE(RedrawWindow(dead, &r, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_UPDATENOW | RDW_ALLCHILDREN));
+        EXPECT_FALSE(GetUpdateRect(dead, &r, TRUE));
+        HRGN rgn = CreateRectRgn(0, 0, 5, 5);
+        EXPECT_EQ(SetWindowRgn(dead, rgn, TRUE), 0);
+        EXPECT_EQ(GetWindowRgn(dead, rgn), ERROR);
+        EXPECT_EQ(ScrollWindowEx(dead, 1, 1, nullptr, nullptr, rgn, &r, SW_INVALIDATE | SW_SCROLLCHILDREN), ERROR);
+        DeleteObject(rgn);
+        EXPECT_FALSE(SetLayeredWindowAttributes(dead, 0, 128, LWA_ALPHA));
+        SIZE size{5, 5};
+        EXPECT_FALSE(UpdateLayeredWindow(dead, nullptr, nullptr, &size, nullptr, nullptr, 0, nullptr, ULW_ALPHA));
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        EXPECT_FALSE(GetScrollInfo(dead, SB_VERT, &si));
+        EXPECT_EQ(SetScrollInfo(dead, SB_VERT, &si, TRUE), 0);
+        SCROLLBARINFO sbi;
+        EXPECT_FALSE(GetScrollBarInfo(dead, OBJID_VSCROLL, &sbi));
+        // Tree, input and timers.
+        EXPECT_EQ(SetParent(dead, nullptr), nullptr);
+        EXPECT_EQ(GetWindow(dead, GW_HWNDNEXT), nullptr);
+        EXPECT_EQ(SetCapture(dead), nullptr);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(SetActiveWindow(dead), nullptr);
+        EXPECT_FALSE(EnableWindow(dead, FALSE));
+        EXPECT_FALSE(IsWindowVisible(dead));
+        EXPECT_FALSE(CreateCaret(dead, nullptr, 2, 10));
+        EXPECT_FALSE(KillTimer(dead, 1));
+        EXPECT_EQ(GetProp(dead, "p"), nullptr);
+        EXPECT_EQ(RemoveProp(dead, "p"), nullptr);
+        TRACKMOUSEEVENT tme;
+        tme.dwFlags = TME_LEAVE;
+        tme.hwndTrack = dead;
+        EXPECT_FALSE(TrackMouseEvent(&tme));
+        HDWP dwp = BeginDeferWindowPos(1);
+        EXPECT_EQ(DeferWindowPos(dwp, dead, nullptr, 0, 0, 5, 5, SWP_NOZORDER), nullptr);
+        MSG msg;
+        EXPECT_FALSE(PeekMessage(&msg, dead, 0, 0, PM_REMOVE));
     }
 }
 
