@@ -735,6 +735,7 @@ void TReader::ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, c
             else if (v.kind == TFormValue::vaIdent && prop->IdentToInt && prop->IdentToInt(v.s, x)) {
             } else
                 bad();
+            if (x < prop->MinValue || x > prop->MaxValue) bad();
             SetOrdProp(target, prop, x);
             return;
         }
@@ -746,6 +747,7 @@ void TReader::ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, c
                 x = static_cast<unsigned char>(v.s[0]);
             else
                 bad();
+            if (x < prop->MinValue || x > prop->MaxValue) bad();
             SetOrdProp(target, prop, x);
             return;
         }

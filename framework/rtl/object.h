@@ -144,6 +144,10 @@ struct TPropInfo {
     const std::type_info* MethodSignature = nullptr;  // tkMethod
     bool HasDefault = false;              // ordinal properties: value not stored when equal
     std::int64_t Default = 0;
+    // Integer and char properties: the values the property's type can hold, in either its signed
+    // or its unsigned spelling (a 32-bit property takes -2147483648 .. 4294967295).
+    std::int64_t MinValue = INT64_MIN;
+    std::int64_t MaxValue = INT64_MAX;
 
     std::function<std::int64_t(const TObject*)> GetOrd;
     std::function<void(TObject*, std::int64_t)> SetOrd;
@@ -353,6 +357,12 @@ private:
     template <class G, class S>
     TPropInfo& Ordinal(const std::string& name, TTypeKind kind, G get, S set) {
         auto p = New(name, kind);
+        using V = std::remove_cvref_t<decltype(Read(static_cast<const TObject*>(nullptr), get))>;
+        if constexpr (std::is_integral_v<V> && sizeof(V) < sizeof(std::int64_t)) {
+            constexpr int bits = 8 * sizeof(V);
+            p->MinValue = -(std::int64_t{1} << (bits - 1));
+            p->MaxValue = (std::int64_t{1} << bits) - 1;
+        }
         p->GetOrd = [get](const TObject* o) -> std::int64_t { return ToInt(Read(o, get)); };
         if constexpr (!std::is_null_pointer_v<S>)
             p->SetOrd = [set](TObject* o, std::int64_t v) { WriteOrd(o, set, v); };

@@ -874,8 +874,9 @@ struct Picture {
     std::string text;
 };
 
-// Formats |value| by one section of a FormatFloat picture.
-std::string ApplyPicture(const std::string& pic, double value) {
+// Formats |value| by one section of a FormatFloat picture. A value of 19 or more integer digits
+// under a picture without an exponent sets tooLarge and gives no text.
+std::string ApplyPicture(const std::string& pic, double value, bool& tooLarge) {
     // Scan: count digit placeholders before and after the point, thousands, exponent.
     int intZeros = 0, intDigits = 0, fracZeros = 0, fracDigits = 0;
     bool point = false, thousands = false, sci = false, sciPlus = false;
@@ -945,6 +946,10 @@ std::string ApplyPicture(const std::string& pic, double value) {
     } else {
         FloatRec r = FloatToDecimal(value, 18, fracDigits);
         if (r.special) return (r.negative ? "-" : "") + r.digits;
+        if (!r.digits.empty() && r.exponent > 18) {
+            tooLarge = true;
+            return {};
+        }
         negative = r.negative;
         if (!r.digits.empty() && r.exponent > 0)
             for (int k = 0; k < r.exponent; ++k) intText += DigitAt(r, k);
@@ -1045,12 +1050,19 @@ std::string FormatFloat(const std::string& format, double value) {
     if (format.empty()) return FloatToStr(value);
     auto parts = SplitSections(format);
     const std::string& pos = parts[0];
+    // Numbers too long for a fixed picture are written in the general format.
+    bool tooLarge = false;
+    auto apply = [&](const std::string& pic, double v) {
+        std::string t = ApplyPicture(pic, v, tooLarge);
+        return tooLarge ? FloatToStrF(value, ffGeneral, 15, 0) : t;
+    };
     // Which section applies depends on the value after rounding by the positive section.
-    std::string text = ApplyPicture(pos, std::fabs(value));
+    std::string text = apply(pos, std::fabs(value));
+    if (tooLarge) return text;
     bool isZero = text.find_first_of("123456789") == std::string::npos;
-    if (isZero && parts.size() >= 3 && !parts[2].empty()) return ApplyPicture(parts[2], 0.0);
+    if (isZero && parts.size() >= 3 && !parts[2].empty()) return apply(parts[2], 0.0);
     if (value < 0 && !isZero) {
-        if (parts.size() >= 2 && !parts[1].empty()) return ApplyPicture(parts[1], std::fabs(value));
+        if (parts.size() >= 2 && !parts[1].empty()) return apply(parts[1], std::fabs(value));
         return "-" + text;
     }
     return text;
@@ -1063,7 +1075,7 @@ std::int64_t Round(double value) {
 }
 
 std::int64_t Trunc(double value) {
-    if (std::isnan(value) || value >= 9223372036854775808.0 || value <= -9223372036854775809.0)
+    if (std::isnan(value) || value >= 9223372036854775808.0 || value < -9223372036854775808.0)
         throw EInvalidOp("Invalid floating point operation");
     return static_cast<std::int64_t>(value);
 }

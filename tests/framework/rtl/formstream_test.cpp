@@ -249,6 +249,8 @@ TEST(FormReader, ClearErrorsWithFileAndLine) {
         {"  Nope = 1", "bad.form(2): Error reading MainForm.Nope: property Nope does not exist"},
         {"  Font.Nope = 1", "bad.form(2): Error reading MainForm.Font.Nope: property Nope does not exist"},
         {"  Left = 'x'", "bad.form(2): Error reading MainForm.Left: invalid property value"},
+        {"  Left = 99999999999", "bad.form(2): Error reading MainForm.Left: invalid property value"},
+        {"  Hotkey = 256", "bad.form(2): Error reading MainForm.Hotkey: invalid property value"},
         {"  Align = alSideways", "bad.form(2): Error reading MainForm.Align: invalid property value alSideways"},
         {"  Font.Style = [fsBold, fsWide]", "bad.form(2): Error reading MainForm.Font.Style: invalid set element fsWide"},
         {"  OnClick = Missing", "bad.form(2): Error reading MainForm.OnClick: method Missing not found in TTestForm"},

@@ -77,6 +77,10 @@ TEST(FormatFloat, Pictures) {
         {"0.00E+00", 12345.0, "1.23E+04"},
         {"0.###", 2.0, "2"},
         {"", 2.5, "2.5"},
+        {"0", 123456789012345680.0, "123456789012345680"},  // 18 digits still fit the picture
+        {"0.00", 1e300, "1E300"},                            // longer numbers: general format
+        {"#,##0;(#,##0)", -1e20, "-1E20"},
+        {"0.00E+00", 1e300, "1.00E+300"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " " << c.value;
 }
@@ -92,6 +96,11 @@ TEST(Round, TiesToEvenAndGuardedRange) {
     EXPECT_THROW(Round(NAN), EInvalidOp);
     EXPECT_THROW(Trunc(1e300), EInvalidOp);
     EXPECT_THROW(Round(-1e19), EInvalidOp);
+    // The ends of the 64-bit range: -2^63 is a value, 2^63 is not.
+    EXPECT_EQ(Trunc(-9223372036854775808.0), INT64_MIN);
+    EXPECT_EQ(Round(-9223372036854775808.0), INT64_MIN);
+    EXPECT_THROW(Trunc(9223372036854775808.0), EInvalidOp);
+    EXPECT_THROW(Round(9223372036854775808.0), EInvalidOp);
 }
 
 TEST(StrToInt, AcceptedAndRejectedTexts) {
