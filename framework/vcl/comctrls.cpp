@@ -475,13 +475,13 @@ void TCustomTreeView::Publish(TPublisher<TCustomTreeView>& p) {
 
 // ---- TUpDown --------------------------------------------------------------------------------------------------
 
-TUpDown::TUpDown(TComponent* owner) : TWinControl(owner) {
+TCustomUpDown::TCustomUpDown(TComponent* owner) : TWinControl(owner) {
     RegisterStandardControls();
     SetBounds(left_, top_, 17, 25);
     controlStyle_ = csCaptureMouse | csFixedWidth;
 }
 
-void TUpDown::CreateParams(TCreateParams& p) {
+void TCustomUpDown::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     CreateSubClass(p, UPDOWN_CLASS);
     p.Style |= UDS_SETBUDDYINT;
@@ -493,7 +493,7 @@ void TUpDown::CreateParams(TCreateParams& p) {
     if (!thousands_) p.Style |= UDS_NOTHOUSANDS;
 }
 
-void TUpDown::CreateWnd() {
+void TCustomUpDown::CreateWnd() {
     TWinControl::CreateWnd();
     SendMessage(handle_, UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(min_)), max_);
     UDACCEL accel{0, static_cast<UINT>(increment_)};
@@ -502,12 +502,12 @@ void TUpDown::CreateWnd() {
     SendMessage(handle_, UDM_SETPOS32, 0, position_);
 }
 
-void TUpDown::Loaded() {
+void TCustomUpDown::Loaded() {
     TWinControl::Loaded();
     if (HandleAllocated()) Bind();
 }
 
-void TUpDown::Bind() {
+void TCustomUpDown::Bind() {
     if (!HandleAllocated()) return;
     HWND buddy = associate_ && associate_->Parent() ? associate_->Handle() : nullptr;
     SendMessage(handle_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy), 0);
@@ -534,7 +534,7 @@ void TUpDown::Bind() {
     }
 }
 
-void TUpDown::SetAssociate(TWinControl* value) {
+void TCustomUpDown::SetAssociate(TWinControl* value) {
     if (associate_ == value) return;
     if (associate_) associate_->RemoveFreeNotification(this);
     associate_ = value;
@@ -542,7 +542,7 @@ void TUpDown::SetAssociate(TWinControl* value) {
     if (!HasState(csLoading)) Bind();
 }
 
-void TUpDown::Notification(TComponent* component, TOperation operation) {
+void TCustomUpDown::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
     if (operation == opRemove && component == associate_) {
         associate_ = nullptr;
@@ -550,17 +550,17 @@ void TUpDown::Notification(TComponent* component, TOperation operation) {
     }
 }
 
-void TUpDown::SetMin(int value) {
+void TCustomUpDown::SetMin(int value) {
     min_ = value;
     if (HandleAllocated()) SendMessage(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(min_)), max_);
 }
 
-void TUpDown::SetMax(int value) {
+void TCustomUpDown::SetMax(int value) {
     max_ = value;
     if (HandleAllocated()) SendMessage(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(min_)), max_);
 }
 
-int TUpDown::Position() const {
+int TCustomUpDown::Position() const {
     if (handle_) {
         BOOL err = FALSE;
         int p = static_cast<int>(SendMessage(handle_, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&err)));
@@ -569,12 +569,12 @@ int TUpDown::Position() const {
     return position_;
 }
 
-void TUpDown::SetPosition(int value) {
+void TCustomUpDown::SetPosition(int value) {
     position_ = std::clamp(value, std::min(min_, max_), std::max(min_, max_));
     if (HandleAllocated()) SendMessage(Handle(), UDM_SETPOS32, 0, position_);
 }
 
-void TUpDown::SetIncrement(int value) {
+void TCustomUpDown::SetIncrement(int value) {
     increment_ = value;
     if (HandleAllocated()) {
         UDACCEL accel{0, static_cast<UINT>(std::max(1, value))};
@@ -582,32 +582,32 @@ void TUpDown::SetIncrement(int value) {
     }
 }
 
-void TUpDown::SetWrap(bool value) {
+void TCustomUpDown::SetWrap(bool value) {
     if (wrap_ != value) wrap_ = value, HandleAllocated() ? RecreateWnd() : void();
 }
-void TUpDown::SetArrowKeys(bool value) {
+void TCustomUpDown::SetArrowKeys(bool value) {
     if (arrowKeys_ != value) arrowKeys_ = value, HandleAllocated() ? RecreateWnd() : void();
 }
-void TUpDown::SetThousands(bool value) {
+void TCustomUpDown::SetThousands(bool value) {
     if (thousands_ != value) thousands_ = value, HandleAllocated() ? RecreateWnd() : void();
 }
-void TUpDown::SetAlignButton(TUDAlignButton value) {
+void TCustomUpDown::SetAlignButton(TUDAlignButton value) {
     if (alignButton_ != value) alignButton_ = value, HandleAllocated() ? RecreateWnd() : void();
 }
-void TUpDown::SetOrientation(TUDOrientation value) {
+void TCustomUpDown::SetOrientation(TUDOrientation value) {
     if (orientation_ != value) orientation_ = value, HandleAllocated() ? RecreateWnd() : void();
 }
 
-bool TUpDown::CanChange(int newValue, TUpDownDirection direction) {
+bool TCustomUpDown::CanChange(int newValue, TUpDownDirection direction) {
     bool allow = true;
     OnChanging(this, allow);
     OnChangingEx(this, allow, static_cast<short>(newValue), direction);
     return allow;
 }
 
-void TUpDown::ClickButton(TUDBtnType button) { OnClick(this, button); }
+void TCustomUpDown::ClickButton(TUDBtnType button) { OnClick(this, button); }
 
-void TUpDown::Dispatch(TMessage& m) {
+void TCustomUpDown::Dispatch(TMessage& m) {
     if (m.Msg == CN_NOTIFY && m.LParam) {
         auto* hdr = reinterpret_cast<NMHDR*>(m.LParam);
         if (hdr->code == UDN_DELTAPOS) {
@@ -634,20 +634,20 @@ void TUpDown::Dispatch(TMessage& m) {
     TWinControl::Dispatch(m);
 }
 
-void TUpDown::Publish(TPublisher<TUpDown>& p) {
-    p.Object<TWinControl>("Associate", &TUpDown::Associate, &TUpDown::SetAssociate);
-    p.Int("Min", &TUpDown::Min, &TUpDown::SetMin).SetDefault(0);
-    p.Int("Max", &TUpDown::Max, &TUpDown::SetMax).SetDefault(100);
-    p.Int("Position", &TUpDown::Position, &TUpDown::SetPosition).SetDefault(0);
-    p.Int("Increment", &TUpDown::Increment, &TUpDown::SetIncrement).SetDefault(1);
-    p.Bool("Wrap", &TUpDown::Wrap, &TUpDown::SetWrap).SetDefault(0);
-    p.Bool("ArrowKeys", &TUpDown::ArrowKeys, &TUpDown::SetArrowKeys).SetDefault(1);
-    p.Bool("Thousands", &TUpDown::Thousands, &TUpDown::SetThousands).SetDefault(1);
-    p.Enum("AlignButton", {"udLeft", "udRight"}, &TUpDown::AlignButton, &TUpDown::SetAlignButton).SetDefault(udRight);
-    p.Enum("Orientation", {"udHorizontal", "udVertical"}, &TUpDown::Orientation, &TUpDown::SetOrientation).SetDefault(udVertical);
-    p.Event<void(TObject*, bool&)>("OnChanging", &TUpDown::OnChanging, &TUpDown::OnChanging);
-    p.Event<void(TObject*, bool&, short, TUpDownDirection)>("OnChangingEx", &TUpDown::OnChangingEx, &TUpDown::OnChangingEx);
-    p.Event<void(TObject*, TUDBtnType)>("OnClick", &TUpDown::OnClick, &TUpDown::OnClick);
+void TCustomUpDown::Publish(TPublisher<TCustomUpDown>& p) {
+    p.Object<TWinControl>("Associate", &TCustomUpDown::Associate, &TCustomUpDown::SetAssociate);
+    p.Int("Min", &TCustomUpDown::Min, &TCustomUpDown::SetMin).SetDefault(0);
+    p.Int("Max", &TCustomUpDown::Max, &TCustomUpDown::SetMax).SetDefault(100);
+    p.Int("Position", &TCustomUpDown::Position, &TCustomUpDown::SetPosition).SetDefault(0);
+    p.Int("Increment", &TCustomUpDown::Increment, &TCustomUpDown::SetIncrement).SetDefault(1);
+    p.Bool("Wrap", &TCustomUpDown::Wrap, &TCustomUpDown::SetWrap).SetDefault(0);
+    p.Bool("ArrowKeys", &TCustomUpDown::ArrowKeys, &TCustomUpDown::SetArrowKeys).SetDefault(1);
+    p.Bool("Thousands", &TCustomUpDown::Thousands, &TCustomUpDown::SetThousands).SetDefault(1);
+    p.Enum("AlignButton", {"udLeft", "udRight"}, &TCustomUpDown::AlignButton, &TCustomUpDown::SetAlignButton).SetDefault(udRight);
+    p.Enum("Orientation", {"udHorizontal", "udVertical"}, &TCustomUpDown::Orientation, &TCustomUpDown::SetOrientation).SetDefault(udVertical);
+    p.Event<void(TObject*, bool&)>("OnChanging", &TCustomUpDown::OnChanging, &TCustomUpDown::OnChanging);
+    p.Event<void(TObject*, bool&, short, TUpDownDirection)>("OnChangingEx", &TCustomUpDown::OnChangingEx, &TCustomUpDown::OnChangingEx);
+    p.Event<void(TObject*, TUDBtnType)>("OnClick", &TCustomUpDown::OnClick, &TCustomUpDown::OnClick);
 }
 
 }  // namespace fw

@@ -190,10 +190,10 @@ using TUDClickEvent = TMethod<void(TObject* Sender, TUDBtnType Button)>;
 using TUDChangingEvent = TMethod<void(TObject* Sender, bool& AllowChange)>;
 using TUDChangingEventEx = TMethod<void(TObject* Sender, bool& AllowChange, short NewValue, TUpDownDirection Direction)>;
 
-class TUpDown : public TWinControl {
-    FW_CLASS(TUpDown, TWinControl)
+class TCustomUpDown : public TWinControl {
+    FW_CLASS(TCustomUpDown, TWinControl)
 public:
-    explicit TUpDown(TComponent* owner);
+    explicit TCustomUpDown(TComponent* owner);
     TWinControl* Associate() const { return associate_; }
     void SetAssociate(TWinControl* value);
     int Min() const { return min_; }
@@ -223,7 +223,7 @@ public:
 
     void Dispatch(TMessage& m) override;
     void Notification(TComponent* component, TOperation operation) override;
-    static void Publish(TPublisher<TUpDown>& p);
+    static void Publish(TPublisher<TCustomUpDown>& p);
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -239,6 +239,12 @@ private:
     bool wrap_ = false, arrowKeys_ = true, thousands_ = true;
     TUDAlignButton alignButton_ = udRight;
     TUDOrientation orientation_ = udVertical;
+};
+
+class TUpDown : public TCustomUpDown {
+    FW_CLASS(TUpDown, TCustomUpDown)
+public:
+    explicit TUpDown(TComponent* owner) : TCustomUpDown(owner) {}
 };
 
 }  // namespace fw

@@ -91,6 +91,25 @@ TShiftState KeyDataToShiftState(LPARAM keyData) {
 }
 
 TControl* GetCaptureControl() { return CaptureCtl(); }
+
+static TMouse theMouse;
+TMouse* Mouse = &theMouse;
+
+POINT TMouse::CursorPos() const {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    return p;
+}
+
+void TMouse::SetCursorPos(POINT p) { win::SetCursorPos(p.x, p.y); }
+
+TControl* TMouse::Capture() const { return GetCaptureControl(); }
+
+int TMouse::WheelScrollLines() const {
+    UINT lines = 3;
+    SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    return static_cast<int>(lines);
+}
 void SetCaptureControl(TControl* control) {
     CaptureCtl() = control;
     if (!control) return;
@@ -671,6 +690,22 @@ void TControl::SetParentBiDiMode(bool value) {
 }
 
 bool TControl::IsRightToLeft() const { return bidiMode_ != bdLeftToRight; }
+
+long TControl::DrawTextBiDiModeFlags(long flags) const {
+    long r = flags;
+    if (UseRightToLeftAlignment()) {
+        // DT_LEFT is 0: a text without DT_RIGHT or DT_CENTER is left-aligned and goes right.
+        if (r & static_cast<long>(DT_RIGHT))
+            r &= ~static_cast<long>(DT_RIGHT);
+        else if (!(r & static_cast<long>(DT_CENTER)))
+            r |= static_cast<long>(DT_RIGHT);
+    }
+    return r | DrawTextBiDiModeFlagsReadingOnly();
+}
+
+long TControl::DrawTextBiDiModeFlagsReadingOnly() const {
+    return UseRightToLeftReading() ? static_cast<long>(DT_RTLREADING) : 0;
+}
 bool TControl::UseRightToLeftAlignment() const { return bidiMode_ == bdRightToLeft; }
 bool TControl::UseRightToLeftReading() const { return bidiMode_ != bdLeftToRight; }
 bool TControl::UseRightToLeftScrollBar() const {
@@ -1475,6 +1510,28 @@ void TWinControl::ScrollBy(int dx, int dy) {
     --alignLevel_;
     controlState_ &= ~csAlignmentNeeded;
     if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TWinControl::FlipChildren(bool allLevels) {
+    if (controls_.empty()) return;
+    const int width = ClientWidth();
+    DisableAlign();
+    for (TControl* c : controls_) {
+        if (c->align_ == alLeft)
+            c->align_ = alRight;
+        else if (c->align_ == alRight)
+            c->align_ = alLeft;
+        const TAnchors a = c->anchors_;
+        const bool left = (a & AnchorBit(akLeft)) != 0, right = (a & AnchorBit(akRight)) != 0;
+        if (left != right) c->anchors_ = (a & ~(AnchorBit(akLeft) | AnchorBit(akRight))) | AnchorBit(left ? akRight : akLeft);
+        c->SetBounds(width - c->left_ - c->width_, c->top_, c->width_, c->height_);
+        c->UpdateAnchorRules();
+    }
+    if (allLevels)
+        for (TControl* c : controls_)
+            if (auto* w = dynamic_cast<TWinControl*>(c)) w->FlipChildren(true);
+    controlState_ |= csAlignmentNeeded;
+    EnableAlign();
 }
 
 void TWinControl::PaintWindow(HDC dc) {

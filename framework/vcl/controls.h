@@ -48,6 +48,24 @@ constexpr TShiftState ssMiddle = 0x20;
 constexpr TShiftState ssDouble = 0x40;
 
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragKind { dkDrag, dkDock };
+
+// Owner-draw states (the ODS_ bits of the platform's owner-draw records).
+using TOwnerDrawState = unsigned;
+constexpr TOwnerDrawState odSelected = 0x0001;
+constexpr TOwnerDrawState odGrayed = 0x0002;
+constexpr TOwnerDrawState odDisabled = 0x0004;
+constexpr TOwnerDrawState odChecked = 0x0008;
+constexpr TOwnerDrawState odFocused = 0x0010;
+constexpr TOwnerDrawState odDefault = 0x0020;
+constexpr TOwnerDrawState odHotLight = 0x0040;
+constexpr TOwnerDrawState odInactive = 0x0080;
+constexpr TOwnerDrawState odNoAccel = 0x0100;
+constexpr TOwnerDrawState odNoFocusRect = 0x0200;
+constexpr TOwnerDrawState odReserved1 = 0x0400;
+constexpr TOwnerDrawState odReserved2 = 0x0800;
+constexpr TOwnerDrawState odComboBoxEdit = 0x1000;
 
 using TCursor = int;
 constexpr TCursor crDefault = 0;
@@ -275,6 +293,16 @@ public:
     bool UseRightToLeftReading() const;
     bool UseRightToLeftScrollBar() const;
     bool IsRightToLeft() const;
+    // Text flags (DT_) for the control's reading order: a right-to-left control mirrors DT_LEFT
+    // and DT_RIGHT and adds DT_RTLREADING.
+    long DrawTextBiDiModeFlags(long flags) const;
+    long DrawTextBiDiModeFlagsReadingOnly() const;
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int v) { helpContext_ = v; }
+    TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(TDragMode v) { dragMode_ = v; }
+    TDragKind DragKind() const { return dragKind_; }
+    void SetDragKind(TDragKind v) { dragKind_ = v; }
 
     TControlStyle ControlStyle() const { return controlStyle_; }
     void SetControlStyle(TControlStyle s) { controlStyle_ = s; }
@@ -364,6 +392,9 @@ protected:
     TControlStyle controlStyle_ = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
     TControlState controlState_ = 0;
     bool inFontChange_ = false;
+    int helpContext_ = 0;
+    TDragMode dragMode_ = dmManual;
+    TDragKind dragKind_ = dkDrag;
 
 private:
     void FontChanged(TObject* sender);
@@ -445,6 +476,11 @@ public:
     void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
     TBrush* Brush() const { return brush_.get(); }
     virtual void ScrollBy(int deltaX, int deltaY);
+    // Mirrors the children left to right within the client area (left and right alignment and
+    // anchors swap); with `allLevels` their children too.
+    virtual void FlipChildren(bool allLevels);
+    bool DockSite() const { return dockSite_; }
+    void SetDockSite(bool v) { dockSite_ = v; }
 
     win::RECT ClientRect() override;
     win::POINT ClientOrigin() override;
@@ -517,6 +553,7 @@ protected:
     bool ctl3D_ = true;
     bool parentCtl3D_ = true;
     bool doubleBuffered_ = false;
+    bool dockSite_ = false;
     std::unique_ptr<TBrush> brush_;
 
 private:
@@ -560,6 +597,18 @@ protected:
 private:
     std::unique_ptr<TControlCanvas> canvas_;
 };
+
+// The mouse: its position on the screen.
+class TMouse : public TObject {
+    FW_CLASS(TMouse, TObject)
+public:
+    win::POINT CursorPos() const;
+    void SetCursorPos(win::POINT p);
+    TControl* Capture() const;
+    bool MousePresent() const { return true; }
+    int WheelScrollLines() const;
+};
+extern TMouse* Mouse;
 
 // ---- Mouse state ------------------------------------------------------------------------------------
 

@@ -531,6 +531,7 @@ void TCustomForm::CreateParams(TCreateParams& p) {
 
 void TCustomForm::CreateWnd() {
     TScrollingWinControl::CreateWnd();
+    UpdateLayeredAttributes();
     if (menu_) {
         InstallMenuBarHandler();
         win::SetMenu(handle_, menu_->Handle());
@@ -986,6 +987,8 @@ void TCustomForm::Publish(TPublisher<TCustomForm>& p) {
            &TCustomForm::Position, &TCustomForm::SetPosition)
         .SetDefault(poDesigned);
     p.Bool("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview).SetDefault(0);
+    p.Bool("AlphaBlend", &TCustomForm::AlphaBlend, &TCustomForm::SetAlphaBlend).SetDefault(0);
+    p.Int("AlphaBlendValue", &TCustomForm::AlphaBlendValue, &TCustomForm::SetAlphaBlendValue).SetDefault(255);
     p.Object<TMainMenu>("Menu", [](const TCustomForm* f) { return f->Menu(); },
                         [](TCustomForm* f, TMainMenu* m) { f->SetMenu(m); });
     p.Object<TWinControl>("ActiveControl", [](const TCustomForm* f) { return f->ActiveControl(); },
@@ -1007,6 +1010,37 @@ void TCustomForm::Publish(TPublisher<TCustomForm>& p) {
 }
 
 void TForm::Publish(TPublisher<TForm>&) {}
+
+TForm* TForm::CreateNew(TComponent* owner) {
+    auto* f = new TForm(owner);
+    f->AfterConstruction();
+    return f;
+}
+
+void TCustomForm::SetAlphaBlend(bool value) {
+    if (alphaBlend_ == value) return;
+    alphaBlend_ = value;
+    UpdateLayeredAttributes();
+}
+
+void TCustomForm::SetAlphaBlendValue(int value) {
+    value = std::clamp(value, 0, 255);
+    if (alphaBlendValue_ == value) return;
+    alphaBlendValue_ = value;
+    UpdateLayeredAttributes();
+}
+
+void TCustomForm::UpdateLayeredAttributes() {
+    if (!HandleAllocated()) return;
+    LONG_PTR ex = GetWindowLongPtr(handle_, GWL_EXSTYLE);
+    if (alphaBlend_) {
+        if (!(ex & WS_EX_LAYERED)) SetWindowLongPtr(handle_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+        SetLayeredWindowAttributes(handle_, 0, static_cast<BYTE>(alphaBlendValue_), LWA_ALPHA);
+    } else if (ex & WS_EX_LAYERED) {
+        SetWindowLongPtr(handle_, GWL_EXSTYLE, ex & ~static_cast<LONG_PTR>(WS_EX_LAYERED));
+        RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+}
 
 // ---- Hint window ----------------------------------------------------------------------------------------
 

@@ -201,6 +201,11 @@ public:
     bool Modal() const { return modal_; }
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int v) { pixelsPerInch_ = v; }
+    // A translucent form: with AlphaBlend the window is layered at AlphaBlendValue (0..255).
+    bool AlphaBlend() const { return alphaBlend_; }
+    void SetAlphaBlend(bool value);
+    int AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(int value);
     // Client size properties of form descriptions.
     int ClientWidthProp() { return ClientWidth(); }
     int ClientHeightProp() { return ClientHeight(); }
@@ -293,13 +298,19 @@ private:
     bool releasing_ = false;
     bool destroyEventDone_ = false;
     int pixelsPerInch_ = ScreenPixelsPerInch;
+    bool alphaBlend_ = false;
+    int alphaBlendValue_ = 255;
     std::unique_ptr<TControlCanvas> canvas_;
+    void UpdateLayeredAttributes();
 };
 
 class TForm : public TCustomForm {
     FW_CLASS(TForm, TCustomForm)
 public:
     explicit TForm(TComponent* owner) : TCustomForm(owner) {}
+    // An empty form (no description is read) with its OnCreate run: the form a program builds in
+    // code.
+    static TForm* CreateNew(TComponent* owner);
     static void Publish(TPublisher<TForm>& p);
 };
 

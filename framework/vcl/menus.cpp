@@ -322,7 +322,7 @@ void TMenuItem::Click() {
 
 bool TMenuItem::IsOwnerDraw() const {
     TMenu* m = GetParentMenu();
-    return (m && m->OwnerDraw()) || OnDrawItem || OnMeasureItem;
+    return (m && m->OwnerDraw()) || OnDrawItem || OnAdvancedDrawItem || OnMeasureItem;
 }
 
 void TMenuItem::FreeHandle() {
@@ -343,6 +343,8 @@ void TMenuItem::AppendTo(HMENU menu) {
         if (radioItem_) flags |= MF_RADIOCHECK;
         if (!enabled_) flags |= MF_GRAYED;
         if (default_) flags |= MF_DEFAULT;
+        if (break_ == mbBreak) flags |= MF_MENUBREAK;
+        if (break_ == mbBarBreak) flags |= MF_MENUBARBREAK;
         if (shortCut_) text += "\t" + ShortCutToText(shortCut_);
     }
     bool ownerDraw = !bar && !IsLine() && IsOwnerDraw();
@@ -401,6 +403,19 @@ void TMenuItem::DrawItem(TCanvas* canvas, const RECT& rect, bool selected) {
     DrawText(canvas->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
 }
 
+void TMenuItem::AdvancedDrawItem(TCanvas* canvas, const RECT& rect, TOwnerDrawState state) {
+    if (OnAdvancedDrawItem)
+        OnAdvancedDrawItem(this, canvas, rect, state);
+    else
+        DrawItem(canvas, rect, (state & odSelected) != 0);
+}
+
+void TMenuItem::SetBreak(TMenuBreak value) {
+    if (break_ == value) return;
+    break_ = value;
+    MenuChanged(true);
+}
+
 TComponent* TMenuItem::GetParentComponent() const {
     if (parent_ && parent_->menu_) return parent_->menu_;
     return parent_;
@@ -434,6 +449,9 @@ void TMenuItem::Publish(TPublisher<TMenuItem>& p) {
     p.Event<void(TObject*)>("OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
     p.Event<void(TObject*, TCanvas*, int&, int&)>("OnMeasureItem", &TMenuItem::OnMeasureItem, &TMenuItem::OnMeasureItem);
     p.Event<void(TObject*, TCanvas*, RECT, bool)>("OnDrawItem", &TMenuItem::OnDrawItem, &TMenuItem::OnDrawItem);
+    p.Event<void(TObject*, TCanvas*, RECT, TOwnerDrawState)>("OnAdvancedDrawItem", &TMenuItem::OnAdvancedDrawItem,
+                                                             &TMenuItem::OnAdvancedDrawItem);
+    p.Enum("Break", {"mbNone", "mbBreak", "mbBarBreak"}, &TMenuItem::Break, &TMenuItem::SetBreak).SetDefault(mbNone);
 }
 
 // ---- TMenu ----------------------------------------------------------------------------------------------
@@ -542,7 +560,15 @@ void TMainMenu::MenuChanged(bool rebuild) {
         form->Perform(CM_MENUCHANGED, 0, 0);
 }
 
-void TMainMenu::Publish(TPublisher<TMainMenu>&) {}
+void TMainMenu::SetAutoMerge(bool value) {
+    if (autoMerge_ == value) return;
+    autoMerge_ = value;
+    MenuChanged(false);
+}
+
+void TMainMenu::Publish(TPublisher<TMainMenu>& p) {
+    p.Bool("AutoMerge", &TMainMenu::AutoMerge, &TMainMenu::SetAutoMerge).SetDefault(0);
+}
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
@@ -633,7 +659,7 @@ bool HandleMenuMessage(TMessage& m) {
             int level = SaveDC(di->hDC);
             canvas.SetHandle(di->hDC);
             try {
-                item->DrawItem(&canvas, di->rcItem, (di->itemState & ODS_SELECTED) != 0);
+                item->AdvancedDrawItem(&canvas, di->rcItem, di->itemState);
             } catch (...) {
                 canvas.SetHandle(nullptr);
                 RestoreDC(di->hDC, level);

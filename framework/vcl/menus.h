@@ -34,6 +34,17 @@ inline const std::string cLineCaption = "-";
 
 using TMenuMeasureItemEvent = TMethod<void(TObject* Sender, TCanvas* ACanvas, int& Width, int& Height)>;
 using TMenuDrawItemEvent = TMethod<void(TObject* Sender, TCanvas* ACanvas, win::RECT ARect, bool Selected)>;
+// The owner-draw event with the full item state (odSelected, odChecked, odDefault, odHotLight ...).
+using TAdvancedMenuDrawItemEvent =
+    TMethod<void(TObject* Sender, TCanvas* ACanvas, win::RECT ARect, TOwnerDrawState State)>;
+
+// An item that starts a new column of its menu (mbBarBreak with a dividing line).
+enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
+
+// How the platform animates a popup menu as it opens; maNone switches the animation off.
+enum TMenuAnimations { maLeftToRight, maRightToLeft, maTopToBottom, maBottomToTop, maNone };
+using TMenuAnimation = unsigned;  // bit i = TMenuAnimations i
+constexpr TMenuAnimation MenuAnimationBit(TMenuAnimations a) { return 1u << static_cast<unsigned>(a); }
 
 class TMenuItem : public TComponent {
     FW_CLASS(TMenuItem, TComponent)
@@ -63,6 +74,8 @@ public:
     void SetHint(const std::string& v) { hint_ = v; }
     int ImageIndex() const { return imageIndex_; }
     void SetImageIndex(int v) { imageIndex_ = v; }
+    TMenuBreak Break() const { return break_; }
+    void SetBreak(TMenuBreak value);
 
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int index) const;  // EMenuError "Menu index out of range" when outside
@@ -89,6 +102,7 @@ public:
     TNotifyEvent OnClick;
     TMenuMeasureItemEvent OnMeasureItem;
     TMenuDrawItemEvent OnDrawItem;
+    TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
 
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
@@ -101,6 +115,8 @@ public:
     // Owner-draw helpers, called by the owner window of the menu.
     void MeasureItem(TCanvas* canvas, int& width, int& height);
     void DrawItem(TCanvas* canvas, const win::RECT& rect, bool selected);
+    // Drawing with the full state: OnAdvancedDrawItem when assigned, else DrawItem.
+    void AdvancedDrawItem(TCanvas* canvas, const win::RECT& rect, TOwnerDrawState state);
 
 protected:
     friend class TMenu;
@@ -122,6 +138,7 @@ private:
     bool visible_ = true;
     bool autoCheck_ = false;
     int imageIndex_ = -1;
+    TMenuBreak break_ = mbNone;
     std::string hint_;
     std::vector<TMenuItem*> items_;
     TMenuItem* parent_ = nullptr;
@@ -169,11 +186,17 @@ public:
     explicit TMainMenu(TComponent* owner);
     ~TMainMenu() override;
     win::HWND WindowHandle() const override;
+    // A merged menu gives its items to the menu bar of another form (MDI); it has no bar of its own.
+    bool AutoMerge() const { return autoMerge_; }
+    void SetAutoMerge(bool value);
     static void Publish(TPublisher<TMainMenu>& p);
 
 protected:
     void MenuChanged(bool rebuild) override;
     win::HMENU CreateMenuHandle() override { return win::CreateMenu(); }
+
+private:
+    bool autoMerge_ = false;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
@@ -192,6 +215,8 @@ public:
     void SetPopupComponent(TComponent* c);
     TPopupAlignment Alignment() const { return alignment_; }
     void SetAlignment(TPopupAlignment a) { alignment_ = a; }
+    TMenuAnimation MenuAnimation() const { return menuAnimation_; }
+    void SetMenuAnimation(TMenuAnimation v) { menuAnimation_ = v; }
     win::HWND WindowHandle() const override;
     TNotifyEvent OnPopup;
     static void Publish(TPublisher<TPopupMenu>& p);
@@ -201,6 +226,7 @@ private:
     bool autoPopup_ = true;
     TComponent* popupComponent_ = nullptr;
     TPopupAlignment alignment_ = paLeft;
+    TMenuAnimation menuAnimation_ = 0;
 };
 
 // The window messages of menus that an owner window forwards (WM_COMMAND from a menu,

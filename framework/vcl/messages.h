@@ -117,5 +117,63 @@ constexpr win::UINT CN_SYSKEYDOWN = CN_BASE + win::WM_SYSKEYDOWN;
 constexpr win::UINT CN_SYSCHAR = CN_BASE + win::WM_SYSCHAR;
 constexpr win::UINT CN_NOTIFY = CN_BASE + win::WM_NOTIFY;
 
-// CM_FOCUSCHANGED, CM_HINTSHOW: LParam points at the record below.
+// Typed views of a message, for handlers that read a message by its fields. Each view refers to
+// the TMessage it was made from; setting Result sets the message's result.
+struct TMessageView {
+    explicit TMessageView(TMessage& m) : message(m) {}
+    win::UINT Msg() const { return message.Msg; }
+    win::LRESULT Result() const { return message.Result; }
+    void SetResult(win::LRESULT r) { message.Result = r; }
+    TMessage& message;
+};
+
+// Mouse messages (WM_MOUSEMOVE, WM_xBUTTONDOWN ...): key flags and the client position.
+struct TWMMouse : TMessageView {
+    using TMessageView::TMessageView;
+    win::WPARAM Keys() const { return message.WParam; }
+    int XPos() const { return message.XPos(); }
+    int YPos() const { return message.YPos(); }
+    win::POINT Pos() const { return win::POINT{XPos(), YPos()}; }
+};
+
+// WM_NCHITTEST: the screen position; Result is the hit-test code.
+struct TWMNCHitTest : TMessageView {
+    using TMessageView::TMessageView;
+    int XPos() const { return message.XPos(); }
+    int YPos() const { return message.YPos(); }
+    win::POINT Pos() const { return win::POINT{XPos(), YPos()}; }
+};
+
+// WM_SETCURSOR: the window under the mouse, the hit-test code and the mouse message.
+struct TWMSetCursor : TMessageView {
+    using TMessageView::TMessageView;
+    win::HWND CursorWnd() const { return reinterpret_cast<win::HWND>(message.WParam); }
+    short HitTest() const { return static_cast<short>(message.LParamLo()); }
+    win::WORD MouseMsg() const { return message.LParamHi(); }
+};
+
+// WM_PAINT: the device context to paint on (null: BeginPaint).
+struct TWMPaint : TMessageView {
+    using TMessageView::TMessageView;
+    win::HDC DC() const { return reinterpret_cast<win::HDC>(message.WParam); }
+};
+
+// WM_INITMENUPOPUP: the menu that opens, its position in the parent, whether it is the system menu.
+struct TWMInitMenuPopup : TMessageView {
+    using TMessageView::TMessageView;
+    win::HMENU MenuPopup() const { return reinterpret_cast<win::HMENU>(message.WParam); }
+    win::WORD Pos() const { return message.LParamLo(); }
+    bool SystemMenu() const { return message.LParamHi() != 0; }
+};
+
+// CM_MOUSEWHEEL (and WM_MOUSEWHEEL): the MK_ key flags, wheel delta and the screen position.
+struct TCMMouseWheel : TMessageView {
+    using TMessageView::TMessageView;
+    win::WORD Keys() const { return message.WParamLo(); }
+    short WheelDelta() const { return static_cast<short>(message.WParamHi()); }
+    int XPos() const { return message.XPos(); }
+    int YPos() const { return message.YPos(); }
+    win::POINT Pos() const { return win::POINT{XPos(), YPos()}; }
+};
+
 }  // namespace fw

@@ -185,30 +185,30 @@ void TButton::Publish(TPublisher<TButton>& p) {
     p.Int("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).SetDefault(0);
 }
 
-TCheckBox::TCheckBox(TComponent* owner) : TButtonControl(owner) {
+TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {
     SetBounds(left_, top_, 97, 17);
     color_ = clBtnFace;
 }
 
-void TCheckBox::CreateParams(TCreateParams& p) {
+void TCustomCheckBox::CreateParams(TCreateParams& p) {
     TButtonControl::CreateParams(p);
     CreateSubClass(p, kButtonClass);
     p.Style |= BS_3STATE | (alignment_ == lrLeftJustify ? BS_LEFTTEXT : 0);
 }
 
-void TCheckBox::CreateWnd() {
+void TCustomCheckBox::CreateWnd() {
     TButtonControl::CreateWnd();
     SendMessage(handle_, BM_SETCHECK, static_cast<WPARAM>(state_), 0);
 }
 
-void TCheckBox::SetState(TCheckBoxState value) {
+void TCustomCheckBox::SetState(TCheckBoxState value) {
     if (state_ == value) return;
     state_ = value;
     if (HandleAllocated()) SendMessage(Handle(), BM_SETCHECK, static_cast<WPARAM>(value), 0);
     if (!HasState(csLoading)) Click();
 }
 
-void TCheckBox::ButtonClicked() {
+void TCustomCheckBox::ButtonClicked() {
     switch (state_) {
         case cbUnchecked: SetState(allowGrayed_ ? cbGrayed : cbChecked); break;
         case cbChecked: SetState(cbUnchecked); break;
@@ -216,17 +216,17 @@ void TCheckBox::ButtonClicked() {
     }
 }
 
-void TCheckBox::SetAlignment(TLeftRight value) {
+void TCustomCheckBox::SetAlignment(TLeftRight value) {
     if (alignment_ == value) return;
     alignment_ = value;
     if (HandleAllocated()) RecreateWnd();
 }
 
-void TCheckBox::Publish(TPublisher<TCheckBox>& p) {
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify"}, &TCheckBox::Alignment, &TCheckBox::SetAlignment).SetDefault(lrRightJustify);
-    p.Bool("AllowGrayed", &TCheckBox::AllowGrayed, &TCheckBox::SetAllowGrayed).SetDefault(0);
-    p.Bool("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked).SetDefault(0);
-    p.Enum("State", {"cbUnchecked", "cbChecked", "cbGrayed"}, &TCheckBox::State, &TCheckBox::SetState).SetDefault(cbUnchecked);
+void TCustomCheckBox::Publish(TPublisher<TCustomCheckBox>& p) {
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify"}, &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).SetDefault(lrRightJustify);
+    p.Bool("AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).SetDefault(0);
+    p.Bool("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).SetDefault(0);
+    p.Enum("State", {"cbUnchecked", "cbChecked", "cbGrayed"}, &TCustomCheckBox::State, &TCustomCheckBox::SetState).SetDefault(cbUnchecked);
 }
 
 TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
@@ -390,14 +390,14 @@ void TStaticText::Publish(TPublisher<TStaticText>& p) {
 
 // ---- TLabel ------------------------------------------------------------------------------------------
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
     controlStyle_ |= csOpaque | csReplicatable;
     SetBounds(left_, top_, 65, 17);
     autoSize_ = true;
     color_ = clBtnFace;
 }
 
-unsigned TLabel::DrawFlags() const {
+unsigned TCustomLabel::DrawFlags() const {
     unsigned f = DT_EXPANDTABS;
     f |= alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT;
     if (wordWrap_) f |= DT_WORDBREAK;
@@ -406,7 +406,7 @@ unsigned TLabel::DrawFlags() const {
     return f;
 }
 
-void TLabel::Paint() {
+void TCustomLabel::Paint() {
     TCanvas* c = Canvas();
     RECT r{0, 0, width_, height_};
     if (!transparent_) {
@@ -440,7 +440,7 @@ void TLabel::Paint() {
     DrawText(dc, text.c_str(), -1, &r, flags);
 }
 
-void TLabel::AdjustBounds() {
+void TCustomLabel::AdjustBounds() {
     if (!autoSize_ || HasState(csLoading)) return;
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font_->Handle());
@@ -458,46 +458,46 @@ void TLabel::AdjustBounds() {
     SetBounds(x, top_, w, h);
 }
 
-void TLabel::SetAutoSize(bool value) {
+void TCustomLabel::SetAutoSize(bool value) {
     TGraphicControl::SetAutoSize(value);
     AdjustBounds();
 }
 
-void TLabel::Loaded() {
+void TCustomLabel::Loaded() {
     TGraphicControl::Loaded();
     AdjustBounds();
 }
 
-void TLabel::SetAlignment(TAlignment value) {
+void TCustomLabel::SetAlignment(TAlignment value) {
     if (alignment_ == value) return;
     alignment_ = value;
     Invalidate();
 }
-void TLabel::SetLayout(TTextLayout value) {
+void TCustomLabel::SetLayout(TTextLayout value) {
     if (layout_ == value) return;
     layout_ = value;
     Invalidate();
 }
-void TLabel::SetWordWrap(bool value) {
+void TCustomLabel::SetWordWrap(bool value) {
     if (wordWrap_ == value) return;
     wordWrap_ = value;
     AdjustBounds();
     Invalidate();
 }
-void TLabel::SetTransparent(bool value) {
+void TCustomLabel::SetTransparent(bool value) {
     if (transparent_ == value) return;
     transparent_ = value;
     if (value) controlStyle_ &= ~csOpaque;
     else controlStyle_ |= csOpaque;
     Invalidate();
 }
-void TLabel::SetShowAccelChar(bool value) {
+void TCustomLabel::SetShowAccelChar(bool value) {
     if (showAccelChar_ == value) return;
     showAccelChar_ = value;
     Invalidate();
 }
 
-void TLabel::Dispatch(TMessage& m) {
+void TCustomLabel::Dispatch(TMessage& m) {
     switch (m.Msg) {
         case CM_TEXTCHANGED:
         case CM_FONTCHANGED:
@@ -521,19 +521,19 @@ void TLabel::Dispatch(TMessage& m) {
     TGraphicControl::Dispatch(m);
 }
 
-void TLabel::Notification(TComponent* component, TOperation operation) {
+void TCustomLabel::Notification(TComponent* component, TOperation operation) {
     TGraphicControl::Notification(component, operation);
     if (operation == opRemove && component == focusControl_) focusControl_ = nullptr;
 }
 
-void TLabel::Publish(TPublisher<TLabel>& p) {
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TLabel::Alignment, &TLabel::SetAlignment).SetDefault(taLeftJustify);
-    p.Enum("Layout", {"tlTop", "tlCenter", "tlBottom"}, &TLabel::Layout, &TLabel::SetLayout).SetDefault(tlTop);
-    p.Bool("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap).SetDefault(0);
-    p.Bool("Transparent", &TLabel::Transparent, &TLabel::SetTransparent).SetDefault(0);
-    p.Bool("ShowAccelChar", &TLabel::ShowAccelChar, &TLabel::SetShowAccelChar).SetDefault(1);
-    p.Bool("AutoSize", &TLabel::AutoSize, [](TLabel* l, std::int64_t v) { l->SetAutoSize(v != 0); }).SetDefault(1);
-    p.Object<TWinControl>("FocusControl", &TLabel::FocusControl, &TLabel::SetFocusControl);
+void TCustomLabel::Publish(TPublisher<TCustomLabel>& p) {
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).SetDefault(taLeftJustify);
+    p.Enum("Layout", {"tlTop", "tlCenter", "tlBottom"}, &TCustomLabel::Layout, &TCustomLabel::SetLayout).SetDefault(tlTop);
+    p.Bool("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).SetDefault(0);
+    p.Bool("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).SetDefault(0);
+    p.Bool("ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).SetDefault(1);
+    p.Bool("AutoSize", &TCustomLabel::AutoSize, [](TCustomLabel* l, std::int64_t v) { l->SetAutoSize(v != 0); }).SetDefault(1);
+    p.Object<TWinControl>("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
 }
 
 // ---- TCustomEdit ------------------------------------------------------------------------------------
@@ -853,7 +853,7 @@ void TMemo::Publish(TPublisher<TMemo>& p) {
 
 // ---- TListBox ---------------------------------------------------------------------------------------
 
-TListBox::TListBox(TComponent* owner)
+TCustomListBox::TCustomListBox(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TControlItems>(this, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT)) {
     EnsureClasses();
     SetBounds(left_, top_, 121, 97);
@@ -863,9 +863,9 @@ TListBox::TListBox(TComponent* owner)
     controlStyle_ = csSetCaption | csDoubleClicks;
 }
 
-TListBox::~TListBox() = default;
+TCustomListBox::~TCustomListBox() = default;
 
-void TListBox::CreateParams(TCreateParams& p) {
+void TCustomListBox::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     CreateSubClass(p, kListBoxClass);
     p.Style |= LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
@@ -873,24 +873,24 @@ void TListBox::CreateParams(TCreateParams& p) {
     if (borderStyle_ == bsSingle) p.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
-void TListBox::CreateWnd() {
+void TCustomListBox::CreateWnd() {
     TWinControl::CreateWnd();
     items_->PushToWindow();
     if (itemHeight_ > 0) SendMessage(handle_, LB_SETITEMHEIGHT, 0, itemHeight_);
     if (itemIndex_ >= 0) SendMessage(handle_, LB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
 }
 
-void TListBox::DestroyWnd() {
+void TCustomListBox::DestroyWnd() {
     if (handle_) itemIndex_ = static_cast<int>(SendMessage(handle_, LB_GETCURSEL, 0, 0));
     TWinControl::DestroyWnd();
 }
 
-int TListBox::ItemIndex() {
+int TCustomListBox::ItemIndex() {
     if (!HandleAllocated()) return itemIndex_;
     return static_cast<int>(SendMessage(Handle(), multiSelect_ ? LB_GETCARETINDEX : LB_GETCURSEL, 0, 0));
 }
 
-void TListBox::SetItemIndex(int value) {
+void TCustomListBox::SetItemIndex(int value) {
     if (value < -1 || value >= items_->Count()) value = -1;
     itemIndex_ = value;
     if (!HandleAllocated()) return;
@@ -898,48 +898,48 @@ void TListBox::SetItemIndex(int value) {
     else SendMessage(Handle(), LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
 }
 
-void TListBox::SetMultiSelect(bool value) {
+void TCustomListBox::SetMultiSelect(bool value) {
     if (multiSelect_ == value) return;
     multiSelect_ = value;
     if (HandleAllocated()) RecreateWnd();
 }
 
-bool TListBox::Selected(int index) {
+bool TCustomListBox::Selected(int index) {
     LRESULT r = SendMessage(Handle(), LB_GETSEL, static_cast<WPARAM>(index), 0);
     if (r < 0) throw EListError(Format("List index out of bounds (%d)", {index}));
     return r != 0;
 }
 
-void TListBox::SetSelected(int index, bool value) {
+void TCustomListBox::SetSelected(int index, bool value) {
     if (multiSelect_) SendMessage(Handle(), LB_SETSEL, value ? TRUE : FALSE, index);
     else if (value) SetItemIndex(index);
     else if (ItemIndex() == index) SetItemIndex(-1);
 }
 
-int TListBox::SelCount() { return multiSelect_ ? static_cast<int>(SendMessage(Handle(), LB_GETSELCOUNT, 0, 0)) : -1; }
+int TCustomListBox::SelCount() { return multiSelect_ ? static_cast<int>(SendMessage(Handle(), LB_GETSELCOUNT, 0, 0)) : -1; }
 
-void TListBox::SetItemHeight(int value) {
+void TCustomListBox::SetItemHeight(int value) {
     itemHeight_ = value;
     if (HandleAllocated() && value > 0) SendMessage(Handle(), LB_SETITEMHEIGHT, 0, value);
 }
 
-int TListBox::TopIndex() { return static_cast<int>(SendMessage(Handle(), LB_GETTOPINDEX, 0, 0)); }
-void TListBox::SetTopIndex(int value) { SendMessage(Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(value), 0); }
+int TCustomListBox::TopIndex() { return static_cast<int>(SendMessage(Handle(), LB_GETTOPINDEX, 0, 0)); }
+void TCustomListBox::SetTopIndex(int value) { SendMessage(Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(value), 0); }
 
-int TListBox::ItemAtPos(POINT pos, bool existing) {
+int TCustomListBox::ItemAtPos(POINT pos, bool existing) {
     LRESULT r = SendMessage(Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(pos.x), static_cast<WORD>(pos.y)));
     int i = LOWORD(static_cast<DWORD>(r));
     if (HIWORD(static_cast<DWORD>(r))) return existing ? -1 : items_->Count();
     return i;
 }
 
-void TListBox::SetBorderStyle(TBorderStyle value) {
+void TCustomListBox::SetBorderStyle(TBorderStyle value) {
     if (borderStyle_ == value) return;
     borderStyle_ = value;
     if (HandleAllocated()) RecreateWnd();
 }
 
-void TListBox::Dispatch(TMessage& m) {
+void TCustomListBox::Dispatch(TMessage& m) {
     switch (m.Msg) {
         case CN_COMMAND:
             switch (HIWORD(static_cast<DWORD>(m.WParam))) {
@@ -970,18 +970,18 @@ void TListBox::Dispatch(TMessage& m) {
     TWinControl::Dispatch(m);
 }
 
-void TListBox::Publish(TPublisher<TListBox>& p) {
-    p.Object<TStrings>("Items", &TListBox::Items, &TListBox::SetItems);
-    p.Int("ItemIndex", [](const TListBox* l) { return const_cast<TListBox*>(l)->ItemIndex(); }, &TListBox::SetItemIndex).Stored = [](const TObject*) { return false; };
-    p.Bool("Sorted", &TListBox::Sorted, &TListBox::SetSorted).SetDefault(0);
-    p.Bool("MultiSelect", &TListBox::MultiSelect, &TListBox::SetMultiSelect).SetDefault(0);
-    p.Int("ItemHeight", &TListBox::ItemHeight, &TListBox::SetItemHeight).SetDefault(0);
-    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TListBox::BorderStyle, &TListBox::SetBorderStyle).SetDefault(bsSingle);
+void TCustomListBox::Publish(TPublisher<TCustomListBox>& p) {
+    p.Object<TStrings>("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
+    p.Int("ItemIndex", [](const TCustomListBox* l) { return const_cast<TCustomListBox*>(l)->ItemIndex(); }, &TCustomListBox::SetItemIndex).Stored = [](const TObject*) { return false; };
+    p.Bool("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).SetDefault(0);
+    p.Bool("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).SetDefault(0);
+    p.Int("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight).SetDefault(0);
+    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).SetDefault(bsSingle);
 }
 
 // ---- TComboBox --------------------------------------------------------------------------------------
 
-TComboBox::TComboBox(TComponent* owner)
+TCustomComboBox::TCustomComboBox(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TControlItems>(this, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT)) {
     EnsureClasses();
     SetBounds(left_, top_, 145, 21);
@@ -991,11 +991,11 @@ TComboBox::TComboBox(TComponent* owner)
     controlStyle_ = csSetCaption | csDoubleClicks | csFixedHeight;
 }
 
-TComboBox::~TComboBox() {
+TCustomComboBox::~TCustomComboBox() {
     if (editProc_) RetireWndProc(editProc_, editOld_);
 }
 
-void TComboBox::CreateParams(TCreateParams& p) {
+void TCustomComboBox::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     CreateSubClass(p, kComboBoxClass);
     p.Style |= WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL;
@@ -1008,7 +1008,7 @@ void TComboBox::CreateParams(TCreateParams& p) {
     }
 }
 
-LRESULT TComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TCustomComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     // Keys typed into the edit part reach the combo box's key events first.
     TMessage m{msg, wp, lp, 0};
     try {
@@ -1026,7 +1026,7 @@ LRESULT TComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return CallWindowProc(editOld_, h, msg, m.WParam, m.LParam);
 }
 
-void TComboBox::CreateWnd() {
+void TCustomComboBox::CreateWnd() {
     TWinControl::CreateWnd();
     items_->PushToWindow();
     SendMessage(handle_, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, dropDownCount_)), 0);
@@ -1044,7 +1044,7 @@ void TComboBox::CreateWnd() {
     }
 }
 
-void TComboBox::DestroyWnd() {
+void TCustomComboBox::DestroyWnd() {
     if (handle_) {
         itemIndex_ = static_cast<int>(SendMessage(handle_, CB_GETCURSEL, 0, 0));
         text_ = GetWindowTextString(handle_);
@@ -1056,13 +1056,13 @@ void TComboBox::DestroyWnd() {
     TWinControl::DestroyWnd();
 }
 
-std::string TComboBox::GetText() const {
+std::string TCustomComboBox::GetText() const {
     if (handle_) return GetWindowTextString(handle_);
     if (style_ != csDropDown && style_ != csSimple) return itemIndex_ >= 0 && itemIndex_ < items_->Count() ? items_->Get(itemIndex_) : std::string();
     return text_;
 }
 
-void TComboBox::SetText(const std::string& value) {
+void TCustomComboBox::SetText(const std::string& value) {
     if (!handle_) {
         text_ = value;
         if (style_ != csDropDown && style_ != csSimple) itemIndex_ = items_->IndexOf(value);
@@ -1071,55 +1071,55 @@ void TComboBox::SetText(const std::string& value) {
     SetWindowText(handle_, value.c_str());
 }
 
-int TComboBox::ItemIndex() {
+int TCustomComboBox::ItemIndex() {
     if (!HandleAllocated()) return itemIndex_;
     return static_cast<int>(SendMessage(Handle(), CB_GETCURSEL, 0, 0));
 }
 
-void TComboBox::SetItemIndex(int value) {
+void TCustomComboBox::SetItemIndex(int value) {
     if (value < -1 || value >= items_->Count()) value = -1;
     itemIndex_ = value;
     if (HandleAllocated()) SendMessage(Handle(), CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
 }
 
-void TComboBox::SetStyle(TComboBoxStyle value) {
+void TCustomComboBox::SetStyle(TComboBoxStyle value) {
     if (style_ == value) return;
     style_ = value;
     if (HandleAllocated()) RecreateWnd();
 }
 
-void TComboBox::SetDropDownCount(int value) {
+void TCustomComboBox::SetDropDownCount(int value) {
     dropDownCount_ = value;
     if (HandleAllocated()) SendMessage(Handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, value)), 0);
 }
 
-void TComboBox::SetMaxLength(int value) {
+void TCustomComboBox::SetMaxLength(int value) {
     maxLength_ = std::max(0, value);
     if (HandleAllocated()) SendMessage(Handle(), CB_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
 }
 
-bool TComboBox::DroppedDown() { return HandleAllocated() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
-void TComboBox::SetDroppedDown(bool value) { SendMessage(Handle(), CB_SHOWDROPDOWN, value ? TRUE : FALSE, 0); }
+bool TCustomComboBox::DroppedDown() { return HandleAllocated() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
+void TCustomComboBox::SetDroppedDown(bool value) { SendMessage(Handle(), CB_SHOWDROPDOWN, value ? TRUE : FALSE, 0); }
 
-HWND TComboBox::EditHandle() {
+HWND TCustomComboBox::EditHandle() {
     HandleNeeded();
     return edit_;
 }
 
-HWND TComboBox::ListHandle() {
+HWND TCustomComboBox::ListHandle() {
     COMBOBOXINFO ci;
     return GetComboBoxInfo(Handle(), &ci) ? ci.hwndList : nullptr;
 }
 
-void TComboBox::Clear() {
+void TCustomComboBox::Clear() {
     items_->Clear();
     itemIndex_ = -1;
     SetText("");
 }
 
-void TComboBox::Change() { OnChange(this); }
+void TCustomComboBox::Change() { OnChange(this); }
 
-void TComboBox::Dispatch(TMessage& m) {
+void TCustomComboBox::Dispatch(TMessage& m) {
     switch (m.Msg) {
         case CN_COMMAND:
             switch (HIWORD(static_cast<DWORD>(m.WParam))) {
@@ -1163,20 +1163,20 @@ void TComboBox::Dispatch(TMessage& m) {
     TWinControl::Dispatch(m);
 }
 
-void TComboBox::Publish(TPublisher<TComboBox>& p) {
-    p.Enum("Style", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}, &TComboBox::Style,
-           &TComboBox::SetStyle)
+void TCustomComboBox::Publish(TPublisher<TCustomComboBox>& p) {
+    p.Enum("Style", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}, &TCustomComboBox::Style,
+           &TCustomComboBox::SetStyle)
         .SetDefault(csDropDown);
-    p.Object<TStrings>("Items", &TComboBox::Items, &TComboBox::SetItems);
-    p.Int("ItemIndex", [](const TComboBox* c) { return const_cast<TComboBox*>(c)->ItemIndex(); }, &TComboBox::SetItemIndex).SetDefault(-1);
-    p.Bool("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted).SetDefault(0);
-    p.Int("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount).SetDefault(8);
-    p.Int("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength).SetDefault(0);
-    p.Int("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight).SetDefault(16);
-    p.Event<void(TObject*)>("OnChange", &TComboBox::OnChange, &TComboBox::OnChange);
-    p.Event<void(TObject*)>("OnSelect", &TComboBox::OnSelect, &TComboBox::OnSelect);
-    p.Event<void(TObject*)>("OnDropDown", &TComboBox::OnDropDown, &TComboBox::OnDropDown);
-    p.Event<void(TObject*)>("OnCloseUp", &TComboBox::OnCloseUp, &TComboBox::OnCloseUp);
+    p.Object<TStrings>("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems);
+    p.Int("ItemIndex", [](const TCustomComboBox* c) { return const_cast<TCustomComboBox*>(c)->ItemIndex(); }, &TCustomComboBox::SetItemIndex).SetDefault(-1);
+    p.Bool("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).SetDefault(0);
+    p.Int("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).SetDefault(8);
+    p.Int("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).SetDefault(0);
+    p.Int("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight).SetDefault(16);
+    p.Event<void(TObject*)>("OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
+    p.Event<void(TObject*)>("OnSelect", &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
+    p.Event<void(TObject*)>("OnDropDown", &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);
+    p.Event<void(TObject*)>("OnCloseUp", &TCustomComboBox::OnCloseUp, &TCustomComboBox::OnCloseUp);
 }
 
 // ---- Registration ---------------------------------------------------------------------------------

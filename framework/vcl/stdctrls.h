@@ -90,10 +90,10 @@ protected:
     int modalResult_ = 0;
 };
 
-class TCheckBox : public TButtonControl {
-    FW_CLASS(TCheckBox, TButtonControl)
+class TCustomCheckBox : public TButtonControl {
+    FW_CLASS(TCustomCheckBox, TButtonControl)
 public:
-    explicit TCheckBox(TComponent* owner);
+    explicit TCustomCheckBox(TComponent* owner);
     bool Checked() const { return state_ == cbChecked; }
     // A change of state, by the user or by the program, runs OnClick.
     void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
@@ -103,7 +103,7 @@ public:
     void SetAllowGrayed(bool v) { allowGrayed_ = v; }
     TLeftRight Alignment() const { return alignment_; }
     void SetAlignment(TLeftRight value);
-    static void Publish(TPublisher<TCheckBox>& p);
+    static void Publish(TPublisher<TCustomCheckBox>& p);
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -114,6 +114,12 @@ private:
     TCheckBoxState state_ = cbUnchecked;
     bool allowGrayed_ = false;
     TLeftRight alignment_ = lrRightJustify;
+};
+
+class TCheckBox : public TCustomCheckBox {
+    FW_CLASS(TCheckBox, TCustomCheckBox)
+public:
+    explicit TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
 };
 
 class TRadioButton : public TButtonControl {
@@ -176,10 +182,10 @@ private:
     TWinControl* focusControl_ = nullptr;
 };
 
-class TLabel : public TGraphicControl {
-    FW_CLASS(TLabel, TGraphicControl)
+class TCustomLabel : public TGraphicControl {
+    FW_CLASS(TCustomLabel, TGraphicControl)
 public:
-    explicit TLabel(TComponent* owner);
+    explicit TCustomLabel(TComponent* owner);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
     TTextLayout Layout() const { return layout_; }
@@ -197,7 +203,7 @@ public:
     void Notification(TComponent* component, TOperation operation) override;
     // The text flags the label draws with (DT_ values).
     unsigned DrawFlags() const;
-    static void Publish(TPublisher<TLabel>& p);
+    static void Publish(TPublisher<TCustomLabel>& p);
 
 protected:
     void Paint() override;
@@ -211,6 +217,12 @@ private:
     bool transparent_ = false;
     bool showAccelChar_ = true;
     TWinControl* focusControl_ = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+    FW_CLASS(TLabel, TCustomLabel)
+public:
+    explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
 };
 
 // ---- Edits ---------------------------------------------------------------------------------------
@@ -335,11 +347,11 @@ private:
 
 // ---- Lists ---------------------------------------------------------------------------------------
 
-class TListBox : public TWinControl {
-    FW_CLASS(TListBox, TWinControl)
+class TCustomListBox : public TWinControl {
+    FW_CLASS(TCustomListBox, TWinControl)
 public:
-    explicit TListBox(TComponent* owner);
-    ~TListBox() override;
+    explicit TCustomListBox(TComponent* owner);
+    ~TCustomListBox() override;
     TStrings* Items() const { return items_.get(); }
     void SetItems(TStrings* value) { items_->Assign(value); }
     int ItemIndex();
@@ -361,7 +373,7 @@ public:
     void SetBorderStyle(TBorderStyle value);
     void Clear() { items_->Clear(); }
     void Dispatch(TMessage& m) override;
-    static void Publish(TPublisher<TListBox>& p);
+    static void Publish(TPublisher<TCustomListBox>& p);
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -376,11 +388,17 @@ private:
     TBorderStyle borderStyle_ = bsSingle;
 };
 
-class TComboBox : public TWinControl {
-    FW_CLASS(TComboBox, TWinControl)
+class TListBox : public TCustomListBox {
+    FW_CLASS(TListBox, TCustomListBox)
 public:
-    explicit TComboBox(TComponent* owner);
-    ~TComboBox() override;
+    explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
+};
+
+class TCustomComboBox : public TWinControl {
+    FW_CLASS(TCustomComboBox, TWinControl)
+public:
+    explicit TCustomComboBox(TComponent* owner);
+    ~TCustomComboBox() override;
     TStrings* Items() const { return items_.get(); }
     void SetItems(TStrings* value) { items_->Assign(value); }
     int ItemIndex();
@@ -409,7 +427,7 @@ public:
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
     void Dispatch(TMessage& m) override;
-    static void Publish(TPublisher<TComboBox>& p);
+    static void Publish(TPublisher<TCustomComboBox>& p);
 
 protected:
     void CreateParams(TCreateParams& params) override;
@@ -428,6 +446,12 @@ private:
     win::HWND edit_ = nullptr;
     win::WNDPROC editOld_;
     win::WNDPROC editProc_;
+};
+
+class TComboBox : public TCustomComboBox {
+    FW_CLASS(TComboBox, TCustomComboBox)
+public:
+    explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
 };
 
 // Registers the classes of this unit and of the other standard control units for form

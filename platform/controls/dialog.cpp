@@ -1,8 +1,13 @@
 #include "platform/controls/dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
+
+#include "platform/controls/button.h"
+#include "platform/controls/static.h"
+#include "platform/gdi/gdi.h"
 
 namespace win {
 namespace {
@@ -17,8 +22,7 @@ struct BoxState {
     std::string text;
     UINT type = 0;
     std::vector<BoxButton> buttons;
-    int focus = 0;      // index of the focused (default) button
-    int pressed = -1;   // button held down with the mouse
+    int focus = 0;  // index of the default button
     RECT textRect;
     RECT iconRect;
 };
@@ -37,6 +41,7 @@ std::map<HWND, RunState>& Runs() {
     static std::map<HWND, RunState> m;
     return m;
 }
+
 DialogHook& Hook() {
     static DialogHook h;
     return h;
@@ -47,6 +52,8 @@ constexpr int kButtonHeight = 23;
 constexpr int kMargin = 12;
 constexpr int kGap = 6;
 constexpr int kIconSize = 32;
+constexpr int kIconId = 0x14;
+constexpr int kTextId = 0xFFFF;
 
 HFONT DialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -59,51 +66,112 @@ int CancelId(const BoxState& b) {
     }
 }
 
-void PaintIcon(HDC dc, const RECT& r, UINT icon) {
-    if (!icon) return;
+// The picture of a box icon: a round badge with a mark, drawn once per kind into a 32-bit
+// icon whose corners are transparent.
+HICON MakeBoxIcon(UINT icon) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kIconSize;
+    bi.bmiHeader.biHeight = -kIconSize;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP color = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!color || !bits) return nullptr;
+    constexpr COLORREF kKey = RGB(255, 0, 255);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBmp = SelectObject(dc, color);
+    RECT r{0, 0, kIconSize, kIconSize};
+    HBRUSH key = CreateSolidBrush(kKey);
+    FillRect(dc, &r, key);
+    DeleteObject(key);
     COLORREF fill = icon == MB_ICONHAND ? RGB(200, 0, 0) : icon == MB_ICONEXCLAMATION ? RGB(240, 200, 0) : RGB(0, 80, 200);
     HBRUSH brush = CreateSolidBrush(fill);
     HGDIOBJ ob = SelectObject(dc, brush);
     HGDIOBJ op = SelectObject(dc, GetStockObject(NULL_PEN));
-    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    Ellipse(dc, 0, 0, kIconSize, kIconSize);
     SelectObject(dc, op);
     SelectObject(dc, ob);
     DeleteObject(brush);
     const char* mark = icon == MB_ICONHAND ? "X" : icon == MB_ICONEXCLAMATION ? "!" : icon == MB_ICONQUESTION ? "?" : "i";
-    SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
-    RECT tr = r;
-    DrawText(dc, mark, 1, &tr, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-}
-
-void PaintBox(HWND h, HDC dc, BoxState& b) {
-    RECT cr;
-    GetClientRect(h, &cr);
-    FillRect(dc, &cr, GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ of = SelectObject(dc, DialogFont());
     SetBkMode(dc, TRANSPARENT);
-    PaintIcon(dc, b.iconRect, b.type & MB_ICONMASK);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    RECT tr = b.textRect;
-    DrawText(dc, b.text.c_str(), static_cast<int>(b.text.size()), &tr, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
-    for (std::size_t i = 0; i < b.buttons.size(); ++i) {
-        RECT r = b.buttons[i].rect;
-        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (static_cast<int>(i) == b.pressed ? DFCS_PUSHED : 0));
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        RECT t = r;
-        DrawText(dc, b.buttons[i].text, -1, &t, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-        if (static_cast<int>(i) == b.focus) {
-            RECT f = r;
-            InflateRect(&f, -4, -4);
-            DrawFocusRect(dc, &f);
-        }
-    }
+    SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    DrawText(dc, mark, 1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     SelectObject(dc, of);
+    SelectObject(dc, oldBmp);
+    DeleteDC(dc);
+    // The key colour becomes transparent, everything else opaque.
+    auto* px = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < kIconSize * kIconSize; ++i)
+        px[i] = (px[i] & 0xFFFFFFu) == 0xFF00FFu ? 0u : (px[i] | 0xFF000000u);
+    HBITMAP mask = CreateBitmap(kIconSize, kIconSize, 1, 1, nullptr);
+    ICONINFO ii;
+    ii.fIcon = TRUE;
+    ii.hbmMask = mask;
+    ii.hbmColor = color;
+    HICON h = CreateIconIndirect(&ii);
+    DeleteObject(mask);
+    DeleteObject(color);
+    return h;
 }
 
-int ButtonAt(const BoxState& b, POINT p) {
-    for (std::size_t i = 0; i < b.buttons.size(); ++i)
-        if (PtInRect(&b.buttons[i].rect, p)) return static_cast<int>(i);
-    return -1;
+// One icon per kind, made on first use and kept for the program's life.
+HICON BoxIcon(UINT icon) {
+    static std::map<UINT, HICON> icons;
+    auto it = icons.find(icon);
+    if (it != icons.end()) return it->second;
+    HICON h = MakeBoxIcon(icon);
+    icons[icon] = h;
+    return h;
+}
+
+// The "&" mnemonic of a caption (lower case), 0 when none.
+char Mnemonic(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i)
+        if (caption[i] == '&') {
+            if (caption[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            char c = caption[i + 1];
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    return 0;
+}
+
+// The box's children: the icon, the text and one push button per answer, the default one first
+// in focus.
+void CreateBoxChildren(HWND h, BoxState& b) {
+    HFONT font = DialogFont();
+    auto make = [&](const char* cls, const char* text, DWORD style, const RECT& r, int id) {
+        HWND c = CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, h, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr,
+                                nullptr);
+        if (c) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        return c;
+    };
+    if (UINT icon = b.type & MB_ICONMASK) {
+        HWND s = make(kStaticClass, "", SS_ICON, b.iconRect, kIconId);
+        if (s) SendMessage(s, STM_SETICON, reinterpret_cast<WPARAM>(BoxIcon(icon)), 0);
+    }
+    make(kStaticClass, b.text.c_str(), SS_LEFT | SS_NOPREFIX, b.textRect, kTextId);
+    for (std::size_t i = 0; i < b.buttons.size(); ++i) {
+        const BoxButton& bb = b.buttons[i];
+        DWORD style = WS_TABSTOP | (static_cast<int>(i) == b.focus ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        if (i == 0) style |= WS_GROUP;
+        make(kButtonClass, bb.text, style, bb.rect, bb.id);
+    }
+}
+
+// The control a dialog hands its focus to: the default push button, else the first tab stop.
+HWND FirstFocus(HWND dialog) {
+    LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
+    if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID)
+        if (HWND b = GetDlgItem(dialog, LOWORD(static_cast<DWORD>(def))); b && IsWindowEnabled(b) && IsWindowVisible(b))
+            return b;
+    HWND next = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    return next && next != dialog ? next : nullptr;
 }
 
 LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -113,18 +181,21 @@ LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(h, &ps);
-            if (box)
-                PaintBox(h, dc, *box);
-            else {
-                RECT cr;
-                GetClientRect(h, &cr);
-                FillRect(dc, &cr, GetSysColorBrush(COLOR_BTNFACE));
-            }
+            RECT cr;
+            GetClientRect(h, &cr);
+            FillRect(dc, &cr, GetSysColorBrush(COLOR_BTNFACE));
             EndPaint(h, &ps);
             return 0;
         }
         case WM_ERASEBKGND: return 1;
-        case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
+        case WM_SETFOCUS:
+            // The focus goes on to the default button (or the first control that takes it).
+            if (HWND target = FirstFocus(h)) SetFocus(target);
+            return 0;
+        case DM_GETDEFID:
+            if (box && !box->buttons.empty())
+                return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(box->buttons[static_cast<std::size_t>(box->focus)].id), DC_HASDEFID));
+            return GetDlgItem(h, IDOK) ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(IDOK), DC_HASDEFID)) : 0;
         case WM_COMMAND: {
             int id = LOWORD(static_cast<DWORD>(wp));
             if (box) {
@@ -144,60 +215,6 @@ LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 if (int c = CancelId(*box)) EndDialog(h, c);
             } else {
                 EndDialog(h, IDCANCEL);
-            }
-            return 0;
-        case WM_KEYDOWN:
-            if (!box) break;
-            switch (wp) {
-                case VK_RETURN:
-                case VK_SPACE:
-                    if (!box->buttons.empty()) EndDialog(h, box->buttons[static_cast<std::size_t>(box->focus)].id);
-                    return 0;
-                case VK_ESCAPE:
-                    if (int c = CancelId(*box)) EndDialog(h, c);
-                    return 0;
-                case VK_TAB:
-                case VK_RIGHT:
-                case VK_DOWN:
-                case VK_LEFT:
-                case VK_UP: {
-                    int n = static_cast<int>(box->buttons.size());
-                    bool back = wp == VK_LEFT || wp == VK_UP || (wp == VK_TAB && (GetKeyState(VK_SHIFT) & 0x8000));
-                    if (n) box->focus = (box->focus + (back ? n - 1 : 1)) % n;
-                    InvalidateRect(h, nullptr, FALSE);
-                    return 0;
-                }
-                default: return 0;
-            }
-        case WM_CHAR:
-            if (!box) break;
-            // The first letter of a button caption presses it.
-            for (auto& b : box->buttons) {
-                char c = static_cast<char>(wp);
-                if (wp < 128 && b.text[0] && (b.text[0] | 0x20) == (c | 0x20)) {
-                    EndDialog(h, b.id);
-                    return 0;
-                }
-            }
-            return 0;
-        case WM_LBUTTONDOWN:
-            if (!box) break;
-            box->pressed = ButtonAt(*box, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            if (box->pressed >= 0) {
-                box->focus = box->pressed;
-                SetCapture(h);
-            }
-            InvalidateRect(h, nullptr, FALSE);
-            return 0;
-        case WM_LBUTTONUP:
-            if (!box) break;
-            if (box->pressed >= 0) {
-                int at = ButtonAt(*box, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-                int was = box->pressed;
-                box->pressed = -1;
-                if (GetCapture() == h) ReleaseCapture();
-                InvalidateRect(h, nullptr, FALSE);
-                if (at == was) EndDialog(h, box->buttons[static_cast<std::size_t>(at)].id);
             }
             return 0;
         case WM_NCDESTROY: {
@@ -221,10 +238,10 @@ void LayoutBox(BoxState& b, int* width, int* height) {
     } kSets[] = {
         {MB_OK, {{IDOK, "OK"}}},
         {MB_OKCANCEL, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}},
-        {MB_ABORTRETRYIGNORE, {{IDABORT, "Abort"}, {IDRETRY, "Retry"}, {IDIGNORE, "Ignore"}}},
-        {MB_YESNOCANCEL, {{IDYES, "Yes"}, {IDNO, "No"}, {IDCANCEL, "Cancel"}}},
-        {MB_YESNO, {{IDYES, "Yes"}, {IDNO, "No"}}},
-        {MB_RETRYCANCEL, {{IDRETRY, "Retry"}, {IDCANCEL, "Cancel"}}},
+        {MB_ABORTRETRYIGNORE, {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}},
+        {MB_YESNOCANCEL, {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}},
+        {MB_YESNO, {{IDYES, "&Yes"}, {IDNO, "&No"}}},
+        {MB_RETRYCANCEL, {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}},
     };
     UINT t = b.type & MB_TYPEMASK;
     for (const auto& s : kSets)
@@ -287,7 +304,89 @@ std::vector<HWND> DisableOthers(HWND except) {
 
 }  // namespace
 
+namespace {
+// The children of a dialog in the order they were made: a new child goes on top of the
+// z-order, so that is the bottom of the z-order first.
+std::vector<HWND> DialogChildren(HWND dialog) {
+    std::vector<HWND> all;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+    std::reverse(all.begin(), all.end());
+    return all;
+}
+}  // namespace
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    std::vector<HWND> stops;
+    for (HWND c : DialogChildren(dialog)) {
+        if ((GetWindowLongPtr(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) stops.push_back(c);
+    }
+    if (stops.empty()) return control;
+    auto it = std::find(stops.begin(), stops.end(), control);
+    if (it == stops.end()) return previous ? stops.back() : stops.front();
+    auto i = static_cast<std::size_t>(it - stops.begin());
+    std::size_t n = stops.size();
+    return stops[previous ? (i + n - 1) % n : (i + 1) % n];
+}
+
+BOOL IsDialogMessage(HWND dialog, MSG* msg) {
+    if (!msg || !IsWindow(dialog) || !msg->hwnd) return FALSE;
+    if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR) return FALSE;
+    const LRESULT code = SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+    if (code & DLGC_WANTALLKEYS) return FALSE;
+    HWND focus = GetFocus();
+    auto click = [&](int id) {
+        HWND button = GetDlgItem(dialog, id);
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    };
+    if (msg->message == WM_KEYDOWN) {
+        switch (msg->wParam) {
+            case VK_TAB:
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_UP:
+            case VK_DOWN: {
+                const bool tab = msg->wParam == VK_TAB;
+                if (code & (tab ? DLGC_WANTTAB : DLGC_WANTARROWS)) return FALSE;
+                const bool back = tab ? (GetKeyState(VK_SHIFT) & 0x8000) != 0
+                                      : (msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+                HWND from = (focus && IsChild(dialog, focus)) ? focus : nullptr;
+                if (HWND next = GetNextDlgTabItem(dialog, from, back ? TRUE : FALSE)) SetFocus(next);
+                return TRUE;
+            }
+            case VK_RETURN: {
+                int id = IDOK;
+                if (focus && IsChild(dialog, focus) &&
+                    (SendMessage(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+                    id = GetDlgCtrlID(focus);
+                else if (LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0); HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID)
+                    id = LOWORD(static_cast<DWORD>(def));
+                click(id);
+                return TRUE;
+            }
+            case VK_ESCAPE: click(IDCANCEL); return TRUE;
+            default: return FALSE;
+        }
+    }
+    // WM_CHAR: a mnemonic of a button presses it; controls that take characters keep them.
+    if (code & DLGC_WANTCHARS) return FALSE;
+    char c = static_cast<char>(msg->wParam);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (HWND child : DialogChildren(dialog)) {
+        if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+        if (!(SendMessage(child, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON))) continue;
+        if (c && Mnemonic(GetWindowTextString(child)) == c) {
+            SendMessage(child, BM_CLICK, 0, 0);
+            return TRUE;
+        }
+    }
+    // Characters typed on a push button have no other use.
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON)) ? TRUE : FALSE;
+}
+
 void EnsureDialogClass() {
+    RegisterButtonClass();
+    RegisterStaticClass();
     WNDCLASSEX existing;
     if (GetClassInfoEx(nullptr, kDialogClass, &existing)) return;
     WNDCLASSEX wc;
@@ -341,6 +440,11 @@ INT_PTR RunModalDialog(HWND dialog) {
         DialogHook hook = Hook();  // a copy: the hook may replace itself
         hook(dialog);
     }
+    char cls[16] = {};
+    GetClassName(dialog, cls, sizeof cls);
+    const bool dialogKeys = std::string(cls) == kDialogClass;
+    if (dialogKeys && GetFocus() == dialog)
+        if (HWND first = FirstFocus(dialog)) SetFocus(first);
     bool quit = false;
     int quitCode = 0;
     while (IsWindow(dialog) && !Runs()[dialog].ended) {
@@ -350,6 +454,7 @@ INT_PTR RunModalDialog(HWND dialog) {
             quitCode = static_cast<int>(m.wParam);
             break;
         }
+        if (dialogKeys && IsDialogMessage(dialog, &m)) continue;
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
@@ -390,7 +495,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     HWND dlg = CreateWindowEx(exStyle, kDialogClass, caption ? caption : "Error", style, x, y, fw, fh, root, nullptr,
                               nullptr, nullptr);
     if (!dlg) return 0;
-    Boxes()[dlg] = std::move(b);
+    BoxState& stored = Boxes()[dlg];
+    stored = std::move(b);
+    CreateBoxChildren(dlg, stored);
     UINT icon = type & MB_ICONMASK;
     if (icon) MessageBeep(icon);
     INT_PTR r = RunModalDialog(dlg);

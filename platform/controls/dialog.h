@@ -35,10 +35,16 @@ constexpr UINT MB_TASKMODAL = 0x00002000;
 constexpr UINT MB_SETFOREGROUND = 0x00010000;
 constexpr UINT MB_TOPMOST = 0x00040000;
 
+// Dialog messages: the default push button's id (DM_GETDEFID answers MAKELONG(id, DC_HASDEFID)).
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr WORD DC_HASDEFID = 0x534B;
+
 // Registers the dialog class (done on first use by everything below).
 void EnsureDialogClass();
 
-// Shows a modal message box: the text, an icon of the type and its buttons. Enter presses the
+// Shows a modal message box: a dialog window holding an icon ("Static", SS_ICON, id 0x14), the
+// text ("Static", id 0xFFFF) and one "Button" per answer with the answer's id. Enter presses the
 // default button, Esc and closing the box answer IDCANCEL (IDOK for a box with only OK; a Yes/No
 // box cannot be cancelled). While it is open the other top-level windows of the program are
 // disabled; timers and painting of every window go on. Returns the id of the button pressed.
@@ -50,6 +56,18 @@ std::string MessageBoxText(HWND box);
 std::vector<int> MessageBoxButtons(HWND box);
 UINT MessageBoxType(HWND box);
 bool IsMessageBox(HWND box);
+
+// The keyboard of a dialog: for a key or character typed in `dialog` or one of its children,
+// Tab and Shift+Tab (and the arrows) move the focus among the children with WS_TABSTOP, Enter
+// presses the focused push button or else the default one (DM_GETDEFID, IDOK without one), Esc
+// sends IDCANCEL, and a character presses the button whose "&" mnemonic it is. A control that asks
+// for the key through WM_GETDLGCODE keeps it. TRUE when the message was used up; the caller
+// dispatches the others as usual.
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+inline BOOL IsDialogMessageA(HWND dialog, MSG* msg) { return IsDialogMessage(dialog, msg); }
+// The next (or previous) visible, enabled child with WS_TABSTOP after `control`, going round, in
+// the order the children were made (the bottom of the z-order first).
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 
 // Modal dialogs: RunModalDialog disables the other enabled top-level windows of the program,
 // shows and activates `dialog` and runs a message loop until EndDialog is called for it, the

@@ -207,11 +207,12 @@ void SplitText(const std::string& text, std::string& left, std::string& right) {
     right = tab == std::string::npos ? std::string() : text.substr(tab + 1);
 }
 
+// Lays out a popup: items go down in a column; an item with MF_MENUBREAK or MF_MENUBARBREAK
+// starts a new column to the right.
 void Measure(Tracker& t, Level& l, SIZE& total) {
     Menu* m = FindMenu(l.menu);
     l.rects.clear();
-    int y = 2, width = 80;
-    std::vector<int> heights;
+    std::vector<SIZE> sizes;
     for (auto& it : m->items) {
         int h = 0, w = 0;
         if (it.flags & MF_OWNERDRAW) {
@@ -231,16 +232,34 @@ void Measure(Tracker& t, Level& l, SIZE& total) {
             h = ItemHeight();
             w = kTextLeft + TextSize(a).cx + (b.empty() ? 0 : 24 + TextSize(b).cx) + kArrowSpace;
         }
-        width = std::max(width, w);
-        heights.push_back(h);
+        sizes.push_back(SIZE{w, h});
     }
-    for (int h : heights) {
-        l.rects.push_back(RECT{2, y, 0, y + h});
-        y += h;
+    constexpr int kMinWidth = 80;
+    int x = 2, y = 2, bottom = 2, columnWidth = kMinWidth;
+    std::size_t columnFirst = 0;
+    auto closeColumn = [&](std::size_t end) {
+        for (std::size_t i = columnFirst; i < end; ++i) {
+            l.rects[i].left = x;
+            l.rects[i].right = x + columnWidth;
+        }
+        x += columnWidth;
+    };
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0 && (m->items[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))) {
+            closeColumn(i);
+            if (m->items[i].flags & MF_MENUBARBREAK) x += 4;  // room for the dividing line
+            columnFirst = i;
+            columnWidth = kMinWidth;
+            y = 2;
+        }
+        l.rects.push_back(RECT{0, y, 0, y + sizes[i].cy});
+        y += sizes[i].cy;
+        bottom = std::max(bottom, y);
+        columnWidth = std::max(columnWidth, static_cast<int>(sizes[i].cx));
     }
-    for (auto& r : l.rects) r.right = 2 + width;
-    total.cx = width + 4;
-    total.cy = y + 2;
+    closeColumn(sizes.size());
+    total.cx = x + 2;
+    total.cy = bottom + 2;
 }
 
 void InvalidateLevel(const Level& l) {

@@ -207,6 +207,17 @@ TEST_F(Std, StandardClassesAreRegisteredForFormDescriptions) {
     EXPECT_TRUE(IsPublishedProp(TUpDown::StaticClass(), "OnChangingEx"));
     EXPECT_TRUE(IsPublishedProp(TMemo::StaticClass(), "Lines"));
     EXPECT_TRUE(IsPublishedProp(TCheckBox::StaticClass(), "Checked"));
+    // The customisable ancestors that descendants (and class tests) rely on.
+    const std::pair<TClass, const char*> ancestors[] = {
+        {TLabel::StaticClass(), "TCustomLabel"},       {TCheckBox::StaticClass(), "TCustomCheckBox"},
+        {TListBox::StaticClass(), "TCustomListBox"},   {TComboBox::StaticClass(), "TCustomComboBox"},
+        {TUpDown::StaticClass(), "TCustomUpDown"},     {TTreeView::StaticClass(), "TCustomTreeView"},
+        {TEdit::StaticClass(), "TCustomEdit"},
+    };
+    for (const auto& [cls, parent] : ancestors) {
+        SCOPED_TRACE(cls->Name());
+        EXPECT_EQ(cls->Parent()->Name(), parent);
+    }
 }
 
 }  // namespace

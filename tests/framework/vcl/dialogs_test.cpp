@@ -5,6 +5,8 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/controls/button.h"
+#include "platform/controls/static.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 
 namespace qorvel::test {
@@ -36,13 +38,29 @@ TEST_F(DialogTest, MessageBoxKeysAnswerIt) {
         {"yes/no ignores escape, takes a letter", win::MB_YESNO, {win::VK_ESCAPE, 'N'}, {win::IDYES, win::IDNO}, win::IDNO},
         {"tab moves to the next button", win::MB_RETRYCANCEL, {win::VK_TAB, win::VK_SPACE}, {win::IDRETRY, win::IDCANCEL},
          win::IDCANCEL},
+        {"tab goes forward, enter presses the focused button", win::MB_ABORTRETRYIGNORE, {win::VK_TAB, win::VK_RETURN},
+         {win::IDABORT, win::IDRETRY, win::IDIGNORE}, win::IDRETRY},
+        {"shift+tab goes back round", win::MB_ABORTRETRYIGNORE, {win::VK_SHIFT, win::VK_TAB, win::VK_RETURN},
+         {win::IDABORT, win::IDRETRY, win::IDIGNORE}, win::IDIGNORE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.clear();
         onBox = [&](win::HWND dlg) {
-            EXPECT_EQ(win::GetFocus(), dlg);
-            for (win::UINT k : c.keys) Key(k);
+            // The focus sits on the default button of the box.
+            const int defaultId = c.buttons[(c.type & win::MB_DEFMASK) ? 1 : 0];
+            EXPECT_EQ(win::GetFocus(), win::GetDlgItem(dlg, defaultId));
+            // Shift stays held for the keys after it.
+            bool shift = false;
+            for (win::UINT k : c.keys) {
+                if (k == win::VK_SHIFT) {
+                    win::presenter::Key(k, true);
+                    shift = true;
+                } else {
+                    Key(k);
+                }
+            }
+            if (shift) win::presenter::Key(win::VK_SHIFT, false);
         };
         int r = win::MessageBox(nullptr, "Question?", "Title", c.type | win::MB_ICONQUESTION);
         EXPECT_EQ(r, c.want);
@@ -50,6 +68,55 @@ TEST_F(DialogTest, MessageBoxKeysAnswerIt) {
         EXPECT_EQ(boxes[0].buttons, c.buttons);
         EXPECT_EQ(boxes[0].caption, "Title");
         EXPECT_EQ(boxes[0].text, "Question?");
+    }
+}
+
+TEST_F(DialogTest, TheBoxIsMadeOfStaticsAndButtonsAndAMouseClickAnswersIt) {
+    struct Child {
+        std::string cls;
+        std::string text;
+        int id;
+        win::DWORD type;  // SS_ or BS_ type bits
+    };
+    std::vector<Child> children;
+    onBox = [&](win::HWND dlg) {
+        char cls[32] = {};
+        win::GetClassName(dlg, cls, sizeof cls);
+        EXPECT_STREQ(cls, win::kDialogClass);
+        // Bottom of the z-order first: the order the box made them in.
+        win::HWND first = win::GetWindow(dlg, win::GW_CHILD);
+        for (win::HWND c = first ? win::GetWindow(first, win::GW_HWNDLAST) : nullptr; c;
+             c = win::GetWindow(c, win::GW_HWNDPREV)) {
+            win::GetClassName(c, cls, sizeof cls);
+            children.push_back({cls, win::GetWindowTextString(c), win::GetDlgCtrlID(c),
+                                static_cast<win::DWORD>(win::GetWindowLongPtr(c, win::GWL_STYLE)) & 0x0F});
+        }
+        // The icon static holds the picture of the error icon.
+        win::HWND icon = win::GetDlgItem(dlg, 0x14);
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(win::SendMessage(icon, win::STM_GETICON, 0, 0));
+        // A click on "No" answers the box.
+        win::RECT r;
+        win::GetWindowRect(win::GetDlgItem(dlg, win::IDNO), &r);
+        Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    };
+    EXPECT_EQ(win::MessageBox(nullptr, "Replace the file?", "Qorvel", win::MB_YESNOCANCEL | win::MB_ICONERROR |
+                                                                        win::MB_DEFBUTTON3),
+              win::IDNO);
+    const std::vector<Child> want = {
+        {"Static", "", 0x14, win::SS_ICON},
+        {"Static", "Replace the file?", 0xFFFF, win::SS_LEFT},
+        {"Button", "&Yes", win::IDYES, win::BS_PUSHBUTTON},
+        {"Button", "&No", win::IDNO, win::BS_PUSHBUTTON},
+        {"Button", "Cancel", win::IDCANCEL, win::BS_DEFPUSHBUTTON},
+    };
+    ASSERT_EQ(children.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(children[i].cls, want[i].cls);
+        EXPECT_EQ(children[i].text, want[i].text);
+        EXPECT_EQ(children[i].id, want[i].id);
+        EXPECT_EQ(children[i].type, want[i].type);
     }
 }
 

@@ -188,6 +188,25 @@ TEST_F(FormsTest, AFormWithoutDescriptionReportsTheMissingResource) {
     }
 }
 
+TEST_F(FormsTest, AlphaBlendMakesTheWindowLayeredAndCreateNewIsEmpty) {
+    std::unique_ptr<TForm> form(TForm::CreateNew(nullptr));
+    EXPECT_EQ(form->ControlCount(), 0);
+    form->SetAlphaBlendValue(300);
+    EXPECT_EQ(form->AlphaBlendValue(), 255);
+    form->SetAlphaBlendValue(128);
+    form->SetAlphaBlend(true);
+    form->Show();
+    Process();
+    EXPECT_TRUE(win::GetWindowLongPtr(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED);
+    win::BYTE alpha = 0;
+    win::DWORD flags = 0;
+    ASSERT_TRUE(win::GetLayeredWindowAttributes(form->Handle(), nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_TRUE(flags & win::LWA_ALPHA);
+    form->SetAlphaBlend(false);
+    EXPECT_FALSE(win::GetWindowLongPtr(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED);
+}
+
 TEST_F(FormsTest, CloseRunsCloseQueryAndTheCloseAction) {
     struct Case {
         const char* what;

@@ -150,6 +150,46 @@ TEST_F(AlignTest, AnchorsFollowTheParentsSize) {
     EXPECT_EQ(stretch->Width(), 380);
 }
 
+TEST_F(AlignTest, FlippingMirrorsPositionsAndSwapsLeftAndRight) {
+    auto boxes = Build({
+        {alLeft, {0, 0, 50, 300}, {}},
+        {alRight, {350, 0, 400, 300}, {}},
+        {alNone, {100, 20, 130, 40}, {}},
+    });
+    boxes[2]->SetAnchors(AnchorBit(akLeft) | AnchorBit(akTop));
+    container->FlipChildren(false);
+    EXPECT_EQ(boxes[0]->Align(), alRight);
+    EXPECT_EQ(boxes[0]->Left(), 350);
+    EXPECT_EQ(boxes[1]->Align(), alLeft);
+    EXPECT_EQ(boxes[1]->Left(), 0);
+    EXPECT_EQ(boxes[2]->Left(), 270);
+    EXPECT_EQ(boxes[2]->Anchors(), AnchorBit(akRight) | AnchorBit(akTop));
+    // The swapped anchor keeps the box at its distance from the right edge.
+    container->SetBounds(0, 0, 500, 300);
+    EXPECT_EQ(boxes[2]->Left(), 370);
+}
+
+TEST_F(AlignTest, TextFlagsFollowTheReadingOrder) {
+    struct Case {
+        TBiDiMode mode;
+        long in, want;
+    };
+    const Case cases[] = {
+        {bdLeftToRight, win::DT_LEFT, win::DT_LEFT},
+        {bdLeftToRight, win::DT_RIGHT, win::DT_RIGHT},
+        {bdRightToLeft, win::DT_LEFT, win::DT_RIGHT | win::DT_RTLREADING},
+        {bdRightToLeft, win::DT_RIGHT, win::DT_LEFT | win::DT_RTLREADING},
+        {bdRightToLeft, win::DT_CENTER | win::DT_VCENTER, win::DT_CENTER | win::DT_VCENTER | win::DT_RTLREADING},
+        {bdRightToLeftReadingOnly, win::DT_LEFT, win::DT_LEFT | win::DT_RTLREADING},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        SCOPED_TRACE(c.in);
+        container->SetBiDiMode(c.mode);
+        EXPECT_EQ(container->DrawTextBiDiModeFlags(c.in), c.want);
+    }
+}
+
 TEST_F(AlignTest, ConstraintsLimitTheSize) {
     auto* b = new TBox(form.get());
     b->SetParent(container);

@@ -342,5 +342,51 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEvents) {
     EXPECT_TRUE(d.selectedSeen);
 }
 
+TEST_F(MenuTest, ABreakStartsANewColumnAndAClickThereRunsTheItem) {
+    auto* cutItem = AddItem(popup->Items(), "Cu&t", "Cut");
+    AddItem(popup->Items(), "&Delete", "Delete");
+    cutItem->SetBreak(mbBarBreak);
+    Script script;
+    win::RECT copy{}, paste{}, cut{}, del{};
+    script.Then([&] {
+        copy = PopupItem(popup->Handle(), 0);
+        paste = PopupItem(popup->Handle(), 1);
+        cut = PopupItem(popup->Handle(), 2);
+        del = PopupItem(popup->Handle(), 3);
+        ClickAt(Center(del));
+    });
+    popup->Popup(300, 300);
+    Process();
+    EXPECT_FALSE(script.overran);
+    // First column: Copy over Paste; the second starts at the top again, right of the first.
+    EXPECT_EQ(paste.top, copy.bottom);
+    EXPECT_EQ(cut.top, copy.top);
+    EXPECT_GT(cut.left, copy.right);
+    EXPECT_EQ(del.top, cut.bottom);
+    EXPECT_EQ(del.left, cut.left);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"Delete"}));
+}
+
+TEST_F(MenuTest, AdvancedDrawingGetsTheItemState) {
+    struct Draw : TObject {
+        std::vector<TOwnerDrawState> states;
+        void Paint(TObject*, TCanvas* c, win::RECT r, TOwnerDrawState state) {
+            states.push_back(state);
+            c->Brush()->SetColor(clRed);
+            c->FillRect(r);
+        }
+    } d;
+    pasteItem->SetChecked(true);
+    pasteItem->OnAdvancedDrawItem = TAdvancedMenuDrawItemEvent(&d, &Draw::Paint);
+    Script script;
+    script.Then([&] { win::presenter::MouseMove(Center(PopupItem(popup->Handle(), 1))); });
+    script.Then([] { Key(win::VK_ESCAPE); });
+    popup->Popup(300, 300);
+    Process();
+    ASSERT_FALSE(d.states.empty());
+    for (TOwnerDrawState st : d.states) EXPECT_TRUE(st & odChecked);
+    EXPECT_TRUE(d.states.back() & odSelected);
+}
+
 }  // namespace
 }  // namespace qorvel::test

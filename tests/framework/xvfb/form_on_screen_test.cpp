@@ -11,6 +11,8 @@
 #include "framework/vcl/graphic_controls.h"
 #include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
+#include "platform/controls/button.h"
+#include "platform/controls/dialog.h"
 #include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
 
@@ -217,6 +219,44 @@ TEST_F(FormOnScreen, EveryControlIsDrawnWhereItSits) {
     auto* shape = dynamic_cast<TControl*>(form_->FindComponent("Indicator"));
     win::POINT mid = shape->ClientToScreen(win::POINT{shape->Width() / 2, shape->Height() / 2});
     EXPECT_EQ(shot.At(mid.x, mid.y), 0xFF0000u);
+}
+
+// An exception in an event handler is shown in a message box on the screen: its icon and its
+// button are drawn, and the program goes on after OK.
+TEST_F(FormOnScreen, TheErrorBoxOfAnExceptionIsDrawnOnTheScreen) {
+    form_ = std::make_unique<TForm>(nullptr);
+    form_->SetBounds(40, 30, 400, 300);
+    form_->SetCaption("Основное окно");
+    form_->Show();
+    Application->SetTitle("Qorvel");
+    Screenshot shot;
+    win::RECT iconRect{}, buttonRect{};
+    bool shown = false;
+    win::DialogHook old = win::SetDialogHook([&](win::HWND box) {
+        shown = qorvel::x11test::PumpUntil([&] {
+            auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Qorvel"});
+            return found.exitCode == 0 && !found.out.empty();
+        }, 8000);
+        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+        win::GetWindowRect(win::GetDlgItem(box, 0x14), &iconRect);
+        win::GetWindowRect(win::GetDlgItem(box, win::IDOK), &buttonRect);
+        qorvel::x11test::TakeScreenshot(&shot);
+        win::PostMessage(win::GetDlgItem(box, win::IDOK), win::BM_CLICK, 0, 0);
+    });
+    try {
+        throw EConvertError("'12,5x' is not a valid floating point value");
+    } catch (...) {
+        Application->HandleException(form_.get());
+    }
+    win::SetDialogHook(old);
+    ASSERT_TRUE(shown) << "the box did not reach the X server";
+    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/error_box.png", shot.pixels.data(), shot.width, shot.height);
+    // The error icon's red badge and a drawn button with its caption.
+    win::POINT mid{(iconRect.left + iconRect.right) / 2, (iconRect.top + iconRect.bottom) / 2 + 8};
+    EXPECT_EQ(shot.At(mid.x, mid.y), 0xC80000u);
+    EXPECT_GE(ColoursIn(shot, buttonRect).size(), 3u);
+    EXPECT_TRUE(win::IsWindowEnabled(form_->Handle()));
 }
 
 }  // namespace
