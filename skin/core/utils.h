@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -128,6 +129,16 @@ int mvFileGetAttr(const std::string& path);
 int mvFindFirst(const std::string& path, int attr, fw::TSearchRec& rec);
 int mvFindNext(fw::TSearchRec& rec);
 void mvFindClose(fw::TSearchRec& rec);
+// The platform's search over a find-data record (any attribute, folders included); the record keeps
+// the search state, so nothing has to be closed. True while an entry was found.
+struct TmvFindData {
+    int dwFileAttributes = 0;
+    std::int64_t nFileSize = 0;
+    std::string cFileName;
+    std::shared_ptr<fw::TSearchRec> Search;
+};
+bool mvFindFirstFile(const std::string& path, TmvFindData& data);
+bool mvFindNextFile(TmvFindData& data);
 std::int64_t GetFileSize(const std::string& path);
 bool ValidFileName(const std::string& name);
 std::string ShortToLongFileName(const std::string& path);

@@ -183,6 +183,29 @@ int mvFindFirst(const std::string& path, int attr, fw::TSearchRec& rec) {
 int mvFindNext(fw::TSearchRec& rec) { return fw::FindNext(rec); }
 void mvFindClose(fw::TSearchRec& rec) { fw::FindClose(rec); }
 
+namespace {
+bool TakeFound(int code, TmvFindData& data) {
+    if (code != 0) {
+        data.Search.reset();
+        return false;
+    }
+    data.dwFileAttributes = data.Search->Attr;
+    data.nFileSize = data.Search->Size;
+    data.cFileName = data.Search->Name;
+    return true;
+}
+}  // namespace
+
+bool mvFindFirstFile(const std::string& path, TmvFindData& data) {
+    data.Search = std::make_shared<fw::TSearchRec>();
+    return TakeFound(fw::FindFirst(LocalPath(path), fw::faAnyFile | fw::faDirectory, *data.Search), data);
+}
+
+bool mvFindNextFile(TmvFindData& data) {
+    if (!data.Search) return false;
+    return TakeFound(fw::FindNext(*data.Search), data);
+}
+
 std::int64_t GetFileSize(const std::string& path) {
     fw::TSearchRec rec;
     if (fw::FindFirst(fw::ExpandFileName(LocalPath(path)), fw::faAnyFile | fw::faDirectory, rec) != 0) return -1;

@@ -249,7 +249,7 @@ std::int64_t TZCompressionStream::Seek(std::int64_t offset, fw::TSeekOrigin orig
     throw EZCompressionError(std::string(sInvalidStreamOp));
 }
 
-float TZCompressionStream::CompressionRate() const {
+float TZCompressionStream::GetCompressionRate() const {
     if (zrec_.total_in == 0) return 0.0f;
     return static_cast<float>((1.0 - static_cast<double>(zrec_.total_out) / static_cast<double>(zrec_.total_in)) *
                               100.0);

@@ -116,7 +116,7 @@ public:
     std::int64_t Seek(std::int64_t offset, fw::TSeekOrigin origin) override;
     using fw::TStream::Seek;
 
-    float CompressionRate() const;
+    float GetCompressionRate() const;
 
     // Writes the end of the zlib stream now, raising any error. Callers that must know whether the
     // compressed data reached the destination call it before destroying the stream.

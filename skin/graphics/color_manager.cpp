@@ -400,25 +400,34 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
     // The common case: 8-bit interleaved samples into 8-bit pixels.
     if (!planar && !source16 && !target16) {
         const std::uint8_t* s = source[0];
-        std::uint8_t* t = target;
-        for (std::uint32_t i = 0; i < count; ++i, t += targetStep) {
-            if (mask & 0x80) {
-                if (gamma) {
-                    t[tr] = table[s[sr]];
-                    t[1] = table[s[1]];
-                    t[tb] = table[s[sb]];
-                } else {
-                    t[tr] = s[sr];
-                    t[1] = s[1];
-                    t[tb] = s[sb];
-                }
-                if (copyAlpha)
-                    t[3] = s[3];
-                s += sourceStep;
+        auto put = [&](std::uint8_t* t) {
+            if (gamma) {
+                t[tr] = table[s[sr]];
+                t[1] = table[s[1]];
+                t[tb] = table[s[sb]];
+            } else {
+                t[tr] = s[sr];
+                t[1] = s[1];
+                t[tb] = s[sb];
             }
-            if (mask != 0xFF)
-                mask = RotateRight(mask);
+            if (copyAlpha)
+                t[3] = s[3];
+            s += sourceStep;
+        };
+        if (mask == 0xFF) {
+            std::uint8_t* t = target;
+            for (std::uint32_t i = 0; i < count; ++i, t += targetStep)
+                put(t);
+            return;
         }
+        // Only the columns the mask selects, group of eight by group of eight.
+        unsigned columns[8], selected = 0;
+        for (unsigned k = 0; k < 8; ++k, mask = RotateRight(mask))
+            if (mask & 0x80)
+                columns[selected++] = k;
+        for (std::uint32_t group = 0; group < count; group += 8)
+            for (unsigned j = 0; j < selected && group + columns[j] < count; ++j)
+                put(target + static_cast<std::size_t>(group + columns[j]) * targetStep);
         return;
     }
 
@@ -435,8 +444,9 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
     };
     auto colour8 = [&](std::uint32_t v) -> std::uint32_t {
         if (source16)
-            v = MulDiv16(v, 255, 65535);
-        return gamma ? table[v] : v;
+            return gamma ? ComponentScaleGammaConvert(static_cast<std::uint16_t>(v))
+                         : ComponentScaleConvert(static_cast<std::uint16_t>(v));
+        return gamma ? ComponentGammaConvert(static_cast<std::uint8_t>(v)) : v;
     };
     auto colour = [&](std::uint32_t v) -> std::uint32_t {
         if (!target16)
@@ -447,7 +457,7 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
     };
     auto alpha = [&](std::uint32_t v) -> std::uint32_t {
         if (!target16)
-            return source16 ? MulDiv16(v, 255, 65535) : v;
+            return source16 ? ComponentScaleConvert(static_cast<std::uint16_t>(v)) : v;
         return source16 ? v : v * 257u;
     };
     auto put = [&](std::uint8_t* t, unsigned c, std::uint32_t v) {

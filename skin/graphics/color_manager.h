@@ -119,6 +119,26 @@ public:
 
     [[noreturn]] static void Error(const std::string& text);
 
+    // Sample converters of the row converters: a raw sample in, an 8-bit or 16-bit value out.
+    static std::uint8_t ComponentNoConvert8(std::uint8_t value) { return value; }
+    static std::uint16_t ComponentNoConvert16(std::uint16_t value) { return value; }
+    std::uint8_t ComponentGammaConvert(std::uint8_t value) const { return gammaTable_[value]; }
+    static std::uint8_t ComponentScaleConvert(std::uint16_t value) {
+        return static_cast<std::uint8_t>(MulDiv16(value, 255, 65535));
+    }
+    std::uint8_t ComponentScaleGammaConvert(std::uint16_t value) const {
+        return gammaTable_[ComponentScaleConvert(value)];
+    }
+    std::uint8_t ComponentSwapScaleGammaConvert(std::uint16_t value) const {
+        return gammaTable_[ComponentSwapScaleConvert(value)];
+    }
+    static std::uint8_t ComponentSwapScaleConvert(std::uint16_t value) {
+        return ComponentScaleConvert(ComponentSwapConvert(value));
+    }
+    static std::uint16_t ComponentSwapConvert(std::uint16_t value) {
+        return static_cast<std::uint16_t>((value >> 8) | (value << 8));
+    }
+
 private:
     using Converter = void (TColorManager::*)(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
                                               std::uint8_t);

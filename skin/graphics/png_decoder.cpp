@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,26 +67,71 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
+// Pixels of 3 and 6 bytes are moved as 4 and 8: one plain load and store per pixel instead of a
+// byte-wise assembly through memory. The extra lanes get no predictor, so the byte of the next pixel
+// that rides along is written back unchanged.
+template <std::size_t Bpp>
+inline constexpr std::size_t kWide = Bpp == 3 ? 4 : (Bpp == 6 ? 8 : Bpp);
+
+template <std::size_t W>
+inline __m128i LoadWide(const std::uint8_t* p) {
+    if constexpr (W == 8) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    } else {
+        std::conditional_t<W == 4, std::uint32_t, std::uint16_t> v;
+        std::memcpy(&v, p, W);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), _mm_setzero_si128());
+    }
+}
+template <std::size_t W>
+inline void StoreWide(std::uint8_t* p, __m128i v) {
+    const __m128i packed = _mm_packus_epi16(v, v);
+    if constexpr (W == 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), packed);
+    } else {
+        const auto all = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+        const auto part = static_cast<std::conditional_t<W == 4, std::uint32_t, std::uint16_t>>(all);
+        std::memcpy(p, &part, W);
+    }
+}
+
+template <int Filter>
+inline __m128i Predict(__m128i a, __m128i b, __m128i c) {
+    if constexpr (Filter == 1) {
+        return a;
+    } else if constexpr (Filter == 3) {
+        return _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+    } else {
+        const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+        const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i predictor = Select(_mm_cmpeq_epi16(pb, smallest), b, c);
+        return Select(_mm_cmpeq_epi16(pa, smallest), a, predictor);
+    }
+}
+
 template <int Filter, std::size_t Bpp>
 void FilterPixels(std::uint8_t* line, const std::uint8_t* previous, std::size_t bytes) {
+    constexpr std::size_t W = kWide<Bpp>;
     const __m128i low = _mm_set1_epi16(0xFF);
+    const __m128i lanes = _mm_srli_si128(_mm_set1_epi8(-1), static_cast<int>(16 - 2 * Bpp));
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
-    for (std::size_t i = 0; i + Bpp <= bytes; i += Bpp) {
+    std::size_t i = 0;
+    for (; i + W <= bytes; i += Bpp) {
+        const __m128i x = LoadWide<W>(line + i);
+        const __m128i b = Filter == 1 ? a : LoadWide<W>(previous + i);
+        __m128i predictor = Predict<Filter>(a, b, c);
+        if constexpr (W != Bpp)
+            predictor = _mm_and_si128(predictor, lanes);
+        c = b;
+        a = _mm_and_si128(_mm_add_epi16(x, predictor), low);
+        StoreWide<W>(line + i, a);
+    }
+    for (; i + Bpp <= bytes; i += Bpp) {
         const __m128i x = LoadPixel<Bpp>(line + i);
-        __m128i predictor;
-        if constexpr (Filter == 1) {
-            predictor = a;
-        } else if constexpr (Filter == 3) {
-            predictor = _mm_srli_epi16(_mm_add_epi16(a, LoadPixel<Bpp>(previous + i)), 1);
-        } else {
-            const __m128i b = LoadPixel<Bpp>(previous + i);
-            const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
-            const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
-            const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-            predictor = Select(_mm_cmpeq_epi16(pb, smallest), b, c);
-            predictor = Select(_mm_cmpeq_epi16(pa, smallest), a, predictor);
-            c = b;
-        }
+        const __m128i b = Filter == 1 ? a : LoadPixel<Bpp>(previous + i);
+        const __m128i predictor = Predict<Filter>(a, b, c);
+        c = b;
         a = _mm_and_si128(_mm_add_epi16(x, predictor), low);
         StorePixel<Bpp>(line + i, a);
     }
@@ -642,36 +688,62 @@ std::uint32_t TPNGReader::TransparencyKeyColor(const TIHDRChunk& h) const {
     return clNonePNG;
 }
 
-void TPNGReader::ReadRow(std::uint8_t* buffer, std::size_t size) {
-    std::uint8_t* output = buffer;
-    std::size_t missing = size;
-    while (missing > 0) {
-        if (currentSource_ >= idatSize_) {
-            while (IsChunk("IDAT") && header_.Length == 0) {
-                ReadDataAndCheckCRC();
-                LoadAndSwapHeader();
-            }
-            if (!IsChunk("IDAT"))
-                return;
+// Inflates the next piece of image data into the staging area, never more than the rows still need,
+// so that zlib sees the same stream and reports its end at the same byte as when inflating row by
+// row. False when no image data is left (the rows keep what they hold).
+bool TPNGReader::FillStaging() {
+    stagedPos_ = stagedEnd_ = 0;
+    if (remainingOut_ == 0)
+        return false;
+    if (currentSource_ >= idatSize_) {
+        while (IsChunk("IDAT") && header_.Length == 0) {
             ReadDataAndCheckCRC();
-            idatSize_ = rawBuffer_.size();
-            currentSource_ = 0;
             LoadAndSwapHeader();
         }
-        const std::uint8_t* input = rawBuffer_.data() + currentSource_;
-        const std::uint8_t* inputStart = input;
-        std::uint8_t* outputStart = output;
-        decoder_->Decode(input, output, static_cast<int>(idatSize_ - currentSource_), static_cast<int>(missing));
-        currentSource_ += static_cast<std::size_t>(input - inputStart);
-        missing -= static_cast<std::size_t>(output - outputStart);
-        const int result = decoder_->ZLibResult();
-        if (result == Z_STREAM_END) {
-            if (missing > 0 || currentSource_ < idatSize_)
-                InvalidGraphic(kExtraData);
+        if (!IsChunk("IDAT"))
+            return false;
+        ReadDataAndCheckCRC();
+        idatSize_ = rawBuffer_.size();
+        currentSource_ = 0;
+        LoadAndSwapHeader();
+    }
+    // A finished zlib stream has nothing more for rows that still need bytes.
+    if (streamEnded_)
+        InvalidGraphic(kExtraData);
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(staged_.size(), remainingOut_));
+    const std::uint8_t* input = rawBuffer_.data() + currentSource_;
+    const std::uint8_t* inputStart = input;
+    std::uint8_t* output = staged_.data();
+    decoder_->Decode(input, output, static_cast<int>(idatSize_ - currentSource_), static_cast<int>(room));
+    currentSource_ += static_cast<std::size_t>(input - inputStart);
+    stagedEnd_ = static_cast<std::size_t>(output - staged_.data());
+    remainingOut_ -= stagedEnd_;
+    const int result = decoder_->ZLibResult();
+    if (result == Z_STREAM_END) {
+        streamEnded_ = true;
+        // The end came with nothing for the row that asked, or with input left in the chunk (then the
+        // row that takes the last inflated byte fails).
+        if (stagedEnd_ == 0)
+            InvalidGraphic(kExtraData);
+        extraDataPending_ = currentSource_ < idatSize_;
+    } else if (result != Z_OK) {
+        InvalidGraphic(kCompressionError);
+    }
+    return true;
+}
+
+void TPNGReader::ReadRow(std::uint8_t* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        if (stagedPos_ == stagedEnd_ && !FillStaging())
             return;
-        }
-        if (result != Z_OK)
-            InvalidGraphic(kCompressionError);
+        const std::size_t n = std::min(size - done, stagedEnd_ - stagedPos_);
+        std::memcpy(buffer + done, staged_.data() + stagedPos_, n);
+        stagedPos_ += n;
+        done += n;
+        // The stream ended inside this row, or with input left over.
+        if (stagedPos_ == stagedEnd_ && (extraDataPending_ || (streamEnded_ && done < size)))
+            InvalidGraphic(kExtraData);
     }
 }
 
@@ -692,6 +764,23 @@ void TPNGReader::LoadIDAT(const TIHDRChunk& h) {
 
     const std::size_t rowSize = ((static_cast<std::size_t>(h.Width) * h.BitDepth + 7) / 8) * channels + 1;
     std::vector<std::uint8_t> first(rowSize, 0), second(rowSize, 0);
+
+    // The bytes all rows take together; image data is inflated in pieces of up to 64 KiB.
+    std::uint64_t total = 0;
+    if (h.Interlaced == 1) {
+        for (const Adam7Pass& p : kAdam7) {
+            if (static_cast<std::uint32_t>(p.FirstColumn) >= h.Width || static_cast<std::uint32_t>(p.FirstRow) >= h.Height)
+                continue;
+            const std::uint64_t passWidth = (h.Width + p.ColumnStep - 1 - p.FirstColumn) / p.ColumnStep;
+            const std::uint64_t passRows = (h.Height + p.RowStep - 1 - p.FirstRow) / p.RowStep;
+            total += passRows * (((h.BitDepth * passWidth + 7) / 8) * channels + 1);
+        }
+    } else {
+        total = static_cast<std::uint64_t>(rowSize) * h.Height;
+    }
+    remainingOut_ = total;
+    staged_.assign(static_cast<std::size_t>(std::min<std::uint64_t>(total, 0x10000)), 0);
+    stagedPos_ = stagedEnd_ = 0;
     std::uint8_t* current = second.data();
     std::uint8_t* previous = first.data();
     const auto bpp = static_cast<std::size_t>(std::max(sourceBPP_, 1));
@@ -724,6 +813,7 @@ void TPNGReader::LoadIDAT(const TIHDRChunk& h) {
             ++progressRect_.top, ++progressRect_.bottom;
         }
     }
+    staged_ = {};
     while (IsChunk("IDAT")) {
         ReadDataAndCheckCRC();
         LoadAndSwapHeader();
@@ -744,6 +834,7 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
     transparency_.clear();
     hasKey_ = false;
     currentSource_ = idatSize_ = 0;
+    streamEnded_ = extraDataPending_ = false;
     sourceBPP_ = 0;
     if (!ReadImageProperties(source, 0))
         InvalidGraphic(kInvalidFormat);
@@ -757,6 +848,7 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
 
     auto cleanup = [&] {
         rawBuffer_ = {};
+        staged_ = {};
         target.Progress(TPNGProgressStage::psEnding, 0, false, progressRect_, {});
     };
     try {

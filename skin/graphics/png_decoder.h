@@ -201,6 +201,7 @@ private:
     void ReadDataAndCheckCRC();
     void LoadIDAT(const TIHDRChunk& header);
     void ReadRow(std::uint8_t* buffer, std::size_t size);
+    bool FillStaging();
     int SetupColorDepth(int colorType, int bitDepth);
     void LoadBackgroundColor(const TIHDRChunk& header);
     void LoadTransparency(const TIHDRChunk& header);
@@ -218,6 +219,13 @@ private:
     std::vector<std::uint8_t> rawBuffer_;
     std::size_t currentSource_ = 0;
     std::size_t idatSize_ = 0;
+    // Inflated image data not yet taken by rows, and what the rows still need beyond it.
+    std::vector<std::uint8_t> staged_;
+    std::size_t stagedPos_ = 0;
+    std::size_t stagedEnd_ = 0;
+    std::uint64_t remainingOut_ = 0;
+    bool streamEnded_ = false;
+    bool extraDataPending_ = false;
     TPNGChunkHeader header_;
     std::uint32_t crc_ = 0;
     int sourceBPP_ = 0;

@@ -252,6 +252,19 @@ TEST_F(SkinFileUtils, FolderRoutines) {
     EXPECT_FALSE(mvCopyFile(r + "/A/none.png", r + "/A/x.png", false));
     EXPECT_TRUE(mvDeleteFile(r + "\\a\\COPY.png"));
     EXPECT_FALSE(mvDeleteFile(r + "/A/copy.png"));
+
+    // The platform-style search: every match in turn, folders with their attribute, sizes.
+    TmvFindData found;
+    std::vector<std::string> seen;
+    for (bool more = mvFindFirstFile(r + "\\a\\*.PNG", found); more; more = mvFindNextFile(found))
+        seen.push_back(found.cFileName + ":" + std::to_string(found.nFileSize));
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{".three.png:1", "file.png:1", "one.png:1", "two.PNG:2"}));
+    ASSERT_TRUE(mvFindFirstFile(r + "/A/Z", found));
+    EXPECT_NE(found.dwFileAttributes & fw::faDirectory, 0);
+    EXPECT_FALSE(mvFindNextFile(found));
+    EXPECT_FALSE(mvFindNextFile(found));
+    EXPECT_FALSE(mvFindFirstFile(r + "/A/*.jpg", found));
 }
 
 TEST_F(SkinFileUtils, ClearDirRemovesContentsButNeverFollowsLinks) {

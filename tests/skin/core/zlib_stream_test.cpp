@@ -242,15 +242,15 @@ TEST(ZCompressionStream, RateProgressAndDestinationMoves) {
     const std::string data = RandomText(300000, 9);
     {
         TZCompressionStream z(&dest, TZCompressionLevel::zcFastest);
-        EXPECT_EQ(z.CompressionRate(), 0.0f);
+        EXPECT_EQ(z.GetCompressionRate(), 0.0f);
         z.OnProgress = fw::TNotifyEvent(&counter, &Counter::Step);
         z.WriteBuffer(data.data(), 100000);
         dest.SetPosition(0);  // someone else moved the destination: the stream puts it back
         z.WriteBuffer(data.data() + 100000, 200000);
         z.Finish();
         // Random bytes do not compress: the rate is slightly negative.
-        EXPECT_LT(z.CompressionRate(), 0.0f);
-        EXPECT_GT(z.CompressionRate(), -1.0f);
+        EXPECT_LT(z.GetCompressionRate(), 0.0f);
+        EXPECT_GT(z.GetCompressionRate(), -1.0f);
     }
     EXPECT_GE(counter.calls, 4);  // one step per full 64 KB buffer
     EXPECT_EQ(InflateWithZlib(StreamBytes(dest)), data);
@@ -261,7 +261,7 @@ TEST(ZCompressionStream, RateProgressAndDestinationMoves) {
         const std::string runs(100000, 'a');
         z.WriteBuffer(runs.data(), 100000);
         z.Finish();
-        EXPECT_GT(z.CompressionRate(), 99.0f);
+        EXPECT_GT(z.GetCompressionRate(), 99.0f);
     }
 }
 

@@ -74,6 +74,25 @@ TEST(ColorManager, SixteenBitGreyIsSwappedAndScaled) {
     EXPECT_EQ(target[2], 0);  // 256 * 255 div 65535
 }
 
+// The sample converters on their own, with a gamma table of file gamma 1 / 2.2 (the identity on
+// 8-bit samples would hide a missing table look-up).
+TEST(ColorManager, SampleConvertersScaleSwapAndCorrect) {
+    TColorManager m;
+    m.SetGamma(0.5f, 2.2f);  // G = 1 / 1.1
+    auto corrected = [](unsigned v) {
+        return static_cast<unsigned>(std::nearbyint(std::pow(v / 255.0, 1.0 / 1.1) * 255));
+    };
+    EXPECT_EQ(TColorManager::ComponentNoConvert8(0x9A), 0x9A);
+    EXPECT_EQ(TColorManager::ComponentNoConvert16(0x1234), 0x1234);
+    EXPECT_EQ(TColorManager::ComponentSwapConvert(0x1234), 0x3412);
+    EXPECT_EQ(TColorManager::ComponentScaleConvert(0x1234), 18);
+    EXPECT_EQ(TColorManager::ComponentScaleConvert(0xFFFF), 255);
+    EXPECT_EQ(TColorManager::ComponentSwapScaleConvert(0x3412), 18);
+    EXPECT_EQ(m.ComponentGammaConvert(100), corrected(100));
+    EXPECT_EQ(m.ComponentScaleGammaConvert(0x8000), corrected(0x8000u * 255 / 65535));
+    EXPECT_EQ(m.ComponentSwapScaleGammaConvert(0x0080), corrected(0x8000u * 255 / 65535));
+}
+
 TEST(ColorManager, GreyWithAlphaKeepsOnlyTheGrey) {
     TColorManager m = Manager(csGA, csIndexed, 8, 8, 1, 1);
     const std::uint8_t source[] = {10, 200, 20, 100, 30, 0};

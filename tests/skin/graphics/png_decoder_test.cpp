@@ -438,6 +438,53 @@ TEST(PngDecoder, ImageDataEndingEarlyKeepsTheBackground) {
     EXPECT_EQ(d.Image.PixelColor(0, 3), Argb(255, 9, 9, 9));
 }
 
+// A zlib stream that ends inside a row, or that leaves bytes behind it in its chunk, fails in the row
+// that takes its last byte: every row before it is already in the image, that row and the rest keep
+// the background.
+TEST(PngDecoder, StreamEndFailsInTheRowOfItsLastByte) {
+    pngtest::Image im;
+    im.Width = 3, im.Height = 4, im.ColorType = 2, im.BitDepth = 8;
+    im.Samples.assign(3 * 4 * 3, 9);
+    const auto raw = pngtest::RawImageData(im);
+    const std::size_t rowBytes = raw.size() / 4;
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> ZData;
+        int RowsKept;
+    };
+    auto cut = [&](std::size_t bytes) {
+        return pngtest::Compress(std::vector<std::uint8_t>(raw.begin(), raw.begin() + static_cast<long>(bytes)), 6);
+    };
+    auto trailing = pngtest::Compress(raw, 6);
+    trailing.push_back(0);
+    const Case cases[] = {
+        {"ends inside the third row", cut(2 * rowBytes + 4), 2},
+        {"ends inside the first row", cut(3), 0},
+        {"a byte left behind the stream", trailing, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto png = pngtest::Signature();
+        pngtest::AppendChunk(png, "IHDR", pngtest::IHDRData(3, 4, 8, 2, 0));
+        pngtest::AppendChunk(png, "bKGD", Bytes({0, 0x10, 0, 0x20, 0, 0x30}));
+        pngtest::AppendChunk(png, "IDAT", c.ZData);
+        pngtest::AppendChunk(png, "IEND", {});
+        TColorManager manager;
+        TPNGReader reader(manager);
+        TPNGMemorySource source(png.data(), png.size());
+        TPNGMemoryImage image;
+        try {
+            reader.LoadFromStream(source, image);
+            ADD_FAILURE() << "loaded";
+        } catch (const fw::EInvalidGraphic& e) {
+            EXPECT_EQ(e.Message(), "Cannot load image. Extra compressed data found in PNG file.");
+        }
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(image.PixelColor(1, y), y < c.RowsKept ? Argb(255, 9, 9, 9) : Argb(255, 0x10, 0x20, 0x30))
+                << "row " << y;
+    }
+}
+
 TEST(PngDecoder, ColourKeysMatchAtTheImagesOwnDepth) {
     struct Case {
         int Type, Depth;
