@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "app/frame_pict.h"
 #include "app/frames_channel.h"
@@ -131,8 +132,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ApplyLayout(const TAppSettings& s) {
-    win::RECT area = fw::Screen->WorkAreaRect();
-    const TStoredBounds b = FitWindowOnScreen(s.Form, area);
+    // The primary monitor's work area first: a window that no monitor shows is brought there.
+    std::vector<win::RECT> areas{fw::Screen->WorkAreaRect()};
+    for (int i = 0; i < fw::Screen->MonitorCount(); ++i)
+        if (fw::TMonitor* m = fw::Screen->Monitors(i)) areas.push_back(m->WorkareaRect());
+    const TStoredBounds b = FitWindowOnScreens(s.Form, areas);
     SetBounds(b.Left, b.Top, b.Width, b.Height);
     // The stored layout replaces the bottom-up alignment of the description; the panels are
     // aligned once everything is in place, so the stored frame panel height holds.
@@ -178,6 +182,16 @@ void TForm1::FormClose(fw::TObject*, fw::TCloseAction&) {
 }
 
 void TForm1::CheckBox1Click(fw::TObject*) { logSwitch_->Clicked(CheckBox1->Checked()); }
+
+// A window made smaller than the frame panel's height: the frame panel shrinks down to what leaves
+// the log its least height, so the frame inside it scrolls instead of being cut off below.
+void TForm1::Panel3Resize(fw::TObject*) {
+    if (!Panel5->Visible() || Panel4->Align() != fw::alTop) return;
+    win::RECT inside = Panel3->ClientRect();
+    Panel3->AdjustClientRect(inside);
+    const int room = (inside.bottom - inside.top) - Splitter2->Height() - kMinLogPanelHeight;
+    if (room > 0 && Panel4->Height() > room) Panel4->SetHeight(room);
+}
 
 void TForm1::Shape1MouseDown(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int) {
     PressPortButton(*this, *this);
@@ -226,8 +240,11 @@ void TForm1::ShowFrame(TFrameKind kind, int record, int sensor) {
     const bool designedPlace =
         HasFactory(kind) && (kind == TFrameKind::DP || kind == TFrameKind::DT || kind == TFrameKind::DDD);
     if (designedPlace) {
-        // These sensor frames keep their designed size at the panel's top-left corner.
-        f->SetBounds(0, 0, f->Width(), f->Height());
+        // These sensor frames keep their designed size at the top-left corner of the panel's
+        // inside, so the panel's bevel stays whole around them.
+        win::RECT inside = Panel4->ClientRect();
+        Panel4->AdjustClientRect(inside);
+        f->SetBounds(inside.left, inside.top, f->Width(), f->Height());
     } else {
         if (kind == TFrameKind::PPP) f->SetAutoScroll(true);
         f->SetAlign(fw::alClient);  // beside Panel6 when the channel panels are shown
@@ -304,6 +321,7 @@ void TForm1::Publish(fw::TPublisher<TForm1>& p) {
     p.Method("FormShow", &TForm1::FormShow);
     p.Method("FormClose", &TForm1::FormClose);
     p.Method("CheckBox1Click", &TForm1::CheckBox1Click);
+    p.Method("Panel3Resize", &TForm1::Panel3Resize);
     p.Method("Shape1MouseDown", &TForm1::Shape1MouseDown);
     p.Method("Timer1Timer", &TForm1::Timer1Timer);
     p.Method("TreeView1Click", &TForm1::TreeView1Click);

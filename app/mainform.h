@@ -49,6 +49,7 @@ public:
     void FormShow(fw::TObject* Sender);
     void FormClose(fw::TObject* Sender, fw::TCloseAction& Action);
     void CheckBox1Click(fw::TObject* Sender);
+    void Panel3Resize(fw::TObject* Sender);
     void Shape1MouseDown(fw::TObject* Sender, fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y);
     void Timer1Timer(fw::TObject* Sender);
     void TreeView1Click(fw::TObject* Sender);
@@ -141,6 +142,10 @@ private:
     int frameSensor_ = kNoRecord;
     EngineLinks oldLinks_;
 };
+
+// The least height the log panel keeps while it is shown and the window shrinks; the frame panel
+// gives up the rest, and its frame scrolls.
+constexpr int kMinLogPanelHeight = 40;
 
 // Registers the window's and the framework's classes for form descriptions (once).
 void RegisterMainFormClasses();

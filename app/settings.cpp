@@ -53,6 +53,9 @@ TAppSettings ReadSettings(fw::TCustomIniFile& ini) {
     if (s.IntervTimer < 1) s.IntervTimer = def.IntervTimer;
     if (s.AddrSlave < 1 || s.AddrSlave > 255) s.AddrSlave = def.AddrSlave;
     if (s.LastConf.empty()) s.LastConf = def.LastConf;
+    if (s.Panel5.Height < 0 || s.Panel5.Width < 0) s.Panel5 = def.Panel5;
+    if (s.Panel4.Height < 0 || s.Panel4.Width < 0) s.Panel4 = def.Panel4;
+    if (s.Splitter2Top < 0) s.Splitter2Top = def.Splitter2Top;
     return s;
 }
 
@@ -120,6 +123,12 @@ TStoredBounds FitWindowOnScreen(const TStoredBounds& bounds, const win::RECT& wo
     b.Left = static_cast<int>(std::clamp<long long>(b.Left, workArea.left, workArea.right - w));
     b.Top = static_cast<int>(std::clamp<long long>(b.Top, workArea.top, workArea.bottom - h));
     return b;
+}
+
+TStoredBounds FitWindowOnScreens(const TStoredBounds& bounds, const std::vector<win::RECT>& workAreas) {
+    for (const win::RECT& area : workAreas)
+        if (FitWindowOnScreen(bounds, area) == bounds) return bounds;
+    return workAreas.empty() ? bounds : FitWindowOnScreen(bounds, workAreas.front());
 }
 
 }  // namespace app

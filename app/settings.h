@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/state.h"
 #include "platform/sys/wintypes.h"
@@ -54,8 +55,9 @@ constexpr int kMinVisiblePart = 100;
 // The settings file of the running program: the program file's name with ".ini".
 std::string SettingsFileName();
 
-// Reads every key (missing keys give their defaults). An interval below 1 ms becomes 100 and a
-// slave address outside 1..255 becomes 80; Sec and NalSec keep their low byte.
+// Reads every key (missing keys give their defaults). An interval below 1 ms becomes 100, a
+// slave address outside 1..255 becomes 80, and panel bounds of a negative size and a negative
+// splitter position take their defaults; Sec and NalSec keep their low byte.
 TAppSettings ReadSettings(fw::TCustomIniFile& ini);
 TAppSettings ReadSettingsFile(const std::string& fileName);
 
@@ -74,5 +76,8 @@ void CaptureStateIntoSettings(TAppSettings& settings);
 // above the area), smaller than usable or larger than the area is resized to at least the
 // minimum and at most the area and moved wholly inside the area. Other bounds are kept.
 TStoredBounds FitWindowOnScreen(const TStoredBounds& bounds, const win::RECT& workArea);
+// The same over every monitor: bounds that one work area accepts as they are stay; otherwise the
+// window is fitted onto the first work area (the primary monitor's). No work area: kept.
+TStoredBounds FitWindowOnScreens(const TStoredBounds& bounds, const std::vector<win::RECT>& workAreas);
 
 }  // namespace app

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
         // the sensor frames' pictures are stored under.
         skin::SkinLibraryStartup();
         fw::Application->Initialize();
+        // The caption of the program's message boxes and of its task-bar entry.
+        fw::Application->SetTitle("Эмулятор протокола Велтра+");
         app::InstallFrameFactories();
         fw::Application->CreateForm<app::TForm1>();
         fw::Application->Run();

@@ -87,6 +87,7 @@ TEST_F(FramesOnScreen, EachFrameKindIsDrawn) {
         {"pressure", {"Канал 3", "Датчики давления", "ДД1"}},
         {"gas_group", {"Канал 4"}},
         {"gas", {"Канал 4", "Датчики ДЗО", "ДЗО1"}},
+        {"picture", {"Канал 4", "Датчики ДЗО"}},
     };
     ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
     for (const Case& c : cases) {
@@ -130,7 +131,45 @@ TEST_F(FramesOnScreen, EachFrameKindIsDrawn) {
             for (int x = std::max(0, static_cast<int>(o.x)); x < std::min(shot.width, static_cast<int>(o.x) + frame->Width()); ++x)
                 colours.insert(shot.At(x, y));
         EXPECT_GE(colours.size(), 3u) << "the " << c.kind << " frame looks blank";
+        // The sensor frames sit inside the frame panel's bevel, beside the channel panels' place.
+        if (c.path.size() == 3) {
+            EXPECT_GE(frame->Left(), 1) << c.kind;
+            EXPECT_GE(frame->Top(), 1) << c.kind;
+        }
     }
+
+    // The probe frame in a window smaller than its rows scrolls rather than cutting them off.
+    form_->TreeView1->SetSelected(Child(root, "Канал 2"));
+    form_->ChannelTree().NodeClicked();
+    auto* ppp = dynamic_cast<app::TFramePPP*>(form_->CurrentFrame());
+    ASSERT_NE(ppp, nullptr);
+    // The log stays shown with its least height; the frame panel gives up the rest.
+    form_->SetBounds(10, 10, 900, 460);
+    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+    EXPECT_TRUE(form_->Panel5->Visible());
+    EXPECT_GE(form_->Panel5->Height(), app::kMinLogPanelHeight);
+    EXPECT_LE(form_->Panel4->Top() + form_->Panel4->Height(), form_->Panel3->ClientHeight());
+    EXPECT_TRUE(ppp->AutoScroll());
+    EXPECT_TRUE(ppp->VertScrollBar()->IsScrollBarVisible()) << "frame height " << ppp->ClientHeight();
+    EXPECT_TRUE(ppp->HorzScrollBar()->IsScrollBarVisible()) << "frame width " << ppp->ClientWidth();
+    // Scrolled to the end, the last rows come into view.
+    ppp->VertScrollBar()->SetPosition(ppp->VertScrollBar()->Range());
+    ppp->HorzScrollBar()->SetPosition(ppp->HorzScrollBar()->Range());
+    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+    fw::TControl* lastRow = ppp->FindComponent("ComboBox11") ? dynamic_cast<fw::TControl*>(ppp->FindComponent("ComboBox11")) : nullptr;
+    ASSERT_NE(lastRow, nullptr);
+    const win::POINT rowAt = lastRow->ClientToScreen(win::POINT{lastRow->Width(), lastRow->Height()});
+    const win::POINT frameEnd = ppp->ClientToScreen(win::POINT{ppp->ClientWidth(), ppp->ClientHeight()});
+    EXPECT_LE(rowAt.x, frameEnd.x);
+    EXPECT_LE(rowAt.y, frameEnd.y);
+    fw::TControl* mass = dynamic_cast<fw::TControl*>(ppp->FindComponent("Edit16"));
+    ASSERT_NE(mass, nullptr);
+    const win::POINT massAt = mass->ClientToScreen(win::POINT{0, mass->Height()});
+    EXPECT_LE(massAt.y, frameEnd.y) << "the last row of the main parameters is reachable";
+    Screenshot shot;
+    ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
+    qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/frame_probe_small_window.png"),
+                           shot.pixels.data(), shot.width, shot.height);
 }
 
 }  // namespace

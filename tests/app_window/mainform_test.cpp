@@ -5,9 +5,12 @@
 #include <iterator>
 
 #include "app/frame_pict.h"
+#include "app/frames_channel.h"
+#include "app/frames_install.h"
 #include "app/mainform.h"
 #include "framework/graphics/jpeg.h"
 #include "platform/controls/dialog.h"
+#include "skin/graphics/png_graphic.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app_window/window_test_support.h"
 #include "tests/support/win_support.h"
@@ -103,6 +106,27 @@ protected:
         ASSERT_NE(n, nullptr) << text;
         form->TreeView1->SetSelected(n);
         form->TreeView1Click(form->TreeView1);
+    }
+
+    // The screen point of a tree node's text, found the way a person finds it: by looking.
+    win::POINT NodePoint(const std::string& text) const {
+        fw::TTreeView* tv = form->TreeView1;
+        for (int y = 1; y < tv->ClientHeight(); y += 2)
+            for (int x = 4; x < tv->ClientWidth(); x += 6)
+                if (fw::TTreeNode* n = tv->GetNodeAt(x, y); n != nullptr && n->Text() == text)
+                    return qorvel::test::ClientPoint(tv->Handle(), x + 6, y);
+        ADD_FAILURE() << "node " << text << " is not on the screen";
+        return {0, 0};
+    }
+    static win::POINT Middle(fw::TControl* c) {
+        return c->ClientToScreen(win::POINT{c->Width() / 2, c->Height() / 2});
+    }
+    // A main-menu item chosen: the command the menu sends to the window.
+    void Menu(const char* name) {
+        auto* item = dynamic_cast<fw::TMenuItem*>(form->FindComponent(name));
+        ASSERT_NE(item, nullptr) << name;
+        win::SendMessage(form->Handle(), win::WM_COMMAND, item->Command(), 0);
+        Process();
     }
 
     std::unique_ptr<qorvel::test::TestClock> clock;
@@ -266,7 +290,7 @@ TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {
     EXPECT_EQ(app::PortHandle, nullptr);
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_TRUE(boxes.empty());
-    const std::string text = ReadFile(Path("qorvel.ini"));
+    const std::string text = wintest::IniLines(ReadFile(Path("qorvel.ini")));
     const std::string expectedStart = "[Система]\nCOM=" + pty.path() + "\nSec2=99\nLastConf=other.dat\n";
     EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart) << text;
     const std::size_t formAt = text.find("[Form]\nTop=70\nLeft=60\nHeight=650\nWidth=1100\n[Panel5]\nTop=");
@@ -368,6 +392,81 @@ TEST_F(MainFormTest, TreeCommandsThroughTheTreeView) {
     form->N5Click(nullptr);
     EXPECT_EQ(TreeDump(), "Система\n");
     EXPECT_EQ(app::ChannelCount, 0);
+}
+
+// A short session with the operator's own input: menu commands, clicks on the tree, keys typed
+// into the probe frame, the Apply button, the port button, and "Выход".
+TEST_F(MainFormTest, OperatorSessionWithInjectedInput) {
+    apptest::PtyPair pty;
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty.path() + "\nLastConf=" + Path("none.dat") + "\n");
+    skin::PNGUnitStartup();
+    app::InstallFrameFactories();
+    Create();
+    ShowForm();
+    Menu("N2");  // "Добавить канал"
+    Menu("N2");
+    EXPECT_EQ(TreeDump(), "Система\n  Канал 1@0\n  Канал 2@1\n");
+
+    qorvel::test::Click(NodePoint("Канал 2"));
+    Process();
+    ASSERT_EQ(form->CurrentFrameKind(), app::TFrameKind::PPP);
+    EXPECT_EQ(form->CurrentFrameRecord(), 1);
+    auto* ppp = dynamic_cast<app::TFramePPP*>(form->CurrentFrame());
+    ASSERT_NE(ppp, nullptr);
+    EXPECT_EQ(ppp->Values[app::pvLevel].Edit->Text(), "679.80");
+
+    // The level field, emptied and typed into: the second '.' is swallowed.
+    fw::TEdit* level = ppp->Values[app::pvLevel].Edit;
+    qorvel::test::Click(Middle(level));
+    level->SetText("");
+    qorvel::test::TypeText("12.5.3");
+    Process();
+    EXPECT_EQ(level->Text(), "12.53");
+    // Two temperature sensors through the spin button, then Apply.
+    qorvel::test::Click(ppp->UpDown2->ClientToScreen(win::POINT{ppp->UpDown2->Width() / 2, 3}));
+    qorvel::test::Click(ppp->UpDown2->ClientToScreen(win::POINT{ppp->UpDown2->Width() / 2, 3}));
+    Process();
+    EXPECT_EQ(ppp->Edit2->Text(), "2");
+    qorvel::test::Click(Middle(form->BitBtn1));
+    Process();
+    EXPECT_EQ(app::Channels[1].ChannelType, app::ctPPP);
+    EXPECT_FLOAT_EQ(app::Channels[1].PPP.Values[app::pvLevel].Value, 12.53f);
+    EXPECT_EQ(app::Channels[1].DTCount, 2);
+    EXPECT_EQ(TreeDump(), "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n");
+
+    // "Копировать канал" right after the spin clicks copies (it does not rebuild).
+    qorvel::test::Click(NodePoint("Канал 2"));
+    Menu("N3");
+    EXPECT_NE(TreeDump().find("  Канал 3@2\n    Датчики температуры\n      ДТ1@2\n      ДТ2@2\n"), std::string::npos)
+        << TreeDump();
+
+    // The sensor node shows its frame.
+    qorvel::test::Click(NodePoint("ДТ2"));
+    Process();
+    EXPECT_EQ(form->CurrentFrameKind(), app::TFrameKind::DT);
+    EXPECT_EQ(form->CurrentFrameSensor(), 1);
+
+    // The port button opens the line; a second press closes it.
+    qorvel::test::Click(Middle(form->Shape1));
+    Process();
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    EXPECT_EQ(form->PortButtonColor(), app::kPortOpenColor);
+    EXPECT_TRUE(form->Timer1->Enabled());
+    qorvel::test::Click(Middle(form->Shape1));
+    Process();
+    EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
+    EXPECT_FALSE(form->Timer1->Enabled());
+
+    // "Выход" closes the window and writes the settings.
+    qorvel::test::Click(Middle(form->Shape1));
+    Menu("N8");
+    EXPECT_FALSE(form->Visible());
+    EXPECT_EQ(app::PortHandle, nullptr);
+    const std::string text = wintest::IniLines(ReadFile(Path("qorvel.ini")));
+    EXPECT_NE(text.find("COM=" + pty.path() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Form]\nTop=" + std::to_string(form->Top()) + "\nLeft=" + std::to_string(form->Left())),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

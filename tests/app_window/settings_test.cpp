@@ -84,6 +84,18 @@ TEST_F(SettingsTest, UnusableValuesFallBackToDefaults) {
         EXPECT_EQ(s.IntervTimer, c.interval) << c.key << "=" << c.value;
         EXPECT_EQ(s.AddrSlave, c.address) << c.key << "=" << c.value;
     }
+    // Panels of a negative size and a negative splitter position take their defaults; the rest
+    // of the layout stays as stored.
+    WriteFile(Path("p.ini"), "[Panel4]\nHeight=-3\nWidth=700\n[Panel5]\nTop=300\nWidth=-1\n[Splitter2]\nTop=-9\n");
+    const app::TAppSettings s = app::ReadSettingsFile(Path("p.ini"));
+    const app::TAppSettings def;
+    EXPECT_EQ(s.Panel4, def.Panel4);
+    EXPECT_EQ(s.Panel5, def.Panel5);
+    EXPECT_EQ(s.Splitter2Top, def.Splitter2Top);
+    WriteFile(Path("q.ini"), "[Panel4]\nHeight=300\n[Splitter2]\nTop=301\n");
+    const app::TAppSettings kept = app::ReadSettingsFile(Path("q.ini"));
+    EXPECT_EQ(kept.Panel4.Height, 300);
+    EXPECT_EQ(kept.Splitter2Top, 301);
 }
 
 TEST_F(SettingsTest, ClosingWritesExactlyItsKeysInOrder) {
@@ -100,7 +112,7 @@ TEST_F(SettingsTest, ClosingWritesExactlyItsKeysInOrder) {
     s.Splitter2Top = 395;
     app::WriteClosingSettingsFile(Path("w.ini"), s);
     const std::string text = ReadFile(Path("w.ini"));
-    EXPECT_EQ(text,
+    EXPECT_EQ(wintest::IniLines(text),
               "[Система]\nLastConf=/data/конфигурация.dat\nCOM=/dev/pts/7\nAddrSlave=81\nIntervTimer=50\n"
               "EnableProt=0\nSpecific=2\n"
               "[Form]\nTop=10\nLeft=20\nHeight=600\nWidth=800\n"
@@ -178,6 +190,14 @@ TEST(WindowPlacement, FitsWindowsOntoTheWorkArea) {
     // A second monitor's work area to the left of the origin.
     const win::RECT left{-1280, 0, 0, 1024};
     EXPECT_EQ(app::FitWindowOnScreen({100, 128, 733, 1341}, left), (app::TStoredBounds{100, -1280, 733, 1280}));
+
+    // Over several monitors: a window on any of them stays; one off all of them comes onto the
+    // first (the primary monitor's) work area.
+    const std::vector<win::RECT> both{area, left};
+    EXPECT_EQ(app::FitWindowOnScreens({100, -1200, 600, 800}, both), (app::TStoredBounds{100, -1200, 600, 800}));
+    EXPECT_EQ(app::FitWindowOnScreens({100, 128, 733, 1341}, both), (app::TStoredBounds{100, 128, 733, 1341}));
+    EXPECT_EQ(app::FitWindowOnScreens({100, -5000, 600, 800}, both), (app::TStoredBounds{100, 0, 600, 800}));
+    EXPECT_EQ(app::FitWindowOnScreens({100, -5000, 600, 800}, {}), (app::TStoredBounds{100, -5000, 600, 800}));
 }
 
 }  // namespace

@@ -17,6 +17,23 @@
 
 namespace wintest {
 
+// An INI file's lines without the blank lines between sections (and without carriage returns),
+// joined by '\n': the keys and sections as they follow one another.
+inline std::string IniLines(const std::string& text) {
+    std::string out, line;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : '\n';
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (!line.empty()) out += line + '\n';
+        line.clear();
+    }
+    return out;
+}
+
 class MemoryTree : public app::IChannelTreeView {
 public:
     struct Node {

@@ -209,7 +209,9 @@ def label(f, name, caption, left, top, **extra):
 
 def edit_spin(f, edit, updown, left, top, key=None, width=80, associate=False, mn=None, mx=None, spin=None,
               click=None, **extra):
-    props = dict(Left=left, Top=top, Width=width, Height=21)
+    # A bound spin button takes its width from the edit's right end, so the bound edit is designed
+    # that much wider and ends, with its button, where the unbound ones do.
+    props = dict(Left=left, Top=top, Width=width + (16 if associate else 0), Height=21)
     if key:
         props["OnKeyPress"] = I(key)
     props.update(extra)
@@ -241,6 +243,8 @@ def status_list(f, name, items, left, top, key=None, width=150, **extra):
 def frame_ppp():
     f = Form()
     f.begin("FramePPP", "TFramePPP", Left=0, Top=0, Width=800, Height=600)
+    # The fields of the channel rows line up with those of "Основные параметры" below them.
+    COL = 8 + 150
     label(f, "Label1", "НАСТРОЙКА КАНАЛА  ", 8, 4)
     label(f, "Label2", "Номер канала", 8, 28)
     label(f, "Label3", "0", 140, 28)
@@ -248,17 +252,17 @@ def frame_ppp():
     f.leaf("CheckBox2", "TCheckBox", Left=140, Top=48, Width=200, Height=17, Caption="Физическое подключение",
            Visible=False)
     label(f, "Label4", "Длина ППП, мм", 8, 76)
-    edit_spin(f, "Edit1", "UpDown1", 180, 72, key="Edit6KeyPress", spin="UpDown1ChangingEx", OnChange=I("Edit1Change"))
+    edit_spin(f, "Edit1", "UpDown1", COL, 72, key="Edit6KeyPress", spin="UpDown1ChangingEx", OnChange=I("Edit1Change"))
     label(f, "Label5", "Число ДТ", 8, 102)
-    edit_spin(f, "Edit2", "UpDown2", 180, 98, key="Edit2KeyPress", associate=True, mn=0, mx=21, click="UpDown2Click")
+    edit_spin(f, "Edit2", "UpDown2", COL, 98, key="Edit2KeyPress", associate=True, mn=0, mx=21, click="UpDown2Click")
     label(f, "Label6", "Число ДП", 8, 128)
-    edit_spin(f, "Edit3", "UpDown3", 180, 124, key="Edit3KeyPress", associate=True, mn=0, mx=5, click="UpDown3Click")
+    edit_spin(f, "Edit3", "UpDown3", COL, 124, key="Edit3KeyPress", associate=True, mn=0, mx=5, click="UpDown3Click")
     label(f, "Label7", "Тип нефтепродукта", 8, 154)
-    status_list(f, "ComboBox1", PRODUCTS, 180, 150, key="ComboBox1KeyPress")
+    status_list(f, "ComboBox1", PRODUCTS, COL, 150, key="ComboBox1KeyPress")
     label(f, "Label8", "Заводской номер ППП", 8, 180)
-    f.leaf("Edit4", "TEdit", Left=180, Top=176, Width=80, Height=21, MaxLength=5)
+    f.leaf("Edit4", "TEdit", Left=COL, Top=176, Width=80, Height=21, MaxLength=5)
     label(f, "Label9", "Версия ПО", 8, 206)
-    edit_spin(f, "Edit5", "UpDown4", 180, 202, key="Edit5KeyPress", associate=True, mn=0, mx=255)
+    edit_spin(f, "Edit5", "UpDown4", COL, 202, key="Edit5KeyPress", associate=True, mn=0, mx=255)
 
     # (caption, edit, updown, list, items + empty?, filter, spin)
     main_rows = [
@@ -360,13 +364,13 @@ def frame_dt(pic):
     f = Form()
     f.begin("FrameDT", "TFrameDT", Left=0, Top=0, Width=420, Height=260)
     sensor_common(f, False, pic, 340)
-    label(f, "Label5", "Температура, С°", 8, 84)
-    edit_spin(f, "Edit1", "UpDown1", 180, 80, key="Edit1KeyPress", spin="UpDown1ChangingEx")
-    label(f, "Label6", "Высота установки,мм", 8, 110)
-    edit_spin(f, "Edit3", "UpDown3", 180, 106, key="Edit3KeyPress", spin="UpDown3ChangingEx", mn=-32768, mx=32767)
-    label(f, "Label7", "Состояние", 8, 136)
-    status_list(f, "ComboBox1", DT, 180, 132, key="ComboBox1KeyPress")
-    sensor_buttons(f, 170)
+    label(f, "Label5", "Температура, С°", 8, 64)
+    edit_spin(f, "Edit1", "UpDown1", 180, 60, key="Edit1KeyPress", spin="UpDown1ChangingEx")
+    label(f, "Label6", "Высота установки,мм", 8, 90)
+    edit_spin(f, "Edit3", "UpDown3", 180, 86, key="Edit3KeyPress", spin="UpDown3ChangingEx", mn=-32768, mx=32767)
+    label(f, "Label7", "Состояние", 8, 116)
+    status_list(f, "ComboBox1", DT, 180, 112, key="ComboBox1KeyPress")
+    sensor_buttons(f, 150)
     f.end()
     return f.text()
 
@@ -375,16 +379,16 @@ def frame_dp(pic):
     f = Form()
     f.begin("FrameDP", "TFrameDP", Left=0, Top=0, Width=420, Height=260)
     sensor_common(f, True, pic, 340)
-    label(f, "Label7", "Плотность,кг/м.куб.", 8, 84)
-    edit_spin(f, "Edit1", "UpDown1", 180, 80, key="Edit1KeyPress", spin="UpDown1ChangingEx")
-    label(f, "Label8", "Температура, С°", 8, 110)
-    edit_spin(f, "Edit3", "UpDown3", 180, 106, key="Edit1KeyPress", spin="UpDown3ChangingEx")
-    label(f, "Label9", "Высота установки, мм", 8, 136)
-    edit_spin(f, "Edit5", "UpDown5", 180, 132, key="Edit5KeyPress", spin="UpDown5ChangingEx",
+    label(f, "Label7", "Плотность,кг/м.куб.", 8, 64)
+    edit_spin(f, "Edit1", "UpDown1", 180, 60, key="Edit1KeyPress", spin="UpDown1ChangingEx")
+    label(f, "Label8", "Температура, С°", 8, 90)
+    edit_spin(f, "Edit3", "UpDown3", 180, 86, key="Edit1KeyPress", spin="UpDown3ChangingEx")
+    label(f, "Label9", "Высота установки, мм", 8, 116)
+    edit_spin(f, "Edit5", "UpDown5", 180, 112, key="Edit5KeyPress", spin="UpDown5ChangingEx",
               OnKeyDown=I("Edit5KeyDown"))
-    label(f, "Label10", "Состояние", 8, 162)
-    status_list(f, "ComboBox1", DP, 180, 158, key="ComboBox1KeyPress")
-    sensor_buttons(f, 196)
+    label(f, "Label10", "Состояние", 8, 142)
+    status_list(f, "ComboBox1", DP, 180, 138, key="ComboBox1KeyPress")
+    sensor_buttons(f, 176)
     f.end()
     return f.text()
 
@@ -393,11 +397,11 @@ def frame_ddd(pic):
     f = Form()
     f.begin("FrameDDD", "TFrameDDD", Left=0, Top=0, Width=440, Height=260)
     sensor_common(f, False, pic, 340)
-    label(f, "Label5", "Давление, КПа", 8, 84)
-    edit_spin(f, "Edit1", "UpDown1", 180, 80, key="Edit1KeyPress", spin="UpDown1ChangingEx")
-    label(f, "Label6", "Состояние", 8, 110)
-    status_list(f, "ComboBox1", DD, 180, 106, key="ComboBox1KeyPress")
-    sensor_buttons(f, 144)
+    label(f, "Label5", "Давление, КПа", 8, 64)
+    edit_spin(f, "Edit1", "UpDown1", 180, 60, key="Edit1KeyPress", spin="UpDown1ChangingEx")
+    label(f, "Label6", "Состояние", 8, 90)
+    status_list(f, "ComboBox1", DD, 180, 86, key="ComboBox1KeyPress")
+    sensor_buttons(f, 124)
     f.end()
     return f.text()
 
@@ -406,15 +410,15 @@ def frame_ddzo(pic):
     f = Form()
     f.begin("FrameDDZO", "TFrameDDZO", Left=0, Top=0, Width=520, Height=260)
     sensor_common(f, False, pic, 350)
-    label(f, "Label5", "Концентрация,%", 8, 84)
-    edit_spin(f, "Edit1", "UpDown1", 180, 80, key="Edit1KeyPress", spin="UpDown1ChangingEx")
-    label(f, "Label6", "Состояние", 8, 110)
-    status_list(f, "ComboBox1", DZO, 180, 106, key="ComboBox1KeyPress")
-    f.leaf("RadioGroup1", "TRadioGroup", Left=8, Top=134, Width=160, Height=60, Caption="Тип ДЗО",
+    label(f, "Label5", "Концентрация,%", 8, 64)
+    edit_spin(f, "Edit1", "UpDown1", 180, 60, key="Edit1KeyPress", spin="UpDown1ChangingEx")
+    label(f, "Label6", "Состояние", 8, 90)
+    status_list(f, "ComboBox1", DZO, 180, 86, key="ComboBox1KeyPress")
+    f.leaf("RadioGroup1", "TRadioGroup", Left=8, Top=114, Width=160, Height=60, Caption="Тип ДЗО",
            Items__Strings=["НКПР", "Метан"])
-    label(f, "Label7", "Состояние, ст.байт", 180, 140, Visible=False)
-    status_list(f, "ComboBox2", ["<20%", "20-40%", "40-100%", ">100%"], 180, 160, Visible=False)
-    sensor_buttons(f, 204)
+    label(f, "Label7", "Состояние, ст.байт", 180, 120, Visible=False)
+    status_list(f, "ComboBox2", ["<20%", "20-40%", "40-100%", ">100%"], 180, 140, Visible=False)
+    sensor_buttons(f, 184)
     f.end()
     return f.text()
 
