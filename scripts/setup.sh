@@ -15,6 +15,8 @@ packages=(
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   # test peers and oracles
   xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick
+  # another X program for the clipboard, a light window manager and its command-line remote
+  xclip openbox wmctrl
   libmodbus-dev mbpoll socat
   libpixman-1-dev libpng-dev golang-1.19-src
   python3
