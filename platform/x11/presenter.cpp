@@ -54,6 +54,7 @@ struct XWin {
     std::string title;
     bool titleSet = false;
     Window transientFor = 0;
+    Window frame = 0;              // the window manager's frame around it (0: a child of the root)
     bool topmost = false;
     BYTE opacity = 255;
     bool clickThrough = false;
@@ -96,13 +97,14 @@ struct State {
     std::string programName;
     std::map<HWND, std::unique_ptr<XWin>> wins;
     std::unordered_map<Window, XWin*> byId;
+    std::unordered_map<Window, XWin*> byFrame;
     std::vector<HWND> stacking;  // our mapped windows bottom first, as last restacked
     // Atoms
     Atom aProtocols = 0, aDelete = 0, aPing = 0, aMotif = 0, aNetName = 0, aUtf8 = 0, aPid = 0,
          aWinType = 0, aTypeNormal = 0, aTypeDialog = 0, aState = 0, aStateAbove = 0, aOpacity = 0,
          aWorkArea = 0, aCurrentDesktop = 0, aSupported = 0, aMoveResize = 0, aActiveWindow = 0,
          aClipboard = 0, aTargets = 0, aText = 0, aIncr = 0, aSelProp = 0, aCmSelection = 0,
-         aSupportingCheck = 0, aTimestamp = 0;
+         aSupportingCheck = 0, aTimestamp = 0, aWmState = 0;
     // Input
     Time lastTime = CurrentTime;
     POINT pressPoint{};
@@ -184,6 +186,8 @@ void UpdateWmFacts() {
     g.wmPresent = false;
     g.wmMoveResize = false;
     g.wmActiveWindow = false;
+    // A compositing manager may run without a window manager, or beside one.
+    g.compositing = XGetSelectionOwner(g.dpy, g.aCmSelection) != None;
     std::vector<long> check = CardinalProperty(g.root, g.aSupportingCheck);
     if (check.empty() || check[0] == 0) return;  // no window manager that follows the conventions
     g.wmPresent = true;
@@ -191,7 +195,6 @@ void UpdateWmFacts() {
         if (static_cast<Atom>(a) == g.aMoveResize) g.wmMoveResize = true;
         if (static_cast<Atom>(a) == g.aActiveWindow) g.wmActiveWindow = true;
     }
-    g.compositing = XGetSelectionOwner(g.dpy, g.aCmSelection) != None;
 }
 
 void UpdateScreenFacts() {
@@ -508,6 +511,8 @@ void DestroyXWindow(XWin* xw) {
     if (xw->colormap) XFreeColormap(g.dpy, xw->colormap);
     xw->colormap = 0;
     g.byId.erase(xw->id);
+    if (xw->frame) g.byFrame.erase(xw->frame);
+    xw->frame = 0;
     if (g.xFocus == xw->id) g.xFocus = 0;
     xw->id = 0;
     xw->mapped = xw->viewable = xw->iconified = false;
@@ -934,6 +939,17 @@ struct FocusBatch {
     bool lost = false;
 };
 
+// The server has the window at (x, y) in root coordinates with the given size: the platform follows.
+void FollowServerGeometry(XWin* xw, int x, int y, int width, int height) {
+    RECT now{x, y, x + width, y + height};
+    if (SameRect(now, xw->rect)) return;
+    xw->rect = now;
+    RECT platform{};
+    if (!GetWindowRect(xw->hwnd, &platform) || SameRect(platform, now)) return;
+    bool sized = Width(platform) != width || Height(platform) != height;
+    SetWindowPos(xw->hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0 : SWP_NOSIZE));
+}
+
 void HandleConfigure(XWin* xw, const XConfigureEvent& ev) {
     State& g = G();
     if (ev.serial < xw->geomSerial) return;  // older than our last request
@@ -942,13 +958,44 @@ void HandleConfigure(XWin* xw, const XConfigureEvent& ev) {
         Window child = 0;
         XTranslateCoordinates(g.dpy, xw->id, g.root, 0, 0, &x, &y, &child);
     }
-    RECT now{x, y, x + ev.width, y + ev.height};
-    if (SameRect(now, xw->rect)) return;
-    xw->rect = now;
-    RECT platform{};
-    if (!GetWindowRect(xw->hwnd, &platform) || SameRect(platform, now)) return;
-    bool sized = Width(platform) != ev.width || Height(platform) != ev.height;
-    SetWindowPos(xw->hwnd, nullptr, x, y, ev.width, ev.height, SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0 : SWP_NOSIZE));
+    FollowServerGeometry(xw, x, y, ev.width, ev.height);
+}
+
+// The window manager moved the frame around our window (while it moves the window for the user it
+// tells the window itself only at the end): the window's own place on the screen follows it.
+void HandleFrameConfigure(XWin* xw, const XConfigureEvent& ev) {
+    State& g = G();
+    if (ev.serial < xw->geomSerial) return;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(g.dpy, xw->id, g.root, 0, 0, &x, &y, &child)) return;
+    FollowServerGeometry(xw, x, y, Width(xw->rect), Height(xw->rect));
+}
+
+// Our window went into a window manager's frame (or back to the root): watch the frame's moves.
+void HandleReparent(XWin* xw, const XReparentEvent& ev) {
+    State& g = G();
+    if (xw->frame) g.byFrame.erase(xw->frame);
+    xw->frame = 0;
+    Window top = ev.parent;
+    for (int depth = 0; top != g.root && depth < 16; ++depth) {
+        Window rootRet = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(g.dpy, top, &rootRet, &parent, &children, &n)) return;  // already gone
+        if (children) XFree(children);
+        if (parent == g.root) break;
+        top = parent;
+    }
+    if (top == g.root) return;
+    xw->frame = top;
+    g.byFrame[top] = xw;
+    XSelectInput(g.dpy, top, StructureNotifyMask);
+}
+
+// The window manager's record of the window's state (WM_STATE): true when it iconified the window.
+bool IconicByWm(XWin* xw) {
+    std::vector<long> state = CardinalProperty(xw->id, G().aWmState);
+    return !state.empty() && state[0] == IconicState;
 }
 
 void HandleClientMessage(XWin* xw, const XClientMessageEvent& ev) {
@@ -996,6 +1043,15 @@ void HandleEvent(XEvent& ev, FocusBatch& focus) {
             return;
         default: break;
     }
+    if (auto fr = g.byFrame.find(ev.xany.window); fr != g.byFrame.end()) {
+        XWin* owner = fr->second;
+        if (ev.type == ConfigureNotify && IsWindow(owner->hwnd)) HandleFrameConfigure(owner, ev.xconfigure);
+        if (ev.type == DestroyNotify) {
+            owner->frame = 0;
+            g.byFrame.erase(fr);
+        }
+        return;
+    }
     XWin* xw = ById(ev.xany.window);
     if (!xw || !IsWindow(xw->hwnd)) return;
     switch (ev.type) {
@@ -1004,6 +1060,7 @@ void HandleEvent(XEvent& ev, FocusBatch& focus) {
                                        ev.xexpose.y + ev.xexpose.height});
             break;
         case ConfigureNotify: HandleConfigure(xw, ev.xconfigure); break;
+        case ReparentNotify: HandleReparent(xw, ev.xreparent); break;
         case MapNotify:
             xw->viewable = true;
             if (xw->iconified) {
@@ -1016,8 +1073,9 @@ void HandleEvent(XEvent& ev, FocusBatch& focus) {
             xw->viewable = false;
             if (xw->expectUnmaps > 0) {
                 --xw->expectUnmaps;
-            } else if (!xw->overrideRedirect && xw->mapped && !IsIconic(xw->hwnd)) {
-                // The window manager iconified it.
+            } else if (!xw->overrideRedirect && xw->mapped && !IsIconic(xw->hwnd) && IconicByWm(xw)) {
+                // The window manager iconified it (a manager taking the window into its frame
+                // unmaps it too, without iconifying it).
                 xw->iconified = true;
                 ShowWindow(xw->hwnd, SW_SHOWMINNOACTIVE);
             }
@@ -1244,18 +1302,23 @@ void Reconcile() {
             CreateXWindow(xw, v, popup, argb, f.owner != nullptr);
             fresh = true;
         }
+        // A minimized window keeps its X window's place, size and pixels (the platform's place for
+        // it means nothing on this desktop) until it is restored.
+        bool frozen = minimized && !fresh;
         // Geometry
-        if (!SameRect(v.screenRect, xw->rect)) {
-            bool sized = Width(v.screenRect) != Width(xw->rect) || Height(v.screenRect) != Height(xw->rect);
+        if (!frozen && !SameRect(v.screenRect, xw->rect)) {
             xw->geomSerial = NextRequest(g.dpy);
             XMoveResizeWindow(g.dpy, xw->id, static_cast<int>(v.screenRect.left), static_cast<int>(v.screenRect.top),
                               static_cast<unsigned>(std::max(1, Width(v.screenRect))),
                               static_cast<unsigned>(std::max(1, Height(v.screenRect))));
             xw->rect = v.screenRect;
-            if (sized) {
-                MakeImage(xw, Width(v.screenRect), Height(v.screenRect));
-                fresh = true;
-            }
+        }
+        // The image follows the window's size, whoever sized it (the program, or the window
+        // manager for the user, where the server has the new size already).
+        if (!frozen && xw->image &&
+            (xw->image->width != std::max(1, Width(v.screenRect)) || xw->image->height != std::max(1, Height(v.screenRect)))) {
+            MakeImage(xw, Width(v.screenRect), Height(v.screenRect));
+            fresh = true;
         }
         if (!xw->image) continue;
         // Properties
@@ -1276,7 +1339,9 @@ void Reconcile() {
         // Contents: the changed areas of this window, and what the server asked to have repainted.
         std::vector<RECT> areas;
         RECT all{0, 0, std::min(v.width, xw->image->width), std::min(v.height, xw->image->height)};
-        if (fresh) {
+        if (frozen) {
+            // nothing to send while it is away
+        } else if (fresh) {
             areas.push_back(all);
         } else {
             for (const RECT& d : dirty) {
@@ -1290,13 +1355,17 @@ void Reconcile() {
             }
         }
         bool contentChanged = !areas.empty();
-        for (const RECT& e : xw->exposed) {
-            RECT c;
-            if (IntersectRect(&c, &e, &all)) areas.push_back(c);
+        if (!frozen) {
+            for (const RECT& e : xw->exposed) {
+                RECT c;
+                if (IntersectRect(&c, &e, &all)) areas.push_back(c);
+            }
+            xw->exposed.clear();
         }
-        xw->exposed.clear();
-        bool needMask = v.colorKeyed || (v.perPixelAlpha && !g.compositing);
-        ApplyShape(xw, v, needMask, contentChanged);
+        // Per-pixel alpha blends only through a 32-bit visual with a compositing manager; otherwise
+        // the fully transparent pixels are cut out.
+        bool needMask = v.colorKeyed || (v.perPixelAlpha && (!argb || !g.compositing));
+        if (!frozen) ApplyShape(xw, v, needMask, contentChanged);
         for (const RECT& r : areas) CopyArea(xw, v, r);
         if (xw->viewable)
             for (const RECT& r : areas) PutArea(xw, r, &usedShm);
@@ -1389,6 +1458,7 @@ void Shutdown() {
     XCloseDisplay(g.dpy);
     g.wins.clear();
     g.byId.clear();
+    g.byFrame.clear();
     g.fontCursors.clear();
     g.stacking.clear();
     g.heldKeys.clear();
@@ -1454,7 +1524,7 @@ bool StartPresenter(const PresenterOptions& options) {
                            "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
                            "_NET_WM_WINDOW_OPACITY", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_SUPPORTED",
                            "_NET_WM_MOVERESIZE", "_NET_ACTIVE_WINDOW", "CLIPBOARD", "TARGETS", "TEXT", "INCR",
-                           "QORVEL_SELECTION", "_NET_SUPPORTING_WM_CHECK", "TIMESTAMP"};
+                           "QORVEL_SELECTION", "_NET_SUPPORTING_WM_CHECK", "TIMESTAMP", "WM_STATE"};
     constexpr int kAtoms = sizeof names / sizeof names[0];
     Atom atoms[kAtoms];
     XInternAtoms(dpy, const_cast<char**>(names), kAtoms, False, atoms);
@@ -1462,7 +1532,7 @@ bool StartPresenter(const PresenterOptions& options) {
                          &g.aWinType, &g.aTypeNormal, &g.aTypeDialog, &g.aState, &g.aStateAbove, &g.aOpacity,
                          &g.aWorkArea, &g.aCurrentDesktop, &g.aSupported, &g.aMoveResize, &g.aActiveWindow,
                          &g.aClipboard, &g.aTargets, &g.aText, &g.aIncr, &g.aSelProp, &g.aSupportingCheck,
-                         &g.aTimestamp};
+                         &g.aTimestamp, &g.aWmState};
     for (int i = 0; i < kAtoms; ++i) *dst[i] = atoms[i];
     std::string cm = "_NET_WM_CM_S" + std::to_string(g.screen);
     g.aCmSelection = XInternAtom(dpy, cm.c_str(), False);

@@ -27,6 +27,7 @@ struct Record {
     std::vector<UINT> keysDown;      // WM_KEYDOWN virtual keys
     std::vector<int> mouse;          // other buttons as their messages, wheel turns as their delta
     int closes = 0;
+    int minimizes = 0;               // WM_SIZE with SIZE_MINIMIZED
     COLORREF fill = kClientColor;
     RECT patch{};                    // painted in `patchColor` when not empty
     COLORREF patchColor = 0;
@@ -73,6 +74,9 @@ LRESULT TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CHAR: g_rec.typed += Utf8(static_cast<UINT>(wp)); return 0;
         case WM_KEYDOWN: g_rec.keysDown.push_back(static_cast<UINT>(wp)); return 0;
         case WM_CLOSE: ++g_rec.closes; break;
+        case WM_SIZE:
+            if (wp == SIZE_MINIMIZED) ++g_rec.minimizes;
+            break;
         default: break;
     }
     return DefWindowProc(h, msg, wp, lp);
@@ -139,10 +143,57 @@ protected:
 
     OtherClient& Other() { return *other_; }
 
+    // An 80x60 layered window with per-pixel alpha (UpdateLayeredWindow): its top 20 rows fully
+    // transparent, the rest premultiplied half red (kHalfRed).
+    static constexpr std::uint32_t kHalfRed = 0x80400000u;
+    HWND LayeredWithAlpha(const char* title, POINT at) {
+        HWND h = Create(title, WS_POPUP | WS_VISIBLE, RECT{at.x, at.y, at.x + 80, at.y + 60}, nullptr, WS_EX_LAYERED);
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = 80;
+        bi.bmiHeader.biHeight = -60;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!dib) return nullptr;
+        auto* px = static_cast<std::uint32_t*>(bits);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x) px[y * 80 + x] = y < 20 ? 0u : kHalfRed;
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, dib);
+        POINT src{0, 0};
+        SIZE size{80, 60};
+        BLENDFUNCTION blend;
+        blend.AlphaFormat = AC_SRC_ALPHA;
+        BOOL ok = UpdateLayeredWindow(h, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(dib);
+        return ok ? h : nullptr;
+    }
+
+
     Xvfb xvfb_;
     std::unique_ptr<OtherClient> other_;
     std::vector<HWND> windows_;
 };
+
+// Drags from `grab` (screen) by `delta` with the left button, the pointer jiggled at the target
+// until `arrived` holds (a window manager takes the pointer over only once it has seen the press).
+bool DragBy(POINT grab, POINT delta, const std::function<bool()>& arrived) {
+    if (RunTool({"xdotool", "mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"}).exitCode != 0)
+        return false;
+    POINT to{grab.x + delta.x, grab.y + delta.y};
+    bool ok = PumpUntil([&] {
+        RunTool({"xdotool", "mousemove", std::to_string(to.x + 1), std::to_string(to.y + 1), "mousemove",
+                 std::to_string(to.x), std::to_string(to.y)});
+        for (int i = 0; i < 5; ++i) PumpOnce();
+        return arrived();
+    }, 10000);
+    return RunTool({"xdotool", "mouseup", "1"}).exitCode == 0 && ok;
+}
 
 // Every pixel of the window on the screen is the pixel the platform painted, frame included, with
 // shared memory and without it.
@@ -395,6 +446,94 @@ TEST_F(PresenterTest, CaptionDragIsHandedToTheWindowManager) {
     XSync(wm, False);
 }
 
+// Under a real window manager: a window already shown when the manager starts stays shown when the
+// manager takes it in; a new window appears undecorated where the platform put it; a drag on our own
+// caption moves it through the manager; minimizing, restoring and closing from the manager reach
+// the platform.
+TEST_F(PresenterTest, RealWindowManagerManagesOurWindows) {
+    if (!WindowManager::Available()) GTEST_SKIP() << "openbox is not installed";
+    ASSERT_TRUE(Start());
+    ::Display* o = Other().dpy();
+    auto viewable = [&](Window id) {
+        XWindowAttributes a;
+        return XGetWindowAttributes(o, id, &a) && a.map_state == IsViewable;
+    };
+    auto framed = [&](Window id) {
+        Window rootRet = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(o, id, &rootRet, &parent, &children, &n)) return false;
+        if (children) XFree(children);
+        return parent != rootRet;
+    };
+    HWND early = Create("Early", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{420, 320, 620, 470});
+    Window earlyId = Shown(early);
+    ASSERT_NE(earlyId, 0u);
+    WindowManager wm;
+    ASSERT_TRUE(wm.Start()) << "openbox did not start";
+    EXPECT_TRUE(PumpUntil([&] { return framed(earlyId) && viewable(earlyId); }));
+    EXPECT_TRUE(PumpUntil([] { return x11::Facts().moveResizeByWm; }));
+    // Taking a shown window in unmaps and maps it again: that is no minimizing.
+    PumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(IsIconic(early));
+    EXPECT_EQ(g_rec.minimizes, 0);
+    EXPECT_TRUE(IsWindowVisible(early));
+    DestroyWindow(early);
+
+    HWND h = Create("Managed by openbox", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{60, 40, 360, 240});
+    Window id = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (id = x11::XWindowOf(h)) != 0 && framed(id) && viewable(id); }));
+    RECT geo{};
+    EXPECT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo == RECT{60, 40, 360, 240}; })) << geo.left << "," << geo.top;
+    ToolResult found = RunTool({"xdotool", "search", "--name", "^Managed by openbox$"});
+    EXPECT_NE(found.out.find(std::to_string(id)), std::string::npos) << found.out;
+    Screenshot shot;
+    RECT client;
+    GetClientRect(h, &client);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    EXPECT_TRUE(PumpUntil([&] {
+        return TakeScreenshot(&shot) && shot.At(origin.x + client.right / 2, origin.y + client.bottom / 2) == kClientPixel &&
+               shot.At(60 + 1, 40 + 1) == SurfacePixel(h, 1, 1) && shot.At(60 + 150, 40 + 5) == SurfacePixel(h, 150, 5);
+    })) << "our own frame, no decorations of the manager";
+
+    // The caption drag: the manager moves the window, and the platform follows while it moves.
+    POINT grab{210, 40 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+    ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), HTCAPTION);
+    RECT r{};
+    EXPECT_TRUE(DragBy(grab, POINT{50, 30}, [&] {
+        GetWindowRect(h, &r);
+        return r.left == 110 && r.top == 70;
+    })) << r.left << "," << r.top;
+    EXPECT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo == RECT{110, 70, 410, 270}; }));
+    // Sizing from our own border goes through the manager too; the new size is painted and shown.
+    POINT corner{410 - 2, 270 - 2};
+    ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
+    EXPECT_TRUE(DragBy(corner, POINT{40, 30}, [&] {
+        GetWindowRect(h, &r);
+        return r == RECT{110, 70, 450, 300};
+    })) << r.right << "," << r.bottom;
+    EXPECT_TRUE(PumpUntil([&] {
+        GetClientRect(h, &client);
+        POINT inside{client.right - 3, client.bottom - 3};
+        ClientToScreen(h, &inside);
+        return TakeScreenshot(&shot) && shot.At(inside.x, inside.y) == kClientPixel;
+    })) << "the grown client area is shown";
+
+    // Minimized and restored by the manager.
+    ASSERT_EQ(RunTool({"xdotool", "windowminimize", std::to_string(id)}).exitCode, 0);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(h) != FALSE; }));
+    EXPECT_EQ(g_rec.minimizes, 1);
+    ASSERT_EQ(RunTool({"wmctrl", "-i", "-a", std::to_string(id)}).exitCode, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(h) && viewable(id); }));
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r, (RECT{110, 70, 450, 300})) << "restored where it was";
+
+    // The manager's close request.
+    ASSERT_EQ(RunTool({"wmctrl", "-i", "-c", std::to_string(id)}).exitCode, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(h); }));
+    EXPECT_EQ(g_rec.closes, 1);
+}
+
 // Hidden and minimized windows leave the screen (no window manager here to iconify them), the
 // stacking follows the platform's z-order, and the keyboard focus moves activation both ways.
 TEST_F(PresenterTest, ShowStateStackingAndFocusFollowThePlatform) {
@@ -525,30 +664,8 @@ TEST_F(PresenterTest, RegionsAndColourKeysShapeTheWindow) {
 
     // Per-pixel alpha: a 32-bit visual where the server has one; with no compositing manager (as
     // here) the fully transparent pixels are cut out by the shape.
-    HWND glow = Create("Glow", WS_POPUP | WS_VISIBLE, RECT{300, 200, 380, 260}, nullptr, WS_EX_LAYERED);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = 80;
-    bi.bmiHeader.biHeight = -60;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(dib, nullptr);
-    auto* px = static_cast<std::uint32_t*>(bits);
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 80; ++x) px[y * 80 + x] = y < 20 ? 0u : 0x80400000u;  // premultiplied half red
-    HDC mem = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(mem, dib);
-    POINT dst{300, 200}, src{0, 0};
-    SIZE size{80, 60};
-    BLENDFUNCTION blend;
-    blend.AlphaFormat = AC_SRC_ALPHA;
-    ASSERT_TRUE(UpdateLayeredWindow(glow, nullptr, &dst, &size, mem, &src, 0, &blend, ULW_ALPHA));
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(dib);
+    HWND glow = LayeredWithAlpha("Glow", POINT{300, 200});
+    ASSERT_NE(glow, nullptr);
     Window glowId = Shown(glow);
     XWindowAttributes ga;
     ASSERT_TRUE(XGetWindowAttributes(Other().dpy(), glowId, &ga));
@@ -564,6 +681,40 @@ TEST_F(PresenterTest, RegionsAndColourKeysShapeTheWindow) {
     std::vector<long> opacity = Other().LongProperty(gid, "_NET_WM_WINDOW_OPACITY");
     ASSERT_EQ(opacity.size(), 1u);
     EXPECT_EQ(static_cast<unsigned long>(opacity[0]) & 0xFFFFFFFFul, 128ul * 0x01010101ul);
+}
+
+// With a compositing manager (here another program holding the manager's selection, no window
+// manager besides) a window with per-pixel alpha is a 32-bit window whose pixels carry their alpha
+// for the manager to blend, and no shape cuts it.
+TEST_F(PresenterTest, PerPixelAlphaGoesToTheCompositingManager) {
+    ::Display* o = Other().dpy();
+    Window cm = XCreateSimpleWindow(o, DefaultRootWindow(o), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(o, Other().Intern("_NET_WM_CM_S0"), cm, CurrentTime);
+    XSync(o, False);
+    ASSERT_TRUE(Start());
+    if (!x11::Facts().argbVisual) GTEST_SKIP() << "the server has no 32-bit visual";
+    EXPECT_TRUE(x11::Facts().compositing);
+    HWND glow = LayeredWithAlpha("Blended", POINT{100, 100});
+    ASSERT_NE(glow, nullptr);
+    Window id = Shown(glow);
+    ASSERT_NE(id, 0u);
+    XWindowAttributes a;
+    ASSERT_TRUE(XGetWindowAttributes(o, id, &a));
+    EXPECT_EQ(a.depth, 32);
+    int bShaped = 0, cShaped = 0, xb, yb, xc, yc;
+    unsigned wb, hb, wc, hc;
+    XShapeQueryExtents(o, id, &bShaped, &xb, &yb, &wb, &hb, &cShaped, &xc, &yc, &wc, &hc);
+    EXPECT_FALSE(bShaped) << "the transparent rows must reach the compositing manager, not be cut out";
+    auto pixelAt = [&](int x, int y) {
+        XImage* img = XGetImage(o, id, x, y, 1, 1, AllPlanes, ZPixmap);
+        unsigned long p = img ? XGetPixel(img, 0, 0) : 0xDEADu;
+        if (img) XDestroyImage(img);
+        return p & 0xFFFFFFFFul;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return pixelAt(40, 40) == kHalfRed; })) << std::hex << pixelAt(40, 40);
+    EXPECT_EQ(pixelAt(40, 5), 0u);
+    XDestroyWindow(o, cm);
+    XSync(o, False);
 }
 
 // Text copied in the program can be pasted elsewhere, and the other way round.
@@ -658,6 +809,55 @@ TEST_F(PresenterTest, ClipboardIsSharedWithOtherPrograms) {
     XDestroyWindow(o, req);
 }
 
+// The same with an ordinary clipboard tool of the desktop: xclip reads what the program copied,
+// and what xclip holds the program pastes, until the program copies again.
+TEST_F(PresenterTest, ClipboardIsSharedWithXclip) {
+    if (!ProgramExists("xclip")) GTEST_SKIP() << "xclip is not installed";
+    ASSERT_TRUE(Start());
+    HWND h = Create("Clip tool", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 220, 170});
+    Shown(h);
+    auto copy = [&](const std::string& text) {
+        ASSERT_TRUE(OpenClipboard(h));
+        EmptyClipboard();
+        ASSERT_NE(SetClipboardData(CF_TEXT, MakeClipboardText(text)), nullptr);
+        CloseClipboard();
+        PumpOnce();
+    };
+    auto paste = [&] {
+        std::string text;
+        if (OpenClipboard(h)) {
+            HANDLE data = GetClipboardData(CF_TEXT);
+            if (data && ClipboardTextOf(data)) text = ClipboardTextOf(data);
+            CloseClipboard();
+        }
+        return text;
+    };
+    copy("Резервуар №3: 12,5 м³");
+    ToolResult out = RunTool({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"});
+    EXPECT_EQ(out.exitCode, 0);
+    EXPECT_EQ(out.out, "Резервуар №3: 12,5 м³");
+
+    // xclip owns the clipboard (in the foreground, until another program takes it).
+    char path[] = "/tmp/qorvel-clip-XXXXXX";
+    int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string theirs = "Плотность 0,8 г/см³\nвторая строка";
+    ASSERT_EQ(::write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+    ::close(fd);
+    pid_t xclip = StartProgram({"xclip", "-selection", "clipboard", "-quiet", "-i", path});
+    ASSERT_GT(xclip, 0);
+    std::string pasted;
+    EXPECT_TRUE(PumpUntil([&] { return (pasted = paste()) == theirs; })) << pasted;
+    // Copying in the program takes the clipboard back: xclip ends by itself.
+    copy("Новый");
+    int status = 0;
+    bool ended = PumpUntil([&] { return ::waitpid(xclip, &status, WNOHANG) == xclip; });
+    EXPECT_TRUE(ended) << "xclip still owns the clipboard";
+    if (!ended) EndProcess(xclip);
+    ::unlink(path);
+    EXPECT_EQ(RunTool({"xclip", "-selection", "clipboard", "-o"}).out, "Новый");
+}
+
 TEST_F(PresenterTest, ScreenSizeWorkAreaAndMonitorsComeFromTheDisplay) {
     ::Display* o = Other().dpy();
     long area[4] = {0, 30, 800, 540};
@@ -709,8 +909,17 @@ TEST_F(PresenterTest, OrdinaryMessageLoopShowsAndServesWindows) {
     EXPECT_EQ(g_rec.clicks[0].y, 9);
 }
 
-// The demonstration program in its own process: opened, clicked, typed into, moved and closed.
-TEST_F(PresenterTest, DemonstrationProgramRunsUnderX) {
+// The demonstration program in its own process: opened, clicked, typed into, moved and closed,
+// on a bare display and under a real window manager.
+class DemonstrationTest : public PresenterTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DemonstrationTest, DemonstrationProgramRunsUnderX) {
+    const bool withWm = GetParam();
+    if (withWm && !WindowManager::Available()) GTEST_SKIP() << "openbox is not installed";
+    WindowManager wm;
+    if (withWm) {
+        ASSERT_TRUE(wm.Start()) << "openbox did not start";
+    }
     std::string demo = std::string(QORVEL_BINARY_DIR) + "/tests/platform/x11/qorvel_x11_demo";
     ASSERT_EQ(::access(demo.c_str(), X_OK), 0) << demo;
     int out[2];
@@ -742,40 +951,55 @@ TEST_F(PresenterTest, DemonstrationProgramRunsUnderX) {
         ssize_t n;
         while ((n = ::read(out[0], buf, sizeof buf)) > 0) log.append(buf, static_cast<std::size_t>(n));
     };
-    auto waitFor = [&](const std::string& line) {
-        return PumpUntil([&] {
-            readLog();
-            return log.find(line) != std::string::npos;
-        });
+    auto logged = [&](const std::string& line) {
+        readLog();
+        return log.find(line) != std::string::npos;
     };
+    auto waitFor = [&](const std::string& line) { return PumpUntil([&] { return logged(line); }); };
     ASSERT_TRUE(waitFor("window ")) << log;
     Window id = std::stoul(log.substr(log.find("window ") + 7));
+    int mapState = -1;
     ASSERT_TRUE(PumpUntil([&] {
         XWindowAttributes a;
-        return XGetWindowAttributes(Other().dpy(), id, &a) && a.map_state == IsViewable;
-    }));
+        mapState = XGetWindowAttributes(Other().dpy(), id, &a) ? a.map_state : -1;
+        return mapState == IsViewable;
+    }, 15000)) << "map state " << mapState << "; " << (readLog(), log);
+    ToolResult found = RunTool({"xdotool", "search", "--name", "^Qorvel X11 demo$"});
+    EXPECT_NE(found.out.find(std::to_string(id)), std::string::npos) << found.out;
     RECT geo;
-    ASSERT_TRUE(Other().Geometry(id, &geo));
+    ASSERT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo.left == 80 && geo.top == 80; }))
+        << geo.left << "," << geo.top;
     // The demo's window sits at (80,80); its client area starts below the frame and caption.
     int captionY = geo.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
     EXPECT_EQ(RunTool({"xdotool", "mousemove", std::to_string(geo.left + 200), std::to_string(geo.top + 120), "click", "1"}).exitCode, 0);
     EXPECT_TRUE(waitFor("click ")) << log;
+    // Typing goes to the window with the keyboard focus: the click gave it (a window manager may
+    // take a moment, and is asked again meanwhile).
+    EXPECT_TRUE(PumpUntil([&] {
+        Window f = 0;
+        int revert = 0;
+        XGetInputFocus(Other().dpy(), &f, &revert);
+        if (f != id && withWm) RunTool({"wmctrl", "-i", "-a", std::to_string(id)});
+        return f == id;
+    }, 15000));
     EXPECT_EQ(RunTool({"xdotool", "type", "--delay", "40", "Уровень 7"}).exitCode, 0);
     EXPECT_TRUE(waitFor("text Уровень 7\n")) << log;
-    EXPECT_EQ(RunTool({"xdotool", "mousemove", std::to_string(geo.left + 150), std::to_string(captionY), "mousedown", "1",
-                       "sleep", "0.1", "mousemove", std::to_string(geo.left + 180), std::to_string(captionY + 20), "sleep",
-                       "0.1", "mouseup", "1"})
-                  .exitCode,
-              0);
-    EXPECT_TRUE(waitFor("moved " + std::to_string(geo.left + 30) + " " + std::to_string(geo.top + 20))) << log;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = id;
-    e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(Other().Intern("WM_DELETE_WINDOW"));
-    XSendEvent(Other().dpy(), id, False, NoEventMask, &e);
-    XSync(Other().dpy(), False);
+    const std::string movedTo = "moved " + std::to_string(geo.left + 30) + " " + std::to_string(geo.top + 20) + "\n";
+    EXPECT_TRUE(DragBy(POINT{geo.left + 150, captionY}, POINT{30, 20}, [&] { return logged(movedTo); })) << log;
+    EXPECT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo.left == 110 && geo.top == 100; }));
+    if (withWm) {
+        // The window manager's close request, as its close button or menu makes it.
+        EXPECT_EQ(RunTool({"wmctrl", "-i", "-c", std::to_string(id)}).exitCode, 0);
+    } else {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = id;
+        e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(Other().Intern("WM_DELETE_WINDOW"));
+        XSendEvent(Other().dpy(), id, False, NoEventMask, &e);
+        XSync(Other().dpy(), False);
+    }
     int status = -1;
     bool exited = PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
     if (exited) reaper.pid = 0;
@@ -784,6 +1008,9 @@ TEST_F(PresenterTest, DemonstrationProgramRunsUnderX) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
     EXPECT_NE(log.find("close\n"), std::string::npos) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, DemonstrationTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "BareDisplay"; });
 
 // ---- Without a display ----------------------------------------------------------------------------------------
 

@@ -9,10 +9,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -123,6 +125,46 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, int timeoutMs = 
     return result;
 }
 
+// Ends a child process by its pid: asked first, killed when it does not go within the deadline.
+inline void EndProcess(pid_t pid, int graceMs = 3000) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    std::uint64_t end = NowMs() + static_cast<std::uint64_t>(graceMs);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (NowMs() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        ::usleep(10000);
+    }
+}
+
+// Starts a program that runs beside the test (its output goes nowhere) and ends with the test
+// program, should that die first (so a crashed test leaves no window manager that keeps its X
+// server alive); 0 when it cannot start.
+inline pid_t StartProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull < 0) return 0;
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(devNull);
+    return pid > 0 ? pid : 0;
+}
+
 // Xvfb on a free display chosen by the server itself (-displayfd), ended by its pid.
 class Xvfb {
 public:
@@ -171,19 +213,7 @@ public:
         return true;
     }
     void Stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            std::uint64_t end = NowMs() + 3000;
-            while (::waitpid(pid_, &status, WNOHANG) == 0) {
-                if (NowMs() > end) {
-                    ::kill(pid_, SIGKILL);
-                    ::waitpid(pid_, &status, 0);
-                    break;
-                }
-                ::usleep(10000);
-            }
-        }
+        EndProcess(pid_);
         pid_ = 0;
     }
     ~Xvfb() { Stop(); }
@@ -282,6 +312,60 @@ public:
 
 private:
     ::Display* dpy_ = nullptr;
+};
+
+// A real window manager (openbox, a light one from the distribution) on the test's display, ended
+// by its pid. Start returns once it manages the screen (it announces itself on the root window).
+class WindowManager {
+public:
+    static bool Available() { return ProgramExists("openbox"); }
+    bool Start() {
+        pid_ = StartProgram({"openbox", "--sm-disable"});
+        if (!pid_) return false;
+        ::Display* d = XOpenDisplay(nullptr);
+        if (!d) return false;
+        Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+        // A check window that goes away under us is no reason to end the test program.
+        XErrorHandler previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        auto own = [&](Window w) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            Window v = 0;
+            if (XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                data) {
+                if (count == 1 && format == 32) v = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+                XFree(data);
+            }
+            return v;
+        };
+        // The check window names itself once the manager is up; its client list follows once it
+        // has taken in what was already there.
+        Atom clients = XInternAtom(d, "_NET_CLIENT_LIST", False);
+        auto hasClientList = [&] {
+            int n = 0;
+            Atom* props = XListProperties(d, DefaultRootWindow(d), &n);
+            bool found = props && std::find(props, props + n, clients) != props + n;
+            if (props) XFree(props);
+            return found;
+        };
+        bool up = PumpUntil([&] {
+            Window w = own(DefaultRootWindow(d));
+            return w != 0 && own(w) == w && hasClientList();
+        }, 10000);
+        XCloseDisplay(d);
+        XSetErrorHandler(previous);
+        return up;
+    }
+    void Stop() {
+        EndProcess(pid_);
+        pid_ = 0;
+    }
+    ~WindowManager() { Stop(); }
+
+private:
+    pid_t pid_ = 0;
 };
 
 }  // namespace qorvel::x11test
