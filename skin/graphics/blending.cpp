@@ -1,11 +1,21 @@
 #include "skin/graphics/blending.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "framework/graphics/graphics.h"
+#include "platform/gdi/gdi.h"
 #include "skin/graphics/fast32.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/scanline.h"
 
 namespace skin {
+
+using scan::At;
+using scan::Is32;
+using scan::kKeyPixel;
+using scan::Value;
 
 fw::TBitmap* CreateBmp32(int width, int height) {
     auto* bitmap = new fw::TBitmap();
@@ -28,16 +38,7 @@ fw::TBitmap* CreateBmpLike(fw::TBitmap* bitmap) {
 
 namespace {
 
-constexpr std::uint32_t kKeyPixel = 0x00FF00FF;
-
-inline std::uint8_t* PixelAt(fw::TBitmap* bitmap, int x, int y) {
-    return static_cast<std::uint8_t*>(bitmap->ScanLine(y)) + static_cast<std::ptrdiff_t>(x) * 4;
-}
-
-inline std::uint32_t PixelValue(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
+inline std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0)); }
 
 // The background under a destination pixel, read from the cache bitmap of a Ready cache info.
 enum class Background { Found, SkipPixel, EndRow };
@@ -50,7 +51,7 @@ Background BackgroundAt(const TCacheInfo& ci, int x, int y, std::uint8_t rgb[3])
     if (by >= bmp->Height() || bx < 0)
         return Background::SkipPixel;
     if (bmp->PixelFormat() == fw::pf32bit) {
-        const std::uint8_t* p = PixelAt(bmp, bx, by);
+        const std::uint8_t* p = At(bmp, bx, by);
         rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
     } else {
         const fw::TColor c = bmp->Canvas()->Pixel(bx, by);
@@ -69,32 +70,82 @@ inline void GreyTint(const std::uint8_t* s, fw::TColor tint, int v[3]) {
         v[c] = std::min(255, (g * tintBGR[c] + 127) / 255);
 }
 
+// The area an alpha copy works on: DstRect and SrcRect aligned at their top-left corners, limited
+// to the part inside both bitmaps.
+struct CopyArea {
+    int dx, dy, sx, sy, w, h;
+    bool Empty() const { return w <= 0 || h <= 0; }
+};
+
+CopyArea ClipCopyArea(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src) {
+    CopyArea a{DstRect.left, DstRect.top, SrcRect.left, SrcRect.top,
+               std::min(DstRect.right - DstRect.left, SrcRect.right - SrcRect.left),
+               std::min(DstRect.bottom - DstRect.top, SrcRect.bottom - SrcRect.top)};
+    if (a.dx < 0) a.sx -= a.dx, a.w += a.dx, a.dx = 0;
+    if (a.sx < 0) a.dx -= a.sx, a.w += a.sx, a.sx = 0;
+    if (a.dy < 0) a.sy -= a.dy, a.h += a.dy, a.dy = 0;
+    if (a.sy < 0) a.dy -= a.sy, a.h += a.sy, a.sy = 0;
+    a.w = std::min({a.w, Dst->Width() - a.dx, Src->Width() - a.sx});
+    a.h = std::min({a.h, Dst->Height() - a.dy, Src->Height() - a.sy});
+    return a;
+}
+
+// The inclusive source rectangle of the keyed copies, clipped to the source; a negative start moves
+// the destination position by the same amount.
+struct KeyedArea {
+    int x, y;        // destination of the rectangle's first pixel
+    win::RECT r;     // inclusive, inside the source
+};
+
+KeyedArea ClipKeyedArea(fw::TBitmap* Src, int X, int Y, const win::RECT& R) {
+    KeyedArea k{X, Y, R};
+    if (k.r.left < 0) k.x -= k.r.left, k.r.left = 0;
+    if (k.r.top < 0) k.y -= k.r.top, k.r.top = 0;
+    k.r.right = std::min<int>(k.r.right, Src->Width() - 1);
+    k.r.bottom = std::min<int>(k.r.bottom, Src->Height() - 1);
+    return k;
+}
+
+// Calls f(source pixel, destination pixel, destination x, destination y) for every pixel of a
+// keyed area that lies inside the destination.
+template <class F>
+void ForKeyedArea(fw::TBitmap* Dst, fw::TBitmap* Src, const KeyedArea& k, F&& f) {
+    for (int sy = k.r.top; sy <= k.r.bottom; ++sy) {
+        const int dy = k.y + sy - k.r.top;
+        if (dy < 0)
+            continue;
+        if (dy >= Dst->Height())
+            break;
+        const int first = std::max<int>(k.r.left, k.r.left - k.x);  // k.r.left - k.x: source column at x 0
+        const int last = std::min<int>(k.r.right, k.r.left + Dst->Width() - 1 - k.x);
+        if (first > last)
+            continue;
+        const std::uint8_t* s = At(Src, first, sy);
+        std::uint8_t* d = At(Dst, k.x + first - k.r.left, dy);
+        for (int sx = first; sx <= last; ++sx, s += 4, d += 4)
+            f(s, d, k.x + sx - k.r.left, dy);
+    }
+}
+
 }  // namespace
 
 void CopyBmp32(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src,
                const TCacheInfo& CI, bool UpdateTrans, fw::TColor GrayedColor, int Blend, bool Reflected) {
-    if (Src == nullptr || Dst == nullptr)
+    if (Src == nullptr || !Is32(Dst))
         return;
     Src->SetPixelFormat(fw::pf32bit);
-    int dx = DstRect.left, dy = DstRect.top, sx = SrcRect.left, sy = SrcRect.top;
-    int w = std::min(DstRect.right - DstRect.left, SrcRect.right - SrcRect.left);
-    int h = std::min(DstRect.bottom - DstRect.top, SrcRect.bottom - SrcRect.top);
-    if (dx < 0) sx -= dx, w += dx, dx = 0;
-    if (sx < 0) dx -= sx, w += sx, sx = 0;
-    if (dy < 0) sy -= dy, h += dy, dy = 0;
-    if (sy < 0) dy -= sy, h += sy, sy = 0;
-    w = std::min({w, Dst->Width() - dx, Src->Width() - sx});
-    h = std::min({h, Dst->Height() - dy, Src->Height() - sy});
-    if (w <= 0 || h <= 0)
+    const CopyArea area = ClipCopyArea(DstRect, SrcRect, Dst, Src);
+    if (area.Empty())
         return;
+    const int dx = area.dx, dy = area.dy, sx = area.sx, sy = area.sy, w = area.w, h = area.h;
     const bool grey = GrayedColor != fw::clNone;
     const bool ready = CI.Ready;
 
     for (int row = 0; row < h; ++row) {
-        const std::uint8_t* s = PixelAt(Src, sx, sy + row);
-        std::uint8_t* d = PixelAt(Dst, dx, dy + row);
+        const std::uint8_t* s = At(Src, sx, sy + row);
+        std::uint8_t* d = At(Dst, dx, dy + row);
         for (int col = 0; col < w; ++col, s += 4, d += 4) {
-            if (ready && PixelValue(s) == kKeyPixel) {
+            if (ready && Value(s) == kKeyPixel) {
                 if (!UpdateTrans)
                     continue;
                 std::uint8_t rgb[3];
@@ -132,10 +183,10 @@ void CopyBmp32(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* 
         const int destRow = DstRect.bottom + i, sourceRow = SrcRect.bottom - 1 - i;
         if (destRow < 0 || destRow >= Dst->Height() || sourceRow < 0 || sourceRow >= Src->Height())
             continue;
-        const std::uint8_t* s = PixelAt(Src, sx, sourceRow);
-        std::uint8_t* d = PixelAt(Dst, dx, destRow);
+        const std::uint8_t* s = At(Src, sx, sourceRow);
+        std::uint8_t* d = At(Dst, dx, destRow);
         for (int col = 0; col < w; ++col, s += 4, d += 4) {
-            if (PixelValue(s) == kKeyPixel)
+            if (Value(s) == kKeyPixel)
                 continue;
             const int alpha = Blend == 0 ? s[3] / 3 : (100 - Blend) * s[3] / 300;
             const int weight = std::max(0, alpha * fade / 255);
@@ -146,6 +197,421 @@ void CopyBmp32(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* 
                 d[c] = MixByte(d[c], v[c], weight);
         }
     }
+}
+
+void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src,
+                const TCacheInfo& CI, bool UpdateTrans) {
+    if (!Is32(Dst) || !Is32(Src))
+        return;
+    const CopyArea area = ClipCopyArea(DstRect, SrcRect, Dst, Src);
+    if (area.Empty())
+        return;
+    for (int row = 0; row < area.h; ++row) {
+        const std::uint8_t* s = At(Src, area.sx, area.sy + row);
+        std::uint8_t* d = At(Dst, area.dx, area.dy + row);
+        for (int col = 0; col < area.w; ++col, s += 4, d += 4) {
+            if (CI.Ready && Value(s) == kKeyPixel) {
+                if (!UpdateTrans)
+                    continue;
+                std::uint8_t rgb[3];
+                const Background b = BackgroundAt(CI, area.dx + col, area.dy + row, rgb);
+                if (b == Background::EndRow)
+                    break;
+                if (b == Background::Found)
+                    d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2], d[3] = 255;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                d[c] = MixByte(d[c], s[c], s[3]);
+            if (s[3] > 0)
+                d[3] = static_cast<std::uint8_t>(d[3] + s[3] * (255 - d[3]) / 255);
+        }
+    }
+}
+
+void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src,
+                const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect) {
+    if (!Is32(Dst) || !Is32(Src))
+        return;
+    const CopyArea area = ClipCopyArea(DstRect, SrcRect, Dst, Src);
+    if (area.Empty())
+        return;
+    // The mask rows stay inside the image: the offset is limited so that the last row's mask is the
+    // image's last row.
+    const int maskOffset = std::min<int>((MaskRect.bottom - MaskRect.top) / 2, Src->Height() - area.sy - area.h);
+    TmvFast32 background;
+    const bool useBackground = CI.Ready && UpdateTrans && Is32(CI.Bmp) && background.Attach(CI.Bmp);
+    const std::uint32_t fallback = SwapColor(CI.FallbackColor);
+    for (int row = 0; row < area.h; ++row) {
+        const int maskRow = area.sy + row + maskOffset;
+        if (maskRow < 0 || maskRow >= Src->Height())
+            continue;
+        const std::uint8_t* s = At(Src, area.sx, area.sy + row);
+        const std::uint8_t* m = At(Src, area.sx, maskRow);
+        std::uint8_t* d = At(Dst, area.dx, area.dy + row);
+        for (int col = 0; col < area.w; ++col, s += 4, m += 4, d += 4) {
+            if (Value(s) == kKeyPixel) {
+                if (!UpdateTrans)
+                    continue;
+                if (!CI.Ready) {
+                    scan::Store(d, fallback);
+                    continue;
+                }
+                if (!useBackground)
+                    continue;
+                const int bx = CI.X + area.dx + col, by = CI.Y + area.dy + row;
+                if (by < 0 || bx >= background.Width())
+                    break;
+                if (by >= background.Height() || bx < 0)
+                    continue;
+                const std::uint8_t* b = background.PixelAddress(bx, by);
+                d[0] = b[0], d[1] = b[1], d[2] = b[2], d[3] = 255;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                d[c] = MixByte(s[c], d[c], m[c]);
+            if (CI.Ready)
+                d[3] = 255;
+        }
+    }
+}
+
+// ---- Shadows ----
+
+namespace {
+
+// Copies a w x h area between device contexts.
+void BlitArea(win::HDC dst, int dx, int dy, int w, int h, win::HDC src, int sx, int sy) {
+    win::BitBlt(dst, dx, dy, w, h, src, sx, sy, win::SRCCOPY);
+}
+
+inline fw::TColor Grey(int g) {
+    const auto v = static_cast<fw::TColor>(std::clamp(g, 0, 255));
+    return v | (v << 8) | (v << 16);
+}
+
+}  // namespace
+
+void FadeRect(fw::TCanvas* Canvas, const win::RECT& SrcRect, win::HDC DstDC, win::POINT DstPoint, int Transparency,
+              fw::TColor Color, int Blur, TsShadowingShape Shape, int Radius) {
+    if (Canvas == nullptr)
+        return;
+    const int W = SrcRect.right - SrcRect.left, H = SrcRect.bottom - SrcRect.top;
+    if (W <= 0 || H <= 0)
+        return;
+    win::HDC srcDC = Canvas->Handle();
+    const int savedSrc = win::SaveDC(srcDC);
+    const int savedDst = win::SaveDC(DstDC);
+    if (Transparency == 0) {
+        FillDC(DstDC, win::RECT{DstPoint.x, DstPoint.y, DstPoint.x + W, DstPoint.y + H}, Color);
+    } else if (Transparency == 100) {
+        BlitArea(DstDC, DstPoint.x, DstPoint.y, W, H, srcDC, SrcRect.left, SrcRect.top);
+    } else {
+        std::unique_ptr<fw::TBitmap> b(CreateBmp32(W, H));
+        std::unique_ptr<fw::TBitmap> m(CreateBmp32(W, H));
+        BlitArea(b->Canvas()->Handle(), 0, 0, W, H, srcDC, SrcRect.left, SrcRect.top);
+        Blur = std::min({W / 2, H / 2, Blur});
+        const int base = Transparency * 255 / 100;
+        const double step = (255 - base) / static_cast<double>(Blur + 1);
+        fw::TCanvas* mc = m->Canvas();
+        mc->Brush()->SetStyle(fw::bsSolid);
+        mc->Pen()->SetStyle(fw::psClear);
+        for (int i = 0; i <= Blur; ++i) {
+            mc->Brush()->SetColor(Grey(static_cast<int>(std::nearbyint(step * (Blur - i))) + base));
+            if (Shape == ssEllipse)
+                mc->Ellipse(i, i, W - i, H - i);
+            else
+                mc->RoundRect(i, i, W - i + 1, H - i + 1, Radius + Blur, Radius + Blur);
+        }
+        BlendBmpByMask(b.get(), m.get(), TsColor::FromC(fw::ColorToRGB(Color)));
+        BlitArea(DstDC, DstPoint.x, DstPoint.y, W, H, b->Canvas()->Handle(), 0, 0);
+    }
+    win::RestoreDC(DstDC, savedDst);
+    win::RestoreDC(srcDC, savedSrc);
+}
+
+void FadeBmp(fw::TBitmap* Bitmap, const win::RECT& R, int Transparency, TsColor Color, int Blur, int Radius) {
+    if (Bitmap == nullptr)
+        return;
+    const int W = R.right - R.left, H = R.bottom - R.top;
+    if (W <= 0 || H <= 0)
+        return;
+    std::unique_ptr<fw::TBitmap> b(CreateBmp32(W, H));
+    std::unique_ptr<fw::TBitmap> m(CreateBmp32(W, H));
+    BlitArea(b->Canvas()->Handle(), 0, 0, W, H, Bitmap->Canvas()->Handle(), R.left, R.top);
+    Blur = std::min({W / 2, H / 2, Blur});
+    Radius = std::min({W / 2, H / 2, Radius});
+    const int base = Transparency * 255 / 100;
+    const double step = (255 - base) / static_cast<double>(Blur + 1);
+    fw::TCanvas* mc = m->Canvas();
+    mc->Brush()->SetStyle(fw::bsSolid);
+    mc->Brush()->SetColor(Grey(255));
+    mc->FillRect(win::RECT{0, 0, W, H});
+    mc->Pen()->SetStyle(fw::psClear);
+    for (int i = 0; i <= Blur; ++i) {
+        mc->RoundRect(i, i, W - i, H - i, Radius, Radius);
+        mc->Brush()->SetColor(Grey(static_cast<int>(std::nearbyint((Blur - i) * step)) + base));
+    }
+    mc->RoundRect(Blur, Blur, W - Blur, H - Blur, Blur, Blur);
+    BlendBmpByMask(b.get(), m.get(), Color);
+    BlitArea(Bitmap->Canvas()->Handle(), R.left, R.top, W, H, b->Canvas()->Handle(), 0, 0);
+}
+
+// ---- Mixing ----
+
+void BlendBmpByMask(fw::TBitmap* Bitmap, fw::TBitmap* Mask, TsColor Color) {
+    if (!Is32(Bitmap) || !Is32(Mask) || Bitmap->Width() != Mask->Width() || Bitmap->Height() != Mask->Height())
+        return;
+    const int colour[3] = {Color.B, Color.G, Color.R};
+    for (int y = 0; y < Bitmap->Height(); ++y) {
+        std::uint8_t* p = At(Bitmap, 0, y);
+        const std::uint8_t* m = At(Mask, 0, y);
+        for (int x = 0; x < Bitmap->Width(); ++x, p += 4, m += 4)
+            for (int c = 0; c < 3; ++c)
+                p[c] = MixByte(colour[c], p[c], m[c]);
+    }
+}
+
+void BlendTransRectangle(fw::TBitmap* Dst, int X, int Y, fw::TBitmap* Src, const win::RECT& R, double Blend,
+                         std::uint32_t TransColor) {
+    if (!Is32(Dst) || !Is32(Src))
+        return;
+    ForKeyedArea(Dst, Src, ClipKeyedArea(Src, X, Y, R), [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
+        if (Value(s) == TransColor)
+            return;
+        for (int c = 0; c < 3; ++c)
+            d[c] = Byte(s[c] - (s[c] - d[c]) * Blend);
+    });
+}
+
+void BlendTransBitmap(fw::TBitmap* Bitmap, double Blend, TsColor Color) {
+    if (!Is32(Bitmap))
+        return;
+    const int colour[3] = {Color.B, Color.G, Color.R};
+    for (int y = 0; y < Bitmap->Height(); ++y) {
+        std::uint8_t* p = At(Bitmap, 0, y);
+        for (int x = 0; x < Bitmap->Width(); ++x, p += 4) {
+            if (Value(p) == kKeyPixel)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = Byte((p[c] - colour[c]) * Blend + colour[c]);
+        }
+    }
+}
+
+void SumBitmaps(fw::TBitmap* Dst, fw::TBitmap* Src, TsColor Weight) {
+    if (!Is32(Dst) || !Is32(Src) || Dst->Width() != Src->Width() || Dst->Height() != Src->Height())
+        return;
+    TmvFastSum32 sum;
+    if (!sum.Attach(Src, Dst))
+        return;
+    sum.Weight = Weight.R;
+    sum.BlendBitmaps();
+}
+
+void SumBmpRect(fw::TBitmap* Dst, fw::TBitmap* Src, std::uint8_t Weight, const win::RECT& SrcRect,
+                win::POINT DstPoint) {
+    if (!Is32(Dst) || !Is32(Src))
+        return;
+    win::RECT r = SrcRect;
+    int x = DstPoint.x, y = DstPoint.y;
+    if (x < 0) r.left -= x, x = 0;
+    if (y < 0) r.top -= y, y = 0;
+    if (r.left < 0) x -= r.left, r.left = 0;
+    if (r.top < 0) y -= r.top, r.top = 0;
+    const int w = std::min<int>({r.right, Src->Width()}) - r.left;
+    const int h = std::min<int>({r.bottom, Src->Height()}) - r.top;
+    const int cw = std::min(w, Dst->Width() - x), ch = std::min(h, Dst->Height() - y);
+    if (cw <= 0 || ch <= 0 || r.left >= Src->Width() || r.top >= Src->Height())
+        return;
+    TmvFastSum32 sum;
+    if (!sum.Attach(Src, Dst))
+        return;
+    sum.Weight = Weight;
+    sum.SrcRect = win::RECT{r.left, r.top, r.left + cw, r.top + ch};
+    sum.DestRect = win::RECT{x, y, x + cw, y + ch};
+    sum.BlendBitmapsRect();
+}
+
+void SumBitmapsByMask(fw::TBitmap* Output, fw::TBitmap* Source1, fw::TBitmap* Source2, fw::TBitmap* Mask,
+                      std::uint16_t Weight) {
+    if (!Is32(Output) || !Is32(Source1) || !Is32(Source2))
+        return;
+    const int w = Source1->Width(), h = Source1->Height();
+    auto sameSize = [&](fw::TBitmap* b) { return b->Width() == w && b->Height() == h; };
+    if (!sameSize(Source2) || !sameSize(Output) || (Mask != nullptr && (!Is32(Mask) || !sameSize(Mask))))
+        return;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* o = At(Output, 0, y);
+        const std::uint8_t* s1 = At(Source1, 0, y);
+        const std::uint8_t* s2 = At(Source2, 0, y);
+        const std::uint8_t* m = Mask != nullptr ? At(Mask, 0, y) : nullptr;
+        for (int x = 0; x < w; ++x, o += 4, s1 += 4, s2 += 4) {
+            for (int c = 0; c < 3; ++c)
+                o[c] = MixByte(s2[c], s1[c], m != nullptr ? m[c] : Weight);
+            if (m != nullptr)
+                m += 4;
+        }
+    }
+}
+
+namespace {
+
+// R limited to the area common to all the given bitmaps; false when nothing is left.
+bool ClipToAll(win::RECT& r, std::initializer_list<fw::TBitmap*> bitmaps) {
+    r.left = std::max<int>(r.left, 0);
+    r.top = std::max<int>(r.top, 0);
+    for (fw::TBitmap* b : bitmaps) {
+        r.right = std::min<int>(r.right, b->Width());
+        r.bottom = std::min<int>(r.bottom, b->Height());
+    }
+    return r.left < r.right && r.top < r.bottom;
+}
+
+// Calls f(first, second, mask) with the pixel addresses of every pixel of R (same coordinates in all
+// three bitmaps), unless First is smaller than R's size; R is limited to the bitmaps.
+template <class F>
+void ForMaskedRect(fw::TBitmap* First, fw::TBitmap* Second, fw::TBitmap* Mask, const win::RECT& R, F&& f) {
+    if (!Is32(First) || !Is32(Second) || !Is32(Mask))
+        return;
+    if (First->Width() < R.right - R.left || First->Height() < R.bottom - R.top)
+        return;
+    win::RECT r = R;
+    if (!ClipToAll(r, {First, Second, Mask}))
+        return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* p = At(First, r.left, y);
+        const std::uint8_t* s = At(Second, r.left, y);
+        const std::uint8_t* m = At(Mask, r.left, y);
+        for (int x = r.left; x < r.right; ++x, p += 4, s += 4, m += 4)
+            f(p, s, m);
+    }
+}
+
+}  // namespace
+
+void SumByMask(fw::TBitmap* Bitmap1, fw::TBitmap* Bitmap2, fw::TBitmap* Mask, const win::RECT& R) {
+    ForMaskedRect(Bitmap1, Bitmap2, Mask, R, [](std::uint8_t* p, const std::uint8_t* s, const std::uint8_t* m) {
+        for (int c = 0; c < 3; ++c)
+            p[c] = MixByte(s[c], p[c], m[c]);
+    });
+}
+
+void SumByMaskWith32(fw::TBitmap* Dst, fw::TBitmap* Src, fw::TBitmap* Mask, const win::RECT& R) {
+    ForMaskedRect(Dst, Src, Mask, R, [](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* m) {
+        const int mask = m[2];
+        if (mask == 255)
+            return;
+        const int a = mask == 0 ? s[3] : ((255 - mask) * s[3]) >> 8;
+        for (int c = 0; c < 3; ++c)
+            d[c] = MixByte(d[c], s[c], a);
+    });
+}
+
+// ---- Keyed copies ----
+
+void CopyTransBitmaps(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, TsColor TransColor) {
+    if (!Is32(Dst) || Src == nullptr)
+        return;
+    const bool source32 = Src->PixelFormat() == fw::pf32bit;
+    if (!source32)
+        Src->SetPixelFormat(fw::pf24bit);
+    const std::uint32_t key = source32 ? SwapColor(TransColor.C()) : (TransColor.C() & 0x00FFFFFFu);
+    const int x0 = std::max(0, -X), y0 = std::max(0, -Y);
+    const int x1 = std::min(Src->Width(), Dst->Width() - X), y1 = std::min(Src->Height(), Dst->Height() - Y);
+    for (int y = y0; y < y1; ++y) {
+        const auto* line = static_cast<const std::uint8_t*>(Src->ScanLine(y));
+        std::uint8_t* d = At(Dst, X + x0, Y + y);
+        for (int x = x0; x < x1; ++x, d += 4) {
+            if (source32) {
+                const std::uint32_t v = Value(line + 4 * x);
+                if (v != key)
+                    scan::Store(d, v | 0xFF000000u);
+            } else {
+                const std::uint8_t* s = line + 3 * x;
+                const std::uint32_t v = s[0] + s[1] * 256u + s[2] * 65536u;
+                if (v != key)
+                    scan::Store(d, v | 0xFF000000u);
+            }
+        }
+    }
+}
+
+void CopyTransRect(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R, fw::TColor TransColor,
+                   const TCacheInfo& CI, bool UpdateTrans) {
+    if (!Is32(Dst) || !Is32(Src))
+        return;
+    const std::uint32_t key = SwapColor(TransColor);
+    const KeyedArea area = ClipKeyedArea(Src, X, Y, R);
+    if (UpdateTrans && CI.Ready && CI.Bmp != nullptr) {
+        const bool intoCache = Dst == CI.Bmp;
+        int endedRow = -1;
+        ForKeyedArea(Dst, Src, area, [&](const std::uint8_t* s, std::uint8_t* d, int x, int y) {
+            if (y == endedRow)
+                return;
+            const std::uint32_t v = Value(s);
+            if (v != key) {
+                scan::Store(d, v | 0xFF000000u);
+                return;
+            }
+            if (intoCache)
+                return;
+            std::uint8_t rgb[3];
+            const Background b = BackgroundAt(CI, x, y, rgb);
+            if (b == Background::EndRow)
+                endedRow = y;
+            else if (b == Background::Found)
+                d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2], d[3] = 255;
+        });
+    } else if (CI.Ready) {
+        ForKeyedArea(Dst, Src, area, [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
+            if (Value(s) != key)
+                std::memcpy(d, s, 4);
+        });
+    } else {
+        const std::uint32_t fallback = SwapColor(CI.FallbackColor) | 0xFF000000u;
+        ForKeyedArea(Dst, Src, area, [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
+            if (Value(s) != key)
+                std::memcpy(d, s, 4);
+            else
+                scan::Store(d, fallback);
+        });
+    }
+}
+
+void CopyTransRectA(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R, fw::TColor TransColor,
+                    const TCacheInfo&) {
+    if (!Is32(Dst) || !Is32(Src))
+        return;
+    const std::uint32_t key = SwapColor(TransColor) & 0x00FFFFFFu;
+    ForKeyedArea(Dst, Src, ClipKeyedArea(Src, X, Y, R), [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
+        if (Value(s) != key)
+            std::memcpy(d, s, 4);
+    });
+}
+
+fw::TBitmap* MakeRotated90(fw::TBitmap*& Bmp, bool Clockwise, bool FreeSource) {
+    fw::TBitmap* result = nullptr;
+    if (Is32(Bmp)) {
+        const int W = Bmp->Width(), H = Bmp->Height();
+        result = CreateBmp32(H, W);
+        if (W >= 2 && H >= 2) {
+            for (int y = 0; y < H; ++y) {
+                const std::uint8_t* s = At(Bmp, 0, y);
+                for (int x = 0; x < W; ++x, s += 4) {
+                    if (Clockwise)
+                        std::memcpy(At(result, H - 1 - y, x), s, 4);
+                    else
+                        std::memcpy(At(result, y, W - 1 - x), s, 4);
+                }
+            }
+        }
+    }
+    if (FreeSource) {
+        delete Bmp;
+        Bmp = nullptr;
+    }
+    return result;
 }
 
 }  // namespace skin

@@ -30,6 +30,16 @@ inline void Set(fw::TBitmap* b, int x, int y, std::uint32_t v) {
     std::memcpy(static_cast<std::uint8_t*>(b->ScanLine(y)) + 4 * x, &v, 4);
 }
 
+// A bitmap whose pixel (x, y) has the value y * 16 + x in its low bytes and the given alpha, so a
+// pixel read back tells where it came from.
+inline std::unique_ptr<fw::TBitmap> Positions(int w, int h, std::uint8_t alpha) {
+    auto b = Bitmap32(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            Set(b.get(), x, y, static_cast<std::uint32_t>(alpha) << 24 | static_cast<std::uint32_t>(y * 16 + x));
+    return b;
+}
+
 inline std::uint32_t Channel(std::uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
 
 // ((s - d) * w + d * 256) shr 8, written out independently of the code under test.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/core/consts.h"
+#include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fast32.h"
 #include "skin/graphics/fills.h"
@@ -152,15 +153,8 @@ TEST(Blending, AlphaCopyClipsNegativeStartsAndBothBitmaps) {
 }
 
 TEST(Blending, ReadyCacheSkipsOrReplacesTheKeyColour) {
-    auto cache = Bitmap32(6, 6, 0);
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x)
-            Set(cache.get(), x, y, 0xFF000000u | static_cast<std::uint32_t>(y * 16 + x));
-    TCacheInfo ci;
-    ci.Bmp = cache.get();
-    ci.X = 1;
-    ci.Y = 2;
-    ci.Ready = true;
+    auto cache = gfxtest::Positions(6, 6, 0xFF);
+    const TCacheInfo ci = MakeCacheInfo(cache.get(), 1, 2);
     auto src = Bitmap32(2, 2, 0x00FF00FF);
     Set(src.get(), 1, 1, 0x80204060);
     for (bool fromBackground : {false, true}) {
