@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,14 @@
 namespace apptest {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A float as a master reads it: two input registers, the low 16-bit word first.
+inline float FloatAt(const std::uint16_t* regs) {
+    const std::uint32_t bits = static_cast<std::uint32_t>(regs[0]) | (static_cast<std::uint32_t>(regs[1]) << 16);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
 
 // Bit-by-bit CRC-16/MODBUS, written independently of the engine's table-driven one.
 inline std::uint16_t BitwiseCrc(const Bytes& data) {

@@ -125,7 +125,7 @@ protected:
     }
 
     static float FloatAt(const std::vector<std::uint16_t>& regs, std::size_t i) {
-        return std::bit_cast<float>(static_cast<std::uint32_t>(regs[i] | regs[i + 1] << 16));
+        return apptest::FloatAt(&regs[i]);
     }
 
     PtyPair engineEnd;

@@ -35,12 +35,7 @@ fw::TTreeNode* Child(fw::TTreeNode* parent, const std::string& text) {
     return nullptr;
 }
 
-float FloatAt(const std::uint16_t* regs) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(regs[0]) | (static_cast<std::uint32_t>(regs[1]) << 16);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+using apptest::FloatAt;
 
 class AppliedValues : public ::testing::Test {
 protected:

@@ -42,13 +42,7 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-float FloatAt(const std::uint16_t* regs) {
-    // Two registers, the low 16-bit word first.
-    const std::uint32_t bits = static_cast<std::uint32_t>(regs[0]) | (static_cast<std::uint32_t>(regs[1]) << 16);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+using apptest::FloatAt;
 
 class ProgramTest : public ::testing::Test {
 protected:
