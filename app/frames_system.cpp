@@ -42,7 +42,7 @@ TFrameSyst::TFrameSyst(fw::TComponent* owner) : fw::TFrame(owner) {
 }
 
 void TFrameSyst::Fill() {
-    // 1. The ports the registry lists whose names begin with "COM".
+    // 1. The ports the registry lists: on-board ones named "COM<n>", adapters by their device path.
     ComboBox1->Items()->Clear();
     int found = -1;
     {
@@ -53,7 +53,7 @@ void TFrameSyst::Fill() {
             reg.GetValueNames(&names);
             for (int i = 0; i < names.Count(); ++i) {
                 const std::string port = reg.ReadString(names[i]);
-                if (port.rfind("COM", 0) != 0) continue;
+                if (port.rfind("COM", 0) != 0 && port.rfind("/dev/", 0) != 0) continue;
                 const int at = ComboBox1->Items()->Add(port);
                 if (port == PortName && found < 0) found = at;
             }

@@ -40,16 +40,18 @@ protected:
 TEST_F(SystemFrameTest, PortListComesFromTheSerialDevices) {
     Tty("ttyS0");
     Tty("ttyS2");
-    Tty("ttyUSB0");  // listed under its device path, not as a COM port
+    Tty("ttyUSB0");  // an adapter: listed under its device path
     app::PortName = "COM3";
     auto* f = ShowSyst();
-    ASSERT_EQ(f->ComboBox1->Items()->Count(), 2);
-    EXPECT_EQ(f->ComboBox1->Items()->Get(0), "COM1");
-    EXPECT_EQ(f->ComboBox1->Items()->Get(1), "COM3");
+    fw::TStrings* items = f->ComboBox1->Items();
+    ASSERT_EQ(items->Count(), 3);
+    EXPECT_EQ(items->Get(0), "COM1");
+    EXPECT_EQ(items->Get(1), "COM3");
+    EXPECT_EQ(items->Get(2), "/dev/ttyUSB0");
     EXPECT_EQ(f->ComboBox1->ItemIndex(), 1);
-    f->ComboBox1->SetItemIndex(0);
+    f->ComboBox1->SetItemIndex(2);
     f->BitBtn1Click(f->BitBtn1);
-    EXPECT_EQ(app::PortName, "COM1");
+    EXPECT_EQ(app::PortName, "/dev/ttyUSB0");
 }
 
 TEST_F(SystemFrameTest, UnlistedPortIsShownAndKept) {
