@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -184,13 +185,19 @@ void TForm1::FormClose(fw::TObject*, fw::TCloseAction&) {
 void TForm1::CheckBox1Click(fw::TObject*) { logSwitch_->Clicked(CheckBox1->Checked()); }
 
 // A window made smaller than the frame panel's height: the frame panel shrinks down to what leaves
-// the log its least height, so the frame inside it scrolls instead of being cut off below.
+// the log its least height, so the frame inside it scrolls instead of being cut off below. Made
+// larger again, the window gives the frame panel back the height it had before.
 void TForm1::Panel3Resize(fw::TObject*) {
     if (!Panel5->Visible() || Panel4->Align() != fw::alTop) return;
+    // A height this handler did not set (the settings, the splitter, the log switch) is the operator's.
+    if (Panel4->Height() != squeezedTo_) framePanelHeight_ = Panel4->Height();
     win::RECT inside = Panel3->ClientRect();
     Panel3->AdjustClientRect(inside);
     const int room = (inside.bottom - inside.top) - Splitter2->Height() - kMinLogPanelHeight;
-    if (room > 0 && Panel4->Height() > room) Panel4->SetHeight(room);
+    if (room <= 0) return;
+    const int height = std::min(framePanelHeight_, room);
+    squeezedTo_ = height < framePanelHeight_ ? height : -1;
+    if (Panel4->Height() != height) Panel4->SetHeight(height);
 }
 
 void TForm1::Shape1MouseDown(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int) {

@@ -141,6 +141,10 @@ private:
     int frameRecord_ = kNoRecord;
     int frameSensor_ = kNoRecord;
     EngineLinks oldLinks_;
+    // The frame panel's height as the operator left it, and the height a small window squeezed it
+    // to (-1 while it is not squeezed).
+    int framePanelHeight_ = -1;
+    int squeezedTo_ = -1;
 };
 
 // The least height the log panel keeps while it is shown and the window shrinks; the frame panel

@@ -1211,6 +1211,10 @@ void TWinControl::RemoveControl(TControl* control) {
     } else if (HandleAllocated() && !HasState(csDestroying)) {
         control->Invalidate();
     }
+    // A windowed control being destroyed comes here from the base destructor, where it no longer
+    // casts to a windowed control: its tab-order entry goes by its address.
+    tabList_.erase(std::remove_if(tabList_.begin(), tabList_.end(), [control](TWinControl* w) { return static_cast<TControl*>(w) == control; }),
+                   tabList_.end());
     it = std::find(controls_.begin(), controls_.end(), control);
     if (it != controls_.end()) controls_.erase(it);
     control->parent_ = nullptr;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "framework/vcl/stdctrls.h"
 #include "platform/controls/dialog.h"
 
 namespace fw {
@@ -11,34 +12,6 @@ namespace fw {
 using namespace win;
 
 namespace {
-
-std::string EncodeUtf8(unsigned cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
-void DropLastCodePoint(std::string& s) {
-    while (!s.empty()) {
-        unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
 
 // ---- The dialogs' own small controls -------------------------------------------------------------------
 
@@ -119,62 +92,16 @@ protected:
     }
 };
 
-class TDlgEdit : public TCustomControl {
-    FW_CLASS(TDlgEdit, TCustomControl)
+// The name and prompt fields: the platform's edit, so they have a caret, a selection, the clipboard
+// and the editing keys; the whole text is selected on entry, so typing replaces a suggested name.
+class TDlgEdit : public TEdit {
+    FW_CLASS(TDlgEdit, TEdit)
 public:
-    explicit TDlgEdit(TComponent* owner) : TCustomControl(owner) {
-        tabStop_ = true;
-        color_ = clWindow;
-        parentColor_ = false;
-        height_ = 21;
-    }
-    std::string Value;
-    TNotifyEvent OnChange;
-
+    explicit TDlgEdit(TComponent* owner) : TEdit(owner) {}
+    std::string Value() const { return Text(); }
     void SetValue(const std::string& v) {
-        Value = v;
-        Invalidate();
-        OnChange(this);
-    }
-
-    void Dispatch(TMessage& m) override {
-        switch (m.Msg) {
-            case WM_GETDLGCODE: m.Result = DLGC_WANTCHARS | DLGC_WANTARROWS; return;
-            case WM_CHAR: {
-                if (DoKeyPressMsg(m)) return;
-                unsigned cp = static_cast<unsigned>(m.WParam);
-                if (cp == VK_BACK) {
-                    DropLastCodePoint(Value);
-                } else if (cp >= 32 && cp != 127) {
-                    Value += EncodeUtf8(cp);
-                } else {
-                    return;
-                }
-                Invalidate();
-                OnChange(this);
-                m.Result = 0;
-                return;
-            }
-            case CM_ENTER:
-            case CM_EXIT:
-                Invalidate();
-                break;
-            default: break;
-        }
-        TCustomControl::Dispatch(m);
-    }
-
-protected:
-    void Paint() override {
-        RECT r = ClientRect();
-        Canvas()->Brush()->SetColor(clWindow);
-        Canvas()->FillRect(r);
-        DrawEdge(Canvas()->Handle(), &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-        Canvas()->RequireHandle();
-        SetBkMode(Canvas()->Handle(), TRANSPARENT);
-        RECT t = r;
-        t.left += 2;
-        DrawText(Canvas()->Handle(), Value.c_str(), static_cast<int>(Value.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SetText(v);
+        if (Focused()) SelectAll();
     }
 };
 
@@ -282,7 +209,17 @@ protected:
             RECT tr = row;
             tr.left += 2;
             const std::string& s = Items[static_cast<std::size_t>(i)];
+            SetBkMode(dc, TRANSPARENT);  // the highlight brush above leaves the device context opaque
             DrawText(dc, s.c_str(), static_cast<int>(s.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        // The focus shows on the chosen row, or on the first shown row while none is chosen.
+        if (Focused() && !Items.empty()) {
+            int focusRow = ItemIndex >= top_ ? ItemIndex : top_;
+            int y = 2 + (focusRow - top_) * kRow;
+            if (y < r.bottom) {
+                RECT fr{2, y, r.right - 2, y + kRow};
+                DrawFocusRect(dc, &fr);
+            }
         }
         RECT e = r;
         DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
@@ -432,7 +369,7 @@ private:
     }
 
     void OkClick(TObject*) {
-        std::string name = Trim(name_->Value);
+        std::string name = Trim(name_->Value());
         if (name.empty()) {
             MessageBeep(0);
             return;
@@ -527,7 +464,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     form->SetName("InputQueryForm");
     Make<TDlgLabel>(form.get(), "Prompt", 8, 8, 304, 18, prompt);
     auto* edit = Make<TDlgEdit>(form.get(), "Edit", 8, 30, 304, 21);
-    edit->Value = value;
+    edit->SetValue(value);
     auto* ok = Make<TDlgButton>(form.get(), "OKButton", 156, 62, 75, 25, "OK");
     auto* cancel = Make<TDlgButton>(form.get(), "CancelButton", 237, 62, 75, 25, "Cancel");
     ok->Default = true;
@@ -536,7 +473,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     cancel->ModalResult = mrCancel;
     form->SetActiveControl(edit);
     if (form->ShowModal() != mrOk) return false;
-    value = edit->Value;
+    value = edit->Value();
     return true;
 }
 

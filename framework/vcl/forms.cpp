@@ -912,6 +912,7 @@ void TCustomForm::Dispatch(TMessage& m) {
             m.Result = 0;
             return;
         case WM_NCPAINT:
+        case WM_NCACTIVATE:  // repaints the frame, the bar's strip included
             TScrollingWinControl::Dispatch(m);
             if (menu_ && handle_) {
                 HDC dc = GetWindowDC(handle_);

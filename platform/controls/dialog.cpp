@@ -231,7 +231,29 @@ LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(h, msg, wp, lp);
 }
 
-void LayoutBox(BoxState& b, int* width, int* height) {
+// The client width a box needs for its whole caption beside the system menu and the close button,
+// at most three quarters of the screen.
+int CaptionRoom(const std::string& caption) {
+    if (caption.empty()) return 0;
+    NONCLIENTMETRICS ncm;
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    HFONT font = CreateFontIndirect(&ncm.lfCaptionFont);
+    HDC dc = GetDC(nullptr);
+    if (!dc) {
+        if (font) DeleteObject(font);
+        return 0;
+    }
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    RECT r{0, 0, 0, 0};
+    DrawText(dc, caption.c_str(), static_cast<int>(caption.size()), &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (font) DeleteObject(font);
+    int room = (r.right - r.left) + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CXSIZE) + 12;
+    return std::min(room, GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
+}
+
+void LayoutBox(BoxState& b, const std::string& caption, int* width, int* height) {
     static const struct {
         UINT type;
         std::vector<std::pair<int, const char*>> buttons;
@@ -271,7 +293,7 @@ void LayoutBox(BoxState& b, int* width, int* height) {
     int n = static_cast<int>(b.buttons.size());
     int buttonsWidth = n * kButtonWidth + (n - 1) * kGap;
     int w = std::max(textLeft + tw + kMargin, buttonsWidth + 2 * kMargin);
-    w = std::max(w, 160);
+    w = std::max({w, 160, CaptionRoom(caption)});
     int by = contentBottom + kMargin + 4;
     int bx = (w - buttonsWidth) / 2;
     for (auto& btn : b.buttons) {
@@ -478,7 +500,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     b.text = text ? text : "";
     b.type = type;
     int w = 0, h = 0;
-    LayoutBox(b, &w, &h);
+    LayoutBox(b, caption ? caption : "Error", &w, &h);
     RECT frame{0, 0, w, h};
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;

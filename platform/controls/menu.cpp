@@ -329,18 +329,50 @@ void OpenSubOf(Tracker& t, std::size_t levelIndex, bool selectFirst) {
     OpenPopup(t, it.sub, POINT{r.right, r.top - 2}, t.levels[levelIndex].sel, selectFirst);
 }
 
-// Bar geometry (screen coordinates).
+// The bar's items laid out in rows of a bar `width` pixels wide, relative to the bar's top-left
+// corner: an item that does not fit beside the ones before it starts the next row.
+std::vector<RECT> BarLayout(const Menu& m, int width) {
+    std::vector<RECT> r;
+    const int row = GetSystemMetrics(SM_CYMENU);
+    int x = 0, y = 0;
+    for (const auto& it : m.items) {
+        std::string a, b;
+        SplitText(it.text, a, b);
+        int w = (it.flags & MF_SEPARATOR) ? 4 : TextSize(a).cx + 2 * kBarPad;
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += row;
+        }
+        r.push_back(RECT{x, y, x + w, y + row});
+        x += w;
+    }
+    return r;
+}
+
+int BarHeight(const Menu& m, int width) {
+    const int row = GetSystemMetrics(SM_CYMENU);
+    auto rects = BarLayout(m, width);
+    return rects.empty() ? row : static_cast<int>(rects.back().bottom);
+}
+
+// Bar geometry (screen coordinates): the strip between the caption and the client area, as wide
+// as the window inside its frame.
 bool BarRect(HWND hwnd, RECT* out) {
     if (!GetMenu(hwnd)) return false;
     POINT origin{0, 0};
     ClientToScreen(hwnd, &origin);
-    RECT cr;
-    GetClientRect(hwnd, &cr);
-    int bottom = origin.y;
-    if (GetWindowLong(hwnd, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_CLIENTEDGE)) bottom -= 2;
-    int h = GetSystemMetrics(SM_CYMENU);
-    out->left = origin.x;
-    out->right = origin.x + cr.right;
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    int bottom = origin.y, left = origin.x;
+    if (GetWindowLong(hwnd, GWL_EXSTYLE) & static_cast<LONG>(WS_EX_CLIENTEDGE)) {
+        bottom -= 2;
+        left -= 2;
+    }
+    const int width = std::max(0, static_cast<int>(wr.right - wr.left) - 2 * (left - static_cast<int>(wr.left)));
+    Menu* m = FindMenu(GetMenu(hwnd));
+    int h = m ? BarHeight(*m, width) : GetSystemMetrics(SM_CYMENU);
+    out->left = left;
+    out->right = left + width;
     out->top = bottom - h;
     out->bottom = bottom;
     return true;
@@ -351,14 +383,8 @@ std::vector<RECT> BarItemRects(HWND hwnd, HMENU menu) {
     RECT bar;
     Menu* m = FindMenu(menu);
     if (!m || !BarRect(hwnd, &bar)) return r;
-    int x = bar.left;
-    for (auto& it : m->items) {
-        std::string a, b;
-        SplitText(it.text, a, b);
-        int w = (it.flags & MF_SEPARATOR) ? 4 : TextSize(a).cx + 2 * kBarPad;
-        r.push_back(RECT{x, bar.top, x + w, bar.bottom});
-        x += w;
-    }
+    r = BarLayout(*m, bar.right - bar.left);
+    for (RECT& x : r) OffsetRect(&x, bar.left, bar.top);
     return r;
 }
 
@@ -950,6 +976,10 @@ void InstallMenuBarHandler() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    SetMenuBarHeightHandler([](HWND h, int width) {
+        Menu* m = FindMenu(GetMenu(h));
+        return m ? BarHeight(*m, width) : GetSystemMetrics(SM_CYMENU);
+    });
     SetSystemMenuHandler([](HWND h, WPARAM cmd, LPARAM lp) {
         if (!GetMenu(h)) return;
         if ((cmd & 0xFFF0) == SC_MOUSEMENU) {

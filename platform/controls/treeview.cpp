@@ -11,6 +11,8 @@ namespace {
 
 using Id = std::uintptr_t;
 
+constexpr int kLineStep = 8;  // pixels one horizontal line step scrolls
+
 struct Node {
     Id parent = 0;
     std::vector<Id> children;
@@ -20,6 +22,7 @@ struct Node {
     UINT state = 0;
     int image = 0, selectedImage = 0;
     int childrenFlag = 0;  // cChildren: 1 shows a button without children, I_CHILDRENCALLBACK asks
+    int textWidth = -1;    // measured label text width in pixels, -1 until measured
 };
 
 struct TreeState {
@@ -27,7 +30,9 @@ struct TreeState {
     Id nextId = 1;
     Id selected = 0;
     Id dropHilite = 0;
-    int top = 0;  // first visible row
+    int top = 0;      // first visible row
+    int xOffset = 0;  // pixels scrolled to the left
+    bool updatingScroll = false;
     int indent = 19;
     int itemHeight = 16;
     bool customHeight = false;
@@ -93,25 +98,6 @@ int PageRows(HWND h, const TreeState& s) {
     return std::max(1, static_cast<int>(rc.bottom / std::max(1, s.itemHeight)));
 }
 
-void UpdateScroll(HWND h, TreeState& s) {
-    BuildRows(s);
-    int page = PageRows(h, s), n = static_cast<int>(s.rows.size());
-    s.top = std::clamp(s.top, 0, std::max(0, n - page));
-    if (Style(h) & TVS_NOSCROLL) return;
-    bool need = n > page;
-    bool has = (Style(h) & WS_VSCROLL) != 0;
-    if (need != has) ShowScrollBar(h, SB_VERT, need ? TRUE : FALSE);
-    if (need) {
-        SCROLLINFO si;
-        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        si.nMin = 0;
-        si.nMax = n - 1;
-        si.nPage = static_cast<UINT>(page);
-        si.nPos = s.top;
-        SetScrollInfo(h, SB_VERT, &si, TRUE);
-    }
-}
-
 void Changed(HWND h, TreeState& s) {
     s.rowsDirty = true;
     InvalidateRect(h, nullptr, TRUE);
@@ -135,16 +121,95 @@ std::string TextOf(HWND h, TreeState& s, Id id) {
 }
 
 int TextWidthOf(HWND h, TreeState& s, Id id) {
+    if (s.nodes.at(id).textWidth >= 0) return s.nodes.at(id).textWidth;
     HDC dc = GetDC(h);
     HGDIOBJ old = SelectObject(dc, s.font ? s.font : stdctl::DefaultFont());
     int w = stdctl::TextWidth(dc, TextOf(h, s, id));
     SelectObject(dc, old);
     ReleaseDC(h, dc);
+    auto it = s.nodes.find(id);
+    if (it != s.nodes.end()) it->second.textWidth = w;
     return w;
 }
 
-// Horizontal start of an item's label.
-int LabelX(HWND h, TreeState& s, int level) { return (level + RootIndent(h)) * s.indent + 3; }
+// Horizontal start of an item's label before scrolling.
+int LabelLeft(HWND h, const TreeState& s, int level) { return (level + RootIndent(h)) * s.indent + 3; }
+
+// Horizontal start of an item's label on screen.
+int LabelX(HWND h, const TreeState& s, int level) { return LabelLeft(h, s, level) - s.xOffset; }
+
+// Width of the widest shown row: the right end of its label, unscrolled.
+int ContentWidth(HWND h, TreeState& s) {
+    BuildRows(s);
+    HDC dc = nullptr;
+    HGDIOBJ old = nullptr;
+    int widest = 0;
+    for (std::size_t row = 0; row < s.rows.size(); ++row) {
+        Id id = s.rows[row];
+        if (s.nodes.at(id).textWidth < 0) {
+            if (!dc) {
+                dc = GetDC(h);
+                old = SelectObject(dc, s.font ? s.font : stdctl::DefaultFont());
+            }
+            std::string text = TextOf(h, s, id);
+            auto it = s.nodes.find(id);
+            if (it == s.nodes.end()) continue;
+            it->second.textWidth = stdctl::TextWidth(dc, text);
+        }
+        widest = std::max(widest, LabelLeft(h, s, s.levels[row]) + s.nodes.at(id).textWidth + 4);
+    }
+    if (dc) {
+        SelectObject(dc, old);
+        ReleaseDC(h, dc);
+    }
+    return widest;
+}
+
+int ClientWidth(HWND h) {
+    RECT rc;
+    GetClientRect(h, &rc);
+    return std::max(0, static_cast<int>(rc.right));
+}
+
+void UpdateScroll(HWND h, TreeState& s) {
+    if (s.updatingScroll) return;  // showing a bar resizes the client area and comes back here
+    s.updatingScroll = true;
+    BuildRows(s);
+    DWORD st = Style(h);
+    int n = static_cast<int>(s.rows.size());
+    bool horizontal = !(st & TVS_NOHSCROLL);
+    int content = horizontal ? ContentWidth(h, s) : 0;
+    if (!(st & TVS_NOSCROLL)) {
+        // Each bar narrows the room left for the other, so the second round settles what the first changed.
+        for (int round = 0; round < 2; ++round) {
+            bool needV = n > PageRows(h, s);
+            if (needV != ((Style(h) & WS_VSCROLL) != 0)) ShowScrollBar(h, SB_VERT, needV ? TRUE : FALSE);
+            bool needH = horizontal && content > ClientWidth(h);
+            if (needH != ((Style(h) & WS_HSCROLL) != 0)) ShowScrollBar(h, SB_HORZ, needH ? TRUE : FALSE);
+        }
+    }
+    int page = PageRows(h, s), width = ClientWidth(h);
+    s.top = std::clamp(s.top, 0, std::max(0, n - page));
+    s.xOffset = horizontal ? std::clamp(s.xOffset, 0, std::max(0, content - width)) : 0;
+    if (!(st & TVS_NOSCROLL)) {
+        SCROLLINFO si;
+        si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        si.nMin = 0;
+        if (Style(h) & WS_VSCROLL) {
+            si.nMax = n - 1;
+            si.nPage = static_cast<UINT>(page);
+            si.nPos = s.top;
+            SetScrollInfo(h, SB_VERT, &si, TRUE);
+        }
+        if (Style(h) & WS_HSCROLL) {
+            si.nMax = content - 1;
+            si.nPage = static_cast<UINT>(width);
+            si.nPos = s.xOffset;
+            SetScrollInfo(h, SB_HORZ, &si, TRUE);
+        }
+    }
+    s.updatingScroll = false;
+}
 
 RECT RowRect(HWND h, TreeState& s, int row) {
     RECT rc;
@@ -173,7 +238,7 @@ UINT HitTest(HWND h, TreeState& s, POINT p, Id* item) {
     if (row >= static_cast<int>(s.rows.size())) return TVHT_NOWHERE;
     *item = s.rows[static_cast<std::size_t>(row)];
     int level = s.levels[static_cast<std::size_t>(row)];
-    int buttonLeft = (level + RootIndent(h) - 1) * s.indent;
+    int buttonLeft = (level + RootIndent(h) - 1) * s.indent - s.xOffset;
     bool buttons = (Style(h) & TVS_HASBUTTONS) && (level > 0 || RootIndent(h));
     RECT lr = LabelRect(h, s, row);
     if (buttons && HasChildrenShown(s, *item) && p.x >= buttonLeft && p.x < buttonLeft + s.indent) return TVHT_ONITEMBUTTON;
@@ -259,10 +324,19 @@ void EnsureVisible(HWND h, TreeState& s, Id id, bool expandParents) {
     BuildRows(s);
     auto r = s.rowOf.find(id);
     if (r == s.rowOf.end()) return;
-    int page = PageRows(h, s), old = s.top;
+    int page = PageRows(h, s), old = s.top, oldX = s.xOffset;
     if (r->second < s.top) s.top = r->second;
     else if (r->second >= s.top + page) s.top = r->second - page + 1;
-    if (old != s.top) {
+    if (!(Style(h) & TVS_NOHSCROLL)) {
+        // The label comes into view horizontally too: its right end if it fits, its start always.
+        int left = LabelLeft(h, s, s.levels[static_cast<std::size_t>(r->second)]);
+        int right = left + TextWidthOf(h, s, id) + 4, width = ClientWidth(h);
+        if (!States().Find(h) || !s.nodes.count(id)) return;
+        if (right - s.xOffset > width) s.xOffset = right - width;
+        if (left - s.xOffset < 0 || left - s.xOffset >= width) s.xOffset = left;
+        s.xOffset = std::max(0, s.xOffset);
+    }
+    if (old != s.top || oldX != s.xOffset) {
         InvalidateRect(h, nullptr, TRUE);
         UpdateScroll(h, s);
     }
@@ -375,7 +449,7 @@ void Paint(HWND h, HDC dc) {
                 Id parent = s.nodes[a].parent;
                 const auto& sib = s.nodes[parent].children;
                 bool hasNext = !sib.empty() && sib.back() != a;
-                int x = (l + RootIndent(h) - 1) * s.indent + s.indent / 2;
+                int x = (l + RootIndent(h) - 1) * s.indent + s.indent / 2 - s.xOffset;
                 if (l + RootIndent(h) - 1 >= 0) {
                     if (l == level) {
                         bool first = parent == 0 && !sib.empty() && sib.front() == a;
@@ -389,7 +463,7 @@ void Paint(HWND h, HDC dc) {
             }
         }
         if ((st & TVS_HASBUTTONS) && col >= 0 && HasChildrenShown(s, id)) {
-            int cx = col * s.indent + s.indent / 2;
+            int cx = col * s.indent + s.indent / 2 - s.xOffset;
             RECT b{cx - 4, mid - 4, cx + 5, mid + 5};
             FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
             FrameRect(dc, &b, GetSysColorBrush(COLOR_3DSHADOW));
@@ -533,6 +607,8 @@ LRESULT InsertItem(HWND h, TreeState& s, const TVINSERTSTRUCT* ins) {
     return reinterpret_cast<LRESULT>(HandleOf(id));
 }
 
+void ScrollXTo(HWND h, TreeState& s, int x);
+
 void KeyDown(HWND h, TreeState& s, WPARAM vk) {
     NMTVKEYDOWN kd;
     kd.wVKey = static_cast<WORD>(vk);
@@ -554,15 +630,22 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
         case VK_END: go(n - 1); break;
         case VK_PRIOR: go(row - page + 1); break;
         case VK_NEXT: go(row + page - 1); break;
+        // Left and right open, close and walk the tree; where the selection cannot move they scroll.
         case VK_LEFT:
-            if (!cur) break;
-            if ((s.nodes[cur].state & TVIS_EXPANDED) && !s.nodes[cur].children.empty()) Expand(h, s, cur, TVE_COLLAPSE);
-            else if (s.nodes[cur].parent) SelectItem(h, s, s.nodes[cur].parent, TVC_BYKEYBOARD);
+            if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && (s.nodes[cur].state & TVIS_EXPANDED) && !s.nodes[cur].children.empty())
+                Expand(h, s, cur, TVE_COLLAPSE);
+            else if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && s.nodes[cur].parent)
+                SelectItem(h, s, s.nodes[cur].parent, TVC_BYKEYBOARD);
+            else
+                ScrollXTo(h, s, s.xOffset - kLineStep);
             break;
         case VK_RIGHT:
-            if (!cur) break;
-            if (!(s.nodes[cur].state & TVIS_EXPANDED) && HasChildrenShown(s, cur)) Expand(h, s, cur, TVE_EXPAND);
-            else if (!s.nodes[cur].children.empty()) SelectItem(h, s, s.nodes[cur].children.front(), TVC_BYKEYBOARD);
+            if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && !(s.nodes[cur].state & TVIS_EXPANDED) && HasChildrenShown(s, cur))
+                Expand(h, s, cur, TVE_EXPAND);
+            else if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && !s.nodes[cur].children.empty())
+                SelectItem(h, s, s.nodes[cur].children.front(), TVC_BYKEYBOARD);
+            else
+                ScrollXTo(h, s, s.xOffset + kLineStep);
             break;
         case VK_ADD:
             if (cur) Expand(h, s, cur, TVE_EXPAND);
@@ -588,6 +671,42 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
             break;
         }
         default: break;
+    }
+}
+
+// The position a scroll bar request asks for, from the current one; the caller clamps it.
+int ScrollRequest(HWND h, int bar, WPARAM wp, int pos, int line, int page, int end) {
+    switch (LOWORD(static_cast<DWORD>(wp))) {
+        case SB_LINEUP: return pos - line;
+        case SB_LINEDOWN: return pos + line;
+        case SB_PAGEUP: return pos - page;
+        case SB_PAGEDOWN: return pos + page;
+        case SB_TOP: return 0;
+        case SB_BOTTOM: return end;
+        case SB_THUMBTRACK: {
+            SCROLLINFO si;
+            si.fMask = SIF_TRACKPOS;
+            GetScrollInfo(h, bar, &si);
+            return si.nTrackPos;
+        }
+        case SB_THUMBPOSITION: {
+            // The message carries 16 bits of the position; the bar itself has all of it once the
+            // thumb was dragged there.
+            int at = GetScrollPos(h, bar);
+            int sent = HIWORD(static_cast<DWORD>(wp));
+            return (at & 0xFFFF) == sent ? at : sent;
+        }
+        default: return pos;
+    }
+}
+
+void ScrollXTo(HWND h, TreeState& s, int x) {
+    if (Style(h) & TVS_NOHSCROLL) return;
+    int old = s.xOffset;
+    s.xOffset = std::clamp(x, 0, std::max(0, ContentWidth(h, s) - ClientWidth(h)));
+    if (old != s.xOffset) {
+        InvalidateRect(h, nullptr, TRUE);
+        UpdateScroll(h, s);
     }
 }
 
@@ -643,6 +762,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wp);
+            for (auto& entry : s.nodes) entry.second.textWidth = -1;
             if (!s.customHeight) s.itemHeight = std::max(16, stdctl::FontLineHeight(s.font) + 3);
             UpdateScroll(h, s);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
@@ -716,28 +836,13 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_MOUSEWHEEL: ScrollTo(h, s, s.top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3); return 0;
-        case WM_VSCROLL: {
-            int page = PageRows(h, s), t = s.top;
-            switch (LOWORD(static_cast<DWORD>(wp))) {
-                case SB_LINEUP: --t; break;
-                case SB_LINEDOWN: ++t; break;
-                case SB_PAGEUP: t -= page; break;
-                case SB_PAGEDOWN: t += page; break;
-                case SB_TOP: t = 0; break;
-                case SB_BOTTOM: t = static_cast<int>(s.rows.size()); break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: {
-                    SCROLLINFO si;
-                    si.fMask = SIF_TRACKPOS;
-                    GetScrollInfo(h, SB_VERT, &si);
-                    t = si.nTrackPos;
-                    break;
-                }
-                default: break;
-            }
-            ScrollTo(h, s, t);
+        case WM_VSCROLL:
+            BuildRows(s);
+            ScrollTo(h, s, ScrollRequest(h, SB_VERT, wp, s.top, 1, PageRows(h, s), static_cast<int>(s.rows.size())));
             return 0;
-        }
+        case WM_HSCROLL:
+            ScrollXTo(h, s, ScrollRequest(h, SB_HORZ, wp, s.xOffset, kLineStep, ClientWidth(h), ContentWidth(h, s)));
+            return 0;
         case TVM_INSERTITEM: return InsertItem(h, s, reinterpret_cast<const TVINSERTSTRUCT*>(lp));
         case TVM_DELETEITEM: {
             HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
@@ -769,6 +874,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVM_GETINDENT: return s.indent;
         case TVM_SETINDENT:
             s.indent = std::max(8, static_cast<int>(wp));
+            UpdateScroll(h, s);
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wp == 0 ? s.images : s.stateImages);
@@ -833,6 +939,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (it->mask & TVIF_TEXT) {
                 n->textCallback = it->pszText == LPSTR_TEXTCALLBACK;
                 n->text = (it->pszText && !n->textCallback) ? it->pszText : "";
+                n->textWidth = -1;
             }
             if (it->mask & TVIF_PARAM) n->param = it->lParam;
             if (it->mask & TVIF_STATE) {

@@ -205,7 +205,7 @@ void PaintDefaultFrame(Wnd* w, HDC dc) {
         r.top += ch;
     }
     if (HasMenuBar(w)) {
-        RECT mb{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYMENU)};
+        RECT mb{r.left, r.top, r.right, std::min(r.bottom, r.top + MenuBarHeight(w, r.right - r.left))};
         FillRect(dc, &mb, SysBrush(COLOR_MENU));
         r.top = mb.bottom;
     }
@@ -383,6 +383,8 @@ using namespace detail;
 
 void SetSystemMenuHandler(std::function<void(HWND, WPARAM, LPARAM)> handler) { MenuHandler() = std::move(handler); }
 
+void SetMenuBarHeightHandler(std::function<int(HWND, int)> handler) { MenuBarHeightHandler() = std::move(handler); }
+
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Wnd* w = FindAny(hwnd);
     if (!w) return 0;
@@ -467,6 +469,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 Send(hwnd, WM_SYSCOMMAND, (w->maximized() || w->minimized()) ? SC_RESTORE : SC_MAXIMIZE, lp);
             else if (ht == HTSYSMENU)
                 Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lp);
+            else if (ht == HTMENU)  // the second of two quick clicks on the bar is a click of its own
+                Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(ht), lp);
             else if (ht == HTVSCROLL || ht == HTHSCROLL)
                 TrackScrollBar(w, ht == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             return 0;

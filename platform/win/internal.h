@@ -145,6 +145,9 @@ bool HasCaption(const Wnd* w);
 // Border thickness of the default frame (x and y).
 SIZE FrameSize(const Wnd* w);
 bool HasMenuBar(const Wnd* w);
+// The height of a window's menu bar when the bar is `width` pixels wide.
+int MenuBarHeight(const Wnd* w, int width);
+std::function<int(HWND, int)>& MenuBarHeightHandler();
 // Rectangles of the system scroll bars in window coordinates (empty when not shown).
 RECT ScrollBarRect(const Wnd* w, int bar);
 RECT SizeBoxRect(const Wnd* w);

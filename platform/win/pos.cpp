@@ -35,13 +35,24 @@ int CaptionHeight(const Wnd* w) {
 
 bool HasMenuBar(const Wnd* w) { return !(w->style & WS_CHILD) && w->menu != nullptr; }
 
+std::function<int(HWND, int)>& MenuBarHeightHandler() {
+    static std::function<int(HWND, int)> h;
+    return h;
+}
+
+int MenuBarHeight(const Wnd* w, int width) {
+    const int row = GetSystemMetrics(SM_CYMENU);
+    if (!MenuBarHeightHandler()) return row;
+    return std::max(row, MenuBarHeightHandler()(w->handle, width));
+}
+
 RECT DefaultClientRect(const Wnd* w, const RECT& wr) {
     RECT r = wr;
     if (w->minimized()) return RECT{r.left, r.top, r.left, r.top};
     SIZE f = FrameSize(w);
     InflateRect(&r, -f.cx, -f.cy);
     r.top += CaptionHeight(w);
-    if (HasMenuBar(w)) r.top += GetSystemMetrics(SM_CYMENU);
+    if (HasMenuBar(w)) r.top = std::min(r.bottom, r.top + MenuBarHeight(w, r.right - r.left));
     if (w->exStyle & WS_EX_CLIENTEDGE) InflateRect(&r, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
     if (w->exStyle & WS_EX_STATICEDGE) InflateRect(&r, -GetSystemMetrics(SM_CXBORDER), -GetSystemMetrics(SM_CYBORDER));
     if (w->style & WS_VSCROLL) {
@@ -151,7 +162,7 @@ LRESULT DefaultHitTest(Wnd* w, POINT screen) {
         if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_TOOLWINDOW) && p.x < f.cx + ch) return HTSYSMENU;
         return HTCAPTION;
     }
-    if (HasMenuBar(w) && p.y >= f.cy + ch && p.y < f.cy + ch + GetSystemMetrics(SM_CYMENU)) return HTMENU;
+    if (HasMenuBar(w) && p.y >= f.cy + ch && p.y < f.cy + ch + MenuBarHeight(w, ww - 2 * f.cx)) return HTMENU;
     RECT v = ScrollBarRect(w, SB_VERT);
     if (PtInRect(&v, p)) return HTVSCROLL;
     RECT hs = ScrollBarRect(w, SB_HORZ);
@@ -789,6 +800,9 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
 BOOL DrawMenuBar(HWND hwnd) {
     Wnd* w = Find(hwnd);
     if (!w || !HasMenuBar(w)) return FALSE;
+    // Changed items may need another number of rows: the client area follows the bar's height.
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (!Find(hwnd)) return FALSE;
     return RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 

@@ -742,6 +742,9 @@ std::vector<UINT> TakeRecordedBeeps();
 // The menu layer handles SC_KEYMENU and SC_MOUSEMENU (keyboard and mouse entry into the menu bar or
 // the system menu) by installing this handler: (window, command, lParam of WM_SYSCOMMAND).
 void SetSystemMenuHandler(std::function<void(HWND, WPARAM, LPARAM)> handler);
+// The menu layer tells how tall a window's menu bar is at a given width of the bar (its items wrap
+// onto more rows when they do not fit); without a handler the bar is one row of SM_CYMENU.
+void SetMenuBarHeightHandler(std::function<int(HWND, int)> handler);
 
 // ---- Scroll bars of windows --------------------------------------------------------------------------
 constexpr UINT SIF_RANGE = 0x0001;

@@ -213,6 +213,34 @@ TEST_F(MainFormTest, StoredLayoutIsKeptWhenLoggingIsOn) {
     EXPECT_EQ(form->Panel5->Align(), fw::alClient);
 }
 
+TEST_F(MainFormTest, FramePanelGetsItsHeightBackWhenTheWindowGrowsAgain) {
+    WriteFile(Path("qorvel.ini"),
+              "[Form]\nTop=40\nLeft=50\nHeight=700\nWidth=1000\n[Panel4]\nTop=1\nLeft=1\nHeight=300\nWidth=700\n"
+              "[Splitter2]\nTop=301\n[Panel5]\nTop=304\nLeft=1\nHeight=200\nWidth=700\n");
+    Create();
+    ShowForm();
+    ASSERT_EQ(form->Panel4->Height(), 300);
+    form->SetBounds(50, 40, 1000, 300);
+    Process();
+    const int squeezed = form->Panel4->Height();
+    EXPECT_LT(squeezed, 300);
+    EXPECT_GE(form->Panel5->Height(), app::kMinLogPanelHeight);
+    form->SetBounds(50, 40, 1000, 350);
+    Process();
+    EXPECT_GT(form->Panel4->Height(), squeezed) << "a little more room gives a little more height";
+    form->SetBounds(50, 40, 1000, 900);
+    Process();
+    EXPECT_EQ(form->Panel4->Height(), 300) << "the height the operator had comes back, no more";
+    // A height the splitter set while the window was small is the one kept afterwards.
+    form->SetBounds(50, 40, 1000, 300);
+    Process();
+    form->Panel4->SetHeight(form->Panel4->Height() - 20);
+    const int dragged = form->Panel4->Height();
+    form->SetBounds(50, 40, 1000, 900);
+    Process();
+    EXPECT_EQ(form->Panel4->Height(), dragged);
+}
+
 TEST_F(MainFormTest, WindowOffScreenIsBroughtBack) {
     WriteFile(Path("qorvel.ini"), "[Form]\nTop=5000\nLeft=-9000\nHeight=20\nWidth=30\n");
     Create();

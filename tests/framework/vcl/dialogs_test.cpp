@@ -120,6 +120,32 @@ TEST_F(DialogTest, TheBoxIsMadeOfStaticsAndButtonsAndAMouseClickAnswersIt) {
     }
 }
 
+TEST_F(DialogTest, AShortMessageUnderALongCaptionShowsTheWholeCaption) {
+    const std::string caption = "Эмулятор протокола Велтра+(MODBUS RTU) Версия 1.2";
+    int boxWidth = 0, captionWidth = 0;
+    onBox = [&](win::HWND dlg) {
+        win::RECT r;
+        win::GetWindowRect(dlg, &r);
+        boxWidth = r.right - r.left;
+        win::NONCLIENTMETRICS ncm;
+        win::SystemParametersInfo(win::SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+        win::HFONT font = win::CreateFontIndirect(&ncm.lfCaptionFont);
+        win::HDC dc = win::GetDC(nullptr);
+        win::HGDIOBJ old = win::SelectObject(dc, font);
+        win::SIZE size{};
+        win::GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        win::SelectObject(dc, old);
+        win::ReleaseDC(nullptr, dc);
+        win::DeleteObject(font);
+        captionWidth = size.cx;
+        Key(win::VK_RETURN);
+    };
+    win::MessageBox(nullptr, "Ошибка открытия порта", caption.c_str(), win::MB_OK);
+    ASSERT_GT(captionWidth, 0);
+    // The text, the system menu's place and the close button side by side.
+    EXPECT_GE(boxWidth, captionWidth + win::GetSystemMetrics(win::SM_CYCAPTION) + win::GetSystemMetrics(win::SM_CXSIZE));
+}
+
 TEST_F(DialogTest, ClosingTheBoxCancelsAndTheOwnerIsDisabledMeanwhile) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(100, 100, 300, 200);
@@ -189,6 +215,8 @@ TEST_F(DialogTest, ShowMessageAndMessageDlg) {
 TEST_F(DialogTest, InputQueryReturnsTheTypedText) {
     std::string value = "old";
     onDialog = [](win::HWND) {
+        // The text comes selected; End puts the caret after it and Backspace takes the "d" off.
+        Key(win::VK_END);
         Key(win::VK_BACK);
         win::presenter::TypeText("dé");
         Key(win::VK_RETURN);
@@ -330,6 +358,54 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionEntersFoldersAndAsksBeforeRepl
     ASSERT_TRUE(d.Execute());
     EXPECT_EQ(d.FileName(), dir + "/b.txt");
     EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(FileDialogTest, TypingReplacesTheSuggestedNameAndEveryTypeRowIsReadable) {
+    TSaveDialog d(nullptr);
+    d.SetInitialDir(dir);
+    d.SetFileName("conf.dat");
+    d.SetFilter("Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    int highlightBehindSecondRow = -1;
+    onDialog = [&](win::HWND dlg) {
+        // The second row of the type list is not selected: nothing behind its text is highlighted.
+        auto* list = dynamic_cast<TWinControl*>(Part(dlg, "FilterList"));
+        ASSERT_NE(list, nullptr);
+        win::UpdateWindow(dlg);
+        highlightBehindSecondRow = 0;
+        for (int y = 2 + 16; y < 2 + 32; ++y)
+            for (int x = 3; x < list->ClientWidth() - 3; ++x)
+                if (ClientPixel(list->Handle(), x, y) == win::GetSysColor(win::COLOR_HIGHLIGHT)) ++highlightBehindSecondRow;
+        win::presenter::TypeText("other.txt");
+        Key(win::VK_RETURN);
+    };
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(highlightBehindSecondRow, 0);
+    EXPECT_EQ(d.FileName(), dir + "/other.txt") << "the suggested name comes selected and typing replaces it";
+}
+
+TEST_F(FileDialogTest, TheListWithTheFocusShowsIt) {
+    TOpenDialog d(nullptr);
+    d.SetInitialDir(dir);
+    int markedBefore = -1, markedAfter = -1;
+    onDialog = [&](win::HWND dlg) {
+        auto* files = dynamic_cast<TWinControl*>(Part(dlg, "FileList"));
+        ASSERT_NE(files, nullptr);
+        // Dark pixels on the left edge of the first row, which is neither chosen nor the text.
+        auto marked = [&] {
+            win::UpdateWindow(dlg);
+            int n = 0;
+            for (int y = 2; y < 2 + 16; ++y)
+                if (ClientPixel(files->Handle(), 2, y) != win::GetSysColor(win::COLOR_WINDOW)) ++n;
+            return n;
+        };
+        markedBefore = marked();
+        files->SetFocus();
+        markedAfter = marked();
+        Key(win::VK_ESCAPE);
+    };
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(markedBefore, 0);
+    EXPECT_GT(markedAfter, 3);
 }
 
 TEST_F(FileDialogTest, FilterTextsAreParsedInPairs) {

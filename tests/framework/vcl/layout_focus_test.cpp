@@ -273,6 +273,30 @@ TEST_F(FocusTest, TabAndShiftTabFollowTheTabOrderOfFocusableControls) {
     EXPECT_FALSE(hidden->CanFocus());
 }
 
+TEST_F(FocusTest, ADeletedPanelLeavesTheTabOrder) {
+    // A frame replaced by another, as the emulator does on every click in its tree.
+    TBox* a = Add(form.get(), "a", true, 0);
+    auto* frame = new TBox(form.get());
+    frame->SetName("frame");
+    frame->SetParent(form.get());
+    frame->SetBounds(0, 100, 300, 100);
+    Add(frame, "inner", true, 10);
+    TBox* b = Add(form.get(), "b", true, 50);
+    form->Show();
+    Process();
+    delete frame;
+    std::vector<TWinControl*> order;
+    form->GetTabOrderList(order);
+    EXPECT_EQ(order, (std::vector<TWinControl*>{a, b}));
+    std::vector<std::string> focus;
+    for (int i = 0; i < 3; ++i) {
+        PressKey(win::VK_TAB);
+        Process();
+        focus.push_back(FocusName());
+    }
+    EXPECT_EQ(focus, (std::vector<std::string>{"b", "a", "b"}));
+}
+
 TEST_F(FocusTest, EnterAndExitRunFromTheOldControlOutAndIntoTheNewOne) {
     auto* p1 = Add(form.get(), "p1", false, 0);
     auto* p2 = Add(form.get(), "p2", false, 100);

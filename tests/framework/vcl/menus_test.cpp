@@ -137,6 +137,52 @@ TEST_F(MenuTest, TheBarSitsAboveTheClientArea) {
     EXPECT_EQ(win::GetMenuText(win::GetMenu(form->Handle()), 1), "&Info");
 }
 
+TEST_F(MenuTest, TheBarStaysDrawnWhileTheFormIsInactive) {
+    // A caption in the inactive colours (a modal box over the form) must not wipe the bar's items.
+    auto textPixels = [&] {
+        win::RECT item = BarItem(0), wr;
+        win::GetWindowRect(form->Handle(), &wr);
+        int n = 0;
+        for (int y = item.top; y < item.bottom; ++y)
+            for (int x = item.left; x < item.right; ++x)
+                if (qorvel::test::WindowPixel(form->Handle(), x - wr.left, y - wr.top) == win::GetSysColor(win::COLOR_MENUTEXT)) ++n;
+        return n;
+    };
+    ASSERT_GT(textPixels(), 5);
+    win::SendMessage(form->Handle(), win::WM_NCACTIVATE, win::FALSE, 0);
+    Process();
+    EXPECT_GT(textPixels(), 5);
+}
+
+TEST_F(MenuTest, ANarrowWindowWrapsTheBarOntoMoreRows) {
+    AddItem(menu->Items(), "Удалить последний канал", "Long");
+    Process();
+    const int wide = form->ClientHeight();
+    ASSERT_EQ(BarItem(2).top, BarItem(0).top);
+    // Narrower than the three items side by side: the last goes to a second row, and the client
+    // area starts below it.
+    form->SetBounds(100, 100, BarItem(2).right - BarItem(0).left - 10, 300);
+    Process();
+    win::RECT file = BarItem(0), longItem = BarItem(2);
+    EXPECT_EQ(BarItem(1).top, file.top);
+    EXPECT_EQ(longItem.top, file.bottom);
+    EXPECT_EQ(longItem.left, file.left);
+    EXPECT_EQ(form->ClientToScreen(win::POINT{0, 0}).y, longItem.bottom);
+    EXPECT_EQ(win::MenuItemFromPoint(form->Handle(), menu->Handle(), Center(longItem)), 2);
+    {
+        Script script;
+        ClickAt(Center(longItem));
+        Process();
+        EXPECT_FALSE(script.overran);
+    }
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"Long"}));
+    // Wide again, one row.
+    form->SetBounds(100, 100, 600, 300);
+    Process();
+    EXPECT_EQ(BarItem(2).top, BarItem(0).top);
+    EXPECT_EQ(form->ClientHeight(), wide);
+}
+
 TEST_F(MenuTest, MouseOpensADropDownAndChoosesAnItem) {
     Script script;
     bool popupSeen = false;
@@ -158,6 +204,15 @@ TEST_F(MenuTest, APlainBarItemActsDirectly) {
     Process();
     EXPECT_FALSE(script.overran);
     EXPECT_EQ(clicks.log, (std::vector<std::string>{"Help"}));
+}
+
+TEST_F(MenuTest, TwoQuickClicksOnAPlainBarItemActTwice) {
+    Script script;
+    ClickAt(Center(BarItem(1)));
+    ClickAt(Center(BarItem(1)));  // within the double-click time: the bar gets a double click
+    Process();
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"Help", "Help"}));
 }
 
 TEST_F(MenuTest, ClickingOutsideCancels) {

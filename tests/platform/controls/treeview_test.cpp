@@ -1,5 +1,6 @@
 // Tree views: building and deleting items, expand and collapse, selection by mouse and keys with
-// their notifications, hit testing, custom draw and scrolling through thousands of items.
+// their notifications, hit testing, custom draw, scrolling through thousands of items and
+// horizontal scrolling of labels wider than the window.
 #include <cstring>
 
 #include "tests/platform/controls/controls_fixture.h"
@@ -218,6 +219,175 @@ TEST_F(Trees, CustomDrawColoursAnItem) {
     t::Pump();
     EXPECT_EQ(t::ClientPixel(tree, r.left + 1, r.top + 1), RGB(0, 200, 0));
     EXPECT_EQ(t::ClientPixel(tree, 150, r.top + 1), GetSysColor(COLOR_WINDOW));
+}
+
+// A narrow tree whose headings are wider than its client area, as in the emulator's channel tree.
+class WideTrees : public Trees {
+protected:
+    void SetUp() override {
+        Trees::SetUp();
+        DestroyWindow(tree);
+        tree = Make(WC_TREEVIEW, "", TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | extraStyle, 10, 10, 120, 150, 12,
+                    WS_EX_CLIENTEDGE);
+        root = Insert(TVI_ROOT, "root");
+        channel = Insert(root, "ch");
+        heading = Insert(channel, "Датчики температуры и давления");
+        leaf = Insert(heading, "ДТ1 длинный");
+        SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+        SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(channel));
+        SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(heading));
+        UpdateWindow(tree);
+    }
+    SCROLLINFO Horizontal() {
+        SCROLLINFO si;
+        si.fMask = SIF_ALL;
+        si.nMin = si.nMax = si.nPos = -1;
+        GetScrollInfo(tree, SB_HORZ, &si);
+        return si;
+    }
+    int ClientWidth() {
+        RECT rc;
+        GetClientRect(tree, &rc);
+        return rc.right;
+    }
+    bool HasBar() { return (GetWindowLong(tree, GWL_STYLE) & WS_HSCROLL) != 0; }
+    DWORD extraStyle = 0;
+    HTREEITEM root = nullptr, channel = nullptr, heading = nullptr, leaf = nullptr;
+};
+
+TEST_F(WideTrees, BarFollowsTheWidestShownItem) {
+    ASSERT_TRUE(HasBar());
+    SCROLLINFO si = Horizontal();
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(static_cast<int>(si.nPage), ClientWidth());
+    EXPECT_EQ(si.nMax + 1, ItemRect(heading).right) << "the range ends with the widest label";
+    EXPECT_EQ(si.nPos, 0);
+    // Collapsing the channel hides the wide heading, and with it the bar.
+    SendMessage(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(channel));
+    UpdateWindow(tree);
+    EXPECT_FALSE(HasBar());
+    // Renamed items are measured again.
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(channel));
+    for (HTREEITEM item : {heading, leaf}) {
+        TVITEM it;
+        it.mask = TVIF_TEXT;
+        it.hItem = item;
+        it.pszText = const_cast<LPSTR>("ДТ");
+        SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    }
+    UpdateWindow(tree);
+    EXPECT_FALSE(HasBar());
+}
+
+TEST_F(WideTrees, ScrollCommandsAndKeysMoveTheLabels) {
+    int base = ItemRect(heading).left, widest = ItemRect(heading).right, width = ClientWidth();
+    int last = widest - width;
+    ASSERT_GT(last, 20);
+    SetFocus(tree);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(leaf));
+    SendMessage(tree, WM_HSCROLL, SB_LEFT, 0);
+    struct Step {
+        const char* what;
+        UINT code;  // scroll code, or a key when key is set
+        bool key;
+        int offset;
+    } steps[] = {
+        {"line right", SB_LINERIGHT, false, 8},
+        {"line left", SB_LINELEFT, false, 0},
+        {"line left at the start stays", SB_LINELEFT, false, 0},
+        {"page right", SB_PAGERIGHT, false, std::min(width, last)},
+        {"far right", SB_RIGHT, false, last},
+        {"page right at the end stays", SB_PAGERIGHT, false, last},
+        {"far left", SB_LEFT, false, 0},
+        {"right on a leaf scrolls", VK_RIGHT, true, 8},
+        {"again", VK_RIGHT, true, 16},
+        {"left on a child selects the parent, whose start comes into view", VK_LEFT, true, base},
+    };
+    for (const Step& s : steps) {
+        if (s.key) t::PressKey(s.code);
+        else SendMessage(tree, WM_HSCROLL, s.code, 0);
+        EXPECT_EQ(base - ItemRect(heading).left, s.offset) << s.what;
+        EXPECT_EQ(Horizontal().nPos, s.offset) << s.what;
+    }
+    EXPECT_EQ(Next(TVGN_CARET), heading);
+    // The thumb drags to a position; a top-level collapsed item's left key scrolls back.
+    SendMessage(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 0);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+    SendMessage(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root));
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    SendMessage(tree, WM_HSCROLL, SB_RIGHT, 0);
+    SendMessage(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root));
+    UpdateWindow(tree);
+    EXPECT_FALSE(HasBar()) << "nothing wide is shown";
+    EXPECT_EQ(ItemRect(root).left, base - 2 * 19) << "the offset goes back with the bar";
+}
+
+TEST_F(WideTrees, PaintingAndHitTestingFollowTheOffset) {
+    customDraw = [](LPARAM l) -> LRESULT {
+        auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(l);
+        if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) cd->clrTextBk = RGB(0, 200, 0);
+        return CDRF_DODEFAULT;
+    };
+    RECT before = ItemRect(heading);
+    int y = before.top + 1;
+    RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    t::Pump();
+    EXPECT_EQ(t::ClientPixel(tree, before.left - 2, y), GetSysColor(COLOR_WINDOW));
+    SendMessage(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30), 0);
+    RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    t::Pump();
+    RECT after = ItemRect(heading);
+    ASSERT_EQ(after.left, before.left - 30);
+    EXPECT_EQ(t::ClientPixel(tree, before.left - 2, y), RGB(0, 200, 0)) << "the label is drawn where it moved to";
+    EXPECT_EQ(t::ClientPixel(tree, after.left - 2, y), GetSysColor(COLOR_WINDOW));
+    // Hit testing finds the label and the channel's button where they are drawn now.
+    TVHITTESTINFO ht;
+    ht.pt = POINT{after.left + 2, (after.top + after.bottom) / 2};
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht))), heading);
+    EXPECT_EQ(ht.flags, TVHT_ONITEMLABEL);
+    ht.pt = POINT{after.left - 3, (after.top + after.bottom) / 2};
+    SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht));
+    EXPECT_EQ(ht.flags, TVHT_ONITEMINDENT);
+    RECT ch = ItemRect(channel);
+    t::Click(t::ClientPoint(tree, ch.left - 10, (ch.top + ch.bottom) / 2));
+    EXPECT_FALSE(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(channel), TVIS_EXPANDED)) << "the scrolled button still toggles";
+}
+
+TEST_F(WideTrees, SelectingAWideItemBringsItsLabelIntoView) {
+    // A label that fits the window is scrolled just far enough to show its end.
+    RECT r = ItemRect(leaf);
+    ASSERT_GT(r.right, ClientWidth());
+    ASSERT_LT(r.right - r.left, ClientWidth());
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(leaf));
+    EXPECT_EQ(ItemRect(leaf).right, ClientWidth());
+    EXPECT_EQ(Horizontal().nPos, r.right - ClientWidth());
+    // One wider than the window shows its start.
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(heading));
+    EXPECT_EQ(ItemRect(heading).left, 0);
+    // Back on the root the scroll returns so the root's label starts in view.
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
+    EXPECT_GE(ItemRect(root).left, 0);
+    EXPECT_LE(ItemRect(root).right, ClientWidth());
+}
+
+class NoHScrollTrees : public WideTrees {
+protected:
+    void SetUp() override {
+        extraStyle = TVS_NOHSCROLL;
+        WideTrees::SetUp();
+    }
+};
+
+TEST_F(NoHScrollTrees, StyleKeepsTheLabelsInPlace) {
+    int base = ItemRect(heading).left;
+    EXPECT_FALSE(HasBar());
+    SendMessage(tree, WM_HSCROLL, SB_RIGHT, 0);
+    SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(heading));
+    SetFocus(tree);
+    t::PressKey(VK_RIGHT);
+    EXPECT_EQ(ItemRect(heading).left, base);
+    EXPECT_FALSE(HasBar());
 }
 
 }  // namespace
