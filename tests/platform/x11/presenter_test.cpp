@@ -283,6 +283,9 @@ TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     ASSERT_TRUE(PumpUntil([] { return g_rec.mouse.size() >= 4; }));
     EXPECT_EQ(g_rec.mouse, (std::vector<int>{static_cast<int>(WM_RBUTTONDOWN), static_cast<int>(WM_MBUTTONDOWN), WHEEL_DELTA, -WHEEL_DELTA}));
 
+    // A layout that holds the Cyrillic letters, as a Russian user's has: xdotool then types them
+    // with their own keys instead of remapping a spare key for each, which a loaded machine can race.
+    ASSERT_EQ(RunTool({"setxkbmap", "-layout", "us,ru"}).exitCode, 0);
     const std::string text = "Ab1! Привет, мир";
     ToolResult type = RunTool({"xdotool", "type", "--delay", "40", text});
     ASSERT_EQ(type.exitCode, 0);
@@ -982,6 +985,8 @@ TEST_P(DemonstrationTest, DemonstrationProgramRunsUnderX) {
         if (f != id && withWm) RunTool({"wmctrl", "-i", "-a", std::to_string(id)});
         return f == id;
     }, 15000));
+    // A layout with the Cyrillic letters on their own keys (see ClickAndTypedTextReachTheWindow).
+    EXPECT_EQ(RunTool({"setxkbmap", "-layout", "us,ru"}).exitCode, 0);
     EXPECT_EQ(RunTool({"xdotool", "type", "--delay", "40", "Уровень 7"}).exitCode, 0);
     EXPECT_TRUE(waitFor("text Уровень 7\n")) << log;
     const std::string movedTo = "moved " + std::to_string(geo.left + 30) + " " + std::to_string(geo.top + 20) + "\n";
