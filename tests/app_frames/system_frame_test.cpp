@@ -7,6 +7,7 @@
 #include "app/registers.h"
 #include "app/settings.h"
 #include "framework/rtl/inifiles.h"
+#include "platform/controls/combobox.h"
 #include "platform/sys/registry_store.h"
 #include "tests/app_frames/frames_test_support.h"
 
@@ -59,6 +60,12 @@ TEST_F(SystemFrameTest, UnlistedPortIsShownAndKept) {
     auto* f = ShowSyst();  // no serial devices at all
     EXPECT_EQ(f->ComboBox1->Items()->Count(), 0);
     EXPECT_EQ(f->ComboBox1->Text(), "COM7");
+    // What the operator sees: the text in the list's edit field.
+    win::COMBOBOXINFO info;
+    ASSERT_TRUE(win::GetComboBoxInfo(f->ComboBox1->Handle(), &info));
+    char shown[32] = {};
+    win::GetWindowText(info.hwndItem, shown, sizeof shown);
+    EXPECT_STREQ(shown, "COM7");
     f->BitBtn1Click(f->BitBtn1);
     EXPECT_EQ(app::PortName, "COM7");
     EXPECT_EQ(fw::TMemIniFile(Path("qorvel.ini")).ReadString("Система", "COM", ""), "COM7");
