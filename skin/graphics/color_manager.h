@@ -182,8 +182,8 @@ private:
     float displayGamma_ = 2.2f;
     std::array<std::uint8_t, 256> gammaTable_{};
     float yCbCrCoefficients_[3] = {0.299f, 0.587f, 0.114f};
-    std::uint8_t hSubsampling_ = 1;
-    std::uint8_t vSubsampling_ = 1;
+    [[maybe_unused]] std::uint8_t hSubsampling_ = 1;  // kept with the settings; no converter reads them
+    [[maybe_unused]] std::uint8_t vSubsampling_ = 1;
     std::vector<std::int32_t> crToRed_, cbToBlue_, crToGreen_, cbToGreen_;
     TColorScheme sourceScheme_ = csRGB;
     TColorScheme targetScheme_ = csBGR;

@@ -3,32 +3,105 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/graphics/graphics.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/rect.h"
 #include "platform/sys/optional_entries.h"
+#include "skin/core/messages.h"
 
 namespace skin {
 
 bool mvLayered() {
-    win::HMODULE user32 = win::GetModuleHandleA("user32.dll");
-    if (user32 == nullptr) user32 = win::LoadLibraryA("user32.dll");
-    return user32 != nullptr && win::GetProcAddress(user32, "UpdateLayeredWindow") != nullptr;
+    return win::GetProcAddress(win::GetModuleHandleA("user32.dll"), "UpdateLayeredWindow") != nullptr;
 }
 
 namespace {
 
-inline double Clamp(double v) { return std::clamp(v, 0.0, 255.0); }
-inline std::uint8_t Channel(double v) { return static_cast<std::uint8_t>(Clamp(std::nearbyint(v))); }
+// A real value as a channel: rounded (ties to even) and limited to 0..255; NaN gives 0.
+inline std::uint8_t Channel(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<std::uint8_t>(std::nearbyint(v));
+}
+inline double Clamp(double v) { return v > 0 ? std::min(v, 255.0) : 0.0; }
+
+inline std::uint8_t Byte(std::uint32_t c, int shift) { return static_cast<std::uint8_t>(c >> shift); }
+inline fw::TColor WithChannels(fw::TColor top, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return (top & 0xFF000000u) | r | static_cast<fw::TColor>(g) << 8 | static_cast<fw::TColor>(b) << 16;
+}
+
+// Channels pushed away from (Delta > 0) or toward (Delta < 0) their mean; red, green and blue are
+// treated alike.
+// c - (mean - c) * Delta / 100 is worked out as (300 c + (3 c - sum) * Delta) / 300: one division
+// of exact integers, so a result that is exactly half-way rounds to even.
+void Saturate(int Delta, std::uint8_t& a, std::uint8_t& b, std::uint8_t& c) {
+    const long long sum = a + b + c;
+    auto change = [&](std::uint8_t x) { return Channel(static_cast<double>(300LL * x + (3LL * x - sum) * Delta) / 300); };
+    a = change(a), b = change(b), c = change(c);
+}
+
+// Hue in degrees (0 <= h < 360) of a coloured triple with the given largest channel and spread.
+double Hue(double r, double g, double b, double max, double delta) {
+    double h;
+    if (r == max)
+        h = (g - b) * 60 / delta;
+    else if (g == max)
+        h = 120 + (b - r) * 60 / delta;
+    else
+        h = 240 + (r - g) * 60 / delta;
+    return h < 0 ? h + 360 : h;
+}
+
+// The six-sector reconstruction: sector i (0..5) of the hue with the value v and the three
+// intermediate levels p, q, t.
+template <typename T>
+void Sector(int i, T v, T p, T q, T t, T& r, T& g, T& b) {
+    switch (i) {
+        case 0: r = v, g = t, b = p; break;
+        case 1: r = q, g = v, b = p; break;
+        case 2: r = p, g = v, b = t; break;
+        case 3: r = p, g = q, b = v; break;
+        case 4: r = t, g = p, b = v; break;
+        default: r = v, g = p, b = q; break;
+    }
+}
+
+// Degrees wrapped into 0 <= h < 360.
+double WrapDegrees(double h) {
+    h = std::fmod(h, 360.0);
+    if (h < 0) h += 360;
+    return h >= 360 ? 0 : h;  // a tiny negative angle plus 360 may round up to 360
+}
 
 }  // namespace
 
+// ---- Brightness, saturation, hue ----
+
+fw::TColor ChangeBrightness(fw::TColor Color, int Delta) {
+    if (Delta == 0) return Color;
+    auto change = [&](std::uint8_t c) {
+        const double moved = Delta > 0 ? c + static_cast<double>(Delta) * (255 - c) / 100 : c + static_cast<double>(Delta) * c / 100;
+        return Channel(moved);
+    };
+    return WithChannels(Color, change(Byte(Color, 0)), change(Byte(Color, 8)), change(Byte(Color, 16)));
+}
+
 TsColor_ ChangeSaturation(int Delta, TsColor_ Color) {
-    if (Delta == 0)
-        return Color;
-    const double mean = (Color.R + Color.G + Color.B) / 3.0;
-    auto change = [&](std::uint8_t c) { return Channel(c - (mean - c) * Delta / 100.0); };
-    return TsColor_{change(Color.B), change(Color.G), change(Color.R), Color.A};
+    if (Delta != 0) Saturate(Delta, Color.R, Color.G, Color.B);
+    return Color;
+}
+
+fw::TColor ChangeSaturation(fw::TColor Color, int Delta) {
+    if (Delta == 0) return Color;
+    std::uint8_t r = Byte(Color, 0), g = Byte(Color, 8), b = Byte(Color, 16);
+    Saturate(Delta, r, g, b);
+    return WithChannels(Color, r, g, b);
 }
 
 TsColor_ ChangeHue(int Delta, TsColor_ Color) {
+    // No rotation (or whole turns) leaves the pixel as it is; rebuilding it from a hue rounded to
+    // whole degrees could move a channel by one.
+    if (Delta % 360 == 0) return Color;
     const int r = Color.R, g = Color.G, b = Color.B;
     const int max = std::max({r, g, b}), min = std::min({r, g, b});
     const int delta = max - min;
@@ -36,34 +109,163 @@ TsColor_ ChangeHue(int Delta, TsColor_ Color) {
         Color.R = static_cast<std::uint8_t>(max);
         return Color;
     }
-    const double s = static_cast<double>(delta) / max;
-    double h;
-    if (r == max)
-        h = (g - b) * 60.0 / delta;
-    else if (g == max)
-        h = 120 + (b - r) * 60.0 / delta;
-    else
-        h = 240 + (r - g) * 60.0 / delta;
-    if (h < 0)
-        h += 360;
-    int hue = static_cast<int>(std::nearbyint(h + Delta)) % 360;
-    if (hue < 0)
-        hue += 360;
-    const double v = max;
-    const double sector = hue / 60.0;
-    const int i = static_cast<int>(sector);
-    const double f = sector - i;
-    const double p = Clamp(v * (1 - s)), q = Clamp(v * (1 - f * s)), t = Clamp(v * (1 - (1 - f) * s));
+    const double h = Hue(r, g, b, max, delta);
+    // Whole turns dropped first (an even number of degrees, so ties round the same way): any Delta
+    // stays in range.
+    int hue = static_cast<int>(std::nearbyint(h + Delta % 360)) % 360;
+    if (hue < 0) hue += 360;
+    // With f the fraction of the sector: v (1 - s) = min, v (1 - f s) = max - f delta and
+    // v (1 - (1 - f) s) = min + f delta; f delta is one division of exact integers, so half-way
+    // results are exact and round to even.
+    const int i = hue / 60;
+    const double fDelta = static_cast<double>((hue % 60) * delta) / 60;
+    const double v = max, p = min, q = max - fDelta, t = min + fDelta;
     double nr, ng, nb;
-    switch (i) {
-        case 0: nr = v, ng = t, nb = p; break;
-        case 1: nr = q, ng = v, nb = p; break;
-        case 2: nr = p, ng = v, nb = t; break;
-        case 3: nr = p, ng = q, nb = v; break;
-        case 4: nr = t, ng = p, nb = v; break;
-        default: nr = v, ng = p, nb = q; break;
-    }
+    Sector(i, v, p, q, t, nr, ng, nb);
     return TsColor_{Channel(nb), Channel(ng), Channel(nr), Color.A};
+}
+
+fw::TColor ChangeHue(int Delta, fw::TColor Color) {
+    if (Delta == 0) return Color;
+    const auto swapped = static_cast<fw::TColor>(SwapInteger(static_cast<int>(Color)));
+    return static_cast<fw::TColor>(SwapInteger(static_cast<int>(ChangeHue(Delta, TsColor_::FromC(swapped)).C())));
+}
+
+int SwapInteger(int Value) {
+    const auto v = static_cast<std::uint32_t>(Value);
+    return static_cast<int>((v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu));
+}
+
+// ---- RGB <-> HSV ----
+
+fw::TColor Hsv2Rgb(double H, double S, double V) {
+    if (!std::isfinite(S)) S = 0;
+    if (!std::isfinite(V)) V = 0;
+    if (S == 0 || !std::isfinite(H)) {
+        const std::uint8_t grey = Channel(V * 255);
+        return WithChannels(0, grey, grey, grey);
+    }
+    const double h = WrapDegrees(H) / 60;
+    const double v = V * 255;
+    const int i = static_cast<int>(h);
+    const double f = h - i;
+    const double p = Clamp(v * (1 - S)), q = Clamp(v * (1 - S * f)), t = Clamp(v * (1 - S * (1 - f)));
+    double r, g, b;
+    Sector(i, v, p, q, t, r, g, b);
+    return WithChannels(0, Channel(r), Channel(g), Channel(b));
+}
+
+TsHSV Rgb2Hsv(TsColor Color) {
+    const int r = Color.R, g = Color.G, b = Color.B;
+    const int max = std::max({r, g, b}), min = std::min({r, g, b});
+    TsHSV result;
+    result.v = max / 255.0;
+    if (max == 0 || max == min) return result;
+    result.s = static_cast<double>(max - min) / max;
+    result.h = static_cast<std::int32_t>(std::nearbyint(Hue(r, g, b, max, max - min))) % 360;
+    return result;
+}
+
+void HSVtoRGB(double H, double S, double V, double& R, double& G, double& B) {
+    if (!std::isfinite(H) || !std::isfinite(S) || std::fabs(S - 0.0001) <= 0.0001) {
+        R = G = B = V;
+        return;
+    }
+    const double h = WrapDegrees(H) / 60;
+    const int i = static_cast<int>(h);
+    const double f = h - i;
+    Sector(i, V, V * (1 - S), V * (1 - S * f), V * (1 - S * (1 - f)), R, G, B);
+}
+
+void RGBToHSV(double R, double G, double B, double& H, double& S, double& V) {
+    V = std::max({R, G, B});
+    const double delta = V - std::min({R, G, B});
+    S = V != 0 ? delta / V : 0;
+    if (S != 0 && delta != 0) H = Hue(R, G, B, V, delta);
+}
+
+// ---- Check boxes and glyphs ----
+
+namespace {
+
+int g_checkWidth = 0;
+int g_checkHeight = 0;
+
+void EnsureCheckBoxCell() {
+    if (g_checkWidth <= 0 || g_checkHeight <= 0) MeasureCheckBoxCell();
+}
+
+}  // namespace
+
+void MeasureCheckBoxCell() {
+    const auto id = reinterpret_cast<win::LPCSTR>(static_cast<std::uintptr_t>(win::OBM_CHECKBOXES));
+    win::HBITMAP boxes = win::LoadBitmapA(nullptr, id);
+    win::BITMAP info;
+    if (boxes != nullptr && win::GetObjectA(boxes, sizeof(info), &info) != 0 && info.bmWidth >= 4 && info.bmHeight >= 3) {
+        g_checkWidth = info.bmWidth / 4;
+        g_checkHeight = std::abs(info.bmHeight) / 3;
+    } else {
+        // No system bitmap: the menu check-mark size the system reports.
+        g_checkWidth = win::GetSystemMetrics(win::SM_CXMENUCHECK);
+        g_checkHeight = win::GetSystemMetrics(win::SM_CYMENUCHECK);
+    }
+    if (boxes != nullptr) win::DeleteObject(boxes);
+}
+
+int CheckWidth(TsSkinManager* /*SkinManager*/) {
+    EnsureCheckBoxCell();
+    return g_checkWidth;
+}
+
+int CheckHeight(TsSkinManager* /*SkinManager*/) {
+    EnsureCheckBoxCell();
+    return g_checkHeight;
+}
+
+void mvDrawCheck(win::RECT R, fw::TCheckBoxState State, bool Enabled, fw::TBitmap* Bitmap, const TCacheInfo& CacheInfo,
+                 TsSkinManager* SkinManager) {
+    if (Bitmap == nullptr || R.right <= R.left || R.bottom <= R.top) return;
+    const int width = CheckWidth(SkinManager), height = CheckHeight(SkinManager);
+    win::OffsetRect(&R, -R.left, -R.top);
+    win::HDC dc = Bitmap->Canvas()->Handle();
+    // The background of the cell.
+    const int cellWidth = width + 2, cellHeight = R.bottom;
+    if (CacheInfo.Ready && CacheInfo.Bmp != nullptr) {
+        win::BitBlt(dc, R.left, R.top, cellWidth, cellHeight, CacheInfo.Bmp->Canvas()->Handle(), CacheInfo.X + R.left + 1,
+                    CacheInfo.Y + R.top + 1, win::SRCCOPY);
+    } else {
+        win::RECT cell{R.left, R.top, R.left + cellWidth, R.top + cellHeight};
+        win::HBRUSH brush = win::CreateSolidBrush(CacheInfo.FallbackColor);
+        win::FillRect(dc, &cell, brush);
+        win::DeleteObject(brush);
+    }
+    // The glyph, centred.
+    win::RECT glyph = R;
+    glyph.left += (R.right - R.left - width) / 2;
+    glyph.top += (R.bottom - R.top - height) / 2;
+    glyph.right = glyph.left + width;
+    glyph.bottom = glyph.top + height;
+    win::UINT flags = win::DFCS_BUTTONCHECK;
+    if (State == fw::cbChecked) flags |= win::DFCS_CHECKED;
+    if (State == fw::cbGrayed) flags |= win::DFCS_CHECKED | win::DFCS_BUTTON3STATE;
+    if (!Enabled) flags |= win::DFCS_INACTIVE;
+    win::DrawFrameControl(dc, &glyph, win::DFC_BUTTON, flags);
+}
+
+void DrawColorArrow(fw::TBitmap* Bitmap, fw::TColor Color) {
+    if (Bitmap == nullptr) return;
+    const int w = Bitmap->Width(), h = Bitmap->Height();
+    fw::TCanvas* canvas = Bitmap->Canvas();
+    auto put = [&](int x, int y) {
+        if (x >= 0 && x < w && y >= 0 && y < h) canvas->SetPixel(x, y, Color);
+    };
+    for (int i = 0; i <= 3; ++i) {
+        const int y = (h - 3) / 2 + i;
+        for (int x = (w - 6) / 2 + i, n = 0; n < 4 - i; ++x, ++n) {
+            put(x, y);
+            put(w - x, y);
+        }
+    }
 }
 
 }  // namespace skin
