@@ -1576,9 +1576,11 @@ TDateTime FromLocalTimeT(std::time_t t, int ms) {
 }
 }  // namespace
 
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
 TDateTime EncodeDate(int year, int month, int day) {
     static const int mdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const bool leap = IsLeapYear(year);
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
         day > mdays[month - 1] + (month == 2 && leap ? 1 : 0))
         throw EConvertError("Invalid argument to date encode");

@@ -6,6 +6,7 @@
 // depend on the locale: '.' is the decimal separator.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -92,6 +93,12 @@ struct TFormatSettings {
     char TimeSeparator = ':';
     std::string ShortDateFormat = "dd.mm.yyyy";
     std::string LongTimeFormat = "hh:nn:ss";
+    // Month names, January first.
+    std::array<std::string, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 12> LongMonthNames = {"January", "February", "March",     "April",
+                                                  "May",     "June",     "July",      "August",
+                                                  "September", "October", "November", "December"};
 };
 extern TFormatSettings FormatSettings;
 
@@ -340,6 +347,8 @@ using TDateTime = double;
 TDateTime Now();
 TDateTime Date();
 TDateTime Time();
+// Gregorian leap years: divisible by 4, except centuries not divisible by 400.
+bool IsLeapYear(int year);
 TDateTime EncodeDate(int year, int month, int day);  // EConvertError on invalid dates
 TDateTime EncodeTime(int hour, int min, int sec, int msec);
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);

@@ -86,6 +86,25 @@ struct TLibraryText {
 // The 57 texts in the order they are loaded.
 const std::array<TLibraryText, 57>& LibraryTexts();
 
+// How a skin texture covers a rectangle; the tilers test the ordinal values 0 .. 14.
+enum TmvFillMode {
+    fmTiled,
+    fmStretched,
+    fmTiledHorz,
+    fmTiledVert,
+    fmStretchHorz,
+    fmStretchVert,
+    fmTileHorBtm,
+    fmTileVertRight,
+    fmStretchHorBtm,
+    fmStretchVertRight,
+    fmDisTiled,
+    fmDiscHorTop,
+    fmDiscVertLeft,
+    fmDiscHorBottom,
+    fmDiscVertRight
+};
+
 // The cache information used when a window has no parent to paint from.
 extern TCacheInfo EmptyCI;
 // Marks the absence of a colour in cache information; the transparent colour of skin images.

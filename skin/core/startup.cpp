@@ -5,10 +5,13 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/resources.h"
+#include "skin/controls/date_utils.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/utils.h"
+#include "skin/graphics/colour_maths.h"
 #include "skin/graphics/gradients.h"
+#include "skin/graphics/graph_utils.h"
 #include "skin/graphics/png_graphic.h"
 
 namespace skin {
@@ -27,10 +30,17 @@ int g_skinManagerStartCount = 0;
 // Call points of units that are not part of the library's core. Each is connected here once its
 // module exists; until then it does nothing.
 
-// Graphics units: the optional gradient entry; the layered-window entries and the check-box glyph
-// size join here once their module exists.
-void GraphicsUnitStartup() { GradientUnitStartup(); }
-void GraphicsUnitShutdown() { GradientUnitShutdown(); }
+// Graphics units: the optional gradient entry, the layered-window entries and the check-box glyph
+// size.
+void GraphicsUnitStartup() {
+    GradientUnitStartup();
+    GraphUtilsStartup();
+    MeasureCheckBoxCell();
+}
+void GraphicsUnitShutdown() {
+    GraphUtilsShutdown();
+    GradientUnitShutdown();
+}
 // One of the library's PNG resources as an image; null when it is missing or cannot be decoded
 // (forms then simply have no built-in shadow).
 TPNGGraphic* DecodePngResource(const char* name) {
@@ -101,6 +111,7 @@ void SkinLibraryStartup() {
     GraphicsUnitStartup();
     SkinManagerStartup();
     GlyphListsStartup();
+    DateUtilsStartup();
     CalendarTextsStartup();
     CalculatorTextsStartup();
     PNGUnitStartup();  // always last: registers the picture format "png"
@@ -109,6 +120,7 @@ void SkinLibraryStartup() {
 void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
+    DateUtilsShutdown();
     SkinManagerShutdown();
     GraphicsUnitShutdown();
     ConstShutdown();

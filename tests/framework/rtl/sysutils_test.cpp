@@ -433,6 +433,33 @@ TEST(Dates, EncodeDecodeAndFormat) {
     EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
 }
 
+TEST(Dates, LeapYearsAndMonthNames) {
+    struct Case {
+        int year;
+        bool leap;
+    };
+    const Case cases[] = {{2024, true}, {2023, false}, {2000, true}, {1900, false}, {2100, false},
+                          {2400, true}, {1, false},    {4, true},    {9996, true},  {0, true}};
+    for (const Case& c : cases) EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
+    // A leap year is exactly one whose 29 February encodes.
+    for (int y = 1896; y <= 2104; ++y) {
+        bool encodes = true;
+        try {
+            EncodeDate(y, 2, 29);
+        } catch (const EConvertError&) {
+            encodes = false;
+        }
+        EXPECT_EQ(IsLeapYear(y), encodes) << y;
+    }
+    const TFormatSettings fresh;
+    EXPECT_EQ(fresh.LongMonthNames[0], "January");
+    EXPECT_EQ(fresh.LongMonthNames[8], "September");
+    EXPECT_EQ(fresh.LongMonthNames[11], "December");
+    EXPECT_EQ(fresh.ShortMonthNames[4], "May");
+    for (std::size_t i = 0; i < 12; ++i)
+        EXPECT_EQ(fresh.LongMonthNames[i].substr(0, 3), fresh.ShortMonthNames[i]) << i;
+}
+
 TEST(Ticks, Monotonic) {
     auto a = GetTickCount64();
     Sleep(2);

@@ -19,6 +19,16 @@ inline std::unique_ptr<fw::TBitmap> Bitmap32(int w, int h, std::uint32_t fill = 
     return b;
 }
 
+// A 24-bit bitmap filled with one colour (red in the low byte).
+inline std::unique_ptr<fw::TBitmap> Flat24(int w, int h, fw::TColor color) {
+    auto b = std::make_unique<fw::TBitmap>();
+    b->SetPixelFormat(fw::pf24bit);
+    b->SetSize(w, h);
+    b->Canvas()->Brush()->SetColor(color);
+    b->Canvas()->FillRect(win::RECT{0, 0, w, h});
+    return b;
+}
+
 // Pixel (x, y) as 0xAARRGGBB.
 inline std::uint32_t Get(fw::TBitmap* b, int x, int y) {
     std::uint32_t v;

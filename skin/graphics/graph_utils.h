@@ -1,0 +1,94 @@
+// Colour mixers, frame painters, texture tiling, the glyph-and-caption placement of buttons, font
+// measuring and the picture loader for JPEG or BMP files.
+//
+// Colour channels are the red, green and blue bytes; a real result becomes a channel rounded to
+// nearest with ties to even.
+#pragma once
+
+#include <string>
+
+#include "framework/graphics/colors.h"
+#include "framework/vcl/buttons.h"
+#include "framework/vcl/stdctrls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/sys/wintypes.h"
+#include "skin/graphics/fast32.h"
+
+namespace fw {
+class TCanvas;
+class TGraphic;
+class TPicture;
+}
+
+namespace skin {
+
+// ---- Colour mixing ----
+
+// Per channel Round (c1 - (c1 - c2) * Factor): Factor 0 gives First, 1 gives Second. Results above
+// 255 become 255 and below 0 become 0; the top byte is 0.
+fw::TColor ChangeColor(fw::TColor First, fw::TColor Second, double Factor);
+// Per channel (c1 * 127 + c2 * 129) shr 8 (the second colour weighs a little more); top byte 0.
+TsColor AverageColor(TsColor First, TsColor Second);
+fw::TColor AverageColor(fw::TColor First, fw::TColor Second);
+// Per channel Round (c1 * Weight + c2 * (1 - Weight)), clamped to 0..255; the top byte of First kept.
+fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight);
+
+// ---- Frames ----
+
+// Draws Width one-pixel frames inside R, the top and left edges in TopLeftColor and the right and
+// bottom edges in BottomRightColor (system colours resolved). Afterwards R is the area inside the
+// frames and Width is 0. The device context's objects are restored.
+void DrawRectangleOnDC(win::HDC DC, win::RECT& R, fw::TColor TopLeftColor, fw::TColor BottomRightColor,
+                       int& Width);
+// A dotted frame on the edges of R (right and bottom edges one pixel in): every third pixel from the
+// top-left corner in Second, the pixel before it in First. Only pixels inside R are set.
+void FocusRect(fw::TCanvas* Canvas, const win::RECT& R, fw::TColor First, fw::TColor Second);
+
+// ---- Tiling ----
+
+// Covers R with copies of Graphic from R's top-left (the last column and row cut to R). A TBitmap
+// is copied tile by tile, a TJPEGImage is drawn with the canvas clipped to R; other classes and
+// empty graphics paint nothing.
+void TileBitmap(fw::TCanvas* Canvas, const win::RECT& R, fw::TGraphic* Graphic);
+
+// ---- Layout and measuring ----
+
+// Bit of the bidi flags that asks for right-to-left reading.
+constexpr int bfRightToLeftReading = 2;
+
+// Places a glyph and a caption in the client rectangle (see the skinned buttons): Margin -1 and a
+// negative Spacing are automatic. GlyphPos gets the glyph's top-left, TextBounds the caption's
+// rectangle, both in the client rectangle's coordinates.
+void CalcButtonLayout(const win::RECT& Client, win::POINT GlyphSize, win::SIZE TextSize, fw::TButtonLayout Layout,
+                      fw::TAlignment Alignment, int Margin, int Spacing, win::POINT& GlyphPos, win::RECT& TextBounds,
+                      int BiDiFlags);
+
+// The text-metric height of the font plus 6.
+int GetFontHeight(win::HFONT Font);
+// The extent of Text in the font; 0 x 0 when it cannot be measured.
+win::SIZE GetStringSize(win::HFONT Font, const std::string& Text);
+
+// ---- Loading ----
+
+// Loads a ".jpg"/".jpeg" file (greyscale flag set to Grey) or a ".bmp" file (made pf32bit, turned to
+// grey with Grey) into Picture. A missing file clears the picture; other extensions leave it as it
+// is. Damaged files raise the framework's invalid-graphic exception.
+void LoadJpegOrBmp(fw::TPicture* Picture, const std::string& FileName, bool Grey);
+
+// ---- Layered-window entries ----
+
+using TUpdateLayeredWindow = win::BOOL (*)(win::HWND, win::HDC, win::POINT*, win::SIZE*, win::HDC, win::POINT*,
+                                           win::COLORREF, win::BLENDFUNCTION*, win::DWORD);
+using TSetLayeredWindowAttributes = win::BOOL (*)(win::HWND, win::COLORREF, win::BYTE, win::DWORD);
+
+// The system module "user32.dll" and its layered-window entries, looked up at start-up (null when
+// the module or the entry is missing).
+extern win::HMODULE User32Lib;
+extern TUpdateLayeredWindow UpdateLayeredWindow;
+extern TSetLayeredWindowAttributes SetLayeredWindowAttributes;
+
+// Looks the entries up unless UpdateLayeredWindow is already set; shutdown frees the module.
+void GraphUtilsStartup();
+void GraphUtilsShutdown();
+
+}  // namespace skin
