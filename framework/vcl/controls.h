@@ -508,6 +508,13 @@ protected:
     friend class TControl;
     friend class TCustomForm;
     friend class TApplication;
+    // Stores a setting the window is created with: the window is made again when it changes.
+    template <class T>
+    void SetCreationSetting(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        if (HandleAllocated()) RecreateWnd();
+    }
     virtual void CreateParams(TCreateParams& params);
     // Makes the window a subclass of a system class: its procedure becomes DefWndProc.
     void CreateSubClass(TCreateParams& params, const char* controlClassName);

@@ -85,6 +85,10 @@ void InitApplicationObjects() {
     if (done) return;
     done = true;
     MainThreadId() = GetCurrentThreadId();
+    // The GUI thread's message queue exists from now on, so a worker's wake-up posted before the
+    // first loop runs is kept, not dropped.
+    MSG first;
+    PeekMessage(&first, nullptr, 0, 0, PM_NOREMOVE);
     WakeMessage();
     RegisterVisualClasses();
     ConnectThreadCalls();

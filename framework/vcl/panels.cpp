@@ -57,11 +57,7 @@ void TPanel::SetBevelWidth(int v) {
 void TPanel::SetAlignment(TAlignment v) {
     if (alignment_ != v) alignment_ = v, Invalidate();
 }
-void TPanel::SetBorderStyle(TBorderStyle v) {
-    if (borderStyle_ == v) return;
-    borderStyle_ = v;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TPanel::SetBorderStyle(TBorderStyle v) { SetCreationSetting(borderStyle_, v); }
 
 void TPanel::AdjustClientRect(RECT& rect) {
     TCustomControl::AdjustClientRect(rect);

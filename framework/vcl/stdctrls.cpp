@@ -216,11 +216,7 @@ void TCustomCheckBox::ButtonClicked() {
     }
 }
 
-void TCustomCheckBox::SetAlignment(TLeftRight value) {
-    if (alignment_ == value) return;
-    alignment_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TCustomCheckBox::SetAlignment(TLeftRight value) { SetCreationSetting(alignment_, value); }
 
 void TCustomCheckBox::Publish(TPublisher<TCustomCheckBox>& p) {
     p.Enum("Alignment", {"taLeftJustify", "taRightJustify"}, &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).SetDefault(lrRightJustify);
@@ -264,11 +260,7 @@ void TRadioButton::ButtonClicked() {
     if (!checked_) SetChecked(true);
 }
 
-void TRadioButton::SetAlignment(TLeftRight value) {
-    if (alignment_ == value) return;
-    alignment_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TRadioButton::SetAlignment(TLeftRight value) { SetCreationSetting(alignment_, value); }
 
 void TRadioButton::Publish(TPublisher<TRadioButton>& p) {
     p.Enum("Alignment", {"taLeftJustify", "taRightJustify"}, &TRadioButton::Alignment, &TRadioButton::SetAlignment)
@@ -340,23 +332,11 @@ void TStaticText::CreateParams(TCreateParams& p) {
     if (borderStyle_ == sbsSunken) p.ExStyle |= WS_EX_STATICEDGE;
 }
 
-void TStaticText::SetAlignment(TAlignment value) {
-    if (alignment_ == value) return;
-    alignment_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TStaticText::SetAlignment(TAlignment value) { SetCreationSetting(alignment_, value); }
 
-void TStaticText::SetBorderStyle(TStaticBorderStyle value) {
-    if (borderStyle_ == value) return;
-    borderStyle_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TStaticText::SetBorderStyle(TStaticBorderStyle value) { SetCreationSetting(borderStyle_, value); }
 
-void TStaticText::SetShowAccelChar(bool value) {
-    if (showAccelChar_ == value) return;
-    showAccelChar_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TStaticText::SetShowAccelChar(bool value) { SetCreationSetting(showAccelChar_, value); }
 
 void TStaticText::Dispatch(TMessage& m) {
     if (m.Msg == CN_CTLCOLORSTATIC) {
@@ -588,23 +568,11 @@ void TCustomEdit::SetPasswordChar(char value) {
     }
 }
 
-void TCustomEdit::SetCharCase(TEditCharCase value) {
-    if (charCase_ == value) return;
-    charCase_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TCustomEdit::SetCharCase(TEditCharCase value) { SetCreationSetting(charCase_, value); }
 
-void TCustomEdit::SetBorderStyle(TBorderStyle value) {
-    if (borderStyle_ == value) return;
-    borderStyle_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TCustomEdit::SetBorderStyle(TBorderStyle value) { SetCreationSetting(borderStyle_, value); }
 
-void TCustomEdit::SetHideSelection(bool value) {
-    if (hideSelection_ == value) return;
-    hideSelection_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TCustomEdit::SetHideSelection(bool value) { SetCreationSetting(hideSelection_, value); }
 
 bool TCustomEdit::Modified() const {
     if (handle_) return SendMessage(handle_, EM_GETMODIFY, 0, 0) != 0;
@@ -813,23 +781,11 @@ void TMemo::CreateParams(TCreateParams& p) {
     p.Style |= alignment_ == taCenter ? ES_CENTER : alignment_ == taRightJustify ? ES_RIGHT : ES_LEFT;
 }
 
-void TMemo::SetScrollBars(TScrollStyle value) {
-    if (scrollBars_ == value) return;
-    scrollBars_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TMemo::SetScrollBars(TScrollStyle value) { SetCreationSetting(scrollBars_, value); }
 
-void TMemo::SetWordWrap(bool value) {
-    if (wordWrap_ == value) return;
-    wordWrap_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TMemo::SetWordWrap(bool value) { SetCreationSetting(wordWrap_, value); }
 
-void TMemo::SetAlignment(TAlignment value) {
-    if (alignment_ == value) return;
-    alignment_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TMemo::SetAlignment(TAlignment value) { SetCreationSetting(alignment_, value); }
 
 void TMemo::Dispatch(TMessage& m) {
     if (m.Msg == WM_GETDLGCODE) {
@@ -898,11 +854,7 @@ void TCustomListBox::SetItemIndex(int value) {
     else SendMessage(Handle(), LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
 }
 
-void TCustomListBox::SetMultiSelect(bool value) {
-    if (multiSelect_ == value) return;
-    multiSelect_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TCustomListBox::SetMultiSelect(bool value) { SetCreationSetting(multiSelect_, value); }
 
 bool TCustomListBox::Selected(int index) {
     LRESULT r = SendMessage(Handle(), LB_GETSEL, static_cast<WPARAM>(index), 0);
@@ -933,11 +885,7 @@ int TCustomListBox::ItemAtPos(POINT pos, bool existing) {
     return i;
 }
 
-void TCustomListBox::SetBorderStyle(TBorderStyle value) {
-    if (borderStyle_ == value) return;
-    borderStyle_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TCustomListBox::SetBorderStyle(TBorderStyle value) { SetCreationSetting(borderStyle_, value); }
 
 void TCustomListBox::Dispatch(TMessage& m) {
     switch (m.Msg) {
@@ -1082,11 +1030,7 @@ void TCustomComboBox::SetItemIndex(int value) {
     if (HandleAllocated()) SendMessage(Handle(), CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
 }
 
-void TCustomComboBox::SetStyle(TComboBoxStyle value) {
-    if (style_ == value) return;
-    style_ = value;
-    if (HandleAllocated()) RecreateWnd();
-}
+void TCustomComboBox::SetStyle(TComboBoxStyle value) { SetCreationSetting(style_, value); }
 
 void TCustomComboBox::SetDropDownCount(int value) {
     dropDownCount_ = value;

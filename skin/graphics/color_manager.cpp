@@ -62,41 +62,21 @@ TColorManager::TColorManager() { SetGamma(1.0f, 2.2f); }
 
 void TColorManager::Error(const std::string& text) { throw EColorConversionError(text); }
 
-void TColorManager::SetSourceBitsPerSample(std::uint8_t value) {
-    if (value < 1 || value > 16)
-        Error(kInvalidDepth);
-    if (value != sourceBPS_) {
-        sourceBPS_ = value;
+// One of the four sample settings: checked against its range, marked changed only when it changes.
+void TColorManager::SetSampleSetting(std::uint8_t& field, std::uint8_t value, std::uint8_t highest,
+                                     const std::string& error) {
+    if (value < 1 || value > highest)
+        Error(error);
+    if (value != field) {
+        field = value;
         changed_ = true;
     }
 }
 
-void TColorManager::SetTargetBitsPerSample(std::uint8_t value) {
-    if (value < 1 || value > 16)
-        Error(kInvalidDepth);
-    if (value != targetBPS_) {
-        targetBPS_ = value;
-        changed_ = true;
-    }
-}
-
-void TColorManager::SetSourceSamplesPerPixel(std::uint8_t value) {
-    if (value < 1 || value > 4)
-        Error(kInvalidSamples);
-    if (value != sourceSPP_) {
-        sourceSPP_ = value;
-        changed_ = true;
-    }
-}
-
-void TColorManager::SetTargetSamplesPerPixel(std::uint8_t value) {
-    if (value < 1 || value > 4)
-        Error(kInvalidSamples);
-    if (value != targetSPP_) {
-        targetSPP_ = value;
-        changed_ = true;
-    }
-}
+void TColorManager::SetSourceBitsPerSample(std::uint8_t value) { SetSampleSetting(sourceBPS_, value, 16, kInvalidDepth); }
+void TColorManager::SetTargetBitsPerSample(std::uint8_t value) { SetSampleSetting(targetBPS_, value, 16, kInvalidDepth); }
+void TColorManager::SetSourceSamplesPerPixel(std::uint8_t value) { SetSampleSetting(sourceSPP_, value, 4, kInvalidSamples); }
+void TColorManager::SetTargetSamplesPerPixel(std::uint8_t value) { SetSampleSetting(targetSPP_, value, 4, kInvalidSamples); }
 
 void TColorManager::SetSourceColorScheme(TColorScheme value) {
     if (value != sourceScheme_) {

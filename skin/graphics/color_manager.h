@@ -118,6 +118,7 @@ public:
                                     bool blueFirst) const;
 
     [[noreturn]] static void Error(const std::string& text);
+    void SetSampleSetting(std::uint8_t& field, std::uint8_t value, std::uint8_t highest, const std::string& error);
 
     // Sample converters of the row converters: a raw sample in, an 8-bit or 16-bit value out.
     static std::uint8_t ComponentNoConvert8(std::uint8_t value) { return value; }
