@@ -1629,21 +1629,25 @@ bool TWinControl::DoMouseWheel(TShiftState shift, int delta, POINT pos) {
     return handled;
 }
 
-bool TWinControl::DoKeyDownMsg(TMessage& m) {
+// A key message goes to the form first when it previews keys, then to the control; a handler that
+// sets the key to 0 swallows it.
+bool TWinControl::DoKeyMsg(TMessage& m, void (TWinControl::*handler)(WORD&, TShiftState)) {
     TShiftState shift = KeyDataToShiftState(m.LParam);
     TCustomForm* form = fw::GetParentForm(this);
     if (form && form != this && form->KeyPreview()) {
         WORD key = static_cast<WORD>(m.WParam);
-        form->KeyDown(key, shift);
+        (form->*handler)(key, shift);
         if (key == 0) return true;
         m.WParam = key;
     }
     WORD key = static_cast<WORD>(m.WParam);
-    KeyDown(key, shift);
+    (this->*handler)(key, shift);
     if (key == 0) return true;
     m.WParam = key;
     return false;
 }
+
+bool TWinControl::DoKeyDownMsg(TMessage& m) { return DoKeyMsg(m, &TWinControl::KeyDown); }
 
 bool TWinControl::DoKeyPressMsg(TMessage& m) {
     TCustomForm* form = fw::GetParentForm(this);
@@ -1659,21 +1663,7 @@ bool TWinControl::DoKeyPressMsg(TMessage& m) {
     return false;
 }
 
-bool TWinControl::DoKeyUpMsg(TMessage& m) {
-    TShiftState shift = KeyDataToShiftState(m.LParam);
-    TCustomForm* form = fw::GetParentForm(this);
-    if (form && form != this && form->KeyPreview()) {
-        WORD key = static_cast<WORD>(m.WParam);
-        form->KeyUp(key, shift);
-        if (key == 0) return true;
-        m.WParam = key;
-    }
-    WORD key = static_cast<WORD>(m.WParam);
-    KeyUp(key, shift);
-    if (key == 0) return true;
-    m.WParam = key;
-    return false;
-}
+bool TWinControl::DoKeyUpMsg(TMessage& m) { return DoKeyMsg(m, &TWinControl::KeyUp); }
 
 bool TWinControl::IsControlMouseMsg(TMessage& m) {
     TControl* target = nullptr;

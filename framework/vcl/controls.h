@@ -540,6 +540,7 @@ protected:
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, win::POINT mousePos);
     void InvalidateImpl() override;
     void BoundsChanged(bool moved, bool sized) override;
+    bool DoKeyMsg(TMessage& m, void (TWinControl::*handler)(win::WORD&, TShiftState));
     bool DoKeyDownMsg(TMessage& m);
     bool DoKeyPressMsg(TMessage& m);
     bool DoKeyUpMsg(TMessage& m);
