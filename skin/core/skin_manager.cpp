@@ -12,12 +12,14 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
+#include "skin/core/messages.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/utils.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/png_graphic.h"
+#include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
 
 namespace skin {
@@ -25,14 +27,6 @@ namespace skin {
 TsSkinManager* DefaultManager = nullptr;
 
 namespace {
-constexpr int kSKC_NEWSKIN = 1;
-constexpr int kSKC_REMOVESKIN = 2;
-constexpr int kSKC_REFRESH = 3;
-constexpr int kSKC_SECTIONCHANGED = 13;
-constexpr int kSKC_STOPFADING = 16;
-constexpr int kSKC_MOUSEENTER = 29;
-constexpr int kSKC_MOUSELEAVE = 30;
-constexpr int kSKC_REPAINTNOW = 18;
 
 win::LPARAM AsParam(const void* p) { return reinterpret_cast<win::LPARAM>(p); }
 
@@ -253,15 +247,18 @@ void TsSkinManager::SendNewSkin(bool repaint) {
     if (Streaming()) return;
     mgrlink::ClearGlows();
     const bool lock = !Designing() && repaint;
-    if (lock) mgrlink::LockForms(this);
     // The forms are unlocked on every way out, an exception included.
     struct Unlock {
         TsSkinManager* m;
         bool on;
+        bool animating;
         ~Unlock() {
-            if (on) mgrlink::UnLockForms(m, false);
+            if (!on) return;
+            mgrlink::UnLockForms(m, false);
+            mgrlink::SetInAnimation(animating);
         }
-    } unlock{this, lock};
+    } unlock{this, lock, mgrlink::InAnimation()};
+    if (lock) mgrlink::LockForms(this);
     skinableMenus_->SkinBorderWidth = -1;
     skinGlobals_->SkinActive = false;
     mgrlink::SetRestrictDrawing(true);
@@ -269,7 +266,7 @@ void TsSkinManager::SendNewSkin(bool repaint) {
         ~Restrict() { mgrlink::SetRestrictDrawing(false); }
     } restrict;
     InitConstantIndexes();
-    SendCommand(kSKC_NEWSKIN);
+    SendCommand(SKC_NEWSKIN);
     mgrlink::SetRestrictDrawing(false);
     skinGlobals_->SkinActive = true;
     if (DefaultManager == this && !HookInstalled) InstallHook();
@@ -285,23 +282,27 @@ void TsSkinManager::SendRemoveSkin() {
     mgrlink::ClearGlows();
     UnInstallHook();
     skinGlobals_->SkinActive = false;
-    SendCommand(kSKC_REMOVESKIN);
+    SendCommand(SKC_REMOVESKIN);
     FreeBitmaps();
     FreeJpegs();
     Sections.clear();
 }
 
 void TsSkinManager::RepaintForms(bool lockFirst) {
-    if (!Designing()) SendCommand(kSKC_STOPFADING);
+    if (!Designing()) SendCommand(SKC_STOPFADING);
     if (lockFirst && !Streaming() && !Designing()) {
-        mgrlink::LockForms(this);
         struct Unlock {
             TsSkinManager* m;
-            ~Unlock() { mgrlink::UnLockForms(m, true); }
-        } unlock{this};
-        SendCommand(kSKC_REFRESH);
+            bool animating;
+            ~Unlock() {
+                mgrlink::UnLockForms(m, true);
+                mgrlink::SetInAnimation(animating);
+            }
+        } unlock{this, mgrlink::InAnimation()};
+        mgrlink::LockForms(this);
+        SendCommand(SKC_REFRESH);
     } else {
-        SendCommand(kSKC_REFRESH);
+        SendCommand(SKC_REFRESH);
     }
     mgrlink::RedrawHookedWindows();
 }
@@ -312,7 +313,7 @@ void TsSkinManager::UpdateSkin(bool repaint) {
 
 void TsSkinManager::UpdateSkinSection(const std::string& section) {
     mgrlink::SetGlobalSectionName(fw::UpperCase(section));
-    mgrlink::BroadcastCommand(kSKC_SECTIONCHANGED, 0);
+    mgrlink::BroadcastCommand(SKC_SECTIONCHANGED, 0);
 }
 
 void TsSkinManager::BeginUpdate() { UpdateLocked = true; }
@@ -588,8 +589,8 @@ void TsSkinManager::SetActiveControl(win::HWND wnd) {
     if (wnd == ActiveControl) return;
     const win::HWND previous = ActiveControl;
     ActiveControl = wnd;
-    if (previous != nullptr) mgrlink::SendCommand(previous, kSKC_MOUSELEAVE, AsParam(this));
-    if (wnd != nullptr) mgrlink::SendCommand(wnd, kSKC_MOUSEENTER, AsParam(this));
+    if (previous != nullptr) mgrlink::SendCommand(previous, SKC_MOUSELEAVE, AsParam(this));
+    if (wnd != nullptr) mgrlink::SendCommand(wnd, SKC_MOUSEENTER, AsParam(this));
 }
 
 void TsSkinManager::InstallHook() {
@@ -627,7 +628,7 @@ bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
             if (fw::Screen == nullptr) return false;
             for (int i = fw::Screen->FormCount() - 1; i >= 0; --i) {
                 fw::TForm* f = fw::Screen->Forms(i);
-                if (f != nullptr && f->HandleAllocated()) mgrlink::SendCommand(f->Handle(), kSKC_REPAINTNOW, 0);
+                if (f != nullptr && f->HandleAllocated()) mgrlink::SendCommand(f->Handle(), SKC_REPAINTNOW, 0);
             }
             return false;
         }

@@ -1,11 +1,11 @@
 #include "skin/windows/skin_hook.h"
 
 #include "framework/rtl/classes.h"
+#include "skin/windows/dials.h"
 
 namespace skin {
 
-win::HHOOK HookCallback = 0;
-fw::TList* mvSupportedList = nullptr;
+win::HHOOK HookCallback = nullptr;
 
 win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
     return win::CallNextHookEx(HookCallback, code, wParam, lParam);
@@ -15,9 +15,10 @@ void ClearMnuArray() {}
 
 void FreeSupportedList() {
     if (mvSupportedList == nullptr) return;
-    for (int i = mvSupportedList->Count() - 1; i >= 0; --i) delete static_cast<fw::TObject*>(mvSupportedList->Items(i));
-    delete mvSupportedList;
+    fw::TList* list = mvSupportedList;
     mvSupportedList = nullptr;
+    for (int i = list->Count() - 1; i >= 0; --i) delete static_cast<TmvProvider*>(list->Items(i));
+    delete list;
 }
 
 }  // namespace skin
