@@ -1,0 +1,56 @@
+// The registry of skinned forms and skin-change locking.
+//
+// HookedComponents lists the forms that have a skin provider, so that skin commands reach every
+// skinned form; CopyExForms, LockForms and UnLockForms freeze and release those forms around a
+// skin change (CopyExForms -> load -> LockForms -> broadcast of the new skin -> UnLockForms).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/vcl/messages.h"
+
+namespace fw {
+class TComponent;
+class TCustomForm;
+class TIcon;
+}  // namespace fw
+
+namespace skin {
+
+// The forms that have a skin provider, in order of registration (a removed entry's place is taken
+// by the last entry). Entries are never null.
+extern std::vector<fw::TCustomForm*> HookedComponents;
+// The upper-case name of the skin section whose data changed last (read by SKC_SECTIONCHANGED).
+extern std::string GlobalSectionName;
+// The program file's small and large icons (null when none), for the skinned title bar.
+extern fw::TIcon* AppIcon;
+extern fw::TIcon* AppIconLarge;
+// Set by the skin manager while a skin changes (controls skip fading meanwhile).
+extern bool aSkinChanging;
+// Set while a form, dialog or control animation prepares or runs: skinned controls then count as
+// cached and paint only into print device contexts.
+extern bool InAnimationProcess;
+
+// Called by a skin provider's constructor: appends the form (null is ignored).
+void IntSkinForm(fw::TCustomForm* Form);
+// Called by a skin provider's destructor: removes every entry of the form.
+void IntUnSkinForm(fw::TCustomForm* Form);
+
+// Around a skin change of Manager.
+void CopyExForms(fw::TComponent* Manager);
+void LockForms(fw::TComponent* Manager);
+void UnLockForms(fw::TComponent* Manager, bool Animate);
+
+// All forms of the application (those without a provider: their window and control tree; the MDI
+// client of an MDI parent), then SendToHooked.
+void AppBroadCastS(fw::TMessage& Message);
+// The forms of HookedComponents (window, control tree, MDI client), then every visible window
+// skinned by handle (mvSupportedList).
+void SendToHooked(fw::TMessage& Message);
+
+// Unit start-up (the program's icons) and shutdown (icons freed, registry emptied); each runs once.
+void SkinnedFormsStartup();
+void SkinnedFormsShutdown();
+
+}  // namespace skin
