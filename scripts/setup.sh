@@ -19,7 +19,7 @@ packages=(
   xclip openbox wmctrl
   libmodbus-dev mbpoll socat
   libpixman-1-dev libpng-dev golang-1.19-src
-  python3
+  python3 python3-pil python3-numpy
 )
 
 missing=()
