@@ -15,6 +15,7 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/win/winuser.h"
+#include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/skinned_forms.h"
@@ -508,6 +509,43 @@ TEST_F(SkinManagerTest, SkinChangesNeverLeaveTheAnimationFlagSet) {
     EXPECT_FALSE(InAnimationProcess);
     second.SetActive(false);
     EXPECT_FALSE(InAnimationProcess);
+}
+
+}  // namespace
+
+namespace {
+
+using skin::TsSkinManager;
+
+std::vector<std::pair<win::HWND, int>>& Received() {
+    static std::vector<std::pair<win::HWND, int>> log;
+    return log;
+}
+
+win::LRESULT RecordingProc(win::HWND h, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+    if (m == skin::SM_MORVANTCMD) Received().emplace_back(h, skin::SkinCommandOf(wp));
+    return win::DefWindowProc(h, m, wp, lp);
+}
+
+TEST(SkinManagerActiveControl, MouseLeavesTheOldWindowBeforeEnteringTheNew) {
+    win::WNDCLASSEX wc;
+    wc.lpfnWndProc = &RecordingProc;
+    wc.lpszClassName = "SkinMgrActiveTest";
+    win::UnregisterClass(wc.lpszClassName, nullptr);
+    ASSERT_NE(win::RegisterClassEx(&wc), 0);
+    const win::HWND a = win::CreateWindow(wc.lpszClassName, "a", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const win::HWND b = win::CreateWindow(wc.lpszClassName, "b", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    TsSkinManager sm(nullptr);
+    Received().clear();
+    sm.SetActiveControl(a);
+    sm.SetActiveControl(a);  // the same window: nothing
+    sm.SetActiveControl(b);
+    sm.SetActiveControl(nullptr);
+    using E = std::pair<win::HWND, int>;
+    EXPECT_EQ(Received(), (std::vector<E>{{a, skin::SKC_MOUSEENTER}, {a, skin::SKC_MOUSELEAVE},
+                                          {b, skin::SKC_MOUSEENTER}, {b, skin::SKC_MOUSELEAVE}}));
+    win::DestroyWindow(a);
+    win::DestroyWindow(b);
 }
 
 }  // namespace
