@@ -399,3 +399,26 @@ TEST_F(SkinDescriptionTest, ConstantIndexes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SkinDescriptionTest, StoredSkinWithoutDataUsesTheCommonSectionsOnly) {
+    const std::string glyph = dir_.Write("common/glyph.bmp", Solid(12, 6, 0x00FF00));
+    fw::TStringList common;
+    common.SetText("[GLOBALINFO]\nIMG=" + glyph + "\n[EDIT]\nCOLOR=$123456\nBORDERSMASK=" + glyph +
+                   "\nNOTANIMAGE=5\n");
+    sm_->InternalSkins()->AddSkin()->Name = "Empty";
+    sm_->SetCommonSections(&common);
+    sm_->SetSkinName("Empty");
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    EXPECT_FALSE(sm_->IsPacked);
+    EXPECT_EQ(sm_->SkinGlobals()->SkinPath, "");
+    ASSERT_EQ(sm_->Masks.size(), 1u);  // GLOBALINFO of the common text is skipped
+    EXPECT_EQ(sm_->Masks[0].SectionName, "EDIT");
+    EXPECT_EQ(sm_->Masks[0].KeyName, "BORDERSMASK");
+    EXPECT_EQ(sm_->Masks[0].R.right, 12);
+    EXPECT_EQ(Section("EDIT").Color, 0x123456);
+    EXPECT_EQ(Section("EDIT").BorderIndex, 0);
+}
+
+}  // namespace
