@@ -625,3 +625,38 @@ TEST(SkinManagerFormStorage, StoredSkinsTravelInFormDescriptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkinManagerHooks, MainWindowHookAndEffectOptions) {
+    skin::TsSkinManager sm(nullptr);
+    EXPECT_EQ(sm.AnimEffects()->Manager, &sm);
+    EXPECT_EQ(sm.AnimEffects()->Buttons->Manager, &sm);
+    EXPECT_EQ(sm.Effects()->Manager, &sm);
+    EXPECT_EQ(sm.AnimEffects()->DialogHide->ClassName(), sm.AnimEffects()->FormHide->ClassName());
+    sm.SetAllowGlowing(false);
+    EXPECT_FALSE(sm.GetAllowGlowing());
+
+    fw::TMessage theme{};
+    theme.Msg = win::WM_THEMECHANGED;
+    EXPECT_TRUE(sm.MainWindowHook(theme));
+
+    fw::TMessage cmd{};
+    cmd.Msg = win::WM_SYSCOMMAND;
+    cmd.WParam = 0xF020;
+    sm.AppShowState = 1;
+    EXPECT_FALSE(sm.MainWindowHook(cmd));  // no active skin: system commands are not looked at
+    EXPECT_EQ(sm.AppShowState, 1);
+    sm.SkinGlobals()->SkinActive = true;
+    EXPECT_FALSE(sm.MainWindowHook(cmd));
+    EXPECT_EQ(sm.AppShowState, 2);
+    cmd.WParam = 0xF120;
+    sm.MainWindowHook(cmd);
+    EXPECT_EQ(sm.AppShowState, 1);
+    cmd.WParam = 0xF060;  // close
+    EXPECT_FALSE(sm.MainWindowHook(cmd));
+    EXPECT_EQ(sm.AppShowState, 0);
+    sm.SkinGlobals()->SkinActive = false;
+}
+
+}  // namespace
