@@ -1,7 +1,5 @@
 #include "skin/core/skin_manager.h"
 
-#include "skin/core/common_data.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -13,6 +11,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
@@ -630,14 +629,18 @@ void TsSkinManager::SetActiveControl(win::HWND wnd) {
 }
 
 void TsSkinManager::InstallHook() {
-    if (Designing() || DefaultManager != this || HookInstalled) return;
+    // One hook per thread: a manager that is made default while another still holds the hook
+    // waits until that one removes it.
+    if (Designing() || DefaultManager != this || HookInstalled || HookCallback != nullptr) return;
     HookInstalled = true;
     if (mvSupportedList == nullptr) mvSupportedList = new fw::TList();
     HookCallback = win::SetWindowsHookExA(win::WH_CBT, &SkinHookCBT, nullptr, win::GetCurrentThreadId());
 }
 
 void TsSkinManager::UnInstallHook() {
-    if (Designing() || DefaultManager != this || !HookInstalled) return;
+    // The manager that installed the hook removes it, even when it is no longer the default one;
+    // otherwise the hook and the skinned-window list would outlive it.
+    if (Designing() || !HookInstalled) return;
     ClearMnuArray();
     if (HookCallback != nullptr) win::UnhookWindowsHookEx(HookCallback);
     FreeSupportedList();

@@ -26,6 +26,7 @@
 #include "skin/forms/composition.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/png_graphic.h"
+#include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
 #include "tests/support/temp_dir.h"
 
@@ -502,7 +503,11 @@ TEST_F(SkinManagerTest, UpdateBracketsAndTheDefaultManager) {
     second.SetIsDefault(true);
     EXPECT_EQ(DefaultManager, &second);
     EXPECT_FALSE(sm_->IsDefault());
-    sm_->SetActive(false);  // removes the skin: the hook of a manager that is no longer default stays
+    EXPECT_FALSE(second.HookInstalled);  // the first manager still holds the thread's hook
+    sm_->SetActive(false);  // removes the skin and the hook it installed, default or not
+    EXPECT_FALSE(sm_->HookInstalled);
+    EXPECT_EQ(HookCallback, nullptr);
+    EXPECT_EQ(mvSupportedList, nullptr);
     EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
     EXPECT_TRUE(sm_->Sections.empty());
     EXPECT_EQ(sm_->ConstIndexes.IndexGlobalInfo, -1);
