@@ -137,11 +137,12 @@ TsSkinManager::~TsSkinManager() {
     delete menuSupport_;
     FreeJpegs();
     FreeBitmaps();
-    if (DefaultManager == this) {
-        if (mainWindowHooked_ && fw::Application != nullptr)
-            fw::Application->UnhookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
-        DefaultManager = nullptr;
-    }
+    // A manager that hooked the main window as the default and later stopped being the default
+    // still holds the hook: it is always taken off, or the application would call a freed object.
+    if (mainWindowHooked_ && fw::Application != nullptr)
+        fw::Application->UnhookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
+    mainWindowHooked_ = false;
+    if (DefaultManager == this) DefaultManager = nullptr;
     SaveThirdNames();
     delete thirdParty_;
 }
