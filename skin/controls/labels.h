@@ -30,6 +30,7 @@ class TsEditLabel : public TsLabel {
     FW_CLASS(TsEditLabel, TsLabel)
 public:
     TsEditLabel(fw::TComponent* AOwner, fw::TObject* BoundLabel);
+    ~TsEditLabel() override;
     fw::TObject* BoundLabel() const { return boundLabel_; }
 
 private:

@@ -9,6 +9,10 @@
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/classes.h"
 
+namespace fw {
+class TControl;
+}
+
 namespace skin {
 
 class TsCommonData;
@@ -51,6 +55,8 @@ public:
     void AlignLabel();
     // The label's text alignment from Layout.
     void UpdateAlignment();
+    // Told by the label control when it is freed by someone else (its owner or its parent).
+    void LabelDestroyed(TsEditLabel* Label);
 
     static void Publish(fw::TPublisher<TsBoundLabel>& p);
 

@@ -63,6 +63,9 @@ constexpr std::uint16_t bkWidth = 1;
 constexpr std::uint16_t bkHeight = 2;
 constexpr std::uint16_t bkImage = 4;
 
+class TsCommonData;
+bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData);
+
 // ---- TsCommonData ------------------------------------------------------------------------------------
 
 class TsCommonData : public fw::TPersistent {
@@ -136,6 +139,7 @@ public:
 
 private:
     friend void SkinManagerDestroyed(TsSkinManager* manager);
+    friend bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData);
     void SendSkinChange(TsSkinManager* manager, bool present);
     std::string skinSection_;
     bool customFont_ = false;
@@ -177,6 +181,13 @@ void UpdateSkinState(TsCommonData* SkinData, bool Deep);
 bool ParentTextured(const TsCommonData* SkinData);
 // The section is at least partly transparent.
 bool BgIsTransparent(const TsCommonData* SkinData);
+// The background colour for a state (0 normal, else hot): the section's colour where the section is
+// opaque, the parent's where it is fully transparent, mixed in between; the owner's own colour while
+// not skinned.
+fw::TColor GetBGColor(const TsCommonData* SkinData, int State, win::HWND Handle);
+// Answers a child's background request (SKC_GETBGINFO) for a control or window skinned with
+// SkinData (Handle: the window when the skin data has no control, else 0).
+void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND Handle);
 
 // ---- Default message handling ------------------------------------------------------------------------
 

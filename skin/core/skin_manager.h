@@ -210,7 +210,9 @@ private:
     bool Streaming() const;
     bool Designing() const;
     std::string PackedFileName() const;
-    void ReloadFromSource(bool packed);
+    void RunLoadSteps();
+    bool PackedChosen(bool preferFolder) const;
+    void ReloadForOffsets();
 
     std::string skinName_;
     std::string skinDirectory_ = "c:\\Skins";

@@ -1,0 +1,52 @@
+// The skin manager's links to the rest of the library while a skin loads and is announced: the
+// skin-change flags, the command broadcasts, form locking and the notices of a load.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/sys/wintypes.h"
+
+namespace fw {
+class TBitmap;
+class TJPEGImage;
+class TMemIniFile;
+}
+
+namespace skin {
+
+class TsSkinManager;
+
+// The description being loaded (null between loads).
+fw::TMemIniFile* CurrentSkinFile();
+
+// A 32-bit bitmap (alpha 255) from a bitmap file; a JPEG image from a file. Decoding errors raise.
+std::shared_ptr<fw::TBitmap> LoadSkinBitmapFile(const std::string& path);
+std::shared_ptr<fw::TJPEGImage> LoadSkinJpegFile(const std::string& path);
+
+// A notice of a load: kind 0 information, 1 error. Goes to the installed notice handler, or to a
+// message box.
+void SkinNotice(int kind, const std::string& text);
+
+namespace mgrlink {
+
+void SetSkinChanging(bool value);
+bool SkinChanging();
+void SetRestrictDrawing(bool value);
+bool InAnimation();
+void SetInAnimation(bool value);
+void SetGlobalSectionName(const std::string& value);
+// A skin command to the whole application (lParam: a manager or a value).
+void BroadcastCommand(int command, win::LPARAM lParam);
+// A skin command to one window; its answer.
+win::LRESULT SendCommand(win::HWND wnd, int command, win::LPARAM lParam);
+void LockForms(TsSkinManager* manager);
+void UnLockForms(TsSkinManager* manager, bool animate);
+void CopyExForms(TsSkinManager* manager);
+// Glow windows of every form are cleared.
+void ClearGlows();
+// Every visible window skinned by handle is redrawn.
+void RedrawHookedWindows();
+
+}  // namespace mgrlink
+}  // namespace skin

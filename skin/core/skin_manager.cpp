@@ -1,0 +1,669 @@
+#include "skin/core/skin_manager.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "framework/graphics/colors.h"
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/jpeg.h"
+#include "framework/rtl/sysutils.h"
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
+#include "skin/core/consts.h"
+#include "skin/core/messages.h"
+#include "skin/core/message_dlg.h"
+#include "skin/core/skin_loading.h"
+#include "skin/core/utils.h"
+#include "skin/forms/menus.h"
+#include "skin/graphics/colour_maths.h"
+#include "skin/graphics/png_graphic.h"
+#include "skin/windows/dials.h"
+#include "skin/windows/skin_hook.h"
+
+namespace skin {
+
+TsSkinManager* DefaultManager = nullptr;
+
+namespace {
+
+win::LPARAM AsParam(const void* p) { return reinterpret_cast<win::LPARAM>(p); }
+
+const char* const kThirdNames[kThirdPartyTypeCount] = {
+    "ThirdEdits",     "ThirdButtons",   "ThirdBitBtns",       "ThirdCheckBoxes",  "ThirdComboBoxes", "ThirdGrids",
+    "ThirdGroupBoxes", "ThirdListViews", "ThirdPanels",        "ThirdTreeViews",   "ThirdWWEdits",    "ThirdGridEh",
+    "ThirdVirtualTrees", "ThirdPageControl", "ThirdTabControl", "ThirdToolBar",    "ThirdStatusBar",  "ThirdSpeedButton"};
+}  // namespace
+
+// ---- ThirdPartyList -------------------------------------------------------------------------------
+
+std::string ThirdPartyList::GetString(int index) const {
+    if (index < 0 || index >= kThirdPartyTypeCount) return std::string();
+    return lists_[static_cast<std::size_t>(index)];
+}
+
+void ThirdPartyList::SetString(int index, const std::string& value) {
+    if (index < 0 || index >= kThirdPartyTypeCount) return;
+    lists_[static_cast<std::size_t>(index)] = value;
+}
+
+void ThirdPartyList::Publish(fw::TPublisher<ThirdPartyList>& p) {
+    for (int i = 0; i < kThirdPartyTypeCount; ++i) {
+        p.Str(
+            kThirdNames[i], [i](const ThirdPartyList* o) { return o->GetString(i); },
+            [i](ThirdPartyList* o, const std::string& v) { o->SetString(i, v); });
+    }
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------------
+
+TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
+    effects_ = new TmvSkinEffects();
+    effects_->Manager = this;
+    thirdParty_ = new ThirdPartyList();
+    defaultFlag_ = DefaultManager == nullptr;
+    for (auto& list : ThirdPartyLists) {
+        list = std::make_unique<fw::TStringList>();
+        list->SetCaseSensitive(true);
+    }
+    skinGlobals_ = std::make_unique<TsSkinData>();
+    internalSkins_ = new TsStoredSkins(this);
+    commonSections_ = new fw::TStringList();
+    commonSections_->SetCaseSensitive(true);
+    menuSupport_ = new TmvMenuSupport();
+    animEffects_ = new TmvAnimEffects();
+    animEffects_->Manager = this;
+    animEffects_->Buttons->Manager = this;
+    if (DefaultManager == nullptr) {
+        DefaultManager = this;
+        if (IsNTFamily() && !Designing() && fw::Application != nullptr) {
+            fw::Application->HookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
+            mainWindowHooked_ = true;
+        }
+    }
+    active_ = true;
+    ClearingSkin = false;
+    skinableMenus_ = new TsSkinableMenus(this);
+    Sections.clear();
+    Masks.clear();
+    Patterns.clear();
+    AfterConstruction();
+}
+
+void TsSkinManager::AfterConstruction() {
+    LoadThirdNames(false);
+    if (skinDirectory_.empty()) skinDirectory_ = "c:\\Skins";
+}
+
+void TsSkinManager::Loaded() {
+    fw::TComponent::Loaded();
+    if (skinDirectory_.empty()) skinDirectory_ = "c:\\Skins";
+    if (menuSupport_->IcoLineSkin.empty()) menuSupport_->IcoLineSkin = "ICOLINE";
+    LoadThirdNames(false);
+    if (active_ && !skinName_.empty()) SendNewSkin(false);
+}
+
+void TsSkinManager::Notification(fw::TComponent* component, fw::TOperation operation) {
+    fw::TComponent::Notification(component, operation);
+}
+
+TsSkinManager::~TsSkinManager() {
+    try {
+        if (active_) {
+            active_ = false;
+            if (!Streaming()) SendRemoveSkin();
+        }
+    } catch (...) {
+    }
+    extendedBorders_ = false;
+    delete animEffects_;
+    delete internalSkins_;
+    delete skinableMenus_;
+    delete effects_;
+    ShadowImageA.reset();
+    ShadowImageI.reset();
+    delete commonSections_;
+    skinGlobals_.reset();
+    delete menuSupport_;
+    FreeJpegs();
+    FreeBitmaps();
+    if (DefaultManager == this) {
+        if (mainWindowHooked_ && fw::Application != nullptr)
+            fw::Application->UnhookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
+        DefaultManager = nullptr;
+    }
+    SaveThirdNames();
+    delete thirdParty_;
+}
+
+bool TsSkinManager::Streaming() const { return HasState(fw::csLoading) || HasState(fw::csReading); }
+bool TsSkinManager::Designing() const { return HasState(fw::csDesigning); }
+
+void TsSkinManager::LoadThirdNames(bool overwrite) {
+    for (int i = 0; i < kThirdPartyTypeCount; ++i) {
+        if (overwrite || thirdParty_->GetString(i).empty())
+            thirdParty_->SetString(i, mvThirdNames[static_cast<std::size_t>(i)]);
+        ThirdPartyLists[static_cast<std::size_t>(i)]->SetText(thirdParty_->GetString(i));
+    }
+}
+
+void TsSkinManager::SaveThirdNames() {
+    for (int i = 0; i < kThirdPartyTypeCount; ++i) {
+        auto& list = ThirdPartyLists[static_cast<std::size_t>(i)];
+        if (list) thirdParty_->SetString(i, list->Text());
+    }
+}
+
+// ---- Properties ---------------------------------------------------------------------------------
+
+void TsSkinManager::SetExtendedBorders(bool value) {
+    if (value == extendedBorders_) return;
+    extendedBorders_ = value;
+    if (!skinGlobals_->SkinActive) return;
+    mgrlink::SetSkinChanging(true);
+    struct Reset {
+        ~Reset() { mgrlink::SetSkinChanging(false); }
+    } reset;
+    IsPacked = PackedChosen(false);
+    CheckShadows();
+    try {
+        if (IsPacked)
+            ReloadPackedSkin();
+        else
+            ReloadSkin();
+    } catch (const fw::Exception& e) {
+        SkinNotice(1, e.Message());
+    }
+    mgrlink::SetSkinChanging(false);
+    if (!Streaming() && !Designing()) RepaintForms(true);
+}
+
+void TsSkinManager::SetSkinnedPopups(bool value) {
+    if (value == skinnedPopups_) return;
+    skinnedPopups_ = value;
+    if (!Designing() && value && DefaultManager == this) skinableMenus_->InitItems(skinableMenus_->OwnerDrawOn);
+}
+
+bool TsSkinManager::IsDefault() const { return DefaultManager == this; }
+
+void TsSkinManager::SetIsDefault(bool value) {
+    if (value || DefaultManager == nullptr) {
+        DefaultManager = this;
+        defaultFlag_ = true;
+        if (Streaming()) return;
+        if (active_)
+            SendNewSkin(true);
+        else
+            SendRemoveSkin();
+    } else {
+        defaultFlag_ = DefaultManager == this;
+    }
+}
+
+void TsSkinManager::SetActive(bool value) {
+    if (value == active_) return;
+    active_ = value;
+    if (value) {
+        SetSkinName(skinName_);
+    } else {
+        if (!Streaming()) SendRemoveSkin();
+        InitConstantIndexes();
+    }
+}
+
+void TsSkinManager::SetCommonSections(fw::TStrings* value) {
+    commonSections_->Clear();
+    if (value != nullptr) {
+        for (int i = 0; i < value->Count(); ++i) {
+            std::string line = value->Strings(i);
+            if (!line.empty() && line[0] != ';') line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+            commonSections_->Add(line);
+        }
+    }
+    if (!Streaming()) SetSkinName(skinName_);
+}
+
+void TsSkinManager::SetInternalSkins(TsStoredSkins*) {}
+
+void TsSkinManager::SetSkinDirectory(const std::string& value) {
+    if (value == skinDirectory_) return;
+    skinDirectory_ = value;
+    skinGlobals_->SkinPath = GetFullSkinDirectory();
+}
+
+std::string TsSkinManager::SkinInfo() const {
+    if (!skinGlobals_->SkinActive) return "N/A";
+    return fw::FloatToStr(skinGlobals_->Version);
+}
+
+// ---- Announcing ---------------------------------------------------------------------------------
+
+void TsSkinManager::SendCommand(unsigned command) {
+    mgrlink::BroadcastCommand(static_cast<int>(command), AsParam(this));
+}
+
+void TsSkinManager::SendNewSkin(bool repaint) {
+    if (Streaming()) return;
+    mgrlink::ClearGlows();
+    const bool lock = !Designing() && repaint;
+    // The forms are unlocked on every way out, an exception included.
+    struct Unlock {
+        TsSkinManager* m;
+        bool on;
+        bool animating;
+        ~Unlock() {
+            if (!on) return;
+            mgrlink::UnLockForms(m, false);
+            mgrlink::SetInAnimation(animating);
+        }
+    } unlock{this, lock, mgrlink::InAnimation()};
+    if (lock) mgrlink::LockForms(this);
+    skinableMenus_->SkinBorderWidth = -1;
+    skinGlobals_->SkinActive = false;
+    mgrlink::SetRestrictDrawing(true);
+    struct Restrict {
+        ~Restrict() { mgrlink::SetRestrictDrawing(false); }
+    } restrict;
+    InitConstantIndexes();
+    SendCommand(SKC_NEWSKIN);
+    mgrlink::SetRestrictDrawing(false);
+    skinGlobals_->SkinActive = true;
+    if (DefaultManager == this && !HookInstalled) InstallHook();
+    if (repaint) RepaintForms(false);
+}
+
+void TsSkinManager::SendRemoveSkin() {
+    ClearingSkin = true;
+    struct Clear {
+        TsSkinManager* m;
+        ~Clear() { m->ClearingSkin = false; }
+    } clear{this};
+    mgrlink::ClearGlows();
+    UnInstallHook();
+    skinGlobals_->SkinActive = false;
+    SendCommand(SKC_REMOVESKIN);
+    FreeBitmaps();
+    FreeJpegs();
+    Sections.clear();
+}
+
+void TsSkinManager::RepaintForms(bool lockFirst) {
+    if (!Designing()) SendCommand(SKC_STOPFADING);
+    if (lockFirst && !Streaming() && !Designing()) {
+        struct Unlock {
+            TsSkinManager* m;
+            bool animating;
+            ~Unlock() {
+                mgrlink::UnLockForms(m, true);
+                mgrlink::SetInAnimation(animating);
+            }
+        } unlock{this, mgrlink::InAnimation()};
+        mgrlink::LockForms(this);
+        SendCommand(SKC_REFRESH);
+    } else {
+        SendCommand(SKC_REFRESH);
+    }
+    mgrlink::RedrawHookedWindows();
+}
+
+void TsSkinManager::UpdateSkin(bool repaint) {
+    if (active_) SendNewSkin(repaint);
+}
+
+void TsSkinManager::UpdateSkinSection(const std::string& section) {
+    mgrlink::SetGlobalSectionName(fw::UpperCase(section));
+    mgrlink::BroadcastCommand(SKC_SECTIONCHANGED, 0);
+}
+
+void TsSkinManager::BeginUpdate() { UpdateLocked = true; }
+
+void TsSkinManager::EndUpdate(bool repaint, bool allowAnimation) {
+    UpdateLocked = false;
+    if (allowAnimation) {
+        UpdateSkin(repaint);
+        return;
+    }
+    TmvSkinChanging* changing = animEffects_->SkinChanging;
+    const bool saved = changing->Active;
+    changing->Active = false;
+    struct Restore {
+        TmvSkinChanging* c;
+        bool v;
+        ~Restore() { c->Active = v; }
+    } restore{changing, saved};
+    UpdateSkin(repaint);
+}
+
+// ---- Colours ------------------------------------------------------------------------------------
+
+namespace {
+fw::TColor RGBOf(std::int32_t c) { return fw::ColorToRGB(static_cast<fw::TColor>(c)); }
+}  // namespace
+
+fw::TColor TsSkinManager::GetGlobalColor() const {
+    const int i = GetSkinIndex("GLOBALINFO");
+    if (i < 0) return fw::ColorToRGB(fw::clBtnFace);
+    return RGBOf(Sections[static_cast<std::size_t>(i)].Color);
+}
+
+fw::TColor TsSkinManager::GetGlobalFontColor() const {
+    const int i = GetSkinIndex("GLOBALINFO");
+    if (i < 0) return 0xFF00FF;
+    return RGBOf(Sections[static_cast<std::size_t>(i)].FontColor.Color);
+}
+
+fw::TColor TsSkinManager::GetActiveEditColor() const {
+    const int i = GetSkinIndex("GLOBALINFO");
+    if (i < 0) return fw::ColorToRGB(fw::clWindow);
+    return RGBOf(Sections[static_cast<std::size_t>(i)].HotColor);
+}
+
+fw::TColor TsSkinManager::GetActiveEditFontColor() const {
+    const int i = GetSkinIndex("EDIT");
+    if (i < 0) return fw::clWindowText;
+    return RGBOf(Sections[static_cast<std::size_t>(i)].Props[0].FontColor.Color);
+}
+
+fw::TColor TsSkinManager::GetHighLightColor(bool hot) const {
+    std::int32_t c = -1;
+    const int i = GetSkinIndex("SELECTION");
+    if (i >= 0) {
+        const TsGeneralData& g = Sections[static_cast<std::size_t>(i)];
+        c = (hot && g.States > 1) ? g.Props[1].Color : g.Props[0].Color;
+    }
+    if (i < 0 || c == -1 || c == 0xFF00FF) {
+        const int m = GetSkinIndex("MENUITEM");
+        if (m < 0) return fw::clHighlight;
+        c = Sections[static_cast<std::size_t>(m)].HotColor;
+        if (c == 0xFF00FF || c == 0xFFFFFF || c == -1) return fw::clHighlight;
+    }
+    return RGBOf(c);
+}
+
+fw::TColor TsSkinManager::GetHighLightFontColor(bool hot) const {
+    const int i = GetSkinIndex("SELECTION");
+    if (i >= 0) {
+        const TsGeneralData& g = Sections[static_cast<std::size_t>(i)];
+        const std::int32_t c = (hot && g.States > 1) ? g.Props[1].FontColor.Color : g.Props[0].FontColor.Color;
+        if (c != -1 && c != 0xFF00FF) return static_cast<fw::TColor>(c);
+    }
+    const int m = GetSkinIndex("MENUITEM");
+    if (m >= 0) {
+        const std::int32_t c = Sections[static_cast<std::size_t>(m)].HotFontColor.Color;
+        if (c != -1 && c != 0xFF00FF) return RGBOf(c);
+    }
+    return fw::clHighlightText;
+}
+
+// ---- Catalogue ----------------------------------------------------------------------------------
+
+std::string TsSkinManager::GetFullSkinDirectory() const {
+    const std::string app = GetAppPath();
+    const std::string& d = skinDirectory_;
+    if (d.rfind("..", 0) == 0) {
+        std::string base = app;
+        if (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+        const auto cut = base.find_last_of("/\\");
+        base = cut == std::string::npos ? std::string() : base.substr(0, cut + 1);
+        return base + d.substr(std::min<std::size_t>(3, d.size()));
+    }
+    if (d.rfind(".\\", 0) == 0 || d.rfind("./", 0) == 0) return app + d.substr(2);
+    // An absolute path of this system (a leading "/"), a drive path and a network path stay.
+    if (!d.empty() && d[0] == '/') return d;
+    if (d.find(':') == std::string::npos && d.find("\\\\") == std::string::npos) return app + d;
+    return d;
+}
+
+std::string TsSkinManager::GetExternalSkinNames(fw::TStrings* list, TmvSkinTypes skinType) {
+    std::vector<std::string> names;
+    std::string first;
+    const std::string dir = LocalPath(GetFullSkinDirectory());
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() || name[0] == '.') continue;
+            if (entry.is_directory(ec)) {
+                if (skinType == stPacked) continue;
+                if (!fw::FileExists(LocalPath(entry.path().string() + "/Options.dat"))) continue;
+                names.push_back(name);
+            } else {
+                if (skinType == stUnpacked) continue;
+                if (entry.path().extension().string() != ".tsz") continue;
+                names.push_back(name.substr(0, name.find('.')));
+            }
+            if (first.empty()) first = names.back();
+        }
+    }
+    std::sort(names.begin(), names.end());
+    for (const auto& n : names) list->Add(n);
+    return first;
+}
+
+std::string TsSkinManager::GetSkinNames(fw::TStrings* list, TmvSkinTypes skinType) {
+    list->Clear();
+    std::vector<std::string> internal;
+    for (int i = 0; i < internalSkins_->Count(); ++i) internal.push_back(internalSkins_->GetItem(i)->Name);
+    fw::TStringList external;
+    const std::string firstExternal = GetExternalSkinNames(&external, skinType);
+    std::vector<std::string> all = internal;
+    for (int i = 0; i < external.Count(); ++i) all.push_back(external.Strings(i));
+    std::sort(all.begin(), all.end());
+    for (const auto& n : all) list->Add(n);
+    if (!internal.empty()) return internal.front();
+    return firstExternal;
+}
+
+std::string TsSkinManager::GetRandomSkin() {
+    fw::TStringList names;
+    GetSkinNames(&names, stAllSkins);
+    if (names.Count() == 0) return std::string();
+    std::random_device rd;
+    std::mt19937 gen(rd());
+    std::uniform_int_distribution<int> dist(0, names.Count() - 1);
+    return names.Strings(dist(gen));
+}
+
+void TsSkinManager::GetSkinSections(fw::TStrings* list) const {
+    list->Clear();
+    if (!skinGlobals_->SkinActive) return;
+    for (const auto& g : Sections) list->Add(g.SectionName);
+}
+
+// ---- Look-ups -----------------------------------------------------------------------------------
+
+int TsSkinManager::GetSkinIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < Sections.size(); ++i)
+        if (Sections[i].SectionName == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool TsSkinManager::IsValidSkinIndex(int index) const {
+    return skinGlobals_ && index >= 0 && index < static_cast<int>(Sections.size());
+}
+
+bool TsSkinManager::IsValidImgIndex(int index) const { return index >= 0 && index < static_cast<int>(Masks.size()); }
+
+int TsSkinManager::GetMaskIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const {
+    // A PARENTCLASS chain is followed at most as many steps as there are sections.
+    std::string section = skinSection;
+    int index = skinIndex;
+    for (std::size_t steps = 0; steps <= Sections.size(); ++steps) {
+        if (index < 0 || section.empty()) return -1;
+        for (std::size_t i = 0; i < Masks.size(); ++i)
+            if (Masks[i].SectionName == section && Masks[i].KeyName == keyName) return static_cast<int>(i);
+        if (index >= static_cast<int>(Sections.size())) return -1;
+        const std::string& parent = Sections[static_cast<std::size_t>(index)].ParentClass;
+        if (parent.empty() || parent == section) return -1;
+        index = GetSkinIndex(parent);
+        section = parent;
+    }
+    return -1;
+}
+
+int TsSkinManager::GetMaskIndex(const std::string& skinSection, const std::string& keyName) const {
+    if (skinSection.empty()) return -1;
+    for (std::size_t i = 0; i < Masks.size(); ++i)
+        if (Masks[i].SectionName == skinSection && Masks[i].KeyName == keyName) return static_cast<int>(i);
+    return -1;
+}
+
+int TsSkinManager::GetTextureIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const {
+    std::string section = skinSection;
+    int index = skinIndex;
+    if (Masks.empty()) return -1;
+    for (std::size_t steps = 0; steps <= Sections.size(); ++steps) {
+        if (index < 0 || section.empty()) return -1;
+        for (std::size_t i = 0; i < Masks.size(); ++i)
+            if (Masks[i].ImgType == itisaTexture && Masks[i].SectionName == section && Masks[i].KeyName == keyName)
+                return static_cast<int>(i);
+        if (index >= static_cast<int>(Sections.size())) return -1;
+        const std::string& parent = Sections[static_cast<std::size_t>(index)].ParentClass;
+        if (parent.empty() || parent == section) return -1;
+        index = GetSkinIndex(parent);
+        section = parent;
+    }
+    return -1;
+}
+
+int TsSkinManager::GetPatternIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const {
+    std::string section = skinSection;
+    int index = skinIndex;
+    if (Patterns.empty()) return -1;
+    for (std::size_t steps = 0; steps <= Sections.size(); ++steps) {
+        if (index < 0 || section.empty()) return -1;
+        for (std::size_t i = 0; i < Patterns.size(); ++i)
+            if (Patterns[i].SectionName == section && Patterns[i].KeyName == keyName) return static_cast<int>(i);
+        if (index >= static_cast<int>(Sections.size())) return -1;
+        const std::string& parent = Sections[static_cast<std::size_t>(index)].ParentClass;
+        if (parent.empty() || parent == section) return -1;
+        index = GetSkinIndex(parent);
+        section = parent;
+    }
+    return -1;
+}
+
+int TsSkinManager::MaskWidthLeft(int maskIndex) {
+    if (!IsValidImgIndex(maskIndex)) return 0;
+    TsMaskData& m = Masks[static_cast<std::size_t>(maskIndex)];
+    if (m.ImageCount == 0) m.ImageCount = 1;
+    if (m.WL >= 1) return m.WL;
+    if (m.BorderWidth >= 1) return m.BorderWidth;
+    return WidthOfImage(m);
+}
+
+int TsSkinManager::MaskWidthTop(int maskIndex) const {
+    if (!IsValidImgIndex(maskIndex)) return 0;
+    const TsMaskData& m = Masks[static_cast<std::size_t>(maskIndex)];
+    if (m.WT >= 1) return m.WT;
+    if (m.BorderWidth >= 1) return m.BorderWidth;
+    return HeightOfImage(m);
+}
+
+int TsSkinManager::MaskWidthRight(int maskIndex) const {
+    if (!IsValidImgIndex(maskIndex)) return 0;
+    const TsMaskData& m = Masks[static_cast<std::size_t>(maskIndex)];
+    if (m.WR >= 1) return m.WR;
+    if (m.BorderWidth >= 1) return m.BorderWidth;
+    return WidthOfImage(m);
+}
+
+int TsSkinManager::MaskWidthBottom(int maskIndex) const {
+    if (!IsValidImgIndex(maskIndex)) return 0;
+    const TsMaskData& m = Masks[static_cast<std::size_t>(maskIndex)];
+    if (m.WB >= 1) return m.WB;
+    if (m.BorderWidth >= 1) return m.BorderWidth;
+    return HeightOfImage(m);
+}
+
+// ---- Effects ------------------------------------------------------------------------------------
+
+bool TsSkinManager::GetExtendedBorders() const { return extendedBorders_ && mvLayered(); }
+bool TsSkinManager::GetAllowGlowing() const { return effects_->AllowGlowing(); }
+void TsSkinManager::SetAllowGlowing(bool value) { effects_->SetAllowGlowing(value); }
+
+// ---- Hooks and the active control ---------------------------------------------------------------
+
+void TsSkinManager::SetActiveControl(win::HWND wnd) {
+    if (wnd == ActiveControl) return;
+    const win::HWND previous = ActiveControl;
+    ActiveControl = wnd;
+    if (previous != nullptr) mgrlink::SendCommand(previous, SKC_MOUSELEAVE, AsParam(this));
+    if (wnd != nullptr) mgrlink::SendCommand(wnd, SKC_MOUSEENTER, AsParam(this));
+}
+
+void TsSkinManager::InstallHook() {
+    if (Designing() || DefaultManager != this || HookInstalled) return;
+    HookInstalled = true;
+    if (mvSupportedList == nullptr) mvSupportedList = new fw::TList();
+    HookCallback = win::SetWindowsHookExA(win::WH_CBT, &SkinHookCBT, nullptr, win::GetCurrentThreadId());
+}
+
+void TsSkinManager::UnInstallHook() {
+    if (Designing() || DefaultManager != this || !HookInstalled) return;
+    ClearMnuArray();
+    if (HookCallback != nullptr) win::UnhookWindowsHookEx(HookCallback);
+    FreeSupportedList();
+    HookInstalled = false;
+    HookCallback = nullptr;
+}
+
+bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
+    switch (message.Msg) {
+        case win::WM_SYSCOMMAND: {
+            if (!skinGlobals_->SkinActive) return false;
+            const unsigned cmd = static_cast<unsigned>(message.WParam) & 0xFFF0u;
+            if (cmd == 0xF020u)
+                AppShowState = 2;
+            else if (cmd == 0xF120u)
+                AppShowState = 1;
+            else
+                AppShowState = 0;
+            return false;
+        }
+        case win::WM_THEMECHANGED:
+            return true;
+        case 0xB000: {
+            if (fw::Screen == nullptr) return false;
+            for (int i = fw::Screen->FormCount() - 1; i >= 0; --i) {
+                fw::TForm* f = fw::Screen->Forms(i);
+                if (f != nullptr && f->HandleAllocated()) mgrlink::SendCommand(f->Handle(), SKC_REPAINTNOW, 0);
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+// ---- Publishing ---------------------------------------------------------------------------------
+
+void TsSkinManager::Publish(fw::TPublisher<TsSkinManager>& p) {
+    p.Object<TmvSkinEffects>("Effects", &TsSkinManager::Effects);
+    p.Bool("ExtendedBorders", &TsSkinManager::ExtendedBorders, &TsSkinManager::SetExtendedBorders).SetDefault(0);
+    p.Bool("SkinnedPopups", &TsSkinManager::SkinnedPopups, &TsSkinManager::SetSkinnedPopups).SetDefault(1);
+    p.Object<TmvAnimEffects>("AnimEffects", &TsSkinManager::AnimEffects);
+    p.Bool("IsDefault", &TsSkinManager::IsDefault, &TsSkinManager::SetIsDefault).SetDefault(1);
+    p.Bool("Active", &TsSkinManager::Active, &TsSkinManager::SetActive).SetDefault(1);
+    p.Object<fw::TStringList>("CommonSections", &TsSkinManager::CommonSections,
+                              [](TsSkinManager* m, fw::TStringList* v) { m->SetCommonSections(v); });
+    p.Int("Saturation", &TsSkinManager::Saturation, &TsSkinManager::SetSaturation).SetDefault(0);
+    p.Int("HueOffset", &TsSkinManager::HueOffset, &TsSkinManager::SetHueOffset).SetDefault(0);
+    p.Object<TsStoredSkins>("InternalSkins", &TsSkinManager::InternalSkins, &TsSkinManager::SetInternalSkins);
+    p.Object<TmvMenuSupport>("MenuSupport", &TsSkinManager::MenuSupport);
+    p.Str("SkinDirectory", &TsSkinManager::SkinDirectory, &TsSkinManager::SetSkinDirectory);
+    p.Str("SkinName", &TsSkinManager::SkinName, &TsSkinManager::SetSkinName);
+    p.Str("SkinInfo", &TsSkinManager::SkinInfo, &TsSkinManager::SetSkinInfo);
+    p.Set("SkinningRules", {"srStdForms", "srStdDialogs", "srThirdParty"}, &TsSkinManager::SkinningRules,
+          &TsSkinManager::SetSkinningRules)
+        .SetDefault(kAllSkinningRules);
+    p.Object<ThirdPartyList>("ThirdParty", &TsSkinManager::ThirdParty);
+    p.Str("Version", &TsSkinManager::Version, &TsSkinManager::SetVersion).Stored = [](const fw::TObject*) {
+        return false;
+    };
+    p.Event<void(fw::TObject*)>("OnAfterChange", &TsSkinManager::OnAfterChange, &TsSkinManager::OnAfterChange);
+    p.Event<void(fw::TObject*)>("OnBeforeChange", &TsSkinManager::OnBeforeChange, &TsSkinManager::OnBeforeChange);
+}
+
+}  // namespace skin

@@ -1,0 +1,49 @@
+// The manager's links to the skin-change flags, the command broadcasts and form locking.
+#include "framework/vcl/forms.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_loading.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/skinned_forms.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/windows/dials.h"
+
+namespace skin::mgrlink {
+
+void SetSkinChanging(bool value) { aSkinChanging = value; }
+bool SkinChanging() { return aSkinChanging; }
+void SetRestrictDrawing(bool value) { RestrictDrawing = value; }
+bool InAnimation() { return InAnimationProcess; }
+void SetInAnimation(bool value) { InAnimationProcess = value; }
+void SetGlobalSectionName(const std::string& value) { GlobalSectionName = value; }
+
+win::LRESULT SendCommand(win::HWND wnd, int command, win::LPARAM lParam) {
+    if (wnd == nullptr) return 0;
+    return SendAMessage(wnd, command, lParam);
+}
+
+void BroadcastCommand(int command, win::LPARAM lParam) {
+    fw::TMessage m = MakeMessage(SM_MORVANTCMD, MakeSkinCommand(command), lParam, 0);
+    AppBroadCastS(m);
+}
+
+void LockForms(TsSkinManager* manager) { skin::LockForms(manager); }
+void UnLockForms(TsSkinManager* manager, bool animate) { skin::UnLockForms(manager, animate); }
+void CopyExForms(TsSkinManager* manager) { skin::CopyExForms(manager); }
+
+// Glow windows belong to the form skinning's glow effects; forms without them have none to clear.
+void ClearGlows() {}
+
+void RedrawHookedWindows() {
+    if (mvSupportedList == nullptr) return;
+    for (int i = 0; i < mvSupportedList->Count(); ++i) {
+        auto* provider = static_cast<TmvProvider*>(mvSupportedList->Items(i));
+        if (provider == nullptr) continue;
+        const win::HWND wnd = provider->SkinnedWindow();
+        if (wnd != nullptr && win::IsWindowVisible(wnd)) win::RedrawWindow(wnd, nullptr, nullptr, 0x585);
+    }
+}
+
+}  // namespace skin::mgrlink

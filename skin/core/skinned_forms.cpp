@@ -1,0 +1,223 @@
+#include "skin/core/skinned_forms.h"
+
+#include <algorithm>
+
+#include "framework/graphics/graphics.h"
+#include "framework/rtl/sysutils.h"
+#include "framework/vcl/forms.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/windows/dialog_wnd.h"
+#include "skin/windows/dials.h"
+
+namespace skin {
+
+std::vector<fw::TCustomForm*> HookedComponents;
+std::string GlobalSectionName;
+fw::TIcon* AppIcon = nullptr;
+fw::TIcon* AppIconLarge = nullptr;
+bool aSkinChanging = false;
+bool InAnimationProcess = false;
+
+namespace {
+
+int g_skinnedFormsStartCount = 0;
+
+// Flags of the shell's file-icon query.
+constexpr unsigned kIconLarge = 0x100;
+constexpr unsigned kIconSmall = 0x100 | 0x1;
+
+bool Destroying(const fw::TComponent* c) { return c != nullptr && c->HasState(fw::csDestroying); }
+
+bool ApplicationMinimized() {
+    return fw::Application != nullptr && win::IsIconic(fw::Application->Handle()) != 0;
+}
+
+bool IsDefaultManager(fw::TComponent* manager) {
+    return manager != nullptr && manager == static_cast<fw::TComponent*>(DefaultManager);
+}
+
+// The skin-change animation of the manager is on.
+bool SkinChangingActive(fw::TComponent* manager) {
+    if (!IsDefaultManager(manager)) return false;
+    auto* m = static_cast<TsSkinManager*>(manager);
+    return m->AnimEffects() != nullptr && m->AnimEffects()->SkinChanging != nullptr &&
+           m->AnimEffects()->SkinChanging->Active;
+}
+
+bool FormVisible(fw::TCustomForm* form) {
+    return form->HandleAllocated() ? win::IsWindowVisible(form->Handle()) != 0 : false;
+}
+
+bool FormMinimized(fw::TCustomForm* form) {
+    return form->HandleAllocated() ? win::IsIconic(form->Handle()) != 0 : form->WindowState() == fw::wsMinimized;
+}
+
+// The form's provider when its skin state uses the manager; null otherwise.
+TsSkinProvider* ProviderUsing(fw::TCustomForm* form, fw::TComponent* manager) {
+    if (!form->HandleAllocated()) return nullptr;
+    auto* provider = reinterpret_cast<TsSkinProvider*>(SendAMessage(form->Handle(), SKC_GETPROVIDER, 0));
+    if (provider == nullptr || provider->SkinData() == nullptr) return nullptr;
+    if (static_cast<fw::TComponent*>(provider->SkinData()->GetSkinManager()) != manager) return nullptr;
+    return provider;
+}
+
+// A registered form that takes part in locking: a visible top-level form (not an MDI child) whose
+// provider uses the manager. With checkMinimized a minimized form does not take part.
+TsSkinProvider* TakingPart(fw::TCustomForm* form, fw::TComponent* manager, bool checkMinimized) {
+    if (form == nullptr || Destroying(form)) return nullptr;
+    if (checkMinimized && FormMinimized(form)) return nullptr;
+    if (form->FormStyle() == fw::fsMDIChild || form->Parent() != nullptr || !FormVisible(form)) return nullptr;
+    return ProviderUsing(form, manager);
+}
+
+// The MDI client window of an MDI parent form, or null.
+win::HWND MdiClientOf(fw::TCustomForm* form) {
+    if (form->FormStyle() != fw::fsMDIForm || !form->HandleAllocated()) return nullptr;
+    return win::FindWindowEx(form->Handle(), nullptr, "MDICLIENT", nullptr);
+}
+
+// The message to the form's window, its control tree and its MDI client.
+void SendToForm(fw::TCustomForm* form, fw::TMessage& message) {
+    if (form->HandleAllocated()) win::SendMessage(form->Handle(), message.Msg, message.WParam, message.LParam);
+    MorvantBroadCast(form, message);
+    if (win::HWND client = MdiClientOf(form))
+        win::SendMessage(client, message.Msg, message.WParam, message.LParam);
+}
+
+void Redraw(fw::TCustomForm* form, win::UINT flags) {
+    if (form->HandleAllocated()) win::RedrawWindow(form->Handle(), nullptr, nullptr, flags);
+}
+
+}  // namespace
+
+void IntSkinForm(fw::TCustomForm* Form) {
+    if (Form == nullptr) return;
+    HookedComponents.push_back(Form);
+}
+
+void IntUnSkinForm(fw::TCustomForm* Form) {
+    // Every entry of the form is overwritten by the last entry, which is dropped; the list never
+    // holds the form afterwards and no entry past its end is read.
+    for (std::size_t i = 0; i < HookedComponents.size();) {
+        if (HookedComponents[i] == Form) {
+            HookedComponents[i] = HookedComponents.back();
+            HookedComponents.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void CopyExForms(fw::TComponent* Manager) {
+    if (Manager == nullptr || ApplicationMinimized()) return;
+    if (Manager->HasState(fw::csDesigning) || Manager->HasState(fw::csLoading) || Manager->HasState(fw::csReading))
+        return;
+    if (SkinChangingActive(Manager)) InAnimationProcess = true;
+    for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
+        if (TsSkinProvider* provider = TakingPart(HookedComponents[i], Manager, true))
+            provider->ShowAnimating = true;
+    }
+}
+
+void LockForms(fw::TComponent* Manager) {
+    if (Manager == nullptr || ApplicationMinimized()) return;
+    if (SkinChangingActive(Manager)) InAnimationProcess = true;
+    for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
+        fw::TCustomForm* form = HookedComponents[i];
+        TsSkinProvider* provider = TakingPart(form, Manager, true);
+        if (provider == nullptr) continue;
+        provider->ShowAnimating = true;
+        win::SendMessage(form->Handle(), win::WM_SETREDRAW, 0, 0);
+    }
+}
+
+void UnLockForms(fw::TComponent* Manager, bool Animate) {
+    if (Manager == nullptr || ApplicationMinimized()) return;
+    if (IsDefaultManager(Manager)) InAnimationProcess = false;
+    // First pass: every form of the manager may draw again.
+    for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
+        fw::TCustomForm* form = HookedComponents[i];
+        if (form == nullptr || Destroying(form) || form->FormStyle() == fw::fsMDIChild || form->Parent() != nullptr ||
+            !FormVisible(form))
+            continue;
+        if (ProviderUsing(form, Manager) != nullptr) win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
+    }
+    // Second pass: the taking part forms are shown again.
+    for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
+        fw::TCustomForm* form = HookedComponents[i];
+        TsSkinProvider* provider = TakingPart(form, Manager, true);
+        if (provider == nullptr) continue;
+        if (!Animate) {
+            provider->StateBits &= ~0x1000u;
+            win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
+            continue;
+        }
+        provider->StateBits &= ~0x1000u;
+        provider->ShowAnimating = false;
+        if (provider->DrawNonClientArea())
+            Redraw(form, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+        else
+            Redraw(form, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
+                             win::RDW_FRAME);
+    }
+}
+
+void AppBroadCastS(fw::TMessage& Message) {
+    if (fw::Application != nullptr) {
+        for (int i = fw::Application->ComponentCount() - 1; i >= 0; --i) {
+            // Receivers may free components: a count that fell to the index ends the broadcast.
+            if (fw::Application->ComponentCount() <= i) return;
+            fw::TComponent* c = fw::Application->Components(i);
+            if (!c->Is<fw::TCustomForm>() || Destroying(c) || c->HasState(fw::csLoading)) continue;
+            auto* form = static_cast<fw::TCustomForm*>(c);
+            if (form->FormStyle() == fw::fsMDIChild) continue;
+            // Forms with a skin provider are reached through the registry below.
+            if (form->HandleAllocated() && GetBoolMsg(form->Handle(), SKC_ISSKINNED)) continue;
+            SendToForm(form, Message);
+        }
+    }
+    SendToHooked(Message);
+}
+
+void SendToHooked(fw::TMessage& Message) {
+    // A receiver may unregister forms: the size is read again at every step.
+    for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
+        fw::TCustomForm* form = HookedComponents[i];
+        if (form == nullptr || Destroying(form)) continue;
+        SendToForm(form, Message);
+    }
+    if (mvSupportedList == nullptr) return;
+    for (int i = 0; i < mvSupportedList->Count(); ++i) {
+        auto* provider = static_cast<TmvProvider*>(mvSupportedList->Items(i));
+        if (provider == nullptr || provider->DlgWnd == nullptr) continue;
+        win::HWND wnd = provider->DlgWnd->WndHandle;
+        if (wnd != nullptr && win::IsWindowVisible(wnd))
+            win::SendMessage(wnd, Message.Msg, Message.WParam, Message.LParam);
+    }
+}
+
+void SkinnedFormsStartup() {
+    if (g_skinnedFormsStartCount++ != 0) return;
+    AppIcon = GetIconForFile(fw::ParamStr(0), kIconSmall);
+    AppIconLarge = GetIconForFile(fw::ParamStr(0), kIconLarge);
+}
+
+void SkinnedFormsShutdown() {
+    if (g_skinnedFormsStartCount == 0 || --g_skinnedFormsStartCount != 0) return;
+    // The icon handles belong to the shell's image list: they are detached, not destroyed.
+    for (fw::TIcon** icon : {&AppIcon, &AppIconLarge}) {
+        if (*icon != nullptr) (*icon)->ReleaseHandle();
+        delete *icon;
+        *icon = nullptr;
+    }
+    HookedComponents.clear();
+    GlobalSectionName.clear();
+}
+
+}  // namespace skin

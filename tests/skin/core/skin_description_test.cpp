@@ -1,0 +1,388 @@
+// Skin descriptions and images: section records with inheritance and common sections, the image
+// value forms with their geometry, the look-ups and the constant indexes. Every skin is a small
+// folder written by the test.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/graphics.h"
+#include "framework/rtl/classes.h"
+#include "skin/core/skin_manager.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace skin;
+using qorvel::test::TempDir;
+
+// A 24-bit bottom-up BMP file whose pixel (x, y) has the colour f(x, y) (0xRRGGBB).
+std::string Bmp24(int w, int h, const std::function<std::uint32_t(int, int)>& f) {
+    const int stride = (w * 3 + 3) & ~3;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(stride * h);
+    std::string b(size, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < h; ++y) {
+        const std::size_t row = 54 + static_cast<std::size_t>(stride * (h - 1 - y));
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t c = f(x, y);
+            b[row + static_cast<std::size_t>(x * 3)] = static_cast<char>(c & 0xFF);
+            b[row + static_cast<std::size_t>(x * 3 + 1)] = static_cast<char>((c >> 8) & 0xFF);
+            b[row + static_cast<std::size_t>(x * 3 + 2)] = static_cast<char>((c >> 16) & 0xFF);
+        }
+    }
+    return b;
+}
+
+std::string Solid(int w, int h, std::uint32_t c) {
+    return Bmp24(w, h, [c](int, int) { return c; });
+}
+
+class SkinDescriptionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = SetSkinNoticeHandler([this](int kind, const std::string& text) { notices_.push_back(text); });
+        sm_ = std::make_unique<TsSkinManager>(nullptr);
+        sm_->SetSkinDirectory(dir_.Path());
+    }
+    void TearDown() override {
+        sm_.reset();
+        SetSkinNoticeHandler(previous_);
+    }
+
+    // Writes the skin folder "name" with the description and files, then loads it.
+    void Load(const std::string& options, const std::map<std::string, std::string>& files = {},
+              const std::string& name = "Test") {
+        dir_.Write(name + "/Options.dat", options);
+        for (const auto& [file, bytes] : files) dir_.Write(name + "/" + file, bytes);
+        sm_->SetSkinName(name);
+    }
+    const TsGeneralData& Section(const std::string& name) {
+        const int i = sm_->GetSkinIndex(name);
+        EXPECT_GE(i, 0) << name;
+        return sm_->Sections.at(static_cast<std::size_t>(i < 0 ? 0 : i));
+    }
+    const TsMaskData& Mask(const std::string& section, const std::string& key) {
+        const int i = sm_->GetMaskIndex(section, key);
+        EXPECT_GE(i, 0) << section << "/" << key;
+        return sm_->Masks.at(static_cast<std::size_t>(i < 0 ? 0 : i));
+    }
+
+    TempDir dir_{"skindesc"};
+    std::unique_ptr<TsSkinManager> sm_;
+    std::vector<std::string> notices_;
+    TSkinNoticeHandler previous_;
+};
+
+TEST_F(SkinDescriptionTest, SectionWithoutKeysGetsTheDefaults) {
+    Load("[GLOBALINFO]\nVERSION=7.5\n[EMPTY]\n");
+    ASSERT_TRUE(notices_.empty());
+    const TsGeneralData& g = Section("EMPTY");
+    EXPECT_EQ(g.Color, 0xFFFFFF);
+    EXPECT_EQ(g.States, 4);
+    EXPECT_EQ(g.HotColor, 0xFFFFFF);
+    EXPECT_EQ(g.HotFontColor, (TsFontColor{0, -1, -1, -1, -1}));
+    EXPECT_EQ(g.FontColor, (TsFontColor{0, -1, -1, -1, -1}));
+    EXPECT_EQ(g.GradientPercent, 0);
+    EXPECT_EQ(g.GradientData, " ");
+    EXPECT_EQ(g.FadingIterations, 5);
+    EXPECT_EQ(g.GlowColor, 0xFFFFFF);
+    EXPECT_EQ(g.Props[1].Color, 0xFFFFFF);
+    EXPECT_EQ(g.Props[0].Color, 0xFFFFFF);
+    EXPECT_EQ(g.BorderIndex, -1);
+    EXPECT_EQ(sm_->SkinGlobals()->Version, 7.5);
+    EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
+    // Sections keep the file's order, GLOBALINFO included.
+    EXPECT_EQ(sm_->GetSkinIndex("GLOBALINFO"), 0);
+    EXPECT_EQ(sm_->GetSkinIndex("EMPTY"), 1);
+}
+
+TEST_F(SkinDescriptionTest, GlobalValuesAndTheirDefaults) {
+    Load("[GLOBALINFO]\nVERSION=7.25\nAUTHOR=Ann\nTITLEHEIGHT=24\nSHADOW1BLUR= 3\nBICONCLOSEGLOW=$10\n"
+         "BORDERCOLOR=0x00FF00\nBIKEEPHUE=70000\n");
+    const TsSkinData& d = *sm_->SkinGlobals();
+    EXPECT_EQ(d.Version, 7.25);
+    EXPECT_EQ(d.Author, "Ann");
+    EXPECT_EQ(d.BorderWidth, 4);
+    EXPECT_EQ(d.TitleHeight, 24);
+    EXPECT_EQ(d.MaxHeight, 24);  // a missing MAXHEIGHT takes the title height
+    EXPECT_EQ(d.Shadow1Blur, 3);
+    EXPECT_EQ(d.Shadow1Offset, 0);
+    EXPECT_EQ(d.BIConCloseGlow, 16);
+    EXPECT_EQ(d.BorderColor, 0x00FF00);
+    EXPECT_EQ(d.BIKeepHue, static_cast<std::int16_t>(70000));  // truncated to 16 bits
+    EXPECT_EQ(sm_->SkinInfo(), "7.25");
+}
+
+TEST_F(SkinDescriptionTest, InheritanceFollowsParentClass) {
+    Load("[GLOBALINFO]\nVERSION=7\n"
+         "[C]\nCOLOR=255\nGLOW=3\nGRADIENTDATA=1;2;100;0;0\nGRADIENTPERCENT=40\nSHOWFOCUS=TRUE\n"
+         "[B]\nPARENTCLASS=C\nFONTCOLOR=-1\n"
+         "[A]\nPARENTCLASS=B\nCOLOR=-1\nGRADIENTDATA=?\n"
+         "[SELF]\nPARENTCLASS=SELF\n"
+         "[L1]\nPARENTCLASS=L2\n[L2]\nPARENTCLASS=L1\n"
+         "[lower]\nPARENTCLASS=c\n");
+    const TsGeneralData& a = Section("A");
+    EXPECT_EQ(a.Color, 255);  // -1 counts as absent
+    EXPECT_EQ(a.Glow, 3);
+    EXPECT_EQ(a.GradientData, "1;2;100;0;0");  // "?" counts as absent
+    EXPECT_EQ(a.GradientPercent, 40);
+    ASSERT_EQ(a.GradientArray.size(), 1u);
+    EXPECT_EQ(a.GradientArray[0].Color2, 2u);
+    EXPECT_TRUE(a.ShowFocus);
+    EXPECT_EQ(a.ParentClass, "B");  // the own PARENTCLASS value, not inherited
+    EXPECT_EQ(Section("B").ParentClass, "C");
+    EXPECT_EQ(Section("SELF").Color, 0xFFFFFF);
+    // A loop ends: the key counts as absent.
+    EXPECT_EQ(Section("L1").Color, 0xFFFFFF);
+    EXPECT_EQ(Section("L2").FadingIterations, 5);
+    // Parents are named case-sensitively.
+    EXPECT_EQ(Section("lower").Glow, 0);
+    EXPECT_EQ(sm_->GetSkinIndex("a"), -1);
+}
+
+TEST_F(SkinDescriptionTest, StatesAndGradientsShapeTheHotState) {
+    Load("[GLOBALINFO]\nVERSION=7\n"
+         "[ONE]\nSTATES=1\nCOLOR=$102030\nHOTCOLOR=5\nGRADIENTPERCENT=50\nGRADIENTDATA=x\n"
+         "[TWO]\nSTATES=2\nHOTCOLOR=$80000005\nHOTFONTCOLOR=7\nHOTTCLEFT=9\nHGSIZE=300\nHOTGRADIENTDATA=1;2;50;0;0\n"
+         "HOTGRADIENTPERCENT=30\n");
+    const TsGeneralData& one = Section("ONE");
+    EXPECT_EQ(one.GradientPercent, 0);  // a one-character gradient text switches the gradient off
+    EXPECT_EQ(one.Props[1], one.Props[0]);
+    EXPECT_EQ(one.HotColor, 0);
+    EXPECT_EQ(one.HotGradientData, "");
+    const TsGeneralData& two = Section("TWO");
+    EXPECT_EQ(two.HotColor, static_cast<std::int32_t>(0x80000005u));  // HOTCOLOR is not converted
+    EXPECT_EQ(two.Props[1].Color, static_cast<std::int32_t>(0x80000005u));
+    EXPECT_EQ(two.HotFontColor, (TsFontColor{7, 9, -1, -1, -1}));
+    EXPECT_EQ(two.HotGlowSize, 300 & 0xFF);
+    EXPECT_EQ(two.Props[1].GradientPercent, 30);
+    EXPECT_EQ(two.Props[1].GradientArray.size(), 1u);
+}
+
+TEST_F(SkinDescriptionTest, CommonSectionsFillWhatTheSkinLacks) {
+    fw::TStringList common;
+    common.SetText("[BUTTON]\nCOLOR=1\n[EXTRA]\nPARENTCLASS=button\nSTATES=1\nFONTCOLOR=77\nGLOW=-1\n"
+                   "[EXTRA2]\nPARENTCLASS=BUTTON\nGLOWMARGIN=2\n[ORPHAN]\nHOTCOLOR=-1\n");
+    Load("[GLOBALINFO]\nVERSION=7\n[BUTTON]\nCOLOR=100\nGLOW=6\nGCOL=12\n");
+    sm_->SetCommonSections(&common);  // reloads the skin
+    ASSERT_EQ(sm_->Sections.size(), 5u);
+    EXPECT_EQ(Section("BUTTON").Color, 100);  // the skin's own section wins
+    const TsGeneralData& extra = Section("EXTRA");
+    EXPECT_EQ(sm_->GetSkinIndex("EXTRA"), 2);  // appended after the skin's sections
+    EXPECT_EQ(extra.ParentClass, "BUTTON");
+    EXPECT_EQ(extra.Color, 100);  // from the parent, matched without regard to case
+    EXPECT_EQ(extra.FontColor.Color, 77);
+    EXPECT_EQ(extra.Glow, 6);  // written as -1: the parent's value
+    EXPECT_EQ(extra.GlowColor, 12);
+    EXPECT_EQ(extra.States, 4);  // STATES of the common text has no effect
+    EXPECT_EQ(Section("EXTRA2").Glow, 0);  // missing: 0, even though the parent glows
+    EXPECT_EQ(Section("EXTRA2").GlowMargin, 2);
+    EXPECT_EQ(Section("ORPHAN").HotColor, 0xFFFFFF);
+    EXPECT_EQ(Section("ORPHAN").FadingIterations, 5);
+}
+
+TEST_F(SkinDescriptionTest, StrictConversionErrorStopsTheLoadAndKeepsTheName) {
+    Load("[GLOBALINFO]\nVERSION=7\n[BUTTON]\nCOLOR=1\n", {}, "Good");
+    ASSERT_EQ(sm_->SkinName(), "Good");
+    Load("[GLOBALINFO]\nVERSION=7\nSHADOW1OFFSET=abc\n[OTHER]\n", {}, "Bad");
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_EQ(notices_[0], "'abc' is not a valid integer value");
+    EXPECT_EQ(sm_->SkinName(), "Good");
+    EXPECT_GE(sm_->GetSkinIndex("BUTTON"), 0);  // the section array is that of the previous load
+}
+
+TEST_F(SkinDescriptionTest, ImageValueFormsAndTheirGeometry) {
+    const std::string master = Solid(200, 100, 0x336699);
+    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=master.bmp\n"
+         "[BTN]\n"
+         "BORDERSMASK=^0000 0000 0090 0060 0000 0000 0000 0000 3 1 2 0\n"
+         "FRAME=^0010 0010 0020 0020 0001 0002 0003 0004 1 0 0 0\n"
+         "WIDE=^0000 0000 0090 0060 0000 0000 0000 0000 3 1 0 3\n"
+         "GLYPHMASK=@0001 0002 0041 0022 4 1\n"
+         "PATTERN=~0000 0000 0010 0010 05\n"
+         "HOTPATTERN=~0000 0000 0010 0010 05 2\n"
+         "OWN=!OWN.BMP!2!1!2\n"
+         "OWN8=!OWN.BMP!2!1!2!1!2!3!4\n"
+         "OWN9=!OWN.BMP!2!1!7!1!2!3!4!6\n"
+         "LOWER=!own.bmp!2!1!2\n"
+         "RECT=#x (10,20,70,50) (2,1,3,4)\n"
+         "RECT2=#y (0 0 30 30) (0)\n"
+         "plain=plain.bmp\n",
+         {{"master.bmp", master}, {"OWN.BMP", Solid(40, 20, 0xFF0000)}, {"PLAIN.BMP", Solid(90, 60, 0x00FF00)}});
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    EXPECT_EQ(sm_->MasterBmp->Width(), 200);
+    struct Case {
+        const char* key;
+        TmvImgType type;
+        win::RECT r;
+        int count, maskType, drawMode, border, wl, wt, wr, wb;
+        bool own;
+    };
+    const Case cases[] = {
+        {"BORDERSMASK", itisaBorder, {0, 0, 90, 60}, 3, 1, 2, 0, 10, 10, 10, 10, false},
+        {"FRAME", itisaBorder, {10, 10, 20, 20}, 1, 0, 0, 0, 1, 2, 3, 4, false},
+        {"WIDE", itisaBorder, {0, 0, 90, 60}, 3, 1, 0, 3, 3, 3, 3, 3, false},
+        {"GLYPHMASK", itisaGlyph, {1, 2, 41, 22}, 4, 1, 0, 0, 0, 0, 0, 0, false},
+        {"PATTERN", itisaTexture, {0, 0, 10, 10}, 1, 0, 5, 0, 0, 0, 0, 0, false},
+        {"HOTPATTERN", itisaTexture, {0, 0, 10, 10}, 1, 2, 5, 0, 0, 0, 0, 0, false},
+        {"OWN", itisaGlyph, {0, 0, 40, 20}, 2, 1, 1, 0, 6, 3, 6, 3, true},
+        {"OWN8", itisaGlyph, {0, 0, 40, 20}, 2, 1, 1, 0, 1, 2, 3, 4, true},
+        {"OWN9", itisaPngGlyph, {0, 0, 40, 20}, 2, 1, 6, 0, 1, 2, 3, 4, true},
+        {"RECT", itisaBorder, {10, 20, 70, 50}, 2, 1, 4, 3, 3, 3, 3, 3, false},
+        {"RECT2", itisaBorder, {0, 0, 30, 30}, 1, 0, 1, 0, 10, 10, 10, 10, false},
+        {"PLAIN", itisaBorder, {0, 0, 90, 60}, 3, 1, 0, 0, 10, 10, 10, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const TsMaskData& m = Mask("BTN", c.key);
+        EXPECT_EQ(m.ImgType, c.type);
+        EXPECT_EQ(m.R.left, c.r.left);
+        EXPECT_EQ(m.R.top, c.r.top);
+        EXPECT_EQ(m.R.right, c.r.right);
+        EXPECT_EQ(m.R.bottom, c.r.bottom);
+        EXPECT_EQ(m.ImageCount, c.count);
+        EXPECT_EQ(m.MaskType, c.maskType);
+        EXPECT_EQ(m.DrawMode, c.drawMode);
+        EXPECT_EQ(m.BorderWidth, c.border);
+        EXPECT_EQ((std::vector<int>{m.WL, m.WT, m.WR, m.WB}), (std::vector<int>{c.wl, c.wt, c.wr, c.wb}));
+        EXPECT_EQ(m.Bmp != nullptr, c.own);
+        EXPECT_EQ(m.Manager, sm_.get());
+        if (m.Bmp) {
+            EXPECT_EQ(m.Bmp->PixelFormat(), fw::pf32bit);
+            const auto* row = static_cast<const std::uint32_t*>(m.Bmp->ScanLine(0));
+            EXPECT_EQ(row[0] >> 24, 255u);  // alpha filled
+        }
+    }
+    // The lower-case own file name is skipped; the section's border index is resolved.
+    EXPECT_EQ(sm_->GetMaskIndex("BTN", "LOWER"), -1);
+    EXPECT_EQ(Section("BTN").BorderIndex, sm_->GetMaskIndex("BTN", "BORDERSMASK"));
+}
+
+TEST_F(SkinDescriptionTest, FixedColumnValueTooShortStopsTheLoad) {
+    Load("[GLOBALINFO]\nVERSION=7\n[A]\nBORDERSMASK=^0000 0000 0010\n");
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_NE(notices_[0].find("is not a valid integer value"), std::string::npos);
+}
+
+TEST_F(SkinDescriptionTest, HostileGeometryIsClippedAndBounded) {
+    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
+         "[A]\nBORDERSMASK=^9999 9999 $FFF -999 0000 0000 0000 0000 0 0 0 0\n"
+         "GLYPH=!G.BMP!-5!99999!-3!-7!-7!-7!-7\n"
+         "R=#x (-50,-50,99999,99999) (-3,-2)\n",
+         {{"m.bmp", Solid(20, 10, 1)}, {"G.BMP", Solid(8, 8, 2)}});
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    const TsMaskData& b = Mask("A", "BORDERSMASK");
+    EXPECT_GE(b.R.left, 0);
+    EXPECT_LE(b.R.right, 20);
+    EXPECT_LE(b.R.bottom, 10);
+    EXPECT_GE(b.R.right, b.R.left);
+    EXPECT_EQ(b.ImageCount, 0);
+    EXPECT_EQ(WidthOfImage(b), 0);
+    const TsMaskData& g = Mask("A", "GLYPH");
+    EXPECT_EQ(g.ImageCount, 0);
+    EXPECT_LE(g.MaskType, 4096);
+    EXPECT_EQ(g.ImgType, itisaBorder);  // a negative kind
+    EXPECT_GE(g.WL, 0);
+    const TsMaskData& r = Mask("A", "R");
+    EXPECT_EQ(r.R.left, 0);
+    EXPECT_EQ(r.R.right, 20);
+    EXPECT_EQ(r.ImageCount, 1);
+    EXPECT_EQ(r.MaskType, 0);
+}
+
+TEST_F(SkinDescriptionTest, LookupsFollowParentsAndStopOnLoops) {
+    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
+         "[BASE]\nBORDERSMASK=^0000 0000 0009 0009 0000 0000 0000 0000 1 0 0 0\n"
+         "PATTERN=~0000 0000 0004 0004 00\n"
+         "[CHILD]\nPARENTCLASS=BASE\n"
+         "[L1]\nPARENTCLASS=L2\n[L2]\nPARENTCLASS=L1\n",
+         {{"m.bmp", Solid(20, 20, 3)}});
+    const int base = sm_->GetMaskIndex("BASE", "BORDERSMASK");
+    ASSERT_GE(base, 0);
+    EXPECT_EQ(sm_->GetMaskIndex(sm_->GetSkinIndex("CHILD"), "CHILD", "BORDERSMASK"), base);
+    EXPECT_EQ(sm_->GetMaskIndex("CHILD", "BORDERSMASK"), -1);
+    EXPECT_EQ(Section("CHILD").BorderIndex, base);
+    EXPECT_EQ(sm_->GetTextureIndex(sm_->GetSkinIndex("CHILD"), "CHILD", "PATTERN"),
+              sm_->GetMaskIndex("BASE", "PATTERN"));
+    EXPECT_EQ(sm_->GetTextureIndex(sm_->GetSkinIndex("CHILD"), "CHILD", "BORDERSMASK"), -1);
+    EXPECT_EQ(sm_->GetMaskIndex(sm_->GetSkinIndex("L1"), "L1", "BORDERSMASK"), -1);
+    EXPECT_EQ(sm_->GetPatternIndex(sm_->GetSkinIndex("L1"), "L1", "X"), -1);
+    EXPECT_EQ(sm_->GetMaskIndex(-1, "BASE", "BORDERSMASK"), -1);
+    EXPECT_FALSE(sm_->IsValidImgIndex(static_cast<int>(sm_->Masks.size())));
+    EXPECT_TRUE(sm_->IsValidSkinIndex(0));
+    EXPECT_FALSE(sm_->IsValidSkinIndex(-1));
+}
+
+TEST(SkinImageSizes, FrameAndRowSizes) {
+    struct Case {
+        int width, height, count, maskType, frameW, rowH;
+    };
+    const Case cases[] = {{90, 90, 3, 2, 30, 30}, {91, 91, 1, 1, 91, 45}, {60, 20, 0, 0, 0, 20},
+                          {61, 20, 2, -1, 30, 0}};
+    for (const Case& c : cases) {
+        TsMaskData m;
+        m.R = {0, 0, c.width, c.height};
+        m.ImageCount = static_cast<std::int16_t>(c.count);
+        m.MaskType = static_cast<std::int16_t>(c.maskType);
+        EXPECT_EQ(WidthOfImage(m), c.frameW);
+        EXPECT_EQ(HeightOfImage(m), c.rowH);
+    }
+}
+
+TEST_F(SkinDescriptionTest, MaskWidthsFallBackToBorderWidthThenFrameSize) {
+    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
+         "[A]\nX=@0000 0000 0040 0020 0 0\nY=!O.BMP!2!0!0!0!0!0!0\n",
+         {{"m.bmp", Solid(50, 50, 3)}, {"O.BMP", Solid(30, 20, 3)}});
+    const int x = sm_->GetMaskIndex("A", "X");
+    ASSERT_GE(x, 0);
+    EXPECT_EQ(sm_->MaskWidthTop(x), 20);
+    EXPECT_EQ(sm_->MaskWidthLeft(x), 40);  // a zero frame count becomes 1
+    EXPECT_EQ(sm_->Masks[static_cast<std::size_t>(x)].ImageCount, 1);
+    const int y = sm_->GetMaskIndex("A", "Y");
+    ASSERT_GE(y, 0);
+    EXPECT_EQ(sm_->MaskWidthRight(y), 5);  // derived: 30 div (2 x 3)
+}
+
+TEST_F(SkinDescriptionTest, ConstantIndexes) {
+    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBOXCHECKED=@0000 0000 0010 0010 1 0\n"
+         "[TABTOP]\nBORDERSMASK=^0000 0000 0009 0009 0000 0000 0000 0000 1 0 0 0\n"
+         "[SCROLLBTNLEFT]\nGLYPHMASK=@0000 0000 0010 0010 1 0\n"
+         "[COMBOBTN]\nPATTERN=~0000 0000 0004 0004 00\n[COMBOBOX]\nGLYPHMASK=@0000 0000 0010 0010 1 0\n",
+         {{"m.bmp", Solid(20, 20, 3)}});
+    const TConstantSkinData& c = sm_->ConstIndexes;
+    EXPECT_EQ(c.IndexGlobalInfo, 0);
+    EXPECT_EQ(c.CheckBoxChecked, sm_->GetMaskIndex("GLOBALINFO", "BOXCHECKED"));
+    EXPECT_EQ(c.CheckBoxUnchecked, -1);
+    EXPECT_EQ(c.IndexTabTop, sm_->GetSkinIndex("TABTOP"));
+    EXPECT_EQ(c.MaskTabTop, sm_->GetMaskIndex("TABTOP", "BORDERSMASK"));
+    EXPECT_EQ(c.ScrollGlyphLeft, sm_->GetMaskIndex("SCROLLBTNLEFT", "GLYPHMASK"));
+    EXPECT_EQ(c.ComboBtnTexture, sm_->GetMaskIndex("COMBOBTN", "PATTERN"));
+    EXPECT_EQ(c.ComboGlyph, sm_->GetMaskIndex("COMBOBOX", "GLYPHMASK"));
+    EXPECT_EQ(c.IndexScrollBar1H, -1);
+    EXPECT_EQ(c.ExBorder, -1);
+    const auto fields = ConstantIndexFields(c);
+    EXPECT_EQ(fields.front().Name, std::string("IndexGlobalInfo"));
+    EXPECT_EQ(fields.back().Name, std::string("ComboGlyph"));
+
+    Load("[TABTOP]\nCOLOR=1\n", {}, "NoGlobal");
+    EXPECT_EQ(sm_->ConstIndexes.IndexGlobalInfo, -1);
+    EXPECT_EQ(sm_->ConstIndexes.CheckBoxChecked, -1);
+    EXPECT_EQ(sm_->ConstIndexes.ExBorder, -1);
+    EXPECT_EQ(sm_->ConstIndexes.IndexTabTop, 0);
+}
+
+}  // namespace
