@@ -12,6 +12,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
+#include "skin/graphics/colour_maths.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 
@@ -152,6 +153,27 @@ TEST_F(CachePaintSkin, Text32WritesContoursOnlyWhenEnabled) {
     };
     EXPECT_EQ(maxGreen(false), 11u);
     EXPECT_EQ(maxGreen(true), 15u);  // the pure contour colours appear (the bottom one has green 15)
+}
+
+TEST_F(CachePaintSkin, SmallCheckBoxesComeFromTheSkin) {
+    // SMALLCHECKED of the diagnostic skin: 12 x 12 frames.
+    EXPECT_EQ(CheckWidth(sm_.get()), 14);
+    EXPECT_EQ(CheckHeight(sm_.get()), 12);
+    EXPECT_EQ(CheckWidth(nullptr), CheckWidth());
+    const struct {
+        fw::TCheckBoxState state;
+        int key;
+    } cases[] = {{fw::cbChecked, 28}, {fw::cbUnchecked, 29}, {fw::cbGrayed, 30}};
+    for (const auto& c : cases) {
+        auto bmp = Bitmap32(30, 20, 0xFF010203);
+        mvDrawCheck(win::RECT{2, 0, 30, 20}, c.state, true, bmp.get(), EmptyCI, sm_.get());
+        // Centred: left 2 + (28 - 14) div 2 = 9, top (20 - 12) div 2 = 4; the frame's top-left
+        // pixel is marked.
+        EXPECT_EQ(Get(bmp.get(), 9, 4) & 0xFFFFFF, diag::Code(1, 0, diag::Whole, c.key, true));
+        EXPECT_EQ(Get(bmp.get(), 15, 10) & 0xFFFFFF, diag::Code(1, 0, diag::Whole, c.key));
+        EXPECT_EQ(Get(bmp.get(), 8, 4), 0xFF010203u);
+        EXPECT_EQ(Get(bmp.get(), 9, 3), 0xFF010203u);
+    }
 }
 
 }  // namespace
