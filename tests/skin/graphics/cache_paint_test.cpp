@@ -8,9 +8,12 @@
 #include <string>
 
 #include "framework/graphics/graphics.h"
+#include "framework/vcl/controls.h"
+#include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
+#include "skin/graphics/borders.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/colour_maths.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
@@ -174,6 +177,100 @@ TEST_F(CachePaintSkin, SmallCheckBoxesComeFromTheSkin) {
         EXPECT_EQ(Get(bmp.get(), 8, 4), 0xFF010203u);
         EXPECT_EQ(Get(bmp.get(), 9, 3), 0xFF010203u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace skin;
+
+// A parent that answers background requests with its cache bitmap.
+class TCachedParent : public fw::TWinControl {
+    FW_CLASS(TCachedParent, fw::TWinControl)
+public:
+    explicit TCachedParent(fw::TComponent* owner) : TWinControl(owner) {}
+    fw::TBitmap* Cache = nullptr;
+    void WndProc(fw::TMessage& message) override {
+        if (message.Msg == SM_MORVANTCMD && SkinCommandOf(message.WParam) == SKC_GETBGINFO) {
+            auto* info = reinterpret_cast<TmvBGInfo*>(message.LParam);
+            info->AnswerKind = btCache;
+            info->Bmp = Cache;
+            info->Offset = win::POINT{0, 0};
+            return;
+        }
+        TWinControl::WndProc(message);
+    }
+};
+
+class TChild : public fw::TGraphicControl {
+    FW_CLASS(TChild, fw::TGraphicControl)
+public:
+    explicit TChild(fw::TComponent* owner) : TGraphicControl(owner) {}
+};
+
+TEST_F(CachePaintSkin, CornersTakeTheParentsPixelsBehindTheControl) {
+    auto parentImage = gfxtest::Positions(40, 30, 0xFF);
+    TCachedParent parent(nullptr);
+    parent.Cache = parentImage.get();
+    parent.SetBounds(0, 0, 40, 30);
+    auto* child = new TChild(&parent);
+    child->SetParent(&parent);
+    child->SetBounds(5, 4, 30, 20);
+    TsCommonData sd(child, true);
+    sd.SetSkinManager(sm_.get());
+    sd.SetSkinSection("BUTTON");
+    ASSERT_TRUE(sm_->IsValidImgIndex(sd.BorderMaskIndex));
+    sd.CacheBitmap->SetSize(30, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) Set(sd.CacheBitmap, x, y, 0xFF0A0B0C);
+    UpdateCorners(&sd, 1);
+    // The frame's transparent pixels sit in the four outermost corners.
+    EXPECT_EQ(Get(sd.CacheBitmap, 0, 0), 0xFF000000u | (4 * 16 + 5));
+    EXPECT_EQ(Get(sd.CacheBitmap, 29, 0), 0xFF000000u | (4 * 16 + 34));
+    EXPECT_EQ(Get(sd.CacheBitmap, 0, 19), 0xFF000000u | (23 * 16 + 5));
+    EXPECT_EQ(Get(sd.CacheBitmap, 29, 19), 0xFF000000u | (23 * 16 + 34));
+    EXPECT_EQ(Get(sd.CacheBitmap, 1, 0), 0xFF0A0B0Cu);
+    // Only the named corners.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) Set(sd.CacheBitmap, x, y, 0xFF0A0B0C);
+    UpdateCorners(&sd, 1, scRightBottom);
+    EXPECT_EQ(Get(sd.CacheBitmap, 0, 0), 0xFF0A0B0Cu);
+    EXPECT_EQ(Get(sd.CacheBitmap, 29, 19), 0xFF000000u | (23 * 16 + 34));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CachePaintSkin, BorderFastFillsTheBandAndCopiesOnlyTheStrips) {
+    auto parentImage = gfxtest::Positions(60, 40, 0xFF);
+    TCachedParent parent(nullptr);
+    parent.Cache = parentImage.get();
+    parent.SetBounds(0, 0, 60, 40);
+    auto* child = new TChild(&parent);
+    child->SetParent(&parent);
+    child->SetBounds(2, 3, 40, 30);
+    TsCommonData sd(child, true);
+    sd.SetSkinManager(sm_.get());
+    sd.SetSkinSection("EDIT");
+    ASSERT_TRUE(sm_->IsValidImgIndex(sd.BorderMaskIndex));
+    auto window = Bitmap32(40, 30, 0xFF0A0B0C);
+    const win::RECT inner = PaintBorderFast(window->Canvas()->Handle(), win::RECT{0, 0, 40, 30}, 8, &sd, 0);
+    EXPECT_EQ(inner, (win::RECT{8, 8, 32, 22}));
+    const int n = sm_->GetSkinIndex("EDIT") + 1;
+    const std::uint32_t bg = diag::Code(n, 0, diag::Back, diag::Colours);
+    // The mask's own border, then the band up to MaxWidth in the background colour; both reach the
+    // window, its middle stays.
+    EXPECT_EQ(Get(window.get(), 1, 15) & 0xFFFFFF, diag::Code(n, 0, diag::L, diag::BordersMask));
+    EXPECT_EQ(Get(window.get(), 6, 15) & 0xFFFFFF, bg);
+    EXPECT_EQ(Get(window.get(), 20, 6) & 0xFFFFFF, bg);
+    EXPECT_EQ(Get(window.get(), 20, 15), 0xFF0A0B0Cu);
+    // Without MaxWidth nothing reaches the window.
+    auto untouched = Bitmap32(40, 30, 0xFF0A0B0C);
+    PaintBorderFast(untouched->Canvas()->Handle(), win::RECT{0, 0, 40, 30}, 0, &sd, 0);
+    EXPECT_EQ(Get(untouched.get(), 1, 15), 0xFF0A0B0Cu);
+    EXPECT_EQ(Get(sd.CacheBitmap, 1, 15) & 0xFFFFFF, Get(window.get(), 1, 15) & 0xFFFFFF);
 }
 
 }  // namespace
