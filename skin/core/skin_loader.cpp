@@ -950,11 +950,16 @@ void TsSkinManager::SetSkinName(const std::string& value) {
     skinName_ = value;
     if (!active_) return;
     OnBeforeChange(this);
+    // Every way out of a skin change leaves the skin-change and animation flags as they were.
+    struct Reset {
+        bool animating;
+        ~Reset() {
+            mgrlink::SetSkinChanging(false);
+            mgrlink::SetInAnimation(animating);
+        }
+    } reset{mgrlink::InAnimation()};
     if (GetExtendedBorders() && !UpdateLocked && animEffects_->SkinChanging->Active) mgrlink::CopyExForms(this);
     mgrlink::SetSkinChanging(true);
-    struct Reset {
-        ~Reset() { mgrlink::SetSkinChanging(false); }
-    } reset;
     skinGlobals_->SkinActive = false;
     try {
         if (PackedChosen(UnPackedFirst))

@@ -1,5 +1,7 @@
 #include "skin/core/skin_manager.h"
 
+#include "skin/core/common_data.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <random>
@@ -109,6 +111,8 @@ void TsSkinManager::Notification(fw::TComponent* component, fw::TOperation opera
 }
 
 TsSkinManager::~TsSkinManager() {
+    // No skin state may keep pointing at this manager.
+    SkinManagerDestroyed(this);
     try {
         if (active_) {
             active_ = false;

@@ -8,6 +8,8 @@
 #include "skin/controls/date_utils.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
+#include "skin/core/messages.h"
+#include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/gradients.h"
@@ -109,7 +111,9 @@ void SkinLibraryStartup() {
     UtilsStartup();
     ConstStartup();
     GraphicsUnitStartup();
+    SkinnedFormsStartup();
     SkinManagerStartup();
+    MessagesStartup();
     GlyphListsStartup();
     DateUtilsStartup();
     CalendarTextsStartup();
@@ -121,7 +125,9 @@ void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
     DateUtilsShutdown();
+    MessagesShutdown();
     SkinManagerShutdown();
+    SkinnedFormsShutdown();
     GraphicsUnitShutdown();
     ConstShutdown();
     UtilsShutdown();

@@ -1,0 +1,551 @@
+// The skin manager: where a skin comes from (folder, packed file, stored skin, the editor's push,
+// none), version notices, form shadows, the skin catalogue, live colour and image changes, the
+// default manager and the pairing of form locks around a skin change.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/jpeg.h"
+#include "framework/rtl/classes.h"
+#include "framework/rtl/streams.h"
+#include "framework/rtl/sysutils.h"
+#include "platform/win/winuser.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/skin_pack.h"
+#include "skin/core/skinned_forms.h"
+#include "skin/core/startup.h"
+#include "skin/core/utils.h"
+#include "skin/forms/composition.h"
+#include "skin/graphics/colour_maths.h"
+#include "skin/graphics/png_graphic.h"
+#include "skin/windows/skin_hook.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace skin;
+using qorvel::test::TempDir;
+
+std::string Bmp24(int w, int h, const std::function<std::uint32_t(int, int)>& f) {
+    const int stride = (w * 3 + 3) & ~3;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(stride * h);
+    std::string b(size, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(w));
+    put32(22, static_cast<std::uint32_t>(h));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(stride * (h - 1 - y) + x * 3);
+            const std::uint32_t c = f(x, y);
+            b[at] = static_cast<char>(c & 0xFF);
+            b[at + 1] = static_cast<char>((c >> 8) & 0xFF);
+            b[at + 2] = static_cast<char>((c >> 16) & 0xFF);
+        }
+    return b;
+}
+
+std::string Solid(int w, int h, std::uint32_t c) {
+    return Bmp24(w, h, [c](int, int) { return c; });
+}
+
+std::string Jpeg(int w, int h) {
+    fw::TBitmap bmp;
+    bmp.SetPixelFormat(fw::pf24bit);
+    bmp.SetSize(w, h);
+    fw::TJPEGImage jpeg;
+    jpeg.Assign(&bmp);
+    fw::TMemoryStream s;
+    jpeg.SaveToStream(&s);
+    return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
+
+std::string FileBytes(const std::string& path) {
+    fw::TMemoryStream s;
+    s.LoadFromFile(path);
+    return std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size()));
+}
+
+class SkinManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = SetSkinNoticeHandler([this](int kind, const std::string& text) { notices_.push_back(text); });
+        sm_ = std::make_unique<TsSkinManager>(nullptr);
+        sm_->SetSkinDirectory(dir_.Path());
+    }
+    void TearDown() override {
+        sm_.reset();
+        UnPackedFirst = false;
+        SetSkinNoticeHandler(previous_);
+    }
+    std::string Author() const { return sm_->SkinGlobals()->Author; }
+    // A packed skin file made by the library's own packer from a folder written here.
+    std::string Packed(const std::string& name, const std::string& options) {
+        store_.Write("src-" + name + "/Options.dat", options);
+        const std::string file = store_ / (name + ".tsz");
+        PackDir(store_ / ("src-" + name), file);
+        return file;
+    }
+
+    TempDir dir_{"skinmgr"};
+    TempDir store_{"skinmgr-store"};
+    std::unique_ptr<TsSkinManager> sm_;
+    std::vector<std::string> notices_;
+    TSkinNoticeHandler previous_;
+};
+
+TEST_F(SkinManagerTest, PackedFileWinsUnlessFoldersComeFirst) {
+    dir_.Write("Blue/Options.dat", "[GLOBALINFO]\nVERSION=7\nAUTHOR=folder\n");
+    dir_.Write("Blue.tsz", FileBytes(Packed("Blue", "[GLOBALINFO]\nVERSION=7\nAUTHOR=packed\n")));
+    sm_->SetSkinName("Blue");
+    EXPECT_EQ(Author(), "packed");
+    EXPECT_TRUE(sm_->IsPacked);
+    EXPECT_EQ(sm_->SkinGlobals()->SkinPath, sm_->GetFullSkinDirectory() + "/");
+    UnPackedFirst = true;
+    sm_->SetSkinName("Blue");
+    EXPECT_EQ(Author(), "folder");
+    EXPECT_FALSE(sm_->IsPacked);
+    EXPECT_EQ(sm_->SkinGlobals()->SkinPath, dir_.Path() + "/Blue/");
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(SkinManagerTest, SkinDirectoryIsResolvedTheSameForFoldersAndPackedFiles) {
+    // A relative skin directory names a folder beside the program, whatever the current folder.
+    const std::string app = GetAppPath();
+    TempDir beside{"skinmgr-rel"};
+    const std::string rel = beside.Path().substr(beside.Path().rfind('/') + 1);
+    const std::string link = app + rel;
+    ASSERT_EQ(std::system(("ln -s '" + beside.Path() + "' '" + link + "'").c_str()), 0);
+    struct Unlink {
+        std::string p;
+        ~Unlink() { std::remove(p.c_str()); }
+    } unlink{link};
+    beside.Write("Green/Options.dat", "[GLOBALINFO]\nVERSION=7\nAUTHOR=folder\n");
+    sm_->SetSkinDirectory(rel);
+    EXPECT_EQ(sm_->GetFullSkinDirectory(), link);
+    sm_->SetSkinName("Green");
+    EXPECT_EQ(Author(), "folder");
+    beside.Write("src/Options.dat", "[GLOBALINFO]\nVERSION=7\nAUTHOR=packed\n");
+    PackDir(beside / "src", beside / "Green.tsz");
+    sm_->SetSkinName("Green");
+    EXPECT_EQ(Author(), "packed");
+}
+
+TEST_F(SkinManagerTest, StoredSkinsAreTheFallback) {
+    const std::string red = FileBytes(Packed("Red", "[GLOBALINFO]\nVERSION=7\nAUTHOR=red\n"));
+    const std::string teal = FileBytes(Packed("Teal", "[GLOBALINFO]\nVERSION=7\nAUTHOR=teal\n"));
+    TsStoredSkin* a = sm_->InternalSkins()->AddSkin();
+    a->Name = "Red";
+    a->PackedData()->Write(red.data(), static_cast<std::int64_t>(red.size()));
+    TsStoredSkin* b = sm_->InternalSkins()->AddSkin();
+    b->Name = "Teal";
+    b->PackedData()->Write(teal.data(), static_cast<std::int64_t>(teal.size()));
+    EXPECT_EQ(b->Shadow1Blur, -1);
+    EXPECT_EQ(b->BorderColor, 0xFF00FF);
+
+    sm_->SetSkinName("Teal");
+    EXPECT_EQ(Author(), "teal");
+    EXPECT_TRUE(sm_->IsPacked);
+    EXPECT_EQ(sm_->SkinGlobals()->SkinPath, "");
+    sm_->SetSkinName("Nothing");
+    EXPECT_EQ(sm_->SkinName(), "Red");
+    EXPECT_EQ(Author(), "red");
+    EXPECT_EQ(sm_->InternalSkins()->IndexOf("red"), -1);
+
+    // Written out as a packed file, a stored skin is the same bytes.
+    sm_->ExtractInternalSkin("Teal", dir_.Path());
+    EXPECT_EQ(FileBytes(dir_ / "Teal extracted.tsz"), teal);
+    sm_->ExtractInternalSkin("Grey", dir_.Path());
+    sm_->ExtractInternalSkin("Teal", dir_ / "missing");
+    EXPECT_EQ(notices_, (std::vector<std::string>{"Skin does not exists.", "Directory does not exists."}));
+
+    fw::TStringList names;
+    dir_.Write("Folder/Options.dat", "[GLOBALINFO]\n");
+    EXPECT_EQ(sm_->GetSkinNames(&names, stUnpacked), "Red");
+    EXPECT_EQ(names.Text(), "Folder\nRed\nTeal\n");
+}
+
+TEST_F(SkinManagerTest, DamagedStoredSkinKeepsItsDataAndThePreviousSkin) {
+    const std::string good = FileBytes(Packed("Good", "[GLOBALINFO]\nVERSION=7\nAUTHOR=good\n"));
+    TsStoredSkin* bad = sm_->InternalSkins()->AddSkin();
+    bad->Name = "Bad";
+    bad->PackedData()->Write("TSzX....", 8);
+    TsStoredSkin* cut = sm_->InternalSkins()->AddSkin();
+    cut->Name = "Cut";
+    cut->PackedData()->Write(good.data(), static_cast<std::int64_t>(good.size() - 6));
+    TsStoredSkin* ok = sm_->InternalSkins()->AddSkin();
+    ok->Name = "Good";
+    ok->PackedData()->Write(good.data(), static_cast<std::int64_t>(good.size()));
+
+    sm_->SetSkinName("Good");
+    ASSERT_EQ(Author(), "good");
+    for (const char* name : {"Bad", "Cut", "Bad"}) {
+        SCOPED_TRACE(name);
+        notices_.clear();
+        sm_->SetSkinName(name);
+        ASSERT_EQ(notices_.size(), 1u);
+        EXPECT_EQ(sm_->SkinName(), "Good");
+        EXPECT_FALSE(aSkinChanging);
+        EXPECT_FALSE(InAnimationProcess);
+    }
+    EXPECT_EQ(notices_[0], "Loaded data is not a packed Tessaly file");
+    EXPECT_EQ(bad->PackedData()->Size(), 8);
+    EXPECT_EQ(std::memcmp(bad->PackedData()->Memory(), "TSzX....", 8), 0);
+    EXPECT_EQ(cut->PackedData()->Size(), static_cast<std::int64_t>(good.size() - 6));
+    notices_.clear();
+    sm_->SetSkinName("Good");
+    EXPECT_TRUE(notices_.empty());
+    EXPECT_EQ(Author(), "good");
+}
+
+TEST_F(SkinManagerTest, NoSkinAnywhereDeactivatesQuietly) {
+    sm_->SetSkinName("Nowhere");
+    EXPECT_FALSE(sm_->Active());
+    EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
+    EXPECT_TRUE(notices_.empty());
+    EXPECT_FALSE(aSkinChanging);
+    EXPECT_EQ(sm_->SkinInfo(), "N/A");
+    // Inactive, a name is only stored; activating loads it.
+    dir_.Write("Later/Options.dat", "[GLOBALINFO]\nVERSION=7\nAUTHOR=later\n");
+    sm_->SetSkinName("Later");
+    EXPECT_EQ(Author(), "");
+    sm_->SetActive(true);
+    EXPECT_EQ(Author(), "later");
+    EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
+}
+
+TEST_F(SkinManagerTest, VersionNotices) {
+    struct Case {
+        const char* version;
+        bool notice;
+    };
+    for (const Case& c : {Case{"6", false}, Case{"7", false}, Case{"7.99", false}, Case{"8", true}}) {
+        SCOPED_TRACE(c.version);
+        notices_.clear();
+        dir_.Write(std::string("V") + c.version + "/Options.dat", std::string("[GLOBALINFO]\nVERSION=") + c.version + "\n");
+        sm_->SetSkinName(std::string("V") + c.version);
+        ASSERT_EQ(notices_.size(), c.notice ? 1u : 0u);
+        if (c.notice) {
+            EXPECT_EQ(notices_[0].rfind("This version of the skin have not complete support", 0), 0u);
+        }
+        EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);  // the check does not stop the load
+    }
+}
+
+TEST_F(SkinManagerTest, ShadowMarginsFromTheSkinOrTheBuiltInShadows) {
+    if (!mvLayered()) GTEST_SKIP() << "no layered windows";
+    SkinLibraryStartup();
+    struct Stop {
+        ~Stop() { SkinLibraryShutdown(); }
+    } stop;
+    ASSERT_NE(BuiltInShadowA, nullptr);
+    dir_.Write("Plain/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    sm_->SetSkinName("Plain");
+    EXPECT_EQ(sm_->ShadowMargins.right, 0);  // extended borders off
+    sm_->SetExtendedBorders(true);
+    const int grow = AeroIsEnabled() ? 1 : 0;
+    EXPECT_EQ(sm_->ShadowMargins.left, 11 + grow);
+    EXPECT_EQ(sm_->ShadowMargins.top, 10 + grow);
+    EXPECT_EQ(sm_->ShadowMargins.right, 11 + grow);
+    EXPECT_EQ(sm_->ShadowMargins.bottom, 12 + grow);
+    EXPECT_EQ(sm_->ShadowImageA->Width(), BuiltInShadowA->Width());
+
+    // Two frames of 40 x 50 with the widths 20, 18, 20, 24 and a form offset of 4.
+    dir_.Write("Ex/Options.dat",
+               "[GLOBALINFO]\nVERSION=7\nFORMOFFSET=4\nEXBORDER=!EX.BMP!2!0!0!20!18!20!24\n");
+    dir_.Write("Ex/EX.BMP", Bmp24(80, 50, [](int x, int) { return x < 40 ? 0x112233u : 0x445566u; }));
+    sm_->SetSkinName("Ex");
+    EXPECT_EQ(sm_->ShadowMargins.left, 16);
+    EXPECT_EQ(sm_->ShadowMargins.top, 14);
+    EXPECT_EQ(sm_->ShadowMargins.right, 16);
+    EXPECT_EQ(sm_->ShadowMargins.bottom, 20);
+    ASSERT_EQ(sm_->ShadowImageI->Width(), 40);
+    ASSERT_EQ(sm_->ShadowImageA->Height(), 50);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(sm_->ShadowImageI->ScanLine(5))[5] & 0xFFFFFF, 0x112233u);
+    EXPECT_EQ(static_cast<const std::uint32_t*>(sm_->ShadowImageA->ScanLine(5))[5] & 0xFFFFFF, 0x445566u);
+}
+
+TEST_F(SkinManagerTest, FullSkinDirectory) {
+    const std::string app = GetAppPath();  // with its trailing separator
+    std::string parent = app.substr(0, app.size() - 1);
+    parent = parent.substr(0, parent.rfind('/') + 1);
+    struct Case {
+        std::string dir, full;
+    };
+    const Case cases[] = {{"..\\Skins", parent + "Skins"}, {"Skins", app + "Skins"},  {".\\S", app + "S"},
+                          {"./S", app + "S"},             {"D:\\Skins", "D:\\Skins"}, {"\\\\host\\s", "\\\\host\\s"},
+                          {"/opt/skins", "/opt/skins"}};
+    for (const Case& c : cases) {
+        sm_->SetSkinDirectory(c.dir);
+        EXPECT_EQ(sm_->GetFullSkinDirectory(), c.full) << c.dir;
+    }
+}
+
+TEST_F(SkinManagerTest, SkinCatalogue) {
+    dir_.Write("Blue/Options.dat", "[GLOBALINFO]\n");
+    dir_.Write("NoDesc/readme.txt", "x");
+    dir_.Write("Amber.Dark.tsz", "x");
+    dir_.Write("UPPER.TSZ", "x");
+    dir_.Write(".hidden/Options.dat", "x");
+    fw::TStringList names;
+    sm_->GetSkinNames(&names, stAllSkins);
+    EXPECT_EQ(names.Text(), "Amber\nBlue\n");
+    sm_->GetSkinNames(&names, stPacked);
+    EXPECT_EQ(names.Text(), "Amber\n");
+    sm_->GetSkinNames(&names, stUnpacked);
+    EXPECT_EQ(names.Text(), "Blue\n");
+    const std::string random = sm_->GetRandomSkin();
+    EXPECT_TRUE(random == "Amber" || random == "Blue") << random;
+}
+
+TEST_F(SkinManagerTest, EditorPushLoadsThePushedText) {
+    dir_.Write("Pushed/Options.dat", "[GLOBALINFO]\nVERSION=7\nAUTHOR=disk\n");
+    dir_.Write("Pushed/G.BMP", Solid(6, 4, 0x0000FF));
+    std::vector<std::uint8_t> record(30646, 0);
+    auto put = [&](std::size_t at, const std::string& s) { std::memcpy(record.data() + at, s.data(), s.size()); };
+    const std::uint32_t marker = 0xA400;
+    std::memcpy(record.data(), &marker, 4);
+    put(4, "Pushed");
+    put(132, dir_.Path());
+    put(645, "[GLOBALINFO]\r\nVERSION=7\r\nAUTHOR=editor\r\n[A]\r\nGLYPH=!G.BMP!1!0!2\r\n");
+    win::COPYDATASTRUCT cds;
+    cds.dwData = 7;
+    cds.cbData = static_cast<win::DWORD>(record.size());
+    cds.lpData = record.data();
+    fw::TMessage msg{};
+    msg.Msg = win::WM_COPYDATA;
+    msg.LParam = reinterpret_cast<win::LPARAM>(&cds);
+
+    // Another marker, or a block shorter than the record, changes nothing.
+    record[0] = 0x01;
+    ReceiveData(msg, sm_.get());
+    EXPECT_EQ(msg.Result, 0);
+    record[0] = 0x00;
+    cds.cbData = 30645;
+    ReceiveData(msg, sm_.get());
+    EXPECT_EQ(msg.Result, 0);
+    EXPECT_EQ(sm_->SkinName(), "");
+
+    cds.cbData = static_cast<win::DWORD>(record.size());
+    const bool changingActive = sm_->AnimEffects()->SkinChanging->Active;
+    ReceiveData(msg, sm_.get());
+    EXPECT_EQ(msg.Result, 1);
+    EXPECT_EQ(sm_->SkinName(), "Pushed");
+    EXPECT_EQ(Author(), "editor");
+    EXPECT_GE(sm_->GetMaskIndex("A", "GLYPH"), 0);  // images from the folder
+    EXPECT_TRUE(UnPackedFirst);
+    EXPECT_EQ(mvMemSkinFile, nullptr);
+    EXPECT_FALSE(sm_->UpdateLocked);
+    EXPECT_EQ(sm_->AnimEffects()->SkinChanging->Active, changingActive);
+
+    // A name field of 128 non-zero bytes gives a 128-character name.
+    std::memset(record.data() + 4, 'n', 128);
+    ReceiveData(msg, sm_.get());
+    EXPECT_EQ(sm_->SkinName(), std::string(128, 'n'));
+}
+
+TEST_F(SkinManagerTest, HueSaturationAndBrightnessOfALoadedSkin) {
+    dir_.Write("C/Options.dat",
+               "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBIKEEPHUE=2\nSHADOW1COLOR=$0000FF\n"
+               "BICONCLOSE=@0000 0000 0004 0004 1 0\nBICONMAX=!MAX.BMP!1!0!2\nBICONCLOSEGLOW0=!GLOW.BMP!1!0!3\n"
+               "[A]\nCOLOR=$0000FF\nHOTCOLOR=$00FF00\nTCTOP=-1\nTCLEFT=$FF0000\n"
+               "GRADIENTDATA=$0000FF;$00FF00;100;0;0\nGRADIENTPERCENT=50\n");
+    dir_.Write("C/m.bmp", Solid(8, 4, 0xFF0000));  // red pixels (0xRRGGBB)
+    dir_.Write("C/MAX.BMP", Solid(2, 2, 0xFF0000));
+    dir_.Write("C/GLOW.BMP", Solid(2, 2, 0xFF0000));
+    sm_->SetSkinName("C");
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    auto pixel = [](fw::TBitmap* b, int x, int y) { return static_cast<const std::uint32_t*>(b->ScanLine(y))[x]; };
+
+    ChangeSkinHue(sm_.get(), 120);
+    const TsGeneralData& a = sm_->Sections[static_cast<std::size_t>(sm_->GetSkinIndex("A"))];
+    EXPECT_EQ(a.Color, 0x00FF00);  // red turned by 120 degrees: green (TColor 0x00BBGGRR)
+    EXPECT_EQ(a.HotColor, 0xFF0000);
+    EXPECT_EQ(a.FontColor.Top, -1);
+    EXPECT_EQ(a.FontColor.Left, 0x0000FF);
+    EXPECT_EQ(a.Props[0].Color, 0x00FF00);
+    ASSERT_EQ(a.GradientArray.size(), 1u);
+    EXPECT_EQ(a.GradientArray[0].Color1, 0x00FF00u);
+    EXPECT_EQ(sm_->SkinGlobals()->Shadow1Color, 0x00FF00);
+    // The close image (a master rectangle) and its glow keep their hue; the rest turns.
+    EXPECT_EQ(pixel(sm_->MasterBmp.get(), 1, 1) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(pixel(sm_->MasterBmp.get(), 6, 1) & 0xFFFFFF, 0x00FF00u);
+    const TsMaskData& glow = sm_->Masks[static_cast<std::size_t>(sm_->GetMaskIndex("GLOBALINFO", "BICONCLOSEGLOW0"))];
+    EXPECT_EQ(pixel(glow.Bmp.get(), 0, 0) & 0xFFFFFF, 0xFF0000u);
+    const TsMaskData& max = sm_->Masks[static_cast<std::size_t>(sm_->GetMaskIndex("GLOBALINFO", "BICONMAX"))];
+    EXPECT_EQ(pixel(max.Bmp.get(), 0, 0) & 0xFFFFFF, 0x00FF00u);
+
+    // Saturation 100 and 201 (201 mod 101 = 100) give the same result; 0 changes nothing.
+    const std::int32_t before = a.HotColor;
+    ChangeSkinSaturation(sm_.get(), 0);
+    EXPECT_EQ(a.HotColor, before);
+    TsSkinManager other(nullptr);
+    other.SetSkinDirectory(dir_.Path());
+    other.SetSkinName("C");
+    dir_.Write("C2/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nCOLOR=$4080C0\n");
+    other.SetSkinName("C2");
+    sm_->SetSkinName("C2");
+    ChangeSkinSaturation(sm_.get(), 100);
+    ChangeSkinSaturation(&other, 201);
+    EXPECT_EQ(sm_->Sections[1].Color, other.Sections[1].Color);
+    EXPECT_EQ(sm_->Sections[1].Color, static_cast<std::int32_t>(ChangeSaturation(fw::TColor{0x4080C0}, 100)));
+
+    // Brightness +50: every channel half way to 255, rounded to nearest.
+    dir_.Write("C3/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nCOLOR=$000080\n");
+    sm_->SetSkinName("C3");
+    ChangeSkinBrightness(sm_.get(), 50);
+    EXPECT_EQ(sm_->Sections[1].Color, 0x8080C0);
+}
+
+TEST_F(SkinManagerTest, OffsetsAreReappliedByEveryLoad) {
+    dir_.Write("H/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nCOLOR=$0000FF\n");
+    sm_->SetSkinName("H");
+    sm_->SetHueOffset(240);
+    EXPECT_EQ(sm_->Sections[1].Color, 0xFF0000);
+    sm_->SetSkinName("H");
+    EXPECT_EQ(sm_->Sections[1].Color, 0xFF0000);
+    sm_->SetHueOffset(0);
+    EXPECT_EQ(sm_->Sections[1].Color, 0x0000FF);
+}
+
+TEST_F(SkinManagerTest, ChangeImageInSkinSwapsTexturesBetweenArrays) {
+    dir_.Write("T/Options.dat", "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
+                                "[A]\nPATTERN=~0000 0000 0004 0004 00\nBORDERSMASK=^0000 0000 0006 0006 0000 0000 0000 0000 1 0 0 0\n");
+    dir_.Write("T/m.bmp", Solid(8, 8, 0x123456));
+    dir_.Write("new.jpg", Jpeg(20, 10));
+    dir_.Write("new.BMP", Solid(3, 5, 0x0000FF));
+    sm_->SetSkinName("T");
+    const std::size_t masks = sm_->Masks.size();
+    EXPECT_FALSE(ChangeImageInSkin("A", "PATTERN", dir_ / "missing.jpg", sm_.get()));
+    EXPECT_FALSE(ChangeImageInSkin("", "PATTERN", dir_ / "new.jpg", sm_.get()));
+    EXPECT_TRUE(ChangeImageInSkin("a", "pattern", dir_ / "new.jpg", sm_.get()));
+    EXPECT_EQ(sm_->Masks.size(), masks - 1);
+    ASSERT_EQ(sm_->Patterns.size(), 1u);
+    EXPECT_EQ(sm_->Patterns[0].Img->Width(), 20);
+    EXPECT_EQ(sm_->GetMaskIndex("A", "PATTERN"), -1);
+    // A border image from a bitmap file becomes an own bitmap.
+    EXPECT_TRUE(ChangeImageInSkin("A", "BORDERSMASK", dir_ / "new.BMP", sm_.get()));
+    const TsMaskData& m = sm_->Masks[static_cast<std::size_t>(sm_->GetMaskIndex("A", "BORDERSMASK"))];
+    ASSERT_NE(m.Bmp, nullptr);
+    EXPECT_EQ(m.R.right, 3);
+    EXPECT_EQ(m.R.bottom, 5);
+    // A bitmap texture goes back into the masks.
+    EXPECT_TRUE(ChangeImageInSkin("A", "PATTERN", dir_ / "new.BMP", sm_.get()));
+    EXPECT_TRUE(sm_->Patterns.empty());
+    EXPECT_GE(sm_->GetMaskIndex("A", "PATTERN"), 0);
+}
+
+TEST_F(SkinManagerTest, LargeJpegTexturesStayPatterns) {
+    dir_.Write("J/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nPATTERN=big.jpg\nHOTPATTERN=small.jpeg\n");
+    dir_.Write("J/BIG.JPG", Jpeg(1000, 900));
+    dir_.Write("J/SMALL.JPEG", Jpeg(999, 900));
+    sm_->SetSkinName("J");
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    ASSERT_EQ(sm_->Patterns.size(), 1u);
+    EXPECT_EQ(sm_->Patterns[0].KeyName, "PATTERN");
+    EXPECT_EQ(sm_->GetPatternIndex(sm_->GetSkinIndex("A"), "A", "PATTERN"), 0);
+    const int hot = sm_->GetMaskIndex("A", "HOTPATTERN");
+    ASSERT_GE(hot, 0);
+    EXPECT_EQ(sm_->Masks[static_cast<std::size_t>(hot)].ImgType, itisaTexture);
+    EXPECT_EQ(sm_->Masks[static_cast<std::size_t>(hot)].Bmp->Width(), 999);
+}
+
+TEST_F(SkinManagerTest, UpdateBracketsAndTheDefaultManager) {
+    dir_.Write("U/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    EXPECT_TRUE(sm_->IsDefault());
+    TsSkinManager second(nullptr);
+    EXPECT_FALSE(second.IsDefault());
+    EXPECT_EQ(DefaultManager, sm_.get());
+
+    sm_->BeginUpdate();
+    sm_->SetSkinName("U");
+    EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);  // loaded, not announced
+    sm_->AnimEffects()->SkinChanging->Active = true;
+    sm_->EndUpdate(true, false);
+    EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
+    EXPECT_TRUE(sm_->AnimEffects()->SkinChanging->Active);
+    EXPECT_TRUE(sm_->HookInstalled);
+    EXPECT_NE(HookCallback, nullptr);
+    second.InstallHook();
+    EXPECT_FALSE(second.HookInstalled);
+
+    second.SetIsDefault(true);
+    EXPECT_EQ(DefaultManager, &second);
+    EXPECT_FALSE(sm_->IsDefault());
+    sm_->SetActive(false);  // removes the skin: the hook of a manager that is no longer default stays
+    EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
+    EXPECT_TRUE(sm_->Sections.empty());
+    EXPECT_EQ(sm_->ConstIndexes.IndexGlobalInfo, -1);
+    second.SetIsDefault(false);
+    EXPECT_TRUE(second.IsDefault());
+}
+
+TEST_F(SkinManagerTest, SkinChangesNeverLeaveTheAnimationFlagSet) {
+    TsSkinManager second(nullptr);  // not the default manager
+    second.SetSkinDirectory(dir_.Path());
+    second.AnimEffects()->SkinChanging->Active = true;
+    dir_.Write("Ok/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    dir_.Write("Bad/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nX=^00\n");
+    for (const char* name : {"Ok", "Bad", "Ok"}) {
+        second.SetSkinName(name);
+        EXPECT_FALSE(InAnimationProcess) << name;
+        EXPECT_FALSE(aSkinChanging) << name;
+    }
+    second.SetHueOffset(30);
+    EXPECT_FALSE(InAnimationProcess);
+    second.SetActive(false);
+    EXPECT_FALSE(InAnimationProcess);
+}
+
+}  // namespace
+
+namespace {
+
+using skin::TsSkinManager;
+
+std::vector<std::pair<win::HWND, int>>& Received() {
+    static std::vector<std::pair<win::HWND, int>> log;
+    return log;
+}
+
+win::LRESULT RecordingProc(win::HWND h, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+    if (m == skin::SM_MORVANTCMD) Received().emplace_back(h, skin::SkinCommandOf(wp));
+    return win::DefWindowProc(h, m, wp, lp);
+}
+
+TEST(SkinManagerActiveControl, MouseLeavesTheOldWindowBeforeEnteringTheNew) {
+    win::WNDCLASSEX wc;
+    wc.lpfnWndProc = &RecordingProc;
+    wc.lpszClassName = "SkinMgrActiveTest";
+    win::UnregisterClass(wc.lpszClassName, nullptr);
+    ASSERT_NE(win::RegisterClassEx(&wc), 0);
+    const win::HWND a = win::CreateWindow(wc.lpszClassName, "a", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const win::HWND b = win::CreateWindow(wc.lpszClassName, "b", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    TsSkinManager sm(nullptr);
+    Received().clear();
+    sm.SetActiveControl(a);
+    sm.SetActiveControl(a);  // the same window: nothing
+    sm.SetActiveControl(b);
+    sm.SetActiveControl(nullptr);
+    using E = std::pair<win::HWND, int>;
+    EXPECT_EQ(Received(), (std::vector<E>{{a, skin::SKC_MOUSEENTER}, {a, skin::SKC_MOUSELEAVE},
+                                          {b, skin::SKC_MOUSEENTER}, {b, skin::SKC_MOUSELEAVE}}));
+    win::DestroyWindow(a);
+    win::DestroyWindow(b);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The skin tool as a skin author runs it: information about our two skins (checked against an
+// independent Python reading of their descriptions), live colour changes, errors and notices on
+// the error output, packing and unpacking.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using qorvel::test::TempDir;
+
+const std::string kTool = std::string(QORVEL_BINARY_DIR) + "/tools/skintool/skintool";
+const std::string kSkins = std::string(QORVEL_SOURCE_DIR) + "/resources/skins";
+const std::string kCheck = std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/skin_info_check.py";
+
+struct ToolRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+ToolRun Sh(const std::string& command, const TempDir& tmp) {
+    const std::string out = tmp / "stdout";
+    const std::string err = tmp / "stderr";
+    const int status = std::system((command + " >'" + out + "' 2>'" + err + "' </dev/null").c_str());
+    ToolRun r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+}
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
+    TempDir tmp("skintool");
+    for (const std::string skin : {"Diagnostic", "Daylight", "Diagnostic.tsz", "Daylight.tsz"}) {
+        SCOPED_TRACE(skin);
+        const std::string path = kSkins + "/" + skin;
+        const ToolRun info = Sh(Q(kTool) + " info " + Q(path), tmp);
+        ASSERT_EQ(info.code, 0) << info.err;
+        EXPECT_EQ(info.err, "");
+        tmp.Write("info.json", info.out);
+        const ToolRun check = Sh("python3 " + Q(kCheck) + " " + Q(path) + " " + Q(tmp / "info.json"), tmp);
+        EXPECT_EQ(check.code, 0) << check.out << check.err;
+        EXPECT_NE(check.out.find(" 0 differences"), std::string::npos) << check.out;
+    }
+}
+
+TEST(SkinTool, LiveChangesFollowTheColourFormulas) {
+    TempDir tmp("skintool");
+    tmp.Write("S/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nCOLOR=$0000FF\nTCLEFT=-1\nFONTCOLOR=$808080\n");
+    const ToolRun plain = Sh(Q(kTool) + " info " + Q(tmp / "S"), tmp);
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_NE(plain.out.find("\"SectionName\":\"A\",\"States\":4"), std::string::npos);
+    // Red (0x0000FF) turned by 120 degrees is pure green; a contour of -1 stays -1; grey stays grey.
+    const ToolRun hue = Sh(Q(kTool) + " info " + Q(tmp / "S") + " --hue 120", tmp);
+    ASSERT_EQ(hue.code, 0) << hue.err;
+    EXPECT_NE(hue.out.find("\"Color\":65280,\"Transparency\""), std::string::npos) << hue.out;
+    EXPECT_NE(hue.out.find("\"FontColor\":{\"Color\":8421504,\"Left\":-1"), std::string::npos);
+    // Brightness +50: each channel moves half way to 255 (0 -> 128 with round to nearest).
+    const ToolRun bright = Sh(Q(kTool) + " info " + Q(tmp / "S") + " --brightness 50", tmp);
+    ASSERT_EQ(bright.code, 0) << bright.err;
+    EXPECT_NE(bright.out.find("\"Color\":8421631,\"Transparency\""), std::string::npos) << bright.out;
+}
+
+TEST(SkinTool, ErrorsAndNoticesGoToTheErrorOutput) {
+    TempDir tmp("skintool");
+    tmp.Write("Broken.tsz", "not a packed skin");
+    const ToolRun broken = Sh(Q(kTool) + " info " + Q(tmp / "Broken.tsz"), tmp);
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_EQ(broken.out, "");
+    EXPECT_NE(broken.err.find("Loaded data is not a packed Tessaly file"), std::string::npos) << broken.err;
+
+    tmp.Write("Bad/Options.dat", "[GLOBALINFO]\nVERSION=7\nSHADOW1BLUR=soft\n");
+    const ToolRun bad = Sh(Q(kTool) + " info " + Q(tmp / "Bad"), tmp);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("'soft' is not a valid integer value"), std::string::npos) << bad.err;
+
+    tmp.Write("New/Options.dat", "[GLOBALINFO]\nVERSION=8.1\n");
+    const ToolRun newer = Sh(Q(kTool) + " info " + Q(tmp / "New"), tmp);
+    EXPECT_EQ(newer.code, 0);
+    EXPECT_NE(newer.err.find("This version of the skin have not complete support"), std::string::npos);
+    EXPECT_NE(newer.out.find("\"Version\":8.0999999999999996"), std::string::npos) << newer.out;
+
+    tmp.Write("Empty/readme.txt", "x");
+    EXPECT_EQ(Sh(Q(kTool) + " info " + Q(tmp / "Empty"), tmp).code, 1);
+    EXPECT_EQ(Sh(Q(kTool) + " info", tmp).code, 2);
+    EXPECT_EQ(Sh(Q(kTool) + " info " + Q(tmp / "New") + " --hue x", tmp).code, 2);
+}
+
+TEST(SkinTool, PackAndUnpackRoundTrip) {
+    TempDir tmp("skintool");
+    const ToolRun pack = Sh(Q(kTool) + " pack " + Q(kSkins + "/Diagnostic") + " " + Q(tmp / "D.tsz"), tmp);
+    ASSERT_EQ(pack.code, 0) << pack.err;
+    const ToolRun unpack = Sh(Q(kTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D"), tmp);
+    ASSERT_EQ(unpack.code, 0) << unpack.err;
+    EXPECT_EQ(ReadAll(tmp / "D/Options.dat"), ReadAll(kSkins + "/Diagnostic/Options.dat"));
+    EXPECT_EQ(ReadAll(tmp / "D/MASTER.BMP"), ReadAll(kSkins + "/Diagnostic/MASTER.BMP"));
+    const ToolRun a = Sh(Q(kTool) + " info " + Q(tmp / "D.tsz"), tmp);
+    const ToolRun b = Sh(Q(kTool) + " info " + Q(kSkins + "/Diagnostic.tsz"), tmp);
+    ASSERT_EQ(a.code, 0);
+    // Same skin, other folder: only the skin path differs.
+    auto strip = [](std::string s) { return s.substr(s.find("\"SkinActive\"")); };
+    EXPECT_EQ(strip(a.out), strip(b.out));
+
+    tmp.Write("junk.tsz", "nope");
+    const ToolRun bad = Sh(Q(kTool) + " unpack " + Q(tmp / "junk.tsz") + " " + Q(tmp / "J"), tmp);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("is not packed Tessaly file"), std::string::npos);
+}
+
+}  // namespace
