@@ -20,8 +20,8 @@ std::string Le32(std::uint32_t v) {
 }
 
 std::string Entry(const std::string& name, const std::string& content) {
-    return Le32(static_cast<std::uint32_t>(name.size())) + name + Le32(static_cast<std::uint32_t>(content.size())) +
-           skin::ZCompressStr(content);
+    return Le32(static_cast<std::uint32_t>(name.size())) + name +
+           Le32(static_cast<std::uint32_t>(content.size())) + skin::ZCompressStr(content);
 }
 
 std::string Pack(std::string_view input) {
@@ -35,7 +35,8 @@ std::string Pack(std::string_view input) {
     }
     const std::string description =
         "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=A.BMP\nEXBORDER=!B.PNG!2!0!0\n"
-        "[S]\nI1=!B.PNG!2!1!2\nI2=!A.BMP!1!0!0!1!1!1!1!1\nI3=^0000 0000 0010 0010 0000 0000 0000 0000 2 1 0 0\n"
+        "[S]\nI1=!B.PNG!2!1!2\nI2=!A.BMP!1!0!0!1!1!1!1!1\nI3=^0000 0000 0010 0010 0000 0000 0000 0000 2 1 0 "
+        "0\n"
         "I4=#x (0,0,8,8) (1,0,1,1)\nP=C.JPG\nPLAIN=A.BMP\n" +
         parts[0];
     return "TSzf" + Le32(4) + Entry("Options.dat", description) + Entry("A.BMP", parts[1]) +

@@ -86,8 +86,9 @@ void RemovePattern(TsSkinManager* sm, std::size_t index) {
 int FindMask(TsSkinManager* sm, const std::string& section, const std::string& key, bool anyCase) {
     for (std::size_t i = 0; i < sm->Masks.size(); ++i) {
         const TsMaskData& m = sm->Masks[i];
-        const bool match = anyCase ? (fw::UpperCase(m.KeyName) == key && fw::UpperCase(m.SectionName) == section)
-                                   : (m.KeyName == key && m.SectionName == section);
+        const bool match = anyCase
+                               ? (fw::UpperCase(m.KeyName) == key && fw::UpperCase(m.SectionName) == section)
+                               : (m.KeyName == key && m.SectionName == section);
         if (match) return static_cast<int>(i);
     }
     return -1;
@@ -95,14 +96,15 @@ int FindMask(TsSkinManager* sm, const std::string& section, const std::string& k
 
 int FindPattern(TsSkinManager* sm, const std::string& section, const std::string& key) {
     for (std::size_t i = 0; i < sm->Patterns.size(); ++i)
-        if (sm->Patterns[i].KeyName == key && sm->Patterns[i].SectionName == section) return static_cast<int>(i);
+        if (sm->Patterns[i].KeyName == key && sm->Patterns[i].SectionName == section)
+            return static_cast<int>(i);
     return -1;
 }
 
 }  // namespace
 
-bool ChangeImageInSkin(const std::string& skinSection, const std::string& propName, const std::string& fileName,
-                       TsSkinManager* manager) {
+bool ChangeImageInSkin(const std::string& skinSection, const std::string& propName,
+                       const std::string& fileName, TsSkinManager* manager) {
     if (manager == nullptr || !manager->SkinGlobals()->SkinActive || skinSection.empty() || propName.empty())
         return false;
     const std::string local = LocalPath(fileName);
@@ -162,7 +164,9 @@ namespace {
 
 using TColorFn = std::int32_t (*)(std::int32_t, int);
 
-std::int32_t HueOf(std::int32_t c, int v) { return static_cast<std::int32_t>(ChangeHue(v, static_cast<fw::TColor>(c))); }
+std::int32_t HueOf(std::int32_t c, int v) {
+    return static_cast<std::int32_t>(ChangeHue(v, static_cast<fw::TColor>(c)));
+}
 std::int32_t SatOf(std::int32_t c, int v) {
     return static_cast<std::int32_t>(ChangeSaturation(static_cast<fw::TColor>(c), v));
 }
@@ -320,7 +324,8 @@ void UpdatePreview(win::HWND wnd, bool value) {
     InitDwmApi();
     if (hDWMAPI == nullptr) return;
     auto set = reinterpret_cast<TSetAttr>(win::GetProcAddress(hDWMAPI, "DwmSetWindowAttribute"));
-    auto invalidate = reinterpret_cast<TInvalidate>(win::GetProcAddress(hDWMAPI, "DwmInvalidateIconicBitmaps"));
+    auto invalidate =
+        reinterpret_cast<TInvalidate>(win::GetProcAddress(hDWMAPI, "DwmInvalidateIconicBitmaps"));
     const std::int32_t v = value ? 1 : 0;
     if (set != nullptr && set(wnd, 10, &v, 4) == 0) set(wnd, 7, &v, 4);
     if (invalidate != nullptr) invalidate(wnd);

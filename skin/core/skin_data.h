@@ -26,10 +26,16 @@ namespace skin {
 class TsSkinManager;
 
 // Kinds of skin images.
-enum TmvImgType : std::uint8_t { itisaBorder = 0, itisaTexture = 1, itisaGlyph = 2, itisaGlow = 3, itisaPngGlyph = 4 };
+enum TmvImgType : std::uint8_t {
+    itisaBorder = 0,
+    itisaTexture = 1,
+    itisaGlyph = 2,
+    itisaGlow = 3,
+    itisaPngGlyph = 4
+};
 // The kind number of an own-file image (0 .. 4) to its image kind.
 inline constexpr std::array<TmvImgType, 5> mvImgTypes = {itisaBorder, itisaTexture, itisaGlyph, itisaGlow,
-                                                        itisaPngGlyph};
+                                                         itisaPngGlyph};
 
 // The global values of a loaded skin (section "GLOBALINFO").
 struct TsSkinData {
@@ -177,7 +183,8 @@ struct TConstantSkinData {
 
     std::int16_t IndexScrollTop = -1, IndexScrollBottom = -1, IndexScrollLeft = -1, IndexScrollRight = -1;
     std::int16_t MaskScrollTop = -1, MaskScrollBottom = -1, MaskScrollLeft = -1, MaskScrollRight = -1;
-    std::int16_t ScrollTextureTop = -1, ScrollTextureBottom = -1, ScrollTextureLeft = -1, ScrollTextureRight = -1;
+    std::int16_t ScrollTextureTop = -1, ScrollTextureBottom = -1, ScrollTextureLeft = -1,
+                 ScrollTextureRight = -1;
     std::int16_t ScrollHotTextureTop = -1, ScrollHotTextureBottom = -1, ScrollHotTextureLeft = -1,
                  ScrollHotTextureRight = -1;
     std::int16_t ScrollGlyphTop = -1, ScrollGlyphBottom = -1, ScrollGlyphLeft = -1, ScrollGlyphRight = -1;
@@ -190,7 +197,8 @@ struct TConstantSkinData {
 
     std::int16_t IndexScrollBar1H = -1, IndexScrollBar1V = -1, IndexScrollBar2H = -1, IndexScrollBar2V = -1;
     std::int16_t MaskScrollBar1H = -1, MaskScrollBar1V = -1, MaskScrollBar2H = -1, MaskScrollBar2V = -1;
-    std::int16_t ScrollBarTexture1H = -1, ScrollBarTexture1V = -1, ScrollBarTexture2H = -1, ScrollBarTexture2V = -1;
+    std::int16_t ScrollBarTexture1H = -1, ScrollBarTexture1V = -1, ScrollBarTexture2H = -1,
+                 ScrollBarTexture2V = -1;
     std::int16_t ScrollBarHotTexture1H = -1, ScrollBarHotTexture1V = -1, ScrollBarHotTexture2H = -1,
                  ScrollBarHotTexture2V = -1;
 

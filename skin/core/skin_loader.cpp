@@ -11,10 +11,10 @@
 #include "framework/rtl/inifiles.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
-#include "skin/core/message_dlg.h"
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
 #include "skin/forms/composition.h"
@@ -41,9 +41,13 @@ std::unique_ptr<fw::TMemIniFile> NewIni(fw::TStrings* lines) {
     return ini;
 }
 
-std::string Upper(const std::string& s) { return fw::UpperCase(s); }
+std::string Upper(const std::string& s) {
+    return fw::UpperCase(s);
+}
 
-bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+bool Contains(const std::string& s, const char* what) {
+    return s.find(what) != std::string::npos;
+}
 
 // The substring of the 1-based columns from .. to (shorter or empty past the end).
 std::string Columns(const std::string& v, int from, int to) {
@@ -52,7 +56,9 @@ std::string Columns(const std::string& v, int from, int to) {
     return v.substr(start, static_cast<std::size_t>(to - from + 1));
 }
 
-std::int16_t Clamp16(int v, int lo, int hi) { return static_cast<std::int16_t>(std::clamp(v, lo, hi)); }
+std::int16_t Clamp16(int v, int lo, int hi) {
+    return static_cast<std::int16_t>(std::clamp(v, lo, hi));
+}
 
 // Bytes of an image named by a description value: a packed entry whose upper-cased name equals the
 // name exactly, or a file (the skin folder in front when the name holds no drive or root).
@@ -129,7 +135,8 @@ win::RECT MasterRect(TsSkinManager* sm, int l, int t, int r, int b) {
 }
 
 // One image value of the description; true when a mask was appended.
-void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::string& key, const std::string& v) {
+void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::string& key,
+                    const std::string& v) {
     if (v.empty()) return;
     const char marker = v[0];
     if (marker == '^' || marker == '@' || marker == '~') {
@@ -215,7 +222,9 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         }
         const std::string rect = parts.size() > 1 ? parts[1] : std::string();
         const std::string opts = parts.size() > 2 ? parts[2] : std::string();
-        auto num = [&](const std::string& g, int n) { return SkinStrToIntLenient(ExtractWord(n, g, numbers)); };
+        auto num = [&](const std::string& g, int n) {
+            return SkinStrToIntLenient(ExtractWord(n, g, numbers));
+        };
         const int optCount = WordCount(opts, numbers);
         TsMaskData m;
         m.SectionName = Upper(section);
@@ -328,7 +337,9 @@ struct TInheritReader {
     }
 };
 
-std::int32_t ToRGB(int v) { return static_cast<std::int32_t>(fw::ColorToRGB(static_cast<fw::TColor>(v))); }
+std::int32_t ToRGB(int v) {
+    return static_cast<std::int32_t>(fw::ColorToRGB(static_cast<fw::TColor>(v)));
+}
 
 void SetGradient(std::string text, std::string& data, TsGradArray& array, std::int32_t& percent) {
     data = std::move(text);
@@ -404,7 +415,8 @@ TsGeneralData ReadSection(const TInheritReader& rd, const std::string& s) {
     g.HotColor = rd.Int(s, "HOTCOLOR", 0xFFFFFF);
     g.HotTransparency = rd.Int(s, "HOTTRANSPARENCY", 0);
     g.HotGradientPercent = rd.Int(s, "HOTGRADIENTPERCENT", 0);
-    SetGradient(rd.Text(s, "HOTGRADIENTDATA", ""), g.HotGradientData, g.HotGradientArray, g.HotGradientPercent);
+    SetGradient(rd.Text(s, "HOTGRADIENTDATA", ""), g.HotGradientData, g.HotGradientArray,
+                g.HotGradientPercent);
     g.HotImagePercent = rd.Int(s, "HOTIMAGEPERCENT", 0);
     AssembleHotProps(g);
     return g;
@@ -490,7 +502,8 @@ void AddCommonSections(TsSkinManager* sm) {
         g.HotFontColor.Left = fontInt("HOTTCLEFT", &TsGeneralData::HotFontColor, &TsFontColor::Left, -1);
         g.HotFontColor.Top = fontInt("HOTTCTOP", &TsGeneralData::HotFontColor, &TsFontColor::Top, -1);
         g.HotFontColor.Right = fontInt("HOTTCRIGHT", &TsGeneralData::HotFontColor, &TsFontColor::Right, -1);
-        g.HotFontColor.Bottom = fontInt("HOTTCBOTTOM", &TsGeneralData::HotFontColor, &TsFontColor::Bottom, -1);
+        g.HotFontColor.Bottom =
+            fontInt("HOTTCBOTTOM", &TsGeneralData::HotFontColor, &TsFontColor::Bottom, -1);
         g.HotGlowColor = integer("HGCOL", -1, &TsGeneralData::HotGlowColor, 0xFFFFFF);
         g.HotGlowSize = byteInt("HGSIZE", &TsGeneralData::HotGlowSize);
         g.HotColor = integer("HOTCOLOR", -1, &TsGeneralData::HotColor, 0xFFFFFF);
@@ -504,11 +517,15 @@ void AddCommonSections(TsSkinManager* sm) {
     }
 }
 
-std::int16_t Trunc16(int v) { return static_cast<std::int16_t>(v); }
+std::int16_t Trunc16(int v) {
+    return static_cast<std::int16_t>(v);
+}
 
 }  // namespace
 
-fw::TMemIniFile* CurrentSkinFile() { return SkinFile.get(); }
+fw::TMemIniFile* CurrentSkinFile() {
+    return SkinFile.get();
+}
 
 std::shared_ptr<fw::TBitmap> LoadSkinBitmapFile(const std::string& path) {
     fw::TMemoryStream s;
@@ -627,14 +644,16 @@ void TsSkinManager::LoadAllGeneralData() {
         d.TitleHeight = Trunc16(ini->ReadInteger("GLOBALINFO", "TITLEHEIGHT", 30));
         d.MaxHeight = Trunc16(ini->ReadInteger("GLOBALINFO", "MAXHEIGHT", 0));
         if (d.MaxHeight == 0) d.MaxHeight = d.TitleHeight;
-        d.FormOffset = Trunc16(ini->ReadInteger("GLOBALINFO", "FORMOFFSET", win::GetSystemMetrics(win::SM_CXFRAME)));
+        d.FormOffset =
+            Trunc16(ini->ReadInteger("GLOBALINFO", "FORMOFFSET", win::GetSystemMetrics(win::SM_CXFRAME)));
         d.AlignOffset = Trunc16(ini->ReadInteger("GLOBALINFO", "ALIGNOFFSET", 0));
         d.CenterOffset = Trunc16(ini->ReadInteger("GLOBALINFO", "CENTEROFFSET", 0));
         d.BorderMode = Trunc16(ini->ReadInteger("GLOBALINFO", "BORDERMODE", 0));
         d.Shadow1Color = ini->ReadInteger("GLOBALINFO", "SHADOW1COLOR", 0);
         d.Shadow1Offset = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "SHADOW1OFFSET", "0")));
         d.Shadow1Blur = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "SHADOW1BLUR", "-1")));
-        d.Shadow1Transparency = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "SHADOW1TRANSPARENCY", "0")));
+        d.Shadow1Transparency =
+            Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "SHADOW1TRANSPARENCY", "0")));
         d.BISpace = Trunc16(ini->ReadInteger("GLOBALINFO", "BISPACE", 0));
         d.BIVAlign = Trunc16(ini->ReadInteger("GLOBALINFO", "BIVALIGN", 0));
         d.BIRight = Trunc16(ini->ReadInteger("GLOBALINFO", "BIRIGHT", 0));
@@ -643,11 +662,14 @@ void TsSkinManager::LoadAllGeneralData() {
         d.BorderColor = ini->ReadInteger("GLOBALINFO", "BORDERCOLOR", 0);
         d.BIKeepHue = Trunc16(ini->ReadInteger("GLOBALINFO", "BIKEEPHUE", 0));
         d.BIConCloseGlow = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONCLOSEGLOW", "0")));
-        d.BIConCloseGlowMargin = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONCLOSEGLOWMARGIN", "0")));
+        d.BIConCloseGlowMargin =
+            Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONCLOSEGLOWMARGIN", "0")));
         d.BIConMaxGlow = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMAXGLOW", "0")));
-        d.BIConMaxGlowMargin = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMAXGLOWMARGIN", "0")));
+        d.BIConMaxGlowMargin =
+            Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMAXGLOWMARGIN", "0")));
         d.BIConMinGlow = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMINGLOW", "0")));
-        d.BIConMinGlowMargin = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMINGLOWMARGIN", "0")));
+        d.BIConMinGlowMargin =
+            Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMINGLOWMARGIN", "0")));
         CheckVersion();
 
         Sections.clear();
@@ -711,13 +733,16 @@ void TsSkinManager::InitConstantIndexes() {
     c.MaskTabRight = mask(c.IndexTabRight, "TABRIGHT", "BORDERSMASK");
 
     const char* scroll[4] = {"SCROLLBTNTOP", "SCROLLBTNBOTTOM", "SCROLLBTNLEFT", "SCROLLBTNRIGHT"};
-    std::int16_t* scrollIndex[4] = {&c.IndexScrollTop, &c.IndexScrollBottom, &c.IndexScrollLeft, &c.IndexScrollRight};
-    std::int16_t* scrollMask[4] = {&c.MaskScrollTop, &c.MaskScrollBottom, &c.MaskScrollLeft, &c.MaskScrollRight};
+    std::int16_t* scrollIndex[4] = {&c.IndexScrollTop, &c.IndexScrollBottom, &c.IndexScrollLeft,
+                                    &c.IndexScrollRight};
+    std::int16_t* scrollMask[4] = {&c.MaskScrollTop, &c.MaskScrollBottom, &c.MaskScrollLeft,
+                                   &c.MaskScrollRight};
     std::int16_t* scrollTex[4] = {&c.ScrollTextureTop, &c.ScrollTextureBottom, &c.ScrollTextureLeft,
                                   &c.ScrollTextureRight};
     std::int16_t* scrollHot[4] = {&c.ScrollHotTextureTop, &c.ScrollHotTextureBottom, &c.ScrollHotTextureLeft,
                                   &c.ScrollHotTextureRight};
-    std::int16_t* scrollGlyph[4] = {&c.ScrollGlyphTop, &c.ScrollGlyphBottom, &c.ScrollGlyphLeft, &c.ScrollGlyphRight};
+    std::int16_t* scrollGlyph[4] = {&c.ScrollGlyphTop, &c.ScrollGlyphBottom, &c.ScrollGlyphLeft,
+                                    &c.ScrollGlyphRight};
     for (int i = 0; i < 4; ++i) {
         *scrollIndex[i] = sec(scroll[i]);
         *scrollMask[i] = mask(*scrollIndex[i], scroll[i], "BORDERSMASK");
@@ -737,8 +762,10 @@ void TsSkinManager::InitConstantIndexes() {
     c.SliderHotTextureVert = mask(c.IndexSliderVert, "SCROLLSLIDERV", "HOTPATTERN");
 
     const char* bars[4] = {"SCROLLBAR1H", "SCROLLBAR1V", "SCROLLBAR2H", "SCROLLBAR2V"};
-    std::int16_t* barIndex[4] = {&c.IndexScrollBar1H, &c.IndexScrollBar1V, &c.IndexScrollBar2H, &c.IndexScrollBar2V};
-    std::int16_t* barMask[4] = {&c.MaskScrollBar1H, &c.MaskScrollBar1V, &c.MaskScrollBar2H, &c.MaskScrollBar2V};
+    std::int16_t* barIndex[4] = {&c.IndexScrollBar1H, &c.IndexScrollBar1V, &c.IndexScrollBar2H,
+                                 &c.IndexScrollBar2V};
+    std::int16_t* barMask[4] = {&c.MaskScrollBar1H, &c.MaskScrollBar1V, &c.MaskScrollBar2H,
+                                &c.MaskScrollBar2V};
     std::int16_t* barTex[4] = {&c.ScrollBarTexture1H, &c.ScrollBarTexture1V, &c.ScrollBarTexture2H,
                                &c.ScrollBarTexture2V};
     std::int16_t* barHot[4] = {&c.ScrollBarHotTexture1H, &c.ScrollBarHotTexture1V, &c.ScrollBarHotTexture2H,
@@ -800,7 +827,8 @@ void TsSkinManager::CheckShadows() {
         if (d.BorderMode != 0)
             ShadowMargins = {d.FormOffset, d.FormOffset, d.FormOffset, d.FormOffset};
         else
-            ShadowMargins = {m.WL - d.FormOffset, m.WT - d.FormOffset, m.WR - d.FormOffset, m.WB - d.FormOffset};
+            ShadowMargins = {m.WL - d.FormOffset, m.WT - d.FormOffset, m.WR - d.FormOffset,
+                             m.WB - d.FormOffset};
         const int w = WidthOfImage(m);
         const int h = HeightOfImage(m);
         ShadowImageI = CopyFrame(this, m, 0, w, h);
@@ -868,7 +896,9 @@ void SkinNotice(int kind, const std::string& text) {
         ShowError(text);
 }
 
-std::string TsSkinManager::PackedFileName() const { return GetFullSkinDirectory() + "/" + skinName_ + ".tsz"; }
+std::string TsSkinManager::PackedFileName() const {
+    return GetFullSkinDirectory() + "/" + skinName_ + ".tsz";
+}
 
 void TsSkinManager::RunLoadSteps() {
     LoadAllMasks();
@@ -941,7 +971,8 @@ void TsSkinManager::ReloadPackedSkin() {
 
 bool TsSkinManager::PackedChosen(bool preferFolder) const {
     const bool packed = fw::FileExists(LocalPath(PackedFileName()));
-    if (preferFolder && fw::DirectoryExists(LocalPath(GetFullSkinDirectory() + "/" + skinName_))) return false;
+    if (preferFolder && fw::DirectoryExists(LocalPath(GetFullSkinDirectory() + "/" + skinName_)))
+        return false;
     return packed;
 }
 
@@ -958,7 +989,8 @@ void TsSkinManager::SetSkinName(const std::string& value) {
             mgrlink::SetInAnimation(animating);
         }
     } reset{mgrlink::InAnimation()};
-    if (GetExtendedBorders() && !UpdateLocked && animEffects_->SkinChanging->Active) mgrlink::CopyExForms(this);
+    if (GetExtendedBorders() && !UpdateLocked && animEffects_->SkinChanging->Active)
+        mgrlink::CopyExForms(this);
     mgrlink::SetSkinChanging(true);
     skinGlobals_->SkinActive = false;
     try {
@@ -1019,12 +1051,14 @@ void TsSkinManager::CheckVersion() {
     }
     if (v < 7) {
         bool test = Designing();
-        for (int i = 1; i <= fw::ParamCount() && !test; ++i) test = fw::LowerCase(fw::ParamStr(i)) == "/mvtest";
+        for (int i = 1; i <= fw::ParamCount() && !test; ++i)
+            test = fw::LowerCase(fw::ParamStr(i)) == "/mvtest";
         if (test)
-            SkinNotice(0, "You are using an old version of the \"" + skinName_ +
-                              "\" skin. Please, update a skins to latest or link with the Morvant support for "
-                              "upgrading of existing skin.\r\n\r\nThis notification occurs in design-time only for "
-                              "your information and will not occur in real-time.");
+            SkinNotice(
+                0, "You are using an old version of the \"" + skinName_ +
+                       "\" skin. Please, update a skins to latest or link with the Morvant support for "
+                       "upgrading of existing skin.\r\n\r\nThis notification occurs in design-time only for "
+                       "your information and will not occur in real-time.");
     }
 }
 

@@ -11,7 +11,7 @@ namespace fw {
 class TBitmap;
 class TJPEGImage;
 class TMemIniFile;
-}
+}  // namespace fw
 
 namespace skin {
 

@@ -14,8 +14,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
-#include "skin/core/messages.h"
 #include "skin/core/message_dlg.h"
+#include "skin/core/messages.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/utils.h"
 #include "skin/forms/menus.h"
@@ -30,12 +30,18 @@ TsSkinManager* DefaultManager = nullptr;
 
 namespace {
 
-win::LPARAM AsParam(const void* p) { return reinterpret_cast<win::LPARAM>(p); }
+// Skin managers are created by name from form descriptions.
+const bool kRegistered = (fw::RegisterClass<TsSkinManager>(), true);
+
+win::LPARAM AsParam(const void* p) {
+    return reinterpret_cast<win::LPARAM>(p);
+}
 
 const char* const kThirdNames[kThirdPartyTypeCount] = {
-    "ThirdEdits",     "ThirdButtons",   "ThirdBitBtns",       "ThirdCheckBoxes",  "ThirdComboBoxes", "ThirdGrids",
-    "ThirdGroupBoxes", "ThirdListViews", "ThirdPanels",        "ThirdTreeViews",   "ThirdWWEdits",    "ThirdGridEh",
-    "ThirdVirtualTrees", "ThirdPageControl", "ThirdTabControl", "ThirdToolBar",    "ThirdStatusBar",  "ThirdSpeedButton"};
+    "ThirdEdits",   "ThirdButtons",    "ThirdBitBtns",      "ThirdCheckBoxes",  "ThirdComboBoxes",
+    "ThirdGrids",   "ThirdGroupBoxes", "ThirdListViews",    "ThirdPanels",      "ThirdTreeViews",
+    "ThirdWWEdits", "ThirdGridEh",     "ThirdVirtualTrees", "ThirdPageControl", "ThirdTabControl",
+    "ThirdToolBar", "ThirdStatusBar",  "ThirdSpeedButton"};
 }  // namespace
 
 // ---- ThirdPartyList -------------------------------------------------------------------------------
@@ -141,8 +147,12 @@ TsSkinManager::~TsSkinManager() {
     delete thirdParty_;
 }
 
-bool TsSkinManager::Streaming() const { return HasState(fw::csLoading) || HasState(fw::csReading); }
-bool TsSkinManager::Designing() const { return HasState(fw::csDesigning); }
+bool TsSkinManager::Streaming() const {
+    return HasState(fw::csLoading) || HasState(fw::csReading);
+}
+bool TsSkinManager::Designing() const {
+    return HasState(fw::csDesigning);
+}
 
 void TsSkinManager::LoadThirdNames(bool overwrite) {
     for (int i = 0; i < kThirdPartyTypeCount; ++i) {
@@ -186,10 +196,13 @@ void TsSkinManager::SetExtendedBorders(bool value) {
 void TsSkinManager::SetSkinnedPopups(bool value) {
     if (value == skinnedPopups_) return;
     skinnedPopups_ = value;
-    if (!Designing() && value && DefaultManager == this) skinableMenus_->InitItems(skinableMenus_->OwnerDrawOn);
+    if (!Designing() && value && DefaultManager == this)
+        skinableMenus_->InitItems(skinableMenus_->OwnerDrawOn);
 }
 
-bool TsSkinManager::IsDefault() const { return DefaultManager == this; }
+bool TsSkinManager::IsDefault() const {
+    return DefaultManager == this;
+}
 
 void TsSkinManager::SetIsDefault(bool value) {
     if (value || DefaultManager == nullptr) {
@@ -221,7 +234,8 @@ void TsSkinManager::SetCommonSections(fw::TStrings* value) {
     if (value != nullptr) {
         for (int i = 0; i < value->Count(); ++i) {
             std::string line = value->Strings(i);
-            if (!line.empty() && line[0] != ';') line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+            if (!line.empty() && line[0] != ';')
+                line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
             commonSections_->Add(line);
         }
     }
@@ -320,7 +334,9 @@ void TsSkinManager::UpdateSkinSection(const std::string& section) {
     mgrlink::BroadcastCommand(SKC_SECTIONCHANGED, 0);
 }
 
-void TsSkinManager::BeginUpdate() { UpdateLocked = true; }
+void TsSkinManager::BeginUpdate() {
+    UpdateLocked = true;
+}
 
 void TsSkinManager::EndUpdate(bool repaint, bool allowAnimation) {
     UpdateLocked = false;
@@ -342,7 +358,9 @@ void TsSkinManager::EndUpdate(bool repaint, bool allowAnimation) {
 // ---- Colours ------------------------------------------------------------------------------------
 
 namespace {
-fw::TColor RGBOf(std::int32_t c) { return fw::ColorToRGB(static_cast<fw::TColor>(c)); }
+fw::TColor RGBOf(std::int32_t c) {
+    return fw::ColorToRGB(static_cast<fw::TColor>(c));
+}
 }  // namespace
 
 fw::TColor TsSkinManager::GetGlobalColor() const {
@@ -389,7 +407,8 @@ fw::TColor TsSkinManager::GetHighLightFontColor(bool hot) const {
     const int i = GetSkinIndex("SELECTION");
     if (i >= 0) {
         const TsGeneralData& g = Sections[static_cast<std::size_t>(i)];
-        const std::int32_t c = (hot && g.States > 1) ? g.Props[1].FontColor.Color : g.Props[0].FontColor.Color;
+        const std::int32_t c =
+            (hot && g.States > 1) ? g.Props[1].FontColor.Color : g.Props[0].FontColor.Color;
         if (c != -1 && c != 0xFF00FF) return static_cast<fw::TColor>(c);
     }
     const int m = GetSkinIndex("MENUITEM");
@@ -487,9 +506,12 @@ bool TsSkinManager::IsValidSkinIndex(int index) const {
     return skinGlobals_ && index >= 0 && index < static_cast<int>(Sections.size());
 }
 
-bool TsSkinManager::IsValidImgIndex(int index) const { return index >= 0 && index < static_cast<int>(Masks.size()); }
+bool TsSkinManager::IsValidImgIndex(int index) const {
+    return index >= 0 && index < static_cast<int>(Masks.size());
+}
 
-int TsSkinManager::GetMaskIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const {
+int TsSkinManager::GetMaskIndex(int skinIndex, const std::string& skinSection,
+                                const std::string& keyName) const {
     // A PARENTCLASS chain is followed at most as many steps as there are sections.
     std::string section = skinSection;
     int index = skinIndex;
@@ -513,14 +535,16 @@ int TsSkinManager::GetMaskIndex(const std::string& skinSection, const std::strin
     return -1;
 }
 
-int TsSkinManager::GetTextureIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const {
+int TsSkinManager::GetTextureIndex(int skinIndex, const std::string& skinSection,
+                                   const std::string& keyName) const {
     std::string section = skinSection;
     int index = skinIndex;
     if (Masks.empty()) return -1;
     for (std::size_t steps = 0; steps <= Sections.size(); ++steps) {
         if (index < 0 || section.empty()) return -1;
         for (std::size_t i = 0; i < Masks.size(); ++i)
-            if (Masks[i].ImgType == itisaTexture && Masks[i].SectionName == section && Masks[i].KeyName == keyName)
+            if (Masks[i].ImgType == itisaTexture && Masks[i].SectionName == section &&
+                Masks[i].KeyName == keyName)
                 return static_cast<int>(i);
         if (index >= static_cast<int>(Sections.size())) return -1;
         const std::string& parent = Sections[static_cast<std::size_t>(index)].ParentClass;
@@ -531,14 +555,16 @@ int TsSkinManager::GetTextureIndex(int skinIndex, const std::string& skinSection
     return -1;
 }
 
-int TsSkinManager::GetPatternIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const {
+int TsSkinManager::GetPatternIndex(int skinIndex, const std::string& skinSection,
+                                   const std::string& keyName) const {
     std::string section = skinSection;
     int index = skinIndex;
     if (Patterns.empty()) return -1;
     for (std::size_t steps = 0; steps <= Sections.size(); ++steps) {
         if (index < 0 || section.empty()) return -1;
         for (std::size_t i = 0; i < Patterns.size(); ++i)
-            if (Patterns[i].SectionName == section && Patterns[i].KeyName == keyName) return static_cast<int>(i);
+            if (Patterns[i].SectionName == section && Patterns[i].KeyName == keyName)
+                return static_cast<int>(i);
         if (index >= static_cast<int>(Sections.size())) return -1;
         const std::string& parent = Sections[static_cast<std::size_t>(index)].ParentClass;
         if (parent.empty() || parent == section) return -1;
@@ -583,9 +609,15 @@ int TsSkinManager::MaskWidthBottom(int maskIndex) const {
 
 // ---- Effects ------------------------------------------------------------------------------------
 
-bool TsSkinManager::GetExtendedBorders() const { return extendedBorders_ && mvLayered(); }
-bool TsSkinManager::GetAllowGlowing() const { return effects_->AllowGlowing(); }
-void TsSkinManager::SetAllowGlowing(bool value) { effects_->SetAllowGlowing(value); }
+bool TsSkinManager::GetExtendedBorders() const {
+    return extendedBorders_ && mvLayered();
+}
+bool TsSkinManager::GetAllowGlowing() const {
+    return effects_->AllowGlowing();
+}
+void TsSkinManager::SetAllowGlowing(bool value) {
+    effects_->SetAllowGlowing(value);
+}
 
 // ---- Hooks and the active control ---------------------------------------------------------------
 
@@ -632,7 +664,8 @@ bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
             if (fw::Screen == nullptr) return false;
             for (int i = fw::Screen->FormCount() - 1; i >= 0; --i) {
                 fw::TForm* f = fw::Screen->Forms(i);
-                if (f != nullptr && f->HandleAllocated()) mgrlink::SendCommand(f->Handle(), SKC_REPAINTNOW, 0);
+                if (f != nullptr && f->HandleAllocated())
+                    mgrlink::SendCommand(f->Handle(), SKC_REPAINTNOW, 0);
             }
             return false;
         }
@@ -645,7 +678,8 @@ bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
 
 void TsSkinManager::Publish(fw::TPublisher<TsSkinManager>& p) {
     p.Object<TmvSkinEffects>("Effects", &TsSkinManager::Effects);
-    p.Bool("ExtendedBorders", &TsSkinManager::ExtendedBorders, &TsSkinManager::SetExtendedBorders).SetDefault(0);
+    p.Bool("ExtendedBorders", &TsSkinManager::ExtendedBorders, &TsSkinManager::SetExtendedBorders)
+        .SetDefault(0);
     p.Bool("SkinnedPopups", &TsSkinManager::SkinnedPopups, &TsSkinManager::SetSkinnedPopups).SetDefault(1);
     p.Object<TmvAnimEffects>("AnimEffects", &TsSkinManager::AnimEffects);
     p.Bool("IsDefault", &TsSkinManager::IsDefault, &TsSkinManager::SetIsDefault).SetDefault(1);
@@ -666,8 +700,10 @@ void TsSkinManager::Publish(fw::TPublisher<TsSkinManager>& p) {
     p.Str("Version", &TsSkinManager::Version, &TsSkinManager::SetVersion).Stored = [](const fw::TObject*) {
         return false;
     };
-    p.Event<void(fw::TObject*)>("OnAfterChange", &TsSkinManager::OnAfterChange, &TsSkinManager::OnAfterChange);
-    p.Event<void(fw::TObject*)>("OnBeforeChange", &TsSkinManager::OnBeforeChange, &TsSkinManager::OnBeforeChange);
+    p.Event<void(fw::TObject*)>("OnAfterChange", &TsSkinManager::OnAfterChange,
+                                &TsSkinManager::OnAfterChange);
+    p.Event<void(fw::TObject*)>("OnBeforeChange", &TsSkinManager::OnBeforeChange,
+                                &TsSkinManager::OnBeforeChange);
 }
 
 }  // namespace skin

@@ -36,11 +36,12 @@ enum TmvSkinPlaces { spInternal, spExternal, spAllPlaces };
 enum TmvSkinningRule { srStdForms, srStdDialogs, srThirdParty };
 // A set of skinning rules: bit (1 << TmvSkinningRule).
 using TmvSkinningRules = unsigned;
-constexpr TmvSkinningRules kAllSkinningRules = (1u << srStdForms) | (1u << srStdDialogs) | (1u << srThirdParty);
+constexpr TmvSkinningRules kAllSkinningRules =
+    (1u << srStdForms) | (1u << srStdDialogs) | (1u << srThirdParty);
 
 // The manager's question for the extra line of popup menus: its text, colours and whether to show it.
-using TmvGetExtraLineData = fw::TMethod<void(fw::TMenuItem* FirstItem, std::string& SkinSection, std::string& Caption,
-                                             fw::TBitmap*& Glyph, bool& LineVisible)>;
+using TmvGetExtraLineData = fw::TMethod<void(fw::TMenuItem* FirstItem, std::string& SkinSection,
+                                             std::string& Caption, fw::TBitmap*& Glyph, bool& LineVisible)>;
 
 // The class lists of foreign controls that the window skinning treats as one category each.
 class ThirdPartyList : public fw::TPersistent {
@@ -245,8 +246,8 @@ extern fw::TStringList* mvMemSkinFile;
 // The editor's push (WM_COPYDATA with dwData 7 and the marker 0xA400).
 void ReceiveData(fw::TMessage& message, TsSkinManager* manager);
 // Replaces or adds one image of a section of the loaded skin from a file.
-bool ChangeImageInSkin(const std::string& skinSection, const std::string& propName, const std::string& fileName,
-                       TsSkinManager* manager);
+bool ChangeImageInSkin(const std::string& skinSection, const std::string& propName,
+                       const std::string& fileName, TsSkinManager* manager);
 // Live colour changes of the loaded skin (Value 0: nothing).
 void ChangeSkinHue(TsSkinManager* manager, int value);
 void ChangeSkinSaturation(TsSkinManager* manager, int value);

@@ -12,12 +12,24 @@
 
 namespace skin::mgrlink {
 
-void SetSkinChanging(bool value) { aSkinChanging = value; }
-bool SkinChanging() { return aSkinChanging; }
-void SetRestrictDrawing(bool value) { RestrictDrawing = value; }
-bool InAnimation() { return InAnimationProcess; }
-void SetInAnimation(bool value) { InAnimationProcess = value; }
-void SetGlobalSectionName(const std::string& value) { GlobalSectionName = value; }
+void SetSkinChanging(bool value) {
+    aSkinChanging = value;
+}
+bool SkinChanging() {
+    return aSkinChanging;
+}
+void SetRestrictDrawing(bool value) {
+    RestrictDrawing = value;
+}
+bool InAnimation() {
+    return InAnimationProcess;
+}
+void SetInAnimation(bool value) {
+    InAnimationProcess = value;
+}
+void SetGlobalSectionName(const std::string& value) {
+    GlobalSectionName = value;
+}
 
 win::LRESULT SendCommand(win::HWND wnd, int command, win::LPARAM lParam) {
     if (wnd == nullptr) return 0;
@@ -29,9 +41,15 @@ void BroadcastCommand(int command, win::LPARAM lParam) {
     AppBroadCastS(m);
 }
 
-void LockForms(TsSkinManager* manager) { skin::LockForms(manager); }
-void UnLockForms(TsSkinManager* manager, bool animate) { skin::UnLockForms(manager, animate); }
-void CopyExForms(TsSkinManager* manager) { skin::CopyExForms(manager); }
+void LockForms(TsSkinManager* manager) {
+    skin::LockForms(manager);
+}
+void UnLockForms(TsSkinManager* manager, bool animate) {
+    skin::UnLockForms(manager, animate);
+}
+void CopyExForms(TsSkinManager* manager) {
+    skin::CopyExForms(manager);
+}
 
 // Glow windows belong to the form skinning's glow effects; forms without them have none to clear.
 void ClearGlows() {}

@@ -12,7 +12,9 @@ TsStoredSkin::TsStoredSkin(fw::TCollection* collection)
 
 TsStoredSkin::~TsStoredSkin() = default;
 
-void TsStoredSkin::SetMasterBitmap(fw::TBitmap* value) { masterBitmap_->Assign(value); }
+void TsStoredSkin::SetMasterBitmap(fw::TBitmap* value) {
+    masterBitmap_->Assign(value);
+}
 
 void TsStoredSkin::DefineProperties(fw::TFiler* filer) {
     fw::TCollectionItem::DefineProperties(filer);
@@ -40,7 +42,8 @@ void TsStoredSkin::Assign(fw::TPersistent* source) {
     if (other == this) return;
     packedData_->Clear();
     other->packedData_->SetPosition(0);
-    if (other->packedData_->Size() > 0) packedData_->CopyFrom(other->packedData_.get(), other->packedData_->Size());
+    if (other->packedData_->Size() > 0)
+        packedData_->CopyFrom(other->packedData_.get(), other->packedData_->Size());
     packedData_->SetPosition(0);
     Name = other->Name;
     masterBitmap_->Assign(other->masterBitmap_.get());
@@ -78,8 +81,12 @@ int TsStoredSkins::IndexOf(const std::string& name) const {
     return -1;
 }
 
-TsStoredSkin* TsStoredSkins::GetItem(int index) const { return static_cast<TsStoredSkin*>(Items(index)); }
+TsStoredSkin* TsStoredSkins::GetItem(int index) const {
+    return static_cast<TsStoredSkin*>(Items(index));
+}
 
-void TsStoredSkins::SetItem(int index, TsStoredSkin* value) { GetItem(index)->Assign(value); }
+void TsStoredSkins::SetItem(int index, TsStoredSkin* value) {
+    GetItem(index)->Assign(value);
+}
 
 }  // namespace skin

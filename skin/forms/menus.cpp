@@ -10,7 +10,9 @@ namespace skin {
 TmvMenuSupport::TmvMenuSupport() : extraLineFont_(std::make_unique<fw::TFont>()) {}
 TmvMenuSupport::~TmvMenuSupport() = default;
 
-void TmvMenuSupport::SetExtraLineFont(fw::TFont* value) { extraLineFont_->Assign(value); }
+void TmvMenuSupport::SetExtraLineFont(fw::TFont* value) {
+    extraLineFont_->Assign(value);
+}
 
 void TmvMenuSupport::Publish(fw::TPublisher<TmvMenuSupport>& p) {
     p.Str("IcoLineSkin", &TmvMenuSupport::IcoLineSkin, &TmvMenuSupport::IcoLineSkin);
@@ -24,9 +26,13 @@ void TmvMenuSupport::Publish(fw::TPublisher<TmvMenuSupport>& p) {
 TsSkinableMenus::TsSkinableMenus(TsSkinManager* ownerManager)
     : OwnerManager(ownerManager), captionFont_(std::make_unique<fw::TFont>()) {}
 
-TsSkinableMenus::~TsSkinableMenus() { OwnerManager = nullptr; }
+TsSkinableMenus::~TsSkinableMenus() {
+    OwnerManager = nullptr;
+}
 
-void TsSkinableMenus::SetCaptionFont(fw::TFont* value) { captionFont_->Assign(value); }
+void TsSkinableMenus::SetCaptionFont(fw::TFont* value) {
+    captionFont_->Assign(value);
+}
 
 fw::TAdvancedMenuDrawItemEvent TsSkinableMenus::DrawHandler() {
     return fw::TAdvancedMenuDrawItemEvent(this, &TsSkinableMenus::sAdvancedDrawItem);
@@ -73,7 +79,8 @@ void TsSkinableMenus::UpdateMenus() {
 
 void TsSkinableMenus::InitItems(bool value) {
     OwnerDrawOn = value;
-    if (OwnerManager == nullptr || OwnerManager->HasState(fw::csDesigning) || fw::Application == nullptr) return;
+    if (OwnerManager == nullptr || OwnerManager->HasState(fw::csDesigning) || fw::Application == nullptr)
+        return;
     const bool popups = value && OwnerManager->SkinnedPopups();
     std::function<void(fw::TComponent*)> visit = [&](fw::TComponent* c) {
         if (auto* mm = dynamic_cast<fw::TMainMenu*>(c)) {

@@ -9,8 +9,8 @@
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/classes.h"
 #include "framework/vcl/controls.h"
-#include "framework/vcl/stdctrls.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/stdctrls.h"
 #include "platform/sys/wintypes.h"
 
 namespace skin {
@@ -18,8 +18,9 @@ namespace skin {
 class TsSkinManager;
 
 enum TsMenuItemType { smCaption, smDivider, smNormal, smTopLine };
-using TsMenuManagerDrawItemEvent = fw::TMethod<void(fw::TObject* Sender, fw::TCanvas* ACanvas, win::RECT ARect,
-                                                    fw::TOwnerDrawState State, TsMenuItemType ItemType)>;
+using TsMenuManagerDrawItemEvent =
+    fw::TMethod<void(fw::TObject* Sender, fw::TCanvas* ACanvas, win::RECT ARect, fw::TOwnerDrawState State,
+                     TsMenuItemType ItemType)>;
 
 // The menu options of the manager.
 class TmvMenuSupport : public fw::TPersistent {
@@ -80,7 +81,8 @@ public:
     void InitMenuLine(fw::TMainMenu* menu, bool value);
 
     // The handlers bound to the items of hooked menus.
-    virtual void sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanvas, win::RECT aRect, fw::TOwnerDrawState state);
+    virtual void sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanvas, win::RECT aRect,
+                                   fw::TOwnerDrawState state);
     virtual void sAdvancedDrawLineItem(fw::TObject* sender, fw::TCanvas* aCanvas, win::RECT aRect,
                                        fw::TOwnerDrawState state);
     void sMeasureItem(fw::TObject* sender, fw::TCanvas* aCanvas, int& width, int& height);

@@ -34,11 +34,21 @@ public:
         out += '"';
         for (unsigned char c : s) {
             switch (c) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
                 default:
                     if (c < 0x20) {
                         char buf[8];
@@ -98,7 +108,8 @@ public:
 
 private:
     void Sep() {
-        if (!first_ && !out.empty() && out.back() != ':' && out.back() != '{' && out.back() != '[') out += ',';
+        if (!first_ && !out.empty() && out.back() != ':' && out.back() != '{' && out.back() != '[')
+            out += ',';
         first_ = false;
     }
     bool first_ = true;

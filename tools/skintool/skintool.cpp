@@ -28,14 +28,19 @@ int Usage() {
     return 2;
 }
 
-bool ParseInt(const std::string& s, int& v) { return fw::TryStrToInt(s, v); }
+bool ParseInt(const std::string& s, int& v) {
+    return fw::TryStrToInt(s, v);
+}
 
 int Info(int argc, char** argv) {
     if (argc < 3) return Usage();
     int hue = 0, saturation = 0, brightness = 0;
     for (int i = 3; i < argc; ++i) {
         const std::string opt = argv[i];
-        int* target = opt == "--hue" ? &hue : opt == "--saturation" ? &saturation : opt == "--brightness" ? &brightness : nullptr;
+        int* target = opt == "--hue"          ? &hue
+                      : opt == "--saturation" ? &saturation
+                      : opt == "--brightness" ? &brightness
+                                              : nullptr;
         if (target == nullptr || i + 1 >= argc || !ParseInt(argv[i + 1], *target)) return Usage();
         ++i;
     }

@@ -54,7 +54,8 @@ std::string Solid(int w, int h, std::uint32_t c) {
 class SkinDescriptionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = SetSkinNoticeHandler([this](int kind, const std::string& text) { notices_.push_back(text); });
+        previous_ =
+            SetSkinNoticeHandler([this](int kind, const std::string& text) { notices_.push_back(text); });
         sm_ = std::make_unique<TsSkinManager>(nullptr);
         sm_->SetSkinDirectory(dir_.Path());
     }
@@ -111,8 +112,9 @@ TEST_F(SkinDescriptionTest, SectionWithoutKeysGetsTheDefaults) {
 }
 
 TEST_F(SkinDescriptionTest, GlobalValuesAndTheirDefaults) {
-    Load("[GLOBALINFO]\nVERSION=7.25\nAUTHOR=Ann\nTITLEHEIGHT=24\nSHADOW1BLUR= 3\nBICONCLOSEGLOW=$10\n"
-         "BORDERCOLOR=0x00FF00\nBIKEEPHUE=70000\n");
+    Load(
+        "[GLOBALINFO]\nVERSION=7.25\nAUTHOR=Ann\nTITLEHEIGHT=24\nSHADOW1BLUR= 3\nBICONCLOSEGLOW=$10\n"
+        "BORDERCOLOR=0x00FF00\nBIKEEPHUE=70000\n");
     const TsSkinData& d = *sm_->SkinGlobals();
     EXPECT_EQ(d.Version, 7.25);
     EXPECT_EQ(d.Author, "Ann");
@@ -128,13 +130,14 @@ TEST_F(SkinDescriptionTest, GlobalValuesAndTheirDefaults) {
 }
 
 TEST_F(SkinDescriptionTest, InheritanceFollowsParentClass) {
-    Load("[GLOBALINFO]\nVERSION=7\n"
-         "[C]\nCOLOR=255\nGLOW=3\nGRADIENTDATA=1;2;100;0;0\nGRADIENTPERCENT=40\nSHOWFOCUS=TRUE\n"
-         "[B]\nPARENTCLASS=C\nFONTCOLOR=-1\n"
-         "[A]\nPARENTCLASS=B\nCOLOR=-1\nGRADIENTDATA=?\n"
-         "[SELF]\nPARENTCLASS=SELF\n"
-         "[L1]\nPARENTCLASS=L2\n[L2]\nPARENTCLASS=L1\n"
-         "[lower]\nPARENTCLASS=c\n");
+    Load(
+        "[GLOBALINFO]\nVERSION=7\n"
+        "[C]\nCOLOR=255\nGLOW=3\nGRADIENTDATA=1;2;100;0;0\nGRADIENTPERCENT=40\nSHOWFOCUS=TRUE\n"
+        "[B]\nPARENTCLASS=C\nFONTCOLOR=-1\n"
+        "[A]\nPARENTCLASS=B\nCOLOR=-1\nGRADIENTDATA=?\n"
+        "[SELF]\nPARENTCLASS=SELF\n"
+        "[L1]\nPARENTCLASS=L2\n[L2]\nPARENTCLASS=L1\n"
+        "[lower]\nPARENTCLASS=c\n");
     const TsGeneralData& a = Section("A");
     EXPECT_EQ(a.Color, 255);  // -1 counts as absent
     EXPECT_EQ(a.Glow, 3);
@@ -155,10 +158,12 @@ TEST_F(SkinDescriptionTest, InheritanceFollowsParentClass) {
 }
 
 TEST_F(SkinDescriptionTest, StatesAndGradientsShapeTheHotState) {
-    Load("[GLOBALINFO]\nVERSION=7\n"
-         "[ONE]\nSTATES=1\nCOLOR=$102030\nHOTCOLOR=5\nGRADIENTPERCENT=50\nGRADIENTDATA=x\n"
-         "[TWO]\nSTATES=2\nHOTCOLOR=$80000005\nHOTFONTCOLOR=7\nHOTTCLEFT=9\nHGSIZE=300\nHOTGRADIENTDATA=1;2;50;0;0\n"
-         "HOTGRADIENTPERCENT=30\n");
+    Load(
+        "[GLOBALINFO]\nVERSION=7\n"
+        "[ONE]\nSTATES=1\nCOLOR=$102030\nHOTCOLOR=5\nGRADIENTPERCENT=50\nGRADIENTDATA=x\n"
+        "[TWO]\nSTATES=2\nHOTCOLOR=$80000005\nHOTFONTCOLOR=7\nHOTTCLEFT=9\nHGSIZE=300\nHOTGRADIENTDATA=1;2;"
+        "50;0;0\n"
+        "HOTGRADIENTPERCENT=30\n");
     const TsGeneralData& one = Section("ONE");
     EXPECT_EQ(one.GradientPercent, 0);  // a one-character gradient text switches the gradient off
     EXPECT_EQ(one.Props[1], one.Props[0]);
@@ -175,8 +180,9 @@ TEST_F(SkinDescriptionTest, StatesAndGradientsShapeTheHotState) {
 
 TEST_F(SkinDescriptionTest, CommonSectionsFillWhatTheSkinLacks) {
     fw::TStringList common;
-    common.SetText("[BUTTON]\nCOLOR=1\n[EXTRA]\nPARENTCLASS=button\nSTATES=1\nFONTCOLOR=77\nGLOW=-1\n"
-                   "[EXTRA2]\nPARENTCLASS=BUTTON\nGLOWMARGIN=2\n[ORPHAN]\nHOTCOLOR=-1\n");
+    common.SetText(
+        "[BUTTON]\nCOLOR=1\n[EXTRA]\nPARENTCLASS=button\nSTATES=1\nFONTCOLOR=77\nGLOW=-1\n"
+        "[EXTRA2]\nPARENTCLASS=BUTTON\nGLOWMARGIN=2\n[ORPHAN]\nHOTCOLOR=-1\n");
     Load("[GLOBALINFO]\nVERSION=7\n[BUTTON]\nCOLOR=100\nGLOW=6\nGCOL=12\n");
     sm_->SetCommonSections(&common);  // reloads the skin
     ASSERT_EQ(sm_->Sections.size(), 5u);
@@ -188,7 +194,7 @@ TEST_F(SkinDescriptionTest, CommonSectionsFillWhatTheSkinLacks) {
     EXPECT_EQ(extra.FontColor.Color, 77);
     EXPECT_EQ(extra.Glow, 6);  // written as -1: the parent's value
     EXPECT_EQ(extra.GlowColor, 12);
-    EXPECT_EQ(extra.States, 4);  // STATES of the common text has no effect
+    EXPECT_EQ(extra.States, 4);            // STATES of the common text has no effect
     EXPECT_EQ(Section("EXTRA2").Glow, 0);  // missing: 0, even though the parent glows
     EXPECT_EQ(Section("EXTRA2").GlowMargin, 2);
     EXPECT_EQ(Section("ORPHAN").HotColor, 0xFFFFFF);
@@ -207,22 +213,25 @@ TEST_F(SkinDescriptionTest, StrictConversionErrorStopsTheLoadAndKeepsTheName) {
 
 TEST_F(SkinDescriptionTest, ImageValueFormsAndTheirGeometry) {
     const std::string master = Solid(200, 100, 0x336699);
-    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=master.bmp\n"
-         "[BTN]\n"
-         "BORDERSMASK=^0000 0000 0090 0060 0000 0000 0000 0000 3 1 2 0\n"
-         "FRAME=^0010 0010 0020 0020 0001 0002 0003 0004 1 0 0 0\n"
-         "WIDE=^0000 0000 0090 0060 0000 0000 0000 0000 3 1 0 3\n"
-         "GLYPHMASK=@0001 0002 0041 0022 4 1\n"
-         "PATTERN=~0000 0000 0010 0010 05\n"
-         "HOTPATTERN=~0000 0000 0010 0010 05 2\n"
-         "OWN=!OWN.BMP!2!1!2\n"
-         "OWN8=!OWN.BMP!2!1!2!1!2!3!4\n"
-         "OWN9=!OWN.BMP!2!1!7!1!2!3!4!6\n"
-         "LOWER=!own.bmp!2!1!2\n"
-         "RECT=#x (10,20,70,50) (2,1,3,4)\n"
-         "RECT2=#y (0 0 30 30) (0)\n"
-         "plain=plain.bmp\n",
-         {{"master.bmp", master}, {"OWN.BMP", Solid(40, 20, 0xFF0000)}, {"PLAIN.BMP", Solid(90, 60, 0x00FF00)}});
+    Load(
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=master.bmp\n"
+        "[BTN]\n"
+        "BORDERSMASK=^0000 0000 0090 0060 0000 0000 0000 0000 3 1 2 0\n"
+        "FRAME=^0010 0010 0020 0020 0001 0002 0003 0004 1 0 0 0\n"
+        "WIDE=^0000 0000 0090 0060 0000 0000 0000 0000 3 1 0 3\n"
+        "GLYPHMASK=@0001 0002 0041 0022 4 1\n"
+        "PATTERN=~0000 0000 0010 0010 05\n"
+        "HOTPATTERN=~0000 0000 0010 0010 05 2\n"
+        "OWN=!OWN.BMP!2!1!2\n"
+        "OWN8=!OWN.BMP!2!1!2!1!2!3!4\n"
+        "OWN9=!OWN.BMP!2!1!7!1!2!3!4!6\n"
+        "LOWER=!own.bmp!2!1!2\n"
+        "RECT=#x (10,20,70,50) (2,1,3,4)\n"
+        "RECT2=#y (0 0 30 30) (0)\n"
+        "plain=plain.bmp\n",
+        {{"master.bmp", master},
+         {"OWN.BMP", Solid(40, 20, 0xFF0000)},
+         {"PLAIN.BMP", Solid(90, 60, 0x00FF00)}});
     ASSERT_TRUE(notices_.empty()) << notices_[0];
     EXPECT_EQ(sm_->MasterBmp->Width(), 200);
     struct Case {
@@ -279,11 +288,12 @@ TEST_F(SkinDescriptionTest, FixedColumnValueTooShortStopsTheLoad) {
 }
 
 TEST_F(SkinDescriptionTest, HostileGeometryIsClippedAndBounded) {
-    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
-         "[A]\nBORDERSMASK=^9999 9999 $FFF -999 0000 0000 0000 0000 0 0 0 0\n"
-         "GLYPH=!G.BMP!-5!99999!-3!-7!-7!-7!-7\n"
-         "R=#x (-50,-50,99999,99999) (-3,-2)\n",
-         {{"m.bmp", Solid(20, 10, 1)}, {"G.BMP", Solid(8, 8, 2)}});
+    Load(
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
+        "[A]\nBORDERSMASK=^9999 9999 $FFF -999 0000 0000 0000 0000 0 0 0 0\n"
+        "GLYPH=!G.BMP!-5!99999!-3!-7!-7!-7!-7\n"
+        "R=#x (-50,-50,99999,99999) (-3,-2)\n",
+        {{"m.bmp", Solid(20, 10, 1)}, {"G.BMP", Solid(8, 8, 2)}});
     ASSERT_TRUE(notices_.empty()) << notices_[0];
     const TsMaskData& b = Mask("A", "BORDERSMASK");
     EXPECT_GE(b.R.left, 0);
@@ -305,12 +315,13 @@ TEST_F(SkinDescriptionTest, HostileGeometryIsClippedAndBounded) {
 }
 
 TEST_F(SkinDescriptionTest, LookupsFollowParentsAndStopOnLoops) {
-    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
-         "[BASE]\nBORDERSMASK=^0000 0000 0009 0009 0000 0000 0000 0000 1 0 0 0\n"
-         "PATTERN=~0000 0000 0004 0004 00\n"
-         "[CHILD]\nPARENTCLASS=BASE\n"
-         "[L1]\nPARENTCLASS=L2\n[L2]\nPARENTCLASS=L1\n",
-         {{"m.bmp", Solid(20, 20, 3)}});
+    Load(
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
+        "[BASE]\nBORDERSMASK=^0000 0000 0009 0009 0000 0000 0000 0000 1 0 0 0\n"
+        "PATTERN=~0000 0000 0004 0004 00\n"
+        "[CHILD]\nPARENTCLASS=BASE\n"
+        "[L1]\nPARENTCLASS=L2\n[L2]\nPARENTCLASS=L1\n",
+        {{"m.bmp", Solid(20, 20, 3)}});
     const int base = sm_->GetMaskIndex("BASE", "BORDERSMASK");
     ASSERT_GE(base, 0);
     EXPECT_EQ(sm_->GetMaskIndex(sm_->GetSkinIndex("CHILD"), "CHILD", "BORDERSMASK"), base);
@@ -331,8 +342,8 @@ TEST(SkinImageSizes, FrameAndRowSizes) {
     struct Case {
         int width, height, count, maskType, frameW, rowH;
     };
-    const Case cases[] = {{90, 90, 3, 2, 30, 30}, {91, 91, 1, 1, 91, 45}, {60, 20, 0, 0, 0, 20},
-                          {61, 20, 2, -1, 30, 0}};
+    const Case cases[] = {
+        {90, 90, 3, 2, 30, 30}, {91, 91, 1, 1, 91, 45}, {60, 20, 0, 0, 0, 20}, {61, 20, 2, -1, 30, 0}};
     for (const Case& c : cases) {
         TsMaskData m;
         m.R = {0, 0, c.width, c.height};
@@ -344,9 +355,10 @@ TEST(SkinImageSizes, FrameAndRowSizes) {
 }
 
 TEST_F(SkinDescriptionTest, MaskWidthsFallBackToBorderWidthThenFrameSize) {
-    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
-         "[A]\nX=@0000 0000 0040 0020 0 0\nY=!O.BMP!2!0!0!0!0!0!0\n",
-         {{"m.bmp", Solid(50, 50, 3)}, {"O.BMP", Solid(30, 20, 3)}});
+    Load(
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
+        "[A]\nX=@0000 0000 0040 0020 0 0\nY=!O.BMP!2!0!0!0!0!0!0\n",
+        {{"m.bmp", Solid(50, 50, 3)}, {"O.BMP", Solid(30, 20, 3)}});
     const int x = sm_->GetMaskIndex("A", "X");
     ASSERT_GE(x, 0);
     EXPECT_EQ(sm_->MaskWidthTop(x), 20);
@@ -358,11 +370,12 @@ TEST_F(SkinDescriptionTest, MaskWidthsFallBackToBorderWidthThenFrameSize) {
 }
 
 TEST_F(SkinDescriptionTest, ConstantIndexes) {
-    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBOXCHECKED=@0000 0000 0010 0010 1 0\n"
-         "[TABTOP]\nBORDERSMASK=^0000 0000 0009 0009 0000 0000 0000 0000 1 0 0 0\n"
-         "[SCROLLBTNLEFT]\nGLYPHMASK=@0000 0000 0010 0010 1 0\n"
-         "[COMBOBTN]\nPATTERN=~0000 0000 0004 0004 00\n[COMBOBOX]\nGLYPHMASK=@0000 0000 0010 0010 1 0\n",
-         {{"m.bmp", Solid(20, 20, 3)}});
+    Load(
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBOXCHECKED=@0000 0000 0010 0010 1 0\n"
+        "[TABTOP]\nBORDERSMASK=^0000 0000 0009 0009 0000 0000 0000 0000 1 0 0 0\n"
+        "[SCROLLBTNLEFT]\nGLYPHMASK=@0000 0000 0010 0010 1 0\n"
+        "[COMBOBTN]\nPATTERN=~0000 0000 0004 0004 00\n[COMBOBOX]\nGLYPHMASK=@0000 0000 0010 0010 1 0\n",
+        {{"m.bmp", Solid(20, 20, 3)}});
     const TConstantSkinData& c = sm_->ConstIndexes;
     EXPECT_EQ(c.IndexGlobalInfo, 0);
     EXPECT_EQ(c.CheckBoxChecked, sm_->GetMaskIndex("GLOBALINFO", "BOXCHECKED"));
@@ -383,6 +396,29 @@ TEST_F(SkinDescriptionTest, ConstantIndexes) {
     EXPECT_EQ(sm_->ConstIndexes.CheckBoxChecked, -1);
     EXPECT_EQ(sm_->ConstIndexes.ExBorder, -1);
     EXPECT_EQ(sm_->ConstIndexes.IndexTabTop, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkinDescriptionTest, StoredSkinWithoutDataUsesTheCommonSectionsOnly) {
+    const std::string glyph = dir_.Write("common/glyph.bmp", Solid(12, 6, 0x00FF00));
+    fw::TStringList common;
+    common.SetText("[GLOBALINFO]\nIMG=" + glyph + "\n[EDIT]\nCOLOR=$123456\nBORDERSMASK=" + glyph +
+                   "\nNOTANIMAGE=5\n");
+    sm_->InternalSkins()->AddSkin()->Name = "Empty";
+    sm_->SetCommonSections(&common);
+    sm_->SetSkinName("Empty");
+    ASSERT_TRUE(notices_.empty()) << notices_[0];
+    EXPECT_FALSE(sm_->IsPacked);
+    EXPECT_EQ(sm_->SkinGlobals()->SkinPath, "");
+    ASSERT_EQ(sm_->Masks.size(), 1u);  // GLOBALINFO of the common text is skipped
+    EXPECT_EQ(sm_->Masks[0].SectionName, "EDIT");
+    EXPECT_EQ(sm_->Masks[0].KeyName, "BORDERSMASK");
+    EXPECT_EQ(sm_->Masks[0].R.right, 12);
+    EXPECT_EQ(Section("EDIT").Color, 0x123456);
+    EXPECT_EQ(Section("EDIT").BorderIndex, 0);
 }
 
 }  // namespace

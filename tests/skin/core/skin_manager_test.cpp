@@ -1,6 +1,8 @@
 // The skin manager: where a skin comes from (folder, packed file, stored skin, the editor's push,
 // none), version notices, form shadows, the skin catalogue, live colour and image changes, the
 // default manager and the pairing of form locks around a skin change.
+#include "skin/core/skin_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,11 +14,11 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/jpeg.h"
 #include "framework/rtl/classes.h"
+#include "framework/rtl/formstream.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/win/winuser.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/startup.h"
@@ -83,7 +85,8 @@ std::string FileBytes(const std::string& path) {
 class SkinManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = SetSkinNoticeHandler([this](int kind, const std::string& text) { notices_.push_back(text); });
+        previous_ =
+            SetSkinNoticeHandler([this](int kind, const std::string& text) { notices_.push_back(text); });
         sm_ = std::make_unique<TsSkinManager>(nullptr);
         sm_->SetSkinDirectory(dir_.Path());
     }
@@ -236,7 +239,8 @@ TEST_F(SkinManagerTest, VersionNotices) {
     for (const Case& c : {Case{"6", false}, Case{"7", false}, Case{"7.99", false}, Case{"8", true}}) {
         SCOPED_TRACE(c.version);
         notices_.clear();
-        dir_.Write(std::string("V") + c.version + "/Options.dat", std::string("[GLOBALINFO]\nVERSION=") + c.version + "\n");
+        dir_.Write(std::string("V") + c.version + "/Options.dat",
+                   std::string("[GLOBALINFO]\nVERSION=") + c.version + "\n");
         sm_->SetSkinName(std::string("V") + c.version);
         ASSERT_EQ(notices_.size(), c.notice ? 1u : 0u);
         if (c.notice) {
@@ -286,8 +290,12 @@ TEST_F(SkinManagerTest, FullSkinDirectory) {
     struct Case {
         std::string dir, full;
     };
-    const Case cases[] = {{"..\\Skins", parent + "Skins"}, {"Skins", app + "Skins"},  {".\\S", app + "S"},
-                          {"./S", app + "S"},             {"D:\\Skins", "D:\\Skins"}, {"\\\\host\\s", "\\\\host\\s"},
+    const Case cases[] = {{"..\\Skins", parent + "Skins"},
+                          {"Skins", app + "Skins"},
+                          {".\\S", app + "S"},
+                          {"./S", app + "S"},
+                          {"D:\\Skins", "D:\\Skins"},
+                          {"\\\\host\\s", "\\\\host\\s"},
                           {"/opt/skins", "/opt/skins"}};
     for (const Case& c : cases) {
         sm_->SetSkinDirectory(c.dir);
@@ -316,7 +324,9 @@ TEST_F(SkinManagerTest, EditorPushLoadsThePushedText) {
     dir_.Write("Pushed/Options.dat", "[GLOBALINFO]\nVERSION=7\nAUTHOR=disk\n");
     dir_.Write("Pushed/G.BMP", Solid(6, 4, 0x0000FF));
     std::vector<std::uint8_t> record(30646, 0);
-    auto put = [&](std::size_t at, const std::string& s) { std::memcpy(record.data() + at, s.data(), s.size()); };
+    auto put = [&](std::size_t at, const std::string& s) {
+        std::memcpy(record.data() + at, s.data(), s.size());
+    };
     const std::uint32_t marker = 0xA400;
     std::memcpy(record.data(), &marker, 4);
     put(4, "Pushed");
@@ -359,17 +369,20 @@ TEST_F(SkinManagerTest, EditorPushLoadsThePushedText) {
 }
 
 TEST_F(SkinManagerTest, HueSaturationAndBrightnessOfALoadedSkin) {
-    dir_.Write("C/Options.dat",
-               "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBIKEEPHUE=2\nSHADOW1COLOR=$0000FF\n"
-               "BICONCLOSE=@0000 0000 0004 0004 1 0\nBICONMAX=!MAX.BMP!1!0!2\nBICONCLOSEGLOW0=!GLOW.BMP!1!0!3\n"
-               "[A]\nCOLOR=$0000FF\nHOTCOLOR=$00FF00\nTCTOP=-1\nTCLEFT=$FF0000\n"
-               "GRADIENTDATA=$0000FF;$00FF00;100;0;0\nGRADIENTPERCENT=50\n");
+    dir_.Write(
+        "C/Options.dat",
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\nBIKEEPHUE=2\nSHADOW1COLOR=$0000FF\n"
+        "BICONCLOSE=@0000 0000 0004 0004 1 0\nBICONMAX=!MAX.BMP!1!0!2\nBICONCLOSEGLOW0=!GLOW.BMP!1!0!3\n"
+        "[A]\nCOLOR=$0000FF\nHOTCOLOR=$00FF00\nTCTOP=-1\nTCLEFT=$FF0000\n"
+        "GRADIENTDATA=$0000FF;$00FF00;100;0;0\nGRADIENTPERCENT=50\n");
     dir_.Write("C/m.bmp", Solid(8, 4, 0xFF0000));  // red pixels (0xRRGGBB)
     dir_.Write("C/MAX.BMP", Solid(2, 2, 0xFF0000));
     dir_.Write("C/GLOW.BMP", Solid(2, 2, 0xFF0000));
     sm_->SetSkinName("C");
     ASSERT_TRUE(notices_.empty()) << notices_[0];
-    auto pixel = [](fw::TBitmap* b, int x, int y) { return static_cast<const std::uint32_t*>(b->ScanLine(y))[x]; };
+    auto pixel = [](fw::TBitmap* b, int x, int y) {
+        return static_cast<const std::uint32_t*>(b->ScanLine(y))[x];
+    };
 
     ChangeSkinHue(sm_.get(), 120);
     const TsGeneralData& a = sm_->Sections[static_cast<std::size_t>(sm_->GetSkinIndex("A"))];
@@ -384,7 +397,8 @@ TEST_F(SkinManagerTest, HueSaturationAndBrightnessOfALoadedSkin) {
     // The close image (a master rectangle) and its glow keep their hue; the rest turns.
     EXPECT_EQ(pixel(sm_->MasterBmp.get(), 1, 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(pixel(sm_->MasterBmp.get(), 6, 1) & 0xFFFFFF, 0x00FF00u);
-    const TsMaskData& glow = sm_->Masks[static_cast<std::size_t>(sm_->GetMaskIndex("GLOBALINFO", "BICONCLOSEGLOW0"))];
+    const TsMaskData& glow =
+        sm_->Masks[static_cast<std::size_t>(sm_->GetMaskIndex("GLOBALINFO", "BICONCLOSEGLOW0"))];
     EXPECT_EQ(pixel(glow.Bmp.get(), 0, 0) & 0xFFFFFF, 0xFF0000u);
     const TsMaskData& max = sm_->Masks[static_cast<std::size_t>(sm_->GetMaskIndex("GLOBALINFO", "BICONMAX"))];
     EXPECT_EQ(pixel(max.Bmp.get(), 0, 0) & 0xFFFFFF, 0x00FF00u);
@@ -423,8 +437,10 @@ TEST_F(SkinManagerTest, OffsetsAreReappliedByEveryLoad) {
 }
 
 TEST_F(SkinManagerTest, ChangeImageInSkinSwapsTexturesBetweenArrays) {
-    dir_.Write("T/Options.dat", "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
-                                "[A]\nPATTERN=~0000 0000 0004 0004 00\nBORDERSMASK=^0000 0000 0006 0006 0000 0000 0000 0000 1 0 0 0\n");
+    dir_.Write("T/Options.dat",
+               "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
+               "[A]\nPATTERN=~0000 0000 0004 0004 00\nBORDERSMASK=^0000 0000 0006 0006 0000 0000 0000 0000 1 "
+               "0 0 0\n");
     dir_.Write("T/m.bmp", Solid(8, 8, 0x123456));
     dir_.Write("new.jpg", Jpeg(20, 10));
     dir_.Write("new.BMP", Solid(3, 5, 0x0000FF));
@@ -533,8 +549,10 @@ TEST(SkinManagerActiveControl, MouseLeavesTheOldWindowBeforeEnteringTheNew) {
     wc.lpszClassName = "SkinMgrActiveTest";
     win::UnregisterClass(wc.lpszClassName, nullptr);
     ASSERT_NE(win::RegisterClassEx(&wc), 0);
-    const win::HWND a = win::CreateWindow(wc.lpszClassName, "a", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    const win::HWND b = win::CreateWindow(wc.lpszClassName, "b", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const win::HWND a =
+        win::CreateWindow(wc.lpszClassName, "a", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const win::HWND b =
+        win::CreateWindow(wc.lpszClassName, "b", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     TsSkinManager sm(nullptr);
     Received().clear();
     sm.SetActiveControl(a);
@@ -542,10 +560,103 @@ TEST(SkinManagerActiveControl, MouseLeavesTheOldWindowBeforeEnteringTheNew) {
     sm.SetActiveControl(b);
     sm.SetActiveControl(nullptr);
     using E = std::pair<win::HWND, int>;
-    EXPECT_EQ(Received(), (std::vector<E>{{a, skin::SKC_MOUSEENTER}, {a, skin::SKC_MOUSELEAVE},
-                                          {b, skin::SKC_MOUSEENTER}, {b, skin::SKC_MOUSELEAVE}}));
+    EXPECT_EQ(Received(), (std::vector<E>{{a, skin::SKC_MOUSEENTER},
+                                          {a, skin::SKC_MOUSELEAVE},
+                                          {b, skin::SKC_MOUSEENTER},
+                                          {b, skin::SKC_MOUSELEAVE}}));
     win::DestroyWindow(a);
     win::DestroyWindow(b);
+}
+
+}  // namespace
+
+namespace {
+
+// A root that writes the components it owns, as a data module does.
+class THolder : public fw::TComponent {
+    FW_CLASS(THolder, fw::TComponent)
+public:
+    explicit THolder(fw::TComponent* owner) : fw::TComponent(owner) {}
+    void GetChildren(const std::function<void(fw::TComponent*)>& proc, fw::TComponent* root) override {
+        for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
+    }
+};
+
+TEST(SkinManagerFormStorage, StoredSkinsTravelInFormDescriptions) {
+    for (const std::string name : {"Daylight", "Diagnostic"}) {
+        SCOPED_TRACE(name);
+        const std::string packed =
+            FileBytes(std::string(QORVEL_SOURCE_DIR) + "/resources/skins/" + name + ".tsz");
+        auto previous =
+            skin::SetSkinNoticeHandler([](int, const std::string& text) { ADD_FAILURE() << text; });
+        std::string text;
+        {
+            THolder root(nullptr);
+            root.SetName("Holder");
+            auto* sm = new skin::TsSkinManager(&root);
+            sm->SetName("SkinManager1");
+            sm->SetActive(false);
+            skin::TsStoredSkin* item = sm->InternalSkins()->AddSkin();
+            item->Name = name;
+            item->Version = 7.5;
+            item->PackedData()->WriteBuffer(packed.data(), static_cast<std::int64_t>(packed.size()));
+            sm->SetSkinDirectory("/nonexistent-qorvel-skins");
+            sm->SetSkinName(name);
+            sm->SetActive(true);
+            ASSERT_TRUE(sm->SkinGlobals()->SkinActive);
+            text = fw::WriteComponentToText(&root);
+        }
+        EXPECT_NE(text.find("Data = {"), std::string::npos) << text.substr(0, 400);
+        THolder root(nullptr);
+        fw::ReadComponentFromText(&root, text);
+        auto* sm = dynamic_cast<skin::TsSkinManager*>(root.FindComponent("SkinManager1"));
+        ASSERT_NE(sm, nullptr);
+        ASSERT_EQ(sm->InternalSkins()->Count(), 1);
+        const skin::TsStoredSkin* item = sm->InternalSkins()->GetItem(0);
+        EXPECT_EQ(item->Name, name);
+        EXPECT_EQ(item->Version, 7.5);
+        ASSERT_EQ(item->PackedData()->Size(), static_cast<std::int64_t>(packed.size()));
+        EXPECT_EQ(std::memcmp(item->PackedData()->Memory(), packed.data(), packed.size()), 0);
+        EXPECT_TRUE(sm->SkinGlobals()->SkinActive);
+        EXPECT_EQ(sm->SkinGlobals()->Author, "Qorvel");
+        EXPECT_GT(sm->Masks.size(), 50u);
+        skin::SetSkinNoticeHandler(previous);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkinManagerHooks, MainWindowHookAndEffectOptions) {
+    skin::TsSkinManager sm(nullptr);
+    EXPECT_EQ(sm.AnimEffects()->Manager, &sm);
+    EXPECT_EQ(sm.AnimEffects()->Buttons->Manager, &sm);
+    EXPECT_EQ(sm.Effects()->Manager, &sm);
+    EXPECT_EQ(sm.AnimEffects()->DialogHide->ClassName(), sm.AnimEffects()->FormHide->ClassName());
+    sm.SetAllowGlowing(false);
+    EXPECT_FALSE(sm.GetAllowGlowing());
+
+    fw::TMessage theme{};
+    theme.Msg = win::WM_THEMECHANGED;
+    EXPECT_TRUE(sm.MainWindowHook(theme));
+
+    fw::TMessage cmd{};
+    cmd.Msg = win::WM_SYSCOMMAND;
+    cmd.WParam = 0xF020;
+    sm.AppShowState = 1;
+    EXPECT_FALSE(sm.MainWindowHook(cmd));  // no active skin: system commands are not looked at
+    EXPECT_EQ(sm.AppShowState, 1);
+    sm.SkinGlobals()->SkinActive = true;
+    EXPECT_FALSE(sm.MainWindowHook(cmd));
+    EXPECT_EQ(sm.AppShowState, 2);
+    cmd.WParam = 0xF120;
+    sm.MainWindowHook(cmd);
+    EXPECT_EQ(sm.AppShowState, 1);
+    cmd.WParam = 0xF060;  // close
+    EXPECT_FALSE(sm.MainWindowHook(cmd));
+    EXPECT_EQ(sm.AppShowState, 0);
+    sm.SkinGlobals()->SkinActive = false;
 }
 
 }  // namespace

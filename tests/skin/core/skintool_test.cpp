@@ -43,7 +43,9 @@ ToolRun Sh(const std::string& command, const TempDir& tmp) {
     return r;
 }
 
-std::string Q(const std::string& s) { return "'" + s + "'"; }
+std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
 
 TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
     TempDir tmp("skintool");
