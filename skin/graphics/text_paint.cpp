@@ -193,17 +193,21 @@ void Blur8(fw::TBitmap* Bitmap, double Radius) {
 
     // The single-precision weights may add up to a hair under 1; the sums are truncated after
     // allowing for that, so a uniform line keeps its value.
+    std::vector<double> wd(w.begin(), w.end());
+    std::vector<std::uint8_t> padded;
     auto pass = [&](std::vector<std::uint8_t>& line) {
+        // The line with its edge bytes repeated r times on each side.
         const int n = static_cast<int>(line.size());
-        std::vector<std::uint8_t> out(line.size());
+        padded.assign(static_cast<std::size_t>(n + 2 * r), 0);
+        std::fill(padded.begin(), padded.begin() + r, line.front());
+        std::copy(line.begin(), line.end(), padded.begin() + r);
+        std::fill(padded.begin() + r + n, padded.end(), line.back());
         for (int i = 0; i < n; ++i) {
-            double sum = 0;
-            for (int j = -r; j <= r; ++j)
-                sum += static_cast<double>(w[static_cast<std::size_t>(j + r)]) * line[static_cast<std::size_t>(std::clamp(i + j, 0, n - 1))];
-            sum += 1e-3;
-            out[static_cast<std::size_t>(i)] = sum < 0 ? 0 : sum >= 255 ? 255 : static_cast<std::uint8_t>(sum);
+            const std::uint8_t* p = padded.data() + i;
+            double sum = 1e-3;
+            for (int j = 0; j <= 2 * r; ++j) sum += wd[static_cast<std::size_t>(j)] * p[j];
+            line[static_cast<std::size_t>(i)] = sum < 0 ? 0 : sum >= 255 ? 255 : static_cast<std::uint8_t>(sum);
         }
-        line.swap(out);
     };
     std::vector<std::uint8_t> line(static_cast<std::size_t>(W));
     for (int y = 0; y < H; ++y) {
