@@ -154,4 +154,30 @@ TEST(TextPaint, GlowIsTheMaskMixedInTheGlowColour) {
     EXPECT_NE(first, second);
 }
 
+TEST(TextPaint, WriteTextReturnsTheTextsBoxGrownByOne) {
+    auto bmp = Bitmap32(120, 40, 0xFFFFFFFF);
+    fw::TCanvas* c = bmp->Canvas();
+    CrispFont(c, "DejaVu Sans Mono", -14);
+    const std::string text = "Port";
+    const win::SIZE sz = c->TextExtent(text);
+    const struct {
+        win::UINT flags;
+        int left, right;  // of the box, before growing
+    } cases[] = {
+        {win::DT_CENTER, 10 - (sz.cx - 100) / 2, 110 + (sz.cx - 100) / 2},
+        {win::DT_RIGHT, 10 - (sz.cx - 100), 110},
+        {win::DT_LEFT, 10, 110 + (sz.cx - 100)},
+    };
+    for (const auto& k : cases) {
+        win::RECT r{10, 5, 110, 35};
+        WriteText(c, &text, true, r, k.flags);
+        const int dy = (sz.cy - 30) / 2;
+        EXPECT_EQ(r, (win::RECT{k.left - 1, 5 - dy - 1, k.right + 1, 35 + dy + 1})) << k.flags;
+    }
+    // A missing text still measures an empty box and writes nothing.
+    win::RECT r{10, 5, 110, 35};
+    WriteText(c, nullptr, true, r, win::DT_CENTER);
+    EXPECT_EQ(Get(bmp.get(), 60, 20), 0xFFFFFFFFu);
+}
+
 }  // namespace
