@@ -14,6 +14,7 @@
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/graph_utils.h"
@@ -510,8 +511,7 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
             win::POINT at{0, 0};
             if (parent != nullptr) {
                 at = win::POINT{child->Left(), child->Top()};
-                BGInfo.AnswerKind = btUnknown;
-                SendAMessage(parent, SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&BGInfo));
+                GetBGInfo(&BGInfo, parent, BGInfo.DrawWanted);
             } else if (Handle == nullptr) {
                 BGInfo.AnswerKind = btFill;
                 BGInfo.Color = DefaultManager != nullptr ? DefaultManager->GetGlobalColor()
@@ -525,11 +525,8 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
                 win::POINT p{r.left, r.top};
                 win::ScreenToClient(parentWnd, &p);
                 at = p;
-                const bool drawWanted = BGInfo.DrawWanted;
                 BGInfo.DrawWanted = false;
-                BGInfo.AnswerKind = btUnknown;
-                SendAMessage(parentWnd, SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&BGInfo));
-                BGInfo.DrawWanted = drawWanted;
+                GetBGInfo(&BGInfo, parentWnd, false);
             }
             if (BGInfo.AnswerKind != btCache) return;
             BGInfo.Offset.x += at.x;
