@@ -593,8 +593,11 @@ TEST_F(SkinStateSetters, DestroyedManagerLeavesNoSkinStatePointingAtIt) {
     loose.SetSkinSection("EDIT");
     ASSERT_EQ(loose.SectionIndex, 0);
     const int live = LiveSkinStateCount();
+    a->skinData->UpdatingFlag = false;
 
-    delete second;  // not active, not the default
+    delete second;  // not the default
+    // The control on a form heard of the removal from its own manager before it was detached.
+    EXPECT_TRUE(a->skinData->UpdatingFlag);
     for (TsCommonData* sd : {a->skinData.get(), b->skinData.get(), &loose}) {
         EXPECT_EQ(sd->SkinManager(), nullptr);
         EXPECT_EQ(sd->GetSkinManager(), manager);
@@ -607,15 +610,19 @@ TEST_F(SkinStateSetters, DestroyedManagerLeavesNoSkinStatePointingAtIt) {
     }
     EXPECT_EQ(LiveSkinStateCount(), live);
 
-    // The default manager going away: the states that used it lose their indexes, and the default
-    // is gone.
+    // The default manager going away: the states that used it hear of the removal of the skin
+    // first, then lose their indexes, and the default is gone.
     owner->skinData->SetSkinSection("EDIT");
     ASSERT_EQ(owner->skinData->SectionIndex, 0);
+    owner->skinData->UpdatingFlag = false;
+    owner->skinData->CacheBitmap->SetSize(3, 3);
     delete manager;
     manager = nullptr;
     EXPECT_EQ(DefaultManager, nullptr);
     EXPECT_EQ(owner->skinData->GetSkinManager(), nullptr);
     EXPECT_EQ(owner->skinData->SectionIndex, -1);
+    EXPECT_TRUE(owner->skinData->UpdatingFlag);
+    EXPECT_EQ(owner->skinData->CacheBitmap->Width(), 0);
     EXPECT_FALSE(owner->skinData->Skinned());
     EXPECT_FALSE(owner->skinData->GetUpdating());
     fw::TMessage m = Command(SKC_NEWSKIN, 0);
