@@ -361,7 +361,9 @@ bool TsCommonData::RepaintIfMoved() const {
 
 void TsCommonData::Publish(fw::TPublisher<TsCommonData>& p) {
     p.Str("SkinSection", &TsCommonData::SkinSection, &TsCommonData::SetSkinSection);
-    p.Object<TsSkinManager>("SkinManager", &TsCommonData::SkinManager, &TsCommonData::SetSkinManager);
+    // Stored only when an own manager is set (the default manager is kept as none).
+    p.Object<TsSkinManager>("SkinManager", &TsCommonData::SkinManager, &TsCommonData::SetSkinManager).Stored =
+        [](const fw::TObject* o) { return static_cast<const TsCommonData*>(o)->SkinManager() != nullptr; };
     p.Bool("CustomColor", &TsCommonData::CustomColor, &TsCommonData::SetCustomColor).SetDefault(0);
     p.Bool("CustomFont", &TsCommonData::CustomFont, &TsCommonData::SetCustomFont).SetDefault(0);
 }

@@ -143,11 +143,19 @@ TEST_F(SkinStateSetters, ManagerSetterStoresTheDefaultAsNoneAndSendsARefresh) {
     EXPECT_EQ(Commands(), (std::vector<int>{SKC_REFRESH}));
     EXPECT_EQ(log[0].lParam, AsParam(second));
 
+    const fw::TPropInfo* prop = nullptr;
+    for (const auto& p : TsCommonData::StaticClass()->OwnProperties())
+        if (p->Name == "SkinManager") prop = p.get();
+    ASSERT_NE(prop, nullptr);
+    ASSERT_TRUE(prop->Stored);
+    EXPECT_TRUE(prop->Stored(sd));
+
     log.clear();
     sd->SetSkinManager(manager);
     EXPECT_EQ(sd->SkinManager(), nullptr);
     EXPECT_EQ(sd->GetSkinManager(), manager);
     EXPECT_EQ(Commands(), (std::vector<int>{SKC_REFRESH}));
+    EXPECT_FALSE(prop->Stored(sd));  // the default manager is not written
 
     // A manager without sections: the section index is -1 and the owner hears of the removal.
     log.clear();
