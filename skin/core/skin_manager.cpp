@@ -86,7 +86,7 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
         DefaultManager = this;
         if (IsNTFamily() && !Designing() && fw::Application != nullptr) {
             fw::Application->HookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
-            mainWindowHooked_ = true;
+            hookedApplication_ = fw::Application;
         }
     }
     active_ = true;
@@ -137,11 +137,11 @@ TsSkinManager::~TsSkinManager() {
     delete menuSupport_;
     FreeJpegs();
     FreeBitmaps();
-    if (DefaultManager == this) {
-        if (mainWindowHooked_ && fw::Application != nullptr)
-            fw::Application->UnhookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
-        DefaultManager = nullptr;
-    }
+    // The hook on the main window goes with the manager that set it, default or not: a manager
+    // that stopped being the default one must not leave the application calling a freed object.
+    if (hookedApplication_ != nullptr && fw::Application == hookedApplication_)
+        fw::Application->UnhookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
+    if (DefaultManager == this) DefaultManager = nullptr;
     SaveThirdNames();
     delete thirdParty_;
 }

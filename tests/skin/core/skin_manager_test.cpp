@@ -16,6 +16,7 @@
 #include "framework/rtl/classes.h"
 #include "framework/rtl/formstream.h"
 #include "framework/rtl/streams.h"
+#include "framework/vcl/forms.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/win/winuser.h"
 #include "skin/core/messages.h"
@@ -662,6 +663,29 @@ TEST(SkinManagerHooks, MainWindowHookAndEffectOptions) {
     EXPECT_FALSE(sm.MainWindowHook(cmd));
     EXPECT_EQ(sm.AppShowState, 0);
     sm.SkinGlobals()->SkinActive = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkinManagerHooks, AManagerThatLostTheDefaultLeavesNoHookBehind) {
+    fw::TApplication* saved = fw::Application;
+    fw::TApplication app(nullptr);
+    fw::Application = &app;
+    skin::TsSkinManager* previousDefault = skin::DefaultManager;
+    skin::DefaultManager = nullptr;
+    {
+        auto first = std::make_unique<skin::TsSkinManager>(nullptr);
+        skin::TsSkinManager second(nullptr);
+        second.SetIsDefault(true);
+        first.reset();
+        // The application's window procedure still runs its main-window hooks.
+        win::SendMessage(app.Handle(), win::WM_THEMECHANGED, 0, 0);
+    }
+    win::SendMessage(app.Handle(), win::WM_THEMECHANGED, 0, 0);
+    skin::DefaultManager = previousDefault;
+    fw::Application = saved;
 }
 
 }  // namespace
