@@ -326,8 +326,10 @@ TEST_F(SkinDescriptionTest, ImagesDeclaringHugeSizesAreSkippedUnread) {
     put32(30, 1);  // run-length compression
     std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
                       std::string("\0\0\x1f\x40\0\0\x1f\x40\x08\x06\0\0\0", 13) + std::string(4, '\0');
-    Load("[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=RLE.BMP\n[A]\nB=!RLE.BMP!1!0!0\nP=!BIG.PNG!1!0!4\nK=plain.bmp\n",
-         {{"RLE.BMP", rle}, {"BIG.PNG", png}, {"PLAIN.BMP", rle}});
+    Load(
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=RLE.BMP\n[A]\nB=!RLE.BMP!1!0!0\nP=!BIG.PNG!1!0!4\nK=plain."
+        "bmp\n",
+        {{"RLE.BMP", rle}, {"BIG.PNG", png}, {"PLAIN.BMP", rle}});
     EXPECT_TRUE(notices_.empty()) << notices_[0];
     EXPECT_TRUE(sm_->Masks.empty());
     EXPECT_EQ(sm_->MasterBmp->Width(), 0);

@@ -16,8 +16,8 @@
 #include "framework/rtl/classes.h"
 #include "framework/rtl/formstream.h"
 #include "framework/rtl/streams.h"
-#include "framework/vcl/forms.h"
 #include "framework/rtl/sysutils.h"
+#include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_pack.h"
@@ -505,7 +505,7 @@ TEST_F(SkinManagerTest, UpdateBracketsAndTheDefaultManager) {
     EXPECT_EQ(DefaultManager, &second);
     EXPECT_FALSE(sm_->IsDefault());
     EXPECT_FALSE(second.HookInstalled);  // the first manager still holds the thread's hook
-    sm_->SetActive(false);  // removes the skin and the hook it installed, default or not
+    sm_->SetActive(false);               // removes the skin and the hook it installed, default or not
     EXPECT_FALSE(sm_->HookInstalled);
     EXPECT_EQ(HookCallback, nullptr);
     EXPECT_EQ(mvSupportedList, nullptr);
