@@ -11,6 +11,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
+#include "skin/controls/third_party.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
@@ -101,6 +102,7 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
 void TsSkinManager::AfterConstruction() {
     LoadThirdNames(false);
     if (skinDirectory_.empty()) skinDirectory_ = "c:\\Skins";
+    if (!Streaming() && InitDevEx != nullptr) InitDevEx(active_ && !skinName_.empty());
 }
 
 void TsSkinManager::Loaded() {
@@ -109,6 +111,7 @@ void TsSkinManager::Loaded() {
     if (menuSupport_->IcoLineSkin.empty()) menuSupport_->IcoLineSkin = "ICOLINE";
     LoadThirdNames(false);
     if (active_ && !skinName_.empty()) SendNewSkin(false);
+    if (!Streaming() && InitDevEx != nullptr) InitDevEx(active_ && !skinName_.empty());
 }
 
 void TsSkinManager::Notification(fw::TComponent* component, fw::TOperation operation) {
@@ -287,10 +290,13 @@ void TsSkinManager::SendNewSkin(bool repaint) {
     mgrlink::SetRestrictDrawing(false);
     skinGlobals_->SkinActive = true;
     if (DefaultManager == this && !HookInstalled) InstallHook();
+    if (InitDevEx != nullptr) InitDevEx(true);
+    if (RefreshDevEx != nullptr) RefreshDevEx();
     if (repaint) RepaintForms(false);
 }
 
 void TsSkinManager::SendRemoveSkin() {
+    if (InitDevEx != nullptr) InitDevEx(false);
     ClearingSkin = true;
     struct Clear {
         TsSkinManager* m;

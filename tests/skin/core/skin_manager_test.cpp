@@ -19,6 +19,7 @@
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
+#include "skin/controls/third_party.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/skinned_forms.h"
@@ -686,6 +687,33 @@ TEST(SkinManagerHooks, AManagerThatLostTheDefaultLeavesNoHookBehind) {
     win::SendMessage(app.Handle(), win::WM_THEMECHANGED, 0, 0);
     skin::DefaultManager = previousDefault;
     fw::Application = saved;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>& AddOnCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+TEST(SkinManagerAddOns, AddOnSwitchesFollowTheSkin) {
+    skin::InitDevEx = [](bool active) { AddOnCalls().push_back(active ? "init(true)" : "init(false)"); };
+    skin::RefreshDevEx = [] { AddOnCalls().push_back("refresh"); };
+    AddOnCalls().clear();
+    TempDir dir("skinaddon");
+    dir.Write("A/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    {
+        skin::TsSkinManager sm(nullptr);  // no skin name yet
+        sm.SetSkinDirectory(dir.Path());
+        sm.SetSkinName("A");
+        sm.SetActive(false);
+    }
+    skin::InitDevEx = nullptr;
+    skin::RefreshDevEx = nullptr;
+    EXPECT_EQ(AddOnCalls(),
+              (std::vector<std::string>{"init(false)", "init(true)", "refresh", "init(false)"}));
 }
 
 }  // namespace
