@@ -97,8 +97,58 @@ void Make32(fw::TBitmap* bmp) {
     }
 }
 
+// The largest image a skin may hold (4096 x 4096): a larger size written in an image's header is
+// taken as a damaged image and skipped before any pixel memory is reserved.
+constexpr std::int64_t kMaxSkinImagePixels = std::int64_t{4096} * 4096;
+
+std::uint32_t Be32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The size an image file declares (BMP, PNG or JPEG); false when it cannot be told.
+bool DeclaredSize(fw::TMemoryStream* data, std::int64_t& w, std::int64_t& h) {
+    const auto* d = static_cast<const std::uint8_t*>(data->Memory());
+    const auto n = static_cast<std::size_t>(data->Size());
+    if (d == nullptr) return false;
+    if (n >= 26 && d[0] == 'B' && d[1] == 'M') {
+        std::int32_t bw = 0, bh = 0;
+        std::memcpy(&bw, d + 18, 4);
+        std::memcpy(&bh, d + 22, 4);
+        w = bw;
+        h = bh < 0 ? -static_cast<std::int64_t>(bh) : bh;
+        return true;
+    }
+    if (n >= 24 && d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G') {
+        w = Be32(d + 16);
+        h = Be32(d + 20);
+        return true;
+    }
+    if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
+        std::size_t i = 2;
+        while (i + 9 < n) {
+            if (d[i] != 0xFF) return false;
+            const std::uint8_t marker = d[i + 1];
+            const std::size_t len = (std::size_t{d[i + 2]} << 8) | d[i + 3];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                h = (d[i + 5] << 8) | d[i + 6];
+                w = (d[i + 7] << 8) | d[i + 8];
+                return true;
+            }
+            if (len < 2) return false;
+            i += 2 + len;
+        }
+    }
+    return false;
+}
+
+bool TooLarge(fw::TMemoryStream* data) {
+    std::int64_t w = 0, h = 0;
+    return DeclaredSize(data, w, h) && w * h > kMaxSkinImagePixels;
+}
+
 std::shared_ptr<fw::TBitmap> DecodeImage(fw::TMemoryStream* data, bool png) {
     auto bmp = std::make_shared<fw::TBitmap>();
+    if (TooLarge(data)) return bmp;
     if (png) {
         TPNGGraphic g;
         g.LoadFromStream(data);
@@ -265,7 +315,7 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
 // The JPEG of a texture value, or null.
 std::shared_ptr<fw::TJPEGImage> LoadJpeg(TsSkinManager* sm, const std::string& value, bool fromPack) {
     auto data = ImageBytes(sm, value, fromPack);
-    if (!data) return nullptr;
+    if (!data || TooLarge(data.get())) return nullptr;
     auto jpeg = std::make_shared<fw::TJPEGImage>();
     jpeg->LoadFromStream(data.get());
     if (jpeg->Width() < 1) return nullptr;
@@ -539,7 +589,7 @@ std::shared_ptr<fw::TJPEGImage> LoadSkinJpegFile(const std::string& path) {
     fw::TMemoryStream s;
     s.LoadFromFile(path);
     s.SetPosition(0);
-    jpeg->LoadFromStream(&s);
+    if (!TooLarge(&s)) jpeg->LoadFromStream(&s);
     return jpeg;
 }
 
@@ -561,7 +611,7 @@ void TsSkinManager::LoadAllMasks() {
         const std::string master = SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
         if (!master.empty()) {
             auto data = ImageBytes(this, master, IsPacked);
-            if (data) MasterBmp->LoadFromStream(data.get());
+            if (data && !TooLarge(data.get())) MasterBmp->LoadFromStream(data.get());
         }
         Make32(MasterBmp.get());
         MasterBmp->SetTransparentColor(0xFF00FF);

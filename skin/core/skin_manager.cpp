@@ -11,6 +11,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
+#include "skin/controls/third_party.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
@@ -86,7 +87,7 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
         DefaultManager = this;
         if (IsNTFamily() && !Designing() && fw::Application != nullptr) {
             fw::Application->HookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
-            mainWindowHooked_ = true;
+            hookedApplication_ = fw::Application;
         }
     }
     active_ = true;
@@ -101,6 +102,7 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
 void TsSkinManager::AfterConstruction() {
     LoadThirdNames(false);
     if (skinDirectory_.empty()) skinDirectory_ = "c:\\Skins";
+    if (!Streaming() && InitDevEx != nullptr) InitDevEx(active_ && !skinName_.empty());
 }
 
 void TsSkinManager::Loaded() {
@@ -109,6 +111,7 @@ void TsSkinManager::Loaded() {
     if (menuSupport_->IcoLineSkin.empty()) menuSupport_->IcoLineSkin = "ICOLINE";
     LoadThirdNames(false);
     if (active_ && !skinName_.empty()) SendNewSkin(false);
+    if (!Streaming() && InitDevEx != nullptr) InitDevEx(active_ && !skinName_.empty());
 }
 
 void TsSkinManager::Notification(fw::TComponent* component, fw::TOperation operation) {
@@ -138,11 +141,10 @@ TsSkinManager::~TsSkinManager() {
     delete menuSupport_;
     FreeJpegs();
     FreeBitmaps();
-    // A manager that hooked the main window as the default and later stopped being the default
-    // still holds the hook: it is always taken off, or the application would call a freed object.
-    if (mainWindowHooked_ && fw::Application != nullptr)
+    // The hook on the main window goes with the manager that set it, default or not: a manager
+    // that stopped being the default one must not leave the application calling a freed object.
+    if (hookedApplication_ != nullptr && fw::Application == hookedApplication_)
         fw::Application->UnhookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
-    mainWindowHooked_ = false;
     if (DefaultManager == this) DefaultManager = nullptr;
     SaveThirdNames();
     delete thirdParty_;
@@ -289,10 +291,13 @@ void TsSkinManager::SendNewSkin(bool repaint) {
     mgrlink::SetRestrictDrawing(false);
     skinGlobals_->SkinActive = true;
     if (DefaultManager == this && !HookInstalled) InstallHook();
+    if (InitDevEx != nullptr) InitDevEx(true);
+    if (RefreshDevEx != nullptr) RefreshDevEx();
     if (repaint) RepaintForms(false);
 }
 
 void TsSkinManager::SendRemoveSkin() {
+    if (InitDevEx != nullptr) InitDevEx(false);
     ClearingSkin = true;
     struct Clear {
         TsSkinManager* m;

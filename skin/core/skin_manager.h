@@ -22,6 +22,7 @@ class TBitmap;
 class TCanvas;
 class TMemIniFile;
 class TMenuItem;
+class TApplication;
 }  // namespace fw
 
 namespace skin {
@@ -232,7 +233,7 @@ private:
     std::unique_ptr<TsSkinData> skinGlobals_;
     int hueOffset_ = 0;
     int saturation_ = 0;
-    bool mainWindowHooked_ = false;
+    fw::TApplication* hookedApplication_ = nullptr;  // the application whose main window is hooked
 };
 
 // The default manager (the first one created, or the one made default), or null.

@@ -314,6 +314,28 @@ TEST_F(SkinDescriptionTest, HostileGeometryIsClippedAndBounded) {
     EXPECT_EQ(r.MaskType, 0);
 }
 
+TEST_F(SkinDescriptionTest, ImagesDeclaringHugeSizesAreSkippedUnread) {
+    // An 8-bit run-length bitmap of 8000 x 8000 pixels in a few bytes, and a PNG header of the same.
+    std::string rle = Solid(1, 1, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) rle[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    put32(18, 8000);
+    put32(22, 8000);
+    rle[28] = 8;
+    put32(30, 1);  // run-length compression
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8) +
+                      std::string("\0\0\x1f\x40\0\0\x1f\x40\x08\x06\0\0\0", 13) + std::string(4, '\0');
+    Load(
+        "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=RLE.BMP\n[A]\nB=!RLE.BMP!1!0!0\nP=!BIG.PNG!1!0!4\nK=plain."
+        "bmp\n",
+        {{"RLE.BMP", rle}, {"BIG.PNG", png}, {"PLAIN.BMP", rle}});
+    EXPECT_TRUE(notices_.empty()) << notices_[0];
+    EXPECT_TRUE(sm_->Masks.empty());
+    EXPECT_EQ(sm_->MasterBmp->Width(), 0);
+    EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
+}
+
 TEST_F(SkinDescriptionTest, LookupsFollowParentsAndStopOnLoops) {
     Load(
         "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"

@@ -17,7 +17,9 @@
 #include "framework/rtl/formstream.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
+#include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
+#include "skin/controls/third_party.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/skinned_forms.h"
@@ -504,7 +506,7 @@ TEST_F(SkinManagerTest, UpdateBracketsAndTheDefaultManager) {
     EXPECT_EQ(DefaultManager, &second);
     EXPECT_FALSE(sm_->IsDefault());
     EXPECT_FALSE(second.HookInstalled);  // the first manager still holds the thread's hook
-    sm_->SetActive(false);  // removes the skin and the hook it installed, default or not
+    sm_->SetActive(false);               // removes the skin and the hook it installed, default or not
     EXPECT_FALSE(sm_->HookInstalled);
     EXPECT_EQ(HookCallback, nullptr);
     EXPECT_EQ(mvSupportedList, nullptr);
@@ -662,6 +664,56 @@ TEST(SkinManagerHooks, MainWindowHookAndEffectOptions) {
     EXPECT_FALSE(sm.MainWindowHook(cmd));
     EXPECT_EQ(sm.AppShowState, 0);
     sm.SkinGlobals()->SkinActive = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkinManagerHooks, AManagerThatLostTheDefaultLeavesNoHookBehind) {
+    fw::TApplication* saved = fw::Application;
+    fw::TApplication app(nullptr);
+    fw::Application = &app;
+    skin::TsSkinManager* previousDefault = skin::DefaultManager;
+    skin::DefaultManager = nullptr;
+    {
+        auto first = std::make_unique<skin::TsSkinManager>(nullptr);
+        skin::TsSkinManager second(nullptr);
+        second.SetIsDefault(true);
+        first.reset();
+        // The application's window procedure still runs its main-window hooks.
+        win::SendMessage(app.Handle(), win::WM_THEMECHANGED, 0, 0);
+    }
+    win::SendMessage(app.Handle(), win::WM_THEMECHANGED, 0, 0);
+    skin::DefaultManager = previousDefault;
+    fw::Application = saved;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>& AddOnCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+TEST(SkinManagerAddOns, AddOnSwitchesFollowTheSkin) {
+    skin::InitDevEx = [](bool active) { AddOnCalls().push_back(active ? "init(true)" : "init(false)"); };
+    skin::RefreshDevEx = [] { AddOnCalls().push_back("refresh"); };
+    AddOnCalls().clear();
+    TempDir dir("skinaddon");
+    dir.Write("A/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    {
+        skin::TsSkinManager sm(nullptr);  // no skin name yet
+        sm.SetSkinDirectory(dir.Path());
+        sm.SetSkinName("A");
+        sm.SetActive(false);
+    }
+    skin::InitDevEx = nullptr;
+    skin::RefreshDevEx = nullptr;
+    EXPECT_EQ(AddOnCalls(),
+              (std::vector<std::string>{"init(false)", "init(true)", "refresh", "init(false)"}));
 }
 
 }  // namespace
