@@ -13,6 +13,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
+#include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
@@ -218,8 +219,14 @@ void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State,
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
     fw::TColor custom = kNoCustomColor;
-    if (SkinData->CustomColor() && SkinData->HostControl != nullptr)
-        custom = fw::ColorToRGB(SkinData->HostControl->Color());
+    if (SkinData->CustomColor()) {
+        // A form's skin provider paints with the colour of its form.
+        auto* provider = dynamic_cast<TsSkinProvider*>(SkinData->HostObject);
+        if (provider != nullptr && provider->Form() != nullptr)
+            custom = fw::ColorToRGB(provider->Form()->Color());
+        else if (SkinData->HostControl != nullptr)
+            custom = fw::ColorToRGB(SkinData->HostControl->Color());
+    }
     const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
     PaintItemBG(SkinData->SectionIndex, SkinData->SkinSection(), CacheInfo, ClampState(State, sec), R, pP, ItemBitmap,
                 m, SkinData->TextureIndex, SkinData->HotTextureIndex, custom);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/graphics/graphics.h"
+#include "framework/vcl/controls.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
@@ -173,6 +174,27 @@ TEST_F(ItemPaintTest, ItemsOntoADeviceContext) {
     EXPECT_EQ(Get(target.get(), 4, 4), kPaper);
     EXPECT_EQ(Rgb(Get(target.get(), 6, 6)), diag::Code(Number("GROUPBOX"), 0, diag::TL, diag::BordersMask));
     EXPECT_EQ(Get(target.get(), 25, 15), kPaper);
+}
+
+class TColouredBox : public fw::TWinControl {
+    FW_CLASS(TColouredBox, fw::TWinControl)
+public:
+    explicit TColouredBox(fw::TComponent* owner) : TWinControl(owner) {}
+};
+
+TEST_F(ItemPaintTest, AControlsCustomColourReplacesTheSection) {
+    TColouredBox box(nullptr);
+    box.SetColor(0x00345678);
+    TsCommonData sd(&box, false);
+    sd.SetSkinManager(sm_.get());
+    sd.SetSkinSection("PANEL");
+    sd.SetCustomColor(true);
+    auto bmp = Bitmap32(20, 20, kPaper);
+    PaintItemBG(&sd, EmptyCI, 0, win::RECT{0, 0, 20, 20}, win::POINT{0, 0}, bmp.get());
+    EXPECT_EQ(Get(bmp.get(), 9, 9), 0xFF785634u);
+    sd.SetCustomColor(false);
+    PaintItemBG(&sd, EmptyCI, 0, win::RECT{0, 0, 20, 20}, win::POINT{0, 0}, bmp.get());
+    EXPECT_EQ(Rgb(Get(bmp.get(), 9, 9)), diag::Code(Number("PANEL"), 0, diag::Whole, diag::Pattern));
 }
 
 }  // namespace

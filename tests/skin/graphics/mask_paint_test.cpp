@@ -63,19 +63,30 @@ std::uint32_t FramePixel(int section, int state, int key, int sx, int sy) {
 
 // The expected nine-piece picture of a W x H rectangle with the skin's borders shrunk as the
 // painter shrinks them; transparent corner pixels keep the paper.
+struct Cut {
+    int wl, wt, wr, wb;
+};
+constexpr Cut kSkinBorders{diag::WL, diag::WT, diag::WR, diag::WB};
+
 void ExpectNinePiece(fw::TBitmap* bmp, int x0, int y0, int W, int H, int section, int state, bool centre,
-                     std::uint32_t keyPixel = kPaper) {
+                     std::uint32_t keyPixel = kPaper, Cut cut = kSkinBorders) {
     using namespace diag;
-    int wl = WL, wr = WR, wt = WT, wb = WB;
-    if (W < wl + wr) {
-        const int d = (wl + wr - W) / 2;
-        wl -= d, wr -= d + W % 2;
+    int wl = cut.wl, wr = cut.wr, wt = cut.wt, wb = cut.wb;
+    if (cut.wl == kSkinBorders.wl) {
+        if (W < wl + wr) {
+            const int d = (wl + wr - W) / 2;
+            wl -= d, wr -= d + W % 2;
+        }
+        if (H < wt + wb) {
+            const int d = (wt + wb - H) / 2;
+            wt -= d, wb -= d + H % 2;
+        }
+        wl = std::max(wl, 0), wr = std::max(wr, 0), wt = std::max(wt, 0), wb = std::max(wb, 0);
+    } else {
+        // Thirds: a size under two thirds splits in halves, the odd pixel on the right (bottom).
+        if (W < 2 * wl) wl = W / 2, wr = wl + W % 2;
+        if (H < 2 * wt) wt = H / 2, wb = wt + H % 2;
     }
-    if (H < wt + wb) {
-        const int d = (wt + wb - H) / 2;
-        wt -= d, wb -= d + H % 2;
-    }
-    wl = std::max(wl, 0), wr = std::max(wr, 0), wt = std::max(wt, 0), wb = std::max(wb, 0);
     int failures = 0;
     for (int y = 0; y < H && failures < 5; ++y)
         for (int x = 0; x < W && failures < 5; ++x) {
@@ -257,6 +268,26 @@ TEST_F(MaskPaintTest, HalfStrengthGlyphsRaiseTheMaskBy100) {
     BlendGlyphByMask(win::RECT{0, 0, 0, 0}, win::RECT{0, 0, 0, 0}, bmp.get(), md.Bmp.get(), 0xFF00FF, 0, md);
     // Mask 0 + 100: ((200 - 0) * 100 + 0) shr 8 = 78; alpha 128 + 255 * 127 div 255 = 255.
     EXPECT_EQ(Get(bmp.get(), 0, 0), 0xFF4E4E4Eu);
+}
+
+TEST_F(MaskPaintTest, SmallFramesAreCutInThirds) {
+    // BUTTON: 4 frames in 96 x 48 with a mask row: thirds of 96 div 12 = 8 and 48 div 6 = 8. The
+    // transparent corner pixels take the cache info's fill colour (0 in EmptyCI) as whole pixels.
+    const struct {
+        int w, h, state;
+    } cases[] = {{50, 30, 1}, {20, 17, 2}, {13, 9, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        auto bmp = Bitmap32(c.w, c.h, kPaper);
+        DrawSmallSkinRect(bmp.get(), win::RECT{0, 0, c.w, c.h}, true, EmptyCI, Border("BUTTON"), c.state);
+        ExpectNinePiece(bmp.get(), 0, 0, c.w, c.h, Section("BUTTON"), c.state, true, 0, Cut{8, 8, 8, 8});
+    }
+    // Images with their own bitmap are not painted this way.
+    auto own = Bitmap32(20, 20, kPaper);
+    const int gi = sm_->GetMaskIndex("BUTTON", "IMGTOPLEFT");
+    ASSERT_TRUE(sm_->IsValidImgIndex(gi));
+    DrawSmallSkinRect(own.get(), win::RECT{0, 0, 20, 20}, true, EmptyCI, sm_->Masks[static_cast<std::size_t>(gi)], 0);
+    EXPECT_EQ(Get(own.get(), 0, 0), kPaper);
 }
 
 }  // namespace

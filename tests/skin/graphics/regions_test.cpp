@@ -7,7 +7,9 @@
 
 #include "framework/graphics/colors.h"
 #include "framework/graphics/graphics.h"
+#include "framework/vcl/controls.h"
 #include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/bg_info.h"
@@ -112,6 +114,46 @@ TEST(BackgroundAnswers, CacheAnswersBecomeReadyCacheInfo) {
     EXPECT_FALSE(f.Ready);
     EXPECT_EQ(f.Bmp, nullptr);
     EXPECT_EQ(f.FallbackColor, static_cast<win::COLORREF>(fw::ColorToRGB(fw::clBtnFace)));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace skin;
+
+class TSilentBox : public fw::TWinControl {
+    FW_CLASS(TSilentBox, fw::TWinControl)
+public:
+    explicit TSilentBox(fw::TComponent* owner) : TWinControl(owner) {}
+};
+
+TEST(BackgroundRequests, AControlThatDoesNotAnswerGivesItsColour) {
+    TSilentBox box(nullptr);
+    box.SetColor(fw::clBtnFace);
+    TmvBGInfo info;
+    EXPECT_FALSE(GetBGInfo(&info, &box, false));
+    EXPECT_EQ(info.AnswerKind, btFill);
+    EXPECT_EQ(info.Color, static_cast<win::COLORREF>(fw::ColorToRGB(fw::clBtnFace)));
+    EXPECT_FALSE(info.DrawWanted);
+}
+
+win::LRESULT Plain(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) { return win::DefWindowProc(h, m, w, l); }
+
+TEST(BackgroundRequests, AWindowThatDoesNotAnswerGivesTheButtonFace) {
+    ASSERT_EQ(DefaultManager, nullptr);
+    win::WNDCLASSEX wc;
+    wc.lpfnWndProc = Plain;
+    wc.lpszClassName = "BgRequestWnd";
+    win::UnregisterClass("BgRequestWnd", nullptr);
+    ASSERT_NE(win::RegisterClassEx(&wc), 0);
+    win::HWND h = win::CreateWindowEx(0, "BgRequestWnd", "", win::WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    TmvBGInfo info;
+    EXPECT_FALSE(GetBGInfo(&info, h, false));
+    EXPECT_EQ(info.AnswerKind, btFill);
+    EXPECT_EQ(info.Color, static_cast<win::COLORREF>(fw::clBtnFace));
+    win::DestroyWindow(h);
 }
 
 }  // namespace
