@@ -8,6 +8,7 @@
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/imglist.h"
+#include "tests/framework/stdctrls/stdctrls_fixture.h"
 
 using namespace fw;
 
@@ -197,6 +198,63 @@ TEST(ImageListComponent, FormDescriptionRoundTrip) {
                            "    Height = 24\n    Masked = False\n    Width = 20\n  end\n"),
               std::string::npos)
         << written;
+}
+
+// ---- Images in the tree view ----
+
+class TreeImages : public stdtest::StdCtrlsTest {};
+
+TEST_F(TreeImages, NodesShowTheirImagesAndAFreedListIsLetGo) {
+    auto* tree = Add<TTreeView>(10, 10, 200, 120);
+    tree->SetHideSelection(false);
+    auto* images = new TImageList(form.get(), 16, 16);
+    auto strip = MakeBitmap(32, 16, [](int x, int) { return x < 16 ? clRed : clLime; });
+    images->Add(strip.get(), nullptr);
+    TTreeNode* a = tree->Items()->Add(nullptr, "Канал 1");
+    TTreeNode* b = tree->Items()->Add(nullptr, "Канал 2");
+    b->SetImageIndex(1);
+    b->SetSelectedIndex(1);
+    tree->SetImages(images);
+    EXPECT_EQ(win::SendMessage(tree->Handle(), win::TVM_GETIMAGELIST, win::TVSIL_NORMAL, 0),
+              reinterpret_cast<win::LRESULT>(images->Handle()));
+    Process();
+    win::UpdateWindow(tree->Handle());
+
+    auto pixelLeftOfLabel = [&](TTreeNode* n) {
+        win::RECT r{};
+        win::HTREEITEM item = n->ItemId();
+        std::memcpy(static_cast<void*>(&r), &item, sizeof item);
+        win::SendMessage(tree->Handle(), win::TVM_GETITEMRECT, 1, reinterpret_cast<win::LPARAM>(&r));
+        win::POINT p{r.left - 10, (r.top + r.bottom) / 2};
+        win::ClientToScreen(tree->Handle(), &p);
+        win::RECT wr;
+        win::GetWindowRect(tree->Handle(), &wr);
+        return qorvel::test::WindowPixel(tree->Handle(), p.x - wr.left, p.y - wr.top);
+    };
+    EXPECT_EQ(pixelLeftOfLabel(a), win::RGB(255, 0, 0));
+    EXPECT_EQ(pixelLeftOfLabel(b), win::RGB(0, 255, 0));
+
+    // A changed node reaches the window item.
+    a->SetImageIndex(1);
+    win::TVITEM it;
+    it.mask = win::TVIF_IMAGE;
+    it.hItem = a->ItemId();
+    win::SendMessage(tree->Handle(), win::TVM_GETITEM, 0, reinterpret_cast<win::LPARAM>(&it));
+    EXPECT_EQ(it.iImage, 1);
+
+    // Nodes keep their images through a new window.
+    tree->RecreateWnd();
+    Process();
+    it.hItem = b->ItemId();
+    win::SendMessage(tree->Handle(), win::TVM_GETITEM, 0, reinterpret_cast<win::LPARAM>(&it));
+    EXPECT_EQ(it.iImage, 1);
+    EXPECT_EQ(win::SendMessage(tree->Handle(), win::TVM_GETIMAGELIST, win::TVSIL_NORMAL, 0),
+              reinterpret_cast<win::LRESULT>(images->Handle()));
+
+    delete images;
+    EXPECT_EQ(tree->Images(), nullptr);
+    EXPECT_EQ(win::SendMessage(tree->Handle(), win::TVM_GETIMAGELIST, win::TVSIL_NORMAL, 0), 0);
+    Process();
 }
 
 }  // namespace
