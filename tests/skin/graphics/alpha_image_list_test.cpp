@@ -403,4 +403,31 @@ TEST_F(AlphaImageList, AssignCopiesItemsAndImages) {
     EXPECT_FALSE(copy.HandleAllocated());
 }
 
+TEST_F(AlphaImageList, ImagesWithoutItemsGetAlphaAndEmptyItemsKeepTheirPlace) {
+    TGlyphFrame frame(nullptr);
+    TsAlphaImageList* list = ThreeItems(frame);
+    // An item without data keeps its place with an empty image.
+    list->Items()->AddItem();
+    list->GenerateStdList();
+    EXPECT_EQ(list->Count(), 4);
+    SetData(list->Items()->GetItem(3), Png(4, 4, Stripes), ifPNG);
+    list->GenerateStdList();
+
+    // A keyed bitmap added past the items: opaque where it shows, still transparent where keyed.
+    auto keyed = gfxtest::Bitmap32(4, 4, 0x00102030);
+    gfxtest::Set(keyed.get(), 2, 1, 0x00FF00FF);
+    list->AddMasked(keyed.get(), fw::clFuchsia);
+    ASSERT_EQ(list->Count(), 5);
+    std::uint32_t px = 0;
+    bool masked = false;
+    ASSERT_TRUE(win::ImageList_PeekPixel(list->Handle(), 4, 0, 0, &px, &masked));
+    EXPECT_EQ(px, 0xFF102030u);
+    ASSERT_TRUE(win::ImageList_PeekPixel(list->Handle(), 4, 2, 1, &px, &masked));
+    EXPECT_EQ(px >> 24, 0u) << "the keyed pixel stays transparent";
+    auto canvas = gfxtest::Bitmap32(4, 4, 0x00445566);
+    list->Draw(canvas->Canvas(), 0, 0, 4);
+    EXPECT_EQ(Get(canvas.get(), 2, 1) & 0xFFFFFF, 0x445566u);
+    EXPECT_EQ(Get(canvas.get(), 0, 0) & 0xFFFFFF, 0x102030u);
+}
+
 }  // namespace
