@@ -319,8 +319,8 @@ HICON LoadIconSized(HINSTANCE instance, LPCSTR name, int cx, int cy, bool shared
         if (k >= 0) icon = FromEntry(data, es[static_cast<std::size_t>(k)], cx, cy);
     }
     if (!icon) return nullptr;
-    if (data) IconSources()[icon] = {data, size};
     if (shared) {
+        if (data) IconSources()[icon] = {data, size};
         Share(icon);
         SharedIcons()[key] = icon;
     }

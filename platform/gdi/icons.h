@@ -52,8 +52,8 @@ inline HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
     return LoadImage(instance, name, type, cx, cy, flags);
 }
 
-// A copy of an icon or bitmap at cx x cy (0: its own size). With LR_COPYFROMRESOURCE an icon that
-// came from icon data is made again from the image of that data nearest the new size.
+// A copy of an icon or bitmap at cx x cy (0: its own size). With LR_COPYFROMRESOURCE a shared icon
+// of an icon resource is made again from the image of that resource nearest the new size.
 // LR_COPYDELETEORG destroys the original. Null on failure.
 HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);
 

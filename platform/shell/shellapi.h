@@ -43,7 +43,7 @@ enum class ShellIconKind { Document, Folder, OpenFolder, Drive, Text, Picture, P
 // path gives the list alone. Otherwise non-zero on success. SHGFI_ICON: a new icon for the caller
 // (SM_CXICON or SM_CXSMICON size). 0 when the path does not exist (unless SHGFI_USEFILEATTRIBUTES,
 // where fileAttributes tells a folder) or for a shell item id (SHGFI_PIDL), which only the shell
-// namespace knows.
+// namespace knows. `info` is filled only when infoSize is at least sizeof(SHFILEINFO).
 DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UINT infoSize, UINT flags);
 inline DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UINT infoSize, UINT flags) {
     return SHGetFileInfo(path, fileAttributes, info, infoSize, flags);

@@ -625,7 +625,6 @@ win::SIZE DrawAlphaImgList(fw::TCustomImageList* list, fw::TBitmap* destBmp, int
             CopyBmp32(dst, src, destBmp, image.get(), EmptyCI, false, grayedColor, blend, reflected);
         return result;
     }
-    destBmp->SetPixelFormat(fw::pf32bit);
     auto scratch = Bitmap32(list->Width(), height);
     win::BitBlt(scratch->Canvas()->Handle(), src.left, 0, cellWidth, height, destBmp->Canvas()->Handle(), left, top,
                 win::SRCCOPY);
