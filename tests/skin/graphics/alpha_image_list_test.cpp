@@ -10,6 +10,7 @@
 
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
+#include "platform/sys/resources.h"
 #include "skin/core/message_dlg.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/png_graphic.h"
@@ -428,6 +429,24 @@ TEST_F(AlphaImageList, ImagesWithoutItemsGetAlphaAndEmptyItemsKeepTheirPlace) {
     list->Draw(canvas->Canvas(), 0, 0, 4);
     EXPECT_EQ(Get(canvas.get(), 2, 1) & 0xFFFFFF, 0x445566u);
     EXPECT_EQ(Get(canvas.get(), 0, 0) & 0xFFFFFF, 0x102030u);
+}
+
+TEST_F(AlphaImageList, ImagesFromResources) {
+    static const std::string png = Png(4, 4, Stripes);
+    static const std::string ico = Icon4();
+    win::resources::Register(win::RT_RCDATA, "TESTGLYPH", png.data(), png.size());
+    win::resources::Register(win::RT_GROUP_ICON, "TESTGLYPHICON", ico.data(), ico.size());
+    fw::TImageList list(nullptr, 4, 4);
+    EXPECT_TRUE(AddImageFromRes(win::ProgramInstance(), &list, "TESTGLYPH", ifPNG));
+    EXPECT_TRUE(AddImageFromRes(win::ProgramInstance(), &list, "TESTGLYPHICON", ifICO));
+    EXPECT_FALSE(AddImageFromRes(win::ProgramInstance(), &list, "NOSUCHGLYPH", ifPNG));
+    EXPECT_FALSE(AddImageFromRes(win::ProgramInstance(), &list, "NOSUCHGLYPH", ifICO));
+    ASSERT_EQ(list.Count(), 2);
+    std::uint32_t px = 0;
+    ASSERT_TRUE(win::ImageList_PeekPixel(list.Handle(), 0, 1, 2, &px, nullptr));
+    EXPECT_EQ(px, Stripes(1, 2));
+    ASSERT_TRUE(win::ImageList_PeekPixel(list.Handle(), 1, 0, 0, &px, nullptr));
+    EXPECT_EQ(px, 0x80FF0000u);
 }
 
 }  // namespace
