@@ -69,9 +69,11 @@ std::mutex& TableMutex() {
     static std::mutex m;
     return m;
 }
+// Never destroyed: lists still alive at exit (the shell's shared lists) must not call into the
+// drawing layer while the program's statics are being torn down.
 std::map<std::uintptr_t, std::shared_ptr<ImageListObj>>& Table() {
-    static std::map<std::uintptr_t, std::shared_ptr<ImageListObj>> t;
-    return t;
+    static auto* t = new std::map<std::uintptr_t, std::shared_ptr<ImageListObj>>;
+    return *t;
 }
 std::uintptr_t& NextId() {
     static std::uintptr_t id = 0x1000;
