@@ -352,7 +352,7 @@ bool TsAlphaImageList::GetBitmap32(int index, fw::TBitmap* bitmap) {
 }
 
 void TsAlphaImageList::DoDraw(int index, fw::TCanvas* canvas, int x, int y, unsigned, bool) {
-    if (!HandleAllocated() || !canvas) return;
+    if (!HandleAllocated() || !canvas || index < 0) return;
     const int w = Width(), h = Height();
     canvas->Changing();
     win::HDC dc = canvas->Handle();

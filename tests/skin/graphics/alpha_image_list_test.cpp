@@ -158,6 +158,8 @@ TEST_F(AlphaImageList, EachItemBlendsOverAKnownBackground) {
                 }
                 ASSERT_EQ(Get(canvas.get(), 1 + x, 2 + y) & 0xFFFFFF, expected) << "item " << item << " at " << x << "," << y;
             }
+        list->Draw(canvas->Canvas(), 0, 0, -1);  // no such image: nothing
+        list->Draw(canvas->Canvas(), 0, 0, 9);
         EXPECT_EQ(Get(canvas.get(), 0, 0) & 0xFFFFFF, kBack) << "nothing outside the image";
         EXPECT_EQ(Get(canvas.get(), 5, 5) & 0xFFFFFF, kBack);
     }
