@@ -14,6 +14,7 @@
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/graph_utils.h"
@@ -360,7 +361,9 @@ bool TsCommonData::RepaintIfMoved() const {
 
 void TsCommonData::Publish(fw::TPublisher<TsCommonData>& p) {
     p.Str("SkinSection", &TsCommonData::SkinSection, &TsCommonData::SetSkinSection);
-    p.Object<TsSkinManager>("SkinManager", &TsCommonData::SkinManager, &TsCommonData::SetSkinManager);
+    // Stored only when an own manager is set (the default manager is kept as none).
+    p.Object<TsSkinManager>("SkinManager", &TsCommonData::SkinManager, &TsCommonData::SetSkinManager).Stored =
+        [](const fw::TObject* o) { return static_cast<const TsCommonData*>(o)->SkinManager() != nullptr; };
     p.Bool("CustomColor", &TsCommonData::CustomColor, &TsCommonData::SetCustomColor).SetDefault(0);
     p.Bool("CustomFont", &TsCommonData::CustomFont, &TsCommonData::SetCustomFont).SetDefault(0);
 }
@@ -510,8 +513,7 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
             win::POINT at{0, 0};
             if (parent != nullptr) {
                 at = win::POINT{child->Left(), child->Top()};
-                BGInfo.AnswerKind = btUnknown;
-                SendAMessage(parent, SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&BGInfo));
+                GetBGInfo(&BGInfo, parent, BGInfo.DrawWanted);
             } else if (Handle == nullptr) {
                 BGInfo.AnswerKind = btFill;
                 BGInfo.Color = DefaultManager != nullptr ? DefaultManager->GetGlobalColor()
@@ -525,11 +527,8 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
                 win::POINT p{r.left, r.top};
                 win::ScreenToClient(parentWnd, &p);
                 at = p;
-                const bool drawWanted = BGInfo.DrawWanted;
                 BGInfo.DrawWanted = false;
-                BGInfo.AnswerKind = btUnknown;
-                SendAMessage(parentWnd, SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&BGInfo));
-                BGInfo.DrawWanted = drawWanted;
+                GetBGInfo(&BGInfo, parentWnd, false);
             }
             if (BGInfo.AnswerKind != btCache) return;
             BGInfo.Offset.x += at.x;

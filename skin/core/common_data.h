@@ -13,7 +13,8 @@
 // and passes every other message to CommonWndProc before its inherited handler.
 //
 // A skin state never keeps a dangling manager: every live skin state is registered, and the skin
-// manager's destructor calls SkinManagerDestroyed(this) (see below), which detaches them.
+// manager's destructor calls SkinManagerDestroyed(this) (see below) after it has broadcast the
+// removal of its skin, which detaches them.
 #pragma once
 
 #include <bitset>
@@ -158,10 +159,10 @@ public:
     static void Publish(fw::TPublisher<TsCtrlSkinData>& p);
 };
 
-// Called by TsSkinManager's destructor, first thing, for the manager being destroyed (active or
-// not, default or not): every live skin state whose own manager it is drops it (and its indexes),
-// and every skin state that uses it as the default manager drops its indexes, so no skin state
-// keeps pointing at it.
+// Called by TsSkinManager's destructor for the manager being destroyed (active or not, default or
+// not), after the removal of its skin was broadcast and while it is still DefaultManager if it was:
+// every live skin state whose own manager it is drops it (and its indexes), and every skin state
+// that uses it as the default manager drops its indexes, so no skin state keeps pointing at it.
 void SkinManagerDestroyed(TsSkinManager* manager);
 // The number of live skin states (for tests and diagnostics).
 int LiveSkinStateCount();

@@ -119,8 +119,6 @@ void TsSkinManager::Notification(fw::TComponent* component, fw::TOperation opera
 }
 
 TsSkinManager::~TsSkinManager() {
-    // No skin state may keep pointing at this manager.
-    SkinManagerDestroyed(this);
     try {
         if (active_) {
             active_ = false;
@@ -128,6 +126,9 @@ TsSkinManager::~TsSkinManager() {
         }
     } catch (...) {
     }
+    // The controls have heard of the removal from their own manager; now no skin state may keep
+    // pointing at this one.
+    SkinManagerDestroyed(this);
     extendedBorders_ = false;
     delete animEffects_;
     delete internalSkins_;

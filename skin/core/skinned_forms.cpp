@@ -22,7 +22,6 @@ std::string GlobalSectionName;
 fw::TIcon* AppIcon = nullptr;
 fw::TIcon* AppIconLarge = nullptr;
 bool aSkinChanging = false;
-bool InAnimationProcess = false;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/vcl/messages.h"
+#include "skin/core/vcl_utils.h"
 
 namespace fw {
 class TComponent;
@@ -28,9 +29,6 @@ extern fw::TIcon* AppIcon;
 extern fw::TIcon* AppIconLarge;
 // Set by the skin manager while a skin changes (controls skip fading meanwhile).
 extern bool aSkinChanging;
-// Set while a form, dialog or control animation prepares or runs: skinned controls then count as
-// cached and paint only into print device contexts.
-extern bool InAnimationProcess;
 
 // Called by a skin provider's constructor: appends the form (null is ignored).
 void IntSkinForm(fw::TCustomForm* Form);

@@ -10,6 +10,8 @@
 
 namespace skin {
 
+bool InAnimationProcess = false;
+
 namespace {
 
 bool IsWindowed(fw::TControl* control) { return control->Is<fw::TWinControl>(); }

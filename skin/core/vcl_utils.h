@@ -19,6 +19,10 @@ class TCustomForm;
 
 namespace skin {
 
+// Set while a form, dialog or control animation prepares or runs: skinned controls then count as
+// cached and paint only into print device contexts, and SetParentUpdated does nothing.
+extern bool InAnimationProcess;
+
 // ---- Single sends ------------------------------------------------------------------------------------
 
 // SM_MORVANTCMD with wParam = Cmd << 16 and LParam to the window; the result (0 for a null or dead

@@ -268,8 +268,13 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
                 d[0] = b[0], d[1] = b[1], d[2] = b[2], d[3] = 255;
                 continue;
             }
-            for (int c = 0; c < 3; ++c)
-                d[c] = MixByte(s[c], d[c], m[c]);
+            if ((m[0] | m[1] | m[2]) == 0) {
+                // A black mask shows the image: the mix gives the source bytes.
+                d[0] = s[0], d[1] = s[1], d[2] = s[2];
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    d[c] = MixByte(s[c], d[c], m[c]);
+            }
             if (CI.Ready)
                 d[3] = 255;
         }

@@ -8,6 +8,8 @@
 #include "platform/gdi/rect.h"
 #include "platform/sys/optional_entries.h"
 #include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/graphics/mask_paint.h"
 
 namespace skin {
 
@@ -212,12 +214,27 @@ void MeasureCheckBoxCell() {
     if (boxes != nullptr) win::DeleteObject(boxes);
 }
 
-int CheckWidth(TsSkinManager* /*SkinManager*/) {
+namespace {
+
+// The skin's small check-box image for a state, or null.
+const TsMaskData* SmallCheckImage(TsSkinManager* m, fw::TCheckBoxState state) {
+    if (m == nullptr || !m->Active()) return nullptr;
+    const int index = state == fw::cbChecked   ? m->ConstIndexes.SmallCheckBoxChecked
+                      : state == fw::cbGrayed ? m->ConstIndexes.SmallCheckBoxGrayed
+                                              : m->ConstIndexes.SmallCheckBoxUnchecked;
+    return m->IsValidImgIndex(index) ? &m->Masks[static_cast<std::size_t>(index)] : nullptr;
+}
+
+}  // namespace
+
+int CheckWidth(TsSkinManager* SkinManager) {
+    if (const TsMaskData* md = SmallCheckImage(SkinManager, fw::cbChecked)) return WidthOfImage(*md) + 2;
     EnsureCheckBoxCell();
     return g_checkWidth;
 }
 
-int CheckHeight(TsSkinManager* /*SkinManager*/) {
+int CheckHeight(TsSkinManager* SkinManager) {
+    if (const TsMaskData* md = SmallCheckImage(SkinManager, fw::cbChecked)) return HeightOfImage(*md);
     EnsureCheckBoxCell();
     return g_checkHeight;
 }
@@ -226,6 +243,12 @@ void mvDrawCheck(win::RECT R, fw::TCheckBoxState State, bool Enabled, fw::TBitma
                  TsSkinManager* SkinManager) {
     if (Bitmap == nullptr || R.right <= R.left || R.bottom <= R.top) return;
     const int width = CheckWidth(SkinManager), height = CheckHeight(SkinManager);
+    if (const TsMaskData* md = SmallCheckImage(SkinManager, State)) {
+        // The skin's image for the state, centred, over what the bitmap holds.
+        const int left = R.left + (R.right - R.left - width) / 2;
+        DrawSkinGlyph(Bitmap, win::POINT{left, (R.bottom - R.top - height) / 2}, 0, 1, *md, CacheInfo);
+        return;
+    }
     win::OffsetRect(&R, -R.left, -R.top);
     win::HDC dc = Bitmap->Canvas()->Handle();
     // The background of the cell.

@@ -22,6 +22,9 @@ class TPicture;
 
 namespace skin {
 
+struct TsMaskData;
+struct TCacheInfo;
+
 // ---- Colour mixing ----
 
 // Per channel Round (c1 - (c1 - c2) * Factor): Factor 0 gives First, 1 gives Second. Results above
@@ -50,6 +53,16 @@ void FocusRect(fw::TCanvas* Canvas, const win::RECT& R, fw::TColor First, fw::TC
 // is copied tile by tile, a TJPEGImage is drawn with the canvas clipped to R; other classes and
 // empty graphics paint nothing.
 void TileBitmap(fw::TCanvas* Canvas, const win::RECT& R, fw::TGraphic* Graphic);
+
+// Lays a texture over R in a fill mode (TmvFillMode, 0 .. 14). With a non-empty Graphic it is
+// tiled like the overload above; otherwise the tile is MaskData's rectangle (its whole own bitmap
+// when the rectangle is empty) in its own bitmap or the master bitmap. On return R holds the part
+// still uncovered, or (-1, -1, -1, -1) when nothing is left; the caller fills it.
+void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const TsMaskData& MaskData, int Mode);
+// Tiles an image that carries its mask row (fmTiled or fmDisTiled; fmDisTiled fills the bands
+// left over from CacheInfo's background or its fallback colour). Other modes paint nothing and
+// leave R as it is.
+void TileMasked(fw::TBitmap* Bitmap, win::RECT& R, const TCacheInfo& CacheInfo, int Mode, const TsMaskData& MaskData);
 
 // ---- Layout and measuring ----
 

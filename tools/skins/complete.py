@@ -251,6 +251,10 @@ def build():
     # ---- Buttons ----
     colours(skin, "BUTTON", (238, 241, 246), hot=ACCENT_LIGHT, states=4)
     skin.set("BUTTON", "BORDERSMASK", border_value(master_masked(skin, button_frames(30, 30, 5, 4)), (7, 7, 7, 7), 4, 1, 4))
+    skin.set("BUTTON", "GRADIENTDATA", grad_text([((255, 255, 255), (232, 236, 242), 100, 0)]))
+    skin.set("BUTTON", "GRADIENTPERCENT", 100)
+    skin.set("BUTTON", "HOTGRADIENTDATA", grad_text([((240, 247, 255), (214, 229, 250), 100, 0)]))
+    skin.set("BUTTON", "HOTGRADIENTPERCENT", 100)
     skin.set("BUTTON", "SHOWFOCUS", 1)
     skin.set("BUTTON", "FADINGENABLED", 1)
     skin.set("BUTTON", "FADINGITERATIONS", 5)

@@ -409,5 +409,63 @@ TEST_F(FormBroadcastTest, HookedWindowsGetTheMessageWhileVisible) {
     delete dialogLike;
 }
 
+TEST_F(FormBroadcastTest, ProviderTakesCommandsForItselfAndTheFormTakesAdapterRequests) {
+    auto* f = new LoggingForm(fw::Application, &log);
+    f->SetName("Host");
+    auto* provider = new TsSkinProvider(f);
+    auto* second = new TsSkinProvider(f);  // only the first provider is handed the message
+    // The skin arrives after the providers were made.
+    SetSections({Section("FORM", 0x808080)});
+    EXPECT_EQ(provider->SkinData()->SectionIndex, -1);
+    fw::TMessage m{SM_MORVANTCMD, MakeSkinCommand(SKC_NEWSKIN), reinterpret_cast<win::LPARAM>(manager), 0};
+    SendToProvider(f, m);
+    EXPECT_EQ(provider->SkinData()->SectionIndex, 0);
+    EXPECT_EQ(second->SkinData()->SectionIndex, -1);
+
+    // A windowed control on the form asks the form to adapt it; not while it is being loaded.
+    f->HandleNeeded();
+    auto* control = Make<PlainWin>(f, "Control", &log);
+    log.clear();
+    AddToAdapter(control);
+    ASSERT_EQ(CountFor("Host", SKC_ADDTOADAPTER), 1);
+    EXPECT_EQ(log.back().lParam, reinterpret_cast<win::LPARAM>(control));
+    control->SetLoadingState(true);
+    AddToAdapter(control);
+    control->SetLoadingState(false);
+    EXPECT_EQ(CountFor("Host", SKC_ADDTOADAPTER), 1);
+    // Not on a form: nothing.
+    auto* loose = new PlainWin(nullptr, &log);
+    AddToAdapter(loose);
+    AddToAdapter(nullptr);
+    delete loose;
+    EXPECT_EQ(CountFor("Host", SKC_ADDTOADAPTER), 1);
+    delete f;
+    EXPECT_TRUE(HookedComponents.empty());
+}
+
+TEST_F(FormBroadcastTest, UpdatingStateComesFromTheParent) {
+    SetSections({Section("PANEL", 0x808080), Section("CHILD", 0x404040, 50)});
+    auto* parent = Make<SkinnedWin>(form, "Parent", &log, 51);
+    parent->skinData->SetSkinSection("PANEL");
+    auto* child = Make<SkinnedWin>(parent, "Child", &log, 51);
+    child->skinData->SetSkinSection("CHILD");
+    parent->HandleNeeded();
+    TsCommonData* sd = child->skinData.get();
+    sd->UpdatingFlag = false;
+    parent->skinData->UpdatingFlag = false;
+    parent->skinData->BackgroundStale = false;
+    EXPECT_FALSE(sd->GetUpdating());
+    parent->skinData->BackgroundStale = true;  // the parent's answer: stale background
+    EXPECT_TRUE(sd->GetUpdating());
+    parent->skinData->BackgroundStale = false;
+    sd->UpdatingFlag = true;
+    EXPECT_TRUE(sd->GetUpdating());
+    // A container painting on its parent's background answers its own flag only while inactive.
+    sd->UpdatingFlag = false;
+    sd->StateFlags |= ssNoOwnCache;
+    parent->skinData->BackgroundStale = true;
+    EXPECT_FALSE(sd->GetUpdating());
+}
+
 }  // namespace
 }  // namespace qorvel::test

@@ -143,11 +143,19 @@ TEST_F(SkinStateSetters, ManagerSetterStoresTheDefaultAsNoneAndSendsARefresh) {
     EXPECT_EQ(Commands(), (std::vector<int>{SKC_REFRESH}));
     EXPECT_EQ(log[0].lParam, AsParam(second));
 
+    const fw::TPropInfo* prop = nullptr;
+    for (const auto& p : TsCommonData::StaticClass()->OwnProperties())
+        if (p->Name == "SkinManager") prop = p.get();
+    ASSERT_NE(prop, nullptr);
+    ASSERT_TRUE(prop->Stored);
+    EXPECT_TRUE(prop->Stored(sd));
+
     log.clear();
     sd->SetSkinManager(manager);
     EXPECT_EQ(sd->SkinManager(), nullptr);
     EXPECT_EQ(sd->GetSkinManager(), manager);
     EXPECT_EQ(Commands(), (std::vector<int>{SKC_REFRESH}));
+    EXPECT_FALSE(prop->Stored(sd));  // the default manager is not written
 
     // A manager without sections: the section index is -1 and the owner hears of the removal.
     log.clear();
@@ -593,8 +601,11 @@ TEST_F(SkinStateSetters, DestroyedManagerLeavesNoSkinStatePointingAtIt) {
     loose.SetSkinSection("EDIT");
     ASSERT_EQ(loose.SectionIndex, 0);
     const int live = LiveSkinStateCount();
+    a->skinData->UpdatingFlag = false;
 
-    delete second;  // not active, not the default
+    delete second;  // not the default
+    // The control on a form heard of the removal from its own manager before it was detached.
+    EXPECT_TRUE(a->skinData->UpdatingFlag);
     for (TsCommonData* sd : {a->skinData.get(), b->skinData.get(), &loose}) {
         EXPECT_EQ(sd->SkinManager(), nullptr);
         EXPECT_EQ(sd->GetSkinManager(), manager);
@@ -607,15 +618,19 @@ TEST_F(SkinStateSetters, DestroyedManagerLeavesNoSkinStatePointingAtIt) {
     }
     EXPECT_EQ(LiveSkinStateCount(), live);
 
-    // The default manager going away: the states that used it lose their indexes, and the default
-    // is gone.
+    // The default manager going away: the states that used it hear of the removal of the skin
+    // first, then lose their indexes, and the default is gone.
     owner->skinData->SetSkinSection("EDIT");
     ASSERT_EQ(owner->skinData->SectionIndex, 0);
+    owner->skinData->UpdatingFlag = false;
+    owner->skinData->CacheBitmap->SetSize(3, 3);
     delete manager;
     manager = nullptr;
     EXPECT_EQ(DefaultManager, nullptr);
     EXPECT_EQ(owner->skinData->GetSkinManager(), nullptr);
     EXPECT_EQ(owner->skinData->SectionIndex, -1);
+    EXPECT_TRUE(owner->skinData->UpdatingFlag);
+    EXPECT_EQ(owner->skinData->CacheBitmap->Width(), 0);
     EXPECT_FALSE(owner->skinData->Skinned());
     EXPECT_FALSE(owner->skinData->GetUpdating());
     fw::TMessage m = Command(SKC_NEWSKIN, 0);

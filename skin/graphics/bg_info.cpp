@@ -1,0 +1,180 @@
+// Background requests and window regions from masks.
+#include "skin/graphics/bg_info.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/graphics/colors.h"
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/controls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/messages.h"
+#include "platform/win/winuser.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/graphics/fast32.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/graphics/scanline.h"
+
+namespace skin {
+
+namespace {
+
+win::LPARAM AsParam(TmvBGInfo* info) { return reinterpret_cast<win::LPARAM>(info); }
+
+// The receiver paints itself into the record's device context, moved so that R of the receiver
+// lands at R of the context.
+template <class Send>
+void DrawInto(TmvBGInfo* BGInfo, Send&& send) {
+    win::HDC dc = BGInfo->TargetDC;
+    if (dc == nullptr) return;
+    const int saved = win::SaveDC(dc);
+    win::OffsetViewportOrgEx(dc, -BGInfo->Offset.x, -BGInfo->Offset.y, nullptr);
+    win::RECT r = BGInfo->R;
+    win::OffsetRect(&r, BGInfo->Offset.x, BGInfo->Offset.y);
+    win::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    send(win::WM_ERASEBKGND, reinterpret_cast<win::WPARAM>(dc));
+    send(win::WM_PAINT, reinterpret_cast<win::WPARAM>(dc));
+    win::RestoreDC(dc, saved);
+}
+
+}  // namespace
+
+bool GetBGInfo(TmvBGInfo* BGInfo, win::HWND Handle, bool Draw) {
+    if (BGInfo == nullptr) return false;
+    BGInfo->AnswerKind = btUnknown;
+    BGInfo->DrawWanted = Draw;
+    win::SendMessageA(Handle, SM_MORVANTCMD, MakeSkinCommand(SKC_GETBGINFO), AsParam(BGInfo));
+    if (BGInfo->AnswerKind != btUnknown) return true;
+    if (BGInfo->DrawWanted) {
+        DrawInto(BGInfo, [&](win::UINT msg, win::WPARAM wp) { win::SendMessageA(Handle, msg, wp, 0); });
+        return false;
+    }
+    BGInfo->AnswerKind = btFill;
+    BGInfo->Color = DefaultManager != nullptr ? DefaultManager->GetGlobalColor() : fw::clBtnFace;
+    return false;
+}
+
+bool GetBGInfo(TmvBGInfo* BGInfo, fw::TControl* Control, bool Draw) {
+    if (BGInfo == nullptr || Control == nullptr) return false;
+    BGInfo->AnswerKind = btUnknown;
+    BGInfo->DrawWanted = Draw;
+    auto* wc = dynamic_cast<fw::TWinControl*>(Control);
+    const bool byHandle = wc != nullptr && wc->HandleAllocated();
+    auto send = [&](win::UINT msg, win::WPARAM wp, win::LPARAM lp) -> win::LRESULT {
+        return byHandle ? win::SendMessageA(wc->Handle(), msg, wp, lp) : Control->Perform(msg, wp, lp);
+    };
+    send(SM_MORVANTCMD, MakeSkinCommand(SKC_GETBGINFO), AsParam(BGInfo));
+    if (BGInfo->AnswerKind != btUnknown) return true;
+    if (BGInfo->DrawWanted) {
+        DrawInto(BGInfo, [&](win::UINT msg, win::WPARAM wp) {
+            if (byHandle)
+                win::SendMessageA(wc->Handle(), msg, wp, 0);
+            else
+                Control->Perform(msg, wp, 0);
+        });
+        return false;
+    }
+    BGInfo->AnswerKind = btFill;
+    auto colour = static_cast<fw::TColor>(Control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETCOLOR), 0));
+    if (colour == 0) colour = fw::ColorToRGB(Control->Color());
+    BGInfo->Color = colour;
+    if (BGInfo->DrawWanted && BGInfo->Bmp != nullptr) FillDC(BGInfo->TargetDC, BGInfo->R, colour);
+    return false;
+}
+
+TCacheInfo BGInfoToCI(const TmvBGInfo& BGInfo) {
+    if (BGInfo.AnswerKind == btCache) return MakeCacheInfo(BGInfo.Bmp, BGInfo.Offset.x, BGInfo.Offset.y);
+    TCacheInfo ci;
+    ci.Bmp = nullptr;
+    ci.X = BGInfo.Offset.x;
+    ci.Y = BGInfo.Offset.y;
+    ci.Ready = false;
+    ci.FallbackColor = fw::ColorToRGB(static_cast<fw::TColor>(BGInfo.Color));
+    return ci;
+}
+
+void AddRgnBmp(TAOR& Runs, fw::TBitmap* Bitmap, std::uint32_t TransColor) {
+    if (!scan::Is32(Bitmap)) return;
+    TmvFast32 f;
+    if (!f.Attach(Bitmap)) return;
+    for (int y = 0; y < f.Height(); ++y) {
+        int start = -1;
+        for (int x = 0; x < f.Width(); ++x) {
+            const bool key = scan::Value(f.PixelAddress(x, y)) == TransColor;
+            if (key && start < 0) start = x;
+            if (!key && start >= 0) {
+                Runs.push_back(win::RECT{start, y, x, y + 1});
+                start = -1;
+            }
+        }
+        if (start >= 0) Runs.push_back(win::RECT{start, y, f.Width(), y + 1});
+    }
+}
+
+namespace {
+
+win::HRGN RegionWithout(int Width, int Height, const TAOR& Runs) {
+    win::HRGN rgn = win::CreateRectRgn(0, 0, Width, Height);
+    for (const win::RECT& r : Runs) {
+        win::HRGN run = win::CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        win::CombineRgn(rgn, rgn, run, win::RGN_DIFF);
+        win::DeleteObject(run);
+    }
+    return rgn;
+}
+
+}  // namespace
+
+void GetRgnFromBmp(win::HRGN& Region, fw::TBitmap* Bitmap, std::uint32_t TransColor) {
+    if (Bitmap == nullptr) return;
+    TAOR runs;
+    AddRgnBmp(runs, Bitmap, TransColor);
+    Region = RegionWithout(Bitmap->Width(), Bitmap->Height(), runs);
+}
+
+void AddRgn(TAOR& Runs, int Width, const TsMaskData& MaskData, int VerticalOffset, bool Bottom) {
+    if (MaskData.Manager == nullptr || MaskData.ImageCount <= 0 || MaskData.MaskType < 0) return;
+    fw::TBitmap* src = ImageSource(MaskData);
+    if (!scan::Is32(src)) return;
+    const int rowHeight = (MaskData.R.bottom - MaskData.R.top) / (MaskData.MaskType + 1);
+    const int strip = Bottom ? MaskData.WB : MaskData.WT;
+    const int top = MaskData.R.top + (Bottom ? rowHeight - MaskData.WB : 0);
+    if (strip <= 0 || top < 0 || top + strip > src->Height()) return;
+    const int w = (MaskData.R.right - MaskData.R.left) / MaskData.ImageCount;
+    auto scanPart = [&](int firstColumn, int count, int placeX) {
+        // Columns outside the source count as opaque.
+        for (int row = 0; row < strip; ++row) {
+            int start = -1;
+            for (int i = 0; i < count; ++i) {
+                const int sx = firstColumn + i;
+                const bool key = sx >= 0 && sx < src->Width() &&
+                                 scan::Value(scan::At(src, sx, top + row)) == scan::kKeyPixel;
+                if (key && start < 0) start = i;
+                if (!key && start >= 0) {
+                    Runs.push_back(win::RECT{placeX + start, VerticalOffset + row, placeX + i, VerticalOffset + row + 1});
+                    start = -1;
+                }
+            }
+            if (start >= 0)
+                Runs.push_back(win::RECT{placeX + start, VerticalOffset + row, placeX + count, VerticalOffset + row + 1});
+        }
+    };
+    scanPart(MaskData.R.left, MaskData.WL, 0);
+    scanPart(MaskData.R.left + w - MaskData.WR, MaskData.WR, Width - MaskData.WR);
+}
+
+win::HRGN GetRgnForMask(int MaskIndex, int Width, int Height, TsSkinManager* SkinManager) {
+    if (SkinManager == nullptr || !SkinManager->IsValidImgIndex(MaskIndex)) return nullptr;
+    const TsMaskData& md = SkinManager->Masks[static_cast<std::size_t>(MaskIndex)];
+    TAOR runs;
+    AddRgn(runs, Width, md, 0, false);
+    // The bottom strip is WB rows high and ends at the window's bottom edge.
+    AddRgn(runs, Width, md, Height - md.WB, true);
+    if (runs.empty()) return nullptr;
+    return RegionWithout(Width, Height, runs);
+}
+
+}  // namespace skin

@@ -1,0 +1,293 @@
+// Cache bitmap fills, the disabled look, corner restoring and 32-bit text.
+#include "skin/graphics/cache_paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/controls.h"
+#include "platform/gdi/gdi.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/graphics/bg_info.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/fast32.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/graphics/scanline.h"
+
+namespace skin {
+
+namespace {
+
+win::RECT ClipTo(win::RECT r, int w, int h) {
+    r.left = std::max<int>(r.left, 0);
+    r.top = std::max<int>(r.top, 0);
+    r.right = std::min<int>(r.right, w);
+    r.bottom = std::min<int>(r.bottom, h);
+    return r;
+}
+
+inline std::uint8_t RoundChannel(double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0));
+}
+
+}  // namespace
+
+void FillRect32(fw::TBitmap* Bitmap, const win::RECT& R, fw::TColor Color) {
+    if (Bitmap == nullptr) return;
+    TmvFast32 f;
+    if (!f.Attach(Bitmap)) return;
+    const win::RECT r = ClipTo(R, f.Width(), f.Height());
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    std::uint32_t c = SwapColor(Color);
+    f.FillRect(r, c);
+}
+
+void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color) {
+    FillRect32(Bitmap, win::RECT{R.left, R.top, R.right, R.top + wt}, Color);
+    FillRect32(Bitmap, win::RECT{R.left, R.top + wt, R.left + wl, R.bottom}, Color);
+    FillRect32(Bitmap, win::RECT{R.left + wl, R.bottom - wb, R.right, R.bottom}, Color);
+    FillRect32(Bitmap, win::RECT{R.right - wr, R.top + wt, R.right, R.bottom - wb}, Color);
+}
+
+void FillAlphaRect(fw::TBitmap* Bitmap, const win::RECT& R, std::uint8_t Value, bool KeepKey) {
+    if (!scan::Is32(Bitmap)) return;
+    const win::RECT r = ClipTo(R, Bitmap->Width(), Bitmap->Height());
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* p = scan::At(Bitmap, r.left, y);
+        for (int x = r.left; x < r.right; ++x, p += 4) {
+            if (KeepKey && scan::Value(p) == scan::kKeyPixel) continue;
+            p[3] = Value;
+        }
+    }
+}
+
+void BlendColorRect(fw::TBitmap* Bitmap, win::RECT R, int Blend, fw::TColor Color) {
+    if (!scan::Is32(Bitmap)) return;
+    R.left = std::max<int>(R.left, 0);
+    R.top = std::max<int>(R.top, 0);
+    R.right = std::min<int>(R.right, Bitmap->Width() - 1);
+    R.bottom = std::min<int>(R.bottom, Bitmap->Height() - 1);
+    const double e = Blend / 100.0;
+    const fw::TColor c = fw::ColorToRGB(Color);
+    const double cr = (1 - e) * static_cast<double>(c & 0xFF), cg = (1 - e) * static_cast<double>((c >> 8) & 0xFF),
+                 cb = (1 - e) * static_cast<double>((c >> 16) & 0xFF);
+    for (int y = R.top; y <= R.bottom; ++y) {
+        std::uint8_t* p = scan::At(Bitmap, std::max<int>(R.left, 0), y);
+        for (int x = R.left; x <= R.right; ++x, p += 4) {
+            p[0] = RoundChannel(e * p[0] + cb);
+            p[1] = RoundChannel(e * p[1] + cg);
+            p[2] = RoundChannel(e * p[2] + cr);
+        }
+    }
+}
+
+void BmpDisabledKind(fw::TBitmap* Bitmap, TsDisabledKind DisabledKind, fw::TControl* Parent,
+                     const TCacheInfo& CacheInfo, win::POINT Offset) {
+    if (Bitmap == nullptr) return;
+    if (DisabledKind & dkGrayed) GrayScale(Bitmap);
+    if (DisabledKind & dkBlended) {
+        const int W = Bitmap->Width(), H = Bitmap->Height();
+        if (CacheInfo.Ready && CacheInfo.Bmp != nullptr) {
+            const int x = CacheInfo.X + Offset.x, y = CacheInfo.Y + Offset.y;
+            BlendTransRectangle(Bitmap, 0, 0, CacheInfo.Bmp, win::RECT{x, y, x + W - 1, y + H - 1}, 0.4,
+                                scan::kKeyPixel);
+        } else {
+            fw::TColor c = CacheInfo.FallbackColor;
+            if (c == sFuchsia) c = GetControlColor(Parent);
+            BlendColorRect(Bitmap, win::RECT{0, 0, W - 1, H - 1}, 50, c);
+        }
+    }
+}
+
+namespace {
+
+void RestoreCorners(TsCommonData* SkinData, int State, TsCorners Corners, bool parentControlOnly) {
+    if (SkinData == nullptr) return;
+    TsSkinManager* m = SkinData->GetSkinManager();
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TControl* host = SkinData->HostControl;
+    if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex) || !scan::Is32(cache) || host == nullptr) return;
+    TmvBGInfo info;
+    if (host->Parent() != nullptr) {
+        GetBGInfo(&info, host->Parent(), false);
+    } else {
+        auto* wc = dynamic_cast<fw::TWinControl*>(host);
+        if (parentControlOnly || wc == nullptr || !wc->HandleAllocated()) return;
+        win::HWND parent = win::GetParent(wc->Handle());
+        if (parent == nullptr) return;
+        GetBGInfo(&info, parent, false);
+    }
+    TsMaskData md = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    if (md.ImageCount == 0 && md.Bmp) {
+        md.MaskType = 1;
+        md.ImageCount = 3;
+        md.R = win::RECT{0, 0, md.Bmp->Width(), md.Bmp->Height()};
+    }
+    if (md.ImageCount <= 0) return;
+    fw::TBitmap* src = ImageSource(md);
+    if (!scan::Is32(src)) return;
+    const bool fromCache = info.AnswerKind == btCache && scan::Is32(info.Bmp);
+    win::POINT off = info.Offset;
+    fw::TColor fill = 0;
+    if (info.AnswerKind == btCache) {
+        off.x += host->Left();
+        off.y += host->Top();
+    } else {
+        fill = fw::ColorToRGB(static_cast<fw::TColor>(info.Color));
+    }
+    if (!fromCache && md.MaskType == 0 && fill == sFuchsia) return;
+    const int state = std::clamp(State, 0, md.ImageCount - 1);
+    const int w = WidthOfImage(md), h = HeightOfImage(md);
+    const int cw = w - md.WL - md.WR;
+    const int sx = md.R.left + state * w, sy = md.R.top;
+    const int W = host->Width(), H = host->Height();
+    struct Piece {
+        TsCorner corner;
+        int srcX, srcY, pw, ph, dstX, dstY;
+    };
+    const Piece pieces[] = {
+        {scLeftTop, sx, sy, md.WL, md.WT, 0, 0},
+        {scLeftBottom, sx, sy + h - md.WB, md.WL, md.WB, 0, H - md.WB},
+        {scRightBottom, sx + md.WL + cw, sy + h - md.WB, md.WR, md.WB, W - md.WR, H - md.WB},
+        {scRightTop, sx + md.WL + cw, sy, md.WR, md.WT, W - md.WR, 0},
+    };
+    const std::uint32_t fillPixel = SwapColor(fill);
+    for (const Piece& p : pieces) {
+        if ((Corners & p.corner) == 0) continue;
+        for (int row = 0; row < p.ph; ++row) {
+            const int sY = p.srcY + row, dY = p.dstY + row;
+            if (sY < 0 || sY >= src->Height() || dY < 0 || dY >= cache->Height()) continue;
+            for (int col = 0; col < p.pw; ++col) {
+                const int sX = p.srcX + col, dX = p.dstX + col;
+                if (sX < 0 || sX >= src->Width() || dX < 0 || dX >= cache->Width()) continue;
+                if (scan::Value(scan::At(src, sX, sY)) != scan::kKeyPixel) continue;
+                std::uint8_t* d = scan::At(cache, dX, dY);
+                if (fromCache) {
+                    const int bx = dX + off.x, by = dY + off.y;
+                    if (!scan::Inside(info.Bmp, bx, by)) continue;
+                    const std::uint8_t* b = scan::At(info.Bmp, bx, by);
+                    d[0] = b[0], d[1] = b[1], d[2] = b[2];
+                } else if (info.AnswerKind != btCache) {
+                    scan::Store(d, fillPixel);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void UpdateCorners(TsCommonData* SkinData, int State) {
+    RestoreCorners(SkinData, State, scLeftTop | scLeftBottom | scRightTop | scRightBottom, false);
+}
+
+void UpdateCorners(TsCommonData* SkinData, int State, TsCorners Corners) {
+    // Without a parent control there is nobody to ask: nothing is restored.
+    RestoreCorners(SkinData, State, Corners, true);
+}
+
+void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const win::RECT& R, win::POINT SourcePoint,
+                       int MaskIndex, TsSkinManager* SkinManager, int Corner) {
+    if (!scan::Is32(DestBitmap) || !scan::Is32(SourceBitmap)) return;
+    int cols = std::min<int>(std::max<int>(R.right - R.left, 0), SourceBitmap->Width() - SourcePoint.x);
+    int rows = std::min<int>(std::max<int>(R.bottom - R.top, 0), SourceBitmap->Height() - SourcePoint.y);
+    const TsMaskData* md = nullptr;
+    fw::TBitmap* img = nullptr;
+    int tx = 0, ty = 0;
+    if (MaskIndex != -1) {
+        if (SkinManager == nullptr || !SkinManager->IsValidImgIndex(MaskIndex)) return;
+        md = &SkinManager->Masks[static_cast<std::size_t>(MaskIndex)];
+        img = ImageSource(*md);
+        if (!scan::Is32(img)) return;
+        tx = md->R.left;
+        ty = md->R.top;
+        if (Corner == 14 || Corner == 17) tx = md->R.left + WidthOfImage(*md) - md->WR;
+        if (Corner == 16 || Corner == 17) ty = md->R.top + HeightOfImage(*md) - md->WB;
+    }
+    for (int row = 0; row < rows; ++row) {
+        const int dy = R.top + row, sy = SourcePoint.y + row;
+        if (dy < 0 || dy >= DestBitmap->Height() || sy < 0) continue;
+        for (int col = 0; col < cols; ++col) {
+            const int dx = R.left + col, sx = SourcePoint.x + col;
+            if (dx < 0 || dx >= DestBitmap->Width() || sx < 0) continue;
+            std::uint8_t* d = scan::At(DestBitmap, dx, dy);
+            std::uint32_t test;
+            if (img == nullptr) {
+                test = scan::Value(d);
+            } else {
+                if (!scan::Inside(img, tx + col, ty + row)) continue;
+                test = scan::Value(scan::At(img, tx + col, ty + row));
+            }
+            if ((test & 0xFFFFFFu) == 0xFF00FFu) std::memcpy(d, scan::At(SourceBitmap, sx, sy), 4);
+        }
+    }
+}
+
+namespace {
+
+void WriteOnce(fw::TBitmap* Bitmap, const std::string& text, const win::RECT& R, win::UINT Flags, fw::TColor colour) {
+    const int w = R.right - R.left, h = R.bottom - R.top;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+    std::unique_ptr<fw::TBitmap> scratch(CreateBmp32(w, h));
+    fw::TCanvas* c = scratch->Canvas();
+    c->Brush()->SetStyle(fw::bsSolid);
+    c->Brush()->SetColor(fw::clWhite);
+    c->FillRect(win::RECT{0, 0, w, h});
+    c->Font()->Assign(Bitmap->Canvas()->Font());
+    c->Font()->SetColor(fw::clBlack);
+    c->Brush()->SetStyle(fw::bsClear);
+    win::SetBkMode(c->Handle(), win::TRANSPARENT);
+    win::RECT tr{0, 0, w, h};
+    win::DrawTextA(c->Handle(), text.c_str(), static_cast<int>(text.size()), &tr, Flags);
+    const fw::TColor rgb = fw::ColorToRGB(colour);
+    const int cr = static_cast<int>(rgb & 0xFF), cg = static_cast<int>((rgb >> 8) & 0xFF),
+              cb = static_cast<int>((rgb >> 16) & 0xFF);
+    for (int y = 0; y < h; ++y) {
+        const int dy = R.top + y;
+        if (dy < 0 || dy >= Bitmap->Height()) continue;
+        const std::uint8_t* s = scan::At(scratch.get(), 0, y);
+        for (int x = 0; x < w; ++x, s += 4) {
+            const int dx = R.left + x;
+            if (dx < 0 || dx >= Bitmap->Width()) continue;
+            const std::uint32_t v = scan::Value(s);
+            if (v == 0x00FFFFFFu || v == 0xFFFFFFFFu) continue;
+            const int m = (s[0] + s[1] + s[2]) / 3;
+            std::uint8_t* d = scan::At(Bitmap, dx, dy);
+            d[0] = static_cast<std::uint8_t>(((d[0] - cb) * m + cb * 256) >> 8);
+            d[1] = static_cast<std::uint8_t>(((d[1] - cg) * m + cg * 256) >> 8);
+            d[2] = static_cast<std::uint8_t>(((d[2] - cr) * m + cr * 256) >> 8);
+            d[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, const win::RECT& R, win::UINT Flags,
+                 int SkinIndex, bool Hot, TsSkinManager* SkinManager, bool /*UseZeroTerminated*/) {
+    if (Text == nullptr || !scan::Is32(Bitmap)) return;
+    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    if (m == nullptr) return;
+    if (!m->IsValidSkinIndex(SkinIndex)) {
+        WriteOnce(Bitmap, *Text, R, Flags, Bitmap->Canvas()->Font()->Color());
+        return;
+    }
+    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const TsFontColor& fc = sec.Props[(Hot && sec.States > 0) ? 1 : 0].FontColor;
+    if (Enabled) {
+        auto moved = [&](int dx, int dy) { return win::RECT{R.left + dx, R.top + dy, R.right + dx, R.bottom + dy}; };
+        if (fc.Left != -1) WriteOnce(Bitmap, *Text, moved(-1, 0), Flags, fc.Left);
+        if (fc.Top != -1) WriteOnce(Bitmap, *Text, moved(0, -1), Flags, fc.Top);
+        if (fc.Right != -1) WriteOnce(Bitmap, *Text, moved(1, 0), Flags, fc.Right);
+        if (fc.Bottom != -1) WriteOnce(Bitmap, *Text, moved(0, 1), Flags, fc.Bottom);
+    }
+    WriteOnce(Bitmap, *Text, R, Flags, fc.Color);
+}
+
+}  // namespace skin

@@ -1,0 +1,59 @@
+// Finishing a control's 32-bit cache bitmap: opaque fills that set alpha, alpha fills, colour
+// blending for the disabled look, the parent background restored in the transparent corners of a
+// border mask, background pixels copied into the transparent parts of form corners, and text
+// written so that its pixels get alpha.
+//
+// Every routine clips its rectangle to every bitmap it reads or writes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "framework/graphics/colors.h"
+#include "platform/sys/wintypes.h"
+#include "skin/core/messages.h"
+
+namespace fw {
+class TBitmap;
+class TControl;
+}  // namespace fw
+
+namespace skin {
+
+class TsSkinManager;
+class TsCommonData;
+
+// How a disabled control looks: a set of these bits.
+enum TsDisabledKindItem : unsigned { dkBlended = 1, dkGrayed = 2 };
+using TsDisabledKind = unsigned;
+// Corners of a control: a set of these bits.
+enum TsCorner : unsigned { scLeftTop = 1, scLeftBottom = 2, scRightTop = 4, scRightBottom = 8 };
+using TsCorners = unsigned;
+
+// Fills R (clipped to the bitmap) with the colour made opaque. Bitmaps under 2 x 2 stay as they
+// are; a bitmap that is not 32-bit raises EAssertionFailed.
+void FillRect32(fw::TBitmap* Bitmap, const win::RECT& R, fw::TColor Color);
+// The four border strips of R (widths wl, wt, wr, wb) filled with FillRect32.
+void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color);
+// Sets the alpha byte of every pixel of R to Value; with KeepKey a pixel 0x00FF00FF stays at 0.
+void FillAlphaRect(fw::TBitmap* Bitmap, const win::RECT& R, std::uint8_t Value, bool KeepKey);
+// Mixes Color into R, whose right and bottom edges are inclusive: every colour channel becomes
+// round (e * channel + (1 - e) * colour), e = Blend / 100 (the share the pixel keeps); alpha kept.
+void BlendColorRect(fw::TBitmap* Bitmap, win::RECT R, int Blend, fw::TColor Color);
+// The disabled look of a control image: dkGrayed greys it, then dkBlended mixes in the parent's
+// background (60 %) or, without a ready background, half of the fallback or the parent's colour.
+void BmpDisabledKind(fw::TBitmap* Bitmap, TsDisabledKind DisabledKind, fw::TControl* Parent,
+                     const TCacheInfo& CacheInfo, win::POINT Offset);
+// Restores the parent background in the transparent corner pixels of the control's border mask.
+void UpdateCorners(TsCommonData* SkinData, int State);
+void UpdateCorners(TsCommonData* SkinData, int State, TsCorners Corners);
+// Copies source pixels into the transparent pixels of R: tested on R itself (MaskIndex -1) or on a
+// corner (Corner: 13 top-left, 14 top-right, 16 bottom-left, 17 bottom-right) of a skin image.
+void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const win::RECT& R, win::POINT SourcePoint,
+                       int MaskIndex, TsSkinManager* SkinManager, int Corner);
+// Writes a text into a 32-bit bitmap in the font colours of a section (contours first when
+// enabled), giving the written pixels alpha 255.
+void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, const win::RECT& R, win::UINT Flags,
+                 int SkinIndex, bool Hot, TsSkinManager* SkinManager = nullptr, bool UseZeroTerminated = false);
+
+}  // namespace skin

@@ -1,0 +1,417 @@
+// Section backgrounds and skin items.
+#include "skin/graphics/item_paint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/jpeg.h"
+#include "framework/vcl/controls.h"
+#include "platform/gdi/gdi.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/graphics/bg_info.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/cache_paint.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/gradients.h"
+#include "skin/graphics/graph_utils.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/graphics/scanline.h"
+
+namespace skin {
+
+namespace {
+
+// Everything the background of one state needs.
+struct Background {
+    fw::TColor Colour = 0;
+    int T = 0;  // transparency percent
+    int I = 0;  // image percent
+    int G = 0;  // gradient percent
+    const TsMaskData* Image = nullptr;     // a texture image of the mask array
+    const TsPatternData* Pattern = nullptr;  // or a JPEG pattern
+    const TsGradArray* Grad = nullptr;       // null without gradient text
+};
+
+bool InsideBitmap(const win::RECT& R, fw::TBitmap* b) {
+    return R.left >= 0 && R.top >= 0 && R.right <= b->Width() && R.bottom <= b->Height();
+}
+
+int ClampState(int state, const TsGeneralData& sec) { return std::clamp(state, 0, std::max(sec.States - 1, 0)); }
+
+// Fills R of a bitmap with a colour (alpha 255 for 32-bit bitmaps).
+void Fill(fw::TBitmap* b, const win::RECT& r, fw::TColor c) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (scan::Is32(b))
+        FillRect32(b, r, c);
+    else
+        FillDC(b->Canvas()->Handle(), r, c);
+}
+
+// The parent's pixels at (X + pP.x, Y + pP.y) copied into R.
+void CopyParent(fw::TBitmap* dst, const win::RECT& R, const TCacheInfo& CI, win::POINT pP) {
+    if (CI.Bmp == nullptr || CI.Bmp == dst) return;
+    int w = R.right - R.left, h = R.bottom - R.top;
+    int dx = R.left, dy = R.top, sx = CI.X + pP.x, sy = CI.Y + pP.y;
+    if (sx < 0) dx -= sx, w += sx, sx = 0;
+    if (sy < 0) dy -= sy, h += sy, sy = 0;
+    w = std::min(w, CI.Bmp->Width() - sx);
+    h = std::min(h, CI.Bmp->Height() - sy);
+    if (w <= 0 || h <= 0) return;
+    win::BitBlt(dst->Canvas()->Handle(), dx, dy, w, h, CI.Bmp->Canvas()->Handle(), sx, sy, win::SRCCOPY);
+}
+
+bool GradientHasBandStop(const TsGradArray& g) {
+    return std::any_of(g.begin(), g.end(), [](const TsGradPie& p) { return p.Mode < 2; });
+}
+
+// The opaque body of a background into Rt of target.
+void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, const TCacheInfo& CI, bool fast) {
+    const int I = v.I, G = v.G;
+    if (!fast && I + G == 100 && G > 0 && G < 100 && v.Image != nullptr && v.Image->DrawMode == 0 && v.Grad != nullptr &&
+        GradientHasBandStop(*v.Grad)) {
+        PaintGradTxt(target, Rt, *v.Grad, ImageSource(*v.Image), v.Image->R, I * 255 / 100);
+        return;
+    }
+    bool textured = false;
+    if (I > 0 && (v.Image != nullptr || v.Pattern != nullptr)) {
+        win::RECT left = Rt;
+        if (v.Pattern != nullptr) {
+            TsMaskData none;
+            TileBitmap(target->Canvas(), left, v.Pattern->Img.get(), none, fmTiled);
+        } else if (v.Image->MaskType > 0) {
+            TileMasked(target, left, CI, v.Image->DrawMode, *v.Image);
+        } else {
+            TileBitmap(target->Canvas(), left, nullptr, *v.Image, v.Image->DrawMode);
+        }
+        if (left.right != -1) Fill(target, left, v.Colour);
+        textured = true;
+    } else if (I > 0) {
+        Fill(target, Rt, v.Colour);
+    }
+    if (G > 0) {
+        if (textured) {
+            const int w = Rt.right - Rt.left, h = Rt.bottom - Rt.top;
+            if (w > 0 && h > 0) {
+                std::unique_ptr<fw::TBitmap> scratch(CreateBmp32(w, h));
+                if (v.Grad != nullptr)
+                    PaintGrad(scratch.get(), win::RECT{0, 0, w, h}, *v.Grad, 0, 0);
+                else
+                    FillRect32(scratch.get(), win::RECT{0, 0, w, h}, v.Colour);
+                SumBmpRect(target, scratch.get(), static_cast<std::uint8_t>(std::min(I * 255 / 100, 255)),
+                           win::RECT{0, 0, w, h}, win::POINT{Rt.left, Rt.top});
+            }
+        } else if (v.Grad != nullptr) {
+            PaintGrad(target, Rt, *v.Grad, 0, 0);
+        } else {
+            Fill(target, Rt, v.Colour);
+        }
+    }
+    if (fast) {
+        // The scroll-bar variant: a total of 100 stops, anything but 1 .. 99 is covered with the colour.
+        if (I + G > 0 && I + G < 100 && scan::Is32(target))
+            BlendColorRect(target, win::RECT{Rt.left, Rt.top, Rt.right - 1, Rt.bottom - 1}, I + G, v.Colour);
+        else if (I + G != 100)
+            Fill(target, Rt, !CI.Ready && v.T == 100 ? CI.FallbackColor : v.Colour);
+        return;
+    }
+    if (I + G == 0) {
+        fw::TColor c = v.Colour;
+        if (!CI.Ready && v.T != 0)
+            c = v.T == 100 ? CI.FallbackColor : MixColors(CI.FallbackColor, v.Colour, v.T / 100.0);
+        Fill(target, Rt, c);
+    } else if (I + G < 100 && scan::Is32(target)) {
+        // BlendColorRect takes inclusive corners.
+        BlendColorRect(target, win::RECT{Rt.left, Rt.top, Rt.right - 1, Rt.bottom - 1}, I + G, v.Colour);
+    }
+}
+
+Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSection, int state, int TextureIndex,
+                    int HotTextureIndex, fw::TColor CustomColor, bool lookUp) {
+    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    Background v;
+    if (CustomColor != kNoCustomColor) {
+        v.Colour = CustomColor;
+        return v;
+    }
+    const TsGenState& st = sec.Props[state == 0 ? 0 : 1];
+    v.Colour = st.Color;
+    v.T = st.Transparency;
+    if (v.T == 100) return v;
+    v.I = st.ImagePercent;
+    v.G = st.GradientPercent;
+    if (v.I > 0) {
+        const int given = state == 0 ? TextureIndex : HotTextureIndex;
+        const char* key = state == 0 ? "PATTERN" : "HOTPATTERN";
+        int index = -1;
+        if (given != -1) {
+            if (m->IsValidImgIndex(given) && m->Masks[static_cast<std::size_t>(given)].MaskType == 0) index = given;
+        } else if (lookUp) {
+            index = m->GetMaskIndex(SkinIndex, SkinSection, key);
+        }
+        if (m->IsValidImgIndex(index)) {
+            v.Image = &m->Masks[static_cast<std::size_t>(index)];
+        } else if (lookUp) {
+            const int p = m->GetPatternIndex(SkinIndex, SkinSection, key);
+            if (p >= 0 && p < static_cast<int>(m->Patterns.size()) && m->Patterns[static_cast<std::size_t>(p)].Img)
+                v.Pattern = &m->Patterns[static_cast<std::size_t>(p)];
+        }
+    }
+    if (v.G != 0 && st.GradientData.size() >= 2 && !st.GradientArray.empty()) v.Grad = &st.GradientArray;
+    return v;
+}
+
+}  // namespace
+
+void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo& CacheInfo, int State,
+                 const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager,
+                 int TextureIndex, int HotTextureIndex, fw::TColor CustomColor) {
+    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
+    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const int state = ClampState(State, sec);
+    const Background v = ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, CustomColor, true);
+    const int W = std::max<int>(R.right - R.left, 0), H = std::max<int>(R.bottom - R.top, 0);
+    if (W == 0 || H == 0) return;
+    const TCacheInfo& CI = CacheInfo;
+    if ((!CI.Ready && CI.FallbackColor == sFuchsia) || v.T == 0) {
+        PaintBody(ItemBitmap, R, v, CI, false);
+    } else if (v.T == 100) {
+        if (!CI.Ready)
+            Fill(ItemBitmap, R, CI.FallbackColor);
+        else
+            CopyParent(ItemBitmap, R, CI, pP);
+    } else if (CI.Ready || v.I + v.G != 0) {
+        std::unique_ptr<fw::TBitmap> scratch(CreateBmp32(W, H));
+        PaintBody(scratch.get(), win::RECT{0, 0, W, H}, v, CI, false);
+        if (CI.Ready)
+            CopyParent(ItemBitmap, R, CI, pP);
+        else
+            Fill(ItemBitmap, R, CI.FallbackColor);
+        SumBmpRect(ItemBitmap, scratch.get(), static_cast<std::uint8_t>(std::clamp(v.T * 255 / 100, 0, 255)),
+                   win::RECT{0, 0, W, H}, win::POINT{R.left, R.top});
+    } else {
+        Fill(ItemBitmap, R, MixColors(CI.FallbackColor, v.Colour, v.T / 100.0));
+    }
+    if (state == 0) {
+        const int t = TextureIndex != -1 ? TextureIndex : HotTextureIndex;
+        if (m->IsValidImgIndex(t)) {
+            const TsMaskData& md = m->Masks[static_cast<std::size_t>(t)];
+            if (md.MaskType > 0 && md.DrawMode == fmDisTiled) {
+                TCacheInfo ci = CI;
+                ci.X += pP.x;
+                ci.Y += pP.y;
+                win::RECT r = R;
+                TileMasked(ItemBitmap, r, ci, fmDisTiled, md);
+            }
+        }
+    }
+}
+
+void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State, const win::RECT& R, win::POINT pP,
+                 fw::TBitmap* ItemBitmap, int /*OffsetX*/, int /*OffsetY*/) {
+    if (SkinData == nullptr) return;
+    TsSkinManager* m = SkinData->GetSkinManager();
+    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
+    fw::TColor custom = kNoCustomColor;
+    if (SkinData->CustomColor()) {
+        // A form's skin provider paints with the colour of its form.
+        auto* provider = dynamic_cast<TsSkinProvider*>(SkinData->HostObject);
+        if (provider != nullptr && provider->Form() != nullptr)
+            custom = fw::ColorToRGB(provider->Form()->Color());
+        else if (SkinData->HostControl != nullptr)
+            custom = fw::ColorToRGB(SkinData->HostControl->Color());
+    }
+    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+    PaintItemBG(SkinData->SectionIndex, SkinData->SkinSection(), CacheInfo, ClampState(State, sec), R, pP, ItemBitmap,
+                m, SkinData->TextureIndex, SkinData->HotTextureIndex, custom);
+}
+
+void PaintItemBGFast(int SkinIndex, int TextureIndex, int HotTextureIndex, const std::string& SkinSection,
+                     const TCacheInfo& CacheInfo, int State, const win::RECT& R, win::POINT pP,
+                     fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
+    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
+    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const int state = ClampState(State, sec);
+    const Background v = ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, kNoCustomColor, false);
+    const int W = std::max<int>(R.right - R.left, 0), H = std::max<int>(R.bottom - R.top, 0);
+    if (W == 0 || H == 0) return;
+    const TCacheInfo& CI = CacheInfo;
+    auto body = [&](fw::TBitmap* target, const win::RECT& Rt) { PaintBody(target, Rt, v, CI, true); };
+    if (CI.Ready && v.T == 100) {
+        CopyParent(ItemBitmap, R, CI, pP);
+    } else if (CI.Ready && v.T > 0 && v.T < 100) {
+        std::unique_ptr<fw::TBitmap> scratch(CreateBmp32(W, H));
+        body(scratch.get(), win::RECT{0, 0, W, H});
+        CopyParent(ItemBitmap, R, CI, pP);
+        SumBmpRect(ItemBitmap, scratch.get(), static_cast<std::uint8_t>(std::clamp(v.T * 255 / 100, 0, 255)),
+                   win::RECT{0, 0, W, H}, win::POINT{R.left, R.top});
+    } else {
+        body(ItemBitmap, R);
+    }
+}
+
+namespace {
+
+void PaintCorners(TsSkinManager* m, const TsGeneralData& sec, int state, const win::RECT& R, fw::TBitmap* bmp) {
+    const TCacheInfo self = MakeCacheInfo(bmp, 0, 0);
+    const int indexes[] = {sec.ImgTopLeft, sec.ImgTopRight, sec.ImgBottomLeft, sec.ImgBottomRight};
+    for (int i = 0; i < 4; ++i) {
+        if (!m->IsValidImgIndex(indexes[i])) continue;
+        const TsMaskData& md = m->Masks[static_cast<std::size_t>(indexes[i])];
+        const int w = WidthOfImage(md), h = HeightOfImage(md);
+        const win::POINT p{(i == 1 || i == 3) ? R.right - w : R.left, (i >= 2) ? R.bottom - h : R.top};
+        DrawSkinGlyph(bmp, p, state, 1, md, self);
+    }
+}
+
+// Hue and saturation changes of R only.
+void TintRect(fw::TBitmap* bmp, const win::RECT& R, int hue, int saturation) {
+    if ((hue == 0 && saturation == 0) || !scan::Is32(bmp)) return;
+    const int w = R.right - R.left, h = R.bottom - R.top;
+    if (w <= 0 || h <= 0) return;
+    std::unique_ptr<fw::TBitmap> part(CreateBmp32(w, h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(scan::At(part.get(), 0, y), scan::At(bmp, R.left, R.top + y), static_cast<std::size_t>(w) * 4);
+    if (hue != 0) ChangeBmpHUE(part.get(), hue);
+    if (saturation != 0) ChangeBmpSaturation(part.get(), saturation);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(scan::At(bmp, R.left, R.top + y), scan::At(part.get(), 0, y), static_cast<std::size_t>(w) * 4);
+}
+
+}  // namespace
+
+void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling, int State,
+               const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager,
+               int TextureIndex, int HotTextureIndex) {
+    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
+    if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
+    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const int state = ClampState(State, sec);
+    PaintItemBG(SkinIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m, TextureIndex, HotTextureIndex);
+    PaintCorners(m, sec, state, R, ItemBitmap);
+    CacheInfo.X += pP.x;
+    CacheInfo.Y += pP.y;
+    if (m->IsValidImgIndex(sec.BorderIndex))
+        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(sec.BorderIndex)], state, true);
+}
+
+void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, int State, const win::RECT& R,
+               win::POINT pP, fw::TBitmap* ItemBitmap, bool UpdateCorners, int /*TextureIndex*/,
+               int /*HotTextureIndex*/) {
+    if (SkinData == nullptr || ItemBitmap == nullptr) return;
+    TsSkinManager* m = SkinData->GetSkinManager();
+    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
+    if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
+    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+    const int state = ClampState(State, sec);
+    PaintItemBG(SkinData, CacheInfo, state, R, pP, ItemBitmap);
+    CacheInfo.X += pP.x;
+    CacheInfo.Y += pP.y;
+    PaintCorners(m, sec, state, R, ItemBitmap);
+    const bool border = m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
+                        !(state == 0 && (m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)].DrawMode & dmNoNormal));
+    if (!border) {
+        if (sec.Props[state == 0 ? 0 : 1].Transparency != 0) return;
+    } else {
+        DrawSkinRect(ItemBitmap, R, true, CacheInfo, m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)],
+                     state, UpdateCorners);
+    }
+    TintRect(ItemBitmap, R, SkinData->HUEOffset(), SkinData->Saturation());
+}
+
+void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling, int State,
+               const win::RECT& R, win::POINT pP, win::HDC DC, TsSkinManager* SkinManager) {
+    const int w = R.right - R.left, h = R.bottom - R.top;
+    if (DC == nullptr || R.left < 0 || R.top < 0 || w < 1 || h < 1 || w > 16384 || h > 16384) return;
+    const int saved = win::SaveDC(DC);
+    std::unique_ptr<fw::TBitmap> scratch(CreateBmp32(w, h));
+    PaintItem(SkinIndex, SkinSection, CacheInfo, Filling, State, win::RECT{0, 0, w, h}, pP, scratch.get(), SkinManager);
+    win::BitBlt(DC, R.left, R.top, w, h, scratch->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    win::RestoreDC(DC, saved);
+}
+
+void PaintItemFast(int SkinIndex, int MaskIndex, int TextureIndex, int HotTextureIndex, const std::string& SkinSection,
+                   TCacheInfo& CacheInfo, bool Filling, int State, const win::RECT& R, win::POINT pP,
+                   fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
+    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
+    if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
+    const int state = ClampState(State, m->Sections[static_cast<std::size_t>(SkinIndex)]);
+    PaintItemBGFast(SkinIndex, TextureIndex, HotTextureIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m);
+    CacheInfo.X += pP.x;
+    CacheInfo.Y += pP.y;
+    if (m->IsValidImgIndex(MaskIndex))
+        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(MaskIndex)], state, true);
+    CacheInfo.X -= pP.x;
+    CacheInfo.Y -= pP.y;
+}
+
+void PaintSmallItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling, int State,
+                    const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
+    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
+    if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
+    const int state = ClampState(State, m->Sections[static_cast<std::size_t>(SkinIndex)]);
+    PaintItemBG(SkinIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m);
+    const int mask = m->GetMaskIndex(SkinIndex, SkinSection, "BORDERSMASK");
+    CacheInfo.X += pP.x;
+    CacheInfo.Y += pP.y;
+    if (m->IsValidImgIndex(mask))
+        DrawSmallSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(mask)], state);
+}
+
+void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filling*/, int State, const win::RECT& R,
+                      win::POINT pP, fw::TBitmap* ItemBitmap, bool UpdateCorners, int /*TextureIndex*/,
+                      int /*HotTextureIndex*/) {
+    if (SkinData == nullptr || ItemBitmap == nullptr) return;
+    TsSkinManager* m = SkinData->GetSkinManager();
+    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
+    if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
+    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+    const int state = ClampState(State, sec);
+    TmvBGInfo info;
+    if (Parent != nullptr) GetBGInfo(&info, Parent, false);
+    TCacheInfo ci = BGInfoToCI(info);
+    PaintItemBG(SkinData, ci, state, R, pP, ItemBitmap);
+    ci.X += pP.x;
+    ci.Y += pP.y;
+    if (m->IsValidImgIndex(SkinData->BorderMaskIndex)) {
+        const TsMaskData& md = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+        if (state != 0 || (md.DrawMode & dmNoNormal) == 0) DrawSkinRect(ItemBitmap, R, true, ci, md, state, UpdateCorners);
+    }
+    PaintCorners(m, sec, state, R, ItemBitmap);
+}
+
+int PaintSection(fw::TBitmap* Bitmap, const std::string& Section, const std::string& SecondSection, int State,
+                 TsSkinManager* Manager, win::POINT ParentOffset, fw::TColor BackgroundColor, win::HDC ParentDC) {
+    TsSkinManager* m = Manager != nullptr ? Manager : DefaultManager;
+    if (m == nullptr) return -1;
+    int index = m->GetSkinIndex(Section);
+    std::string name = Section;
+    if (!m->IsValidSkinIndex(index)) {
+        index = m->GetSkinIndex(SecondSection);
+        name = SecondSection;
+    }
+    if (m->IsValidSkinIndex(index) && Bitmap != nullptr) {
+        TCacheInfo ci;
+        ci.FallbackColor = BackgroundColor;
+        if (ParentDC != nullptr) {
+            win::BitBlt(Bitmap->Canvas()->Handle(), 0, 0, Bitmap->Width(), Bitmap->Height(), ParentDC, ParentOffset.x,
+                        ParentOffset.y, win::SRCCOPY);
+            ci = MakeCacheInfo(Bitmap, 0, 0);
+        }
+        PaintItem(index, name, ci, true, State, win::RECT{0, 0, Bitmap->Width(), Bitmap->Height()}, win::POINT{0, 0},
+                  Bitmap, m);
+    }
+    return index;
+}
+
+}  // namespace skin

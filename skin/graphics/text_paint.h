@@ -1,0 +1,71 @@
+// Text output in the colours of skin sections, contours, the glow behind a text with its blur,
+// embossed disabled text and text cutting with an ellipsis.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/graphics/colors.h"
+#include "platform/sys/wintypes.h"
+
+namespace fw {
+class TBitmap;
+class TCanvas;
+class TControl;
+}  // namespace fw
+
+namespace skin {
+
+class TsSkinManager;
+class TsCommonData;
+
+// The 8-bit glow mask of a text (255 no glow, 0 full glow) with what it was made from. The mask is
+// reused only while the text, font, flags, sides, blur and size stay the same.
+struct TGlowMask {
+    std::unique_ptr<fw::TBitmap> Bitmap;
+    std::string Key;
+};
+
+// Text in the colours of section SkinIndex: enabled with the state's contours (left, top, right,
+// bottom, one pixel off each) and its font colour; disabled in 40 % font colour over the section
+// colour. A null manager means the default manager.
+void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
+                 int SkinIndex, bool Hot, TsSkinManager* SkinManager = nullptr);
+// Text of a skinned control: its glow first (into its cache bitmap), contours and font colour after
+// the control's hue and saturation changes; unskinned or own-font controls write in the canvas
+// font (embossed when disabled).
+void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
+                 TsCommonData* SkinData, bool Hot);
+void mvWriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
+                   TsCommonData* SkinData, bool Hot);
+void mvWriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
+                   int SkinIndex, bool Hot, TsSkinManager* SkinManager = nullptr);
+
+// Draws the glow of a text behind R of a 32-bit bitmap: the text (in the bitmap's canvas font) and
+// its one-pixel copies for the Sides bits (1 left, 2 up, 4 right, 8 down) blurred by BlurSize, then
+// every glow pixel mixed in Color (black mask pixels give the pure colour, alpha raised).
+void mvDrawGlowForText(fw::TBitmap* DestBitmap, const std::string& Text, const win::RECT& R, win::UINT Flags,
+                       int Sides, int BlurSize, fw::TColor Color, TGlowMask& MaskBitmap);
+// Gaussian blur of an 8-bit bitmap in place; nothing for other formats or a radius of 0 or less.
+void Blur8(fw::TBitmap* Bitmap, double Radius);
+
+// Plain text (embossed when disabled) centred in the text's box; R becomes the box grown by 1.
+void WriteText(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT& R, win::UINT Flags);
+void WriteTextOnDC(win::HDC DC, const std::string* Text, bool Enabled, win::RECT& R, win::UINT Flags);
+// The text, or its longest head followed by "..." that fits MaxWidth pixels in the canvas font.
+std::string CutText(fw::TCanvas* Canvas, const std::string& Text, int MaxWidth);
+
+// Thin wrappers of the platform's text functions.
+int mvDrawText(win::HDC DC, const std::string& Text, win::RECT& R, win::UINT Flags);
+int mvWriteText(fw::TCanvas* Canvas, const std::string& Text, bool Enabled, win::RECT& R, win::UINT Flags);
+int mvTextWidth(fw::TCanvas* Canvas, const std::string& Text);
+int mvTextHeight(fw::TCanvas* Canvas, const std::string& Text);
+win::SIZE mvTextExtent(fw::TCanvas* Canvas, const std::string& Text);
+void mvTextRect(fw::TCanvas* Canvas, const win::RECT& R, int X, int Y, const std::string& Text);
+bool mvGetTextExtent(win::HDC DC, const std::string& Text, win::SIZE& Size);
+
+// The section whose font colours a control's text takes: its parent's when the parent's section
+// is more than half transparent and gives its own font, walking up; DefaultIndex otherwise.
+int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager);
+
+}  // namespace skin

@@ -1,0 +1,179 @@
+// Texture tiling in the skin's fill modes.
+#include <algorithm>
+
+#include "framework/graphics/graphics.h"
+#include "platform/gdi/gdi.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_data.h"
+#include "skin/core/skin_manager.h"
+#include "skin/graphics/cache_paint.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/graph_utils.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/graphics/scanline.h"
+
+namespace skin {
+
+namespace {
+
+constexpr win::RECT kNothingLeft{-1, -1, -1, -1};
+
+// A BitBlt of w x h from (sx, sy) of src, limited to the source bitmap.
+void Blit(win::HDC dst, int x, int y, int w, int h, fw::TBitmap* src, int sx, int sy) {
+    if (sx < 0) x -= sx, w += sx, sx = 0;
+    if (sy < 0) y -= sy, h += sy, sy = 0;
+    w = std::min(w, src->Width() - sx);
+    h = std::min(h, src->Height() - sy);
+    if (w <= 0 || h <= 0) return;
+    win::BitBlt(dst, x, y, w, h, src->Canvas()->Handle(), sx, sy, win::SRCCOPY);
+}
+
+}  // namespace
+
+void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const TsMaskData& MaskData, int Mode) {
+    if (Canvas == nullptr) return;
+    if (Graphic != nullptr && Graphic->Width() > 0 && Graphic->Height() > 0) {
+        TileBitmap(Canvas, static_cast<const win::RECT&>(R), Graphic);
+        R = kNothingLeft;
+        return;
+    }
+    fw::TBitmap* src = ImageSource(MaskData);
+    if (src == nullptr) return;
+    win::RECT tile = MaskData.R;
+    if ((tile.right <= tile.left || tile.bottom <= tile.top) && MaskData.Bmp)
+        tile = win::RECT{0, 0, src->Width(), src->Height()};
+    const int tw = tile.right - tile.left, th = tile.bottom - tile.top;
+    if (tw <= 0 || th <= 0 || R.right <= R.left || R.bottom <= R.top) return;
+    win::HDC dc = Canvas->Handle();
+    auto copy = [&](int x, int y, int w, int h) { Blit(dc, x, y, w, h, src, tile.left, tile.top); };
+    auto stretch = [&](int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        const int old = win::SetStretchBltMode(dc, win::COLORONCOLOR);
+        win::StretchBlt(dc, x, y, w, h, src->Canvas()->Handle(), tile.left, tile.top, tw, th, win::SRCCOPY);
+        win::SetStretchBltMode(dc, old);
+    };
+    switch (Mode) {
+        case fmStretched:
+            stretch(R.left, R.top, R.right - R.left, R.bottom - R.top);
+            R = kNothingLeft;
+            return;
+        case fmStretchHorz:
+            stretch(R.left, R.top, R.right - R.left, th);
+            R.top += th;
+            return;
+        case fmStretchVert:
+            stretch(R.left, R.top, tw, R.bottom - R.top);
+            R.left += tw;
+            return;
+        case fmDisTiled: {
+            int y = R.top;
+            while (y < R.bottom - th) {
+                int x = R.left;
+                while (x < R.right - tw) {
+                    copy(x, y, tw, th);
+                    x += tw;
+                }
+                copy(x, y, R.right - x, th);
+                y += th;
+            }
+            R = kNothingLeft;
+            return;
+        }
+        default:
+            break;
+    }
+    const win::RECT entry = R;
+    int xEnd = R.right - tw, yEnd = R.bottom - th;
+    switch (Mode) {
+        case fmTiledHorz:
+            yEnd = R.top;
+            break;
+        case fmTiledVert:
+            xEnd = R.left;
+            break;
+        case fmTileHorBtm:
+            R.top = R.bottom - th;
+            yEnd = R.top;
+            break;
+        case fmTiled:
+            break;
+        default:  // fmTileVertRight and every other mode
+            R.left = R.right - tw;
+            break;
+    }
+    auto column = [&](int x, int w) {
+        int y = R.top;
+        while (y < yEnd) {
+            copy(x, y, w, th);
+            y += th;
+        }
+        copy(x, y, w, R.bottom - y);
+    };
+    int x = entry.left;
+    while (x < xEnd) {
+        column(x, tw);
+        x += tw;
+    }
+    column(x, R.right - x);
+    switch (Mode) {
+        case fmTiled:
+            R = kNothingLeft;
+            break;
+        case fmTiledHorz:
+            R = win::RECT{entry.left, entry.top + th, entry.right, entry.bottom};
+            break;
+        case fmTiledVert:
+            R = win::RECT{entry.left + tw, entry.top, entry.right, entry.bottom};
+            break;
+        case fmTileHorBtm:
+            R = win::RECT{entry.left, entry.top, entry.right, entry.bottom - th};
+            break;
+        case fmTileVertRight:
+            R = win::RECT{entry.left, entry.top, entry.right - tw, entry.bottom};
+            break;
+        default:
+            R = win::RECT{entry.right - tw, entry.top, entry.right, entry.bottom};
+            break;
+    }
+}
+
+void TileMasked(fw::TBitmap* Bitmap, win::RECT& R, const TCacheInfo& CacheInfo, int Mode, const TsMaskData& MaskData) {
+    if (Bitmap == nullptr || MaskData.Manager == nullptr) return;
+    if (Mode != fmTiled && Mode != fmDisTiled) return;
+    const int count = std::max<int>(MaskData.ImageCount, 1);
+    const int tw = (MaskData.R.right - MaskData.R.left) / count, th = (MaskData.R.bottom - MaskData.R.top) / 2;
+    if (tw <= 0 || th <= 0) return;
+    auto tile = [&](int x, int y, int right) {
+        CopyMasterRect(win::RECT{x, y, right, y + th}, MaskData.R, Bitmap, CacheInfo, MaskData);
+    };
+    int x = R.left, lastY = R.top;
+    while (x < R.right - tw) {
+        int y = R.top;
+        while (y < R.bottom - th) {
+            tile(x, y, x + tw);
+            y += th;
+        }
+        lastY = y;
+        x += tw;
+    }
+    if (Mode == fmTiled) {
+        for (int y = R.top; y < R.bottom - th; y += th) tile(x, y, R.right);
+        R = kNothingLeft;
+        return;
+    }
+    // The bands left over at the bottom and at the right.
+    const win::RECT bands[] = {{R.left, lastY, R.right, R.bottom}, {x, R.top, R.right, R.bottom}};
+    for (const win::RECT& b : bands) {
+        if (b.right <= b.left || b.bottom <= b.top) continue;
+        if (CacheInfo.Ready && CacheInfo.Bmp != nullptr)
+            Blit(Bitmap->Canvas()->Handle(), b.left, b.top, b.right - b.left, b.bottom - b.top, CacheInfo.Bmp,
+                 b.left + CacheInfo.X, b.top + CacheInfo.Y);
+        else if (scan::Is32(Bitmap))
+            FillRect32(Bitmap, b, CacheInfo.FallbackColor);
+        else
+            FillDC(Bitmap->Canvas()->Handle(), b, CacheInfo.FallbackColor);
+    }
+    R = kNothingLeft;
+}
+
+}  // namespace skin

@@ -1,0 +1,111 @@
+// Textures laid over a rectangle in the skin's fill modes: what each mode covers and the part it
+// hands back to be filled with the section colour.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/graphics/graphics.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_data.h"
+#include "skin/core/skin_manager.h"
+#include "skin/graphics/graph_utils.h"
+#include "tests/skin/graphics/bitmap_test_support.h"
+
+namespace {
+
+using namespace skin;
+using gfxtest::Bitmap32;
+using gfxtest::Get;
+
+constexpr std::uint32_t kPaper = 0xFF000001;
+
+// A 4 x 3 texture of its own whose pixel (x, y) is 0xFF0000A0 + y * 4 + x.
+TsMaskData Texture(TsSkinManager* m, bool emptyRect = false) {
+    TsMaskData md;
+    md.Bmp = std::shared_ptr<fw::TBitmap>(Bitmap32(4, 3).release());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) gfxtest::Set(md.Bmp.get(), x, y, 0xFF0000A0u + static_cast<std::uint32_t>(y * 4 + x));
+    md.R = emptyRect ? win::RECT{0, 0, 0, 0} : win::RECT{0, 0, 4, 3};
+    md.ImageCount = 1;
+    md.ImgType = itisaTexture;
+    md.Manager = m;
+    return md;
+}
+
+TEST(FillModes, FillModesCoverTheirPartAndHandBackTheRest) {
+    TsSkinManager m(nullptr);
+    const TsMaskData md = Texture(&m);
+    const win::RECT R{2, 1, 12, 9};  // 10 x 8
+    const win::RECT none{-1, -1, -1, -1};
+    const struct {
+        int mode;
+        win::RECT left;
+        win::POINT tiled;    // a pixel that shows the texture's top-left pixel
+        win::POINT kept;     // a pixel inside R left untouched, or (-1, -1)
+    } cases[] = {
+        {fmTiled, none, {6, 4}, {-1, -1}},
+        {fmTiledHorz, {2, 4, 12, 9}, {10, 1}, {-1, -1}},
+        {fmTiledVert, {6, 1, 12, 9}, {2, 7}, {-1, -1}},
+        {fmTileHorBtm, {2, 1, 12, 6}, {6, 6}, {6, 1}},
+        {fmTileVertRight, {2, 1, 8, 9}, {6, 4}, {-1, -1}},
+        {fmStretchHorz, {2, 4, 12, 9}, {2, 1}, {2, 5}},
+        {fmStretchVert, {6, 1, 12, 9}, {2, 1}, {7, 1}},
+        {fmDisTiled, none, {6, 4}, {2, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto bmp = Bitmap32(14, 11, kPaper);
+        win::RECT r = R;
+        TileBitmap(bmp->Canvas(), r, nullptr, md, c.mode);
+        EXPECT_EQ(r, c.left);
+        EXPECT_EQ(Get(bmp.get(), c.tiled.x, c.tiled.y), 0xFF0000A0u);
+        if (c.kept.x >= 0) {
+            EXPECT_EQ(Get(bmp.get(), c.kept.x, c.kept.y), kPaper);
+        }
+        EXPECT_EQ(Get(bmp.get(), 1, 1), kPaper);
+        EXPECT_EQ(Get(bmp.get(), 12, 9), kPaper);
+    }
+}
+
+TEST(FillModes, ATextureWithoutRectangleUsesItsWholeBitmap) {
+    TsSkinManager m(nullptr);
+    const TsMaskData md = Texture(&m, true);
+    auto bmp = Bitmap32(9, 7, kPaper);
+    win::RECT r{0, 0, 9, 7};
+    TileBitmap(bmp->Canvas(), r, nullptr, md, fmTiled);
+    EXPECT_EQ(Get(bmp.get(), 4, 3), 0xFF0000A0u);
+    EXPECT_EQ(Get(bmp.get(), 8, 6), 0xFF0000A0u);
+}
+
+TEST(FillModes, MaskedTilesLeaveTheLastBandsToTheBackground) {
+    TsSkinManager m(nullptr);
+    // One 2 x 2 frame with its black mask row: the tiles show the image.
+    TsMaskData md;
+    md.Bmp = std::shared_ptr<fw::TBitmap>(Bitmap32(2, 4, 0xFF000000).release());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) gfxtest::Set(md.Bmp.get(), x, y, 0xFF123456);
+    md.R = win::RECT{0, 0, 2, 4};
+    md.ImageCount = 1;
+    md.MaskType = 1;
+    md.Manager = &m;
+    TCacheInfo ci;
+    ci.FallbackColor = 0x000000FF;
+    auto bmp = Bitmap32(7, 5, kPaper);
+    win::RECT r{0, 0, 7, 5};
+    TileMasked(bmp.get(), r, ci, fmDisTiled, md);
+    EXPECT_EQ(r, (win::RECT{-1, -1, -1, -1}));
+    EXPECT_EQ(Get(bmp.get(), 0, 0), 0xFF123456u);
+    EXPECT_EQ(Get(bmp.get(), 3, 1), 0xFF123456u);
+    // Columns while x < right - 2 (0, 2, 4), rows while y < bottom - 2 (0, 2): the bands from
+    // x = 6 and from y = 4 take the fallback colour.
+    EXPECT_EQ(Get(bmp.get(), 6, 0), 0xFFFF0000u);
+    EXPECT_EQ(Get(bmp.get(), 0, 4), 0xFFFF0000u);
+    // Any other mode paints nothing and keeps the rectangle.
+    win::RECT other{0, 0, 7, 5};
+    auto clean = Bitmap32(7, 5, kPaper);
+    TileMasked(clean.get(), other, ci, fmStretched, md);
+    EXPECT_EQ(other, (win::RECT{0, 0, 7, 5}));
+    EXPECT_EQ(Get(clean.get(), 0, 0), kPaper);
+}
+
+}  // namespace
