@@ -151,6 +151,7 @@ struct Tracker {
     HMENU bar = nullptr;
     int barSel = -1;
     HWND captureWnd = nullptr;
+    HMENU sysMenu = nullptr;  // the window menu when the loop runs it
 };
 
 Tracker*& Current() {
@@ -285,7 +286,9 @@ void CloseLevelsFrom(Tracker& t, std::size_t from) {
 
 void OpenPopup(Tracker& t, HMENU menu, POINT at, int indexInParent, bool selectFirst) {
     if (!FindMenu(menu)) return;
-    if (t.owner) SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(static_cast<WORD>(indexInParent), 0));
+    if (t.owner)
+        SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                    MAKELPARAM(static_cast<WORD>(indexInParent), menu == t.sysMenu ? 1 : 0));
     Menu* m = FindMenu(menu);
     if (!m || m->items.empty()) return;
     EnsurePopupClass();
@@ -875,6 +878,134 @@ int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen) {
     return -1;
 }
 
+// ---- The window menu ---------------------------------------------------------------------------------
+
+namespace {
+
+// The windows' own copies of the window menu, by window handle.
+std::map<std::uintptr_t, HMENU>& SystemMenus() {
+    static std::map<std::uintptr_t, HMENU> m;
+    return m;
+}
+
+// Copies of windows that are gone are destroyed (handles are never reused, so this only frees).
+void ForgetDeadSystemMenus() {
+    auto& m = SystemMenus();
+    for (auto it = m.begin(); it != m.end();) {
+        if (!IsWindow(reinterpret_cast<HWND>(it->first))) {
+            DestroyMenu(it->second);
+            it = m.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Sizeable(DWORD style) { return (style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0; }
+
+// The default window menu for a window of this style: windows that can neither be sized nor
+// minimized nor maximized (dialogs) get only Move and Close.
+HMENU MakeDefaultSystemMenu(DWORD style) {
+    HMENU m = CreatePopupMenu();
+    if (Sizeable(style)) {
+        AppendMenu(m, MF_STRING, SC_RESTORE, "&Restore");
+        AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
+        AppendMenu(m, MF_STRING, SC_SIZE, "&Size");
+        AppendMenu(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+        AppendMenu(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    } else {
+        AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
+    }
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    return m;
+}
+
+// Enables and greys the standard commands by the window's state. Close keeps what the program set,
+// unless the class has no close.
+void UpdateSystemMenuStates(HWND hwnd, HMENU m) {
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    const bool minimized = (style & WS_MINIMIZE) != 0, maximized = (style & WS_MAXIMIZE) != 0;
+    auto set = [&](UINT cmd, bool on) {
+        if (GetMenuState(m, cmd, MF_BYCOMMAND) != 0xFFFFFFFFu) EnableMenuItem(m, cmd, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    set(SC_RESTORE, minimized || maximized);
+    set(SC_MOVE, !maximized);
+    set(SC_SIZE, (style & WS_THICKFRAME) && !minimized && !maximized);
+    set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !minimized);
+    set(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !maximized);
+    if (GetClassLong(hwnd, GCL_STYLE) & CS_NOCLOSE) set(SC_CLOSE, false);
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    if (!IsWindow(hwnd)) return nullptr;
+    InstallMenuBarHandler();
+    ForgetDeadSystemMenus();
+    auto& m = SystemMenus();
+    const auto key = reinterpret_cast<std::uintptr_t>(hwnd);
+    auto it = m.find(key);
+    if (revert) {
+        if (it != m.end()) {
+            DestroyMenu(it->second);
+            m.erase(it);
+        }
+        return nullptr;
+    }
+    if (it != m.end() && IsMenu(it->second)) return it->second;
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if (!(style & WS_SYSMENU)) return nullptr;
+    HMENU copy = MakeDefaultSystemMenu(style);
+    m[key] = copy;
+    return copy;
+}
+
+POINT SystemMenuAnchor(HWND hwnd) {
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)));
+    return POINT{wr.left - frame.left, wr.top - frame.top};
+}
+
+UINT TrackSystemMenu(HWND hwnd, POINT screen, bool byKeyboard) {
+    if (Current() || !IsWindow(hwnd)) return 0;
+    // A window with its own copy shows the copy; any other window with WS_SYSMENU a fresh default.
+    HMENU menu = nullptr;
+    bool temporary = false;
+    auto it = SystemMenus().find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it != SystemMenus().end() && IsMenu(it->second)) {
+        menu = it->second;
+    } else {
+        const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        if (!(style & WS_SYSMENU)) return 0;
+        menu = MakeDefaultSystemMenu(style);
+        temporary = true;
+    }
+    UpdateSystemMenuStates(hwnd, menu);
+    Tracker t;
+    t.owner = hwnd;
+    t.sysMenu = menu;
+    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    UINT cmd = 0;
+    if (IsMenu(menu) && IsWindow(hwnd)) {
+        Current() = &t;
+        OpenPopup(t, menu, screen, 0, byKeyboard);
+        Current() = nullptr;
+        if (!t.levels.empty()) cmd = RunLoop(t);
+    }
+    if (temporary) DestroyMenu(menu);
+    if (cmd && IsWindow(hwnd)) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        PostMessage(hwnd, WM_SYSCOMMAND, cmd,
+                    byKeyboard ? 0 : MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+    }
+    return cmd;
+}
+
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void*) {
     if (!FindMenu(menu) || Current()) return FALSE;
     Tracker t;
@@ -981,13 +1112,23 @@ void InstallMenuBarHandler() {
         return m ? BarHeight(*m, width) : GetSystemMetrics(SM_CYMENU);
     });
     SetSystemMenuHandler([](HWND h, WPARAM cmd, LPARAM lp) {
-        if (!GetMenu(h)) return;
+        const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         if ((cmd & 0xFFF0) == SC_MOUSEMENU) {
-            if (static_cast<LRESULT>(cmd & 0x000F) != HTMENU) return;
-            TrackMenuBar(h, true, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, 0);
-        } else {
-            TrackMenuBar(h, false, POINT{0, 0}, static_cast<UINT>(lp));
+            const auto where = static_cast<LRESULT>(cmd & 0x000F);
+            if (where == HTSYSMENU) {
+                TrackSystemMenu(h, SystemMenuAnchor(h), false);  // a click on the icon
+            } else if (where == HTCAPTION) {
+                TrackSystemMenu(h, at, false);  // a right click on the caption, or WM_POPUPSYSTEMMENU
+            } else if (where == HTMENU && GetMenu(h)) {
+                TrackMenuBar(h, true, at, 0);
+            }
+            return;
         }
+        if (lp == ' ') {  // Alt+Space
+            TrackSystemMenu(h, SystemMenuAnchor(h), true);
+            return;
+        }
+        if (GetMenu(h)) TrackMenuBar(h, false, POINT{0, 0}, static_cast<UINT>(lp));
     });
 }
 

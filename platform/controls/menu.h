@@ -29,7 +29,9 @@ constexpr UINT MFT_RADIOCHECK = 0x0200;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_DEFAULT = 0x1000;
+constexpr UINT MF_SYSMENU = 0x2000;       // WM_MENUSELECT: the item belongs to the window menu
 constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+constexpr UINT MF_MOUSESELECT = 0x8000;   // WM_MENUSELECT: selected with the mouse
 
 constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
@@ -87,6 +89,20 @@ int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen);
 // Timers, painting and posted messages of every window go on while the loop runs.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void* params);
+// The window menu ("system menu") of a window. With `revert` FALSE: the window's own copy of the
+// window menu, made on first use for a window with WS_SYSMENU (null for a window that has neither a
+// copy nor WS_SYSMENU); changes to the copy change what the window shows. With `revert` TRUE: the
+// window's copy is destroyed and the default menu is shown again; returns null.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+// Opens the window menu of `hwnd` at a screen point and runs the menu loop: the items are enabled
+// and greyed by the window's state first, WM_INITMENU and WM_INITMENUPOPUP (system-menu flag set)
+// go to the window, and the chosen command is posted to it as WM_SYSCOMMAND. `byKeyboard` selects
+// the first item. Returns the command chosen, 0 when cancelled or when the window has no menu.
+UINT TrackSystemMenu(HWND hwnd, POINT screen, bool byKeyboard);
+// The screen point where the window menu of `hwnd` drops from its icon: the left edge inside the
+// frame, just below the caption.
+POINT SystemMenuAnchor(HWND hwnd);
+
 // Ends the running menu loop (cancel).
 BOOL EndMenu();
 // True while a menu loop runs.

@@ -484,8 +484,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCRBUTTONUP:
             Send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lp);
             return 0;
-        case WM_CONTEXTMENU:
+        case WM_CONTEXTMENU: {
+            // A right click on the caption opens the window menu at the cursor.
+            if (!desktop && lp != -1 && HasCaption(w)) {
+                LRESULT ht = Send(hwnd, WM_NCHITTEST, 0, lp);
+                if (!(w = Find(hwnd))) return 0;
+                if (ht == HTCAPTION || ht == HTSYSMENU || ht == HTMINBUTTON || ht == HTMAXBUTTON || ht == HTCLOSE) {
+                    if (MenuHandler()) MenuHandler()(hwnd, SC_MOUSEMENU | static_cast<WPARAM>(HTCAPTION), lp);
+                    return 0;
+                }
+            }
             if ((w->style & WS_CHILD) && w->parent) return Send(w->parent, WM_CONTEXTMENU, wp, lp);
+            return 0;
+        }
+        case WM_POPUPSYSTEMMENU:
+            if (!desktop && MenuHandler()) MenuHandler()(hwnd, SC_MOUSEMENU | static_cast<WPARAM>(HTCAPTION), lp);
             return 0;
         case WM_SETCURSOR: {
             if ((w->style & WS_CHILD) && w->parent) {
