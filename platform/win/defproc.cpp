@@ -17,6 +17,11 @@ std::function<void(HWND, WPARAM, LPARAM)>& MenuHandler() {
     return h;
 }
 
+std::function<void(HWND, HDC)>& MenuBarPainter() {
+    static std::function<void(HWND, HDC)> p;
+    return p;
+}
+
 HBRUSH SysBrush(int index) { return GetSysColorBrush(index); }
 
 void FillRing(HDC dc, const RECT& outer, int thick, HBRUSH br) {
@@ -208,6 +213,11 @@ void PaintDefaultFrame(Wnd* w, HDC dc) {
         RECT mb{r.left, r.top, r.right, std::min(r.bottom, r.top + MenuBarHeight(w, r.right - r.left))};
         FillRect(dc, &mb, SysBrush(COLOR_MENU));
         r.top = mb.bottom;
+        if (MenuBarPainter()) {
+            HWND h = w->handle;
+            MenuBarPainter()(h, dc);
+            if (!(w = Find(h))) return;
+        }
     }
     if (w->exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     if (w->exStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
@@ -384,6 +394,8 @@ using namespace detail;
 void SetSystemMenuHandler(std::function<void(HWND, WPARAM, LPARAM)> handler) { MenuHandler() = std::move(handler); }
 
 void SetMenuBarHeightHandler(std::function<int(HWND, int)> handler) { MenuBarHeightHandler() = std::move(handler); }
+
+void SetMenuBarPaintHandler(std::function<void(HWND, HDC)> handler) { MenuBarPainter() = std::move(handler); }
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Wnd* w = FindAny(hwnd);

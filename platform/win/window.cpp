@@ -542,7 +542,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     cs.y = y;
     cs.style = static_cast<LONG>(style);
     cs.lpszName = windowName;
-    cs.lpszClass = className;
+    // The system's own classes ("#32768", "#32770": integer atoms) travel as their atom.
+    cs.lpszClass = cls->atom < 0xC000 ? MAKEINTATOM(cls->atom) : className;
     cs.dwExStyle = exStyle;
 
     auto fail = [&]() -> HWND {

@@ -34,6 +34,7 @@ struct Seen {
     win::LPARAM lp = 0;
     win::HWND popup = nullptr;     // WM_INITMENUPOPUP: none yet; WM_ENTERIDLE: lParam
     std::vector<win::UINT> states;  // WM_INITMENUPOPUP: GetMenuState of each item at that time
+    std::string lpClass;            // WM_ENTERIDLE: the class of the window in lParam
 };
 
 class MenuTest : public WindowTest {
@@ -83,15 +84,17 @@ protected:
         MenuTest* t = Current();
         if (t) {
             switch (m) {
+                case win::WM_ENTERIDLE:
+                    t->seen.push_back(Seen{m, w, l, nullptr, {}, win::GetClassNameString(reinterpret_cast<win::HWND>(l))});
+                    break;
                 case win::WM_INITMENU:
                 case win::WM_MENUSELECT:
-                case win::WM_ENTERIDLE:
                 case win::WM_SYSCOMMAND:
                 case win::WM_COMMAND:
                 case win::WM_ENTERMENULOOP:
-                case win::WM_EXITMENULOOP: t->seen.push_back(Seen{m, w, l, nullptr, {}}); break;
+                case win::WM_EXITMENULOOP: t->seen.push_back(Seen{m, w, l, nullptr, {}, {}}); break;
                 case win::WM_INITMENUPOPUP: {
-                    Seen s{m, w, l, nullptr, {}};
+                    Seen s{m, w, l, nullptr, {}, {}};
                     auto menu = reinterpret_cast<win::HMENU>(w);
                     for (int i = 0; i < win::GetMenuItemCount(menu); ++i)
                         s.states.push_back(win::GetMenuState(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION));
@@ -298,6 +301,241 @@ TEST_F(MenuTest, ApplicationItemOfTheWindowMenuPostsItsCommand) {
     auto cmds = Of(win::WM_SYSCOMMAND);
     ASSERT_EQ(cmds.size(), 2u);
     EXPECT_EQ(cmds[1].wp, 0x120u);
+}
+
+// ---- Popup geometry and the messages of the loop ----------------------------------------------------------------
+
+TEST_F(MenuTest, OwnerDrawnPopupIsMeasuredWithTheCheckRoomAndColumnGap) {
+    win::HWND h = MakeHost();
+    win::HMENU m = win::CreatePopupMenu();
+    // Widths 50 and 70 in the first column, 30 after a break; every item 20 high.
+    win::AppendMenu(m, win::MF_OWNERDRAW, 1, reinterpret_cast<win::LPCSTR>(std::uintptr_t{50}));
+    win::AppendMenu(m, win::MF_OWNERDRAW, 2, reinterpret_cast<win::LPCSTR>(std::uintptr_t{70}));
+    win::AppendMenu(m, win::MF_OWNERDRAW | win::MF_MENUBREAK, 3, reinterpret_cast<win::LPCSTR>(std::uintptr_t{30}));
+    onMeasure = [](win::MEASUREITEMSTRUCT* mi) {
+        mi->itemWidth = static_cast<win::UINT>(mi->itemData);
+        mi->itemHeight = 20;
+    };
+    struct Drawn {
+        win::UINT id;
+        win::RECT rc;
+        win::HWND dcWindow;
+    };
+    std::vector<Drawn> drawn;
+    onDraw = [&](win::DRAWITEMSTRUCT* di) { drawn.push_back(Drawn{di->itemID, di->rcItem, win::WindowFromDC(di->hDC)}); };
+    win::RECT wr{}, cr{};
+    win::POINT clientOrigin{};
+    win::HWND popup = nullptr;
+    Script script;
+    script.Then([&] {
+        auto p = Popups();
+        if (p.size() != 1) return;
+        popup = p[0];
+        win::GetWindowRect(popup, &wr);
+        win::GetClientRect(popup, &cr);
+        win::ClientToScreen(popup, &clientOrigin);
+        Key(win::VK_ESCAPE);
+    });
+    win::TrackPopupMenu(m, win::TPM_RETURNCMD, 200, 150, 0, h, nullptr);
+    ASSERT_TRUE(popup);
+    const int frame = win::kPopupMenuFrame;
+    ASSERT_EQ(frame, 3);
+    EXPECT_EQ(wr.right - wr.left, (70 + 12) + 4 + (30 + 12) + 2 * 3);
+    EXPECT_EQ(wr.bottom - wr.top, 2 * 20 + 2 * 3);
+    EXPECT_EQ(clientOrigin.x - wr.left, 3);
+    EXPECT_EQ(clientOrigin.y - wr.top, 3);
+    EXPECT_EQ(cr.right, 82 + 4 + 42);
+    ASSERT_GE(drawn.size(), 3u);
+    const win::RECT expected[] = {{0, 0, 82, 20}, {0, 20, 82, 40}, {86, 0, 128, 20}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(drawn[i].id, i + 1);
+        EXPECT_EQ(drawn[i].rc, expected[i]) << i;
+        EXPECT_EQ(drawn[i].dcWindow, popup) << "items draw on the popup's own DC";
+    }
+    win::DestroyMenu(m);
+}
+
+TEST_F(MenuTest, LoopReportsSelectionIdleAndEndInOrder) {
+    win::HWND h = MakeHost();
+    win::HMENU sub = win::CreatePopupMenu();
+    win::AppendMenu(sub, win::MF_STRING, 21, "Deep");
+    win::HMENU m = win::CreatePopupMenu();
+    win::AppendMenu(m, win::MF_STRING, 11, "&One");
+    win::AppendMenu(m, win::MF_STRING | win::MF_GRAYED, 12, "&Two");
+    win::AppendMenu(m, win::MF_POPUP, reinterpret_cast<win::UINT_PTR>(sub), "&More");
+    Script script;
+    script.Then([] { Key(win::VK_DOWN); });
+    script.Then([] { Key(win::VK_DOWN); });
+    script.Then([] { Key(win::VK_DOWN); });
+    script.Then([] { Key(win::VK_RIGHT); });
+    script.Then([] { Key(win::VK_RETURN); });
+    const win::BOOL cmd = win::TrackPopupMenu(m, win::TPM_RETURNCMD, 200, 150, 0, h, nullptr);
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(cmd, 21);
+
+    std::vector<win::UINT> order;
+    for (const Seen& s : seen) order.push_back(s.msg);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), win::WM_INITMENUPOPUP);
+    EXPECT_EQ(order[order.size() - 2], win::WM_MENUSELECT);
+    EXPECT_EQ(order.back(), win::WM_EXITMENULOOP);
+
+    struct Sel {
+        win::UINT idOrPos;
+        win::UINT flags;
+        win::HMENU menu;
+    };
+    std::vector<Sel> sels;
+    for (const Seen& s : Of(win::WM_MENUSELECT))
+        sels.push_back(Sel{win::LOWORD(static_cast<win::DWORD>(s.wp)), win::HIWORD(static_cast<win::DWORD>(s.wp)),
+                           reinterpret_cast<win::HMENU>(s.lp)});
+    ASSERT_EQ(sels.size(), 5u);
+    EXPECT_EQ(sels[0].idOrPos, 11u);
+    EXPECT_EQ(sels[0].menu, m);
+    EXPECT_EQ(sels[0].flags & win::MF_HILITE, win::MF_HILITE);
+    EXPECT_EQ(sels[1].idOrPos, 12u);
+    EXPECT_EQ(sels[1].flags & win::MF_GRAYED, win::MF_GRAYED);
+    EXPECT_EQ(sels[2].idOrPos, 2u) << "an item with a sub-menu is named by its position";
+    EXPECT_EQ(sels[2].flags & win::MF_POPUP, win::MF_POPUP);
+    EXPECT_EQ(sels[3].idOrPos, 21u);
+    EXPECT_EQ(sels[3].menu, sub);
+    EXPECT_EQ(sels[4].flags, 0xFFFFu) << "the loop's end";
+    EXPECT_EQ(sels[4].menu, nullptr);
+
+    auto idles = Of(win::WM_ENTERIDLE);
+    ASSERT_GE(idles.size(), 5u) << "once per wait";
+    for (const Seen& s : idles) {
+        EXPECT_EQ(s.wp, win::MSGF_MENU);
+        EXPECT_EQ(s.lpClass, win::kPopupMenuClass);
+    }
+    win::DestroyMenu(m);
+}
+
+TEST_F(MenuTest, ItemInformationReadsAndChangesEachMember) {
+    win::HMENU sub = win::CreatePopupMenu();
+    win::HMENU m = win::CreatePopupMenu();
+    win::AppendMenu(m, win::MF_STRING | win::MF_CHECKED, 7, "&Open\tCtrl+O");
+    win::AppendMenu(m, win::MF_SEPARATOR, 0, nullptr);
+    win::AppendMenu(m, win::MF_POPUP | win::MF_GRAYED, reinterpret_cast<win::UINT_PTR>(sub), "Recent");
+
+    char buf[8];
+    win::MENUITEMINFO mi;
+    mi.fMask = win::MIIM_STRING | win::MIIM_ID | win::MIIM_STATE | win::MIIM_FTYPE;
+    mi.dwTypeData = buf;
+    mi.cch = sizeof buf;
+    ASSERT_TRUE(win::GetMenuItemInfo(m, 7, win::FALSE, &mi));
+    EXPECT_STREQ(buf, "&Open\tC") << "cut to the buffer";
+    EXPECT_EQ(mi.cch, 7u);
+    EXPECT_EQ(mi.wID, 7u);
+    EXPECT_EQ(mi.fState, win::MFS_CHECKED);
+    EXPECT_EQ(mi.fType, win::MFT_STRING);
+
+    win::MENUITEMINFO len;
+    len.fMask = win::MIIM_STRING;
+    ASSERT_TRUE(win::GetMenuItemInfo(m, 0, win::TRUE, &len));
+    EXPECT_EQ(len.cch, 12u) << "without a buffer: the length";
+
+    win::MENUITEMINFO sep;
+    sep.fMask = win::MIIM_FTYPE | win::MIIM_DATA | win::MIIM_STATE;
+    ASSERT_TRUE(win::GetMenuItemInfo(m, 1, win::TRUE, &sep));
+    EXPECT_EQ(sep.fType, win::MFT_SEPARATOR);
+    EXPECT_EQ(sep.dwItemData, 0u);
+
+    win::MENUITEMINFO popup;
+    popup.fMask = win::MIIM_SUBMENU | win::MIIM_STATE | win::MIIM_ID;
+    ASSERT_TRUE(win::GetMenuItemInfo(m, 2, win::TRUE, &popup));
+    EXPECT_EQ(popup.hSubMenu, sub);
+    EXPECT_EQ(popup.fState & win::MFS_GRAYED, win::MFS_GRAYED);
+
+    win::MENUITEMINFO change;
+    change.fMask = win::MIIM_STRING | win::MIIM_DATA | win::MIIM_STATE;
+    change.dwTypeData = const_cast<win::LPSTR>("&Close");
+    change.dwItemData = 0x55;
+    change.fState = win::MFS_DEFAULT;
+    ASSERT_TRUE(win::SetMenuItemInfo(m, 7, win::FALSE, &change));
+    EXPECT_EQ(win::GetMenuText(m, 0), "&Close");
+    EXPECT_EQ(win::GetMenuItemData(m, 0), 0x55u);
+    EXPECT_EQ(win::GetMenuState(m, 0, win::MF_BYPOSITION), win::MF_DEFAULT) << "the check went with the new state";
+    EXPECT_FALSE(win::SetMenuItemInfo(m, 99, win::FALSE, &change));
+    EXPECT_FALSE(win::GetMenuItemInfo(m, 5, win::TRUE, &mi));
+
+    // ModifyMenu replaces the item: a sub-menu it no longer holds is destroyed.
+    ASSERT_TRUE(win::ModifyMenu(m, 2, win::MF_BYPOSITION | win::MF_STRING, 9, "Plain"));
+    EXPECT_FALSE(win::IsMenu(sub));
+    EXPECT_EQ(win::GetMenuItemID(m, 2), 9u);
+    EXPECT_EQ(win::GetMenuText(m, 2), "Plain");
+    EXPECT_FALSE(win::ModifyMenu(m, 42, win::MF_BYCOMMAND, 1, "x"));
+
+    win::MENUITEMINFO ins;
+    ins.fMask = win::MIIM_FTYPE | win::MIIM_ID | win::MIIM_STRING;
+    ins.fType = win::MFT_STRING;
+    ins.wID = 3;
+    ins.dwTypeData = const_cast<win::LPSTR>("First");
+    ASSERT_TRUE(win::InsertMenuItem(m, 0, win::TRUE, &ins));
+    EXPECT_EQ(win::GetMenuItemID(m, 0), 3u);
+    EXPECT_EQ(win::GetMenuItemCount(m), 4);
+    win::DestroyMenu(m);
+}
+
+std::vector<std::uintptr_t>& HookedClasses() {
+    static std::vector<std::uintptr_t> v;
+    return v;
+}
+win::LRESULT RecordClassHook(int code, win::WPARAM wp, win::LPARAM lp) {
+    if (code == win::HCBT_CREATEWND) {
+        auto* cbt = reinterpret_cast<win::CBT_CREATEWND*>(lp);
+        HookedClasses().push_back(reinterpret_cast<std::uintptr_t>(cbt->lpcs->lpszClass));
+    }
+    return win::CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST_F(MenuTest, CreationHookSeesTheAtomOfSystemClasses) {
+    win::HWND h = MakeHost();
+    win::HMENU m = win::CreatePopupMenu();
+    win::AppendMenu(m, win::MF_STRING, 1, "One");
+    HookedClasses().clear();
+    win::HHOOK hook = win::SetWindowsHookEx(win::WH_CBT, &RecordClassHook, nullptr, 0);
+    Script script;
+    script.Then([] { Key(win::VK_ESCAPE); });
+    win::TrackPopupMenu(m, win::TPM_RETURNCMD, 200, 150, 0, h, nullptr);
+    win::HWND plain = win::CreateWindowEx(0, "MenuHost", "x", win::WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    win::UnhookWindowsHookEx(hook);
+    ASSERT_EQ(HookedClasses().size(), 2u);
+    EXPECT_EQ(HookedClasses()[0], 0x8000u) << "the popup-menu class by its atom";
+    EXPECT_GE(HookedClasses()[1], 0x10000u) << "a program's class by its name";
+    win::DestroyWindow(plain);
+    win::DestroyMenu(m);
+}
+
+TEST_F(MenuTest, OwnerDrawnMenuBarItemsAreMeasuredAndDrawn) {
+    win::HMENU bar = win::CreateMenu();
+    win::HMENU drop = win::CreatePopupMenu();
+    win::AppendMenu(drop, win::MF_STRING, 5, "Five");
+    win::AppendMenu(bar, win::MF_OWNERDRAW | win::MF_POPUP, reinterpret_cast<win::UINT_PTR>(drop),
+                    reinterpret_cast<win::LPCSTR>(std::uintptr_t{61}));
+    win::AppendMenu(bar, win::MF_OWNERDRAW, 4, reinterpret_cast<win::LPCSTR>(std::uintptr_t{37}));
+    onMeasure = [](win::MEASUREITEMSTRUCT* mi) { mi->itemWidth = static_cast<win::UINT>(mi->itemData); };
+    std::vector<win::RECT> drawn;
+    onDraw = [&](win::DRAWITEMSTRUCT* di) {
+        EXPECT_EQ(di->CtlType, win::ODT_MENU);
+        EXPECT_EQ(di->hwndItem, reinterpret_cast<win::HWND>(bar));
+        drawn.push_back(di->rcItem);
+    };
+    win::HWND h = win::CreateWindowEx(0, "MenuHost", "bar", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 400, 300,
+                                      nullptr, bar, nullptr, nullptr);
+    Pump();
+    win::RECT r0{}, r1{};
+    ASSERT_TRUE(win::GetMenuItemRect(h, bar, 0, &r0));
+    ASSERT_TRUE(win::GetMenuItemRect(h, bar, 1, &r1));
+    EXPECT_EQ(r0.right - r0.left, 61);
+    EXPECT_EQ(r1.right - r1.left, 37);
+    EXPECT_EQ(r1.left, r0.right);
+    ASSERT_GE(drawn.size(), 2u);
+    win::RECT wr;
+    win::GetWindowRect(h, &wr);
+    EXPECT_EQ(drawn[0].left, r0.left - wr.left) << "drawn in window coordinates";
+    EXPECT_EQ(drawn[1].right - drawn[1].left, 37);
+    win::DestroyWindow(h);
 }
 
 }  // namespace
