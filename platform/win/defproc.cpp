@@ -137,7 +137,9 @@ LRESULT SetCursorForHit(LRESULT ht, Wnd* w) {
             return FALSE;
         default: shape = IDC_ARROW; break;
     }
-    if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT && !(w->style & WS_THICKFRAME)) shape = IDC_ARROW;
+    if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT && !(w->style & WS_THICKFRAME) &&
+        !(ht == HTBOTTOMRIGHT && (w->style & WS_CHILD)))
+        shape = IDC_ARROW;
     SetCursor(LoadCursor(nullptr, shape));
     return TRUE;
 }
@@ -229,7 +231,10 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp) {
     switch (cmd & 0xFFF0) {
         case SC_MOVE:
         case SC_SIZE: {
+            // A move or size by the mouse starts where the cursor is (0xF012 is often sent with
+            // no point at all); by the keyboard the loop starts from the cursor too.
             POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            GetCursorPos(&pt);
             RunMoveSizeLoop(w, cmd, pt);
             break;
         }
@@ -242,6 +247,10 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp) {
         case SC_KEYMENU:
         case SC_MOUSEMENU:
             if (MenuHandler()) MenuHandler()(h, cmd, lp);
+            break;
+        case SC_VSCROLL:
+        case SC_HSCROLL:
+            TrackScrollBar(w, (cmd & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             break;
         default: break;
     }
@@ -457,7 +466,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (ht == HTCAPTION) {
                 Send(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp);
             } else if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT) {
-                Send(hwnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(ht - HTLEFT + 1), lp);
+                // A child without a sizing frame that answers HTBOTTOMRIGHT is a size grip: it sizes
+                // its top-level window from that corner.
+                HWND target = hwnd;
+                if (ht == HTBOTTOMRIGHT && (w->style & WS_CHILD) && !(w->style & WS_THICKFRAME)) {
+                    Wnd* top = TopLevelOf(w);
+                    if (top) target = top->handle;
+                }
+                Send(target, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(ht - HTLEFT + 1), lp);
             } else if (ht == HTCLOSE || ht == HTMINBUTTON || ht == HTMAXBUTTON || ht == HTHELP) {
                 if (TrackCaptionButton(w, ht) && (w = Find(hwnd))) {
                     WPARAM sc = ht == HTCLOSE ? SC_CLOSE
@@ -469,7 +485,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     Send(hwnd, WM_SYSCOMMAND, sc, lp);
                 }
             } else if (ht == HTVSCROLL || ht == HTHSCROLL) {
-                TrackScrollBar(w, ht == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+                Send(hwnd, WM_SYSCOMMAND, (ht == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | static_cast<WPARAM>(ht), lp);
             } else if (ht == HTSYSMENU || ht == HTMENU) {
                 Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(ht), lp);
             }
@@ -484,7 +500,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             else if (ht == HTMENU)  // the second of two quick clicks on the bar is a click of its own
                 Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(ht), lp);
             else if (ht == HTVSCROLL || ht == HTHSCROLL)
-                TrackScrollBar(w, ht == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+                Send(hwnd, WM_SYSCOMMAND, (ht == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | static_cast<WPARAM>(ht), lp);
             return 0;
         }
         case WM_RBUTTONUP: {

@@ -538,5 +538,29 @@ TEST_F(MenuTest, OwnerDrawnMenuBarItemsAreMeasuredAndDrawn) {
     win::DestroyWindow(h);
 }
 
+TEST_F(MenuTest, PrintingTheFrameDrawsTheMenuBar) {
+    win::HMENU bar = win::CreateMenu();
+    win::AppendMenu(bar, win::MF_OWNERDRAW, 4, reinterpret_cast<win::LPCSTR>(std::uintptr_t{40}));
+    onMeasure = [](win::MEASUREITEMSTRUCT* mi) { mi->itemWidth = 40; };
+    std::vector<win::HDC> drawnOn;
+    onDraw = [&](win::DRAWITEMSTRUCT* di) { drawnOn.push_back(di->hDC); };
+    win::HWND h = win::CreateWindowEx(0, "MenuHost", "bar", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 400, 300,
+                                      nullptr, bar, nullptr, nullptr);
+    Pump();
+    drawnOn.clear();
+    win::HDC screen = win::GetDC(nullptr);
+    win::HDC mem = win::CreateCompatibleDC(screen);
+    win::HBITMAP bmp = win::CreateCompatibleBitmap(screen, 400, 300);
+    win::HGDIOBJ old = win::SelectObject(mem, bmp);
+    win::SendMessage(h, win::WM_PRINT, reinterpret_cast<win::WPARAM>(mem), win::PRF_NONCLIENT);
+    ASSERT_EQ(drawnOn.size(), 1u);
+    EXPECT_EQ(drawnOn[0], mem) << "the bar's items are drawn into the print DC";
+    win::SelectObject(mem, old);
+    win::DeleteObject(bmp);
+    win::DeleteDC(mem);
+    win::ReleaseDC(nullptr, screen);
+    win::DestroyWindow(h);
+}
+
 }  // namespace
 }  // namespace qorvel::test
