@@ -851,5 +851,10 @@ struct MonitorDesc {
 void SetMonitors(const std::vector<MonitorDesc>& monitors);
 std::vector<MonitorDesc> GetMonitors();
 
+// The screen rectangle of a top-level window's button on the desktop's panel, as the display
+// publishes it (an X11 panel sets _NET_WM_ICON_GEOMETRY on the window). FALSE with an empty
+// rectangle when the display tells nothing; no other process is read.
+BOOL GetTaskbarButtonRect(HWND hwnd, RECT* rect);
+
 
 }  // namespace win
