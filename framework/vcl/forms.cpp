@@ -7,6 +7,7 @@
 #include "framework/rtl/thread.h"
 #include "framework/vcl/menus.h"
 #include "platform/controls/dialog.h"
+#include "platform/controls/mdi.h"
 #include "platform/controls/menu.h"
 
 namespace fw {
@@ -447,9 +448,43 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::AfterConstruction() {
+    creating_ = false;
     if (created_) return;
     created_ = true;
     DoCreate();
+}
+
+TFormState TCustomForm::FormState() const {
+    TFormState s = 0;
+    if (creating_) s |= FormStateBit(fsCreating);
+    if (visible_) s |= FormStateBit(fsVisible);
+    if (showingNow_) s |= FormStateBit(fsShowing);
+    if (modal_) s |= FormStateBit(fsModal);
+    if (active_) s |= FormStateBit(fsActivated);
+    return s;
+}
+
+TIcon* TCustomForm::Icon() {
+    if (!icon_) icon_ = std::make_unique<TIcon>();
+    return icon_.get();
+}
+
+void TCustomForm::SetIcon(TIcon* value) {
+    Icon()->Assign(value);
+    ApplyIcon();
+}
+
+void TCustomForm::ApplyIcon() {
+    if (!HandleAllocated() || !icon_ || icon_->Empty()) return;
+    HICON h = icon_->Handle();
+    SendMessage(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(h));
+    SendMessage(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(h));
+}
+
+TMonitor* TCustomForm::Monitor() const {
+    if (!Screen) return nullptr;
+    if (HandleAllocated()) return Screen->MonitorFromWindow(handle_);
+    return Screen->MonitorFromPoint(win::POINT{left_ + width_ / 2, top_ + height_ / 2});
 }
 
 void TCustomForm::InitInheritedForm() {
@@ -466,6 +501,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
     }
     if (component == activeControl_) activeControl_ = nullptr;
     if (component == focusedControl_) focusedControl_ = nullptr;
+    if (component == windowMenu_) windowMenu_ = nullptr;
 }
 
 void TCustomForm::DoCreate() { OnCreate(this); }
@@ -480,10 +516,75 @@ void TCustomForm::KeyDown(WORD& key, TShiftState shift) { TScrollingWinControl::
 
 void TCustomForm::Loaded() {
     TScrollingWinControl::Loaded();
+    creating_ = false;
     if (activeControl_ && !activeControl_->CanFocus() && !activeControl_->Visible()) activeControl_ = nullptr;
 }
 
-void TCustomForm::Resize() { TScrollingWinControl::Resize(); }
+void TCustomForm::Resize() {
+    TScrollingWinControl::Resize();
+    if (clientHandle_ && HandleAllocated()) {
+        RECT r;
+        GetClientRect(handle_, &r);
+        MoveWindow(clientHandle_, 0, 0, r.right, r.bottom, TRUE);
+    }
+}
+
+void TCustomForm::DefaultHandler(TMessage& m) {
+    if (HandleAllocated() && !(m.Msg >= CM_BASE && m.Msg < CN_BASE + 0x400)) {
+        if (formStyle_ == fsMDIForm && clientHandle_) {
+            m.Result = DefFrameProc(handle_, clientHandle_, m.Msg, m.WParam, m.LParam);
+            return;
+        }
+        if (formStyle_ == fsMDIChild) {
+            m.Result = DefMDIChildProc(handle_, m.Msg, m.WParam, m.LParam);
+            return;
+        }
+    }
+    TScrollingWinControl::DefaultHandler(m);
+}
+
+std::vector<TCustomForm*> TCustomForm::MDIChildList() const {
+    std::vector<TCustomForm*> r;
+    if (formStyle_ != fsMDIForm || !clientHandle_ || !Screen) return r;
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+        TCustomForm* f = Screen->CustomForms(i);
+        if (f->formStyle_ == fsMDIChild && f->HandleAllocated() && GetParent(f->handle_) == clientHandle_) r.push_back(f);
+    }
+    return r;
+}
+
+int TCustomForm::MDIChildCount() const { return static_cast<int>(MDIChildList().size()); }
+
+TCustomForm* TCustomForm::MDIChildren(int index) const {
+    std::vector<TCustomForm*> list = MDIChildList();
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(index)];
+}
+
+TCustomForm* TCustomForm::ActiveMDIChild() const {
+    if (formStyle_ != fsMDIForm || !clientHandle_) return nullptr;
+    auto active = reinterpret_cast<HWND>(SendMessage(clientHandle_, WM_MDIGETACTIVE, 0, 0));
+    for (TCustomForm* f : MDIChildList())
+        if (f->handle_ == active) return f;
+    return nullptr;
+}
+
+void TCustomForm::SetWindowMenu(TMenuItem* value) {
+    if (windowMenu_ == value) return;
+    if (windowMenu_) windowMenu_->RemoveFreeNotification(this);
+    windowMenu_ = value;
+    if (value) value->FreeNotification(this);
+    if (clientHandle_)
+        SendMessage(clientHandle_, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(value ? value->Handle() : nullptr));
+}
+
+void TCustomForm::Cascade() {
+    if (clientHandle_) SendMessage(clientHandle_, WM_MDICASCADE, 0, 0);
+}
+
+void TCustomForm::Tile() {
+    if (clientHandle_) SendMessage(clientHandle_, WM_MDITILE, MDITILE_VERTICAL, 0);
+}
 
 void TCustomForm::PaintWindow(HDC dc) {
     canvas_->Lock();
@@ -530,12 +631,34 @@ void TCustomForm::CreateParams(TCreateParams& p) {
         if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) p.ExStyle |= WS_EX_TOOLWINDOW;
     }
     if (formStyle_ == fsStayOnTop) p.ExStyle |= WS_EX_TOPMOST;
+    if (formStyle_ == fsMDIChild) {
+        // An MDI child lives in the MDI client of the application's MDI form.
+        TCustomForm* parentForm = Application ? Application->MainForm() : nullptr;
+        if (!parentForm || parentForm == this || parentForm->formStyle_ != fsMDIForm)
+            throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+        parentForm->HandleNeeded();
+        p.WndParent = parentForm->clientHandle_;
+        p.Style = (p.Style & ~WS_POPUP) | WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
+        p.ExStyle |= WS_EX_MDICHILD;
+    }
     p.WindowClass.style |= CS_DBLCLKS;
 }
 
 void TCustomForm::CreateWnd() {
     TScrollingWinControl::CreateWnd();
     UpdateLayeredAttributes();
+    ApplyIcon();
+    if (formStyle_ == fsMDIForm) {
+        RegisterMdiClientClass();
+        CLIENTCREATESTRUCT ccs;
+        ccs.hWindowMenu = windowMenu_ ? windowMenu_->Handle() : nullptr;
+        ccs.idFirstChild = 0xFF00;
+        RECT r;
+        GetClientRect(handle_, &r);
+        clientHandle_ = CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "",
+                                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, r.right, r.bottom,
+                                       handle_, nullptr, nullptr, &ccs);
+    }
     if (menu_) {
         InstallMenuBarHandler();
         win::SetMenu(handle_, menu_->Handle());
@@ -544,7 +667,10 @@ void TCustomForm::CreateWnd() {
     }
 }
 
-void TCustomForm::DestroyWnd() { TScrollingWinControl::DestroyWnd(); }
+void TCustomForm::DestroyWnd() {
+    clientHandle_ = nullptr;
+    TScrollingWinControl::DestroyWnd();
+}
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
     if (borderStyle_ == value) return;
@@ -560,7 +686,12 @@ void TCustomForm::SetBorderIcons(TBorderIcons value) {
 
 void TCustomForm::SetFormStyle(TFormStyle value) {
     if (formStyle_ == value) return;
+    const bool mdiChange = value == fsMDIForm || value == fsMDIChild || formStyle_ == fsMDIForm || formStyle_ == fsMDIChild;
     formStyle_ = value;
+    if (mdiChange) {
+        if (HandleAllocated()) RecreateWnd();
+        return;
+    }
     if (HandleAllocated())
         SetWindowPos(handle_, value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -600,6 +731,10 @@ void TCustomForm::SetMenu(TMainMenu* value) {
 void TCustomForm::MenuChanged() {
     if (!HandleAllocated() || !menu_) return;
     win::SetMenu(handle_, menu_->Handle());
+    // A rebuilt bar has a new Window menu: the MDI client lists the children there again and puts
+    // a maximized child's buttons back into the bar.
+    if (clientHandle_)
+        SendMessage(clientHandle_, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu_ ? windowMenu_->Handle() : nullptr));
     DrawMenuBar(handle_);
     HDC dc = GetWindowDC(handle_);
     if (dc) {
@@ -818,6 +953,12 @@ void TCustomForm::ApplyPosition() {
 void TCustomForm::SetWindowToMonitor() {}
 
 void TCustomForm::CMShowingChanged(TMessage&) {
+    creating_ = false;
+    showingNow_ = true;
+    struct ShowingDone {
+        bool& flag;
+        ~ShowingDone() { flag = false; }
+    } showingDone{showingNow_};
     if (showing_) {
         if (!positioned_) {
             positioned_ = true;
@@ -831,7 +972,11 @@ void TCustomForm::CMShowingChanged(TMessage&) {
         if (formStyle_ == fsStayOnTop)
             SetWindowPos(handle_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowWindow(handle_, cmd);
-        if (parent_ == nullptr) SetActiveWindow(handle_);
+        if (formStyle_ == fsMDIChild) {
+            if (HWND client = GetParent(handle_)) SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(handle_), 0);
+        } else if (parent_ == nullptr) {
+            SetActiveWindow(handle_);
+        }
         shownOnce_ = true;
     } else {
         DoHide();
@@ -936,15 +1081,29 @@ void TCustomForm::Dispatch(TMessage& m) {
             SetFocusedControl(this);
             return;
         case WM_SYSCOMMAND:
-            if ((m.WParam & 0xFFF0) == SC_MINIMIZE && Application && Application->MainForm() == this) {
-                DefaultHandler(m);
-                Application->OnMinimize(Application);
+            // The main form's minimize, and its restore from minimized, are the application's:
+            // they go through the application window, whose hooks see them first.
+            if (Application && Application->MainForm() == this &&
+                ((m.WParam & 0xFFF0) == SC_MINIMIZE ||
+                 ((m.WParam & 0xFFF0) == SC_RESTORE && HandleAllocated() && IsIconic(handle_)))) {
+                m.Result = SendMessage(Application->Handle(), WM_SYSCOMMAND, m.WParam & 0xFFF0, m.LParam);
                 return;
             }
-            if ((m.WParam & 0xFFF0) == SC_RESTORE && Application && Application->MainForm() == this) {
-                DefaultHandler(m);
-                Application->OnRestore(Application);
-                return;
+            break;
+        case WM_ACTIVATEAPP:
+            if (Application) SendMessage(Application->Handle(), WM_ACTIVATEAPP, m.WParam, m.LParam);
+            break;
+        case WM_MDIACTIVATE:
+            // The active child's menu joins the MDI form's bar by group.
+            if (formStyle_ == fsMDIChild && Application && Application->MainForm() &&
+                Application->MainForm()->formStyle_ == fsMDIForm) {
+                TMainMenu* bar = Application->MainForm()->Menu();
+                if (bar && menu_) {
+                    if (reinterpret_cast<HWND>(m.LParam) == handle_)
+                        bar->Merge(menu_);
+                    else if (reinterpret_cast<HWND>(m.WParam) == handle_ && bar->MergedMenu() == menu_)
+                        bar->Unmerge(menu_);
+                }
             }
             break;
         case CM_DIALOGKEY:
@@ -1153,10 +1312,19 @@ LRESULT TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 break;
             case WM_ACTIVATEAPP:
                 app->active_ = wp != 0;
-                if (app->active_)
-                    app->OnActivate(app);
-                else
-                    app->OnDeactivate(app);
+                SendMessage(h, app->active_ ? CM_ACTIVATE : CM_DEACTIVATE, 0, 0);
+                break;
+            case CM_ACTIVATE: app->OnActivate(app); return 0;
+            case CM_DEACTIVATE: app->OnDeactivate(app); return 0;
+            case WM_SYSCOMMAND:
+                if ((wp & 0xFFF0) == SC_MINIMIZE) {
+                    app->DoMinimize();
+                    return 0;
+                }
+                if ((wp & 0xFFF0) == SC_RESTORE) {
+                    app->DoRestore();
+                    return 0;
+                }
                 break;
             case WM_CLOSE:
                 if (app->mainForm_) app->mainForm_->Close();
@@ -1321,14 +1489,41 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return win::MessageBox(owner, text.c_str(), caption.c_str(), flags);
 }
 
-void TApplication::Minimize() {
+void TApplication::Minimize() { SendMessage(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0); }
+
+void TApplication::Restore() { SendMessage(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0); }
+
+void TApplication::DoMinimize() {
     if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->handle_, SW_MINIMIZE);
+    // The hidden application window is iconic while the application is minimized.
+    SetWindowLong(handle_, GWL_STYLE, GetWindowLong(handle_, GWL_STYLE) | static_cast<LONG>(WS_MINIMIZE));
     OnMinimize(this);
 }
 
-void TApplication::Restore() {
+void TApplication::DoRestore() {
+    SetWindowLong(handle_, GWL_STYLE, GetWindowLong(handle_, GWL_STYLE) & ~static_cast<LONG>(WS_MINIMIZE));
     if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->handle_, SW_RESTORE);
     OnRestore(this);
+}
+
+TIcon* TApplication::Icon() {
+    if (!icon_) icon_ = std::make_unique<TIcon>();
+    return icon_.get();
+}
+
+void TApplication::SetIcon(TIcon* value) {
+    Icon()->Assign(value);
+    if (!icon_->Empty()) {
+        HICON h = icon_->Handle();
+        SendMessage(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(h));
+        SendMessage(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(h));
+    }
+}
+
+void TScreen::EnableAlign() {
+    if (alignLevel_ > 0) --alignLevel_;
+    if (alignLevel_ != 0) return;
+    for (TCustomForm* f : customForms_) f->Realign();
 }
 
 void TApplication::MouseControlChanged(TControl* control) {
@@ -1477,13 +1672,26 @@ int TScreen::WorkAreaHeight() const {
     return r.bottom - r.top;
 }
 
+// Every monitor of the display, the primary first; the objects stay while the monitors do.
 void TScreen::RefreshMonitors() const {
-    HMONITOR primary = win::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    if (monitors_.size() == 1 && monitors_[0]->handle_ == primary) return;
+    std::vector<HMONITOR> now;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR m, HDC, RECT*, LPARAM data) {
+            reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(m);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&now));
+    if (now.empty()) {
+        if (HMONITOR primary = win::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)) now.push_back(primary);
+    }
+    bool same = now.size() == monitors_.size();
+    for (std::size_t i = 0; same && i < now.size(); ++i) same = monitors_[i]->handle_ == now[i];
+    if (same) return;
     monitors_.clear();
-    if (primary) {
-        monitors_.push_back(std::make_unique<TMonitor>(primary));
-        monitors_.back()->num_ = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        monitors_.push_back(std::make_unique<TMonitor>(now[i]));
+        monitors_.back()->num_ = static_cast<int>(i);
     }
 }
 
