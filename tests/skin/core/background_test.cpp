@@ -323,5 +323,51 @@ TEST_F(BackgroundTest, WidestBorderOfTheMask) {
     EXPECT_EQ(SkinBorderMaxWidth(panel->skinData.get()), 0);
 }
 
+TEST_F(BackgroundTest, MissingStateManagerOrParentIsSafe) {
+    // No skin state at all.
+    TmvBGInfo untouched;
+    InitBGInfo(nullptr, untouched, 0, nullptr);
+    EXPECT_EQ(untouched.AnswerKind, btUnknown);
+    EXPECT_EQ(GetParentCache(nullptr).FallbackColor, static_cast<win::COLORREF>(fw::clBtnFace));
+    EXPECT_FALSE(GetParentCache(nullptr).Ready);
+    ShowGlowingIfNeeded(nullptr, false, nullptr);
+    InitCacheBmp(nullptr);
+
+    // A transparent state of nothing: the default manager's colour.
+    TsCommonData loose(nullptr, false);
+    loose.SetSkinSection("CLEAR");
+    ASSERT_TRUE(loose.Skinned());
+    TmvBGInfo answer;
+    InitBGInfo(&loose, answer, 0, nullptr);
+    EXPECT_EQ(answer.AnswerKind, btFill);
+    EXPECT_EQ(answer.Color, manager->GetGlobalColor());
+    // Of a window without a parent window: nobody to ask, the record stays as it was.
+    TmvBGInfo byWindow;
+    InitBGInfo(&loose, byWindow, 0, form->Handle());
+    EXPECT_EQ(byWindow.AnswerKind, btUnknown);
+    ShowGlowingIfNeeded(&loose, false, nullptr);
+    EXPECT_EQ(loose.GlowHandle, -1);
+    auto target = gfxtest::Bitmap32(4, 4, 0x00777777);
+    CopyHwndCache(form->Handle(), &loose, {0, 0, 4, 4}, {0, 0, 4, 4}, target->Canvas()->Handle(), false, 0, 0);
+    EXPECT_EQ(gfxtest::Get(target.get(), 1, 1) & 0xFFFFFF, 0x777777u);
+
+    // The manager gone: every service falls back to the control itself.
+    auto* panel = Panel(form, "Panel", "GRADIENT");
+    panel->SetColor(0x00123456);
+    delete manager;
+    manager = nullptr;
+    EXPECT_FALSE(IsCacheRequired(panel->skinData.get()));
+    EXPECT_EQ(SkinBorderMaxWidth(panel->skinData.get()), 0);
+    EXPECT_EQ(GetBGColor(panel->skinData.get(), 0, nullptr), 0x00123456u);
+    TmvBGInfo unskinned;
+    InitBGInfo(panel->skinData.get(), unskinned, 0, nullptr);
+    EXPECT_EQ(unskinned.AnswerKind, btFill);
+    EXPECT_EQ(unskinned.Color, 0x00123456u);
+    panel->skinData->Hovered = true;
+    ShowGlowingIfNeeded(panel->skinData.get(), false, nullptr);
+    EXPECT_EQ(panel->skinData->GlowHandle, -1);
+    EXPECT_EQ(GetFontIndex(panel, 5, nullptr), 5);
+}
+
 }  // namespace
 }  // namespace qorvel::test
