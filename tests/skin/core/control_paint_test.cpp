@@ -332,6 +332,28 @@ win::RECT WindowRect(win::HWND h) {
     return r;
 }
 
+TEST_F(ControlPaintTest, GlowPictureIsTheMaskFrameWithAnEmptyCentre) {
+    TmvGlowEffect glow;
+    glow.GlowManager = manager.get();
+    glow.GlowMask = manager->GetMaskIndex(manager->GetSkinIndex("BUTTON"), "BUTTON", "GLOW0");
+    ASSERT_GE(glow.GlowMask, 0);
+    glow.CreateAlphaBmp(50, 40);
+    ASSERT_NE(glow.GlowImage, nullptr);
+    fw::TBitmap* b = glow.GlowImage.get();
+    // BUTTON is section 16, GLOW0 key 9; its borders are 10 wide.
+    struct Row {
+        int x, y;
+        int piece;
+    };
+    const Row rows[] = {{5, 5, diag::TL}, {25, 3, diag::T}, {45, 5, diag::TR}, {3, 20, diag::L},
+                        {46, 20, diag::R}, {5, 35, diag::BL}, {25, 36, diag::B}, {45, 35, diag::BR}};
+    for (const Row& r : rows)
+        EXPECT_EQ(Get(b, r.x, r.y) & 0xFFFF00, diag::Code(16, 0, r.piece, 9) & 0xFFFF00) << r.x << "," << r.y;
+    // The centre stays black and fully transparent.
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 40; ++x) ASSERT_EQ(Get(b, x, y), 0u) << x << "," << y;
+}
+
 TEST_F(ControlPaintTest, GlowWindowsAroundARectangle) {
     form->Show();
     // BUTTON's glow image: 30 x 30, borders 10 on every side.
