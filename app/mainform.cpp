@@ -113,7 +113,8 @@ TForm1::TForm1(fw::TComponent* owner, std::string settingsFile)
     logSwitch_ = std::make_unique<LogPanelSwitch>(*this);
 
     // The settings file.
-    const TAppSettings s = ReadSettingsFile(settingsFile_);
+    const TAppSettings s = ReadSettingsFile(
+        settingsFile_, {win::GetSystemMetrics(win::SM_CXVIRTUALSCREEN), win::GetSystemMetrics(win::SM_CYVIRTUALSCREEN)});
     ApplySettingsToState(s);
     ApplyLayout(s);
     Timer1->SetInterval(static_cast<unsigned>(IntervTimer));

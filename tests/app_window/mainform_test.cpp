@@ -253,6 +253,29 @@ TEST_F(MainFormTest, WindowOffScreenIsBroughtBack) {
     EXPECT_GE(form->Height(), app::kMinWindowHeight);
 }
 
+// Sizes no screen holds (an edited or damaged file) take their defaults: the window lays out, and
+// closing writes back a layout that fits.
+TEST_F(MainFormTest, HugeStoredSizesTakeTheirDefaults) {
+    WriteFile(Path("qorvel.ini"),
+              "[Form]\nTop=10\nLeft=10\nHeight=2147483647\nWidth=2147483647\n"
+              "[Panel4]\nTop=1\nLeft=1\nHeight=2147483647\nWidth=2147483000\n"
+              "[Splitter2]\nTop=2147483647\n[Panel5]\nTop=-2147483648\nLeft=1\nHeight=2147483647\nWidth=700\n");
+    Create();
+    ShowForm();
+    const app::TAppSettings def;
+    const win::RECT area = fw::Screen->WorkAreaRect();
+    EXPECT_LE(form->Width(), area.right - area.left);
+    EXPECT_LE(form->Height(), area.bottom - area.top);
+    EXPECT_LE(form->Panel4->Height(), form->Panel3->Height());
+    EXPECT_GE(form->Panel5->Top(), form->Panel4->Top() + form->Panel4->Height());
+    EXPECT_LE(form->Panel5->Top() + form->Panel5->Height(), form->Panel3->Height());
+    form->Close();
+    Process();
+    const app::TAppSettings back = app::ReadSettingsFile(Path("qorvel.ini"));
+    EXPECT_LE(back.Panel4.Height, def.Panel4.Height);
+    EXPECT_LE(back.Form.Height, area.bottom - area.top);
+}
+
 TEST_F(MainFormTest, PortButtonWithAMissingPort) {
     WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\n");
     Create();
