@@ -26,13 +26,6 @@ namespace {
 // The controls of this unit need the system classes.
 void EnsureClasses() { RegisterStandardControls(); }
 
-int CodePointCount(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 }  // namespace
 
 // ---- TControlItems ---------------------------------------------------------------------------------
@@ -703,7 +696,28 @@ void TMemoStrings::Join(const std::vector<std::string>& lines) {
     memo_->SetText(t);
 }
 
-int TMemoStrings::Count() const { return static_cast<int>(Split().size()); }
+int TMemoStrings::Count() const {
+    // The lines of Split(), counted without building them: every line break ends a line (CR LF
+    // counts once), and text after the last break is one more line.
+    const std::string text = memo_->GetText();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    int count = 0;
+    while (const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        ++count;
+        p = static_cast<const char*>(hit) + 1;
+    }
+    for (const char* c = text.data(); (c = static_cast<const char*>(std::memchr(c, '\r', static_cast<std::size_t>(end - c)))) != nullptr; ++c)
+        if (c + 1 == end || c[1] != '\n') ++count;  // a CR on its own
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++count;
+    return count;
+}
+
+int TMemoStrings::Add(const std::string& s) {
+    const int count = Count();
+    InsertAt(count, count, s);
+    return count;
+}
 
 std::string TMemoStrings::Get(int index) const {
     auto lines = Split();
@@ -718,23 +732,25 @@ void TMemoStrings::Put(int index, const std::string& s) {
     Join(lines);
 }
 
-void TMemoStrings::Insert(int index, const std::string& s) {
-    auto lines = Split();
-    if (index < 0 || index > static_cast<int>(lines.size())) Error("List index out of bounds (%d)", index);
-    if (index == static_cast<int>(lines.size()) && memo_->HandleAllocated()) {
-        // Appending goes in at the end of the text and scrolls there.
+void TMemoStrings::Insert(int index, const std::string& s) { InsertAt(index, Count(), s); }
+
+void TMemoStrings::InsertAt(int index, int count, const std::string& s) {
+    if (index < 0 || index > count) Error("List index out of bounds (%d)", index);
+    if (index == count && memo_->HandleAllocated()) {
+        // Appending goes in at the end of the text and scrolls there; the edit lays out only the
+        // new line, so a long log appends as fast as a short one.
         HWND h = memo_->Handle();
-        std::string text = memo_->GetText();
+        const std::string text = memo_->GetText();
         std::string add;
         if (!text.empty() && text.back() != '\n' && text.back() != '\r') add.append("\r\n");
         add.append(s);
         add.append("\r\n");
-        int cps = CodePointCount(text);
-        SendMessage(h, EM_SETSEL, static_cast<WPARAM>(cps), cps);
+        SendMessage(h, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);  // the end, whatever its length
         SendMessage(h, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(add.c_str()));
         SendMessage(h, EM_SCROLLCARET, 0, 0);
         return;
     }
+    auto lines = Split();
     lines.insert(lines.begin() + index, s);
     Join(lines);
 }
