@@ -75,6 +75,8 @@ public:
         armed_ = false;
         SwitchTimer(true);
     }
+    // The timer stays off.
+    void Cancel() { armed_ = false; }
 
 private:
     bool armed_ = true;
@@ -227,6 +229,14 @@ void ModbusTick() {
     std::memset(RxBuffer, 0, sizeof(RxBuffer));
     int received = 0;
     const int result = ReadFrame(&received);
+    if (result == kLineLost) {
+        restart.Cancel();
+        ProtocolLog("IN: ", RxBuffer, 0);
+        ComClose(PortHandle);
+        Paint(kIndicatorClosed);
+        if (g_links.line != nullptr) g_links.line->LineLost();
+        return;
+    }
     if (result > 0) received = result;
     received = std::clamp(received, 0, kFrameBufferSize);
     if (result == 0 && received == 0) {

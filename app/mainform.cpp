@@ -124,6 +124,7 @@ TForm1::TForm1(fw::TComponent* owner, std::string settingsFile)
     links.indicator = this;
     links.log = this;
     links.timer = this;
+    links.line = this;
     oldLinks_ = GetEngineLinks();
     SetEngineLinks(links);
 }
@@ -299,6 +300,10 @@ void TForm1::SetIndicatorColor(win::COLORREF color) { Shape2->Brush()->SetColor(
 void TForm1::AppendLine(const std::string& line) { Memo1->Lines()->Add(line); }
 void TForm1::Clear() { Memo1->Lines()->Clear(); }
 void TForm1::SetPollTimerEnabled(bool enabled) { Timer1->SetEnabled(enabled); }
+void TForm1::LineLost() {
+    Timer1->SetEnabled(false);
+    SetPortButtonColor(kPortClosedColor);
+}
 
 // ---- Port button ----
 

@@ -326,6 +326,37 @@ TEST_F(MainFormTest, PortButtonServesAMasterOverAPseudoTerminal) {
     EXPECT_EQ(app::PortHandle, nullptr);
 }
 
+// The line goes away while the port is open: the next tick closes the port, logs the line error
+// and shows the port closed, so that one press opens the port again once a line is back.
+TEST_F(MainFormTest, VanishedLineClosesThePortAndOnePressReopens) {
+    auto pty = std::make_unique<apptest::PtyPair>();
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty->path() + "\n");
+    Create();
+    ShowForm();
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    ASSERT_EQ(form->PortButtonColor(), app::kPortOpenColor);
+    form->Memo1->Lines()->Clear();
+
+    pty->CloseMaster();
+    clock->Advance(100);
+    Process();
+    EXPECT_EQ(app::PortHandle, nullptr);
+    EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Shape2->Brush()->Color(), static_cast<fw::TColor>(app::kIndicatorClosed));
+    EXPECT_EQ(form->Memo1->Lines()->Text(), "Длина=00 IN: \r\n");
+    clock->Advance(500);  // no more ticks: nothing more is logged
+    EXPECT_EQ(form->Memo1->Lines()->Count(), 1);
+
+    pty = std::make_unique<apptest::PtyPair>();  // the line is back (here under a new name)
+    app::PortName = pty->path();
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->PortButtonColor(), app::kPortOpenColor);
+    EXPECT_NE(app::PortHandle, nullptr);
+    EXPECT_TRUE(form->Timer1->Enabled());
+}
+
 TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {
     apptest::PtyPair pty;
     WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty.path() + "\nSec2=99\n");
