@@ -162,9 +162,20 @@ void TButton::CreateParams(TCreateParams& p) {
 
 void TButton::Click() { TButtonControl::Click(); }
 
+// Enter presses the focused button; with focus on anything but a button it presses the default
+// button of the form.
+bool TButton::ActiveForEnter() const {
+    if (Focused()) return true;
+    if (!default_) return false;
+    TCustomForm* form = fw::GetParentForm(const_cast<TButton*>(this));
+    TWinControl* focused = form != nullptr ? form->ActiveControl() : nullptr;
+    return focused == nullptr || !focused->InheritsFrom(TButton::StaticClass());
+}
+
 void TButton::Dispatch(TMessage& m) {
-    // Enter presses the default button of the form, Esc the cancel button.
-    if (m.Msg == CM_DIALOGKEY && ((m.WParam == VK_RETURN && default_) || (m.WParam == VK_ESCAPE && cancel_)) && Visible() && Enabled()) {
+    // Enter presses the active button (above), Esc the cancel button.
+    if (m.Msg == CM_DIALOGKEY && ((m.WParam == VK_RETURN && ActiveForEnter()) || (m.WParam == VK_ESCAPE && cancel_)) &&
+        Visible() && Enabled()) {
         Click();
         m.Result = 1;
         return;

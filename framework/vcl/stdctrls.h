@@ -88,6 +88,9 @@ protected:
     bool default_ = false;
     bool cancel_ = false;
     int modalResult_ = 0;
+
+private:
+    bool ActiveForEnter() const;
 };
 
 class TCustomCheckBox : public TButtonControl {
