@@ -1002,12 +1002,15 @@ LRESULT TCustomComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void TCustomComboBox::CreateWnd() {
+    // The text set before the window existed: the window takes it as its name, but filling the
+    // list empties the edit field again, so it is put back afterwards.
+    const std::string text = text_;
     TWinControl::CreateWnd();
     items_->PushToWindow();
     SendMessage(handle_, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, dropDownCount_)), 0);
     if (maxLength_) SendMessage(handle_, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
     if (itemIndex_ >= 0) SendMessage(handle_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
-    if (!text_.empty() && style_ == csDropDown) SetWindowText(handle_, text_.c_str());
+    if (!text.empty() && (style_ == csDropDown || style_ == csSimple)) SetWindowText(handle_, text.c_str());
     COMBOBOXINFO ci;
     edit_ = nullptr;
     if (GetComboBoxInfo(handle_, &ci) && ci.hwndItem != handle_) {

@@ -7,8 +7,10 @@
 #include "app/frame_pict.h"
 #include "app/frames_channel.h"
 #include "app/frames_install.h"
+#include "app/frames_system.h"
 #include "app/mainform.h"
 #include "framework/graphics/jpeg.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/dialog.h"
 #include "skin/graphics/png_graphic.h"
 #include "tests/app/app_test_support.h"
@@ -355,6 +357,36 @@ TEST_F(MainFormTest, VanishedLineClosesThePortAndOnePressReopens) {
     EXPECT_EQ(form->PortButtonColor(), app::kPortOpenColor);
     EXPECT_NE(app::PortHandle, nullptr);
     EXPECT_TRUE(form->Timer1->Enabled());
+}
+
+// A port the system does not list (a pseudo-terminal, an adapter, "COM7") shows in the system
+// frame's port field as the window shows it, and stays the chosen port.
+TEST_F(MainFormTest, SystemFrameShowsAnUnlistedPort) {
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/pts/77\n");
+    // The real system frame, filled as the window fills it before placing it.
+    app::SetFrameFactory(app::TFrameKind::Syst, [](fw::TComponent* owner, int, int) -> fw::TFrame* {
+        auto* f = new app::TFrameSyst(owner);
+        f->Fill();
+        return f;
+    });
+    struct Restore {
+        ~Restore() { app::SetFrameFactory(app::TFrameKind::Syst, nullptr); }
+    } restore;
+    Create();
+    ShowForm();
+    ClickNode("Система");
+    Process();
+    auto* combo = dynamic_cast<fw::TComboBox*>(form->CurrentFrame()->FindComponent("ComboBox1"));
+    ASSERT_NE(combo, nullptr);
+    win::COMBOBOXINFO info;
+    ASSERT_TRUE(win::GetComboBoxInfo(combo->Handle(), &info));
+    EXPECT_EQ(win::GetWindowTextString(info.hwndItem), "/dev/pts/77");
+    EXPECT_EQ(combo->Text(), "/dev/pts/77");
+    auto* syst = dynamic_cast<app::TFrameSyst*>(form->CurrentFrame());
+    ASSERT_NE(syst, nullptr);
+    syst->BitBtn1Click(syst->BitBtn1);
+    EXPECT_EQ(app::PortName, "/dev/pts/77");
+    EXPECT_EQ(win::GetWindowTextString(info.hwndItem), "/dev/pts/77");
 }
 
 TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {
