@@ -389,6 +389,30 @@ TEST_F(MainFormTest, SystemFrameShowsAnUnlistedPort) {
     EXPECT_EQ(win::GetWindowTextString(info.hwndItem), "/dev/pts/77");
 }
 
+// An idle tick with the port open changes only the indicator: only its rectangle is repainted.
+TEST_F(MainFormTest, IdleTickRepaintsOnlyTheIndicator) {
+    apptest::PtyPair pty;
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty.path() + "\n");
+    Create();
+    ShowForm();
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    clock->Advance(100);
+    Process();
+    ASSERT_EQ(form->Shape2->Brush()->Color(), static_cast<fw::TColor>(app::kIndicatorIdle));
+    std::vector<win::HWND> all{form->Handle()};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (win::HWND c = win::GetWindow(all[i], win::GW_CHILD); c != nullptr; c = win::GetWindow(c, win::GW_HWNDNEXT)) all.push_back(c);
+    for (win::HWND h : all) win::ValidateRect(h, nullptr);
+    form->Timer1Timer(form->Timer1);  // one idle tick
+    win::RECT update{};
+    EXPECT_TRUE(win::GetUpdateRect(form->Panel1->Handle(), &update, win::FALSE));
+    EXPECT_EQ(update, form->Shape2->BoundsRect());
+    for (win::HWND h : all) {
+        if (h == form->Panel1->Handle()) continue;
+        EXPECT_FALSE(win::GetUpdateRect(h, nullptr, win::FALSE)) << win::GetClassNameString(h);
+    }
+}
+
 TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {
     apptest::PtyPair pty;
     WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty.path() + "\nSec2=99\n");
