@@ -1,6 +1,7 @@
 // DefWindowProc: the platform's default handling of messages, the classic non-client painting,
 // system commands and the modal move/size loop.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/win/internal.h"
 
@@ -31,6 +32,26 @@ void FillRing(HDC dc, const RECT& outer, int thick, HBRUSH br) {
     FillRect(dc, &r, br);
 }
 
+// The caption font (or the small one of tool windows), made once and again only when the system's
+// caption font changes: a frame paint costs no font creation.
+HFONT CaptionFont(bool small) {
+    NONCLIENTMETRICS ncm;
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    const LOGFONT& wanted = small ? ncm.lfSmCaptionFont : ncm.lfCaptionFont;
+    struct Cached {
+        LOGFONT lf{};
+        HFONT font = nullptr;
+    };
+    static Cached cache[2];
+    Cached& c = cache[small ? 1 : 0];
+    if (c.font != nullptr && GetObjectType(c.font) == OBJ_FONT && std::memcmp(&c.lf, &wanted, sizeof wanted) == 0)
+        return c.font;
+    if (c.font != nullptr) DeleteObject(c.font);
+    c.lf = wanted;
+    c.font = CreateFontIndirect(&wanted);
+    return c.font;
+}
+
 void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
     bool active = w->ncActive;
     RECT bar = cap;
@@ -39,9 +60,7 @@ void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
     RECT line{cap.left, cap.bottom - 1, cap.right, cap.bottom};
     FillRect(dc, &line, SysBrush(COLOR_3DFACE));
     // Text
-    NONCLIENTMETRICS ncm;
-    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
-    HFONT font = CreateFontIndirect((w->exStyle & WS_EX_TOOLWINDOW) ? &ncm.lfSmCaptionFont : &ncm.lfCaptionFont);
+    HFONT font = CaptionFont((w->exStyle & WS_EX_TOOLWINDOW) != 0);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
@@ -58,7 +77,6 @@ void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
         DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT);
     if (old) SelectObject(dc, old);
-    if (font) DeleteObject(font);
     // Buttons
     RECT close = CaptionButtonRect(w, HTCLOSE);
     if (!IsRectEmpty(&close)) {
