@@ -280,13 +280,13 @@ TGroupBox::TGroupBox(TComponent* owner) : TCustomControl(owner) {
 
 void TGroupBox::AdjustClientRect(RECT& rect) {
     TCustomControl::AdjustClientRect(rect);
-    // Measured without the control's window, which may not exist yet.
-    HDC dc = GetDC(nullptr);
+    // Measured without the control's window, which may not exist yet, and without the screen.
+    HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font_->Handle());
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     rect.top += static_cast<int>(tm.tmHeight);
     InflateRect(&rect, -2, -2);
 }

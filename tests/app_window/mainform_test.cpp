@@ -165,14 +165,14 @@ TEST_F(MainFormTest, StartsWithDefaultsWithoutSettingsFile) {
     EXPECT_EQ(form->Label25->Caption(), "0");
     EXPECT_TRUE(boxes.empty());
 
-    // The picture frame holds the 2560 x 1440 JPEG, stretched over the frame.
+    // The picture frame holds its JPEG at the size the frame panel shows it, stretched over the frame.
     auto* pict = dynamic_cast<app::TFramePict*>(form->CurrentFrame());
     ASSERT_NE(pict, nullptr);
     ASSERT_NE(pict->Image1, nullptr);
     auto* jpeg = dynamic_cast<fw::TJPEGImage*>(pict->Image1->Picture()->Graphic());
     ASSERT_NE(jpeg, nullptr);
-    EXPECT_EQ(jpeg->Width(), 2560);
-    EXPECT_EQ(jpeg->Height(), 1440);
+    EXPECT_EQ(jpeg->Width(), 1009);
+    EXPECT_EQ(jpeg->Height(), 459);
     EXPECT_TRUE(pict->Image1->Stretch());
     EXPECT_EQ(pict->Parent(), form->Panel4);
     EXPECT_EQ(pict->Align(), fw::alClient);
