@@ -338,6 +338,28 @@ void TScrollingWinControl::Dispatch(TMessage& m) {
             TWinControl::Dispatch(m);
             UpdateScrollBars();
             return;
+        case WM_MOUSEWHEEL: {
+            // The control's own wheel handlers first; then the wheel scrolls the shown bar (the
+            // vertical one first) by three increments a notch; a control that cannot scroll passes
+            // the wheel on to its parent.
+            const TShiftState shift = KeysToShiftState(LOWORD(static_cast<DWORD>(m.WParam)));
+            const int delta = GET_WHEEL_DELTA_WPARAM(m.WParam);
+            POINT p{m.XPos(), m.YPos()};
+            if (Perform(CM_MOUSEWHEEL, m.WParam, m.LParam) != 0 || DoMouseWheel(shift, delta, p)) {
+                m.Result = 1;
+                return;
+            }
+            TControlScrollBar* bar = vert_->IsScrollBarVisible() ? vert_.get()
+                                     : horz_->IsScrollBarVisible() ? horz_.get()
+                                                                   : nullptr;
+            if (bar != nullptr) {
+                bar->SetPosition(bar->Position() - delta * 3 * bar->Increment() / WHEEL_DELTA);
+                m.Result = 1;
+                return;
+            }
+            m.Result = parent_ != nullptr ? parent_->Perform(WM_MOUSEWHEEL, m.WParam, m.LParam) : 0;
+            return;
+        }
         default: break;
     }
     TWinControl::Dispatch(m);
