@@ -272,7 +272,9 @@ void TScrollingWinControl::CalcAutoRange() {
 }
 
 void TScrollingWinControl::UpdateScrollBars() {
-    if (updatingBars_ || !HandleAllocated() || HasState(csLoading)) return;
+    // A minimized window has no client area to scroll: it gets no bars, which it would otherwise
+    // still have for a moment when restored, with its controls laid out beside them.
+    if (updatingBars_ || !HandleAllocated() || HasState(csLoading) || IsIconic(GetAncestor(handle_, GA_ROOT))) return;
     updatingBars_ = true;
     try {
         CalcAutoRange();
