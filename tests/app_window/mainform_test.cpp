@@ -413,6 +413,37 @@ TEST_F(MainFormTest, IdleTickRepaintsOnlyTheIndicator) {
     }
 }
 
+// The probe frame in a window made small scrolls; its scroll bars are drawn where the frame's
+// controls reach under them (the bars' shaft and the corner between them show the system colours).
+TEST_F(MainFormTest, SmallWindowDrawsTheFrameScrollBars) {
+    app::InstallFrameFactories();
+    Create();
+    ShowForm();
+    Menu("N2");
+    ClickNode("Канал 1");
+    Process();
+    form->SetBounds(20, 20, 700, 450);
+    Process();
+    fw::TFrame* frame = form->CurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    const win::HWND h = frame->Handle();
+    ASSERT_TRUE(frame->VertScrollBar()->IsScrollBarVisible());
+    ASSERT_TRUE(frame->HorzScrollBar()->IsScrollBarVisible());
+    win::RECT wr, cr;
+    win::GetWindowRect(h, &wr);
+    win::GetClientRect(h, &cr);
+    const int width = wr.right - wr.left, height = wr.bottom - wr.top;
+    const auto shot = qorvel::test::CaptureWindow(h);
+    // The corner square between the bars, and the middle line of each bar's shaft (between the arrows).
+    const win::COLORREF face = win::GetSysColor(win::COLOR_3DFACE);
+    EXPECT_EQ(shot.At(width - 4, height - 4), face);
+    int black = 0;
+    for (int y = 20; y < cr.bottom - 20; ++y) black += shot.At(width - 2, y) == 0 ? 1 : 0;
+    for (int x = 20; x < cr.right - 20; ++x) black += shot.At(x, height - 2) == 0 ? 1 : 0;
+    EXPECT_EQ(black, 0);
+    if (black != 0) qorvel::test::SaveSnapshot("probe_frame_small", shot);
+}
+
 TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {
     apptest::PtyPair pty;
     WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty.path() + "\nSec2=99\n");
