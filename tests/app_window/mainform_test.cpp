@@ -63,6 +63,10 @@ protected:
     }
     void TearDown() override {
         form.reset();
+        // Frames that a test plugged in stay out of the next test.
+        for (app::TFrameKind kind : {app::TFrameKind::Syst, app::TFrameKind::PPP, app::TFrameKind::DD, app::TFrameKind::DZO,
+                                     app::TFrameKind::DP, app::TFrameKind::DT, app::TFrameKind::DDD, app::TFrameKind::DDZO})
+            app::SetFrameFactory(kind, nullptr);
         win::SetDialogHook(oldHook_);
         scratch_.reset();
         clock.reset();
@@ -369,9 +373,6 @@ TEST_F(MainFormTest, SystemFrameShowsAnUnlistedPort) {
         f->Fill();
         return f;
     });
-    struct Restore {
-        ~Restore() { app::SetFrameFactory(app::TFrameKind::Syst, nullptr); }
-    } restore;
     Create();
     ShowForm();
     ClickNode("Система");
