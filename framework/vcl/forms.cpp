@@ -1260,6 +1260,21 @@ bool TApplication::ProcessMessage(MSG& msg) {
         }
         return true;
     }
+    // A key or a mouse button takes a shown hint away before anything it starts (a message box
+    // opened by a click would otherwise show under the hint).
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN:
+            if (hintActive_ || hintControl_ != nullptr) CancelHint();
+            break;
+        default: break;
+    }
     bool handled = false;
     try {
         OnMessage(msg, handled);

@@ -57,6 +57,8 @@ protected:
                 return;
             }
             boxes.push_back({win::GetWindowTextString(dlg), win::MessageBoxText(dlg)});
+            if (const win::HWND hint = win::FindWindow("THintWindow", nullptr); hint && win::IsWindowVisible(hint))
+                hintShownWhenBox = true;
             const std::vector<int> buttons = win::MessageBoxButtons(dlg);
             win::EndDialog(dlg, answer ? answer : (buttons.empty() ? win::IDOK : buttons.front()));
         });
@@ -138,6 +140,7 @@ protected:
     std::unique_ptr<qorvel::test::TestClock> clock;
     std::unique_ptr<app::TForm1> form;
     std::vector<Box> boxes;
+    bool hintShownWhenBox = false;
     int answer = 0;
     std::vector<std::string> fileDialogs;
     std::string fileAnswer;
@@ -293,6 +296,29 @@ TEST_F(MainFormTest, PortButtonWithAMissingPort) {
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_EQ(app::PortHandle, nullptr);
+}
+
+// The port button's hint goes away when the button is pressed, before the message box of a port
+// that cannot be opened shows.
+TEST_F(MainFormTest, PressingThePortButtonTakesItsHintAway) {
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\n");
+    Create();
+    ShowForm();
+    auto hintShown = [] {
+        const win::HWND hint = win::FindWindow("THintWindow", nullptr);
+        return hint != nullptr && win::IsWindowVisible(hint);
+    };
+    qorvel::test::MoveMouse(Middle(form->Shape1));
+    Process();
+    clock->Advance(fw::Application->HintPause() + 50);
+    Process();
+    ASSERT_TRUE(hintShown()) << "the hint of the port button";
+    qorvel::test::Click(Middle(form->Shape1));
+    Process();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, app::kPortOpenError);
+    EXPECT_FALSE(hintShownWhenBox);
+    EXPECT_FALSE(hintShown());
 }
 
 TEST_F(MainFormTest, PortButtonServesAMasterOverAPseudoTerminal) {
