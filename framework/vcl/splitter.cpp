@@ -90,10 +90,8 @@ void TSplitter::ShowLine(bool show) {
     if (resizeStyle_ != rsLine && resizeStyle_ != rsPattern) return;
     const RECT wanted = LineRect(newSize_);
     if (show == lineShown_ && (!show || EqualRect(&lineRect_, &wanted))) return;
-    if (!lineDC_) {
-        if (!parent_ || !parent_->HandleAllocated()) return;
-        lineDC_ = GetDCEx(parent_->Handle(), nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_PARENTCLIP | DCX_LOCKWINDOWUPDATE);
-        if (!lineDC_) return;
+    if (!parent_ || !parent_->HandleAllocated()) return;
+    if (!lineBrush_) {
         if (resizeStyle_ == rsPattern) {
             // Every other pixel, as the platform's halftone brush.
             const WORD bits[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
@@ -104,25 +102,24 @@ void TSplitter::ShowLine(bool show) {
             lineBrush_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         }
     }
-    auto invert = [&](const RECT& r) {
-        HGDIOBJ old = SelectObject(lineDC_, lineBrush_);
-        PatBlt(lineDC_, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
-        SelectObject(lineDC_, old);
-    };
+    // A DC for each step, so the screen shows every step at once.
+    const HWND h = parent_->Handle();
+    HDC dc = GetDCEx(h, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_PARENTCLIP | DCX_LOCKWINDOWUPDATE);
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, lineBrush_);
+    auto invert = [&](const RECT& r) { PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT); };
     if (lineShown_) invert(lineRect_);  // takes the line away where it was
     lineShown_ = show;
     if (show) {
         lineRect_ = wanted;
         invert(lineRect_);
     }
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
 }
 
 void TSplitter::EndLine() {
     ShowLine(false);
-    if (lineDC_) {
-        ReleaseDC(parent_ && parent_->HandleAllocated() ? parent_->Handle() : nullptr, lineDC_);
-        lineDC_ = nullptr;
-    }
     if (lineBrush_ && resizeStyle_ == rsPattern) DeleteObject(lineBrush_);
     lineBrush_ = nullptr;
 }

@@ -48,7 +48,6 @@ private:
     int startSize_ = 0;
     int maxSize_ = 0;
     int newSize_ = 0;
-    win::HDC lineDC_ = nullptr;
     win::HBRUSH lineBrush_ = nullptr;
     bool lineShown_ = false;
     win::RECT lineRect_{};
