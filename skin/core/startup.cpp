@@ -9,6 +9,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/utils.h"
+#include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
@@ -36,8 +37,10 @@ void GraphicsUnitStartup() {
     GradientUnitStartup();
     GraphUtilsStartup();
     MeasureCheckBoxCell();
+    AlphaImageListUnitStartup();
 }
 void GraphicsUnitShutdown() {
+    AlphaImageListUnitShutdown();
     GraphUtilsShutdown();
     GradientUnitShutdown();
 }
