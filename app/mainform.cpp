@@ -11,6 +11,7 @@
 #include "app/state.h"
 #include "framework/rtl/formstream.h"
 #include "platform/controls/dialog.h"
+#include "platform/sys/resources.h"
 
 namespace app {
 
@@ -119,6 +120,16 @@ TForm1::TForm1(fw::TComponent* owner, std::string settingsFile)
     ApplyLayout(s);
     Timer1->SetInterval(static_cast<unsigned>(IntervTimer));
     Shape1->Brush()->SetColor(static_cast<fw::TColor>(kPortClosedColor));
+
+    // The program's icon, in the title bar and for the desktop.
+    const win::HINSTANCE instance = win::ProgramInstance();
+    win::SendMessage(Handle(), win::WM_SETICON, win::ICON_BIG,
+                     reinterpret_cast<win::LPARAM>(win::LoadImage(instance, "MAINICON", win::IMAGE_ICON, 0, 0,
+                                                                   win::LR_DEFAULTSIZE | win::LR_SHARED)));
+    win::SendMessage(Handle(), win::WM_SETICON, win::ICON_SMALL,
+                     reinterpret_cast<win::LPARAM>(win::LoadImage(instance, "MAINICON", win::IMAGE_ICON,
+                                                                   win::GetSystemMetrics(win::SM_CXSMICON),
+                                                                   win::GetSystemMetrics(win::SM_CYSMICON), win::LR_SHARED)));
 
     EngineLinks links;
     links.indicator = this;

@@ -71,7 +71,18 @@ void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     RECT text = bar;
     text.left += 2;
-    if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_TOOLWINDOW)) text.left += bar.bottom - bar.top;
+    if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_TOOLWINDOW)) {
+        // The window's small icon in its slot at the left, where a click opens the window menu.
+        const int slot = bar.bottom - bar.top;
+        HICON icon = w->iconSmall;
+        if (!icon && w->cls) icon = w->cls->iconSm ? w->cls->iconSm : w->cls->icon;
+        if (!icon) icon = w->iconBig;
+        if (icon) {
+            const int size = std::min(GetSystemMetrics(SM_CXSMICON), slot);
+            DrawIconEx(dc, text.left + (slot - size) / 2, bar.top + (slot - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
+        }
+        text.left += slot;
+    }
     int rightmost = text.right;
     for (LRESULT b : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTHELP}) {
         RECT r = CaptionButtonRect(w, b);

@@ -15,6 +15,7 @@
 #include "skin/graphics/png_graphic.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app_window/window_test_support.h"
+#include "tests/support/idle_script.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -319,6 +320,41 @@ TEST_F(MainFormTest, PressingThePortButtonTakesItsHintAway) {
     EXPECT_EQ(boxes[0].text, app::kPortOpenError);
     EXPECT_FALSE(hintShownWhenBox);
     EXPECT_FALSE(hintShown());
+}
+
+// The program's icon (a tank with its level and gauge) shows in the title bar, and a click on it
+// opens the window menu.
+TEST_F(MainFormTest, TitleBarShowsTheProgramIconThatOpensTheWindowMenu) {
+    Create();
+    ShowForm();
+    const win::HWND h = form->Handle();
+    ASSERT_NE(win::SendMessage(h, win::WM_GETICON, win::ICON_SMALL, 0), 0);
+    ASSERT_NE(win::SendMessage(h, win::WM_GETICON, win::ICON_BIG, 0), 0);
+    win::RECT wr;
+    win::GetWindowRect(h, &wr);
+    // The icon slot: the caption's points that hit-test as the window menu.
+    std::vector<win::POINT> slot;
+    for (int y = wr.top; y < wr.top + 40; ++y)
+        for (int x = wr.left; x < wr.left + 40; ++x)
+            if (win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(static_cast<win::WORD>(x), static_cast<win::WORD>(y))) ==
+                win::HTSYSMENU)
+                slot.push_back({x, y});
+    ASSERT_FALSE(slot.empty());
+    int liquid = 0;  // the icon's liquid colour
+    for (const win::POINT& p : slot) liquid += qorvel::test::WindowPixel(h, p.x - wr.left, p.y - wr.top) == win::RGB(30, 120, 210);
+    EXPECT_GT(liquid, 10);
+
+    bool menuOpen = false;
+    qorvel::test::Script script;
+    script.Then([&] {
+        menuOpen = win::InMenuLoop();
+        qorvel::test::PressKey(win::VK_ESCAPE);
+    });
+    qorvel::test::Click(slot[slot.size() / 2]);
+    Process();
+    EXPECT_TRUE(menuOpen);
+    EXPECT_FALSE(win::InMenuLoop());
+    EXPECT_TRUE(win::IsWindowVisible(h));
 }
 
 TEST_F(MainFormTest, PortButtonServesAMasterOverAPseudoTerminal) {
