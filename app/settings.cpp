@@ -25,6 +25,12 @@ void WriteBounds(fw::TCustomIniFile& ini, const char* section, const TStoredBoun
     ini.WriteInteger(section, "Width", b.Width);
 }
 
+// A value quoted at both ends loses the quotes, as the profile functions of the platform read it.
+std::string Unquoted(std::string v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return v;
+}
+
 }  // namespace
 
 std::string SettingsFileName() { return fw::ChangeFileExt(fw::ParamStr(0), ".ini"); }
@@ -32,8 +38,8 @@ std::string SettingsFileName() { return fw::ChangeFileExt(fw::ParamStr(0), ".ini
 TAppSettings ReadSettings(fw::TCustomIniFile& ini, win::SIZE screen) {
     const TAppSettings def;
     TAppSettings s;
-    s.LastConf = ini.ReadString(kSystemSection, "LastConf", def.LastConf);
-    s.COM = ini.ReadString(kSystemSection, "COM", def.COM);
+    s.LastConf = Unquoted(ini.ReadString(kSystemSection, "LastConf", def.LastConf));
+    s.COM = Unquoted(ini.ReadString(kSystemSection, "COM", def.COM));
     s.AddrSlave = ini.ReadInteger(kSystemSection, "AddrSlave", def.AddrSlave);
     s.IntervTimer = ini.ReadInteger(kSystemSection, "IntervTimer", def.IntervTimer);
     s.EnableProt = ini.ReadInteger(kSystemSection, "EnableProt", def.EnableProt);

@@ -97,6 +97,11 @@ TEST_F(SettingsTest, UnusableValuesFallBackToDefaults) {
     const app::TAppSettings kept = app::ReadSettingsFile(Path("q.ini"));
     EXPECT_EQ(kept.Panel4.Height, 300);
     EXPECT_EQ(kept.Splitter2Top, 301);
+    // Quoted names lose their quotes.
+    WriteFile(Path("n.ini"), "[Система]\nLastConf=\"my plant.dat\"\nCOM='/dev/ttyUSB0'\n");
+    const app::TAppSettings quoted = app::ReadSettingsFile(Path("n.ini"));
+    EXPECT_EQ(quoted.LastConf, "my plant.dat");
+    EXPECT_EQ(quoted.COM, "/dev/ttyUSB0");
 }
 
 // Hostile layout values: sizes and places a screen cannot hold take their defaults instead of
