@@ -1,9 +1,13 @@
 #include "app/channel_tree.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "platform/sys/files.h"
 
 namespace app {
 
@@ -16,9 +20,9 @@ std::vector<std::string> Numbered(const char* prefix, int count) {
 }
 
 bool CanOpenForReading(const std::string& fileName) {
-    std::FILE* f = std::fopen(fileName.c_str(), "rb");
-    if (f == nullptr) return false;
-    std::fclose(f);
+    int fd = -1;
+    if (win::files::OpenRegularFile(fileName, fd) != 0) return false;
+    ::close(fd);
     return true;
 }
 
@@ -250,8 +254,8 @@ void TChannelTree::DeleteAll() {
 void TChannelTree::LoadCommand() {
     std::string fileName = ConfFileName;
     if (!host_.ExecuteOpenDialog(fileName)) return;
-    if (!CanOpenForReading(fileName)) return;
     ConfFileName = fileName;
+    if (!CanOpenForReading(fileName)) return;
     DeleteAll();
     if (LoadConfiguration(fileName) < 0) return;
     BuildLoadedTree();

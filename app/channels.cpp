@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/files.h"
 #include "app/state.h"
 
 namespace app {
@@ -138,8 +138,8 @@ int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 int LoadConfiguration(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    int fd = -1;
+    if (win::files::OpenRegularFile(fileName, fd) != 0) return -1;
     std::vector<std::uint8_t> bytes(kConfigurationSize);
     std::size_t got = 0;
     while (got < bytes.size()) {
@@ -161,32 +161,8 @@ int LoadConfiguration(const std::string& fileName) {
 
 bool SaveConfiguration(const std::string& fileName) {
     if (fileName.empty()) return false;
-    static std::atomic<unsigned> counter{0};
-    const std::string temp =
-        fileName + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(Channels);
-    std::size_t put = 0;
-    bool ok = true;
-    while (put < kConfigurationSize) {
-        const ssize_t n = ::write(fd, bytes + put, kConfigurationSize - put);
-        if (n > 0) {
-            put += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ok = false;
-            break;
-        }
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    const auto* bytes = reinterpret_cast<const char*>(Channels);
+    if (win::files::WriteAtomic(fileName, std::string_view(bytes, kConfigurationSize)) != 0) return false;
     ConfFileName = fileName;
     return true;
 }

@@ -278,7 +278,8 @@ std::string FloatToText2(double value);
 
 // ---- Configuration file: the raw image of Channels. ----
 // Reads at most 59,648 bytes of the file into Channels (the caller clears the array first) and
-// returns the number of bytes read, or -1 when the file cannot be opened (nothing is touched).
+// returns the number of bytes read, or -1 when the file cannot be opened or is not a regular file
+// (a FIFO or a device is refused without waiting on it; nothing is touched).
 // Stored counts, types and states are kept; a channel whose number does not match its position
 // gets Number = position + 1 and Index = position.
 int LoadConfiguration(const std::string& fileName);

@@ -66,7 +66,10 @@ int ComRead(win::HANDLE port, void* buffer, int maximum, int* received) {
     if (port == nullptr) return 0;
     win::DWORD errors = 0;
     win::COMSTAT status;
-    if (win::ClearCommError(port, &errors, &status) == 0) return 0;
+    if (win::ClearCommError(port, &errors, &status) == 0) {
+        win::DWORD mask = 0;
+        return win::GetCommMask(port, &mask) != 0 ? kLineLost : 0;  // a handle already closed reads nothing
+    }
     if (status.cbInQue == 0) return errors != 0 ? -1 : 0;  // a line error with no byte kept
 
     // A request may still be arriving: take it once the line has been quiet for 3.5 characters.
@@ -84,11 +87,12 @@ int ComRead(win::HANDLE port, void* buffer, int maximum, int* received) {
     const win::DWORD room = static_cast<win::DWORD>(std::max(maximum, 0));
     const win::DWORD take = std::min(queued, room);
     win::DWORD got = 0;
-    if (take > 0) win::ReadComm(port, buffer, take, &got);
+    const bool readFailed = take > 0 && win::ReadComm(port, buffer, take, &got) == 0;
     if (queued > take) win::PurgeComm(port, win::PURGE_RXCLEAR);  // the excess does not fit the buffer
     win::DWORD late = 0;
     if (win::ClearCommError(port, &late, nullptr) != 0) errors |= late;
     if (received != nullptr) *received = static_cast<int>(got);
+    if (readFailed && got == 0) return kLineLost;
     if (errors != 0) return -1;
     return static_cast<int>(got);
 }

@@ -17,11 +17,16 @@ win::HANDLE ComOpen(const char* portName, win::DCB& dcb, int inQueueSize, int ou
 int ComSetup(win::HANDLE port, win::DCB& dcb, int baudRate, int byteSize, int parity, int stopBits, int reserved1,
              int reserved2);
 
+// ComRead's result for a line that is gone (hung up, unplugged, an I/O error): the port must be
+// closed and opened again.
+constexpr int kLineLost = -2;
+
 // Reads one request: when bytes are waiting, waits until the line has been silent for 3.5
 // character times (bounded to 50 ms in all), then takes at most `maximum` bytes and discards any
-// excess. Returns the number of bytes read, 0 when nothing was waiting (or the port is null), or
-// -1 when a line error was seen, also with no byte waiting; the bytes are consumed in that case
-// too and `received` (when given) always tells how many were stored in `buffer`.
+// excess. Returns the number of bytes read, 0 when nothing was waiting (or the port is null), -1
+// when a line error was seen, also with no byte waiting, or kLineLost when the line is gone; the
+// bytes are consumed in the error cases too and `received` (when given) always tells how many
+// were stored in `buffer`.
 int ComRead(win::HANDLE port, void* buffer, int maximum, int* received = nullptr);
 
 // Discards both queues (a request that arrived while the reply was being prepared goes too), then

@@ -34,6 +34,20 @@ constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
 
 constexpr std::array<std::uint16_t, 256> kCrcTable = MakeCrcTable();
 
+// Tables for sixteen bytes at a step: entry [k][b] is the CRC change of byte b followed by k zero
+// bytes.
+using CrcSlices = std::array<std::array<std::uint16_t, 256>, 16>;
+constexpr CrcSlices MakeCrcSlices() {
+    CrcSlices t{};
+    t[0] = kCrcTable;
+    for (std::size_t k = 1; k < t.size(); ++k)
+        for (unsigned i = 0; i < 256; ++i)
+            t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] >> 8) ^ kCrcTable[t[k - 1][i] & 0xFF]);
+    return t;
+}
+
+constexpr CrcSlices kCrcSlices = MakeCrcSlices();
+
 void Paint(win::COLORREF color) {
     if (g_links.indicator != nullptr) g_links.indicator->SetIndicatorColor(color);
 }
@@ -61,6 +75,8 @@ public:
         armed_ = false;
         SwitchTimer(true);
     }
+    // The timer stays off.
+    void Cancel() { armed_ = false; }
 
 private:
     bool armed_ = true;
@@ -133,9 +149,21 @@ std::uint16_t ModbusCRC16(const std::uint8_t* data, int length) {
     std::uint16_t crc = 0xFFFF;
     if (data == nullptr || length <= 0) return crc;
     const int n = std::min(length, kCrcCopyLimit);
-    for (int i = 0; i < n; ++i) {
-        crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ data[i]) & 0xFF]);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const std::uint8_t* p = data + i;
+        unsigned x = crc ^ (p[0] | p[1] << 8);
+        crc = static_cast<std::uint16_t>(kCrcSlices[15][x & 0xFF] ^ kCrcSlices[14][x >> 8]);
+        for (int b = 2; b < 16; ++b) crc ^= kCrcSlices[static_cast<std::size_t>(15 - b)][p[b]];
     }
+    if (i + 8 <= n) {
+        const std::uint8_t* p = data + i;
+        unsigned x = crc ^ (p[0] | p[1] << 8);
+        crc = static_cast<std::uint16_t>(kCrcSlices[7][x & 0xFF] ^ kCrcSlices[6][x >> 8]);
+        for (int b = 2; b < 8; ++b) crc ^= kCrcSlices[static_cast<std::size_t>(7 - b)][p[b]];
+        i += 8;
+    }
+    for (; i < n; ++i) crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ data[i]) & 0xFF]);
     return crc;
 }
 
@@ -201,6 +229,14 @@ void ModbusTick() {
     std::memset(RxBuffer, 0, sizeof(RxBuffer));
     int received = 0;
     const int result = ReadFrame(&received);
+    if (result == kLineLost) {
+        restart.Cancel();
+        ProtocolLog("IN: ", RxBuffer, 0);
+        ComClose(PortHandle);
+        Paint(kIndicatorClosed);
+        if (g_links.line != nullptr) g_links.line->LineLost();
+        return;
+    }
     if (result > 0) received = result;
     received = std::clamp(received, 0, kFrameBufferSize);
     if (result == 0 && received == 0) {

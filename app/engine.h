@@ -18,6 +18,7 @@ namespace app {
 constexpr win::COLORREF kIndicatorBusy = 0xFFFFFF;     // white: a tick runs
 constexpr win::COLORREF kIndicatorIdle = 0xFF0000;     // blue: nothing arrived
 constexpr win::COLORREF kIndicatorReceived = 0x008000; // green: bytes were read
+constexpr win::COLORREF kIndicatorClosed = 0xFFFFFF;   // white, as before the port was opened
 constexpr win::COLORREF kIndicatorIgnored = 0x0000FF;  // red: the frame started with 0x16
 
 class IActivityIndicator {
@@ -39,6 +40,13 @@ public:
     virtual void SetPollTimerEnabled(bool enabled) = 0;
 };
 
+// Told when the tick found the line gone and closed the port.
+class ILineWatcher {
+public:
+    virtual ~ILineWatcher() = default;
+    virtual void LineLost() = 0;
+};
+
 // Where the tick reads requests and writes replies; without one it uses PortHandle through
 // ComRead and ComWrite.
 class IFrameLink {
@@ -56,6 +64,7 @@ struct EngineLinks {
     IProtocolSink* log = nullptr;
     IPollTimer* timer = nullptr;
     IFrameLink* frames = nullptr;
+    ILineWatcher* line = nullptr;
 };
 
 // Installs the links the tick uses (nullptr members are skipped).
@@ -79,7 +88,9 @@ void ProtocolLog(std::string_view prefix, const std::uint8_t* data, int length);
 std::string FormatProtocolLine(std::string_view prefix, const std::uint8_t* data, int length);
 
 // One poll cycle of the timer. The poll timer is switched on again at the end, also when an
-// exception leaves the tick.
+// exception leaves the tick. A line that is gone (ComRead's kLineLost) is logged as a line error
+// ("IN: " with no bytes); the port is closed, the indicator shows it closed, the poll timer stays
+// off and the line watcher is told, so that one press of the port button opens the port again.
 void ModbusTick();
 
 // Answers one request that is already in RxBuffer (`length` bytes): the part of the tick after

@@ -103,8 +103,8 @@ void TFrameSyst::BitBtn1Click(fw::TObject*) {
         Sections[k].Sec = bits;
         Sections[k].NalSec = Presence[k]->Checked() ? 1 : 0;
     }
-    // 3. The settings file.
-    fw::TIniFile ini(SettingsFile);
+    // 3. The settings file, read once and replaced once.
+    fw::TMemIniFile ini(SettingsFile);
     ini.WriteString(kSystemSection, "LastConf", ConfFileName);
     ini.WriteString(kSystemSection, "COM", PortName);
     ini.WriteInteger(kSystemSection, "AddrSlave", AddrSlave);

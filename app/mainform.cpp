@@ -11,6 +11,7 @@
 #include "app/state.h"
 #include "framework/rtl/formstream.h"
 #include "platform/controls/dialog.h"
+#include "platform/sys/resources.h"
 
 namespace app {
 
@@ -113,16 +114,28 @@ TForm1::TForm1(fw::TComponent* owner, std::string settingsFile)
     logSwitch_ = std::make_unique<LogPanelSwitch>(*this);
 
     // The settings file.
-    const TAppSettings s = ReadSettingsFile(settingsFile_);
+    const TAppSettings s = ReadSettingsFile(
+        settingsFile_, {win::GetSystemMetrics(win::SM_CXVIRTUALSCREEN), win::GetSystemMetrics(win::SM_CYVIRTUALSCREEN)});
     ApplySettingsToState(s);
     ApplyLayout(s);
     Timer1->SetInterval(static_cast<unsigned>(IntervTimer));
     Shape1->Brush()->SetColor(static_cast<fw::TColor>(kPortClosedColor));
 
+    // The program's icon, in the title bar and for the desktop.
+    const win::HINSTANCE instance = win::ProgramInstance();
+    win::SendMessage(Handle(), win::WM_SETICON, win::ICON_BIG,
+                     reinterpret_cast<win::LPARAM>(win::LoadImage(instance, "MAINICON", win::IMAGE_ICON, 0, 0,
+                                                                   win::LR_DEFAULTSIZE | win::LR_SHARED)));
+    win::SendMessage(Handle(), win::WM_SETICON, win::ICON_SMALL,
+                     reinterpret_cast<win::LPARAM>(win::LoadImage(instance, "MAINICON", win::IMAGE_ICON,
+                                                                   win::GetSystemMetrics(win::SM_CXSMICON),
+                                                                   win::GetSystemMetrics(win::SM_CYSMICON), win::LR_SHARED)));
+
     EngineLinks links;
     links.indicator = this;
     links.log = this;
     links.timer = this;
+    links.line = this;
     oldLinks_ = GetEngineLinks();
     SetEngineLinks(links);
 }
@@ -298,6 +311,10 @@ void TForm1::SetIndicatorColor(win::COLORREF color) { Shape2->Brush()->SetColor(
 void TForm1::AppendLine(const std::string& line) { Memo1->Lines()->Add(line); }
 void TForm1::Clear() { Memo1->Lines()->Clear(); }
 void TForm1::SetPollTimerEnabled(bool enabled) { Timer1->SetEnabled(enabled); }
+void TForm1::LineLost() {
+    Timer1->SetEnabled(false);
+    SetPortButtonColor(kPortClosedColor);
+}
 
 // ---- Port button ----
 

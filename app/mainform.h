@@ -36,6 +36,7 @@ class TForm1 : public fw::TForm,
                public IActivityIndicator,
                public IProtocolSink,
                public IPollTimer,
+               public ILineWatcher,
                public IPortButtonView,
                public ILogPanelView {
     FW_CLASS(TForm1, fw::TForm)
@@ -118,6 +119,8 @@ public:
     void AppendLine(const std::string& line) override;
     void Clear() override;
     void SetPollTimerEnabled(bool enabled) override;
+    // The tick found the line gone and closed the port: the port button shows it closed.
+    void LineLost() override;
     // Port button
     win::COLORREF PortButtonColor() const override;
     void SetPortButtonColor(win::COLORREF color) override;

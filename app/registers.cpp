@@ -315,7 +315,6 @@ int ReadInputRegisters(const std::uint8_t* request) {
         ProtocolChannel = (start >> 9) - 2;
         start &= 0x1FF;
     }
-    if (count < 0) return 0;  // a negative count is never answered
 
     const TChannelRec* rec = ChannelAt(ProtocolChannel);
     if (rec == nullptr || rec->Connected == 0) return BuildException(kReadInput);

@@ -25,15 +25,21 @@ void WriteBounds(fw::TCustomIniFile& ini, const char* section, const TStoredBoun
     ini.WriteInteger(section, "Width", b.Width);
 }
 
+// A value quoted at both ends loses the quotes, as the profile functions of the platform read it.
+std::string Unquoted(std::string v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return v;
+}
+
 }  // namespace
 
 std::string SettingsFileName() { return fw::ChangeFileExt(fw::ParamStr(0), ".ini"); }
 
-TAppSettings ReadSettings(fw::TCustomIniFile& ini) {
+TAppSettings ReadSettings(fw::TCustomIniFile& ini, win::SIZE screen) {
     const TAppSettings def;
     TAppSettings s;
-    s.LastConf = ini.ReadString(kSystemSection, "LastConf", def.LastConf);
-    s.COM = ini.ReadString(kSystemSection, "COM", def.COM);
+    s.LastConf = Unquoted(ini.ReadString(kSystemSection, "LastConf", def.LastConf));
+    s.COM = Unquoted(ini.ReadString(kSystemSection, "COM", def.COM));
     s.AddrSlave = ini.ReadInteger(kSystemSection, "AddrSlave", def.AddrSlave);
     s.IntervTimer = ini.ReadInteger(kSystemSection, "IntervTimer", def.IntervTimer);
     s.EnableProt = ini.ReadInteger(kSystemSection, "EnableProt", def.EnableProt);
@@ -53,15 +59,23 @@ TAppSettings ReadSettings(fw::TCustomIniFile& ini) {
     if (s.IntervTimer < 1) s.IntervTimer = def.IntervTimer;
     if (s.AddrSlave < 1 || s.AddrSlave > 255) s.AddrSlave = def.AddrSlave;
     if (s.LastConf.empty()) s.LastConf = def.LastConf;
-    if (s.Panel5.Height < 0 || s.Panel5.Width < 0) s.Panel5 = def.Panel5;
-    if (s.Panel4.Height < 0 || s.Panel4.Width < 0) s.Panel4 = def.Panel4;
-    if (s.Splitter2Top < 0) s.Splitter2Top = def.Splitter2Top;
+    // A screen of unknown size holds what the X server can.
+    const long long cx = screen.cx > 0 ? std::min<long long>(screen.cx, kMaxScreenExtent) : kMaxScreenExtent;
+    const long long cy = screen.cy > 0 ? std::min<long long>(screen.cy, kMaxScreenExtent) : kMaxScreenExtent;
+    const auto fits = [&](const TStoredBounds& b) {
+        return b.Width >= 0 && b.Width <= cx && b.Height >= 0 && b.Height <= cy && b.Left >= -cx && b.Left <= cx &&
+               b.Top >= -cy && b.Top <= cy;
+    };
+    if (!fits(s.Form)) s.Form = def.Form;
+    if (!fits(s.Panel5)) s.Panel5 = def.Panel5;
+    if (!fits(s.Panel4)) s.Panel4 = def.Panel4;
+    if (s.Splitter2Top < 0 || s.Splitter2Top > cy) s.Splitter2Top = def.Splitter2Top;
     return s;
 }
 
-TAppSettings ReadSettingsFile(const std::string& fileName) {
-    fw::TIniFile ini(fileName);
-    return ReadSettings(ini);
+TAppSettings ReadSettingsFile(const std::string& fileName, win::SIZE screen) {
+    fw::TMemIniFile ini(fileName);
+    return ReadSettings(ini, screen);
 }
 
 void WriteClosingSettings(fw::TCustomIniFile& ini, const TAppSettings& s) {
@@ -78,8 +92,9 @@ void WriteClosingSettings(fw::TCustomIniFile& ini, const TAppSettings& s) {
 }
 
 void WriteClosingSettingsFile(const std::string& fileName, const TAppSettings& settings) {
-    fw::TIniFile ini(fileName);
+    fw::TMemIniFile ini(fileName);
     WriteClosingSettings(ini, settings);
+    ini.UpdateFile();
 }
 
 void ApplySettingsToState(const TAppSettings& s) {

@@ -55,16 +55,25 @@ constexpr int kMinVisiblePart = 100;
 // The settings file of the running program: the program file's name with ".ini".
 std::string SettingsFileName();
 
+// The largest extent a screen can hold (the X server's coordinate limit).
+constexpr int kMaxScreenExtent = 32767;
+
 // Reads every key (missing keys give their defaults). An interval below 1 ms becomes 100, a
-// slave address outside 1..255 becomes 80, and panel bounds of a negative size and a negative
-// splitter position take their defaults; Sec and NalSec keep their low byte.
-TAppSettings ReadSettings(fw::TCustomIniFile& ini);
-TAppSettings ReadSettingsFile(const std::string& fileName);
+// slave address outside 1..255 becomes 80; Sec and NalSec keep their low byte. Layout values are
+// bounded to the screen: bounds whose width or height is negative or larger than the screen, or
+// whose top or left lies further than the screen's size from its origin, take their defaults, and
+// so does a splitter position outside 0..the screen's height.
+TAppSettings ReadSettings(fw::TCustomIniFile& ini, win::SIZE screen = {kMaxScreenExtent, kMaxScreenExtent});
+// Reads the file once.
+TAppSettings ReadSettingsFile(const std::string& fileName,
+                              win::SIZE screen = {kMaxScreenExtent, kMaxScreenExtent});
 
 // Writes what the main window writes when it closes, in this order: "Система" LastConf, COM,
 // AddrSlave, IntervTimer, EnableProt, Specific; "Form", "Panel5", "Panel4" Top, Left, Height,
 // Width; "Splitter2" Top. The sections Sec and NalSec are not written here.
 void WriteClosingSettings(fw::TCustomIniFile& ini, const TAppSettings& settings);
+// The same on the file: read once, replaced once (a temporary file renamed over it), so a kill or
+// a full disk leaves either the old file or the new one. Other sections and keys are kept.
 void WriteClosingSettingsFile(const std::string& fileName, const TAppSettings& settings);
 
 // Copies the settings into the module variables (ConfFileName, PortName, AddrSlave, IntervTimer,

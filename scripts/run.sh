@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a Debian machine, builds the program and starts it.
+# Sets up a Debian machine with what running needs, builds the program alone (no tests, no
+# benchmarks) and starts it in the foreground. Arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset default
-cmake --build --preset default -j "$(nproc)" --target qorvel
-exec build/default/app/qorvel "$@"
+bash scripts/setup.sh run
+cmake --preset app
+cmake --build --preset app -j "$(nproc)" --target qorvel
+exec build/app/app/qorvel "$@"

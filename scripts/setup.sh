@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Qorvel needs.
-# Safe to run any number of times.
+# Installs the Debian packages Qorvel needs. Safe to run any number of times.
+#   bash scripts/setup.sh        everything: building, running, testing, benchmarks, fuzzing (CI)
+#   bash scripts/setup.sh run    only what building and running the program needs
 set -euo pipefail
 
-packages=(
+run_packages=(
   # toolchain
-  build-essential cmake ninja-build ccache clang clang-14 libclang-rt-14-dev lld pkg-config git
-  # test and benchmark frameworks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  build-essential cmake ninja-build ccache pkg-config
   # libraries the program links
   zlib1g-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   libx11-dev libxext-dev libxrender-dev libxinerama-dev libxrandr-dev
   # fonts with Cyrillic for the user interface
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
+)
+
+test_packages=(
+  clang clang-14 libclang-rt-14-dev lld git
+  # test and benchmark frameworks
+  libgtest-dev libgmock-dev libbenchmark-dev
   # test peers and oracles
   xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick
   # another X program for the clipboard, a light window manager and its command-line remote
@@ -21,6 +26,9 @@ packages=(
   libpixman-1-dev libpng-dev golang-1.19-src
   python3 python3-pil python3-numpy
 )
+
+packages=("${run_packages[@]}")
+if [ "${1:-all}" != "run" ]; then packages+=("${test_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,19 @@
 // Processing time of the MODBUS engine per request (no serial port: requests come from memory and
-// replies go nowhere) and the CRC throughput.
+// replies go nowhere), the CRC throughput beside zlib's crc32, and reading a large settings file.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/channels.h"
 #include "app/engine.h"
+#include "app/settings.h"
 #include "app/state.h"
 
 namespace {
@@ -115,6 +121,36 @@ void BM_ModbusCRC16(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ModbusCRC16)->Arg(8)->Arg(89)->Arg(1024);
+
+// The reference measured in the same run: zlib's crc32 over the same bytes.
+void BM_ZlibCrc32(benchmark::State& state) {
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(::crc32(0L, data.data(), static_cast<uInt>(data.size())));
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ZlibCrc32)->Arg(8)->Arg(89)->Arg(1024);
+
+// Start-up reading of a settings file of 200,000 lines (an operator's notes, foreign sections),
+// the program's own keys last.
+void BM_ReadLargeSettingsFile(benchmark::State& state) {
+    const std::string file = std::filesystem::temp_directory_path() / ("qorvel_bench_" + std::to_string(::getpid()) + ".ini");
+    {
+        std::ofstream out(file);
+        const int lines = static_cast<int>(state.range(0));
+        for (int i = 0; i < lines; ++i) {
+            if (i % 1000 == 0) out << "[Section" << i / 1000 << "]\n";
+            out << "Key" << i << "=" << i << "\n";
+        }
+        out << "[Система]\nCOM=/dev/ttyUSB0\nAddrSlave=17\n[Form]\nHeight=600\n";
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(app::ReadSettingsFile(file).AddrSlave);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ReadLargeSettingsFile)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

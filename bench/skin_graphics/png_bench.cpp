@@ -1,12 +1,17 @@
 // PNG decoding speed: this reader against libpng on the same files, decoded to the same layout
-// (32-bit B, G, R, A; 24-bit B, G, R; 8-bit indexes). Prints the time ratio per image at the end;
-// run with --benchmark_repetitions=5 on a quiet machine for steady ratios.
+// (32-bit B, G, R, A; 24-bit B, G, R; 8-bit indexes), on synthetic images, on the program's own
+// pictures and on the PNG suite. Prints the time ratio per input at the end (also when only
+// aggregates are reported); run with --benchmark_repetitions=5 on a quiet machine for steady ratios.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -52,11 +57,38 @@ std::vector<std::uint8_t> Paletted(int w, int h) {
     return pngtest::Write(im);
 }
 
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool OursDecodes(const std::vector<std::uint8_t>& file);
+
+// The PNG files of a folder that this reader decodes (the suite's deliberately broken files and
+// formats it refuses are left out of both sides), in name order.
+std::vector<std::vector<std::uint8_t>> PngFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".png") names.push_back(e.path());
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const auto& n : names)
+        if (auto bytes = ReadFile(n); OursDecodes(bytes)) files.push_back(std::move(bytes));
+    return files;
+}
+
+// The PNG suite as Debian ships it with the Go sources (package golang-1.19-src).
+constexpr const char* kPngSuite = "/usr/share/go-1.19/src/image/png/testdata/pngsuite";
+
 struct Inputs {
     std::vector<std::uint8_t> Photo = PhotoLike(1024, 768, 6, false, 4, 1);
     std::vector<std::uint8_t> Palette = Paletted(800, 600);
     std::vector<std::uint8_t> Interlaced = PhotoLike(640, 480, 2, true, 4, 2);
     std::vector<std::vector<std::uint8_t>> Glyphs;
+    // The program's own pictures (the sensor frames') and the PNG suite.
+    std::vector<std::vector<std::uint8_t>> Own = PngFiles(std::filesystem::path(QORVEL_SOURCE_DIR) / "resources/app/pictures");
+    std::vector<std::vector<std::uint8_t>> Suite = PngFiles(kPngSuite);
     Inputs() {
         for (int i = 0; i < 32; ++i)
             Glyphs.push_back(PhotoLike(48, 48, 6, false, 5, 10 + static_cast<std::uint32_t>(i)));
@@ -75,6 +107,15 @@ void DecodeOurs(const std::vector<std::uint8_t>& file) {
     skin::TPNGMemoryImage image;
     reader.LoadFromStream(source, image);
     benchmark::DoNotOptimize(image.Pixels.data());
+}
+
+bool OursDecodes(const std::vector<std::uint8_t>& file) {
+    try {
+        DecodeOurs(file);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 struct MemoryReader {
@@ -129,50 +170,69 @@ void Run(benchmark::State& state, int which) {
             case 2:
                 Decode(in.Interlaced);
                 break;
-            default:
+            case 3:
                 for (const auto& g : in.Glyphs)
                     Decode(g);
+                break;
+            case 4:
+                for (const auto& f : in.Own)
+                    Decode(f);
+                break;
+            default:
+                for (const auto& f : in.Suite)
+                    Decode(f);
                 break;
         }
     }
 }
 
-const char* const kNames[] = {"rgba_photo_1024x768", "paletted_800x600", "interlaced_rgb_640x480", "glyphs_32x_48x48"};
+const char* const kNames[] = {"rgba_photo_1024x768", "paletted_800x600", "interlaced_rgb_640x480",
+                              "glyphs_32x_48x48",    "own_pictures",     "pngsuite"};
+constexpr int kInputCount = static_cast<int>(std::size(kNames));
 
 // Collects the time per iteration of every run to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        // The fastest repetition of each benchmark (run with --benchmark_repetitions for steadier ratios).
+        // The fastest repetition of each benchmark (run with --benchmark_repetitions for steadier
+        // ratios); with only aggregates reported (--benchmark_report_aggregates_only), the median.
         for (const auto& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0)
-                continue;
             const std::string name = r.run_name.function_name;
             const double t = r.GetAdjustedRealTime();
-            const auto it = times_.find(name);
-            if (it == times_.end() || t < it->second)
-                times_[name] = t;
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+                const auto it = fastest_.find(name);
+                if (it == fastest_.end() || t < it->second)
+                    fastest_[name] = t;
+            } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                median_[name] = t;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const {
         std::printf("\nratio (this reader / libpng), goal <= 1.0:\n");
         for (const char* name : kNames) {
-            const auto ours = times_.find(std::string("ours/") + name);
-            const auto theirs = times_.find(std::string("libpng/") + name);
-            if (ours != times_.end() && theirs != times_.end() && theirs->second > 0)
-                std::printf("  %-24s %.3f\n", name, ours->second / theirs->second);
+            const double ours = Time(std::string("ours/") + name);
+            const double theirs = Time(std::string("libpng/") + name);
+            if (ours > 0 && theirs > 0)
+                std::printf("  %-24s %.3f\n", name, ours / theirs);
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    double Time(const std::string& name) const {
+        if (const auto it = fastest_.find(name); it != fastest_.end()) return it->second;
+        if (const auto it = median_.find(name); it != median_.end()) return it->second;
+        return 0;
+    }
+    std::map<std::string, double> fastest_;
+    std::map<std::string, double> median_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kInputCount; ++i) {
         benchmark::RegisterBenchmark((std::string("ours/") + kNames[i]).c_str(), Run<DecodeOurs>, i)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("libpng/") + kNames[i]).c_str(), Run<DecodeLibpng>, i)

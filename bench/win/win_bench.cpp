@@ -83,6 +83,36 @@ void BM_FullRepaintWith100Children(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRepaintWith100Children)->Unit(benchmark::kMillisecond);
 
+// A small repaint of a captioned window's frame (caption text, buttons, borders), as an
+// activation change or a title update causes.
+void BM_FramePaintOfASmallWindow(benchmark::State& state) {
+    Register("BenchFrame", PaintProc);
+    HWND top = CreateWindowEx(0, "BenchFrame", "Эмулятор протокола", WS_OVERLAPPEDWINDOW, 0, 0, 300, 120, nullptr,
+                              nullptr, nullptr, nullptr);
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);
+    for (auto _ : state) RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_NOERASE);
+    DestroyWindow(top);
+}
+BENCHMARK(BM_FramePaintOfASmallWindow)->Unit(benchmark::kMicrosecond);
+
+// A screen DC taken and given back while no window changes, as text measuring does: nothing is
+// composed again.
+void BM_ScreenDCWhileNothingChanges(benchmark::State& state) {
+    Register("BenchScreen", PaintProc);
+    HWND top = CreateWindowEx(0, "BenchScreen", "Screen", WS_OVERLAPPEDWINDOW, 0, 0, 1341, 733, nullptr, nullptr,
+                              nullptr, nullptr);
+    ShowWindow(top, SW_SHOW);
+    UpdateWindow(top);
+    for (auto _ : state) {
+        HDC dc = GetDC(nullptr);
+        benchmark::DoNotOptimize(dc);
+        ReleaseDC(nullptr, dc);
+    }
+    DestroyWindow(top);
+}
+BENCHMARK(BM_ScreenDCWhileNothingChanges)->Unit(benchmark::kMicrosecond);
+
 void BM_PostAndDispatch100000(benchmark::State& state) {
     Register("BenchBase", BaseProc);
     HWND h = CreateWindowEx(0, "BenchBase", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "framework/rtl/inifiles.h"
 
 #include <cerrno>
+#include <unordered_map>
 
 #include "platform/sys/files.h"
 
@@ -311,12 +312,21 @@ void TMemIniFile::SetCaseSensitive(bool value) {
 
 void TMemIniFile::SetStrings(TStrings* list) {
     Clear();
+    // Sections by name while reading, so a file of many sections loads in linear time.
+    std::unordered_map<std::string, TStringList*> byName;
     TStringList* cur = nullptr;
     for (int i = 0; i < list->Count(); ++i) {
         std::string s = Trim(list->Get(i));
         if (s.empty() || s[0] == ';') continue;
         if (s[0] == '[' && s.back() == ']') {
-            cur = AddSection(Trim(s.substr(1, s.size() - 2)));
+            const std::string name = Trim(s.substr(1, s.size() - 2));
+            TStringList*& known = byName[caseSensitive_ ? name : AnsiLowerCase(name)];
+            if (known == nullptr) {
+                known = new TStringList();
+                known->SetCaseSensitive(caseSensitive_);
+                sections_->AddObject(name, known);
+            }
+            cur = known;
             continue;
         }
         if (!cur) continue;

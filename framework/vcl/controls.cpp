@@ -402,6 +402,8 @@ void TControl::HandleMouseMessage(TMessage& m) {
     int x = m.XPos(), y = m.YPos();
     TShiftState shift = KeysToShiftState(m.WParam);
     auto down = [&](TMouseButton b, bool dbl) {
+        // A press takes a shown hint away before anything the press starts (a message box).
+        if (Application != nullptr) Application->CancelHint();
         if (b == mbLeft && (controlStyle_ & csCaptureMouse)) SetMouseCapture(true);
         if (b == mbLeft && (controlStyle_ & csClickEvents)) controlState_ |= csClicked;
         if (b == mbLeft) controlState_ |= csLButtonDown;

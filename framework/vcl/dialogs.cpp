@@ -268,7 +268,7 @@ class FileDialogRun : public TObject {
 public:
     FileDialogRun(TOpenDialog* owner, bool save, const std::string& title) : dlg_(owner), save_(save) {
         filters_ = TOpenDialog::ParseFilter(owner->Filter());
-        if (filters_.empty()) filters_.push_back({"All files (*.*)", "*.*"});
+        if (filters_.empty()) filters_.push_back({win::texts::Get(win::texts::Text::AllFiles), "*.*"});
         filterIndex_ = std::clamp(owner->FilterIndex(), 1, static_cast<int>(filters_.size()));
         mask_ = filters_[static_cast<std::size_t>(filterIndex_ - 1)].second;
 
@@ -277,17 +277,34 @@ public:
         if (start.empty() || !DirectoryExists(start)) start = GetCurrentDir();
         dir_ = ExpandFileName(start);
 
-        form_ = NewDialogForm(title, 496, 330);
+        form_ = NewDialogForm(title, 496, 310);
         form_->SetName("FileDialog");
+        // Over the window it is opened from (kept on the work area).
+        if (HWND from = GetActiveWindow(); from != nullptr && IsWindowVisible(from)) {
+            RECT o;
+            GetWindowRect(from, &o);
+            const RECT area = Screen != nullptr ? Screen->WorkAreaRect() : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            const int w = form_->Width(), h = form_->Height();
+            const int l = std::clamp<int>(o.left + (o.right - o.left - w) / 2, area.left, std::max<int>(area.left, area.right - w));
+            const int t = std::clamp<int>(o.top + (o.bottom - o.top - h) / 2, area.top, std::max<int>(area.top, area.bottom - h));
+            form_->SetPosition(poDesigned);
+            form_->SetBounds(l, t, w, h);
+        }
         folderLabel_ = Make<TDlgLabel>(form_.get(), "FolderLabel", 8, 4, 480, 20);
         folders_ = Make<TDlgList>(form_.get(), "FolderList", 8, 28, 180, 210);
         files_ = Make<TDlgList>(form_.get(), "FileList", 196, 28, 292, 210);
-        Make<TDlgLabel>(form_.get(), "FileNameLabel", 8, 248, 70, 21, "File name:");
+        Make<TDlgLabel>(form_.get(), "FileNameLabel", 8, 248, 70, 21, win::texts::Get(win::texts::Text::FileName));
         name_ = Make<TDlgEdit>(form_.get(), "FileNameEdit", 80, 248, 320, 21);
-        Make<TDlgLabel>(form_.get(), "FilterLabel", 8, 276, 70, 21, "Files of type:");
-        filterList_ = Make<TDlgList>(form_.get(), "FilterList", 80, 276, 320, 46);
-        ok_ = Make<TDlgButton>(form_.get(), "OKButton", 410, 246, 78, 25, save ? "Save" : "Open");
-        cancel_ = Make<TDlgButton>(form_.get(), "CancelButton", 410, 276, 78, 25, "Cancel");
+        Make<TDlgLabel>(form_.get(), "FilterLabel", 8, 276, 70, 21, win::texts::Get(win::texts::Text::FilesOfType));
+        // The file types as a drop-down list, as the platform's file dialogs show them.
+        filterList_ = new TComboBox(form_.get());
+        filterList_->SetName("FilterList");
+        filterList_->SetParent(form_.get());
+        filterList_->SetStyle(csDropDownList);
+        filterList_->SetBounds(80, 276, 320, 21);
+        ok_ = Make<TDlgButton>(form_.get(), "OKButton", 410, 246, 78, 25,
+                               win::texts::Get(save ? win::texts::Text::Save : win::texts::Text::Open));
+        cancel_ = Make<TDlgButton>(form_.get(), "CancelButton", 410, 276, 78, 25, win::texts::Get(win::texts::Text::Cancel));
         ok_->Default = true;
         cancel_->Cancel = true;
         cancel_->ModalResult = mrCancel;
@@ -296,10 +313,8 @@ public:
         files_->OnChange = TNotifyEvent(this, &FileDialogRun::FileSelected);
         files_->OnActivateItem = TNotifyEvent(this, &FileDialogRun::FileActivated);
         ok_->OnClick = TNotifyEvent(this, &FileDialogRun::OkClick);
-        std::vector<std::string> names;
-        for (auto& f : filters_) names.push_back(f.first);
-        filterList_->SetItems(names);
-        filterList_->Select(filterIndex_ - 1);
+        for (auto& f : filters_) filterList_->Items()->Add(f.first);
+        filterList_->SetItemIndex(filterIndex_ - 1);
         filterList_->OnChange = TNotifyEvent(this, &FileDialogRun::FilterChanged);
         if (!owner->FileName().empty()) name_->SetValue(ExtractFileName(owner->FileName()));
         // Name field first in the tab order.
@@ -362,9 +377,10 @@ private:
         OkClick(nullptr);
     }
     void FilterChanged(TObject*) {
-        if (filterList_->ItemIndex < 0) return;
-        filterIndex_ = filterList_->ItemIndex + 1;
-        mask_ = filters_[static_cast<std::size_t>(filterList_->ItemIndex)].second;
+        const int index = filterList_->ItemIndex();
+        if (index < 0 || index >= static_cast<int>(filters_.size())) return;
+        filterIndex_ = index + 1;
+        mask_ = filters_[static_cast<std::size_t>(index)].second;
         Refresh();
     }
 
@@ -395,18 +411,18 @@ private:
         std::string title = form_->GetText();
         if ((o & OpenOption(ofPathMustExist)) || (o & OpenOption(ofFileMustExist)) || save_) {
             if (!DirectoryExists(ExtractFilePath(full))) {
-                win::MessageBox(form_->Handle(), (full + "\nPath does not exist.\nCheck the path and try again.").c_str(),
+                win::MessageBox(form_->Handle(), (full + win::texts::Get(win::texts::Text::PathMissing)).c_str(),
                                 title.c_str(), MB_OK | MB_ICONWARNING);
                 return;
             }
         }
         if (!save_ && (o & OpenOption(ofFileMustExist)) && !FileExists(full)) {
-            win::MessageBox(form_->Handle(), (full + "\nFile not found.\nCheck the file name and try again.").c_str(),
+            win::MessageBox(form_->Handle(), (full + win::texts::Get(win::texts::Text::FileMissing)).c_str(),
                             title.c_str(), MB_OK | MB_ICONWARNING);
             return;
         }
         if (save_ && (o & OpenOption(ofOverwritePrompt)) && FileExists(full)) {
-            int r = win::MessageBox(form_->Handle(), (full + " already exists.\nDo you want to replace it?").c_str(),
+            int r = win::MessageBox(form_->Handle(), (full + win::texts::Get(win::texts::Text::ReplaceFile)).c_str(),
                                     title.c_str(), MB_YESNO | MB_ICONWARNING);
             if (r != IDYES) return;
         }
@@ -426,7 +442,7 @@ private:
     TDlgList* folders_ = nullptr;
     TDlgList* files_ = nullptr;
     TDlgEdit* name_ = nullptr;
-    TDlgList* filterList_ = nullptr;
+    TComboBox* filterList_ = nullptr;
     TDlgButton* ok_ = nullptr;
     TDlgButton* cancel_ = nullptr;
 };
@@ -465,8 +481,8 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     Make<TDlgLabel>(form.get(), "Prompt", 8, 8, 304, 18, prompt);
     auto* edit = Make<TDlgEdit>(form.get(), "Edit", 8, 30, 304, 21);
     edit->SetValue(value);
-    auto* ok = Make<TDlgButton>(form.get(), "OKButton", 156, 62, 75, 25, "OK");
-    auto* cancel = Make<TDlgButton>(form.get(), "CancelButton", 237, 62, 75, 25, "Cancel");
+    auto* ok = Make<TDlgButton>(form.get(), "OKButton", 156, 62, 75, 25, win::texts::Get(win::texts::Text::Ok));
+    auto* cancel = Make<TDlgButton>(form.get(), "CancelButton", 237, 62, 75, 25, win::texts::Get(win::texts::Text::Cancel));
     ok->Default = true;
     ok->ModalResult = mrOk;
     cancel->Cancel = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/vcl/forms.h"
+#include "platform/sys/ui_texts.h"
 
 namespace fw {
 
@@ -77,7 +78,7 @@ public:
 
 protected:
     virtual bool IsSaveDialog() const { return false; }
-    virtual std::string DefaultTitle() const { return "Open"; }
+    virtual std::string DefaultTitle() const { return win::texts::Get(win::texts::Text::Open); }
 
 private:
     std::string fileName_;
@@ -98,7 +99,7 @@ public:
 
 protected:
     bool IsSaveDialog() const override { return true; }
-    std::string DefaultTitle() const override { return "Save As"; }
+    std::string DefaultTitle() const override { return win::texts::Get(win::texts::Text::SaveAs); }
 };
 
 }  // namespace fw

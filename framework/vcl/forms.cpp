@@ -273,7 +273,9 @@ void TScrollingWinControl::CalcAutoRange() {
 }
 
 void TScrollingWinControl::UpdateScrollBars() {
-    if (updatingBars_ || !HandleAllocated() || HasState(csLoading)) return;
+    // A minimized window has no client area to scroll: it gets no bars, which it would otherwise
+    // still have for a moment when restored, with its controls laid out beside them.
+    if (updatingBars_ || !HandleAllocated() || HasState(csLoading) || IsIconic(GetAncestor(handle_, GA_ROOT))) return;
     updatingBars_ = true;
     try {
         CalcAutoRange();
@@ -339,6 +341,28 @@ void TScrollingWinControl::Dispatch(TMessage& m) {
             TWinControl::Dispatch(m);
             UpdateScrollBars();
             return;
+        case WM_MOUSEWHEEL: {
+            // The control's own wheel handlers first; then the wheel scrolls the shown bar (the
+            // vertical one first) by three increments a notch; a control that cannot scroll passes
+            // the wheel on to its parent.
+            const TShiftState shift = KeysToShiftState(LOWORD(static_cast<DWORD>(m.WParam)));
+            const int delta = GET_WHEEL_DELTA_WPARAM(m.WParam);
+            POINT p{m.XPos(), m.YPos()};
+            if (Perform(CM_MOUSEWHEEL, m.WParam, m.LParam) != 0 || DoMouseWheel(shift, delta, p)) {
+                m.Result = 1;
+                return;
+            }
+            TControlScrollBar* bar = vert_->IsScrollBarVisible() ? vert_.get()
+                                     : horz_->IsScrollBarVisible() ? horz_.get()
+                                                                   : nullptr;
+            if (bar != nullptr) {
+                bar->SetPosition(bar->Position() - delta * 3 * bar->Increment() / WHEEL_DELTA);
+                m.Result = 1;
+                return;
+            }
+            m.Result = parent_ != nullptr ? parent_->Perform(WM_MOUSEWHEEL, m.WParam, m.LParam) : 0;
+            return;
+        }
         default: break;
     }
     TWinControl::Dispatch(m);
@@ -1403,6 +1427,21 @@ bool TApplication::ProcessMessage(MSG& msg) {
             HandleException(this);
         }
         return true;
+    }
+    // A key or a mouse button takes a shown hint away before anything it starts (a message box
+    // opened by a click would otherwise show under the hint).
+    switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN:
+            if (hintActive_ || hintControl_ != nullptr) CancelHint();
+            break;
+        default: break;
     }
     bool handled = false;
     try {

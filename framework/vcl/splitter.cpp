@@ -70,6 +70,58 @@ void TSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     }
     maxSize_ = std::max(0, total - used - minSize_);
     newSize_ = startSize_;
+    ShowLine(true);
+}
+
+win::RECT TSplitter::LineRect(int size) const {
+    const int delta = size - startSize_;
+    RECT r = BoundsRect();
+    switch (align_) {
+        case alLeft: OffsetRect(&r, delta, 0); break;
+        case alRight: OffsetRect(&r, -delta, 0); break;
+        case alTop: OffsetRect(&r, 0, delta); break;
+        case alBottom: OffsetRect(&r, 0, -delta); break;
+        default: break;
+    }
+    return r;
+}
+
+void TSplitter::ShowLine(bool show) {
+    if (resizeStyle_ != rsLine && resizeStyle_ != rsPattern) return;
+    const RECT wanted = LineRect(newSize_);
+    if (show == lineShown_ && (!show || EqualRect(&lineRect_, &wanted))) return;
+    if (!parent_ || !parent_->HandleAllocated()) return;
+    if (!lineBrush_) {
+        if (resizeStyle_ == rsPattern) {
+            // Every other pixel, as the platform's halftone brush.
+            const WORD bits[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+            HBITMAP pattern = CreateBitmap(8, 8, 1, 1, bits);
+            lineBrush_ = CreatePatternBrush(pattern);
+            DeleteObject(pattern);
+        } else {
+            lineBrush_ = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        }
+    }
+    // A DC for each step, so the screen shows every step at once.
+    const HWND h = parent_->Handle();
+    HDC dc = GetDCEx(h, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_PARENTCLIP | DCX_LOCKWINDOWUPDATE);
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, lineBrush_);
+    auto invert = [&](const RECT& r) { PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT); };
+    if (lineShown_) invert(lineRect_);  // takes the line away where it was
+    lineShown_ = show;
+    if (show) {
+        lineRect_ = wanted;
+        invert(lineRect_);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+}
+
+void TSplitter::EndLine() {
+    ShowLine(false);
+    if (lineBrush_ && resizeStyle_ == rsPattern) DeleteObject(lineBrush_);
+    lineBrush_ = nullptr;
 }
 
 void TSplitter::Apply(int size) {
@@ -103,6 +155,7 @@ void TSplitter::MouseMove(TShiftState shift, int x, int y) {
     OnCanResize(this, size, accept);
     if (!accept) return;
     newSize_ = size;
+    ShowLine(true);
     if (resizeStyle_ == rsUpdate && newSize_ != SizeOf(control_)) {
         int before = SizeOf(control_);
         Apply(newSize_);
@@ -120,6 +173,7 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     TGraphicControl::MouseUp(button, shift, x, y);
     if (!dragging_) return;
     dragging_ = false;
+    EndLine();
     if (control_ && resizeStyle_ != rsUpdate && newSize_ != SizeOf(control_)) {
         Apply(newSize_);
         OnMoved(this);

@@ -34,6 +34,11 @@ private:
     TControl* FindControl() const;
     int SizeOf(TControl* c) const;
     void Apply(int size);
+    // The drag feedback: a line (a halftone pattern for rsPattern) inverted on the parent where
+    // the splitter would go; drawing it twice takes it away.
+    win::RECT LineRect(int size) const;
+    void ShowLine(bool show);
+    void EndLine();
     TControl* control_ = nullptr;
     int minSize_ = 30;
     TResizeStyle resizeStyle_ = rsPattern;
@@ -43,6 +48,9 @@ private:
     int startSize_ = 0;
     int maxSize_ = 0;
     int newSize_ = 0;
+    win::HBRUSH lineBrush_ = nullptr;
+    bool lineShown_ = false;
+    win::RECT lineRect_{};
 };
 
 }  // namespace fw

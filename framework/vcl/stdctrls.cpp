@@ -26,13 +26,6 @@ namespace {
 // The controls of this unit need the system classes.
 void EnsureClasses() { RegisterStandardControls(); }
 
-int CodePointCount(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 }  // namespace
 
 // ---- TControlItems ---------------------------------------------------------------------------------
@@ -169,9 +162,20 @@ void TButton::CreateParams(TCreateParams& p) {
 
 void TButton::Click() { TButtonControl::Click(); }
 
+// Enter presses the focused button; with focus on anything but a button it presses the default
+// button of the form.
+bool TButton::ActiveForEnter() const {
+    if (Focused()) return true;
+    if (!default_) return false;
+    TCustomForm* form = fw::GetParentForm(const_cast<TButton*>(this));
+    TWinControl* focused = form != nullptr ? form->ActiveControl() : nullptr;
+    return focused == nullptr || !focused->InheritsFrom(TButton::StaticClass());
+}
+
 void TButton::Dispatch(TMessage& m) {
-    // Enter presses the default button of the form, Esc the cancel button.
-    if (m.Msg == CM_DIALOGKEY && ((m.WParam == VK_RETURN && default_) || (m.WParam == VK_ESCAPE && cancel_)) && Visible() && Enabled()) {
+    // Enter presses the active button (above), Esc the cancel button.
+    if (m.Msg == CM_DIALOGKEY && ((m.WParam == VK_RETURN && ActiveForEnter()) || (m.WParam == VK_ESCAPE && cancel_)) &&
+        Visible() && Enabled()) {
         Click();
         m.Result = 1;
         return;
@@ -276,13 +280,13 @@ TGroupBox::TGroupBox(TComponent* owner) : TCustomControl(owner) {
 
 void TGroupBox::AdjustClientRect(RECT& rect) {
     TCustomControl::AdjustClientRect(rect);
-    // Measured without the control's window, which may not exist yet.
-    HDC dc = GetDC(nullptr);
+    // Measured without the control's window, which may not exist yet, and without the screen.
+    HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font_->Handle());
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     rect.top += static_cast<int>(tm.tmHeight);
     InflateRect(&rect, -2, -2);
 }
@@ -703,7 +707,28 @@ void TMemoStrings::Join(const std::vector<std::string>& lines) {
     memo_->SetText(t);
 }
 
-int TMemoStrings::Count() const { return static_cast<int>(Split().size()); }
+int TMemoStrings::Count() const {
+    // The lines of Split(), counted without building them: every line break ends a line (CR LF
+    // counts once), and text after the last break is one more line.
+    const std::string text = memo_->GetText();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    int count = 0;
+    while (const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+        ++count;
+        p = static_cast<const char*>(hit) + 1;
+    }
+    for (const char* c = text.data(); (c = static_cast<const char*>(std::memchr(c, '\r', static_cast<std::size_t>(end - c)))) != nullptr; ++c)
+        if (c + 1 == end || c[1] != '\n') ++count;  // a CR on its own
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++count;
+    return count;
+}
+
+int TMemoStrings::Add(const std::string& s) {
+    const int count = Count();
+    InsertAt(count, count, s);
+    return count;
+}
 
 std::string TMemoStrings::Get(int index) const {
     auto lines = Split();
@@ -718,23 +743,25 @@ void TMemoStrings::Put(int index, const std::string& s) {
     Join(lines);
 }
 
-void TMemoStrings::Insert(int index, const std::string& s) {
-    auto lines = Split();
-    if (index < 0 || index > static_cast<int>(lines.size())) Error("List index out of bounds (%d)", index);
-    if (index == static_cast<int>(lines.size()) && memo_->HandleAllocated()) {
-        // Appending goes in at the end of the text and scrolls there.
+void TMemoStrings::Insert(int index, const std::string& s) { InsertAt(index, Count(), s); }
+
+void TMemoStrings::InsertAt(int index, int count, const std::string& s) {
+    if (index < 0 || index > count) Error("List index out of bounds (%d)", index);
+    if (index == count && memo_->HandleAllocated()) {
+        // Appending goes in at the end of the text and scrolls there; the edit lays out only the
+        // new line, so a long log appends as fast as a short one.
         HWND h = memo_->Handle();
-        std::string text = memo_->GetText();
+        const std::string text = memo_->GetText();
         std::string add;
         if (!text.empty() && text.back() != '\n' && text.back() != '\r') add.append("\r\n");
         add.append(s);
         add.append("\r\n");
-        int cps = CodePointCount(text);
-        SendMessage(h, EM_SETSEL, static_cast<WPARAM>(cps), cps);
+        SendMessage(h, EM_SETSEL, 0x7FFFFFFF, 0x7FFFFFFF);  // the end, whatever its length
         SendMessage(h, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(add.c_str()));
         SendMessage(h, EM_SCROLLCARET, 0, 0);
         return;
     }
+    auto lines = Split();
     lines.insert(lines.begin() + index, s);
     Join(lines);
 }
@@ -975,12 +1002,15 @@ LRESULT TCustomComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void TCustomComboBox::CreateWnd() {
+    // The text set before the window existed: the window takes it as its name, but filling the
+    // list empties the edit field again, so it is put back afterwards.
+    const std::string text = text_;
     TWinControl::CreateWnd();
     items_->PushToWindow();
     SendMessage(handle_, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, dropDownCount_)), 0);
     if (maxLength_) SendMessage(handle_, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
     if (itemIndex_ >= 0) SendMessage(handle_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
-    if (!text_.empty() && style_ == csDropDown) SetWindowText(handle_, text_.c_str());
+    if (!text.empty() && (style_ == csDropDown || style_ == csSimple)) SetWindowText(handle_, text.c_str());
     COMBOBOXINFO ci;
     edit_ = nullptr;
     if (GetComboBoxInfo(handle_, &ci) && ci.hwndItem != handle_) {

@@ -88,6 +88,9 @@ protected:
     bool default_ = false;
     bool cancel_ = false;
     int modalResult_ = 0;
+
+private:
+    bool ActiveForEnter() const;
 };
 
 class TCustomCheckBox : public TButtonControl {
@@ -302,12 +305,14 @@ public:
     std::string Get(int index) const override;
     void Put(int index, const std::string& s) override;
     void Insert(int index, const std::string& s) override;
+    int Add(const std::string& s) override;
     void Delete(int index) override;
     void Clear() override;
     std::string Text() const override;
     void SetText(const std::string& text) override;
 
 private:
+    void InsertAt(int index, int count, const std::string& s);
     std::vector<std::string> Split() const;
     void Join(const std::vector<std::string>& lines);
     TMemo* memo_;

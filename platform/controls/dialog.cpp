@@ -8,6 +8,7 @@
 #include "platform/controls/button.h"
 #include "platform/controls/static.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/ui_texts.h"
 
 namespace win {
 namespace {
@@ -254,22 +255,24 @@ int CaptionRoom(const std::string& caption) {
 }
 
 void LayoutBox(BoxState& b, const std::string& caption, int* width, int* height) {
+    using texts::Text;
     static const struct {
         UINT type;
-        std::vector<std::pair<int, const char*>> buttons;
+        std::vector<std::pair<int, Text>> buttons;
     } kSets[] = {
-        {MB_OK, {{IDOK, "OK"}}},
-        {MB_OKCANCEL, {{IDOK, "OK"}, {IDCANCEL, "Cancel"}}},
-        {MB_ABORTRETRYIGNORE, {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}}},
-        {MB_YESNOCANCEL, {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}}},
-        {MB_YESNO, {{IDYES, "&Yes"}, {IDNO, "&No"}}},
-        {MB_RETRYCANCEL, {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}}},
+        {MB_OK, {{IDOK, Text::Ok}}},
+        {MB_OKCANCEL, {{IDOK, Text::Ok}, {IDCANCEL, Text::Cancel}}},
+        {MB_ABORTRETRYIGNORE, {{IDABORT, Text::Abort}, {IDRETRY, Text::Retry}, {IDIGNORE, Text::Ignore}}},
+        {MB_YESNOCANCEL, {{IDYES, Text::Yes}, {IDNO, Text::No}, {IDCANCEL, Text::Cancel}}},
+        {MB_YESNO, {{IDYES, Text::Yes}, {IDNO, Text::No}}},
+        {MB_RETRYCANCEL, {{IDRETRY, Text::Retry}, {IDCANCEL, Text::Cancel}}},
     };
     UINT t = b.type & MB_TYPEMASK;
+    // The buttons speak the user's language.
     for (const auto& s : kSets)
         if (s.type == t)
-            for (const auto& [id, text] : s.buttons) b.buttons.push_back(BoxButton{id, text, RECT{}});
-    if (b.buttons.empty()) b.buttons.push_back(BoxButton{IDOK, "OK", RECT{}});
+            for (const auto& [id, text] : s.buttons) b.buttons.push_back(BoxButton{id, texts::Get(text), RECT{}});
+    if (b.buttons.empty()) b.buttons.push_back(BoxButton{IDOK, texts::Get(Text::Ok), RECT{}});
     int def = static_cast<int>((b.type & MB_DEFMASK) >> 8);
     b.focus = def < static_cast<int>(b.buttons.size()) ? def : 0;
 

@@ -15,7 +15,18 @@ using stdctl::DecodeUtf8;
 std::string Utf8(const std::u32string& s, std::size_t from = 0, std::size_t to = std::u32string::npos) {
     std::string out;
     to = std::min(to, s.size());
-    for (std::size_t i = from; i < to; ++i) out += stdctl::EncodeCp(static_cast<unsigned>(s[i]));
+    out.reserve(to > from ? to - from : 0);
+    for (std::size_t i = from; i < to; ++i) {
+        const char32_t c = s[i];
+        if (c < 0x80) {  // the common cases without a temporary
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out += stdctl::EncodeCp(static_cast<unsigned>(c));
+        }
+    }
     return out;
 }
 
@@ -38,6 +49,8 @@ struct EditState {
     int firstLine = 0;   // multi-line: first visible line
     int xOffset = 0;     // pixels scrolled horizontally
     std::vector<Line> lines;
+    std::string utf8;         // the text as the window text holds it, kept up to date by appends
+    bool utf8Valid = false;
     bool focus = false;
     bool tracking = false;
     bool modified = false;
@@ -63,8 +76,8 @@ char32_t ShownChar(HWND h, const EditState& s, char32_t c) {
     return (!Multi(h) && (Style(h) & ES_PASSWORD) && s.passwordChar) ? s.passwordChar : c;
 }
 
-int CharWidth(HWND h, EditState& s, char32_t c) {
-    c = ShownChar(h, s, c);
+// Width of a character as shown (after any password masking).
+int GlyphWidth(EditState& s, char32_t c) {
     if (c == U'\t') c = U' ';
     auto it = s.widths.find(c);
     if (it != s.widths.end()) return it->second;
@@ -77,6 +90,11 @@ int CharWidth(HWND h, EditState& s, char32_t c) {
     s.widths[c] = w;
     return w;
 }
+
+int CharWidth(HWND h, EditState& s, char32_t c) { return GlyphWidth(s, ShownChar(h, s, c)); }
+
+// The masking character of a single-line password edit, or 0.
+char32_t MaskOf(HWND h, const EditState& s) { return ShownChar(h, s, U'a') != U'a' ? s.passwordChar : 0; }
 
 void MeasureFont(EditState& s) {
     s.widths.clear();
@@ -100,28 +118,46 @@ RECT FormatRect(HWND h, EditState& s) {
 bool Wraps(HWND h) { return Multi(h) && !(Style(h) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
 
 int LineWidth(HWND h, EditState& s, int from, int to) {
+    const char32_t mask = MaskOf(h, s);
     int w = 0;
-    for (int i = from; i < to; ++i) w += CharWidth(h, s, s.text[static_cast<std::size_t>(i)]);
+    for (int i = from; i < to; ++i) w += GlyphWidth(s, mask ? mask : s.text[static_cast<std::size_t>(i)]);
     return w;
 }
 
-void Layout(HWND h, EditState& s) {
-    s.lines.clear();
+bool IsBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
+
+// Lays the text out into lines again from the paragraph before `from` on: the lines of the
+// paragraphs above a change stay as they are, so appending at the end of a long text costs what
+// the appended paragraph costs.
+void Layout(HWND h, EditState& s, int from = 0) {
     int n = static_cast<int>(s.text.size());
     if (!Multi(h)) {
+        s.lines.clear();
         s.lines.push_back(Line{0, n});
         return;
+    }
+    // The start of a paragraph whose break lies wholly before the change.
+    int i = 0;
+    for (int k = std::min(from, n) - 2; k >= 0; --k) {
+        if (!IsBreak(s.text[static_cast<std::size_t>(k)])) continue;
+        i = k + 1;
+        if (s.text[static_cast<std::size_t>(k)] == U'\r' && s.text[static_cast<std::size_t>(k) + 1] == U'\n') ++i;
+        break;
+    }
+    while (!s.lines.empty() && s.lines.back().start >= i) s.lines.pop_back();
+    if (i > 0 && (s.lines.empty() || s.lines.back().end > i)) {  // not where a paragraph began
+        s.lines.clear();
+        i = 0;
     }
     RECT fr = FormatRect(h, s);
     int width = std::max(1, static_cast<int>(fr.right - fr.left));
     bool wrap = Wraps(h);
-    int i = 0;
     while (true) {
         int start = i;
         int x = 0, lastBreak = -1;
         while (i < n && s.text[static_cast<std::size_t>(i)] != U'\n' && s.text[static_cast<std::size_t>(i)] != U'\r') {
             if (wrap) {
-                int cw = CharWidth(h, s, s.text[static_cast<std::size_t>(i)]);
+                int cw = GlyphWidth(s, s.text[static_cast<std::size_t>(i)]);  // multi-line: never masked
                 if (x + cw > width && i > start) {
                     int cut = lastBreak > start ? lastBreak : i;
                     s.lines.push_back(Line{start, cut});
@@ -257,15 +293,18 @@ void ScrollCaret(HWND h, EditState& s) {
     PlaceCaret(h, s);
 }
 
-void SyncWindowText(HWND h, EditState& s) {
-    std::string u = Utf8(s.text);
-    DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u.c_str()));
+// `appended`: the characters just added at the end, when that was the whole change.
+void SyncWindowText(HWND h, EditState& s, const std::u32string* appended) {
+    if (appended != nullptr && s.utf8Valid) s.utf8 += Utf8(*appended);
+    else s.utf8 = Utf8(s.text);
+    s.utf8Valid = true;
+    DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.utf8.c_str()));
 }
 
-void Changed(HWND h, EditState& s, bool notify) {
-    Layout(h, s);
+void Changed(HWND h, EditState& s, bool notify, int from = 0, const std::u32string* appended = nullptr) {
+    Layout(h, s, from);
     ClampScroll(h, s);
-    SyncWindowText(h, s);
+    SyncWindowText(h, s, appended);
     InvalidateRect(h, nullptr, TRUE);
     ScrollCaret(h, s);
     if (notify) {
@@ -313,10 +352,11 @@ bool ReplaceSel(HWND h, EditState& s, std::u32string ins, bool undoable, bool ty
         if (!merge) SaveUndo(s);
         if (s.pasteDepth > 0) s.pasteStepTaken = true;
     }
+    const bool atEnd = a == b && a == n;
     s.text.replace(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a), ins);
     s.selStart = s.selEnd = a + static_cast<int>(ins.size());
     s.modified = true;
-    Changed(h, s, true);
+    Changed(h, s, true, a, atEnd ? &ins : nullptr);
     s.typingRun = typing;
     if (truncated) stdctl::NotifyCommand(h, EN_MAXTEXT);
     return true;

@@ -60,12 +60,16 @@ struct Stroke {
     int dashLeft = 0;
     bool dashOn = true;
 
+    // Pixels outside `keep` (the clip box) are walked, so dashes keep their phase, but not kept.
+    RECT keep{-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit};
+    bool Kept(int x, int y) const { return x >= keep.left && x < keep.right && y >= keep.top && y < keep.bottom; }
+
     void Pixel(int x, int y) {
         if (dash.empty()) {
-            on.push_back({x, y});
+            if (Kept(x, y)) on.push_back({x, y});
             return;
         }
-        (dashOn ? on : off).push_back({x, y});
+        if (Kept(x, y)) (dashOn ? on : off).push_back({x, y});
         if (--dashLeft <= 0) {
             dashIndex = (dashIndex + 1) % dash.size();
             dashLeft = dash[dashIndex];
@@ -77,6 +81,10 @@ struct Stroke {
     // Bresenham from a to b, the end point excluded. Far outside the limit box the segment is first
     // cut to it, so that absurd coordinates cost nothing.
     void Line(POINT a, POINT b) {
+        if (dash.empty() && (a.x == b.x || a.y == b.y)) {  // solid and straight: only the kept pixels
+            AxisLine(a, b);
+            return;
+        }
         auto inside = [&](POINT p) { return p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom; };
         if (!inside(a) || !inside(b)) {
             double t0 = 0, t1 = 1, x0 = a.x, y0 = a.y, ddx = static_cast<double>(b.x) - a.x, ddy = static_cast<double>(b.y) - a.y;
@@ -107,6 +115,21 @@ struct Stroke {
             }
         }
         RawLine(a, b);
+    }
+    // A horizontal or vertical solid line, the end point excluded, walked only where it is kept.
+    void AxisLine(POINT a, POINT b) {
+        if (a.x == b.x && a.y == b.y) return;
+        const bool horizontal = a.y == b.y;
+        const long long fixed = horizontal ? a.y : a.x;
+        if (fixed < (horizontal ? keep.top : keep.left) || fixed >= (horizontal ? keep.bottom : keep.right)) return;
+        const long long from = horizontal ? a.x : a.y, to = horizontal ? b.x : b.y;  // `to` excluded
+        long long lo = from < to ? from : to + 1, hi = from < to ? to - 1 : from;  // inclusive
+        lo = std::max<long long>(lo, horizontal ? keep.left : keep.top);
+        hi = std::min<long long>(hi, (horizontal ? keep.right : keep.bottom) - 1);
+        for (long long v = lo; v <= hi; ++v) {
+            if (horizontal) on.push_back({static_cast<LONG>(v), static_cast<LONG>(fixed)});
+            else on.push_back({static_cast<LONG>(fixed), static_cast<LONG>(v)});
+        }
     }
     void RawLine(POINT a, POINT b) {
         int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
@@ -178,6 +201,7 @@ void StrokePolyline(DCObj& dc, const std::vector<POINT>& pts, bool closed) {
     RECT box = dc.Clip().Box();
     constexpr int kMargin = 4096;
     s.limit = {box.left - kMargin, box.top - kMargin, box.right + kMargin, box.bottom + kMargin};
+    s.keep = box;
     s.dash = DashPattern(pen);
     if (!s.dash.empty()) s.dashLeft = s.dash[0];
     for (std::size_t i = 0; i + 1 < path.size(); ++i) s.Line(path[i], path[i + 1]);

@@ -1,23 +1,96 @@
 #include "platform/sys/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <vector>
+#include <cstdlib>
 
 namespace win::files {
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The process id of a temporary file "<name>.~<pid>.<n>.tmp" of `name`, or 0.
+long TempOwner(const std::string& entry, const std::string& name) {
+    const std::string head = name + ".~";
+    const std::string tail = ".tmp";
+    if (entry.size() <= head.size() + tail.size() || entry.compare(0, head.size(), head) != 0 ||
+        entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0)
+        return 0;
+    const std::string middle = entry.substr(head.size(), entry.size() - head.size() - tail.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size()) return 0;
+    if (middle.find_first_not_of("0123456789.") != std::string::npos || middle.find('.', dot + 1) != std::string::npos)
+        return 0;
+    if (dot > 9) return 0;
+    return std::strtol(middle.substr(0, dot).c_str(), nullptr, 10);
+}
+
+bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// Removes the temporary files of `path` that a process which no longer runs left behind.
+void RemoveStaleTemps(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (ProcessGone(TempOwner(entry, name))) ::unlinkat(::dirfd(dir), entry.c_str(), 0);
+    }
+    ::closedir(dir);
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path, int& fd) {
+    fd = -1;
+    const int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (f < 0) return errno;
+    struct stat st {};
+    int err = 0;
+    if (::fstat(f, &st) != 0) {
+        err = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        err = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        err = EINVAL;
+    } else {
+        const int flags = ::fcntl(f, F_GETFL);
+        if (flags < 0 || ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+    }
+    if (err != 0) {
+        ::close(f);
+        return err;
+    }
+    fd = f;
+    return 0;
+}
+
 int ReadWhole(const std::string& path, std::string& out) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return EISDIR;
-    }
+    int fd = -1;
+    if (const int err = OpenRegularFile(path, fd); err != 0) return err;
     char buf[65536];
     while (true) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -35,14 +108,22 @@ int ReadWhole(const std::string& path, std::string& out) {
 }
 
 int WriteAtomic(const std::string& path, std::string_view bytes) {
-    std::string tmpl = path + ".tmpXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return errno;
+    if (path.empty() || path.back() == '/') return EINVAL;
+    const std::string folder = FolderOf(path);
+    RemoveStaleTemps(folder, NameOf(path));
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = path + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
+    const char* name = temp.c_str();
     auto fail = [&](int err) {
         ::close(fd);
-        ::unlink(name.data());
+        ::unlink(name);
         return err;
     };
     std::size_t done = 0;
@@ -61,14 +142,15 @@ int WriteAtomic(const std::string& path, std::string_view bytes) {
     if (::fsync(fd) != 0 && errno != EINVAL) return fail(errno);
     if (::close(fd) != 0) {
         int err = errno;
-        ::unlink(name.data());
+        ::unlink(name);
         return err;
     }
-    if (::rename(name.data(), path.c_str()) != 0) {
+    if (::rename(name, path.c_str()) != 0) {
         int err = errno;
-        ::unlink(name.data());
+        ::unlink(name);
         return err;
     }
+    SyncFolder(folder);
     return 0;
 }
 

@@ -7,10 +7,17 @@
 
 namespace win::files {
 
-// 0 on success, else an errno value; `out` receives the bytes.
+// Opens a regular file for reading without ever blocking: a folder gives EISDIR, and a FIFO, a
+// device or a socket gives EINVAL (a FIFO without a writer would block an ordinary open). 0 on
+// success with `fd` set (blocking reads, close-on-exec), else an errno value.
+int OpenRegularFile(const std::string& path, int& fd);
+// 0 on success, else an errno value; `out` receives the bytes. Only regular files are read.
 int ReadWhole(const std::string& path, std::string& out);
-// 0 on success, else an errno value. The target is untouched on failure and no temporary file
-// is left behind. An existing target keeps its permission bits.
+// 0 on success, else an errno value. The bytes go to "<path>.~<pid>.<n>.tmp" in the same folder,
+// are synced and renamed over the target, and the folder is synced after the rename. The target
+// is untouched on failure and no temporary file is left behind; temporary files of this kind
+// left by a process that no longer runs are removed first. An existing target keeps its
+// permission bits.
 int WriteAtomic(const std::string& path, std::string_view bytes);
 // Creates the folder and its missing parents; 0 on success, else an errno value.
 int MakeFolders(const std::string& path);

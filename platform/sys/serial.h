@@ -121,7 +121,8 @@ BOOL SetCommMask(HANDLE port, DWORD mask);
 BOOL GetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
 BOOL SetCommTimeouts(HANDLE port, const COMMTIMEOUTS* timeouts);
 // Reports and clears the line errors seen since the last call (CE_* bits; devices that keep no
-// error counters report none) and the queued byte counts.
+// error counters report none) and the queued byte counts. Fails (FALSE) when the line has hung up
+// or reports an error and no byte is left to read: the device is gone.
 BOOL ClearCommError(HANDLE port, DWORD* errors, COMSTAT* status);
 // Reads up to `count` bytes, waiting at most the read timeouts for bytes that have not arrived
 // (ReadIntervalTimeout MAXDWORD with zero totals: return at once with what is there).

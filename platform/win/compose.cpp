@@ -20,6 +20,10 @@ struct ComposeState {
     int desktopW = 0;
     int desktopH = 0;
     int desktopDCs = 0;
+    // Screen changes counted, and the count the desktop surface was last composed at: a screen DC
+    // taken while nothing changed composes nothing.
+    std::uint64_t changes = 0;
+    std::uint64_t composedAt = ~std::uint64_t{0};
 };
 
 ComposeState& C() {
@@ -66,6 +70,7 @@ void MarkScreenDirty(const RECT& r) {
     SIZE s = GetScreenSize();
     RECT clipped = RectIntersect(r, RECT{0, 0, s.cx, s.cy});
     if (RectEmpty(clipped)) return;
+    ++C().changes;
     C().dirty.Union(clipped);
     if (C().dirty.Rects().size() > 64) C().dirty = Region(C().dirty.Bounds());
     if (C().listener) C().listener();
@@ -150,9 +155,13 @@ HDC DesktopDC() {
         c.desktop = MakeSurface(s.cx, s.cy, &c.desktopBits);
         c.desktopW = s.cx;
         c.desktopH = s.cy;
+        c.composedAt = ~std::uint64_t{0};
     }
     if (!c.desktop || !c.desktopBits) return nullptr;
-    if (c.desktopDCs == 0) ComposeInto(c.desktopBits, c.desktopW, c.desktopH);
+    if (c.desktopDCs == 0 && c.composedAt != c.changes) {
+        ComposeInto(c.desktopBits, c.desktopW, c.desktopH);
+        c.composedAt = c.changes;
+    }
     HDC dc = CreateSurfaceDC(c.desktop, POINT{0, 0}, nullptr);
     if (!dc) return nullptr;
     ++c.desktopDCs;
@@ -165,6 +174,9 @@ void ReleaseDesktopDC(HDC dc) {
     DeleteDC(dc);
     if (c.desktopDCs > 0) --c.desktopDCs;
     MarkScreenDirty(RECT{0, 0, c.desktopW, c.desktopH});
+    // What was drawn through the screen DC stays on the composed screen, as drawing on the screen
+    // does, until a window changes.
+    if (c.desktopDCs == 0) c.composedAt = c.changes;
 }
 
 }  // namespace detail

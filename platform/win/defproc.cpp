@@ -1,6 +1,7 @@
 // DefWindowProc: the platform's default handling of messages, the classic non-client painting,
 // system commands and the modal move/size loop.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/win/internal.h"
 
@@ -36,6 +37,26 @@ void FillRing(HDC dc, const RECT& outer, int thick, HBRUSH br) {
     FillRect(dc, &r, br);
 }
 
+// The caption font (or the small one of tool windows), made once and again only when the system's
+// caption font changes: a frame paint costs no font creation.
+HFONT CaptionFont(bool small) {
+    NONCLIENTMETRICS ncm;
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    const LOGFONT& wanted = small ? ncm.lfSmCaptionFont : ncm.lfCaptionFont;
+    struct Cached {
+        LOGFONT lf{};
+        HFONT font = nullptr;
+    };
+    static Cached cache[2];
+    Cached& c = cache[small ? 1 : 0];
+    if (c.font != nullptr && GetObjectType(c.font) == OBJ_FONT && std::memcmp(&c.lf, &wanted, sizeof wanted) == 0)
+        return c.font;
+    if (c.font != nullptr) DeleteObject(c.font);
+    c.lf = wanted;
+    c.font = CreateFontIndirect(&wanted);
+    return c.font;
+}
+
 void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
     bool active = w->ncActive;
     RECT bar = cap;
@@ -44,15 +65,24 @@ void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
     RECT line{cap.left, cap.bottom - 1, cap.right, cap.bottom};
     FillRect(dc, &line, SysBrush(COLOR_3DFACE));
     // Text
-    NONCLIENTMETRICS ncm;
-    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
-    HFONT font = CreateFontIndirect((w->exStyle & WS_EX_TOOLWINDOW) ? &ncm.lfSmCaptionFont : &ncm.lfCaptionFont);
+    HFONT font = CaptionFont((w->exStyle & WS_EX_TOOLWINDOW) != 0);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     RECT text = bar;
     text.left += 2;
-    if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_TOOLWINDOW)) text.left += bar.bottom - bar.top;
+    if ((w->style & WS_SYSMENU) && !(w->exStyle & WS_EX_TOOLWINDOW)) {
+        // The window's small icon in its slot at the left, where a click opens the window menu.
+        const int slot = bar.bottom - bar.top;
+        HICON icon = w->iconSmall;
+        if (!icon && w->cls) icon = w->cls->iconSm ? w->cls->iconSm : w->cls->icon;
+        if (!icon) icon = w->iconBig;
+        if (icon) {
+            const int size = std::min(GetSystemMetrics(SM_CXSMICON), slot);
+            DrawIconEx(dc, text.left + (slot - size) / 2, bar.top + (slot - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
+        }
+        text.left += slot;
+    }
     int rightmost = text.right;
     for (LRESULT b : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON, HTHELP}) {
         RECT r = CaptionButtonRect(w, b);
@@ -63,7 +93,6 @@ void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
         DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text,
                  DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT);
     if (old) SelectObject(dc, old);
-    if (font) DeleteObject(font);
     // Buttons
     RECT close = CaptionButtonRect(w, HTCLOSE);
     if (!IsRectEmpty(&close)) {

@@ -115,11 +115,15 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
         curOrigin = parentOrigin;
     }
     if (clipChildren) {
+        // A child shows only inside the client area: the frame (scroll bars, borders) beside a
+        // child that reaches under it is the window's own to paint.
+        const RECT client = ClientLocal(w);
         for (HWND c : w->children) {
             Wnd* k = Find(c);
             if (!k || !(k->style & WS_VISIBLE)) continue;
             Region ks = Shape(k);
             ks.Offset(k->window.left + (w->client.left - w->window.left), k->window.top + (w->client.top - w->window.top));
+            ks.Intersect(client);
             vis.Subtract(ks);
         }
     }

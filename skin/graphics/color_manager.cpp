@@ -395,6 +395,21 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
             s += sourceStep;
         };
         if (mask == 0xFF) {
+            if (!gamma && copyAlpha && sourceStep == 4 && targetStep == 4) {
+                // Four bytes a pixel on both sides: whole words, red and blue exchanged where the
+                // orders differ (a loop the compiler turns into vector code).
+                if (sr == tr) {
+                    std::memcpy(target, s, static_cast<std::size_t>(count) * 4);
+                    return;
+                }
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    std::uint32_t v;
+                    std::memcpy(&v, s + static_cast<std::size_t>(i) * 4, 4);
+                    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                    std::memcpy(target + static_cast<std::size_t>(i) * 4, &v, 4);
+                }
+                return;
+            }
             std::uint8_t* t = target;
             for (std::uint32_t i = 0; i < count; ++i, t += targetStep)
                 put(t);

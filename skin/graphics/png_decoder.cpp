@@ -367,6 +367,35 @@ std::uint32_t TPNGMemoryImage::PixelColor(int x, int y) const {
 
 // --- zlib decoder -----------------------------------------------------------------------------------
 
+namespace {
+
+// Staging memory of the loads on this thread, kept between loads (up to a bound) so that decoding
+// many pictures does not allocate and fault in fresh pages for every one.
+constexpr std::size_t kKeptStagingBytes = std::size_t{16} << 20;
+
+std::vector<std::uint8_t>& KeptRaw() {
+    thread_local std::vector<std::uint8_t> kept;
+    return kept;
+}
+
+std::vector<std::uint8_t>& KeptStaged() {
+    thread_local std::vector<std::uint8_t> kept;
+    return kept;
+}
+
+void Borrow(std::vector<std::uint8_t>& mine, std::vector<std::uint8_t>& kept) {
+    if (mine.capacity() < kept.capacity()) mine.swap(kept);
+    mine.clear();
+}
+
+void GiveBack(std::vector<std::uint8_t>& mine, std::vector<std::uint8_t>& kept) {
+    mine.clear();
+    if (mine.capacity() > kept.capacity() && mine.capacity() <= kKeptStagingBytes) mine.swap(kept);
+    mine = {};
+}
+
+}  // namespace
+
 TLZ77Decoder::TLZ77Decoder(int flushMode, bool autoReset) : flushMode_(flushMode), autoReset_(autoReset) {}
 
 TLZ77Decoder::~TLZ77Decoder() {
@@ -779,7 +808,8 @@ void TPNGReader::LoadIDAT(const TIHDRChunk& h) {
         total = static_cast<std::uint64_t>(rowSize) * h.Height;
     }
     remainingOut_ = total;
-    staged_.assign(static_cast<std::size_t>(std::min<std::uint64_t>(total, 0x10000)), 0);
+    staged_.clear();
+    staged_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(total, 0x10000)));
     stagedPos_ = stagedEnd_ = 0;
     std::uint8_t* current = second.data();
     std::uint8_t* previous = first.data();
@@ -813,7 +843,7 @@ void TPNGReader::LoadIDAT(const TIHDRChunk& h) {
             ++progressRect_.top, ++progressRect_.bottom;
         }
     }
-    staged_ = {};
+    staged_.clear();
     while (IsChunk("IDAT")) {
         ReadDataAndCheckCRC();
         LoadAndSwapHeader();
@@ -845,10 +875,12 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
     transparentColor_ = clNonePNG;
     LoadAndSwapHeader();
     colorManager_.SourceOptions = coNeedByteSwap;
+    Borrow(rawBuffer_, KeptRaw());
+    Borrow(staged_, KeptStaged());
 
     auto cleanup = [&] {
-        rawBuffer_ = {};
-        staged_ = {};
+        GiveBack(rawBuffer_, KeptRaw());
+        GiveBack(staged_, KeptStaged());
         target.Progress(TPNGProgressStage::psEnding, 0, false, progressRect_, {});
     };
     try {

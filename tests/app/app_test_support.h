@@ -148,6 +148,11 @@ public:
 
     const std::string& path() const { return path_; }
     int master() const { return master_; }
+    // The other end goes away, as when the program serving it ends or the adapter is unplugged.
+    void CloseMaster() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
     int slave() const { return slave_; }
 
     void Send(const Bytes& bytes) const {

@@ -175,4 +175,14 @@ TEST(ComPort, CloseTwiceIsHarmlessAndTheOldHandleIsDead) {
     EXPECT_EQ(app::ComSetup(copy, dcb, 19200, 8, 0, 1, 0, 0), -1);
 }
 
+// The other end closing is a lost line, not an empty one; a line error stays -1.
+TEST_F(ComPortTest, ClosedOtherEndIsALostLine) {
+    std::uint8_t buf[64];
+    int received = -5;
+    EXPECT_EQ(app::ComRead(port, buf, sizeof buf, &received), 0);
+    pty.CloseMaster();
+    EXPECT_EQ(app::ComRead(port, buf, sizeof buf, &received), app::kLineLost);
+    EXPECT_EQ(received, 0);
+}
+
 }  // namespace

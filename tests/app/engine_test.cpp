@@ -275,7 +275,15 @@ TEST(ModbusCrc, MatchesTheCheckValueAndABitwiseCrc) {
         x = x * 1103515245u + 12345u;
         b = static_cast<std::uint8_t>(x >> 16);
     }
-    for (int n : {1, 2, 7, 255, 1024}) {
+    // Every length up to 40 from every offset within eight bytes, so each tail and each alignment
+    // of a step over several bytes is met; then longer frames.
+    for (int offset = 0; offset < 8; ++offset) {
+        for (int n = 1; n <= 40; ++n) {
+            const Bytes part(data.begin() + offset, data.begin() + offset + n);
+            EXPECT_EQ(app::ModbusCRC16(data.data() + offset, n), apptest::BitwiseCrc(part)) << offset << " " << n;
+        }
+    }
+    for (int n : {89, 255, 1023, 1024}) {
         EXPECT_EQ(app::ModbusCRC16(data.data(), n), apptest::BitwiseCrc(Bytes(data.begin(), data.begin() + n))) << n;
     }
     // Only the first 1024 bytes count.

@@ -89,6 +89,16 @@ struct CheckCase {
     int registers;  // for Data; -1: the absent-section reply
 };
 
+// A request with a negative count meets the checks like any other: the ДП bank's count check
+// rejects start 259, count -1 with exception 03 under this slave's own address.
+TEST_F(RegisterMapTest, NegativeCountIsCheckedBeforeTheBanks) {
+    app::AddrSlave = 0xC7;
+    app::ProtocolChannel = kProbe;
+    const Bytes req = WithCrc({0xc7, 0x04, 0x01, 0x03, 0xff, 0xff});
+    const int n = app::ReadInputRegisters(req.data());
+    EXPECT_EQ(Hex(Bytes(app::TxBuffer, app::TxBuffer + n)), "c7 84 03 e3 3c ");
+}
+
 TEST_F(RegisterMapTest, ChecksApplyInTheirOrder) {
     const std::vector<CheckCase> cases = {
         {"header", kProbe, 0, 3, Outcome::Data, 3},
@@ -140,7 +150,12 @@ TEST_F(RegisterMapTest, ChecksApplyInTheirOrder) {
         {"negative count on a bank", kProbe, 3, -3, Outcome::None, 0},
         {"negative count on the heights", kProbe, 194, -1, Outcome::None, 0},
         {"negative count on the sections", kProbe, 400, -1, Outcome::None, 0},
-        {"negative count on the header", kProbe, 0, -3, Outcome::None, 0},
+        {"negative count on the header", kProbe, 0, -3, Outcome::Exception, 0},
+        {"negative count on a channel not connected", kOffline, 3, -3, Outcome::Exception, 0},
+        {"negative count after the map", kProbe, 296, -3, Outcome::Exception, 0},
+        {"negative count not a multiple of 3", kProbe, 3, -1, Outcome::Exception, 0},
+        {"negative count on the ДП bank, not a multiple of 3", kProbe, 259, -1, Outcome::Exception, 0},
+        {"negative count between the blocks", kProbe, 60, -3, Outcome::None, 0},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);

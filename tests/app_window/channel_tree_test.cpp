@@ -1,5 +1,7 @@
 // The channel tree commands on an in-memory tree: one scripted session with a tree dump after each
 // step, then the decided behaviours one by one.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -354,16 +356,26 @@ TEST_F(ChannelTreeTest, StartupLoad) {
     EXPECT_EQ(app::ChannelCount, 0);
 }
 
-TEST_F(ChannelTreeTest, LoadDialogCancelledOrUnreadableChangesNothing) {
+// A cancelled dialog changes nothing; a chosen file that cannot be opened (missing, or a FIFO,
+// which must not block the window) becomes the configuration name and leaves the tree alone.
+TEST_F(ChannelTreeTest, LoadDialogCancelledOrUnreadableKeepsTheTree) {
     commands.AddChannel();
     const std::string dump = tree.Dump();
     host.openAnswer = "";
     commands.LoadCommand();
+    EXPECT_EQ(app::ConfFileName, "conf.dat");
     host.openAnswer = Path("nowhere/conf.dat");
     commands.LoadCommand();
     EXPECT_EQ(tree.Dump(), dump);
-    EXPECT_EQ(app::ConfFileName, "conf.dat");
+    EXPECT_EQ(app::ConfFileName, Path("nowhere/conf.dat"));
     EXPECT_EQ(app::Channels[0].Number, 1);
+
+    ASSERT_EQ(::mkfifo(Path("fifo.dat").c_str(), 0600), 0);
+    host.openAnswer = Path("fifo.dat");
+    commands.LoadCommand();  // would wait for a writer for ever if it opened the FIFO
+    EXPECT_EQ(tree.Dump(), dump);
+    EXPECT_EQ(app::ConfFileName, Path("fifo.dat"));
+    EXPECT_FALSE(commands.LoadAtStartup(Path("fifo.dat")));
 }
 
 TEST_F(ChannelTreeTest, Save) {

@@ -7,12 +7,15 @@
 #include "app/frame_pict.h"
 #include "app/frames_channel.h"
 #include "app/frames_install.h"
+#include "app/frames_system.h"
 #include "app/mainform.h"
 #include "framework/graphics/jpeg.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/dialog.h"
 #include "skin/graphics/png_graphic.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app_window/window_test_support.h"
+#include "tests/support/idle_script.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -55,12 +58,18 @@ protected:
                 return;
             }
             boxes.push_back({win::GetWindowTextString(dlg), win::MessageBoxText(dlg)});
+            if (const win::HWND hint = win::FindWindow("THintWindow", nullptr); hint && win::IsWindowVisible(hint))
+                hintShownWhenBox = true;
             const std::vector<int> buttons = win::MessageBoxButtons(dlg);
             win::EndDialog(dlg, answer ? answer : (buttons.empty() ? win::IDOK : buttons.front()));
         });
     }
     void TearDown() override {
         form.reset();
+        // Frames that a test plugged in stay out of the next test.
+        for (app::TFrameKind kind : {app::TFrameKind::Syst, app::TFrameKind::PPP, app::TFrameKind::DD, app::TFrameKind::DZO,
+                                     app::TFrameKind::DP, app::TFrameKind::DT, app::TFrameKind::DDD, app::TFrameKind::DDZO})
+            app::SetFrameFactory(kind, nullptr);
         win::SetDialogHook(oldHook_);
         scratch_.reset();
         clock.reset();
@@ -132,6 +141,7 @@ protected:
     std::unique_ptr<qorvel::test::TestClock> clock;
     std::unique_ptr<app::TForm1> form;
     std::vector<Box> boxes;
+    bool hintShownWhenBox = false;
     int answer = 0;
     std::vector<std::string> fileDialogs;
     std::string fileAnswer;
@@ -163,14 +173,14 @@ TEST_F(MainFormTest, StartsWithDefaultsWithoutSettingsFile) {
     EXPECT_EQ(form->Label25->Caption(), "0");
     EXPECT_TRUE(boxes.empty());
 
-    // The picture frame holds the 2560 x 1440 JPEG, stretched over the frame.
+    // The picture frame holds its JPEG at the size the frame panel shows it, stretched over the frame.
     auto* pict = dynamic_cast<app::TFramePict*>(form->CurrentFrame());
     ASSERT_NE(pict, nullptr);
     ASSERT_NE(pict->Image1, nullptr);
     auto* jpeg = dynamic_cast<fw::TJPEGImage*>(pict->Image1->Picture()->Graphic());
     ASSERT_NE(jpeg, nullptr);
-    EXPECT_EQ(jpeg->Width(), 2560);
-    EXPECT_EQ(jpeg->Height(), 1440);
+    EXPECT_EQ(jpeg->Width(), 1009);
+    EXPECT_EQ(jpeg->Height(), 459);
     EXPECT_TRUE(pict->Image1->Stretch());
     EXPECT_EQ(pict->Parent(), form->Panel4);
     EXPECT_EQ(pict->Align(), fw::alClient);
@@ -253,6 +263,29 @@ TEST_F(MainFormTest, WindowOffScreenIsBroughtBack) {
     EXPECT_GE(form->Height(), app::kMinWindowHeight);
 }
 
+// Sizes no screen holds (an edited or damaged file) take their defaults: the window lays out, and
+// closing writes back a layout that fits.
+TEST_F(MainFormTest, HugeStoredSizesTakeTheirDefaults) {
+    WriteFile(Path("qorvel.ini"),
+              "[Form]\nTop=10\nLeft=10\nHeight=2147483647\nWidth=2147483647\n"
+              "[Panel4]\nTop=1\nLeft=1\nHeight=2147483647\nWidth=2147483000\n"
+              "[Splitter2]\nTop=2147483647\n[Panel5]\nTop=-2147483648\nLeft=1\nHeight=2147483647\nWidth=700\n");
+    Create();
+    ShowForm();
+    const app::TAppSettings def;
+    const win::RECT area = fw::Screen->WorkAreaRect();
+    EXPECT_LE(form->Width(), area.right - area.left);
+    EXPECT_LE(form->Height(), area.bottom - area.top);
+    EXPECT_LE(form->Panel4->Height(), form->Panel3->Height());
+    EXPECT_GE(form->Panel5->Top(), form->Panel4->Top() + form->Panel4->Height());
+    EXPECT_LE(form->Panel5->Top() + form->Panel5->Height(), form->Panel3->Height());
+    form->Close();
+    Process();
+    const app::TAppSettings back = app::ReadSettingsFile(Path("qorvel.ini"));
+    EXPECT_LE(back.Panel4.Height, def.Panel4.Height);
+    EXPECT_LE(back.Form.Height, area.bottom - area.top);
+}
+
 TEST_F(MainFormTest, PortButtonWithAMissingPort) {
     WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\n");
     Create();
@@ -264,6 +297,64 @@ TEST_F(MainFormTest, PortButtonWithAMissingPort) {
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_EQ(app::PortHandle, nullptr);
+}
+
+// The port button's hint goes away when the button is pressed, before the message box of a port
+// that cannot be opened shows.
+TEST_F(MainFormTest, PressingThePortButtonTakesItsHintAway) {
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\n");
+    Create();
+    ShowForm();
+    auto hintShown = [] {
+        const win::HWND hint = win::FindWindow("THintWindow", nullptr);
+        return hint != nullptr && win::IsWindowVisible(hint);
+    };
+    qorvel::test::MoveMouse(Middle(form->Shape1));
+    Process();
+    clock->Advance(fw::Application->HintPause() + 50);
+    Process();
+    ASSERT_TRUE(hintShown()) << "the hint of the port button";
+    qorvel::test::Click(Middle(form->Shape1));
+    Process();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, app::kPortOpenError);
+    EXPECT_FALSE(hintShownWhenBox);
+    EXPECT_FALSE(hintShown());
+}
+
+// The program's icon (a tank with its level and gauge) shows in the title bar, and a click on it
+// opens the window menu.
+TEST_F(MainFormTest, TitleBarShowsTheProgramIconThatOpensTheWindowMenu) {
+    Create();
+    ShowForm();
+    const win::HWND h = form->Handle();
+    ASSERT_NE(win::SendMessage(h, win::WM_GETICON, win::ICON_SMALL, 0), 0);
+    ASSERT_NE(win::SendMessage(h, win::WM_GETICON, win::ICON_BIG, 0), 0);
+    win::RECT wr;
+    win::GetWindowRect(h, &wr);
+    // The icon slot: the caption's points that hit-test as the window menu.
+    std::vector<win::POINT> slot;
+    for (int y = wr.top; y < wr.top + 40; ++y)
+        for (int x = wr.left; x < wr.left + 40; ++x)
+            if (win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(static_cast<win::WORD>(x), static_cast<win::WORD>(y))) ==
+                win::HTSYSMENU)
+                slot.push_back({x, y});
+    ASSERT_FALSE(slot.empty());
+    int liquid = 0;  // the icon's liquid colour
+    for (const win::POINT& p : slot) liquid += qorvel::test::WindowPixel(h, p.x - wr.left, p.y - wr.top) == win::RGB(30, 120, 210);
+    EXPECT_GT(liquid, 10);
+
+    bool menuOpen = false;
+    qorvel::test::Script script;
+    script.Then([&] {
+        menuOpen = win::InMenuLoop();
+        qorvel::test::PressKey(win::VK_ESCAPE);
+    });
+    qorvel::test::Click(slot[slot.size() / 2]);
+    Process();
+    EXPECT_TRUE(menuOpen);
+    EXPECT_FALSE(win::InMenuLoop());
+    EXPECT_TRUE(win::IsWindowVisible(h));
 }
 
 TEST_F(MainFormTest, PortButtonServesAMasterOverAPseudoTerminal) {
@@ -301,6 +392,119 @@ TEST_F(MainFormTest, PortButtonServesAMasterOverAPseudoTerminal) {
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_EQ(app::PortHandle, nullptr);
+}
+
+// The line goes away while the port is open: the next tick closes the port, logs the line error
+// and shows the port closed, so that one press opens the port again once a line is back.
+TEST_F(MainFormTest, VanishedLineClosesThePortAndOnePressReopens) {
+    auto pty = std::make_unique<apptest::PtyPair>();
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty->path() + "\n");
+    Create();
+    ShowForm();
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    ASSERT_EQ(form->PortButtonColor(), app::kPortOpenColor);
+    form->Memo1->Lines()->Clear();
+
+    pty->CloseMaster();
+    clock->Advance(100);
+    Process();
+    EXPECT_EQ(app::PortHandle, nullptr);
+    EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_EQ(form->Shape2->Brush()->Color(), static_cast<fw::TColor>(app::kIndicatorClosed));
+    EXPECT_EQ(form->Memo1->Lines()->Text(), "Длина=00 IN: \r\n");
+    clock->Advance(500);  // no more ticks: nothing more is logged
+    EXPECT_EQ(form->Memo1->Lines()->Count(), 1);
+
+    pty = std::make_unique<apptest::PtyPair>();  // the line is back (here under a new name)
+    app::PortName = pty->path();
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form->PortButtonColor(), app::kPortOpenColor);
+    EXPECT_NE(app::PortHandle, nullptr);
+    EXPECT_TRUE(form->Timer1->Enabled());
+}
+
+// A port the system does not list (a pseudo-terminal, an adapter, "COM7") shows in the system
+// frame's port field as the window shows it, and stays the chosen port.
+TEST_F(MainFormTest, SystemFrameShowsAnUnlistedPort) {
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/pts/77\n");
+    // The real system frame, filled as the window fills it before placing it.
+    app::SetFrameFactory(app::TFrameKind::Syst, [](fw::TComponent* owner, int, int) -> fw::TFrame* {
+        auto* f = new app::TFrameSyst(owner);
+        f->Fill();
+        return f;
+    });
+    Create();
+    ShowForm();
+    ClickNode("Система");
+    Process();
+    auto* combo = dynamic_cast<fw::TComboBox*>(form->CurrentFrame()->FindComponent("ComboBox1"));
+    ASSERT_NE(combo, nullptr);
+    win::COMBOBOXINFO info;
+    ASSERT_TRUE(win::GetComboBoxInfo(combo->Handle(), &info));
+    EXPECT_EQ(win::GetWindowTextString(info.hwndItem), "/dev/pts/77");
+    EXPECT_EQ(combo->Text(), "/dev/pts/77");
+    auto* syst = dynamic_cast<app::TFrameSyst*>(form->CurrentFrame());
+    ASSERT_NE(syst, nullptr);
+    syst->BitBtn1Click(syst->BitBtn1);
+    EXPECT_EQ(app::PortName, "/dev/pts/77");
+    EXPECT_EQ(win::GetWindowTextString(info.hwndItem), "/dev/pts/77");
+}
+
+// An idle tick with the port open changes only the indicator: only its rectangle is repainted.
+TEST_F(MainFormTest, IdleTickRepaintsOnlyTheIndicator) {
+    apptest::PtyPair pty;
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty.path() + "\n");
+    Create();
+    ShowForm();
+    form->Shape1MouseDown(form->Shape1, fw::mbLeft, 0, 5, 5);
+    clock->Advance(100);
+    Process();
+    ASSERT_EQ(form->Shape2->Brush()->Color(), static_cast<fw::TColor>(app::kIndicatorIdle));
+    std::vector<win::HWND> all{form->Handle()};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (win::HWND c = win::GetWindow(all[i], win::GW_CHILD); c != nullptr; c = win::GetWindow(c, win::GW_HWNDNEXT)) all.push_back(c);
+    for (win::HWND h : all) win::ValidateRect(h, nullptr);
+    form->Timer1Timer(form->Timer1);  // one idle tick
+    win::RECT update{};
+    EXPECT_TRUE(win::GetUpdateRect(form->Panel1->Handle(), &update, win::FALSE));
+    EXPECT_EQ(update, form->Shape2->BoundsRect());
+    for (win::HWND h : all) {
+        if (h == form->Panel1->Handle()) continue;
+        EXPECT_FALSE(win::GetUpdateRect(h, nullptr, win::FALSE)) << win::GetClassNameString(h);
+    }
+}
+
+// The probe frame in a window made small scrolls; its scroll bars are drawn where the frame's
+// controls reach under them (the bars' shaft and the corner between them show the system colours).
+TEST_F(MainFormTest, SmallWindowDrawsTheFrameScrollBars) {
+    app::InstallFrameFactories();
+    Create();
+    ShowForm();
+    Menu("N2");
+    ClickNode("Канал 1");
+    Process();
+    form->SetBounds(20, 20, 700, 450);
+    Process();
+    fw::TFrame* frame = form->CurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    const win::HWND h = frame->Handle();
+    ASSERT_TRUE(frame->VertScrollBar()->IsScrollBarVisible());
+    ASSERT_TRUE(frame->HorzScrollBar()->IsScrollBarVisible());
+    win::RECT wr, cr;
+    win::GetWindowRect(h, &wr);
+    win::GetClientRect(h, &cr);
+    const int width = wr.right - wr.left, height = wr.bottom - wr.top;
+    const auto shot = qorvel::test::CaptureWindow(h);
+    // The corner square between the bars, and the middle line of each bar's shaft (between the arrows).
+    const win::COLORREF face = win::GetSysColor(win::COLOR_3DFACE);
+    EXPECT_EQ(shot.At(width - 4, height - 4), face);
+    int black = 0;
+    for (int y = 20; y < cr.bottom - 20; ++y) black += shot.At(width - 2, y) == 0 ? 1 : 0;
+    for (int x = 20; x < cr.right - 20; ++x) black += shot.At(x, height - 2) == 0 ? 1 : 0;
+    EXPECT_EQ(black, 0);
+    if (black != 0) qorvel::test::SaveSnapshot("probe_frame_small", shot);
 }
 
 TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {

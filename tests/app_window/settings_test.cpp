@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "framework/rtl/sysutils.h"
 #include "tests/app_window/window_test_support.h"
+#include "tests/support/file_events.h"
 
 namespace {
 
@@ -96,6 +97,69 @@ TEST_F(SettingsTest, UnusableValuesFallBackToDefaults) {
     const app::TAppSettings kept = app::ReadSettingsFile(Path("q.ini"));
     EXPECT_EQ(kept.Panel4.Height, 300);
     EXPECT_EQ(kept.Splitter2Top, 301);
+    // Quoted names lose their quotes.
+    WriteFile(Path("n.ini"), "[Система]\nLastConf=\"my plant.dat\"\nCOM='/dev/ttyUSB0'\n");
+    const app::TAppSettings quoted = app::ReadSettingsFile(Path("n.ini"));
+    EXPECT_EQ(quoted.LastConf, "my plant.dat");
+    EXPECT_EQ(quoted.COM, "/dev/ttyUSB0");
+}
+
+// Hostile layout values: sizes and places a screen cannot hold take their defaults instead of
+// overflowing the layout; values the screen holds are kept.
+TEST_F(SettingsTest, LayoutValuesAreBoundedToTheScreen) {
+    const app::TAppSettings def;
+    enum Record { kForm, kPanel4, kPanel5, kSplitter };
+    struct Case {
+        const char* text;
+        win::SIZE screen;
+        Record record;
+        bool takesDefault;
+    };
+    const win::SIZE any{app::kMaxScreenExtent, app::kMaxScreenExtent};
+    const win::SIZE hd{1920, 1080};
+    const Case cases[] = {
+        {"[Form]\nHeight=2147483647\n", any, kForm, true},
+        {"[Form]\nWidth=40000\nTop=10\n", any, kForm, true},
+        {"[Form]\nTop=-2147483648\n", any, kForm, true},
+        {"[Form]\nLeft=5000\n", hd, kForm, true},
+        {"[Form]\nLeft=-1000\nHeight=1080\n", hd, kForm, false},
+        {"[Panel4]\nHeight=1081\n", hd, kPanel4, true},
+        {"[Panel4]\nHeight=1080\n", hd, kPanel4, false},
+        {"[Panel5]\nWidth=2147483647\n", {0, 0}, kPanel5, true},
+        {"[Panel5]\nTop=1000\n", hd, kPanel5, false},
+        {"[Splitter2]\nTop=1081\n", hd, kSplitter, true},
+        {"[Splitter2]\nTop=1080\n", hd, kSplitter, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(Path("h.ini"), c.text);
+        const app::TAppSettings s = app::ReadSettingsFile(Path("h.ini"), c.screen);
+        const bool isDefault = c.record == kForm     ? s.Form == def.Form
+                               : c.record == kPanel4 ? s.Panel4 == def.Panel4
+                               : c.record == kPanel5 ? s.Panel5 == def.Panel5
+                                                     : s.Splitter2Top == def.Splitter2Top;
+        EXPECT_EQ(isDefault, c.takesDefault);
+    }
+}
+
+// The file is read once and replaced once: a kill part-way or a full disk leaves the old file or
+// the new one, never a mixture.
+TEST_F(SettingsTest, ReadOnceAndReplacedOnce) {
+    WriteFile(Path("s.ini"), "; the operator's note\n[Other]\nKey=1\n[Система]\nSec2=7\n");
+    qorvel::test::FolderEvents events(Path(""));
+    app::TAppSettings s = app::ReadSettingsFile(Path("s.ini"));
+    const auto read = events.Take("s.ini");
+    EXPECT_EQ(read.opens, 1);
+    EXPECT_EQ(read.renames, 0);
+    s.AddrSlave = 33;
+    app::WriteClosingSettingsFile(Path("s.ini"), s);
+    const auto written = events.Take("s.ini");
+    EXPECT_EQ(written.opens, 1);  // read once to keep the other keys
+    EXPECT_EQ(written.renames, 1);
+    const std::string text = ReadFile(Path("s.ini"));
+    EXPECT_NE(text.find("[Other]\nKey=1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sec2=7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("AddrSlave=33\n"), std::string::npos) << text;
 }
 
 TEST_F(SettingsTest, ClosingWritesExactlyItsKeysInOrder) {

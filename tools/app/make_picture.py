@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the picture of the emulator's picture frame and writes the frame's form description.
 
-The picture is a neutral 2560 x 1440 drawing (a pale sky, a row of storage tanks on the ground, a
-pipe rack) compressed as JPEG by ImageMagick. It is stored in resources/app/forms/TFramePict.form as
+The picture is a neutral drawing (a pale sky, a row of storage tanks on the ground, a pipe rack),
+drawn at 2560 x 1440 and stored at the size the frame shows it, 1009 x 459 (the frame panel's
+size), so that start-up decodes no more pixels than it shows; ImageMagick scales it and compresses
+it as JPEG. It is stored in resources/app/forms/TFramePict.form as
 the picture data of Image1 under the graphic class name "TJPEGImage".
 
 Usage: tools/app/make_picture.py [--jpeg OUT.jpg]   (run from anywhere; needs `convert`)
@@ -14,6 +16,7 @@ import sys
 import tempfile
 
 W, H = 2560, 1440
+SHOWN_W, SHOWN_H = 1009, 459
 QUALITY = 70
 HERE = os.path.dirname(os.path.abspath(__file__))
 FORM = os.path.join(HERE, "..", "..", "resources", "app", "forms", "TFramePict.form")
@@ -109,8 +112,8 @@ def main():
         jpg = os.path.join(tmp, "picture.jpg")
         with open(ppm, "wb") as f:
             f.write(draw().ppm())
-        subprocess.run(["convert", ppm, "-strip", "-sampling-factor", "4:2:0", "-quality", str(QUALITY), jpg],
-                       check=True)
+        subprocess.run(["convert", ppm, "-resize", "%dx%d!" % (SHOWN_W, SHOWN_H), "-strip", "-sampling-factor",
+                        "4:2:0", "-quality", str(QUALITY), jpg], check=True)
         data = open(jpg, "rb").read()
         if args.jpeg:
             open(args.jpeg, "wb").write(data)

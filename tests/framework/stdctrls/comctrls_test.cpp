@@ -228,6 +228,50 @@ TEST_F(Layout, DraggingTheSplitterResizesTheControlBesideIt) {
     EXPECT_EQ(left->Width(), 30);
 }
 
+// While a splitter is dragged the place it would go shows as an inverted line (every other pixel
+// for the halftone pattern); the line goes with the drag and leaves no mark when the drag ends.
+TEST_F(Layout, DraggedSplitterShowsWhereItGoes) {
+    auto* left = Add<TPanel>(0, 0, 100, 100);
+    left->SetAlign(alLeft);
+    auto* split = Add<TSplitter>(100, 0, 4, 100);
+    split->SetAlign(alLeft);
+    auto* client = Add<TPanel>(200, 0, 100, 100);
+    client->SetAlign(alClient);
+    Process();
+    const win::HWND f = form->Handle();
+    auto column = [&](int x) {
+        std::vector<win::COLORREF> c;
+        for (int y = 10; y < 90; ++y) c.push_back(t::ClientPixel(f, x, y));
+        return c;
+    };
+    auto changed = [](const std::vector<win::COLORREF>& a, const std::vector<win::COLORREF>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+        return n;
+    };
+    const auto before40 = column(141), before60 = column(161);
+    const win::POINT p = AtControl(split, 1, 50);
+    t::MouseDown(p);
+    t::MoveMouse(win::POINT{p.x + 40, p.y});
+    Process();
+    const auto during = column(141);
+    EXPECT_EQ(changed(during, before40), 40);  // half the pixels of the column, inverted
+    for (std::size_t i = 0; i < during.size(); ++i)
+        if (during[i] != before40[i]) {
+            EXPECT_EQ(during[i], before40[i] ^ 0xFFFFFFu) << i;
+        }
+    t::MoveMouse(win::POINT{p.x + 60, p.y});
+    Process();
+    EXPECT_EQ(changed(column(141), before40), 0);  // the line left its old place
+    EXPECT_EQ(changed(column(161), before60), 40);
+    t::MoveMouse(p);
+    t::MouseUp(p);
+    Process();
+    EXPECT_EQ(left->Width(), 100);
+    EXPECT_EQ(changed(column(141), before40), 0);
+    EXPECT_EQ(changed(column(161), before60), 0);
+}
+
 TEST_F(Layout, PanelBevelsAndClientArea) {
     auto* panel = Add<TPanel>(10, 10, 100, 60);
     panel->SetBevelOuter(bvRaised);

@@ -1,4 +1,5 @@
 // Buttons, check boxes, edits, memos, lists and combo boxes as the program and a person use them.
+#include "framework/vcl/buttons.h"
 #include "tests/framework/stdctrls/stdctrls_fixture.h"
 
 #include "framework/rtl/typinfo.h"
@@ -26,6 +27,36 @@ TEST_F(Std, ButtonClickRunsOnClickOnce) {
     EXPECT_EQ(rec.Joined(), "click");
     EXPECT_EQ(win::GetWindowTextString(b->Handle()), "Применить");
     EXPECT_EQ(win::GetClassNameString(b->Handle()), "TButton");
+}
+
+// Enter presses the focused push button (as Space does); with the focus elsewhere it presses the
+// form's default button.
+TEST_F(Std, EnterPressesTheFocusedButtonElseTheDefaultOne) {
+    struct Names : fw::TObject {
+        std::vector<std::string> clicked;
+        void Click(fw::TObject* sender) { clicked.push_back(static_cast<fw::TComponent*>(sender)->Name()); }
+    } names;
+    auto* apply = Add<TButton>(10, 10, 90, 25);
+    apply->SetName("Apply");
+    auto* applyAll = Add<TBitBtn>(110, 10, 120, 25);
+    applyAll->SetName("ApplyAll");
+    auto* ok = Add<TButton>(240, 10, 75, 25);
+    ok->SetName("Ok");
+    ok->SetDefault(true);
+    auto* edit = Add<TEdit>(10, 50, 100, 22);
+    for (TButton* b : {apply, static_cast<TButton*>(applyAll), ok}) b->OnClick = TNotifyEvent(&names, &Names::Click);
+    Process();
+    const std::pair<fw::TWinControl*, const char*> cases[] = {
+        {apply, "Apply"}, {applyAll, "ApplyAll"}, {ok, "Ok"}, {edit, "Ok"}};
+    for (const auto& [focus, expected] : cases) {
+        SCOPED_TRACE(expected);
+        names.clicked.clear();
+        focus->SetFocus();
+        Process();
+        t::PressKey(win::VK_RETURN);
+        Process();
+        EXPECT_EQ(names.clicked, std::vector<std::string>{expected});
+    }
 }
 
 TEST_F(Std, CheckBoxRunsOnClickForUserAndProgramChanges) {

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "platform/controls/button.h"
+#include "framework/vcl/stdctrls.h"
+#include "platform/controls/combobox.h"
 #include "platform/controls/static.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 
@@ -360,27 +363,120 @@ TEST_F(FileDialogTest, SaveAddsTheDefaultExtensionEntersFoldersAndAsksBeforeRepl
     EXPECT_EQ(boxes.size(), 1u);
 }
 
-TEST_F(FileDialogTest, TypingReplacesTheSuggestedNameAndEveryTypeRowIsReadable) {
+// The file types are a drop-down list showing the chosen type; a type chosen there lists its files.
+TEST_F(FileDialogTest, TypingReplacesTheSuggestedNameAndTypesDropDown) {
     TSaveDialog d(nullptr);
     d.SetInitialDir(dir);
     d.SetFileName("conf.dat");
     d.SetFilter("Text files (*.txt)|*.txt|All files (*.*)|*.*");
-    int highlightBehindSecondRow = -1;
+    std::string shownType;
+    int types = 0;
+    bool dropDown = false;
     onDialog = [&](win::HWND dlg) {
-        // The second row of the type list is not selected: nothing behind its text is highlighted.
-        auto* list = dynamic_cast<TWinControl*>(Part(dlg, "FilterList"));
+        auto* list = dynamic_cast<TComboBox*>(Part(dlg, "FilterList"));
         ASSERT_NE(list, nullptr);
-        win::UpdateWindow(dlg);
-        highlightBehindSecondRow = 0;
-        for (int y = 2 + 16; y < 2 + 32; ++y)
-            for (int x = 3; x < list->ClientWidth() - 3; ++x)
-                if (ClientPixel(list->Handle(), x, y) == win::GetSysColor(win::COLOR_HIGHLIGHT)) ++highlightBehindSecondRow;
+        dropDown = (win::GetWindowLong(list->Handle(), win::GWL_STYLE) & win::CBS_DROPDOWNLIST) == win::CBS_DROPDOWNLIST;
+        types = list->Items()->Count();
+        shownType = list->Text();
         win::presenter::TypeText("other.txt");
         Key(win::VK_RETURN);
     };
     ASSERT_TRUE(d.Execute());
-    EXPECT_EQ(highlightBehindSecondRow, 0);
+    EXPECT_TRUE(dropDown);
+    EXPECT_EQ(types, 2);
+    EXPECT_EQ(shownType, "Text files (*.txt)");
     EXPECT_EQ(d.FileName(), dir + "/other.txt") << "the suggested name comes selected and typing replaces it";
+
+}
+
+// The dialog opens over the window it is opened from.
+TEST_F(FileDialogTest, OpensOverItsOwnerWindow) {
+    auto owner = std::make_unique<TForm>(nullptr);
+    owner->SetBounds(300, 200, 900, 600);
+    owner->Show();
+    win::SetActiveWindow(owner->Handle());
+    TOpenDialog d(nullptr);
+    d.SetInitialDir(dir);
+    win::RECT r{};
+    onDialog = [&](win::HWND dlg) {
+        win::GetWindowRect(dlg, &r);
+        Key(win::VK_ESCAPE);
+    };
+    EXPECT_FALSE(d.Execute());
+    EXPECT_NEAR((r.left + r.right) / 2, 300 + 900 / 2, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2, 200 + 600 / 2, 1);
+}
+
+// The dialogs' own texts and the message-box buttons follow the user's language: LC_ALL, then
+// LC_MESSAGES, then LANG.
+TEST_F(FileDialogTest, TextsFollowTheUsersLanguage) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* n : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(n);
+        saved.push_back({n, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    auto restore = [&] {
+        for (const Saved& sv : saved) {
+            if (sv.value) ::setenv(sv.name, sv.value->c_str(), 1);
+            else ::unsetenv(sv.name);
+        }
+        win::texts::ReadEnvironment();
+    };
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        const char* title;
+        const char* save;
+        const char* cancel;
+        const char* nameLabel;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "ru_RU.UTF-8", "Сохранить как", "Сохранить", "Отмена", "Имя файла:"},
+        {nullptr, "ru_RU.UTF-8", "en_US.UTF-8", "Сохранить как", "Сохранить", "Отмена", "Имя файла:"},
+        {"C", "ru_RU.UTF-8", "ru_RU.UTF-8", "Save As", "Save", "Cancel", "File name:"},
+        {nullptr, nullptr, "en_GB.UTF-8", "Save As", "Save", "Cancel", "File name:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        for (auto [n, v] : {std::pair{"LC_ALL", c.lcAll}, std::pair{"LC_MESSAGES", c.lcMessages}, std::pair{"LANG", c.lang}}) {
+            if (v) ::setenv(n, v, 1);
+            else ::unsetenv(n);
+        }
+        win::texts::ReadEnvironment();
+        TSaveDialog d(nullptr);
+        d.SetInitialDir(dir);
+        std::string title, save, cancel, nameLabel;
+        onDialog = [&](win::HWND dlg) {
+            title = win::GetWindowTextString(dlg);
+            save = Part(dlg, "OKButton")->Caption();
+            cancel = Part(dlg, "CancelButton")->Caption();
+            nameLabel = Part(dlg, "FileNameLabel")->Caption();
+            Key(win::VK_ESCAPE);
+        };
+        EXPECT_FALSE(d.Execute());
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(save, c.save);
+        EXPECT_EQ(cancel, c.cancel);
+        EXPECT_EQ(nameLabel, c.nameLabel);
+    }
+    // A message box's buttons.
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::setenv("LANG", "ru_RU.UTF-8", 1);
+    win::texts::ReadEnvironment();
+    std::vector<std::string> buttons;
+    onBox = [&](win::HWND dlg) {
+        for (int id : {win::IDOK, win::IDCANCEL}) buttons.push_back(win::GetWindowTextString(win::GetDlgItem(dlg, id)));
+        win::EndDialog(dlg, win::IDCANCEL);
+    };
+    win::MessageBox(nullptr, "Текст", "Заголовок", win::MB_OKCANCEL);
+    restore();
+    EXPECT_EQ(buttons, (std::vector<std::string>{"ОК", "Отмена"}));
 }
 
 TEST_F(FileDialogTest, TheListWithTheFocusShowsIt) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "framework/rtl/formstream.h"
+#include "platform/win/presenter.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 
 namespace qorvel::test {
@@ -479,6 +480,37 @@ TEST_F(FormsTest, ScrollBoxScrollsAControlIntoView) {
     // The scroll bar moves the content too.
     win::SendMessage(box->Handle(), win::WM_VSCROLL, win::SB_LINEDOWN, 0);
     EXPECT_EQ(near->Top(), -8);
+}
+
+// The mouse wheel over a scrolling control scrolls it (three increments a notch), also when the
+// wheel reaches it from a focused child; within its range only.
+TEST_F(FormsTest, MouseWheelScrollsAScrollingControl) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 400);
+    auto* box = new TScrollBox(form.get());
+    box->SetBorderStyle(bsNone);
+    box->SetParent(form.get());
+    box->SetBounds(0, 0, 200, 200);
+    auto* inside = new TTestBox(form.get());
+    inside->SetParent(box);
+    inside->SetBounds(0, 0, 50, 50);
+    auto* far = new TTestBox(form.get());
+    far->SetParent(box);
+    far->SetBounds(10, 500, 50, 100);
+    form->Show();
+    Process();
+    win::SetFocus(inside->Handle());
+    const win::POINT over = box->ClientToScreen(win::POINT{100, 100});
+    win::presenter::MouseWheel(-120, over);  // one notch towards the user: down
+    Process();
+    EXPECT_EQ(box->VertScrollBar()->Position(), 3 * box->VertScrollBar()->Increment());
+    EXPECT_EQ(far->Top(), 500 - 3 * box->VertScrollBar()->Increment());
+    for (int i = 0; i < 3; ++i) win::presenter::MouseWheel(120, over);
+    Process();
+    EXPECT_EQ(box->VertScrollBar()->Position(), 0);
+    for (int i = 0; i < 40; ++i) win::presenter::MouseWheel(-120, over);
+    Process();
+    EXPECT_EQ(box->VertScrollBar()->Position(), 600 - box->ClientHeight());
 }
 
 TEST_F(FormsTest, WorkerThreadsReachTheLoopThroughTheWakeUp) {

@@ -96,6 +96,30 @@ protected:
     TPad* pad = nullptr;
 };
 
+// Minimize and restore leave the menu bar one row high and the controls over the whole client
+// area (a minimized window is narrow, where the bar would wrap).
+TEST_F(MenuTest, RestoredWindowKeepsItsBarAndClientArea) {
+    for (const char* caption : {"&Edit", "&View", "&Channels", "&Window", "&Tools", "&Options"})
+        AddItem(menu->Items(), caption, std::string(caption + 1));
+    auto* fill = new TPad(form.get());
+    fill->SetParent(form.get());
+    fill->SetAlign(alClient);
+    Process();
+    const win::RECT bar0 = BarItem(0);
+    const int w = form->ClientWidth(), h = form->ClientHeight();
+    for (int round = 0; round < 2; ++round) {
+        win::ShowWindow(form->Handle(), win::SW_MINIMIZE);
+        Process();
+        win::ShowWindow(form->Handle(), win::SW_RESTORE);
+        Process();
+        EXPECT_EQ(BarItem(0).bottom, bar0.bottom);
+        EXPECT_EQ(form->ClientWidth(), w);
+        EXPECT_EQ(form->ClientHeight(), h);
+        EXPECT_EQ(fill->Width(), form->ClientWidth());
+        EXPECT_EQ(fill->Height(), form->ClientHeight());
+    }
+}
+
 TEST_F(MenuTest, TheBarSitsAboveTheClientArea) {
     win::RECT file = BarItem(0), help = BarItem(1);
     win::POINT origin = form->ClientOrigin();

@@ -248,6 +248,56 @@ TEST_F(Edits, WordWrapBreaksLongLinesAtSpaces) {
     }
 }
 
+// Replacing text lays out again only from the paragraph of the change; the lines, their starts and
+// the window text must be what a layout of the whole text gives, wherever the change is (at the
+// end, inside a wrapped paragraph, across a CR LF pair, a deletion that joins two paragraphs).
+TEST_F(Edits, LinesAfterAnEditMatchALayoutOfTheWholeText) {
+    const std::string start = "aaa bbb ccc ddd eee\r\nfff ggg\r\n\r\nhhh iii jjj kkk lll mmm\rnnn";
+    struct Case {
+        const char* name;
+        int from, to;
+        const char* insert;
+    };
+    const Case cases[] = {
+        {"append a line", -1, -1, "ooo ppp qqq rrr sss\r\n"},
+        {"append to the last paragraph", -1, -1, " ttt uuu vvv"},
+        {"insert inside a wrapped paragraph", 4, 4, "xxx yyy zzz "},
+        {"delete a word so the wrap moves", 8, 12, ""},
+        {"delete a break: paragraphs join", 19, 21, ""},
+        {"delete between CR and LF", 20, 21, ""},
+        {"insert a break between CR and LF", 20, 20, "\n"},
+        {"replace everything", 0, -1, "one\r\ntwo"},
+        {"Cyrillic at the end", -1, -1, "\r\nДлина=08 50 04"},
+    };
+    auto layout = [](HWND e) {
+        std::vector<int> starts;
+        const int lines = static_cast<int>(SendMessage(e, EM_GETLINECOUNT, 0, 0));
+        for (int l = 0; l < lines; ++l) starts.push_back(static_cast<int>(SendMessage(e, EM_LINEINDEX, static_cast<WPARAM>(l), 0)));
+        return starts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND e = MakeEdit(ES_MULTILINE | WS_VSCROLL, "", 90, 100);
+        SetWindowText(e, start.c_str());
+        layout(e);
+        const int len = GetWindowTextLength(e);
+        SendMessage(e, EM_SETSEL, static_cast<WPARAM>(c.from < 0 ? len : c.from), c.to < 0 ? len : c.to);
+        SendMessage(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(c.insert));
+        const std::string text = Text(e);
+        std::string expected = start;  // the start text is ASCII: characters are bytes
+        const std::size_t a = c.from < 0 ? start.size() : static_cast<std::size_t>(c.from);
+        const std::size_t b = c.to < 0 ? start.size() : static_cast<std::size_t>(c.to);
+        expected.replace(a, b - a, c.insert);
+        EXPECT_EQ(text, expected);
+        HWND fresh = MakeEdit(ES_MULTILINE | WS_VSCROLL, "", 90, 100);
+        SetWindowText(fresh, text.c_str());
+        EXPECT_EQ(layout(e), layout(fresh));
+        EXPECT_EQ(Text(fresh), text);
+        DestroyWindow(fresh);
+        DestroyWindow(e);
+    }
+}
+
 TEST_F(Edits, SetTextNotifiesAndClearsUndo) {
     HWND e = MakeEdit();
     t::TypeText("ab");

@@ -75,6 +75,30 @@ TEST(Draw, LinesExcludeTheirEndPointAndXorTwiceRestores) {
     DeleteObject(pen);
 }
 
+// A clip box cuts lines to the same pixels an unclipped line has inside it, in both directions, for
+// straight and slanted lines alike (the part outside costs nothing).
+TEST(Draw, ClippedLinesKeepTheirPixelsInsideTheClip) {
+    struct Seg {
+        POINT a, b;
+    };
+    const Seg segs[] = {{{2, 5}, {60, 5}},   {{60, 6}, {2, 6}},   {{30, 1}, {30, 60}}, {{31, 60}, {31, 1}},
+                        {{0, 0}, {63, 40}},  {{63, 63}, {1, 20}}, {{-5000, 9}, {9000, 9}}};
+    for (const Seg& s : segs) {
+        SCOPED_TRACE(std::to_string(s.a.x) + "," + std::to_string(s.a.y) + " " + std::to_string(s.b.x) + "," + std::to_string(s.b.y));
+        Canvas whole(64, 64, 0x00FFFFFF), clipped(64, 64, 0x00FFFFFF);
+        for (Canvas* c : {&whole, &clipped}) {
+            if (c == &clipped) IntersectClipRect(c->dc(), 20, 3, 41, 33);
+            MoveToEx(c->dc(), s.a.x, s.a.y, nullptr);
+            LineTo(c->dc(), s.b.x, s.b.y);
+        }
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inside = x >= 20 && x < 41 && y >= 3 && y < 33;
+                ASSERT_EQ(clipped.at(x, y), inside ? whole.at(x, y) : 0x00FFFFFFu) << x << "," << y;
+            }
+    }
+}
+
 TEST(Draw, DashedPensAndOpaqueGaps) {
     Canvas c(40, 3, 0x00FFFFFF);
     HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));

@@ -357,6 +357,24 @@ TEST_F(Paint, ScreenDCReadsTheComposedScreen) {
     EXPECT_TRUE(win::presenter::TakeDirtyRects().empty());
 }
 
+// Drawing through a screen DC stays on the screen for the next screen DC while no window changed
+// (a screen DC taken again composes nothing); a window that changes is composed again.
+TEST_F(Paint, ScreenDrawingStaysUntilAWindowChanges) {
+    HWND a = Solid(nullptr, WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, kBlue);
+    UpdateWindow(a);
+    HDC screen = GetDC(nullptr);
+    SetPixel(screen, 20, 20, kGreen);
+    ReleaseDC(nullptr, screen);
+    screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 20, 20), kGreen);
+    ReleaseDC(nullptr, screen);
+    InvalidateRect(a, nullptr, TRUE);
+    UpdateWindow(a);
+    screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 20, 20), kBlue);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(Paint, DefaultCaptionShowsTheActiveState) {
     HWND a = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
                             nullptr, nullptr);

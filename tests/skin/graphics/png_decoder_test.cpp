@@ -557,6 +557,21 @@ TEST(PngDecoder, ReusedReaderStartsClean) {
     ExpectMatches(image, RawOf(second));
 }
 
+// Loads one after another on a thread share staging memory: a large image, a damaged one that
+// fails half-way, a small one and the large one again each decode as on their own.
+TEST(PngDecoder, LoadsInTurnDecodeAsAlone) {
+    std::mt19937 rng(11);
+    const pngtest::Image large = RandomImage(rng, 700, 300, 6, 8);
+    const pngtest::Image small = RandomImage(rng, 5, 3, 2, 8);
+    auto damaged = pngtest::Write(RandomImage(rng, 400, 200, 6, 8));
+    damaged.resize(damaged.size() / 2);
+    for (int round = 0; round < 2; ++round) {
+        ExpectMatches(Decode(pngtest::Write(large)).Image, RawOf(large));
+        EXPECT_NE(LoadError(damaged), "loaded");
+        ExpectMatches(Decode(pngtest::Write(small)).Image, RawOf(small));
+    }
+}
+
 TEST(PngDecoder, CanLoadNeedsMoreThanTheSignature) {
     auto data = pngtest::Signature();
     TPNGMemorySource eight(data.data(), data.size());

@@ -1,0 +1,76 @@
+#include "platform/sys/ui_texts.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace win::texts {
+namespace {
+
+struct Row {
+    Text text;
+    const char* english;
+    const char* russian;
+};
+
+// One table for both languages, in the order of Text.
+constexpr Row kTable[] = {
+    {Text::Ok, "OK", "ОК"},
+    {Text::Cancel, "Cancel", "Отмена"},
+    {Text::Yes, "&Yes", "&Да"},
+    {Text::No, "&No", "&Нет"},
+    {Text::Abort, "&Abort", "&Прервать"},
+    {Text::Retry, "&Retry", "&Повторить"},
+    {Text::Ignore, "&Ignore", "&Пропустить"},
+    {Text::Open, "Open", "Открыть"},
+    {Text::Save, "Save", "Сохранить"},
+    {Text::SaveAs, "Save As", "Сохранить как"},
+    {Text::FileName, "File name:", "Имя файла:"},
+    {Text::FilesOfType, "Files of type:", "Тип файлов:"},
+    {Text::AllFiles, "All files (*.*)", "Все файлы (*.*)"},
+    {Text::PathMissing, "\nPath does not exist.\nCheck the path and try again.",
+     "\nПуть не существует.\nПроверьте путь и повторите попытку."},
+    {Text::FileMissing, "\nFile not found.\nCheck the file name and try again.",
+     "\nФайл не найден.\nПроверьте имя файла и повторите попытку."},
+    {Text::ReplaceFile, " already exists.\nDo you want to replace it?", " уже существует.\nЗаменить его?"},
+};
+
+constexpr bool InOrder() {
+    for (int i = 0; i < static_cast<int>(sizeof kTable / sizeof kTable[0]); ++i)
+        if (static_cast<int>(kTable[i].text) != i) return false;
+    return true;
+}
+static_assert(InOrder(), "the rows follow the order of Text");
+
+Language FromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return FromLocaleName(value);
+    }
+    return Language::English;
+}
+
+std::atomic<int>& Cached() {
+    static std::atomic<int> cached{static_cast<int>(FromEnvironment())};
+    return cached;
+}
+
+}  // namespace
+
+Language FromLocaleName(const std::string& name) {
+    return name.size() >= 2 && name[0] == 'r' && name[1] == 'u' && (name.size() == 2 || name[2] == '_' || name[2] == '.')
+               ? Language::Russian
+               : Language::English;
+}
+
+Language Current() { return static_cast<Language>(Cached().load()); }
+
+void ReadEnvironment() { Cached().store(static_cast<int>(FromEnvironment())); }
+
+const char* Get(Text text, Language language) {
+    const Row& row = kTable[static_cast<int>(text)];
+    return language == Language::Russian ? row.russian : row.english;
+}
+
+const char* Get(Text text) { return Get(text, Current()); }
+
+}  // namespace win::texts

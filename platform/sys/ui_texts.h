@@ -1,0 +1,41 @@
+// The platform's own texts (message-box buttons, file dialogs) in the user's language, as a
+// desktop's own dialogs show them: Russian when the language setting names Russian, English
+// otherwise. The setting is the first one given of LC_ALL, LC_MESSAGES and LANG.
+#pragma once
+
+#include <string>
+
+namespace win::texts {
+
+enum class Text {
+    Ok,
+    Cancel,
+    Yes,     // with its accelerator: "&Yes"
+    No,
+    Abort,
+    Retry,
+    Ignore,
+    Open,          // the open button and the open dialog's default title
+    Save,          // the save button
+    SaveAs,        // the save dialog's default title
+    FileName,      // "File name:"
+    FilesOfType,   // "Files of type:"
+    AllFiles,      // "All files (*.*)"
+    PathMissing,   // "\nPath does not exist.\nCheck the path and try again."
+    FileMissing,   // "\nFile not found.\nCheck the file name and try again."
+    ReplaceFile,   // " already exists.\nDo you want to replace it?"
+};
+
+enum class Language { English, Russian };
+
+// The language of the environment (read once; ReadEnvironment reads it again).
+Language Current();
+void ReadEnvironment();
+// The language a locale name stands for ("ru_RU.UTF-8" and "ru" are Russian).
+Language FromLocaleName(const std::string& name);
+
+// The text in the current language (UTF-8).
+const char* Get(Text text);
+const char* Get(Text text, Language language);
+
+}  // namespace win::texts
