@@ -1,9 +1,12 @@
 #include "skin/core/consts.h"
 
+#include <memory>
 #include <vector>
 
-#include "platform/sys/resources.h"
+#include "framework/vcl/imglist.h"
 #include "platform/gdi/gdi.h"
+#include "platform/shell/shellapi.h"
+#include "platform/sys/resources.h"
 
 namespace skin {
 
@@ -175,9 +178,27 @@ void ConstStartup() {
     for (const TLibraryText& t : LibraryTexts()) *t.Text = LoadText(t.Id);
 }
 
+void InitShellImageLists(bool, bool) {
+    auto make = [](fw::TImageList*& list, win::UINT flags, const char* name) {
+        if (list) return;
+        win::SHFILEINFO info;
+        const auto handle = reinterpret_cast<win::HIMAGELIST>(win::SHGetFileInfoA("", 0, &info, sizeof info, flags));
+        auto created = std::make_unique<fw::TImageList>(nullptr);
+        created->SetShareImages(true);
+        if (handle) created->SetHandle(handle);
+        created->SetName(name);
+        list = created.release();
+    };
+    make(LargeShellImages, win::SHGFI_SYSICONINDEX | win::SHGFI_SHELLICONSIZE, "sShellLargeImages");
+    make(SmallShellImages, win::SHGFI_SYSICONINDEX | win::SHGFI_SMALLICON, "sShellSmallImages");
+}
+
 void ConstShutdown() {
     if (g_constStartCount == 0 || --g_constStartCount != 0) return;
-    // The shell image lists are freed by their owner module once it exists.
+    delete LargeShellImages;
+    delete SmallShellImages;
+    LargeShellImages = nullptr;
+    SmallShellImages = nullptr;
     for (const TLibraryText& t : LibraryTexts()) t.Text->clear();
     sBoolArray = {"", ""};
 }

@@ -133,6 +133,11 @@ extern bool DrawSkinnedMDIWall;
 extern bool DrawSkinnedMDIScrolls;
 extern bool mvOldGlyphsOrder;
 
+// Creates each shell image list when it does not exist yet: a list named "sShellLargeImages" /
+// "sShellSmallImages" that shares the shell's system image list of large / small icons (it never
+// destroys it). The arguments are not consulted. The lists are freed at shutdown.
+void InitShellImageLists(bool large, bool small);
+
 // Start-up and shutdown of the constants (guarded: each runs once).
 void ConstStartup();
 void ConstShutdown();

@@ -11,6 +11,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
+#include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
@@ -38,8 +39,10 @@ void GraphicsUnitStartup() {
     GradientUnitStartup();
     GraphUtilsStartup();
     MeasureCheckBoxCell();
+    AlphaImageListUnitStartup();
 }
 void GraphicsUnitShutdown() {
+    AlphaImageListUnitShutdown();
     GraphUtilsShutdown();
     GradientUnitShutdown();
 }

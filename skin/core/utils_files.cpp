@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "framework/rtl/classes.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "platform/shell/shellapi.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
@@ -293,10 +295,15 @@ void GetDirs(const std::string& dir, fw::TStrings* list) {
     for (const std::string& name : names) list->Add(name);
 }
 
-fw::TIcon* GetIconForFile(const std::string& fileName, unsigned) {
-    // The shell's file icons come with the shell namespace; until then no icon is available.
-    if (!fw::FileExists(LocalPath(fileName))) return nullptr;
-    return nullptr;
+fw::TIcon* GetIconForFile(const std::string& fileName, unsigned flags) {
+    const std::string path = LocalPath(fileName);
+    if (!fw::FileExists(path)) return nullptr;
+    win::SHFILEINFO info;
+    if (!win::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, flags | win::SHGFI_ICON) || !info.hIcon) return nullptr;
+    auto icon = std::make_unique<fw::TIcon>();
+    icon->SetHandle(info.hIcon);
+    if (icon->Empty()) return nullptr;
+    return icon.release();
 }
 
 // ---------------------------------------------------------------------------------------------
