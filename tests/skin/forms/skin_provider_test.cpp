@@ -275,6 +275,56 @@ TEST_F(ProviderTest, RemoveSkinFromAnotherManagerOnlyReachesTheChildren) {
     EXPECT_EQ(Send(f, SKC_ISSKINNED), 1);
 }
 
+TEST_F(ProviderTest, BackgroundRequestsAndPendingMenuChange) {
+    LoadSkin();
+    LoggingForm* f = MakeForm();
+    auto* p = new TsSkinProvider(f);
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    ASSERT_TRUE(p->SkinData()->Skinned(true));
+    win::RECT wr{}, cr{};
+    win::GetWindowRect(f->Handle(), &wr);
+    win::GetClientRect(f->Handle(), &cr);
+    const int ox = ((wr.right - wr.left) - cr.right) / 2;
+    const int oy = (wr.bottom - wr.top) - cr.bottom - Metric(win::SM_CXFRAME);
+
+    // The offset of the client area in the frame is added once, and twice for a request that
+    // asks to be drawn at once (its offset is a position inside the client area).
+    for (const bool draw : {false, true}) {
+        SCOPED_TRACE(draw ? "drawn at once" : "answered");
+        TmvBGInfo info;
+        info.Offset = {50, 60};
+        info.DrawWanted = draw;
+        EXPECT_EQ(Send(f, SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info)), 0);
+        EXPECT_NE(info.AnswerKind, btUnknown);
+        EXPECT_EQ(info.Offset.x, (draw ? 2 : 1) * ox);
+        EXPECT_EQ(info.Offset.y, (draw ? 2 : 1) * oy);
+    }
+    // A null request is no fault.
+    EXPECT_EQ(Send(f, SKC_GETBGINFO, 0), 0);
+
+    // A menu change that came while updating is delivered when the update ends.
+    p->SkinData()->StateFlags |= ssMenuChangePending;
+    int menuChanges = 0;
+    const fw::TWndMethod inner = f->WindowProc;
+    struct Counter : fw::TObject {
+        int* n;
+        fw::TWndMethod next;
+        void Proc(fw::TMessage& m) {
+            if (m.Msg == fw::CM_MENUCHANGED) ++*n;
+            next(m);
+        }
+    } counter;
+    counter.n = &menuChanges;
+    counter.next = inner;
+    f->WindowProc = fw::TWndMethod(&counter, &Counter::Proc);
+    Send(f, SKC_ENDUPDATE);
+    EXPECT_EQ(menuChanges, 1);
+    EXPECT_EQ(p->SkinData()->StateFlags & ssMenuChangePending, 0);
+    Send(f, SKC_ENDUPDATE);
+    EXPECT_EQ(menuChanges, 1);
+    f->WindowProc = inner;
+}
+
 // ---- Metrics ------------------------------------------------------------------------------------
 
 TEST_F(ProviderTest, MetricsOfTheBorderStyles) {
@@ -584,6 +634,28 @@ TEST_F(HitTestTest, MenuLineAndGrip) {
     EXPECT_EQ(Hit(100, t), 5) << "the lower edge of the caption band with a menu line below";
     EXPECT_EQ(Hit(100, t + 5), 5);
     EXPECT_EQ(Hit(100, t + Metric(win::SM_CYMENU) + 5), 1);
+
+    // The buttons of a maximized MDI child in the parent's menu line.
+    f->SetFormStyle(fw::fsMDIForm);
+    auto* child = new LoggingForm(fw::Application);
+    child->SetFormStyle(fw::fsMDIChild);
+    child->HandleNeeded();
+    win::ShowWindow(child->Handle(), win::SW_MAXIMIZE);
+    MaximizedChildProvider = new TsSkinProvider(child);
+    const int my = t + 4;
+    p->MDICloseButton.BtnRect = {370, my - 2, 386, my + 10};
+    p->MDIMaxButton.BtnRect = {350, my - 2, 366, my + 10};
+    p->MDIMinButton.BtnRect = {330, my - 2, 346, my + 10};
+    EXPECT_EQ(Hit(380, my), 101);
+    EXPECT_EQ(p->HotHitCode, 101);
+    EXPECT_EQ(Hit(360, my), 102);
+    EXPECT_EQ(Hit(340, my), 103);
+    EXPECT_EQ(Hit(200, my), 5);
+    EXPECT_EQ(p->HotHitCode, 5);
+    delete child;
+    EXPECT_EQ(MaximizedChildProvider, nullptr);
+    EXPECT_EQ(Hit(380, my), 5);
+    f->SetFormStyle(fw::fsNormal);
 
     // The grip: a 10 x 12 image in the lower right corner of the cache.
     TsMaskData grip;
