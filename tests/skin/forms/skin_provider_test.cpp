@@ -189,6 +189,25 @@ TEST_F(ProviderTest, DeferredProviderInitialisesOnItsFirstHitTest) {
     EXPECT_NE(p->SysMenu, nullptr);
 }
 
+TEST_F(ProviderTest, FormTheSkinDoesNotReachKeepsItsSystemMenu) {
+    auto sysMenuStyle = [](fw::TCustomForm* f) {
+        return (win::GetWindowLong(f->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU)) != 0;
+    };
+    // The manager is active but has no skin loaded: the system paints the frame.
+    LoggingForm* f = MakeForm();
+    auto* p = new TsSkinProvider(f);
+    ASSERT_NE(p->SysMenu, nullptr);  // prepared
+    EXPECT_TRUE(sysMenuStyle(f));
+    EXPECT_FALSE(p->SysMenuStripped);
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_TRUE(sysMenuStyle(f));
+    // Once the skin reaches the form, the provider draws the buttons itself.
+    LoadSkin();
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_FALSE(sysMenuStyle(f));
+    EXPECT_TRUE(p->SysMenuStripped);
+}
+
 TEST_F(ProviderTest, SizeToolWindowEndsLoadInitFollowingTheSkin) {
     LoadSkin();
     LoggingForm* f = MakeForm(fw::bsSizeToolWin);
