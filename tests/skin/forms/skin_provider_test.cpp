@@ -108,9 +108,10 @@ TEST_F(ProviderTest, RefusesOwnersThatAreNoForms) {
 
 TEST_F(ProviderTest, SecondDesignedProviderIsRefusedAndLeavesTheFormAsItWas) {
     form->SetDesigning(true);
+    const fw::TWndMethod proc = form->WindowProc;
     auto* first = new TsSkinProvider(form);
     EXPECT_EQ(first->HostForm, form);
-    const fw::TWndMethod proc = form->WindowProc;
+    EXPECT_TRUE(form->WindowProc == proc);  // nothing is hooked in the designer
     const auto listed = HookedComponents;
     const int count = form->ComponentCount();
     try {
