@@ -145,9 +145,11 @@ TEST_F(HandlerTest, SkinCommandsFollowTheManager) {
 
 TEST_F(HandlerTest, HookScrollWndMakesOneHandlerPerWindow) {
     win::HWND h = TopLevel();
-    std::unique_ptr<TmvScrollWnd> first(HookScrollWnd(h, manager.get(), nullptr));
+    TsCommonData sd(nullptr, true);
+    sd.SetSkinSection("EDIT");
+    std::unique_ptr<TmvScrollWnd> first(HookScrollWnd(h, manager.get(), &sd));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(HookScrollWnd(h, manager.get(), nullptr), nullptr);
+    EXPECT_EQ(HookScrollWnd(h, manager.get(), &sd), nullptr);
     EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), first->VertBar);
     EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 2), nullptr);
     EXPECT_TRUE(Scrolls_SetStyle(h, 3, 0x10005));

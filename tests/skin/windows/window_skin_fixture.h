@@ -105,7 +105,7 @@ protected:
 
     // A scroll handler of the test's own (freed by the fixture).
     skin::TmvScrollWnd* Hook(win::HWND h) {
-        auto* handler = skin::TmvMainWnd::Create<skin::TmvScrollWnd>(h, nullptr, manager.get(), "", true);
+        auto* handler = skin::TmvMainWnd::Create<skin::TmvScrollWnd>(h, nullptr, manager.get(), "EDIT", true);
         handlers.emplace_back(handler);
         Pump();
         return handler;
