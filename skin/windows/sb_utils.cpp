@@ -23,7 +23,12 @@ TFlatSBProc Mv_InitializeFlatSB = nullptr;
 TFlatSBProc Mv_UninitializeFlatSB = nullptr;
 TGetScrollBarInfoProc Mv_GetScrollBarInfo = nullptr;
 
+namespace {
+bool started = false;
+}  // namespace
+
 void SBUtilsStartup() {
+    started = true;
     win::HMODULE user = win::LoadLibraryA("user32.dll");
     Mv_GetScrollBarInfo =
         user ? reinterpret_cast<TGetScrollBarInfoProc>(win::GetProcAddress(user, "GetScrollBarInfo")) : nullptr;
@@ -39,10 +44,9 @@ void SBUtilsShutdown() {
     FreeSupportedList();
 }
 
-namespace {
-// The unit start-up: the optional entries are looked up once when the library is loaded.
-const bool kStarted = (SBUtilsStartup(), true);
-}  // namespace
+void SBUtilsEnsureStarted() {
+    if (!started) SBUtilsStartup();
+}
 
 // ---- TmvMainWnd ---------------------------------------------------------------------------------------------------
 

@@ -38,6 +38,8 @@ extern TFlatSBProc Mv_UninitializeFlatSB;
 extern TGetScrollBarInfoProc Mv_GetScrollBarInfo;
 // Looks the optional entries up (run by the unit start-up; tests call it again after removing one).
 void SBUtilsStartup();
+// Runs the start-up once, before the first handler is attached.
+void SBUtilsEnsureStarted();
 // Frees the popup-menu handlers and the list of run-time providers.
 void SBUtilsShutdown();
 

@@ -123,6 +123,7 @@ void TmvScrollWnd::Attach(bool Repaint) {
 }
 
 void InitializeMVScrolls(TmvScrollWnd* Handler, win::HWND Wnd, bool Repaint) {
+    SBUtilsEnsureStarted();
     Handler->SelfScrolling = false;
     Handler->WndHandle = Wnd;
     Handler->HorzBar = new TmvScrollBar();

@@ -1,6 +1,7 @@
 // Geometry and painting of skinned scroll bars on the diagnostic skin.
 #include <gtest/gtest.h>
 
+#include "platform/sys/optional_entries.h"
 #include "skin/windows/sb_utils.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -128,6 +129,10 @@ TEST_F(ScrollPaintTest, TrackBeforeTheThumbUsesTheFirstSection) {
 }
 
 TEST_F(ScrollPaintTest, ShortBarShowsTwoHalfArrowsAndNoThumb) {
+    // Without the system's bar information activity follows the window style, so the short bar
+    // is not dimmed.
+    win::optional::Remove("user32", "GetScrollBarInfo");
+    SBUtilsStartup();
     win::HWND h = TopLevel();
     TmvScrollWnd* s = Hook(h);
     win::SetWindowPos(h, nullptr, 0, 0, kWidth, 40, win::SWP_NOMOVE | win::SWP_NOZORDER);
@@ -139,6 +144,18 @@ TEST_F(ScrollPaintTest, ShortBarShowsTwoHalfArrowsAndNoThumb) {
     EXPECT_EQ(At(h, kVX + 8, 20).section, kBtnBottom);
     EXPECT_EQ(Mv_GetVertPortion(s->VertBar, h, v, kLeft + kVX + 8, kTop + 11), spFirstArrow);
     EXPECT_EQ(Mv_GetVertPortion(s->VertBar, h, v, kLeft + kVX + 8, kTop + 12), spSecondArrow);
+    win::optional::Restore("user32", "GetScrollBarInfo");
+    SBUtilsStartup();
+}
+
+TEST_F(ScrollPaintTest, InactiveBarIsDimmedOverItsBackground) {
+    win::HWND h = TopLevel();
+    TmvScrollWnd* s = Hook(h);
+    const DiagPixel normal = At(h, kVX + 8, 8);
+    win::EnableScrollBar(h, win::SB_VERT, win::ESB_DISABLE_BOTH);
+    UpdateScrolls(s, true);
+    ASSERT_FALSE(Mv_IsScrollbarActive(s->VertBar));
+    EXPECT_NE(At(h, kVX + 8, 8), normal);
 }
 
 TEST_F(ScrollPaintTest, LeftScrollBarMovesTheVerticalBar) {
@@ -172,8 +189,8 @@ TEST_F(ScrollPaintTest, GripOnlyAtTheParentsCorner) {
     const win::RECT corner{hr.right, hr.top, vr.right, hr.bottom};
     EXPECT_FALSE(IsAtParentCorner(s, inside, corner));
     EXPECT_NE(At(inside, 197, 147).section, kGlobalInfo);
-    EXPECT_EQ(win::SendMessage(inside, win::WM_NCHITTEST, 0, win::MAKELPARAM(corner.left + 2, corner.top + 2)),
-              win::SendMessage(inside, win::WM_NCHITTEST, 0, win::MAKELPARAM(corner.left + 2, corner.top + 2)));
+    EXPECT_NE(win::SendMessage(inside, win::WM_NCHITTEST, 0, win::MAKELPARAM(corner.left + 2, corner.top + 2)),
+              win::HTBOTTOMRIGHT);
 }
 
 TEST_F(ScrollPaintTest, WindowWithoutBarsKeepsItsNonClientArea) {
