@@ -54,6 +54,7 @@ protected:
         ASSERT_TRUE(manager->Active());
         ASSERT_GE(manager->GetSkinIndex("SCROLLBAR1V"), 0);
         RegisterTestClass(kClass, win::WNDPROC(&win::DefWindowProc));
+        spy = std::make_unique<MessageSpy>();
         skin::ScrollState = skin::TmvScrollState{};
     }
     void TearDown() override {
@@ -99,7 +100,6 @@ protected:
         windows.push_back(h);
         SetRange(h, win::SB_VERT, 99, 20, 0);
         SetRange(h, win::SB_HORZ, 99, 20, 0);
-        if (!spy) spy = std::make_unique<MessageSpy>();
         spy->Watch(h);
     }
 
