@@ -31,6 +31,9 @@ TEST_F(ScrollInputTest, ArrowPressRepeatsOnTheTestClock) {
     MouseDown(win::POINT{kX, kBarBottom - 5});
     EXPECT_EQ(Requests(h), (Reqs{{win::SB_LINEDOWN, 0}}));
     EXPECT_EQ(win::GetCapture(), h);
+    // The pressed arrow shows its pressed state.
+    const int arrowX = kWidth - kBar + 1, arrowY = kHeight - kBar - kArrow + 1;
+    EXPECT_EQ(At(h, arrowX, arrowY), Diag(kBtnBottom, 2, diag::TL, diag::BordersMask));
     clock.Advance(299);
     EXPECT_EQ(Requests(h).size(), 1u);
     clock.Advance(1 + 55);
@@ -47,6 +50,7 @@ TEST_F(ScrollInputTest, ArrowPressRepeatsOnTheTestClock) {
     MouseUp(win::POINT{kX, kBarBottom - 5});
     EXPECT_EQ(Requests(h), (Reqs{{1, 0}, {1, 0}, {1, 0}, {1, 0}, {win::SB_ENDSCROLL, 0}}));
     EXPECT_NE(win::GetCapture(), h);
+    EXPECT_EQ(At(h, arrowX, arrowY).state, 1);  // released, the pointer still over it
     clock.Advance(500);
     EXPECT_EQ(Requests(h).size(), 5u);
 }
