@@ -447,9 +447,43 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::AfterConstruction() {
+    creating_ = false;
     if (created_) return;
     created_ = true;
     DoCreate();
+}
+
+TFormState TCustomForm::FormState() const {
+    TFormState s = 0;
+    if (creating_) s |= FormStateBit(fsCreating);
+    if (visible_) s |= FormStateBit(fsVisible);
+    if (showingNow_) s |= FormStateBit(fsShowing);
+    if (modal_) s |= FormStateBit(fsModal);
+    if (active_) s |= FormStateBit(fsActivated);
+    return s;
+}
+
+TIcon* TCustomForm::Icon() {
+    if (!icon_) icon_ = std::make_unique<TIcon>();
+    return icon_.get();
+}
+
+void TCustomForm::SetIcon(TIcon* value) {
+    Icon()->Assign(value);
+    ApplyIcon();
+}
+
+void TCustomForm::ApplyIcon() {
+    if (!HandleAllocated() || !icon_ || icon_->Empty()) return;
+    HICON h = icon_->Handle();
+    SendMessage(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(h));
+    SendMessage(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(h));
+}
+
+TMonitor* TCustomForm::Monitor() const {
+    if (!Screen) return nullptr;
+    if (HandleAllocated()) return Screen->MonitorFromWindow(handle_);
+    return Screen->MonitorFromPoint(win::POINT{left_ + width_ / 2, top_ + height_ / 2});
 }
 
 void TCustomForm::InitInheritedForm() {
@@ -480,6 +514,7 @@ void TCustomForm::KeyDown(WORD& key, TShiftState shift) { TScrollingWinControl::
 
 void TCustomForm::Loaded() {
     TScrollingWinControl::Loaded();
+    creating_ = false;
     if (activeControl_ && !activeControl_->CanFocus() && !activeControl_->Visible()) activeControl_ = nullptr;
 }
 
@@ -536,6 +571,7 @@ void TCustomForm::CreateParams(TCreateParams& p) {
 void TCustomForm::CreateWnd() {
     TScrollingWinControl::CreateWnd();
     UpdateLayeredAttributes();
+    ApplyIcon();
     if (menu_) {
         InstallMenuBarHandler();
         win::SetMenu(handle_, menu_->Handle());
@@ -818,6 +854,12 @@ void TCustomForm::ApplyPosition() {
 void TCustomForm::SetWindowToMonitor() {}
 
 void TCustomForm::CMShowingChanged(TMessage&) {
+    creating_ = false;
+    showingNow_ = true;
+    struct ShowingDone {
+        bool& flag;
+        ~ShowingDone() { flag = false; }
+    } showingDone{showingNow_};
     if (showing_) {
         if (!positioned_) {
             positioned_ = true;
@@ -936,16 +978,17 @@ void TCustomForm::Dispatch(TMessage& m) {
             SetFocusedControl(this);
             return;
         case WM_SYSCOMMAND:
-            if ((m.WParam & 0xFFF0) == SC_MINIMIZE && Application && Application->MainForm() == this) {
-                DefaultHandler(m);
-                Application->OnMinimize(Application);
+            // The main form's minimize, and its restore from minimized, are the application's:
+            // they go through the application window, whose hooks see them first.
+            if (Application && Application->MainForm() == this &&
+                ((m.WParam & 0xFFF0) == SC_MINIMIZE ||
+                 ((m.WParam & 0xFFF0) == SC_RESTORE && HandleAllocated() && IsIconic(handle_)))) {
+                m.Result = SendMessage(Application->Handle(), WM_SYSCOMMAND, m.WParam & 0xFFF0, m.LParam);
                 return;
             }
-            if ((m.WParam & 0xFFF0) == SC_RESTORE && Application && Application->MainForm() == this) {
-                DefaultHandler(m);
-                Application->OnRestore(Application);
-                return;
-            }
+            break;
+        case WM_ACTIVATEAPP:
+            if (Application) SendMessage(Application->Handle(), WM_ACTIVATEAPP, m.WParam, m.LParam);
             break;
         case CM_DIALOGKEY:
             CMDialogKey(m);
@@ -1153,10 +1196,19 @@ LRESULT TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 break;
             case WM_ACTIVATEAPP:
                 app->active_ = wp != 0;
-                if (app->active_)
-                    app->OnActivate(app);
-                else
-                    app->OnDeactivate(app);
+                SendMessage(h, app->active_ ? CM_ACTIVATE : CM_DEACTIVATE, 0, 0);
+                break;
+            case CM_ACTIVATE: app->OnActivate(app); return 0;
+            case CM_DEACTIVATE: app->OnDeactivate(app); return 0;
+            case WM_SYSCOMMAND:
+                if ((wp & 0xFFF0) == SC_MINIMIZE) {
+                    app->DoMinimize();
+                    return 0;
+                }
+                if ((wp & 0xFFF0) == SC_RESTORE) {
+                    app->DoRestore();
+                    return 0;
+                }
                 break;
             case WM_CLOSE:
                 if (app->mainForm_) app->mainForm_->Close();
@@ -1321,14 +1373,41 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return win::MessageBox(owner, text.c_str(), caption.c_str(), flags);
 }
 
-void TApplication::Minimize() {
+void TApplication::Minimize() { SendMessage(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0); }
+
+void TApplication::Restore() { SendMessage(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0); }
+
+void TApplication::DoMinimize() {
     if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->handle_, SW_MINIMIZE);
+    // The hidden application window is iconic while the application is minimized.
+    SetWindowLong(handle_, GWL_STYLE, GetWindowLong(handle_, GWL_STYLE) | static_cast<LONG>(WS_MINIMIZE));
     OnMinimize(this);
 }
 
-void TApplication::Restore() {
+void TApplication::DoRestore() {
+    SetWindowLong(handle_, GWL_STYLE, GetWindowLong(handle_, GWL_STYLE) & ~static_cast<LONG>(WS_MINIMIZE));
     if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->handle_, SW_RESTORE);
     OnRestore(this);
+}
+
+TIcon* TApplication::Icon() {
+    if (!icon_) icon_ = std::make_unique<TIcon>();
+    return icon_.get();
+}
+
+void TApplication::SetIcon(TIcon* value) {
+    Icon()->Assign(value);
+    if (!icon_->Empty()) {
+        HICON h = icon_->Handle();
+        SendMessage(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(h));
+        SendMessage(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(h));
+    }
+}
+
+void TScreen::EnableAlign() {
+    if (alignLevel_ > 0) --alignLevel_;
+    if (alignLevel_ != 0) return;
+    for (TCustomForm* f : customForms_) f->Realign();
 }
 
 void TApplication::MouseControlChanged(TControl* control) {
@@ -1477,13 +1556,26 @@ int TScreen::WorkAreaHeight() const {
     return r.bottom - r.top;
 }
 
+// Every monitor of the display, the primary first; the objects stay while the monitors do.
 void TScreen::RefreshMonitors() const {
-    HMONITOR primary = win::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    if (monitors_.size() == 1 && monitors_[0]->handle_ == primary) return;
+    std::vector<HMONITOR> now;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR m, HDC, RECT*, LPARAM data) {
+            reinterpret_cast<std::vector<HMONITOR>*>(data)->push_back(m);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&now));
+    if (now.empty()) {
+        if (HMONITOR primary = win::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)) now.push_back(primary);
+    }
+    bool same = now.size() == monitors_.size();
+    for (std::size_t i = 0; same && i < now.size(); ++i) same = monitors_[i]->handle_ == now[i];
+    if (same) return;
     monitors_.clear();
-    if (primary) {
-        monitors_.push_back(std::make_unique<TMonitor>(primary));
-        monitors_.back()->num_ = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        monitors_.push_back(std::make_unique<TMonitor>(now[i]));
+        monitors_.back()->num_ = static_cast<int>(i);
     }
 }
 

@@ -17,6 +17,7 @@ class TMainMenu;
 class TMenuItem;
 class TApplication;
 class TScreen;
+class TMonitor;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderStyle = TFormBorderStyle;  // controls use bsNone and bsSingle
@@ -30,6 +31,11 @@ enum TPosition {
     poOwnerFormCenter
 };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// The form's state bits (FormState): being created, visible, being shown, shown modally, an MDI
+// child made by the framework, activated.
+enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+using TFormState = unsigned;  // bit i = TFormStateItem i
+constexpr TFormState FormStateBit(TFormStateItem i) { return 1u << static_cast<unsigned>(i); }
 enum TScrollBarKind { sbHorizontal, sbVertical };
 
 using TModalResult = int;
@@ -206,6 +212,13 @@ public:
     void SetAlphaBlend(bool value);
     int AlphaBlendValue() const { return alphaBlendValue_; }
     void SetAlphaBlendValue(int value);
+    TFormState FormState() const;
+    // The form's icon (empty: the application's); assigning it gives the window its icon.
+    TIcon* Icon();
+    void SetIcon(TIcon* value);
+    // The monitor that holds most of the form.
+    TMonitor* Monitor() const;
+    TCanvas* Canvas() const { return canvas_.get(); }
     // Client size properties of form descriptions.
     int ClientWidthProp() { return ClientWidth(); }
     int ClientHeightProp() { return ClientHeight(); }
@@ -274,8 +287,6 @@ protected:
     void ApplyPosition();
     void MenuChanged();
 
-    TCanvas* Canvas() const { return canvas_.get(); }
-
 private:
     void CMDialogKey(TMessage& m);
     void WMActivate(TMessage& m);
@@ -301,7 +312,11 @@ private:
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;
     std::unique_ptr<TControlCanvas> canvas_;
+    std::unique_ptr<TIcon> icon_;
+    bool creating_ = true;  // fsCreating: until construction ends (AfterConstruction, Loaded, first show)
+    bool showingNow_ = false;  // fsShowing
     void UpdateLayeredAttributes();
+    void ApplyIcon();
 };
 
 class TForm : public TCustomForm {
@@ -383,9 +398,15 @@ public:
     std::string Hint() const { return hint_; }
     void CancelHint();
     void HideHint();
+    // Minimizing and restoring go through the application window (WM_SYSCOMMAND SC_MINIMIZE and
+    // SC_RESTORE, seen by the main-window hooks first): the main form is minimized or restored and
+    // the application window is iconic while the application is minimized.
     void Minimize();
     void Restore();
     bool Active() const { return active_; }
+    // The application's icon, given to the application window.
+    TIcon* Icon();
+    void SetIcon(TIcon* value);
 
     void HookMainWindow(const TWindowHook& hook);
     void UnhookMainWindow(const TWindowHook& hook);
@@ -436,6 +457,9 @@ private:
     int modalLevel_ = 0;
     std::vector<TWindowHook> hooks_;
     bool handlingException_ = false;
+    std::unique_ptr<TIcon> icon_;
+    void DoMinimize();
+    void DoRestore();
 };
 
 // ---- Screen ---------------------------------------------------------------------------------------
@@ -488,6 +512,11 @@ public:
     TMonitor* MonitorFromPoint(win::POINT p) const;
     TFont* HintFont() const { return hintFont_.get(); }
     TFont* MenuFont() const { return menuFont_.get(); }
+    // Alignment of the forms held back: DisableAlign raises the level, EnableAlign lowers it and
+    // realigns the forms when it reaches 0.
+    void DisableAlign() { ++alignLevel_; }
+    void EnableAlign();
+    int AlignLevel() const { return alignLevel_; }
 
     TNotifyEvent OnActiveControlChange;
     TNotifyEvent OnActiveFormChange;
@@ -508,6 +537,7 @@ private:
     std::unique_ptr<TFont> hintFont_;
     std::unique_ptr<TFont> menuFont_;
     mutable std::vector<std::unique_ptr<TMonitor>> monitors_;
+    int alignLevel_ = 0;
 };
 
 // The application and screen objects (created on first use, live until the program ends).

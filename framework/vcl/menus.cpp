@@ -347,7 +347,8 @@ void TMenuItem::AppendTo(HMENU menu) {
         if (break_ == mbBarBreak) flags |= MF_MENUBARBREAK;
         if (shortCut_) text += "\t" + ShortCutToText(shortCut_);
     }
-    bool ownerDraw = !bar && !IsLine() && IsOwnerDraw();
+    (void)bar;
+    bool ownerDraw = !IsLine() && IsOwnerDraw();
     if (!items_.empty()) {
         handle_ = CreatePopupMenu();
         for (TMenuItem* c : items_) c->AppendTo(handle_);
@@ -475,8 +476,41 @@ void TMenu::RebuildHandle() {
     HMENU old = handle_;
     items_->FreeHandle();
     handle_ = CreateMenuHandle();
-    for (int i = 0; i < items_->Count(); ++i) items_->Items(i)->AppendTo(handle_);
+    for (TMenuItem* item : HandleItems()) item->AppendTo(handle_);
     if (old) DestroyMenu(old);
+}
+
+std::vector<TMenuItem*> TMenu::HandleItems() const {
+    std::vector<TMenuItem*> r;
+    for (int i = 0; i < items_->Count(); ++i) r.push_back(items_->Items(i));
+    return r;
+}
+
+void TMenu::SetImagesOf(TCustomImageList* list, TComponent* asComponent) {
+    if (imagesComponent_ == asComponent) return;
+    if (imagesComponent_) imagesComponent_->RemoveFreeNotification(this);
+    images_ = list;
+    imagesComponent_ = asComponent;
+    if (imagesComponent_) imagesComponent_->FreeNotification(this);
+    MenuChanged(true);
+}
+
+void TMenu::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component && component == imagesComponent_) {
+        images_ = nullptr;
+        imagesComponent_ = nullptr;
+    }
+}
+
+TBitmap* TMenuItem::Bitmap() {
+    if (!bitmap_) bitmap_ = std::make_unique<TBitmap>();
+    return bitmap_.get();
+}
+
+void TMenuItem::SetBitmap(TBitmap* value) {
+    Bitmap()->Assign(value);
+    MenuChanged(true);
 }
 
 void TMenu::MenuChanged(bool rebuild) {
@@ -558,6 +592,57 @@ void TMainMenu::MenuChanged(bool rebuild) {
     if (HasState(csDestroying) || HasState(csLoading)) return;
     if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && form->Menu() == this && form->HandleAllocated())
         form->Perform(CM_MENUCHANGED, 0, 0);
+}
+
+void TMainMenu::Merge(TMainMenu* menu) {
+    if (menu == this) return;
+    if (merged_ == menu) {
+        MenuChanged(true);
+        return;
+    }
+    if (merged_) merged_->RemoveFreeNotification(this);
+    merged_ = menu;
+    if (merged_) merged_->FreeNotification(this);
+    MenuChanged(true);
+}
+
+void TMainMenu::Unmerge(TMainMenu* menu) {
+    if (!menu || menu != merged_) return;
+    merged_->RemoveFreeNotification(this);
+    merged_ = nullptr;
+    MenuChanged(true);
+}
+
+void TMainMenu::Notification(TComponent* component, TOperation operation) {
+    TMenu::Notification(component, operation);
+    if (operation == opRemove && component && component == merged_) {
+        merged_ = nullptr;
+        if (!HasState(csDestroying)) MenuChanged(true);
+    }
+}
+
+std::vector<TMenuItem*> TMainMenu::HandleItems() const {
+    std::vector<TMenuItem*> own = TMenu::HandleItems();
+    if (!merged_) return own;
+    std::vector<TMenuItem*> theirs;
+    for (int i = 0; i < merged_->Items()->Count(); ++i) theirs.push_back(merged_->Items()->Items(i));
+    auto hasGroup = [](const std::vector<TMenuItem*>& list, int g) {
+        return std::any_of(list.begin(), list.end(), [g](TMenuItem* it) { return it->GroupIndex() == g; });
+    };
+    // This menu's items of a group the merged menu supplies give way to the merged items.
+    std::vector<TMenuItem*> kept;
+    for (TMenuItem* it : own)
+        if (!hasGroup(theirs, it->GroupIndex())) kept.push_back(it);
+    // Both lists keep their order; they are joined by group, this menu's items first on a tie.
+    std::vector<TMenuItem*> r;
+    std::size_t a = 0, b = 0;
+    while (a < kept.size() || b < theirs.size()) {
+        if (b >= theirs.size() || (a < kept.size() && kept[a]->GroupIndex() <= theirs[b]->GroupIndex()))
+            r.push_back(kept[a++]);
+        else
+            r.push_back(theirs[b++]);
+    }
+    return r;
 }
 
 void TMainMenu::SetAutoMerge(bool value) {

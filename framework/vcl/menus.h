@@ -11,6 +11,7 @@
 namespace fw {
 
 class TMenu;
+class TCustomImageList;  // the framework's image lists
 
 using TShortCut = win::WORD;
 constexpr TShortCut scShift = 0x2000;
@@ -76,6 +77,10 @@ public:
     void SetImageIndex(int v) { imageIndex_ = v; }
     TMenuBreak Break() const { return break_; }
     void SetBreak(TMenuBreak value);
+    // The item's own glyph (made empty on first use); an empty bitmap means none.
+    TBitmap* Bitmap();
+    bool HasBitmap() const { return bitmap_ && !bitmap_->Empty(); }
+    void SetBitmap(TBitmap* value);
 
     int Count() const { return static_cast<int>(items_.size()); }
     TMenuItem* Items(int index) const;  // EMenuError "Menu index out of range" when outside
@@ -145,6 +150,7 @@ private:
     TMenu* menu_ = nullptr;  // set on the root item of a menu
     win::UINT command_ = 0;
     win::HMENU handle_ = nullptr;
+    std::unique_ptr<TBitmap> bitmap_;
 };
 
 FW_DECLARE_EXCEPTION(EMenuError, Exception);
@@ -162,6 +168,14 @@ public:
     virtual win::HWND WindowHandle() const { return windowHandle_; }
     void SetWindowHandle(win::HWND h) { windowHandle_ = h; }
     TMenuItem* FindItem(win::UINT value, bool byCommand = true) const;
+    // The image list whose images the items show (null: none). The list is not owned; when it is
+    // freed the menu forgets it.
+    TCustomImageList* Images() const { return images_; }
+    template <class List = TCustomImageList>
+    void SetImages(List* value) {
+        SetImagesOf(value, static_cast<TComponent*>(value));
+    }
+    void Notification(TComponent* component, TOperation operation) override;
     bool DispatchCommand(win::UINT command);
     // Runs the item whose shortcut matches a key message; true when one ran.
     bool IsShortCut(TMessage& keyMessage);
@@ -174,6 +188,11 @@ protected:
     virtual void MenuChanged(bool rebuild);
     virtual win::HMENU CreateMenuHandle() { return win::CreatePopupMenu(); }
     void RebuildHandle();
+    // The items of the menu's handle, in order (a main menu adds the items merged into it).
+    virtual std::vector<TMenuItem*> HandleItems() const;
+    void SetImagesOf(TCustomImageList* list, TComponent* asComponent);
+    TCustomImageList* images_ = nullptr;
+    TComponent* imagesComponent_ = nullptr;
     std::unique_ptr<TMenuItem> items_;
     win::HMENU handle_ = nullptr;
     win::HWND windowHandle_ = nullptr;
@@ -189,14 +208,25 @@ public:
     // A merged menu gives its items to the menu bar of another form (MDI); it has no bar of its own.
     bool AutoMerge() const { return autoMerge_; }
     void SetAutoMerge(bool value);
+    // Merging: the items of `menu` join this menu's bar by GroupIndex. A merged item whose group
+    // this menu has replaces this menu's items of that group; the others stand in ascending order
+    // of group. Unmerge (of the merged menu) puts the bar back.
+    void Merge(TMainMenu* menu);
+    void Unmerge(TMainMenu* menu);
+    TMainMenu* MergedMenu() const { return merged_; }
+    // The top items on the bar, merged ones included, in their order.
+    std::vector<TMenuItem*> BarItems() const { return HandleItems(); }
+    void Notification(TComponent* component, TOperation operation) override;
     static void Publish(TPublisher<TMainMenu>& p);
 
 protected:
     void MenuChanged(bool rebuild) override;
     win::HMENU CreateMenuHandle() override { return win::CreateMenu(); }
+    std::vector<TMenuItem*> HandleItems() const override;
 
 private:
     bool autoMerge_ = false;
+    TMainMenu* merged_ = nullptr;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };

@@ -4,6 +4,7 @@
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/menu.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/static.h"
 #include "platform/controls/treeview.h"
@@ -12,6 +13,7 @@
 namespace win {
 
 void RegisterStandardControls() {
+    InstallMenuBarHandler();
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEditClass();

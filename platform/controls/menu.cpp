@@ -15,6 +15,7 @@ struct Item {
     HMENU sub = nullptr;
     std::string text;
     ULONG_PTR data = 0;
+    HBITMAP bitmap = nullptr;  // MIIM_BITMAP, kept for the caller
 };
 
 struct Menu {
@@ -151,6 +152,9 @@ struct Tracker {
     HMENU bar = nullptr;
     int barSel = -1;
     HWND captureWnd = nullptr;
+    HMENU sysMenu = nullptr;  // the window menu when the loop runs it
+    HMENU selMenu = nullptr;  // the selection last told to the owner (WM_MENUSELECT)
+    int selIndex = -1;
 };
 
 Tracker*& Current() {
@@ -162,6 +166,8 @@ constexpr int kSeparatorHeight = 8;
 constexpr int kTextLeft = 22;
 constexpr int kArrowSpace = 22;
 constexpr int kBarPad = 8;
+constexpr int kOwnerDrawExtra = 12;  // added to an owner-drawn item's width: the check-mark room
+constexpr int kColumnGap = 4;        // between the columns of a popup
 
 int ItemHeight() { return std::max(GetSystemMetrics(SM_CYMENU), TextSize("Ag").cy + 4); }
 
@@ -186,6 +192,27 @@ LRESULT CALLBACK_PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_ERASEBKGND: return 1;
         case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_NCCALCSIZE: {
+            // The frame: kPopupMenuFrame pixels on every side.
+            auto* r = reinterpret_cast<RECT*>(lp);
+            if (r) InflateRect(r, -kPopupMenuFrame, -kPopupMenuFrame);
+            return 0;
+        }
+        case WM_NCPAINT: {
+            HDC dc = GetWindowDC(h);
+            if (!dc) return 0;
+            RECT wr;
+            GetWindowRect(h, &wr);
+            RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+            DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+            HBRUSH menu = GetSysColorBrush(COLOR_MENU);
+            for (int i = 2; i < kPopupMenuFrame; ++i) {
+                FrameRect(dc, &r, menu);
+                InflateRect(&r, -1, -1);
+            }
+            ReleaseDC(h, dc);
+            return 0;
+        }
         default: return DefWindowProc(h, msg, wp, lp);
     }
 }
@@ -223,7 +250,7 @@ void Measure(Tracker& t, Level& l, SIZE& total) {
             mi.itemHeight = static_cast<UINT>(ItemHeight());
             if (t.owner) SendMessage(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
             h = static_cast<int>(mi.itemHeight);
-            w = static_cast<int>(mi.itemWidth) + kTextLeft;
+            w = static_cast<int>(mi.itemWidth) + kOwnerDrawExtra;
         } else if (it.flags & MF_SEPARATOR) {
             h = kSeparatorHeight;
         } else {
@@ -234,8 +261,9 @@ void Measure(Tracker& t, Level& l, SIZE& total) {
         }
         sizes.push_back(SIZE{w, h});
     }
-    constexpr int kMinWidth = 80;
-    int x = 2, y = 2, bottom = 2, columnWidth = kMinWidth;
+    constexpr int kMinWidth = 80;  // for columns of items the menu draws itself
+    auto minWidth = [&](std::size_t i) { return (m->items[i].flags & MF_OWNERDRAW) ? 0 : kMinWidth; };
+    int x = 0, y = 0, bottom = 0, columnWidth = 0;
     std::size_t columnFirst = 0;
     auto closeColumn = [&](std::size_t end) {
         for (std::size_t i = columnFirst; i < end; ++i) {
@@ -247,19 +275,20 @@ void Measure(Tracker& t, Level& l, SIZE& total) {
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         if (i > 0 && (m->items[i].flags & (MF_MENUBREAK | MF_MENUBARBREAK))) {
             closeColumn(i);
-            if (m->items[i].flags & MF_MENUBARBREAK) x += 4;  // room for the dividing line
+            x += kColumnGap;
             columnFirst = i;
-            columnWidth = kMinWidth;
-            y = 2;
+            columnWidth = 0;
+            y = 0;
         }
+        columnWidth = std::max(columnWidth, minWidth(i));
         l.rects.push_back(RECT{0, y, 0, y + sizes[i].cy});
         y += sizes[i].cy;
         bottom = std::max(bottom, y);
         columnWidth = std::max(columnWidth, static_cast<int>(sizes[i].cx));
     }
     closeColumn(sizes.size());
-    total.cx = x + 2;
-    total.cy = bottom + 2;
+    total.cx = x;
+    total.cy = bottom;
 }
 
 void InvalidateLevel(const Level& l) {
@@ -285,7 +314,9 @@ void CloseLevelsFrom(Tracker& t, std::size_t from) {
 
 void OpenPopup(Tracker& t, HMENU menu, POINT at, int indexInParent, bool selectFirst) {
     if (!FindMenu(menu)) return;
-    if (t.owner) SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(static_cast<WORD>(indexInParent), 0));
+    if (t.owner)
+        SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                    MAKELPARAM(static_cast<WORD>(indexInParent), menu == t.sysMenu ? 1 : 0));
     Menu* m = FindMenu(menu);
     if (!m || m->items.empty()) return;
     EnsurePopupClass();
@@ -294,8 +325,9 @@ void OpenPopup(Tracker& t, HMENU menu, POINT at, int indexInParent, bool selectF
     SIZE size{0, 0};
     Measure(t, l, size);
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    if (at.x + size.cx > sw) at.x = std::max(0, sw - size.cx);
-    if (at.y + size.cy > sh) at.y = std::max(0, sh - size.cy);
+    const int ww = size.cx + 2 * kPopupMenuFrame, wh = size.cy + 2 * kPopupMenuFrame;
+    if (at.x + ww > sw) at.x = std::max(0, sw - ww);
+    if (at.y + wh > sh) at.y = std::max(0, sh - wh);
     if (selectFirst) {
         for (std::size_t i = 0; i < m->items.size(); ++i)
             if (Selectable(m->items[i])) {
@@ -304,8 +336,9 @@ void OpenPopup(Tracker& t, HMENU menu, POINT at, int indexInParent, bool selectF
             }
     }
     t.levels.push_back(l);
-    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupMenuClass, "", WS_POPUP | WS_BORDER, at.x, at.y,
-                            size.cx + 2, size.cy + 2, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupMenuClass, "", WS_POPUP, at.x, at.y,
+                            size.cx + 2 * kPopupMenuFrame, size.cy + 2 * kPopupMenuFrame, nullptr, nullptr, nullptr,
+                            nullptr);
     t.levels.back().wnd = w;
     SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(w);
@@ -326,19 +359,31 @@ void OpenSubOf(Tracker& t, std::size_t levelIndex, bool selectFirst) {
     if (!(it.flags & MF_POPUP) || !Enabled(it)) return;
     CloseLevelsFrom(t, levelIndex + 1);
     RECT r = ScreenItemRect(t.levels[levelIndex], t.levels[levelIndex].sel);
-    OpenPopup(t, it.sub, POINT{r.right, r.top - 2}, t.levels[levelIndex].sel, selectFirst);
+    OpenPopup(t, it.sub, POINT{r.right, r.top - kPopupMenuFrame}, t.levels[levelIndex].sel, selectFirst);
 }
 
 // The bar's items laid out in rows of a bar `width` pixels wide, relative to the bar's top-left
 // corner: an item that does not fit beside the ones before it starts the next row.
-std::vector<RECT> BarLayout(const Menu& m, int width) {
+// Owner-drawn items are as wide as their owner measures them.
+std::vector<RECT> BarLayout(HWND owner, const Menu& m, int width) {
     std::vector<RECT> r;
     const int row = GetSystemMetrics(SM_CYMENU);
     int x = 0, y = 0;
     for (const auto& it : m.items) {
         std::string a, b;
         SplitText(it.text, a, b);
-        int w = (it.flags & MF_SEPARATOR) ? 4 : TextSize(a).cx + 2 * kBarPad;
+        int w = 0;
+        if (it.flags & MF_OWNERDRAW) {
+            MEASUREITEMSTRUCT mi;
+            mi.CtlType = ODT_MENU;
+            mi.itemID = (it.flags & MF_POPUP) ? 0 : it.id;
+            mi.itemData = it.data;
+            mi.itemHeight = static_cast<UINT>(row);
+            if (owner) SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
+            w = static_cast<int>(mi.itemWidth);
+        } else {
+            w = (it.flags & MF_SEPARATOR) ? 4 : TextSize(a).cx + 2 * kBarPad;
+        }
         if (x > 0 && x + w > width) {
             x = 0;
             y += row;
@@ -349,9 +394,9 @@ std::vector<RECT> BarLayout(const Menu& m, int width) {
     return r;
 }
 
-int BarHeight(const Menu& m, int width) {
+int BarHeight(HWND owner, const Menu& m, int width) {
     const int row = GetSystemMetrics(SM_CYMENU);
-    auto rects = BarLayout(m, width);
+    auto rects = BarLayout(owner, m, width);
     return rects.empty() ? row : static_cast<int>(rects.back().bottom);
 }
 
@@ -370,7 +415,7 @@ bool BarRect(HWND hwnd, RECT* out) {
     }
     const int width = std::max(0, static_cast<int>(wr.right - wr.left) - 2 * (left - static_cast<int>(wr.left)));
     Menu* m = FindMenu(GetMenu(hwnd));
-    int h = m ? BarHeight(*m, width) : GetSystemMetrics(SM_CYMENU);
+    int h = m ? BarHeight(hwnd, *m, width) : GetSystemMetrics(SM_CYMENU);
     out->left = left;
     out->right = left + width;
     out->top = bottom - h;
@@ -383,7 +428,7 @@ std::vector<RECT> BarItemRects(HWND hwnd, HMENU menu) {
     RECT bar;
     Menu* m = FindMenu(menu);
     if (!m || !BarRect(hwnd, &bar)) return r;
-    r = BarLayout(*m, bar.right - bar.left);
+    r = BarLayout(hwnd, *m, bar.right - bar.left);
     for (RECT& x : r) OffsetRect(&x, bar.left, bar.top);
     return r;
 }
@@ -611,6 +656,35 @@ void HandleKey(Tracker& t, UINT vk) {
     }
 }
 
+// Tells the owner when the selection changed: the deepest selected item, else the bar's.
+void NotifySelection(Tracker& t, bool byMouse) {
+    HMENU menu = nullptr;
+    int sel = -1;
+    for (auto it = t.levels.rbegin(); it != t.levels.rend(); ++it)
+        if (it->sel >= 0) {
+            menu = it->menu;
+            sel = it->sel;
+            break;
+        }
+    if (!menu && t.bar && t.barSel >= 0) {
+        menu = t.bar;
+        sel = t.barSel;
+    }
+    if (menu == t.selMenu && sel == t.selIndex) return;
+    t.selMenu = menu;
+    t.selIndex = sel;
+    Menu* m = FindMenu(menu);
+    if (!t.owner || !m || sel < 0 || sel >= static_cast<int>(m->items.size())) return;
+    const Item& it = m->items[static_cast<std::size_t>(sel)];
+    UINT flags = (it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP)) |
+                 MF_HILITE;
+    if (t.sysMenu) flags |= MF_SYSMENU;
+    if (byMouse) flags |= MF_MOUSESELECT;
+    const UINT idOrPosition = (it.flags & MF_POPUP) ? static_cast<UINT>(sel) : it.id;
+    SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(idOrPosition), static_cast<WORD>(flags)),
+                reinterpret_cast<LPARAM>(menu));
+}
+
 bool IsMouseMsg(UINT m) {
     return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
 }
@@ -622,16 +696,29 @@ UINT RunLoop(Tracker& t) {
     t.captureWnd = t.barWnd ? t.barWnd : (!t.levels.empty() ? t.levels.front().wnd : nullptr);
     if (t.captureWnd) SetCapture(t.captureWnd);
     if (t.owner) SendMessage(t.owner, WM_ENTERMENULOOP, 0, 0);
+    NotifySelection(t, false);
+    bool idleTold = false;
     while (!t.done) {
         if (t.barWnd && !IsWindow(t.barWnd)) break;
         if (t.owner && !IsWindow(t.owner)) break;
         MSG m;
+        if (!PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+            // Nothing to do: the owner hears once per quiet spell that the menu waits.
+            if (!idleTold && t.owner) {
+                idleTold = true;
+                HWND popup = t.levels.empty() ? t.barWnd : t.levels.back().wnd;
+                SendMessage(t.owner, WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(popup));
+                continue;
+            }
+        }
         if (!GetMessage(&m, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(m.wParam));
             break;
         }
+        idleTold = false;
         if (IsMouseMsg(m.message)) {
             HandleMouse(t, m.message, m.pt);
+            NotifySelection(t, true);
             continue;
         }
         if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
@@ -641,11 +728,13 @@ UINT RunLoop(Tracker& t) {
                 HandleKey(t, vk);
             else
                 TranslateMessage(&m);
+            NotifySelection(t, false);
             continue;
         }
         if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) continue;
         if (m.message == WM_CHAR || m.message == WM_SYSCHAR) {
             HandleChar(t, static_cast<unsigned>(m.wParam));
+            NotifySelection(t, false);
             continue;
         }
         TranslateMessage(&m);
@@ -654,6 +743,7 @@ UINT RunLoop(Tracker& t) {
     }
     CloseLevelsFrom(t, 0);
     if (GetCapture() == t.captureWnd) ReleaseCapture();
+    if (t.owner && IsWindow(t.owner)) SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     if (t.owner && IsWindow(t.owner)) SendMessage(t.owner, WM_EXITMENULOOP, 0, 0);
     Current() = saved;
     int barSel = t.barSel;
@@ -852,6 +942,105 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     return old;
 }
 
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text) {
+    Item* it = Locate(menu, position, flags);
+    if (!it) return FALSE;
+    if ((flags & MF_POPUP) && (!FindMenu(reinterpret_cast<HMENU>(idOrSub)) || reinterpret_cast<HMENU>(idOrSub) == menu))
+        return FALSE;
+    HMENU oldSub = (it->flags & MF_POPUP) ? it->sub : nullptr;
+    const HBITMAP bitmap = it->bitmap;
+    *it = MakeItem(flags, idOrSub, text);
+    it->bitmap = bitmap;
+    // A sub-menu that the item no longer holds is destroyed, as DeleteMenu does.
+    if (oldSub && oldSub != it->sub) DestroyMenu(oldSub);
+    return TRUE;
+}
+
+namespace {
+
+constexpr UINT kTypeBits = MF_BITMAP | MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW | MF_RADIOCHECK | MF_SEPARATOR |
+                           MF_RIGHTJUSTIFY;
+constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
+
+void ApplyInfo(Item& it, const MENUITEMINFO& mi) {
+    if (mi.fMask & (MIIM_FTYPE | MIIM_TYPE)) it.flags = (it.flags & ~kTypeBits) | (mi.fType & kTypeBits);
+    if (mi.fMask & MIIM_STATE) it.flags = (it.flags & ~kStateBits) | (mi.fState & kStateBits);
+    if (mi.fMask & MIIM_ID) it.id = mi.wID;
+    if (mi.fMask & MIIM_SUBMENU) {
+        if (mi.hSubMenu && FindMenu(mi.hSubMenu)) {
+            it.sub = mi.hSubMenu;
+            it.flags |= MF_POPUP;
+        } else {
+            it.sub = nullptr;
+            it.flags &= ~MF_POPUP;
+        }
+    }
+    if (mi.fMask & MIIM_DATA) it.data = mi.dwItemData;
+    if (mi.fMask & MIIM_BITMAP) it.bitmap = mi.hbmpItem;
+    const bool textual = (mi.fMask & MIIM_STRING) || ((mi.fMask & MIIM_TYPE) && !(mi.fType & (MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP)));
+    if (textual) it.text = mi.dwTypeData ? std::string(mi.dwTypeData) : std::string();
+}
+
+}  // namespace
+
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info) {
+    if (!info) return FALSE;
+    Item* it = Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!it) return FALSE;
+    if (info->fMask & (MIIM_FTYPE | MIIM_TYPE)) info->fType = it->flags & kTypeBits;
+    if (info->fMask & MIIM_STATE) {
+        info->fState = it->flags & kStateBits;
+        if (info->fState & (MF_GRAYED | MF_DISABLED)) info->fState |= MFS_GRAYED;
+    }
+    if (info->fMask & MIIM_ID) info->wID = (it->flags & MF_POPUP) ? 0xFFFFFFFFu : it->id;
+    if (info->fMask & MIIM_SUBMENU) info->hSubMenu = (it->flags & MF_POPUP) ? it->sub : nullptr;
+    if (info->fMask & MIIM_DATA) info->dwItemData = it->data;
+    if (info->fMask & MIIM_BITMAP) info->hbmpItem = it->bitmap;
+    const bool textual = (info->fMask & MIIM_STRING) ||
+                         ((info->fMask & MIIM_TYPE) && !(it->flags & (MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP)));
+    if (textual) {
+        const UINT length = static_cast<UINT>(it->text.size());
+        if (info->dwTypeData && info->cch > 0) {
+            const UINT n = std::min(length, info->cch - 1);
+            std::memcpy(info->dwTypeData, it->text.data(), n);
+            info->dwTypeData[n] = '\0';
+            info->cch = n;
+        } else {
+            info->cch = length;
+        }
+    }
+    return TRUE;
+}
+
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info) {
+    if (!info) return FALSE;
+    Item* it = Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (!it) return FALSE;
+    if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu == menu) return FALSE;
+    ApplyInfo(*it, *info);
+    return TRUE;
+}
+
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info) {
+    Menu* m = FindMenu(menu);
+    if (!m || !info) return FALSE;
+    if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu == menu) return FALSE;
+    Item fresh;
+    ApplyInfo(fresh, *info);
+    std::size_t at = m->items.size();
+    if (byPosition) {
+        if (item < at) at = item;
+    } else {
+        for (std::size_t i = 0; i < m->items.size(); ++i)
+            if (!(m->items[i].flags & MF_POPUP) && m->items[i].id == item) {
+                at = i;
+                break;
+            }
+    }
+    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), fresh);
+    return TRUE;
+}
+
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
     if (!rect) return FALSE;
     if (Tracker* t = Current()) {
@@ -875,12 +1064,142 @@ int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen) {
     return -1;
 }
 
+// ---- The window menu ---------------------------------------------------------------------------------
+
+namespace {
+
+// The windows' own copies of the window menu, by window handle.
+std::map<std::uintptr_t, HMENU>& SystemMenus() {
+    static std::map<std::uintptr_t, HMENU> m;
+    return m;
+}
+
+// Copies of windows that are gone are destroyed (handles are never reused, so this only frees).
+void ForgetDeadSystemMenus() {
+    auto& m = SystemMenus();
+    for (auto it = m.begin(); it != m.end();) {
+        if (!IsWindow(reinterpret_cast<HWND>(it->first))) {
+            DestroyMenu(it->second);
+            it = m.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool Sizeable(DWORD style) { return (style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0; }
+
+// The default window menu for a window of this style: windows that can neither be sized nor
+// minimized nor maximized (dialogs) get only Move and Close.
+HMENU MakeDefaultSystemMenu(DWORD style) {
+    HMENU m = CreatePopupMenu();
+    if (Sizeable(style)) {
+        AppendMenu(m, MF_STRING, SC_RESTORE, "&Restore");
+        AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
+        AppendMenu(m, MF_STRING, SC_SIZE, "&Size");
+        AppendMenu(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+        AppendMenu(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    } else {
+        AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
+    }
+    AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(m, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    return m;
+}
+
+// Enables and greys the standard commands by the window's state. Close keeps what the program set,
+// unless the class has no close.
+void UpdateSystemMenuStates(HWND hwnd, HMENU m) {
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    const bool minimized = (style & WS_MINIMIZE) != 0, maximized = (style & WS_MAXIMIZE) != 0;
+    auto set = [&](UINT cmd, bool on) {
+        if (GetMenuState(m, cmd, MF_BYCOMMAND) != 0xFFFFFFFFu) EnableMenuItem(m, cmd, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    set(SC_RESTORE, minimized || maximized);
+    set(SC_MOVE, !maximized);
+    set(SC_SIZE, (style & WS_THICKFRAME) && !minimized && !maximized);
+    set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !minimized);
+    set(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !maximized);
+    if (GetClassLong(hwnd, GCL_STYLE) & CS_NOCLOSE) set(SC_CLOSE, false);
+}
+
+}  // namespace
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    if (!IsWindow(hwnd)) return nullptr;
+    InstallMenuBarHandler();
+    ForgetDeadSystemMenus();
+    auto& m = SystemMenus();
+    const auto key = reinterpret_cast<std::uintptr_t>(hwnd);
+    auto it = m.find(key);
+    if (revert) {
+        if (it != m.end()) {
+            DestroyMenu(it->second);
+            m.erase(it);
+        }
+        return nullptr;
+    }
+    if (it != m.end() && IsMenu(it->second)) return it->second;
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if (!(style & WS_SYSMENU)) return nullptr;
+    HMENU copy = MakeDefaultSystemMenu(style);
+    m[key] = copy;
+    return copy;
+}
+
+POINT SystemMenuAnchor(HWND hwnd) {
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)));
+    return POINT{wr.left - frame.left, wr.top - frame.top};
+}
+
+UINT TrackSystemMenu(HWND hwnd, POINT screen, bool byKeyboard) {
+    if (Current() || !IsWindow(hwnd)) return 0;
+    // A window with its own copy shows the copy; any other window with WS_SYSMENU a fresh default.
+    HMENU menu = nullptr;
+    bool temporary = false;
+    auto it = SystemMenus().find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it != SystemMenus().end() && IsMenu(it->second)) {
+        menu = it->second;
+    } else {
+        const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+        if (!(style & WS_SYSMENU)) return 0;
+        menu = MakeDefaultSystemMenu(style);
+        temporary = true;
+    }
+    UpdateSystemMenuStates(hwnd, menu);
+    Tracker t;
+    t.owner = hwnd;
+    t.sysMenu = menu;
+    SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    UINT cmd = 0;
+    if (IsMenu(menu) && IsWindow(hwnd)) {
+        Current() = &t;
+        OpenPopup(t, menu, screen, 0, byKeyboard);
+        Current() = nullptr;
+        if (!t.levels.empty()) cmd = RunLoop(t);
+    }
+    if (temporary) DestroyMenu(menu);
+    if (cmd && IsWindow(hwnd)) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        PostMessage(hwnd, WM_SYSCOMMAND, cmd,
+                    byKeyboard ? 0 : MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+    }
+    return cmd;
+}
+
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void*) {
     if (!FindMenu(menu) || Current()) return FALSE;
     Tracker t;
     t.owner = owner;
     POINT at{x, y};
+    Current() = &t;  // the first paint of the popup draws its items
     OpenPopup(t, menu, at, 0, false);
+    Current() = nullptr;
     if (t.levels.empty()) return FALSE;
     // Alignment relative to the point.
     RECT wr;
@@ -930,6 +1249,19 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
         const Item& it = m->items[i];
         if (it.flags & MF_SEPARATOR) continue;
         RECT r = toWindow(rects[i]);
+        if (it.flags & MF_OWNERDRAW) {
+            DRAWITEMSTRUCT di;
+            di.CtlType = ODT_MENU;
+            di.itemID = (it.flags & MF_POPUP) ? 0 : it.id;
+            di.itemAction = ODA_DRAWENTIRE;
+            di.itemState = (static_cast<int>(i) == sel ? ODS_SELECTED : 0) | (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED);
+            di.hwndItem = reinterpret_cast<HWND>(menu);
+            di.hDC = dc;
+            di.rcItem = r;
+            di.itemData = it.data;
+            SendMessage(hwnd, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+            continue;
+        }
         if (static_cast<int>(i) == sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT)
                                       : GetSysColor(static_cast<int>(i) == sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
@@ -976,18 +1308,29 @@ void InstallMenuBarHandler() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    SetMenuBarPaintHandler([](HWND h, HDC dc) { PaintMenuBar(h, dc); });
     SetMenuBarHeightHandler([](HWND h, int width) {
         Menu* m = FindMenu(GetMenu(h));
-        return m ? BarHeight(*m, width) : GetSystemMetrics(SM_CYMENU);
+        return m ? BarHeight(h, *m, width) : GetSystemMetrics(SM_CYMENU);
     });
     SetSystemMenuHandler([](HWND h, WPARAM cmd, LPARAM lp) {
-        if (!GetMenu(h)) return;
+        const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
         if ((cmd & 0xFFF0) == SC_MOUSEMENU) {
-            if (static_cast<LRESULT>(cmd & 0x000F) != HTMENU) return;
-            TrackMenuBar(h, true, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, 0);
-        } else {
-            TrackMenuBar(h, false, POINT{0, 0}, static_cast<UINT>(lp));
+            const auto where = static_cast<LRESULT>(cmd & 0x000F);
+            if (where == HTSYSMENU) {
+                TrackSystemMenu(h, SystemMenuAnchor(h), false);  // a click on the icon
+            } else if (where == HTCAPTION) {
+                TrackSystemMenu(h, at, false);  // a right click on the caption, or WM_POPUPSYSTEMMENU
+            } else if (where == HTMENU && GetMenu(h)) {
+                TrackMenuBar(h, true, at, 0);
+            }
+            return;
         }
+        if (lp == ' ') {  // Alt+Space
+            TrackSystemMenu(h, SystemMenuAnchor(h), true);
+            return;
+        }
+        if (GetMenu(h)) TrackMenuBar(h, false, POINT{0, 0}, static_cast<UINT>(lp));
     });
 }
 

@@ -29,7 +29,9 @@ constexpr UINT MFT_RADIOCHECK = 0x0200;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_DEFAULT = 0x1000;
+constexpr UINT MF_SYSMENU = 0x2000;       // WM_MENUSELECT: the item belongs to the window menu
 constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+constexpr UINT MF_MOUSESELECT = 0x8000;   // WM_MENUSELECT: selected with the mouse
 
 constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
@@ -45,9 +47,51 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 constexpr UINT MIIM_STATE = 0x0001;
 constexpr UINT MIIM_ID = 0x0002;
 constexpr UINT MIIM_SUBMENU = 0x0004;
+constexpr UINT MIIM_CHECKMARKS = 0x0008;
+constexpr UINT MIIM_TYPE = 0x0010;
 constexpr UINT MIIM_DATA = 0x0020;
 constexpr UINT MIIM_STRING = 0x0040;
+constexpr UINT MIIM_BITMAP = 0x0080;
 constexpr UINT MIIM_FTYPE = 0x0100;
+
+// Item types (fType) and states (fState) of MENUITEMINFO: the MF_ values of the same meaning.
+constexpr UINT MFT_STRING = MF_STRING;
+constexpr UINT MFT_BITMAP = MF_BITMAP;
+constexpr UINT MFT_MENUBARBREAK = MF_MENUBARBREAK;
+constexpr UINT MFT_MENUBREAK = MF_MENUBREAK;
+constexpr UINT MFT_OWNERDRAW = MF_OWNERDRAW;
+constexpr UINT MFT_SEPARATOR = MF_SEPARATOR;
+constexpr UINT MFT_RIGHTJUSTIFY = MF_RIGHTJUSTIFY;
+constexpr UINT MFS_GRAYED = 0x0003;
+constexpr UINT MFS_DISABLED = MFS_GRAYED;
+constexpr UINT MFS_CHECKED = MF_CHECKED;
+constexpr UINT MFS_HILITE = MF_HILITE;
+constexpr UINT MFS_ENABLED = MF_ENABLED;
+constexpr UINT MFS_UNCHECKED = MF_UNCHECKED;
+constexpr UINT MFS_DEFAULT = MF_DEFAULT;
+
+// WM_ENTERIDLE: the loop that is idle (wParam).
+constexpr WPARAM MSGF_DIALOGBOX = 0;
+constexpr WPARAM MSGF_MENU = 2;
+
+// The frame of popup-menu windows: items start this far inside the window on every side.
+constexpr int kPopupMenuFrame = 3;
+
+struct MENUITEMINFO {
+    UINT cbSize = sizeof(MENUITEMINFO);
+    UINT fMask = 0;
+    UINT fType = 0;
+    UINT fState = 0;
+    UINT wID = 0;
+    HMENU hSubMenu = nullptr;
+    HBITMAP hbmpChecked = nullptr;
+    HBITMAP hbmpUnchecked = nullptr;
+    ULONG_PTR dwItemData = 0;
+    LPSTR dwTypeData = nullptr;  // text (UTF-8); on reading, a buffer of cch bytes
+    UINT cch = 0;
+    HBITMAP hbmpItem = nullptr;
+};
+using MENUITEMINFOA = MENUITEMINFO;
 
 // The class name of popup-menu windows.
 inline constexpr const char* kPopupMenuClass = "#32768";
@@ -65,6 +109,18 @@ inline BOOL AppendMenuA(HMENU m, UINT f, UINT_PTR id, LPCSTR t) { return AppendM
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text);
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);   // keeps a removed sub-menu
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);   // destroys a removed sub-menu
+// Replaces an item (by command or by position) with a new one made as AppendMenu makes it.
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text);
+inline BOOL ModifyMenuA(HMENU m, UINT p, UINT f, UINT_PTR id, LPCSTR t) { return ModifyMenu(m, p, f, id, t); }
+// Reads or changes the members of an item named by fMask; `byPosition` names it by position, else
+// by command. Reading the text copies at most cch - 1 bytes and sets cch to the text's length (with
+// a null buffer only the length). MIIM_TYPE reads and sets type and text together.
+BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
+BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
+BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
+inline BOOL GetMenuItemInfoA(HMENU m, UINT i, BOOL p, MENUITEMINFO* mi) { return GetMenuItemInfo(m, i, p, mi); }
+inline BOOL SetMenuItemInfoA(HMENU m, UINT i, BOOL p, const MENUITEMINFO* mi) { return SetMenuItemInfo(m, i, p, mi); }
+inline BOOL InsertMenuItemA(HMENU m, UINT i, BOOL p, const MENUITEMINFO* mi) { return InsertMenuItem(m, i, p, mi); }
 int GetMenuItemCount(HMENU menu);                         // -1 for a bad handle
 UINT GetMenuItemID(HMENU menu, int position);             // 0xFFFFFFFF for sub-menus and bad positions
 HMENU GetSubMenu(HMENU menu, int position);
@@ -87,6 +143,20 @@ int MenuItemFromPoint(HWND hwnd, HMENU menu, POINT screen);
 // Timers, painting and posted messages of every window go on while the loop runs.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void* params);
+// The window menu ("system menu") of a window. With `revert` FALSE: the window's own copy of the
+// window menu, made on first use for a window with WS_SYSMENU (null for a window that has neither a
+// copy nor WS_SYSMENU); changes to the copy change what the window shows. With `revert` TRUE: the
+// window's copy is destroyed and the default menu is shown again; returns null.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+// Opens the window menu of `hwnd` at a screen point and runs the menu loop: the items are enabled
+// and greyed by the window's state first, WM_INITMENU and WM_INITMENUPOPUP (system-menu flag set)
+// go to the window, and the chosen command is posted to it as WM_SYSCOMMAND. `byKeyboard` selects
+// the first item. Returns the command chosen, 0 when cancelled or when the window has no menu.
+UINT TrackSystemMenu(HWND hwnd, POINT screen, bool byKeyboard);
+// The screen point where the window menu of `hwnd` drops from its icon: the left edge inside the
+// frame, just below the caption.
+POINT SystemMenuAnchor(HWND hwnd);
+
 // Ends the running menu loop (cancel).
 BOOL EndMenu();
 // True while a menu loop runs.
@@ -103,6 +173,12 @@ void TrackMenuBar(HWND hwnd, bool byMouse, POINT screen, UINT key);
 void InstallMenuBarHandler();
 
 // Owner-draw: WM_MEASUREITEM and WM_DRAWITEM (CtlType ODT_MENU, hwndItem = the menu handle)
-// go to the menu's owner window for items with MF_OWNERDRAW.
+// go to the menu's owner window for items with MF_OWNERDRAW, in popup menus and on the menu bar.
+// In a popup, a column is as wide as its widest owner-drawn item's itemWidth + 12 (room for the
+// check mark), columns after a break stand 4 pixels further right, and the items start at
+// (kPopupMenuFrame, kPopupMenuFrame) in the window: the drawing DC is the popup's client DC.
+// The menu loop tells the owner each change of selection (WM_MENUSELECT: item id, or position for
+// an item with a sub-menu, and MF_ flags in wParam, the menu in lParam; 0xFFFF flags and no menu
+// when the loop ends) and that it waits for input (WM_ENTERIDLE, MSGF_MENU, the popup window).
 
 }  // namespace win

@@ -153,6 +153,10 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
         case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_NCHITTEST:
+            // A size grip is the bottom-right sizing corner of its top-level window.
+            if ((stdctl::StyleOf(h) & SBS_SIZEGRIP) && IsWindowEnabled(h)) return HTBOTTOMRIGHT;
+            break;
         case WM_SETCURSOR:
             if (IsGrip(h)) {
                 SetCursor(LoadCursor(nullptr, IDC_SIZENWSE));

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/gdi/rect.h"
 #include "platform/sys/wintypes.h"
@@ -990,6 +991,11 @@ constexpr UINT SPI_GETDROPSHADOW = 0x1024;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_GETMENUSHOWDELAY = 0x006A;
 constexpr UINT SPI_GETSCREENREADER = 0x0046;
+constexpr UINT SPI_SETDRAGFULLWINDOWS = 0x0025;
+constexpr UINT SPI_SETANIMATION = 0x0049;
+constexpr UINT SPI_SETMENUANIMATION = 0x1003;
+constexpr UINT SPI_SETTOOLTIPANIMATION = 0x1017;
+constexpr UINT SPI_SETTOOLTIPFADE = 0x1019;
 constexpr UINT SPIF_UPDATEINIFILE = 0x0001;
 constexpr UINT SPIF_SENDCHANGE = 0x0002;
 
@@ -1021,7 +1027,15 @@ struct ANIMATIONINFO {
 // SPI_GETWORKAREA/SPI_SETWORKAREA (RECT*), SPI_GETNONCLIENTMETRICS (NONCLIENTMETRICS*; cbSize must cover
 // at least the structure without iPaddedBorderWidth; never more than sizeof(NONCLIENTMETRICS) is written),
 // SPI_GETICONTITLELOGFONT (LOGFONT*), BOOL-valued SPI_GETxxx (BOOL*), SPI_GETANIMATION (ANIMATIONINFO*).
+// Setting: SPI_SETANIMATION (ANIMATIONINFO*), SPI_SETDRAGFULLWINDOWS (the value in `param`), the
+// BOOL-valued SPI_SETMENUANIMATION, SPI_SETTOOLTIPANIMATION and SPI_SETTOOLTIPFADE (the value in
+// `pv`, as a pointer-sized integer), SPI_SETWORKAREA, SPI_SETNONCLIENTMETRICS. With SPIF_SENDCHANGE
+// every top-level window is sent WM_SETTINGCHANGE with the action in wParam.
 BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winIni);
+// The windowing layer hears each change that windows are told of: a setting changed (`action`
+// the SPI_ value; SPI_SETWORKAREA also when the screens' work area changes) or the system colours
+// changed (`colors`).
+void SetSystemChangeListener(std::function<void(bool colors, UINT action)> listener);
 inline BOOL SystemParametersInfoA(UINT action, UINT param, void* pv, UINT winIni) {
     return SystemParametersInfo(action, param, pv, winIni);
 }

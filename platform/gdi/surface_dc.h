@@ -39,6 +39,7 @@ HBITMAP GetDCSurface(HDC dc);
 // whole screen. Setting the screen size also resets the work area to the whole screen.
 void SetScreenSize(int width, int height);
 SIZE GetScreenSize();
+// A change of the work area is told to the windows (WM_SETTINGCHANGE with SPI_SETWORKAREA).
 void SetWorkArea(const RECT& area);
 RECT GetWorkArea();
 

@@ -204,9 +204,24 @@ HBRUSH GetSysColorBrush(int index) {
     return SysBrush(index);
 }
 
+namespace {
+
+std::function<void(bool, UINT)>& ChangeListener() {
+    static std::function<void(bool, UINT)> l;
+    return l;
+}
+
+void TellChange(bool colors, UINT action) {
+    std::function<void(bool, UINT)> l = ChangeListener();
+    if (l) l(colors, action);
+}
+
+}  // namespace
+
 BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors) {
     if (count < 0 || (count > 0 && (!indexes || !colors))) return FALSE;
     for (int i = 0; i < count; ++i) SetSysColorValue(indexes[i], colors[i]);
+    TellChange(true, 0);
     return TRUE;
 }
 
@@ -234,7 +249,31 @@ int GetSystemMetrics(int index) {
     }
 }
 
+namespace {
+
+BOOL SystemParametersInfoLocked(UINT action, UINT param, void* pv, UINT winIni, bool* workAreaChanged);
+
+}  // namespace
+
+void SetSystemChangeListener(std::function<void(bool colors, UINT action)> listener) {
+    ChangeListener() = std::move(listener);
+}
+
 BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winIni) {
+    bool workAreaChanged = false;
+    BOOL ok = SystemParametersInfoLocked(action, param, pv, winIni, &workAreaChanged);
+    // Windows hear of the change after the lock is released: their handlers read the settings.
+    if (ok && (winIni & SPIF_SENDCHANGE) &&
+        (action == SPI_SETANIMATION || action == SPI_SETDRAGFULLWINDOWS || action == SPI_SETMENUANIMATION ||
+         action == SPI_SETTOOLTIPANIMATION || action == SPI_SETTOOLTIPFADE || action == SPI_SETNONCLIENTMETRICS ||
+         action == SPI_SETWORKAREA))
+        TellChange(false, action);
+    return ok;
+}
+
+namespace {
+
+BOOL SystemParametersInfoLocked(UINT action, UINT param, void* pv, UINT winIni, bool* workAreaChanged) {
     gdi::Guard g(gdi::Mutex());
     SystemTable& t = Table();
     auto putBool = [&](bool v) {
@@ -247,10 +286,24 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winIni) {
             if (!pv) return FALSE;
             *static_cast<RECT*>(pv) = Screen().work;
             return TRUE;
-        case SPI_SETWORKAREA:
+        case SPI_SETWORKAREA: {
             if (!pv) return FALSE;
-            SetWorkArea(*static_cast<const RECT*>(pv));
+            const RECT& area = *static_cast<const RECT*>(pv);
+            if (area.right <= area.left || area.bottom <= area.top) return FALSE;
+            *workAreaChanged = !(Screen().work == area);
+            Screen().work = area;
             return TRUE;
+        }
+        case SPI_SETANIMATION: {
+            auto* ai = static_cast<const ANIMATIONINFO*>(pv);
+            if (!ai || ai->cbSize < sizeof(ANIMATIONINFO)) return FALSE;
+            t.minAnimate = ai->iMinAnimate != 0;
+            return TRUE;
+        }
+        case SPI_SETDRAGFULLWINDOWS: t.dragFullWindows = param != 0; return TRUE;
+        case SPI_SETMENUANIMATION: t.menuAnimation = pv != nullptr; return TRUE;
+        case SPI_SETTOOLTIPANIMATION: t.toolTipAnimation = pv != nullptr; return TRUE;
+        case SPI_SETTOOLTIPFADE: t.toolTipFade = pv != nullptr; return TRUE;
         case SPI_GETNONCLIENTMETRICS: {
             auto* nc = static_cast<NONCLIENTMETRICS*>(pv);
             if (!nc || nc->cbSize < sizeof(NONCLIENTMETRICS) - sizeof(int)) return FALSE;
@@ -310,6 +363,8 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winIni) {
     }
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // Screen facts
 
@@ -326,9 +381,13 @@ SIZE GetScreenSize() {
 }
 
 void SetWorkArea(const RECT& area) {
-    gdi::Guard g(gdi::Mutex());
-    if (area.right <= area.left || area.bottom <= area.top) return;
-    Screen().work = area;
+    {
+        gdi::Guard g(gdi::Mutex());
+        if (area.right <= area.left || area.bottom <= area.top) return;
+        if (Screen().work == area) return;
+        Screen().work = area;
+    }
+    TellChange(false, SPI_SETWORKAREA);
 }
 
 RECT GetWorkArea() {

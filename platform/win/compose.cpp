@@ -178,7 +178,7 @@ std::vector<TopLevelView> VisibleTopLevels() {
     std::vector<HWND> tops = TopLevels();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Wnd* w = Find(*it);
-        if (!w || !(w->style & WS_VISIBLE)) continue;
+        if (!w || !((w->style & WS_VISIBLE) || w->styleHidden)) continue;
         EnsureSurface(w);
         TopLevelView v;
         v.hwnd = w->handle;

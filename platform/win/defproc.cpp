@@ -17,6 +17,11 @@ std::function<void(HWND, WPARAM, LPARAM)>& MenuHandler() {
     return h;
 }
 
+std::function<void(HWND, HDC)>& MenuBarPainter() {
+    static std::function<void(HWND, HDC)> p;
+    return p;
+}
+
 HBRUSH SysBrush(int index) { return GetSysColorBrush(index); }
 
 void FillRing(HDC dc, const RECT& outer, int thick, HBRUSH br) {
@@ -132,7 +137,9 @@ LRESULT SetCursorForHit(LRESULT ht, Wnd* w) {
             return FALSE;
         default: shape = IDC_ARROW; break;
     }
-    if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT && !(w->style & WS_THICKFRAME)) shape = IDC_ARROW;
+    if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT && !(w->style & WS_THICKFRAME) &&
+        !(ht == HTBOTTOMRIGHT && (w->style & WS_CHILD)))
+        shape = IDC_ARROW;
     SetCursor(LoadCursor(nullptr, shape));
     return TRUE;
 }
@@ -208,6 +215,11 @@ void PaintDefaultFrame(Wnd* w, HDC dc) {
         RECT mb{r.left, r.top, r.right, std::min(r.bottom, r.top + MenuBarHeight(w, r.right - r.left))};
         FillRect(dc, &mb, SysBrush(COLOR_MENU));
         r.top = mb.bottom;
+        if (MenuBarPainter()) {
+            HWND h = w->handle;
+            MenuBarPainter()(h, dc);
+            if (!(w = Find(h))) return;
+        }
     }
     if (w->exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     if (w->exStyle & WS_EX_STATICEDGE) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
@@ -219,7 +231,10 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp) {
     switch (cmd & 0xFFF0) {
         case SC_MOVE:
         case SC_SIZE: {
+            // A move or size by the mouse starts where the cursor is (0xF012 is often sent with
+            // no point at all); by the keyboard the loop starts from the cursor too.
             POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            GetCursorPos(&pt);
             RunMoveSizeLoop(w, cmd, pt);
             break;
         }
@@ -232,6 +247,10 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp) {
         case SC_KEYMENU:
         case SC_MOUSEMENU:
             if (MenuHandler()) MenuHandler()(h, cmd, lp);
+            break;
+        case SC_VSCROLL:
+        case SC_HSCROLL:
+            TrackScrollBar(w, (cmd & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             break;
         default: break;
     }
@@ -385,6 +404,8 @@ void SetSystemMenuHandler(std::function<void(HWND, WPARAM, LPARAM)> handler) { M
 
 void SetMenuBarHeightHandler(std::function<int(HWND, int)> handler) { MenuBarHeightHandler() = std::move(handler); }
 
+void SetMenuBarPaintHandler(std::function<void(HWND, HDC)> handler) { MenuBarPainter() = std::move(handler); }
+
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Wnd* w = FindAny(hwnd);
     if (!w) return 0;
@@ -445,7 +466,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (ht == HTCAPTION) {
                 Send(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lp);
             } else if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT) {
-                Send(hwnd, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(ht - HTLEFT + 1), lp);
+                // A child without a sizing frame that answers HTBOTTOMRIGHT is a size grip: it sizes
+                // its top-level window from that corner.
+                HWND target = hwnd;
+                if (ht == HTBOTTOMRIGHT && (w->style & WS_CHILD) && !(w->style & WS_THICKFRAME)) {
+                    Wnd* top = TopLevelOf(w);
+                    if (top) target = top->handle;
+                }
+                Send(target, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(ht - HTLEFT + 1), lp);
             } else if (ht == HTCLOSE || ht == HTMINBUTTON || ht == HTMAXBUTTON || ht == HTHELP) {
                 if (TrackCaptionButton(w, ht) && (w = Find(hwnd))) {
                     WPARAM sc = ht == HTCLOSE ? SC_CLOSE
@@ -457,7 +485,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     Send(hwnd, WM_SYSCOMMAND, sc, lp);
                 }
             } else if (ht == HTVSCROLL || ht == HTHSCROLL) {
-                TrackScrollBar(w, ht == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+                Send(hwnd, WM_SYSCOMMAND, (ht == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | static_cast<WPARAM>(ht), lp);
             } else if (ht == HTSYSMENU || ht == HTMENU) {
                 Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(ht), lp);
             }
@@ -472,7 +500,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             else if (ht == HTMENU)  // the second of two quick clicks on the bar is a click of its own
                 Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(ht), lp);
             else if (ht == HTVSCROLL || ht == HTHSCROLL)
-                TrackScrollBar(w, ht == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+                Send(hwnd, WM_SYSCOMMAND, (ht == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | static_cast<WPARAM>(ht), lp);
             return 0;
         }
         case WM_RBUTTONUP: {
@@ -484,8 +512,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCRBUTTONUP:
             Send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lp);
             return 0;
-        case WM_CONTEXTMENU:
+        case WM_CONTEXTMENU: {
+            // A right click on the caption opens the window menu at the cursor.
+            if (!desktop && lp != -1 && HasCaption(w)) {
+                LRESULT ht = Send(hwnd, WM_NCHITTEST, 0, lp);
+                if (!(w = Find(hwnd))) return 0;
+                if (ht == HTCAPTION || ht == HTSYSMENU || ht == HTMINBUTTON || ht == HTMAXBUTTON || ht == HTCLOSE) {
+                    if (MenuHandler()) MenuHandler()(hwnd, SC_MOUSEMENU | static_cast<WPARAM>(HTCAPTION), lp);
+                    return 0;
+                }
+            }
             if ((w->style & WS_CHILD) && w->parent) return Send(w->parent, WM_CONTEXTMENU, wp, lp);
+            return 0;
+        }
+        case WM_POPUPSYSTEMMENU:
+            if (!desktop && MenuHandler()) MenuHandler()(hwnd, SC_MOUSEMENU | static_cast<WPARAM>(HTCAPTION), lp);
             return 0;
         case WM_SETCURSOR: {
             if ((w->style & WS_CHILD) && w->parent) {

@@ -359,6 +359,8 @@ void CookKey(const RawInput& e) {
         target = s.active && Find(s.active) ? s.active : nullptr;
         if (target) sys = true;
     }
+    // With no focus and no active window (a minimized window's menu), keys go to the capture.
+    if (!target && s.capture && Find(s.capture)) target = s.capture;
     if (!target) return;
     // Key up of the Alt key itself that began as a system key stays a system key.
     if (!e.down && (e.vk == VK_MENU || e.vk == VK_LMENU || e.vk == VK_RMENU)) sys = !ctrl;

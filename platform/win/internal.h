@@ -75,6 +75,9 @@ struct Wnd {
     POINT maxPos{-1, -1};
     bool restoreToMaximized = false;
     bool redrawOff = false;    // WM_SETREDRAW FALSE
+    // WS_VISIBLE was taken out of the style (SetWindowLong) while the window was
+    // shown: it stays on screen as it was, unpainted, until the flag comes back or it is hidden.
+    bool styleHidden = false;
     bool ncActive = false;     // caption drawn as active
     bool hiddenByOwner = false;  // hidden because its owner was minimized
 

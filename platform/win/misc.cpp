@@ -8,6 +8,7 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/win/internal.h"
+#include "platform/win/presenter.h"
 
 namespace win {
 namespace {
@@ -381,5 +382,26 @@ BOOL AnimateWindow(HWND hwnd, DWORD, DWORD flags) {
 namespace {
 const optional::Provider kAnimateWindow{"user32", "AnimateWindow", optional::AsFarProc(&AnimateWindow)};
 }  // namespace
+
+namespace {
+std::function<bool(HWND, RECT*)>& TaskbarButtonSource() {
+    static std::function<bool(HWND, RECT*)> source;
+    return source;
+}
+}  // namespace
+
+void presenter::SetTaskbarButtonSource(std::function<bool(HWND, RECT*)> source) {
+    TaskbarButtonSource() = std::move(source);
+}
+
+BOOL GetTaskbarButtonRect(HWND hwnd, RECT* rect) {
+    if (!rect) return FALSE;
+    *rect = RECT{0, 0, 0, 0};
+    if (!IsWindow(hwnd) || !TaskbarButtonSource()) return FALSE;
+    RECT r{};
+    if (!TaskbarButtonSource()(hwnd, &r) || r.right <= r.left || r.bottom <= r.top) return FALSE;
+    *rect = r;
+    return TRUE;
+}
 
 }  // namespace win

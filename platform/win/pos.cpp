@@ -259,7 +259,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     flags &= ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED);
     if (insertAfter == hwnd) flags |= SWP_NOZORDER;
     if ((flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE)) flags &= ~SWP_SHOWWINDOW;
-    if ((flags & SWP_HIDEWINDOW) && !(w->style & WS_VISIBLE)) flags &= ~SWP_HIDEWINDOW;
+    if ((flags & SWP_HIDEWINDOW) && !(w->style & WS_VISIBLE)) {
+        flags &= ~SWP_HIDEWINDOW;
+        if (w->styleHidden) {  // left on screen by a cleared WS_VISIBLE: now it goes
+            w->styleHidden = false;
+            MarkScreenDirty(WindowRectScreen(w));
+        }
+    }
     if (!(flags & SWP_NOZORDER) && insertAfter != HWND_TOP && insertAfter != HWND_BOTTOM &&
         insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST) {
         Wnd* a = Find(insertAfter);
@@ -336,6 +342,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (flags & SWP_SHOWWINDOW) {
         w->style |= WS_VISIBLE;
         w->hiddenByOwner = false;
+        w->styleHidden = false;
     }
     if (flags & SWP_HIDEWINDOW) {
         w->style &= ~WS_VISIBLE;

@@ -44,6 +44,8 @@ std::vector<RECT> TakeDirtyRects();
 // Called (on the GUI thread) whenever new dirty area appears or the window list changes, so a
 // presenter can schedule a refresh. One listener; pass an empty function to remove it.
 void SetChangeListener(std::function<void()> listener);
+// Where a window's panel button is (GetTaskbarButtonRect): set by the display connection.
+void SetTaskbarButtonSource(std::function<bool(HWND, RECT*)> source);
 
 // Composes the virtual screen (desktop colour, then the top-level windows in z-order with their
 // alpha and regions, then the outline overlay) into `out` (width*height words, 0x00RRGGBB).

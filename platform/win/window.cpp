@@ -290,6 +290,19 @@ void SendNcDestroy(HWND h) {
 
 using namespace detail;
 
+namespace {
+// Changes of settings and system colours are told to every top-level window.
+const bool kSystemChangesBroadcast = [] {
+    SetSystemChangeListener([](bool colors, UINT action) {
+        if (colors)
+            SendMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+        else
+            SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, action, 0);
+    });
+    return true;
+}();
+}  // namespace
+
 // ---- Atoms -------------------------------------------------------------------------------------------
 
 ATOM GlobalAddAtom(LPCSTR name) {
@@ -542,7 +555,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     cs.y = y;
     cs.style = static_cast<LONG>(style);
     cs.lpszName = windowName;
-    cs.lpszClass = className;
+    // The system's own classes ("#32768", "#32770": integer atoms) travel as their atom.
+    cs.lpszClass = cls->atom < 0xC000 ? MAKEINTATOM(cls->atom) : className;
     cs.dwExStyle = exStyle;
 
     auto fail = [&]() -> HWND {
@@ -703,6 +717,12 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
     if (index == GWL_STYLE) {
         // WS_CHILD cannot be changed on an existing window here.
         w->style = (ss.styleNew & ~WS_CHILD) | (w->style & WS_CHILD);
+        // Taking WS_VISIBLE away only clears the flag: the window is not painted meanwhile, but it
+        // is not taken off the screen either; putting the flag back shows it as it stands.
+        if ((old & WS_VISIBLE) && !(w->style & WS_VISIBLE))
+            w->styleHidden = true;
+        else if (w->style & WS_VISIBLE)
+            w->styleHidden = false;
     } else {
         DWORD was = w->exStyle;
         // Topmost is a place in the z-order: only SetWindowPos moves a window into or out of it.

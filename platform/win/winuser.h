@@ -745,6 +745,9 @@ void SetSystemMenuHandler(std::function<void(HWND, WPARAM, LPARAM)> handler);
 // The menu layer tells how tall a window's menu bar is at a given width of the bar (its items wrap
 // onto more rows when they do not fit); without a handler the bar is one row of SM_CYMENU.
 void SetMenuBarHeightHandler(std::function<int(HWND, int)> handler);
+// The menu layer paints the items of a window's menu bar into a window DC (the default frame, and
+// WM_PRINT with PRF_NONCLIENT, call it after filling the bar's line).
+void SetMenuBarPaintHandler(std::function<void(HWND, HDC)> handler);
 
 // ---- Scroll bars of windows --------------------------------------------------------------------------
 constexpr UINT SIF_RANGE = 0x0001;
@@ -847,6 +850,11 @@ struct MonitorDesc {
 };
 void SetMonitors(const std::vector<MonitorDesc>& monitors);
 std::vector<MonitorDesc> GetMonitors();
+
+// The screen rectangle of a top-level window's button on the desktop's panel, as the display
+// publishes it (an X11 panel sets _NET_WM_ICON_GEOMETRY on the window). FALSE with an empty
+// rectangle when the display tells nothing; no other process is read.
+BOOL GetTaskbarButtonRect(HWND hwnd, RECT* rect);
 
 
 }  // namespace win

@@ -1427,6 +1427,21 @@ void Reconcile() {
 
 void Shutdown();
 
+// The rectangle a panel published for the window's button (_NET_WM_ICON_GEOMETRY: x, y, width,
+// height in root coordinates).
+bool PanelButtonRect(HWND hwnd, RECT* out) {
+    State& g = G();
+    if (!g.running || !out) return false;
+    XWin* xw = ByHwnd(hwnd);
+    if (!xw) return false;
+    const Atom geometry = XInternAtom(g.dpy, "_NET_WM_ICON_GEOMETRY", False);
+    std::vector<long> v = CardinalProperty(xw->id, geometry);
+    if (v.size() < 4 || v[2] <= 0 || v[3] <= 0) return false;
+    *out = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
+                static_cast<LONG>(v[1] + v[3])};
+    return true;
+}
+
 // The message loop calls this when it is about to block: handle what Xlib has already read, send
 // what changed, and flush. True when it handled events or more are queued, so the loop looks at its
 // queue again before it blocks (what is queued already never makes the connection readable).
@@ -1441,6 +1456,7 @@ bool BeforeWait() {
 
 void Shutdown() {
     State& g = G();
+    presenter::SetTaskbarButtonSource(nullptr);
     if (!g.running) return;
     loop::RemoveWaitFd(g.fd);
     presenter::SetChangeListener(nullptr);
@@ -1560,6 +1576,7 @@ bool StartPresenter(const PresenterOptions& options) {
     SetClipboardBridge(std::move(bridge));
     presenter::SetCursorListener([] { G().cursorChanged = true; });
     presenter::SetKeyboardLayout(&TranslateKey);
+    presenter::SetTaskbarButtonSource(&PanelButtonRect);
     // X events and the program's own wake-ups end the same wait.
     loop::AddWaitFd(g.fd, [] { Sync(); }, &BeforeWait);
     Sync();

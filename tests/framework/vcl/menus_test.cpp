@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tests/framework/vcl/vcl_test_support.h"
+#include "tests/support/idle_script.h"
 
 namespace qorvel::test {
 namespace {
@@ -24,34 +25,6 @@ public:
 };
 
 win::POINT Center(const win::RECT& r) { return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
-// Injects the next scripted input each time a message loop is about to wait. A script that runs
-// dry presses Esc (and the test notices through `overran`).
-class Script {
-public:
-    Script() {
-        win::loop::SetIdleHook([this] {
-            if (steps_.empty()) {
-                overran = true;
-                win::presenter::Key(win::VK_ESCAPE, true);
-                win::presenter::Key(win::VK_ESCAPE, false);
-                return;
-            }
-            auto step = std::move(steps_.front());
-            steps_.pop_front();
-            step();
-        });
-    }
-    ~Script() { win::loop::SetIdleHook(nullptr); }
-    Script(const Script&) = delete;
-    Script& operator=(const Script&) = delete;
-    void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
-    bool Done() const { return steps_.empty(); }
-    bool overran = false;
-
-private:
-    std::deque<std::function<void()>> steps_;
-};
 
 void Key(win::UINT vk) {
     win::presenter::Key(vk, true);

@@ -882,6 +882,26 @@ TEST_F(PresenterTest, ScreenSizeWorkAreaAndMonitorsComeFromTheDisplay) {
     EXPECT_TRUE(PumpUntil([] { return GetWorkArea() == RECT{0, 0, 800, 560}; }));
 }
 
+// A panel publishes where a window's button is; without it there is no rectangle.
+TEST_F(PresenterTest, TaskbarButtonRectComesFromThePanel) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Button", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 200});
+    Window id = Shown(h);
+    ASSERT_NE(id, 0u);
+    RECT r{1, 1, 1, 1};
+    EXPECT_FALSE(GetTaskbarButtonRect(h, &r));
+    EXPECT_EQ(r, (RECT{0, 0, 0, 0}));
+    ::Display* o = Other().dpy();
+    long geometry[4] = {300, 570, 120, 30};
+    XChangeProperty(o, id, Other().Intern("_NET_WM_ICON_GEOMETRY"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(geometry), 4);
+    XSync(o, False);
+    EXPECT_TRUE(PumpUntil([&] { return GetTaskbarButtonRect(h, &r) != FALSE; }));
+    EXPECT_EQ(r, (RECT{300, 570, 420, 600}));
+    x11::StopPresenter();
+    EXPECT_FALSE(GetTaskbarButtonRect(h, &r)) << "no display, nothing to tell";
+}
+
 // The program's ordinary message loop runs the presenter by itself (through its own wait).
 TEST_F(PresenterTest, OrdinaryMessageLoopShowsAndServesWindows) {
     ASSERT_TRUE(Start());
