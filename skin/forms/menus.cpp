@@ -509,7 +509,7 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
         const int mask = sm->GetMaskIndex(skinIndex, "MAINMENU", "BORDERSMASK");
         const bool hasMask = sm->IsValidImgIndex(mask);
         if (hasMask)
-            DrawSkinRect(bg, win::RECT{0, 0, width, height}, false, EmptyCI,
+            DrawSkinRect(bg, win::RECT{0, 0, width, height}, false, MakeCacheInfo(bg),
                          sm->Masks[static_cast<std::size_t>(mask)], 0, false, sm);
         // 9. The extra line.
         if (support->UseExtraLine && lineVisible) {
