@@ -266,3 +266,49 @@ TEST_F(MenuPaint, SkinBorderWidthIsReadOnceAndFallsBackToThree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Menu-line items painted over an image of the menu line: the item's place in the image gives
+// its background; the hot state, the glyph rectangle handed to the application and the disabled
+// mix follow the item's state.
+TEST_F(MenuPaint, MenuLineItemsOverTheLineImage) {
+    using namespace diag;
+    fw::TMainMenu main(&owner);
+    auto* file = new fw::TMenuItem(&owner);
+    file->SetCaption("&File");
+    main.Items()->Add(file);
+    auto bar = gfxtest::Bitmap32(200, 24, Code(10, 0, Back, Colours) | 0xFF000000u);
+    struct Seen : fw::TObject {
+        win::RECT glyph{-1, -1, -1, -1};
+        TsMenuItemType type = smNormal;
+        void Draw(fw::TObject*, fw::TCanvas*, win::RECT r, fw::TOwnerDrawState, TsMenuItemType t) {
+            glyph = r;
+            type = t;
+        }
+    } seen;
+    menus()->OnDrawItem = TsMenuManagerDrawItemEvent(&seen, &Seen::Draw);
+    auto out = gfxtest::Bitmap32(60, 24, kPaper);
+    const win::RECT r{0, 0, 60, 24};
+    menus()->PaintLineItem(file, out->Canvas(), r, fw::odSelected, bar.get(), 20, 0, false, false);
+    EXPECT_EQ(Rgb(Get(out.get(), WL + 1, WT + 1)), Rgb(Code(9, 1, C, BordersMask)));
+    EXPECT_EQ(seen.type, smTopLine);
+    EXPECT_EQ(seen.glyph.left, 0);
+    EXPECT_EQ(seen.glyph.right, 0);
+    EXPECT_EQ(seen.glyph.bottom, 24);
+    menus()->PaintLineItem(file, out->Canvas(), r, 0, bar.get(), 20, 0, false, false);
+    EXPECT_EQ(Rgb(Get(out.get(), WL + 1, WT + 1)), Rgb(Code(9, 0, C, BordersMask)));
+    // Disabled: the line image mixed in with weight 102 of 255 for the item.
+    file->SetEnabled(false);
+    menus()->PaintLineItem(file, out->Canvas(), r, 0, bar.get(), 20, 0, false, false);
+    const std::uint32_t item = Code(9, 0, C, BordersMask), line = Code(10, 0, Back, Colours);
+    const std::uint32_t got = Rgb(Get(out.get(), WL + 1, WT + 1));
+    for (int shift : {0, 8, 16}) {
+        const int d = static_cast<int>((item >> shift) & 0xFF), s = static_cast<int>((line >> shift) & 0xFF);
+        const int g = static_cast<int>((got >> shift) & 0xFF);
+        EXPECT_NEAR(g, (d * 102 + s * (255 - 102)) / 255, 2) << shift;
+    }
+    menus()->OnDrawItem = nullptr;
+}
+
+}  // namespace
