@@ -80,6 +80,8 @@ TEST_F(SkinnedPopup, WindowShowsTheSkinAndGetsItsRegion) {
     win::HWND wnd = nullptr;
     win::COLORREF face = 0, frame = 0, corner = 0;
     bool cornerCut = false, insideKept = false;
+    int lineHeight = 0;
+    win::COLORREF lineCode = 0;
     win::RECT wr{};
     script.Then([&] {
         wnd = win::FindWindow(win::kPopupMenuClass, nullptr);
@@ -90,6 +92,10 @@ TEST_F(SkinnedPopup, WindowShowsTheSkinAndGetsItsRegion) {
         // The first item's face, right of its glyph column and below the item's top edge.
         face = WindowPixel(wnd, item.left - wr.left + diag::WL + 1, item.top - wr.top + diag::WT + 1);
         frame = WindowPixel(wnd, 1, 1);
+        win::RECT line{};
+        win::GetMenuItemRect(nullptr, popup->Handle(), 2, &line);
+        lineHeight = line.bottom - line.top;
+        lineCode = WindowPixel(wnd, line.right - wr.left - 12, line.top - wr.top);
         corner = WindowPixel(wnd, 0, 0);
         win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
         if (win::GetWindowRgn(wnd, rgn) != 0) {
@@ -105,6 +111,9 @@ TEST_F(SkinnedPopup, WindowShowsTheSkinAndGetsItsRegion) {
     EXPECT_FALSE(script.overran);
     EXPECT_EQ(face, diag::CodeColor(9, 0, diag::C, diag::BordersMask));
     EXPECT_EQ(frame, diag::CodeColor(8, 0, diag::TL, diag::BordersMask));
+    // The line is the painter's too: two pixels high, in DIVIDERV's frame.
+    EXPECT_EQ(lineHeight, 2);
+    EXPECT_EQ(win::GetRValue(lineCode), 15);
     EXPECT_TRUE(cornerCut);
     EXPECT_TRUE(insideKept);
     // The background was made for the window's whole rectangle and is dropped with the cache.
