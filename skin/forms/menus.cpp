@@ -590,7 +590,7 @@ void TsSkinableMenus::BorderRequest(win::UINT msg, win::LPARAM lParam) {
     fw::TMenuItem* item = nullptr;
     if (msg == 0xBCB3) {
         item = reinterpret_cast<fw::TMenuItem*>(lParam);
-        if (item == nullptr || item->Parent() == nullptr) return;
+        if (item == nullptr || fw::TMenuItem::FindByCommand(postedCommand_) != item || item->Parent() == nullptr) return;
         win::RECT r{};
         if (!win::GetMenuItemRect(nullptr, item->Parent()->Handle(), 0, &r)) return;
         wnd = win::WindowFromPoint(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
@@ -646,8 +646,10 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     if (menuWnd == nullptr && fw::Application != nullptr && fw::Application->Handle() != nullptr) {
         win::MSG msg;
         win::HWND app = fw::Application->Handle();
-        if (!win::PeekMessage(&msg, app, 0xBCB3, 0xBCB4, win::PM_NOREMOVE))
+        if (!win::PeekMessage(&msg, app, 0xBCB3, 0xBCB4, win::PM_NOREMOVE)) {
+            postedCommand_ = item->Command();
             win::PostMessage(app, 0xBCB3, 0, reinterpret_cast<win::LPARAM>(item));
+        }
     }
 
     if (item->Caption() == fw::cLineCaption) {

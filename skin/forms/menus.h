@@ -161,6 +161,9 @@ public:
 private:
     void SetItemFont(fw::TCanvas* aCanvas, fw::TMenuItem* item, bool charsetAndBold);
     bool AskExtraLine(fw::TMenuItem* firstItem);
+    // The command of the item last posted with 0xBCB3: the answer uses the item only while the
+    // command still names it, so an item freed before the answer is not touched.
+    win::UINT postedCommand_ = 0;
     fw::TAdvancedMenuDrawItemEvent DrawHandler();
     fw::TAdvancedMenuDrawItemEvent LineDrawHandler();
     void ApplyRule(fw::TMenuItem* item, bool on);

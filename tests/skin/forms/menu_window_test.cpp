@@ -6,6 +6,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
 #include "skin/forms/menus.h"
+#include "skin/graphics/blending.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/idle_script.h"
@@ -151,6 +152,27 @@ TEST_F(SkinnedPopup, KeyboardRunsTheChosenCommand) {
     EXPECT_FALSE(script.overran);
     EXPECT_EQ(clicks.log, (std::vector<std::string>{"Delete"}));
     EXPECT_EQ(selectedFace, diag::CodeColor(9, 1, diag::C, diag::BordersMask));
+}
+
+TEST_F(SkinnedPopup, BorderRequestForAnItemFreedMeanwhileTouchesNothing) {
+    // Painted where no popup window is found: the application window is asked, once, to give the
+    // popup its region later.
+    TMenuItem* item = popup->Items()->Items(3);
+    std::unique_ptr<TBitmap> off(skin::CreateBmp32(120, 20));
+    sm->SkinableMenus()->sAdvancedDrawItem(item, off->Canvas(), win::RECT{0, 0, 120, 20}, 0);
+    sm->SkinableMenus()->sAdvancedDrawItem(item, off->Canvas(), win::RECT{0, 0, 120, 20}, 0);
+    win::HWND app = Application->Handle();
+    win::MSG msg{};
+    ASSERT_TRUE(win::PeekMessage(&msg, app, 0xBCB3, 0xBCB4, win::PM_REMOVE));
+    EXPECT_EQ(msg.lParam, reinterpret_cast<win::LPARAM>(item));
+    EXPECT_FALSE(win::PeekMessage(&msg, app, 0xBCB3, 0xBCB4, win::PM_NOREMOVE));  // posted once
+    // The item goes before the answer: the answer is consumed and leaves the freed item alone.
+    delete item;
+    TMessage m;
+    m.Msg = msg.message;
+    m.WParam = msg.wParam;
+    m.LParam = msg.lParam;
+    EXPECT_TRUE(sm->MainWindowHook(m));
 }
 
 }  // namespace
