@@ -51,6 +51,7 @@ protected:
         checked = Add("Checked");
         checked->SetChecked(true);
         divider = Add("-");
+        captionLine = Add("-Tools-");
         last = Add("Last");
     }
     void TearDown() override {
@@ -91,7 +92,7 @@ protected:
     fw::TFont font;
     fw::TComponent owner{nullptr};
     fw::TPopupMenu menu{&owner};
-    fw::TMenuItem *normal, *selected, *disabled, *checked, *divider, *last;
+    fw::TMenuItem *normal, *selected, *disabled, *checked, *divider, *captionLine, *last;
     std::vector<win::RECT> rects;
 };
 
@@ -183,6 +184,10 @@ TEST_F(MenuPaint, ItemsInTheirStates) {
     const int lineLeft = ew + 2 + 16 + 8 + 2;
     EXPECT_EQ(at(divider, lineLeft + 12, 0) >> 16, 15u);
     EXPECT_EQ(at(divider, lineLeft - 4, 0), Rgb(Code(11, 0, Back, Colours)));
+    // The caption divider: TOOLBAR's face right of the extra line, the background's frame pixel
+    // at its edge.
+    EXPECT_EQ(at(captionLine, ew + 1 + WL + 1, 1 + WT + 1) >> 16, 29u);
+    EXPECT_EQ(at(captionLine, ew + 3, 0) >> 16, 11u);  // the icon column under the one-pixel frame
     // Captions: MENUITEM's font colour right of the glyph column, none left of it.
     int text = 0, early = 0;
     const win::RECT& nr = rects[static_cast<std::size_t>(normal->MenuIndex())];
