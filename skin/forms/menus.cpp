@@ -755,7 +755,9 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     // The caption.
     SetItemFont(itemBmp->Canvas(), item, true);
     if ((state & fw::odDefault) != 0) itemBmp->Canvas()->Font()->SetStyle(fw::TFontStyles{fw::fsBold});
-    win::RECT cr{0, 0, RW(aRect), RH(aRect)};
+    // The caption ends at the item bitmap's right edge: a right-aligned caption would otherwise
+    // stand the extra line's width beyond it and be cut off.
+    win::RECT cr{0, 0, rightAligned ? RW(aRect) : itemW, RH(aRect)};
     const int w = gs.x + 2 * Margin + Spacing;
     if (rightAligned)
         cr.right -= w;
