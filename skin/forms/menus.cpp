@@ -123,16 +123,12 @@ fw::TMenuItem* GetFirstItem(fw::TMenuItem* item) {
 }
 
 bool ChildIconPresent() {
-    if (MDISkinProvider == nullptr || MDISkinProvider->Form() == nullptr || fw::Screen == nullptr) return false;
-    if (MDISkinProvider->Form()->FormStyle() != fw::fsMDIForm) return false;
-    // The active MDI child: the first child form in the screen's order.
-    for (int i = 0; i < fw::Screen->FormCount(); ++i) {
-        fw::TForm* f = fw::Screen->Forms(i);
-        if (f == nullptr || f->FormStyle() != fw::fsMDIChild) continue;
-        return f->WindowState() == fw::wsMaximized &&
-               (f->BorderIcons() & fw::BorderIconBit(fw::biSystemMenu)) != 0 && f->Icon() != nullptr;
-    }
-    return false;
+    if (MDISkinProvider == nullptr || MDISkinProvider->Form() == nullptr) return false;
+    fw::TCustomForm* parent = MDISkinProvider->Form();
+    if (parent->FormStyle() != fw::fsMDIForm) return false;
+    fw::TCustomForm* child = parent->ActiveMDIChild();
+    return child != nullptr && child->WindowState() == fw::wsMaximized &&
+           (child->BorderIcons() & fw::BorderIconBit(fw::biSystemMenu)) != 0 && child->Icon() != nullptr;
 }
 
 // ---- TmvMenuSupport -----------------------------------------------------------------------------
