@@ -6,6 +6,9 @@
 #include "platform/controls/listbox.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/static.h"
+#include "platform/controls/statusbar.h"
+#include "platform/controls/tabctrl.h"
+#include "platform/controls/trackbar.h"
 #include "platform/controls/treeview.h"
 #include "platform/controls/updown.h"
 
@@ -20,6 +23,9 @@ void RegisterStandardControls() {
     RegisterScrollBarClass();
     RegisterUpDownClass();
     RegisterTreeViewClass();
+    RegisterTabControlClass();
+    RegisterStatusBarClass();
+    RegisterTrackBarClass();
 }
 
 }  // namespace win
