@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/controls/ctltypes.h"
+#include "platform/controls/imagelist.h"
 #include "platform/win/winuser.h"
 
 namespace win {
@@ -200,6 +201,8 @@ constexpr UINT TVM_GETINDENT = TVM_FIRST + 6;
 constexpr UINT TVM_SETINDENT = TVM_FIRST + 7;
 constexpr UINT TVM_GETIMAGELIST = TVM_FIRST + 8;
 constexpr UINT TVM_SETIMAGELIST = TVM_FIRST + 9;
+constexpr WPARAM TVSIL_NORMAL = 0;
+constexpr WPARAM TVSIL_STATE = 2;
 constexpr UINT TVM_GETNEXTITEM = TVM_FIRST + 10;
 constexpr UINT TVM_SELECTITEM = TVM_FIRST + 11;
 constexpr UINT TVM_GETITEM = TVM_FIRST + 12;

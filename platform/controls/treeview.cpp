@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/controls/imagelist.h"
 #include "platform/controls/stdctl_common.h"
 
 namespace win {
@@ -132,8 +133,32 @@ int TextWidthOf(HWND h, TreeState& s, Id id) {
     return w;
 }
 
+// Widths the state image and the image take before an item's label (0 without their lists).
+int ListWidth(HIMAGELIST list) {
+    int cx = 0, cy = 0;
+    return list && ImageList_GetIconSize(list, &cx, &cy) ? cx : 0;
+}
+int StateImageWidth(const TreeState& s) { return ListWidth(s.stateImages); }
+int ImageWidth(const TreeState& s) {
+    int w = ListWidth(s.images);
+    return w ? w + 3 : 0;
+}
+
+// Horizontal start of an item's state image and image before scrolling.
+int IconLeft(HWND h, const TreeState& s, int level) { return (level + RootIndent(h)) * s.indent + 3; }
+
 // Horizontal start of an item's label before scrolling.
-int LabelLeft(HWND h, const TreeState& s, int level) { return (level + RootIndent(h)) * s.indent + 3; }
+int LabelLeft(HWND h, const TreeState& s, int level) { return IconLeft(h, s, level) + StateImageWidth(s) + ImageWidth(s); }
+
+// Row height from the font and the images, when no height was set.
+int NaturalHeight(const TreeState& s) {
+    int h = std::max(16, stdctl::FontLineHeight(s.font) + 3);
+    for (HIMAGELIST list : {s.images, s.stateImages}) {
+        int cx = 0, cy = 0;
+        if (list && ImageList_GetIconSize(list, &cx, &cy)) h = std::max(h, cy + 1);
+    }
+    return h;
+}
 
 // Horizontal start of an item's label on screen.
 int LabelX(HWND h, const TreeState& s, int level) { return LabelLeft(h, s, level) - s.xOffset; }
@@ -242,7 +267,12 @@ UINT HitTest(HWND h, TreeState& s, POINT p, Id* item) {
     bool buttons = (Style(h) & TVS_HASBUTTONS) && (level > 0 || RootIndent(h));
     RECT lr = LabelRect(h, s, row);
     if (buttons && HasChildrenShown(s, *item) && p.x >= buttonLeft && p.x < buttonLeft + s.indent) return TVHT_ONITEMBUTTON;
-    if (p.x < lr.left) return TVHT_ONITEMINDENT;
+    if (p.x < lr.left) {
+        int icon = IconLeft(h, s, level) - s.xOffset, stateW = StateImageWidth(s);
+        if (stateW && p.x >= icon && p.x < icon + stateW) return TVHT_ONITEMSTATEICON;
+        if (ImageWidth(s) && p.x >= icon + stateW && p.x < lr.left) return TVHT_ONITEMICON;
+        return TVHT_ONITEMINDENT;
+    }
     if (p.x < lr.right) return TVHT_ONITEMLABEL;
     return TVHT_ONITEMRIGHT;
 }
@@ -409,6 +439,40 @@ void DottedLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF c) {
     }
 }
 
+// An item's image index, asked of the parent for I_IMAGECALLBACK.
+int ImageOf(HWND h, TreeState& s, Id id, bool selected) {
+    Node& n = s.nodes.at(id);
+    int index = selected ? n.selectedImage : n.image;
+    if (index != I_IMAGECALLBACK) return index;
+    NMTVDISPINFO di;
+    di.item.mask = selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE;
+    di.item.hItem = HandleOf(id);
+    di.item.lParam = n.param;
+    di.item.iImage = di.item.iSelectedImage = -2;
+    stdctl::NotifyParent(h, &di.hdr, TVN_GETDISPINFO);
+    return selected ? di.item.iSelectedImage : di.item.iImage;
+}
+
+// The state image (index from the state bits 12..15) and the image (the selected one for the
+// selected item, with the overlay of state bits 8..11), centred in the row.
+void DrawItemImages(HWND h, TreeState& s, HDC dc, Id id, int level, const RECT& rr, bool selected) {
+    int x = IconLeft(h, s, level) - s.xOffset;
+    UINT state = s.nodes.at(id).state;
+    int cx = 0, cy = 0;
+    if (s.stateImages && ImageList_GetIconSize(s.stateImages, &cx, &cy)) {
+        int index = static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12);
+        if (index > 0) ImageList_Draw(s.stateImages, index, dc, x, rr.top + (rr.bottom - rr.top - cy) / 2, ILD_TRANSPARENT);
+        x += cx;
+    }
+    if (s.images && ImageList_GetIconSize(s.images, &cx, &cy)) {
+        int index = ImageOf(h, s, id, selected);
+        if (!States().Find(h) || !s.nodes.count(id)) return;
+        UINT overlay = (state & TVIS_OVERLAYMASK);
+        if (index >= 0)
+            ImageList_Draw(s.images, index, dc, x, rr.top + (rr.bottom - rr.top - cy) / 2, ILD_TRANSPARENT | overlay);
+    }
+}
+
 void Paint(HWND h, HDC dc) {
     TreeState& s = States().Get(h);
     UpdateScroll(h, s);
@@ -491,6 +555,7 @@ void Paint(HWND h, HDC dc) {
             if (!States().Find(h)) return;
         }
         if (!(icd & CDRF_SKIPDEFAULT)) {
+            DrawItemImages(h, s, dc, id, level, rr, selected);
             std::string text = TextOf(h, s, id);
             int x = LabelX(h, s, level);
             int tw = stdctl::TextWidth(dc, text);
@@ -763,7 +828,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wp);
             for (auto& entry : s.nodes) entry.second.textWidth = -1;
-            if (!s.customHeight) s.itemHeight = std::max(16, stdctl::FontLineHeight(s.font) + 3);
+            if (!s.customHeight) s.itemHeight = NaturalHeight(s);
             UpdateScroll(h, s);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
             return 0;
@@ -882,6 +947,10 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             HIMAGELIST& slot = wp == 0 ? s.images : s.stateImages;
             HIMAGELIST old = slot;
             slot = reinterpret_cast<HIMAGELIST>(lp);
+            if (!s.customHeight) s.itemHeight = NaturalHeight(s);
+            for (auto& [id, n] : s.nodes) n.textWidth = -1;
+            UpdateScroll(h, s);
+            InvalidateRect(h, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(old);
         }
         case TVM_GETNEXTITEM: {
@@ -991,7 +1060,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             int v = static_cast<int>(static_cast<INT_PTR>(wp));
             if (v == -1) {
                 s.customHeight = false;
-                s.itemHeight = std::max(16, stdctl::FontLineHeight(s.font) + 3);
+                s.itemHeight = NaturalHeight(s);
             } else if (v > 0) {
                 s.customHeight = true;
                 s.itemHeight = (Style(h) & TVS_NONEVENHEIGHT) ? v : (v & ~1);
