@@ -8,6 +8,7 @@
 #include "platform/controls/static.h"
 #include "platform/controls/statusbar.h"
 #include "platform/controls/tabctrl.h"
+#include "platform/controls/toolbar.h"
 #include "platform/controls/trackbar.h"
 #include "platform/controls/treeview.h"
 #include "platform/controls/updown.h"
@@ -26,6 +27,7 @@ void RegisterStandardControls() {
     RegisterTabControlClass();
     RegisterStatusBarClass();
     RegisterTrackBarClass();
+    RegisterToolBarClass();
 }
 
 }  // namespace win

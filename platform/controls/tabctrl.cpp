@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/controls/comctl_paint.h"
+#include "platform/controls/imagelist.h"
 #include "platform/controls/updown.h"
 
 namespace win {
@@ -336,7 +337,17 @@ void DrawTabFace(HWND h, TabState& s, HDC dc, int i, RECT r, bool selected) {
         SelectObject(dc, old);
         DeleteObject(rot);
     } else {
-        stdctl::DrawLabel(dc, t.text, c, color, DT_CENTER | DT_VCENTER);
+        if (s.images && t.image >= 0) {
+            // The image leads the text; both are centred together.
+            int tw = stdctl::TextWidth(dc, t.text);
+            int x = c.left + std::max(0, (c.right - c.left - tw - s.imageCx - s.padX / 2) / 2);
+            ImageList_Draw(reinterpret_cast<HIMAGELIST>(s.images), t.image, dc, x, (c.top + c.bottom - s.imageCy) / 2,
+                           ILD_TRANSPARENT);
+            c.left = x + s.imageCx + s.padX / 2;
+            stdctl::DrawLabel(dc, t.text, c, color, DT_LEFT | DT_VCENTER);
+        } else {
+            stdctl::DrawLabel(dc, t.text, c, color, DT_CENTER | DT_VCENTER);
+        }
     }
     if (s.hasFocus && i == s.focus && !(st & TCS_FOCUSNEVER)) {
         RECT f = r;
@@ -537,6 +548,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TCM_SETIMAGELIST: {
             LPARAM old = s.images;
             s.images = lp;
+            s.imageCx = s.imageCy = 0;
+            if (lp) ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(lp), &s.imageCx, &s.imageCy);
             Relayout(h, s);
             return old;
         }

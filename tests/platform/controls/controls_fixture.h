@@ -17,6 +17,7 @@
 #include "platform/controls/static.h"
 #include "platform/controls/statusbar.h"
 #include "platform/controls/tabctrl.h"
+#include "platform/controls/toolbar.h"
 #include "platform/controls/trackbar.h"
 #include "platform/controls/treeview.h"
 #include "platform/controls/updown.h"
