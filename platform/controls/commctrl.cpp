@@ -3,7 +3,9 @@
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/header.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/listview.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/static.h"
 #include "platform/controls/statusbar.h"
@@ -28,6 +30,8 @@ void RegisterStandardControls() {
     RegisterStatusBarClass();
     RegisterTrackBarClass();
     RegisterToolBarClass();
+    RegisterHeaderClass();
+    RegisterListViewClass();
 }
 
 }  // namespace win

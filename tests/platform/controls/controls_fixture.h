@@ -13,6 +13,7 @@
 #include "platform/controls/commctrl.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/listview.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/static.h"
 #include "platform/controls/statusbar.h"
