@@ -112,6 +112,7 @@ void DropDown(HWND h, ComboState& s) {
     SetWindowPos(s.list, HWND_TOPMOST, wr.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
     SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(s.sel)), 0);
     SendMessage(s.list, stdctl::LBCB_STARTTRACK, 0, 0);
+    SendMessage(s.list, LBCB_BEGINTRACK, 0, 0);
     InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -119,6 +120,8 @@ void CloseUp(HWND h, ComboState& s, bool choose) {
     if (!s.dropped) return;
     s.dropped = false;
     if (GetCapture() == s.list) ReleaseCapture();
+    SendMessage(s.list, LBCB_ENDTRACK, 0, 0);
+    if (!States().Find(h)) return;
     ShowWindow(s.list, SW_HIDE);
     int chosen = static_cast<int>(SendMessage(s.list, LB_GETCURSEL, 0, 0));
     InvalidateRect(h, nullptr, TRUE);

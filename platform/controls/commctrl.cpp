@@ -2,6 +2,7 @@
 
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/comboboxex.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/header.h"
 #include "platform/controls/listbox.h"
@@ -32,6 +33,7 @@ void RegisterStandardControls() {
     RegisterToolBarClass();
     RegisterHeaderClass();
     RegisterListViewClass();
+    RegisterComboBoxExClass();
 }
 
 }  // namespace win

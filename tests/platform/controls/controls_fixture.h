@@ -10,6 +10,7 @@
 
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/comboboxex.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
