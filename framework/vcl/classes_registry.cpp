@@ -1,6 +1,7 @@
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/extctrls.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/imglist.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
 
@@ -12,6 +13,7 @@ void RegisterVisualClasses() {
     done = true;
     RegisterClasses<TForm, TFrame, TScrollBox, TTimer, TMainMenu, TPopupMenu, TMenuItem, TOpenDialog, TSaveDialog>();
     RegisterStandardControlClasses();
+    RegisterClasses<TImageList>();
 }
 
 }  // namespace fw

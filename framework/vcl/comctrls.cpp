@@ -27,6 +27,35 @@ void TTreeNode::SetText(const std::string& value) {
     }
 }
 
+void TTreeNode::SetImageIndex(int value) {
+    imageIndex_ = value;
+    UpdateImages();
+}
+
+void TTreeNode::SetSelectedIndex(int value) {
+    selectedIndex_ = value;
+    UpdateImages();
+}
+
+void TTreeNode::SetStateIndex(int value) {
+    stateIndex_ = value;
+    UpdateImages();
+}
+
+void TTreeNode::UpdateImages() {
+    TCustomTreeView* tv = TreeView();
+    if (!item_ || !tv || !tv->HandleAllocated()) return;
+    TVITEM it;
+    it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+    it.hItem = item_;
+    it.iImage = imageIndex_;
+    it.iSelectedImage = selectedIndex_;
+    it.stateMask = TVIS_STATEIMAGEMASK;
+    it.state = static_cast<UINT>(std::max(stateIndex_, 0)) << 12;
+    SendMessage(tv->Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+    tv->Invalidate();
+}
+
 int TTreeNode::Level() const {
     int l = 0;
     for (TTreeNode* p = parent_; p; p = p->parent_) ++l;
@@ -260,10 +289,14 @@ TCustomTreeView::TCustomTreeView(TComponent* owner) : TWinControl(owner), items_
     parentColor_ = false;
     // Clicks come from the window's NM_CLICK, once per click.
     controlStyle_ = csCaptureMouse | csSetCaption | csDoubleClicks;
+    imageChangeLink_->OnChange = TNotifyEvent(this, &TCustomTreeView::ImageListChange);
+    stateChangeLink_->OnChange = TNotifyEvent(this, &TCustomTreeView::ImageListChange);
 }
 
 TCustomTreeView::~TCustomTreeView() {
     destroying_ = true;
+    imageChangeLink_.reset();
+    stateChangeLink_.reset();
     // The nodes go before the window so that no notification finds half a tree.
     items_->roots_.clear();
     itemMap_.clear();
@@ -287,7 +320,11 @@ void TCustomTreeView::InsertItem(TTreeNode* node) {
     ins.hParent = node->parent_ ? node->parent_->item_ : TVI_ROOT;
     TTreeNode* prev = node->getPrevSibling();
     ins.hInsertAfter = prev && prev->item_ ? prev->item_ : TVI_FIRST;
-    ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+    ins.item.iImage = node->imageIndex_;
+    ins.item.iSelectedImage = node->selectedIndex_;
+    ins.item.stateMask = TVIS_STATEIMAGEMASK;
+    ins.item.state = static_cast<UINT>(std::max(node->stateIndex_, 0)) << 12;
     ins.item.pszText = const_cast<LPSTR>(node->text_.c_str());
     ins.item.lParam = reinterpret_cast<LPARAM>(node);
     node->item_ = reinterpret_cast<HTREEITEM>(SendMessage(Handle(), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
@@ -305,6 +342,7 @@ void TCustomTreeView::ForgetItems(TTreeNode* node) {
 void TCustomTreeView::CreateWnd() {
     TWinControl::CreateWnd();
     SendMessage(handle_, TVM_SETINDENT, static_cast<WPARAM>(indent_), 0);
+    SendImageLists();
     itemMap_.clear();
     for (auto& r : items_->roots_) InsertItem(r.get());
     if (selectedNoHandle_ && selectedNoHandle_->item_)
@@ -455,7 +493,66 @@ void TCustomTreeView::Dispatch(TMessage& m) {
     TWinControl::Dispatch(m);
 }
 
+void TCustomTreeView::SendImageLists() {
+    if (!HandleAllocated()) return;
+    SendMessage(handle_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+    SendMessage(handle_, TVM_SETIMAGELIST, TVSIL_STATE,
+                reinterpret_cast<LPARAM>(stateImages_ ? stateImages_->Handle() : nullptr));
+}
+
+void TCustomTreeView::SetImages(TCustomImageList* value) {
+    if (images_) {
+        images_->UnRegisterChanges(imageChangeLink_.get());
+        images_->RemoveFreeNotification(this);
+    }
+    images_ = value;
+    if (images_) {
+        images_->RegisterChanges(imageChangeLink_.get());
+        images_->FreeNotification(this);
+    }
+    SendImageLists();
+}
+
+void TCustomTreeView::SetStateImages(TCustomImageList* value) {
+    if (stateImages_) {
+        stateImages_->UnRegisterChanges(stateChangeLink_.get());
+        stateImages_->RemoveFreeNotification(this);
+    }
+    stateImages_ = value;
+    if (stateImages_) {
+        stateImages_->RegisterChanges(stateChangeLink_.get());
+        stateImages_->FreeNotification(this);
+    }
+    SendImageLists();
+}
+
+void TCustomTreeView::ImageListChange(TObject*) {
+    // The list may have a new handle.
+    SendImageLists();
+    if (HandleAllocated()) Invalidate();
+}
+
+void TCustomTreeView::Notification(TComponent* component, TOperation operation) {
+    TWinControl::Notification(component, operation);
+    if (operation != opRemove) return;
+    // The list is being freed: let go of it without calling it.
+    bool lost = false;
+    if (component == images_) {
+        images_ = nullptr;
+        imageChangeLink_->SetSender(nullptr);
+        lost = true;
+    }
+    if (component == stateImages_) {
+        stateImages_ = nullptr;
+        stateChangeLink_->SetSender(nullptr);
+        lost = true;
+    }
+    if (lost && !destroying_) SendImageLists();
+}
+
 void TCustomTreeView::Publish(TPublisher<TCustomTreeView>& p) {
+    p.Object<TCustomImageList>("Images", &TCustomTreeView::Images, &TCustomTreeView::SetImages);
+    p.Object<TCustomImageList>("StateImages", &TCustomTreeView::StateImages, &TCustomTreeView::SetStateImages);
     p.Bool("ReadOnly", &TCustomTreeView::ReadOnly, &TCustomTreeView::SetReadOnly).SetDefault(0);
     p.Bool("RowSelect", &TCustomTreeView::RowSelect, &TCustomTreeView::SetRowSelect).SetDefault(0);
     p.Bool("HideSelection", &TCustomTreeView::HideSelection, &TCustomTreeView::SetHideSelection).SetDefault(1);

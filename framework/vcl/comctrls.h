@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/vcl/imglist.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/commctrl.h"
 
@@ -56,6 +57,14 @@ public:
     TTreeNodes* Owner() const { return owner_; }
     TCustomTreeView* TreeView() const;
     win::HTREEITEM ItemId() const { return item_; }
+    // Images of the tree view's Images (ImageIndex; SelectedIndex while selected) and StateImages
+    // (StateIndex; 0 and -1 show none).
+    int ImageIndex() const { return imageIndex_; }
+    void SetImageIndex(int value);
+    int SelectedIndex() const { return selectedIndex_; }
+    void SetSelectedIndex(int value);
+    int StateIndex() const { return stateIndex_; }
+    void SetStateIndex(int value);
 
 private:
     friend class TTreeNodes;
@@ -67,6 +76,10 @@ private:
     void* data_ = nullptr;
     win::HTREEITEM item_ = nullptr;
     bool expanded_ = false;
+    int imageIndex_ = 0;
+    int selectedIndex_ = 0;
+    int stateIndex_ = -1;
+    void UpdateImages();
 };
 
 class TTreeNodes : public TPersistent {
@@ -139,6 +152,12 @@ public:
     void SetBorderStyle(TBorderStyle v);
     // The node of a window item (null when unknown).
     TTreeNode* NodeFromItem(win::HTREEITEM item) const;
+    // Image lists (not owned; a freed list is let go).
+    TCustomImageList* Images() const { return images_; }
+    void SetImages(TCustomImageList* value);
+    TCustomImageList* StateImages() const { return stateImages_; }
+    void SetStateImages(TCustomImageList* value);
+    void Notification(TComponent* component, TOperation operation) override;
 
     TTVChangedEvent OnChange;
     TTVChangingEvent OnChanging;
@@ -171,6 +190,14 @@ protected:
     int indent_ = 19;
     TBorderStyle borderStyle_ = bsSingle;
     bool destroying_ = false;
+
+private:
+    void ImageListChange(TObject* sender);
+    void SendImageLists();
+    TCustomImageList* images_ = nullptr;
+    TCustomImageList* stateImages_ = nullptr;
+    std::unique_ptr<TChangeLink> imageChangeLink_ = std::make_unique<TChangeLink>();
+    std::unique_ptr<TChangeLink> stateChangeLink_ = std::make_unique<TChangeLink>();
 };
 
 class TTreeView : public TCustomTreeView {

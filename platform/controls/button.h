@@ -57,9 +57,7 @@ constexpr LRESULT BST_PUSHED = 0x0004;
 constexpr LRESULT BST_FOCUS = 0x0008;
 constexpr LRESULT BST_HOT = 0x0200;
 
-// BM_SETIMAGE image types.
-constexpr WPARAM IMAGE_BITMAP = 0;
-constexpr WPARAM IMAGE_ICON = 1;
+// BM_SETIMAGE image types: IMAGE_BITMAP and IMAGE_ICON (platform/gdi/icons.h).
 
 // Notifications (WM_COMMAND high word).
 constexpr WORD BN_CLICKED = 0;

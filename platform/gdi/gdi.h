@@ -1030,3 +1030,5 @@ inline BOOL SystemParametersInfoW(UINT action, UINT param, void* pv, UINT winIni
 }
 
 }  // namespace win
+
+#include "platform/gdi/icons.h"

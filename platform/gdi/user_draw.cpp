@@ -291,7 +291,9 @@ BOOL GetIconInfo(HICON h, ICONINFO* info) {
 
 BOOL DestroyIcon(HICON h) {
     Guard g(Mutex());
-    if (!Find<IconObj>(h, Kind::Icon)) return FALSE;
+    auto icon = Find<IconObj>(h, Kind::Icon);
+    if (!icon) return FALSE;
+    if (icon->stock) return TRUE;  // a shared icon stays for the whole run
     return RemoveObject(h) ? TRUE : FALSE;
 }
 
