@@ -1,0 +1,15 @@
+#include "framework/vcl/comctl_registry.h"
+
+#include "framework/vcl/bars.h"
+#include "framework/vcl/tabs.h"
+
+namespace fw {
+
+void RegisterCommonControlClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterClasses<TTabControl, TPageControl, TTabSheet, TStatusBar, TToolBar, TToolButton, TTrackBar>();
+}
+
+}  // namespace fw
