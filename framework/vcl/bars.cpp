@@ -57,6 +57,7 @@ void TStatusPanels::Update(TCollectionItem*) { bar_->UpdatePanels(); }
 
 TStatusBar::TStatusBar(TComponent* owner)
     : TWinControl(owner), panels_(std::make_unique<TStatusPanels>(this)), canvas_(std::make_unique<TControlCanvas>()) {
+    RegisterStandardControls();  // the window classes, on first use
     canvas_->SetControl(this);
     controlStyle_ = csCaptureMouse | csClickEvents | csDoubleClicks | csOpaque;
     SetBounds(left_, top_, 150, 19);
@@ -281,6 +282,7 @@ void TToolButton::Publish(TPublisher<TToolButton>& p) {
 
 TToolBar::TToolBar(TComponent* owner)
     : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>()), imageLink_(std::make_unique<TChangeLink>()) {
+    RegisterStandardControls();  // the window classes, on first use
     canvas_->SetControl(this);
     // No csCaptureMouse: the window captures the mouse itself while a button is held.
     controlStyle_ = csAcceptsControls | csClickEvents | csDoubleClicks;
@@ -601,6 +603,7 @@ void TToolBar::Publish(TPublisher<TToolBar>& p) {
 // ---- TTrackBar ---------------------------------------------------------------------------------------------
 
 TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner) {
+    RegisterStandardControls();  // the window classes, on first use
     SetBounds(left_, top_, 150, 45);
     tabStop_ = true;
 }

@@ -73,6 +73,7 @@ void TTabStrings::Clear() {
 
 TCustomTabControl::TCustomTabControl(TComponent* owner)
     : TWinControl(owner), tabs_(std::make_unique<TTabStrings>(this)), imageLink_(std::make_unique<TChangeLink>()) {
+    RegisterStandardControls();  // the window classes, on first use
     SetBounds(left_, top_, 289, 193);
     controlStyle_ = csAcceptsControls | csDoubleClicks | csOpaque;
     imageLink_->OnChange = TNotifyEvent(this, &TCustomTabControl::ImageListChange);

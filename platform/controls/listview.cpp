@@ -59,6 +59,7 @@ struct LvState {
     int pendingEdit = -1;
     bool updatingScroll = false;
     int lineH = 0;  // of the font, measured once per font
+    int cellW = 0;  // list and small-icon cell width, measured again after changes
 };
 
 stdctl::StateTable<LvState>& States() {
@@ -99,7 +100,8 @@ Shown ShownOf(HWND h, LvState& s, int i, int sub) {
     Shown r;
     bool ask = OwnerData(h);
     const LvItem* it = ask ? nullptr : &s.items[static_cast<std::size_t>(i)];
-    bool textCb = ask || (sub == 0 ? it->textCallback : false);
+    // An item whose text the parent supplies has its sub-item texts supplied by the parent too.
+    bool textCb = ask || it->textCallback;
     bool imageCb = ask || (it && it->image == I_IMAGECALLBACK);
     if (!ask) {
         if (sub == 0) r.text = it->text;
@@ -190,14 +192,17 @@ int StateImageW(const LvState& s) { return (s.ex & LVS_EX_CHECKBOXES) || s.state
 
 // Width of a cell in list and small-icon views.
 int CellW(HWND h, LvState& s) {
+    if (s.cellW) return s.cellW;
     HDC dc = GetDC(h);
     HGDIOBJ old = SelectObject(dc, stdctl::FontOr(s.font));
     int w = 0;
-    int n = std::min(Count(h, s), 2000);
+    // Items the parent owns are only sampled: asking for every one would ask for all of them.
+    int n = std::min(Count(h, s), OwnerData(h) ? 100 : 2000);
     for (int i = 0; i < n; ++i) w = std::max(w, stdctl::TextWidth(dc, ShownOf(h, s, i, 0).text));
     SelectObject(dc, old);
     ReleaseDC(h, dc);
-    return std::min(w, 300) + SmallCx(s) + StateImageW(s) + 12;
+    s.cellW = std::min(w, 300) + SmallCx(s) + StateImageW(s) + 12;
+    return s.cellW;
 }
 
 int IconCellH(const LvState& s) { return LargeCy(s) + 2 * LineH(s) + 10; }
@@ -356,6 +361,7 @@ void UpdateScroll(HWND h, LvState& s) {
 }
 
 void Refresh(HWND h, LvState& s) {
+    s.cellW = 0;
     UpdateScroll(h, s);
     InvalidateRect(h, nullptr, TRUE);
 }
@@ -869,6 +875,7 @@ bool SetItem(HWND h, LvState& s, const LVITEM* in) {
             ApplyItem(it, *in);
         }
     }
+    s.cellW = 0;
     InvalidateItem(h, s, i);
     if ((in->mask & LVIF_STATE) && in->iSubItem == 0) return SetItemState(h, i, in->state, in->stateMask);
     return true;
@@ -1507,6 +1514,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         }
         case LVM_UPDATE:
+            s.cellW = 0;
             InvalidateItem(h, s, static_cast<int>(wp));
             return TRUE;
         case LVM_SETITEMSTATE: {
