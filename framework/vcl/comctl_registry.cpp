@@ -1,6 +1,7 @@
 #include "framework/vcl/comctl_registry.h"
 
 #include "framework/vcl/bars.h"
+#include "framework/vcl/comboex.h"
 #include "framework/vcl/listview.h"
 #include "framework/vcl/tabs.h"
 
@@ -11,7 +12,7 @@ void RegisterCommonControlClasses() {
     if (done) return;
     done = true;
     RegisterClasses<TTabControl, TPageControl, TTabSheet, TStatusBar, TToolBar, TToolButton, TTrackBar>();
-    RegisterClasses<TListView>();
+    RegisterClasses<TListView, TComboBoxEx>();
 }
 
 }  // namespace fw
