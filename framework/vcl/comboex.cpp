@@ -87,7 +87,7 @@ void TCustomComboBoxEx::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     CreateSubClass(p, WC_COMBOBOXEX);
     static const DWORD types[] = {CBS_DROPDOWN, CBS_SIMPLE, CBS_DROPDOWNLIST};
-    p.Style |= types[style_] | WS_VSCROLL;
+    p.Style |= types[style_];
 }
 
 void TCustomComboBoxEx::CreateWnd() {

@@ -280,7 +280,9 @@ void TCustomTabControl::Publish(TPublisher<TCustomTabControl>& p) {
 // ---- TTabSheet ---------------------------------------------------------------------------------------------
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
-    controlStyle_ = csAcceptsControls | csOpaque | csParentBackground;
+    // Not opaque: the page erases itself in the face colour behind its controls.
+    controlStyle_ = csAcceptsControls | csParentBackground;
+    color_ = clBtnFace;
     visible_ = false;
     SetBounds(left_, top_, 200, 150);
 }

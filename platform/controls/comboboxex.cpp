@@ -173,8 +173,8 @@ void Fit(HWND h, ExState& s) {
     if (!s.combo) return;
     RECT rc;
     GetClientRect(h, &rc);
-    // The child keeps its own closed height; the frame's height reaches down over its list.
-    SetWindowPos(s.combo, nullptr, 0, 0, rc.right, std::max(static_cast<int>(rc.bottom), 120), SWP_NOZORDER | SWP_NOACTIVATE);
+    // The child fills the frame: its window is the closed box, its list a popup of its own.
+    SetWindowPos(s.combo, nullptr, 0, 0, rc.right, rc.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -194,7 +194,7 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                        (own & (CBS_NOINTEGRALHEIGHT | CBS_DISABLENOSCROLL));
             RECT rc;
             GetClientRect(h, &rc);
-            s.combo = CreateWindowEx(0, kComboBoxClass, "", st, 0, 0, rc.right, std::max(static_cast<int>(rc.bottom), 120), h,
+            s.combo = CreateWindowEx(0, kComboBoxClass, "", st, 0, 0, rc.right, rc.bottom, h,
                                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboId)), nullptr, nullptr);
             if (!s.combo) return -1;
             SendMessage(s.combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), ItemHeight(s));
