@@ -482,9 +482,17 @@ void TToolBar::ImageListChange(TObject*) {
 void TToolBar::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
     if (operation != opRemove) return;
-    if (component == images_) SetImages(nullptr);
-    if (component == disabledImages_) SetDisabledImages(nullptr);
-    if (component == hotImages_) SetHotImages(nullptr);
+    // A list being freed is let go of without calling it.
+    struct Slot {
+        TCustomImageList*& list;
+        UINT msg;
+    } slots[] = {{images_, TB_SETIMAGELIST}, {disabledImages_, TB_SETDISABLEDIMAGELIST}, {hotImages_, TB_SETHOTIMAGELIST}};
+    for (Slot& s : slots) {
+        if (component != s.list) continue;
+        s.list = nullptr;
+        imageLink_->SetSender(nullptr);
+        if (HandleAllocated()) SendMessage(Handle(), s.msg, 0, 0);
+    }
 }
 
 void TToolBar::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {

@@ -233,7 +233,12 @@ void TCustomComboBoxEx::ImageListChange(TObject*) {
 
 void TCustomComboBoxEx::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == opRemove && component == images_) SetImages(nullptr);
+    if (operation == opRemove && component == images_) {
+        // The list is being freed: let go of it without calling it.
+        images_ = nullptr;
+        imageLink_->SetSender(nullptr);
+        if (HandleAllocated()) SendMessage(Handle(), CBEM_SETIMAGELIST, 0, 0);
+    }
 }
 
 void TCustomComboBoxEx::Change() { OnChange(this); }

@@ -480,9 +480,17 @@ void TCustomListView::ImageListChange(TObject*) {
 void TCustomListView::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
     if (operation != opRemove) return;
-    if (component == smallImages_) SetSmallImages(nullptr);
-    if (component == largeImages_) SetLargeImages(nullptr);
-    if (component == stateImages_) SetStateImages(nullptr);
+    // A list being freed is let go of without calling it.
+    struct Slot {
+        TCustomImageList*& list;
+        int which;
+    } slots[] = {{smallImages_, LVSIL_SMALL}, {largeImages_, LVSIL_NORMAL}, {stateImages_, LVSIL_STATE}};
+    for (Slot& s : slots) {
+        if (component != s.list) continue;
+        s.list = nullptr;
+        imageLink_->SetSender(nullptr);
+        if (HandleAllocated()) SendMessage(Handle(), LVM_SETIMAGELIST, static_cast<WPARAM>(s.which), 0);
+    }
 }
 
 TListItem* TCustomListView::ItemOf(int index) const {

@@ -181,7 +181,12 @@ void TCustomTabControl::ImageListChange(TObject*) {
 
 void TCustomTabControl::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == opRemove && component == images_) SetImages(nullptr);
+    if (operation == opRemove && component == images_) {
+        // The list is being freed: let go of it without calling it.
+        images_ = nullptr;
+        imageLink_->SetSender(nullptr);
+        if (HandleAllocated()) SendMessage(Handle(), TCM_SETIMAGELIST, 0, 0);
+    }
 }
 
 void TCustomTabControl::UpdateTabImages() {

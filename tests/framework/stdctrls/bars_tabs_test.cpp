@@ -289,3 +289,39 @@ TEST_F(CommonControls, TrackBarFollowsKeysAndReportsChanges) {
 }
 
 }  // namespace
+
+#include "framework/vcl/comboex.h"
+#include "framework/vcl/listview.h"
+
+namespace {
+
+// Each control lets go of an image list that is freed while it uses it, window included.
+TEST_F(StdCtrlsTest, FreedImageListsAreLetGo) {
+    RegisterVisualClasses();
+    auto* bar = Add<TToolBar>(0, 0, 200, 30);
+    auto* list = Add<TListView>(0, 40, 200, 100);
+    auto* combo = Add<TComboBoxEx>(0, 150, 200, 24);
+    auto* pages = Add<TPageControl>(210, 0, 200, 150);
+    auto* images = new TImageList(form.get(), 16, 16);
+    bar->SetImages(images);
+    bar->SetHotImages(images);
+    list->SetSmallImages(images);
+    combo->SetImages(images);
+    pages->SetImages(images);
+    Process();
+    EXPECT_TRUE(win::SendMessage(bar->Handle(), win::TB_GETIMAGELIST, 0, 0));
+    delete images;
+    EXPECT_EQ(bar->Images(), nullptr);
+    EXPECT_EQ(bar->HotImages(), nullptr);
+    EXPECT_EQ(list->SmallImages(), nullptr);
+    EXPECT_EQ(combo->Images(), nullptr);
+    EXPECT_EQ(pages->Images(), nullptr);
+    EXPECT_FALSE(win::SendMessage(bar->Handle(), win::TB_GETIMAGELIST, 0, 0));
+    EXPECT_FALSE(win::SendMessage(list->Handle(), win::LVM_GETIMAGELIST, win::LVSIL_SMALL, 0));
+    EXPECT_FALSE(win::SendMessage(combo->Handle(), win::CBEM_GETIMAGELIST, 0, 0));
+    EXPECT_FALSE(win::SendMessage(pages->Handle(), win::TCM_GETIMAGELIST, 0, 0));
+    form->Invalidate();
+    Process();
+}
+
+}  // namespace
