@@ -394,6 +394,9 @@ public:
     explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
 };
 
+using TDrawItemEvent = TMethod<void(TWinControl* Control, int Index, const win::RECT& Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = TMethod<void(TWinControl* Control, int Index, int& Height)>;
+
 class TCustomComboBox : public TWinControl {
     FW_CLASS(TCustomComboBox, TWinControl)
 public:
@@ -415,7 +418,7 @@ public:
     bool DroppedDown();
     void SetDroppedDown(bool value);
     int ItemHeight() const { return itemHeight_; }
-    void SetItemHeight(int v) { itemHeight_ = v; }
+    void SetItemHeight(int v);
     win::HWND EditHandle();
     win::HWND ListHandle();
     void Clear();
@@ -426,6 +429,10 @@ public:
     TNotifyEvent OnSelect;
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
+    // Owner-drawn styles: each item (and the closed box's item) is drawn on Canvas.
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+    TCanvas* Canvas();
     void Dispatch(TMessage& m) override;
     static void Publish(TPublisher<TCustomComboBox>& p);
 
@@ -434,6 +441,11 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     virtual void Change();
+    virtual void DrawItem(int index, const win::RECT& rect, TOwnerDrawState state);
+    virtual void MeasureItem(int index, int& height);
+    // Every message of the edit part passes here; the default offers keys to the key events and
+    // hands the rest to the edit's own procedure.
+    virtual void EditWndProc(TMessage& m);
 
 private:
     win::LRESULT EditProc(win::HWND h, win::UINT msg, win::WPARAM wp, win::LPARAM lp);
@@ -446,6 +458,7 @@ private:
     win::HWND edit_ = nullptr;
     win::WNDPROC editOld_;
     win::WNDPROC editProc_;
+    std::unique_ptr<TControlCanvas> canvas_;
 };
 
 class TComboBox : public TCustomComboBox {
