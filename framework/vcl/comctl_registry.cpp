@@ -1,5 +1,6 @@
 #include "framework/vcl/comctl_registry.h"
 
+#include "framework/vcl/actnlist.h"
 #include "framework/vcl/bars.h"
 #include "framework/vcl/comboex.h"
 #include "framework/vcl/listview.h"
@@ -12,7 +13,7 @@ void RegisterCommonControlClasses() {
     if (done) return;
     done = true;
     RegisterClasses<TTabControl, TPageControl, TTabSheet, TStatusBar, TToolBar, TToolButton, TTrackBar>();
-    RegisterClasses<TListView, TComboBoxEx>();
+    RegisterClasses<TListView, TComboBoxEx, TActionList, TAction>();
 }
 
 }  // namespace fw
