@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/vcl/controls.h"
+#include "framework/vcl/customdraw.h"
 #include "framework/vcl/imglist.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
@@ -19,21 +20,6 @@ namespace fw {
 
 // Sent to a tool bar after the drop-down menu of one of its buttons has closed.
 constexpr win::UINT CN_DROPDOWNCLOSED = win::WM_USER + 0x1000;
-
-// ---- Custom draw ----------------------------------------------------------------------------------------
-enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
-using TCustomDrawState = unsigned;
-constexpr TCustomDrawState cdsSelected = 0x0001;
-constexpr TCustomDrawState cdsGrayed = 0x0002;
-constexpr TCustomDrawState cdsDisabled = 0x0004;
-constexpr TCustomDrawState cdsChecked = 0x0008;
-constexpr TCustomDrawState cdsFocused = 0x0010;
-constexpr TCustomDrawState cdsDefault = 0x0020;
-constexpr TCustomDrawState cdsHot = 0x0040;
-constexpr TCustomDrawState cdsMarked = 0x0080;
-constexpr TCustomDrawState cdsIndeterminate = 0x0100;
-// The custom-draw state bits of a NMCUSTOMDRAW item state (they are the same bits).
-inline TCustomDrawState CustomDrawStateOf(win::UINT itemState) { return itemState & 0x01FF; }
 
 // ---- TStatusBar ---------------------------------------------------------------------------------------
 enum TStatusPanelStyle { psText, psOwnerDraw };
