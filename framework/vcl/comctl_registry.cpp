@@ -4,6 +4,7 @@
 #include "framework/vcl/bars.h"
 #include "framework/vcl/comboex.h"
 #include "framework/vcl/listview.h"
+#include "framework/vcl/mask.h"
 #include "framework/vcl/tabs.h"
 
 namespace fw {
@@ -13,7 +14,7 @@ void RegisterCommonControlClasses() {
     if (done) return;
     done = true;
     RegisterClasses<TTabControl, TPageControl, TTabSheet, TStatusBar, TToolBar, TToolButton, TTrackBar>();
-    RegisterClasses<TListView, TComboBoxEx, TActionList, TAction>();
+    RegisterClasses<TListView, TComboBoxEx, TActionList, TAction, TMaskEdit>();
 }
 
 }  // namespace fw
