@@ -3,6 +3,7 @@
 #include "framework/vcl/actnlist.h"
 #include "framework/vcl/bars.h"
 #include "framework/vcl/comboex.h"
+#include "framework/vcl/grids.h"
 #include "framework/vcl/listview.h"
 #include "framework/vcl/mask.h"
 #include "framework/vcl/tabs.h"
@@ -15,6 +16,7 @@ void RegisterCommonControlClasses() {
     done = true;
     RegisterClasses<TTabControl, TPageControl, TTabSheet, TStatusBar, TToolBar, TToolButton, TTrackBar>();
     RegisterClasses<TListView, TComboBoxEx, TActionList, TAction, TMaskEdit>();
+    RegisterClasses<TDrawGrid, TStringGrid>();
 }
 
 }  // namespace fw
