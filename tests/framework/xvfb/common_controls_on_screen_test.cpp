@@ -1,7 +1,8 @@
 // A form built from its description holding every common control (page control with its pages, tab
 // control, tool bar with images, status bar, track bar, list view with its header, extended combo
-// box) shown through the X11 presenter on a private Xvfb server; a screenshot shows each control
-// drawn where it sits, and the tool button's image where the bar lays it out.
+// box, masked edit, string grid) shown through the X11 presenter on a private Xvfb server; a
+// screenshot shows each control drawn where it sits, and the tool button's image where the bar
+// lays it out.
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,8 @@
 #include "framework/vcl/bars.h"
 #include "framework/vcl/comboex.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/grids.h"
+#include "framework/vcl/mask.h"
 #include "framework/vcl/imglist.h"
 #include "framework/vcl/listview.h"
 #include "framework/vcl/tabs.h"
@@ -80,6 +83,23 @@ const char* kFormText = R"(object CommonShowcase: TForm
     Width = 330
     Height = 200
     TabPosition = tpBottom
+    object Mask: TMaskEdit
+      Left = 12
+      Top = 12
+      Width = 120
+      Height = 22
+      EditMask = '!99/99/0000;1;_'
+    end
+    object Grid: TStringGrid
+      Left = 12
+      Top = 44
+      Width = 300
+      Height = 120
+      ColCount = 4
+      RowCount = 8
+      DefaultColWidth = 70
+      DefaultRowHeight = 20
+    end
   end
   object List: TListView
     Left = 8
@@ -181,6 +201,12 @@ TEST_F(CommonOnScreen, EveryCommonControlIsDrawnWhereItSits) {
     combo->ItemsEx()->AddItem("Диск", 0, 0, -1, 0, nullptr);
     combo->ItemsEx()->AddItem("Папка", 1, 1, -1, 1, nullptr);
     combo->SetItemIndex(1);
+    auto* grid = dynamic_cast<TStringGrid*>(form_->FindComponent("Grid"));
+    ASSERT_TRUE(grid);
+    grid->SetCells(0, 1, "R1");
+    grid->SetCells(1, 0, "Адрес");
+    grid->SetCells(1, 1, "40001");
+    dynamic_cast<TMaskEdit*>(form_->FindComponent("Mask"))->SetText("12/12/2026");
     const char* regs[][2] = {{"Уставка", "12.5"}, {"Адрес", "3"}, {"Скорость", "9600"}};
     for (auto& r : regs) {
         TListItem* it = list->Items()->Add();
@@ -205,7 +231,7 @@ TEST_F(CommonOnScreen, EveryCommonControlIsDrawnWhereItSits) {
     // For a reviewer to look at: build/<preset>/screenshots/common_controls.png.
     ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
     qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/common_controls.png", shot.pixels.data(), shot.width, shot.height);
-    const char* names[] = {"Bar", "BtnOpen", "BtnRun", "Pages", "PagePort", "Track", "Combo", "Tabs", "List", "Status"};
+    const char* names[] = {"Bar", "BtnOpen", "BtnRun", "Pages", "PagePort", "Track", "Combo", "Tabs", "List", "Status", "Mask", "Grid"};
     for (const char* name : names) {
         auto* c = dynamic_cast<TControl*>(form_->FindComponent(name));
         ASSERT_NE(c, nullptr) << name;
