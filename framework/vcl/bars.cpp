@@ -188,7 +188,7 @@ int TToolButton::Index() const {
     return it == b.end() ? -1 : static_cast<int>(it - b.begin());
 }
 
-void TToolButton::Update() {
+void TToolButton::SyncButton() {
     if (toolBar_) toolBar_->UpdateButton(this);
 }
 
@@ -199,7 +199,7 @@ void TToolButton::SetStyle(TToolButtonStyle v) {
 }
 void TToolButton::SetImageIndex(int v) {
     imageIndex_ = v;
-    Update();
+    SyncButton();
 }
 void TToolButton::SetGrouped(bool v) {
     grouped_ = v;
@@ -207,15 +207,15 @@ void TToolButton::SetGrouped(bool v) {
 }
 void TToolButton::SetMarked(bool v) {
     marked_ = v;
-    Update();
+    SyncButton();
 }
 void TToolButton::SetIndeterminate(bool v) {
     indeterminate_ = v;
-    Update();
+    SyncButton();
 }
 void TToolButton::SetWrap(bool v) {
     wrap_ = v;
-    Update();
+    SyncButton();
 }
 
 void TToolButton::SetDown(bool v) {
@@ -231,8 +231,8 @@ void TToolButton::SetDown(bool v) {
     down_ = v;
     if (v && grouped_ && toolBar_)
         for (TToolButton* b : toolBar_->buttons_)
-            if (b != this && b->grouped_ && b->style_ == tbsCheck) b->down_ = false, b->Update();
-    Update();
+            if (b != this && b->grouped_ && b->style_ == tbsCheck) b->down_ = false, b->SyncButton();
+    SyncButton();
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* v) {
@@ -248,7 +248,7 @@ void TToolButton::Notification(TComponent* component, TOperation operation) {
 
 void TToolButton::SetText(const std::string& value) {
     TGraphicControl::SetText(value);
-    Update();
+    SyncButton();
 }
 
 void TToolButton::Click() {
@@ -262,7 +262,7 @@ void TToolButton::Dispatch(TMessage& m) {
         return;
     }
     TGraphicControl::Dispatch(m);
-    if (m.Msg == CM_ENABLEDCHANGED || m.Msg == CM_VISIBLECHANGED) Update();
+    if (m.Msg == CM_ENABLEDCHANGED || m.Msg == CM_VISIBLECHANGED) SyncButton();
 }
 
 void TToolButton::Publish(TPublisher<TToolButton>& p) {

@@ -153,7 +153,8 @@ public:
 
 private:
     friend class TToolBar;
-    void Update();
+    // Sends the button's state, image and caption to the tool bar's window.
+    void SyncButton();
     TToolBar* toolBar_ = nullptr;
     TToolButtonStyle style_ = tbsButton;
     int imageIndex_ = -1;
