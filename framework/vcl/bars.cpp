@@ -440,17 +440,41 @@ FW_BAR_SETTER(Transparent, bool, transparent_, true)
 FW_BAR_SETTER(Indent, int, indent_, true)
 #undef FW_BAR_SETTER
 
+namespace {
+// Asks the window to measure and paint its frame again.
+void FrameChanged(TWinControl* c) {
+    if (c->HandleAllocated())
+        SetWindowPos(c->Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+}  // namespace
+
 void TToolBar::SetEdgeBorders(TEdgeBorders v) {
     edgeBorders_ = v;
-    Invalidate();
+    FrameChanged(this);
 }
 void TToolBar::SetEdgeInner(TEdgeStyle v) {
     edgeInner_ = v;
-    Invalidate();
+    FrameChanged(this);
 }
 void TToolBar::SetEdgeOuter(TEdgeStyle v) {
     edgeOuter_ = v;
-    Invalidate();
+    FrameChanged(this);
+}
+
+int TToolBar::EdgeWidth() const { return (edgeInner_ != esNone ? 1 : 0) + (edgeOuter_ != esNone ? 1 : 0); }
+
+void TToolBar::PaintEdges() {
+    if (!HandleAllocated() || !EdgeWidth() || !edgeBorders_) return;
+    HDC dc = GetWindowDC(Handle());
+    RECT wr;
+    GetWindowRect(Handle(), &wr);
+    RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+    UINT edge = (edgeOuter_ == esRaised ? BDR_RAISEDOUTER : edgeOuter_ == esLowered ? BDR_SUNKENOUTER : 0) |
+                (edgeInner_ == esRaised ? BDR_RAISEDINNER : edgeInner_ == esLowered ? BDR_SUNKENINNER : 0);
+    UINT sides = ((edgeBorders_ & (1u << ebLeft)) ? BF_LEFT : 0) | ((edgeBorders_ & (1u << ebTop)) ? BF_TOP : 0) |
+                 ((edgeBorders_ & (1u << ebRight)) ? BF_RIGHT : 0) | ((edgeBorders_ & (1u << ebBottom)) ? BF_BOTTOM : 0);
+    DrawEdge(dc, &r, edge, sides);
+    ReleaseDC(Handle(), dc);
 }
 
 void TToolBar::SetImageList(UINT msg, TCustomImageList*& slot, TCustomImageList* value) {
@@ -561,6 +585,24 @@ void TToolBar::Dispatch(TMessage& m) {
             m.Result = TBDDRET_DEFAULT;
             return;
         }
+    }
+    if (m.Msg == WM_NCCALCSIZE) {
+        // The edges lie outside the client area, on the sides EdgeBorders names.
+        TWinControl::Dispatch(m);
+        if (m.LParam) {
+            auto* r = reinterpret_cast<RECT*>(m.LParam);
+            int e = EdgeWidth();
+            if (edgeBorders_ & (1u << ebLeft)) r->left += e;
+            if (edgeBorders_ & (1u << ebTop)) r->top += e;
+            if (edgeBorders_ & (1u << ebRight)) r->right -= e;
+            if (edgeBorders_ & (1u << ebBottom)) r->bottom -= e;
+        }
+        return;
+    }
+    if (m.Msg == WM_NCPAINT) {
+        TWinControl::Dispatch(m);
+        PaintEdges();
+        return;
     }
     if (m.Msg == WM_LBUTTONUP) {
         // The window ends its own button press first: taking the mouse capture away before it sees

@@ -196,6 +196,8 @@ public:
     void SetEdgeInner(TEdgeStyle v);
     TEdgeStyle EdgeOuter() const { return edgeOuter_; }
     void SetEdgeOuter(TEdgeStyle v);
+    // Pixels of frame per bordered side: one for each of EdgeInner and EdgeOuter that is not esNone.
+    int EdgeWidth() const;
     TCustomImageList* Images() const { return images_; }
     void SetImages(TCustomImageList* v);
     TCustomImageList* DisabledImages() const { return disabledImages_; }
@@ -229,6 +231,7 @@ protected:
     void ImageListChange(TObject* sender);
     win::LRESULT CustomDraw(win::NMTBCUSTOMDRAW* cd);
     void DropDown(TToolButton* b);
+    void PaintEdges();
 
 private:
     std::vector<TToolButton*> buttons_;

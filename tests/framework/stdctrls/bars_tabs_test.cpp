@@ -221,6 +221,30 @@ TEST_F(CommonControls, ToolButtonsClickAndCheck) {
     EXPECT_FALSE(win::SendMessage(bar->Handle(), win::TB_ISBUTTONENABLED, static_cast<win::WPARAM>(open->CommandId()), 0));
 }
 
+TEST_F(CommonControls, EdgesFrameTheBarOnTheSidesNamed) {
+    auto* bar = Find<TToolBar>("Bar");
+    bar->SetEdgeBorders((1u << ebLeft) | (1u << ebTop));
+    bar->SetEdgeInner(esRaised);
+    bar->SetEdgeOuter(esLowered);
+    EXPECT_EQ(bar->EdgeWidth(), 2);
+    win::RECT wr;
+    win::GetWindowRect(bar->Handle(), &wr);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(bar->Handle(), &origin);
+    EXPECT_EQ(origin.x - wr.left, 2);
+    EXPECT_EQ(origin.y - wr.top, 2);
+    EXPECT_EQ(bar->ClientWidth(), (wr.right - wr.left) - 2);
+    Process();
+    // Lowered outside: the shadow colour at the outer top-left; raised inside: the light one.
+    EXPECT_EQ(t::WindowPixel(bar->Handle(), 10, 0), win::GetSysColor(win::COLOR_3DSHADOW));
+    EXPECT_EQ(t::WindowPixel(bar->Handle(), 10, 1), win::GetSysColor(win::COLOR_3DHILIGHT));
+    bar->SetEdgeInner(esNone);
+    EXPECT_EQ(bar->EdgeWidth(), 1);
+    origin = win::POINT{0, 0};
+    win::ClientToScreen(bar->Handle(), &origin);
+    EXPECT_EQ(origin.y - wr.top, 1);
+}
+
 TEST_F(CommonControls, CustomDrawEventsSeeTheBarAndEachButton) {
     auto* bar = Find<TToolBar>("Bar");
     struct Sink : TObject {
