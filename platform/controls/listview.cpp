@@ -677,7 +677,10 @@ void DrawItem(HWND h, LvState& s, HDC dc, int i, NMLVCUSTOMDRAW& cd, LRESULT ite
 void Paint(HWND h, HDC dc) {
     LvState& s = States().Get(h);
     RECT rc = ClientR(h);
-    stdctl::FillSolid(dc, rc, BkColor(s));
+    // The header child keeps its strip, even in a list view without WS_CLIPCHILDREN.
+    RECT below = rc;
+    below.top = HeaderH(h, s);
+    stdctl::FillSolid(dc, below, BkColor(s));
     HGDIOBJ oldFont = SelectObject(dc, stdctl::FontOr(s.font));
     int first = FirstVisible(h, s), last = LastVisible(h, s);
     if (OwnerData(h) && last > first) {

@@ -397,3 +397,41 @@ TEST_F(ListViews, SelectionAndCheckBoxesArePainted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shadow-coloured pixels inside a header item, its frame left out.
+int ShadowPixels(HWND hdr, const RECT& r) {
+    int n = 0;
+    for (int y = r.top + 3; y < r.bottom - 3; ++y)
+        for (int x = r.left + 3; x < r.right - 3; ++x)
+            if (t::ClientPixel(hdr, x, y) == GetSysColor(COLOR_3DSHADOW)) ++n;
+    return n;
+}
+
+TEST_F(ListViews, HeaderShowsSortArrowsAndOwnerDrawnItems) {
+    HWND lv = Report();
+    HWND hdr = reinterpret_cast<HWND>(SendMessage(lv, LVM_GETHEADER, 0, 0));
+    RECT r{};
+    SendMessage(hdr, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    UpdateWindow(host);
+    t::Pump();
+    int plain = ShadowPixels(hdr, r);
+    HDITEM it;
+    it.mask = HDI_FORMAT;
+    it.fmt = HDF_LEFT | HDF_STRING | HDF_SORTUP;
+    SendMessage(hdr, HDM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    UpdateWindow(hdr);
+    t::Pump();
+    int up = ShadowPixels(hdr, r);
+    EXPECT_GE(up, plain + 9);  // a triangle four rows high
+    it.fmt = HDF_OWNERDRAW;
+    SendMessage(hdr, HDM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    t::MessageSpy spy;
+    spy.Watch(lv);
+    InvalidateRect(hdr, nullptr, TRUE);
+    UpdateWindow(hdr);
+    EXPECT_EQ(spy.Count(lv, WM_DRAWITEM), 1);  // the header's parent draws the item
+}
+
+}  // namespace
