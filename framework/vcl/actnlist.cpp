@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/rtl/sysutils.h"
+#include "framework/vcl/stdctrls.h"
 
 namespace fw {
 
@@ -192,6 +193,33 @@ void TControlActionLink::SetCaption(const std::string& v) { client_->SetText(v);
 void TControlActionLink::SetEnabled(bool v) { client_->SetEnabled(v); }
 void TControlActionLink::SetVisible(bool v) { client_->SetVisible(v); }
 void TControlActionLink::SetHint(const std::string& v) { client_->SetHint(v); }
+
+namespace {
+// The checked state of a button control that has one.
+bool ClientChecked(TControl* c, bool* has) {
+    if (auto* cb = dynamic_cast<TCustomCheckBox*>(c)) {
+        *has = true;
+        return cb->Checked();
+    }
+    if (auto* rb = dynamic_cast<TRadioButton*>(c)) {
+        *has = true;
+        return rb->Checked();
+    }
+    *has = false;
+    return false;
+}
+}  // namespace
+
+bool TButtonActionLink::IsCheckedLinked() const {
+    bool has = false;
+    bool checked = ClientChecked(client_, &has);
+    return TActionLink::IsCheckedLinked() && has && checked == CustomAction()->Checked();
+}
+
+void TButtonActionLink::SetChecked(bool v) {
+    if (auto* cb = dynamic_cast<TCustomCheckBox*>(client_)) cb->SetChecked(v);
+    else if (auto* rb = dynamic_cast<TRadioButton*>(client_)) rb->SetChecked(v);
+}
 
 // ---- TCustomActionList -------------------------------------------------------------------------------------
 

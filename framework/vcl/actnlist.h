@@ -159,6 +159,15 @@ protected:
     TControl* client_;
 };
 
+// The link of a button control: a check box or radio button also follows the action's Checked.
+class TButtonActionLink : public TControlActionLink {
+    FW_CLASS(TButtonActionLink, TControlActionLink)
+public:
+    explicit TButtonActionLink(TControl* client) : TControlActionLink(client) {}
+    bool IsCheckedLinked() const override;
+    void SetChecked(bool v) override;
+};
+
 using TActionEvent = TMethod<void(TBasicAction* Action, bool& Handled)>;
 
 class TCustomActionList : public TComponent {

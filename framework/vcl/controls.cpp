@@ -274,12 +274,14 @@ void TControl::SetAction(TBasicAction* value) {
         actionLink_.reset();
         return;
     }
-    if (!actionLink_) actionLink_ = std::make_unique<TControlActionLink>(this);
+    if (!actionLink_) actionLink_ = CreateActionLink();
     if (actionLink_->Action()) actionLink_->Action()->RemoveFreeNotification(this);
     actionLink_->SetAction(value);
     value->FreeNotification(this);
     ActionChange(value, HasState(csLoading));
 }
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
 
 void TControl::ActionChange(TObject* sender, bool checkDefaults) {
     auto* a = dynamic_cast<TCustomAction*>(sender);

@@ -348,6 +348,8 @@ public:
     // Brings the control in step with `sender`, its action; with checkDefaults only the properties
     // still at their defaults.
     virtual void ActionChange(TObject* sender, bool checkDefaults);
+    // Makes the link between this control and an action (a class may link more of its properties).
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
 
     static void Publish(TPublisher<TControl>& p);
 

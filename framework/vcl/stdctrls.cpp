@@ -1,5 +1,6 @@
 #include "framework/vcl/stdctrls.h"
 
+#include "framework/vcl/actnlist.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/comctrls.h"
 #include "framework/vcl/graphic_controls.h"
@@ -126,6 +127,19 @@ void TControlItems::PushToWindow() {
 }
 
 // ---- Buttons ----------------------------------------------------------------------------------------
+
+std::unique_ptr<TControlActionLink> TButtonControl::CreateActionLink() { return std::make_unique<TButtonActionLink>(this); }
+
+void TButtonControl::ActionChange(TObject* sender, bool checkDefaults) {
+    TWinControl::ActionChange(sender, checkDefaults);
+    auto* a = dynamic_cast<TCustomAction*>(sender);
+    if (!a) return;
+    if (auto* cb = dynamic_cast<TCustomCheckBox*>(this)) {
+        if (!checkDefaults || !cb->Checked()) cb->SetChecked(a->Checked());
+    } else if (auto* rb = dynamic_cast<TRadioButton*>(this)) {
+        if (!checkDefaults || !rb->Checked()) rb->SetChecked(a->Checked());
+    }
+}
 
 TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {
     EnsureClasses();

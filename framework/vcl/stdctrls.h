@@ -63,6 +63,9 @@ class TButtonControl : public TWinControl {
 public:
     explicit TButtonControl(TComponent* owner);
     void Dispatch(TMessage& m) override;
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    // A check box or radio button also takes its action's Checked.
+    void ActionChange(TObject* sender, bool checkDefaults) override;
 
 protected:
     // BN_CLICKED from the window.

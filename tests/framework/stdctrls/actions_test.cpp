@@ -53,6 +53,13 @@ const char* kForm = R"(object ActionForm1: ActionForm
       AutoCheck = True
     end
   end
+  object RtuCheck: TCheckBox
+    Left = 10
+    Top = 40
+    Width = 100
+    Height = 20
+    Action = ActRtu
+  end
   object Save: TButton
     Left = 10
     Top = 10
@@ -118,7 +125,12 @@ TEST_F(Actions, GroupsShortcutsAndAFreedAction) {
     auto* rtu = Find<TAction>("ActRtu");
     auto* ascii = Find<TAction>("ActAscii");
     EXPECT_TRUE(rtu->Checked());
+    auto* check = Find<TCheckBox>("RtuCheck");
+    EXPECT_TRUE(dynamic_cast<TButtonActionLink*>(check->ActionLink()));
+    EXPECT_EQ(check->GetText(), "RTU");
+    EXPECT_TRUE(check->Checked());
     ascii->Execute();
+    EXPECT_FALSE(check->Checked());  // the check box follows its action
     EXPECT_TRUE(ascii->Checked());
     EXPECT_FALSE(rtu->Checked());
     ascii->Execute();  // a checked group action stays checked
