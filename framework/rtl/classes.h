@@ -77,6 +77,14 @@ enum TComponentStateFlag : unsigned {
 };
 using TComponentState = unsigned;
 enum TOperation { opInsert, opRemove };
+// Component styles.
+using TComponentStyle = unsigned;
+constexpr TComponentStyle csInheritable = 0x01;
+constexpr TComponentStyle csCheckPropAvail = 0x02;
+constexpr TComponentStyle csSubComponent = 0x04;
+constexpr TComponentStyle csTransient = 0x08;
+
+class TReader;
 
 // A component with an owner: the owner frees the components it owns. A component may also be
 // deleted directly; it then leaves its owner and tells everyone who asked to be told.
@@ -123,6 +131,14 @@ public:
 
     // Called after a form description has been read into this component.
     virtual void Loaded();
+    // Reads this component's part of a form description (its properties, then the components
+    // inside it); the reader calls it for every component it reads. Overriders call the inherited
+    // one to read the data.
+    virtual void ReadState(TReader* reader);
+    TComponentStyle ComponentStyle() const { return style_; }
+    // A subcomponent is part of the component that owns it: a form description holds its
+    // properties inside its owner's, under the property that refers to it.
+    void SetSubComponent(bool value) { style_ = value ? (style_ | csSubComponent) : (style_ & ~csSubComponent); }
     // Told about components inserted into or removed from the owner tree, and about freed
     // components that asked for free notification.
     virtual void Notification(TComponent* component, TOperation operation);
@@ -157,6 +173,7 @@ private:
     std::vector<TComponent*> components_;
     std::vector<TComponent*> freeNotifies_;
     TComponentState state_ = 0;
+    TComponentStyle style_ = csInheritable;
 };
 
 bool IsValidIdent(const std::string& ident);

@@ -591,7 +591,7 @@ void TReader::ReadRootComponent(TComponent* root, const TFormObject& d) {
         loaded.push_back(root);
         root->SetLoadingState(true);
         root->SetReadingState(true);
-        ReadObjectBody(root, d, loaded);
+        ReadComponentState(root, d, loaded);
         // Component references, now that every component exists.
         for (const auto& f : fixups_) {
             TComponent* target = nullptr;
@@ -673,9 +673,34 @@ TComponent* TReader::ReadChild(TComponent* parent, const TFormObject& d, std::ve
     } catch (const Exception& e) {
         Fail(d.line, Format("Error reading %s: %s", {d.name, e.Message()}));
     }
-    ReadObjectBody(comp, d, loaded);
+    ReadComponentState(comp, d, loaded);
     return comp;
 }
+
+void TReader::ReadComponentState(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded) {
+    const TFormObject* savedDesc = current_;
+    std::vector<TComponent*>* savedLoaded = currentLoaded_;
+    current_ = &d;
+    currentLoaded_ = &loaded;
+    try {
+        component->ReadState(this);
+    } catch (...) {
+        current_ = savedDesc;
+        currentLoaded_ = savedLoaded;
+        throw;
+    }
+    current_ = savedDesc;
+    currentLoaded_ = savedLoaded;
+}
+
+void TReader::ReadData(TComponent* instance) {
+    if (!current_ || !currentLoaded_) return;
+    const TFormObject* d = current_;
+    current_ = nullptr;  // once per component
+    ReadObjectBody(instance, *d, *currentLoaded_);
+}
+
+void TComponent::ReadState(TReader* reader) { reader->ReadData(this); }
 
 void TReader::ApplyProperty(TPersistent* instance, const TFormProperty& p, const std::string& ownerPath) {
     std::string path = ownerPath + "." + p.name;
@@ -1035,6 +1060,11 @@ void TWriter::WriteProperties(TPersistent* instance, const std::string& prefix, 
                 if (!obj) continue;
                 if (auto* comp = dynamic_cast<TComponent*>(obj);
                     comp && p->PropClass && p->PropClass->InheritsFrom(TComponent::StaticClass())) {
+                    // A subcomponent's properties are written inside its owner's.
+                    if ((comp->ComponentStyle() & csSubComponent) && comp->Owner() == dynamic_cast<TComponent*>(instance)) {
+                        WriteProperties(comp, fp.name + ".", out, depth + 1);
+                        continue;
+                    }
                     if (!p->SetObj || comp->Name().empty()) continue;
                     v.kind = TFormValue::vaIdent;
                     v.s = ReferenceName(comp);

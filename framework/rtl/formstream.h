@@ -95,6 +95,9 @@ public:
 
     TComponent* Owner() const { return owner_; }
     TComponent* Parent() const { return parent_; }
+    // Reads the properties and inner components of the component being read (the inherited
+    // ReadState); a second call does nothing.
+    void ReadData(TComponent* instance);
     const std::string& FileName() const { return fileName_; }
 
 private:
@@ -106,6 +109,10 @@ private:
         std::string path;
     };
     void ReadObjectBody(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded);
+    // Hands the component its description through ReadState.
+    void ReadComponentState(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded);
+    const TFormObject* current_ = nullptr;
+    std::vector<TComponent*>* currentLoaded_ = nullptr;
     TComponent* ReadChild(TComponent* parent, const TFormObject& d, std::vector<TComponent*>& loaded);
     void ApplyProperty(TPersistent* instance, const TFormProperty& p, const std::string& ownerPath);
     void ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, const std::string& path);

@@ -1,3 +1,4 @@
+#include "framework/vcl/comctl_registry.h"
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/extctrls.h"
 #include "framework/vcl/forms.h"
@@ -13,6 +14,7 @@ void RegisterVisualClasses() {
     done = true;
     RegisterClasses<TForm, TFrame, TScrollBox, TTimer, TMainMenu, TPopupMenu, TMenuItem, TOpenDialog, TSaveDialog>();
     RegisterStandardControlClasses();
+    RegisterCommonControlClasses();
     RegisterClasses<TImageList>();
 }
 

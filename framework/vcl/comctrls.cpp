@@ -27,6 +27,29 @@ void TTreeNode::SetText(const std::string& value) {
     }
 }
 
+void TTreeNode::SetHasChildren(bool value) {
+    hasChildrenFlag_ = value;
+    TCustomTreeView* tv = TreeView();
+    if (item_ && tv && tv->HandleAllocated()) {
+        TVITEM it;
+        it.mask = TVIF_CHILDREN;
+        it.hItem = item_;
+        it.cChildren = value ? 1 : 0;
+        SendMessage(tv->Handle(), TVM_SETITEM, 0, reinterpret_cast<LPARAM>(&it));
+        tv->Invalidate();
+    }
+}
+
+bool TTreeNode::EditText() {
+    TCustomTreeView* tv = TreeView();
+    return item_ && tv && tv->HandleAllocated() && SendMessage(tv->Handle(), TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item_)) != 0;
+}
+
+void TTreeNode::EndEdit(bool cancel) {
+    TCustomTreeView* tv = TreeView();
+    if (tv && tv->HandleAllocated()) SendMessage(tv->Handle(), TVM_ENDEDITLABELNOW, cancel ? TRUE : FALSE, 0);
+}
+
 void TTreeNode::SetImageIndex(int value) {
     imageIndex_ = value;
     UpdateImages();
@@ -320,7 +343,8 @@ void TCustomTreeView::InsertItem(TTreeNode* node) {
     ins.hParent = node->parent_ ? node->parent_->item_ : TVI_ROOT;
     TTreeNode* prev = node->getPrevSibling();
     ins.hInsertAfter = prev && prev->item_ ? prev->item_ : TVI_FIRST;
-    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_STATE | TVIF_CHILDREN;
+    ins.item.cChildren = node->hasChildrenFlag_ ? 1 : 0;
     ins.item.iImage = node->imageIndex_;
     ins.item.iSelectedImage = node->selectedIndex_;
     ins.item.stateMask = TVIS_STATEIMAGEMASK;
@@ -483,6 +507,23 @@ void TCustomTreeView::Dispatch(TMessage& m) {
             }
             case NM_CLICK: Click(); return;
             case NM_DBLCLK: DblClick(); return;
+            case NM_CUSTOMDRAW: m.Result = CustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(m.LParam)); return;
+            case TVN_BEGINLABELEDIT: {
+                auto* di = reinterpret_cast<NMTVDISPINFO*>(m.LParam);
+                bool allow = !readOnly_;
+                if (allow) OnEditing(this, NodeFromItem(di->item.hItem), allow);
+                m.Result = allow ? 0 : 1;
+                return;
+            }
+            case TVN_ENDLABELEDIT: {
+                auto* di = reinterpret_cast<NMTVDISPINFO*>(m.LParam);
+                TTreeNode* node = NodeFromItem(di->item.hItem);
+                if (!node || !di->item.pszText) return;
+                std::string text = di->item.pszText;
+                OnEdited(this, node, text);
+                node->SetText(text);
+                return;
+            }
             default: return;
         }
     }
@@ -491,6 +532,50 @@ void TCustomTreeView::Dispatch(TMessage& m) {
         return;
     }
     TWinControl::Dispatch(m);
+}
+
+TCanvas* TCustomTreeView::Canvas() {
+    if (!canvas_) {
+        canvas_ = std::make_unique<TControlCanvas>();
+        canvas_->SetControl(this);
+    }
+    return canvas_.get();
+}
+
+bool TCustomTreeView::IsEditing() const { return handle_ && SendMessage(handle_, TVM_GETEDITCONTROL, 0, 0) != 0; }
+
+LRESULT TCustomTreeView::CustomDraw(NMTVCUSTOMDRAW* cd) {
+    DWORD stage = cd->nmcd.dwDrawStage;
+    bool itemEvents = OnCustomDrawItem || OnAdvancedCustomDrawItem;
+    TCanvas* c = Canvas();
+    c->SetHandle(cd->nmcd.hdc);
+    c->Font()->Assign(Font());
+    c->Brush()->SetColor(color_);
+    bool defaultDraw = true;
+    LRESULT r = CDRF_DODEFAULT;
+    if (stage == CDDS_PREPAINT || stage == CDDS_POSTPAINT) {
+        TCustomDrawStage st = stage == CDDS_PREPAINT ? cdPrePaint : cdPostPaint;
+        if (st == cdPrePaint) OnCustomDraw(this, cd->nmcd.rc, defaultDraw);
+        if (defaultDraw) OnAdvancedCustomDraw(this, cd->nmcd.rc, st, defaultDraw);
+        if (!defaultDraw) r = CDRF_SKIPDEFAULT;
+        else if (st == cdPrePaint) r = (itemEvents ? CDRF_NOTIFYITEMDRAW : 0) | (OnAdvancedCustomDraw ? CDRF_NOTIFYPOSTPAINT : 0);
+    } else if ((stage == CDDS_ITEMPREPAINT || stage == CDDS_ITEMPOSTPAINT) && itemEvents) {
+        TTreeNode* node = NodeFromItem(reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec));
+        TCustomDrawStage st = stage == CDDS_ITEMPREPAINT ? cdPrePaint : cdPostPaint;
+        c->Font()->SetColor(static_cast<TColor>(cd->clrText));
+        c->Brush()->SetColor(static_cast<TColor>(cd->clrTextBk));
+        bool paintImages = true;
+        if (node) {
+            if (st == cdPrePaint) OnCustomDrawItem(this, node, CustomDrawStateOf(cd->nmcd.uItemState), defaultDraw);
+            if (defaultDraw) OnAdvancedCustomDrawItem(this, node, CustomDrawStateOf(cd->nmcd.uItemState), st, paintImages, defaultDraw);
+        }
+        cd->clrText = static_cast<COLORREF>(ColorToRGB(c->Font()->Color()));
+        cd->clrTextBk = static_cast<COLORREF>(ColorToRGB(c->Brush()->Color()));
+        if (!defaultDraw) r = CDRF_SKIPDEFAULT;
+        else if (st == cdPrePaint) r = CDRF_NEWFONT | (OnAdvancedCustomDrawItem ? CDRF_NOTIFYPOSTPAINT : 0);
+    }
+    c->SetHandle(nullptr);
+    return r;
 }
 
 void TCustomTreeView::SendImageLists() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/vcl/imglist.h"
+#include "framework/vcl/customdraw.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/commctrl.h"
 
@@ -32,7 +33,12 @@ public:
     TTreeNode* Parent() const { return parent_; }
     int Level() const;
     int Count() const { return static_cast<int>(children_.size()); }
-    bool HasChildren() const { return !children_.empty(); }
+    // True with children, or when marked as having some not added yet (they come in OnExpanding).
+    bool HasChildren() const { return !children_.empty() || hasChildrenFlag_; }
+    void SetHasChildren(bool value);
+    // Starts editing the node's text in place (the tree view's ReadOnly off); false when refused.
+    bool EditText();
+    void EndEdit(bool cancel);
     // EListError for an index out of range.
     TTreeNode* Item(int index) const;
     int Index() const;
@@ -76,6 +82,7 @@ private:
     void* data_ = nullptr;
     win::HTREEITEM item_ = nullptr;
     bool expanded_ = false;
+    bool hasChildrenFlag_ = false;  // shows a button before children are added
     int imageIndex_ = 0;
     int selectedIndex_ = 0;
     int stateIndex_ = -1;
@@ -121,6 +128,14 @@ using TTVChangingEvent = TMethod<void(TObject* Sender, TTreeNode* Node, bool& Al
 using TTVExpandingEvent = TMethod<void(TObject* Sender, TTreeNode* Node, bool& AllowExpansion)>;
 using TTVCollapsingEvent = TMethod<void(TObject* Sender, TTreeNode* Node, bool& AllowCollapse)>;
 using TTVExpandedEvent = TMethod<void(TObject* Sender, TTreeNode* Node)>;
+using TTVEditingEvent = TMethod<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
+using TTVEditedEvent = TMethod<void(TObject* Sender, TTreeNode* Node, std::string& S)>;
+using TTVCustomDrawEvent = TMethod<void(TCustomTreeView* Sender, const win::RECT& ARect, bool& DefaultDraw)>;
+using TTVCustomDrawItemEvent = TMethod<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
+using TTVAdvancedCustomDrawEvent =
+    TMethod<void(TCustomTreeView* Sender, const win::RECT& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TTVAdvancedCustomDrawItemEvent = TMethod<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State,
+                                                    TCustomDrawStage Stage, bool& PaintImages, bool& DefaultDraw)>;
 
 class TCustomTreeView : public TWinControl {
     FW_CLASS(TCustomTreeView, TWinControl)
@@ -166,6 +181,15 @@ public:
     TTVExpandedEvent OnExpanded;
     TTVExpandedEvent OnCollapsed;
     TTVExpandedEvent OnDeletion;
+    TTVEditingEvent OnEditing;
+    TTVEditedEvent OnEdited;
+    TTVCustomDrawEvent OnCustomDraw;
+    TTVCustomDrawItemEvent OnCustomDrawItem;
+    TTVAdvancedCustomDrawEvent OnAdvancedCustomDraw;
+    TTVAdvancedCustomDrawItemEvent OnAdvancedCustomDrawItem;
+    // The canvas the custom-draw events draw on (the window's device context while they run).
+    TCanvas* Canvas();
+    bool IsEditing() const;
 
     void Dispatch(TMessage& m) override;
     static void Publish(TPublisher<TCustomTreeView>& p);
@@ -198,6 +222,8 @@ private:
     TCustomImageList* stateImages_ = nullptr;
     std::unique_ptr<TChangeLink> imageChangeLink_ = std::make_unique<TChangeLink>();
     std::unique_ptr<TChangeLink> stateChangeLink_ = std::make_unique<TChangeLink>();
+    win::LRESULT CustomDraw(win::NMTVCUSTOMDRAW* cd);
+    std::unique_ptr<TControlCanvas> canvas_;
 };
 
 class TTreeView : public TCustomTreeView {

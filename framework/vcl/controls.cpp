@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "framework/vcl/actnlist.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 
@@ -261,6 +262,35 @@ TControl::~TControl() {
 void TControl::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
     if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+    // A freed action has let go of its links already.
+    if (operation == opRemove && actionLink_ && component == actionLink_->Action()) actionLink_.reset();
+}
+
+TBasicAction* TControl::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* value) {
+    if (!value) {
+        if (actionLink_ && actionLink_->Action()) actionLink_->Action()->RemoveFreeNotification(this);
+        actionLink_.reset();
+        return;
+    }
+    if (!actionLink_) actionLink_ = CreateActionLink();
+    if (actionLink_->Action()) actionLink_->Action()->RemoveFreeNotification(this);
+    actionLink_->SetAction(value);
+    value->FreeNotification(this);
+    ActionChange(value, HasState(csLoading));
+}
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
+
+void TControl::ActionChange(TObject* sender, bool checkDefaults) {
+    auto* a = dynamic_cast<TCustomAction*>(sender);
+    if (!a) return;
+    if (!checkDefaults || GetText().empty()) SetText(a->Caption());
+    if (!checkDefaults || Enabled()) SetEnabled(a->Enabled());
+    if (!checkDefaults || Visible()) SetVisible(a->Visible());
+    if (!checkDefaults || Hint().empty()) SetHint(a->Hint());
+    if (!checkDefaults || !OnClick) OnClick = a->OnExecute;
 }
 
 void TControl::WndProc(TMessage& m) {
@@ -449,7 +479,16 @@ void TControl::HandleMouseMessage(TMessage& m) {
     DefaultHandler(m);
 }
 
-void TControl::Click() { OnClick(this); }
+void TControl::Click() {
+    // The action runs unless the control has a click handler of its own.
+    TBasicAction* a = Action();
+    if (OnClick && (!a || !(OnClick.Raw() == a->OnExecute.Raw())))
+        OnClick(this);
+    else if (actionLink_ && a)
+        actionLink_->Execute(this);
+    else
+        OnClick(this);
+}
 void TControl::DblClick() { OnDblClick(this); }
 void TControl::MouseDown(TMouseButton b, TShiftState s, int x, int y) { OnMouseDown(this, b, s, x, y); }
 void TControl::MouseMove(TShiftState s, int x, int y) { OnMouseMove(this, s, x, y); }
@@ -792,6 +831,7 @@ void TControl::Loaded() {
 }
 
 void TControl::Publish(TPublisher<TControl>& p) {
+    p.Object<TBasicAction>("Action", &TControl::Action, &TControl::SetAction);
     p.Int("Left", &TControl::Left, &TControl::SetLeft);
     p.Int("Top", &TControl::Top, &TControl::SetTop);
     p.Int("Width", &TControl::Width, &TControl::SetWidth);

@@ -205,6 +205,9 @@ private:
 
 // ---- TControl -------------------------------------------------------------------------------------
 
+class TBasicAction;
+class TControlActionLink;
+
 class TControl : public TComponent {
     FW_CLASS(TControl, TComponent)
 public:
@@ -338,6 +341,16 @@ public:
     TContextPopupEvent OnContextPopup;
     TCanResizeEvent OnCanResize;
 
+    // The action this control shows and runs (null: none).
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* value);
+    TControlActionLink* ActionLink() const { return actionLink_.get(); }
+    // Brings the control in step with `sender`, its action; with checkDefaults only the properties
+    // still at their defaults.
+    virtual void ActionChange(TObject* sender, bool checkDefaults);
+    // Makes the link between this control and an action (a class may link more of its properties).
+    virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+
     static void Publish(TPublisher<TControl>& p);
 
 protected:
@@ -391,6 +404,7 @@ protected:
     bool parentBiDiMode_ = true;
     TControlStyle controlStyle_ = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
     TControlState controlState_ = 0;
+    std::unique_ptr<TControlActionLink> actionLink_;
     bool inFontChange_ = false;
     int helpContext_ = 0;
     TDragMode dragMode_ = dmManual;

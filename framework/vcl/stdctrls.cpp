@@ -1,5 +1,6 @@
 #include "framework/vcl/stdctrls.h"
 
+#include "framework/vcl/actnlist.h"
 #include "framework/vcl/buttons.h"
 #include "framework/vcl/comctrls.h"
 #include "framework/vcl/graphic_controls.h"
@@ -119,6 +120,19 @@ void TControlItems::PushToWindow() {
 }
 
 // ---- Buttons ----------------------------------------------------------------------------------------
+
+std::unique_ptr<TControlActionLink> TButtonControl::CreateActionLink() { return std::make_unique<TButtonActionLink>(this); }
+
+void TButtonControl::ActionChange(TObject* sender, bool checkDefaults) {
+    TWinControl::ActionChange(sender, checkDefaults);
+    auto* a = dynamic_cast<TCustomAction*>(sender);
+    if (!a) return;
+    if (auto* cb = dynamic_cast<TCustomCheckBox*>(this)) {
+        if (!checkDefaults || !cb->Checked()) cb->SetChecked(a->Checked());
+    } else if (auto* rb = dynamic_cast<TRadioButton*>(this)) {
+        if (!checkDefaults || !rb->Checked()) rb->SetChecked(a->Checked());
+    }
+}
 
 TButtonControl::TButtonControl(TComponent* owner) : TWinControl(owner) {
     EnsureClasses();
@@ -984,21 +998,56 @@ void TCustomComboBox::CreateParams(TCreateParams& p) {
 }
 
 LRESULT TCustomComboBox::EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    // Keys typed into the edit part reach the combo box's key events first.
     TMessage m{msg, wp, lp, 0};
     try {
-        if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
-            if (DoKeyDownMsg(m)) return 0;
-        } else if (msg == WM_CHAR) {
-            if (DoKeyPressMsg(m)) return 0;
-        } else if (msg == WM_KEYUP || msg == WM_SYSKEYUP) {
-            if (DoKeyUpMsg(m)) return 0;
-        }
+        EditWndProc(m);
     } catch (...) {
         if (Application) Application->HandleException(this);
         return 0;
     }
-    return CallWindowProc(editOld_, h, msg, m.WParam, m.LParam);
+    return m.Result;
+}
+
+void TCustomComboBox::EditWndProc(TMessage& m) {
+    // Keys typed into the edit part reach the combo box's key events first.
+    if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) {
+        if (DoKeyDownMsg(m)) return;
+    } else if (m.Msg == WM_CHAR) {
+        if (DoKeyPressMsg(m)) return;
+    } else if (m.Msg == WM_KEYUP || m.Msg == WM_SYSKEYUP) {
+        if (DoKeyUpMsg(m)) return;
+    }
+    m.Result = CallWindowProc(editOld_, edit_, m.Msg, m.WParam, m.LParam);
+}
+
+TCanvas* TCustomComboBox::Canvas() {
+    if (!canvas_) {
+        canvas_ = std::make_unique<TControlCanvas>();
+        canvas_->SetControl(this);
+    }
+    return canvas_.get();
+}
+
+void TCustomComboBox::DrawItem(int index, const RECT& rect, TOwnerDrawState state) {
+    if (OnDrawItem) {
+        OnDrawItem(this, index, rect, state);
+        return;
+    }
+    TCanvas* c = Canvas();
+    c->FillRect(rect);
+    if (index >= 0 && index < items_->Count()) {
+        RECT r = rect;
+        r.left += 2;
+        std::string t = items_->Get(index);
+        DrawText(c->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+}
+
+void TCustomComboBox::MeasureItem(int index, int& height) { OnMeasureItem(this, index, height); }
+
+void TCustomComboBox::SetItemHeight(int v) {
+    itemHeight_ = v;
+    if (HandleAllocated() && style_ == csOwnerDrawFixed) SendMessage(Handle(), CB_SETITEMHEIGHT, 0, v);
 }
 
 void TCustomComboBox::CreateWnd() {
@@ -1008,6 +1057,7 @@ void TCustomComboBox::CreateWnd() {
     TWinControl::CreateWnd();
     items_->PushToWindow();
     SendMessage(handle_, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, dropDownCount_)), 0);
+    if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) SendMessage(handle_, CB_SETITEMHEIGHT, 0, itemHeight_);
     if (maxLength_) SendMessage(handle_, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
     if (itemIndex_ >= 0) SendMessage(handle_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
     if (!text.empty() && (style_ == csDropDown || style_ == csSimple)) SetWindowText(handle_, text.c_str());
@@ -1095,6 +1145,31 @@ void TCustomComboBox::Change() { OnChange(this); }
 
 void TCustomComboBox::Dispatch(TMessage& m) {
     switch (m.Msg) {
+        case CN_DRAWITEM: {
+            auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam);
+            if (!di) break;
+            TCanvas* c = Canvas();
+            c->SetHandle(di->hDC);
+            c->Font()->Assign(Font());
+            bool selected = (di->itemState & ODS_SELECTED) != 0;
+            c->Brush()->SetColor(selected ? clHighlight : color_);
+            if (selected) c->Font()->SetColor(clHighlightText);
+            SetBkMode(di->hDC, TRANSPARENT);
+            DrawItem(static_cast<int>(di->itemID), di->rcItem, static_cast<TOwnerDrawState>(di->itemState));
+            if ((di->itemState & ODS_FOCUS) && !OnDrawItem) DrawFocusRect(di->hDC, &di->rcItem);
+            c->SetHandle(nullptr);
+            m.Result = 1;
+            return;
+        }
+        case CN_MEASUREITEM: {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(m.LParam);
+            if (!mi) break;
+            int h = itemHeight_;
+            if (style_ == csOwnerDrawVariable) MeasureItem(static_cast<int>(mi->itemID), h);
+            mi->itemHeight = static_cast<UINT>(std::max(1, h));
+            m.Result = 1;
+            return;
+        }
         case CN_COMMAND:
             switch (HIWORD(static_cast<DWORD>(m.WParam))) {
                 case CBN_SELCHANGE:
@@ -1147,6 +1222,8 @@ void TCustomComboBox::Publish(TPublisher<TCustomComboBox>& p) {
     p.Int("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).SetDefault(8);
     p.Int("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).SetDefault(0);
     p.Int("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight).SetDefault(16);
+    p.Event<void(TWinControl*, int, const RECT&, TOwnerDrawState)>("OnDrawItem", &TCustomComboBox::OnDrawItem, &TCustomComboBox::OnDrawItem);
+    p.Event<void(TWinControl*, int, int&)>("OnMeasureItem", &TCustomComboBox::OnMeasureItem, &TCustomComboBox::OnMeasureItem);
     p.Event<void(TObject*)>("OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
     p.Event<void(TObject*)>("OnSelect", &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
     p.Event<void(TObject*)>("OnDropDown", &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);

@@ -63,6 +63,9 @@ class TButtonControl : public TWinControl {
 public:
     explicit TButtonControl(TComponent* owner);
     void Dispatch(TMessage& m) override;
+    std::unique_ptr<TControlActionLink> CreateActionLink() override;
+    // A check box or radio button also takes its action's Checked.
+    void ActionChange(TObject* sender, bool checkDefaults) override;
 
 protected:
     // BN_CLICKED from the window.
@@ -399,6 +402,9 @@ public:
     explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
 };
 
+using TDrawItemEvent = TMethod<void(TWinControl* Control, int Index, const win::RECT& Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = TMethod<void(TWinControl* Control, int Index, int& Height)>;
+
 class TCustomComboBox : public TWinControl {
     FW_CLASS(TCustomComboBox, TWinControl)
 public:
@@ -420,7 +426,7 @@ public:
     bool DroppedDown();
     void SetDroppedDown(bool value);
     int ItemHeight() const { return itemHeight_; }
-    void SetItemHeight(int v) { itemHeight_ = v; }
+    void SetItemHeight(int v);
     win::HWND EditHandle();
     win::HWND ListHandle();
     void Clear();
@@ -431,6 +437,10 @@ public:
     TNotifyEvent OnSelect;
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
+    // Owner-drawn styles: each item (and the closed box's item) is drawn on Canvas.
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+    TCanvas* Canvas();
     void Dispatch(TMessage& m) override;
     static void Publish(TPublisher<TCustomComboBox>& p);
 
@@ -439,6 +449,11 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     virtual void Change();
+    virtual void DrawItem(int index, const win::RECT& rect, TOwnerDrawState state);
+    virtual void MeasureItem(int index, int& height);
+    // Every message of the edit part passes here; the default offers keys to the key events and
+    // hands the rest to the edit's own procedure.
+    virtual void EditWndProc(TMessage& m);
 
 private:
     win::LRESULT EditProc(win::HWND h, win::UINT msg, win::WPARAM wp, win::LPARAM lp);
@@ -451,6 +466,7 @@ private:
     win::HWND edit_ = nullptr;
     win::WNDPROC editOld_;
     win::WNDPROC editProc_;
+    std::unique_ptr<TControlCanvas> canvas_;
 };
 
 class TComboBox : public TCustomComboBox {

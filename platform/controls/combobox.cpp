@@ -110,8 +110,12 @@ void DropDown(HWND h, ComboState& s) {
     DWORD st = stdctl::StyleOf(s.list);
     SetWindowLongPtr(s.list, GWL_STYLE, static_cast<LONG_PTR>(n > rows ? (st | WS_VSCROLL) : (st & ~WS_VSCROLL)));
     SetWindowPos(s.list, HWND_TOPMOST, wr.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    // Sized now: start from the top, then bring the selection into view (selecting it before the
+    // list had its size may have scrolled it although every item fits).
+    SendMessage(s.list, LB_SETTOPINDEX, 0, 0);
     SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(s.sel)), 0);
     SendMessage(s.list, stdctl::LBCB_STARTTRACK, 0, 0);
+    SendMessage(s.list, LBCB_BEGINTRACK, 0, 0);
     InvalidateRect(h, nullptr, TRUE);
 }
 
@@ -119,6 +123,8 @@ void CloseUp(HWND h, ComboState& s, bool choose) {
     if (!s.dropped) return;
     s.dropped = false;
     if (GetCapture() == s.list) ReleaseCapture();
+    SendMessage(s.list, LBCB_ENDTRACK, 0, 0);
+    if (!States().Find(h)) return;
     ShowWindow(s.list, SW_HIDE);
     int chosen = static_cast<int>(SendMessage(s.list, LB_GETCURSEL, 0, 0));
     InvalidateRect(h, nullptr, TRUE);

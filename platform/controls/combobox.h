@@ -71,6 +71,11 @@ constexpr WORD CBN_CLOSEUP = 8;
 constexpr WORD CBN_SELENDOK = 9;
 constexpr WORD CBN_SELENDCANCEL = 10;
 
+// Sent by a combo box to its drop-down list when the list opens and starts tracking the mouse,
+// and when it closes; the list itself does nothing with them, subclassers watch for them.
+constexpr UINT LBCB_BEGINTRACK = 0x01AE;
+constexpr UINT LBCB_ENDTRACK = 0x01AF;
+
 // The id of the edit child of a drop-down combo box.
 constexpr int kComboEditId = 1001;
 

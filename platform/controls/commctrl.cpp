@@ -2,12 +2,19 @@
 
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/comboboxex.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/header.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/listview.h"
 #include "platform/controls/mdi.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/static.h"
+#include "platform/controls/statusbar.h"
+#include "platform/controls/tabctrl.h"
+#include "platform/controls/toolbar.h"
+#include "platform/controls/trackbar.h"
 #include "platform/controls/treeview.h"
 #include "platform/controls/updown.h"
 
@@ -24,6 +31,13 @@ void RegisterStandardControls() {
     RegisterScrollBarClass();
     RegisterUpDownClass();
     RegisterTreeViewClass();
+    RegisterTabControlClass();
+    RegisterStatusBarClass();
+    RegisterTrackBarClass();
+    RegisterToolBarClass();
+    RegisterHeaderClass();
+    RegisterListViewClass();
+    RegisterComboBoxExClass();
 }
 
 }  // namespace win

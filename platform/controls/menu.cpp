@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/controls/stdctl_common.h"
+
 namespace win {
 namespace {
 
@@ -109,12 +111,7 @@ unsigned Mnemonic(const std::string& text) {
     return 0;
 }
 
-unsigned LowerKey(unsigned cp) {
-    if (cp >= 'A' && cp <= 'Z') return cp + 32;
-    if (cp >= 0x410 && cp <= 0x42F) return cp + 32;
-    if (cp == 0x401) return 0x451;
-    return cp;
-}
+unsigned LowerKey(unsigned cp) { return stdctl::LowerCp(cp); }
 
 HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 

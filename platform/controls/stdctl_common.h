@@ -140,6 +140,20 @@ inline std::u32string DecodeUtf8(const std::string& s) {
     return out;
 }
 
+// Lower case of a code point for the letters the system's texts use (Latin and Cyrillic).
+inline unsigned LowerCp(unsigned cp) {
+    if (cp >= 'A' && cp <= 'Z') return cp + 32;
+    if (cp >= 0x410 && cp <= 0x42F) return cp + 32;
+    if (cp == 0x401) return 0x451;
+    return cp;
+}
+// Lower-cased UTF-8 text (Latin and Cyrillic letters).
+inline std::string LowerText(const std::string& s) {
+    std::string out;
+    for (char32_t cp : DecodeUtf8(s)) out += EncodeCp(LowerCp(static_cast<unsigned>(cp)));
+    return out;
+}
+
 // Text width of `s` in pixels with the font selected in `dc`.
 inline int TextWidth(HDC dc, const std::string& s) {
     if (s.empty()) return 0;

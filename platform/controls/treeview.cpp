@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/controls/edit.h"
 #include "platform/controls/imagelist.h"
 #include "platform/controls/stdctl_common.h"
 
@@ -47,7 +48,17 @@ struct TreeState {
     HIMAGELIST images = nullptr, stateImages = nullptr;
     Id clickItem = 0;  // the item a left button went down on
     bool clickPending = false;
+    // Label editing: the edit child over the item's label, and a click that may start editing.
+    HWND edit = nullptr;
+    WNDPROC editOld;
+    WNDPROC editSub;
+    Id editing = 0;
+    bool editEnding = false;
+    Id pendingEdit = 0;
 };
+
+constexpr UINT_PTR kEditTimer = 9;
+constexpr UINT kEditDelayMs = 500;  // the input layer's double-click time
 
 stdctl::StateTable<TreeState>& States() {
     static stdctl::StateTable<TreeState> t;
@@ -674,11 +685,17 @@ LRESULT InsertItem(HWND h, TreeState& s, const TVINSERTSTRUCT* ins) {
 
 void ScrollXTo(HWND h, TreeState& s, int x);
 
+HWND BeginEdit(HWND h, Id id);
+
 void KeyDown(HWND h, TreeState& s, WPARAM vk) {
     NMTVKEYDOWN kd;
     kd.wVKey = static_cast<WORD>(vk);
     if (stdctl::NotifyParent(h, &kd.hdr, TVN_KEYDOWN)) return;
     if (!States().Find(h)) return;
+    if (vk == VK_F2 && (Style(h) & TVS_EDITLABELS) && s.selected) {
+        BeginEdit(h, s.selected);
+        return;
+    }
     BuildRows(s);
     if (s.rows.empty()) return;
     Id cur = s.selected;
@@ -785,6 +802,90 @@ void ScrollTo(HWND h, TreeState& s, int top) {
     }
 }
 
+// ---- Label editing ----------------------------------------------------------------------------------------
+void EndEdit(HWND h, bool accept);
+
+LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND tree) {
+    TreeState* s = States().Find(tree);
+    WNDPROC old = s ? s->editOld : WNDPROC(&DefWindowProc);
+    if (s && msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_ESCAPE)) {
+        EndEdit(tree, wp == VK_RETURN);
+        return 0;
+    }
+    if (s && msg == WM_GETDLGCODE) return CallWindowProc(old, e, msg, wp, lp) | DLGC_WANTALLKEYS;
+    if (s && msg == WM_KILLFOCUS) {
+        LRESULT r = CallWindowProc(old, e, msg, wp, lp);
+        EndEdit(tree, true);
+        return r;
+    }
+    return CallWindowProc(old, e, msg, wp, lp);
+}
+
+HWND BeginEdit(HWND h, Id id) {
+    TreeState* s = States().Find(h);
+    if (!s || !id || !s->nodes.count(id)) return nullptr;
+    if (s->edit) EndEdit(h, true);
+    s = States().Find(h);
+    if (!s || !s->nodes.count(id)) return nullptr;
+    std::string text = TextOf(h, *s, id);
+    NMTVDISPINFO di;
+    di.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
+    di.item.hItem = HandleOf(id);
+    di.item.pszText = text.data();
+    di.item.lParam = s->nodes[id].param;
+    if (stdctl::NotifyParent(h, &di.hdr, TVN_BEGINLABELEDIT)) return nullptr;
+    s = States().Find(h);
+    if (!s || !s->nodes.count(id)) return nullptr;
+    EnsureVisible(h, *s, id, true);
+    BuildRows(*s);
+    if (!s->rowOf.count(id)) return nullptr;
+    RECT lr = LabelRect(h, *s, s->rowOf[id]);
+    s->edit = CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, lr.left, lr.top,
+                             std::max(80, static_cast<int>(lr.right - lr.left) + 20), lr.bottom - lr.top, h, nullptr, nullptr, nullptr);
+    if (!s->edit) return nullptr;
+    SendMessage(s->edit, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0);
+    s->editing = id;
+    s->editEnding = false;
+    s->editOld = GetWindowProc(s->edit);
+    s->editSub = MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return EditSub(e, m, w, l, h); });
+    SetWindowProc(s->edit, s->editSub);
+    SendMessage(s->edit, EM_SETSEL, 0, -1);
+    SetFocus(s->edit);
+    return s->edit;
+}
+
+void EndEdit(HWND h, bool accept) {
+    TreeState* s = States().Find(h);
+    if (!s || !s->edit || s->editEnding) return;
+    s->editEnding = true;
+    HWND e = s->edit;
+    Id id = s->editing;
+    std::string text = GetWindowTextString(e);
+    NMTVDISPINFO di;
+    di.item.mask = TVIF_TEXT | TVIF_HANDLE;
+    di.item.hItem = HandleOf(id);
+    di.item.pszText = accept ? text.data() : nullptr;
+    di.item.cchTextMax = static_cast<int>(text.size()) + 1;
+    bool take = stdctl::NotifyParent(h, &di.hdr, TVN_ENDLABELEDIT) != 0;
+    s = States().Find(h);
+    if (!s) return;
+    if (take && accept && s->nodes.count(id) && !s->nodes[id].textCallback) {
+        s->nodes[id].text = text;
+        s->nodes[id].textWidth = -1;
+    }
+    s->edit = nullptr;
+    s->editing = 0;
+    if (IsWindow(e) && GetWindowProc(e) == s->editSub) SetWindowProc(e, s->editOld);
+    RetireWndProc(s->editSub, s->editOld);
+    bool hadFocus = GetFocus() == e;
+    DestroyWindow(e);
+    s = States().Find(h);
+    if (!s) return;
+    s->editEnding = false;
+    if (hadFocus) SetFocus(h);
+    InvalidateRect(h, nullptr, TRUE);
+}
+
 LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         TreeState& s = States().Get(h);
@@ -798,6 +899,8 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     TreeState& s = *sp;
     switch (msg) {
         case WM_DESTROY: {
+            if (s.edit) EndEdit(h, false);
+            if (!States().Find(h)) break;
             // Every item is deleted (with TVN_DELETEITEM) before the window goes.
             std::vector<Id> kids = s.nodes[0].children;
             for (Id c : kids) {
@@ -806,7 +909,10 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         }
-        case WM_NCDESTROY: States().Drop(h); break;
+        case WM_NCDESTROY:
+            if (s.editSub) RetireWndProc(s.editSub, s.editOld);
+            States().Drop(h);
+            break;
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
@@ -845,10 +951,16 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
+            if (s.edit) EndEdit(h, true);
+            if (!States().Find(h)) return 0;
             if (GetFocus() != h) SetFocus(h);
             if (!States().Find(h)) return 0;
             Id id = 0;
             UINT where = HitTest(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &id);
+            KillTimer(h, kEditTimer);
+            s.pendingEdit = 0;
+            // A second click on the selected item's label edits it, unless a double click follows.
+            bool editClick = msg == WM_LBUTTONDOWN && id && id == s.selected && (where & TVHT_ONITEMLABEL) && (Style(h) & TVS_EDITLABELS);
             if (msg == WM_RBUTTONDOWN) {
                 NMHDR hdr;
                 stdctl::NotifyParent(h, &hdr, NM_RCLICK);
@@ -867,6 +979,10 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 }
             }
             if (!States().Find(h)) return 0;
+            if (editClick) {
+                s.pendingEdit = id;
+                SetTimer(h, kEditTimer, kEditDelayMs, nullptr);
+            }
             s.clickPending = true;
             s.clickItem = id;
             SetCapture(h);
@@ -1083,9 +1199,21 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVM_GETBKCOLOR: return static_cast<LRESULT>(static_cast<int>(s.bk));
         case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<int>(s.text));
         case TVM_GETLINECOLOR: return static_cast<LRESULT>(static_cast<int>(s.line));
-        case TVM_EDITLABEL:
-        case TVM_GETEDITCONTROL: return 0;
-        case TVM_ENDEDITLABELNOW: return FALSE;
+        case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(BeginEdit(h, IdOf(reinterpret_cast<HTREEITEM>(lp))));
+        case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s.edit);
+        case TVM_ENDEDITLABELNOW:
+            if (!s.edit) return FALSE;
+            EndEdit(h, wp == 0);
+            return TRUE;
+        case WM_TIMER:
+            if (wp == kEditTimer) {
+                KillTimer(h, kEditTimer);
+                Id id = s.pendingEdit;
+                s.pendingEdit = 0;
+                if (id && s.nodes.count(id) && id == s.selected) BeginEdit(h, id);
+                return 0;
+            }
+            break;
         default: break;
     }
     return DefWindowProc(h, msg, wp, lp);

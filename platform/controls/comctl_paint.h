@@ -1,0 +1,49 @@
+// Small painting helpers shared by the common controls: the WM_PAINT/WM_PRINTCLIENT pattern, solid
+// fills and clipped single-line text.
+#pragma once
+
+#include <string>
+
+#include "platform/controls/stdctl_common.h"
+
+namespace win::stdctl {
+
+// Runs `paint(dc)` for WM_PAINT (with a caller's DC in wParam, or between BeginPaint and EndPaint).
+template <class F>
+void PaintMessage(HWND h, WPARAM wp, F&& paint) {
+    if (wp) {
+        paint(reinterpret_cast<HDC>(wp));
+        return;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    paint(dc);
+    EndPaint(h, &ps);
+}
+
+inline void FillSolid(HDC dc, const RECT& r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+// Single-line text in `r` with the given DT_ alignment flags, transparent background.
+inline void DrawLabel(HDC dc, const std::string& text, RECT r, COLORREF color, UINT flags) {
+    if (text.empty()) return;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, color);
+    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, flags | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+// Copies `text` into a caller's buffer of `cap` bytes (NUL-terminated, cut at a code point).
+inline void CopyOut(const std::string& text, char* buf, int cap) {
+    if (!buf || cap <= 0) return;
+    std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(cap - 1));
+    while (n > 0 && n < text.size() && IsContinuation(static_cast<unsigned char>(text[n]))) --n;
+    text.copy(buf, n);
+    buf[n] = 0;
+}
+
+inline HFONT FontOr(HFONT f) { return f ? f : DefaultFont(); }
+
+}  // namespace win::stdctl
