@@ -16,6 +16,7 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/static.h"
+#include "platform/sys/utf8.h"
 
 namespace fw {
 
@@ -26,12 +27,7 @@ namespace {
 // The controls of this unit need the system classes.
 void EnsureClasses() { RegisterStandardControls(); }
 
-int CodePointCount(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
+int CodePointCount(const std::string& s) { return static_cast<int>(utf8::Count(s)); }
 
 }  // namespace
 
@@ -608,16 +604,7 @@ std::string TCustomEdit::SelText() {
     std::string text = GetText();
     int a = SelStart(), n = SelLength();
     // Positions count characters: map them to bytes.
-    auto byteOf = [&text](int cp) {
-        int k = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-                if (k == cp) return i;
-                ++k;
-            }
-        }
-        return text.size();
-    };
+    auto byteOf = [&text](int cp) { return cp <= 0 ? 0 : utf8::ByteOffset(text, static_cast<std::size_t>(cp)); };
     std::size_t b0 = byteOf(a), b1 = byteOf(a + n);
     return text.substr(b0, b1 - b0);
 }

@@ -904,8 +904,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             const Line& L = s.lines[static_cast<std::size_t>(line)];
             std::string u = Utf8(s.text, static_cast<std::size_t>(L.start), static_cast<std::size_t>(L.end));
             // Never split a character: copy whole code points that fit.
-            std::size_t n = std::min<std::size_t>(u.size(), size);
-            while (n > 0 && n < u.size() && stdctl::IsContinuation(static_cast<unsigned char>(u[n]))) --n;
+            std::size_t n = utf8::FitBytes(u, size);
             std::memcpy(buf, u.data(), n);
             return static_cast<LRESULT>(n);
         }

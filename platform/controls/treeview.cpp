@@ -918,8 +918,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 n = NodeOf(s, it->hItem);
                 if (!n) return FALSE;
                 if (it->pszText && it->cchTextMax > 0) {
-                    std::size_t m = std::min<std::size_t>(t.size(), static_cast<std::size_t>(it->cchTextMax - 1));
-                    while (m > 0 && m < t.size() && stdctl::IsContinuation(static_cast<unsigned char>(t[m]))) --m;
+                    std::size_t m = utf8::FitBytes(t, static_cast<std::size_t>(it->cchTextMax - 1));
                     std::memcpy(it->pszText, t.data(), m);
                     it->pszText[m] = 0;
                 }

@@ -1,5 +1,7 @@
 #include "platform/sys/resources.h"
 
+#include "platform/sys/utf8.h"
+
 #include <cstring>
 #include <deque>
 #include <map>
@@ -123,11 +125,8 @@ int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int bufferMax) {
     if (!text) return 0;
     std::size_t n = std::strlen(text);
     std::size_t room = static_cast<std::size_t>(bufferMax) - 1;
-    if (n > room) {
-        n = room;
-        // Do not cut a UTF-8 character in half.
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    }
+    // Do not cut a UTF-8 character in half.
+    if (n > room) n = utf8::FitBytes(std::string_view(text, n), room);
     std::memcpy(buffer, text, n);
     buffer[n] = '\0';
     return static_cast<int>(n);

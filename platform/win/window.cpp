@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/sys/utf8.h"
 #include "platform/win/internal.h"
 #include "platform/win/presenter.h"
 
@@ -201,9 +202,8 @@ namespace {
 void CopyText(const std::string& text, LPSTR buffer, int size, int* copied) {
     *copied = 0;
     if (!buffer || size <= 0) return;
-    std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
     // Never cut a UTF-8 sequence in half.
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::size_t n = utf8::FitBytes(text, static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     *copied = static_cast<int>(n);

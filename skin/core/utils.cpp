@@ -7,18 +7,14 @@
 #include "framework/rtl/classes.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/utf8.h"
 
 namespace skin {
 
 namespace {
 
 // Number of code points of UTF-8 text (bytes that do not continue a sequence).
-int CharLength(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
+int CharLength(const std::string& s) { return static_cast<int>(win::utf8::Count(s)); }
 
 }  // namespace
 
@@ -198,18 +194,7 @@ bool IsEmptyStr(const std::string& s, const TSysCharSet& chars) {
 std::string OemToAnsiStr(const std::string& s) {
     std::string r;
     r.reserve(s.size() * 2);
-    auto put = [&r](char32_t cp) {
-        if (cp < 0x80) {
-            r.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            r.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            r.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            r.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            r.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            r.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    };
+    auto put = [&r](char32_t cp) { win::utf8::Append(r, cp); };
     for (unsigned char c : s) {
         if (c < 0x80)
             put(c);
