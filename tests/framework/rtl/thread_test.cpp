@@ -4,20 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+
+#include "tests/support/pump.h"
 
 using namespace fw;
 
 namespace {
 
-// Runs the GUI side until cond holds (or a generous limit passes).
-template <class F>
-bool PumpUntil(F cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        CheckSynchronize(5);
-    }
-    return true;
+// Runs the GUI side's queued calls until cond holds (or a generous limit passes).
+bool PumpUntil(const std::function<bool()>& cond) {
+    return qorvel::test::PumpUntil(cond, [] { CheckSynchronize(5); });
 }
 
 class TWorker : public TThread {

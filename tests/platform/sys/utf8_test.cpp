@@ -1,7 +1,6 @@
 #include "platform/sys/utf8.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,8 @@
 #include <iterator>
 #include <random>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -109,10 +110,8 @@ TEST(Utf8, DecodesRandomBytesLikePython) {
         for (int k = 0; k < len; ++k) s += static_cast<char>(pool[rng() % std::size(pool)]);
         samples.push_back(s);
     }
-    char in[] = "/tmp/qorvel-utf8-XXXXXX";
-    const int fd = ::mkstemp(in);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    const qorvel::test::TempFolder dir("utf8");
+    const std::string in = dir.File("samples"), out = dir.File("decoded");
     {
         std::ofstream f(in, std::ios::binary);
         for (const auto& s : samples) {
@@ -120,7 +119,6 @@ TEST(Utf8, DecodesRandomBytesLikePython) {
             f.write(s.data(), static_cast<std::streamsize>(s.size()));
         }
     }
-    const std::string out = std::string(in) + ".out";
     const std::string cmd = std::string("python3 -c \"import sys\n"
                                         "d=open(sys.argv[1],'rb').read(); o=open(sys.argv[2],'w'); i=0\n"
                                         "while i < len(d):\n"
@@ -151,8 +149,6 @@ TEST(Utf8, DecodesRandomBytesLikePython) {
             EXPECT_EQ(utf8::ByteOffset(s, utf8::IndexOfByte(s, fit)), fit) << "a cut falls on a boundary";
         }
     }
-    ::unlink(in);
-    ::unlink(out.c_str());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
+#include "tests/support/pump.h"
 
 namespace {
 
@@ -27,14 +28,11 @@ constexpr auto kDeadline = std::chrono::seconds(20);
 // Runs the application's message loop (the only place where ticks reach the handler) until
 // `done` holds or the deadline passes; `step` runs between rounds (moving a test clock).
 bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step = {}) {
-    const auto end = Clock::now() + kDeadline;
-    while (!done()) {
-        if (Clock::now() > end) return false;
+    return qorvel::test::PumpUntil(done, [&] {
         fw::Application->ProcessMessages();
         if (step) step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    }, kDeadline);
 }
 
 // Runs the loop for a while; used only where nothing may happen, so a slow machine cannot fail it.
