@@ -1,11 +1,11 @@
 #include "platform/sys/resources.h"
 
-#include "platform/sys/utf8.h"
-
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+
+#include "platform/sys/utf8.h"
 
 namespace win {
 namespace {
@@ -171,7 +171,14 @@ std::vector<std::string> Names(LPCSTR type) {
     std::vector<std::string> out;
     for (const auto& e : t.entries) {
         if (e.type.isInt != tk.isInt || (tk.isInt ? e.type.id != tk.id : e.type.name != tk.name)) continue;
-        out.push_back(e.name.isInt ? "#" + std::to_string(e.name.id) : e.name.name);
+        if (!e.name.isInt) {
+            out.push_back(e.name.name);
+            continue;
+        }
+        // Appended, not `"#" + std::to_string(...)`: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        std::string number = "#";
+        number += std::to_string(e.name.id);
+        out.push_back(std::move(number));
     }
     return out;
 }
