@@ -10,7 +10,9 @@ namespace app {
 
 namespace {
 
-int CodePoints(const std::string& text) { return static_cast<int>(win::utf8::Count(text)); }
+int CodePoints(const std::string& text) {
+    return static_cast<int>(win::utf8::Count(text));
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -20,6 +20,8 @@ packages=(
   libmodbus-dev mbpoll socat
   libpixman-1-dev libpng-dev golang-1.19-src
   python3
+  # the formatting check
+  clang-format
 )
 
 missing=()

@@ -27,7 +27,9 @@ namespace {
 // The controls of this unit need the system classes.
 void EnsureClasses() { RegisterStandardControls(); }
 
-int CodePointCount(const std::string& s) { return static_cast<int>(utf8::Count(s)); }
+int CodePointCount(const std::string& s) {
+    return static_cast<int>(utf8::Count(s));
+}
 
 }  // namespace
 
@@ -604,7 +606,9 @@ std::string TCustomEdit::SelText() {
     std::string text = GetText();
     int a = SelStart(), n = SelLength();
     // Positions count characters: map them to bytes.
-    auto byteOf = [&text](int cp) { return cp <= 0 ? 0 : utf8::ByteOffset(text, static_cast<std::size_t>(cp)); };
+    auto byteOf = [&text](int cp) {
+        return cp <= 0 ? 0 : utf8::ByteOffset(text, static_cast<std::size_t>(cp));
+    };
     std::size_t b0 = byteOf(a), b1 = byteOf(a + n);
     return text.substr(b0, b1 - b0);
 }

@@ -64,16 +64,24 @@ inline HBRUSH ControlBrush(HWND h, HDC dc, UINT msg) {
 }
 
 // ---- UTF-8 (positions in the controls count code points) -------------------------------------------
-inline int CodePoints(const std::string& s) { return static_cast<int>(utf8::Count(s)); }
+inline int CodePoints(const std::string& s) {
+    return static_cast<int>(utf8::Count(s));
+}
 // Byte offset of code point `cp` (clamped to the end).
 inline std::size_t ByteOfCp(const std::string& s, int cp) {
     return cp <= 0 ? 0 : utf8::ByteOffset(s, static_cast<std::size_t>(cp));
 }
 // Code point index of byte offset `b`.
-inline int CpOfByte(const std::string& s, std::size_t b) { return static_cast<int>(utf8::IndexOfByte(s, b)); }
+inline int CpOfByte(const std::string& s, std::size_t b) {
+    return static_cast<int>(utf8::IndexOfByte(s, b));
+}
 // UTF-8 bytes of one typed code point; a value that is not a character gives an empty string.
-inline std::string EncodeCp(unsigned cp) { return utf8::IsScalar(cp) ? utf8::Encode(cp) : std::string(); }
-inline std::u32string DecodeUtf8(const std::string& s) { return utf8::Decode(s); }
+inline std::string EncodeCp(unsigned cp) {
+    return utf8::IsScalar(cp) ? utf8::Encode(cp) : std::string();
+}
+inline std::u32string DecodeUtf8(const std::string& s) {
+    return utf8::Decode(s);
+}
 
 // Text width of `s` in pixels with the font selected in `dc`.
 inline int TextWidth(HDC dc, const std::string& s) {

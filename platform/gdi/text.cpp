@@ -23,9 +23,13 @@ namespace win::gdi {
 // ---------------------------------------------------------------------------------------------------
 // UTF-8
 
-std::u32string DecodeUtf8(const char* text, std::size_t bytes) { return utf8::Decode(std::string_view(text, bytes)); }
+std::u32string DecodeUtf8(const char* text, std::size_t bytes) {
+    return utf8::Decode(std::string_view(text, bytes));
+}
 
-std::string EncodeUtf8(const std::u32string& s) { return utf8::Encode(s); }
+std::string EncodeUtf8(const std::u32string& s) {
+    return utf8::Encode(s);
+}
 
 std::size_t TextLength(const char* text, int count) {
     if (!text) return 0;

@@ -128,7 +128,9 @@ std::size_t FitBytes(std::string_view s, std::size_t maxBytes) {
     return i;
 }
 
-std::string_view Left(std::string_view s, std::size_t count) { return s.substr(0, ByteOffset(s, count)); }
+std::string_view Left(std::string_view s, std::size_t count) {
+    return s.substr(0, ByteOffset(s, count));
+}
 
 std::u16string ToUtf16(std::string_view s) {
     std::u16string out;

@@ -16,9 +16,13 @@ namespace win::utf8 {
 inline constexpr char32_t kReplacement = 0xFFFD;
 
 // True for a Unicode scalar value (a code point that is not a surrogate and at most U+10FFFF).
-constexpr bool IsScalar(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
+constexpr bool IsScalar(char32_t cp) {
+    return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
 // True for a byte that continues a sequence (10xxxxxx).
-constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+constexpr bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Decodes the code point at byte `i` of `s` (i < s.size()) and moves `i` past it.
 char32_t Next(std::string_view s, std::size_t& i);

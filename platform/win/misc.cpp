@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/gdi/system_table.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/gdi/system_table.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/sys/utf8.h"
 #include "platform/win/internal.h"

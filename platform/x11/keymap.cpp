@@ -184,7 +184,9 @@ unsigned int CursorFontGlyph(int shape) {
     }
 }
 
-std::string Utf8Encode(std::uint32_t cp) { return utf8::Encode(cp); }
+std::string Utf8Encode(std::uint32_t cp) {
+    return utf8::Encode(cp);
+}
 
 std::string Latin1FromUtf8(const std::string& text) {
     std::string out;

@@ -14,7 +14,9 @@ namespace skin {
 namespace {
 
 // Number of code points of UTF-8 text (bytes that do not continue a sequence).
-int CharLength(const std::string& s) { return static_cast<int>(win::utf8::Count(s)); }
+int CharLength(const std::string& s) {
+    return static_cast<int>(win::utf8::Count(s));
+}
 
 }  // namespace
 

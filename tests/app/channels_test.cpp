@@ -16,8 +16,8 @@
 #include <limits>
 #include <vector>
 
-#include "framework/rtl/sysutils.h"
 #include "app/state.h"
+#include "framework/rtl/sysutils.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -28,22 +28,23 @@ inline void PutBE32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 // Appends one chunk: length, type, data and the CRC over type and data (`badCrc` spoils it).
-inline void AppendChunk(std::vector<std::uint8_t>& out, const std::string& type, const std::vector<std::uint8_t>& data,
-                        bool badCrc = false) {
+inline void AppendChunk(std::vector<std::uint8_t>& out, const std::string& type,
+                        const std::vector<std::uint8_t>& data, bool badCrc = false) {
     PutBE32(out, static_cast<std::uint32_t>(data.size()));
     const std::size_t typeAt = out.size();
     out.insert(out.end(), type.begin(), type.end());
     out.insert(out.end(), data.begin(), data.end());
     uLong crc = crc32(0, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
-    if (badCrc)
-        crc ^= 1;
+    if (badCrc) crc ^= 1;
     PutBE32(out, static_cast<std::uint32_t>(crc));
 }
 
-inline std::vector<std::uint8_t> Signature() { return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}; }
+inline std::vector<std::uint8_t> Signature() {
+    return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+}
 
-inline std::vector<std::uint8_t> IHDRData(std::uint32_t w, std::uint32_t h, int depth, int colorType, int interlace,
-                                          int compression = 0) {
+inline std::vector<std::uint8_t> IHDRData(std::uint32_t w, std::uint32_t h, int depth, int colorType,
+                                          int interlace, int compression = 0) {
     std::vector<std::uint8_t> d;
     PutBE32(d, w);
     PutBE32(d, h);
@@ -74,13 +75,13 @@ struct Image {
     int ColorType = 0;
     int BitDepth = 8;
     bool Interlaced = false;
-    int Filter = 0;               // 0..4, or 5: the five filters in turn row by row
-    std::size_t IdatChunkSize = 0;    // bytes per IDAT chunk (0: one chunk)
-    int Level = 6;                // zlib level
+    int Filter = 0;                      // 0..4, or 5: the five filters in turn row by row
+    std::size_t IdatChunkSize = 0;       // bytes per IDAT chunk (0: one chunk)
+    int Level = 6;                       // zlib level
     std::vector<std::uint16_t> Samples;  // Width * Height * Channels samples, row by row
     std::vector<std::array<std::uint8_t, 3>> Palette;
-    std::vector<std::uint8_t> Trns;      // tRNS chunk data as written (empty: none)
-    std::uint32_t Gamma = 0;             // gAMA value (0: none)
+    std::vector<std::uint8_t> Trns;  // tRNS chunk data as written (empty: none)
+    std::uint32_t Gamma = 0;         // gAMA value (0: none)
 
     std::uint16_t Sample(int x, int y, int c) const {
         return Samples[(static_cast<std::size_t>(y) * Width + x) * Channels(ColorType) + c];
@@ -116,8 +117,7 @@ inline std::vector<std::uint8_t> PackRow(const Image& im, int y, int x0, int dx)
                 }
             }
         }
-    if (bitPos > 0)
-        row.push_back(acc);
+    if (bitPos > 0) row.push_back(acc);
     return row;
 }
 
@@ -151,12 +151,12 @@ inline void FilterRow(int type, const std::vector<std::uint8_t>& raw, const std:
 
 // The filtered, uncompressed image data.
 inline std::vector<std::uint8_t> RawImageData(const Image& im) {
-    const std::size_t bpp = std::max<std::size_t>(1, static_cast<std::size_t>(Channels(im.ColorType) * im.BitDepth / 8));
+    const std::size_t bpp =
+        std::max<std::size_t>(1, static_cast<std::size_t>(Channels(im.ColorType) * im.BitDepth / 8));
     std::vector<std::uint8_t> out;
     int rowCounter = 0;
     auto emitPass = [&](int r0, int c0, int dr, int dc) {
-        if (c0 >= im.Width)
-            return;
+        if (c0 >= im.Width) return;
         std::vector<std::uint8_t> prior;
         for (int y = r0; y < im.Height; y += dr) {
             std::vector<std::uint8_t> raw = PackRow(im, y, c0, dc);
@@ -167,9 +167,9 @@ inline std::vector<std::uint8_t> RawImageData(const Image& im) {
         }
     };
     if (im.Interlaced) {
-        const int p[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4}, {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
-        for (auto& q : p)
-            emitPass(q[0], q[1], q[2], q[3]);
+        const int p[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                             {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+        for (auto& q : p) emitPass(q[0], q[1], q[2], q[3]);
     } else {
         emitPass(0, 0, 1, 1);
     }
@@ -184,18 +184,21 @@ inline std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& raw, 
     return out;
 }
 
-inline void AppendImageData(std::vector<std::uint8_t>& png, const std::vector<std::uint8_t>& z, std::size_t chunkSize) {
-    if (chunkSize == 0)
-        chunkSize = z.size() == 0 ? 1 : z.size();
+inline void AppendImageData(std::vector<std::uint8_t>& png, const std::vector<std::uint8_t>& z,
+                            std::size_t chunkSize) {
+    if (chunkSize == 0) chunkSize = z.size() == 0 ? 1 : z.size();
     for (std::size_t at = 0; at < z.size(); at += chunkSize)
-        AppendChunk(png, "IDAT", std::vector<std::uint8_t>(z.begin() + static_cast<std::ptrdiff_t>(at),
-                                                           z.begin() + static_cast<std::ptrdiff_t>(std::min(z.size(), at + chunkSize))));
+        AppendChunk(png, "IDAT",
+                    std::vector<std::uint8_t>(
+                        z.begin() + static_cast<std::ptrdiff_t>(at),
+                        z.begin() + static_cast<std::ptrdiff_t>(std::min(z.size(), at + chunkSize))));
 }
 
 inline std::vector<std::uint8_t> Write(const Image& im) {
     std::vector<std::uint8_t> png = Signature();
-    AppendChunk(png, "IHDR", IHDRData(static_cast<std::uint32_t>(im.Width), static_cast<std::uint32_t>(im.Height),
-                                      im.BitDepth, im.ColorType, im.Interlaced ? 1 : 0));
+    AppendChunk(png, "IHDR",
+                IHDRData(static_cast<std::uint32_t>(im.Width), static_cast<std::uint32_t>(im.Height),
+                         im.BitDepth, im.ColorType, im.Interlaced ? 1 : 0));
     if (im.Gamma != 0) {
         std::vector<std::uint8_t> g;
         PutBE32(g, im.Gamma);
@@ -203,12 +206,10 @@ inline std::vector<std::uint8_t> Write(const Image& im) {
     }
     if (!im.Palette.empty()) {
         std::vector<std::uint8_t> p;
-        for (auto& e : im.Palette)
-            p.insert(p.end(), e.begin(), e.end());
+        for (auto& e : im.Palette) p.insert(p.end(), e.begin(), e.end());
         AppendChunk(png, "PLTE", p);
     }
-    if (!im.Trns.empty())
-        AppendChunk(png, "tRNS", im.Trns);
+    if (!im.Trns.empty()) AppendChunk(png, "tRNS", im.Trns);
     AppendImageData(png, Compress(RawImageData(im), im.Level), im.IdatChunkSize);
     AppendChunk(png, "IEND", {});
     return png;
@@ -217,13 +218,15 @@ inline std::vector<std::uint8_t> Write(const Image& im) {
 }  // namespace png
 
 // pixels: width*height words 0xAARRGGBB (or 0x00RRGGBB with withAlpha false), top row first.
-inline bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, int height, bool withAlpha = false) {
+inline bool WritePng(const std::string& path, const std::uint32_t* pixels, int width, int height,
+                     bool withAlpha = false) {
     if (!pixels || width <= 0 || height <= 0) return false;
     png::Image im;
     im.Width = width;
     im.Height = height;
     im.ColorType = withAlpha ? 6 : 2;
-    im.Samples.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (withAlpha ? 4 : 3));
+    im.Samples.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                       (withAlpha ? 4 : 3));
     for (std::size_t i = 0; i < static_cast<std::size_t>(width) * static_cast<std::size_t>(height); ++i) {
         const std::uint32_t p = pixels[i];
         im.Samples.push_back(static_cast<std::uint8_t>(p >> 16));

@@ -23,7 +23,9 @@ std::uint32_t Rgba(const DibImage& img, int x, int y) {
 struct ScriptFiles {
     gfxtest::TempDir dir{"bmp"};
     bool ok = false;
-    ScriptFiles() { gfxtest::Run("python3 '" + gfxtest::Script() + "' write '" + dir.path().string() + "'", ok); }
+    ScriptFiles() {
+        gfxtest::Run("python3 '" + gfxtest::Script() + "' write '" + dir.path().string() + "'", ok);
+    }
 };
 
 TEST(BmpCodec, ReadsEveryVariantTheScriptWrites) {

@@ -33,8 +33,14 @@ TEST(Utf8, DecodesByOneRuleForBadBytes) {
         {"highest", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
         {"replacement itself", "\xEF\xBF\xBD", std::u32string(1, R)},
         {"cut three-byte sequence", "\xE2\x82", std::u32string(1, R)},
-        {"cut four-byte sequence then ascii", "\xF0\x9F\x98" "a", {R, U'a'}},
-        {"stray continuation", "a\x80" "b", {U'a', R, U'b'}},
+        {"cut four-byte sequence then ascii",
+         "\xF0\x9F\x98"
+         "a",
+         {R, U'a'}},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         {U'a', R, U'b'}},
         {"overlong two bytes", "\xC0\x80", {R, R}},
         {"overlong three bytes", "\xE0\x9F\x80", {R, R, R}},
         {"surrogate", "\xED\xA0\x80", {R, R, R}},
@@ -58,11 +64,20 @@ TEST(Utf8, EncodesScalarValuesAndReplacesTheRest) {
         char32_t cp;
         std::string bytes;
     } cases[] = {
-        {0x00, std::string(1, '\0')}, {0x7F, "\x7F"},          {0x80, "\xC2\x80"},
-        {0x7FF, "\xDF\xBF"},         {0x800, "\xE0\xA0\x80"},  {0xD7FF, "\xED\x9F\xBF"},
-        {0xD800, "\xEF\xBF\xBD"},    {0xDFFF, "\xEF\xBF\xBD"}, {0xE000, "\xEE\x80\x80"},
-        {0xFFFF, "\xEF\xBF\xBF"},    {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"},
-        {0x110000, "\xEF\xBF\xBD"},  {0xFFFFFFFF, "\xEF\xBF\xBD"},
+        {0x00, std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xD7FF, "\xED\x9F\xBF"},
+        {0xD800, "\xEF\xBF\xBD"},
+        {0xDFFF, "\xEF\xBF\xBD"},
+        {0xE000, "\xEE\x80\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0x110000, "\xEF\xBF\xBD"},
+        {0xFFFFFFFF, "\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<unsigned>(c.cp));
@@ -74,7 +89,9 @@ TEST(Utf8, EncodesScalarValuesAndReplacesTheRest) {
 
 TEST(Utf8, IndexesAndCutsAtCodePointBoundaries) {
     // "aЖ€😀" with a stray continuation byte: boundaries at 0, 1, 3, 6, 10, 11, 12.
-    const std::string s = "a\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80\x80" "b";
+    const std::string s =
+        "a\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80\x80"
+        "b";
     const std::size_t starts[] = {0, 1, 3, 6, 10, 11, 12};
     ASSERT_EQ(utf8::Count(s), 6u);
     for (std::size_t k = 0; k < std::size(starts); ++k) {
@@ -87,9 +104,11 @@ TEST(Utf8, IndexesAndCutsAtCodePointBoundaries) {
 
     const struct {
         std::size_t max, fit;
-    } cuts[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {9, 6}, {10, 10}, {11, 11}, {12, 12}, {50, 12}};
+    } cuts[] = {{0, 0}, {1, 1}, {2, 1},   {3, 3},   {4, 3},   {5, 3},
+                {6, 6}, {9, 6}, {10, 10}, {11, 11}, {12, 12}, {50, 12}};
     for (const auto& c : cuts) EXPECT_EQ(utf8::FitBytes(s, c.max), c.fit) << c.max;
-    EXPECT_EQ(utf8::FitBytes("\x80\x80\x80", 2), 2u) << "stray continuation bytes are code points of their own";
+    EXPECT_EQ(utf8::FitBytes("\x80\x80\x80", 2), 2u)
+        << "stray continuation bytes are code points of their own";
 }
 
 TEST(Utf8, ConvertsToUtf16WithSurrogatePairs) {
@@ -100,8 +119,8 @@ TEST(Utf8, ConvertsToUtf16WithSurrogatePairs) {
 TEST(Utf8, DecodesRandomBytesLikePython) {
     std::mt19937 rng(15);
     // Bytes weighted towards the interesting ones: leads, continuations, bounds.
-    const unsigned char pool[] = {'a', 0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
-                                  0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+    const unsigned char pool[] = {'a',  0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
+                                  0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
     std::string all;
     std::vector<std::string> samples;
     for (int n = 0; n < 400; ++n) {
@@ -119,13 +138,15 @@ TEST(Utf8, DecodesRandomBytesLikePython) {
             f.write(s.data(), static_cast<std::streamsize>(s.size()));
         }
     }
-    const std::string cmd = std::string("python3 -c \"import sys\n"
-                                        "d=open(sys.argv[1],'rb').read(); o=open(sys.argv[2],'w'); i=0\n"
-                                        "while i < len(d):\n"
-                                        "  j=d.index(b'\\n',i); n=int(d[i:j]); s=d[j+1:j+1+n]; i=j+1+n\n"
-                                        "  o.write(' '.join('%x' % ord(c) for c in s.decode('utf-8','replace'))+'\\n')\n"
-                                        "\" ") +
-                            in + " " + out;
+    const std::string cmd =
+        std::string(
+            "python3 -c \"import sys\n"
+            "d=open(sys.argv[1],'rb').read(); o=open(sys.argv[2],'w'); i=0\n"
+            "while i < len(d):\n"
+            "  j=d.index(b'\\n',i); n=int(d[i:j]); s=d[j+1:j+1+n]; i=j+1+n\n"
+            "  o.write(' '.join('%x' % ord(c) for c in s.decode('utf-8','replace'))+'\\n')\n"
+            "\" ") +
+        in + " " + out;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream f(out);
     for (const auto& s : samples) {

@@ -68,7 +68,8 @@ inline void PumpOnce(int waitMs = 5) {
 // Runs at least one round, then rounds until `done` holds.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     PumpOnce();
-    return qorvel::test::PumpUntil(done, [] { PumpOnce(); }, std::chrono::milliseconds(timeoutMs));
+    return qorvel::test::PumpUntil(
+        done, [] { PumpOnce(); }, std::chrono::milliseconds(timeoutMs));
 }
 
 struct ToolResult {

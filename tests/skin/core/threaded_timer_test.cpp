@@ -28,11 +28,14 @@ constexpr auto kDeadline = std::chrono::seconds(20);
 // Runs the application's message loop (the only place where ticks reach the handler) until
 // `done` holds or the deadline passes; `step` runs between rounds (moving a test clock).
 bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step = {}) {
-    return qorvel::test::PumpUntil(done, [&] {
-        fw::Application->ProcessMessages();
-        if (step) step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }, kDeadline);
+    return qorvel::test::PumpUntil(
+        done,
+        [&] {
+            fw::Application->ProcessMessages();
+            if (step) step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        kDeadline);
 }
 
 // Runs the loop for a while; used only where nothing may happen, so a slow machine cannot fail it.
