@@ -48,6 +48,13 @@ void PumpFor(std::chrono::milliseconds span) {
 }
 
 std::size_t ThreadCount() {
+    // A sanitizer's runtime starts a helper thread of its own with the program's first thread:
+    // let that happen before anything is counted.
+    static const bool settled = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)settled;
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
     return n;
