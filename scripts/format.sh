@@ -18,6 +18,11 @@ mode=${1:-check}
 case "$mode" in check | fix | list) ;; *) echo "usage: $0 check|fix|list" >&2; exit 2 ;; esac
 command -v clang-format > /dev/null || { echo "format: clang-format is missing (bash scripts/setup.sh)" >&2; exit 2; }
 
+if [ "$base" != all ] && ! git cat-file -e "$base^{commit}" 2> /dev/null; then
+  echo "format: base commit $base is not in this checkout (a shallow clone?); nothing checked" >&2
+  exit 0
+fi
+
 sources=('*.cpp' '*.h' '*.c')
 whole=()
 partial=()
