@@ -1,7 +1,6 @@
 #include "skin/core/threaded_timer.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "framework/vcl/forms.h"
 #include "platform/sys/clock.h"
@@ -61,7 +60,7 @@ void TmvTimerThread::Stop() {
         gate_->changed.wait(lock, [&] { return gate_->exited; });
     }
     // Only the framework's last bookkeeping is left after the body's end.
-    while (!Finished()) std::this_thread::yield();
+    WaitForEnd();
     RemoveQueuedEvents(this);
     launched_ = false;
 }

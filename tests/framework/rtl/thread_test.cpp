@@ -72,6 +72,22 @@ TEST(Thread, WaitForKeepsServingSynchronize) {
     EXPECT_EQ(calls, 5);
 }
 
+TEST(Thread, WaitForEndLeavesQueuedCallsForTheLoop) {
+    int calls = 0;
+    TWorker w([&](TWorker* self) { self->Queue([&] { ++calls; }); });
+    w.WaitForEnd();  // not started: returns at once
+    w.Start();
+    w.WaitForEnd();
+    EXPECT_TRUE(w.Finished());
+    EXPECT_EQ(calls, 0) << "the wait ran a queued call";
+    CheckSynchronize(0);
+    EXPECT_EQ(calls, 1);
+    TWorker self([](TWorker* me) { me->WaitForEnd(); });
+    self.Start();
+    self.WaitForEnd();
+    EXPECT_TRUE(self.FatalException()) << "a thread cannot wait for its own end";
+}
+
 TEST(Thread, OnlyTheGuiThreadRunsTheQueue) {
     bool refused = false;
     std::thread t([&] {
