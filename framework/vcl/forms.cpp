@@ -52,10 +52,6 @@ std::vector<HWND> DisableTaskWindows(HWND except) {
     return disabled;
 }
 
-struct AppObjectsInit {
-    AppObjectsInit() { InitApplicationObjects(); }
-};
-
 }  // namespace
 
 static DWORD& MainThreadId() {
@@ -94,10 +90,6 @@ void InitApplicationObjects() {
     ConnectThreadCalls();
     Application = new TApplication(nullptr);
     Screen = new TScreen(nullptr);
-}
-
-namespace {
-AppObjectsInit g_appObjectsInit;
 }
 
 TCustomForm* GetParentForm(const TControl* control) {
