@@ -194,6 +194,8 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp);
 // ---- Queue ----------------------------------------------------------------------------------------------------
 void RegisterWindowThread(HWND h, DWORD tid);
 void UnregisterWindowThread(HWND h);
+// Drops every timer and hook, and the messages and quit request of the calling thread's queue.
+void ResetQueueState();
 void WakeGuiQueue();
 // Input: raw events become messages when read (input.cpp).
 bool HasInput();

@@ -427,6 +427,25 @@ LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return CallProc(w->proc, h, msg, wp, lp);
 }
 
+void ResetQueueState() {
+    Timers().clear();
+    auto& hooks = Hooks();
+    // A hook that runs now (the reset came from inside it) is only marked.
+    hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
+                               [](const Hook& x) {
+                                   return std::find(t_hookStack.begin(), t_hookStack.end(), x.handle) ==
+                                          t_hookStack.end();
+                               }),
+                hooks.end());
+    for (Hook& x : hooks) x.removed = true;
+    Queue& q = MyQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.posted.clear();
+    q.broadcastPending = false;
+    q.quit = false;
+    q.quitCode = 0;
+}
+
 void KillWindowTimers(HWND h) {
     auto& t = Timers();
     t.erase(std::remove_if(t.begin(), t.end(), [h](const Timer& x) { return x.hwnd == h; }), t.end());
