@@ -1,16 +1,12 @@
 #include "app/channels.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <vector>
+#include <string_view>
 
-#include "framework/rtl/sysutils.h"
 #include "app/state.h"
+#include "framework/rtl/sysutils.h"
+#include "platform/sys/files.h"
 
 namespace app {
 namespace {
@@ -138,55 +134,15 @@ int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 int LoadConfiguration(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    std::vector<std::uint8_t> bytes(kConfigurationSize);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0) {
-            ::close(fd);
-            return -1;
-        } else {
-            break;
-        }
-    }
-    ::close(fd);
-    return LoadConfigurationBytes(bytes.data(), got);
+    std::string bytes;
+    if (win::files::ReadWhole(fileName, bytes, kConfigurationSize) != 0) return -1;
+    return LoadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 bool SaveConfiguration(const std::string& fileName) {
     if (fileName.empty()) return false;
-    static std::atomic<unsigned> counter{0};
-    const std::string temp =
-        fileName + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(Channels);
-    std::size_t put = 0;
-    bool ok = true;
-    while (put < kConfigurationSize) {
-        const ssize_t n = ::write(fd, bytes + put, kConfigurationSize - put);
-        if (n > 0) {
-            put += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ok = false;
-            break;
-        }
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), fileName.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    const std::string_view bytes(reinterpret_cast<const char*>(Channels), kConfigurationSize);
+    if (win::files::WriteAtomic(fileName, bytes) != 0) return false;
     ConfFileName = fileName;
     return true;
 }
