@@ -116,6 +116,13 @@ std::vector<HWND>& SiblingsOf(Wnd* w); // the list holding w
 // Children of h (top-levels for the desktop).
 std::vector<HWND>& ChildList(HWND h);
 Wnd* ParentOf(Wnd* w);                 // null for top-level windows
+// A window and everything about it belongs to the thread that made it. Debug builds stop the program
+// with the call's name when another thread changes a window (release builds check nothing).
+#ifndef NDEBUG
+void CheckWindowThread(const Wnd* w, const char* call);
+#else
+inline void CheckWindowThread(const Wnd*, const char*) {}
+#endif
 
 // Coordinates
 POINT ClientOriginOnScreen(Wnd* w);  // screen position of the client's top-left

@@ -478,6 +478,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     }
     Wnd* w = Find(hwnd);
     if (!w) return FALSE;
+    CheckWindowThread(w, "RedrawWindow");
     RECT client = ClientLocal(w);
     Region area;
     if (rgn) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -120,6 +122,15 @@ Wnd* Desktop() {
 }
 
 bool IsDesktop(HWND h) { return h && h == Desktop()->handle; }
+
+#ifndef NDEBUG
+void CheckWindowThread(const Wnd* w, const char* call) {
+    if (!w || !w->threadId || w->threadId == GetCurrentThreadId()) return;
+    std::fprintf(stderr, "%s: the window belongs to thread %lu, called from thread %lu\n", call,
+                 static_cast<unsigned long>(w->threadId), static_cast<unsigned long>(GetCurrentThreadId()));
+    std::abort();
+}
+#endif
 
 Wnd* Find(HWND h) {
     if (!h) return nullptr;
@@ -632,6 +643,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL DestroyWindow(HWND hwnd) {
     Wnd* w = Find(hwnd);
     if (!w || w->destroying) return FALSE;
+    CheckWindowThread(w, "DestroyWindow");
     if (HasCbtHooks()) {
         if (CallCbt(HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0)) return FALSE;
         w = Find(hwnd);
@@ -891,6 +903,7 @@ DWORD SetClassLong(HWND hwnd, int index, LONG value) {
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!Find(hwnd)) return FALSE;
+    CheckWindowThread(Find(hwnd), "SetWindowText");
     BOOL r = Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
     // A procedure that keeps the text itself still has a new title to show.
     if (Wnd* w = Find(hwnd); w && !w->parent) NotifyWindowListChanged();
@@ -1126,6 +1139,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowEx(nullp
 HWND SetParent(HWND hwnd, HWND newParent) {
     Wnd* w = Find(hwnd);
     if (!w) return nullptr;
+    CheckWindowThread(w, "SetParent");
     if (IsDesktop(newParent)) newParent = nullptr;
     if (newParent) {
         Wnd* p = Find(newParent);
