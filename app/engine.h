@@ -82,8 +82,4 @@ std::string FormatProtocolLine(std::string_view prefix, const std::uint8_t* data
 // exception leaves the tick.
 void ModbusTick();
 
-// Answers one request that is already in RxBuffer (`length` bytes): the part of the tick after
-// the read. Returns the reply length written (0 for no reply).
-int HandleRequest(int length);
-
 }  // namespace app

@@ -807,8 +807,6 @@ void TCustomForm::ApplyPosition() {
     SetBounds(l, t, width_, height_);
 }
 
-void TCustomForm::SetWindowToMonitor() {}
-
 void TCustomForm::CMShowingChanged(TMessage&) {
     if (showing_) {
         if (!positioned_) {

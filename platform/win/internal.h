@@ -165,7 +165,6 @@ RECT CaptionButtonRect(const Wnd* w, LRESULT which);
 void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags);  // RDW_ flags, window coordinates
 void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreenRect, bool sizeChanged, bool frameChanged, bool redraw,
                              bool shown);
-void OnWindowShown(Wnd* w, bool shown);
 void EnsureSurface(Wnd* top);
 void ReleaseSurface(Wnd* w);
 void ForgetWindowDCs(HWND h);

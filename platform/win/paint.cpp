@@ -279,8 +279,6 @@ void ForgetWindowDCs(HWND h) {
     }
 }
 
-void OnWindowShown(Wnd*, bool) {}
-
 // After a move, resize, show, hide or z-order change: what became uncovered in the parent (or on
 // the screen) is invalidated, and the window itself as the class styles ask.
 void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreen, bool sizeChanged, bool frameChanged, bool redraw,

@@ -66,13 +66,6 @@ void FreeBuiltInShadows() {
     BuiltInShadowI = nullptr;
 }
 
-// Skinned standard controls: the PNG glyph lists and the class-name skip list.
-void GlyphListsStartup() {}
-// Compound controls: the calendar and calculator texts.
-void CalendarTextsStartup() {}
-void CalculatorTextsStartup() {}
-
-
 // ---------------------------------------------------------------------------------------------
 
 void FillVersionInfo() {
@@ -110,10 +103,9 @@ void SkinLibraryStartup() {
     ConstStartup();
     GraphicsUnitStartup();
     SkinManagerStartup();
-    GlyphListsStartup();
+    // Here the skinned standard controls will start their PNG glyph lists and class-name skip list.
     DateUtilsStartup();
-    CalendarTextsStartup();
-    CalculatorTextsStartup();
+    // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"
 }
 
