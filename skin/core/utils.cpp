@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/rtl/classes.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/utf8.h"
@@ -407,20 +408,15 @@ fw::TStringList* FindSection(fw::TStrings* sections, const std::string& section)
 
 void GetIniSection(const std::string& section, fw::TStrings* sections, fw::TStrings* names) {
     names->BeginUpdate();
-    try {
-        names->Clear();
-        if (fw::TStringList* lines = FindSection(sections, section)) {
-            for (int i = 0; i < lines->Count(); ++i) {
-                const std::string line = lines->Strings(i);
-                const auto eq = line.find('=');
-                names->Add(eq == std::string::npos ? line : line.substr(0, eq));
-            }
+    const auto endUpdate = fw::OnScopeExit([&] { names->EndUpdate(); });
+    names->Clear();
+    if (fw::TStringList* lines = FindSection(sections, section)) {
+        for (int i = 0; i < lines->Count(); ++i) {
+            const std::string line = lines->Strings(i);
+            const auto eq = line.find('=');
+            names->Add(eq == std::string::npos ? line : line.substr(0, eq));
         }
-    } catch (...) {
-        names->EndUpdate();
-        throw;
     }
-    names->EndUpdate();
 }
 
 std::string ReadIniString(fw::TStringList*, fw::TStringList* sections, const std::string& section,
