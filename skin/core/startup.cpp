@@ -18,8 +18,8 @@ namespace skin {
 
 TOSVersionInfo OSVersionInfo;
 bool IsNT = false;
-TPNGGraphic* BuiltInShadowA = nullptr;
-TPNGGraphic* BuiltInShadowI = nullptr;
+std::unique_ptr<TPNGGraphic> BuiltInShadowA;
+std::unique_ptr<TPNGGraphic> BuiltInShadowI;
 
 namespace {
 
@@ -43,12 +43,12 @@ void GraphicsUnitShutdown() {
 }
 // One of the library's PNG resources as an image; null when it is missing or cannot be decoded
 // (forms then simply have no built-in shadow).
-TPNGGraphic* DecodePngResource(const char* name) {
+std::unique_ptr<TPNGGraphic> DecodePngResource(const char* name) {
     try {
         fw::TResourceStream stream(win::ProgramInstance(), name, win::RT_RCDATA);
         auto image = std::make_unique<TPNGGraphic>();
         image->LoadFromStream(&stream);
-        return image.release();
+        return image;
     } catch (const fw::Exception&) {
         return nullptr;
     }
@@ -60,10 +60,8 @@ void DecodeBuiltInShadows() {
 }
 
 void FreeBuiltInShadows() {
-    delete BuiltInShadowA;
-    delete BuiltInShadowI;
-    BuiltInShadowA = nullptr;
-    BuiltInShadowI = nullptr;
+    BuiltInShadowA.reset();
+    BuiltInShadowI.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
