@@ -2,14 +2,16 @@
 # Runs every fuzz program in the given folder for a bounded time, several side by side.
 #
 # Each program starts from its seed inputs (fuzz/seeds/<program>/, copied to a scratch corpus so
-# the tree is never written) and stops after QORVEL_FUZZ_RUNS inputs or QORVEL_FUZZ_SECONDS
-# seconds, whichever comes first. QORVEL_FUZZ_JOBS programs run at once (default: the number of
-# processors). The run fails when any program finds a crash; its log is printed.
+# the tree is never written) and stops after QORVEL_FUZZ_RUNS inputs or its share of time, whichever
+# comes first. QORVEL_FUZZ_JOBS programs run at once (default: the number of processors). The whole
+# run keeps to QORVEL_FUZZ_BUDGET seconds of wall time (default 360): each program gets
+# budget * jobs / programs seconds, at least 20 and at most 120 (QORVEL_FUZZ_SECONDS sets it
+# directly). The run fails when any program finds a crash; its log is printed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 dir=${1:-build/fuzz/fuzz}
-runs=${QORVEL_FUZZ_RUNS:-200000}
-seconds=${QORVEL_FUZZ_SECONDS:-60}
+runs=${QORVEL_FUZZ_RUNS:-1000000}
+budget=${QORVEL_FUZZ_BUDGET:-360}
 jobs=${QORVEL_FUZZ_JOBS:-$(nproc)}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -18,6 +20,14 @@ programs=()
 for f in "$dir"/*; do
   [ -x "$f" ] && [ -f "$f" ] && programs+=("$f")
 done
+
+if [ -n "${QORVEL_FUZZ_SECONDS:-}" ]; then
+  seconds=$QORVEL_FUZZ_SECONDS
+else
+  seconds=$((budget * jobs / (${#programs[@]} > 0 ? ${#programs[@]} : 1)))
+  [ "$seconds" -lt 20 ] && seconds=20
+  [ "$seconds" -gt 120 ] && seconds=120
+fi
 
 one() {  # one <program>: fuzzes it, leaves <name>.log and <name>.rc in the scratch folder
   local f=$1 name corpus start

@@ -5,6 +5,17 @@
 # Prints how long each stage took.
 #
 # Stages can be picked: scripts/test.sh default asan   (names: setup format default asan tsan fuzz)
+#
+# Time budget: under 30 minutes on 8 processors and under 75 on 2. Measured on 2 processors for the
+# code of December 2026 (processor time, so the figures hold for an idle machine): the optimised
+# build 12 min (6 min of wall time), the sanitizer build about 18 (9), the thread sanitizer build of
+# its four programs 6 (3), the tests 21 s optimised and about 4 min under the sanitizers, the fuzz
+# build about as much as the sanitizer build, and the fuzz run its fixed budget (fuzz/run.sh): about
+# 36 minutes in all. Code twice that size would take about 72, so on fewer than 4 processors the
+# optimised build leaves the test programs to the sanitizer build (which compiles and runs them all
+# anyway) and the fuzz run keeps to a fixed wall-time budget whatever the number of programs. The
+# next steps when it grows: precompiled headers for the test programs, a unity build for the fuzz
+# build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -36,10 +47,21 @@ for stage in "${stages[@]}"; do
   case "$stage" in
     setup) timed setup bash scripts/setup.sh ;;
     format) timed format bash scripts/format.sh check ;;
-    default | asan)
-      timed "$stage configure" cmake --preset "$stage"
-      timed "$stage build" cmake --build --preset "$stage" -j "$jobs"
-      timed "$stage test" ctest --preset "$stage" -j "$jobs" ;;
+    default)
+      if [ "$jobs" -lt 4 ] && [ -z "${QORVEL_FULL_DEFAULT:-}" ]; then
+        # A small machine: the sanitizer build compiles and runs every test program, so this one
+        # builds the program and the benchmarks only (QORVEL_FULL_DEFAULT=1 builds and runs all).
+        timed "default configure" cmake --preset default -DQORVEL_TESTS=OFF
+        timed "default build" cmake --build --preset default -j "$jobs"
+      else
+        timed "default configure" cmake --preset default -DQORVEL_TESTS=ON
+        timed "default build" cmake --build --preset default -j "$jobs"
+        timed "default test" ctest --preset default -j "$jobs"
+      fi ;;
+    asan)
+      timed "asan configure" cmake --preset asan
+      timed "asan build" cmake --build --preset asan -j "$jobs"
+      timed "asan test" ctest --preset asan -j "$jobs" ;;
     tsan)
       # Only the programs that test threads (the build preset lists them, the test preset picks
       # their thread cases).
