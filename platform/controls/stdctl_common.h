@@ -63,6 +63,50 @@ inline HBRUSH ControlBrush(HWND h, HDC dc, UINT msg) {
     return reinterpret_cast<HBRUSH>(r);
 }
 
+// ---- Class registration and painting --------------------------------------------------------------------
+// Registers a system window class once: nothing happens when a class of that name exists.
+inline void RegisterSystemClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor = IDC_ARROW,
+                                HBRUSH background = nullptr) {
+    WNDCLASSEX wc;
+    if (GetClassInfoEx(nullptr, name, &wc)) return;
+    wc = WNDCLASSEX{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hCursor = LoadCursor(nullptr, cursor);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    RegisterClassEx(&wc);
+}
+
+// The painting messages of a class that paints its whole client area with `paint(h, dc)`: the
+// background is never erased apart, WM_PAINT paints into the caller's device context when wParam
+// brings one (WM_PRINT, a subclassing framework) and into its own otherwise, WM_PRINTCLIENT paints
+// into the given one. True (with `result`) when `msg` was one of them.
+inline bool HandlePaintMessages(HWND h, UINT msg, WPARAM wp, void (*paint)(HWND, HDC), LRESULT& result) {
+    switch (msg) {
+        case WM_ERASEBKGND:
+            result = 1;
+            return true;
+        case WM_PAINT:
+            if (wp) {
+                paint(h, reinterpret_cast<HDC>(wp));
+            } else {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(h, &ps);
+                paint(h, dc);
+                EndPaint(h, &ps);
+            }
+            result = 0;
+            return true;
+        case WM_PRINTCLIENT:
+            paint(h, reinterpret_cast<HDC>(wp));
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
 // ---- UTF-8 (positions in the controls count code points) -------------------------------------------
 inline int CodePoints(const std::string& s) {
     return static_cast<int>(utf8::Count(s));
