@@ -51,6 +51,16 @@ char32_t Next(std::string_view s, std::size_t& i) {
     return Step(s, i, ok);
 }
 
+std::size_t SequenceLength(std::string_view s, std::size_t i, char32_t* cp) {
+    if (i >= s.size()) return 0;
+    std::size_t end = i;
+    bool ok;
+    const char32_t c = Step(s, end, ok);
+    if (!ok) return 0;
+    if (cp) *cp = c;
+    return end - i;
+}
+
 std::u32string Decode(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());

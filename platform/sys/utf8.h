@@ -26,6 +26,9 @@ constexpr bool IsContinuation(unsigned char b) {
 
 // Decodes the code point at byte `i` of `s` (i < s.size()) and moves `i` past it.
 char32_t Next(std::string_view s, std::size_t& i);
+// Length of the well-formed sequence at byte `i` of `s` (its code point in *cp), or 0 when the
+// bytes there do not start one.
+std::size_t SequenceLength(std::string_view s, std::size_t i, char32_t* cp = nullptr);
 // Every code point of `s`.
 std::u32string Decode(std::string_view s);
 // True when `s` holds only well-formed sequences.

@@ -111,6 +111,30 @@ TEST(Utf8, IndexesAndCutsAtCodePointBoundaries) {
         << "stray continuation bytes are code points of their own";
 }
 
+TEST(Utf8, MeasuresOnlyWellFormedSequences) {
+    const struct {
+        std::string bytes;
+        std::size_t length;
+        char32_t cp;
+    } cases[] = {{"a", 1, U'a'},
+                 {"\xD0\x96", 2, U'\u0416'},
+                 {"\xE2\x82\xAC!", 3, U'\u20AC'},
+                 {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+                 {"\xEF\xBF\xBD", 3, 0xFFFD},
+                 {"\xE2\x82", 0, 0},
+                 {"\x80", 0, 0},
+                 {"\xC0\x80", 0, 0},
+                 {"\xED\xA0\x80", 0, 0}};
+    for (const auto& c : cases) {
+        char32_t cp = 0;
+        EXPECT_EQ(utf8::SequenceLength(c.bytes, 0, &cp), c.length) << c.bytes;
+        if (c.length) {
+            EXPECT_EQ(cp, c.cp) << c.bytes;
+        }
+    }
+    EXPECT_EQ(utf8::SequenceLength("ab", 2), 0u) << "past the end";
+}
+
 TEST(Utf8, ConvertsToUtf16WithSurrogatePairs) {
     EXPECT_EQ(utf8::ToUtf16("a\xD0\x96\xF0\x9F\x98\x80\xFF"), std::u16string(u"a\u0416\U0001F600\uFFFD"));
 }
