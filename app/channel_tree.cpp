@@ -28,22 +28,6 @@ bool CanOpenForReading(const std::string& fileName) {
 
 }  // namespace
 
-const char* FrameKindName(TFrameKind kind) {
-    switch (kind) {
-        case TFrameKind::None: return "None";
-        case TFrameKind::Syst: return "TFrameSyst";
-        case TFrameKind::PPP: return "TFramePPP";
-        case TFrameKind::DD: return "TFrameDD";
-        case TFrameKind::DZO: return "TFrameDZO";
-        case TFrameKind::DP: return "TFrameDP";
-        case TFrameKind::DT: return "TFrameDT";
-        case TFrameKind::DDD: return "TFrameDDD";
-        case TFrameKind::DDZO: return "TFrameDDZO";
-        case TFrameKind::Pict: return "TFramePict";
-    }
-    return "None";
-}
-
 std::vector<TSensorGroup> SensorSubtreeOf(const TChannelRec& rec) {
     std::vector<TSensorGroup> groups;
     switch (rec.ChannelType) {

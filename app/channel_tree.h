@@ -43,7 +43,6 @@ public:
 
 // The frames that Panel4 shows.
 enum class TFrameKind { None, Syst, PPP, DD, DZO, DP, DT, DDD, DDZO, Pict };
-const char* FrameKindName(TFrameKind kind);
 
 class IFrameHost {
 public:

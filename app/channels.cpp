@@ -1,16 +1,12 @@
 #include "app/channels.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <vector>
+#include <string_view>
 
+#include "app/state.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/files.h"
-#include "app/state.h"
 
 namespace app {
 namespace {
@@ -138,31 +134,15 @@ int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 int LoadConfiguration(const std::string& fileName) {
-    int fd = -1;
-    if (win::files::OpenRegularFile(fileName, fd) != 0) return -1;
-    std::vector<std::uint8_t> bytes(kConfigurationSize);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0) {
-            ::close(fd);
-            return -1;
-        } else {
-            break;
-        }
-    }
-    ::close(fd);
-    return LoadConfigurationBytes(bytes.data(), got);
+    std::string bytes;
+    if (win::files::ReadWhole(fileName, bytes, kConfigurationSize) != 0) return -1;
+    return LoadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 bool SaveConfiguration(const std::string& fileName) {
     if (fileName.empty()) return false;
-    const auto* bytes = reinterpret_cast<const char*>(Channels);
-    if (win::files::WriteAtomic(fileName, std::string_view(bytes, kConfigurationSize)) != 0) return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(Channels), kConfigurationSize);
+    if (win::files::WriteAtomic(fileName, bytes) != 0) return false;
     ConfFileName = fileName;
     return true;
 }

@@ -220,8 +220,6 @@ void ProtocolLog(std::string_view prefix, const std::uint8_t* data, int length) 
     }
 }
 
-int HandleRequest(int length) { return AnswerFrame(length, length); }
-
 void ModbusTick() {
     TimerRestart restart;
     SwitchTimer(false);

@@ -93,8 +93,4 @@ std::string FormatProtocolLine(std::string_view prefix, const std::uint8_t* data
 // off and the line watcher is told, so that one press of the port button opens the port again.
 void ModbusTick();
 
-// Answers one request that is already in RxBuffer (`length` bytes): the part of the tick after
-// the read. Returns the reply length written (0 for no reply).
-int HandleRequest(int length);
-
 }  // namespace app

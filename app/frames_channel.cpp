@@ -229,9 +229,7 @@ void TFramePPP::Publish(fw::TPublisher<TFramePPP>& p) {
 
 // ---- TFrameDD / TFrameDZO ------------------------------------------------------------------------
 
-TFrameDD::TFrameDD(fw::TComponent* owner) : fw::TFrame(owner) {
-    RegisterChannelFrames();
-    InitFrame();
+void TFrameSensorGroup::FindComponents() {
     Label4 = FindAs<fw::TLabel>(this, "Label4");
     CheckBox1 = FindAs<fw::TCheckBox>(this, "CheckBox1");
     CheckBox2 = FindAs<fw::TCheckBox>(this, "CheckBox2");
@@ -239,41 +237,39 @@ TFrameDD::TFrameDD(fw::TComponent* owner) : fw::TFrame(owner) {
     UpDown1 = FindAs<fw::TUpDown>(this, "UpDown1");
 }
 
-void TFrameDD::Fill(int record) { FillGroup(record, Label4, CheckBox1, CheckBox2, Edit1, UpDown1, true); }
+void TFrameSensorGroup::Fill(int record) {
+    FillGroup(record, Label4, CheckBox1, CheckBox2, Edit1, UpDown1, pressure_);
+}
 
-void TFrameDD::Apply(TChannelRec& rec) {
+void TFrameSensorGroup::Apply(TChannelRec& rec) {
     rec.Number = TextToInt(Label4->Caption());
     rec.Connected = CheckBox1->Checked() ? 1 : 0;
     rec.PhysConnected = CheckBox2->Checked() ? 1 : 0;
-    rec.DDCount = TextToIntRange(Edit1->Text(), 0, kMaxDD);
+    if (pressure_)
+        rec.DDCount = TextToIntRange(Edit1->Text(), 0, kMaxDD);
+    else
+        rec.DZOCount = TextToIntRange(Edit1->Text(), 0, kMaxDZO);
 }
 
-void TFrameDD::Edit1KeyPress(fw::TObject*, char& Key) { Key = 0; }
+void TFrameSensorGroup::Edit1KeyPress(fw::TObject*, char& Key) {
+    Key = 0;
+}
 
-void TFrameDD::Publish(fw::TPublisher<TFrameDD>& p) { p.Method("Edit1KeyPress", &TFrameDD::Edit1KeyPress); }
+void TFrameSensorGroup::Publish(fw::TPublisher<TFrameSensorGroup>& p) {
+    p.Method("Edit1KeyPress", &TFrameSensorGroup::Edit1KeyPress);
+}
 
-TFrameDZO::TFrameDZO(fw::TComponent* owner) : fw::TFrame(owner) {
+TFrameDD::TFrameDD(fw::TComponent* owner) : TFrameSensorGroup(owner, true) {
     RegisterChannelFrames();
     InitFrame();
-    Label4 = FindAs<fw::TLabel>(this, "Label4");
-    CheckBox1 = FindAs<fw::TCheckBox>(this, "CheckBox1");
-    CheckBox2 = FindAs<fw::TCheckBox>(this, "CheckBox2");
-    Edit1 = FindAs<fw::TEdit>(this, "Edit1");
-    UpDown1 = FindAs<fw::TUpDown>(this, "UpDown1");
+    FindComponents();
 }
 
-void TFrameDZO::Fill(int record) { FillGroup(record, Label4, CheckBox1, CheckBox2, Edit1, UpDown1, false); }
-
-void TFrameDZO::Apply(TChannelRec& rec) {
-    rec.Number = TextToInt(Label4->Caption());
-    rec.Connected = CheckBox1->Checked() ? 1 : 0;
-    rec.PhysConnected = CheckBox2->Checked() ? 1 : 0;
-    rec.DZOCount = TextToIntRange(Edit1->Text(), 0, kMaxDZO);
+TFrameDZO::TFrameDZO(fw::TComponent* owner) : TFrameSensorGroup(owner, false) {
+    RegisterChannelFrames();
+    InitFrame();
+    FindComponents();
 }
-
-void TFrameDZO::Edit1KeyPress(fw::TObject*, char& Key) { Key = 0; }
-
-void TFrameDZO::Publish(fw::TPublisher<TFrameDZO>& p) { p.Method("Edit1KeyPress", &TFrameDZO::Edit1KeyPress); }
 
 // ---- The channel Apply ---------------------------------------------------------------------------
 

@@ -68,36 +68,43 @@ private:
     fw::TEdit* EditOfSpin(fw::TObject* upDown);
 };
 
-class TFrameDD : public fw::TFrame {
-    FW_CLASS(TFrameDD, fw::TFrame)
+// A channel that is a group of sensors of one kind: its number, the two connection boxes and the
+// number of sensors. TFrameDD (pressure) and TFrameDZO (gas) differ only in that kind and keep
+// their own class names, which their form descriptions use.
+class TFrameSensorGroup : public fw::TFrame {
+    FW_CLASS(TFrameSensorGroup, fw::TFrame)
 public:
-    explicit TFrameDD(fw::TComponent* owner);
     void Fill(int record);
     void Apply(TChannelRec& rec);
     void Edit1KeyPress(fw::TObject* Sender, char& Key);
-    static void Publish(fw::TPublisher<TFrameDD>& p);
+    static void Publish(fw::TPublisher<TFrameSensorGroup>& p);
 
     fw::TLabel* Label4 = nullptr;
     fw::TCheckBox* CheckBox1 = nullptr;
     fw::TCheckBox* CheckBox2 = nullptr;
     fw::TEdit* Edit1 = nullptr;
     fw::TUpDown* UpDown1 = nullptr;
+
+protected:
+    // `pressure`: a group of pressure sensors, else of gas sensors. The derived constructor loads
+    // its description, then calls FindComponents.
+    TFrameSensorGroup(fw::TComponent* owner, bool pressure) : fw::TFrame(owner), pressure_(pressure) {}
+    void FindComponents();
+
+private:
+    bool pressure_;
 };
 
-class TFrameDZO : public fw::TFrame {
-    FW_CLASS(TFrameDZO, fw::TFrame)
+class TFrameDD : public TFrameSensorGroup {
+    FW_CLASS(TFrameDD, TFrameSensorGroup)
+public:
+    explicit TFrameDD(fw::TComponent* owner);
+};
+
+class TFrameDZO : public TFrameSensorGroup {
+    FW_CLASS(TFrameDZO, TFrameSensorGroup)
 public:
     explicit TFrameDZO(fw::TComponent* owner);
-    void Fill(int record);
-    void Apply(TChannelRec& rec);
-    void Edit1KeyPress(fw::TObject* Sender, char& Key);
-    static void Publish(fw::TPublisher<TFrameDZO>& p);
-
-    fw::TLabel* Label4 = nullptr;
-    fw::TCheckBox* CheckBox1 = nullptr;
-    fw::TCheckBox* CheckBox2 = nullptr;
-    fw::TEdit* Edit1 = nullptr;
-    fw::TUpDown* UpDown1 = nullptr;
 };
 
 // The channel Apply ("Применить" beside the type group): record CurrentIndex takes the type

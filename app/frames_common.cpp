@@ -4,16 +4,14 @@
 #include <limits>
 
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/utf8.h"
 
 namespace app {
 
 namespace {
 
 int CodePoints(const std::string& text) {
-    int n = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
+    return static_cast<int>(win::utf8::Count(text));
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -13,6 +13,11 @@ if(QORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QORVEL_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(QORVEL_FUZZ)
   # Every library is instrumented for coverage; only the fuzz programs get the libFuzzer main.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)

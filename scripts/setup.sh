@@ -25,6 +25,8 @@ test_packages=(
   libmodbus-dev mbpoll socat
   libpixman-1-dev libpng-dev golang-1.19-src
   python3 python3-pil python3-numpy
+  # the formatting check
+  clang-format
 )
 
 packages=("${run_packages[@]}")

@@ -1,19 +1,77 @@
 #!/usr/bin/env bash
-# Sets up a Debian machine, builds everything and runs every test: the optimised build, the
-# sanitizer build, and a bounded run of every fuzz target.
+# Sets up a Debian machine, builds everything and runs every test: the formatting check, the
+# optimised build, the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), the thread
+# sanitizer build of the programs that test threads, and bounded runs of every fuzz program.
+# Prints how long each stage took.
+#
+# Stages can be picked: scripts/test.sh default asan   (names: setup format default asan tsan fuzz)
+#
+# Time budget: under 30 minutes on 8 processors and under 75 on 2. Measured on 2 processors for the
+# code of December 2026 (processor time, so the figures hold for an idle machine): the optimised
+# build 12 min (6 min of wall time), the sanitizer build about 18 (9), the thread sanitizer build of
+# its four programs 6 (3), the tests 21 s optimised and about 4 min under the sanitizers, the fuzz
+# build about as much as the sanitizer build, and the fuzz run its fixed budget (fuzz/run.sh): about
+# 36 minutes in all. Code twice that size would take about 72, so on fewer than 4 processors the
+# optimised build leaves the test programs to the sanitizer build (which compiles and runs them all
+# anyway) and the fuzz run keeps to a fixed wall-time budget whatever the number of programs. The
+# next steps when it grows: precompiled headers for the test programs, a unity build for the fuzz
+# build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
 jobs=$(nproc)
+all=(setup format default asan tsan fuzz)
+stages=("$@")
+[ ${#stages[@]} -eq 0 ] && stages=("${all[@]}")
 
-cmake --preset default
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+timings=()
+report() {
+  local rc=$?
+  echo
+  echo "==== stage times (${jobs} processors)"
+  printf '%s\n' "${timings[@]}"
+  echo "==== total $((SECONDS / 60)) min $((SECONDS % 60)) s$([ $rc -eq 0 ] || echo ", FAILED")"
+}
+trap report EXIT
 
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+# timed <label> <command...>: runs the command and records how long it took.
+timed() {
+  local label=$1 start=$SECONDS
+  shift
+  echo "==== $label"
+  "$@"
+  local took=$((SECONDS - start))
+  timings+=("$(printf '%-16s %3d min %2d s' "$label" $((took / 60)) $((took % 60)))")
+}
 
-cmake --preset fuzz
-cmake --build --preset fuzz -j "$jobs"
-bash fuzz/run.sh build/fuzz/fuzz
+for stage in "${stages[@]}"; do
+  case "$stage" in
+    setup) timed setup bash scripts/setup.sh ;;
+    format) timed format bash scripts/format.sh check ;;
+    default)
+      if [ "$jobs" -lt 4 ] && [ -z "${QORVEL_FULL_DEFAULT:-}" ]; then
+        # A small machine: the sanitizer build compiles and runs every test program, so this one
+        # builds the program and the benchmarks only (QORVEL_FULL_DEFAULT=1 builds and runs all).
+        timed "default configure" cmake --preset default -DQORVEL_TESTS=OFF
+        timed "default build" cmake --build --preset default -j "$jobs"
+      else
+        timed "default configure" cmake --preset default -DQORVEL_TESTS=ON
+        timed "default build" cmake --build --preset default -j "$jobs"
+        timed "default test" ctest --preset default -j "$jobs"
+      fi ;;
+    asan)
+      timed "asan configure" cmake --preset asan
+      timed "asan build" cmake --build --preset asan -j "$jobs"
+      timed "asan test" ctest --preset asan -j "$jobs" ;;
+    tsan)
+      # Only the programs that test threads (the build preset lists them, the test preset picks
+      # their thread cases).
+      timed "tsan configure" cmake --preset tsan
+      timed "tsan build" cmake --build --preset tsan -j "$jobs"
+      timed "tsan test" ctest --preset tsan -j "$jobs" ;;
+    fuzz)
+      timed "fuzz configure" cmake --preset fuzz
+      timed "fuzz build" cmake --build --preset fuzz -j "$jobs"
+      timed "fuzz run" bash fuzz/run.sh build/fuzz/fuzz ;;
+    *) echo "unknown stage $stage (stages: ${all[*]})" >&2; exit 2 ;;
+  esac
+done

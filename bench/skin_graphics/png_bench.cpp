@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "skin/graphics/png_decoder.h"
-#include "tests/skin/graphics/png_writer.h"
+#include "tests/support/png_writer.h"
+
+namespace pngtest = qorvel::test::png;
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/graphics_internal.h"
+#include "platform/sys/utf8.h"
 
 namespace fw {
 
@@ -130,8 +131,7 @@ win::LOGFONT TFont::LogFont() const {
     lf.lfQuality = static_cast<win::BYTE>(quality_);
     lf.lfPitchAndFamily = pitch_ == fpFixed ? win::FIXED_PITCH : (pitch_ == fpVariable ? win::VARIABLE_PITCH : win::DEFAULT_PITCH);
     // The face name is cut at a character boundary to fit with its terminating zero.
-    std::size_t n = std::min<std::size_t>(name_.size(), win::LF_FACESIZE - 1);
-    while (n > 0 && n < name_.size() && (static_cast<unsigned char>(name_[n]) & 0xC0) == 0x80) --n;
+    std::size_t n = win::utf8::FitBytes(name_, win::LF_FACESIZE - 1);
     std::memcpy(lf.lfFaceName, name_.data(), n);
     lf.lfFaceName[n] = 0;
     return lf;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
+
 namespace fw {
 
 // ---------------------------------------------------------------------------------------------
@@ -325,32 +327,22 @@ int TStrings::AddObject(const std::string& s, TObject* object) {
 void TStrings::AddStrings(TStrings* strings) {
     if (!strings) return;
     BeginUpdate();
-    try {
-        int n = strings->Count();
-        for (int i = 0; i < n; ++i) AddObject(strings->Get(i), strings->GetObject(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+    int n = strings->Count();
+    for (int i = 0; i < n; ++i) AddObject(strings->Get(i), strings->GetObject(i));
 }
 
 void TStrings::Assign(TPersistent* source) {
     if (auto* src = dynamic_cast<TStrings*>(source)) {
         if (src == this) return;
         BeginUpdate();
-        try {
-            Clear();
-            delimiter_ = src->delimiter_;
-            quoteChar_ = src->quoteChar_;
-            nameValueSeparator_ = src->nameValueSeparator_;
-            strictDelimiter_ = src->strictDelimiter_;
-            AddStrings(src);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+        Clear();
+        delimiter_ = src->delimiter_;
+        quoteChar_ = src->quoteChar_;
+        nameValueSeparator_ = src->nameValueSeparator_;
+        strictDelimiter_ = src->strictDelimiter_;
+        AddStrings(src);
         return;
     }
     TPersistent::Assign(source);
@@ -358,34 +350,24 @@ void TStrings::Assign(TPersistent* source) {
 
 void TStrings::Exchange(int index1, int index2) {
     BeginUpdate();
-    try {
-        std::string s1 = Get(index1), s2 = Get(index2);
-        TObject* o1 = GetObject(index1);
-        TObject* o2 = GetObject(index2);
-        Put(index1, s2);
-        PutObject(index1, o2);
-        Put(index2, s1);
-        PutObject(index2, o1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+    std::string s1 = Get(index1), s2 = Get(index2);
+    TObject* o1 = GetObject(index1);
+    TObject* o2 = GetObject(index2);
+    Put(index1, s2);
+    PutObject(index1, o2);
+    Put(index2, s1);
+    PutObject(index2, o1);
 }
 
 void TStrings::Move(int curIndex, int newIndex) {
     if (curIndex == newIndex) return;
     BeginUpdate();
-    try {
-        std::string s = Get(curIndex);
-        TObject* o = GetObject(curIndex);
-        Delete(curIndex);
-        InsertObject(newIndex, s, o);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+    std::string s = Get(curIndex);
+    TObject* o = GetObject(curIndex);
+    Delete(curIndex);
+    InsertObject(newIndex, s, o);
 }
 
 int TStrings::IndexOf(const std::string& s) const {
@@ -442,24 +424,19 @@ std::string TStrings::Text() const {
 
 void TStrings::SetText(const std::string& text) {
     BeginUpdate();
-    try {
-        Clear();
-        std::size_t i = 0;
-        while (i < text.size()) {
-            std::size_t e = text.find_first_of("\r\n", i);
-            if (e == std::string::npos) {
-                Add(text.substr(i));
-                break;
-            }
-            Add(text.substr(i, e - i));
-            if (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
-            i = e + 1;
+    const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+    Clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t e = text.find_first_of("\r\n", i);
+        if (e == std::string::npos) {
+            Add(text.substr(i));
+            break;
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        Add(text.substr(i, e - i));
+        if (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
+        i = e + 1;
     }
-    EndUpdate();
 }
 
 std::string TStrings::DelimitedText() const { return DelimitedTextWith(delimiter_, quoteChar_, strictDelimiter_); }
@@ -495,39 +472,33 @@ std::string TStrings::DelimitedTextWith(char delim, char quote, bool strict) con
 
 void TStrings::SetDelimitedTextWith(const std::string& text, char delim, char quote, bool strict) {
     BeginUpdate();
-    try {
-        Clear();
-        std::size_t p = 0, n = text.size();
-        auto blank = [&](std::size_t i) { return i < n && static_cast<unsigned char>(text[i]) <= ' '; };
+    const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+    Clear();
+    std::size_t p = 0, n = text.size();
+    auto blank = [&](std::size_t i) { return i < n && static_cast<unsigned char>(text[i]) <= ' '; };
+    if (!strict)
+        while (blank(p)) ++p;
+    while (p < n) {
+        std::string s;
+        if (text[p] == quote) {
+            std::string rest = text.substr(p);
+            s = AnsiExtractQuotedStr(rest, quote);
+            p = n - rest.size();
+        } else {
+            std::size_t start = p;
+            while (p < n && (strict || static_cast<unsigned char>(text[p]) > ' ') && text[p] != delim) ++p;
+            s = text.substr(start, p - start);
+        }
+        Add(s);
         if (!strict)
             while (blank(p)) ++p;
-        while (p < n) {
-            std::string s;
-            if (text[p] == quote) {
-                std::string rest = text.substr(p);
-                s = AnsiExtractQuotedStr(rest, quote);
-                p = n - rest.size();
-            } else {
-                std::size_t start = p;
-                while (p < n && (strict || static_cast<unsigned char>(text[p]) > ' ') && text[p] != delim)
-                    ++p;
-                s = text.substr(start, p - start);
-            }
-            Add(s);
+        if (p < n && text[p] == delim) {
+            if (p + 1 == n) Add("");
+            ++p;
             if (!strict)
                 while (blank(p)) ++p;
-            if (p < n && text[p] == delim) {
-                if (p + 1 == n) Add("");
-                ++p;
-                if (!strict)
-                    while (blank(p)) ++p;
-            }
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
 }
 
 std::string TStrings::Names(int index) const {
@@ -571,13 +542,8 @@ void TStrings::SetValueFromIndex(int index, const std::string& value) {
 
 void TStrings::LoadFromStream(TStream* stream) {
     BeginUpdate();
-    try {
-        SetText(DecodeText(stream->ReadAllRemaining()));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+    SetText(DecodeText(stream->ReadAllRemaining()));
 }
 
 void TStrings::SaveToStream(TStream* stream) const {
@@ -588,13 +554,8 @@ void TStrings::SaveToStream(TStream* stream) const {
 void TStrings::LoadFromFile(const std::string& fileName) {
     std::string bytes = ReadFileBytes(fileName);
     BeginUpdate();
-    try {
-        SetText(DecodeText(bytes));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+    SetText(DecodeText(bytes));
 }
 
 void TStrings::SaveToFile(const std::string& fileName) const { WriteFileAtomic(fileName, Text()); }
@@ -920,14 +881,9 @@ void TCollection::Assign(TPersistent* source) {
     if (auto* src = dynamic_cast<TCollection*>(source)) {
         if (src == this) return;
         BeginUpdate();
-        try {
-            Clear();
-            for (auto* item : src->items_) Add()->Assign(item);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+        Clear();
+        for (auto* item : src->items_) Add()->Assign(item);
         return;
     }
     TPersistent::Assign(source);

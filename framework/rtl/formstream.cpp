@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "framework/rtl/scope_guard.h"
 #include "platform/sys/resources.h"
 
 namespace fw {
@@ -848,21 +849,16 @@ void TReader::ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, c
 
 void TReader::ApplyCollection(TCollection* c, const TFormValue& v, const std::string& path) {
     c->BeginUpdate();
-    try {
-        c->Clear();
-        for (std::size_t i = 0; i < v.items.size(); ++i) {
-            TCollectionItem* item = c->Add();
-            std::string itemPath = path + "[" + std::to_string(i) + "]";
-            for (const auto& p : v.items[i].props) {
-                // Item properties are relative to the item; reuse the property walk.
-                ApplyProperty(item, p, itemPath);
-            }
+    const auto endUpdate = fw::OnScopeExit([&] { c->EndUpdate(); });
+    c->Clear();
+    for (std::size_t i = 0; i < v.items.size(); ++i) {
+        TCollectionItem* item = c->Add();
+        std::string itemPath = path + "[" + std::to_string(i) + "]";
+        for (const auto& p : v.items[i].props) {
+            // Item properties are relative to the item; reuse the property walk.
+            ApplyProperty(item, p, itemPath);
         }
-    } catch (...) {
-        c->EndUpdate();
-        throw;
     }
-    c->EndUpdate();
 }
 
 void TReader::DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc&, bool) {
@@ -1188,14 +1184,9 @@ void TStrings::DefineProperties(TFiler* filer) {
         [this](TReader& r) {
             r.ReadListBegin();
             BeginUpdate();
-            try {
-                Clear();
-                while (!r.EndOfList()) Add(r.ReadString());
-            } catch (...) {
-                EndUpdate();
-                throw;
-            }
-            EndUpdate();
+            const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
+            Clear();
+            while (!r.EndOfList()) Add(r.ReadString());
             r.ReadListEnd();
         },
         [this](TWriter& w) {

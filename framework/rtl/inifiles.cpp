@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <unordered_map>
 
+#include "framework/rtl/scope_guard.h"
 #include "platform/sys/files.h"
 
 namespace fw {
@@ -176,65 +177,50 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
 
 void TIniFile::ReadSection(const std::string& section, TStrings* strings) {
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        IniText t = LoadIni(fileName_);
-        std::size_t first, last;
-        if (FindSection(t, section, first, last)) {
-            std::string key, value;
-            std::vector<std::string> seen;
-            for (std::size_t i = first; i < last; ++i) {
-                if (!KeyLine(t.lines[i], key, value)) continue;
-                bool dup = false;
-                for (auto& s : seen)
-                    if (AnsiSameText(s, key)) dup = true;
-                if (dup) continue;
-                seen.push_back(key);
-                strings->Add(key);
-            }
+    const auto endUpdate = fw::OnScopeExit([&] { strings->EndUpdate(); });
+    strings->Clear();
+    IniText t = LoadIni(fileName_);
+    std::size_t first, last;
+    if (FindSection(t, section, first, last)) {
+        std::string key, value;
+        std::vector<std::string> seen;
+        for (std::size_t i = first; i < last; ++i) {
+            if (!KeyLine(t.lines[i], key, value)) continue;
+            bool dup = false;
+            for (auto& s : seen)
+                if (AnsiSameText(s, key)) dup = true;
+            if (dup) continue;
+            seen.push_back(key);
+            strings->Add(key);
         }
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
     }
-    strings->EndUpdate();
 }
 
 void TIniFile::ReadSections(TStrings* strings) {
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        IniText t = LoadIni(fileName_);
-        std::string name;
-        std::vector<std::string> seen;
-        for (const auto& l : t.lines) {
-            if (!HeaderName(l, name)) continue;
-            bool dup = false;
-            for (auto& s : seen)
-                if (AnsiSameText(s, name)) dup = true;
-            if (dup) continue;
-            seen.push_back(name);
-            strings->Add(name);
-        }
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
+    const auto endUpdate = fw::OnScopeExit([&] { strings->EndUpdate(); });
+    strings->Clear();
+    IniText t = LoadIni(fileName_);
+    std::string name;
+    std::vector<std::string> seen;
+    for (const auto& l : t.lines) {
+        if (!HeaderName(l, name)) continue;
+        bool dup = false;
+        for (auto& s : seen)
+            if (AnsiSameText(s, name)) dup = true;
+        if (dup) continue;
+        seen.push_back(name);
+        strings->Add(name);
     }
-    strings->EndUpdate();
 }
 
 void TIniFile::ReadSectionValues(const std::string& section, TStrings* strings) {
     TStringList keys;
     ReadSection(section, &keys);
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        for (int i = 0; i < keys.Count(); ++i) strings->Add(keys[i] + "=" + ReadString(section, keys[i], ""));
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
-    }
-    strings->EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { strings->EndUpdate(); });
+    strings->Clear();
+    for (int i = 0; i < keys.Count(); ++i) strings->Add(keys[i] + "=" + ReadString(section, keys[i], ""));
 }
 
 bool TIniFile::SectionExists(const std::string& section) {
@@ -340,19 +326,14 @@ void TMemIniFile::SetStrings(TStrings* list) {
 
 void TMemIniFile::GetStrings(TStrings* list) {
     list->BeginUpdate();
-    try {
-        list->Clear();
-        for (int i = 0; i < sections_->Count(); ++i) {
-            list->Add("[" + sections_->Get(i) + "]");
-            auto* s = static_cast<TStringList*>(sections_->Objects(i));
-            for (int k = 0; k < s->Count(); ++k) list->Add(s->Get(k));
-            list->Add("");
-        }
-    } catch (...) {
-        list->EndUpdate();
-        throw;
+    const auto endUpdate = fw::OnScopeExit([&] { list->EndUpdate(); });
+    list->Clear();
+    for (int i = 0; i < sections_->Count(); ++i) {
+        list->Add("[" + sections_->Get(i) + "]");
+        auto* s = static_cast<TStringList*>(sections_->Objects(i));
+        for (int k = 0; k < s->Count(); ++k) list->Add(s->Get(k));
+        list->Add("");
     }
-    list->EndUpdate();
 }
 
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
@@ -374,42 +355,27 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& ide
 
 void TMemIniFile::ReadSection(const std::string& section, TStrings* strings) {
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        if (TStringList* s = Section(section))
-            for (int i = 0; i < s->Count(); ++i) {
-                std::string n = s->Names(i);
-                if (!n.empty()) strings->Add(n);
-            }
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
-    }
-    strings->EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { strings->EndUpdate(); });
+    strings->Clear();
+    if (TStringList* s = Section(section))
+        for (int i = 0; i < s->Count(); ++i) {
+            std::string n = s->Names(i);
+            if (!n.empty()) strings->Add(n);
+        }
 }
 
 void TMemIniFile::ReadSections(TStrings* strings) {
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        for (int i = 0; i < sections_->Count(); ++i) strings->Add(sections_->Get(i));
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
-    }
-    strings->EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { strings->EndUpdate(); });
+    strings->Clear();
+    for (int i = 0; i < sections_->Count(); ++i) strings->Add(sections_->Get(i));
 }
 
 void TMemIniFile::ReadSectionValues(const std::string& section, TStrings* strings) {
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        if (TStringList* s = Section(section)) strings->AddStrings(s);
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
-    }
-    strings->EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { strings->EndUpdate(); });
+    strings->Clear();
+    if (TStringList* s = Section(section)) strings->AddStrings(s);
 }
 
 bool TMemIniFile::SectionExists(const std::string& section) { return Section(section) != nullptr; }

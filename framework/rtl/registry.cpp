@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "framework/rtl/scope_guard.h"
+
 namespace fw {
 
 using namespace win;
@@ -307,21 +309,16 @@ void TRegistryIniFile::ReadSectionValues(const std::string& section, TStrings* s
     TStringList names;
     ReadSection(section, &names);
     strings->BeginUpdate();
-    try {
-        strings->Clear();
-        for (int i = 0; i < names.Count(); ++i) {
-            std::string v;
-            if (reg_.GetDataType(names[i]) == rdInteger)
-                v = IntToStr(reg_.ReadInteger(names[i]));
-            else
-                v = ReadString(section, names[i], "");
-            strings->Add(names[i] + "=" + v);
-        }
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
+    const auto endUpdate = fw::OnScopeExit([&] { strings->EndUpdate(); });
+    strings->Clear();
+    for (int i = 0; i < names.Count(); ++i) {
+        std::string v;
+        if (reg_.GetDataType(names[i]) == rdInteger)
+            v = IntToStr(reg_.ReadInteger(names[i]));
+        else
+            v = ReadString(section, names[i], "");
+        strings->Add(names[i] + "=" + v);
     }
-    strings->EndUpdate();
 }
 
 bool TRegistryIniFile::SectionExists(const std::string& section) { return OpenSection(section, false); }

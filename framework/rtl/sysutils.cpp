@@ -2,6 +2,7 @@
 
 #include "platform/sys/files.h"
 #include "platform/sys/resources.h"
+#include "platform/sys/utf8.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,67 +37,21 @@ namespace {
 
 // Length in bytes of the valid UTF-8 sequence at s[i]; 0 when invalid.
 std::size_t Utf8SeqLen(std::string_view s, std::size_t i, char32_t* cp = nullptr) {
-    auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        if (cp) *cp = b0;
-        return 1;
-    }
-    std::size_t n;
-    char32_t c;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        n = 2;
-        c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        n = 3;
-        c = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        n = 4;
-        c = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    if (cp) *cp = c;
-    return n;
+    return win::utf8::SequenceLength(s, i, cp);
 }
 
-// Byte offsets of the code points of s plus s.size() at the end; an invalid byte counts as one.
+// Byte offsets of the code points of s plus s.size() at the end (bad bytes as the UTF-8 module
+// counts them).
 std::vector<std::size_t> CpOffsets(std::string_view s) {
     std::vector<std::size_t> off;
     off.reserve(s.size() + 1);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        off.push_back(i);
-        std::size_t n = Utf8SeqLen(s, i);
-        i += n ? n : 1;
-    }
+    for (std::size_t i = 0; i < s.size(); win::utf8::Next(s, i)) off.push_back(i);
     off.push_back(s.size());
     return off;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    win::utf8::Append(out, c);
 }
 
 constexpr char32_t kCp1251High[64] = {
@@ -306,39 +261,15 @@ std::string CurrencyText(const std::string& num, bool negative) {
 // UTF-8 / code points / Windows-1251
 
 bool IsValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::size_t n = Utf8SeqLen(s, i);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
+    return win::utf8::IsValid(s);
 }
 
 std::u32string Utf8ToCodePoints(std::string_view s) {
-    std::u32string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        char32_t c = 0;
-        std::size_t n = Utf8SeqLen(s, i, &c);
-        if (n == 0) {
-            out += U'\uFFFD';
-            ++i;
-        } else {
-            out += c;
-            i += n;
-        }
-    }
-    return out;
+    return win::utf8::Decode(s);
 }
 
 std::string CodePointsToUtf8(std::u32string_view s) {
-    std::string out;
-    for (char32_t c : s) {
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        AppendUtf8(out, c);
-    }
-    return out;
+    return win::utf8::Encode(s);
 }
 
 std::string Utf8ToCp1251(std::string_view utf8) {

@@ -200,6 +200,13 @@ int TThread::WaitFor() {
     return returnValue_;
 }
 
+void TThread::WaitForEnd() {
+    if (tCurrent == this) throw EThread("Thread cannot wait for itself");
+    if (!started_) return;
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return finished_.load(); });
+}
+
 void TThread::Run() {
     { std::lock_guard gate(mutex_); }
     tCurrent = this;

@@ -57,6 +57,9 @@ public:
     // Waits until Execute has returned and returns ReturnValue. On the GUI thread it keeps running
     // synchronised calls while it waits. EThread "Thread cannot wait for itself" from inside.
     int WaitFor();
+    // Waits until Execute has returned without running synchronised calls meanwhile, for a thread
+    // that never waits for the GUI thread once told to stop. Returns at once when never started.
+    void WaitForEnd();
 
     bool FreeOnTerminate() const { return freeOnTerminate_; }
     void SetFreeOnTerminate(bool value) { freeOnTerminate_ = value; }

@@ -53,10 +53,6 @@ std::vector<HWND> DisableTaskWindows(HWND except) {
     return disabled;
 }
 
-struct AppObjectsInit {
-    AppObjectsInit() { InitApplicationObjects(); }
-};
-
 }  // namespace
 
 static DWORD& MainThreadId() {
@@ -95,10 +91,6 @@ void InitApplicationObjects() {
     ConnectThreadCalls();
     Application = new TApplication(nullptr);
     Screen = new TScreen(nullptr);
-}
-
-namespace {
-AppObjectsInit g_appObjectsInit;
 }
 
 TCustomForm* GetParentForm(const TControl* control) {
@@ -973,8 +965,6 @@ void TCustomForm::ApplyPosition() {
     t = std::max(0, t);
     SetBounds(l, t, width_, height_);
 }
-
-void TCustomForm::SetWindowToMonitor() {}
 
 void TCustomForm::CMShowingChanged(TMessage&) {
     creating_ = false;

@@ -295,7 +295,6 @@ protected:
     virtual void Deactivate();
     virtual void Paint();
     void KeyDown(win::WORD& key, TShiftState shift) override;
-    void SetWindowToMonitor();
     void ApplyPosition();
     void MenuChanged();
 

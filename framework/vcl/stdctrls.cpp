@@ -17,6 +17,7 @@
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
 #include "platform/controls/static.h"
+#include "platform/sys/utf8.h"
 
 namespace fw {
 
@@ -627,14 +628,7 @@ std::string TCustomEdit::SelText() {
     int a = SelStart(), n = SelLength();
     // Positions count characters: map them to bytes.
     auto byteOf = [&text](int cp) {
-        int k = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-                if (k == cp) return i;
-                ++k;
-            }
-        }
-        return text.size();
+        return cp <= 0 ? 0 : utf8::ByteOffset(text, static_cast<std::size_t>(cp));
     };
     std::size_t b0 = byteOf(a), b1 = byteOf(a + n);
     return text.substr(b0, b1 - b0);

@@ -232,21 +232,13 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (t == BS_GROUPBOX) return DLGC_STATIC;
             return DLGC_BUTTON;
         }
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            if (wp) {  // a caller's device context (subclassing framework, WM_PRINT)
-                Paint(h, reinterpret_cast<HDC>(wp));
-                return 0;
-            }
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            Paint(h, dc);
-            EndPaint(h, &ps);
-            return 0;
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
         }
-        case WM_PRINTCLIENT:
-            Paint(h, reinterpret_cast<HDC>(wp));
-            return 0;
         case WM_SETFONT:
             States().Get(h).font = reinterpret_cast<HFONT>(wp);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
@@ -408,14 +400,8 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterButtonClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, kButtonClass, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &ButtonProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kButtonClass;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(kButtonClass, &ButtonProc,
+                                CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {

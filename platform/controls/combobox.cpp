@@ -339,19 +339,13 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (s.dropped) r |= DLGC_WANTALLKEYS;
             return r;
         }
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            if (wp) {  // a caller's device context (subclassing framework, WM_PRINT)
-                Paint(h, reinterpret_cast<HDC>(wp));
-                return 0;
-            }
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            Paint(h, dc);
-            EndPaint(h, &ps);
-            return 0;
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
         }
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wp);
             if (s.edit) SendMessage(s.edit, WM_SETFONT, wp, lp);
@@ -563,14 +557,8 @@ void RegisterComboBoxClass() {
     // The box is made of an edit and a list window.
     RegisterEditClass();
     RegisterListBoxClasses();
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, kComboBoxClass, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &ComboProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kComboBoxClass;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(kComboBoxClass, &ComboProc,
+                                CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW);
 }
 
 }  // namespace win

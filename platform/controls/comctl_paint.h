@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/controls/stdctl_common.h"
+#include "platform/sys/utf8.h"
 
 namespace win::stdctl {
 
@@ -38,8 +39,7 @@ inline void DrawLabel(HDC dc, const std::string& text, RECT r, COLORREF color, U
 // Copies `text` into a caller's buffer of `cap` bytes (NUL-terminated, cut at a code point).
 inline void CopyOut(const std::string& text, char* buf, int cap) {
     if (!buf || cap <= 0) return;
-    std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(cap - 1));
-    while (n > 0 && n < text.size() && IsContinuation(static_cast<unsigned char>(text[n]))) --n;
+    const std::size_t n = utf8::FitBytes(text, static_cast<std::size_t>(cap - 1));
     text.copy(buf, n);
     buf[n] = 0;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/controls/button.h"
 #include "platform/controls/static.h"
+#include "platform/controls/stdctl_common.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/ui_texts.h"
 
@@ -412,15 +413,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
 void EnsureDialogClass() {
     RegisterButtonClass();
     RegisterStaticClass();
-    WNDCLASSEX existing;
-    if (GetClassInfoEx(nullptr, kDialogClass, &existing)) return;
-    WNDCLASSEX wc;
-    wc.style = CS_SAVEBITS | CS_DBLCLKS;
-    wc.lpfnWndProc = &DialogProc;
-    wc.lpszClassName = kDialogClass;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(kDialogClass, &DialogProc, CS_SAVEBITS | CS_DBLCLKS, IDC_ARROW,
+                                GetSysColorBrush(COLOR_BTNFACE));
 }
 
 DialogHook SetDialogHook(DialogHook hook) {

@@ -716,19 +716,13 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
             return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            if (wp) {  // a caller's device context (subclassing framework, WM_PRINT)
-                Paint(h, reinterpret_cast<HDC>(wp));
-                return 0;
-            }
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            Paint(h, dc);
-            EndPaint(h, &ps);
-            return 0;
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
         }
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
         case WM_ENABLE:
         case WM_STYLECHANGED:
             Layout(h, s);
@@ -944,8 +938,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             const Line& L = s.lines[static_cast<std::size_t>(line)];
             std::string u = Utf8(s.text, static_cast<std::size_t>(L.start), static_cast<std::size_t>(L.end));
             // Never split a character: copy whole code points that fit.
-            std::size_t n = std::min<std::size_t>(u.size(), size);
-            while (n > 0 && n < u.size() && stdctl::IsContinuation(static_cast<unsigned char>(u[n]))) --n;
+            std::size_t n = utf8::FitBytes(u, size);
             std::memcpy(buf, u.data(), n);
             return static_cast<LRESULT>(n);
         }
@@ -1003,14 +996,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterEditClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, kEditClass, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &EditProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-    wc.lpszClassName = kEditClass;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(kEditClass, &EditProc, CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS, IDC_IBEAM);
 }
 
 }  // namespace win

@@ -285,19 +285,13 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NCDESTROY: States().Drop(h); break;
         case stdctl::LBCB_SETOWNER: s.owner = reinterpret_cast<HWND>(wp); return 0;
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            if (wp) {  // a caller's device context (subclassing framework, WM_PRINT)
-                Paint(h, reinterpret_cast<HDC>(wp));
-                return 0;
-            }
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            Paint(h, dc);
-            EndPaint(h, &ps);
-            return 0;
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
         }
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
         case WM_SIZE:
             SetTop(h, s, s.top);
             UpdateScroll(h, s);
@@ -633,23 +627,9 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterListBoxClasses() {
-    WNDCLASSEX wc;
-    if (!GetClassInfoEx(nullptr, kListBoxClass, &wc)) {
-        wc = WNDCLASSEX{};
-        wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS;
-        wc.lpfnWndProc = &ListProc;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = kListBoxClass;
-        RegisterClassEx(&wc);
-    }
-    if (!GetClassInfoEx(nullptr, kComboLBoxClass, &wc)) {
-        wc = WNDCLASSEX{};
-        wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS | CS_DROPSHADOW;
-        wc.lpfnWndProc = &ListProc;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = kComboLBoxClass;
-        RegisterClassEx(&wc);
-    }
+    stdctl::RegisterSystemClass(kListBoxClass, &ListProc, CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS);
+    stdctl::RegisterSystemClass(kComboLBoxClass, &ListProc,
+                                CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS | CS_DROPSHADOW);
 }
 
 }  // namespace win

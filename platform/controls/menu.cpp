@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/controls/stdctl_common.h"
+#include "platform/sys/utf8.h"
 
 namespace win {
 namespace {
@@ -95,14 +96,8 @@ unsigned Mnemonic(const std::string& text) {
             continue;
         }
         // One code point (UTF-8) after '&'.
-        unsigned char c = static_cast<unsigned char>(text[i + 1]);
-        unsigned cp = c;
-        std::size_t n = 0;
-        if (c >= 0xF0) { cp = c & 0x07; n = 3; }
-        else if (c >= 0xE0) { cp = c & 0x0F; n = 2; }
-        else if (c >= 0xC0) { cp = c & 0x1F; n = 1; }
-        for (std::size_t k = 0; k < n && i + 2 + k < text.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + 2 + k]) & 0x3F);
+        std::size_t at = i + 1;
+        unsigned cp = utf8::Next(text, at);
         if (cp >= 'A' && cp <= 'Z') cp += 32;
         if (cp >= 0x410 && cp <= 0x42F) cp += 32;  // Cyrillic capitals
         if (cp == 0x401) cp = 0x451;

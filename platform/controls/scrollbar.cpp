@@ -139,19 +139,13 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     BarState& s = *sp;
     switch (msg) {
         case WM_NCDESTROY: States().Drop(h); break;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            if (wp) {  // a caller's device context (subclassing framework, WM_PRINT)
-                Paint(h, reinterpret_cast<HDC>(wp));
-                return 0;
-            }
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            Paint(h, dc);
-            EndPaint(h, &ps);
-            return 0;
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
         }
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
         case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
         case WM_NCHITTEST:
             // A size grip is the bottom-right sizing corner of its top-level window.
@@ -309,14 +303,8 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterScrollBarClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, kScrollBarClass, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &BarProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kScrollBarClass;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(kScrollBarClass, &BarProc,
+                                CS_DBLCLKS | CS_PARENTDC | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
 }  // namespace win

@@ -109,19 +109,13 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (!(stdctl::StyleOf(h) & SS_NOTIFY)) return HTTRANSPARENT;
             break;
         case WM_GETDLGCODE: return DLGC_STATIC;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            if (wp) {  // a caller's device context (subclassing framework, WM_PRINT)
-                Paint(h, reinterpret_cast<HDC>(wp));
-                return 0;
-            }
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            Paint(h, dc);
-            EndPaint(h, &ps);
-            return 0;
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
         }
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
         case WM_SETFONT:
             States().Get(h).font = reinterpret_cast<HFONT>(wp);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
@@ -162,14 +156,8 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterStaticClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, kStaticClass, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &StaticProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kStaticClass;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(kStaticClass, &StaticProc,
+                                CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW);
 }
 
 }  // namespace win

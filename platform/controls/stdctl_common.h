@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/controls/ctltypes.h"
+#include "platform/sys/utf8.h"
 #include "platform/win/winuser.h"
 
 namespace win::stdctl {
@@ -62,82 +63,68 @@ inline HBRUSH ControlBrush(HWND h, HDC dc, UINT msg) {
     return reinterpret_cast<HBRUSH>(r);
 }
 
-// ---- UTF-8 -------------------------------------------------------------------------------------------
-inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-// Number of code points in `s`.
+// ---- Class registration and painting --------------------------------------------------------------------
+// Registers a system window class once: nothing happens when a class of that name exists.
+inline void RegisterSystemClass(LPCSTR name, WNDPROC proc, UINT style, LPCSTR cursor = IDC_ARROW,
+                                HBRUSH background = nullptr) {
+    WNDCLASSEX wc;
+    if (GetClassInfoEx(nullptr, name, &wc)) return;
+    wc = WNDCLASSEX{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hCursor = LoadCursor(nullptr, cursor);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    RegisterClassEx(&wc);
+}
+
+// The painting messages of a class that paints its whole client area with `paint(h, dc)`: the
+// background is never erased apart, WM_PAINT paints into the caller's device context when wParam
+// brings one (WM_PRINT, a subclassing framework) and into its own otherwise, WM_PRINTCLIENT paints
+// into the given one. True (with `result`) when `msg` was one of them.
+inline bool HandlePaintMessages(HWND h, UINT msg, WPARAM wp, void (*paint)(HWND, HDC), LRESULT& result) {
+    switch (msg) {
+        case WM_ERASEBKGND:
+            result = 1;
+            return true;
+        case WM_PAINT:
+            if (wp) {
+                paint(h, reinterpret_cast<HDC>(wp));
+            } else {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(h, &ps);
+                paint(h, dc);
+                EndPaint(h, &ps);
+            }
+            result = 0;
+            return true;
+        case WM_PRINTCLIENT:
+            paint(h, reinterpret_cast<HDC>(wp));
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ---- UTF-8 (positions in the controls count code points) -------------------------------------------
 inline int CodePoints(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if (!IsContinuation(c)) ++n;
-    return n;
+    return static_cast<int>(utf8::Count(s));
 }
 // Byte offset of code point `cp` (clamped to the end).
 inline std::size_t ByteOfCp(const std::string& s, int cp) {
-    if (cp <= 0) return 0;
-    int n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!IsContinuation(static_cast<unsigned char>(s[i]))) {
-            if (n == cp) return i;
-            ++n;
-        }
-    }
-    return s.size();
+    return cp <= 0 ? 0 : utf8::ByteOffset(s, static_cast<std::size_t>(cp));
 }
 // Code point index of byte offset `b`.
 inline int CpOfByte(const std::string& s, std::size_t b) {
-    int n = 0;
-    for (std::size_t i = 0; i < s.size() && i < b; ++i)
-        if (!IsContinuation(static_cast<unsigned char>(s[i]))) ++n;
-    return n;
+    return static_cast<int>(utf8::IndexOfByte(s, b));
 }
-// UTF-8 bytes of one code point; invalid values give an empty string.
+// UTF-8 bytes of one typed code point; a value that is not a character gives an empty string.
 inline std::string EncodeCp(unsigned cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        if (cp >= 0xD800 && cp < 0xE000) return {};
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
+    return utf8::IsScalar(cp) ? utf8::Encode(cp) : std::string();
 }
-// Decodes the code points of UTF-8 text (invalid bytes are taken as Latin-1 code points).
 inline std::u32string DecodeUtf8(const std::string& s) {
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-            out += c;
-            ++i;
-            continue;
-        }
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if (!IsContinuation(d)) ok = false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!ok) {
-            out += c;
-            ++i;
-            continue;
-        }
-        out += cp;
-        i += static_cast<std::size_t>(len);
-    }
-    return out;
+    return utf8::Decode(s);
 }
 
 // Lower case of a code point for the letters the system's texts use (Latin and Cyrillic).

@@ -914,19 +914,13 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             States().Drop(h);
             break;
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            if (wp) {  // a caller's device context (subclassing framework, WM_PRINT)
-                Paint(h, reinterpret_cast<HDC>(wp));
-                return 0;
-            }
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            Paint(h, dc);
-            EndPaint(h, &ps);
-            return 0;
+        case WM_ERASEBKGND:
+        case WM_PAINT:
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
         }
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
         case WM_SIZE:
             UpdateScroll(h, s);
             InvalidateRect(h, nullptr, TRUE);
@@ -1103,8 +1097,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 n = NodeOf(s, it->hItem);
                 if (!n) return FALSE;
                 if (it->pszText && it->cchTextMax > 0) {
-                    std::size_t m = std::min<std::size_t>(t.size(), static_cast<std::size_t>(it->cchTextMax - 1));
-                    while (m > 0 && m < t.size() && stdctl::IsContinuation(static_cast<unsigned char>(t[m]))) --m;
+                    std::size_t m = utf8::FitBytes(t, static_cast<std::size_t>(it->cchTextMax - 1));
                     std::memcpy(it->pszText, t.data(), m);
                     it->pszText[m] = 0;
                 }
@@ -1222,14 +1215,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterTreeViewClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, WC_TREEVIEW, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &TreeProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_TREEVIEW;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(WC_TREEVIEW, &TreeProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 }  // namespace win

@@ -58,6 +58,40 @@ std::uint32_t ToMask(std::uint32_t c, std::uint32_t mask) {
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(c) * m + 127) / 255) << shift;
 }
 
+// One pixel of a row of `bpp` bits as 0x00RRGGBB (32-bit pixels keep their top byte as stored):
+// 16-bit pixels, and 32-bit ones when `masks32`, through the colour masks; indexed pixels through
+// `table` (black past its end).
+std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bpp, const std::uint32_t* masks, bool masks32,
+                        const std::vector<RGBQUAD>& table) {
+    switch (bpp) {
+        case 32: {
+            std::uint32_t v;
+            std::memcpy(&v, row + x * 4, 4);
+            if (masks32)
+                return (FromMask(v, masks[0]) << 16) | (FromMask(v, masks[1]) << 8) | FromMask(v, masks[2]);
+            return v;
+        }
+        case 24:
+            return row[x * 3] | (row[x * 3 + 1] << 8) | (static_cast<std::uint32_t>(row[x * 3 + 2]) << 16);
+        case 16: {
+            std::uint32_t v = row[x * 2] | (row[x * 2 + 1] << 8);
+            return (FromMask(v, masks[0]) << 16) | (FromMask(v, masks[1]) << 8) | FromMask(v, masks[2]);
+        }
+        default: {
+            int index;
+            if (bpp == 8)
+                index = row[x];
+            else if (bpp == 4)
+                index = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 15;
+            else
+                index = (row[x / 8] >> (7 - (x & 7))) & 1;
+            if (index >= static_cast<int>(table.size())) return 0;
+            const RGBQUAD& q = table[static_cast<std::size_t>(index)];
+            return (static_cast<std::uint32_t>(q.rgbRed) << 16) | (q.rgbGreen << 8) | q.rgbBlue;
+        }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib) {
@@ -85,28 +119,7 @@ std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDo
 }
 
 std::uint32_t BitmapObj::Get(int x, int y) const {
-    const std::uint8_t* row = Row(y);
-    switch (bpp) {
-        case 32: {
-            std::uint32_t v;
-            std::memcpy(&v, row + x * 4, 4);
-            return v;
-        }
-        case 24: return row[x * 3] | (row[x * 3 + 1] << 8) | (static_cast<std::uint32_t>(row[x * 3 + 2]) << 16);
-        case 16: {
-            std::uint32_t v = row[x * 2] | (row[x * 2 + 1] << 8);
-            return (FromMask(v, masks[0]) << 16) | (FromMask(v, masks[1]) << 8) | FromMask(v, masks[2]);
-        }
-        default: {
-            int index;
-            if (bpp == 8) index = row[x];
-            else if (bpp == 4) index = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 15;
-            else index = (row[x / 8] >> (7 - (x & 7))) & 1;
-            if (index >= static_cast<int>(palette.size())) return 0;
-            const RGBQUAD& q = palette[static_cast<std::size_t>(index)];
-            return (static_cast<std::uint32_t>(q.rgbRed) << 16) | (q.rgbGreen << 8) | q.rgbBlue;
-        }
-    }
+    return ReadPixel(Row(y), x, bpp, masks, false, palette);
 }
 
 int BitmapObj::NearestIndex(std::uint32_t rgb) const {
@@ -219,29 +232,9 @@ struct DibView {
     }
 
     std::uint32_t Get(const std::uint8_t* row, int x) const {
-        switch (bpp) {
-            case 32: {
-                std::uint32_t v;
-                std::memcpy(&v, row + x * 4, 4);
-                if (masks[0] && (masks[0] != 0xFF0000 || masks[1] != 0xFF00 || masks[2] != 0xFF))
-                    return (FromMask(v, masks[0]) << 16) | (FromMask(v, masks[1]) << 8) | FromMask(v, masks[2]);
-                return v;
-            }
-            case 24: return row[x * 3] | (row[x * 3 + 1] << 8) | (static_cast<std::uint32_t>(row[x * 3 + 2]) << 16);
-            case 16: {
-                std::uint32_t v = row[x * 2] | (row[x * 2 + 1] << 8);
-                return (FromMask(v, masks[0]) << 16) | (FromMask(v, masks[1]) << 8) | FromMask(v, masks[2]);
-            }
-            default: {
-                int index;
-                if (bpp == 8) index = row[x];
-                else if (bpp == 4) index = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 15;
-                else index = (row[x / 8] >> (7 - (x & 7))) & 1;
-                if (index >= static_cast<int>(colors.size())) return 0;
-                const RGBQUAD& q = colors[static_cast<std::size_t>(index)];
-                return (static_cast<std::uint32_t>(q.rgbRed) << 16) | (q.rgbGreen << 8) | q.rgbBlue;
-            }
-        }
+        // 32-bit pixels go through masks other than the standard ones.
+        const bool masks32 = masks[0] && (masks[0] != 0xFF0000 || masks[1] != 0xFF00 || masks[2] != 0xFF);
+        return ReadPixel(row, x, bpp, masks, masks32, colors);
     }
 };
 

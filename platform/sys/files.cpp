@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -87,13 +88,13 @@ int OpenRegularFile(const std::string& path, int& fd) {
     return 0;
 }
 
-int ReadWhole(const std::string& path, std::string& out) {
+int ReadWhole(const std::string& path, std::string& out, std::size_t maxBytes) {
     out.clear();
     int fd = -1;
     if (const int err = OpenRegularFile(path, fd); err != 0) return err;
     char buf[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    while (out.size() < maxBytes) {
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - out.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
             int err = errno;

@@ -2,6 +2,8 @@
 // (a temporary file in the same folder, flushed, then renamed over the target).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,8 +13,9 @@ namespace win::files {
 // device or a socket gives EINVAL (a FIFO without a writer would block an ordinary open). 0 on
 // success with `fd` set (blocking reads, close-on-exec), else an errno value.
 int OpenRegularFile(const std::string& path, int& fd);
-// 0 on success, else an errno value; `out` receives the bytes. Only regular files are read.
-int ReadWhole(const std::string& path, std::string& out);
+// 0 on success, else an errno value; `out` receives the bytes, at most `maxBytes` of them (the
+// start of a longer file). Only regular files are read.
+int ReadWhole(const std::string& path, std::string& out, std::size_t maxBytes = SIZE_MAX);
 // 0 on success, else an errno value. The bytes go to "<path>.~<pid>.<n>.tmp" in the same folder,
 // are synced and renamed over the target, and the folder is synced after the rename. The target
 // is untouched on failure and no temporary file is left behind; temporary files of this kind

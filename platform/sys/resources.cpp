@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/sys/utf8.h"
+
 namespace win {
 namespace {
 
@@ -123,11 +125,8 @@ int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int bufferMax) {
     if (!text) return 0;
     std::size_t n = std::strlen(text);
     std::size_t room = static_cast<std::size_t>(bufferMax) - 1;
-    if (n > room) {
-        n = room;
-        // Do not cut a UTF-8 character in half.
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    }
+    // Do not cut a UTF-8 character in half.
+    if (n > room) n = utf8::FitBytes(std::string_view(text, n), room);
     std::memcpy(buffer, text, n);
     buffer[n] = '\0';
     return static_cast<int>(n);
@@ -172,7 +171,14 @@ std::vector<std::string> Names(LPCSTR type) {
     std::vector<std::string> out;
     for (const auto& e : t.entries) {
         if (e.type.isInt != tk.isInt || (tk.isInt ? e.type.id != tk.id : e.type.name != tk.name)) continue;
-        out.push_back(e.name.isInt ? "#" + std::to_string(e.name.id) : e.name.name);
+        if (!e.name.isInt) {
+            out.push_back(e.name.name);
+            continue;
+        }
+        // Appended, not `"#" + std::to_string(...)`: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        std::string number = "#";
+        number += std::to_string(e.name.id);
+        out.push_back(std::move(number));
     }
     return out;
 }

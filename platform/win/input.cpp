@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/sys/utf8.h"
 #include "platform/win/internal.h"
 #include "platform/win/presenter.h"
 
@@ -630,38 +631,12 @@ void SetKeyboardLayout(KeyboardLayout layout) { S().layout = std::move(layout); 
 
 void SetCursorListener(std::function<void()> listener) { S().cursorListener = std::move(listener); }
 
-void TypeText(const std::string& utf8) {
+void TypeText(const std::string& text) {
     InputState& s = S();
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        UINT cp = 0;
-        int extra = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            cp = 0xFFFD;
-        }
-        ++i;
-        for (int k = 0; k < extra; ++k, ++i) {
-            if (i >= utf8.size() || (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-                cp = 0xFFFD;
-                break;
-            }
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
-        }
+    for (std::size_t i = 0; i < text.size();) {
         RawInput e;
         e.kind = RawKind::Char;
-        e.ch = cp;
+        e.ch = static_cast<UINT>(utf8::Next(text, i));
         s.raw.push_back(e);
     }
     WakeGuiQueue();

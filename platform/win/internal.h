@@ -119,6 +119,13 @@ std::vector<HWND>& SiblingsOf(Wnd* w); // the list holding w
 // Children of h (top-levels for the desktop).
 std::vector<HWND>& ChildList(HWND h);
 Wnd* ParentOf(Wnd* w);                 // null for top-level windows
+// A window and everything about it belongs to the thread that made it. Debug builds stop the program
+// with the call's name when another thread changes a window (release builds check nothing).
+#ifndef NDEBUG
+void CheckWindowThread(const Wnd* w, const char* call);
+#else
+inline void CheckWindowThread(const Wnd*, const char*) {}
+#endif
 
 // Coordinates
 POINT ClientOriginOnScreen(Wnd* w);  // screen position of the client's top-left
@@ -161,7 +168,6 @@ RECT CaptionButtonRect(const Wnd* w, LRESULT which);
 void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags);  // RDW_ flags, window coordinates
 void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreenRect, bool sizeChanged, bool frameChanged, bool redraw,
                              bool shown);
-void OnWindowShown(Wnd* w, bool shown);
 void EnsureSurface(Wnd* top);
 void ReleaseSurface(Wnd* w);
 void ForgetWindowDCs(HWND h);
@@ -197,6 +203,8 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp);
 // ---- Queue ----------------------------------------------------------------------------------------------------
 void RegisterWindowThread(HWND h, DWORD tid);
 void UnregisterWindowThread(HWND h);
+// Drops every timer and hook, and the messages and quit request of the calling thread's queue.
+void ResetQueueState();
 void WakeGuiQueue();
 // Input: raw events become messages when read (input.cpp).
 bool HasInput();

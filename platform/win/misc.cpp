@@ -4,9 +4,10 @@
 #include <map>
 #include <memory>
 
-#include "platform/gdi/system_table.h"
 #include "platform/gdi/surface_dc.h"
+#include "platform/gdi/system_table.h"
 #include "platform/sys/optional_entries.h"
+#include "platform/sys/utf8.h"
 #include "platform/win/internal.h"
 #include "platform/win/presenter.h"
 
@@ -311,52 +312,16 @@ BOOL EnumDisplayMonitors(HDC dc, const RECT* clip, MONITORENUMPROC proc, LPARAM 
 
 // ---- UTF-16 text and window animation -------------------------------------------------------------------
 
-namespace {
-
-std::u16string ToUtf16(const std::string& s) {
-    std::u16string out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        std::uint32_t cp = 0xFFFD;
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0) {
-            ++i;
-        } else {
-            cp = extra == 0 ? c : extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
-            ++i;
-            for (int k = 0; k < extra; ++k, ++i) {
-                if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-                    cp = 0xFFFD;
-                    break;
-                }
-                cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3Fu);
-            }
-        }
-        if (cp > 0x10FFFF) cp = 0xFFFD;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 int GetWindowTextLengthW(HWND hwnd) {
     if (!IsWindow(hwnd)) return 0;
-    return static_cast<int>(ToUtf16(GetWindowTextString(hwnd)).size());
+    return static_cast<int>(utf8::ToUtf16(GetWindowTextString(hwnd)).size());
 }
 
 int GetWindowTextW(HWND hwnd, WCHAR* buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = 0;
     if (!IsWindow(hwnd)) return 0;
-    std::u16string text = ToUtf16(GetWindowTextString(hwnd));
+    std::u16string text = utf8::ToUtf16(GetWindowTextString(hwnd));
     std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
     // Never end on the first half of a surrogate pair.
     if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;

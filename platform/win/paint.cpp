@@ -283,8 +283,6 @@ void ForgetWindowDCs(HWND h) {
     }
 }
 
-void OnWindowShown(Wnd*, bool) {}
-
 // After a move, resize, show, hide or z-order change: what became uncovered in the parent (or on
 // the screen) is invalidated, and the window itself as the class styles ask.
 void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreen, bool sizeChanged, bool frameChanged, bool redraw,
@@ -482,6 +480,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     }
     Wnd* w = Find(hwnd);
     if (!w) return FALSE;
+    CheckWindowThread(w, "RedrawWindow");
     RECT client = ClientLocal(w);
     Region area;
     if (rgn) {

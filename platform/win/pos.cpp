@@ -256,6 +256,7 @@ using namespace detail;
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     Wnd* w = Find(hwnd);
     if (!w) return FALSE;
+    CheckWindowThread(w, "SetWindowPos");
     flags &= ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_STATECHANGED);
     if (insertAfter == hwnd) flags |= SWP_NOZORDER;
     if ((flags & SWP_SHOWWINDOW) && (w->style & WS_VISIBLE)) flags &= ~SWP_SHOWWINDOW;
@@ -484,6 +485,7 @@ RECT MinimizedRect(Wnd* w) {
 BOOL ShowWindow(HWND hwnd, int cmd) {
     Wnd* w = Find(hwnd);
     if (!w) return FALSE;
+    CheckWindowThread(w, "ShowWindow");
     bool wasVisible = (w->style & WS_VISIBLE) != 0;
     UINT swp = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
     bool show = true;

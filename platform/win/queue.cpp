@@ -21,6 +21,7 @@ struct Queue {
     int quitCode = 0;
     int wakeFd = -1;
     DWORD threadId = 0;
+    bool broadcastPending = false;  // `posted` holds a broadcast from another thread (guarded by mutex)
     LONG lastTime = 0;
     DWORD lastPos = 0;
 
@@ -157,9 +158,44 @@ bool TakePaint(DWORD tid, HWND filter, UINT lo, UINT hi, MSG* out) {
     return true;
 }
 
+// A broadcast posted from another thread waits in the queue as one entry: only the thread that owns
+// the windows may read the window list. Here, on that thread, it becomes one entry per top-level
+// window of the thread, in its place in the queue.
+void SpreadBroadcasts(Queue& q) {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (!q.broadcastPending) return;
+    q.broadcastPending = false;
+    for (auto it = q.posted.begin(); it != q.posted.end();) {
+        if (it->hwnd != HWND_BROADCAST) {
+            ++it;
+            continue;
+        }
+        const MSG m = *it;
+        it = q.posted.erase(it);
+        for (HWND t : TopLevels()) {
+            Wnd* w = FindAny(t);
+            if (!w || (w->threadId && w->threadId != q.threadId)) continue;
+            MSG one = m;
+            one.hwnd = t;
+            it = std::next(q.posted.insert(it, one));
+        }
+    }
+}
+
+// Threads that own windows.
+std::vector<DWORD> WindowThreads() {
+    Queues& qs = TheQueues();
+    std::lock_guard<std::mutex> lock(qs.mutex);
+    std::vector<DWORD> out;
+    for (const auto& [h, tid] : qs.windowThread)
+        if (std::find(out.begin(), out.end(), tid) == out.end()) out.push_back(tid);
+    return out;
+}
+
 // One attempt to find a message. Returns true with *msg filled.
 bool TryGet(MSG* msg, HWND filter, UINT lo, UINT hi, UINT flags) {
     Queue& q = MyQueue();
+    SpreadBroadcasts(q);
     bool remove = (flags & PM_REMOVE) != 0;
     std::uint64_t now = clock::NowMs();
     POINT cursor;
@@ -391,6 +427,25 @@ LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return CallProc(w->proc, h, msg, wp, lp);
 }
 
+void ResetQueueState() {
+    Timers().clear();
+    auto& hooks = Hooks();
+    // A hook that runs now (the reset came from inside it) is only marked.
+    hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
+                               [](const Hook& x) {
+                                   return std::find(t_hookStack.begin(), t_hookStack.end(), x.handle) ==
+                                          t_hookStack.end();
+                               }),
+                hooks.end());
+    for (Hook& x : hooks) x.removed = true;
+    Queue& q = MyQueue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.posted.clear();
+    q.broadcastPending = false;
+    q.quit = false;
+    q.quitCode = 0;
+}
+
 void KillWindowTimers(HWND h) {
     auto& t = Timers();
     t.erase(std::remove_if(t.begin(), t.end(), [h](const Timer& x) { return x.hwnd == h; }), t.end());
@@ -464,12 +519,31 @@ BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!hwnd) return PostThreadMessage(GetCurrentThreadId(), msg, wParam, lParam);
     if (hwnd == HWND_BROADCAST) {
-        std::vector<HWND> tops;
-        {
-            // Only the GUI thread may read the window list.
-            tops = TopLevels();
+        const DWORD self = GetCurrentThreadId();
+        const std::vector<DWORD> owners = WindowThreads();
+        if (std::all_of(owners.begin(), owners.end(), [self](DWORD tid) { return tid == self; })) {
+            // The thread that owns the windows reads their list itself.
+            std::vector<HWND> tops = TopLevels();
+            for (HWND t : tops) PostMessage(t, msg, wParam, lParam);
+            return TRUE;
         }
-        for (HWND t : tops) PostMessage(t, msg, wParam, lParam);
+        // Another thread leaves one entry with each owner, which spreads it when it reads its queue.
+        for (DWORD tid : owners) {
+            auto q = QueueOf(tid, false);
+            if (!q) continue;
+            MSG m;
+            m.hwnd = HWND_BROADCAST;
+            m.message = msg;
+            m.wParam = wParam;
+            m.lParam = lParam;
+            m.time = GetTickCount();
+            {
+                std::lock_guard<std::mutex> lock(q->mutex);
+                q->posted.push_back(m);
+                q->broadcastPending = true;
+            }
+            q->Wake();
+        }
         return TRUE;
     }
     DWORD tid = 0;

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/sys/utf8.h"
 #include "platform/win/internal.h"
 #include "platform/win/presenter.h"
 
@@ -120,6 +123,15 @@ Wnd* Desktop() {
 
 bool IsDesktop(HWND h) { return h && h == Desktop()->handle; }
 
+#ifndef NDEBUG
+void CheckWindowThread(const Wnd* w, const char* call) {
+    if (!w || !w->threadId || w->threadId == GetCurrentThreadId()) return;
+    std::fprintf(stderr, "%s: the window belongs to thread %lu, called from thread %lu\n", call,
+                 static_cast<unsigned long>(w->threadId), static_cast<unsigned long>(GetCurrentThreadId()));
+    std::abort();
+}
+#endif
+
 Wnd* Find(HWND h) {
     if (!h) return nullptr;
     auto& w = T().windows;
@@ -201,9 +213,8 @@ namespace {
 void CopyText(const std::string& text, LPSTR buffer, int size, int* copied) {
     *copied = 0;
     if (!buffer || size <= 0) return;
-    std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
     // Never cut a UTF-8 sequence in half.
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::size_t n = utf8::FitBytes(text, static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     *copied = static_cast<int>(n);
@@ -646,6 +657,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL DestroyWindow(HWND hwnd) {
     Wnd* w = Find(hwnd);
     if (!w || w->destroying) return FALSE;
+    CheckWindowThread(w, "DestroyWindow");
     if (HasCbtHooks()) {
         if (CallCbt(HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0)) return FALSE;
         w = Find(hwnd);
@@ -911,6 +923,7 @@ DWORD SetClassLong(HWND hwnd, int index, LONG value) {
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!Find(hwnd)) return FALSE;
+    CheckWindowThread(Find(hwnd), "SetWindowText");
     BOOL r = Send(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
     // A procedure that keeps the text itself still has a new title to show.
     if (Wnd* w = Find(hwnd); w && !w->parent) NotifyWindowListChanged();
@@ -1146,6 +1159,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowEx(nullp
 HWND SetParent(HWND hwnd, HWND newParent) {
     Wnd* w = Find(hwnd);
     if (!w) return nullptr;
+    CheckWindowThread(w, "SetParent");
     if (IsDesktop(newParent)) newParent = nullptr;
     if (newParent) {
         Wnd* p = Find(newParent);

@@ -1,6 +1,7 @@
 // Key symbols, characters and cursor glyphs for the X11 presenter.
 #include "platform/x11/keymap.h"
 
+#include "platform/sys/utf8.h"
 #include "platform/win/presenter.h"
 
 #include <X11/cursorfont.h>
@@ -20,30 +21,6 @@ constexpr std::uint16_t kCyrillicOther[31] = {
     0x0452, 0x0453, 0x0451, 0x0454, 0x0455, 0x0456, 0x0457, 0x0458, 0x0459, 0x045A, 0x045B,
     0x045C, 0x0491, 0x045E, 0x045F, 0x2116, 0x0402, 0x0403, 0x0401, 0x0404, 0x0405, 0x0406,
     0x0407, 0x0408, 0x0409, 0x040A, 0x040B, 0x040C, 0x0490, 0x040E, 0x040F};
-
-std::uint32_t DecodeOne(const std::string& s, std::size_t& i) {
-    auto c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = 0;
-    std::uint32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) {
-        cp = c & 0x1F;
-        extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-        cp = c & 0x0F;
-        extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-        cp = c & 0x07;
-        extra = 3;
-    } else {
-        return 0xFFFD;
-    }
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
 
 }  // namespace
 
@@ -175,7 +152,7 @@ KeyDelivery PlanKeyPressTranslated(UINT vk, const std::string& typed, std::uint3
     std::uint32_t only = 0;
     int count = 0;
     for (std::size_t i = 0; i < typed.size();) {
-        std::uint32_t cp = DecodeOne(typed, i);
+        const std::uint32_t cp = utf8::Next(typed, i);
         if (cp < 0x20 || cp == 0x7F) continue;
         text += Utf8Encode(cp);
         only = cp;
@@ -208,30 +185,13 @@ unsigned int CursorFontGlyph(int shape) {
 }
 
 std::string Utf8Encode(std::uint32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
+    return utf8::Encode(cp);
 }
 
-std::string Latin1FromUtf8(const std::string& utf8) {
+std::string Latin1FromUtf8(const std::string& text) {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        std::uint32_t cp = DecodeOne(utf8, i);
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = utf8::Next(text, i);
         out += cp <= 0xFF ? static_cast<char>(cp) : '?';
     }
     return out;

@@ -890,8 +890,8 @@ void TsSkinManager::CheckShadows() {
         }
     } else if (BuiltInShadowA != nullptr && BuiltInShadowI != nullptr) {
         ShadowMargins = {11, 10, 11, 12};
-        ShadowImageA->Assign(BuiltInShadowA);
-        ShadowImageI->Assign(BuiltInShadowI);
+        ShadowImageA->Assign(BuiltInShadowA.get());
+        ShadowImageI->Assign(BuiltInShadowI.get());
         if (AeroIsEnabled()) ShadowMargins = {12, 11, 12, 13};
     }
     if (!ShadowImageA->Empty()) UpdateTransPixels(ShadowImageA.get());

@@ -21,8 +21,8 @@ namespace skin {
 
 TOSVersionInfo OSVersionInfo;
 bool IsNT = false;
-TPNGGraphic* BuiltInShadowA = nullptr;
-TPNGGraphic* BuiltInShadowI = nullptr;
+std::unique_ptr<TPNGGraphic> BuiltInShadowA;
+std::unique_ptr<TPNGGraphic> BuiltInShadowI;
 
 namespace {
 
@@ -48,12 +48,12 @@ void GraphicsUnitShutdown() {
 }
 // One of the library's PNG resources as an image; null when it is missing or cannot be decoded
 // (forms then simply have no built-in shadow).
-TPNGGraphic* DecodePngResource(const char* name) {
+std::unique_ptr<TPNGGraphic> DecodePngResource(const char* name) {
     try {
         fw::TResourceStream stream(win::ProgramInstance(), name, win::RT_RCDATA);
         auto image = std::make_unique<TPNGGraphic>();
         image->LoadFromStream(&stream);
-        return image.release();
+        return image;
     } catch (const fw::Exception&) {
         return nullptr;
     }
@@ -65,18 +65,9 @@ void DecodeBuiltInShadows() {
 }
 
 void FreeBuiltInShadows() {
-    delete BuiltInShadowA;
-    delete BuiltInShadowI;
-    BuiltInShadowA = nullptr;
-    BuiltInShadowI = nullptr;
+    BuiltInShadowA.reset();
+    BuiltInShadowI.reset();
 }
-
-// Skinned standard controls: the PNG glyph lists and the class-name skip list.
-void GlyphListsStartup() {}
-// Compound controls: the calendar and calculator texts.
-void CalendarTextsStartup() {}
-void CalculatorTextsStartup() {}
-
 
 // ---------------------------------------------------------------------------------------------
 
@@ -117,10 +108,9 @@ void SkinLibraryStartup() {
     SkinnedFormsStartup();
     SkinManagerStartup();
     MessagesStartup();
-    GlyphListsStartup();
+    // Here the skinned standard controls will start their PNG glyph lists.
     DateUtilsStartup();
-    CalendarTextsStartup();
-    CalculatorTextsStartup();
+    // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace skin {
@@ -24,8 +25,8 @@ extern bool IsNT;
 
 // The built-in active and inactive form-shadow images, decoded at start-up from the resources
 // MVSHDA and MVSHDI (null when not started or when a resource cannot be decoded).
-extern TPNGGraphic* BuiltInShadowA;
-extern TPNGGraphic* BuiltInShadowI;
+extern std::unique_ptr<TPNGGraphic> BuiltInShadowA;
+extern std::unique_ptr<TPNGGraphic> BuiltInShadowI;
 
 // The text of the version message shown for the "/mvver" switch.
 inline constexpr const char* sLibraryVersion = "Morvant v7.29";

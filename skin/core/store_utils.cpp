@@ -6,6 +6,7 @@
 #include "framework/rtl/classes.h"
 #include "framework/rtl/inifiles.h"
 #include "framework/rtl/registry.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "skin/core/utils.h"
@@ -63,14 +64,10 @@ void ReadIniStrings(fw::TStrings* list, const std::string& section, const std::s
     const int count = ToInteger(iniFile->ReadString(section, name + "Count", ""), 0);
     if (count <= 0) return;  // nothing stored: the list stays as it is
     list->BeginUpdate();
-    try {
-        list->Clear();
-        for (int i = 0; i < count; ++i) list->Add(iniFile->ReadString(section, name + "Item" + fw::IntToStr(i), ""));
-    } catch (...) {
-        list->EndUpdate();
-        throw;
-    }
-    list->EndUpdate();
+    const auto endUpdate = fw::OnScopeExit([&] { list->EndUpdate(); });
+    list->Clear();
+    for (int i = 0; i < count; ++i)
+        list->Add(iniFile->ReadString(section, name + "Item" + fw::IntToStr(i), ""));
 }
 
 void WriteIniStrings(const std::string& section, const std::string& name, fw::TStrings* list,
@@ -143,24 +140,19 @@ void DeleteRegParam(win::HKEY rootKey, const std::string& section, const std::st
 
 void ReadSection(fw::TStrings* lines, fw::TStrings* result, const std::string& section) {
     result->BeginUpdate();
-    try {
-        result->Clear();
-        const std::string header = "[" + section + "]";
-        bool inside = false;
-        for (int i = 0; i < lines->Count(); ++i) {
-            const std::string line = lines->Strings(i);
-            if (!inside) {
-                inside = line == header;
-                continue;
-            }
-            if (line.empty() || line[0] == '[') break;
-            result->Add(line);
+    const auto endUpdate = fw::OnScopeExit([&] { result->EndUpdate(); });
+    result->Clear();
+    const std::string header = "[" + section + "]";
+    bool inside = false;
+    for (int i = 0; i < lines->Count(); ++i) {
+        const std::string line = lines->Strings(i);
+        if (!inside) {
+            inside = line == header;
+            continue;
         }
-    } catch (...) {
-        result->EndUpdate();
-        throw;
+        if (line.empty() || line[0] == '[') break;
+        result->Add(line);
     }
-    result->EndUpdate();
 }
 
 void ReadValue(fw::TStrings* lines, const std::string& section, const std::string& key, std::string& value) {

@@ -1,7 +1,6 @@
 #include "skin/core/threaded_timer.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "framework/vcl/forms.h"
 #include "platform/sys/clock.h"
@@ -28,8 +27,7 @@ TmvTimerThread::TmvTimerThread() : fw::TThread(true), gate_(std::make_shared<det
 
 TmvTimerThread::~TmvTimerThread() {
     Stop();
-    delete WakeEvent;
-    WakeEvent = nullptr;
+    WakeEvent.reset();
 }
 
 void TmvTimerThread::Launch() {
@@ -61,7 +59,7 @@ void TmvTimerThread::Stop() {
         gate_->changed.wait(lock, [&] { return gate_->exited; });
     }
     // Only the framework's last bookkeeping is left after the body's end.
-    while (!Finished()) std::this_thread::yield();
+    WaitForEnd();
     RemoveQueuedEvents(this);
     launched_ = false;
 }
@@ -141,7 +139,7 @@ void TmvTimerThread::RunTick(const std::shared_ptr<detail::TmvTickGate>& gate) {
         bool quit = false;
         ~Release() {
             TmvThreadedTimer* timer = gate->timer;
-            TmvTimerThread* worker = timer ? timer->workerThread_ : nullptr;
+            TmvTimerThread* worker = timer ? timer->workerThread_.get() : nullptr;
             {
                 std::lock_guard lock(gate->mutex);
                 gate->tickPending = false;
@@ -225,28 +223,22 @@ void TmvThreadedTimer::Timer() {
 
 void TmvThreadedTimer::StartTimer() {
     KillTimer();
-    auto* worker = new TmvTimerThread();
+    auto worker = std::make_unique<TmvTimerThread>();
     worker->OwnerTimer = this;
     worker->WaitInterval = interval_;
     worker->SetPriority(threadPriority_);
     worker->SetFreeOnTerminate(false);
-    worker->WakeEvent = new fw::TSimpleEvent();
+    worker->WakeEvent = std::make_unique<fw::TSimpleEvent>();
     worker->WakeEvent->ResetEvent();
-    try {
-        worker->Launch();
-    } catch (...) {
-        delete worker;
-        throw;
-    }
-    workerThread_ = worker;
+    worker->Launch();
+    workerThread_ = std::move(worker);
 }
 
 void TmvThreadedTimer::KillTimer() {
     if (!workerThread_) return;
-    TmvTimerThread* worker = workerThread_;
-    workerThread_ = nullptr;
+    // The timer has no worker from here on, also while this one ends.
+    const std::unique_ptr<TmvTimerThread> worker = std::move(workerThread_);
     worker->Stop();
-    delete worker;
 }
 
 void TmvThreadedTimer::UpdateTimer() {

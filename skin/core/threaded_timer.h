@@ -41,13 +41,13 @@ class TmvTimerThread : public fw::TThread {
     FW_CLASS(TmvTimerThread, fw::TThread)
 public:
     TmvTimerThread();
-    // Ends the worker first (Stop), then frees WakeEvent.
+    // Ends the worker first (Stop), then WakeEvent goes.
     ~TmvTimerThread() override;
 
     TmvThreadedTimer* OwnerTimer = nullptr;
     // Length of the waits that begin from now on (ms); the wait under way keeps its length.
     std::atomic<std::uint32_t> WaitInterval{0};
-    fw::TSimpleEvent* WakeEvent = nullptr;
+    std::unique_ptr<fw::TSimpleEvent> WakeEvent;
 
     // Starts the worker; its first wait begins now, with WaitInterval.
     void Launch();
@@ -96,7 +96,7 @@ public:
     fw::TThreadPriority ThreadPriority() const { return threadPriority_; }
     void SetThreadPriority(fw::TThreadPriority value);
     // The worker; null when the timer is stopped.
-    TmvTimerThread* WorkerThread() const { return workerThread_; }
+    TmvTimerThread* WorkerThread() const { return workerThread_.get(); }
 
     // A fresh worker and a fresh wait.
     void Reset();
@@ -133,7 +133,7 @@ private:
     bool enabled_ = false;
     std::uint32_t interval_ = 0;
     fw::TNotifyEvent onTimer_;
-    TmvTimerThread* workerThread_ = nullptr;
+    std::unique_ptr<TmvTimerThread> workerThread_;
     fw::TThreadPriority threadPriority_ = fw::tpNormal;
 };
 

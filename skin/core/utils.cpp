@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "framework/rtl/classes.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/utf8.h"
 
 namespace skin {
 
@@ -14,10 +16,7 @@ namespace {
 
 // Number of code points of UTF-8 text (bytes that do not continue a sequence).
 int CharLength(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+    return static_cast<int>(win::utf8::Count(s));
 }
 
 }  // namespace
@@ -198,18 +197,7 @@ bool IsEmptyStr(const std::string& s, const TSysCharSet& chars) {
 std::string OemToAnsiStr(const std::string& s) {
     std::string r;
     r.reserve(s.size() * 2);
-    auto put = [&r](char32_t cp) {
-        if (cp < 0x80) {
-            r.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            r.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            r.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            r.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            r.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            r.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    };
+    auto put = [&r](char32_t cp) { win::utf8::Append(r, cp); };
     for (unsigned char c : s) {
         if (c < 0x80)
             put(c);
@@ -420,20 +408,15 @@ fw::TStringList* FindSection(fw::TStrings* sections, const std::string& section)
 
 void GetIniSection(const std::string& section, fw::TStrings* sections, fw::TStrings* names) {
     names->BeginUpdate();
-    try {
-        names->Clear();
-        if (fw::TStringList* lines = FindSection(sections, section)) {
-            for (int i = 0; i < lines->Count(); ++i) {
-                const std::string line = lines->Strings(i);
-                const auto eq = line.find('=');
-                names->Add(eq == std::string::npos ? line : line.substr(0, eq));
-            }
+    const auto endUpdate = fw::OnScopeExit([&] { names->EndUpdate(); });
+    names->Clear();
+    if (fw::TStringList* lines = FindSection(sections, section)) {
+        for (int i = 0; i < lines->Count(); ++i) {
+            const std::string line = lines->Strings(i);
+            const auto eq = line.find('=');
+            names->Add(eq == std::string::npos ? line : line.substr(0, eq));
         }
-    } catch (...) {
-        names->EndUpdate();
-        throw;
     }
-    names->EndUpdate();
 }
 
 std::string ReadIniString(fw::TStringList*, fw::TStringList* sections, const std::string& section,

@@ -16,31 +16,15 @@
 #include <limits>
 #include <vector>
 
-#include "framework/rtl/sysutils.h"
 #include "app/state.h"
+#include "framework/rtl/sysutils.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/qorvel-conf-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made == nullptr) throw std::runtime_error("mkdtemp");
-        path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = qorvel::test::TempFolder;
 
 std::vector<std::uint8_t> ReadAll(const std::string& file) {
     std::ifstream in(file, std::ios::binary);

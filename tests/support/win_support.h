@@ -18,6 +18,7 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/sys/clock.h"
 #include "platform/win/presenter.h"
+#include "platform/win/reset.h"
 #include "platform/win/winuser.h"
 #include "tests/support/png_writer.h"
 
@@ -314,30 +315,7 @@ protected:
     void SetUp() override { Reset(); }
     void TearDown() override { Reset(); }
 
-    static void Reset() {
-        for (int round = 0; round < 4; ++round) {
-            std::vector<win::HWND> tops;
-            win::EnumWindows(
-                [](win::HWND h, win::LPARAM lp) {
-                    reinterpret_cast<std::vector<win::HWND>*>(lp)->push_back(h);
-                    return win::TRUE;
-                },
-                reinterpret_cast<win::LPARAM>(&tops));
-            if (tops.empty()) break;
-            for (win::HWND h : tops) win::DestroyWindow(h);
-        }
-        win::ReleaseCapture();
-        win::presenter::MouseMove(win::POINT{1900, 1070});
-        Pump();
-        win::MSG m;
-        while (win::PeekMessage(&m, nullptr, 0, 0, win::PM_REMOVE)) {
-        }
-        win::SetMonitors({});
-        win::SetScreenSize(1920, 1080);
-        win::TakeRecordedBeeps();
-        win::BYTE keys[256] = {};
-        win::SetKeyboardState(keys);
-    }
+    static void Reset() { win::ResetPlatformState(); }
 
     // Registers (or re-registers) a class for this test.
     static void RegisterTestClass(const char* name, win::WNDPROC proc, win::UINT style = 0, win::HBRUSH background = nullptr,

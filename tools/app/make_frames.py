@@ -7,11 +7,14 @@ resources/app/pictures/ and stored in its frame's description as the picture dat
 the graphic class name "TPNGGraphic": the class name, a 4-byte little-endian length and a 32-bit
 Windows bitmap file with alpha.
 
-Usage: tools/app/make_frames.py   (run from anywhere; needs only python3)
+Usage: tools/app/make_frames.py [OUT_DIR]   (run from anywhere; needs only python3)
+With OUT_DIR the files go to OUT_DIR/forms and OUT_DIR/pictures instead of resources/app/ (the tests
+compare those with the files in resources/app/).
 """
 import math
 import os
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -459,7 +462,12 @@ def write(name, text):
         out.write(text)
 
 
-def main():
+def main(argv):
+    global FORMS, PICTURES
+    if len(argv) > 1:
+        FORMS = os.path.join(argv[1], "forms")
+        PICTURES = os.path.join(argv[1], "pictures")
+    os.makedirs(FORMS, exist_ok=True)
     os.makedirs(PICTURES, exist_ok=True)
     pics = {}
     for kind in ("DT", "DP", "DD", "DZO"):
@@ -477,4 +485,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv)

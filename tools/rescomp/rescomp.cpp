@@ -171,7 +171,9 @@ int main(int argc, char** argv) {
             std::cerr << shown << ": a resource named " << name << " of this kind already exists\n";
             return 1;
         }
-        std::string var = "r" + std::to_string(n++);
+        // Appended, not `"r" + std::to_string(...)`: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+        std::string var = "r";
+        var += std::to_string(n++);
         EmitBytes(os, var, data);
         reg << "        win::resources::Register(" << type << ", " << CString(Upper(name)) << ", " << var << ", "
             << data.size() << ");\n";

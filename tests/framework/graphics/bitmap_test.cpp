@@ -32,20 +32,20 @@ std::unique_ptr<TBitmap> Bmp32(int w, int h, std::uint32_t fill) {
 TEST(TBitmapTest, LoadsScriptFilesWithTheirFormatAndPixels) {
     gfxtest::TempDir dir("bmpload");
     bool ok = false;
-    gfxtest::Run("python3 '" + gfxtest::Script() + "' write '" + dir.path.string() + "'", ok);
+    gfxtest::Run("python3 '" + gfxtest::Script() + "' write '" + dir.path().string() + "'", ok);
     ASSERT_TRUE(ok);
-    std::ifstream manifest(dir.path / "manifest.txt");
+    std::ifstream manifest(dir.path() / "manifest.txt");
     std::string name;
     int w, h, bits, alpha;
     while (manifest >> name >> w >> h >> bits >> alpha) {
         SCOPED_TRACE(name);
         TBitmap b;
-        b.LoadFromFile((dir.path / (name + ".bmp")).string());
+        b.LoadFromFile((dir.path() / (name + ".bmp")).string());
         ASSERT_EQ(b.Width(), w);
         ASSERT_EQ(b.Height(), h);
         const TPixelFormat want = bits == 1 ? pf1bit : bits == 4 ? pf4bit : bits == 8 ? pf8bit : bits == 24 ? pf24bit : pf32bit;
         EXPECT_EQ(b.PixelFormat(), want);
-        std::ifstream px(dir.path / (name + ".px"));
+        std::ifstream px(dir.path() / (name + ".px"));
         const auto rows = gfxtest::ParseRows(px, h);
         const codec::DibImage d = b.ToDib();
         for (int y = 0; y < h; ++y) {
@@ -67,7 +67,7 @@ TEST(TBitmapTest, SavedFileIsReadByTheScript) {
     gfxtest::TempDir dir("bmpsave");
     auto b = Bmp32(3, 2, 0x80102030);
     SetPx32(*b, 2, 1, 0x01ABCDEF);
-    const auto file = dir.path / "out.bmp";
+    const auto file = dir.path() / "out.bmp";
     b->SaveToFile(file.string());
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp~"));
     bool ok = false;

@@ -23,24 +23,26 @@ std::uint32_t Rgba(const DibImage& img, int x, int y) {
 struct ScriptFiles {
     gfxtest::TempDir dir{"bmp"};
     bool ok = false;
-    ScriptFiles() { gfxtest::Run("python3 '" + gfxtest::Script() + "' write '" + dir.path.string() + "'", ok); }
+    ScriptFiles() {
+        gfxtest::Run("python3 '" + gfxtest::Script() + "' write '" + dir.path().string() + "'", ok);
+    }
 };
 
 TEST(BmpCodec, ReadsEveryVariantTheScriptWrites) {
     ScriptFiles files;
     ASSERT_TRUE(files.ok) << "python3 helper failed";
-    std::ifstream manifest(files.dir.path / "manifest.txt");
+    std::ifstream manifest(files.dir.path() / "manifest.txt");
     std::string name;
     int w = 0, h = 0, bits = 0, alpha = 0, count = 0;
     while (manifest >> name >> w >> h >> bits >> alpha) {
         SCOPED_TRACE(name);
         ++count;
-        const auto data = gfxtest::ReadFile(files.dir.path / (name + ".bmp"));
+        const auto data = gfxtest::ReadFile(files.dir.path() / (name + ".bmp"));
         DibImage img = DecodeBmp(data);
         EXPECT_EQ(img.width, w);
         EXPECT_EQ(img.height, h);
         EXPECT_EQ(img.bitCount, bits);
-        std::ifstream px(files.dir.path / (name + ".px"));
+        std::ifstream px(files.dir.path() / (name + ".px"));
         const auto rows = gfxtest::ParseRows(px, h);
         ASSERT_EQ(static_cast<int>(rows.size()), h);
         int wrong = 0;
@@ -74,7 +76,7 @@ TEST(BmpCodec, FilesWrittenHereAreReadBackByTheScript) {
         }
         img.bits.resize(img.Stride() * img.height);
         for (auto& b : img.bits) b = static_cast<std::uint8_t>(rnd());
-        const auto file = dir.path / ("w" + std::to_string(bits) + ".bmp");
+        const auto file = dir.path() / ("w" + std::to_string(bits) + ".bmp");
         gfxtest::WriteFile(file, fw::codec::EncodeBmp(img));
         bool ok = false;
         const std::string out = gfxtest::Run("python3 '" + gfxtest::Script() + "' read '" + file.string() + "'", ok);

@@ -127,24 +127,24 @@ TEST(TPictureTest, LoadFromFileChoosesTheClassByExtension) {
     gfxtest::TempDir dir("pic");
     TBitmap bmp;
     Fill32(bmp, 2, 2, 0x00010203);
-    bmp.SaveToFile((dir.path / "a.bmp").string());
-    bmp.SaveToFile((dir.path / "b.TGX").string());
+    bmp.SaveToFile((dir.path() / "a.bmp").string());
+    bmp.SaveToFile((dir.path() / "b.TGX").string());
     TJPEGImage jpg;
     jpg.Assign(&bmp);
-    jpg.SaveToFile((dir.path / "c.jpg").string());
+    jpg.SaveToFile((dir.path() / "c.jpg").string());
 
     TPicture pic;
-    pic.LoadFromFile((dir.path / "a.bmp").string());
+    pic.LoadFromFile((dir.path() / "a.bmp").string());
     EXPECT_EQ(pic.Graphic()->ClassName(), "TBitmap");
-    pic.LoadFromFile((dir.path / "b.TGX").string());
+    pic.LoadFromFile((dir.path() / "b.TGX").string());
     ASSERT_EQ(pic.Graphic()->ClassName(), "TTestGraphic");
     EXPECT_EQ(static_cast<TTestGraphic*>(pic.Graphic())->loads, 1);
-    pic.LoadFromFile((dir.path / "c.jpg").string());
+    pic.LoadFromFile((dir.path() / "c.jpg").string());
     EXPECT_EQ(pic.Graphic()->ClassName(), "TJPEGImage");
     EXPECT_EQ(pic.Width(), 2);
 
     try {
-        pic.LoadFromFile((dir.path / "d.xyz").string());
+        pic.LoadFromFile((dir.path() / "d.xyz").string());
         FAIL() << "no error";
     } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message(), "Unknown picture file extension (.xyz)");

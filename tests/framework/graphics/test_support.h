@@ -11,24 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace gfxtest {
 
-inline std::filesystem::path MakeTempDir(const std::string& tag) {
-    std::string templ = (std::filesystem::temp_directory_path() / ("qorvel-gfx-" + tag + "-XXXXXX")).string();
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back(0);
-    const char* made = mkdtemp(buf.data());
-    return made ? std::filesystem::path(made) : std::filesystem::path();
-}
-
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const std::string& tag) : path(MakeTempDir(tag)) {}
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using TempDir = qorvel::test::TempFolder;
 
 inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);

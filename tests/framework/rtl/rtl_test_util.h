@@ -7,28 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace rtltest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qorvel-rtl-XXXXXX").string();
-        char* p = ::mkdtemp(tmpl.data());
-        if (p) path_ = p;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string Path(const std::string& rel) const { return path_ + "/" + rel; }
-    const std::string& Root() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = qorvel::test::TempFolder;
 
 inline std::string ReadAll(const std::string& file) {
     std::ifstream f(file, std::ios::binary);

@@ -4,20 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+
+#include "tests/support/pump.h"
 
 using namespace fw;
 
 namespace {
 
-// Runs the GUI side until cond holds (or a generous limit passes).
-template <class F>
-bool PumpUntil(F cond) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        CheckSynchronize(5);
-    }
-    return true;
+// Runs the GUI side's queued calls until cond holds (or a generous limit passes).
+bool PumpUntil(const std::function<bool()>& cond) {
+    return qorvel::test::PumpUntil(cond, [] { CheckSynchronize(5); });
 }
 
 class TWorker : public TThread {
@@ -73,6 +70,22 @@ TEST(Thread, WaitForKeepsServingSynchronize) {
     w.Start();
     EXPECT_EQ(w.WaitFor(), 0);  // would deadlock if the wait did not run the calls
     EXPECT_EQ(calls, 5);
+}
+
+TEST(Thread, WaitForEndLeavesQueuedCallsForTheLoop) {
+    int calls = 0;
+    TWorker w([&](TWorker* self) { self->Queue([&] { ++calls; }); });
+    w.WaitForEnd();  // not started: returns at once
+    w.Start();
+    w.WaitForEnd();
+    EXPECT_TRUE(w.Finished());
+    EXPECT_EQ(calls, 0) << "the wait ran a queued call";
+    CheckSynchronize(0);
+    EXPECT_EQ(calls, 1);
+    TWorker self([](TWorker* me) { me->WaitForEnd(); });
+    self.Start();
+    self.WaitForEnd();
+    EXPECT_TRUE(self.FatalException()) << "a thread cannot wait for its own end";
 }
 
 TEST(Thread, OnlyTheGuiThreadRunsTheQueue) {

@@ -17,6 +17,8 @@
 #include <future>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -113,6 +115,26 @@ TEST_F(FilesTest, SafeWriteKeepsPermissionsAndFailsCleanly) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_NE(win::files::WriteAtomic(Path("no/such/folder/file"), "c"), 0);
     EXPECT_EQ(win::files::WriteAtomic(Path("folder/"), "c"), EINVAL);
+}
+
+// A reader that stops at a limit takes the start of a longer file and never more.
+TEST(Files, ReadWholeStopsAtTheLimit) {
+    const qorvel::test::TempFolder dir("files");
+    const std::string file = dir.File("data"), big(200000, 'x');
+    ASSERT_EQ(win::files::WriteAtomic(file, big + "end"), 0);
+    const struct {
+        std::size_t limit, expected;
+    } cases[] = {{0, 0}, {1, 1}, {65536, 65536}, {65537, 65537}, {200003, 200003}, {SIZE_MAX, 200003}};
+    for (const auto& c : cases) {
+        std::string out = "stale";
+        EXPECT_EQ(win::files::ReadWhole(file, out, c.limit), 0) << c.limit;
+        EXPECT_EQ(out.size(), c.expected) << c.limit;
+    }
+    std::string out;
+    ASSERT_EQ(win::files::ReadWhole(file, out), 0);
+    EXPECT_EQ(out.substr(out.size() - 3), "end");
+    EXPECT_EQ(win::files::ReadWhole(dir.File("missing"), out, 10), ENOENT);
+    EXPECT_EQ(win::files::ReadWhole(dir.Root(), out, 10), EISDIR);
 }
 
 }  // namespace

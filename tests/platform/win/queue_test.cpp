@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "tests/support/win_support.h"
@@ -226,6 +228,48 @@ TEST_F(Queue, WorkerThreadsWakeTheWaitingLoop) {
     EXPECT_EQ(m.message, WM_USER + 9u);
     EXPECT_FALSE(ev.IsSet());  // the auto-reset event was consumed by one of the waits
     EXPECT_EQ(MsgWaitForEvents(1, events, 0, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+// A worker may not read the window list: its broadcast reaches each top-level window once, in order
+// with what was posted before and after it, also while the GUI thread makes and ends windows.
+TEST_F(Queue, BroadcastFromAWorkerReachesEveryTopLevelWindowInOrder) {
+    HWND child = CreateWindowEx(0, "QueueWnd", "", WS_CHILD, 0, 0, 5, 5, a, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        PostMessage(a, WM_USER + 1, 0, 0);
+        PostMessage(HWND_BROADCAST, WM_USER + 2, 7, 0);
+        PostMessage(b, WM_USER + 3, 0, 0);
+        for (int i = 0; i < 200; ++i) PostMessage(HWND_BROADCAST, WM_USER + 4, static_cast<WPARAM>(i), 0);
+        done = true;
+    });
+    // Windows come and go on the GUI thread while the worker posts.
+    while (!done) {
+        HWND extra =
+            CreateWindowEx(0, "QueueWnd", "", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+        DestroyWindow(extra);
+    }
+    worker.join();
+    g_received.clear();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+
+    std::vector<std::pair<HWND, UINT>> others;
+    int late = 0;
+    for (const Received& r : g_received) {
+        EXPECT_NE(r.hwnd, child) << "child windows get no broadcast";
+        if (r.msg == WM_USER + 4)
+            ++late;
+        else
+            others.emplace_back(r.hwnd, r.msg);
+    }
+    // The broadcast comes between the messages posted before and after it, once to each window.
+    ASSERT_EQ(others.size(), 4u);
+    EXPECT_EQ(others.front(), std::make_pair(a, UINT{WM_USER + 1}));
+    EXPECT_EQ(others.back(), std::make_pair(b, UINT{WM_USER + 3}));
+    EXPECT_EQ(std::count(others.begin(), others.end(), std::make_pair(a, UINT{WM_USER + 2})), 1);
+    EXPECT_EQ(std::count(others.begin(), others.end(), std::make_pair(b, UINT{WM_USER + 2})), 1);
+    EXPECT_EQ(late, 2 * 200) << "each later broadcast reached a and b once";
 }
 
 TEST_F(Queue, FileDescriptorsAndTimeouts) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include "platform/sys/optional_entries.h"
 #include "tests/support/win_support.h"
@@ -98,6 +100,35 @@ struct FailCase {
     UINT failAt;
     std::vector<UINT> afterwards;  // messages the failing window still gets after the failure
 };
+
+// Debug builds stop a worker thread that changes a window: the window's state belongs to its thread.
+TEST_F(WindowBasics, AnotherThreadChangingAWindowStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "release builds do not check the calling thread";
+#else
+    HWND h = CreateWindowEx(0, "TestWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    const struct {
+        const char* call;
+        std::function<void()> run;
+    } cases[] = {
+        {"DestroyWindow", [h] { DestroyWindow(h); }},
+        {"SetWindowPos", [h] { SetWindowPos(h, nullptr, 1, 1, 5, 5, SWP_NOZORDER); }},
+        {"ShowWindow", [h] { ShowWindow(h, SW_SHOW); }},
+        {"RedrawWindow", [h] { InvalidateRect(h, nullptr, TRUE); }},
+        {"SetWindowText", [h] { SetWindowText(h, "x"); }},
+        {"SetParent", [h] { SetParent(h, nullptr); }},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& c : cases) {
+        EXPECT_DEATH(std::thread(c.run).join(), std::string(c.call) + ": the window belongs to thread")
+            << c.call;
+    }
+    // The owning thread is not stopped.
+    EXPECT_TRUE(SetWindowPos(h, nullptr, 1, 1, 5, 5, SWP_NOZORDER));
+    EXPECT_TRUE(DestroyWindow(h));
+#endif
+}
 
 TEST_F(WindowBasics, FailedCreationCleansUpAndReturnsNull) {
     const FailCase cases[] = {

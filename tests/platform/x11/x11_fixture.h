@@ -26,6 +26,7 @@
 #include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
 #include "platform/x11/presenter_x11.h"
+#include "tests/support/pump.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -64,14 +65,11 @@ inline void PumpOnce(int waitMs = 5) {
     if (!win::x11::WaitForEvents(waitMs) && !win::x11::PresenterRunning()) ::usleep(static_cast<useconds_t>(waitMs) * 1000);
 }
 
+// Runs at least one round, then rounds until `done` holds.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    std::uint64_t end = NowMs() + static_cast<std::uint64_t>(timeoutMs);
-    while (NowMs() < end) {
-        PumpOnce();
-        if (done()) return true;
-    }
     PumpOnce();
-    return done();
+    return qorvel::test::PumpUntil(
+        done, [] { PumpOnce(); }, std::chrono::milliseconds(timeoutMs));
 }
 
 struct ToolResult {

@@ -124,7 +124,7 @@ TEST_F(SkinStartup, BuiltInShadowsAreDecoded) {
     const struct {
         TPNGGraphic* image;
         double strength;
-    } shadows[] = {{BuiltInShadowA, 120}, {BuiltInShadowI, 70}};
+    } shadows[] = {{BuiltInShadowA.get(), 120}, {BuiltInShadowI.get(), 70}};
     for (const auto& s : shadows) {
         ASSERT_NE(s.image, nullptr);
         EXPECT_EQ(s.image->Width(), 48);

@@ -15,6 +15,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
+#include "tests/support/pump.h"
 
 namespace {
 
@@ -27,14 +28,14 @@ constexpr auto kDeadline = std::chrono::seconds(20);
 // Runs the application's message loop (the only place where ticks reach the handler) until
 // `done` holds or the deadline passes; `step` runs between rounds (moving a test clock).
 bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step = {}) {
-    const auto end = Clock::now() + kDeadline;
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        fw::Application->ProcessMessages();
-        if (step) step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return qorvel::test::PumpUntil(
+        done,
+        [&] {
+            fw::Application->ProcessMessages();
+            if (step) step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        kDeadline);
 }
 
 // Runs the loop for a while; used only where nothing may happen, so a slow machine cannot fail it.
@@ -47,6 +48,13 @@ void PumpFor(std::chrono::milliseconds span) {
 }
 
 std::size_t ThreadCount() {
+    // A sanitizer's runtime starts a helper thread of its own with the program's first thread:
+    // let that happen before anything is counted.
+    static const bool settled = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)settled;
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
     return n;

@@ -751,6 +751,7 @@ TEST_F(HitTestTest, MenuLineAndGrip) {
 
     // The buttons of a maximized MDI child in the parent's menu line.
     f->SetFormStyle(fw::fsMDIForm);
+    fw::Application->SetMainForm(f);  // an MDI child lives in the main form's client
     auto* child = new LoggingForm(fw::Application);
     child->SetFormStyle(fw::fsMDIChild);
     child->HandleNeeded();
@@ -769,6 +770,7 @@ TEST_F(HitTestTest, MenuLineAndGrip) {
     delete child;
     EXPECT_EQ(MaximizedChildProvider, nullptr);
     EXPECT_EQ(Hit(380, my), 5);
+    fw::Application->SetMainForm(nullptr);
     f->SetFormStyle(fw::fsNormal);
 
     // The grip: a 10 x 12 image in the lower right corner of the cache.

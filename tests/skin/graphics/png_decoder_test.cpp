@@ -8,7 +8,9 @@
 #include <random>
 
 #include "tests/skin/graphics/png_oracle.h"
-#include "tests/skin/graphics/png_writer.h"
+#include "tests/support/png_writer.h"
+
+namespace pngtest = qorvel::test::png;
 
 using namespace skin;
 using pngtest::Argb;

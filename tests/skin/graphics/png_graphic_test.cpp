@@ -10,7 +10,9 @@
 #include "framework/rtl/streams.h"
 #include "platform/gdi/gdi.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
-#include "tests/skin/graphics/png_writer.h"
+#include "tests/support/png_writer.h"
+
+namespace pngtest = qorvel::test::png;
 
 using namespace skin;
 using gfxtest::Bitmap32;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace pngtest {
+namespace qorvel::test::png {
 
 inline std::vector<std::uint8_t> ReadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -146,4 +146,6 @@ inline std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-}  // namespace pngtest
+}  // namespace qorvel::test::png
+
+namespace pngtest = qorvel::test::png;
