@@ -13,6 +13,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
@@ -61,7 +62,10 @@ const TsGeneralData* SectionOf(const TsCommonData* sd) {
 
 bool ManagerHasSections(const TsSkinManager* m) { return m != nullptr && !m->Sections.empty(); }
 
-void HideGlow(TsCommonData* sd) { sd->GlowHandle = -1; }
+void DropGlow(TsCommonData* sd) {
+    HideGlow(sd->GlowHandle);
+    sd->GlowHandle = -1;
+}
 
 bool DesignedOnFrame(const fw::TObject* host) {
     if (!ComponentHas(host, fw::csDesigning)) return false;
@@ -126,7 +130,7 @@ TsCommonData::~TsCommonData() {
     HostObject = nullptr;
     delete CacheBitmap;
     CacheBitmap = nullptr;
-    HideGlow(this);
+    DropGlow(this);
 }
 
 void SkinManagerDestroyed(TsSkinManager* manager) {
@@ -513,6 +517,7 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
             win::POINT at{0, 0};
             if (parent != nullptr) {
                 at = win::POINT{child->Left(), child->Top()};
+                // Asked through the control itself, so a parent whose window is not made yet answers.
                 GetBGInfo(&BGInfo, parent, BGInfo.DrawWanted);
             } else if (Handle == nullptr) {
                 BGInfo.AnswerKind = btFill;

@@ -189,6 +189,37 @@ fw::TColor GetBGColor(const TsCommonData* SkinData, int State, win::HWND Handle)
 // Answers a child's background request (SKC_GETBGINFO) for a control or window skinned with
 // SkinData (Handle: the window when the skin data has no control, else 0).
 void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND Handle);
+// The section whose font colours a control's text takes: the parent's section when it gives its
+// own font (GIVEOWNFONT); a parent more than half transparent with a parent of its own hands the
+// question up; DefaultIndex when nobody answers. Manager null: the default manager.
+int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager);
+// What lies behind the control: its parent's answer to a background request (a windowed control
+// without a parent control asks its parent window); otherwise, for an unskinned control or one
+// without a parent, no bitmap and the control's background colour.
+TCacheInfo GetParentCache(TsCommonData* SkinData);
+// The background behind a window: its parent window's answer; EmptyCI without a parent.
+TCacheInfo GetParentCacheHwnd(win::HWND Handle);
+// Makes the 32-bit cache bitmap when missing and gives it the control's size.
+void InitCacheBmp(TsCommonData* SkinData);
+// The widest border of the section's border mask; 0 without one or when it draws no border.
+int SkinBorderMaxWidth(const TsCommonData* SkinData);
+// Copies Target's size of the cache from Source's top-left corner to Target's in DC without
+// painting over the control's children: every child shown in Target is clipped out (moved by
+// ShiftX, ShiftY), except graphic children while StdTransparency is set, splitters, and windowed
+// children that do not paint opaquely (outside design time). With FixCorners the cache's corners
+// first take the parent background.
+void CopyWinControlCache(fw::TWinControl* Control, TsCommonData* SkinData, const win::RECT& Source,
+                         const win::RECT& Target, win::HDC DC, bool FixCorners, int ShiftX, int ShiftY);
+// The same for a window skinned by handle: its visible child windows are clipped out, but of a
+// group box only its frame (caption strip and the GROUPBOX borders), so its inside gets the
+// background.
+void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& Source, const win::RECT& Target,
+                   win::HDC DC, bool FixCorners, int ShiftX, int ShiftY);
+// Shows the section's hover glow around the control (or the window Handle) while it is hovered,
+// and hides it when the mouse leaves, presses or Pressed is set.
+void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle);
+// Kept for callers; does nothing.
+void AlignShadow(TsCommonData* SkinData);
 
 // ---- Default message handling ------------------------------------------------------------------------
 

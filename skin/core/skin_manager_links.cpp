@@ -8,6 +8,7 @@
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/glow.h"
 #include "skin/windows/dials.h"
 
 namespace skin::mgrlink {
@@ -51,8 +52,9 @@ void CopyExForms(TsSkinManager* manager) {
     skin::CopyExForms(manager);
 }
 
-// Glow windows belong to the form skinning's glow effects; forms without them have none to clear.
-void ClearGlows() {}
+void ClearGlows() {
+    skin::ClearGlows();
+}
 
 void RedrawHookedWindows() {
     if (mvSupportedList == nullptr) return;

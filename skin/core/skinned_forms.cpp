@@ -203,12 +203,14 @@ void SendToHooked(fw::TMessage& Message) {
 
 void SkinnedFormsStartup() {
     if (g_skinnedFormsStartCount++ != 0) return;
+    VclUtilsStartup();
     AppIcon = GetIconForFile(fw::ParamStr(0), kIconSmall);
     AppIconLarge = GetIconForFile(fw::ParamStr(0), kIconLarge);
 }
 
 void SkinnedFormsShutdown() {
     if (g_skinnedFormsStartCount == 0 || --g_skinnedFormsStartCount != 0) return;
+    VclUtilsShutdown();
     // The icon handles belong to the shell's image list: they are detached, not destroyed.
     for (fw::TIcon** icon : {&AppIcon, &AppIconLarge}) {
         if (*icon != nullptr) (*icon)->ReleaseHandle();

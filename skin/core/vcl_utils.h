@@ -5,6 +5,7 @@
 // skinned", "not answered" or "no colour". Sending never creates a window handle.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "framework/graphics/colors.h"
@@ -12,9 +13,13 @@
 #include "platform/sys/wintypes.h"
 
 namespace fw {
+class TBitmap;
+class TComponent;
 class TControl;
 class TWinControl;
+class TCustomEdit;
 class TCustomForm;
+class TCustomFrame;
 }  // namespace fw
 
 namespace skin {
@@ -74,5 +79,69 @@ void SendToProvider(fw::TCustomForm* Form, fw::TMessage& Message);
 
 // AppBroadCastS and SendToHooked (the broadcasts to all forms and to the forms and windows skinned
 // at run time) are declared in skin/core/skinned_forms.h.
+
+// ---- Control utilities -------------------------------------------------------------------------------
+
+// Text flags by alignment (left, right, centre): DT_LEFT, DT_RIGHT, DT_CENTER.
+extern const std::array<unsigned, 3> AlignToInt;
+// Set while PaintControls runs (a nested call does nothing).
+extern bool mvGraphPainting;
+// The visual-styles library and its SetWindowTheme entry (null when missing), looked up at start-up.
+extern win::HMODULE uxthemeLib;
+using TSetWindowTheme = long (*)(win::HWND, const wchar_t*, const wchar_t*);
+extern TSetWindowTheme Mv_SetWindowTheme;
+void VclUtilsStartup();
+void VclUtilsShutdown();
+
+// The first form (frame) up the owner chain, starting with the component itself; null when none.
+fw::TCustomForm* GetOwnerForm(fw::TComponent* Component);
+fw::TCustomFrame* GetOwnerFrame(fw::TComponent* Component);
+// The top-most ancestor window (the window itself when it has no parent).
+win::HWND GetParentFormHandle(win::HWND Handle);
+// The first component owned by Owner whose name equals Name, case-insensitively. "Frame.Name"
+// looks for Name among the components of the frame Frame; null when the first part is not a
+// frame or either part is empty.
+fw::TComponent* GetControlByName(fw::TWinControl* Owner, const std::string& Name);
+// With Direct: the control reads left to right; without: right-to-left reading applies.
+bool LeftToRight(fw::TControl* Control, bool Direct = true);
+// The whole text of the edit is selected.
+bool AllEditSelected(fw::TCustomEdit* Edit);
+// False when a child edit or combo box of the panel has an empty text.
+bool CheckPanelFilled(fw::TWinControl* Panel);
+// The client rectangle of a window in window coordinates.
+void MVClientRect(win::HWND Handle, win::RECT& R);
+// The cursor position on the screen.
+void mvMousePos(win::POINT& P);
+// Text flags for a control's text with the alignment: the alignment's flag, DT_EXPANDTABS and
+// DT_VCENTER, mirrored for a right-to-left control.
+unsigned GetStringFlags(fw::TControl* Control, int Alignment);
+// The sum of the heights (alTop, alBottom) or widths (alLeft, alRight) of the visible children
+// with that alignment; graphic children count only with CountGraphic; 0 for other alignments.
+int GetAlignShift(fw::TWinControl* Control, int Align, bool CountGraphic = false);
+// The extent of the children: Direction 0 horizontal, 1 vertical; 0 without children.
+int GetCtrlRange(fw::TWinControl* Control, int Direction);
+// Focuses the first enabled tab stop in the tab order.
+void SetPanelFocus(fw::TWinControl* Control);
+// Enables or disables every child that is not a panel.
+void SetControlsEnabled(fw::TWinControl* Control, bool Value);
+// Invalidates every ready windowed child (Flag is not used).
+void RepaintsControls(fw::TWinControl* Control, bool Flag);
+// Repaints every ready graphic child.
+void RepaintsGraphicControls(fw::TWinControl* Control);
+
+// ---- Control painting -------------------------------------------------------------------------------
+
+// Paints the graphic children of Owner into DC over Owner's background (Offset: Owner's client
+// origin in DC). Each child paints into an off-screen image pre-filled with what lies behind it;
+// only children that painted something other than the transparent key at their top-left pixel are
+// copied. A child that throws or changes the child list does not stop the others. Refresh and Wnd
+// are not used.
+void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool Refresh, const win::POINT& Offset, win::HWND Wnd,
+                   bool VisibleOnly);
+// Renders Control and all its child windows into Target (Left, Top: the control's place in Target
+// when it is hidden and only its background is drawn). Provider: the skin provider of a form being
+// rendered, or null.
+void SkinPaintTo(fw::TBitmap* Target, fw::TControl* Control, int Left = 0, int Top = 0,
+                 fw::TComponent* Provider = nullptr);
 
 }  // namespace skin

@@ -68,23 +68,6 @@ std::string GlowKey(fw::TBitmap* dest, const std::string& text, const win::RECT&
 
 }  // namespace
 
-int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager) {
-    if (Control == nullptr || Manager == nullptr) return DefaultIndex;
-    fw::TWinControl* parent = Control->Parent();
-    if (parent == nullptr) return DefaultIndex;
-    TmvSectionInfo info;
-    info.SectionIndex = -1;
-    if (parent->HandleAllocated())
-        win::SendMessageA(parent->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_GETSECTIONINDEX),
-                          reinterpret_cast<win::LPARAM>(&info));
-    else
-        parent->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETSECTIONINDEX), reinterpret_cast<win::LPARAM>(&info));
-    if (info.SectionIndex < 0 || !Manager->IsValidSkinIndex(info.SectionIndex)) return DefaultIndex;
-    const TsGeneralData& sec = Manager->Sections[static_cast<std::size_t>(info.SectionIndex)];
-    if (sec.Transparency > 50 && parent->Parent() != nullptr) return GetFontIndex(parent, DefaultIndex, Manager);
-    return sec.GiveOwnFont ? info.SectionIndex : DefaultIndex;
-}
-
 void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
                  int SkinIndex, bool Hot, TsSkinManager* SkinManager) {
     if (Text == nullptr || Canvas == nullptr) return;

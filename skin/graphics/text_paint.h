@@ -64,8 +64,4 @@ win::SIZE mvTextExtent(fw::TCanvas* Canvas, const std::string& Text);
 void mvTextRect(fw::TCanvas* Canvas, const win::RECT& R, int X, int Y, const std::string& Text);
 bool mvGetTextExtent(win::HDC DC, const std::string& Text, win::SIZE& Size);
 
-// The section whose font colours a control's text takes: its parent's when the parent's section
-// is more than half transparent and gives its own font, walking up; DefaultIndex otherwise.
-int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager);
-
 }  // namespace skin

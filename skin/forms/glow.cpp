@@ -1,0 +1,161 @@
+#include "skin/forms/glow.h"
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/messages.h"
+#include "platform/win/winuser.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_manager.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/colour_maths.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/mask_paint.h"
+
+namespace skin {
+
+std::vector<std::unique_ptr<TmvGlowEffect>>& GlowList() {
+    static auto* list = new std::vector<std::unique_ptr<TmvGlowEffect>>;
+    return *list;
+}
+
+namespace {
+
+// The blend given to UpdateLayeredWindow: source over, per-pixel source alpha, constant alpha 255.
+win::BLENDFUNCTION GlowBlend() {
+    win::BLENDFUNCTION b;
+    b.BlendOp = win::AC_SRC_OVER;
+    b.BlendFlags = 0;
+    b.SourceConstantAlpha = 255;
+    b.AlphaFormat = win::AC_SRC_ALPHA;
+    return b;
+}
+
+int Width(const win::RECT& r) { return r.right - r.left; }
+int Height(const win::RECT& r) { return r.bottom - r.top; }
+
+}  // namespace
+
+TmvGlowEffect::~TmvGlowEffect() {
+    if (GlowWindow == nullptr) return;
+    fw::TForm* window = GlowWindow;
+    GlowWindow = nullptr;
+    window->WindowProc = SavedGlowProc;
+    if ((GlowManager != nullptr && GlowManager->HasState(fw::csDestroying)) || !window->HandleAllocated())
+        delete window;
+    else
+        window->Release();  // freed by the message loop: safe inside a message of its own window
+}
+
+void TmvGlowEffect::CreateAlphaBmp(int Width, int Height) {
+    GlowImage.reset(CreateBmp32(Width, Height));
+    FillDC(GlowImage->Canvas()->Handle(), win::RECT{0, 0, Width, Height}, 0);
+    if (GlowMask < 0 || GlowManager == nullptr || !GlowManager->IsValidImgIndex(GlowMask)) return;
+    TsMaskData mask = GlowManager->Masks[static_cast<std::size_t>(GlowMask)];
+    mask.DrawMode = static_cast<std::int16_t>(mask.DrawMode & ~dmCentre);  // the centre stays empty
+    DrawSkinRect(GlowImage.get(), win::RECT{0, 0, Width, Height}, false, EmptyCI, mask, 0, false);
+}
+
+void TmvGlowEffect::NewWndProc(fw::TMessage& Message) {
+    if (Message.Msg == win::WM_NCHITTEST) {
+        Message.Result = win::HTTRANSPARENT;  // the mouse acts on whatever lies below
+        return;
+    }
+    SavedGlowProc(Message);
+}
+
+void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/, win::HWND Wnd) {
+    if (GlowWindow != nullptr || GlowManager == nullptr) return;
+    const int ml = GlowManager->MaskWidthLeft(GlowMask), mt = GlowManager->MaskWidthTop(GlowMask);
+    const int mr = GlowManager->MaskWidthRight(GlowMask), mb = GlowManager->MaskWidthBottom(GlowMask);
+    const int m = EdgeMargin;
+
+    GlowWindow = new fw::TForm(nullptr);
+    GlowWindow->SetTag(-98);
+    SavedGlowProc = GlowWindow->WindowProc;
+    GlowWindow->WindowProc = fw::TWndMethod(this, &TmvGlowEffect::NewWndProc);
+    GlowWindow->SetControlStyle(GlowWindow->ControlStyle() & ~fw::csCaptureMouse);
+    GlowWindow->SetBorderStyle(fw::bsNone);
+    GlowWindow->SetVisible(false);
+
+    int w = Width(R1) + ml + mr - 2 * m;
+    int h = Height(R1) + mt + mb - 2 * m;
+    if (w <= 0 || h <= 0) return;
+    CreateAlphaBmp(w, h);
+
+    // A partly hidden rectangle: only the glow around its visible part is shown.
+    int dl = 0, dt = 0;
+    if (Width(R2) != Width(R1) || Height(R2) != Height(R1)) {
+        const int w2 = Width(R2), h2 = Height(R2);
+        dl = R2.left != 0 ? ml + R2.left - m : 0;
+        dt = R2.top != 0 ? mt + R2.top - m : 0;
+        int dr = 0, db = 0;
+        if (Width(R1) != R2.right) dr = dl != 0 ? w - dl - w2 : Width(R1) + mr - w2 - m;
+        if (Height(R1) != R2.bottom) db = dt != 0 ? h - dt - h2 : Height(R1) + mb - h2 - m;
+        w -= dl + dr;
+        h -= dt + db;
+        if (w <= 0 || h <= 0) return;
+        if (dl != 0 || dt != 0) {
+            std::unique_ptr<fw::TBitmap> part(CreateBmp32(w, h));
+            win::BitBlt(part->Canvas()->Handle(), 0, 0, w, h, GlowImage->Canvas()->Handle(), dl, dt, win::SRCCOPY);
+            GlowImage = std::move(part);
+        }
+    }
+    GlowWindow->SetBounds(GlowWindow->Left(), GlowWindow->Top(), w, h);
+
+    win::HWND insertAfter = Wnd;
+    if (Wnd != nullptr && (static_cast<win::DWORD>(win::GetWindowLong(Wnd, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) != 0) {
+        GlowWindow->SetFormStyle(fw::fsStayOnTop);
+        insertAfter = win::HWND_TOPMOST;
+    } else if (Wnd != nullptr) {
+        if (win::HWND above = win::GetWindow(Wnd, win::GW_HWNDPREV)) insertAfter = above;
+    }
+    win::HWND glow = GlowWindow->Handle();
+    const auto ex = static_cast<win::DWORD>(win::GetWindowLong(glow, win::GWL_EXSTYLE));
+    win::SetWindowLong(glow, win::GWL_EXSTYLE,
+                       static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TRANSPARENT |
+                                         win::WS_EX_TOOLWINDOW));
+    win::SetWindowPos(glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
+                      win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
+
+    win::HDC screen = win::GetDC(nullptr);
+    win::SIZE size{w, h};
+    win::POINT source{0, 0};
+    win::BLENDFUNCTION blend = GlowBlend();
+    win::UpdateLayeredWindow(glow, screen, nullptr, &size, GlowImage->Canvas()->Handle(), &source, 0, &blend,
+                             win::ULW_ALPHA);
+    win::ShowWindow(glow, win::SW_SHOWNOACTIVATE);
+    win::ReleaseDC(nullptr, screen);
+    GlowImage.reset();
+}
+
+int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection, const std::string& GlowName,
+             int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager) {
+    if (!mvLayered()) return -1;
+    TsSkinManager* manager = SkinManager != nullptr ? SkinManager : DefaultManager;
+    if (manager == nullptr) return -1;
+    auto effect = std::make_unique<TmvGlowEffect>();
+    effect->GlowManager = manager;
+    effect->GlowMask = manager->GetMaskIndex(manager->GetSkinIndex(SkinSection), SkinSection, GlowName + "0");
+    if (effect->GlowMask < 0 || !manager->IsValidImgIndex(effect->GlowMask)) return -1;
+    const int index = static_cast<int>(GlowList().size());
+    effect->EdgeMargin = Margin;
+    TmvGlowEffect* shown = effect.get();
+    GlowList().push_back(std::move(effect));
+    shown->Show(R1, R2, Alpha, Wnd);
+    return index;
+}
+
+void HideGlow(int Index) {
+    if (Index < 0 || Index >= static_cast<int>(GlowList().size())) return;
+    GlowList()[static_cast<std::size_t>(Index)].reset();
+}
+
+void ClearGlows() {
+    // Moved out first: a glow's destructor never sees a half-cleared list.
+    std::vector<std::unique_ptr<TmvGlowEffect>> glows;
+    glows.swap(GlowList());
+    glows.clear();
+}
+
+}  // namespace skin

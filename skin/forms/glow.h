@@ -1,0 +1,69 @@
+// Glows: the soft halo of a skin around a rectangle on the screen (the hover glow of skinned
+// controls and of the title buttons).
+//
+// A glow is a borderless layered window laid around the rectangle just above the window it belongs
+// to. It shows the section's nine-piece glow image with per-pixel alpha and lets every mouse
+// message fall through to what lies below. All glows live in one list; callers keep only the index
+// ShowGlow gives them and hand it back to HideGlow. An index keeps its meaning until ClearGlows:
+// slots of hidden glows are emptied, never reused.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/vcl/controls.h"
+#include "platform/sys/wintypes.h"
+
+namespace fw {
+class TBitmap;
+class TForm;
+}  // namespace fw
+
+namespace skin {
+
+class TsSkinManager;
+
+class TmvGlowEffect {
+public:
+    TmvGlowEffect() = default;
+    ~TmvGlowEffect();
+    TmvGlowEffect(const TmvGlowEffect&) = delete;
+    TmvGlowEffect& operator=(const TmvGlowEffect&) = delete;
+
+    // GlowImage := a Width x Height 32-bit picture, black with alpha 0, with the glow mask painted
+    // over it as a nine-piece frame without its centre.
+    void CreateAlphaBmp(int Width, int Height);
+    // Makes and shows the window for the screen rectangle R1 whose visible part is R2 (relative to
+    // R1's top-left corner), just above Wnd. Nothing when the window exists already. Alpha is not
+    // used: the window always shows the image's own alpha.
+    void Show(const win::RECT& R1, const win::RECT& R2, int Alpha, win::HWND Wnd);
+    // The border width inside the glow (a constant).
+    int IntBorderWidth() const { return 2; }
+
+    TsSkinManager* GlowManager = nullptr;
+    int GlowMask = -1;       // the glow image in the manager's masks
+    int EdgeMargin = 0;      // pixels of the image's border that lie inside the glowing rectangle
+    fw::TForm* GlowWindow = nullptr;
+    std::unique_ptr<fw::TBitmap> GlowImage;  // freed once shown
+    fw::TWndMethod SavedGlowProc;
+
+private:
+    void NewWndProc(fw::TMessage& Message);
+};
+
+// Every glow by index; hidden ones are null. The list lives until the process ends (glows left at
+// exit are not freed: the windowing is gone by then).
+std::vector<std::unique_ptr<TmvGlowEffect>>& GlowList();
+
+// Shows the glow image GlowName + "0" of SkinSection around the screen rectangle R1 (visible part
+// R2, relative to R1) above Wnd; the manager is SkinManager or else the default manager. The index
+// of the new glow, or -1 when none was made (no layered windows, no manager, no such image).
+int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection, const std::string& GlowName,
+             int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager);
+// Frees the glow at Index; nothing for -1, an index out of range or an emptied slot.
+void HideGlow(int Index);
+// Frees every glow and empties the list.
+void ClearGlows();
+
+}  // namespace skin
