@@ -258,6 +258,19 @@ void TsSkinProvider::CheckSysMenu(bool Skin) {
     }
 }
 
+void TsSkinProvider::AnnouncePreviewForm(win::HWND Handle) {
+    if (!mvPreviewNeeded || mvPreviewHandle != nullptr) return;
+    fw::TCustomForm* mainForm = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
+    if (mainForm != nullptr && !(mainForm->HandleAllocated() && mainForm->Handle() == Handle)) return;
+    mvPreviewHandle = Handle;
+    mvPreviewNeeded = false;
+    for (int i = 0; i <= 100; ++i) {
+        const win::HWND editor = win::FindWindow(nullptr, "Tessalys Editor");
+        if (editor == nullptr) break;
+        if (win::SendMessage(editor, 0xA400, 3, reinterpret_cast<win::LPARAM>(Handle)) == 1) break;
+    }
+}
+
 void TsSkinProvider::SetHotHT(int HitCode, bool /*Repaint*/) { HotHitCode = HitCode; }
 
 // ---- Small queries ---------------------------------------------------------------------------------

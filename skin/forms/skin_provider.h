@@ -106,6 +106,9 @@ public:
     void DsgnWndProc(fw::TMessage& Message);
     // Strips (Skin true) or gives back (false) the form's WS_SYSMENU style.
     void CheckSysMenu(bool Skin);
+    // Tells the skin editor which window to preview (a program started with "/mvpreview"): once,
+    // for the main form (or the first form shown when there is none).
+    void AnnouncePreviewForm(win::HWND Handle);
     // The hot caption element (0 or -1: none); the painter repaints it.
     void SetHotHT(int HitCode, bool Repaint = true);
 

@@ -15,6 +15,7 @@
 #include "framework/vcl/menus.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
+#include "skin/core/consts.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/system_menu.h"
@@ -198,6 +199,59 @@ TEST_F(ProviderTest, SizeToolWindowEndsLoadInitFollowingTheSkin) {
     EXPECT_FALSE(p->AllowBlendOnMoving);
     EXPECT_TRUE(p->UseGlobalColor);
     EXPECT_EQ(f->Color(), manager->GetGlobalColor());
+}
+
+// A stand-in for the skin editor's main window: counts the preview announcements.
+class EditorWindow : public fw::TForm {
+    FW_CLASS(EditorWindow, fw::TForm)
+public:
+    explicit EditorWindow(fw::TComponent* owner) : fw::TForm(owner) {}
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == 0xA400 && m.WParam == 3) {
+            announced.push_back(reinterpret_cast<win::HWND>(m.LParam));
+            m.Result = answer;
+            return;
+        }
+        fw::TForm::WndProc(m);
+    }
+    std::vector<win::HWND> announced;
+    win::LRESULT answer = 0;
+};
+
+TEST_F(ProviderTest, PreviewIsAnnouncedOnceAndGivesUpAfterAHundredAndOneTries) {
+    EditorWindow editor(nullptr);
+    editor.SetCaption("Tessalys Editor");
+    editor.HandleNeeded();
+    LoggingForm* f = MakeForm();
+    auto* p = new TsSkinProvider(f);
+    struct Row {
+        const char* what;
+        win::LRESULT answer;
+        std::size_t messages;
+    };
+    for (const Row& r : {Row{"the editor never agrees", 0, 101}, Row{"the editor agrees at once", 1, 1}}) {
+        SCOPED_TRACE(r.what);
+        mvPreviewNeeded = true;
+        mvPreviewHandle = nullptr;
+        editor.answer = r.answer;
+        editor.announced.clear();
+        p->AnnouncePreviewForm(f->Handle());
+        EXPECT_EQ(editor.announced.size(), r.messages);
+        EXPECT_EQ(editor.announced.front(), f->Handle());
+        EXPECT_EQ(mvPreviewHandle, f->Handle());
+        EXPECT_FALSE(mvPreviewNeeded);
+    }
+    // Nothing more once a window was announced, nor for a form that is not the main form.
+    editor.announced.clear();
+    mvPreviewNeeded = true;
+    p->AnnouncePreviewForm(f->Handle());
+    mvPreviewHandle = nullptr;
+    fw::Application->SetMainForm(form);
+    p->AnnouncePreviewForm(f->Handle());
+    fw::Application->SetMainForm(nullptr);
+    EXPECT_TRUE(editor.announced.empty());
+    mvPreviewNeeded = false;
+    mvPreviewHandle = nullptr;
 }
 
 // ---- Skin commands ----------------------------------------------------------------------------------
