@@ -35,14 +35,13 @@ bool ParseInt(const std::string& s, int& v) {
 int Info(int argc, char** argv) {
     if (argc < 3) return Usage();
     int hue = 0, saturation = 0, brightness = 0;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 3; i < argc; i += 2) {
         const std::string opt = argv[i];
         int* target = opt == "--hue"          ? &hue
                       : opt == "--saturation" ? &saturation
                       : opt == "--brightness" ? &brightness
                                               : nullptr;
         if (target == nullptr || i + 1 >= argc || !ParseInt(argv[i + 1], *target)) return Usage();
-        ++i;
     }
     std::error_code ec;
     fs::path skin = fs::absolute(argv[2], ec);
