@@ -28,7 +28,7 @@
 namespace skin {
 
 std::vector<TmvMenuInfo> MenuInfoArray;
-TsSkinProvider* MDISkinProvider = nullptr;
+// MDISkinProvider is defined with the skin provider (skin_provider.cpp).
 bool mvCanHookMenu = false;
 fw::TFont* CustomMenuFont = nullptr;
 TsMenuItemType CurrentItemType = smNormal;
