@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <tuple>
+#include <vector>
 #include <utility>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
+#include "skin/forms/title_buttons.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
 
@@ -300,6 +302,107 @@ TEST_F(FramePaintTest, AppIconOutsideTheCacheIsClipped) {
     Show(true);
     ASSERT_NE(Cache(), nullptr);
     EXPECT_TRUE(provider_->FirstPaintDone);
+}
+
+// A system menu whose maximize command the test can disable.
+class NoMaxMenu : public TsSystemMenu {
+public:
+    using TsSystemMenu::TsSystemMenu;
+    bool EnabledMax() const override { return false; }
+};
+
+TEST_F(FramePaintTest, TitleButtonStatesFollowTheMouse) {
+    const bool glowing = sm_->GetAllowGlowing();
+    sm_->SetAllowGlowing(false);  // buttons change at once, without the fade
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    win::RECT wr{};
+    win::GetWindowRect(form_->Handle(), &wr);
+    auto centre = [&](const win::RECT& r) { return win::POINT{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2}; };
+    auto shown = [&](const win::RECT& r) {
+        return WindowPixel(form_->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFFu;
+    };
+    // A TColor-ordered code of the diagnostic skin as the window shows it (COLORREF).
+    auto onScreen = [](std::uint32_t code) { return win::RGB(static_cast<win::BYTE>(code >> 16), static_cast<win::BYTE>(code >> 8),
+                                                              static_cast<win::BYTE>(code)); };
+    const win::RECT close = provider_->CloseButton.BtnRect, min = provider_->MinButton.BtnRect, max = provider_->MaxButton.BtnRect;
+
+    // Hot.
+    MoveMouse(centre(close));
+    EXPECT_EQ(provider_->HotHitCode, win::HTCLOSE);
+    EXPECT_EQ(provider_->CloseButton.BtnState, 1);
+    EXPECT_EQ(Plain(At((close.left + close.right) / 2, (close.top + close.bottom) / 2)), diag::Code(1, 1, diag::Whole, kBigClose));
+    EXPECT_EQ(shown(close) & ~0x800000u, onScreen(diag::Code(1, 1, diag::Whole, kBigClose)));
+    // Another button hot: the first is normal again.
+    MoveMouse(centre(min));
+    EXPECT_EQ(provider_->CloseButton.BtnState, 0);
+    EXPECT_EQ(provider_->MinButton.BtnState, 1);
+    EXPECT_EQ(shown(close) & ~0x800000u, onScreen(diag::Code(1, 0, diag::Whole, kBigClose)));
+    // Leaving the caption for the client: nothing is hot.
+    MoveMouse(win::POINT{wr.left + 200, wr.top + 150});
+    EXPECT_EQ(provider_->CloseButton.BtnState, 0);
+    EXPECT_EQ(provider_->MinButton.BtnState, 0);
+    EXPECT_EQ(shown(min) & ~0x800000u, onScreen(diag::Code(1, 0, diag::Whole, kBigMin)));
+
+    // Disabled: a maximize button whose command is off is caption to the mouse (a press there
+    // would drag the window), never hot, and a press on it does not take.
+    auto saved = std::move(provider_->SysMenu);
+    provider_->SysMenu = std::make_unique<NoMaxMenu>(provider_);
+    MoveMouse(centre(max));
+    EXPECT_NE(provider_->HotHitCode, win::HTMAXBUTTON);
+    EXPECT_EQ(provider_->MaxButton.BtnState, 0);
+    provider_->SetPressedHT(win::HTMAXBUTTON);
+    EXPECT_EQ(provider_->MaxButton.BtnState, 0);
+    EXPECT_EQ(provider_->HotHitCode, 0);
+    EXPECT_FALSE(provider_->ButtonPressed);
+    provider_->SysMenu = std::move(saved);
+
+    // Pressed, then released: the button's command runs.
+    MoveMouse(centre(min));
+    win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, centre(min));
+    Pump();
+    EXPECT_EQ(provider_->MinButton.BtnState, 2);
+    EXPECT_TRUE(provider_->ButtonPressed);
+    EXPECT_EQ(shown(min) & ~0x800000u, onScreen(diag::Code(1, 2, diag::Whole, kBigMin)));
+    win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, centre(min));
+    Pump();
+    EXPECT_FALSE(provider_->ButtonPressed);
+    EXPECT_TRUE(win::IsIconic(form_->Handle()));
+    sm_->SetAllowGlowing(glowing);
+}
+
+TEST_F(FramePaintTest, FadeAlphaStepsOnTheTestClock) {
+    TestClock clock;
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    // Ten steps fade in by 255 div 10 = 25 per tick of 12 ms, then show the full picture.
+    StartSBAnimation(&provider_->CloseButton, 1, 10, true, provider_);
+    auto* fade = dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
+    ASSERT_NE(fade, nullptr);
+    std::vector<int> alphas{fade->LastAlpha};
+    for (int i = 0; i < 12 && alphas.back() != 255; ++i) {
+        clock.Advance(12);
+        if (fade->LastAlpha != alphas.back()) alphas.push_back(fade->LastAlpha);
+    }
+    EXPECT_EQ(alphas, (std::vector<int>{25, 50, 75, 100, 125, 150, 175, 200, 225, 255}));
+    // The mouse is not over the button: the shown fade stops watching it.
+    clock.Advance(12);
+    EXPECT_FALSE(fade->Enabled());
+
+    // A press is one step: the full picture at once, no timer.
+    StartSBAnimation(&provider_->MinButton, 2, 1, true, provider_);
+    auto* press = dynamic_cast<TmvSBAnimation*>(provider_->MinButton.FadeTimer.get());
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->LastAlpha, 255);
+    EXPECT_FALSE(press->Enabled());
+
+    // No steps at all: the final picture at once, no timer, no division by zero.
+    StartSBAnimation(&provider_->MaxButton, 1, 0, true, provider_);
+    auto* none = dynamic_cast<TmvSBAnimation*>(provider_->MaxButton.FadeTimer.get());
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->LastAlpha, 255);
+    EXPECT_FALSE(none->Enabled());
+    provider_->KillAnimations();
 }
 
 }  // namespace
