@@ -94,6 +94,19 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     fw::TMainMenu* child = HostForm->FormStyle() == fw::fsMDIForm ? ChildMenu() : nullptr;
     if (CompositionOn && m->SkinableMenus() != nullptr) m->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
     fw::TCanvas* canvas = cache->Canvas();
+    // One item drawn by its handler. The skin's own line handler takes the item's background
+    // from this frame's menu-line image, so the frame hands that image to the painter here.
+    const int barLeft = OffsetX() - bw, barTop = OffsetY() - (lines * mh + bw + 1);
+    auto DrawLineItem = [&](fw::TMenuItem* it, fw::TCanvas* target, win::RECT r, fw::TOwnerDrawState state) {
+        TsSkinableMenus* painter = m->SkinableMenus();
+        if (painter != nullptr &&
+            it->OnAdvancedDrawItem == fw::TAdvancedMenuDrawItemEvent(painter, &TsSkinableMenus::sAdvancedDrawLineItem)) {
+            painter->PaintLineItem(it, target, r, state, MenuBarBmp.get(), r.left - barLeft, r.top - barTop, ExBorder != nullptr,
+                                   HostForm->UseRightToLeftReading());
+        } else if (it->OnAdvancedDrawItem) {
+            it->OnAdvancedDrawItem(it, target, r, state);
+        }
+    };
     // The merged child items up to MaxGroup; true when they replace the parent's group.
     auto paintMerged = [&](int maxGroup, int parentIndex) {
         bool result = false;
@@ -114,7 +127,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
                     x = f + S.left;
                     y += mh;
                 }
-                if (ik->OnAdvancedDrawItem) ik->OnAdvancedDrawItem(ik, canvas, win::RECT{x, y, x + w, y + mh}, 0);
+                DrawLineItem(ik, canvas, win::RECT{x, y, x + w, y + mh}, 0);
                 x += w;
                 c = j + 1;
                 ++p;
@@ -139,9 +152,8 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         const int dx = DiffBorder(ExBorder.get()) + S.left - HostForm->Left();
         const int dy = DiffTitle(ExBorder.get()) + S.top - HostForm->Top() + (SysCaptionTaller ? 4 : 0);
         win::OffsetRect(&r, dx, dy);
-        if (item->OnAdvancedDrawItem) item->OnAdvancedDrawItem(item, canvas, r, 0x0500);
+        DrawLineItem(item, canvas, r, 0x0500);
         x += r.right - r.left;
-        lastGroup = item->GroupIndex();
         ++i;
         ++p;
     }

@@ -304,6 +304,28 @@ TEST_F(FramePaintTest, AppIconOutsideTheCacheIsClipped) {
     EXPECT_TRUE(provider_->FirstPaintDone);
 }
 
+TEST_F(FramePaintTest, MenuLineItemsAreDrawnIntoTheFrameImage) {
+    MakeForm(fw::bsSizeable, true);
+    Show(true);
+    ASSERT_NE(Cache(), nullptr);
+    // Each of the three items writes its caption in the MENULINE section's font colour inside its
+    // own rectangle of the menu line, left to right without overlapping.
+    const std::uint32_t font = diag::Code(kMenuLine, 0, diag::Font, diag::Colours);
+    int lastRight = 0;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        win::RECT r{};
+        ASSERT_TRUE(win::GetMenuItemRect(form_->Handle(), form_->Menu()->Handle(), static_cast<win::UINT>(i), &r));
+        win::OffsetRect(&r, -form_->Left(), -form_->Top());
+        EXPECT_GE(r.left, lastRight);
+        lastRight = r.right;
+        int text = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) text += At(x, y) == font ? 1 : 0;
+        EXPECT_GT(text, 0);
+    }
+}
+
 // A system menu whose maximize command the test can disable.
 class NoMaxMenu : public TsSystemMenu {
 public:
