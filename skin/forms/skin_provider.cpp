@@ -16,6 +16,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/composition.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/frame_paint.h"
 #include "skin/forms/system_menu.h"
 
 namespace skin {
@@ -125,6 +126,8 @@ void TsSkinProvider::Unhook() {
 }
 
 TsSkinProvider::~TsSkinProvider() {
+    HideCaptionCover();
+    HintWindow.reset();
     if (addedTitle_ != nullptr) {
         ExBorder.reset();
         addedTitle_.reset();
@@ -456,6 +459,17 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             skinData_->BackgroundStale = true;
             Message.Result = 1;
             if (HostForm->HandleAllocated() && win::IsWindowVisible(HostForm->Handle())) MV_WMNCPaint();
+            return;
+        case win::WM_SETTEXT:
+            // The system would draw its own caption with the new text: a cover hides it until the
+            // skinned caption is painted again.
+            if (!DrawNonClientArea() || !skinData_->Skinned() || !HostForm->HandleAllocated() ||
+                !win::IsWindowVisible(HostForm->Handle()))
+                break;
+            ShowCaptionCover(false);
+            CallSaved(Message);
+            HideCaptionCover();
+            UpdateSkinCaption(this);
             return;
         case win::WM_ERASEBKGND:
             if (!skinData_->Skinned()) break;

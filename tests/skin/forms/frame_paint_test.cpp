@@ -279,6 +279,21 @@ TEST_F(FramePaintTest, LongCaptionEndsBeforeTheButtonsAndRightToLeftSwapsAlignme
     EXPECT_LT(first, provider_->IconRect().right + 16);
 }
 
+TEST_F(FramePaintTest, NewCaptionTextIsPaintedAtOnce) {
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    const int y = Expected(false).captionBottom / 2;
+    auto at = [&](int x, int yy) { return At(x, yy); };
+    const int shortEnd = CaptionBand(at, form_->Width(), y).second;
+    // A longer caption: its band reaches further right in the frame image and on the window, and
+    // the cover used meanwhile is gone.
+    form_->SetCaption("A much longer caption of the form");
+    const int longEnd = CaptionBand(at, form_->Width(), y).second;
+    EXPECT_GT(longEnd, shortEnd + 40);
+    EXPECT_EQ(provider_->CaptionWindow, nullptr);
+    EXPECT_EQ(WindowPixel(form_->Handle(), longEnd - 1, y) >> 0 & 0xFF, static_cast<win::COLORREF>(kCaption));
+}
+
 TEST_F(FramePaintTest, FirstPaintFinishesWithAGripAndCallsTheFormsPaintHandler) {
     MakeForm(fw::bsSizeable, true);
     provider_->GripMode = gmRightBottom;
