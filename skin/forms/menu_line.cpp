@@ -89,7 +89,18 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     MenuBarBmp->SetSize(std::max(1, cache->Width()), std::max(1, lines * mh + 1));
     win::BitBlt(MenuBarBmp->Canvas()->Handle(), 0, 0, MenuBarBmp->Width(), MenuBarBmp->Height(), cache->Canvas()->Handle(),
                 OffsetX() - bw, OffsetY() - (lines * mh + bw + 1), win::SRCCOPY);
-    // 3. to 6. The items.
+    // 3. The active MDI child's icon, when the line shows it.
+    const bool childIcon = MDISkinProvider == this && ChildIconPresent();
+    if (childIcon) {
+        win::HICON icon = nullptr;
+        fw::TCustomForm* child = MaximizedChildProvider != nullptr ? MaximizedChildProvider->Form() : nullptr;
+        if (child != nullptr && child->Icon() != nullptr && !child->Icon()->Empty()) icon = child->Icon()->Handle();
+        if (icon == nullptr && fw::Application != nullptr && fw::Application->Icon() != nullptr && !fw::Application->Icon()->Empty())
+            icon = fw::Application->Icon()->Handle();
+        if (icon == nullptr) icon = win::LoadIcon(nullptr, win::IDI_APPLICATION);
+        win::DrawIconEx(cache->Canvas()->Handle(), f + S.left + 1, captionBottom + 1, icon, mh - 2, mh - 2, 0, nullptr, win::DI_NORMAL);
+    }
+    // 4. to 6. The items.
     int x = f + S.left, y = captionBottom, lastGroup = -1, p = 0, c = 0;
     fw::TMainMenu* child = HostForm->FormStyle() == fw::fsMDIForm ? ChildMenu() : nullptr;
     if (CompositionOn && m->SkinableMenus() != nullptr) m->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
@@ -136,6 +147,12 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         }
         return result;
     };
+    if (childIcon && menu->Items()->Count() > 0) {
+        win::RECT ir{};
+        win::GetMenuItemRect(wnd, menu->Handle(), 0, &ir);
+        x += ir.right - ir.left;
+        p = 1;
+    }
     int i = 0;
     while (i < menu->Items()->Count()) {
         fw::TMenuItem* item = menu->Items()->Items(i);

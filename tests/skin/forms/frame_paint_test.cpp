@@ -442,5 +442,36 @@ TEST_F(FramePaintTest, FadeAlphaStepsOnTheTestClock) {
     provider_->KillAnimations();
 }
 
+TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
+    TestClock clock;
+    const bool glowing = sm_->GetAllowGlowing();
+    sm_->SetAllowGlowing(true);
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    StartSBAnimation(&provider_->CloseButton, 1, 10, true, provider_);
+    auto* fade = dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
+    ASSERT_NE(fade, nullptr);
+    // The skin's close glow (BICONCLOSEGLOW0, 30 x 28) with BICONCLOSEGLOWMARGIN 4: the fade window
+    // starts 4 pixels left of and above the button and has the glow picture's size.
+    win::RECT wr{};
+    win::GetWindowRect(form_->Handle(), &wr);
+    const win::RECT b = provider_->CloseButton.BtnRect;
+    const win::RECT r = fade->GetFormBounds();
+    EXPECT_EQ(r.left, wr.left + b.left - 4);
+    EXPECT_EQ(r.top, wr.top + b.top - 4);
+    EXPECT_EQ(r.right - r.left, 30);
+    EXPECT_EQ(r.bottom - r.top, 28);
+    ASSERT_NE(fade->FadeImage, nullptr);
+    EXPECT_EQ(fade->FadeImage->Width(), 30);
+    // A pressed picture has no glow: the button's own size.
+    StartSBAnimation(&provider_->MinButton, 2, 1, true, provider_);
+    auto* press = dynamic_cast<TmvSBAnimation*>(provider_->MinButton.FadeTimer.get());
+    ASSERT_NE(press, nullptr);
+    const win::RECT pr = press->GetFormBounds();
+    EXPECT_EQ(pr.right - pr.left, provider_->MinButton.BtnRect.right - provider_->MinButton.BtnRect.left);
+    provider_->KillAnimations();
+    sm_->SetAllowGlowing(glowing);
+}
+
 }  // namespace
 }  // namespace qorvel::test
