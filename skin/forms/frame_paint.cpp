@@ -403,6 +403,21 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
             win::InflateRect(&r2, -4, -2);
             colours = CaptionSectionIndex;
         }
+        // The text's glow, kept per active and inactive look.
+        if (const TsGeneralData* cs = SectionOf(m, colours); cs != nullptr && !x64woAero) {
+            const int size = ActiveState ? cs->HotGlowSize : cs->GlowSize;
+            if (size != 0) {
+                std::unique_ptr<fw::TBitmap>& kept = ActiveState ? ActiveTextGlow : InactiveTextGlow;
+                std::string& key = ActiveState ? ActiveTextGlowKey : InactiveTextGlowKey;
+                TGlowMask mask;
+                mask.Bitmap = std::move(kept);
+                mask.Key = key;
+                mvDrawGlowForText(cache, text, r2, flags, 15, size,
+                                  static_cast<fw::TColor>(ActiveState ? cs->HotGlowColor : cs->GlowColor), mask);
+                kept = std::move(mask.Bitmap);
+                key = mask.Key;
+            }
+        }
         canvas->Brush()->SetStyle(fw::bsClear);
         if (ExBorder != nullptr)
             WriteText32(cache, &text, HostForm->Enabled(), r2, flags, colours, ActiveState, m);

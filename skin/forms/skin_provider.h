@@ -186,6 +186,8 @@ public:
     bool ButtonPressed = false;
     // The hint window of the hot user button, or null.
     std::unique_ptr<fw::TWinControl> HintWindow;
+    // What the cached caption text glows were made from (with ActiveTextGlow, InactiveTextGlow).
+    std::string ActiveTextGlowKey, InactiveTextGlowKey;
     // The caption window that covers the caption while the system would draw its own.
     void ShowCaptionCover(bool WholeForm);
     void HideCaptionCover();

@@ -294,6 +294,34 @@ TEST_F(FramePaintTest, NewCaptionTextIsPaintedAtOnce) {
     EXPECT_EQ(WindowPixel(form_->Handle(), longEnd - 1, y) >> 0 & 0xFF, static_cast<win::COLORREF>(kCaption));
 }
 
+TEST_F(FramePaintTest, CaptionTextGlowsWhenTheSkinAsksAndKeepsItsGlow) {
+    const int caption = sm_->GetSkinIndex("CAPTION");
+    ASSERT_GE(caption, 0);
+    TsGeneralData& section = sm_->Sections[static_cast<std::size_t>(caption)];
+    const TsGeneralData saved = section;
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    const int y = Expected(false).captionBottom / 2;
+    auto redOutside = [&] {
+        // Every pixel of the caption band is the section's colour, its font colour or a mix of the
+        // two: all have red 4. A red glow changes that around the letters.
+        int n = 0;
+        auto [first, last] = CaptionBand([&](int x, int yy) { return At(x, yy); }, form_->Width(), y);
+        for (int yy = 0; yy < Expected(false).captionBottom; ++yy)
+            for (int x = first; x <= last; ++x) n += Red(At(x, yy)) > 8 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(redOutside(), 0);
+    EXPECT_EQ(provider_->ActiveTextGlow, nullptr);
+    section.HotGlowSize = 3;
+    section.HotGlowColor = 0x0000FF;  // pure red as a TColor
+    provider_->SkinData()->BackgroundStale = true;
+    win::SendMessage(form_->Handle(), win::WM_NCPAINT, 1, 0);
+    section = saved;
+    EXPECT_GT(redOutside(), 10);
+    EXPECT_NE(provider_->ActiveTextGlow, nullptr);
+}
+
 TEST_F(FramePaintTest, FirstPaintFinishesWithAGripAndCallsTheFormsPaintHandler) {
     MakeForm(fw::bsSizeable, true);
     provider_->GripMode = gmRightBottom;
