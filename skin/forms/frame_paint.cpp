@@ -743,6 +743,8 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
             m->SkinableMenus()->InitMenuLine(HostForm->Menu(), false);
         if (SysMenuStripped) CheckSysMenu(false);
         if (HostForm->Visible() && HostForm->HandleAllocated()) win::SetWindowRgn(HostForm->Handle(), nullptr, true);
+        // The window has no region now: switched on again, the frame gives it one.
+        RegionDirty = true;
     }
 }
 

@@ -322,6 +322,91 @@ TEST_F(FramePaintTest, CaptionTextGlowsWhenTheSkinAsksAndKeepsItsGlow) {
     EXPECT_NE(provider_->ActiveTextGlow, nullptr);
 }
 
+TEST_F(FramePaintTest, SettersChangeWhatTheFrameShows) {
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    // Global colour: the skin's while used, the button face once not, and with a custom colour.
+    provider_->UseGlobalColor = true;
+    provider_->SetUseGlobalColor(false);
+    EXPECT_EQ(form_->Color(), fw::clBtnFace);
+    provider_->SetUseGlobalColor(true);
+    EXPECT_EQ(form_->Color(), sm_->GetGlobalColor());
+    provider_->SetUseGlobalColor(false);
+    provider_->SkinData()->SetCustomColor(true);
+    provider_->SetUseGlobalColor(true);
+    EXPECT_EQ(form_->Color(), fw::clBtnFace);
+    provider_->SkinData()->SetCustomColor(false);
+
+    // No application icon: the caption text moves left to where the icon was.
+    const int y = Expected(false).captionBottom / 2;
+    auto at = [&](int x, int yy) { return At(x, yy); };
+    const int withIcon = CaptionBand(at, form_->Width(), y).first;
+    provider_->SetShowAppIcon(false);
+    Pump();
+    const int withoutIcon = CaptionBand(at, form_->Width(), y).first;
+    EXPECT_LT(withoutIcon, withIcon - 10);
+
+    // Another title section: the caption is painted from it.
+    provider_->SetTitleSkin("MENULINE");
+    Pump();
+    EXPECT_EQ(Red(At(200, 1)), kMenuLine);
+    provider_->SetTitleSkin("");
+    Pump();
+    EXPECT_EQ(Red(At(200, 1)), kTitle);
+
+    // Non-client painting off: the window gets its system menu and loses its region; on again,
+    // both come back.
+    provider_->SetDrawNonClientArea(false);
+    Pump();
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
+    EXPECT_NE(win::GetWindowLong(form_->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU), 0);
+    provider_->SetDrawNonClientArea(true);
+    Pump();
+    EXPECT_NE(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
+    EXPECT_EQ(win::GetWindowLong(form_->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU), 0);
+    win::DeleteObject(rgn);
+}
+
+// A form that keeps its own window region: it answers the region question with its mark.
+class OwnRegionForm : public fw::TForm {
+    FW_CLASS(OwnRegionForm, fw::TForm)
+public:
+    explicit OwnRegionForm(fw::TComponent* owner) : fw::TForm(owner) {}
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == 0xBC4D && m.WParam == 0x41A2) {
+            m.Result = 0x41A2;
+            return;
+        }
+        fw::TForm::WndProc(m);
+    }
+};
+
+TEST_F(FramePaintTest, AWindowWithItsOwnRegionKeepsItUntilTheFirstPaintIsDone) {
+    form_ = new OwnRegionForm(fw::Application);
+    form_->SetBounds(30, 40, 300, 200);
+    form_->HandleNeeded();
+    provider_ = new TsSkinProvider(form_);
+    win::HRGN own = win::CreateRectRgn(10, 10, 50, 50);
+    win::SetWindowRgn(form_->Handle(), own, false);
+    UpdateRgn(provider_, false);
+    win::HRGN now = win::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(win::GetWindowRgn(form_->Handle(), now), win::ERROR);
+    win::RECT box{};
+    win::GetRgnBox(now, &box);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.right, 50);
+    // Once the frame has been painted, the skin's region replaces it.
+    provider_->FirstPaintDone = true;
+    FillArOR(provider_);
+    UpdateRgn(provider_, false);
+    ASSERT_NE(win::GetWindowRgn(form_->Handle(), now), win::ERROR);
+    win::GetRgnBox(now, &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 300);
+    win::DeleteObject(now);
+}
+
 TEST_F(FramePaintTest, FirstPaintFinishesWithAGripAndCallsTheFormsPaintHandler) {
     MakeForm(fw::bsSizeable, true);
     provider_->GripMode = gmRightBottom;
