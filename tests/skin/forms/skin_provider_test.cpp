@@ -108,9 +108,10 @@ TEST_F(ProviderTest, RefusesOwnersThatAreNoForms) {
 
 TEST_F(ProviderTest, SecondDesignedProviderIsRefusedAndLeavesTheFormAsItWas) {
     form->SetDesigning(true);
+    const fw::TWndMethod proc = form->WindowProc;
     auto* first = new TsSkinProvider(form);
     EXPECT_EQ(first->HostForm, form);
-    const fw::TWndMethod proc = form->WindowProc;
+    EXPECT_TRUE(form->WindowProc == proc);  // nothing is hooked in the designer
     const auto listed = HookedComponents;
     const int count = form->ComponentCount();
     try {
@@ -187,6 +188,25 @@ TEST_F(ProviderTest, DeferredProviderInitialisesOnItsFirstHitTest) {
     win::SendMessage(f->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(200, 200));
     EXPECT_FALSE(p->DeferredInit);
     EXPECT_NE(p->SysMenu, nullptr);
+}
+
+TEST_F(ProviderTest, FormTheSkinDoesNotReachKeepsItsSystemMenu) {
+    auto sysMenuStyle = [](fw::TCustomForm* f) {
+        return (win::GetWindowLong(f->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU)) != 0;
+    };
+    // The manager is active but has no skin loaded: the system paints the frame.
+    LoggingForm* f = MakeForm();
+    auto* p = new TsSkinProvider(f);
+    ASSERT_NE(p->SysMenu, nullptr);  // prepared
+    EXPECT_TRUE(sysMenuStyle(f));
+    EXPECT_FALSE(p->SysMenuStripped);
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_TRUE(sysMenuStyle(f));
+    // Once the skin reaches the form, the provider draws the buttons itself.
+    LoadSkin();
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_FALSE(sysMenuStyle(f));
+    EXPECT_TRUE(p->SysMenuStripped);
 }
 
 TEST_F(ProviderTest, SizeToolWindowEndsLoadInitFollowingTheSkin) {
@@ -300,6 +320,46 @@ TEST_F(ProviderTest, CommandTableUnskinnedAndSkinned) {
     // The skin state answers the section's colour and the move-repaint question while skinned.
     EXPECT_EQ(Send(f, SKC_GETCOLOR), 0x00C0C0C0);
     EXPECT_EQ(Send(f, SKC_MOVENEEDSREPAINT), 1);
+}
+
+TEST_F(ProviderTest, UpdatingAndRefresh) {
+    LoadSkin();
+    LoggingForm* f = MakeForm();
+    auto* p = new TsSkinProvider(f);
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    ASSERT_TRUE(p->SkinData()->Skinned(true));
+    TsCommonData* sd = p->SkinData();
+
+    win::SendMessage(f->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_SETUPDATING, 1), 0);
+    EXPECT_TRUE(sd->UpdatingFlag);
+    EXPECT_TRUE(sd->BackgroundStale);
+    Send(f, SKC_PARENTUPDATED);
+    EXPECT_FALSE(sd->UpdatingFlag);
+
+    // A refresh from another manager changes nothing; from the own one the colour follows the
+    // skin and the update ends.
+    f->Show();
+    f->SetColor(fw::clRed);
+    sd->SetUpdating(true);
+    TsSkinManager other(nullptr);
+    Send(f, SKC_REFRESH, reinterpret_cast<win::LPARAM>(&other));
+    EXPECT_EQ(f->Color(), fw::clRed);
+    EXPECT_TRUE(sd->UpdatingFlag);
+    p->RegionDirty = false;
+    p->MenuLineCount = 2;
+    Send(f, SKC_REFRESH, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_EQ(f->Color(), manager->GetGlobalColor());
+    EXPECT_FALSE(sd->UpdatingFlag);
+    EXPECT_TRUE(p->RegionDirty);
+    EXPECT_EQ(p->MenuLineCount, -1);
+
+    // A new skin of another manager is ignored; of the own one the title section is looked up.
+    p->TitleSectionIndex = 77;
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(&other));
+    EXPECT_EQ(p->TitleSectionIndex, 77);
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_EQ(p->TitleSectionIndex, 1);
+    EXPECT_EQ(p->CaptionSectionIndex, 2);
 }
 
 TEST_F(ProviderTest, RemoveSkinFromAnotherManagerOnlyReachesTheChildren) {
