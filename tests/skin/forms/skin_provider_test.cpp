@@ -302,6 +302,46 @@ TEST_F(ProviderTest, CommandTableUnskinnedAndSkinned) {
     EXPECT_EQ(Send(f, SKC_MOVENEEDSREPAINT), 1);
 }
 
+TEST_F(ProviderTest, UpdatingAndRefresh) {
+    LoadSkin();
+    LoggingForm* f = MakeForm();
+    auto* p = new TsSkinProvider(f);
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    ASSERT_TRUE(p->SkinData()->Skinned(true));
+    TsCommonData* sd = p->SkinData();
+
+    win::SendMessage(f->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_SETUPDATING, 1), 0);
+    EXPECT_TRUE(sd->UpdatingFlag);
+    EXPECT_TRUE(sd->BackgroundStale);
+    Send(f, SKC_PARENTUPDATED);
+    EXPECT_FALSE(sd->UpdatingFlag);
+
+    // A refresh from another manager changes nothing; from the own one the colour follows the
+    // skin and the update ends.
+    f->Show();
+    f->SetColor(fw::clRed);
+    sd->SetUpdating(true);
+    TsSkinManager other(nullptr);
+    Send(f, SKC_REFRESH, reinterpret_cast<win::LPARAM>(&other));
+    EXPECT_EQ(f->Color(), fw::clRed);
+    EXPECT_TRUE(sd->UpdatingFlag);
+    p->RegionDirty = false;
+    p->MenuLineCount = 2;
+    Send(f, SKC_REFRESH, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_EQ(f->Color(), manager->GetGlobalColor());
+    EXPECT_FALSE(sd->UpdatingFlag);
+    EXPECT_TRUE(p->RegionDirty);
+    EXPECT_EQ(p->MenuLineCount, -1);
+
+    // A new skin of another manager is ignored; of the own one the title section is looked up.
+    p->TitleSectionIndex = 77;
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(&other));
+    EXPECT_EQ(p->TitleSectionIndex, 77);
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_EQ(p->TitleSectionIndex, 1);
+    EXPECT_EQ(p->CaptionSectionIndex, 2);
+}
+
 TEST_F(ProviderTest, RemoveSkinFromAnotherManagerOnlyReachesTheChildren) {
     LoadSkin();
     LoggingForm* f = MakeForm();
