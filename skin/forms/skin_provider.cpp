@@ -16,6 +16,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/composition.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_messages.h"
 #include "skin/forms/system_menu.h"
 
 namespace skin {
@@ -439,7 +440,9 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             if (Message.Result < win::HTSYSMENU || Message.Result == win::HTMENU) {
                 CallSaved(Message);
                 SetHotHT(0, true);
+                return;
             }
+            FormMessages::HitTested(*this, Message.Result);
             return;
         }
         case win::WM_NCPAINT:
@@ -454,7 +457,9 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
                 LoadInit();
             }
             break;
-        default: break;
+        default:
+            if (FormMessages::Handle(*this, Message)) return;
+            break;
     }
     CallSaved(Message);
 }
