@@ -27,6 +27,7 @@ namespace skin {
 TOutlineDrag OutlineDrag;
 int PressedHitCode = 0;
 TsSkinProvider* PressedProvider = nullptr;
+int EndSessionWaitLimit = 2000;
 
 void SnapEdge(int& Value, int Edge, int Size, int Buffer) {
     if (std::abs(Value + Size - Edge) < Buffer) Value = Edge - Size;
@@ -54,6 +55,9 @@ constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
 
 short XOf(win::LPARAM l) { return static_cast<short>(l & 0xFFFF); }
 short YOf(win::LPARAM l) { return static_cast<short>((l >> 16) & 0xFFFF); }
+
+// Set while the press on an edge or the caption sends the command that starts an outline drag.
+bool StartingOutline = false;
 
 bool IsSizing(win::LRESULT code) { return code >= HTSIZEFIRST && code <= HTSIZELAST; }
 
@@ -319,12 +323,14 @@ bool FormMessagesImpl::Run() {
         case win::WM_ENTERIDLE: M.Result = 0; return true;
         case fw::CM_MENUCHANGED: MenuChanged(); return true;
         case win::WM_CREATE:
-            PassOn();
-            if (!P.IsMDIChild()) P.PrepareForm();
-            return true;
         case win::WM_NCCREATE:
             PassOn();
-            if (!P.IsMDIChild()) P.PrepareForm();
+            if (!P.IsMDIChild()) {
+                // The window's own menu is taken while the new window still has WS_SYSMENU, so that
+                // the skinned menu can mirror it after the provider strips the style.
+                win::GetSystemMenu(F->Handle(), false);
+                P.PrepareForm();
+            }
             return true;
 
         // ---- activation, showing and the rest ----
@@ -492,8 +498,10 @@ void FormMessagesImpl::NCLButtonDown() {
     }
     switch (code) {
         case win::HTSYSMENU: {
+            // The default handling would open the window's own menu too while the provider holds
+            // its system menu: it is asked only when the form still has WS_SYSMENU.
             M.Result = 0;
-            PassOn();
+            if ((P.Style() & win::WS_SYSMENU) != 0) PassOn();
             if (M.Result != 0) return;
             Hot(P, 0, true);
             if (Mgr() != nullptr && !Mgr()->SkinnedPopups()) {
@@ -545,9 +553,15 @@ void FormMessagesImpl::NCLButtonDown() {
         return;
     }
     if (P.ResizeMode == rmBorder && F->Enabled() && code != win::HTMENU) {
-        if (code == win::HTCAPTION) PassOn();
+        // The default handling of a caption press would start the system's own move loop beside
+        // the outline drag: it is not asked.
         OutlineDrag.MoveMode = !IsSizing(code);
+        StartingOutline = true;
         Send(F, win::WM_SYSCOMMAND, OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
+        StartingOutline = false;
+        // The edge pressed is the edge dragged (the capture step above has zeroed the one the
+        // hit test recorded, which may also be stale from an earlier hover).
+        if (!OutlineDrag.MoveMode) OutlineDrag.Direction = code;
         P.StartMove(XOf(M.LParam), YOf(M.LParam));
         return;
     }
@@ -776,7 +790,13 @@ void FormMessagesImpl::SysCommand() {
             OutlineDrag.MoveMode = false;
         }
     }
-    PassOn();
+    // The outline drag replaces the system's own move or size loop for the press that started it.
+    if (StartingOutline && ((command & 0xFFF0) == win::SC_MOVE || (command & 0xFFF0) == win::SC_SIZE)) return;
+    // Alt+Space opens the skinned menu only: the default handling would open the window's own
+    // menu as well (its copy exists once the skinned menu has read it).
+    const bool keyMenu = (command & 0xFFF0) == win::SC_KEYMENU && (M.LParam & 0xFFFF) == 0x20 && P.SysMenu != nullptr &&
+                         P.SysMenu->VisibleClose() && HaveBorder(&P);
+    if (!keyMenu) PassOn();
     if (!F->HandleAllocated()) return;
     if (command == win::SC_MINIMIZE) {
         if (SD()->CacheBitmap != nullptr) SD()->CacheBitmap->SetSize(0, 0);
@@ -791,8 +811,7 @@ void FormMessagesImpl::SysCommand() {
                 win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
             }
         }
-    } else if ((command & 0xFFF0) == win::SC_KEYMENU && (M.LParam & 0xFFFF) == 0x20 && P.SysMenu != nullptr &&
-               P.SysMenu->VisibleClose() && HaveBorder(&P)) {
+    } else if (keyMenu) {
         const win::POINT flt = P.FormLeftTop();
         const win::RECT icon = P.IconRect();
         P.DropSysMenu(flt.x + SysBorderWidth(F->Handle(), P.ExBorder.get(), true),

@@ -46,6 +46,6 @@ extern int PressedHitCode;
 extern TsSkinProvider* PressedProvider;
 
 // Longest wait for running animations when the session ends (milliseconds).
-constexpr int EndSessionWaitLimit = 2000;
+extern int EndSessionWaitLimit;
 
 }  // namespace skin

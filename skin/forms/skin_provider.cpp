@@ -440,6 +440,7 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             if (Message.Result < win::HTSYSMENU || Message.Result == win::HTMENU) {
                 CallSaved(Message);
                 SetHotHT(0, true);
+                FormMessages::HitTested(*this, 0);
                 return;
             }
             FormMessages::HitTested(*this, Message.Result);

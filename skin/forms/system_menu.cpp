@@ -55,7 +55,7 @@ std::string WithoutAmpersands(const std::string& s) {
 }  // namespace
 
 TsSystemMenu::TsSystemMenu(TsSkinProvider* Provider)
-    : TsCustomSysMenu(Provider), OwnerProvider(Provider), OwnerForm(Provider->HostForm), provider_(Provider) {
+    : TsCustomSysMenu(nullptr), OwnerProvider(Provider), OwnerForm(Provider->HostForm), provider_(Provider) {
     SetName("SysMenu");
     Generate();
 }
