@@ -167,7 +167,9 @@ void TsSkinProvider::PrepareForm() {
     TsSkinManager* manager = Manager();
     skinData_->Loaded();
     if (SysMenu == nullptr) SysMenu = std::make_unique<TsSystemMenu>(this);
-    CheckSysMenu(true);
+    // The system draws the frame of a form that the skin does not reach (no skin loaded, or none
+    // with the form's section): it keeps its system menu and title buttons.
+    if (skinData_->Skinned(true)) CheckSysMenu(true);
     if (MDIHookPending && manager->SkinGlobals() != nullptr && manager->SkinGlobals()->SkinActive) {
         MDIHookPending = false;
         if (IsMDIParent() && !Designing()) HookMDI(true);
@@ -500,7 +502,7 @@ void TsSkinProvider::NewSkinUnskinned() {
         const TsSkinData* g = manager->SkinGlobals();
         const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
         SysCaptionTaller = ExBorder != nullptr && Zoomed() && SysCaptHeight(HostForm) + 4 > limit;
-        CheckSysMenu(true);
+        if (skinData_->Skinned(true)) CheckSysMenu(true);
         skinData_->BackgroundStale = true;
         MenuLineCount = -1;
         if (IsMDIParent()) HookMDI(true);

@@ -108,9 +108,10 @@ TEST_F(ProviderTest, RefusesOwnersThatAreNoForms) {
 
 TEST_F(ProviderTest, SecondDesignedProviderIsRefusedAndLeavesTheFormAsItWas) {
     form->SetDesigning(true);
+    const fw::TWndMethod proc = form->WindowProc;
     auto* first = new TsSkinProvider(form);
     EXPECT_EQ(first->HostForm, form);
-    const fw::TWndMethod proc = form->WindowProc;
+    EXPECT_TRUE(form->WindowProc == proc);  // nothing is hooked in the designer
     const auto listed = HookedComponents;
     const int count = form->ComponentCount();
     try {
@@ -187,6 +188,25 @@ TEST_F(ProviderTest, DeferredProviderInitialisesOnItsFirstHitTest) {
     win::SendMessage(f->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(200, 200));
     EXPECT_FALSE(p->DeferredInit);
     EXPECT_NE(p->SysMenu, nullptr);
+}
+
+TEST_F(ProviderTest, FormTheSkinDoesNotReachKeepsItsSystemMenu) {
+    auto sysMenuStyle = [](fw::TCustomForm* f) {
+        return (win::GetWindowLong(f->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU)) != 0;
+    };
+    // The manager is active but has no skin loaded: the system paints the frame.
+    LoggingForm* f = MakeForm();
+    auto* p = new TsSkinProvider(f);
+    ASSERT_NE(p->SysMenu, nullptr);  // prepared
+    EXPECT_TRUE(sysMenuStyle(f));
+    EXPECT_FALSE(p->SysMenuStripped);
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_TRUE(sysMenuStyle(f));
+    // Once the skin reaches the form, the provider draws the buttons itself.
+    LoadSkin();
+    Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
+    EXPECT_FALSE(sysMenuStyle(f));
+    EXPECT_TRUE(p->SysMenuStripped);
 }
 
 TEST_F(ProviderTest, SizeToolWindowEndsLoadInitFollowingTheSkin) {
