@@ -717,3 +717,37 @@ TEST(SkinManagerAddOns, AddOnSwitchesFollowTheSkin) {
 }
 
 }  // namespace
+
+namespace {
+
+class SkinColoursTest : public SkinManagerTest {};
+
+TEST_F(SkinColoursTest, ColourQuestionsAndTheirFallbacks) {
+    // Without a skin: the system colours.
+    EXPECT_EQ(sm_->GetGlobalColor(), fw::ColorToRGB(fw::clBtnFace));
+    EXPECT_EQ(sm_->GetGlobalFontColor(), 0xFF00FFu);
+    EXPECT_EQ(sm_->GetActiveEditColor(), fw::ColorToRGB(fw::clWindow));
+    EXPECT_EQ(sm_->GetActiveEditFontColor(), fw::clWindowText);
+    EXPECT_EQ(sm_->GetHighLightColor(false), fw::clHighlight);
+    EXPECT_EQ(sm_->GetHighLightFontColor(true), fw::clHighlightText);
+
+    dir_.Write("S/Options.dat",
+               "[GLOBALINFO]\nVERSION=7\nCOLOR=$010203\nFONTCOLOR=$040506\nHOTCOLOR=$070809\n"
+               "[EDIT]\nFONTCOLOR=$0A0B0C\n"
+               "[SELECTION]\nCOLOR=$FF00FF\nHOTCOLOR=$112233\nFONTCOLOR=$FF00FF\nHOTFONTCOLOR=$445566\n"
+               "[MENUITEM]\nHOTCOLOR=$778899\nHOTFONTCOLOR=$AABBCC\n");
+    sm_->SetSkinName("S");
+    EXPECT_EQ(sm_->GetGlobalColor(), 0x010203u);
+    EXPECT_EQ(sm_->GetGlobalFontColor(), 0x040506u);
+    EXPECT_EQ(sm_->GetActiveEditColor(), 0x070809u);
+    EXPECT_EQ(sm_->GetActiveEditFontColor(), 0x0A0B0Cu);
+    EXPECT_EQ(sm_->GetHighLightColor(true), 0x112233u);
+    EXPECT_EQ(sm_->GetHighLightColor(false), 0x778899u);  // the selection's own colour is the key colour
+    EXPECT_EQ(sm_->GetHighLightFontColor(true), 0x445566u);
+    EXPECT_EQ(sm_->GetHighLightFontColor(false), 0xAABBCCu);  // the key colour falls back to the menu item
+
+    sm_->UpdateSkinSection("button");
+    EXPECT_EQ(GlobalSectionName, "BUTTON");
+}
+
+}  // namespace

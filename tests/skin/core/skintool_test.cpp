@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -123,6 +124,68 @@ TEST(SkinTool, PackAndUnpackRoundTrip) {
     const ToolRun bad = Sh(Q(kTool) + " unpack " + Q(tmp / "junk.tsz") + " " + Q(tmp / "J"), tmp);
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.err.find("is not packed Tessaly file"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Size and pixels of a PNG, read by Python with zlib alone.
+std::vector<std::string> PngPixels(const std::string& png, const std::vector<std::string>& points, const TempDir& tmp) {
+    std::string cmd = "python3 " + Q(std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/png_pixels.py") + " " + Q(png);
+    for (const std::string& p : points) cmd += " " + p;
+    const ToolRun r = Sh(cmd, tmp);
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
+    TempDir tmp("skintool");
+    for (const char* skin : {"Diagnostic", "Daylight"}) {
+        SCOPED_TRACE(skin);
+        const std::string png = tmp / (std::string(skin) + ".png");
+        const ToolRun r = Sh(kTool + " render " + Q(kSkins + "/" + skin + ".tsz") + " " + Q(png) +
+                                 " --width 360 --height 240 --caption 'Render test' --active",
+                             tmp);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::vector<std::string> px = PngPixels(png, {"0,0", "359,239", "180,1", "1,120", "180,120"}, tmp);
+        ASSERT_EQ(px.size(), 6u);
+        EXPECT_EQ(px[0], "360 240");
+        // The skin's transparent corner pixels are cut out of the window: alpha 0 there.
+        EXPECT_EQ(px[1], "0 0 0 0");
+        EXPECT_EQ(px[2], "0 0 0 0");
+        EXPECT_EQ(px[5].substr(px[5].rfind(' ')), " 255");
+        if (std::string(skin) == "Diagnostic") {
+            // Active FORMTITLE top edge (section 3, state 1, piece 2, key 1) and the FORM's left
+            // edge (section 2); the tile-origin mark (128 on blue) aside.
+            EXPECT_EQ(px[3].substr(0, px[3].rfind(' ')).substr(0, 5), "3 18 ");
+            EXPECT_EQ(px[4].substr(0, 5), "2 20 ");
+        }
+    }
+    // The inactive look: state 0 of the title.
+    const std::string png = tmp / "inactive.png";
+    ASSERT_EQ(Sh(kTool + " render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --inactive", tmp).code, 0);
+    const std::vector<std::string> px = PngPixels(png, {"200,1"}, tmp);
+    ASSERT_EQ(px.size(), 2u);
+    EXPECT_EQ(px[1].substr(0, 4), "3 2 ");
+}
+
+TEST(SkinTool, RenderRefusesBadInputWithoutWriting) {
+    TempDir tmp("skintool");
+    const std::string png = tmp / "out.png";
+    for (const std::string& args : {std::string("render"), "render " + Q(kSkins + "/Diagnostic.tsz"),
+                                    "render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --width 0",
+                                    "render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --height",
+                                    "render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --sideways",
+                                    "render " + Q(tmp / "missing.tsz") + " " + Q(png)}) {
+        SCOPED_TRACE(args);
+        const ToolRun r = Sh(kTool + " " + args, tmp);
+        EXPECT_NE(r.code, 0);
+        EXPECT_FALSE(r.err.empty());
+        EXPECT_TRUE(ReadAll(png).empty());
+    }
 }
 
 }  // namespace
