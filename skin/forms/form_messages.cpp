@@ -18,6 +18,7 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/frame_paint.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
@@ -25,8 +26,6 @@
 namespace skin {
 
 TOutlineDrag OutlineDrag;
-int PressedHitCode = 0;
-TsSkinProvider* PressedProvider = nullptr;
 int EndSessionWaitLimit = 2000;
 
 void SnapEdge(int& Value, int Edge, int Size, int Buffer) {
@@ -65,46 +64,10 @@ void Send(fw::TCustomForm* form, win::UINT msg, win::WPARAM w = 0, win::LPARAM l
     if (form != nullptr && form->HandleAllocated()) win::SendMessage(form->Handle(), msg, w, l);
 }
 
-// The title button record of a hit code, or null.
-TsCaptionButton* ButtonOf(TsSkinProvider& P, int code) {
-    switch (code) {
-        case win::HTMINBUTTON: return &P.MinButton;
-        case win::HTMAXBUTTON: return &P.MaxButton;
-        case win::HTCLOSE: return &P.CloseButton;
-        case win::HTHELP: return &P.HelpButton;
-        case HTCHILDCLOSE: return &P.MDICloseButton;
-        case HTCHILDMAX: return &P.MDIMaxButton;
-        case HTCHILDMIN: return &P.MDIMinButton;
-        default:
-            if (code >= HTUDBTN && P.TitleButtons() != nullptr && code - HTUDBTN < P.TitleButtons()->Count())
-                return &P.TitleButtons()->Items(code - HTUDBTN)->CaptionBtn;
-            return nullptr;
-    }
-}
-
-bool ButtonPressed(const TsSkinProvider& P) { return PressedProvider == &P && PressedHitCode != 0; }
-
-void ClearPress() {
-    if (PressedProvider != nullptr) {
-        if (TsCaptionButton* b = ButtonOf(*PressedProvider, PressedHitCode)) b->BtnState = 0;
-    }
-    PressedProvider = nullptr;
-    PressedHitCode = 0;
-}
-
-void SetPressed(TsSkinProvider& P, int code) {
-    ClearPress();
-    PressedProvider = &P;
-    PressedHitCode = code;
-    P.HotHitCode = code;
-    if (TsCaptionButton* b = ButtonOf(P, code)) b->BtnState = 2;
-    Send(P.HostForm, win::WM_NCPAINT);
-}
-
 // The hot element changes: a press ends with it.
 void Hot(TsSkinProvider& P, int code, bool repaint = true) {
-    if (PressedProvider == &P) ClearPress();
     P.SetHotHT(code, repaint);
+    P.ButtonPressed = false;
 }
 
 void DrawOutline(int l, int t, int r, int b) {
@@ -354,8 +317,7 @@ bool FormMessagesImpl::Run() {
                 if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
                 PassOn();
                 if (!Composition()) Send(F, win::WM_SETREDRAW, 1);
-                SD()->BackgroundStale = true;
-                Send(F, win::WM_NCPAINT);
+                UpdateSkinCaption(&P);
             } else {
                 PassOn();
             }
@@ -525,13 +487,13 @@ void FormMessagesImpl::NCLButtonDown() {
                 if (code == HTCHILDMIN && !child->SysMenu->EnabledMin()) return;
                 if (code == HTCHILDMAX && !child->SysMenu->EnabledRestore()) return;
             }
-            SetPressed(P, code);
+            P.SetPressedHT(code);
             return;
         }
         default: break;
     }
     if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
-        SetPressed(P, code);
+        P.SetPressedHT(code);
         return;
     }
     if (P.Iconic()) {
@@ -574,11 +536,11 @@ void FormMessagesImpl::NCLButtonUp() {
         return;
     }
     const int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
-    const bool pressed = ButtonPressed(P) && PressedHitCode == code;
+    const bool pressed = P.ButtonPressed;
     switch (code) {
         case win::HTCLOSE:
             if (pressed) {
-                ClearPress();
+                P.ButtonPressed = false;
                 P.CloseButton.BtnState = 0;
                 Send(F, win::WM_SYSCOMMAND, win::SC_CLOSE);
                 P.KillAnimations();
@@ -887,7 +849,8 @@ void FormMessagesImpl::SetText() {
     Send(F, win::WM_SETREDRAW, 0);
     PassOn();
     Send(F, win::WM_SETREDRAW, 1);
-    Send(F, win::WM_NCPAINT);
+    UpdateSkinCaption(&P);
+    if (F->AlphaBlend()) Send(F, win::WM_NCPAINT);
 }
 
 void FormMessagesImpl::QueryEndSession() {
@@ -907,7 +870,6 @@ bool FormMessages::Handle(TsSkinProvider& P, fw::TMessage& Message) {
 }
 
 void FormMessages::HitTested(TsSkinProvider& P, win::LRESULT Code) {
-    if (PressedProvider == &P && PressedHitCode != Code) ClearPress();
     if (P.ResizeMode == rmBorder && OutlineDrag.Direction == 0 && P.HostForm->Enabled() && IsSizing(Code))
         OutlineDrag.Direction = static_cast<int>(Code);
 }

@@ -14,8 +14,7 @@ class TsSkinProvider;
 struct FormMessages {
     // Handles Message for the skinned provider; true when it is done (consumed or passed on).
     static bool Handle(TsSkinProvider& P, fw::TMessage& Message);
-    // Called with the answer of the skinned hit test: records the edge an outline drag sizes and
-    // cancels a button press when the mouse left the pressed button.
+    // Called with the answer of the skinned hit test: records the edge an outline drag sizes.
     static void HitTested(TsSkinProvider& P, win::LRESULT Code);
 };
 
@@ -40,10 +39,6 @@ struct TOutlineDrag {
     int MinWidth = 0, MinHeight = 0;
 };
 extern TOutlineDrag OutlineDrag;
-
-// The hit code of the title button held down, 0 when none, and its provider.
-extern int PressedHitCode;
-extern TsSkinProvider* PressedProvider;
 
 // Longest wait for running animations when the session ends (milliseconds).
 extern int EndSessionWaitLimit;

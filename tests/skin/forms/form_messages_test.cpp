@@ -53,15 +53,10 @@ protected:
         manager->SetSkinnedPopups(true);
     }
     void TearDown() override {
-        ClearPressState();
         OutlineDrag = TOutlineDrag{};
         delete f;
         f = nullptr;
         SkinStateTest::TearDown();
-    }
-    static void ClearPressState() {
-        PressedHitCode = 0;
-        PressedProvider = nullptr;
     }
     // A shown, skinned form with a recording system menu and laid-out title buttons.
     void MakeSkinnedForm(fw::TFormBorderStyle style = fw::bsSizeable, fw::TBorderIcons icons = 0) {
@@ -253,7 +248,7 @@ TEST_F(FormMessagesTest, TitleButtonsGiveTheirSystemCommands) {
         Click(r.code, r.x, y);
         if (r.code == win::HTMINBUTTON) Click(r.code, r.x, y);  // a press on an iconic form restores it
         EXPECT_EQ(Commands(spy), r.expected);
-        EXPECT_EQ(PressedHitCode, 0);
+        EXPECT_FALSE(p->ButtonPressed);
     }
 }
 
@@ -279,10 +274,10 @@ TEST_F(FormMessagesTest, ReleaseWithoutPressOrElsewhereGivesNoCommand) {
     win::SendMessage(f->Handle(), win::WM_NCLBUTTONUP, win::HTCLOSE, ScreenParam(380, y));
     // A press on close, the mouse moves onto the caption (the hot element changes), release there.
     win::SendMessage(f->Handle(), win::WM_NCLBUTTONDOWN, win::HTCLOSE, ScreenParam(380, y));
-    EXPECT_EQ(PressedHitCode, win::HTCLOSE);
+    EXPECT_TRUE(p->ButtonPressed);
     EXPECT_EQ(p->CloseButton.BtnState, 2);
     win::SendMessage(f->Handle(), win::WM_NCHITTEST, 0, ScreenParam(200, y));
-    EXPECT_EQ(PressedHitCode, 0);
+    EXPECT_FALSE(p->ButtonPressed);
     EXPECT_EQ(p->CloseButton.BtnState, 0);
     win::SendMessage(f->Handle(), win::WM_NCLBUTTONUP, win::HTCLOSE, ScreenParam(380, y));
     // A minimize press released outside the button's rectangle.
