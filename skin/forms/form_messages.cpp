@@ -6,6 +6,7 @@
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
+#include "platform/controls/ctltypes.h"
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
@@ -17,6 +18,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/controls/speed_button.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/menus.h"
@@ -99,7 +101,15 @@ bool EffectActive(TsSkinManager* m, T* (TmvAnimEffects::*field)) {
 
 }  // namespace
 
-struct FormMessagesImpl;
+// Every skinned control below Control recomputes its skin state.
+void SkinStateToTree(fw::TWinControl* Control) {
+    fw::TMessage m;
+    m.Msg = SM_MORVANTCMD;
+    m.WParam = MakeSkinCommand(SKC_SKINSTATE);
+    m.LParam = 1;
+    MorvantBroadCast(Control, m);
+}
+
 
 // ---- System menu ------------------------------------------------------------------------------
 
@@ -227,6 +237,7 @@ struct FormMessagesImpl {
     void NCActivate();
     void SetText();
     void QueryEndSession();
+    void ShowingChanged();
 };
 
 bool FormMessagesImpl::Run() {
@@ -301,7 +312,11 @@ bool FormMessagesImpl::Run() {
             PassOn();
             if (!Showing() || (F->ControlState() & fw::csCreating) != 0) return true;
             P.MenuLineCount = -1;
-            if ((M.WParam & 0xFFFF) == win::WA_ACTIVE && P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
+            if ((M.WParam & 0xFFFF) == win::WA_ACTIVE) {
+                if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
+                if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
+                if (F->BorderStyle() == fw::bsNone) SetParentUpdated(F);
+            }
             return true;
         case win::WM_NCACTIVATE: NCActivate(); return true;
         case fw::CM_ENABLEDCHANGED:
@@ -339,6 +354,93 @@ bool FormMessagesImpl::Run() {
             return true;
         case 0xB04C:
         case 0xBC4D: M.Result = 0; return true;
+        case win::WM_SHOWWINDOW:
+            if (!P.IsMDIChild() && M.WParam == 1) {
+                P.StateBits = 0;
+                if (Composition() && !InAnimationProcess && (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
+                    win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+            }
+            PassOn();
+            if (M.WParam == 1 && F->Parent() != nullptr && !P.IsMDIChild()) {
+                SD()->StateFlags = static_cast<std::uint16_t>(SD()->StateFlags & ~0x0001u);
+                SD()->BackgroundStale = true;
+            }
+            return true;
+        case fw::CM_SHOWINGCHANGED: ShowingChanged(); return true;
+        case fw::CM_VISIBLECHANGED:
+            PassOn();
+            if (M.WParam == 0) {
+                if (SD()->CacheBitmap != nullptr && !P.FormDestroying()) SD()->CacheBitmap->SetSize(0, 0);
+                P.KillAnimations();
+            } else if (F->Parent() != nullptr) {
+                SetParentUpdated(F);
+            }
+            return true;
+        case win::WM_CLOSE:
+            // The hide animation's capture of the form's image belongs to the animations; without
+            // them the message only goes on.
+            PassOn();
+            P.StateBits &= ~0x0200u;
+            return true;
+        case win::WM_SYSCOLORCHANGE:
+            PassOn();
+            P.UpdateMenu();
+            return true;
+        case win::WM_COPYDATA:
+            PassOn();
+            if (M.Result == 0 && F->Handle() == mvPreviewHandle && !mvSkinPreviewUpdating) {
+                mvSkinPreviewUpdating = true;
+                if (M.LParam != 0) ReceiveData(M, Mgr());
+                mvSkinPreviewUpdating = false;
+            }
+            return true;
+        case win::WM_WINDOWPOSCHANGED:
+            PassOn();
+            if (Mgr() != nullptr && P.DrawNonClientArea()) {
+                const TsSkinData* g = Mgr()->SkinGlobals();
+                const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
+                P.SysCaptionTaller = P.ExBorder != nullptr && P.Zoomed() && SysCaptHeight(F) + 4 > limit;
+            }
+            return true;
+        case win::WM_MEASUREITEM: {
+            auto* mis = reinterpret_cast<win::MEASUREITEMSTRUCT*>(M.LParam);
+            if (mis != nullptr && mis->CtlType == win::ODT_MENU && P.MenuBarSkinnable() && Mgr() != nullptr &&
+                Mgr()->SkinableMenus() != nullptr && F->Menu() != nullptr) {
+                if (fw::TMenuItem* item = F->Menu()->FindItem(mis->itemID, true)) Mgr()->SkinableMenus()->InitItem(item, true);
+            }
+            PassOn();
+            return true;
+        }
+        case win::WM_CHILDACTIVATE:
+            PassOn();
+            P.UpdateMenu();
+            return true;
+        case win::WM_PARENTNOTIFY:
+            if (P.HasState(fw::csLoading) || F->HasState(fw::csLoading) ||
+                ((M.WParam & 0xFFFF) != win::WM_CREATE && (M.WParam & 0xFFFF) != win::WM_DESTROY)) {
+                PassOn();
+                return true;
+            }
+            PassOn();
+            SkinStateToTree(F);
+            return true;
+        case fw::CM_CONTROLLISTCHANGE: {
+            PassOn();
+            if (M.WParam == 0) return true;
+            auto* control = reinterpret_cast<fw::TControl*>(M.WParam);
+            if (control->Is<fw::TWinControl>()) SkinStateToTree(static_cast<fw::TWinControl*>(control));
+            control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1);
+            return true;
+        }
+        case fw::CM_MOUSEENTER:
+            PassOn();
+            for (int i = 0; i < F->ControlCount(); ++i) {
+                fw::TControl* c = F->Controls(i);
+                if (c == reinterpret_cast<fw::TControl*>(M.LParam) || !c->Is<TsSpeedButton>()) continue;
+                auto* button = static_cast<TsSpeedButton*>(c);
+                if (button->SkinData() != nullptr && button->SkinData()->Hovered) c->Perform(fw::CM_MOUSELEAVE, 0, 0);
+            }
+            return true;
         case fw::CM_FLOAT:
             PassOn();
             Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()));
@@ -831,6 +933,8 @@ void FormMessagesImpl::NCActivate() {
         P.MenuLineCount = -1;
     }
     Send(F, win::WM_NCPAINT);
+    if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
+    if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
     if (SD()->Skinned()) P.AdapterCreate();
     P.StateBits &= ~0x8000u;
     M.Result = 1;
@@ -861,6 +965,34 @@ void FormMessagesImpl::QueryEndSession() {
         if (fw::Application != nullptr) fw::Application->ProcessMessages();
     }
     PassOn();
+}
+
+void FormMessagesImpl::ShowingChanged() {
+    if (!P.DrawNonClientArea()) {
+        PassOn();
+        if (Composition()) win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+        return;
+    }
+    if (!F->Showing() && !F->Visible()) {
+        PassOn();
+        return;
+    }
+    if (P.IsMDIChild()) {
+        PassOn();
+        return;
+    }
+    if (P.IsMDIParent()) P.HookMDI(true);
+    P.StateBits &= ~0x0200u;
+    if (mvPreviewNeeded && (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
+        P.AnnouncePreviewForm(F->Handle());
+    P.InitMenuItems(SD()->Skinned());
+    // The show animation comes with the animations: until then a form is shown as with the
+    // animation switched off.
+    P.ShowPending = false;
+    SD()->SetUpdating(false);
+    PassOn();
+    if (!SD()->Skinned()) return;
+    win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
 }
 
 bool FormMessages::Handle(TsSkinProvider& P, fw::TMessage& Message) {

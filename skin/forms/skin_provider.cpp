@@ -470,6 +470,7 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
                 DeferredInit = false;
                 LoadInit();
             }
+            if (FormMessages::Handle(*this, Message)) return;
             break;
         default:
             if (FormMessages::Handle(*this, Message)) return;

@@ -594,3 +594,88 @@ TEST_F(FormMessagesTest, SkinListStartsANewColumnEveryTwentyNames) {
 
 }  // namespace
 }  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// ---- What a caption change and an activation repaint ---------------------------------------------
+
+class CaptionRepaintTest : public FormMessagesTest {
+protected:
+    static constexpr win::COLORREF kMark = 0x00FF00FF;
+    // Paints marks into the window's surface: where one is gone afterwards, something repainted.
+    void Mark() {
+        // The first frame paint gives the window its region, which repaints it whole: settle it.
+        win::SendMessage(f->Handle(), win::WM_NCPAINT, 0, 0);
+        Pump();
+        const win::HDC dc = win::GetWindowDC(f->Handle());
+        const win::HBRUSH brush = win::CreateSolidBrush(kMark);
+        for (const win::RECT& r : Places()) win::FillRect(dc, &r, brush);
+        win::DeleteObject(brush);
+        win::ReleaseDC(f->Handle(), dc);
+        for (const win::RECT& r : Places()) ASSERT_EQ(WindowPixel(f->Handle(), r.left + 1, r.top + 1), kMark);
+    }
+    // The caption, the left border and the client area.
+    std::vector<win::RECT> Places() const {
+        const int capY = frame + 2;
+        win::POINT client{200, 150};
+        win::ClientToScreen(f->Handle(), &client);
+        win::RECT wr{};
+        win::GetWindowRect(f->Handle(), &wr);
+        const int cx = client.x - wr.left, cy = client.y - wr.top;
+        return {win::RECT{150, capY, 158, capY + 6}, win::RECT{0, 150, 2, 158}, win::RECT{cx, cy, cx + 8, cy + 8}};
+    }
+    bool Marked(int place) const {
+        const win::RECT r = Places()[static_cast<std::size_t>(place)];
+        return WindowPixel(f->Handle(), r.left + 1, r.top + 1) == kMark;
+    }
+};
+
+TEST_F(CaptionRepaintTest, CaptionChangeRepaintsTheCaptionOnly) {
+    MakeSkinnedForm();
+    Pump();
+    Mark();
+    MessageSpy spy;
+    spy.Watch(f->Handle());
+    // The text as the window gets it (the form's own Caption property also invalidates its client
+    // area, whatever the frame does).
+    win::SendMessage(f->Handle(), win::WM_SETTEXT, 0, reinterpret_cast<win::LPARAM>("Another caption"));
+    Pump();
+    EXPECT_EQ(win::GetWindowTextString(f->Handle()), "Another caption");
+    EXPECT_FALSE(Marked(0)) << "the caption was not repainted";
+    EXPECT_TRUE(Marked(2)) << "the client area was repainted";
+    EXPECT_EQ(spy.Count(f->Handle(), win::WM_PAINT), 0) << MessageNames(spy.Messages(f->Handle()));
+    EXPECT_EQ(p->RedrawLocks, 0);
+}
+
+TEST_F(CaptionRepaintTest, HiddenFormOnlyTakesTheText) {
+    MakeSkinnedForm();
+    f->Hide();
+    Pump();
+    MessageSpy spy;
+    spy.Watch(f->Handle());
+    f->SetCaption("Hidden");
+    EXPECT_EQ(spy.Count(f->Handle(), win::WM_SETREDRAW), 0);
+    EXPECT_EQ(win::GetWindowTextString(f->Handle()), "Hidden");
+}
+
+TEST_F(CaptionRepaintTest, ActivationRepaintsTheFrameAndNotTheClient) {
+    MakeSkinnedForm();
+    Pump();
+    for (int active : {0, 1}) {
+        SCOPED_TRACE(active);
+        Mark();
+        MessageSpy spy;
+        spy.Watch(f->Handle());
+        win::SendMessage(f->Handle(), win::WM_NCACTIVATE, static_cast<win::WPARAM>(active), 0);
+        Pump();
+        EXPECT_EQ(spy.Count(f->Handle(), win::WM_PAINT), 0) << MessageNames(spy.Messages(f->Handle()));
+        EXPECT_EQ(p->ActiveState, active == 1);
+        EXPECT_FALSE(Marked(0)) << "the caption was not repainted";
+        EXPECT_TRUE(Marked(2)) << "the client area was repainted";
+        EXPECT_EQ(p->StateBits & 0x8000u, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace qorvel::test
