@@ -352,8 +352,9 @@ bool FormMessagesImpl::Run() {
                 default: break;
             }
             return true;
-        case 0xB04C:
-        case 0xBC4D: M.Result = 0; return true;
+        case 0xB04C: M.Result = 0; return true;
+        // 0xBC4D goes on: a form that manages its own window region answers it (the frame keeps
+        // that region until its first paint); any other form answers 0 by default.
         case win::WM_SHOWWINDOW:
             if (!P.IsMDIChild() && M.WParam == 1) {
                 P.StateBits = 0;
@@ -918,9 +919,16 @@ void FormMessagesImpl::NCActivate() {
     SD()->SetUpdating(false);
     if (Showing()) {
         const bool locked = Composition() ? P.ExBorder == nullptr : (P.ShowPending || P.DeferredInit);
+        const bool cover = !locked && !Composition() && (P.ExBorder == nullptr || P.MenuBarSkinnable()) && !F->OnPaint;
         if (locked) Send(F, win::WM_SETREDRAW, 0);
+        if (cover) P.ShowCaptionCover(false);
         PassOn();
         if (locked) Send(F, win::WM_SETREDRAW, 1);
+        if (cover) P.HideCaptionCover();
+        if (Composition() && P.ExBorder == nullptr)
+            win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+        if (!Composition() && P.DeferredInit)
+            win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
     } else {
         PassOn();
     }
@@ -947,12 +955,17 @@ void FormMessagesImpl::SetText() {
     }
     P.ActiveTextGlow.reset();
     P.InactiveTextGlow.reset();
+    if (Composition()) {
+        PassOn();
+        UpdateSkinCaption(&P);
+        return;
+    }
+    // The default handling would paint the system's caption: a cover keeps it from the screen
+    // until the skinned caption is painted again.
     SD()->BackgroundStale = true;
-    // The default handling would paint the system's caption: it is kept from the screen, and the
-    // skinned caption is painted afterwards.
-    Send(F, win::WM_SETREDRAW, 0);
+    P.ShowCaptionCover(false);
     PassOn();
-    Send(F, win::WM_SETREDRAW, 1);
+    P.HideCaptionCover();
     UpdateSkinCaption(&P);
     if (F->AlphaBlend()) Send(F, win::WM_NCPAINT);
 }

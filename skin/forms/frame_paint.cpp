@@ -403,6 +403,21 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
             win::InflateRect(&r2, -4, -2);
             colours = CaptionSectionIndex;
         }
+        // The text's glow, kept per active and inactive look.
+        if (const TsGeneralData* cs = SectionOf(m, colours); cs != nullptr && !x64woAero) {
+            const int size = ActiveState ? cs->HotGlowSize : cs->GlowSize;
+            if (size != 0) {
+                std::unique_ptr<fw::TBitmap>& kept = ActiveState ? ActiveTextGlow : InactiveTextGlow;
+                std::string& key = ActiveState ? ActiveTextGlowKey : InactiveTextGlowKey;
+                TGlowMask mask;
+                mask.Bitmap = std::move(kept);
+                mask.Key = key;
+                mvDrawGlowForText(cache, text, r2, flags, 15, size,
+                                  static_cast<fw::TColor>(ActiveState ? cs->HotGlowColor : cs->GlowColor), mask);
+                kept = std::move(mask.Bitmap);
+                key = mask.Key;
+            }
+        }
         canvas->Brush()->SetStyle(fw::bsClear);
         if (ExBorder != nullptr)
             WriteText32(cache, &text, HostForm->Enabled(), r2, flags, colours, ActiveState, m);
@@ -531,6 +546,62 @@ void UpdateSkinCaption(TsSkinProvider* Provider) {
     const win::HDC dc = win::GetWindowDC(wnd);
     Provider->PaintCaption(dc);
     win::ReleaseDC(wnd, dc);
+}
+
+// ---- The caption cover --------------------------------------------------------------------------
+
+void TsSkinProvider::CaptFormPaint(fw::TObject*) {}
+
+void TsSkinProvider::NewCaptFormProc(fw::TMessage& Message) {
+    if (Message.Msg == win::WM_ERASEBKGND) {
+        Message.Result = 0;
+        return;
+    }
+    if (SavedCaptionWndProc) SavedCaptionWndProc(Message);
+}
+
+void TsSkinProvider::ShowCaptionCover(bool WholeForm) {
+    if (!DrawNonClientArea() || InAnimation(this) || RedrawLocks > 0 || HostForm == nullptr || !HostForm->HandleAllocated() ||
+        (ExBorder != nullptr && HostForm->Menu() == nullptr) ||
+        (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->RedrawLocks > 0) || (StateBits & 0x0080) != 0)
+        return;
+    if (CaptionWindow == nullptr) {
+        CaptionWindow = std::make_unique<fw::TForm>(nullptr);
+        CaptionWindow->SetTag(-98);
+        CaptionWindow->OnPaint = fw::TNotifyEvent(this, &TsSkinProvider::CaptFormPaint);
+        SavedCaptionWndProc = CaptionWindow->WindowProc;
+        CaptionWindow->WindowProc = fw::TWndMethod(this, &TsSkinProvider::NewCaptFormProc);
+        CaptionWindow->SetBorderStyle(fw::bsNone);
+    }
+    const win::HWND cover = CaptionWindow->Handle();
+    win::ShowWindow(cover, win::SW_HIDE);
+    const win::UINT flags = win::SWP_NOREDRAW | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
+    const win::HWND wnd = HostForm->Handle();
+    if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr) {
+        win::POINT p{HostForm->Left() + 2, HostForm->Top() + 2};
+        win::ClientToScreen(MDISkinProvider->Form()->Handle(), &p);
+        win::SetWindowPos(cover, win::HWND_TOP, p.x, p.y, HostForm->Width(), HeaderHeight(), flags);
+        return;
+    }
+    win::HWND after = win::GetWindow(wnd, win::GW_HWNDPREV);
+    if ((win::GetWindowLong(wnd, win::GWL_EXSTYLE) & static_cast<win::LONG>(win::WS_EX_TOPMOST)) != 0) after = win::HWND_TOPMOST;
+    if (ExBorder != nullptr) {
+        int h = MenuHeight() * GetLinesCount() + 1;
+        if (h != 0) h += 1;
+        const win::RECT S = ShadowSize();
+        const int f = SysBorderWidth(wnd, ExBorder.get(), false);
+        win::SetWindowPos(cover, after, f + HostForm->Left(), OffsetY() + HostForm->Top() - h - S.top - DiffTitle(ExBorder.get()),
+                          HostForm->Width() - 2 * f, h, flags);
+    } else {
+        win::SetWindowPos(cover, after, HostForm->Left(), HostForm->Top(), HostForm->Width(),
+                          WholeForm ? HostForm->Height() : HeaderHeight(), flags);
+    }
+}
+
+void TsSkinProvider::HideCaptionCover() {
+    if (CaptionWindow == nullptr) return;
+    CaptionWindow->WindowProc = SavedCaptionWndProc;
+    CaptionWindow.reset();
 }
 
 // ---- The window region ---------------------------------------------------------------------------
@@ -672,6 +743,8 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
             m->SkinableMenus()->InitMenuLine(HostForm->Menu(), false);
         if (SysMenuStripped) CheckSysMenu(false);
         if (HostForm->Visible() && HostForm->HandleAllocated()) win::SetWindowRgn(HostForm->Handle(), nullptr, true);
+        // The window has no region now: switched on again, the frame gives it one.
+        RegionDirty = true;
     }
 }
 

@@ -89,11 +89,35 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     MenuBarBmp->SetSize(std::max(1, cache->Width()), std::max(1, lines * mh + 1));
     win::BitBlt(MenuBarBmp->Canvas()->Handle(), 0, 0, MenuBarBmp->Width(), MenuBarBmp->Height(), cache->Canvas()->Handle(),
                 OffsetX() - bw, OffsetY() - (lines * mh + bw + 1), win::SRCCOPY);
-    // 3. to 6. The items.
+    // 3. The active MDI child's icon, when the line shows it.
+    const bool childIcon = MDISkinProvider == this && ChildIconPresent();
+    if (childIcon) {
+        win::HICON icon = nullptr;
+        fw::TCustomForm* child = MaximizedChildProvider != nullptr ? MaximizedChildProvider->Form() : nullptr;
+        if (child != nullptr && child->Icon() != nullptr && !child->Icon()->Empty()) icon = child->Icon()->Handle();
+        if (icon == nullptr && fw::Application != nullptr && fw::Application->Icon() != nullptr && !fw::Application->Icon()->Empty())
+            icon = fw::Application->Icon()->Handle();
+        if (icon == nullptr) icon = win::LoadIcon(nullptr, win::IDI_APPLICATION);
+        win::DrawIconEx(cache->Canvas()->Handle(), f + S.left + 1, captionBottom + 1, icon, mh - 2, mh - 2, 0, nullptr, win::DI_NORMAL);
+    }
+    // 4. to 6. The items.
     int x = f + S.left, y = captionBottom, lastGroup = -1, p = 0, c = 0;
     fw::TMainMenu* child = HostForm->FormStyle() == fw::fsMDIForm ? ChildMenu() : nullptr;
     if (CompositionOn && m->SkinableMenus() != nullptr) m->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
     fw::TCanvas* canvas = cache->Canvas();
+    // One item drawn by its handler. The skin's own line handler takes the item's background
+    // from this frame's menu-line image, so the frame hands that image to the painter here.
+    const int barLeft = OffsetX() - bw, barTop = OffsetY() - (lines * mh + bw + 1);
+    auto DrawLineItem = [&](fw::TMenuItem* it, fw::TCanvas* target, win::RECT r, fw::TOwnerDrawState state) {
+        TsSkinableMenus* painter = m->SkinableMenus();
+        if (painter != nullptr &&
+            it->OnAdvancedDrawItem == fw::TAdvancedMenuDrawItemEvent(painter, &TsSkinableMenus::sAdvancedDrawLineItem)) {
+            painter->PaintLineItem(it, target, r, state, MenuBarBmp.get(), r.left - barLeft, r.top - barTop, ExBorder != nullptr,
+                                   HostForm->UseRightToLeftReading());
+        } else if (it->OnAdvancedDrawItem) {
+            it->OnAdvancedDrawItem(it, target, r, state);
+        }
+    };
     // The merged child items up to MaxGroup; true when they replace the parent's group.
     auto paintMerged = [&](int maxGroup, int parentIndex) {
         bool result = false;
@@ -114,7 +138,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
                     x = f + S.left;
                     y += mh;
                 }
-                if (ik->OnAdvancedDrawItem) ik->OnAdvancedDrawItem(ik, canvas, win::RECT{x, y, x + w, y + mh}, 0);
+                DrawLineItem(ik, canvas, win::RECT{x, y, x + w, y + mh}, 0);
                 x += w;
                 c = j + 1;
                 ++p;
@@ -123,6 +147,12 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         }
         return result;
     };
+    if (childIcon && menu->Items()->Count() > 0) {
+        win::RECT ir{};
+        win::GetMenuItemRect(wnd, menu->Handle(), 0, &ir);
+        x += ir.right - ir.left;
+        p = 1;
+    }
     int i = 0;
     while (i < menu->Items()->Count()) {
         fw::TMenuItem* item = menu->Items()->Items(i);
@@ -139,9 +169,8 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         const int dx = DiffBorder(ExBorder.get()) + S.left - HostForm->Left();
         const int dy = DiffTitle(ExBorder.get()) + S.top - HostForm->Top() + (SysCaptionTaller ? 4 : 0);
         win::OffsetRect(&r, dx, dy);
-        if (item->OnAdvancedDrawItem) item->OnAdvancedDrawItem(item, canvas, r, 0x0500);
+        DrawLineItem(item, canvas, r, 0x0500);
         x += r.right - r.left;
-        lastGroup = item->GroupIndex();
         ++i;
         ++p;
     }

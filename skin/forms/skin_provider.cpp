@@ -17,6 +17,7 @@
 #include "skin/forms/composition.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_messages.h"
+#include "skin/forms/frame_paint.h"
 #include "skin/forms/system_menu.h"
 
 namespace skin {
@@ -126,6 +127,8 @@ void TsSkinProvider::Unhook() {
 }
 
 TsSkinProvider::~TsSkinProvider() {
+    HideCaptionCover();
+    HintWindow.reset();
     if (addedTitle_ != nullptr) {
         ExBorder.reset();
         addedTitle_.reset();

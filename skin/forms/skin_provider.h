@@ -192,6 +192,15 @@ public:
     bool ButtonPressed = false;
     // The hint window of the hot user button, or null.
     std::unique_ptr<fw::TWinControl> HintWindow;
+    // What the cached caption text glows were made from (with ActiveTextGlow, InactiveTextGlow).
+    std::string ActiveTextGlowKey, InactiveTextGlowKey;
+    // The caption window that covers the caption while the system would draw its own.
+    void ShowCaptionCover(bool WholeForm);
+    void HideCaptionCover();
+    void CaptFormPaint(fw::TObject* Sender);
+    void NewCaptFormProc(fw::TMessage& Message);
+    std::unique_ptr<fw::TForm> CaptionWindow;
+    fw::TWndMethod SavedCaptionWndProc;
     // Setters that change what the frame shows.
     void SetCaptionAlignment(fw::TAlignment Value);
     void SetShowAppIcon(bool Value);

@@ -411,13 +411,42 @@ TmvSBAnimation::~TmvSBAnimation() {
 
 int TmvSBAnimation::Step() const { return StepTotal > 0 ? std::max(255 / StepTotal, 0) : 255; }
 
-int TmvSBAnimation::Offset() const { return 0; }
+int TmvSBAnimation::Offset() const {
+    TsSkinManager* m = OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
+    if (m == nullptr || !m->GetAllowGlowing() || TargetState != 1 || m->SkinGlobals() == nullptr) return 0;
+    const TsSkinData* g = m->SkinGlobals();
+    switch (AnimButton->HitValue) {
+        case win::HTMINBUTTON: return g->BIConMinGlowMargin;
+        case win::HTMAXBUTTON: return g->BIConMaxGlowMargin;
+        case win::HTCLOSE: return g->BIConCloseGlowMargin;
+        default: return 0;
+    }
+}
+
+// The glow picture of a button's image: its key with "GLOW" and "0" appended, in GLOBALINFO.
+static int GlowMaskOf(TsSkinManager* m, int imageMask) {
+    const TsMaskData* md = MaskAt(m, imageMask);
+    if (md == nullptr) return -1;
+    const std::string key = md->KeyName + "GLOW0";
+    return GlobalMask(m, key.c_str());
+}
 
 win::RECT TmvSBAnimation::GetFormBounds() const {
     win::RECT wr{};
     win::GetWindowRect(OwnerWnd, &wr);
     const win::RECT& b = AnimButton->BtnRect;
-    return win::RECT{wr.left + b.left, wr.top + b.top, wr.left + b.right, wr.top + b.bottom};
+    win::RECT r{wr.left + b.left, wr.top + b.top, wr.left + b.right, wr.top + b.bottom};
+    const int g = Offset();
+    if (g > 0) {
+        TsSkinManager* m = OwnerSkinData->GetSkinManager();
+        if (const TsMaskData* glow = MaskAt(m, GlowMaskOf(m, AnimButton->MaskIndex))) {
+            r.left -= g;
+            r.top -= g;
+            r.right = r.left + (glow->R.right - glow->R.left);
+            r.bottom = r.top + (glow->R.bottom - glow->R.top);
+        }
+    }
+    return r;
 }
 
 void TmvSBAnimation::MakeImg() {
@@ -430,6 +459,14 @@ void TmvSBAnimation::MakeImg() {
     TsSkinManager* m = OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
     int mask = AnimButton->MaskIndex;
     if (AnimButton->HitValue == win::HTMINBUTTON && OwnerWnd != nullptr && win::IsIconic(OwnerWnd)) mask = GlobalMask(m, "BICONNORM");
+    const bool glowWanted = m != nullptr && m->GetAllowGlowing() && TargetState == 1 &&
+                            (AnimButton->HitValue == win::HTMINBUTTON || AnimButton->HitValue == win::HTMAXBUTTON ||
+                             AnimButton->HitValue == win::HTCLOSE);
+    const TsMaskData* glow = glowWanted ? MaskAt(m, GlowMaskOf(m, mask)) : nullptr;
+    if (glow != nullptr && glow->Bmp != nullptr) {
+        win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        return;
+    }
     const TsMaskData* md = MaskAt(m, mask);
     if (md != nullptr) DrawSkinGlyph(FadeImage.get(), win::POINT{0, 0}, AnimButton->BtnState, 1, *md, MakeCacheInfo(FadeImage.get()));
 }

@@ -279,6 +279,134 @@ TEST_F(FramePaintTest, LongCaptionEndsBeforeTheButtonsAndRightToLeftSwapsAlignme
     EXPECT_LT(first, provider_->IconRect().right + 16);
 }
 
+TEST_F(FramePaintTest, NewCaptionTextIsPaintedAtOnce) {
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    const int y = Expected(false).captionBottom / 2;
+    auto at = [&](int x, int yy) { return At(x, yy); };
+    const int shortEnd = CaptionBand(at, form_->Width(), y).second;
+    // A longer caption: its band reaches further right in the frame image and on the window, and
+    // the cover used meanwhile is gone.
+    form_->SetCaption("A much longer caption of the form");
+    const int longEnd = CaptionBand(at, form_->Width(), y).second;
+    EXPECT_GT(longEnd, shortEnd + 40);
+    EXPECT_EQ(provider_->CaptionWindow, nullptr);
+    EXPECT_EQ(WindowPixel(form_->Handle(), longEnd - 1, y) >> 0 & 0xFF, static_cast<win::COLORREF>(kCaption));
+}
+
+TEST_F(FramePaintTest, CaptionTextGlowsWhenTheSkinAsksAndKeepsItsGlow) {
+    const int caption = sm_->GetSkinIndex("CAPTION");
+    ASSERT_GE(caption, 0);
+    TsGeneralData& section = sm_->Sections[static_cast<std::size_t>(caption)];
+    const TsGeneralData saved = section;
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    const int y = Expected(false).captionBottom / 2;
+    auto redOutside = [&] {
+        // Every pixel of the caption band is the section's colour, its font colour or a mix of the
+        // two: all have red 4. A red glow changes that around the letters.
+        int n = 0;
+        auto [first, last] = CaptionBand([&](int x, int yy) { return At(x, yy); }, form_->Width(), y);
+        for (int yy = 0; yy < Expected(false).captionBottom; ++yy)
+            for (int x = first; x <= last; ++x) n += Red(At(x, yy)) > 8 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(redOutside(), 0);
+    EXPECT_EQ(provider_->ActiveTextGlow, nullptr);
+    section.HotGlowSize = 3;
+    section.HotGlowColor = 0x0000FF;  // pure red as a TColor
+    provider_->SkinData()->BackgroundStale = true;
+    win::SendMessage(form_->Handle(), win::WM_NCPAINT, 1, 0);
+    section = saved;
+    EXPECT_GT(redOutside(), 10);
+    EXPECT_NE(provider_->ActiveTextGlow, nullptr);
+}
+
+TEST_F(FramePaintTest, SettersChangeWhatTheFrameShows) {
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    // Global colour: the skin's while used, the button face once not, and with a custom colour.
+    provider_->UseGlobalColor = true;
+    provider_->SetUseGlobalColor(false);
+    EXPECT_EQ(form_->Color(), fw::clBtnFace);
+    provider_->SetUseGlobalColor(true);
+    EXPECT_EQ(form_->Color(), sm_->GetGlobalColor());
+    provider_->SetUseGlobalColor(false);
+    provider_->SkinData()->SetCustomColor(true);
+    provider_->SetUseGlobalColor(true);
+    EXPECT_EQ(form_->Color(), fw::clBtnFace);
+    provider_->SkinData()->SetCustomColor(false);
+
+    // No application icon: the caption text moves left to where the icon was.
+    const int y = Expected(false).captionBottom / 2;
+    auto at = [&](int x, int yy) { return At(x, yy); };
+    const int withIcon = CaptionBand(at, form_->Width(), y).first;
+    provider_->SetShowAppIcon(false);
+    Pump();
+    const int withoutIcon = CaptionBand(at, form_->Width(), y).first;
+    EXPECT_LT(withoutIcon, withIcon - 10);
+
+    // Another title section: the caption is painted from it.
+    provider_->SetTitleSkin("MENULINE");
+    Pump();
+    EXPECT_EQ(Red(At(200, 1)), kMenuLine);
+    provider_->SetTitleSkin("");
+    Pump();
+    EXPECT_EQ(Red(At(200, 1)), kTitle);
+
+    // Non-client painting off: the window gets its system menu and loses its region; on again,
+    // both come back.
+    provider_->SetDrawNonClientArea(false);
+    Pump();
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
+    EXPECT_NE(win::GetWindowLong(form_->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU), 0);
+    provider_->SetDrawNonClientArea(true);
+    Pump();
+    EXPECT_NE(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
+    EXPECT_EQ(win::GetWindowLong(form_->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU), 0);
+    win::DeleteObject(rgn);
+}
+
+// A form that keeps its own window region: it answers the region question with its mark.
+class OwnRegionForm : public fw::TForm {
+    FW_CLASS(OwnRegionForm, fw::TForm)
+public:
+    explicit OwnRegionForm(fw::TComponent* owner) : fw::TForm(owner) {}
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == 0xBC4D && m.WParam == 0x41A2) {
+            m.Result = 0x41A2;
+            return;
+        }
+        fw::TForm::WndProc(m);
+    }
+};
+
+TEST_F(FramePaintTest, AWindowWithItsOwnRegionKeepsItUntilTheFirstPaintIsDone) {
+    form_ = new OwnRegionForm(fw::Application);
+    form_->SetBounds(30, 40, 300, 200);
+    form_->HandleNeeded();
+    provider_ = new TsSkinProvider(form_);
+    win::HRGN own = win::CreateRectRgn(10, 10, 50, 50);
+    win::SetWindowRgn(form_->Handle(), own, false);
+    UpdateRgn(provider_, false);
+    win::HRGN now = win::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(win::GetWindowRgn(form_->Handle(), now), win::ERROR);
+    win::RECT box{};
+    win::GetRgnBox(now, &box);
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.right, 50);
+    // Once the frame has been painted, the skin's region replaces it.
+    provider_->FirstPaintDone = true;
+    FillArOR(provider_);
+    UpdateRgn(provider_, false);
+    ASSERT_NE(win::GetWindowRgn(form_->Handle(), now), win::ERROR);
+    win::GetRgnBox(now, &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 300);
+    win::DeleteObject(now);
+}
+
 TEST_F(FramePaintTest, FirstPaintFinishesWithAGripAndCallsTheFormsPaintHandler) {
     MakeForm(fw::bsSizeable, true);
     provider_->GripMode = gmRightBottom;
@@ -302,6 +430,28 @@ TEST_F(FramePaintTest, AppIconOutsideTheCacheIsClipped) {
     Show(true);
     ASSERT_NE(Cache(), nullptr);
     EXPECT_TRUE(provider_->FirstPaintDone);
+}
+
+TEST_F(FramePaintTest, MenuLineItemsAreDrawnIntoTheFrameImage) {
+    MakeForm(fw::bsSizeable, true);
+    Show(true);
+    ASSERT_NE(Cache(), nullptr);
+    // Each of the three items writes its caption in the MENULINE section's font colour inside its
+    // own rectangle of the menu line, left to right without overlapping.
+    const std::uint32_t font = diag::Code(kMenuLine, 0, diag::Font, diag::Colours);
+    int lastRight = 0;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        win::RECT r{};
+        ASSERT_TRUE(win::GetMenuItemRect(form_->Handle(), form_->Menu()->Handle(), static_cast<win::UINT>(i), &r));
+        win::OffsetRect(&r, -form_->Left(), -form_->Top());
+        EXPECT_GE(r.left, lastRight);
+        lastRight = r.right;
+        int text = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) text += At(x, y) == font ? 1 : 0;
+        EXPECT_GT(text, 0);
+    }
 }
 
 // A system menu whose maximize command the test can disable.
@@ -403,6 +553,37 @@ TEST_F(FramePaintTest, FadeAlphaStepsOnTheTestClock) {
     EXPECT_EQ(none->LastAlpha, 255);
     EXPECT_FALSE(none->Enabled());
     provider_->KillAnimations();
+}
+
+TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
+    TestClock clock;
+    const bool glowing = sm_->GetAllowGlowing();
+    sm_->SetAllowGlowing(true);
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    StartSBAnimation(&provider_->CloseButton, 1, 10, true, provider_);
+    auto* fade = dynamic_cast<TmvSBAnimation*>(provider_->CloseButton.FadeTimer.get());
+    ASSERT_NE(fade, nullptr);
+    // The skin's close glow (BICONCLOSEGLOW0, 30 x 28) with BICONCLOSEGLOWMARGIN 4: the fade window
+    // starts 4 pixels left of and above the button and has the glow picture's size.
+    win::RECT wr{};
+    win::GetWindowRect(form_->Handle(), &wr);
+    const win::RECT b = provider_->CloseButton.BtnRect;
+    const win::RECT r = fade->GetFormBounds();
+    EXPECT_EQ(r.left, wr.left + b.left - 4);
+    EXPECT_EQ(r.top, wr.top + b.top - 4);
+    EXPECT_EQ(r.right - r.left, 30);
+    EXPECT_EQ(r.bottom - r.top, 28);
+    ASSERT_NE(fade->FadeImage, nullptr);
+    EXPECT_EQ(fade->FadeImage->Width(), 30);
+    // A pressed picture has no glow: the button's own size.
+    StartSBAnimation(&provider_->MinButton, 2, 1, true, provider_);
+    auto* press = dynamic_cast<TmvSBAnimation*>(provider_->MinButton.FadeTimer.get());
+    ASSERT_NE(press, nullptr);
+    const win::RECT pr = press->GetFormBounds();
+    EXPECT_EQ(pr.right - pr.left, provider_->MinButton.BtnRect.right - provider_->MinButton.BtnRect.left);
+    provider_->KillAnimations();
+    sm_->SetAllowGlowing(glowing);
 }
 
 }  // namespace
