@@ -16,6 +16,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/composition.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_messages.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/system_menu.h"
 
@@ -443,7 +444,9 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             if (Message.Result < win::HTSYSMENU || Message.Result == win::HTMENU) {
                 CallSaved(Message);
                 SetHotHT(0, true);
+                return;
             }
+            FormMessages::HitTested(*this, Message.Result);
             return;
         }
         case win::WM_NCPAINT:
@@ -455,24 +458,6 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             MV_WMNCPaint();
             Message.Result = 0;
             return;
-        case win::WM_NCACTIVATE:
-            if (!DrawNonClientArea() || !skinData_->Skinned()) break;
-            ActiveState = Message.WParam != 0;
-            skinData_->BackgroundStale = true;
-            Message.Result = 1;
-            if (HostForm->HandleAllocated() && win::IsWindowVisible(HostForm->Handle())) MV_WMNCPaint();
-            return;
-        case win::WM_SETTEXT:
-            // The system would draw its own caption with the new text: a cover hides it until the
-            // skinned caption is painted again.
-            if (!DrawNonClientArea() || !skinData_->Skinned() || !HostForm->HandleAllocated() ||
-                !win::IsWindowVisible(HostForm->Handle()))
-                break;
-            ShowCaptionCover(false);
-            CallSaved(Message);
-            HideCaptionCover();
-            UpdateSkinCaption(this);
-            return;
         case win::WM_ERASEBKGND:
             if (!skinData_->Skinned()) break;
             MV_WMEraseBkGnd(reinterpret_cast<win::HDC>(Message.WParam));
@@ -483,37 +468,16 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             OurPaintHandler(Message);
             Message.Result = 0;
             return;
-        case win::WM_NCLBUTTONDOWN:
-        case win::WM_NCLBUTTONDBLCLK:
-            if (DrawNonClientArea() && ButtonOf(static_cast<int>(Message.WParam)) != nullptr) {
-                SetPressedHT(static_cast<int>(Message.WParam));
-                Message.Result = 0;
-                return;
-            }
-            break;
-        case win::WM_NCLBUTTONUP:
-            if (DrawNonClientArea() && ButtonPressed && ButtonOf(static_cast<int>(Message.WParam)) != nullptr) {
-                const int code = static_cast<int>(Message.WParam);
-                ButtonPressed = false;
-                if (TsCaptionButton* b = ButtonOf(code)) b->BtnState = code == HotHitCode ? 1 : 0;
-                RepaintButton(code);
-                if (code >= HTUDBTN) return;
-                const win::WPARAM command = code == win::HTCLOSE ? win::SC_CLOSE
-                                            : code == win::HTMINBUTTON ? win::SC_MINIMIZE
-                                            : code == win::HTMAXBUTTON ? (Zoomed() ? win::SC_RESTORE : win::SC_MAXIMIZE)
-                                                                       : 0;
-                if (command != 0) win::PostMessage(HostForm->Handle(), win::WM_SYSCOMMAND, command, 0);
-                Message.Result = 0;
-                return;
-            }
-            break;
         case fw::CM_VISIBLECHANGED:
             if (DeferredInit && Message.WParam == 1) {
                 DeferredInit = false;
                 LoadInit();
             }
+            if (FormMessages::Handle(*this, Message)) return;
             break;
-        default: break;
+        default:
+            if (FormMessages::Handle(*this, Message)) return;
+            break;
     }
     CallSaved(Message);
 }

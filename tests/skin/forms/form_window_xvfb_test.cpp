@@ -1,0 +1,199 @@
+// A skinned form on a real X server (a private Xvfb) with a real window manager (openbox): moved and
+// sized by injected drags on its caption and border and by the window manager, maximized, restored
+// and minimized with its skinned title buttons, and restored by the window manager. Screenshots
+// before and after go to <build>/screenshots/form_window_<step>.png for a reviewer.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/vcl/forms.h"
+#include "platform/x11/presenter_x11.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/form_messages.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/forms/system_menu.h"
+#include "tests/platform/x11/x11_fixture.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/support/png_writer.h"
+#include "tools/skintool/sample_form.h"
+
+namespace {
+
+using qorvel::x11test::PumpOnce;
+using qorvel::x11test::PumpUntil;
+using qorvel::x11test::RunTool;
+
+class FormWindowOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd") ||
+            !qorvel::x11test::ProgramExists("xdotool") || !qorvel::x11test::WindowManager::Available())
+            GTEST_SKIP() << "Xvfb, xwd, xdotool or openbox is not installed";
+        ASSERT_TRUE(xvfb_.Start(1024, 768)) << "Xvfb did not start";
+        ASSERT_TRUE(wm_.Start()) << "openbox did not start";
+        ::unsetenv("QORVEL_HEADLESS");
+        win::x11::PresenterOptions o;
+        o.programName = "qorveltest";
+        ASSERT_TRUE(win::x11::StartPresenter(o));
+        fw::InitApplicationObjects();
+        ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    }
+    void TearDown() override {
+        win::x11::Sync();
+        win::x11::StopPresenter();
+        wm_.Stop();
+        xvfb_.Stop();
+    }
+    static void Settle() {
+        for (int i = 0; i < 10; ++i) PumpOnce();
+        win::x11::Sync();
+        for (int i = 0; i < 5; ++i) PumpOnce();
+    }
+    // The screenshot is for a reviewer: the checks are on the window's geometry. (xwd now and then
+    // dumps the screen with 24 bits per pixel, which the reader does not take: tried again, then
+    // noted.)
+    static void Shoot(const char* step) {
+        Settle();
+        qorvel::x11test::Screenshot shot;
+        bool ok = false;
+        for (int i = 0; i < 5 && !ok; ++i) {
+            ok = qorvel::x11test::TakeScreenshot(&shot);
+            if (!ok) Settle();
+        }
+        if (!ok) {
+            std::printf("note: no screenshot of step %s\n", step);
+            return;
+        }
+        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/form_window_") + step + ".png", shot.pixels.data(),
+                               shot.width, shot.height);
+    }
+    static bool Xdo(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunTool(argv).exitCode == 0;
+    }
+    // Presses at grab, moves by delta until arrived holds, releases.
+    static bool DragBy(win::POINT grab, win::POINT delta, const std::function<bool()>& arrived) {
+        if (!Xdo({"mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"})) return false;
+        const win::POINT to{grab.x + delta.x, grab.y + delta.y};
+        const bool ok = PumpUntil(
+            [&] {
+                Xdo({"mousemove", std::to_string(to.x + 1), std::to_string(to.y + 1), "mousemove", std::to_string(to.x),
+                     std::to_string(to.y)});
+                for (int i = 0; i < 5; ++i) PumpOnce();
+                return arrived();
+            },
+            10000);
+        return Xdo({"mouseup", "1"}) && ok;
+    }
+    static bool ClickAt(win::POINT p) {
+        return Xdo({"mousemove", std::to_string(p.x), std::to_string(p.y), "sleep", "0.1", "click", "1"});
+    }
+    static win::RECT Bounds(fw::TForm* f) {
+        win::RECT r{};
+        win::GetWindowRect(f->Handle(), &r);
+        return r;
+    }
+    // The screen centre of a title button (its rectangle is in window coordinates).
+    static win::POINT Centre(fw::TForm* f, const skin::TsCaptionButton& b) {
+        const win::RECT r = Bounds(f);
+        return {r.left + (b.BtnRect.left + b.BtnRect.right) / 2, r.top + (b.BtnRect.top + b.BtnRect.bottom) / 2};
+    }
+
+    qorvel::x11test::Xvfb xvfb_;
+    qorvel::x11test::WindowManager wm_;
+};
+
+TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
+    std::unique_ptr<skin::TsSkinManager> sm = diag::LoadDiagnostic("Daylight");
+    ASSERT_TRUE(sm->SkinGlobals()->SkinActive);
+    skintool::SampleForm sample = skintool::MakeSampleForm(420, 300, "Skinned window");
+    std::unique_ptr<fw::TForm> form(sample.Form);
+    skin::TsSkinProvider* p = sample.Provider;
+    form->SetBounds(60, 50, 420, 300);
+    form->Show();
+    ASSERT_TRUE(PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
+    const unsigned long xid = win::x11::XWindowOf(form->Handle());
+    ASSERT_TRUE(PumpUntil([&] { return Bounds(form.get()).left == 60 && Bounds(form.get()).top == 50; }))
+        << Bounds(form.get()).left << "," << Bounds(form.get()).top;
+    Shoot("1_shown");
+    ASSERT_NE(p->SysMenu, nullptr);
+    ASSERT_TRUE(p->SysMenu->VisibleMax());
+    ASSERT_TRUE(p->SysMenu->VisibleMin());
+
+    // Moved by a drag on the caption.
+    const int captionY = 50 + win::GetSystemMetrics(win::SM_CYFRAME) + p->CaptionHeight(true) / 2;
+    const win::POINT grab{60 + 120, captionY};
+    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(grab.x, grab.y)), win::HTCAPTION);
+    EXPECT_TRUE(DragBy(grab, {50, 30}, [&] { return Bounds(form.get()).left == 110 && Bounds(form.get()).top == 80; }))
+        << Bounds(form.get()).left << "," << Bounds(form.get()).top;
+    Settle();
+    EXPECT_EQ(form->Left(), 110);
+    EXPECT_EQ(form->Top(), 80);
+
+    // Sized from the right border and the bottom border (the skin's round corners are cut out of
+    // the window, so the corner itself is not grabbed).
+    win::RECT r = Bounds(form.get());
+    const win::POINT right{r.right - 2, (r.top + r.bottom) / 2};
+    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(right.x, right.y)), win::HTRIGHT);
+    EXPECT_TRUE(DragBy(right, {40, 0}, [&] { return Bounds(form.get()).right - Bounds(form.get()).left == 460; }))
+        << Bounds(form.get()).right - Bounds(form.get()).left;
+    r = Bounds(form.get());
+    const win::POINT bottom{(r.left + r.right) / 2, r.bottom - 2};
+    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(bottom.x, bottom.y)), win::HTBOTTOM);
+    EXPECT_TRUE(DragBy(bottom, {0, 30}, [&] { return Bounds(form.get()).bottom - Bounds(form.get()).top == 330; }))
+        << Bounds(form.get()).bottom - Bounds(form.get()).top;
+    Shoot("2_moved_and_sized");
+
+    // Moved and sized by the window manager.
+    EXPECT_TRUE(Xdo({"windowmove", std::to_string(xid), "200", "150"}));
+    EXPECT_TRUE(PumpUntil([&] { return Bounds(form.get()).left == 200 && Bounds(form.get()).top == 150; }))
+        << Bounds(form.get()).left << "," << Bounds(form.get()).top;
+    EXPECT_TRUE(Xdo({"windowsize", std::to_string(xid), "500", "360"}));
+    EXPECT_TRUE(PumpUntil([&] {
+        const win::RECT b = Bounds(form.get());
+        return b.right - b.left == 500 && b.bottom - b.top == 360;
+    }));
+    EXPECT_EQ(form->Width(), 500);
+    const win::RECT normal = Bounds(form.get());
+    Settle();
+
+    // Maximized with the skinned maximize button: the frame lies outside the work area.
+    ASSERT_GT(p->MaxButton.BtnRect.right, p->MaxButton.BtnRect.left) << "the frame laid out no maximize button";
+    EXPECT_TRUE(ClickAt(Centre(form.get(), p->MaxButton)));
+    EXPECT_TRUE(PumpUntil([&] { return win::IsZoomed(form->Handle()) != 0; }));
+    EXPECT_EQ(form->WindowState(), fw::wsMaximized);
+    Shoot("3_maximized");
+    {
+        win::MONITORINFO mi;
+        win::GetMonitorInfo(win::MonitorFromWindow(form->Handle(), win::MONITOR_DEFAULTTONEAREST), &mi);
+        const int b = skin::SysBorderWidth(form->Handle(), nullptr, false);
+        const win::RECT m = Bounds(form.get());
+        EXPECT_EQ(m.left, mi.rcWork.left - b);
+        EXPECT_EQ(m.right - m.left, mi.rcWork.right - mi.rcWork.left + 2 * b);
+    }
+
+    // Restored with the same button (now the restore button).
+    EXPECT_TRUE(ClickAt(Centre(form.get(), p->MaxButton)));
+    EXPECT_TRUE(PumpUntil([&] { return !win::IsZoomed(form->Handle()); }));
+    EXPECT_TRUE(PumpUntil([&] { return Bounds(form.get()) == normal; }))
+        << Bounds(form.get()).left << "," << Bounds(form.get()).top;
+
+    // Minimized with the skinned minimize button, restored by the window manager.
+    EXPECT_TRUE(ClickAt(Centre(form.get(), p->MinButton)));
+    EXPECT_TRUE(PumpUntil([&] { return win::IsIconic(form->Handle()) != 0; }));
+    Shoot("4_minimized");
+    EXPECT_TRUE(Xdo({"windowactivate", "--sync", std::to_string(xid)}) || Xdo({"windowmap", std::to_string(xid)}));
+    EXPECT_TRUE(PumpUntil([&] { return !win::IsIconic(form->Handle()) && win::IsWindowVisible(form->Handle()); }));
+    EXPECT_TRUE(PumpUntil([&] { return Bounds(form.get()) == normal; }))
+        << Bounds(form.get()).left << "," << Bounds(form.get()).top;
+    Shoot("5_restored");
+
+    form.reset();
+    for (int i = 0; i < 5; ++i) PumpOnce();
+}
+
+}  // namespace
