@@ -5,6 +5,8 @@
 
 namespace skin {
 
+bool mvCanHookMenu = false;
+
 // ---- TmvMenuSupport -----------------------------------------------------------------------------
 
 TmvMenuSupport::TmvMenuSupport() : extraLineFont_(std::make_unique<fw::TFont>()) {}

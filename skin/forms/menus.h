@@ -101,4 +101,8 @@ private:
 // A top-line item is a direct item of a main menu.
 bool IsTopLine(fw::TMenuItem* item);
 
+// Set while the library draws the items of an open popup menu; the popup-menu window handler
+// paints the menu's frame only then, and clears it when a menu window is destroyed.
+extern bool mvCanHookMenu;
+
 }  // namespace skin
