@@ -15,6 +15,7 @@
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/composition.h"
+#include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/system_menu.h"
 
@@ -212,6 +213,9 @@ void TsSkinProvider::Notification(fw::TComponent* AComponent, fw::TOperation Ope
         } else if (skinData_->SkinManager() == manager) {
             skinData_->SetSkinManager(nullptr);
         }
+    } else if (Operation == fw::opInsert && CtrlAdapter != nullptr && AComponent->Is<fw::TWinControl>() &&
+               CtrlAdapter->IsControlSupported(AComponent)) {
+        CtrlAdapter->AddNewItem(static_cast<fw::TWinControl*>(AComponent));
     }
 }
 
@@ -225,12 +229,6 @@ void TsSkinProvider::HookMDI(bool Active) {
         MDISkinProvider = this;
     }
 }
-
-void TsSkinProvider::AdapterCreate() {}
-
-void TsSkinProvider::AdapterRemove() {}
-
-void TsSkinProvider::SendToAdapter(fw::TMessage& /*Message*/) {}
 
 void TsSkinProvider::KillAnimations() {
     for (TsCaptionButton* b : {&MinButton, &MaxButton, &CloseButton, &HelpButton}) b->FadeTimer.reset();
@@ -390,6 +388,13 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
             if (sender == manager) RefreshSkin(Message);
             return;
         case SKC_GETPROVIDER: Message.Result = reinterpret_cast<win::LRESULT>(this); return;
+        case SKC_ADDTOADAPTER:
+            if (HostForm != nullptr && !HostForm->HasState(fw::csLoading) && CtrlAdapter != nullptr) {
+                auto* control = reinterpret_cast<fw::TWinControl*>(Message.LParam);
+                if (control != nullptr && CtrlAdapter->IsControlSupported(control)) CtrlAdapter->AddNewItem(control);
+                CtrlAdapter->AddAllItems(control);
+            }
+            return;
         case SKC_PARENTUPDATED:
             if (skinData_->UpdatingFlag) {
                 skinData_->SetUpdating(false);
