@@ -206,7 +206,7 @@ void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
         if (IsControlSupported(c)) {
             if (c->Is<fw::TWinControl>())
                 AddNewItem(static_cast<fw::TWinControl*>(c), std::string());
-            else if (c->Is<fw::TLabel>())
+            else if (c->Is<fw::TLabel>() && c->Tag() != kKeepLabelTag)  // tag 98 keeps its look here too
                 AdaptLabel(c);
             else if (c->Is<fw::TSpeedButton>())
                 AddNewItem(static_cast<fw::TSpeedButton*>(c));
@@ -244,7 +244,9 @@ void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& AS
         item->OwnerAdapter = this;
         item->AdaptedControl = AControl;
     }
-    item->ItemSkinData->SetSkinSection(section);
+    // An empty section is the item's default ("EDIT").
+    item->ItemSkinData->SetSkinSection(section.empty() ? DefaultSectionOfCode(kAdapterItemCode) : section);
+    item->ItemSkinData->UpdateData();
     if (!isNew) {
         if (item->WndHandler != nullptr && item->HandlerDead()) {
             item->FreeHandler();
@@ -275,6 +277,7 @@ void TmvCtrlAdapter::AddNewItem(fw::TSpeedButton* ASpeedButton) {
     }
     // The button's look decides the section, whatever the event asked.
     item->ItemSkinData->SetSkinSection(ASpeedButton->Flat() ? "SPEEDBUTTON_SMALL" : "SPEEDBUTTON");
+    item->ItemSkinData->UpdateData();
     if (!isNew) {
         if (item->BtnHandler != nullptr && item->HandlerDead()) {
             FreeSpeedButtonHandler(item->BtnHandler.release());

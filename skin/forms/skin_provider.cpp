@@ -185,6 +185,7 @@ void TsSkinProvider::PrepareForm() {
     if ((HostForm->ControlState() & (fw::csCreating | fw::csReadingState)) == 0 && !HasState(fw::csLoading) &&
         UseGlobalColor && !skinData_->CustomColor())
         HostForm->SetColor(manager->GetGlobalColor());
+    if (!HasState(fw::csLoading) && HostForm->Showing()) InitExBorders(manager->GetExtendedBorders());
 }
 
 void TsSkinProvider::LoadInit() {
@@ -464,6 +465,8 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
         default: break;
     }
     CallSaved(Message);
+    // The border window follows every move, size, show and z-order change of the form.
+    if (Message.Msg == win::WM_WINDOWPOSCHANGED && ExBorder != nullptr) ExBorder->UpdateExBordersPos(false, 255);
 }
 
 void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
