@@ -66,6 +66,7 @@ void TmvGlowEffect::NewWndProc(fw::TMessage& Message) {
 
 void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/, win::HWND Wnd) {
     if (GlowWindow != nullptr || GlowManager == nullptr) return;
+    if (Width(R2) <= 0 || Height(R2) <= 0) return;  // nothing of the rectangle is visible
     const int ml = GlowManager->MaskWidthLeft(GlowMask), mt = GlowManager->MaskWidthTop(GlowMask);
     const int mr = GlowManager->MaskWidthRight(GlowMask), mb = GlowManager->MaskWidthBottom(GlowMask);
     const int m = EdgeMargin;
