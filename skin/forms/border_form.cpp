@@ -215,7 +215,7 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
         win::HDC screen = win::GetDC(nullptr);
         win::POINT dst = pos, src{0, 0};
         win::SIZE size{w, cacheHeight};
-        UpdateLayeredWindow(bw, screen, &dst, &size, cache->Canvas()->Handle(), &src, 0x1FFFFFFF, &blend, win::ULW_ALPHA);
+        win::UpdateLayeredWindow(bw, screen, &dst, &size, cache->Canvas()->Handle(), &src, 0x1FFFFFFF, &blend, win::ULW_ALPHA);
         win::ReleaseDC(nullptr, screen);
         if (win::IsWindowVisible(bw)) {
             win::SetWindowPos(bw, insertAfter, 0, 0, 0, 0, flags | win::SWP_NOMOVE | win::SWP_NOSIZE);
@@ -520,10 +520,15 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
         case win::WM_WINDOWPOSCHANGED:
             p->KillAnimations();
             SavedBorderProc(Message);
-            if (p->HostForm != nullptr && p->HostForm->FormStyle() == fw::fsStayOnTop && !p->HasState(fw::csDestroying) &&
-                !p->HostForm->HasState(fw::csDestroying) && BorderWindow != nullptr && owner != nullptr) {
+            // The re-placement causes a position change of its own: that one is left alone, or the
+            // window would re-place itself without end.
+            if (!InRestack && p->HostForm != nullptr && p->HostForm->FormStyle() == fw::fsStayOnTop &&
+                !p->HasState(fw::csDestroying) && !p->HostForm->HasState(fw::csDestroying) && BorderWindow != nullptr &&
+                owner != nullptr) {
                 const bool top = AeroIsEnabled() && fw::Application->MainForm() == p->HostForm && win::GetActiveWindow() == owner;
+                InRestack = true;
                 win::SetWindowPos(BorderWindow->Handle(), top ? win::HWND_TOPMOST : owner, 0, 0, 0, 0, kShowKeepAll);
+                InRestack = false;
             }
             return;
         case win::WM_NCHITTEST:

@@ -40,6 +40,8 @@ public:
     bool UpdateLocked = false;
     win::HWND PrevOwnerWnd = nullptr;
     TsCommonData* OwnerSkinData = nullptr;
+    // The border window is being put back behind its stay-on-top form.
+    bool InRestack = false;
 
     // ---- The owner's view ----
     // The served form's window, 0 when it has none.
