@@ -298,6 +298,13 @@ TEST_F(AdapterTest, RemovalMovesTheLastItemIntoTheGap) {
     ad->CleanItems();
     ASSERT_EQ(ad->Count(), 1);
     EXPECT_EQ(ad->GetItem(0)->AdaptedControl, b);
+
+    // A control freed while adapted: its handler died with the window, the item goes safely.
+    delete b;
+    fw::TMessage m{win::WM_USER, 0, 0, 0};
+    ad->WndProc(m);
+    ad->CleanItems();
+    EXPECT_EQ(ad->Count(), 0);
 }
 
 TEST_F(AdapterTest, MessagesReachEveryLiveAdaptedControl) {
