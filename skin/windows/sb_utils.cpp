@@ -1,6 +1,7 @@
 #include "skin/windows/sb_utils.h"
 
 #include <memory>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
@@ -142,6 +143,10 @@ void TmvMainWnd::PassOn(fw::TMessage& Message) {
 }
 
 void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
+    if (PassThrough) {
+        PassOn(Message);
+        return;
+    }
     switch (Message.Msg) {
         case win::WM_DESTROY:
         case win::WM_NCDESTROY: {
@@ -414,6 +419,37 @@ void NotifyTopLevelAdapter(win::HWND Wnd) {
     win::HWND top = Wnd;
     while (win::HWND p = win::GetParent(top)) top = p;
     if (top != nullptr) win::SendMessage(top, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_ADDTOADAPTER), 0);
+}
+
+}  // namespace skin
+
+namespace skin {
+
+namespace {
+std::vector<std::unique_ptr<TmvMainWnd>>& RetiredHandlers() {
+    static std::vector<std::unique_ptr<TmvMainWnd>> list;
+    return list;
+}
+}  // namespace
+
+void FreeHandlerKeepingChain(TmvMainWnd* Handler) {
+    if (Handler == nullptr) return;
+    fw::TControl* target = Handler->MethodTarget;
+    if (!Handler->Detached && target != nullptr && Handler->PrevProcMethod &&
+        target->WindowProc != fw::TWndMethod(Handler, &TmvMainWnd::mvWndProc)) {
+        // Somebody keeps calling this handler's method: it stays, forwarding to what it replaced.
+        Handler->RemoveOwnProperty();
+        Handler->RestoreStdParams();
+        Handler->PassThrough = true;
+        Handler->Detached = true;
+        Handler->MethodTarget = nullptr;
+        if (Handler->OwnsSkinData) delete Handler->SkinData;
+        Handler->OwnsSkinData = false;
+        Handler->SkinData = nullptr;
+        RetiredHandlers().emplace_back(Handler);
+        return;
+    }
+    delete Handler;
 }
 
 }  // namespace skin

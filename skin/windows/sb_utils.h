@@ -101,6 +101,9 @@ public:
     bool Detached = false;
     bool OwnsSkinData = false;
     win::WNDPROC WndProcThunk;
+    // Set on a handler freed while somebody had subclassed its control after it: it only passes
+    // every message on to what it replaced.
+    bool PassThrough = false;
 
     // Provider mode: the form whose WindowProc was replaced; control mode: the control.
     fw::TControl* MethodTarget = nullptr;
@@ -167,6 +170,9 @@ void UninitializeMVWndAs(win::HWND Wnd, bool FreeHandler, bool Repaint, T*& Hand
     UninitializeMVWnd(Wnd, FreeHandler, Repaint, h);
     Handler = static_cast<T*>(h);
 }
+// Frees a handler. One whose control's WindowProc somebody replaced after it is kept alive as a
+// pass-through instead (the later subclasser still calls it), so the control keeps working.
+void FreeHandlerKeepingChain(TmvMainWnd* Handler);
 void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode);
 // A plain scroll handler for a window without one (null when it has one already).
 TmvScrollWnd* HookScrollWnd(win::HWND Wnd, TsSkinManager* SkinManager, TsCommonData* SkinData);

@@ -435,6 +435,10 @@ int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool R
 // ---- The scroll handler's window procedure --------------------------------------------------------------------------
 
 void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
+    if (PassThrough) {
+        PassOn(Message);
+        return;
+    }
     const win::UINT msg = Message.Msg;
     if (msg == win::WM_DESTROY || msg == win::WM_NCDESTROY) {
         if (PrevWndProc || PrevProcMethod) {

@@ -1,0 +1,289 @@
+// Extended borders: the border window's place and z-order for normal, stay-on-top and topmost
+// forms with composition off and on, the client hole of its region, clicks on the shadow reaching
+// the window below, and double-clicks on the frame edges stretching the form to the work area.
+#include "skin/forms/ex_borders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/dwm.h"
+#include "platform/win/winuser.h"
+#include "skin/core/skin_data.h"
+#include "skin/forms/skin_provider.h"
+#include "tests/skin/core/skin_state_fixture.h"
+#include "tests/support/win_support.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+constexpr int kBorder = 6, kTitle = 28;
+constexpr win::RECT kShadow{10, 8, 12, 14};
+
+// A form that counts the presses that reach it.
+class PressForm : public fw::TForm {
+    FW_CLASS(PressForm, fw::TForm)
+public:
+    using fw::TForm::TForm;
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == win::WM_LBUTTONDOWN || m.Msg == win::WM_LBUTTONDBLCLK) {  // a quick second press is a double-click
+            ++presses;
+            last = {static_cast<short>(win::LOWORD(static_cast<win::DWORD>(m.LParam))),
+                    static_cast<short>(win::HIWORD(static_cast<win::DWORD>(m.LParam)))};
+        }
+        fw::TForm::WndProc(m);
+    }
+    int presses = 0;
+    win::POINT last{};
+};
+
+class BorderTest : public SkinStateTest {
+protected:
+    void SetUp() override {
+        SkinStateTest::SetUp();
+        manager->SetExtendedBorders(true);  // before the skin: switching it reloads a loaded skin
+        SetSections({Section("FORM", 0x00C0C0C0), Section("FORMTITLE", 0x00FF0000), Section("CAPTION", 0x0000FF00)});
+        TsSkinData* g = manager->SkinGlobals();
+        ASSERT_NE(g, nullptr);
+        g->SkinActive = true;
+        g->BorderWidth = kBorder;
+        g->TitleHeight = kTitle;
+        manager->ShadowMargins = kShadow;
+        form->SetBorderStyle(fw::bsSizeable);
+        form->SetBounds(200, 150, 400, 300);
+        form->HandleNeeded();
+        p = new TsSkinProvider(form);
+        p->SkinData()->UpdateIndexes();
+        ASSERT_TRUE(p->SkinData()->Skinned(true));
+    }
+    void TearDown() override {
+        delete p;
+        win::composition::SetEnabled(false);
+        SkinStateTest::TearDown();
+    }
+    void ShowWithBorders() {
+        form->Show();
+        Pump();
+        p->InitExBorders(true);
+        ASSERT_NE(p->ExBorder, nullptr);
+        ASSERT_NE(p->ExBorder->BorderWindow, nullptr);
+    }
+    win::HWND Border() const { return p->ExBorder->BorderWindow->Handle(); }
+    static win::RECT RectOf(win::HWND h) {
+        win::RECT r{};
+        win::GetWindowRect(h, &r);
+        return r;
+    }
+    // The form's window within the border window, from the system's metrics and the skin's values.
+    int ExpectedOffsetX() const { return kBorder + kShadow.left - win::GetSystemMetrics(win::SM_CXFRAME); }
+    int ExpectedOffsetY() const {
+        return kShadow.top + kTitle - win::GetSystemMetrics(win::SM_CXFRAME) - p->CaptionHeight(false);
+    }
+    bool Below(win::HWND upper, win::HWND lower) const { return win::GetWindow(upper, win::GW_HWNDNEXT) == lower; }
+
+    TsSkinProvider* p = nullptr;
+};
+
+TEST_F(BorderTest, BorderWindowStandsAroundAndDirectlyBelowTheForm) {
+    struct Row {
+        const char* what;
+        bool composition;
+        std::function<void(fw::TForm*)> style;
+        bool topmost;
+    };
+    auto normal = [](fw::TForm*) {};
+    auto stayOnTop = [](fw::TForm* f) { f->SetFormStyle(fw::fsStayOnTop); };
+    auto topmost = [](fw::TForm* f) {
+        win::SetWindowPos(f->Handle(), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    };
+    for (const Row& r : {Row{"normal", false, normal, false}, Row{"normal, composition on", true, normal, false},
+                         Row{"stay on top", false, stayOnTop, false}, Row{"stay on top, composition on", true, stayOnTop, false},
+                         Row{"topmost", false, topmost, true}, Row{"topmost, composition on", true, topmost, true}}) {
+        SCOPED_TRACE(r.what);
+        win::composition::SetEnabled(r.composition);
+        r.style(form);
+        ShowWithBorders();
+        // A window that another application put above the form.
+        win::HWND other = win::CreateWindowEx(0, "STATIC", "other", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                              nullptr, nullptr, nullptr);
+        p->SkinData()->BackgroundStale = true;
+        p->ExBorder->UpdateExBordersPos(true, 255);
+        const win::RECT fr = RectOf(form->Handle()), br = RectOf(Border());
+        EXPECT_EQ(br.left, fr.left - ExpectedOffsetX());
+        EXPECT_EQ(br.top, fr.top - ExpectedOffsetY());
+        ASSERT_NE(p->SkinData()->CacheBitmap, nullptr);
+        EXPECT_EQ(br.right - br.left, p->SkinData()->CacheBitmap->Width());
+        EXPECT_EQ(br.bottom - br.top, p->SkinData()->CacheBitmap->Height());
+        EXPECT_TRUE(win::IsWindowVisible(Border()));
+        EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLong(Border(), win::GWL_EXSTYLE)) & 0x08080080u, 0x08080080u);
+        EXPECT_EQ(reinterpret_cast<win::HWND>(win::GetWindowLongPtr(Border(), win::GWL_HWNDPARENT)), form->Handle());
+        const bool borderTopmost = (win::GetWindowLong(Border(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
+        EXPECT_EQ(borderTopmost, r.topmost);
+        if (!r.topmost) {
+            EXPECT_TRUE(Below(form->Handle(), Border())) << "directly below its form";
+        }
+
+        // Moving the form moves its border window with it.
+        form->SetBounds(260, 190, 400, 300);
+        const win::RECT moved = RectOf(Border());
+        EXPECT_EQ(moved.left, 260 - ExpectedOffsetX());
+        EXPECT_EQ(moved.top, 190 - ExpectedOffsetY());
+        if (!r.topmost) {
+            EXPECT_TRUE(Below(form->Handle(), Border()));
+        }
+
+        win::DestroyWindow(other);
+        p->InitExBorders(false);
+        EXPECT_EQ(p->ExBorder, nullptr);
+        form->Hide();
+        form->SetFormStyle(fw::fsNormal);
+        win::SetWindowPos(form->Handle(), win::HWND_NOTOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        form->SetBounds(200, 150, 400, 300);
+    }
+}
+
+TEST_F(BorderTest, MaximizedWithCompositionTheShadowIsCutAway) {
+    ShowWithBorders();
+    win::ShowWindow(form->Handle(), win::SW_MAXIMIZE);
+    Pump();
+    p->SkinData()->BackgroundStale = true;
+    p->ExBorder->UpdateExBordersPos(true, 255);
+    const win::RECT off = RectOf(Border());
+    const int fullHeight = off.bottom - off.top;
+
+    win::composition::SetEnabled(true);
+    p->SkinData()->BackgroundStale = true;
+    p->ExBorder->UpdateExBordersPos(true, 255);
+    const win::RECT on = RectOf(Border());
+    EXPECT_EQ(on.bottom - on.top, fullHeight - kShadow.bottom - kBorder - 5);
+    EXPECT_EQ(p->SkinData()->CacheBitmap->Height(), on.bottom - on.top);
+}
+
+TEST_F(BorderTest, RegionHasAHoleWhereTheClientIs) {
+    ShowWithBorders();
+    win::HRGN rgn = p->ExBorder->MakeRgn(0, 0);
+    ASSERT_NE(rgn, nullptr);
+    const win::RECT br = RectOf(Border());
+    const int w = br.right - br.left, h = br.bottom - br.top;
+    const int left = p->OffsetX(), top = p->OffsetY();
+    const int cw = form->ClientWidth(), ch = form->ClientHeight();
+    struct Probe {
+        int x, y;
+        bool inRegion;
+    };
+    for (const Probe& q : {Probe{0, 0, true}, Probe{w - 1, h - 1, true}, Probe{left - 1, top, true},
+                           Probe{left, top - 1, true}, Probe{left, top, false}, Probe{left + cw - 1, top + ch - 1, false},
+                           Probe{left + cw, top + ch - 1, true}, Probe{left + cw - 1, top + ch, true}}) {
+        SCOPED_TRACE(testing::Message() << q.x << "," << q.y);
+        EXPECT_EQ(win::PtInRegion(rgn, q.x, q.y) != 0, q.inRegion);
+    }
+    win::DeleteObject(rgn);
+
+    // While the form is being resized the hole follows the size being applied, within the constraints.
+    p->StateBits |= kStResizing;
+    p->LastClientRect = {};
+    rgn = p->ExBorder->MakeRgn(form->Width() - 40, 0);
+    EXPECT_FALSE(win::PtInRegion(rgn, left + cw - 41, top + 5));
+    EXPECT_TRUE(win::PtInRegion(rgn, left + cw - 40, top + 5));
+    win::DeleteObject(rgn);
+    form->Constraints()->SetMinWidth(form->Width() - 20);
+    rgn = p->ExBorder->MakeRgn(form->Width() - 40, 0);
+    EXPECT_FALSE(win::PtInRegion(rgn, left + cw - 5, top + 5)) << "a width below the minimum is not applied";
+    win::DeleteObject(rgn);
+    form->Constraints()->SetMinWidth(0);
+    p->StateBits &= ~kStResizing;
+}
+
+TEST_F(BorderTest, AClickOnTheShadowReachesTheWindowBelow) {
+    auto* below = new PressForm(fw::Application);
+    below->SetBorderStyle(fw::bsNone);
+    below->SetBounds(100, 100, 600, 500);
+    below->Show();
+    ShowWithBorders();
+    win::SetWindowPos(below->Handle(), Border(), 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    const win::RECT br = RectOf(Border());
+    const win::POINT shadow{br.left + 3, br.top + 120};  // in the left shadow margin
+    ASSERT_EQ(win::WindowFromPoint(shadow), Border());
+    Click(shadow);
+    EXPECT_EQ(below->presses, 1);
+    EXPECT_EQ(below->last.x, shadow.x - 100);
+    EXPECT_EQ(below->last.y, shadow.y - 100);
+    // The one-pixel hole lets the next press there reach the window below directly.
+    EXPECT_EQ(win::WindowFromPoint(shadow), below->Handle());
+    EXPECT_EQ(win::GetCapture(), nullptr);
+    Click(shadow);
+    EXPECT_EQ(below->presses, 2);
+    // A press on the frame is no shadow: it is the form's.
+    fw::TMessage hit{win::WM_NCHITTEST, 0, win::MAKELPARAM(static_cast<win::WORD>(br.left + kShadow.left + 2), static_cast<win::WORD>(br.top + 120)), 0};
+    EXPECT_FALSE(p->ExBorder->MouseAboveTheShadow(hit));
+    hit.LParam = win::MAKELPARAM(static_cast<win::WORD>(shadow.x), static_cast<win::WORD>(shadow.y));
+    EXPECT_TRUE(p->ExBorder->MouseAboveTheShadow(hit));
+    delete below;
+}
+
+TEST_F(BorderTest, DoubleClickOnAFrameEdgeStretchesTheFormToTheWorkArea) {
+    ShowWithBorders();
+    win::RECT work{};
+    win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
+    const int diffBorder = kBorder - win::GetSystemMetrics(win::SM_CXFRAME);
+    const int diffTitle = p->CaptionHeight(true) - p->CaptionHeight(false) - win::GetSystemMetrics(win::SM_CXFRAME);
+    auto doubleClick = [this](int x, int y) {
+        const win::RECT br = RectOf(Border());
+        win::SendMessage(Border(), win::WM_NCLBUTTONDBLCLK, win::HTOBJECT,
+                         win::MAKELPARAM(static_cast<win::WORD>(br.left + x), static_cast<win::WORD>(br.top + y)));
+    };
+    const win::RECT start = RectOf(form->Handle());
+    const win::RECT b0 = RectOf(Border());
+    const int bw = b0.right - b0.left, bh = b0.bottom - b0.top;
+
+    doubleClick(kShadow.left + 1, bh / 2);  // the left edge
+    win::RECT r = RectOf(form->Handle());
+    EXPECT_EQ(r.left, work.left + diffBorder);
+    EXPECT_EQ(r.right - r.left, work.right - work.left - 2 * diffBorder);
+    EXPECT_EQ(r.top, start.top);
+    EXPECT_EQ(r.bottom - r.top, start.bottom - start.top);
+    const win::RECT b1 = RectOf(Border());
+    doubleClick(b1.right - b1.left - kShadow.right - 1, bh / 2);  // the right edge: back
+    r = RectOf(form->Handle());
+    EXPECT_EQ(r.left, start.left);
+    EXPECT_EQ(r.right, start.right);
+
+    doubleClick(bw / 2, kShadow.top + 1);  // the top edge
+    r = RectOf(form->Handle());
+    EXPECT_EQ(r.top, work.top + diffTitle);
+    EXPECT_EQ(r.bottom - r.top, work.bottom - work.top - diffTitle - diffBorder);
+    EXPECT_EQ(r.left, start.left);
+    doubleClick(bw / 2, kShadow.top + 1);
+    r = RectOf(form->Handle());
+    EXPECT_EQ(r.top, start.top);
+    EXPECT_EQ(r.bottom, start.bottom);
+
+    // A form that cannot be sized keeps its size.
+    form->SetBorderStyle(fw::bsSingle);
+    p->InitExBorders(false);
+    p->InitExBorders(true);
+    ASSERT_NE(p->ExBorder, nullptr);
+    const win::RECT before = RectOf(form->Handle());
+    SendMessage(Border(), win::WM_NCLBUTTONDBLCLK, win::HTOBJECT, 0);
+    EXPECT_EQ(RectOf(form->Handle()).right, before.right);
+}
+
+TEST_F(BorderTest, TurningAllowExtBordersOffFreesTheBorderWindow) {
+    ShowWithBorders();
+    p->SetAllowExtBorders(false);
+    EXPECT_EQ(p->ExBorder, nullptr);
+    p->SetAllowExtBorders(true);
+    EXPECT_NE(p->ExBorder, nullptr);
+    // Hiding the form frees the window; showing makes it again.
+    form->Hide();
+    p->ExBorder->UpdateExBordersPos(true, 255);
+    EXPECT_EQ(p->ExBorder->BorderWindow, nullptr);
+}
+
+}  // namespace
+}  // namespace qorvel::test

@@ -1,0 +1,157 @@
+// A skinned form with extended borders and a glowing control on a real X server: the border window
+// shows around the form, the form's edit is adapted, and dragging the form by its caption carries
+// the border window along. Screenshots: build/<preset>/screenshots/ext_border_*.png.
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/stdctrls.h"
+#include "platform/x11/presenter_x11.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/ctrl_adapter.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/glow.h"
+#include "skin/forms/skin_provider.h"
+#include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/png_writer.h"
+
+namespace {
+
+using qorvel::x11test::Screenshot;
+
+class BorderOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd") ||
+            !qorvel::x11test::ProgramExists("xdotool"))
+            GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
+        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
+        ::unsetenv("QORVEL_HEADLESS");
+        win::x11::PresenterOptions o;
+        o.programName = "qorveltest";
+        ASSERT_TRUE(win::x11::StartPresenter(o));
+        fw::InitApplicationObjects();
+        skin::MessagesStartup();
+        manager_ = std::make_unique<skin::TsSkinManager>(nullptr);
+        manager_->SetExtendedBorders(true);
+        manager_->SetSkinDirectory(std::string(QORVEL_SOURCE_DIR) + "/resources/skins");
+        manager_->SetSkinName("Daylight");
+        ASSERT_TRUE(manager_->Active());
+        manager_->ThirdPartyLists[skin::tpEdit]->SetText("TEdit");
+    }
+    void TearDown() override {
+        skin::ClearGlows();
+        delete form_;
+        form_ = nullptr;
+        manager_.reset();
+        skin::MessagesShutdown();
+        win::x11::Sync();
+        win::x11::StopPresenter();
+        xvfb_.Stop();
+    }
+    static void Save(const char* name, const Screenshot& shot) {
+        ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/") + name, shot.pixels.data(), shot.width,
+                               shot.height);
+    }
+    // A screenshot, taken while the presenter keeps serving the server.
+    static bool Shoot(Screenshot* shot) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            win::x11::Sync();
+            if (qorvel::x11test::TakeScreenshot(shot)) return true;
+            qorvel::x11test::PumpOnce(50);
+        }
+        return false;
+    }
+    static win::RECT RectOf(win::HWND h) {
+        win::RECT r{};
+        win::GetWindowRect(h, &r);
+        return r;
+    }
+
+    qorvel::x11test::Xvfb xvfb_;
+    std::unique_ptr<skin::TsSkinManager> manager_;
+    fw::TForm* form_ = nullptr;
+};
+
+TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
+    Screenshot empty;
+    ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&empty));
+
+    form_ = new fw::TForm(fw::Application);
+    form_->SetBorderStyle(fw::bsSizeable);
+    form_->SetCaption("Тень и свечение");
+    form_->SetBounds(160, 120, 420, 280);
+    auto* edit = new fw::TEdit(form_);
+    edit->SetParent(form_);
+    edit->SetBounds(20, 20, 200, 24);
+    edit->SetText("адаптер");
+    auto* button = new fw::TButton(form_);
+    button->SetParent(form_);
+    button->SetBounds(20, 70, 120, 30);
+    button->SetCaption("Кнопка");
+    form_->HandleNeeded();
+    auto* p = new skin::TsSkinProvider(form_);
+    form_->Show();
+    qorvel::x11test::PumpUntil([&] { return form_->Showing(); });
+    p->InitExBorders(true);
+    ASSERT_NE(p->ExBorder, nullptr);
+    const win::HWND border = p->ExBorder->BorderWindow->Handle();
+    ASSERT_TRUE(win::IsWindowVisible(border));
+    p->AdapterCreate();
+    ASSERT_NE(p->CtrlAdapter, nullptr);
+    EXPECT_GE(p->CtrlAdapter->IndexOf(edit), 0) << "the edit is skinned by the adapter";
+
+    const win::RECT br = RectOf(button->Handle());
+    const int glow = skin::ShowGlow(br, win::RECT{0, 0, br.right - br.left, br.bottom - br.top}, "BUTTON", "GLOW", 3, 255,
+                                    form_->Handle(), manager_.get());
+    EXPECT_GE(glow, 0);
+    for (int i = 0; i < 20; ++i) qorvel::x11test::PumpOnce(10);
+    win::x11::Sync();
+
+    Screenshot shot;
+    ASSERT_TRUE(Shoot(&shot));
+    Save("ext_border_form.png", shot);
+    // Something of the border window shows left of the form, where the screen was empty.
+    const win::RECT fr = RectOf(form_->Handle()), xr = RectOf(border);
+    ASSERT_LT(xr.left, fr.left);
+    int changed = 0;
+    for (int x = xr.left; x < fr.left; ++x)
+        if (x >= 0 && shot.At(x, (fr.top + fr.bottom) / 2) != empty.At(x, (fr.top + fr.bottom) / 2)) ++changed;
+    EXPECT_GT(changed, 0);
+
+    // Drag by the caption: the border window moves the same way.
+    const win::POINT grab{fr.left + 150, fr.top + win::GetSystemMetrics(win::SM_CYFRAME) + 6};
+    const win::POINT to{grab.x + 70, grab.y + 50};
+    // The drag runs in another program while the form's move loop serves the server.
+    auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
+    std::vector<std::string> argv = {"xdotool", "mousemove"};
+    for (const std::string& v : xy(grab)) argv.push_back(v);
+    for (const char* v : {"mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
+    for (const std::string& v : xy(win::POINT{grab.x + 30, grab.y + 20})) argv.push_back(v);
+    for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
+    for (const std::string& v : xy(to)) argv.push_back(v);
+    for (const char* v : {"sleep", "0.3", "mouseup", "1"}) argv.push_back(v);
+    const pid_t drag = qorvel::x11test::StartProgram(argv);
+    ASSERT_GT(drag, 0);
+    qorvel::x11test::PumpUntil([&] { return RectOf(form_->Handle()).left == fr.left + 70; }, 5000);
+    qorvel::x11test::PumpUntil([&] { return win::GetCapture() == nullptr; }, 3000);
+    qorvel::x11test::EndProcess(drag);
+    const win::RECT fr2 = RectOf(form_->Handle()), xr2 = RectOf(border);
+    EXPECT_EQ(fr2.left - fr.left, 70);
+    EXPECT_EQ(fr2.top - fr.top, 50);
+    EXPECT_EQ(xr2.left - fr2.left, xr.left - fr.left);
+    EXPECT_EQ(xr2.top - fr2.top, xr.top - fr.top);
+    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
+    win::x11::Sync();
+    Screenshot moved;
+    ASSERT_TRUE(Shoot(&moved));
+    Save("ext_border_moved.png", moved);
+    delete p;
+}
+
+}  // namespace
