@@ -68,6 +68,8 @@ FW_DECLARE_EXCEPTION(EComponentError, Exception);
 FW_DECLARE_EXCEPTION(EPropertyError, Exception);
 FW_DECLARE_EXCEPTION(EPropertyConvertError, Exception);
 FW_DECLARE_EXCEPTION(EThread, Exception);
+// The silent exception: it ends an operation without a message.
+FW_DECLARE_EXCEPTION(EAbort, Exception);
 FW_DECLARE_EXCEPTION(EInOutError, Exception);
 FW_DECLARE_EXCEPTION(EIntError, Exception);
 FW_DECLARE_EXCEPTION(EDivByZero, EIntError);

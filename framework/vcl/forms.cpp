@@ -1503,6 +1503,8 @@ void TApplication::HandleException(TObject* sender) {
     };
     try {
         std::rethrow_exception(ep);
+    } catch (const EAbort&) {
+        // The silent exception: the operation ends, nothing is shown.
     } catch (const Exception& e) {
         show(e);
     } catch (const std::exception& e) {

@@ -1,45 +1,546 @@
 #include "skin/forms/skin_provider.h"
 
+#include <algorithm>
+
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/stdctrls.h"
+#include "platform/sys/scope_guard.h"
+#include "platform/win/winuser.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
+#include "skin/core/skin_data.h"
+#include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/composition.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/system_menu.h"
 
 namespace skin {
 
-TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner) : fw::TComponent(AOwner) {
-    skinData_ = std::make_unique<TsCommonData>(this, true);
-    skinData_->CtrlCode = 224;
-    if (skinData_->SkinSection().empty() || skinData_->SkinSection() == ClassName()) skinData_->SetSkinSection("FORM");
-    if (AOwner != nullptr && AOwner->Is<fw::TCustomForm>()) {
-        form_ = static_cast<fw::TCustomForm*>(AOwner);
-        savedWndProc_ = form_->WindowProc;
-        form_->WindowProc = fw::TWndMethod(this, &TsSkinProvider::NewWndProc);
-        IntSkinForm(form_);
+const char* const sProviderFormsOnly = "TsSkinProvider component may be used with forms only!";
+const char* const sProviderOnlyOne = "Only one instance of the TsSkinProvider component is allowed!";
+
+TsSkinProvider* MDISkinProvider = nullptr;
+TsSkinProvider* MaximizedChildProvider = nullptr;
+
+namespace {
+
+// The checks that come before anything is built: a provider lives on a form, and a designed form
+// takes one provider only.
+fw::TComponent* CheckedOwner(fw::TComponent* AOwner) {
+    if (AOwner == nullptr || !AOwner->Is<fw::TCustomForm>()) throw fw::EAbort(sProviderFormsOnly);
+    if (AOwner->HasState(fw::csDesigning)) {
+        for (int i = 0; i < AOwner->ComponentCount(); ++i)
+            if (AOwner->Components(i)->Is<TsSkinProvider>()) throw fw::EAbort(sProviderOnlyOne);
     }
+    return AOwner;
+}
+
+fw::TMessage SkinCommand(int command, win::LPARAM lParam) {
+    fw::TMessage m;
+    m.Msg = SM_MORVANTCMD;
+    m.WParam = MakeSkinCommand(command);
+    m.LParam = lParam;
+    return m;
+}
+
+win::LRESULT SendToForm(fw::TCustomForm* form, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+    if (form->HandleAllocated()) return win::SendMessage(form->Handle(), msg, wParam, lParam);
+    return form->Perform(msg, wParam, lParam);
+}
+
+}  // namespace
+
+// ---- Construction and destruction ------------------------------------------------------------------
+
+TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner) : TsSkinProvider(AOwner, RunTimeTag{}) {
+    RunAfterConstruction(false);
+}
+
+TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, bool /*RunTime*/) : TsSkinProvider(AOwner, RunTimeTag{}) {
+    RunAfterConstruction(true);
+}
+
+TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, RunTimeTag) : fw::TComponent(CheckedOwner(AOwner)) {
+    mvPreviewNeeded = fw::ParamCount() >= 1 && fw::ParamStr(1) == "/mvpreview";
+    auto* form = static_cast<fw::TCustomForm*>(AOwner);
+    if (!form->HasState(fw::csDesigning)) {
+        // A provider already hooked into the form: a run-time one is replaced, a designed one wins.
+        fw::TMessage ask = SkinCommand(SKC_GETPROVIDER, 0);
+        if (form->WindowProc) form->WindowProc(ask);
+        auto* existing = reinterpret_cast<TsSkinProvider*>(ask.Result);
+        if (existing != nullptr && existing != this && existing->HostForm == form) {
+            if (existing->DeferredInit)
+                delete existing;
+            else
+                Inert = true;
+        }
+    }
+    HostForm = form;
+
+    skinData_ = std::make_unique<TsCommonData>(this, false);
+    skinData_->CtrlCode = 224;
+    skinData_->SetSkinSection("FORM");
+    if (form->ControlState() != 0) skinData_->SetUpdating(true);
+    addedTitle_ = std::make_unique<TmvAddedTitle>(this);
+    CompositionOn = AeroIsEnabled();
+    titleIcon_ = std::make_unique<TsTitleIcon>();
+    titleButtons_ = std::make_unique<TsTitleButtons>(this);
+    MinButton.HitValue = static_cast<int>(win::HTMINBUTTON);
+    MaxButton.HitValue = static_cast<int>(win::HTMAXBUTTON);
+    CloseButton.HitValue = static_cast<int>(win::HTCLOSE);
+
+    if (!Designing() && !Inert) {
+        form->SetDoubleBuffered(false);
+        WorkBmp = std::make_unique<fw::TBitmap>();
+        MenuBarBmp = std::make_unique<fw::TBitmap>();
+        MenuBarBmp->SetPixelFormat(fw::pf32bit);
+        MDIHookPending = true;
+        RegionRects.assign(1, win::RECT{});
+        MenuLineCount = -1;
+        savedWndProc_ = form->WindowProc;
+        form->WindowProc = fw::TWndMethod(this, &TsSkinProvider::NewWndProc);
+        hooked_ = true;
+        IntSkinForm(form);
+        ActiveState = true;
+    }
+}
+
+void TsSkinProvider::RunAfterConstruction(bool Deferred) {
+    DeferredInit = Deferred;
+    // A failing preparation must not leave the form hooked to a provider that never finished.
+    win::ScopeGuard undo([this] { Unhook(); });
+    AfterConstruction();
+    undo.Dismiss();
+}
+
+void TsSkinProvider::Unhook() {
+    if (!hooked_) return;
+    hooked_ = false;
+    IntUnSkinForm(HostForm);
+    HostForm->WindowProc = savedWndProc_;
 }
 
 TsSkinProvider::~TsSkinProvider() {
-    if (form_ != nullptr) {
-        IntUnSkinForm(form_);
-        form_->WindowProc = savedWndProc_;
+    if (addedTitle_ != nullptr) {
+        ExBorder.reset();
+        addedTitle_.reset();
+        if (!Designing()) {
+            KillAnimations();
+            if (HostForm != nullptr) {
+                Unhook();
+                if (HostForm->FormStyle() == fw::fsMDIChild && HostForm->Menu() != nullptr && MDISkinProvider != nullptr &&
+                    MDISkinProvider != this && !MDISkinProvider->HasState(fw::csDestroying) &&
+                    MDISkinProvider->HostForm != nullptr && !MDISkinProvider->HostForm->HasState(fw::csDestroying)) {
+                    MDISkinProvider->skinData_->BackgroundStale = true;
+                    MDISkinProvider->MenuLineCount = -1;
+                    SendToForm(MDISkinProvider->HostForm, win::WM_NCPAINT, 0, 0);
+                }
+            }
+            if (MDISkinProvider == this) MDISkinProvider = nullptr;
+            SysMenu.reset();
+            WorkBmp.reset();
+            MenuBarBmp.reset();
+        }
+    }
+    // An inert provider hooked nothing; whatever hooked, hooked_ says.
+    Unhook();
+    if (MaximizedChildProvider == this) MaximizedChildProvider = nullptr;
+    if (MDISkinProvider == this) MDISkinProvider = nullptr;
+}
+
+void TsSkinProvider::AfterConstruction() {
+    if (!Inert && !DeferredInit && Manager() != nullptr && Manager()->Active() && !Designing()) PrepareForm();
+}
+
+void TsSkinProvider::Loaded() {
+    fw::TComponent::Loaded();
+    if (!Inert && !DeferredInit && Manager() != nullptr && !Designing() && skinData_->Skinned(true)) LoadInit();
+}
+
+void TsSkinProvider::PrepareForm() {
+    if (DeferredInit || Inert || Manager() == nullptr || HostForm == nullptr || !HostForm->HandleAllocated()) return;
+    TsSkinManager* manager = Manager();
+    skinData_->Loaded();
+    if (SysMenu == nullptr) SysMenu = std::make_unique<TsSystemMenu>(this);
+    // The system draws the frame of a form that the skin does not reach (no skin loaded, or none
+    // with the form's section): it keeps its system menu and title buttons.
+    if (skinData_->Skinned(true)) CheckSysMenu(true);
+    if (MDIHookPending && manager->SkinGlobals() != nullptr && manager->SkinGlobals()->SkinActive) {
+        MDIHookPending = false;
+        if (IsMDIParent() && !Designing()) HookMDI(true);
+    }
+    skinData_->UpdateIndexes();
+    CaptionSectionIndex = manager->GetSkinIndex("CAPTION");
+    if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider != this && !MDISkinProvider->HasState(fw::csDestroying) &&
+        MDISkinProvider->HostForm != nullptr && !MDISkinProvider->HostForm->HasState(fw::csDestroying) &&
+        skinData_->Skinned()) {
+        MDISkinProvider->skinData_->BackgroundStale = true;
+        MDISkinProvider->MenuLineCount = -1;
+    }
+    if ((HostForm->ControlState() & (fw::csCreating | fw::csReadingState)) == 0 && !HasState(fw::csLoading) &&
+        UseGlobalColor && !skinData_->CustomColor())
+        HostForm->SetColor(manager->GetGlobalColor());
+}
+
+void TsSkinProvider::LoadInit() {
+    PrepareForm();
+    AdapterCreate();
+    TsSkinManager* manager = Manager();
+    const int mask = manager != nullptr ? manager->GetMaskIndex("GLOBALINFO", "TITLEBUTTON") : -1;
+    for (int i = 0; i < titleButtons_->Count(); ++i) {
+        TsTitleButton* b = titleButtons_->Items(i);
+        b->CaptionBtn.MaskIndex = b->UseSkinData ? mask : -1;
+    }
+    if (HostForm != nullptr && HostForm->BorderStyle() == fw::bsSizeToolWin) {
+        AllowBlendOnMoving = false;
+        UseGlobalColor = true;
+        if (manager != nullptr && skinData_->Skinned() && !skinData_->CustomColor()) HostForm->SetColor(manager->GetGlobalColor());
     }
 }
 
-void TsSkinProvider::NewWndProc(fw::TMessage& Message) {
-    if (Message.Msg == SM_MORVANTCMD) {
-        switch (SkinCommandOf(Message.WParam)) {
-            case SKC_GETPROVIDER: Message.Result = reinterpret_cast<win::LRESULT>(this); return;
-            case SKC_ISSKINNED: Message.Result = 1; return;
-            case SKC_GETCOLOR: Message.Result = static_cast<win::LRESULT>(GetBGColor(skinData_.get(), 0, nullptr)); return;
-            default: break;
+void TsSkinProvider::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
+    fw::TComponent::Notification(AComponent, Operation);
+    if (AComponent == nullptr || skinData_ == nullptr) return;
+    if (AComponent->Is<TsSkinManager>()) {
+        auto* manager = static_cast<TsSkinManager*>(AComponent);
+        if (Operation == fw::opInsert) {
+            if (skinData_->GetSkinManager() == nullptr) skinData_->SetSkinManager(manager);
+        } else if (skinData_->SkinManager() == manager) {
+            skinData_->SetSkinManager(nullptr);
         }
     }
-    if (savedWndProc_) savedWndProc_(Message);
+}
+
+bool TsSkinProvider::FormChanged() const {
+    const fw::TBitmap* cache = skinData_->CacheBitmap;
+    return cache == nullptr || cache->Width() != CaptionWidth() || cache->Height() != HostForm->Height();
+}
+
+void TsSkinProvider::HookMDI(bool Active) {
+    if (Active) {
+        MDISkinProvider = this;
+    }
+}
+
+void TsSkinProvider::AdapterCreate() {}
+
+void TsSkinProvider::AdapterRemove() {}
+
+void TsSkinProvider::SendToAdapter(fw::TMessage& /*Message*/) {}
+
+void TsSkinProvider::KillAnimations() {
+    for (TsCaptionButton* b : {&MinButton, &MaxButton, &CloseButton, &HelpButton}) b->FadeTimer.reset();
+    if (titleButtons_ == nullptr) return;
+    for (int i = 0; i < titleButtons_->Count(); ++i) titleButtons_->Items(i)->CaptionBtn.FadeTimer.reset();
 }
 
 void TsSkinProvider::DsgnWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD) CommonMessage(Message, skinData_.get());
+}
+
+void TsSkinProvider::CheckSysMenu(bool Skin) {
+    if (HostForm == nullptr || !HostForm->HandleAllocated()) return;
+    const win::HWND wnd = HostForm->Handle();
+    const win::DWORD style = Style();
+    if (Skin) {
+        if ((style & win::WS_SYSMENU) != 0 || SysMenuStripped) {
+            const win::DWORD wanted = DrawNonClientArea() ? style & ~win::WS_SYSMENU : style | win::WS_SYSMENU;
+            if (wanted != style) win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(wanted));
+            SysMenuStripped = true;
+        } else {
+            SysMenuStripped = false;
+        }
+    } else if (SysMenuStripped) {
+        win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style | win::WS_SYSMENU));
+        SysMenuStripped = false;
+    }
+}
+
+void TsSkinProvider::AnnouncePreviewForm(win::HWND Handle) {
+    if (!mvPreviewNeeded || mvPreviewHandle != nullptr) return;
+    fw::TCustomForm* mainForm = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
+    if (mainForm != nullptr && !(mainForm->HandleAllocated() && mainForm->Handle() == Handle)) return;
+    mvPreviewHandle = Handle;
+    mvPreviewNeeded = false;
+    for (int i = 0; i <= 100; ++i) {
+        const win::HWND editor = win::FindWindow(nullptr, "Tessalys Editor");
+        if (editor == nullptr) break;
+        if (win::SendMessage(editor, 0xA400, 3, reinterpret_cast<win::LPARAM>(Handle)) == 1) break;
+    }
+}
+
+void TsSkinProvider::SetHotHT(int HitCode, bool /*Repaint*/) { HotHitCode = HitCode; }
+
+// ---- Small queries ---------------------------------------------------------------------------------
+
+bool TsSkinProvider::FormDestroying() const { return HostForm == nullptr || HostForm->HasState(fw::csDestroying); }
+
+bool TsSkinProvider::IsSkinned() const { return !FormDestroying() && skinData_->Skinned(true); }
+
+bool TsSkinProvider::Iconic() const {
+    return HostForm->HandleAllocated() ? win::IsIconic(HostForm->Handle()) != 0 : HostForm->WindowState() == fw::wsMinimized;
+}
+
+bool TsSkinProvider::Zoomed() const {
+    return HostForm->HandleAllocated() ? win::IsZoomed(HostForm->Handle()) != 0 : HostForm->WindowState() == fw::wsMaximized;
+}
+
+TsSkinManager* TsSkinProvider::Manager() const { return skinData_ != nullptr ? skinData_->GetSkinManager() : nullptr; }
+
+bool TsSkinProvider::IsMDIChild() const { return HostForm != nullptr && HostForm->FormStyle() == fw::fsMDIChild; }
+
+bool TsSkinProvider::IsMDIParent() const { return HostForm != nullptr && HostForm->FormStyle() == fw::fsMDIForm; }
+
+win::DWORD TsSkinProvider::Style() const {
+    return static_cast<win::DWORD>(win::GetWindowLong(HostForm->Handle(), win::GWL_STYLE));
+}
+
+// ---- The window procedure ----------------------------------------------------------------------
+
+void TsSkinProvider::CallSaved(fw::TMessage& Message) {
+    if (savedWndProc_) savedWndProc_(Message);
+}
+
+void TsSkinProvider::NewWndProc(fw::TMessage& Message) {
+    if (Message.Msg == SM_MORVANTCMD && CommandsInEveryState(Message)) return;
+    if (!IsSkinned()) {
+        UnskinnedProc(Message);
+        return;
+    }
+    if (Message.Msg == SM_MORVANTCMD) {
+        SkinnedCommand(Message);
+        return;
+    }
+    SkinnedProc(Message);
+}
+
+// Commands answered in every state; true when the message is done.
+bool TsSkinProvider::CommandsInEveryState(fw::TMessage& Message) {
+    auto* sender = reinterpret_cast<TsSkinManager*>(Message.LParam);
+    switch (SkinCommandOf(Message.WParam)) {
+        case SKC_NEWSKIN:
+            if (!FormDestroying() && sender == Manager() && SysMenu == nullptr) PrepareForm();
+            return false;
+        case SKC_REMOVESKIN:
+            if (sender != Manager()) {
+                if (HostForm != nullptr) MorvantBroadCast(HostForm, Message);
+            } else {
+                RemoveSkin(Message);
+            }
+            return true;
+        case SKC_ISSKINNED: Message.Result = 1; return true;
+        case SKC_ENDUPDATE:
+            if ((skinData_->StateFlags & ssMenuChangePending) != 0) {
+                skinData_->StateFlags = static_cast<std::uint16_t>(skinData_->StateFlags & ~ssMenuChangePending);
+                if (HostForm != nullptr) SendToForm(HostForm, fw::CM_MENUCHANGED, 0, 0);
+            }
+            return false;
+        case SKC_GETBGINFO:
+            if (Message.LParam != 0) AnswerBGInfo(*reinterpret_cast<TmvBGInfo*>(Message.LParam));
+            return true;
+        case SKC_SKINSTATE: Message.Result = skinData_->StateFlags; return true;
+        case SKC_GETAPPLICATION: Message.Result = reinterpret_cast<win::LRESULT>(fw::Application); return true;
+        case SKC_GETCLIENTOFFSET:
+            if (HostForm != nullptr && HostForm->HandleAllocated())
+                Message.Result = static_cast<win::LRESULT>(
+                    win::MAKELONG(static_cast<win::WORD>(OffsetX()), static_cast<win::WORD>(OffsetY())));
+            return true;
+        default: return false;
+    }
+}
+
+void TsSkinProvider::UnskinnedProc(fw::TMessage& Message) {
+    if (Message.Msg == SM_MORVANTCMD) {
+        switch (SkinCommandOf(Message.WParam)) {
+            case SKC_NEWSKIN:
+                if (!FormDestroying()) {
+                    if (reinterpret_cast<TsSkinManager*>(Message.LParam) == Manager()) NewSkinUnskinned();
+                    return;
+                }
+                break;
+            case SKC_GETPROVIDER: Message.Result = reinterpret_cast<win::LRESULT>(this); return;
+            default: break;
+        }
+    }
+    CallSaved(Message);
+}
+
+void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
+    auto* sender = reinterpret_cast<TsSkinManager*>(Message.LParam);
+    TsSkinManager* manager = Manager();
+    const win::UINT redrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME;
+    switch (SkinCommandOf(Message.WParam)) {
+        case SKC_NEWSKIN:
+            if (sender != manager) return;
+            skinData_->UpdateIndexes();
+            TitleSectionIndex = -1;
+            TitleSkinIndex();
+            CaptionSectionIndex = manager->GetSkinIndex("CAPTION");
+            CheckSysMenu(DrawNonClientArea());
+            skinData_->BackgroundStale = true;
+            MenuLineCount = -1;
+            SendToForm(HostForm, win::WM_NCPAINT, 0, 0);
+            if (IsMDIParent()) HookMDI(true);
+            return;
+        case SKC_REFRESH:
+            if (sender == manager) RefreshSkin(Message);
+            return;
+        case SKC_GETPROVIDER: Message.Result = reinterpret_cast<win::LRESULT>(this); return;
+        case SKC_PARENTUPDATED:
+            if (skinData_->UpdatingFlag) {
+                skinData_->SetUpdating(false);
+                if (HostForm->HandleAllocated())
+                    win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME);
+            }
+            return;
+        case SKC_SETUPDATING:
+            skinData_->SetUpdating(SkinCommandValueOf(Message.WParam) == 1);
+            if (skinData_->GetUpdating()) skinData_->BackgroundStale = true;
+            return;
+        case SKC_SETURGENT: CommonWndProc(Message, skinData_.get()); return;
+        case SKC_GETUPDATING:
+            Message.Result = !InAnimationProcess && IsCached(skinData_.get()) && skinData_->UpdatingFlag ? 1 : 0;
+            return;
+        case SKC_INVALIDATEBG: skinData_->BackgroundStale = true; return;
+        case SKC_MOVENEEDSREPAINT: {
+            int percent = 0;
+            if (manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex)) {
+                const TsGenState& s = manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].Props[0];
+                percent = s.GradientPercent + s.ImagePercent;
+            }
+            Message.LParam = Message.Result = percent > 0 ? 1 : 0;
+            return;
+        }
+        case SKC_GETCOLOR: Message.Result = static_cast<win::LRESULT>(GetBGColor(skinData_.get(), 0, nullptr)); return;
+        case SKC_BEFORESCROLL:
+            if (skinData_->RepaintIfMoved()) SendToForm(HostForm, win::WM_SETREDRAW, 0, 0);
+            return;
+        case SKC_AFTERSCROLL:
+            if (skinData_->RepaintIfMoved()) {
+                SendToForm(HostForm, win::WM_SETREDRAW, 1, 0);
+                if (HostForm->HandleAllocated()) win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, redrawAll);
+            }
+            return;
+        default: return;  // consumed without effect
+    }
+}
+
+void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
+    switch (Message.Msg) {
+        case win::WM_NCHITTEST: {
+            if (DeferredInit) {
+                DeferredInit = false;
+                LoadInit();
+            }
+            if (CaptionHeight(true) == 0 || !DrawNonClientArea()) break;
+            Message.Result = HTProcess(Message);
+            if (Message.Result < win::HTSYSMENU || Message.Result == win::HTMENU) {
+                CallSaved(Message);
+                SetHotHT(0, true);
+            }
+            return;
+        }
+        case win::WM_NCPAINT:
+            if (DeferredInit) {
+                DeferredInit = false;
+                LoadInit();
+            }
+            break;
+        case fw::CM_VISIBLECHANGED:
+            if (DeferredInit && Message.WParam == 1) {
+                DeferredInit = false;
+                LoadInit();
+            }
+            break;
+        default: break;
+    }
+    CallSaved(Message);
+}
+
+void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
+    CommonMessage(Message, skinData_.get());
+    MenuLineCount = TitleSectionIndex = CaptionSectionIndex = -1;
+    if (HostForm != nullptr) MorvantBroadCast(HostForm, Message);
+    AdapterRemove();
+    if (FormDestroying()) return;
+    if (Manager() != nullptr) {
+        CheckSysMenu(false);
+        if (IsMDIParent()) HookMDI(false);
+        if (HaveBorder(this) && !InMenuLoop && HostForm->HandleAllocated()) win::SetWindowRgn(HostForm->Handle(), nullptr, true);
+        ExBorder.reset();
+    }
+    for (int i = 0; i < HostForm->ControlCount(); ++i) {
+        fw::TControl* c = HostForm->Controls(i);
+        if (!c->Is<fw::TLabel>()) continue;
+        auto* label = static_cast<fw::TLabel*>(c);
+        label->Font()->SetColor(fw::clWindowText);
+        if (!label->Transparent()) label->SetControlStyle(label->ControlStyle() | fw::csOpaque);
+    }
+    if (UseGlobalColor && !skinData_->CustomColor()) HostForm->SetColor(fw::clBtnFace);
+    delete skinData_->CacheBitmap;
+    skinData_->CacheBitmap = nullptr;
+}
+
+void TsSkinProvider::NewSkinUnskinned() {
+    KillAnimations();
+    skinData_->UpdateIndexes();
+    TitleSectionIndex = -1;
+    TitleSkinIndex();
+    TsSkinManager* manager = Manager();
+    CaptionSectionIndex = manager != nullptr ? manager->GetSkinIndex("CAPTION") : -1;
+    if (manager != nullptr) {
+        const TsSkinData* g = manager->SkinGlobals();
+        const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
+        SysCaptionTaller = ExBorder != nullptr && Zoomed() && SysCaptHeight(HostForm) + 4 > limit;
+        if (skinData_->Skinned(true)) CheckSysMenu(true);
+        skinData_->BackgroundStale = true;
+        MenuLineCount = -1;
+        if (IsMDIParent()) HookMDI(true);
+        if (UseGlobalColor && !skinData_->CustomColor()) HostForm->SetColor(manager->GetGlobalColor());
+    }
+    AdapterCreate();
+}
+
+void TsSkinProvider::RefreshSkin(fw::TMessage& Message) {
+    AdapterCreate();
+    if (HostForm->Parent() != nullptr && !IsMDIChild())
+        skinData_->StateFlags = static_cast<std::uint16_t>(skinData_->StateFlags & ~ssNoOwnCache);
+    MenuLineCount = -1;
+    if (HaveBorder(this)) RegionDirty = true;
+    if (!HostForm->Visible()) return;
+    skinData_->BackgroundStale = true;
+    if (!InAnimationProcess && HostForm->HandleAllocated())
+        win::RedrawWindow(HostForm->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_NOCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+    TsSkinManager* manager = Manager();
+    if (UseGlobalColor && !skinData_->CustomColor() && manager != nullptr) HostForm->SetColor(manager->GetGlobalColor());
+    skinData_->SetUpdating(false);
+    SendToAdapter(Message);
+}
+
+void TsSkinProvider::AnswerBGInfo(TmvBGInfo& Info) {
+    Info.Offset = {0, 0};
+    const bool live = HostForm != nullptr && HostForm->HandleAllocated();
+    if (Info.DrawWanted && live) {
+        Info.Offset.x += OffsetX();
+        Info.Offset.y += OffsetY();
+    }
+    TsSkinManager* manager = Manager();
+    int state = ActiveState ? 1 : 0;
+    if (manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex))
+        state = std::min(state, manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].States - 1);
+    else
+        state = std::min(state, 0);
+    InitBGInfo(skinData_.get(), Info, state, nullptr);
+    if (Info.AnswerKind == btCache && !Info.DrawWanted && Info.Bmp == nullptr) Info.Bmp = skinData_->CacheBitmap;
+    if (live) {
+        Info.Offset.x += OffsetX();
+        Info.Offset.y += OffsetY();
+    }
 }
 
 }  // namespace skin

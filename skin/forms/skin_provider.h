@@ -1,52 +1,262 @@
 // The skin provider of a form: the component that has the form's frame painted from the skin.
 //
-// It exists once per form and owns the form's skin state (section "FORM", control-type code 224).
-// While it exists the form is in the registry of skinned forms (skin/core/skinned_forms.h), so
-// skin commands reach it, and the form answers SKC_GETPROVIDER with it and SKC_ISSKINNED with 1.
+// It exists once per form and owns the form's skin state (section "FORM", control-type code 224),
+// the title buttons, the skinned system menu and the objects the frame needs. A live provider
+// replaces the form's WindowProc with its own procedure from construction to destruction; while
+// it exists the form is in the registry of skinned forms (skin/core/skinned_forms.h), so skin
+// commands reach it, and the form answers SKC_GETPROVIDER with it and SKC_ISSKINNED with 1.
+//
+// The constructor refuses (EAbort) an owner that is not a form and, in the designer, a second
+// provider on one form; a refused constructor leaves the form exactly as it was. A run-time
+// provider (the second constructor) made for a form that already has a designed provider stays
+// inert; a designed provider replaces a run-time one. Whichever of form and provider goes first,
+// the form's procedure is given back and no global keeps pointing at the provider.
+//
+// The geometry of the frame (borders, caption, menu lines, client offset, title buttons, icon,
+// grip) and the non-client hit test are computed here, from the window's style, the system
+// metrics and the loaded skin's values.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/rtl/classes.h"
 #include "framework/vcl/controls.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/stdctrls.h"
 #include "skin/core/common_data.h"
+#include "skin/forms/title_buttons.h"
 
 namespace fw {
 class TBitmap;
-class TCustomForm;
 }  // namespace fw
 
 namespace skin {
 
+class TsSkinManager;
+class TsSystemMenu;
+class TmvBorderForm;
+struct TsMaskData;
+
+enum TsGripMode { gmNone, gmRightBottom };
+enum TsResizeMode { rmStandard, rmBorder };
+
+// Texts of the two refusals of the constructor.
+extern const char* const sProviderFormsOnly;
+extern const char* const sProviderOnlyOne;
+
+// Hit-test codes of the buttons of a maximized MDI child shown in the parent's menu line.
+constexpr int HTCHILDCLOSE = 101;
+constexpr int HTCHILDMAX = 102;
+constexpr int HTCHILDMIN = 103;
+// User title button number i answers 1000 + i.
+constexpr int HTUDBTN = 1000;
+
 class TsSkinProvider : public fw::TComponent {
     FW_CLASS(TsSkinProvider, fw::TComponent)
 public:
-    // AOwner: the form (another owner gets a provider that skins nothing).
+    // The designed provider: AOwner must be a form (EAbort otherwise); in the designer a form
+    // takes only one provider.
     explicit TsSkinProvider(fw::TComponent* AOwner);
+    // The run-time provider made by the window-skinning services: its initialisation waits for
+    // the form's first show, hit test or frame paint. The flag is not used.
+    TsSkinProvider(fw::TComponent* AOwner, bool RunTime);
     ~TsSkinProvider() override;
 
+    // ---- Published properties ----
+    bool AllowExtBorders = true;
+    bool AllowBlendOnMoving = true;
+    fw::TAlignment CaptionAlignment = fw::taLeftJustify;
+    TsGripMode GripMode = gmNone;
+    bool MakeSkinMenu = false;
+    std::string MenuLineSkin;
+    TsResizeMode ResizeMode = rmStandard;
+    bool ScreenSnap = false;
+    int SnapBuffer = 10;
+    bool ShowAppIcon = true;
+    std::string TitleSkin;
+    bool UseGlobalColor = true;
+    TmvAddedTitle* AddedTitle() const { return addedTitle_.get(); }
+    TsTitleButtons* TitleButtons() const { return titleButtons_.get(); }
+    TsTitleIcon* TitleIcon() const { return titleIcon_.get(); }
     TsCommonData* SkinData() const { return skinData_.get(); }
-    fw::TCustomForm* Form() const { return form_; }
-    // The provider paints the form's non-client area.
     bool DrawNonClientArea() const { return drawNonClientArea_; }
     void SetDrawNonClientArea(bool Value) { drawNonClientArea_ = Value; }
+    fw::TCustomForm* Form() const { return HostForm; }
 
+    // ---- Life cycle ----
+    void AfterConstruction();
+    void Loaded() override;
+    void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
+    // Prepares the provider for a form whose window exists; does nothing on an inert or deferred
+    // provider, without a manager or before the form has a window. Safe to call repeatedly.
+    void PrepareForm();
+    // The full initialisation of a live skinned form.
+    void LoadInit();
+    // The cache bitmap no longer matches the form's size.
+    bool FormChanged() const;
+    void HookMDI(bool Active);
+    virtual void AdapterCreate();
+    void AdapterRemove();
+    void SendToAdapter(fw::TMessage& Message);
+    // Frees the fade animations of every title button.
+    void KillAnimations();
     // Skin commands sent to the provider itself rather than to its form's window.
     void DsgnWndProc(fw::TMessage& Message);
+    // Strips (Skin true) or gives back (false) the form's WS_SYSMENU style.
+    void CheckSysMenu(bool Skin);
+    // Tells the skin editor which window to preview (a program started with "/mvpreview"): once,
+    // for the main form (or the first form shown when there is none).
+    void AnnouncePreviewForm(win::HWND Handle);
+    // The hot caption element (0 or -1: none); the painter repaints it.
+    void SetHotHT(int HitCode, bool Repaint = true);
 
-    // An animated show of the form is running.
-    bool ShowAnimating = false;
-    // State bits; 0x1000: the image of a skin change was captured.
-    unsigned StateBits = 0;
-    // The image the cover window shows (owned), or null.
+    // The form's window procedure while the provider is live.
+    void NewWndProc(fw::TMessage& Message);
+    // The non-client hit-test code of the screen point in the message's LParam.
+    int HTProcess(fw::TMessage& Message);
+
+    // ---- Metrics ----
+    int CaptionHeight(bool CheckSkin = true) const;
+    int BorderWidth(bool CheckSkin = true) const;
+    int BorderHeight(bool CheckSkin = true) const;
+    int ButtonHeight() const;
+    int SysButtonWidth(const TsCaptionButton& Btn) const;
+    int SmallButtonWidth() const;
+    int SmallButtonHeight() const;
+    int SysButtonsCount() const;
+    int BarWidth(int MaskIndex) const;
+    int TitleBtnsWidth() const;
+    int UserButtonWidth(const TsTitleButton& Button) const;
+    int MenuHeight() const;
+    bool MenuBarSkinnable() const;
+    int GetLinesCount();
+    int HeaderHeight() const;
+    int OffsetX() const;
+    int OffsetY();
+    int CaptionWidth() const;
+    win::POINT FormLeftTop() const;
+    win::POINT CursorToPoint(int X, int Y) const;
+    // The caption shows an icon: a single or sizeable frame, ShowAppIcon, and a system menu (the
+    // window's own, or the one the provider took away while skinned).
+    bool IconVisible() const;
+    int IconWidth() const;
+    int IconHeight() const;
+    win::RECT IconRect() const;
+    win::POINT RBGripPoint(int MaskIndex) const;
+    bool MDIButtonsNeeded() const;
+    int MaxTitleOffset() const;
+    std::string TitleSkinSection() const;
+    int TitleSkinIndex();
+    // The manager's shadow margins with extended borders, else empty.
+    win::RECT ShadowSize() const;
+
+    // ---- Fields ----
+    std::vector<win::RECT> RegionRects;
+    bool RegionDirty = true;
+    int HotHitCode = 0;
+    std::unique_ptr<fw::TBitmap> WorkBmp;
+    bool RepaintControls = false;
+    bool SysMenuStripped = false;
+    bool FirstPaintDone = false;
+    int UserButtonMask = -1;
+    int RedrawLocks = 0;
+    bool MDIHookPending = false;
+    bool MenusReady = false;
+    std::unique_ptr<fw::TBitmap> ActiveTextGlow;
+    std::unique_ptr<fw::TBitmap> InactiveTextGlow;
     std::unique_ptr<fw::TBitmap> CoverImage;
+    win::RECT SavedBounds{};
+    TsCaptionButton MinButton, MaxButton, CloseButton, HelpButton;
+    TsCaptionButton MDIMinButton, MDIMaxButton, MDICloseButton;
+    win::RECT LastClientRect{};
+    bool SysCaptionTaller = false;
+    int TitleSectionIndex = -1;
+    int CaptionSectionIndex = -1;
+    bool DeferredInit = false;
+    bool Inert = false;
+    bool CompositionOn = false;
+    bool InMenuLoop = false;
+    bool ShowAnimating = false;
+    bool HideAnimating = false;
+    bool ShowPending = false;
+    // State bits: 0x0001 extended border resized with the form, 0x0080 blend on moving, 0x0100
+    // minimize animation, 0x0200 image captured for hiding, 0x0400 restore animation, 0x0800
+    // thumbnail being made, 0x1000 skin change in progress, 0x2000/0x4000 vertical maximize or its
+    // undo, 0x8000 activation being handled.
+    unsigned StateBits = 0;
+    bool ShowingRegion = false;
+    bool MenuDirty = true;
+    bool ActiveState = false;
+    std::unique_ptr<fw::TBitmap> MenuBarBmp;
+    fw::TCustomForm* HostForm = nullptr;
+    int MenuLineCount = -1;
+    std::unique_ptr<TsSystemMenu> SysMenu;
+    // The extended-border window, null without extended borders.
+    std::unique_ptr<TmvBorderForm> ExBorder;
+
 
 private:
-    void NewWndProc(fw::TMessage& Message);
+    struct RunTimeTag {};
+    TsSkinProvider(fw::TComponent* AOwner, RunTimeTag);
+    void RunAfterConstruction(bool Deferred);
+    void Unhook();
+    bool Designing() const { return HasState(fw::csDesigning); }
+    bool FormDestroying() const;
+    bool IsSkinned() const;
+    bool Iconic() const;
+    bool Zoomed() const;
+    TsSkinManager* Manager() const;
+    bool IsMDIChild() const;
+    bool IsMDIParent() const;
+    win::DWORD Style() const;
+    const TsMaskData* Mask(int Index) const;
+    int TitleButtonAt(win::POINT P) const;
+    // Stages of the window procedure.
+    bool CommandsInEveryState(fw::TMessage& Message);
+    void UnskinnedProc(fw::TMessage& Message);
+    void SkinnedCommand(fw::TMessage& Message);
+    void SkinnedProc(fw::TMessage& Message);
+    void RemoveSkin(fw::TMessage& Message);
+    void NewSkinUnskinned();
+    void RefreshSkin(fw::TMessage& Message);
+    void AnswerBGInfo(TmvBGInfo& Info);
+    void CallSaved(fw::TMessage& Message);
+
     std::unique_ptr<TsCommonData> skinData_;
-    fw::TCustomForm* form_ = nullptr;
-    fw::TWndMethod savedWndProc_;
+    std::unique_ptr<TmvAddedTitle> addedTitle_;
+    std::unique_ptr<TsTitleIcon> titleIcon_;
+    std::unique_ptr<TsTitleButtons> titleButtons_;
     bool drawNonClientArea_ = true;
+    bool hooked_ = false;
+    fw::TWndMethod savedWndProc_;
 };
+
+// The provider of the MDI parent form, or null.
+extern TsSkinProvider* MDISkinProvider;
+// The provider of the MDI child that was last maximized or activated, or null.
+extern TsSkinProvider* MaximizedChildProvider;
+
+// ---- Frame metrics of a window (also used by the dialog handler) ----
+int SysBorderWidth(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSkin);
+int SysBorderHeight(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSkin);
+int SysCaptHeight(fw::TCustomForm* Form);
+int SkinTitleHeight(const TmvBorderForm* BorderForm);
+int SkinBorderWidth(const TmvBorderForm* BorderForm);
+int DiffTitle(const TmvBorderForm* BorderForm);
+int DiffBorder(const TmvBorderForm* BorderForm);
+win::POINT SkinMenuOffset(const TsSkinProvider* Provider);
+bool BigButtons(const TsSkinProvider* Provider);
+bool HaveBorder(const TsSkinProvider* Provider);
+bool HasSizingFrame(win::HWND Wnd);
+bool IsBorderUnchanged(int MaskIndex, const TsSkinManager* Manager);
+bool IsGripVisible(const TsSkinProvider* Provider);
+bool InAnimation(const TsSkinProvider* Provider);
+int GetWindowWidth(win::HWND Wnd);
+int GetWindowHeight(win::HWND Wnd);
+int GetClientWidth(win::HWND Wnd);
+int GetClientHeight(win::HWND Wnd);
+int SmallIconSize(int H);
 
 }  // namespace skin

@@ -240,6 +240,26 @@ TEST_F(MessagePathTest, OnExceptionReplacesTheBox) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(MessagePathTest, SilentExceptionIsNeitherShownNorHandedToTheHandler) {
+    struct Catcher : TObject {
+        int calls = 0;
+        void Handle(TObject*, const Exception&) { ++calls; }
+    } catcher;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->HandleNeeded();
+    struct Thrower : TObject {
+        void Proc(TMessage&) { throw EAbort("quiet"); }
+    } thrower;
+    form->WindowProc = TWndMethod(&thrower, &Thrower::Proc);
+    win::SendMessage(form->Handle(), kProbeMsg, 0, 0);
+    EXPECT_TRUE(boxes.empty());
+    Application->OnException = TExceptionEvent(&catcher, &Catcher::Handle);
+    win::SendMessage(form->Handle(), kProbeMsg, 0, 0);
+    form->WindowProc = TWndMethod(form.get(), &TControl::WndProc);
+    EXPECT_EQ(catcher.calls, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
 class MouseTrackTest : public VclTest {};
 
 TEST_F(MouseTrackTest, GraphicAndWindowedControlsGetEnterAndLeave) {
