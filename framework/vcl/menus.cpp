@@ -348,7 +348,8 @@ void TMenuItem::AppendTo(HMENU menu) {
         if (shortCut_) text += "\t" + ShortCutToText(shortCut_);
     }
     (void)bar;
-    bool ownerDraw = !IsLine() && IsOwnerDraw();
+    // Lines of an owner-drawn menu are drawn by their owner too (a skinned menu paints its own).
+    bool ownerDraw = IsOwnerDraw();
     if (!items_.empty()) {
         handle_ = CreatePopupMenu();
         for (TMenuItem* c : items_) c->AppendTo(handle_);

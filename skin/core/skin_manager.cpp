@@ -670,6 +670,12 @@ bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
         }
         case win::WM_THEMECHANGED:
             return true;
+        case 0xBCB3:
+        case 0xBCB4:
+            // A popup menu window whose region its items could not give it.
+            if (!skinnedPopups_ || skinableMenus_ == nullptr) return false;
+            skinableMenus_->BorderRequest(message.Msg, message.LParam);
+            return true;
         case 0xB000: {
             if (fw::Screen == nullptr) return false;
             for (int i = fw::Screen->FormCount() - 1; i >= 0; --i) {

@@ -16,11 +16,45 @@
 namespace skin {
 
 class TsSkinManager;
+class TsSkinProvider;
 
 enum TsMenuItemType { smCaption, smDivider, smNormal, smTopLine };
 using TsMenuManagerDrawItemEvent =
     fw::TMethod<void(fw::TObject* Sender, fw::TCanvas* ACanvas, win::RECT ARect, fw::TOwnerDrawState State,
                      TsMenuItemType ItemType)>;
+
+// One cached popup background: the whole popup window (frame included) painted once while the
+// popup is open; items copy from it.
+struct TmvMenuInfo {
+    fw::TMenuItem* FirstItem = nullptr;  // the first item of the popup menu (the key)
+    fw::TBitmap* BgBitmap = nullptr;     // owned by the cache
+    win::HWND MenuWnd = nullptr;         // the popup window it was made for, or none
+    bool ShowsExtraLine = false;
+};
+
+// The popup backgrounds, appended as popups open and emptied together.
+extern std::vector<TmvMenuInfo> MenuInfoArray;
+// The provider of the MDI parent form, or null.
+extern TsSkinProvider* MDISkinProvider;
+// Set while skinned popup items are being measured; the popup-window handler paints the popup's
+// frame only while it is set.
+extern bool mvCanHookMenu;
+// When set, every measured and painted item uses this font instead of the screen's menu font.
+extern fw::TFont* CustomMenuFont;
+// The kind of the item last measured or drawn.
+extern TsMenuItemType CurrentItemType;
+// The extra line's answer of the last question.
+extern std::string ExtraLineSection;
+extern std::string ExtraLineCaption;
+extern fw::TBitmap* ExtraLineGlyph;  // owned
+extern bool ExtraLineAsking;
+// Written by every background preparation: the glyph column of that menu.
+extern int MenuGlyphWidth;
+extern int IconLineWidth;
+
+// Frees every cached background.
+void ClearCache();
+void DeleteUnusedBmps(bool all);
 
 // The menu options of the manager.
 class TmvMenuSupport : public fw::TPersistent {
@@ -88,9 +122,48 @@ public:
     void sMeasureItem(fw::TObject* sender, fw::TCanvas* aCanvas, int& width, int& height);
     void sMeasureLineItem(fw::TObject* sender, fw::TCanvas* aCanvas, int& width, int& height);
 
+    // ---- Measuring ----
+    int GetItemHeight(fw::TCanvas* aCanvas, fw::TMenuItem* item);
+    int ParentHeight(fw::TCanvas* aCanvas, fw::TMenuItem* item);
+    int ParentWidth(fw::TCanvas* aCanvas, fw::TMenuItem* item);
+    int GetItemWidth(fw::TCanvas* aCanvas, fw::TMenuItem* item, const TmvMenuInfo& info);
+    bool IsDivText(fw::TMenuItem* item) const;
+    bool IsTopLine(fw::TMenuItem* item) const;
+    bool IsPopupItem(fw::TMenuItem* item) const;
+    bool LastItem(fw::TMenuItem*) const { return false; }
+    bool IsOpened(fw::TMenuItem*) const { return false; }
+    int CursorMarginH() const { return BorderWidth; }
+    int CursorMarginV() const { return 0; }
+    win::RECT ItemRect(fw::TMenuItem* item, win::RECT r) const;
+
+    // ---- Popup backgrounds ----
+    TmvMenuInfo GetMenuInfo(fw::TMenuItem* item, int w, int h, win::HWND popupWnd);
+    void PrepareMenuBG(fw::TMenuItem* item, int width, int height, win::HWND popupWnd);
+    void DrawWndBorder(win::HWND popupWnd, fw::TBitmap* background);
+    int GetSkinBorderWidth();
+    int ExtraWidth(const TmvMenuInfo& info) const;
+    // The answers of the manager's main-window hook to 0xBCB3 (lParam: an item whose popup
+    // window is to get its region) and 0xBCB4 (lParam: the popup window).
+    void BorderRequest(win::UINT msg, win::LPARAM lParam);
+
+    // ---- Painting ----
+    void PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TMenuItem* item, fw::TBitmap* background,
+                      const TmvMenuInfo& info);
+    void PaintCaption(fw::TCanvas* aCanvas, win::RECT aRect, fw::TMenuItem* item, fw::TBitmap* background,
+                      const TmvMenuInfo& info);
+    // A top-line item painted over the image of the menu line: (left, top) is the item's place in
+    // menuBar; extended borders write the caption keeping the bitmap's alpha.
+    void PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, win::RECT aRect, fw::TOwnerDrawState state,
+                       fw::TBitmap* menuBar, int left, int top, bool extended, bool rightToLeft);
+
     static void Publish(fw::TPublisher<TsSkinableMenus>& p);
 
 private:
+    void SetItemFont(fw::TCanvas* aCanvas, fw::TMenuItem* item, bool charsetAndBold);
+    bool AskExtraLine(fw::TMenuItem* firstItem);
+    // The command of the item last posted with 0xBCB3: the answer uses the item only while the
+    // command still names it, so an item freed before the answer is not touched.
+    win::UINT postedCommand_ = 0;
     fw::TAdvancedMenuDrawItemEvent DrawHandler();
     fw::TAdvancedMenuDrawItemEvent LineDrawHandler();
     void ApplyRule(fw::TMenuItem* item, bool on);
@@ -100,5 +173,13 @@ private:
 
 // A top-line item is a direct item of a main menu.
 bool IsTopLine(fw::TMenuItem* item);
+// The item stands in a later column of its menu (it or an item before it starts a column).
+bool Breaked(fw::TMenuItem* item);
+// The size of the glyph column of the item's menu (the item's own bitmap when it has one).
+win::POINT GlyphSize(fw::TMenuItem* item, bool zeroWhenEmpty);
+// The first item of the item's parent (the item itself without parent).
+fw::TMenuItem* GetFirstItem(fw::TMenuItem* item);
+// The active child of the MDI parent form is maximized and shows its icon in the menu line.
+bool ChildIconPresent();
 
 }  // namespace skin

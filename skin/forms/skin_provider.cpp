@@ -189,6 +189,7 @@ void TsSkinProvider::PrepareForm() {
 void TsSkinProvider::LoadInit() {
     PrepareForm();
     AdapterCreate();
+    UpdateIconsIndexes();
     TsSkinManager* manager = Manager();
     const int mask = manager != nullptr ? manager->GetMaskIndex("GLOBALINFO", "TITLEBUTTON") : -1;
     for (int i = 0; i < titleButtons_->Count(); ++i) {
@@ -272,8 +273,6 @@ void TsSkinProvider::AnnouncePreviewForm(win::HWND Handle) {
         if (win::SendMessage(editor, 0xA400, 3, reinterpret_cast<win::LPARAM>(Handle)) == 1) break;
     }
 }
-
-void TsSkinProvider::SetHotHT(int HitCode, bool /*Repaint*/) { HotHitCode = HitCode; }
 
 // ---- Small queries ---------------------------------------------------------------------------------
 
@@ -448,6 +447,50 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             if (DeferredInit) {
                 DeferredInit = false;
                 LoadInit();
+            }
+            if (!DrawNonClientArea() || !skinData_->Skinned()) break;
+            MV_WMNCPaint();
+            Message.Result = 0;
+            return;
+        case win::WM_NCACTIVATE:
+            if (!DrawNonClientArea() || !skinData_->Skinned()) break;
+            ActiveState = Message.WParam != 0;
+            skinData_->BackgroundStale = true;
+            Message.Result = 1;
+            if (HostForm->HandleAllocated() && win::IsWindowVisible(HostForm->Handle())) MV_WMNCPaint();
+            return;
+        case win::WM_ERASEBKGND:
+            if (!skinData_->Skinned()) break;
+            MV_WMEraseBkGnd(reinterpret_cast<win::HDC>(Message.WParam));
+            Message.Result = 1;
+            return;
+        case win::WM_PAINT:
+            if (!skinData_->Skinned()) break;
+            OurPaintHandler(Message);
+            Message.Result = 0;
+            return;
+        case win::WM_NCLBUTTONDOWN:
+        case win::WM_NCLBUTTONDBLCLK:
+            if (DrawNonClientArea() && ButtonOf(static_cast<int>(Message.WParam)) != nullptr) {
+                SetPressedHT(static_cast<int>(Message.WParam));
+                Message.Result = 0;
+                return;
+            }
+            break;
+        case win::WM_NCLBUTTONUP:
+            if (DrawNonClientArea() && ButtonPressed && ButtonOf(static_cast<int>(Message.WParam)) != nullptr) {
+                const int code = static_cast<int>(Message.WParam);
+                ButtonPressed = false;
+                if (TsCaptionButton* b = ButtonOf(code)) b->BtnState = code == HotHitCode ? 1 : 0;
+                RepaintButton(code);
+                if (code >= HTUDBTN) return;
+                const win::WPARAM command = code == win::HTCLOSE ? win::SC_CLOSE
+                                            : code == win::HTMINBUTTON ? win::SC_MINIMIZE
+                                            : code == win::HTMAXBUTTON ? (Zoomed() ? win::SC_RESTORE : win::SC_MAXIMIZE)
+                                                                       : 0;
+                if (command != 0) win::PostMessage(HostForm->Handle(), win::WM_SYSCOMMAND, command, 0);
+                Message.Result = 0;
+                return;
             }
             break;
         case fw::CM_VISIBLECHANGED:

@@ -82,7 +82,7 @@ public:
     TsTitleIcon* TitleIcon() const { return titleIcon_.get(); }
     TsCommonData* SkinData() const { return skinData_.get(); }
     bool DrawNonClientArea() const { return drawNonClientArea_; }
-    void SetDrawNonClientArea(bool Value) { drawNonClientArea_ = Value; }
+    void SetDrawNonClientArea(bool Value);
     fw::TCustomForm* Form() const { return HostForm; }
 
     // ---- Life cycle ----
@@ -151,6 +151,48 @@ public:
     int TitleSkinIndex();
     // The manager's shadow margins with extended borders, else empty.
     win::RECT ShadowSize() const;
+
+    // ---- Frame painting (frame_paint.cpp, title_buttons.cpp, menu_line.cpp) ----
+    // Rebuilds the frame image in the skin data's cache bitmap when its background is stale.
+    void PaintAll();
+    // Repaints a stale cache, then copies the frame strips to DC (a window DC).
+    void PaintCaption(win::HDC DC);
+    // The answer to WM_NCPAINT.
+    void MV_WMNCPaint();
+    fw::TColor FormColor() const;
+    void SaveBGForBtns(bool Full);
+    void RestoreBtnsBG();
+    void DrawAppIcon();
+    // The caption text (and the added title) into the cache, above CaptionBottom.
+    void PaintCaptionText(int CaptionBottom);
+    // The client area from the cache into DC (client coordinates).
+    void PaintForm(win::HDC DC, bool SendUpdated);
+    void MV_WMEraseBkGnd(win::HDC DC);
+    void OurPaintHandler(fw::TMessage& Message);
+    // The menu line step of PaintAll.
+    void PaintMenuLine(const TCacheInfo& CI, int State);
+    bool MenuPresent() const;
+    void RepaintMenuItem(fw::TMenuItem* Item, win::RECT R, fw::TOwnerDrawState State);
+    void RepaintMenu();
+    bool UpdateMenu();
+    void InitMenuItems(bool A);
+    // Title buttons.
+    void UpdateIconsIndexes();
+    void PaintBorderIcons();
+    void RepaintButton(int HitCode);
+    void SetPressedHT(int HitCode);
+    // The button record of a hit-test code, or null.
+    TsCaptionButton* ButtonOf(int HitCode);
+    bool ButtonPressed = false;
+    // The hint window of the hot user button, or null.
+    std::unique_ptr<fw::TWinControl> HintWindow;
+    // Setters that change what the frame shows.
+    void SetCaptionAlignment(fw::TAlignment Value);
+    void SetShowAppIcon(bool Value);
+    void SetTitleButtons(const TsTitleButtons& Value);
+    void SetUseGlobalColor(bool Value);
+    void SetTitleSkin(const std::string& Value);
+    void SetMenuLineSkin(const std::string& Value);
 
     // ---- Fields ----
     std::vector<win::RECT> RegionRects;

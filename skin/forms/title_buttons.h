@@ -85,3 +85,54 @@ public:
 };
 
 }  // namespace skin
+
+#include "framework/vcl/extctrls.h"
+
+namespace fw {
+class TForm;
+}
+
+namespace skin {
+
+class TmvBorderForm;
+class TsCommonData;
+
+// The fade of a title button: a layered window over the button shows the button's picture of the
+// target state, its alpha rising by Step per tick to 255 (fading in) or falling to 0 (fading out).
+class TmvSBAnimation : public fw::TTimer {
+    FW_CLASS(TmvSBAnimation, fw::TTimer)
+public:
+    explicit TmvSBAnimation(fw::TComponent* AOwner);
+    ~TmvSBAnimation() override;
+
+    TsSkinProvider* OwnerProvider = nullptr;
+    TmvBorderForm* OwnerBorder = nullptr;
+    TsCommonData* OwnerSkinData = nullptr;
+    win::HWND OwnerWnd = nullptr;
+    TsCaptionButton* AnimButton = nullptr;
+    int StepNow = 0;
+    int TargetState = 0;
+    bool FadingIn = false;
+    int StepTotal = 0;
+    std::unique_ptr<fw::TForm> FadeWindow;
+    std::unique_ptr<fw::TBitmap> FadeImage;
+    // The alpha last given to the fade window (-1 before the first).
+    int LastAlpha = -1;
+
+    void StartAnimation(int AState, bool AUp);
+    void OnAnimTimer(fw::TObject* Sender);
+    void UpdateForm(int Alpha);
+    void MakeForm();
+    void MakeImg();
+    win::RECT GetFormBounds() const;
+    int Offset() const;
+    // The alpha added per step; with no steps the whole of it at once.
+    int Step() const;
+    void CheckMouseLeave();
+    void ChangeState(int AState, bool AUp);
+};
+
+// Starts (or retargets) the fade of Btn toward State over Iterations steps.
+void StartSBAnimation(TsCaptionButton* Btn, int State, int Iterations, bool Up, TsSkinProvider* Provider);
+
+}  // namespace skin

@@ -14,6 +14,7 @@
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
+#include "tools/skintool/render.h"
 #include "tools/skintool/skin_json.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,9 @@ namespace {
 int Usage() {
     std::cerr << "usage: skintool info SKIN [--hue N] [--saturation N] [--brightness N]\n"
                  "       skintool pack DIR FILE\n"
-                 "       skintool unpack FILE DIR\n";
+                 "       skintool unpack FILE DIR\n"
+                 "       skintool render SKIN OUT.png [--width W --height H] [--caption TEXT] [--active|--inactive]\n"
+                 "                       [--maximized]\n";
     return 2;
 }
 
@@ -94,6 +97,15 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     try {
         if (command == "info") return Info(argc, argv);
+        if (command == "render") {
+            skintool::RenderOptions options;
+            std::string error;
+            if (!skintool::ParseRenderArgs(argc - 1, argv + 1, options, error)) {
+                std::cerr << "skintool: " << error << "\n";
+                return Usage();
+            }
+            return skintool::Render(options);
+        }
         SetMessageDlgHandler([](const std::string& msg, TMsgDlgType, TMsgDlgButtons, int) {
             std::cerr << msg << "\n";
             return static_cast<int>(mrOk);

@@ -803,7 +803,9 @@ TEST_F(HitTestTest, WindowProcedureAnswersFromTheSkinnedGeometry) {
     // The client area is the system's answer.
     EXPECT_EQ(hit(200, 150), win::HTCLIENT);
     p->SetDrawNonClientArea(false);
-    EXPECT_EQ(hit(380, frame + cap / 2), win::HTCAPTION);  // the system frame has no such button
+    // Switched off, the form has its system menu back and the system frame answers.
+    EXPECT_NE(win::GetWindowLong(f->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU), 0);
+    EXPECT_EQ(hit(200, frame + cap / 2), win::HTCAPTION);
 }
 
 }  // namespace

@@ -1,0 +1,698 @@
+// The frame image of a skinned form: PaintAll builds the whole window (borders, caption, icon,
+// title buttons, menu line, client background, grip) in the skin data's 32-bit cache bitmap; the
+// frame output copies its strips to the window and cuts the window region from the skin's
+// transparent corners.
+#include "skin/forms/frame_paint.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/icons.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/graphics/bg_info.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/cache_paint.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/graph_utils.h"
+#include "skin/graphics/item_paint.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/graphics/text_paint.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/menus.h"
+#include "skin/forms/skin_provider.h"
+
+namespace skin {
+
+namespace {
+
+const TsSkinData* Globals(const TsSkinManager* m) { return m != nullptr ? m->SkinGlobals() : nullptr; }
+
+const TsGeneralData* SectionOf(const TsSkinManager* m, int index) {
+    if (m == nullptr || !m->IsValidSkinIndex(index)) return nullptr;
+    return &m->Sections[static_cast<std::size_t>(index)];
+}
+
+int StateFor(const TsSkinManager* m, int index, bool active) {
+    const TsGeneralData* g = SectionOf(m, index);
+    if (g == nullptr) return 0;
+    return std::max(0, std::min(active ? 1 : 0, g->States - 1));
+}
+
+// Copies a rectangle of a bitmap into a device context.
+void CopyToDC(win::HDC dc, int x, int y, int w, int h, fw::TBitmap* bmp, int sx, int sy) {
+    if (w <= 0 || h <= 0) return;
+    win::BitBlt(dc, x, y, w, h, bmp->Canvas()->Handle(), sx, sy, win::SRCCOPY);
+}
+
+// The rectangle clipped to a bitmap's area.
+win::RECT ClipTo(win::RECT r, const fw::TBitmap* bmp) {
+    r.left = std::max<win::LONG>(r.left, 0);
+    r.top = std::max<win::LONG>(r.top, 0);
+    r.right = std::min<win::LONG>(r.right, bmp->Width());
+    r.bottom = std::min<win::LONG>(r.bottom, bmp->Height());
+    return r;
+}
+
+}  // namespace
+
+// ---- Colours and saved backgrounds ---------------------------------------------------------------
+
+fw::TColor TsSkinProvider::FormColor() const {
+    TsSkinManager* m = Manager();
+    if (!skinData_->Skinned() || skinData_->CustomColor()) return fw::ColorToRGB(HostForm->Color());
+    const TsGeneralData* g = SectionOf(m, skinData_->SectionIndex);
+    if (g == nullptr) return fw::ColorToRGB(HostForm->Color());
+    return static_cast<fw::TColor>(ActiveState && g->States > 1 ? g->HotColor : g->Color);
+}
+
+void TsSkinProvider::SaveBGForBtns(bool Full) {
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (cache == nullptr) return;
+    const win::HWND wnd = HostForm->Handle();
+    const win::RECT s = ShadowSize();
+    if (WorkBmp == nullptr) WorkBmp = std::make_unique<fw::TBitmap>();
+    WorkBmp->SetPixelFormat(fw::pf32bit);
+    const int w = SysBorderWidth(wnd, ExBorder.get(), true) + TitleBtnsWidth() + s.right + 10;
+    const int h = SysBorderHeight(wnd, ExBorder.get(), true) + CaptionHeight(true) +
+                  SysBorderWidth(wnd, ExBorder.get(), false) + MenuHeight() + s.top;
+    WorkBmp->SetSize(std::max(w, 1), std::max(h, 1));
+    const int rows = Full ? h : SysBorderHeight(wnd, ExBorder.get(), true) + CaptionHeight(true);
+    CopyToDC(WorkBmp->Canvas()->Handle(), 0, 0, w, rows, cache, CaptionWidth() - w - 1, 0);
+}
+
+void TsSkinProvider::RestoreBtnsBG() {
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (WorkBmp == nullptr || cache == nullptr) return;
+    CopyToDC(cache->Canvas()->Handle(), CaptionWidth() - WorkBmp->Width() - 1, 0, WorkBmp->Width(), WorkBmp->Height(),
+             WorkBmp.get(), 0, 0);
+}
+
+// ---- The application icon ------------------------------------------------------------------------
+
+void TsSkinProvider::DrawAppIcon() {
+    if (!IconVisible()) return;
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (cache == nullptr) return;
+    const win::RECT ir = IconRect();
+    fw::TBitmap* glyph = titleIcon_->Glyph.get();
+    if (glyph != nullptr && !glyph->Empty()) {
+        glyph->SetTransparentColor(static_cast<fw::TColor>(0xFF00FF));
+        glyph->SetTransparent(true);
+        const int small = SmallIconSize(HeaderHeight() - 2);
+        const int w = titleIcon_->Width != 0 ? titleIcon_->Width : small;
+        const int h = titleIcon_->Height != 0 ? titleIcon_->Height : small;
+        if (glyph->PixelFormat() != fw::pf32bit) {
+            cache->Canvas()->StretchDraw(win::RECT{ir.left, ir.top, ir.left + w, ir.top + h}, glyph);
+        } else {
+            CopyByMask(win::RECT{ir.left, ir.top, ir.left + glyph->Width(), ir.top + glyph->Height()},
+                       win::RECT{0, 0, glyph->Width(), glyph->Height()}, cache, glyph, EmptyCI, false);
+        }
+        return;
+    }
+    win::HICON icon = nullptr;
+    int w = IconWidth(), h = IconHeight();
+    fw::TIcon* formIcon = HostForm->Icon();
+    if (formIcon != nullptr && !formIcon->Empty()) {
+        icon = formIcon->Handle();
+    } else if (fw::Application != nullptr && fw::Application->Icon() != nullptr && !fw::Application->Icon()->Empty()) {
+        icon = fw::Application->Icon()->Handle();
+    }
+    if (icon == nullptr) icon = win::LoadIcon(nullptr, win::IDI_APPLICATION);
+    if (icon == nullptr || w <= 0 || h <= 0) return;
+    // The icon drawing keeps no alpha: the pixels under it are saved, and afterwards every pixel
+    // that kept its colour gets its saved value back and every changed pixel is made opaque. The
+    // saved area is the part of the icon rectangle inside the cache.
+    const win::RECT area = ClipTo(win::RECT{ir.left, ir.top, ir.left + w, ir.top + h}, cache);
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    std::vector<std::uint32_t> saved;
+    saved.reserve(static_cast<std::size_t>((area.right - area.left) * (area.bottom - area.top)));
+    for (int y = area.top; y < area.bottom; ++y) {
+        const auto* row = static_cast<const std::uint32_t*>(cache->ScanLine(y));
+        for (int x = area.left; x < area.right; ++x) saved.push_back(row[x]);
+    }
+    win::DrawIconEx(cache->Canvas()->Handle(), ir.left, ir.top, icon, w, h, 0, nullptr, win::DI_NORMAL);
+    std::size_t i = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        auto* row = static_cast<std::uint32_t*>(cache->ScanLine(y));
+        for (int x = area.left; x < area.right; ++x, ++i) {
+            if ((row[x] & 0x00FFFFFFu) == (saved[i] & 0x00FFFFFFu))
+                row[x] = saved[i];
+            else
+                row[x] |= 0xFF000000u;
+        }
+    }
+}
+
+// ---- The size grip -------------------------------------------------------------------------------
+
+void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
+    TsCommonData* sd = Provider->SkinData();
+    TsSkinManager* m = sd->GetSkinManager();
+    fw::TBitmap* cache = sd->CacheBitmap;
+    if (m == nullptr || cache == nullptr) return;
+    const int gi = m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
+    if (!m->IsValidImgIndex(gi)) return;
+    const TsMaskData& md = m->Masks[static_cast<std::size_t>(gi)];
+    const int gw = WidthOfImage(md), gh = HeightOfImage(md);
+    if (gw <= 0 || gh <= 0) return;
+    std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(gw, gh));
+    const win::POINT p = Provider->RBGripPoint(gi);
+    TmvBGInfo info;
+    info.DrawWanted = false;
+    GetBGInfo(&info, Provider->Form(), false);
+    if (info.AnswerKind == btFill) {
+        FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, gw, gh}, static_cast<fw::TColor>(info.Color));
+        const win::HWND wnd = Provider->Form()->Handle();
+        const TsMaskData* border =
+            m->IsValidImgIndex(sd->BorderMaskIndex) ? &m->Masks[static_cast<std::size_t>(sd->BorderMaskIndex)] : nullptr;
+        const int rw = border != nullptr ? border->WR : 0, bw = border != nullptr ? border->WB : 0;
+        const int f = SysBorderWidth(wnd, Provider->ExBorder.get(), true);
+        const win::RECT s = Provider->ShadowSize();
+        if (rw - f > 0 && bw - f > 0) {
+            CopyToDC(bmp->Canvas()->Handle(), gw - (rw - f), 0, rw - f, gh, cache, cache->Width() - rw - s.right,
+                     cache->Height() - f - gh - s.bottom);
+            CopyToDC(bmp->Canvas()->Handle(), 0, gh - (bw - f), gw, bw - f, cache, cache->Width() - f - gw - s.right,
+                     cache->Height() - bw - s.bottom);
+        }
+    } else {
+        CopyToDC(bmp->Canvas()->Handle(), 0, 0, gw, gh, cache, p.x, p.y);
+    }
+    DrawSkinGlyph(bmp.get(), win::POINT{0, 0}, 0, 1, md, MakeCacheInfo(bmp.get()));
+    win::BitBlt(DC, p.x, p.y, gw, gh, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+}
+
+// ---- The frame image -----------------------------------------------------------------------------
+
+void TsSkinProvider::PaintAll() {
+    if ((HostForm->ControlState() & fw::csCreating) != 0 || (StateBits & 0x0080) != 0) return;
+    TsSkinManager* m = Manager();
+    if (m == nullptr || skinData_->SectionIndex < 0 || !HostForm->HandleAllocated()) return;
+    const win::HWND wnd = HostForm->Handle();
+    const win::RECT S = ShadowSize();
+    const int state = StateFor(m, skinData_->SectionIndex, ActiveState);
+    const bool iconicChild = Iconic() && !(fw::Application != nullptr && fw::Application->MainForm() == HostForm);
+    const int captionBottom = SysBorderHeight(wnd, ExBorder.get(), false) + CaptionHeight(true) + S.top;
+    int H = iconicChild ? captionBottom - S.top + 2 : HostForm->Height();
+    if (ExBorder != nullptr)
+        H += DiffBorder(ExBorder.get()) + DiffTitle(ExBorder.get()) + S.top + S.bottom + (MenuHeight() != 0 ? 1 : 0);
+    const int W = CaptionWidth();
+    const TsSkinData* g = Globals(m);
+    const bool exDrawMode = ExBorder != nullptr && g != nullptr && g->BorderMode == 1;
+    if (W <= 0 || H <= 0) return;
+
+    if (skinData_->CacheBitmap == nullptr) {
+        skinData_->CacheBitmap = CreateBmp32(W, H);
+        UpdateIconsIndexes();
+        // The menu line's items are measured and drawn by the skin's menu painter from now on.
+        InitMenuItems(true);
+        if (MenuPresent() && UpdateMenu()) MenuLineCount = -1;
+        UpdateSkinState(skinData_.get(), false);
+        if (!HasState(fw::csLoading)) {
+            fw::TMessage msg{SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1, 0};
+            MorvantBroadCast(HostForm, msg);
+        }
+    }
+    if (HostForm->FormStyle() == fw::fsMDIForm && MaximizedChildProvider != nullptr &&
+        MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized &&
+        MaximizedChildProvider->HostForm->Visible() && MenuDirty)
+        return;
+
+    // The stale flag as it was on entry: the grip step clears it, and the closing steps must still
+    // run for that paint.
+    const bool stale = skinData_->BackgroundStale;
+    const win::RECT R{S.left, S.top, W - S.right, H - S.bottom};
+    if (stale) {
+        RegionDirty = true;
+        fw::TBitmap* cache = skinData_->CacheBitmap;
+        if (cache->Width() != W || cache->Height() != H) cache->SetSize(W, H);
+        const TsGeneralData* formSection = SectionOf(m, skinData_->SectionIndex);
+        if (formSection != nullptr) {
+            TCacheInfo CI = EmptyCI;
+            if (HostForm->Parent() != nullptr) {
+                TmvBGInfo info;
+                GetBGInfo(&info, HostForm->Parent(), false);
+                CI = BGInfoToCI(info);
+            }
+            const win::POINT formLT{HostForm->Left(), HostForm->Top()};
+            if ((skinData_->StateFlags & ssNoOwnCache) != 0) {
+                const TsMaskData* border =
+                    m->IsValidImgIndex(skinData_->BorderMaskIndex) ? &m->Masks[static_cast<std::size_t>(skinData_->BorderMaskIndex)] : nullptr;
+                if (ExBorder != nullptr) {
+                    FillRect32(cache, R, FormColor());
+                } else {
+                    FillDC(cache->Canvas()->Handle(),
+                           win::RECT{0, 0, W, CaptionHeight(true) + BorderWidth(true) + GetLinesCount() * MenuHeight() + 1},
+                           FormColor());
+                }
+                if (!exDrawMode && border != nullptr) DrawSkinRect(cache, R, false, EmptyCI, *border, state, false, m);
+            } else if ((HaveBorder(this) || HostForm->Parent() != nullptr) && !exDrawMode) {
+                PaintItem(skinData_.get(), CI, false, state, R, formLT, cache, HostForm->Parent() != nullptr);
+            } else {
+                PaintItemBG(skinData_->SectionIndex, skinData_->SkinSection(), CI, state, R, formLT, cache, m);
+            }
+            if (IsGripVisible(this) && skinData_->CacheBitmap != nullptr) {
+                skinData_->BackgroundStale = false;
+                PaintGrip(cache->Canvas()->Handle(), this);
+            }
+            CI = MakeCacheInfo(cache, OffsetX(), OffsetY());
+            const int captionHeight = CaptionHeight(true);
+            const bool ncArea = captionHeight != 0 && DrawNonClientArea();
+            if (!exDrawMode && ncArea) {
+                // The title bar.
+                const int ti = TitleSkinIndex();
+                if (m->IsValidSkinIndex(ti)) {
+                    const int ts = StateFor(m, ti, ActiveState);
+                    PaintItem(ti, TitleSkinSection(), CI, true, ts,
+                              win::RECT{R.left, R.top, R.right, iconicChild ? R.bottom : captionBottom}, win::POINT{0, 0},
+                              cache, m);
+                }
+                DrawAppIcon();
+                if (SysButtonsCount() > 0) {
+                    const int bar = m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "TITLEBAR");
+                    if (m->IsValidImgIndex(bar))
+                        DrawSkinRect(cache,
+                                     win::RECT{CaptionWidth() - BarWidth(bar), 0, W,
+                                               captionHeight + SysBorderHeight(wnd, ExBorder.get(), false)},
+                                     true, EmptyCI, m->Masks[static_cast<std::size_t>(bar)], state, true, nullptr);
+                }
+            }
+            if (MenuBarSkinnable() && MenuPresent() && MenuHeight() > 0 && DrawNonClientArea() && m->SkinnedPopups())
+                PaintMenuLine(CI, state);
+            if (HostForm->FormStyle() == fw::fsMDIForm) {
+                const int mdi = m->GetSkinIndex("MDIAREA");
+                if (m->IsValidSkinIndex(mdi)) {
+                    const int bw = BorderWidth(true);
+                    win::RECT r{bw + S.left,
+                                GetLinesCount() * MenuHeight() * (MenuPresent() ? 1 : 0) + captionBottom +
+                                    HostForm->BorderWidth() + (MenuHeight() != 0 ? 1 : 0),
+                                W - bw - S.right, H - bw - S.bottom};
+                    PaintItem(mdi, "MDIAREA", MakeCacheInfo(cache), true, 0, r, win::POINT{r.left, r.top}, cache, m);
+                }
+            }
+            if (ncArea) PaintCaptionText(captionBottom);
+            if (ncArea) {
+                SaveBGForBtns(true);
+                PaintBorderIcons();
+            }
+        }
+        MenuDirty = false;
+        skinData_->BackgroundStale = false;
+        if (HostForm->OnPaint && skinData_->CacheBitmap != nullptr) {
+            // The form paints into the frame image, its origin at the client's corner.
+            fw::TCanvas* canvas = HostForm->Canvas();
+            const win::HDC own = canvas->HandleAllocated();
+            const win::HDC dc = skinData_->CacheBitmap->Canvas()->Handle();
+            canvas->SetHandle(dc);
+            const int saved = win::SaveDC(dc);
+            win::SetViewportOrgEx(dc, OffsetX(), OffsetY(), nullptr);
+            canvas->Lock();
+            HostForm->OnPaint(HostForm);
+            canvas->Unlock();
+            win::RestoreDC(dc, saved);
+            canvas->SetHandle(own);
+        }
+        FirstPaintDone = true;
+        skinData_->BackgroundStale = false;
+    }
+    skinData_->SetUpdating(false);
+}
+
+void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
+    TsSkinManager* m = Manager();
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    const TsSkinData* g = Globals(m);
+    if (m == nullptr || cache == nullptr) return;
+    const win::HWND wnd = HostForm->Handle();
+    const win::RECT S = ShadowSize();
+    const int W = cache->Width();
+    win::RECT r{};
+    r.left = SysBorderWidth(wnd, ExBorder.get(), true) + (IconVisible() ? IconRect().right - IconRect().left : 0) +
+             (g != nullptr ? g->BILeft : 0) + S.left + 4 + (CaptionSectionIndex >= 0 ? 2 : 0);
+    r.right = W - TitleBtnsWidth() - S.right - 12;
+    r.bottom = CaptionBottom;
+    r.top = Zoomed() ? (ExBorder == nullptr ? 3 : S.top + 1) : S.top + 2;
+    if (ExBorder != nullptr && g != nullptr) {
+        r.top += g->CenterOffset;
+        r.bottom += g->CenterOffset;
+        if (HostForm->WindowState() == fw::wsMaximized && g->MaxHeight != 0 && g->TitleHeight != g->MaxHeight) {
+            r.top += (g->TitleHeight - g->MaxHeight) / 2;
+            r.bottom += (g->TitleHeight - g->MaxHeight) / 2;
+        }
+    }
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    fw::TCanvas* canvas = cache->Canvas();
+    TmvAddedTitle* added = addedTitle_.get();
+    win::SIZE addedSize{0, 0};
+    if (!added->Text.empty()) {
+        canvas->Font()->Assign(added->Font.get());
+        addedSize = mvTextExtent(canvas, added->Text);
+    }
+    std::string text;
+    win::SIZE mainSize{0, 0};
+    if (added->ShowMainCaption) {
+        canvas->Font()->SetHandle(mvGetTitleFont());
+        canvas->Font()->SetHeight(GetCaptionFontSize());
+        canvas->Font()->SetCharset(HostForm->Font()->Charset());
+        text = HostForm->Caption();
+        mainSize = mvTextExtent(canvas, text);
+    } else {
+        mainSize = addedSize;
+        addedSize.cx = 0;
+    }
+    r.top += (r.bottom - r.top - mainSize.cy) / 2;
+    r.bottom = r.top + mainSize.cy;
+    fw::TAlignment align = CaptionAlignment;
+    if (HostForm->UseRightToLeftAlignment()) {
+        if (align == fw::taLeftJustify)
+            align = fw::taRightJustify;
+        else if (align == fw::taRightJustify)
+            align = fw::taLeftJustify;
+    }
+    const int total = mainSize.cx + addedSize.cx + 4;
+    if (align == fw::taRightJustify) {
+        if (total < r.right - r.left) r.left = r.right - total;
+    } else if (align == fw::taCenter) {
+        r.left = std::max<win::LONG>(r.left, r.left + (r.right - r.left - total) / 2);
+        r.right = std::min<win::LONG>(r.left + mainSize.cx, r.right);
+    }
+    win::UINT flags = win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_END_ELLIPSIS;
+    if (HostForm->UseRightToLeftReading()) flags |= win::DT_RTLREADING;
+    const int titleIndex = TitleSkinIndex();
+    if (added->ShowMainCaption) {
+        win::RECT r2 = r;
+        mvDrawText(canvas->Handle(), text, r2, flags | win::DT_CALCRECT);
+        r2.right = std::min(r2.right, r.right);
+        int colours = titleIndex;
+        if (CaptionSectionIndex >= 0) {
+            win::InflateRect(&r2, 4, 2);
+            std::unique_ptr<fw::TBitmap> strip(CreateBmp32(W, CaptionBottom));
+            CopyToDC(strip->Canvas()->Handle(), 0, 0, W, CaptionBottom, cache, 0, 0);
+            PaintItem(CaptionSectionIndex, "CAPTION", MakeCacheInfo(strip.get()), true,
+                      StateFor(m, CaptionSectionIndex, ActiveState), r2, win::POINT{r2.left, r2.top}, cache, m);
+            win::InflateRect(&r2, -4, -2);
+            colours = CaptionSectionIndex;
+        }
+        canvas->Brush()->SetStyle(fw::bsClear);
+        if (ExBorder != nullptr)
+            WriteText32(cache, &text, HostForm->Enabled(), r2, flags, colours, ActiveState, m);
+        else
+            mvWriteTextEx(canvas, &text, HostForm->Enabled(), r2, flags, colours, ActiveState, m);
+        r.left = r2.right;
+    }
+    if (!added->Text.empty()) {
+        r.left += 4;
+        r.right = r.left + addedSize.cx + 4;
+        if (r.right - r.left > 8) {
+            canvas->Font()->Assign(added->Font.get());
+            const TsGeneralData* ts = SectionOf(m, titleIndex);
+            const fw::TColor c = added->Font->Color();
+            if (ts != nullptr) {
+                if (c == fw::clNone || c == fw::clWindowText)
+                    canvas->Font()->SetColor(static_cast<fw::TColor>(ActiveState ? ts->HotFontColor.Color : ts->FontColor.Color));
+                else if (!ActiveState)
+                    canvas->Font()->SetColor(MixColors(static_cast<fw::TColor>(ts->FontColor.Color), c, 0.5));
+            }
+            std::string t = added->Text;
+            canvas->Brush()->SetStyle(fw::bsClear);
+            if (ExBorder != nullptr)
+                WriteText32(cache, &t, true, r, flags, -1, false, m);
+            else
+                mvDrawText(canvas->Handle(), t, r, flags);
+        }
+    }
+}
+
+// ---- Frame output --------------------------------------------------------------------------------
+
+void TsSkinProvider::PaintCaption(win::HDC DC) {
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (skinData_->BackgroundStale || cache == nullptr) {
+        if (MenuDirty || cache == nullptr || IsBorderUnchanged(skinData_->BorderMaskIndex, Manager()) ||
+            cache->Width() != CaptionWidth() || cache->Height() != HostForm->Height() || !HaveBorder(this))
+            RepaintControls = !FirstPaintDone;
+        PaintAll();
+        skinData_->BackgroundStale = false;
+        skinData_->SetUpdating(false);
+        cache = skinData_->CacheBitmap;
+    }
+    if (cache == nullptr) return;
+    const win::HWND wnd = HostForm->Handle();
+    const int y = (Style() & win::WS_CAPTION) == win::WS_CAPTION ? HeaderHeight() : BorderHeight(true);
+    const int a = (Iconic() ? 1 : 0) + SysBorderHeight(wnd, ExBorder.get(), true) + CaptionHeight(true) +
+                  (MenuPresent() ? GetLinesCount() * MenuHeight() + 1 : 0);
+    const int bw = BorderWidth(true), bh = BorderHeight(true), fb = HostForm->BorderWidth();
+    const int ch = cache->Height(), cw = cache->Width();
+    CopyToDC(DC, 0, 0, CaptionWidth(), y, cache, 0, 0);
+    CopyToDC(DC, 0, y, bw, ch - y, cache, 0, a + fb);
+    CopyToDC(DC, bw, HostForm->Height() - bh, CaptionWidth() - bw, bh, cache,
+             SysBorderWidth(wnd, ExBorder.get(), true) + fb, HostForm->Height() - bh);
+    CopyToDC(DC, cw - bw, y, bh, ch - bh, cache, cw - bw, a + fb);
+}
+
+void TsSkinProvider::MV_WMNCPaint() {
+    if (!DrawNonClientArea() || HostForm == nullptr || !HostForm->HandleAllocated()) return;
+    if (ResizeMode == rmBorder && CompositionOn) ResizeMode = rmStandard;
+    if (IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
+        MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)
+        return;
+    if (!MenusReady && UpdateMenu()) MenusReady = true;
+    const win::HWND wnd = HostForm->Handle();
+    if (!ShowingRegion && RegionDirty) {
+        if (HaveBorder(this) || HasSizingFrame(wnd) || Iconic()) {
+            FillArOR(this);
+            RegionDirty = false;
+            if ((HostForm->FormState() & fw::FormStateBit(fw::fsShowing)) == 0 ||
+                HostForm->Position() == fw::poDefault || HostForm->WindowState() == fw::wsMaximized) {
+                UpdateRgn(this, !InAnimationProcess);
+                // A repaint asked for by the new region follows; paint now as well, so that a
+                // window whose region did not change is painted all the same.
+            } else {
+                UpdateRgn(this, false);
+            }
+        } else {
+            win::SetWindowRgn(wnd, nullptr, false);
+        }
+    }
+    skinData_->SetUpdating(false);
+    if (skinData_->CacheBitmap != nullptr && skinData_->CacheBitmap->Width() == 0) skinData_->BackgroundStale = true;
+    const win::HDC dc = win::GetWindowDC(wnd);
+    if (dc == nullptr) return;
+    const int saved = win::SaveDC(dc);
+    if (!HaveBorder(this) && HasSizingFrame(wnd) && !Iconic()) {
+        if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
+        fw::TBitmap* cache = skinData_->CacheBitmap;
+        if (cache != nullptr) {
+            const int b = BorderWidth(true) + 3, fw_ = HostForm->Width(), fh = HostForm->Height();
+            CopyToDC(dc, 0, 0, fw_, b, cache, 0, 0);
+            CopyToDC(dc, 0, b, b, cache->Height(), cache, 0, b);
+            CopyToDC(dc, b, fh - b, fw_ - b, b, cache, b, fh - b);
+            CopyToDC(dc, cache->Width() - b, b, b, cache->Height(), cache, cache->Width() - b, b);
+        }
+    } else {
+        PaintCaption(dc);
+    }
+    win::RestoreDC(dc, saved);
+    win::ReleaseDC(wnd, dc);
+    ShowingRegion = false;
+}
+
+void UpdateSkinCaption(TsSkinProvider* Provider) {
+    fw::TCustomForm* form = Provider->Form();
+    if (form == nullptr || InAnimation(Provider) || !form->Visible() || !Provider->DrawNonClientArea() ||
+        (form->ControlState() & fw::csDestroyingHandle) != 0 || !Provider->SkinData()->Skinned() || !form->HandleAllocated())
+        return;
+    if (form->FormStyle() == fw::fsMDIChild && form->WindowState() == fw::wsMaximized && MDISkinProvider != nullptr &&
+        MDISkinProvider->Form() != nullptr && MDISkinProvider->Form()->HandleAllocated()) {
+        MDISkinProvider->SkinData()->BackgroundStale = true;
+        const win::HWND pw = MDISkinProvider->Form()->Handle();
+        const win::HDC dc = win::GetWindowDC(pw);
+        MDISkinProvider->PaintCaption(dc);
+        win::ReleaseDC(pw, dc);
+        return;
+    }
+    Provider->SkinData()->BackgroundStale = true;
+    if (Provider->ExBorder != nullptr) {
+        Provider->ActiveTextGlow.reset();
+        Provider->InactiveTextGlow.reset();
+        return;
+    }
+    const win::HWND wnd = form->Handle();
+    const win::HDC dc = win::GetWindowDC(wnd);
+    Provider->PaintCaption(dc);
+    win::ReleaseDC(wnd, dc);
+}
+
+// ---- The window region ---------------------------------------------------------------------------
+
+void FillArOR(TsSkinProvider* Provider) {
+    Provider->RegionRects.clear();
+    TsCommonData* sd = Provider->SkinData();
+    TsSkinManager* m = sd->GetSkinManager();
+    if (m == nullptr) return;
+    const int w = Provider->CaptionWidth();
+    if (m->IsValidImgIndex(sd->BorderMaskIndex)) {
+        const TsMaskData& md = m->Masks[static_cast<std::size_t>(sd->BorderMaskIndex)];
+        AddRgn(Provider->RegionRects, w, md, 0, false);
+        AddRgn(Provider->RegionRects, w, md, Provider->Form()->Height() - md.WB, true);
+    }
+    const int ti = Provider->TitleSkinIndex();
+    if (m->IsValidSkinIndex(ti)) {
+        const int bm = m->GetMaskIndex(ti, Provider->TitleSkinSection(), "BORDERSMASK");
+        if (m->IsValidImgIndex(bm)) AddRgn(Provider->RegionRects, w, m->Masks[static_cast<std::size_t>(bm)], 0, false);
+    }
+}
+
+win::HRGN GetRgnFromArOR(TsSkinProvider* Provider, int X, int Y) {
+    win::HRGN result = win::CreateRectRgn(X, Y, X + Provider->CaptionWidth(), Y + Provider->Form()->Height());
+    for (const win::RECT& r : Provider->RegionRects) {
+        win::HRGN cut = win::CreateRectRgn(r.left + X, r.top + Y, r.right + X, r.bottom + Y);
+        win::CombineRgn(result, result, cut, win::RGN_DIFF);
+        win::DeleteObject(cut);
+    }
+    return result;
+}
+
+void UpdateRgn(TsSkinProvider* Provider, bool Repaint) {
+    fw::TCustomForm* form = Provider->Form();
+    if (!Provider->DrawNonClientArea() || Provider->InMenuLoop || form == nullptr || !form->HandleAllocated()) return;
+    const win::HWND wnd = form->Handle();
+    if (!HaveBorder(Provider) && !win::IsIconic(wnd) && !HasSizingFrame(wnd)) return;
+    // A window that manages its own region keeps it until the first frame paint is done.
+    if (!Provider->FirstPaintDone && win::SendMessage(wnd, 0xBC4D, 0x41A2, 0) == 0x41A2) return;
+    if (form->Parent() != nullptr && form->DragKind() == fw::dkDock) {
+        win::SetWindowRgn(wnd, nullptr, Repaint);
+        return;
+    }
+    Provider->ShowingRegion = true;
+    win::HRGN rgn;
+    if (Provider->ExBorder != nullptr) {
+        const int f = SysBorderWidth(wnd, Provider->ExBorder.get(), false);
+        rgn = win::CreateRectRgn(f, f + SysCaptHeight(form), form->Width() - f, form->Height() - f);
+    } else if (win::IsZoomed(wnd) && form->Constraints()->MaxWidth() == 0 && form->Constraints()->MaxHeight() == 0 &&
+               form->FormStyle() != fw::fsMDIChild) {
+        const int bw = SysBorderWidth(wnd, nullptr, false), bh = SysBorderHeight(wnd, nullptr, false);
+        rgn = win::CreateRectRgn(bw, bh, form->Width() - bw, form->Height() - bh);
+    } else {
+        rgn = GetRgnFromArOR(Provider, 0, 0);
+    }
+    // The window now has the region of the current frame image: marking it dirty again would make
+    // the repaint that the new region causes set a region again, without end.
+    Provider->RegionDirty = false;
+    win::SetWindowRgn(wnd, rgn, Repaint);
+    Provider->ShowingRegion = false;
+}
+
+// ---- Setters -------------------------------------------------------------------------------------
+
+void TsSkinProvider::SetCaptionAlignment(fw::TAlignment Value) {
+    if (CaptionAlignment == Value) return;
+    CaptionAlignment = Value;
+    skinData_->BackgroundStale = true;
+    if (HostForm != nullptr && HostForm->Visible() && !Designing() && skinData_->Skinned()) UpdateSkinCaption(this);
+}
+
+void TsSkinProvider::SetShowAppIcon(bool Value) {
+    if (ShowAppIcon == Value) return;
+    ShowAppIcon = Value;
+    skinData_->BackgroundStale = true;
+    if (HostForm != nullptr && HostForm->Visible() && HostForm->HandleAllocated())
+        win::SendMessage(HostForm->Handle(), win::WM_NCPAINT, 0, 0);
+}
+
+void TsSkinProvider::SetTitleButtons(const TsTitleButtons& Value) {
+    if (&Value == titleButtons_.get()) return;
+    KillAnimations();
+    auto copy = std::make_unique<TsTitleButtons>(this);
+    for (int i = 0; i < Value.Count(); ++i) {
+        const TsTitleButton* src = Value.Items(i);
+        TsTitleButton* b = copy->Add();
+        b->Visible = src->Visible;
+        b->Enabled = src->Enabled;
+        b->UseSkinData = src->UseSkinData;
+        b->Name = src->Name;
+        b->Hint = src->Hint;
+        b->Glyph->Assign(src->Glyph.get());
+    }
+    titleButtons_ = std::move(copy);
+}
+
+void TsSkinProvider::SetUseGlobalColor(bool Value) {
+    if (UseGlobalColor == Value) return;
+    UseGlobalColor = Value;
+    TsSkinManager* m = Manager();
+    if (HostForm == nullptr) return;
+    if (skinData_->Skinned() && Value && !skinData_->CustomColor() && m != nullptr)
+        HostForm->SetColor(m->GetGlobalColor());
+    else
+        HostForm->SetColor(fw::clBtnFace);
+}
+
+void TsSkinProvider::SetTitleSkin(const std::string& Value) {
+    if (TitleSkin == Value) return;
+    TitleSkin = Value;
+    TitleSectionIndex = -1;
+    skinData_->BackgroundStale = true;
+    if (HostForm != nullptr && HostForm->Visible() && HostForm->HandleAllocated() && ExBorder == nullptr)
+        win::SendMessage(HostForm->Handle(), win::WM_NCPAINT, 0, 0);
+}
+
+void TsSkinProvider::SetMenuLineSkin(const std::string& Value) {
+    if (MenuLineSkin == Value) return;
+    MenuLineSkin = Value;
+    if (Designing()) skinData_->Invalidate();
+}
+
+void TsSkinProvider::SetDrawNonClientArea(bool Value) {
+    if (drawNonClientArea_ == Value) return;
+    drawNonClientArea_ = Value;
+    if (Designing() || HostForm == nullptr) return;
+    TsSkinManager* m = Manager();
+    if (Value) {
+        CheckSysMenu(true);
+        if (HostForm->Visible() && HostForm->HandleAllocated() && skinData_->Skinned()) {
+            skinData_->BackgroundStale = true;
+            if (m != nullptr && m->SkinableMenus() != nullptr && HostForm->Menu() != nullptr)
+                m->SkinableMenus()->InitMenuLine(HostForm->Menu(), true);
+            win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_INVALIDATE);
+        }
+    } else {
+        ExBorder.reset();
+        if (m != nullptr && m->SkinableMenus() != nullptr && HostForm->Menu() != nullptr)
+            m->SkinableMenus()->InitMenuLine(HostForm->Menu(), false);
+        if (SysMenuStripped) CheckSysMenu(false);
+        if (HostForm->Visible() && HostForm->HandleAllocated()) win::SetWindowRgn(HostForm->Handle(), nullptr, true);
+    }
+}
+
+// ---- Drawing forbid and permit -------------------------------------------------------------------
+
+void ForbidDrawing(TsSkinProvider* Provider, bool MDIAlso) {
+    Provider->SkinData()->BeginUpdate();
+    if (Provider->Form() != nullptr && Provider->Form()->HandleAllocated())
+        win::SendMessage(Provider->Form()->Handle(), win::WM_SETREDRAW, 0, 0);
+    if (MDIAlso && Provider->Form() != nullptr && Provider->Form()->FormStyle() == fw::fsMDIChild &&
+        MDISkinProvider != nullptr && MDISkinProvider != Provider)
+        ForbidDrawing(MDISkinProvider, false);
+}
+
+void PermitDrawing(TsSkinProvider* Provider, bool MDIAlso) {
+    Provider->SkinData()->EndUpdate(false);
+    if (Provider->Form() != nullptr && Provider->Form()->HandleAllocated())
+        win::SendMessage(Provider->Form()->Handle(), win::WM_SETREDRAW, 1, 0);
+    if (MDIAlso && Provider->Form() != nullptr && Provider->Form()->FormStyle() == fw::fsMDIChild &&
+        MDISkinProvider != nullptr && MDISkinProvider != Provider)
+        PermitDrawing(MDISkinProvider, false);
+}
+
+}  // namespace skin

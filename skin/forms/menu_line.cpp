@@ -1,0 +1,290 @@
+// The client area and the menu line of a skinned form: the client is copied from the frame image,
+// the menu line is painted into it by the menu painter's owner-draw handlers (merged MDI child
+// items included), single items are repainted in place.
+#include <algorithm>
+#include <climits>
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/icons.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/frame_paint.h"
+#include "skin/forms/menus.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/item_paint.h"
+
+namespace skin {
+
+namespace {
+
+// Set while UpdateMenu runs: a menu rebuild must not start another.
+bool fGlobalFlag = false;
+
+// The menu item's "menu changed" notice (the framework rebuilds the menu), reached through a
+// pointer to the inherited member.
+struct MenuChangedAccess : fw::TMenuItem {
+    using fw::TMenuItem::MenuChanged;
+};
+
+bool Handled(const fw::TMenuItem* item) { return static_cast<bool>(item->OnAdvancedDrawItem) && static_cast<bool>(item->OnMeasureItem); }
+
+fw::TMainMenu* ChildMenu() {
+    if (MaximizedChildProvider == nullptr || MaximizedChildProvider->Form() == nullptr) return nullptr;
+    return MaximizedChildProvider->Form()->Menu();
+}
+
+}  // namespace
+
+bool TsSkinProvider::MenuPresent() const {
+    if (HostForm == nullptr) return false;
+    const fw::TMainMenu* menu = HostForm->Menu();
+    if (HostForm->BorderStyle() == fw::bsDialog || HostForm->FormStyle() == fw::fsMDIChild || menu == nullptr ||
+        menu->AutoMerge())
+        return false;
+    for (int i = 0; i < menu->Items()->Count(); ++i)
+        if (menu->Items()->Items(i)->Visible()) return true;
+    if (HostForm->FormStyle() == fw::fsMDIForm) {
+        if (const fw::TMainMenu* child = ChildMenu())
+            for (int i = 0; i < child->Items()->Count(); ++i)
+                if (child->Items()->Items(i)->Visible()) return true;
+    }
+    return false;
+}
+
+void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
+    TsSkinManager* m = Manager();
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TMainMenu* menu = HostForm->Menu();
+    if (m == nullptr || cache == nullptr || menu == nullptr) return;
+    const win::HWND wnd = HostForm->Handle();
+    const win::RECT S = ShadowSize();
+    const int captionBottom = SysBorderHeight(wnd, ExBorder.get(), false) + CaptionHeight(true) + S.top;
+    const int f = SysBorderWidth(wnd, ExBorder.get(), true);
+    const int lines = GetLinesCount();
+    const int mh = MenuHeight();
+    // 1. The line's own section.
+    std::string name = MenuLineSkin;
+    int index = name.empty() ? -1 : m->GetSkinIndex(name);
+    if (!m->IsValidSkinIndex(index)) {
+        name = "MENULINE";
+        index = m->GetSkinIndex(name);
+    }
+    if (m->IsValidSkinIndex(index))
+        PaintItem(index, name, CI, true, std::min(State, std::max(0, m->Sections[static_cast<std::size_t>(index)].States - 1)),
+                  win::RECT{S.left, captionBottom, cache->Width() - S.right, captionBottom + lines * mh + 1},
+                  win::POINT{S.left, captionBottom}, cache, m);
+    // 2. The line's background, kept for repainting single items.
+    const int bw = HostForm->BorderWidth();
+    if (MenuBarBmp == nullptr) MenuBarBmp = std::make_unique<fw::TBitmap>();
+    MenuBarBmp->SetPixelFormat(fw::pf32bit);
+    MenuBarBmp->SetSize(std::max(1, cache->Width()), std::max(1, lines * mh + 1));
+    win::BitBlt(MenuBarBmp->Canvas()->Handle(), 0, 0, MenuBarBmp->Width(), MenuBarBmp->Height(), cache->Canvas()->Handle(),
+                OffsetX() - bw, OffsetY() - (lines * mh + bw + 1), win::SRCCOPY);
+    // 3. to 6. The items.
+    int x = f + S.left, y = captionBottom, lastGroup = -1, p = 0, c = 0;
+    fw::TMainMenu* child = HostForm->FormStyle() == fw::fsMDIForm ? ChildMenu() : nullptr;
+    if (CompositionOn && m->SkinableMenus() != nullptr) m->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
+    fw::TCanvas* canvas = cache->Canvas();
+    // The merged child items up to MaxGroup; true when they replace the parent's group.
+    auto paintMerged = [&](int maxGroup, int parentIndex) {
+        bool result = false;
+        if (child == nullptr) return false;
+        for (int j = c; j < child->Items()->Count(); ++j) {
+            fw::TMenuItem* it = child->Items()->Items(j);
+            if (!it->Visible() || it->GroupIndex() <= lastGroup || it->GroupIndex() > maxGroup || !Handled(it)) continue;
+            result = it->GroupIndex() >= maxGroup;
+            lastGroup = it->GroupIndex();
+            for (int k = j; k < child->Items()->Count(); ++k) {
+                fw::TMenuItem* ik = child->Items()->Items(k);
+                if (ik->GroupIndex() > maxGroup && parentIndex < menu->Items()->Count()) return result;
+                win::RECT ir{};
+                win::GetMenuItemRect(MaximizedChildProvider->Form()->Handle(), child->Handle(), static_cast<win::UINT>(k), &ir);
+                const int w = ir.right - ir.left;
+                lastGroup = ik->GroupIndex();
+                if (HostForm->Width() - 2 * f - 2 * bw < x + w) {
+                    x = f + S.left;
+                    y += mh;
+                }
+                if (ik->OnAdvancedDrawItem) ik->OnAdvancedDrawItem(ik, canvas, win::RECT{x, y, x + w, y + mh}, 0);
+                x += w;
+                c = j + 1;
+                ++p;
+            }
+            return result;
+        }
+        return result;
+    };
+    int i = 0;
+    while (i < menu->Items()->Count()) {
+        fw::TMenuItem* item = menu->Items()->Items(i);
+        if (item->GroupIndex() == lastGroup || paintMerged(item->GroupIndex(), i) || !item->Visible()) {
+            ++i;
+            continue;
+        }
+        if (!Handled(item)) {
+            if (m->SkinableMenus() != nullptr) m->SkinableMenus()->InitMenuLine(menu, true);
+            if (!menu->OwnerDraw()) UpdateMenu();
+        }
+        win::RECT r{};
+        win::GetMenuItemRect(wnd, menu->Handle(), static_cast<win::UINT>(p), &r);
+        const int dx = DiffBorder(ExBorder.get()) + S.left - HostForm->Left();
+        const int dy = DiffTitle(ExBorder.get()) + S.top - HostForm->Top() + (SysCaptionTaller ? 4 : 0);
+        win::OffsetRect(&r, dx, dy);
+        if (item->OnAdvancedDrawItem) item->OnAdvancedDrawItem(item, canvas, r, 0x0500);
+        x += r.right - r.left;
+        lastGroup = item->GroupIndex();
+        ++i;
+        ++p;
+    }
+    paintMerged(INT_MAX, i);
+}
+
+void TsSkinProvider::RepaintMenuItem(fw::TMenuItem* Item, win::RECT R, fw::TOwnerDrawState State) {
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (Item == nullptr || cache == nullptr || !MenuPresent() || !HostForm->HandleAllocated()) return;
+    if (HostForm->Menu()->FindItem(static_cast<win::UINT>(reinterpret_cast<std::uintptr_t>(Item->Handle())), false) == nullptr &&
+        HostForm->Menu()->FindItem(static_cast<win::UINT>(Item->Command()), true) != Item)
+        return;
+    if (Item->OnAdvancedDrawItem) Item->OnAdvancedDrawItem(Item, cache->Canvas(), R, State);
+    const win::HWND wnd = HostForm->Handle();
+    const win::HDC dc = win::GetWindowDC(wnd);
+    const int saved = win::SaveDC(dc);
+    win::BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, cache->Canvas()->Handle(), R.left, R.top, win::SRCCOPY);
+    win::RestoreDC(dc, saved);
+    win::ReleaseDC(wnd, dc);
+}
+
+void TsSkinProvider::RepaintMenu() {
+    skinData_->BackgroundStale = true;
+    MenuDirty = true;
+    MenuLineCount = -1;
+    if (HostForm != nullptr && HostForm->HandleAllocated()) win::SendMessage(HostForm->Handle(), win::WM_NCPAINT, 0, 0);
+}
+
+bool TsSkinProvider::UpdateMenu() {
+    if (fGlobalFlag) return false;
+    fGlobalFlag = true;
+    bool result = false;
+    fw::TMainMenu* menu = HostForm != nullptr ? HostForm->Menu() : nullptr;
+    if (menu != nullptr && menu->Items()->Count() > 0) {
+        void (fw::TMenuItem::*changed)(bool) = &MenuChangedAccess::MenuChanged;
+        (menu->Items()->Items(0)->*changed)(true);
+        result = true;
+    }
+    fGlobalFlag = false;
+    return result;
+}
+
+void TsSkinProvider::InitMenuItems(bool A) {
+    TsSkinManager* m = Manager();
+    if (Designing() || m == nullptr || m->SkinableMenus() == nullptr || HostForm == nullptr) return;
+    if (m != DefaultManager) return;
+    TsSkinableMenus* painter = m->SkinableMenus();
+    const bool popups = A && m->SkinnedPopups();
+    std::function<void(fw::TComponent*)> visit = [&](fw::TComponent* owner) {
+        for (int i = 0; i < owner->ComponentCount(); ++i) {
+            fw::TComponent* c = owner->Components(i);
+            if (auto* frame = dynamic_cast<fw::TFrame*>(c)) {
+                visit(frame);
+            } else if (auto* mm = dynamic_cast<fw::TMainMenu*>(c)) {
+                painter->InitMenuLine(mm, A && DrawNonClientArea());
+                for (int k = 0; k < mm->Items()->Count(); ++k) painter->HookItem(mm->Items()->Items(k), popups);
+            } else if (auto* pm = dynamic_cast<fw::TPopupMenu*>(c)) {
+                painter->HookPopupMenu(pm, popups);
+            } else if (auto* mi = dynamic_cast<fw::TMenuItem*>(c)) {
+                if (dynamic_cast<fw::TMainMenu*>(mi->GetParentMenu()) != nullptr)
+                    visit(mi);
+                else
+                    painter->HookItem(mi, popups);
+            }
+        }
+    };
+    visit(HostForm);
+}
+
+// ---- The client area -----------------------------------------------------------------------------
+
+void TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated) {
+    if ((skinData_->StateFlags & ssNoOwnCache) == 0) {
+        const bool stale = skinData_->BackgroundStale;
+        if (!skinData_->PaintNow) PaintAll();
+        if (HostForm->FormStyle() != fw::fsMDIForm && skinData_->CacheBitmap != nullptr) {
+            const int cw = HostForm->ClientWidth(), ch = HostForm->ClientHeight();
+            CopyWinControlCache(HostForm, skinData_.get(), win::RECT{OffsetX(), OffsetY(), 0, 0}, win::RECT{0, 0, cw, ch}, DC,
+                                false, 0, 0);
+            PaintControls(DC, HostForm, RepaintControls || stale, win::POINT{0, 0}, nullptr, true);
+        }
+        if (SendUpdated) {
+            SetParentUpdated(HostForm);
+            fw::TMessage msg{SM_MORVANTCMD, MakeSkinCommand(SKC_PARENTUPDATED), 0, 0};
+            SendToAdapter(msg);
+        }
+    } else if (HostForm->FormStyle() != fw::fsMDIForm) {
+        FillDC(DC, win::RECT{0, 0, HostForm->ClientWidth(), HostForm->ClientHeight()}, FormColor());
+    }
+    RepaintControls = false;
+}
+
+void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
+    if (CompositionOn && DC != nullptr) {
+        win::RECT box{};
+        if (win::GetClipBox(DC, &box) == win::NULLREGION || box.right <= box.left || box.bottom <= box.top) DC = nullptr;
+    }
+    const win::HWND wnd = HostForm->Handle();
+    bool own = false;
+    if (DC == nullptr || DC != skinData_->PrintTarget) {
+        if (DC == nullptr) {
+            DC = win::GetDC(wnd);
+            own = true;
+        }
+    }
+    skinData_->SetUpdating(false);
+    if (!ShowPending && !FormDestroying() &&
+        !(IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
+          MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)) {
+        const int saved = win::SaveDC(DC);
+        ExcludeControls(DC, HostForm, actGraphic, 0, 0);
+        PaintForm(DC, true);
+        if (IsGripVisible(this)) {
+            win::SetViewportOrgEx(DC, -OffsetX(), -OffsetY(), nullptr);
+            PaintGrip(DC, this);
+        }
+        win::RestoreDC(DC, saved);
+        PaintControls(DC, HostForm, true, win::POINT{0, 0}, nullptr, true);
+    }
+    if (own) win::ReleaseDC(wnd, DC);
+}
+
+void TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
+    const win::HWND wnd = HostForm->Handle();
+    const win::HDC given = reinterpret_cast<win::HDC>(Message.WParam);
+    win::PAINTSTRUCT ps{};
+    if (ShowPending || (InAnimationProcess && given == nullptr) || FormDestroying()) {
+        win::BeginPaint(wnd, &ps);
+        win::EndPaint(wnd, &ps);
+        return;
+    }
+    win::HDC dc = given;
+    bool begun = false;
+    if (!InAnimationProcess && given == nullptr) {
+        dc = win::BeginPaint(wnd, &ps);
+        begun = true;
+    }
+    skinData_->SetUpdating(HostForm->Parent() != nullptr ? skinData_->GetUpdating() : false);
+    if (dc != nullptr &&
+        !(IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
+          MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized))
+        PaintForm(dc, true);
+    if (begun) win::EndPaint(wnd, &ps);
+}
+
+}  // namespace skin

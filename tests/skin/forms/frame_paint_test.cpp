@@ -1,0 +1,306 @@
+// The skinned frame painted from the diagnostic skin, where one pixel's colour names the section,
+// state and piece that painted it: the frame image's size, borders, corners, caption, title
+// buttons and caption text for active and inactive, normal and maximized, tool-window and dialog
+// forms with and without a menu; the window region; the caption's ellipsis and right-to-left
+// alignment; title-button states from injected mouse input and the fade's alpha steps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <tuple>
+#include <utility>
+#include <memory>
+#include <string>
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+#include "platform/gdi/gdi.h"
+#include "platform/sys/clock.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/forms/frame_paint.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/forms/system_menu.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/support/win_support.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+// Section numbers of the diagnostic skin.
+constexpr int kForm = 2, kTitle = 3, kCaption = 4, kMenuLine = 10;
+
+class FramePaintTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sm_ = diag::LoadDiagnostic().release(); }
+    static void TearDownTestSuite() {
+        delete sm_;
+        sm_ = nullptr;
+    }
+    void TearDown() override { delete form_; }
+
+    fw::TForm* MakeForm(fw::TFormBorderStyle style, bool menu, int w = 400, int h = 300) {
+        form_ = new fw::TForm(fw::Application);
+        form_->SetBorderStyle(style);
+        form_->SetBounds(30, 40, w, h);
+        form_->SetCaption("Frame");
+        if (menu) {
+            auto* mm = new fw::TMainMenu(form_);
+            for (const char* t : {"File", "Edit", "Help"}) {
+                auto* item = new fw::TMenuItem(mm);
+                item->SetCaption(t);
+                mm->Items()->Add(item);
+            }
+            form_->SetMenu(mm);
+        }
+        form_->HandleNeeded();
+        provider_ = new TsSkinProvider(form_);
+        return form_;
+    }
+    void Show(bool active = true) {
+        form_->Show();
+        Pump();
+        win::SendMessage(form_->Handle(), win::WM_NCACTIVATE, active ? 1 : 0, 0);
+        Pump();
+    }
+    fw::TBitmap* Cache() const { return provider_->SkinData()->CacheBitmap; }
+    // The cache pixel without alpha (0x00RRGGBB).
+    std::uint32_t At(int x, int y) const {
+        return static_cast<const std::uint32_t*>(Cache()->ScanLine(y))[x] & 0x00FFFFFFu;
+    }
+    static TsSkinManager* sm_;
+    fw::TForm* form_ = nullptr;
+    TsSkinProvider* provider_ = nullptr;
+};
+TsSkinManager* FramePaintTest::sm_ = nullptr;
+
+// The colour code without the tile-origin mark (128 on blue).
+std::uint32_t Plain(std::uint32_t code) { return code & ~0x80u; }
+int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
+// Keys of the title-button pictures.
+constexpr int kBigClose = 32, kBigMax = 33, kBigMin = 34, kBigNorm = 35, kSmallClose = 38;
+
+// What the skin and the system's metrics say about a sizeable 400 x 300 form: borders of
+// SM_CXSIZEFRAME, a caption of SM_CYCAPTION, the buttons BIRIGHT from the border and BISPACE apart.
+struct Geometry {
+    int border, caption, captionBottom, menu;
+};
+Geometry Expected(bool tool) {
+    Geometry g{};
+    g.border = win::GetSystemMetrics(win::SM_CXSIZEFRAME);
+    g.caption = win::GetSystemMetrics(tool ? win::SM_CYSMCAPTION : win::SM_CYCAPTION);
+    g.captionBottom = g.border + g.caption;
+    g.menu = win::GetSystemMetrics(win::SM_CYMENU) - 1;
+    return g;
+}
+
+TEST_F(FramePaintTest, SizeableFrameActiveAndInactiveWithAndWithoutMenu) {
+    struct Case {
+        bool active, menu;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "active " << c.active << " menu " << c.menu);
+        MakeForm(fw::bsSizeable, c.menu);
+        Show(c.active);
+        ASSERT_NE(Cache(), nullptr);
+        const int W = 400, H = 300, s = c.active ? 1 : 0;
+        const Geometry g = Expected(false);
+        EXPECT_EQ(Cache()->Width(), W);
+        EXPECT_EQ(Cache()->Height(), H);
+        // The form's nine pieces on the left, right and bottom; the title's over the caption.
+        EXPECT_EQ(Plain(At(1, 150)), diag::Code(kForm, s, diag::L, diag::BordersMask));
+        EXPECT_EQ(Plain(At(W - 2, 150)), diag::Code(kForm, s, diag::R, diag::BordersMask));
+        EXPECT_EQ(Plain(At(200, H - 2)), diag::Code(kForm, s, diag::B, diag::BordersMask));
+        EXPECT_EQ(Plain(At(1, H - 2)), diag::Code(kForm, s, diag::BL, diag::BordersMask));
+        EXPECT_EQ(Plain(At(W - 2, H - 2)), diag::Code(kForm, s, diag::BR, diag::BordersMask));
+        EXPECT_EQ(Plain(At(1, 1)), diag::Code(kTitle, s, diag::TL, diag::BordersMask));
+        EXPECT_EQ(Plain(At(200, 1)), diag::Code(kTitle, s, diag::T, diag::BordersMask));
+        EXPECT_EQ(Plain(At(200, 12)), diag::Code(kTitle, s, diag::C, diag::BordersMask));
+        EXPECT_EQ(Plain(At(200, g.captionBottom - 1)), diag::Code(kTitle, s, diag::B, diag::BordersMask));
+        // Below the caption: the menu line's section, or the form's client.
+        const int below = g.captionBottom + g.menu / 2;
+        EXPECT_EQ(Red(At(W - 40, below)), c.menu ? kMenuLine : kForm);
+        EXPECT_EQ(Red(At(200, g.captionBottom + (c.menu ? g.menu + 1 : 0) + 20)), kForm);
+        // The buttons, right to left: close, maximize, minimize, each in its picture's normal frame.
+        const TsSkinData* glob = sm_->SkinGlobals();
+        const win::RECT close = provider_->CloseButton.BtnRect;
+        EXPECT_EQ(close.right, W - glob->BIRight - g.border);
+        EXPECT_EQ(provider_->MaxButton.BtnRect.right, close.left - glob->BISpace);
+        EXPECT_EQ(provider_->MinButton.BtnRect.right, provider_->MaxButton.BtnRect.left - glob->BISpace);
+        EXPECT_EQ(close.top, (g.captionBottom - (close.bottom - close.top)) / 2);
+        const int cy = (close.top + close.bottom) / 2;
+        for (const auto& [rect, key] : {std::pair{close, kBigClose}, std::pair{provider_->MaxButton.BtnRect, kBigMax},
+                                        std::pair{provider_->MinButton.BtnRect, kBigMin}}) {
+            // Normal frame of the picture (the skin's button pictures have no mask rows, so the
+            // faded look of an inactive form's buttons leaves their colours).
+            EXPECT_EQ(Plain(At((rect.left + rect.right) / 2, cy)), diag::Code(1, 0, diag::Whole, key));
+        }
+        // The caption text in the CAPTION section's font colour, right of the icon and left of the buttons.
+        const std::uint32_t font = diag::Code(kCaption, s, diag::Font, diag::Colours);
+        int first = W, last = -1;
+        for (int y = 0; y < g.captionBottom; ++y)
+            for (int x = 0; x < W; ++x)
+                if (At(x, y) == font) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, 0) << "no caption text";
+        const win::RECT icon = provider_->IconRect();
+        EXPECT_EQ(icon.left, g.border + glob->BILeft);
+        EXPECT_GT(first, icon.right);
+        EXPECT_LT(first, icon.right + 16);
+        EXPECT_LT(last, provider_->MinButton.BtnRect.left);
+        delete form_;
+        form_ = nullptr;
+    }
+}
+
+TEST_F(FramePaintTest, ToolWindowAndDialogHaveSmallButtonsAndNoMenuLine) {
+    for (const fw::TFormBorderStyle style : {fw::bsToolWindow, fw::bsDialog}) {
+        SCOPED_TRACE(style);
+        MakeForm(style, true);
+        Show(true);
+        ASSERT_NE(Cache(), nullptr);
+        const Geometry g = Expected(style == fw::bsToolWindow);
+        EXPECT_EQ(provider_->SysButtonsCount(), 1);
+        const win::RECT close = provider_->CloseButton.BtnRect;
+        EXPECT_EQ(Plain(At((close.left + close.right) / 2, (close.top + close.bottom) / 2)),
+                  diag::Code(1, 0, diag::Whole, kSmallClose));
+        EXPECT_EQ(Red(At(200, g.border + g.caption / 2)), kTitle);
+        // A dialog has no menu line; a tool window's menu line follows its smaller caption.
+        const int below = g.border + g.caption + 4;
+        EXPECT_EQ(Red(At(Cache()->Width() - 30, below)), style == fw::bsDialog ? kForm : kMenuLine);
+        delete form_;
+        form_ = nullptr;
+    }
+}
+
+TEST_F(FramePaintTest, MaximizedFormShowsTheRestoreButtonAndAPlainRegion) {
+    MakeForm(fw::bsSizeable, false);
+    form_->SetWindowState(fw::wsMaximized);
+    Show(true);
+    ASSERT_NE(Cache(), nullptr);
+    const win::RECT max = provider_->MaxButton.BtnRect;
+    EXPECT_EQ(Plain(At((max.left + max.right) / 2, (max.top + max.bottom) / 2)), diag::Code(1, 0, diag::Whole, kBigNorm));
+    // A zoomed form's region is its rectangle less the system frame, corners included.
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
+    win::RECT box{};
+    win::GetRgnBox(rgn, &box);
+    const int bx = win::GetSystemMetrics(win::SM_CXSIZEFRAME), by = win::GetSystemMetrics(win::SM_CYSIZEFRAME);
+    EXPECT_EQ(box.left, bx);
+    EXPECT_EQ(box.top, by);
+    EXPECT_EQ(box.right, form_->Width() - bx);
+    EXPECT_EQ(box.bottom, form_->Height() - by);
+    EXPECT_TRUE(win::PtInRegion(rgn, bx, by));
+    win::DeleteObject(rgn);
+}
+
+TEST_F(FramePaintTest, WindowRegionIsTheRectangleLessTheSkinCorners) {
+    MakeForm(fw::bsSizeable, true);
+    Show(true);
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
+    const int W = form_->Width(), H = form_->Height();
+    // The outermost pixel of each corner piece is transparent in the skin; its neighbours are not.
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{W - 1, 0}, std::pair{0, H - 1}, std::pair{W - 1, H - 1}})
+        EXPECT_FALSE(win::PtInRegion(rgn, x, y)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{W - 2, 0}, std::pair{W - 1, H - 2}, std::pair{W / 2, H / 2}})
+        EXPECT_TRUE(win::PtInRegion(rgn, x, y)) << x << "," << y;
+    win::RECT box{};
+    win::GetRgnBox(rgn, &box);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, W);
+    EXPECT_EQ(box.bottom, H);
+    win::DeleteObject(rgn);
+    // Giving the window its region repaints the frame; that repaint must not set the region again
+    // (an endless loop of frame paints would keep the pump from returning).
+    provider_->SkinData()->BackgroundStale = true;
+    win::RedrawWindow(form_->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    Pump();
+    EXPECT_FALSE(provider_->RegionDirty);
+}
+
+// The first and last x of the caption section's pixels (the band behind the caption text).
+std::pair<int, int> CaptionBand(const std::function<std::uint32_t(int, int)>& at, int W, int y) {
+    int first = W, last = -1;
+    for (int x = 0; x < W; ++x)
+        if (Red(at(x, y)) == kCaption) {
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    return {first, last};
+}
+
+TEST_F(FramePaintTest, LongCaptionEndsBeforeTheButtonsAndRightToLeftSwapsAlignment) {
+    MakeForm(fw::bsSizeable, false);
+    form_->SetCaption(std::string(200, 'W'));
+    Show(true);
+    const int W = form_->Width();
+    const int limit = W - provider_->TitleBtnsWidth() - 12;  // the text room's right edge
+    const int y = Expected(false).captionBottom / 2;
+    auto at = [&](int x, int yy) { return At(x, yy); };
+    auto [first, last] = CaptionBand(at, W, y);
+    ASSERT_GE(last, 0);
+    // The text is cut to the room (the band is the text's rectangle grown by 4), ending in "...".
+    EXPECT_LE(last, limit + 4);
+    EXPECT_GE(last, limit - 16);
+    const std::uint32_t font = diag::Code(kCaption, 1, diag::Font, diag::Colours);
+    // Three dots: the text's last columns hold small separate runs of font pixels.
+    int runs = 0;
+    bool inRun = false;
+    for (int x = last - 4; x > last - 30; --x) {
+        bool any = false;
+        for (int yy = 0; yy < Expected(false).captionBottom; ++yy) any = any || At(x, yy) == font;
+        if (any && !inRun) ++runs;
+        inRun = any;
+    }
+    EXPECT_GE(runs, 3);
+
+    // Right to left: the left-justified caption goes to the right end of its room.
+    form_->SetCaption("Frame");
+    form_->SetBiDiMode(fw::bdRightToLeft);
+    provider_->SkinData()->BackgroundStale = true;
+    win::SendMessage(form_->Handle(), win::WM_NCPAINT, 1, 0);
+    Pump();
+    std::tie(first, last) = CaptionBand(at, W, y);
+    ASSERT_GE(last, 0);
+    EXPECT_GT(first, W / 2);
+    EXPECT_GE(last, limit - 8);
+    // And a right-justified caption of a right-to-left form is left-aligned.
+    provider_->SetCaptionAlignment(fw::taRightJustify);
+    Pump();
+    std::tie(first, last) = CaptionBand(at, W, y);
+    EXPECT_LT(first, provider_->IconRect().right + 16);
+}
+
+TEST_F(FramePaintTest, FirstPaintFinishesWithAGripAndCallsTheFormsPaintHandler) {
+    MakeForm(fw::bsSizeable, true);
+    provider_->GripMode = gmRightBottom;
+    struct Painter : fw::TObject {
+        int calls = 0;
+        void Paint(fw::TObject*) { ++calls; }
+    } painter;
+    form_->OnPaint = fw::TNotifyEvent(&painter, &Painter::Paint);
+    Show(true);
+    EXPECT_TRUE(provider_->FirstPaintDone);
+    EXPECT_FALSE(provider_->MenuDirty);
+    EXPECT_GE(painter.calls, 1);
+    form_->OnPaint = fw::TNotifyEvent();
+}
+
+TEST_F(FramePaintTest, AppIconOutsideTheCacheIsClipped) {
+    // A form narrower than its icon: the icon's saved area is cut to the cache.
+    MakeForm(fw::bsSizeable, false, 130, 60);
+    provider_->TitleIcon()->Width = 200;
+    provider_->TitleIcon()->Height = 80;
+    Show(true);
+    ASSERT_NE(Cache(), nullptr);
+    EXPECT_TRUE(provider_->FirstPaintDone);
+}
+
+}  // namespace
+}  // namespace qorvel::test

@@ -1,0 +1,179 @@
+// A skinned popup menu opened on the window system: its window shows the diagnostic skin's menu
+// face and frame, gets its rounded-corner region, and keyboard navigation runs the chosen command.
+#include <memory>
+
+#include "platform/gdi/gdi.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/startup.h"
+#include "skin/forms/menus.h"
+#include "skin/graphics/blending.h"
+#include "tests/framework/vcl/vcl_test_support.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/support/idle_script.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace fw;
+
+void Key(win::UINT vk) {
+    win::presenter::Key(vk, true);
+    win::presenter::Key(vk, false);
+}
+
+class TPad : public TCustomControl {
+    FW_CLASS(TPad, TCustomControl)
+public:
+    explicit TPad(TComponent* owner) : TCustomControl(owner) {}
+};
+
+class SkinnedPopup : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        savedNT = skin::IsNT;
+        savedMajor = skin::OSVersionInfo.dwMajorVersion;
+        skin::IsNT = true;
+        skin::OSVersionInfo.dwMajorVersion = 6;
+        sm = diag::LoadDiagnostic();
+        sm->MenuSupport()->IcoLineSkin = "ICOLINE";
+        font.SetName("DejaVu Sans");
+        font.SetHeight(-13);
+        skin::CustomMenuFont = &font;
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(100, 100, 400, 300);
+        popup = new TPopupMenu(form.get());
+        for (const char* c : {"&Copy", "&Paste", "-", "&Delete"}) {
+            auto* i = new TMenuItem(form.get());
+            i->SetCaption(c);
+            i->SetName(StripHotkey(c) == "-" ? std::string("Line") : StripHotkey(c));
+            i->OnClick = TNotifyEvent(&clicks, &Clicks::Click);
+            popup->Items()->Add(i);
+        }
+        popup->Items()->Items(1)->SetEnabled(false);
+        sm->SkinableMenus()->HookPopupMenu(popup, true);
+        form->Show();
+        Process();
+    }
+    void TearDown() override {
+        form.reset();
+        skin::ClearCache();
+        skin::CustomMenuFont = nullptr;
+        sm.reset();
+        skin::IsNT = savedNT;
+        skin::OSVersionInfo.dwMajorVersion = savedMajor;
+        VclTest::TearDown();
+    }
+    struct Clicks : TObject {
+        std::vector<std::string> log;
+        void Click(TObject* s) { log.push_back(static_cast<TComponent*>(s)->Name()); }
+    } clicks;
+    bool savedNT = false;
+    std::uint32_t savedMajor = 0;
+    std::unique_ptr<skin::TsSkinManager> sm;
+    TFont font;
+    std::unique_ptr<TForm> form;
+    TPopupMenu* popup = nullptr;
+};
+
+TEST_F(SkinnedPopup, WindowShowsTheSkinAndGetsItsRegion) {
+    Script script;
+    win::HWND wnd = nullptr;
+    win::COLORREF face = 0, frame = 0, corner = 0;
+    bool cornerCut = false, insideKept = false;
+    int lineHeight = 0;
+    win::COLORREF lineCode = 0;
+    win::RECT wr{};
+    script.Then([&] {
+        wnd = win::FindWindow(win::kPopupMenuClass, nullptr);
+        if (!wnd) return;
+        win::GetWindowRect(wnd, &wr);
+        win::RECT item{};
+        win::GetMenuItemRect(nullptr, popup->Handle(), 0, &item);
+        // The first item's face, right of its glyph column and below the item's top edge.
+        face = WindowPixel(wnd, item.left - wr.left + diag::WL + 1, item.top - wr.top + diag::WT + 1);
+        frame = WindowPixel(wnd, 1, 1);
+        win::RECT line{};
+        win::GetMenuItemRect(nullptr, popup->Handle(), 2, &line);
+        lineHeight = line.bottom - line.top;
+        lineCode = WindowPixel(wnd, line.right - wr.left - 12, line.top - wr.top);
+        corner = WindowPixel(wnd, 0, 0);
+        win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+        if (win::GetWindowRgn(wnd, rgn) != 0) {
+            cornerCut = !win::PtInRegion(rgn, 0, 0);
+            insideKept = win::PtInRegion(rgn, 1, 1) != 0;
+        }
+        win::DeleteObject(rgn);
+        Key(win::VK_ESCAPE);
+    });
+    popup->Popup(300, 300);
+    Process();
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(face, diag::CodeColor(9, 0, diag::C, diag::BordersMask));
+    EXPECT_EQ(frame, diag::CodeColor(8, 0, diag::TL, diag::BordersMask));
+    // The line is the painter's too: two pixels high, in DIVIDERV's frame.
+    EXPECT_EQ(lineHeight, 2);
+    EXPECT_EQ(win::GetRValue(lineCode), 15);
+    EXPECT_TRUE(cornerCut);
+    EXPECT_TRUE(insideKept);
+    // The background was made for the window's whole rectangle and is dropped with the cache.
+    const skin::TmvMenuInfo info = sm->SkinableMenus()->GetMenuInfo(popup->Items()->Items(0), 0, 0, nullptr);
+    ASSERT_NE(info.BgBitmap, nullptr);
+    EXPECT_EQ(info.BgBitmap->Width(), wr.right - wr.left);
+    EXPECT_EQ(info.BgBitmap->Height(), wr.bottom - wr.top);
+    EXPECT_EQ(info.MenuWnd, wnd);
+}
+
+TEST_F(SkinnedPopup, KeyboardRunsTheChosenCommand) {
+    Script script;
+    // Down to "Copy", to the disabled "Paste", over the line to "Delete"; Enter chooses it.
+    script.Then([] { Key(win::VK_DOWN); });
+    script.Then([] { Key(win::VK_DOWN); });
+    script.Then([] { Key(win::VK_DOWN); });
+    win::COLORREF selectedFace = 0;
+    script.Then([&] {
+        // The selected item is painted in MENUITEM's hot state.
+        win::HWND wnd = win::FindWindow(win::kPopupMenuClass, nullptr);
+        win::RECT wr{}, item{};
+        win::GetWindowRect(wnd, &wr);
+        win::GetMenuItemRect(nullptr, popup->Handle(), 3, &item);
+        selectedFace = WindowPixel(wnd, item.left - wr.left + diag::WL + 1, item.top - wr.top + diag::WT + 1);
+        Key(win::VK_RETURN);
+    });
+    auto* pad = new TPad(form.get());
+    pad->SetParent(form.get());
+    pad->SetBounds(10, 10, 200, 100);
+    pad->SetTabStop(true);
+    pad->SetFocus();
+    Process();
+    popup->Popup(300, 300);
+    Process();
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(clicks.log, (std::vector<std::string>{"Delete"}));
+    EXPECT_EQ(selectedFace, diag::CodeColor(9, 1, diag::C, diag::BordersMask));
+}
+
+TEST_F(SkinnedPopup, BorderRequestForAnItemFreedMeanwhileTouchesNothing) {
+    // Painted where no popup window is found: the application window is asked, once, to give the
+    // popup its region later.
+    TMenuItem* item = popup->Items()->Items(3);
+    std::unique_ptr<TBitmap> off(skin::CreateBmp32(120, 20));
+    sm->SkinableMenus()->sAdvancedDrawItem(item, off->Canvas(), win::RECT{0, 0, 120, 20}, 0);
+    sm->SkinableMenus()->sAdvancedDrawItem(item, off->Canvas(), win::RECT{0, 0, 120, 20}, 0);
+    win::HWND app = Application->Handle();
+    win::MSG msg{};
+    ASSERT_TRUE(win::PeekMessage(&msg, app, 0xBCB3, 0xBCB4, win::PM_REMOVE));
+    EXPECT_EQ(msg.lParam, reinterpret_cast<win::LPARAM>(item));
+    EXPECT_FALSE(win::PeekMessage(&msg, app, 0xBCB3, 0xBCB4, win::PM_NOREMOVE));  // posted once
+    // The item goes before the answer: the answer is consumed and leaves the freed item alone.
+    delete item;
+    TMessage m;
+    m.Msg = msg.message;
+    m.WParam = msg.wParam;
+    m.LParam = msg.lParam;
+    EXPECT_TRUE(sm->MainWindowHook(m));
+}
+
+}  // namespace
+}  // namespace qorvel::test
