@@ -1,24 +1,87 @@
-// The extended-border window of a skinned form: the skin's wide frame and shadow drawn around the
-// form by a layered window. The form metrics read its geometry through this object.
+// The extended-border window of a skinned form: the skin's wide frame and soft shadow drawn around
+// the form by a layered tool window that the form owns. It stands directly below the form in the
+// z-order, is larger than the form by the shadow margins and the extra frame, shows the form's
+// whole 32-bit frame image (its skin state's cache bitmap) and has a hole where the form's client
+// area is, so the form shows through. Presses on the visible frame become the form's non-client
+// actions; the mouse over the shadow passes through to whatever window lies below.
 #pragma once
 
+#include <memory>
+
+#include "framework/vcl/controls.h"
 #include "platform/sys/wintypes.h"
+
+namespace fw {
+class TForm;
+}
 
 namespace skin {
 
+class TsCommonData;
 class TsSkinManager;
 class TsSkinProvider;
 
+// Bits of the provider's StateBits that the border window reads.
+constexpr unsigned kStResizing = 0x0001, kStBlendMoving = 0x0080, kStMinimizing = 0x0100, kStHideCaptured = 0x0200,
+                   kStSkinChange = 0x1000, kStVertMax = 0x2000, kStHorzMax = 0x4000, kStActivating = 0x8000;
+
 class TmvBorderForm {
 public:
-    explicit TmvBorderForm(TsSkinProvider* Owner) : OwnerProvider(Owner) {}
-    TsSkinProvider* const OwnerProvider;
+    // Makes the border window (hidden) for the provider's form.
+    explicit TmvBorderForm(TsSkinProvider* Owner);
+    ~TmvBorderForm();
+    TmvBorderForm(const TmvBorderForm&) = delete;
+    TmvBorderForm& operator=(const TmvBorderForm&) = delete;
 
+    TsSkinProvider* const OwnerProvider;
+    bool InMouseForward = false;
+    std::unique_ptr<fw::TForm> BorderWindow;
+    fw::TWndMethod SavedBorderProc;
+    bool UpdateLocked = false;
+    win::HWND PrevOwnerWnd = nullptr;
+    TsCommonData* OwnerSkinData = nullptr;
+
+    // ---- The owner's view ----
     // The served form's window, 0 when it has none.
     win::HWND OwnerHandle() const;
     int CaptionHeight(bool CheckSkin) const;
+    int MenuHeight() const;
+    win::RECT IconRect() const;
+    unsigned FormState() const;
     // The manager of the served form's skin, or null.
     TsSkinManager* SkinManager() const;
+    win::RECT ShadowSize() const;
+    // The owner window's position inside the border window.
+    int OffsetX() const;
+    int OffsetY() const;
+    // Repaints the owner's whole frame into its cache bitmap.
+    void PaintAll();
+
+    // Makes the border window.
+    void CreateNewForm();
+    // Repaints when needed and places the border window directly below its form.
+    void UpdateExBordersPos(bool Repaint = true, unsigned char Alpha = 255);
+    // The border window's region: the whole window (or, maximized, the frame without the shadow)
+    // with the client hole cut out. NewWidth/NewHeight: the form's size being applied, else 0.
+    win::HRGN MakeRgn(int NewWidth = 0, int NewHeight = 0) const;
+
+    // ---- Input ----
+    void BorderProc(fw::TMessage& Message);
+    // The hit-test code of the screen point in the message's LParam (also stored as hot element).
+    int Ex_WMNCHitTest(fw::TMessage& Message);
+    bool Ex_WMSetCursor(fw::TMessage& Message);
+    // The client or screen point of a mouse message lies in the shadow margins.
+    bool MouseAboveTheShadow(const fw::TMessage& Message) const;
+
+private:
+    int TitleButtonAt(win::POINT P) const;
+    void ForwardToOwner(fw::TMessage& Message, win::WPARAM HitCode);
+    void ForwardBelow(fw::TMessage& Message);
+    void ToggleSize(int Code);
 };
+
+// Paints the owner's whole frame into its cache bitmap; set by the frame painter. Without it the
+// border window paints the skin's extended-border image around an opaque client.
+extern void (*BorderPaintAllHook)(TsSkinProvider* Provider);
 
 }  // namespace skin

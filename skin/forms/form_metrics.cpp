@@ -147,17 +147,6 @@ int SmallIconSize(int H) {
     return 16;
 }
 
-// ---- The extended-border window's view of its form -------------------------------------------------
-
-win::HWND TmvBorderForm::OwnerHandle() const {
-    fw::TCustomForm* form = OwnerProvider->HostForm;
-    return form != nullptr && form->HandleAllocated() ? form->Handle() : nullptr;
-}
-
-int TmvBorderForm::CaptionHeight(bool CheckSkin) const { return OwnerProvider->CaptionHeight(CheckSkin); }
-
-TsSkinManager* TmvBorderForm::SkinManager() const { return OwnerProvider->SkinData()->GetSkinManager(); }
-
 // ---- Methods of the provider ----------------------------------------------------------------------
 
 const TsMaskData* TsSkinProvider::Mask(int Index) const {

@@ -70,14 +70,6 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
     const int mr = GlowManager->MaskWidthRight(GlowMask), mb = GlowManager->MaskWidthBottom(GlowMask);
     const int m = EdgeMargin;
 
-    GlowWindow = new fw::TForm(nullptr);
-    GlowWindow->SetTag(-98);
-    SavedGlowProc = GlowWindow->WindowProc;
-    GlowWindow->WindowProc = fw::TWndMethod(this, &TmvGlowEffect::NewWndProc);
-    GlowWindow->SetControlStyle(GlowWindow->ControlStyle() & ~fw::csCaptureMouse);
-    GlowWindow->SetBorderStyle(fw::bsNone);
-    GlowWindow->SetVisible(false);
-
     int w = Width(R1) + ml + mr - 2 * m;
     int h = Height(R1) + mt + mb - 2 * m;
     if (w <= 0 || h <= 0) return;
@@ -94,13 +86,24 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         if (Height(R1) != R2.bottom) db = dt != 0 ? h - dt - h2 : Height(R1) + mb - h2 - m;
         w -= dl + dr;
         h -= dt + db;
-        if (w <= 0 || h <= 0) return;
+        if (w <= 0 || h <= 0) {
+            GlowImage.reset();
+            return;
+        }
         if (dl != 0 || dt != 0) {
             std::unique_ptr<fw::TBitmap> part(CreateBmp32(w, h));
             win::BitBlt(part->Canvas()->Handle(), 0, 0, w, h, GlowImage->Canvas()->Handle(), dl, dt, win::SRCCOPY);
             GlowImage = std::move(part);
         }
     }
+    // A rectangle whose visible part leaves no width or height gets no window.
+    GlowWindow = new fw::TForm(nullptr);
+    GlowWindow->SetTag(-98);
+    SavedGlowProc = GlowWindow->WindowProc;
+    GlowWindow->WindowProc = fw::TWndMethod(this, &TmvGlowEffect::NewWndProc);
+    GlowWindow->SetControlStyle(GlowWindow->ControlStyle() & ~fw::csCaptureMouse);
+    GlowWindow->SetBorderStyle(fw::bsNone);
+    GlowWindow->SetVisible(false);
     GlowWindow->SetBounds(GlowWindow->Left(), GlowWindow->Top(), w, h);
 
     win::HWND insertAfter = Wnd;
@@ -143,6 +146,11 @@ int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSe
     TmvGlowEffect* shown = effect.get();
     GlowList().push_back(std::move(effect));
     shown->Show(R1, R2, Alpha, Wnd);
+    if (shown->GlowWindow == nullptr) {
+        // Nothing of the rectangle is visible: no glow.
+        GlowList().pop_back();
+        return -1;
+    }
     return index;
 }
 

@@ -58,7 +58,8 @@ std::vector<std::unique_ptr<TmvGlowEffect>>& GlowList();
 
 // Shows the glow image GlowName + "0" of SkinSection around the screen rectangle R1 (visible part
 // R2, relative to R1) above Wnd; the manager is SkinManager or else the default manager. The index
-// of the new glow, or -1 when none was made (no layered windows, no manager, no such image).
+// of the new glow, or -1 when none was made (no layered windows, no manager, no such image, or
+// nothing of the rectangle visible).
 int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection, const std::string& GlowName,
              int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager);
 // Frees the glow at Index; nothing for -1, an index out of range or an emptied slot.

@@ -182,4 +182,8 @@ fw::TMenuItem* GetFirstItem(fw::TMenuItem* item);
 // The active child of the MDI parent form is maximized and shows its icon in the menu line.
 bool ChildIconPresent();
 
+// Set while the library draws the items of an open popup menu; the popup-menu window handler
+// paints the menu's frame only then, and clears it when a menu window is destroyed.
+extern bool mvCanHookMenu;
+
 }  // namespace skin

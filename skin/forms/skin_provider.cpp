@@ -15,6 +15,7 @@
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/composition.h"
+#include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/system_menu.h"
 
@@ -184,6 +185,7 @@ void TsSkinProvider::PrepareForm() {
     if ((HostForm->ControlState() & (fw::csCreating | fw::csReadingState)) == 0 && !HasState(fw::csLoading) &&
         UseGlobalColor && !skinData_->CustomColor())
         HostForm->SetColor(manager->GetGlobalColor());
+    if (!HasState(fw::csLoading) && HostForm->Showing()) InitExBorders(manager->GetExtendedBorders());
 }
 
 void TsSkinProvider::LoadInit() {
@@ -213,6 +215,9 @@ void TsSkinProvider::Notification(fw::TComponent* AComponent, fw::TOperation Ope
         } else if (skinData_->SkinManager() == manager) {
             skinData_->SetSkinManager(nullptr);
         }
+    } else if (Operation == fw::opInsert && CtrlAdapter != nullptr && AComponent->Is<fw::TWinControl>() &&
+               CtrlAdapter->IsControlSupported(AComponent)) {
+        CtrlAdapter->AddNewItem(static_cast<fw::TWinControl*>(AComponent));
     }
 }
 
@@ -226,12 +231,6 @@ void TsSkinProvider::HookMDI(bool Active) {
         MDISkinProvider = this;
     }
 }
-
-void TsSkinProvider::AdapterCreate() {}
-
-void TsSkinProvider::AdapterRemove() {}
-
-void TsSkinProvider::SendToAdapter(fw::TMessage& /*Message*/) {}
 
 void TsSkinProvider::KillAnimations() {
     for (TsCaptionButton* b : {&MinButton, &MaxButton, &CloseButton, &HelpButton}) b->FadeTimer.reset();
@@ -389,6 +388,13 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
             if (sender == manager) RefreshSkin(Message);
             return;
         case SKC_GETPROVIDER: Message.Result = reinterpret_cast<win::LRESULT>(this); return;
+        case SKC_ADDTOADAPTER:
+            if (HostForm != nullptr && !HostForm->HasState(fw::csLoading) && CtrlAdapter != nullptr) {
+                auto* control = reinterpret_cast<fw::TWinControl*>(Message.LParam);
+                if (control != nullptr && CtrlAdapter->IsControlSupported(control)) CtrlAdapter->AddNewItem(control);
+                CtrlAdapter->AddAllItems(control);
+            }
+            return;
         case SKC_PARENTUPDATED:
             if (skinData_->UpdatingFlag) {
                 skinData_->SetUpdating(false);
@@ -502,6 +508,8 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
         default: break;
     }
     CallSaved(Message);
+    // The border window follows every move, size, show and z-order change of the form.
+    if (Message.Msg == win::WM_WINDOWPOSCHANGED && ExBorder != nullptr) ExBorder->UpdateExBordersPos(false, 255);
 }
 
 void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {

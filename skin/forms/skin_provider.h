@@ -37,7 +37,14 @@ namespace skin {
 class TsSkinManager;
 class TsSystemMenu;
 class TmvBorderForm;
+class TmvCtrlAdapter;
 struct TsMaskData;
+
+// Asked before a control is attached to the control adapter: CanBeAdded false keeps it unskinned,
+// SkinSection may name another section.
+using TAddItemEvent = fw::TMethod<void(fw::TComponent* Item, bool& CanBeAdded, std::string& SkinSection)>;
+// Asked first by the hit test of the extended-border window; a Result other than 0 stands.
+using TmvNCHitTest = fw::TMethod<void(fw::TMessage& Message)>;
 
 enum TsGripMode { gmNone, gmRightBottom };
 enum TsResizeMode { rmStandard, rmBorder };
@@ -237,6 +244,15 @@ public:
     std::unique_ptr<TsSystemMenu> SysMenu;
     // The extended-border window, null without extended borders.
     std::unique_ptr<TmvBorderForm> ExBorder;
+    // The adapter of the form's standard and foreign controls, null while the form is not skinned.
+    std::unique_ptr<TmvCtrlAdapter> CtrlAdapter;
+    TAddItemEvent OnSkinItem;
+    TmvNCHitTest OnExtHitTest;
+    // Extended borders as Value says (the manager's ExtendedBorders, or false): made for a form
+    // that qualifies, freed otherwise.
+    void InitExBorders(bool Value);
+    // The setter of AllowExtBorders.
+    void SetAllowExtBorders(bool Value);
 
 
 private:

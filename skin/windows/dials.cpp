@@ -1,5 +1,7 @@
 #include "skin/windows/dials.h"
 
+#include "framework/vcl/forms.h"
+#include "skin/forms/skin_provider.h"
 #include "skin/windows/dialog_wnd.h"
 
 namespace skin {
@@ -9,8 +11,22 @@ fw::TList* mvSupportedList = nullptr;
 TmvProvider::TmvProvider(fw::TComponent* AOwner) : fw::TComponent(AOwner) {}
 
 TmvProvider::~TmvProvider() {
+    if (mvSupportedList != nullptr) {
+        const int i = mvSupportedList->IndexOf(this);
+        if (i >= 0) mvSupportedList->SetItem(i, nullptr);
+    }
     delete DlgWnd;
     DlgWnd = nullptr;
+}
+
+bool TmvProvider::InitSkin(win::HWND Wnd) {
+    DialogHandle = Wnd;
+    return false;
+}
+
+void TmvProvider::InitForm(fw::TCustomForm* Form) {
+    if (Form == nullptr || RuntimeProvider != nullptr) return;
+    RuntimeProvider = new TsSkinProvider(Form);
 }
 
 win::HWND TmvProvider::SkinnedWindow() const { return DlgWnd != nullptr ? DlgWnd->WndHandle : DialogHandle; }

@@ -5,6 +5,10 @@
 #include "framework/rtl/classes.h"
 #include "platform/sys/wintypes.h"
 
+namespace fw {
+class TCustomForm;
+}
+
 namespace skin {
 
 class TmvDialogWnd;
@@ -15,7 +19,15 @@ class TmvProvider : public fw::TComponent {
     FW_CLASS(TmvProvider, fw::TComponent)
 public:
     explicit TmvProvider(fw::TComponent* AOwner);
+    // Also clears its own slot of mvSupportedList.
     ~TmvProvider() override;
+
+    // Dialog mode: skins a foreign top-level window. The dialog handler comes with the dialog
+    // skinning; until then no dialog is taken over and the answer is false (the caller frees the
+    // provider).
+    bool InitSkin(win::HWND Wnd);
+    // Form mode: gives the form a run-time skin provider (owned by the form).
+    void InitForm(fw::TCustomForm* Form);
 
     win::HWND DialogHandle = nullptr;            // the skinned dialog window (dialog mode)
     TsSkinProvider* RuntimeProvider = nullptr;   // form mode; owned by the form

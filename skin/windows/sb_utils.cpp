@@ -1,27 +1,455 @@
 #include "skin/windows/sb_utils.h"
 
+#include <memory>
+#include <vector>
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/forms.h"
+#include "platform/sys/optional_entries.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/menus.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/graphics/bg_info.h"
+#include "skin/graphics/item_paint.h"
+#include "skin/windows/skin_hook.h"
 
 namespace skin {
 
+bool mvDlgMode = false;
+TFlatSBProc Mv_InitializeFlatSB = nullptr;
+TFlatSBProc Mv_UninitializeFlatSB = nullptr;
+TGetScrollBarInfoProc Mv_GetScrollBarInfo = nullptr;
+
+namespace {
+bool started = false;
+}  // namespace
+
+void SBUtilsStartup() {
+    started = true;
+    win::HMODULE user = win::LoadLibraryA("user32.dll");
+    Mv_GetScrollBarInfo =
+        user ? reinterpret_cast<TGetScrollBarInfoProc>(win::GetProcAddress(user, "GetScrollBarInfo")) : nullptr;
+    win::HMODULE comctl = win::LoadLibraryA("comctl32.dll");
+    Mv_UninitializeFlatSB =
+        comctl ? reinterpret_cast<TFlatSBProc>(win::GetProcAddress(comctl, "UninitializeFlatSB")) : nullptr;
+    Mv_InitializeFlatSB =
+        comctl ? reinterpret_cast<TFlatSBProc>(win::GetProcAddress(comctl, "InitializeFlatSB")) : nullptr;
+}
+
+void SBUtilsShutdown() {
+    ClearMnuArray();
+    FreeSupportedList();
+}
+
+void SBUtilsEnsureStarted() {
+    if (!started) SBUtilsStartup();
+}
+
+// ---- TmvMainWnd ---------------------------------------------------------------------------------------------------
+
 TmvMainWnd::TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager,
                        const std::string& SkinSection, bool /*Repaint*/)
-    : WndHandle(Wnd) {
-    if (SkinData_ == nullptr) {
-        SkinData = new TsCommonData(this, true);
-        SkinData->CtrlCode = 0;
-        OwnsSkinData = true;
-    } else {
+    : WndHandle(Wnd), Manager(SkinManager) {
+    if (SkinData_ != nullptr) {
         SkinData = SkinData_;
+        if (Manager == nullptr) Manager = SkinData->GetSkinManager();
+    } else {
+        OwnsSkinData = true;
+        SkinData = new TsCommonData(nullptr, true);
+        SkinData->CtrlCode = 0;
+        if (Manager == nullptr) Manager = SkinData->GetSkinManager();
     }
-    Manager = SkinManager != nullptr ? SkinManager : SkinData->GetSkinManager();
-    if (SkinData->SkinSection().empty() && !SkinSection.empty()) SkinData->SetSkinSection(SkinSection);
+    SkinData->SetCustomFont(mv_KeepOwnFont || SkinData->CustomFont());
+    if (SkinData->SkinSection().empty()) SkinData->SetSkinSection(SkinSection);
+    InDialog = mvDlgMode;
+}
+
+void TmvMainWnd::Attach(bool /*Repaint*/) {
+    SaveStdParams();
+    SkinParamsSet = false;
+    Caption = win::GetWindowTextString(WndHandle);
+    InitializeMVWnd(this, WndHandle);
+    if (SkinData->HostControl != nullptr)
+        SkinData->HostControl->SetControlStyle(SkinData->HostControl->ControlStyle() | fw::csOpaque);
 }
 
 TmvMainWnd::~TmvMainWnd() {
-    Detached = true;
+    if (SkinData != nullptr && !Detached && Manager != nullptr) {
+        RestoreProcedure();
+        RemoveOwnProperty();
+        RestoreStdParams();
+        Detached = true;
+    }
+    // Whatever still routes to this handler becomes a pass-through to the procedure it replaced.
+    RetireThunk();
+    RemoveOwnProperty();
     if (OwnsSkinData) delete SkinData;
     SkinData = nullptr;
+    Manager = nullptr;
+}
+
+void TmvMainWnd::RetireThunk() {
+    if (WndProcThunk) {
+        win::RetireWndProc(WndProcThunk, PrevWndProc);
+        WndProcThunk = nullptr;
+    }
+    if (MethodTarget != nullptr && PrevProcMethod) {
+        // A method can not be left as a pass-through: it is written back (the framework has no chain).
+        if (MethodTarget->WindowProc == fw::TWndMethod(this, &TmvMainWnd::mvWndProc))
+            MethodTarget->WindowProc = PrevProcMethod;
+        MethodTarget = nullptr;
+    }
+}
+
+bool TmvMainWnd::RestoreProcedure() {
+    if (PrevProcMethod) {
+        if (MethodTarget != nullptr) MethodTarget->WindowProc = PrevProcMethod;
+        MethodTarget = nullptr;
+        return true;
+    }
+    if (WndProcThunk) {
+        if (win::GetWindowProc(WndHandle) != WndProcThunk && win::IsWindow(WndHandle)) return false;
+        if (win::IsWindow(WndHandle)) win::SetWindowProc(WndHandle, PrevWndProc);
+        win::RetireWndProc(WndProcThunk, PrevWndProc);
+        WndProcThunk = nullptr;
+        PrevWndProc = nullptr;
+    }
+    return true;
+}
+
+void TmvMainWnd::RemoveOwnProperty() {
+    if (WndHandle != nullptr && win::GetProp(WndHandle, kHandlerProp) == static_cast<win::HANDLE>(this))
+        win::RemoveProp(WndHandle, kHandlerProp);
+}
+
+win::LRESULT TmvMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam) {
+    if (PrevProcMethod) {
+        fw::TMessage m{Msg, WParam, LParam, 0};
+        PrevProcMethod(m);
+        LParam = m.LParam;
+        return m.Result;
+    }
+    if (PrevWndProc) return win::CallWindowProc(PrevWndProc, Wnd, Msg, WParam, LParam);
+    return 0;
+}
+
+void TmvMainWnd::PassOn(fw::TMessage& Message) {
+    win::LPARAM lp = Message.LParam;
+    Message.Result = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp);
+}
+
+void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
+    if (PassThrough) {
+        PassOn(Message);
+        return;
+    }
+    switch (Message.Msg) {
+        case win::WM_DESTROY:
+        case win::WM_NCDESTROY: {
+            if (PrevWndProc || PrevProcMethod)
+                PassOn(Message);
+            else
+                Message.Result = win::DefWindowProc(WndHandle, Message.Msg, Message.WParam, Message.LParam);
+            if (Message.Result == 0) {
+                try {
+                    TmvMainWnd* self = this;
+                    UninitializeMVWnd(WndHandle, false, false, self);
+                } catch (...) {
+                }
+            }
+            return;
+        }
+        case win::WM_SIZE: SkinData->BackgroundStale = true; break;
+        case win::WM_SETTEXT:
+            PassOn(Message);
+            Caption = win::GetWindowTextString(WndHandle);
+            return;
+        case win::WM_CONTEXTMENU:
+            if (SkinData->HostControl != nullptr && SkinData->HostControl->PopupMenu() != nullptr && Manager != nullptr &&
+                Manager->SkinableMenus() != nullptr)
+                Manager->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(), Manager->Active());
+            break;
+        case win::WM_MOUSEMOVE:
+            if (DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning) && win::IsWindowEnabled(WndHandle) &&
+                DefaultManager->ActiveControl != WndHandle)
+                DefaultManager->SetActiveControl(WndHandle);
+            break;
+        case win::WM_PRINT:
+            Message.Result = win::SendMessage(WndHandle, win::WM_PAINT, Message.WParam, Message.LParam);
+            return;
+        case win::WM_UPDATEUISTATE: return;
+        default: break;
+    }
+    TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
+    if (m == nullptr || !m->Active() || Message.Msg != SM_MORVANTCMD || SkinCommandOf(Message.WParam) > 60) {
+        PassOn(Message);
+        return;
+    }
+    const bool own = reinterpret_cast<TsSkinManager*>(Message.LParam) == m;
+    switch (SkinCommandOf(Message.WParam)) {
+        case SKC_NEWSKIN:
+            if (own) {
+                SkinData->UpdateIndexes();
+                SkinData->BackgroundStale = true;
+                MorvantBroadCastCheck(SkinData->HostControl, WndHandle, Message);
+            }
+            break;
+        case SKC_REMOVESKIN:
+            if (own) RestoreStdParams();
+            break;
+        case SKC_REFRESH:
+            if (own) {
+                SkinData->UpdateIndexes();
+                SkinData->BackgroundStale = true;
+                SkinData->SetUpdating(false);
+                if (win::IsWindowVisible(WndHandle)) win::SendMessage(WndHandle, win::WM_PAINT, 0, 0);
+                return;
+            }
+            break;
+        case SKC_PARENTUPDATED:
+            if (SkinData->UpdatingFlag) {
+                SkinData->UpdatingFlag = false;
+                SkinData->SetUpdating(SkinData->GetUpdating());
+                if (!SkinData->UpdatingFlag)
+                    win::RedrawWindow(WndHandle, nullptr, nullptr,
+                                      win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+                return;
+            }
+            break;
+        case SKC_ISSKINNED: Message.Result = 1; return;
+        case SKC_GETUPDATING: Message.Result = SkinData->UpdatingFlag ? 1 : 0; return;
+        case SKC_SETSECTION:
+            if (Message.LParam != 0)
+                SkinData->SetSkinSection(reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionName);
+            break;
+        case SKC_MOVENEEDSREPAINT:
+            if (SkinData->HostControl != nullptr && CommonMessage(Message, SkinData)) return;
+            break;
+        case SKC_GETCOLOR:
+            Message.Result = 0;
+            PassOn(Message);
+            if (Message.Result == 0) Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
+            return;
+        case SKC_PREPARECACHE: PrepareCache(SkinData, WndHandle, false); break;
+        case SKC_GETBGINFO:
+            if (Message.LParam != 0) InitBGInfo(SkinData, *reinterpret_cast<TmvBGInfo*>(Message.LParam), 0, WndHandle);
+            return;
+        case SKC_SETPRINTDC:
+            if (Message.LParam != 0)
+                SkinData->StateFlags |= ssPrinting;
+            else
+                SkinData->StateFlags &= static_cast<std::uint16_t>(~ssPrinting);
+            SkinData->PrintTarget = reinterpret_cast<win::HDC>(Message.LParam);
+            break;
+        case SKC_GETAPPLICATION: Message.Result = reinterpret_cast<win::LRESULT>(fw::Application); return;
+        default: break;
+    }
+    PassOn(Message);
+}
+
+// ---- Attaching and detaching -------------------------------------------------------------------------------------
+
+void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd) {
+    Handler->SelfScrolling = false;
+    Handler->WndHandle = Wnd;
+    win::SetProp(Wnd, kHandlerProp, static_cast<win::HANDLE>(Handler));
+    TsCommonData* sd = Handler->SkinData;
+    fw::TObject* host = sd->HostObject;
+    if (sd->HostControl == nullptr && (host == nullptr || !host->Is<TsSkinProvider>())) {
+        Handler->PrevWndProc = win::GetWindowProc(Wnd);
+        Handler->WndProcThunk = win::MakeWndProc([Handler](win::HWND, win::UINT m, win::WPARAM w, win::LPARAM l) {
+            fw::TMessage msg{m, w, l, 0};
+            Handler->mvWndProc(msg);
+            return msg.Result;
+        });
+        win::SetWindowProc(Wnd, Handler->WndProcThunk);
+        return;
+    }
+    fw::TControl* target = nullptr;
+    if (host != nullptr && host->Is<TsSkinProvider>())
+        target = static_cast<TsSkinProvider*>(host)->Form();
+    else
+        target = sd->HostControl;
+    if (target == nullptr) return;
+    Handler->MethodTarget = target;
+    Handler->PrevProcMethod = target->WindowProc;
+    target->WindowProc = fw::TWndMethod(Handler, &TmvMainWnd::mvWndProc);
+}
+
+void UninitializeMVWnd(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvMainWnd*& Handler) {
+    if (Handler == nullptr) return;
+    if (!Handler->Detached) {
+        const bool restored = Handler->RestoreProcedure();
+        Handler->RemoveOwnProperty();
+        Handler->RestoreStdParams();
+        if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, Repaint);
+        if (restored) Handler->Detached = true;
+    }
+    if (FreeHandler) {
+        delete Handler;
+        Handler = nullptr;
+    }
+}
+
+void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScrollWnd*& Handler) {
+    if (Handler == nullptr) return;
+    if (!Handler->Detached && Handler->SkinData != nullptr && Handler->SkinData->HostControl != nullptr) {
+        Handler->RestoreProcedure();
+        Handler->RemoveOwnProperty();
+        Handler->RestoreStdParams();
+        delete Handler->HorzBar;
+        delete Handler->VertBar;
+        Handler->HorzBar = Handler->VertBar = nullptr;
+        if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, Repaint);
+        Handler->Detached = true;
+    } else if (!Handler->Detached && !FreeHandler) {
+        // A window handler of its own: given back like any other (the procedure only while on top).
+        TmvMainWnd* h = Handler;
+        UninitializeMVWnd(Wnd, false, Repaint, h);
+    }
+    if (FreeHandler) {
+        delete Handler;
+        Handler = nullptr;
+    }
+}
+
+void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
+    if (SkinData == nullptr || !SkinData->BackgroundStale || Wnd == nullptr) return;
+    win::RECT R;
+    if (!win::GetWindowRect(Wnd, &R)) return;
+    const int w = R.right - R.left, h = R.bottom - R.top;
+    if (SkinData->CacheBitmap == nullptr) {
+        SkinData->CacheBitmap = new fw::TBitmap();
+        SkinData->CacheBitmap->SetPixelFormat(fw::pf32bit);
+    }
+    SkinData->CacheBitmap->SetSize(w, h);
+    TsSkinManager* m = SkinData->GetSkinManager();
+    if (BorderMode && DefaultManager != nullptr && DefaultManager->SkinGlobals() != nullptr) {
+        const fw::TColor border = DefaultManager->SkinGlobals()->BorderColor;
+        if (border != static_cast<fw::TColor>(0xFF00FF)) {
+            fw::TCanvas* c = SkinData->CacheBitmap->Canvas();
+            c->Brush()->SetColor(fw::clWindow);
+            c->FillRect(win::RECT{0, 0, w, h});
+            c->Brush()->SetColor(border);
+            c->FrameRect(win::RECT{0, 0, w, h});
+            SkinData->BackgroundStale = false;
+            return;
+        }
+    }
+    win::HWND parent = win::GetParent(Wnd);
+    if (parent == nullptr) return;
+    win::POINT origin{R.left, R.top};
+    if (!win::ScreenToClient(parent, &origin)) return;
+    if (m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
+        TmvBGInfo bg;
+        GetBGInfo(&bg, parent, false);
+        TCacheInfo ci = BGInfoToCI(bg);
+        const int state = (SkinData->HasFocus || SkinData->Hovered) && MayBeHot(SkinData) ? 1 : 0;
+        PaintItem(SkinData, ci, true, state, win::RECT{0, 0, w, h}, origin, SkinData->CacheBitmap, !BorderMode);
+    }
+    SkinData->BackgroundStale = false;
+}
+
+TmvScrollWnd* HookScrollWnd(win::HWND Wnd, TsSkinManager* SkinManager, TsCommonData* SkinData) {
+    if (Mv_GetScrollWndFromHwnd(Wnd) != nullptr) return nullptr;
+    return TmvMainWnd::Create<TmvScrollWnd>(Wnd, SkinData, SkinManager, "", true);
+}
+
+void InitControl(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager) {
+    if (SkinManager != nullptr && SkinManager->Active()) HookScrollWnd(Wnd, SkinManager, SkinData);
+}
+
+bool Scrolls_SetStyle(win::HWND Wnd, int Bar, int Style) {
+    auto* h = dynamic_cast<TmvScrollWnd*>(Mv_GetScrollWndFromHwnd(Wnd));
+    if (h == nullptr) return false;
+    const auto style = static_cast<std::uint16_t>(Style & 0xFFFF);
+    if ((Bar == 0 || Bar == 3) && h->HorzBar) h->HorzBar->DrawStyle = style;
+    if ((Bar == 1 || Bar == 3) && h->VertBar) h->VertBar->DrawStyle = style;
+    if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, true);
+    return true;
+}
+
+// ---- Helpers ------------------------------------------------------------------------------------------------------
+
+void MorvantBroadCastCheck(fw::TControl* Control, win::HWND Wnd, fw::TMessage& Message) {
+    if (Control != nullptr) {
+        if (Control->Is<fw::TWinControl>()) MorvantBroadCast(static_cast<fw::TWinControl*>(Control), Message);
+    } else {
+        MorvantBroadCast(Wnd, Message);
+    }
+}
+
+bool MayBeHot(const TsCommonData* SkinData) {
+    TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
+    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex) || !m->IsValidImgIndex(SkinData->BorderMaskIndex))
+        return false;
+    const auto& mask = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    return mask.ImageCount > 1 || m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].States > 1;
+}
+
+void InitCtrlData(win::HWND Wnd, win::HWND& Parent, win::RECT& Bounds, win::RECT& ParentBounds, win::SIZE& Extent,
+                  win::POINT& Origin) {
+    win::GetWindowRect(Wnd, &Bounds);
+    Parent = win::GetParent(Wnd);
+    ParentBounds = win::RECT{};
+    if (Parent != nullptr) win::GetWindowRect(Parent, &ParentBounds);
+    Extent = win::SIZE{Bounds.right - Bounds.left, Bounds.bottom - Bounds.top};
+    Origin = win::POINT{Bounds.left, Bounds.top};
+    if (Parent != nullptr) win::ScreenToClient(Parent, &Origin);
+}
+
+fw::TComponent* FindControlByHandle(win::HWND Handle, fw::TComponent* Root) {
+    if (Root == nullptr) return nullptr;
+    for (int i = 0; i < Root->ComponentCount(); ++i) {
+        fw::TComponent* c = Root->Components(i);
+        if (c->Is<fw::TWinControl>()) {
+            auto* wc = static_cast<fw::TWinControl*>(c);
+            if (wc->HandleAllocated() && wc->Handle() == Handle) return c;
+        }
+        if (fw::TComponent* found = FindControlByHandle(Handle, c)) return found;
+    }
+    return nullptr;
+}
+
+void NotifyTopLevelAdapter(win::HWND Wnd) {
+    win::HWND top = Wnd;
+    while (win::HWND p = win::GetParent(top)) top = p;
+    if (top != nullptr) win::SendMessage(top, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_ADDTOADAPTER), 0);
+}
+
+}  // namespace skin
+
+namespace skin {
+
+namespace {
+std::vector<std::unique_ptr<TmvMainWnd>>& RetiredHandlers() {
+    static std::vector<std::unique_ptr<TmvMainWnd>> list;
+    return list;
+}
+}  // namespace
+
+void FreeHandlerKeepingChain(TmvMainWnd* Handler) {
+    if (Handler == nullptr) return;
+    fw::TControl* target = Handler->MethodTarget;
+    if (!Handler->Detached && target != nullptr && Handler->PrevProcMethod &&
+        target->WindowProc != fw::TWndMethod(Handler, &TmvMainWnd::mvWndProc)) {
+        // Somebody keeps calling this handler's method: it stays, forwarding to what it replaced.
+        Handler->RemoveOwnProperty();
+        Handler->RestoreStdParams();
+        Handler->PassThrough = true;
+        Handler->Detached = true;
+        Handler->MethodTarget = nullptr;
+        if (Handler->OwnsSkinData) delete Handler->SkinData;
+        Handler->OwnsSkinData = false;
+        Handler->SkinData = nullptr;
+        RetiredHandlers().emplace_back(Handler);
+        return;
+    }
+    delete Handler;
 }
 
 }  // namespace skin

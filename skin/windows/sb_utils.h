@@ -1,34 +1,265 @@
-// Window handlers: objects that skin an existing window known only by its handle.
+// Window handlers: objects that skin an existing window known only by its handle, and the engine of
+// skinned non-client scroll bars that the scroll handler and its descendants use.
+//
+// A handler ties itself to its window by the window property "MVSBSC" (which names the handler) and
+// by taking over the window's procedure: the window procedure itself (thunk mode), the WindowProc of
+// the control that owns the skin data (control mode) or the WindowProc of a skin provider's form
+// (provider mode). It answers the library's skin commands on the window's behalf and passes every
+// other message to what it replaced. Create handlers with TmvMainWnd::Create<T>, which attaches them
+// once fully constructed; the creator owns the handler and frees it.
+//
+// A handler never leaves a procedure chain pointing at freed code: when it is freed (or detached)
+// while somebody subclassed the window after it, its procedure stays in the chain as a pass-through
+// to the procedure it replaced.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "framework/rtl/object.h"
-#include "platform/sys/wintypes.h"
+#include "framework/vcl/controls.h"
+#include "platform/win/winuser.h"
 
 namespace skin {
 
 class TsCommonData;
 class TsSkinManager;
+class TmvScrollWnd;
 
-// Base class of the window handlers.
+// ---- Unit globals ---------------------------------------------------------------------------------------------
+
+// Set by the dialog provider while it attaches the children of a skinned dialog.
+extern bool mvDlgMode;
+// Optional flat-scroll-bar entries and GetScrollBarInfo (null when the system lacks them).
+using TFlatSBProc = win::BOOL (*)(win::HWND);
+using TGetScrollBarInfoProc = win::BOOL (*)(win::HWND, win::LONG, win::SCROLLBARINFO*);
+extern TFlatSBProc Mv_InitializeFlatSB;
+extern TFlatSBProc Mv_UninitializeFlatSB;
+extern TGetScrollBarInfoProc Mv_GetScrollBarInfo;
+// Looks the optional entries up (run by the unit start-up; tests call it again after removing one).
+void SBUtilsStartup();
+// Runs the start-up once, before the first handler is attached.
+void SBUtilsEnsureStarted();
+// Frees the popup-menu handlers and the list of run-time providers.
+void SBUtilsShutdown();
+
+// The name of the window property that names a window's handler.
+inline constexpr const char* kHandlerProp = "MVSBSC";
+
+// ---- TmvMainWnd -----------------------------------------------------------------------------------------------
+
 class TmvMainWnd : public fw::TObject {
     FW_CLASS(TmvMainWnd, fw::TObject)
 public:
     // Wnd: the handled window; SkinData: the skin state to paint with (null: the handler makes and
-    // owns one, control-type code 0); SkinManager: null takes the skin data's manager; SkinSection
-    // is given to the skin data only while its section is empty.
+    // owns one); SkinManager: null takes the skin data's manager; SkinSection is given to the skin
+    // data only while its section is empty; Repaint: scroll handlers redraw the frame once attached.
+    // The handler is not attached until Attach runs: use Create<T>.
     TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager, const std::string& SkinSection,
                bool Repaint);
     ~TmvMainWnd() override;
     TmvMainWnd(const TmvMainWnd&) = delete;
     TmvMainWnd& operator=(const TmvMainWnd&) = delete;
 
+    // Makes a handler of class T and attaches it to its window.
+    template <class T, class... A>
+    static T* Create(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager, const std::string& SkinSection,
+                     bool Repaint, A&&... extra) {
+        T* h = new T(Wnd, SkinData, SkinManager, SkinSection, Repaint, std::forward<A>(extra)...);
+        h->Attach(Repaint);
+        return h;
+    }
+
+    // The end of construction: standard parameters kept, caption read, handler attached.
+    virtual void Attach(bool Repaint);
+    virtual void SaveStdParams() {}
+    virtual void RestoreStdParams() {}
+    virtual void SetSkinParams() { SkinParamsSet = true; }
+    virtual void mvWndProc(fw::TMessage& Message);
+
+    // Passes one message to the replaced procedure (0 when none is recorded).
+    win::LRESULT CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam);
+    // Result := the replaced procedure's answer to Message.
+    void PassOn(fw::TMessage& Message);
+
+    bool InDialog = false;
+    std::string Caption;
+    win::RECT WndBounds{};
+    win::SIZE WndExtent{};
+    win::POINT WndOrigin{};
+    win::RECT ParentBounds{};
+    win::HWND ParentWindow = nullptr;
+    fw::TWndMethod PrevProcMethod;
+    win::WNDPROC PrevWndProc;
     win::HWND WndHandle = nullptr;
     TsSkinManager* Manager = nullptr;
     TsCommonData* SkinData = nullptr;
+    bool SelfScrolling = false;
+    bool SkinParamsSet = false;
+    fw::TColor SavedColor = 0;
+    fw::TColor SavedFontColor = 0;
     bool Detached = false;
     bool OwnsSkinData = false;
+    win::WNDPROC WndProcThunk;
+    // Set on a handler freed while somebody had subclassed its control after it: it only passes
+    // every message on to what it replaced.
+    bool PassThrough = false;
+
+    // Provider mode: the form whose WindowProc was replaced; control mode: the control.
+    fw::TControl* MethodTarget = nullptr;
+
+    // Gives the window back: method or procedure restored (the procedure only while ours is on top;
+    // returns false when it had to be left), property removed when it names this handler.
+    bool RestoreProcedure();
+    void RemoveOwnProperty();
+    // Turns the handler's procedure into a pass-through to the replaced one (nothing can reach this
+    // handler through it afterwards).
+    void RetireThunk();
 };
+
+// ---- Scroll bars ----------------------------------------------------------------------------------------------
+
+class TmvScrollBar : public fw::TObject {
+    FW_CLASS(TmvScrollBar, fw::TObject)
+public:
+    std::uint16_t ScrollFlags = 0;  // 8 present in the style, 1/2 arrows disabled, 4 keep shown
+    bool Visible = false;
+    win::SCROLLINFO ScrollInfo{};
+    int ArrowLength = -1;
+    int Thickness = -1;
+    int ExtraBefore = 0;
+    int ExtraAfter = 0;
+    bool ExtraBeforeShown = false;
+    bool ExtraAfterShown = false;
+    std::uint16_t BarKind = 0;  // 0 horizontal, 1 vertical
+    std::uint16_t DrawStyle = 0;
+    int MinThumbSize = 10;
+    TmvScrollWnd* Owner = nullptr;
+};
+
+// The handler of a window whose scroll bars are skinned.
+class TmvScrollWnd : public TmvMainWnd {
+    FW_CLASS(TmvScrollWnd, TmvMainWnd)
+public:
+    using TmvMainWnd::TmvMainWnd;
+    ~TmvScrollWnd() override;
+    void Attach(bool Repaint) override;
+    void mvWndProc(fw::TMessage& Message) override;
+
+    TmvScrollBar* HorzBar = nullptr;
+    TmvScrollBar* VertBar = nullptr;
+    bool ThumbTracking = false;
+    bool LeftScrollBar = false;
+    int LeftEdge = 0;
+    int RightEdge = 0;
+    int TopEdge = 0;
+    int BottomEdge = 0;
+    bool PreventStyleChange = false;
+};
+
+// ---- Attaching and detaching ------------------------------------------------------------------------------------
+
+void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd);
+void InitializeMVScrolls(TmvScrollWnd* Handler, win::HWND Wnd, bool Repaint);
+// Detaches the handler; with FreeHandler frees it and clears the variable.
+void UninitializeMVWnd(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvMainWnd*& Handler);
+void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScrollWnd*& Handler);
+template <class T>
+void UninitializeMVWndAs(win::HWND Wnd, bool FreeHandler, bool Repaint, T*& Handler) {
+    TmvMainWnd* h = Handler;
+    UninitializeMVWnd(Wnd, FreeHandler, Repaint, h);
+    Handler = static_cast<T*>(h);
+}
+// Frees a handler. One whose control's WindowProc somebody replaced after it is kept alive as a
+// pass-through instead (the later subclasser still calls it), so the control keeps working.
+void FreeHandlerKeepingChain(TmvMainWnd* Handler);
+void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode);
+// A plain scroll handler for a window without one (null when it has one already).
+TmvScrollWnd* HookScrollWnd(win::HWND Wnd, TsSkinManager* SkinManager, TsCommonData* SkinData);
+void InitControl(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager);
+bool Scrolls_SetStyle(win::HWND Wnd, int Bar, int Style);
+
+// ---- Scroll-bar engine -------------------------------------------------------------------------------------------
+
+// Part codes of a point on a bar (0 .. 3 and 5 are also the scroll request codes).
+constexpr int spFirstArrow = 0, spSecondArrow = 1, spTrackBefore = 2, spTrackAfter = 3, spThumb = 5, spNone = -1;
+// Timer ids on the handled window.
+constexpr win::UINT_PTR kHoverTimerId = 0xFFF2, kFirstRepeatTimerId = 0xFFFD, kRepeatTimerId = 0xFFFE;
+constexpr win::UINT kHoverInterval = 20, kFirstRepeatInterval = 300, kRepeatInterval = 55;
+
+// The press and hover state shared by all scroll handlers (one press at a time: the engine captures
+// the mouse).
+struct TmvScrollState {
+    int ClickedPart = -1;
+    int ActivePart = -1;
+    int PressedBar = -1;
+    win::UINT ScrollMessage = 0;
+    win::UINT_PTR RepeatTimer = 0;
+    win::HWND HotWindow = nullptr;
+    int HoverBar = -1;
+    int HoverPart = -1;
+    int LastHoverPart = -1;
+    win::UINT_PTR HoverTimer = 0;
+    win::RECT HoverRect{};
+    int ThumbSize = 0;
+    int ThumbPos = 0;
+    win::RECT ThumbBounds{};
+    int ThumbMouseOffset = 0;
+};
+extern TmvScrollState ScrollState;
+extern int nLastSBPos;
+
+void RefreshScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler);
+void RefreshEditScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler);
+void RefreshTreeScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler);
+void UpdateScrolls(TmvScrollWnd* Handler, bool Repaint);
+int GetScrollMetric(const TmvScrollBar* Bar, int Metric, bool UseSkin);
+void MV_GetHScrollRect(const TmvScrollWnd* Handler, win::HWND Wnd, win::RECT& R);
+void MV_GetVScrollRect(const TmvScrollWnd* Handler, win::HWND Wnd, win::RECT& R);
+bool IsAtParentCorner(const TmvScrollWnd* Handler, win::HWND Wnd, const win::RECT& C);
+int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM UpdateRgn, win::LPARAM LParam, int ThumbPos,
+               win::HDC DC);
+TmvMainWnd* Mv_GetScrollWndFromHwnd(win::HWND Wnd);
+TmvScrollBar* Mv_GetScrollBarFromHwnd(win::HWND Wnd, std::uint16_t Bar);
+void Mv_RedrawNonClient(win::HWND Wnd, bool FrameChanged);
+bool Mv_SetMinThumbSize(win::HWND Wnd, std::uint16_t Bar, std::uint16_t Size);
+inline int Mv_GetDefaultMinThumbSize() { return 10; }
+bool Mv_IsScrollbarActive(const TmvScrollBar* Bar);
+bool Mv_IsScrollInfoActive(const win::SCROLLINFO& Info);
+bool Mv_CalcThumbSize(const TmvScrollBar* Bar, const win::RECT& R, int& Size, int& Pos, bool Flag = false);
+int Mv_GetHorzPortion(const TmvScrollBar* Bar, win::HWND Wnd, const win::RECT& R, int X, int Y);
+int Mv_GetVertPortion(const TmvScrollBar* Bar, win::HWND Wnd, const win::RECT& R, int X, int Y);
+int Mv_GetHorzScrollPortion(const TmvScrollBar* Bar, win::HWND Wnd, const win::RECT& R, int X, int Y);
+int Mv_GetVertScrollPortion(const TmvScrollBar* Bar, win::HWND Wnd, const win::RECT& R, int X, int Y);
+void Mv_GetRealScrollRect(const TmvScrollBar* Bar, win::RECT& R);
+void RotateRect0(const TmvScrollBar* Bar, win::RECT& R);
+int Mv_NCDrawHScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos);
+int Mv_NCDrawVScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos);
+int Mv_NCDrawScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos);
+win::LRESULT Mv_NCCalcSize(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
+
+// ---- Scroll-bar input ----------------------------------------------------------------------------------------------
+
+win::LRESULT Mv_NCHitTest(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT Mv_NCMouseMove(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* Handler, win::HWND Wnd, win::UINT Msg, win::WPARAM wParam,
+                              win::LPARAM lParam);
+win::LRESULT Mv_MouseMove(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT Mv_LButtonUp(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT Mv_Timer(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT Mv_StyleChange(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
+void Mv_ThumbTrackHorz(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y);
+void Mv_ThumbTrackVert(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y);
+void SendScrollMessage(win::HWND Wnd, win::UINT Msg, int Code, int Pos);
+int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool Redraw);
+
+// ---- Helpers of the handler families ------------------------------------------------------------------------------
+
+void MorvantBroadCastCheck(fw::TControl* Control, win::HWND Wnd, fw::TMessage& Message);
+bool MayBeHot(const TsCommonData* SkinData);
+void InitCtrlData(win::HWND Wnd, win::HWND& Parent, win::RECT& Bounds, win::RECT& ParentBounds, win::SIZE& Extent,
+                  win::POINT& Origin);
+fw::TComponent* FindControlByHandle(win::HWND Handle, fw::TComponent* Root);
+void NotifyTopLevelAdapter(win::HWND Wnd);
 
 }  // namespace skin

@@ -1,22 +1,39 @@
-// Window skinning by handle: the thread's window-creation hook and the list of windows it skins.
+// Window skinning by handle: the thread's window-creation hook, which skins popup menus, system
+// dialogs and forms without a skin provider as they appear, and the list of windows it skins.
 #pragma once
+
+#include <string>
 
 #include "platform/win/winuser.h"
 
 namespace fw {
 class TList;
-}
+class TCustomForm;
+}  // namespace fw
 
 namespace skin {
+
+class TmvProvider;
 
 // The CBT hook handle set by the default skin manager (0 when no hook is installed).
 extern win::HHOOK HookCallback;
 
-// The thread CBT hook procedure: passes every notification on to the next hook.
+// The thread CBT hook procedure: the next hook runs first and its result is returned.
 win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam);
+// Decides whether a new or activated top-level window is skinned and gives it a provider.
+bool AddSupportedForm(win::HWND Wnd, const win::CREATESTRUCT* CreateStruct);
+// Frees the dialog providers whose handler has let go of its window.
+void CleanArray();
 // Frees the popup-menu handlers made by the hook.
 void ClearMnuArray();
 // Frees every provider of mvSupportedList (see dials.h) and the list itself.
 void FreeSupportedList();
+std::string GetWndClassName(win::HWND Wnd);
+TmvProvider* FindFormInList(win::HWND Wnd);
+fw::TCustomForm* FindFormOnScreen(win::HWND Wnd);
+int VisibleDlgCount();
+// A window of class Name (lower case) anywhere below Wnd.
+bool ControlExists(win::HWND Wnd, const std::string& Name);
+void BroadCastHwnd(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
 
 }  // namespace skin

@@ -1,0 +1,612 @@
+// The extended-border window: its geometry, region, placement and input.
+#include <algorithm>
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/messages.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/skinned_forms.h"
+#include "skin/core/skin_data.h"
+#include "skin/core/skin_loading.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/composition.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/forms/system_menu.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/cache_paint.h"
+#include "skin/graphics/colour_maths.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/graph_utils.h"
+#include "skin/graphics/mask_paint.h"
+
+namespace skin {
+
+void (*BorderPaintAllHook)(TsSkinProvider* Provider) = nullptr;
+
+namespace {
+
+constexpr std::intptr_t kAuxiliaryTag = -98;
+constexpr win::UINT kNoActNoOwnerNoChanging = 0x610;  // SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING
+constexpr win::UINT kKeepPlace = 0x613;               // ... | SWP_NOSIZE | SWP_NOMOVE
+constexpr win::UINT kShowInPlace = 0x253;             // SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOOWNERZORDER
+constexpr win::UINT kShowKeepAll = 0x65B;
+
+int Width(const win::RECT& r) { return r.right - r.left; }
+int Height(const win::RECT& r) { return r.bottom - r.top; }
+bool InRect(const win::RECT& r, win::POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+win::DWORD StyleOf(win::HWND w) { return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_STYLE)); }
+win::DWORD ExStyleOf(win::HWND w) { return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_EXSTYLE)); }
+int PointX(win::LPARAM l) { return static_cast<short>(win::LOWORD(static_cast<win::DWORD>(l))); }
+int PointY(win::LPARAM l) { return static_cast<short>(win::HIWORD(static_cast<win::DWORD>(l))); }
+win::LPARAM MakePoint(int x, int y) {
+    return static_cast<win::LPARAM>(static_cast<win::DWORD>((static_cast<unsigned>(y) & 0xFFFF) << 16 | (static_cast<unsigned>(x) & 0xFFFF)));
+}
+bool AppTerminating() { return fw::Application == nullptr || fw::Application->Terminated(); }
+
+}  // namespace
+
+// ---- Life cycle and the owner's view -----------------------------------------------------------------
+
+TmvBorderForm::TmvBorderForm(TsSkinProvider* Owner) : OwnerProvider(Owner) {
+    OwnerSkinData = Owner != nullptr ? Owner->SkinData() : nullptr;
+    CreateNewForm();
+}
+
+TmvBorderForm::~TmvBorderForm() {
+    if (OwnerProvider != nullptr) OwnerProvider->KillAnimations();
+    if (BorderWindow != nullptr) BorderWindow->WindowProc = SavedBorderProc;
+    BorderWindow.reset();
+}
+
+win::HWND TmvBorderForm::OwnerHandle() const {
+    fw::TCustomForm* form = OwnerProvider->HostForm;
+    return form != nullptr && form->HandleAllocated() ? form->Handle() : nullptr;
+}
+
+int TmvBorderForm::CaptionHeight(bool CheckSkin) const { return OwnerProvider->CaptionHeight(CheckSkin); }
+int TmvBorderForm::MenuHeight() const { return OwnerProvider->MenuHeight(); }
+win::RECT TmvBorderForm::IconRect() const { return OwnerProvider->IconRect(); }
+unsigned TmvBorderForm::FormState() const { return OwnerProvider->StateBits; }
+TsSkinManager* TmvBorderForm::SkinManager() const { return OwnerProvider->SkinData()->GetSkinManager(); }
+
+win::RECT TmvBorderForm::ShadowSize() const {
+    const TsSkinManager* m = SkinManager();
+    return m != nullptr ? m->ShadowMargins : win::RECT{0, 0, 0, 0};
+}
+
+int TmvBorderForm::OffsetX() const {
+    return SkinBorderWidth(this) + ShadowSize().left - SysBorderWidth(OwnerHandle(), this, false);
+}
+
+int TmvBorderForm::OffsetY() const {
+    return ShadowSize().top + (CaptionHeight(false) != 0 ? SkinTitleHeight(this) : 0) -
+           SysBorderWidth(OwnerHandle(), this, false) - CaptionHeight(false);
+}
+
+void TmvBorderForm::PaintAll() {
+    if (BorderPaintAllHook != nullptr) {
+        BorderPaintAllHook(OwnerProvider);
+        return;
+    }
+    // Without the frame painter: the skin's extended-border image around the form's rectangle.
+    const win::HWND owner = OwnerHandle();
+    TsSkinManager* m = SkinManager();
+    if (owner == nullptr || OwnerSkinData == nullptr) return;
+    win::RECT wr{};
+    win::GetWindowRect(owner, &wr);
+    const win::RECT s = ShadowSize();
+    const int extraR = SkinBorderWidth(this) + s.right - SysBorderWidth(owner, this, false);
+    const int extraB = SkinBorderWidth(this) + s.bottom - SysBorderWidth(owner, this, false);
+    const int w = OffsetX() + Width(wr) + extraR, h = OffsetY() + Height(wr) + extraB;
+    if (w <= 0 || h <= 0) return;
+    delete OwnerSkinData->CacheBitmap;
+    OwnerSkinData->CacheBitmap = CreateBmp32(w, h);
+    fw::TBitmap* bmp = OwnerSkinData->CacheBitmap;
+    FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, w, h}, 0);
+    const int ex = m != nullptr ? m->ConstIndexes.ExBorder : -1;
+    if (m != nullptr && ex >= 0 && m->IsValidImgIndex(ex)) {
+        TsMaskData mask = m->Masks[static_cast<std::size_t>(ex)];
+        DrawSkinRect(bmp, win::RECT{0, 0, w, h}, false, EmptyCI, mask, win::GetActiveWindow() == owner ? 0 : 1, false);
+    }
+    const win::RECT form{OffsetX(), OffsetY(), OffsetX() + Width(wr), OffsetY() + Height(wr)};
+    FillDC(bmp->Canvas()->Handle(), form, m != nullptr ? m->GetGlobalColor() : 0xC0C0C0);
+    FillAlphaRect(bmp, form, 255, false);
+    OwnerSkinData->BackgroundStale = false;
+}
+
+void TmvBorderForm::CreateNewForm() {
+    BorderWindow = std::make_unique<fw::TForm>(nullptr);
+    BorderWindow->SetTag(kAuxiliaryTag);
+    BorderWindow->SetVisible(false);
+    BorderWindow->SetBorderStyle(fw::bsNone);
+    const win::HWND w = BorderWindow->Handle();
+    win::SetWindowLong(w, win::GWL_EXSTYLE, static_cast<long>(0x08080080));
+    PrevOwnerWnd = reinterpret_cast<win::HWND>(
+        win::SetWindowLongPtr(w, win::GWL_HWNDPARENT, reinterpret_cast<win::LONG_PTR>(OwnerHandle())));
+    SavedBorderProc = BorderWindow->WindowProc;
+    BorderWindow->WindowProc = fw::TWndMethod(this, &TmvBorderForm::BorderProc);
+}
+
+// ---- Placement ----------------------------------------------------------------------------------------
+
+void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
+    const win::HWND owner = OwnerHandle();
+    win::RECT r{};
+    if (AppTerminating() || UpdateLocked || owner == nullptr || !win::GetWindowRect(owner, &r) ||
+        (OwnerSkinData != nullptr && OwnerSkinData->PrintTarget != nullptr))
+        return;
+    if (BorderWindow == nullptr) CreateNewForm();
+    TsSkinProvider* p = OwnerProvider;
+    fw::TCustomForm* form = p->HostForm;
+    TsCommonData* sd = p->SkinData();
+    if ((sd->StateFlags & 0x800) != 0 || InAnimation(p) || sd->GetUpdating() || !p->DrawNonClientArea()) return;
+    if (p->HasState(fw::csDestroying) || form->HasState(fw::csDestroying)) {
+        p->InitExBorders(false);  // frees this object
+        return;
+    }
+    if (!form->Visible() && (p->StateBits == 0 || p->StateBits == kStActivating)) {
+        if (BorderWindow != nullptr) BorderWindow->WindowProc = SavedBorderProc;
+        BorderWindow.reset();
+        sd->BackgroundStale = true;
+        return;
+    }
+    UpdateLocked = true;
+    bool none = false;
+    win::HWND insertAfter = owner;
+    if (form->FormStyle() == fw::fsStayOnTop) {
+        if (win::GetActiveWindow() == owner) win::SetWindowPos(owner, win::HWND_TOP, 0, 0, 0, 0, kKeepPlace);
+        none = true;
+    } else if ((ExStyleOf(owner) & win::WS_EX_TOPMOST) != 0) {
+        win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+        insertAfter = win::HWND_TOPMOST;
+    }
+    const int zoomCut = win::IsZoomed(owner) && AeroIsEnabled() ? 5 : 0;
+
+    // The image.
+    if ((FormState() & (kStBlendMoving | kStMinimizing | kStSkinChange)) != 0 || aSkinChanging) {
+        if (sd->BackgroundStale) PaintAll();
+        Repaint = true;
+    } else if (sd->BackgroundStale || sd->CacheBitmap == nullptr) {
+        PaintAll();
+        Repaint = true;
+    }
+    fw::TBitmap* cache = sd->CacheBitmap;
+    if (cache == nullptr) {
+        UpdateLocked = false;
+        return;
+    }
+    const int v = p->SysCaptionTaller ? ShadowSize().top + DiffTitle(this) + 4 : OffsetY();
+    const int hOff = OffsetX();
+    const int w = cache->Width();
+    const int ht = cache->Height();
+    if (none) {
+        if (win::IsIconic(owner) || (FormState() & kStResizing) != 0) {
+            insertAfter = win::GetWindow(owner, win::GW_HWNDPREV);
+            if (insertAfter == nullptr) insertAfter = win::HWND_TOP;
+        } else {
+            insertAfter = owner;
+        }
+    }
+    const win::HWND bw = BorderWindow->Handle();
+    win::RECT br{};
+    win::GetWindowRect(bw, &br);
+    win::UINT flags = kNoActNoOwnerNoChanging;
+    const bool resized = Repaint || Width(br) != w || Height(br) != ht - zoomCut;
+    if (!resized) flags |= win::SWP_NOSIZE;
+    if (!Repaint) flags |= win::SWP_NOREDRAW;
+    const win::POINT pos{r.left - hOff, r.top - v};
+    if (mvLayered() && resized && !InMouseForward) {
+        win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0,
+                                 static_cast<win::BYTE>(form->AlphaBlend() ? form->AlphaBlendValue() : Alpha),
+                                 win::AC_SRC_ALPHA};
+        if (Width(br) != w || Height(br) != ht - zoomCut) win::MoveWindow(bw, pos.x, pos.y, w, ht - zoomCut, false);
+        win::SetWindowRgn(bw, MakeRgn(0, 0), false);
+        int cacheHeight = ht;
+        if (form->WindowState() == fw::wsMaximized && zoomCut != 0) {
+            cacheHeight = ht - ShadowSize().bottom - SysBorderWidth(owner, this, true) - zoomCut;
+            cache->SetHeight(cacheHeight);
+            win::MoveWindow(bw, pos.x, pos.y, w, cacheHeight, false);
+        }
+        win::HDC screen = win::GetDC(nullptr);
+        win::POINT dst = pos, src{0, 0};
+        win::SIZE size{w, cacheHeight};
+        UpdateLayeredWindow(bw, screen, &dst, &size, cache->Canvas()->Handle(), &src, 0x1FFFFFFF, &blend, win::ULW_ALPHA);
+        win::ReleaseDC(nullptr, screen);
+        if (win::IsWindowVisible(bw)) {
+            win::SetWindowPos(bw, insertAfter, 0, 0, 0, 0, flags | win::SWP_NOMOVE | win::SWP_NOSIZE);
+        } else {
+            const win::DWORD st = StyleOf(owner);
+            if (Alpha == 0) win::SetWindowLong(owner, win::GWL_STYLE, static_cast<long>(st & ~win::WS_VISIBLE));
+            win::SetWindowPos(bw, insertAfter, 0, 0, 0, 0, kShowInPlace);
+            if (Alpha == 0) win::SetWindowLong(owner, win::GWL_STYLE, static_cast<long>(st));
+        }
+    } else {
+        win::SetWindowPos(bw, insertAfter, pos.x, pos.y, 0, 0, flags | win::SWP_NOSIZE);
+    }
+    UpdateLocked = false;
+}
+
+win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
+    if (BorderWindow == nullptr) return nullptr;
+    const win::HWND owner = OwnerHandle();
+    win::RECT br{};
+    win::GetWindowRect(BorderWindow->Handle(), &br);
+    const int bw = Width(br), bh = Height(br);
+    const win::RECT s = ShadowSize();
+    win::HRGN outer = nullptr;
+    if (owner != nullptr && win::IsZoomed(owner)) {
+        const int sb = SysBorderWidth(owner, this, false), d = DiffBorder(this);
+        outer = win::CreateRectRgn(s.left + sb + d, s.top + 4, bw - sb - d - s.right, bh - sb - d - s.bottom);
+    }
+    if ((FormState() & (kStBlendMoving | kStMinimizing | kStSkinChange | kStHideCaptured)) != 0) return outer;
+    if (outer == nullptr) outer = win::CreateRectRgn(0, 0, bw, bh);
+    TsSkinProvider* p = OwnerProvider;
+    fw::TCustomForm* form = p->HostForm;
+    const int cw = GetClientWidth(owner), ch = GetClientHeight(owner);
+    const int left = p->OffsetX();
+    int top = p->OffsetY();
+    int right = left + cw, bottom = top + ch;
+    if ((FormState() & kStResizing) != 0 && !p->ShowAnimating) {
+        const win::RECT& prev = p->LastClientRect;
+        if (prev.right != 0 && prev.right < cw)
+            right = left + prev.right;
+        else if (NewWidth != 0 && NewWidth > form->Constraints()->MinWidth())
+            right = left + cw + NewWidth - form->Width();
+        if (prev.bottom != 0 && prev.bottom < ch)
+            bottom = top + prev.bottom;
+        else if (NewHeight != 0 && NewHeight > form->Constraints()->MinHeight())
+            bottom = top + ch + NewHeight - form->Height();
+    }
+    top -= p->GetLinesCount() * MenuHeight();  // the menu line belongs to the hole
+    win::HRGN hole = win::CreateRectRgn(left, top, right, bottom);
+    win::CombineRgn(outer, outer, hole, win::RGN_XOR);
+    win::DeleteObject(hole);
+    return outer;
+}
+
+// ---- Hit testing -------------------------------------------------------------------------------------
+
+bool TmvBorderForm::MouseAboveTheShadow(const fw::TMessage& Message) const {
+    if (AppTerminating() || OwnerSkinData == nullptr || BorderWindow == nullptr) return false;
+    const TsSkinManager* m = SkinManager();
+    if (m == nullptr || !m->Active()) return false;
+    int x = PointX(Message.LParam), y = PointY(Message.LParam);
+    win::RECT br{};
+    win::GetWindowRect(BorderWindow->Handle(), &br);
+    if (Message.Msg < win::WM_MOUSEMOVE || Message.Msg > win::WM_MBUTTONDBLCLK) {
+        x -= br.left;
+        y -= br.top;
+    }
+    const win::HWND owner = OwnerHandle();
+    if (owner != nullptr && win::IsZoomed(owner)) return false;
+    const win::RECT s = ShadowSize();
+    if (s.top <= y && y <= Height(br) - s.bottom && s.left <= x && x <= Width(br) - s.right) return false;
+    OwnerProvider->SetHotHT(-1, true);
+    return true;
+}
+
+int TmvBorderForm::TitleButtonAt(win::POINT P) const {
+    const TsSkinProvider* p = OwnerProvider;
+    const TsSystemMenu* sm = p->SysMenu.get();
+    int n = 0;
+    if (sm != nullptr && sm->VisibleClose()) {
+        n = 1;
+        if (InRect(p->CloseButton.BtnRect, P)) return 1;
+        if (sm->VisibleMax() && (++n, InRect(p->MaxButton.BtnRect, P))) return n;
+        if (sm->VisibleMin() && (++n, InRect(p->MinButton.BtnRect, P))) return n;
+        if ((p->HostForm->BorderIcons() & fw::BorderIconBit(fw::biHelp)) != 0 && (++n, InRect(p->HelpButton.BtnRect, P)))
+            return n;
+    }
+    for (int i = 0; i < p->TitleButtons()->Count(); ++i) {
+        ++n;
+        const TsTitleButton* b = p->TitleButtons()->Items(i);
+        if (b->Visible && InRect(b->CaptionBtn.BtnRect, P)) return n;
+    }
+    return 0;
+}
+
+int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
+    TsSkinProvider* p = OwnerProvider;
+    if (p->OnExtHitTest) {
+        Message.Result = 0;
+        p->OnExtHitTest(Message);
+        if (Message.Result != 0) return static_cast<int>(Message.Result);
+    }
+    int code = -1;
+    const win::HWND owner = OwnerHandle();
+    if (owner == nullptr || !win::IsWindowEnabled(owner) || BorderWindow == nullptr) return -1;
+    win::RECT br{};
+    win::GetWindowRect(BorderWindow->Handle(), &br);
+    const win::POINT pt{PointX(Message.LParam) - br.left, PointY(Message.LParam) - br.top};
+    const TsSystemMenu* sm = p->SysMenu.get();
+    const bool help = (ExStyleOf(owner) & win::WS_EX_CONTEXTHELP) != 0;
+    const bool iconic = win::IsIconic(owner);
+
+    // Title buttons.
+    if (const int k = TitleButtonAt(pt); k > 0 && sm != nullptr) {
+        int n = 0;
+        if (sm->VisibleClose()) n = 1 + (sm->VisibleMax() ? 1 : 0) + (sm->VisibleMin() || iconic ? 1 : 0) + (help ? 1 : 0);
+        if (k <= n) {
+            switch (k) {
+                case 1:
+                    if (sm->VisibleClose()) code = win::HTCLOSE;
+                    break;
+                case 2:
+                    if (sm->VisibleMax())
+                        code = sm->EnabledMax() ? win::HTMAXBUTTON
+                                                : (!sm->EnabledRestore() || iconic ? win::HTCAPTION : win::HTMAXBUTTON);
+                    else if (sm->VisibleMin() || iconic)
+                        code = sm->EnabledMin() ? win::HTMINBUTTON : win::HTCAPTION;
+                    else if (help)
+                        code = win::HTHELP;
+                    break;
+                case 3:
+                    if (sm->VisibleMin() || iconic)
+                        code = iconic || sm->EnabledMin() ? win::HTMINBUTTON : win::HTCAPTION;
+                    else if (help)
+                        code = win::HTHELP;
+                    break;
+                case 4:
+                    if (help && sm->VisibleMax()) code = win::HTHELP;
+                    break;
+                default: break;
+            }
+        } else if (k <= n + p->TitleButtons()->Count()) {
+            const int i = k - n - 1;
+            if (p->TitleButtons()->Items(i)->Enabled) code = HTUDBTN + i;
+        }
+        if (code != -1) {
+            p->SetHotHT(code, true);
+            return code;
+        }
+    }
+
+    // Sizing zones.
+    const win::RECT s = ShadowSize();
+    const int bw = Width(br), bh = Height(br);
+    if (!win::IsZoomed(owner) && (StyleOf(owner) & win::WS_THICKFRAME) != 0) {
+        const int f = SysBorderWidth(owner, this, false);
+        if (s.top <= pt.y && pt.y <= s.top + 4)
+            code = win::HTTOP;
+        else if (bh - f - s.bottom <= pt.y && pt.y <= bh - s.bottom)
+            code = win::HTBOTTOM;
+        if (s.left <= pt.x && pt.x <= f + s.left)
+            code = code == win::HTTOP ? win::HTTOPLEFT : code == win::HTBOTTOM ? win::HTBOTTOMLEFT : win::HTLEFT;
+        else if (bw - f - s.right <= pt.x && pt.x <= bw - s.right)
+            code = code == win::HTTOP ? win::HTTOPRIGHT : code == win::HTBOTTOM ? win::HTBOTTOMRIGHT : win::HTRIGHT;
+        if (code != -1) {
+            p->SetHotHT(-1, true);
+            return code;
+        }
+    }
+    p->SetHotHT(-1, true);
+    const int captionBottom = SysBorderHeight(owner, this, true) + CaptionHeight(true) + s.top;
+    if (pt.y >= 0 && pt.y <= captionBottom) return InRect(IconRect(), pt) ? win::HTSYSMENU : win::HTCAPTION;
+    if (pt.y <= SysBorderHeight(owner, this, true) + CaptionHeight(true) + MenuHeight()) return win::HTMENU;
+    // The grip.
+    TsSkinManager* m = SkinManager();
+    if (m != nullptr && IsGripVisible(p)) {
+        const int grip = m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
+        if (grip >= 0 && m->IsValidImgIndex(grip)) {
+            const win::POINT g = p->RBGripPoint(grip);
+            if (pt.x > g.x && pt.y > g.y) code = win::HTBOTTOMRIGHT;
+        }
+    }
+    p->SetHotHT(code == -1 ? 0 : code, true);
+    return code;
+}
+
+bool TmvBorderForm::Ex_WMSetCursor(fw::TMessage& Message) {
+    win::POINT c{};
+    win::GetCursorPos(&c);
+    fw::TMessage hit{win::WM_NCHITTEST, 0, MakePoint(c.x, c.y), 0};
+    const int code = Ex_WMNCHitTest(hit);
+    Message.LParam = static_cast<win::LPARAM>((static_cast<win::DWORD>(Message.LParam) & 0xFFFF0000u) |
+                                              (static_cast<unsigned>(code) & 0xFFFF));
+    if (MouseAboveTheShadow(hit)) return false;
+    const char* cursor = nullptr;
+    switch (code) {
+        case win::HTCAPTION:
+        case win::HTMENU: cursor = win::IDC_ARROW; break;
+        case win::HTLEFT:
+        case win::HTRIGHT: cursor = win::IDC_SIZEWE; break;
+        case win::HTTOP:
+        case win::HTBOTTOM: cursor = win::IDC_SIZENS; break;
+        case win::HTTOPLEFT:
+        case win::HTBOTTOMRIGHT: cursor = win::IDC_SIZENWSE; break;
+        case win::HTTOPRIGHT:
+        case win::HTBOTTOMLEFT: cursor = win::IDC_SIZENESW; break;
+        default: return false;
+    }
+    win::SetCursor(win::LoadCursor(nullptr, cursor));
+    return true;
+}
+
+// ---- The border window's procedure -----------------------------------------------------------------
+
+void TmvBorderForm::ForwardToOwner(fw::TMessage& Message, win::WPARAM HitCode) {
+    const win::HWND owner = OwnerHandle();
+    if (owner == nullptr) return;
+    Message.Result = win::SendMessage(owner, Message.Msg, HitCode, Message.LParam);
+}
+
+void TmvBorderForm::ForwardBelow(fw::TMessage& Message) {
+    InMouseForward = true;
+    const win::HWND bw = BorderWindow->Handle();
+    win::RECT br{};
+    win::GetWindowRect(bw, &br);
+    const int x = PointX(Message.LParam), y = PointY(Message.LParam);
+    // A one-pixel hole at the mouse: the next message there reaches the window below directly.
+    win::HRGN rgn = MakeRgn(0, 0);
+    if (rgn == nullptr) rgn = win::CreateRectRgn(0, 0, Width(br), Height(br));
+    win::HRGN dot = win::CreateRectRgn(x, y, x + 1, y + 1);
+    win::CombineRgn(rgn, rgn, dot, win::RGN_XOR);
+    win::DeleteObject(dot);
+    fw::TCustomForm* form = OwnerProvider->HostForm;
+    if (form != nullptr && (form->FormState() & fw::FormStateBit(fw::fsModal)) != 0)
+        win::DeleteObject(rgn);
+    else
+        win::SetWindowRgn(bw, rgn, false);
+    const win::POINT screen{br.left + x, br.top + y};
+    const win::HWND below = win::WindowFromPoint(screen);
+    if (below != nullptr && below != bw && below != OwnerHandle()) {
+        win::LPARAM lp = Message.LParam;
+        if (Message.Msg == win::WM_MOUSEMOVE) {
+            win::RECT wr{};
+            win::GetWindowRect(below, &wr);
+            lp = MakePoint(screen.x - wr.left, screen.y - wr.top);
+        } else {
+            win::POINT c = screen;
+            win::ScreenToClient(below, &c);
+            lp = MakePoint(c.x, c.y);
+        }
+        Message.Result = win::SendMessage(below, Message.Msg, Message.WParam, lp);
+    }
+    InMouseForward = false;
+}
+
+void TmvBorderForm::ToggleSize(int Code) {
+    TsSkinProvider* p = OwnerProvider;
+    fw::TCustomForm* form = p->HostForm;
+    if (form->BorderStyle() != fw::bsSizeable) return;
+    win::RECT work{};
+    win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
+    if (Code == win::HTLEFT || Code == win::HTRIGHT) {
+        if ((p->StateBits & kStHorzMax) != 0) {
+            form->SetBounds(p->SavedBounds.left, form->Top(), p->SavedBounds.right, form->Height());
+            p->StateBits &= ~kStHorzMax;
+        } else {
+            p->SavedBounds.left = form->Left();
+            p->SavedBounds.right = form->Width();
+            const int d = DiffBorder(this);
+            form->SetBounds(work.left + d, form->Top(), Width(work) - 2 * d, form->Height());
+            p->StateBits |= kStHorzMax;
+        }
+    } else {
+        if ((p->StateBits & kStVertMax) != 0) {
+            form->SetBounds(form->Left(), p->SavedBounds.top, form->Width(), p->SavedBounds.bottom);
+            p->StateBits &= ~kStVertMax;
+        } else {
+            p->SavedBounds.top = form->Top();
+            p->SavedBounds.bottom = form->Height();
+            const int d = DiffTitle(this);
+            form->SetBounds(form->Left(), work.top + d, form->Width(), Height(work) - d - DiffBorder(this));
+            p->StateBits |= kStVertMax;
+        }
+    }
+}
+
+void TmvBorderForm::BorderProc(fw::TMessage& Message) {
+    TsSkinProvider* p = OwnerProvider;
+    const win::HWND owner = OwnerHandle();
+    switch (Message.Msg) {
+        case win::WM_ERASEBKGND:
+        case win::WM_NCPAINT: return;
+        case win::WM_SETCURSOR:
+            if (Ex_WMSetCursor(Message)) {
+                Message.Result = 1;
+                return;
+            }
+            break;
+        case win::WM_MOUSEACTIVATE:
+            Message.Result = win::MA_NOACTIVATE;
+            if (p->HostForm != nullptr && p->HostForm->Enabled() && owner != nullptr) win::SetForegroundWindow(owner);
+            return;
+        case win::WM_WINDOWPOSCHANGED:
+            p->KillAnimations();
+            SavedBorderProc(Message);
+            if (p->HostForm != nullptr && p->HostForm->FormStyle() == fw::fsStayOnTop && !p->HasState(fw::csDestroying) &&
+                !p->HostForm->HasState(fw::csDestroying) && BorderWindow != nullptr && owner != nullptr) {
+                const bool top = AeroIsEnabled() && fw::Application->MainForm() == p->HostForm && win::GetActiveWindow() == owner;
+                win::SetWindowPos(BorderWindow->Handle(), top ? win::HWND_TOPMOST : owner, 0, 0, 0, 0, kShowKeepAll);
+            }
+            return;
+        case win::WM_NCHITTEST:
+            if (MouseAboveTheShadow(Message)) {
+                Message.Result = win::HTTRANSPARENT;
+                SavedBorderProc(Message);
+            } else {
+                Message.Result = win::HTOBJECT;
+            }
+            return;
+        case win::WM_NCLBUTTONDOWN: {
+            if (MouseAboveTheShadow(Message)) return;
+            UpdateLocked = false;
+            const int code = Ex_WMNCHitTest(Message);
+            ForwardToOwner(Message, code == win::HTSYSMENU ? win::HTSYSMENU : static_cast<win::WPARAM>(-1));
+            return;
+        }
+        case win::WM_NCLBUTTONUP:
+        case win::WM_NCRBUTTONUP:
+            if (MouseAboveTheShadow(Message)) return;
+            ForwardToOwner(Message, static_cast<win::WPARAM>(-1));
+            return;
+        case win::WM_NCRBUTTONDOWN:
+            if (MouseAboveTheShadow(Message)) return;
+            ForwardToOwner(Message, static_cast<win::WPARAM>(Ex_WMNCHitTest(Message)));
+            return;
+        case win::WM_NCLBUTTONDBLCLK: {
+            const int code = Ex_WMNCHitTest(Message);
+            fw::TCustomForm* form = p->HostForm;
+            if (form == nullptr || owner == nullptr) return;
+            const TsSystemMenu* sm = p->SysMenu.get();
+            switch (code) {
+                case win::HTCAPTION:
+                    if ((sm != nullptr && sm->VisibleClose() && (sm->EnabledMax() || sm->EnabledRestore())) ||
+                        (form->BorderStyle() == fw::bsNone && win::IsIconic(owner)))
+                        win::SendMessage(owner, win::WM_SYSCOMMAND,
+                                         win::IsZoomed(owner) || win::IsIconic(owner) ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
+                    else if (win::IsIconic(owner))
+                        win::SendMessage(owner, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+                    break;
+                case win::HTSYSMENU: win::SendMessage(owner, win::WM_SYSCOMMAND, win::SC_CLOSE, 0); break;
+                case win::HTLEFT:
+                case win::HTRIGHT:
+                case win::HTTOP:
+                case win::HTBOTTOM: ToggleSize(code); break;
+                default: break;
+            }
+            return;
+        }
+        default:
+            if (Message.Msg >= win::WM_MOUSEMOVE && Message.Msg <= win::WM_MBUTTONDBLCLK && MouseAboveTheShadow(Message)) {
+                ForwardBelow(Message);
+                return;
+            }
+            break;
+    }
+    SavedBorderProc(Message);
+}
+
+// ---- The provider's side ----------------------------------------------------------------------------
+
+void TsSkinProvider::InitExBorders(bool Value) {
+    fw::TCustomForm* form = HostForm;
+    if (Value && form != nullptr && HaveBorder(this) && DrawNonClientArea() && form->Parent() == nullptr && !IsMDIChild() &&
+        AllowExtBorders) {
+        if (ExBorder != nullptr) return;
+        ExBorder = std::make_unique<TmvBorderForm>(this);
+        ExBorder->OwnerSkinData = SkinData();
+        SkinData()->BackgroundStale = true;
+        ExBorder->UpdateExBordersPos(true, 255);
+        return;
+    }
+    ExBorder.reset();
+}
+
+void TsSkinProvider::SetAllowExtBorders(bool Value) {
+    if (AllowExtBorders == Value) return;
+    AllowExtBorders = Value;
+    if (HasState(fw::csLoading)) return;
+    InitExBorders(true);
+    SkinData()->BackgroundStale = true;
+    if (HostForm != nullptr && HostForm->HandleAllocated())
+        win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
+}
+
+}  // namespace skin

@@ -1,0 +1,358 @@
+#include "skin/forms/ctrl_adapter.h"
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/speedbtn.h"
+#include "framework/vcl/stdctrls.h"
+#include "skin/controls/frame_adapter.h"
+#include "skin/controls/labels.h"
+#include "skin/core/common_data.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/windows/sb_utils.h"
+#include "skin/windows/speed_btn_handler.h"
+
+namespace skin {
+
+bool bFlag = false;
+bool bRemoving = false;
+
+namespace {
+
+constexpr std::intptr_t kAuxiliaryTag = -98;
+constexpr std::intptr_t kKeepLabelTag = 98;
+constexpr int kAdapterItemCode = 227;
+
+bool AnswersSkinned(fw::TControl* Control) {
+    return Control->Is<fw::TWinControl>() && static_cast<fw::TWinControl*>(Control)->HandleAllocated() &&
+           GetBoolMsg(static_cast<fw::TWinControl*>(Control)->Handle(), SKC_ISSKINNED);
+}
+
+// A window control whose window exists can be hooked.
+bool CtrlIsReadyForHook(fw::TWinControl* Control) { return Control->HandleAllocated(); }
+
+// The handler of a list index (the handler classes of the categories are their base kinds).
+TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinData) {
+    TsSkinManager* manager = SkinData->GetSkinManager();
+    const std::string section = SkinData->SkinSection();
+    switch (Kind) {
+        case tpEdit:
+        case tpComboBox:
+        case tpGrid:
+        case tpListView:
+        case tpTreeView:
+        case tpwwEdit:
+        case tpGridEh:
+        case tpVirtualTree:
+            return TmvMainWnd::Create<TmvScrollWnd>(Control->Handle(), SkinData, manager, section, true);
+        default: return TmvMainWnd::Create<TmvMainWnd>(Control->Handle(), SkinData, manager, section, true);
+    }
+}
+
+}  // namespace
+
+int ThirdPartyKindOf(const TsSkinManager* Manager, const std::string& ClassName) {
+    if (Manager == nullptr) return -1;
+    for (int i = 0; i < kThirdPartyTypeCount; ++i) {
+        const fw::TStringList* list = Manager->ThirdPartyLists[static_cast<std::size_t>(i)].get();
+        if (list == nullptr) continue;
+        for (int j = 0; j < list->Count(); ++j)
+            if (list->Strings(j) == ClassName) return i;  // exact, case-sensitive
+    }
+    return -1;
+}
+
+// ---- Items ------------------------------------------------------------------------------------------
+
+TmvAdapterItem::TmvAdapterItem() : ItemSkinData(std::make_unique<TsCommonData>(this, true)) {
+    ItemSkinData->CtrlCode = kAdapterItemCode;
+}
+
+TmvAdapterItem::~TmvAdapterItem() { FreeHandler(); }
+
+void TmvAdapterItem::FreeHandler() {
+    TmvMainWnd* h = WndHandler;
+    WndHandler = nullptr;
+    FreeHandlerKeepingChain(h);
+}
+
+bool TmvAdapterItem::HandlerDead() const { return WndHandler != nullptr && WndHandler->Detached; }
+
+void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {
+    if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag || !CtrlIsReadyForHook(AControl) ||
+        AControl->Parent() == nullptr || AnswersSkinned(AControl))
+        return;
+    AdaptedControl = AControl;
+    ItemSkinData->HostControl = AControl;
+    ItemSkinData->HostObject = AControl;
+    TsSkinManager* manager = ItemSkinData->GetSkinManager();
+    if (manager == nullptr) return;
+    const int kind = ThirdPartyKindOf(manager, AControl->ClassName());
+    if (kind < 0 || kind == tpSpeedButton) return;
+    WndHandler = MakeHandler(kind, AControl, ItemSkinData.get());
+}
+
+TmvGraphItem::TmvGraphItem() : ItemSkinData(std::make_unique<TsCommonData>(this, true)) {
+    ItemSkinData->CtrlCode = kAdapterItemCode;
+}
+
+TmvGraphItem::~TmvGraphItem() { FreeSpeedButtonHandler(BtnHandler.release()); }
+
+bool TmvGraphItem::HandlerDead() const { return BtnHandler != nullptr && BtnHandler->Destroyed; }
+
+void TmvGraphItem::DoHook(fw::TControl* AControl) {
+    if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag) return;
+    AdaptedControl = AControl;
+    ItemSkinData->HostControl = AControl;
+    ItemSkinData->HostObject = AControl;
+    FreeSpeedButtonHandler(BtnHandler.release());
+    BtnHandler = std::make_unique<TmvSpeedButtonHandler>(AControl, ItemSkinData.get(), ItemSkinData->GetSkinManager(),
+                                                         ItemSkinData->SkinSection(), true);
+}
+
+// ---- Adapter ----------------------------------------------------------------------------------------
+
+TmvCtrlAdapter::TmvCtrlAdapter(TsSkinProvider* AProvider) : OwnerProvider(AProvider) {}
+
+TmvCtrlAdapter::~TmvCtrlAdapter() {
+    CleanItems();
+    RemoveAllItems();
+    // Whatever a guard left (a removal already running) still goes with the adapter.
+    while (!WinItems.empty()) WinItems.pop_back();
+    while (!BtnItems.empty()) BtnItems.pop_back();
+}
+
+bool TmvCtrlAdapter::AskSkinItem(fw::TComponent* Item, bool& CanBeAdded, std::string& Section) {
+    if (OwnerProvider != nullptr && OwnerProvider->OnSkinItem) OwnerProvider->OnSkinItem(Item, CanBeAdded, Section);
+    return CanBeAdded;
+}
+
+bool TmvCtrlAdapter::IsControlSupported(fw::TComponent* Component) {
+    if (Component == nullptr || Component->Tag() == kAuxiliaryTag) return false;
+    if (Component->Is<fw::TWinControl>()) {
+        auto* w = static_cast<fw::TWinControl*>(Component);
+        if (!CtrlIsReadyForHook(w) || AnswersSkinned(w)) return false;
+    }
+    TsSkinManager* manager = OwnerProvider != nullptr ? OwnerProvider->SkinData()->GetSkinManager() : nullptr;
+    if (Component->Is<fw::TGraphicControl>()) {
+        bool can = true;
+        std::string section;
+        if (Component->Is<fw::TCustomLabel>()) return AskSkinItem(Component, can, section);
+        if (Component->Is<fw::TSpeedButton>())
+            return ThirdPartyKindOf(manager, Component->ClassName()) >= 0 && AskSkinItem(Component, can, section);
+        return false;
+    }
+    if (Component->Is<fw::TFrame>()) {
+        bool can = true;
+        std::string section;
+        return AskSkinItem(Component, can, section);
+    }
+    return ThirdPartyKindOf(manager, Component->ClassName()) >= 0;
+}
+
+TmvAdapterItem* TmvCtrlAdapter::GetItem(int Index) const {
+    if (Index < 0 || Index >= Count()) return nullptr;
+    return WinItems[static_cast<std::size_t>(Index)].get();
+}
+
+TsCommonData* TmvCtrlAdapter::GetCommonData(int /*Index*/) const { return nullptr; }
+
+int TmvCtrlAdapter::IndexOf(const fw::TControl* AControl) const {
+    for (int i = 0; i < Count(); ++i) {
+        const TmvAdapterItem* item = WinItems[static_cast<std::size_t>(i)].get();
+        if (item != nullptr && item->AdaptedControl == AControl) return i;
+    }
+    return -1;
+}
+
+void TmvCtrlAdapter::AdaptLabel(fw::TControl* Label) {
+    Label->SetControlStyle(Label->ControlStyle() & ~fw::csOpaque);
+    if (DefaultManager != nullptr) Label->Font()->SetColor(DefaultManager->GetGlobalFontColor());
+}
+
+void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
+    if (bFlag || OwnerProvider == nullptr) return;
+    TsSkinManager* manager = OwnerProvider->SkinData()->GetSkinManager();
+    if (manager == nullptr || (manager->SkinningRules() & (1u << srThirdParty)) == 0) return;
+    bFlag = true;
+    fw::TWinControl* p = Parent != nullptr ? Parent : OwnerProvider->Form();
+    if (p == nullptr) {
+        bFlag = false;
+        return;
+    }
+    CleanItems();
+    // The components P owns (a form or a frame owns what its description made).
+    for (int i = 0; i < p->ComponentCount(); ++i) {
+        fw::TComponent* c = p->Components(i);
+        if (IsControlSupported(c)) {
+            if (c->Is<fw::TWinControl>()) {
+                AddNewItem(static_cast<fw::TWinControl*>(c), std::string());
+            } else if (c->Is<fw::TCustomLabel>() && !c->Is<TsCustomLabel>() && c->Tag() != kKeepLabelTag) {
+                AdaptLabel(static_cast<fw::TControl*>(c));
+            }
+        }
+        if (c->Is<fw::TWinControl>()) {
+            auto* w = static_cast<fw::TWinControl*>(c);
+            if (w->HandleAllocated() && w->Parent() != nullptr) {
+                bFlag = false;
+                AddAllItems(w);
+            }
+        }
+    }
+    // The controls P holds.
+    for (int i = 0; i < p->ControlCount(); ++i) {
+        fw::TControl* c = p->Controls(i);
+        if (IsControlSupported(c)) {
+            if (c->Is<fw::TWinControl>())
+                AddNewItem(static_cast<fw::TWinControl*>(c), std::string());
+            else if (c->Is<fw::TLabel>() && c->Tag() != kKeepLabelTag)  // tag 98 keeps its look here too
+                AdaptLabel(c);
+            else if (c->Is<fw::TSpeedButton>())
+                AddNewItem(static_cast<fw::TSpeedButton*>(c));
+        }
+        if (c->Is<fw::TWinControl>()) {
+            auto* w = static_cast<fw::TWinControl*>(c);
+            if (w->HandleAllocated() && w->Parent() != nullptr) {
+                bFlag = false;
+                AddAllItems(w);
+            }
+        }
+    }
+    bFlag = false;
+}
+
+void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl) { AddNewItem(AControl, StdSection); }
+
+void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& ASection) {
+    if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag || AControl->Parent() == nullptr || AnswersSkinned(AControl))
+        return;
+    bool can = true;
+    std::string section = ASection;
+    if (!AskSkinItem(AControl, can, section)) return;
+    if (AControl->Is<fw::TFrame>()) {
+        auto* fa = new TsFrameAdapter(AControl);
+        fa->SkinData()->SetSkinSection("GROUPBOX");
+        return;
+    }
+    const int index = IndexOf(AControl);
+    TmvAdapterItem* item = index >= 0 ? GetItem(index) : nullptr;
+    const bool isNew = item == nullptr;
+    if (isNew) {
+        WinItems.push_back(std::make_unique<TmvAdapterItem>());
+        item = WinItems.back().get();
+        item->OwnerAdapter = this;
+        item->AdaptedControl = AControl;
+    }
+    // An empty section is the item's default ("EDIT").
+    item->ItemSkinData->SetSkinSection(section.empty() ? DefaultSectionOfCode(kAdapterItemCode) : section);
+    item->ItemSkinData->UpdateData();
+    if (!isNew) {
+        if (item->WndHandler != nullptr && item->HandlerDead()) {
+            item->FreeHandler();
+            item->DoHook(AControl);
+        }
+        return;
+    }
+    item->DoHook(AControl);
+    if (item->WndHandler == nullptr) WinItems.pop_back();
+}
+
+void TmvCtrlAdapter::AddNewItem(fw::TSpeedButton* ASpeedButton) {
+    if (ASpeedButton == nullptr || ASpeedButton->Tag() == kAuxiliaryTag || ASpeedButton->Parent() == nullptr ||
+        SendAMessage(ASpeedButton, SKC_ISSKINNED) == 1)
+        return;
+    bool can = true;
+    std::string section = "SPEEDBUTTON";
+    if (!AskSkinItem(ASpeedButton, can, section)) return;
+    TmvGraphItem* item = nullptr;
+    for (auto& b : BtnItems)
+        if (b != nullptr && b->AdaptedControl == ASpeedButton) item = b.get();
+    const bool isNew = item == nullptr;
+    if (isNew) {
+        BtnItems.push_back(std::make_unique<TmvGraphItem>());
+        item = BtnItems.back().get();
+        item->OwnerAdapter = this;
+        item->AdaptedControl = ASpeedButton;
+    }
+    // The button's look decides the section, whatever the event asked.
+    item->ItemSkinData->SetSkinSection(ASpeedButton->Flat() ? "SPEEDBUTTON_SMALL" : "SPEEDBUTTON");
+    item->ItemSkinData->UpdateData();
+    if (!isNew) {
+        if (item->BtnHandler != nullptr && item->HandlerDead()) {
+            FreeSpeedButtonHandler(item->BtnHandler.release());
+            item->DoHook(ASpeedButton);
+        }
+        return;
+    }
+    if (ASpeedButton->Parent() != nullptr) item->DoHook(ASpeedButton);
+    if (item->BtnHandler == nullptr) BtnItems.pop_back();
+}
+
+void TmvCtrlAdapter::RemoveItem(int Index) {
+    if (Index < 0 || Index >= Count()) return;
+    const auto i = static_cast<std::size_t>(Index);
+    WinItems[i].reset();
+    if (i + 1 != WinItems.size()) WinItems[i] = std::move(WinItems.back());
+    WinItems.pop_back();
+}
+
+void TmvCtrlAdapter::WndProc(fw::TMessage& Message) {
+    // A copy of the list: a control may leave the adapter while it handles the message.
+    std::vector<fw::TWinControl*> targets;
+    for (const auto& item : WinItems)
+        if (item != nullptr && item->WndHandler != nullptr && !item->HandlerDead() && item->AdaptedControl != nullptr &&
+            item->AdaptedControl->Parent() != nullptr)
+            targets.push_back(item->AdaptedControl);
+    for (fw::TWinControl* c : targets)
+        if (IndexOf(c) >= 0 && c->HandleAllocated()) win::SendMessage(c->Handle(), Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TmvCtrlAdapter::CleanItems() {
+    std::erase_if(WinItems, [](const std::unique_ptr<TmvAdapterItem>& item) {
+        return item == nullptr || item->WndHandler == nullptr || item->HandlerDead();
+    });
+    std::erase_if(BtnItems, [](const std::unique_ptr<TmvGraphItem>& item) {
+        return item == nullptr || item->BtnHandler == nullptr || item->HandlerDead();
+    });
+}
+
+void TmvCtrlAdapter::RemoveAllItems() {
+    if (bRemoving) return;
+    bRemoving = true;
+    while (!WinItems.empty()) {
+        std::unique_ptr<TmvAdapterItem> last = std::move(WinItems.back());
+        WinItems.pop_back();
+        last.reset();
+    }
+    while (!BtnItems.empty()) {
+        std::unique_ptr<TmvGraphItem> last = std::move(BtnItems.back());
+        BtnItems.pop_back();
+        last.reset();
+    }
+    bRemoving = false;
+}
+
+// ---- The provider's side ----------------------------------------------------------------------------
+
+void TsSkinProvider::AdapterCreate() {
+    if (Designing() || !SkinData()->Skinned()) return;
+    if (CtrlAdapter == nullptr) CtrlAdapter = std::make_unique<TmvCtrlAdapter>(this);
+    CtrlAdapter->AddAllItems(nullptr);
+}
+
+void TsSkinProvider::AdapterRemove() {
+    if (Designing() || CtrlAdapter == nullptr) return;
+    fw::TMessage m{SM_MORVANTCMD, MakeSkinCommand(SKC_REMOVESKIN),
+                   reinterpret_cast<win::LPARAM>(SkinData()->GetSkinManager()), 0};
+    SendToAdapter(m);
+    CtrlAdapter.reset();
+}
+
+void TsSkinProvider::SendToAdapter(fw::TMessage& Message) {
+    if (Designing() || CtrlAdapter == nullptr) return;
+    fw::TMessage copy = Message;
+    CtrlAdapter->WndProc(copy);
+}
+
+}  // namespace skin

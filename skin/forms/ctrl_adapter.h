@@ -1,0 +1,115 @@
+// The control adapter of a skinned form: standard controls and controls of other makers placed on
+// the form are skinned by a window handler attached to them by handle, without being replaced.
+//
+// A windowed control is adapted when its class name stands (exactly, case-sensitive) in one of the
+// manager's class-name lists; the list decides the handler's kind. Plain labels are made
+// transparent and take the skin's font colour, speed buttons get a speed-button handler, and frames
+// get a frame adapter. The provider's OnSkinItem event may veto a control or give it another
+// section. Freeing an item gives its control back, also when the control was subclassed again
+// after the item took it over.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/rtl/classes.h"
+#include "framework/vcl/controls.h"
+#include "skin/core/defaults.h"
+
+namespace fw {
+class TSpeedButton;
+}
+
+namespace skin {
+
+class TsCommonData;
+class TsSkinManager;
+class TsSkinProvider;
+class TmvMainWnd;
+class TmvSpeedButtonHandler;
+class TmvCtrlAdapter;
+
+// The index of the first class-name list of the manager that names ClassName, -1 when none does.
+int ThirdPartyKindOf(const TsSkinManager* Manager, const std::string& ClassName);
+
+// One adapted windowed control.
+class TmvAdapterItem : public fw::TPersistent {
+    FW_CLASS(TmvAdapterItem, fw::TPersistent)
+public:
+    TmvAdapterItem();
+    ~TmvAdapterItem() override;
+    TmvAdapterItem(const TmvAdapterItem&) = delete;
+    TmvAdapterItem& operator=(const TmvAdapterItem&) = delete;
+    // Attaches the handler that the control's class name asks for (none when no list names it).
+    virtual void DoHook(fw::TWinControl* AControl);
+    // The handler counts as dead: its window went away.
+    bool HandlerDead() const;
+    // Frees the handler, giving the control back.
+    void FreeHandler();
+
+    fw::TWinControl* AdaptedControl = nullptr;
+    std::unique_ptr<TsCommonData> ItemSkinData;
+    int Reserved = -1;
+    TmvCtrlAdapter* OwnerAdapter = nullptr;
+    TmvMainWnd* WndHandler = nullptr;  // owned
+};
+
+// One adapted speed button.
+class TmvGraphItem : public fw::TPersistent {
+    FW_CLASS(TmvGraphItem, fw::TPersistent)
+public:
+    TmvGraphItem();
+    ~TmvGraphItem() override;
+    TmvGraphItem(const TmvGraphItem&) = delete;
+    TmvGraphItem& operator=(const TmvGraphItem&) = delete;
+    virtual void DoHook(fw::TControl* AControl);
+    bool HandlerDead() const;
+
+    fw::TControl* AdaptedControl = nullptr;
+    std::unique_ptr<TsCommonData> ItemSkinData;
+    TmvCtrlAdapter* OwnerAdapter = nullptr;
+    std::unique_ptr<TmvSpeedButtonHandler> BtnHandler;
+};
+
+class TmvCtrlAdapter : public fw::TPersistent {
+    FW_CLASS(TmvCtrlAdapter, fw::TPersistent)
+public:
+    explicit TmvCtrlAdapter(TsSkinProvider* AProvider);
+    ~TmvCtrlAdapter() override;
+    TmvCtrlAdapter(const TmvCtrlAdapter&) = delete;
+    TmvCtrlAdapter& operator=(const TmvCtrlAdapter&) = delete;
+
+    virtual bool IsControlSupported(fw::TComponent* Component);
+    virtual TmvAdapterItem* GetItem(int Index) const;
+    virtual TsCommonData* GetCommonData(int Index) const;
+    virtual void AddNewItem(fw::TSpeedButton* ASpeedButton);
+    virtual void AddNewItem(fw::TWinControl* AControl);
+    virtual void AddNewItem(fw::TWinControl* AControl, const std::string& ASection);
+    virtual void RemoveItem(int Index);
+    // Hands the message to every adapted control whose handler lives.
+    virtual void WndProc(fw::TMessage& Message);
+
+    // Adapts everything below Parent (null: the provider's form).
+    void AddAllItems(fw::TWinControl* Parent = nullptr);
+    int Count() const { return static_cast<int>(WinItems.size()); }
+    int IndexOf(const fw::TControl* AControl) const;
+    // Drops the items whose handler is missing or dead.
+    void CleanItems();
+    void RemoveAllItems();
+
+    TsSkinProvider* OwnerProvider;
+    std::string StdSection;
+    std::vector<std::unique_ptr<TmvAdapterItem>> WinItems;
+    std::vector<std::unique_ptr<TmvGraphItem>> BtnItems;
+
+private:
+    bool AskSkinItem(fw::TComponent* Item, bool& CanBeAdded, std::string& Section);
+    void AdaptLabel(fw::TControl* Label);
+};
+
+// Re-entry guards: AddAllItems and RemoveAllItems are running.
+extern bool bFlag;
+extern bool bRemoving;
+
+}  // namespace skin

@@ -1,0 +1,163 @@
+// Tying window handlers to windows and giving the windows back.
+#include <gtest/gtest.h>
+
+#include "framework/vcl/controls.h"
+#include "skin/core/common_data.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/windows/sb_utils.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+class HandlerTest : public WindowSkinTest {};
+
+win::HANDLE Prop(win::HWND h) { return win::GetProp(h, "MVSBSC"); }
+win::LRESULT Command(win::HWND h, int cmd, win::LPARAM lp = 0) {
+    return win::SendMessage(h, SM_MORVANTCMD, win::MAKEWPARAM(0, static_cast<win::WORD>(cmd)), lp);
+}
+
+// How the window is given back, with and without a later subclass on top of the handler.
+TEST_F(HandlerTest, DetachRestoresTheProcedureOnlyWhileOnTop) {
+    struct Case {
+        const char* name;
+        bool laterSubclass;
+        bool expectDetached;
+    };
+    for (const Case& c : {Case{"alone", false, true}, Case{"subclassed later", true, false}}) {
+        SCOPED_TRACE(c.name);
+        win::HWND h = TopLevel();
+        const win::WNDPROC original = win::GetWindowProc(h);
+        TmvMainWnd* handler = TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false);
+        EXPECT_EQ(Prop(h), static_cast<win::HANDLE>(handler));
+        EXPECT_NE(win::GetWindowProc(h), original);
+        EXPECT_EQ(Command(h, SKC_ISSKINNED), 1);
+
+        int laterCalls = 0;
+        win::WNDPROC under = win::GetWindowProc(h);
+        win::WNDPROC later;
+        if (c.laterSubclass) {
+            later = win::MakeWndProc([&, under](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+                ++laterCalls;
+                return win::CallWindowProc(under, w, m, wp, lp);
+            });
+            win::SetWindowProc(h, later);
+        }
+        UninitializeMVWnd(h, false, false, handler);
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(Prop(h), nullptr);
+        EXPECT_EQ(handler->Detached, c.expectDetached);
+        if (!c.laterSubclass) {
+            EXPECT_EQ(win::GetWindowProc(h), original);
+        }
+
+        // Freed while still in the chain: the chain keeps working and reaches the window's own
+        // procedure; the freed handler answers nothing any more.
+        UninitializeMVWnd(h, true, false, handler);
+        EXPECT_EQ(handler, nullptr);
+        spy->Clear();
+        EXPECT_EQ(Command(h, SKC_ISSKINNED), 0);
+        EXPECT_EQ(spy->Count(h, SM_MORVANTCMD), 1);
+        win::SetWindowText(h, "after");
+        EXPECT_EQ(win::GetWindowTextString(h), "after");
+        if (c.laterSubclass) {
+            EXPECT_GT(laterCalls, 0);
+            win::SetWindowProc(h, under);
+            win::RetireWndProc(later, under);
+        }
+        win::DestroyWindow(h);
+    }
+}
+
+TEST_F(HandlerTest, PropertyOfAnotherHandlerIsLeftAlone) {
+    win::HWND h = TopLevel();
+    TmvMainWnd* first = TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false);
+    TmvMainWnd* second = TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false);
+    EXPECT_EQ(Prop(h), static_cast<win::HANDLE>(second));
+    delete first;  // below the second one: becomes a pass-through, the property names the second
+    EXPECT_EQ(Prop(h), static_cast<win::HANDLE>(second));
+    EXPECT_EQ(Command(h, SKC_ISSKINNED), 1);
+    delete second;
+    EXPECT_EQ(Prop(h), nullptr);
+    EXPECT_EQ(Command(h, SKC_ISSKINNED), 0);
+}
+
+TEST_F(HandlerTest, DestroyedWindowDetachesItsHandlerOnce) {
+    win::HWND h = TopLevel();
+    std::unique_ptr<TmvMainWnd> handler(TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false));
+    win::DestroyWindow(h);
+    EXPECT_TRUE(handler->Detached);
+    EXPECT_EQ(spy->Count(h, win::WM_DESTROY), 1);
+    EXPECT_EQ(spy->Count(h, win::WM_NCDESTROY), 1);
+}
+
+TEST_F(HandlerTest, DestroyWithoutRecordedProcedureGoesToTheDefaultProcedure) {
+    win::HWND h = TopLevel();
+    TmvScrollWnd* handler = Hook(h);
+    handler->PrevWndProc = nullptr;  // as for a handler whose window procedure was never recorded
+    fw::TMessage m{win::WM_DESTROY, 0, 0, 7};
+    handler->mvWndProc(m);  // must not send WM_DESTROY to itself again (no endless recursion)
+    EXPECT_EQ(m.Result, 0);
+}
+
+TEST_F(HandlerTest, ControlModeReplacesAndRestoresWindowProc) {
+    auto* form = new fw::TForm(fw::Application);
+    form->SetBounds(10, 10, 300, 200);
+    auto* ctl = new fw::TWinControl(form);
+    ctl->SetParent(form);
+    ctl->SetBounds(5, 5, 100, 80);
+    TsCommonData sd(ctl, true);
+    sd.SetSkinSection("PANEL");
+    sd.HostControl = ctl;
+    const fw::TWndMethod before = ctl->WindowProc;
+    TmvMainWnd* handler = TmvMainWnd::Create<TmvMainWnd>(ctl->Handle(), &sd, manager.get(), "EDIT", false);
+    EXPECT_EQ(sd.SkinSection(), "PANEL");  // a section already named is kept
+    EXPECT_FALSE(ctl->WindowProc == before);
+    EXPECT_EQ(Command(ctl->Handle(), SKC_ISSKINNED), 1);
+    EXPECT_NE(ctl->ControlStyle() & fw::csOpaque, 0u);
+    UninitializeMVWnd(ctl->Handle(), true, false, handler);
+    EXPECT_TRUE(ctl->WindowProc == before);
+    EXPECT_EQ(Prop(ctl->Handle()), nullptr);
+    delete form;
+}
+
+TEST_F(HandlerTest, SkinCommandsFollowTheManager) {
+    win::HWND h = TopLevel();
+    std::unique_ptr<TmvMainWnd> handler(TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "PANEL", false));
+    TsSkinManager other(nullptr);
+    spy->Clear();
+    // SKC_REFRESH of its own manager is answered, of another manager passed on.
+    Command(h, SKC_REFRESH, reinterpret_cast<win::LPARAM>(manager.get()));
+    EXPECT_EQ(spy->Count(h, SM_MORVANTCMD), 0);
+    Command(h, SKC_REFRESH, reinterpret_cast<win::LPARAM>(&other));
+    EXPECT_EQ(spy->Count(h, SM_MORVANTCMD), 1);
+    // WM_PRINT becomes WM_PAINT with the print DC.
+    spy->Clear();
+    win::SendMessage(h, win::WM_PRINT, 0x1234, 0);
+    ASSERT_EQ(spy->Only({win::WM_PAINT, win::WM_PRINT}, h), std::vector<win::UINT>{win::WM_PAINT});
+    EXPECT_EQ(spy->Log().back().wParam, 0x1234u);
+    // With the manager inactive the question goes to the window itself.
+    manager->SetActive(false);
+    EXPECT_EQ(Command(h, SKC_ISSKINNED), 0);
+}
+
+TEST_F(HandlerTest, HookScrollWndMakesOneHandlerPerWindow) {
+    win::HWND h = TopLevel();
+    TsCommonData sd(nullptr, true);
+    sd.SetSkinSection("EDIT");
+    std::unique_ptr<TmvScrollWnd> first(HookScrollWnd(h, manager.get(), &sd));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(HookScrollWnd(h, manager.get(), &sd), nullptr);
+    EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), first->VertBar);
+    EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 2), nullptr);
+    EXPECT_TRUE(Scrolls_SetStyle(h, 3, 0x10005));
+    EXPECT_EQ(first->VertBar->DrawStyle, 5);
+    first.reset();
+    EXPECT_FALSE(Scrolls_SetStyle(h, 3, 1));
+    EXPECT_FALSE(Mv_SetMinThumbSize(h, 3, 12));
+}
+
+}  // namespace
+}  // namespace qorvel::test
