@@ -17,6 +17,7 @@
 #include "skin/forms/composition.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_messages.h"
 #include "skin/forms/system_menu.h"
 
 namespace skin {
@@ -446,7 +447,9 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             if (Message.Result < win::HTSYSMENU || Message.Result == win::HTMENU) {
                 CallSaved(Message);
                 SetHotHT(0, true);
+                return;
             }
+            FormMessages::HitTested(*this, Message.Result);
             return;
         }
         case win::WM_NCPAINT:
@@ -505,7 +508,9 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
                 LoadInit();
             }
             break;
-        default: break;
+        default:
+            if (FormMessages::Handle(*this, Message)) return;
+            break;
     }
     CallSaved(Message);
     // The border window follows every move, size, show and z-order change of the form.

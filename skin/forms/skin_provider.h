@@ -124,6 +124,12 @@ public:
     // The non-client hit-test code of the screen point in the message's LParam.
     int HTProcess(fw::TMessage& Message);
 
+    // Shows the skinned system menu (or the window's own one without skinned popups) at a screen point.
+    void DropSysMenu(int X, int Y);
+    // Begin and end the outline drag of the border resize mode.
+    void StartMove(int X, int Y);
+    void StopMove(int X, int Y);
+
     // ---- Metrics ----
     int CaptionHeight(bool CheckSkin = true) const;
     int BorderWidth(bool CheckSkin = true) const;
@@ -256,6 +262,8 @@ public:
 
 
 private:
+    friend struct FormMessages;
+    friend struct FormMessagesImpl;
     struct RunTimeTag {};
     TsSkinProvider(fw::TComponent* AOwner, RunTimeTag);
     void RunAfterConstruction(bool Deferred);

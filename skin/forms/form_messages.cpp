@@ -1,0 +1,896 @@
+#include "skin/forms/form_messages.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/messages.h"
+#include "platform/controls/menu.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/effects.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_data.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/menus.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/forms/system_menu.h"
+
+namespace skin {
+
+TOutlineDrag OutlineDrag;
+int PressedHitCode = 0;
+TsSkinProvider* PressedProvider = nullptr;
+
+void SnapEdge(int& Value, int Edge, int Size, int Buffer) {
+    if (std::abs(Value + Size - Edge) < Buffer) Value = Edge - Size;
+}
+
+bool DoLayered(win::HWND Wnd, bool Layered) {
+    const auto ex = static_cast<win::DWORD>(win::GetWindowLong(Wnd, win::GWL_EXSTYLE));
+    if (Layered) {
+        if ((ex & win::WS_EX_LAYERED) != 0) return false;
+        win::SetWindowLong(Wnd, win::GWL_EXSTYLE, static_cast<win::LONG>(ex | win::WS_EX_LAYERED));
+        win::SetLayeredWindowAttributes(Wnd, 0x1FFFFFFF, 1, win::LWA_ALPHA);
+        return true;
+    }
+    const auto style = static_cast<win::DWORD>(win::GetWindowLong(Wnd, win::GWL_STYLE));
+    win::SetWindowLong(Wnd, win::GWL_STYLE, static_cast<win::LONG>(style & ~win::WS_VISIBLE));
+    win::SetWindowLong(Wnd, win::GWL_EXSTYLE, static_cast<win::LONG>(ex & ~win::WS_EX_LAYERED));
+    return false;
+}
+
+namespace {
+
+constexpr int HTSIZEFIRST = 10;  // HTLEFT
+constexpr int HTSIZELAST = 17;   // HTBOTTOMRIGHT
+constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
+
+short XOf(win::LPARAM l) { return static_cast<short>(l & 0xFFFF); }
+short YOf(win::LPARAM l) { return static_cast<short>((l >> 16) & 0xFFFF); }
+
+bool IsSizing(win::LRESULT code) { return code >= HTSIZEFIRST && code <= HTSIZELAST; }
+
+void Send(fw::TCustomForm* form, win::UINT msg, win::WPARAM w = 0, win::LPARAM l = 0) {
+    if (form != nullptr && form->HandleAllocated()) win::SendMessage(form->Handle(), msg, w, l);
+}
+
+// The title button record of a hit code, or null.
+TsCaptionButton* ButtonOf(TsSkinProvider& P, int code) {
+    switch (code) {
+        case win::HTMINBUTTON: return &P.MinButton;
+        case win::HTMAXBUTTON: return &P.MaxButton;
+        case win::HTCLOSE: return &P.CloseButton;
+        case win::HTHELP: return &P.HelpButton;
+        case HTCHILDCLOSE: return &P.MDICloseButton;
+        case HTCHILDMAX: return &P.MDIMaxButton;
+        case HTCHILDMIN: return &P.MDIMinButton;
+        default:
+            if (code >= HTUDBTN && P.TitleButtons() != nullptr && code - HTUDBTN < P.TitleButtons()->Count())
+                return &P.TitleButtons()->Items(code - HTUDBTN)->CaptionBtn;
+            return nullptr;
+    }
+}
+
+bool ButtonPressed(const TsSkinProvider& P) { return PressedProvider == &P && PressedHitCode != 0; }
+
+void ClearPress() {
+    if (PressedProvider != nullptr) {
+        if (TsCaptionButton* b = ButtonOf(*PressedProvider, PressedHitCode)) b->BtnState = 0;
+    }
+    PressedProvider = nullptr;
+    PressedHitCode = 0;
+}
+
+void SetPressed(TsSkinProvider& P, int code) {
+    ClearPress();
+    PressedProvider = &P;
+    PressedHitCode = code;
+    P.HotHitCode = code;
+    if (TsCaptionButton* b = ButtonOf(P, code)) b->BtnState = 2;
+    Send(P.HostForm, win::WM_NCPAINT);
+}
+
+// The hot element changes: a press ends with it.
+void Hot(TsSkinProvider& P, int code, bool repaint = true) {
+    if (PressedProvider == &P) ClearPress();
+    P.SetHotHT(code, repaint);
+}
+
+void DrawOutline(int l, int t, int r, int b) {
+    if (OutlineDrag.DC == nullptr) return;
+    const int w = 3;
+    win::PatBlt(OutlineDrag.DC, l, t, r - l, w, win::DSTINVERT);
+    win::PatBlt(OutlineDrag.DC, l, b - w, r - l, w, win::DSTINVERT);
+    win::PatBlt(OutlineDrag.DC, l, t + w, w, b - t - 2 * w, win::DSTINVERT);
+    win::PatBlt(OutlineDrag.DC, r - w, t + w, w, b - t - 2 * w, win::DSTINVERT);
+}
+
+void DrawDragOutline(fw::TCustomForm* form) {
+    if (OutlineDrag.MoveMode)
+        DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Left + form->Width(), OutlineDrag.Top + form->Height());
+    else
+        DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Right, OutlineDrag.Bottom);
+}
+
+bool IsMainForm(const fw::TCustomForm* form) {
+    return fw::Application != nullptr && static_cast<const fw::TCustomForm*>(fw::Application->MainForm()) == form;
+}
+
+// The animation setting of the manager, or null.
+template <class T>
+bool EffectActive(TsSkinManager* m, T* (TmvAnimEffects::*field)) {
+    return m != nullptr && m->AnimEffects() != nullptr && (m->AnimEffects()->*field) != nullptr &&
+           (m->AnimEffects()->*field)->Active;
+}
+
+}  // namespace
+
+struct FormMessagesImpl;
+
+// ---- System menu ------------------------------------------------------------------------------
+
+void TsSkinProvider::DropSysMenu(int X, int Y) {
+    if (HostForm == nullptr || !HostForm->HandleAllocated()) return;
+    const win::HWND wnd = HostForm->Handle();
+    TsSkinManager* manager = Manager();
+    if (SysMenu == nullptr) SysMenu = std::make_unique<TsSystemMenu>(this);
+    if (manager != nullptr && manager->SkinnedPopups()) {
+        SysMenu->UpdateItems(SysMenu->ExtraCount > 0);
+        if (MakeSkinMenu && SysMenu->Items()->Count() > 0) {
+            fw::TMenuItem* first = SysMenu->Items()->Items(0);
+            if (first->Name() == "SkinSelectItem") {
+                first->Clear();
+                SysMenu->Items()->Delete(0);
+                delete first;
+                if (SysMenu->Items()->Count() > 0 && SysMenu->Items()->Items(0)->IsLine()) {
+                    fw::TMenuItem* line = SysMenu->Items()->Items(0);
+                    SysMenu->Items()->Delete(0);
+                    delete line;
+                }
+            }
+            SysMenu->MakeSkinItems();
+        }
+        if (manager->SkinableMenus() != nullptr) manager->SkinableMenus()->HookPopupMenu(SysMenu.get(), true);
+        SysMenu->SetWindowHandle(wnd);
+        SysMenu->Popup(X, Y);
+        SysMenu->SetWindowHandle(nullptr);
+        return;
+    }
+    // The window's own menu, grayed as the skinned one would hide or disable its items.
+    const win::HMENU menu = win::GetSystemMenu(wnd, false);
+    if (menu == nullptr) return;
+    const auto style = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
+    win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style & ~win::WS_VISIBLE));
+    auto enable = [menu](win::UINT command, bool on) {
+        win::EnableMenuItem(menu, command, win::MF_BYCOMMAND | (on ? win::MF_ENABLED : win::MF_GRAYED | win::MF_DISABLED));
+    };
+    const TsSystemMenu& m = *SysMenu;
+    enable(win::SC_RESTORE, m.VisibleRestore() && m.EnabledRestore());
+    enable(win::SC_MOVE, m.EnabledMove() && !Iconic());
+    enable(win::SC_SIZE, m.VisibleSize() && m.EnabledSize() && HostForm->WindowState() == fw::wsNormal);
+    enable(win::SC_MINIMIZE, m.VisibleMin() && m.EnabledMin());
+    enable(win::SC_MAXIMIZE, m.VisibleMax() && m.EnabledMax());
+    enable(win::SC_CLOSE, m.VisibleClose());
+    win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style));
+    const int chosen = win::TrackPopupMenu(menu, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON, X, Y, 0, wnd, nullptr);
+    if (chosen > 0) win::PostMessage(wnd, win::WM_SYSCOMMAND, static_cast<win::WPARAM>(chosen), 0);
+}
+
+// ---- Outline drag -----------------------------------------------------------------------------
+
+void TsSkinProvider::StartMove(int X, int Y) {
+    if (ResizeMode != rmBorder || HostForm == nullptr || !HostForm->Enabled()) return;
+    TOutlineDrag& d = OutlineDrag;
+    d.InProcess = true;
+    d.DeskWnd = win::GetDesktopWindow();
+    d.DC = win::GetWindowDC(d.DeskWnd);
+    d.SavedDC = d.DC != nullptr ? win::SaveDC(d.DC) : 0;
+    d.Top = HostForm->Top();
+    d.Left = HostForm->Left();
+    if (d.DC != nullptr) win::SetROP2(d.DC, win::R2_NOT);
+    if (d.MoveMode) {
+        d.X = X;
+        d.Y = Y;
+    } else {
+        d.MinHeight = HostForm->Constraints()->MinHeight();
+        d.MinWidth = HostForm->Constraints()->MinWidth();
+        d.Bottom = HostForm->Top() + HostForm->Height();
+        d.Right = HostForm->Left() + HostForm->Width();
+    }
+    DrawDragOutline(HostForm);
+}
+
+void TsSkinProvider::StopMove(int, int) {
+    if (ResizeMode != rmBorder) return;
+    TOutlineDrag& d = OutlineDrag;
+    win::ReleaseCapture();
+    d.InProcess = false;
+    DrawDragOutline(HostForm);
+    if (d.DC != nullptr) {
+        win::RestoreDC(d.DC, d.SavedDC);
+        win::ReleaseDC(d.DeskWnd, d.DC);
+        d.DC = nullptr;
+    }
+    if (HostForm == nullptr || !HostForm->HandleAllocated()) return;
+    if (d.MoveMode) {
+        win::MoveWindow(HostForm->Handle(), d.Left, d.Top, HostForm->Width(), HostForm->Height(), true);
+    } else {
+        if (!d.Capture) win::MoveWindow(HostForm->Handle(), d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, true);
+        d.Capture = false;
+    }
+}
+
+// ---- Message handlers ---------------------------------------------------------------------------
+
+struct FormMessagesImpl {
+    TsSkinProvider& P;
+    fw::TMessage& M;
+    fw::TCustomForm* F;
+
+    void PassOn() { P.CallSaved(M); }
+    TsCommonData* SD() const { return P.SkinData(); }
+    TsSkinManager* Mgr() const { return P.Manager(); }
+    bool Showing() const { return F->Showing(); }
+    bool Composition() const { return P.CompositionOn; }
+
+    bool Run();
+    // Painting, sizing and placement.
+    void WindowPosChanging();
+    void GetMinMaxInfo();
+    void Size();
+    // Caption mouse.
+    void NCLButtonDown();
+    void NCLButtonUp();
+    void NCLButtonDblClk();
+    void NCRButtonUp();
+    void MouseMove();
+    void DropAtIcon(bool checkSkin);
+    // Commands and menus.
+    void SysCommand();
+    void InitMenuPopup();
+    void MenuChanged();
+    // Activation and the rest.
+    void NCActivate();
+    void SetText();
+    void QueryEndSession();
+};
+
+bool FormMessagesImpl::Run() {
+    switch (M.Msg) {
+        // ---- painting, sizing and placement ----
+        case win::WM_PRINTCLIENT: return true;
+        case win::WM_SETREDRAW:
+            if (M.WParam == 1) {
+                P.RedrawLocks = std::max(0, P.RedrawLocks - 1);
+            } else {
+                ++P.RedrawLocks;
+            }
+            PassOn();
+            return true;
+        case win::WM_MOVE:
+            P.KillAnimations();
+            PassOn();
+            return true;
+        case win::WM_SIZE: Size(); return true;
+        case win::WM_WINDOWPOSCHANGING: WindowPosChanging(); return true;
+        case win::WM_GETMINMAXINFO: GetMinMaxInfo(); return true;
+
+        // ---- caption mouse ----
+        case win::WM_NCLBUTTONDOWN: NCLButtonDown(); return true;
+        case win::WM_NCLBUTTONUP:
+        case win::WM_LBUTTONUP: NCLButtonUp(); return true;
+        case win::WM_NCLBUTTONDBLCLK: NCLButtonDblClk(); return true;
+        case win::WM_NCRBUTTONDOWN:
+            if (M.WParam != win::HTCAPTION && M.WParam != win::HTSYSMENU) PassOn();
+            return true;
+        case win::WM_NCRBUTTONUP: NCRButtonUp(); return true;
+        case win::WM_MOUSEMOVE: MouseMove(); return true;
+        case win::WM_MOUSELEAVE:
+        case fw::CM_MOUSELEAVE:
+            Hot(P, 0, true);
+            PassOn();
+            return true;
+
+        // ---- commands and menus ----
+        case win::WM_SYSCOMMAND: SysCommand(); return true;
+        case win::WM_POPUPSYSTEMMENU: {
+            const win::POINT pos = fw::Mouse != nullptr ? fw::Mouse->CursorPos() : win::POINT{XOf(M.LParam), YOf(M.LParam)};
+            P.DropSysMenu(pos.x, pos.y);
+            return true;
+        }
+        case win::WM_INITMENUPOPUP: InitMenuPopup(); return true;
+        case win::WM_CONTEXTMENU:
+            if (F->PopupMenu() != nullptr && Mgr() != nullptr && Mgr()->SkinableMenus() != nullptr)
+                Mgr()->SkinableMenus()->HookPopupMenu(F->PopupMenu(), Mgr()->SkinnedPopups());
+            PassOn();
+            return true;
+        case win::WM_ENTERMENULOOP: PassOn(); return true;
+        case win::WM_EXITMENULOOP:
+            P.InMenuLoop = false;
+            PassOn();
+            return true;
+        case win::WM_ENTERIDLE: M.Result = 0; return true;
+        case fw::CM_MENUCHANGED: MenuChanged(); return true;
+        case win::WM_CREATE:
+            PassOn();
+            if (!P.IsMDIChild()) P.PrepareForm();
+            return true;
+        case win::WM_NCCREATE:
+            PassOn();
+            if (!P.IsMDIChild()) P.PrepareForm();
+            return true;
+
+        // ---- activation, showing and the rest ----
+        case win::WM_ACTIVATE:
+            PassOn();
+            if (!Showing() || (F->ControlState() & fw::csCreating) != 0) return true;
+            P.MenuLineCount = -1;
+            if ((M.WParam & 0xFFFF) == win::WA_ACTIVE && P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
+            return true;
+        case win::WM_NCACTIVATE: NCActivate(); return true;
+        case fw::CM_ENABLEDCHANGED:
+            PassOn();
+            if (P.DrawNonClientArea()) {
+                SD()->BackgroundStale = true;
+                Send(F, win::WM_NCPAINT);
+            }
+            return true;
+        case win::WM_SETTEXT: SetText(); return true;
+        case win::WM_SETICON:
+            if (!P.HasState(fw::csLoading) && M.LParam != 0 && !InAnimationProcess && Showing()) {
+                if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
+                PassOn();
+                if (!Composition()) Send(F, win::WM_SETREDRAW, 1);
+                SD()->BackgroundStale = true;
+                Send(F, win::WM_NCPAINT);
+            } else {
+                PassOn();
+            }
+            return true;
+        case win::WM_SETTINGCHANGE:
+            SD()->BackgroundStale = true;
+            PassOn();
+            return true;
+        case win::WM_QUERYENDSESSION: QueryEndSession(); return true;
+        case win::WM_DWMSENDICONICTHUMBNAIL:
+        case win::WM_DWMSENDICONICLIVEPREVIEWBITMAP: return true;
+        case 0xA400:
+            switch (M.WParam) {
+                case 1: F->Close(); break;
+                case 3: PassOn(); break;
+                case 4: M.Result = 1; break;
+                default: break;
+            }
+            return true;
+        case 0xB04C:
+        case 0xBC4D: M.Result = 0; return true;
+        case fw::CM_FLOAT:
+            PassOn();
+            Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()));
+            return true;
+        default: return false;
+    }
+}
+
+void FormMessagesImpl::WindowPosChanging() {
+    auto* wp = reinterpret_cast<win::WINDOWPOS*>(M.LParam);
+    if (wp != nullptr && !P.ShowingRegion && !P.HasState(fw::csLoading) && !P.Zoomed() &&
+        (wp->flags & win::SWP_NOMOVE) == 0 && (wp->x != 0 || wp->y != 0)) {
+        if (P.ScreenSnap && Showing()) {
+            win::MONITORINFO mi;
+            win::GetMonitorInfo(win::MonitorFromWindow(F->Handle(), win::MONITOR_DEFAULTTONEAREST), &mi);
+            const win::RECT w = mi.rcWork;
+            const TsSkinData* g = Mgr() != nullptr ? Mgr()->SkinGlobals() : nullptr;
+            const int align = g != nullptr ? g->AlignOffset : 0;
+            const bool ex = P.ExBorder != nullptr;
+            const int d = ex ? DiffBorder(P.ExBorder.get()) + align : 0;
+            SnapEdge(wp->x, w.right, F->Width() + d, P.SnapBuffer);
+            SnapEdge(wp->y, w.bottom, F->Height() + d, P.SnapBuffer);
+            SnapEdge(wp->x, w.left, -d, P.SnapBuffer);
+            SnapEdge(wp->y, w.top, ex ? -(DiffTitle(P.ExBorder.get()) + align) : 0, P.SnapBuffer);
+        }
+        if ((P.StateBits & 0x6000) != 0) {
+            if ((P.StateBits & 0x2000) != 0) {
+                const int savedHeight = P.SavedBounds.bottom - P.SavedBounds.top;
+                if (wp->y == F->Top()) {
+                    wp->cy -= P.SavedBounds.top - F->Top();
+                    wp->y = P.SavedBounds.top;
+                } else {
+                    wp->cy = savedHeight;
+                }
+            }
+            P.StateBits &= ~0x6000u;
+            M.Result = 0;
+            return;
+        }
+    }
+    PassOn();
+}
+
+void FormMessagesImpl::GetMinMaxInfo() {
+    auto* mmi = reinterpret_cast<win::MINMAXINFO*>(M.LParam);
+    if (mmi != nullptr && P.DrawNonClientArea() && F->BorderStyle() != fw::bsNone && !P.IsMDIChild() &&
+        F->Parent() == nullptr) {
+        win::MONITORINFO mi;
+        win::GetMonitorInfo(win::MonitorFromWindow(F->Handle(), win::MONITOR_DEFAULTTONEAREST), &mi);
+        const win::RECT w = mi.rcWork;
+        const int b = SysBorderWidth(F->Handle(), nullptr, false);
+        int d = 0;
+        if (P.ExBorder != nullptr && (P.Style() & win::WS_CAPTION) == win::WS_CAPTION) {
+            const TsSkinData* g = Mgr() != nullptr ? Mgr()->SkinGlobals() : nullptr;
+            const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
+            P.SysCaptionTaller = P.Zoomed() && SysCaptHeight(F) + 4 > limit;
+            d = P.MaxTitleOffset();
+        }
+        mmi->ptMaxPosition = {-b, -b - d};
+        mmi->ptMaxSize = {w.right - w.left + 2 * b, w.bottom - w.top + 2 * b + d};
+        M.Result = 0;
+    }
+    PassOn();
+}
+
+void FormMessagesImpl::Size() {
+    if (SD()->UpdatingFlag) {
+        SD()->BackgroundStale = true;
+        PassOn();
+        return;
+    }
+    P.ActiveTextGlow.reset();
+    P.InactiveTextGlow.reset();
+    P.MenuLineCount = -1;
+    if (F->Parent() == nullptr) {
+        SD()->SetUpdating(true);
+        PassOn();
+        SD()->SetUpdating(false);
+    } else {
+        PassOn();
+    }
+    win::RECT client{};
+    win::GetClientRect(F->Handle(), &client);
+    if (!InAnimationProcess) {
+        if (!Showing()) {
+            SD()->BackgroundStale = true;
+        } else if (P.FormChanged() && (!P.Iconic() || !P.CompositionOn)) {
+            P.RegionDirty = true;
+            SD()->BackgroundStale = true;
+            if (P.DrawNonClientArea()) {
+                Send(F, win::WM_NCPAINT);
+                if (SD()->UpdatingFlag) return;
+            }
+            win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_NOERASE | win::RDW_UPDATENOW | win::RDW_NOFRAME);
+        }
+    }
+    P.LastClientRect = {0, 0, client.right, client.bottom};
+}
+
+void FormMessagesImpl::DropAtIcon(bool checkSkin) {
+    const win::POINT flt = P.FormLeftTop();
+    const win::RECT icon = P.IconRect();
+    const TmvBorderForm* ex = P.ExBorder.get();
+    P.DropSysMenu(flt.x + SysBorderWidth(F->Handle(), ex, checkSkin),
+                  flt.y + P.BorderHeight(true) + (icon.bottom - icon.top) + SysBorderHeight(F->Handle(), ex, false));
+}
+
+void FormMessagesImpl::NCLButtonDown() {
+    const int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
+    if (!P.DrawNonClientArea()) {
+        if (code != win::HTSYSMENU) {
+            PassOn();
+            return;
+        }
+        Hot(P, 0, true);
+        DropAtIcon(true);
+        return;
+    }
+    switch (code) {
+        case win::HTSYSMENU: {
+            M.Result = 0;
+            PassOn();
+            if (M.Result != 0) return;
+            Hot(P, 0, true);
+            if (Mgr() != nullptr && !Mgr()->SkinnedPopups()) {
+                SD()->SetUpdating(false);
+                Delay(200);
+                if (SD()->UpdatingFlag) return;
+            }
+            DropAtIcon(false);
+            return;
+        }
+        case win::HTMENU: PassOn(); return;
+        case win::HTMINBUTTON:
+        case win::HTMAXBUTTON:
+        case win::HTCLOSE:
+        case win::HTHELP:
+        case HTCHILDCLOSE:
+        case HTCHILDMAX:
+        case HTCHILDMIN: {
+            TsSkinProvider* child = MaximizedChildProvider;
+            if (child != nullptr && child->SysMenu != nullptr) {
+                if (code == HTCHILDMIN && !child->SysMenu->EnabledMin()) return;
+                if (code == HTCHILDMAX && !child->SysMenu->EnabledRestore()) return;
+            }
+            SetPressed(P, code);
+            return;
+        }
+        default: break;
+    }
+    if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
+        SetPressed(P, code);
+        return;
+    }
+    if (P.Iconic()) {
+        F->Perform(win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
+        return;
+    }
+    Hot(P, 0, true);
+    if (P.Zoomed()) {
+        const win::POINT p = P.CursorToPoint(0, YOf(M.LParam));
+        if (p.y <= SysBorderHeight(F->Handle(), P.ExBorder.get(), true) + P.CaptionHeight(true)) {
+            if (!F->Active()) F->SetFocus();
+            return;
+        }
+    }
+    win::BOOL full = 1;
+    win::SystemParametersInfo(win::SPI_GETDRAGFULLWINDOWS, 0, &full, 0);
+    if (full == 0) {
+        PassOn();
+        return;
+    }
+    if (P.ResizeMode == rmBorder && F->Enabled() && code != win::HTMENU) {
+        if (code == win::HTCAPTION) PassOn();
+        OutlineDrag.MoveMode = !IsSizing(code);
+        Send(F, win::WM_SYSCOMMAND, OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
+        P.StartMove(XOf(M.LParam), YOf(M.LParam));
+        return;
+    }
+    PassOn();
+}
+
+void FormMessagesImpl::NCLButtonUp() {
+    if (!P.DrawNonClientArea()) {
+        PassOn();
+        return;
+    }
+    const int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
+    const bool pressed = ButtonPressed(P) && PressedHitCode == code;
+    switch (code) {
+        case win::HTCLOSE:
+            if (pressed) {
+                ClearPress();
+                P.CloseButton.BtnState = 0;
+                Send(F, win::WM_SYSCOMMAND, win::SC_CLOSE);
+                P.KillAnimations();
+                if (F->HandleAllocated() && win::IsWindowVisible(F->Handle())) Hot(P, 0, true);
+            }
+            return;
+        case win::HTMAXBUTTON: {
+            const bool allowed = P.SysMenu != nullptr &&
+                                 (P.SysMenu->EnabledMax() || (P.Zoomed() && P.SysMenu->EnabledRestore()));
+            if (!allowed) return;
+            if (pressed) {
+                Hot(P, 0, true);
+                if (P.Zoomed()) {
+                    if (!P.IsMDIChild()) {
+                        F->SetWindowState(fw::wsNormal);
+                    } else {
+                        MaximizedChildProvider = nullptr;
+                    }
+                    Send(F, win::WM_SYSCOMMAND, win::SC_RESTORE);
+                    F->Repaint();
+                } else {
+                    if (P.IsMDIChild()) MaximizedChildProvider = nullptr;
+                    Send(F, win::WM_SYSCOMMAND, win::SC_MAXIMIZE);
+                }
+                if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
+            } else {
+                Hot(P, 0, true);
+                PassOn();
+            }
+            return;
+        }
+        case win::HTMINBUTTON:
+            if (pressed) {
+                const win::POINT q = P.CursorToPoint(XOf(M.LParam), YOf(M.LParam));
+                const win::RECT& r = P.MinButton.BtnRect;
+                const bool inside = r.right <= r.left || (q.x >= r.left && q.x < r.right && q.y >= r.top && q.y < r.bottom);
+                if (inside) {
+                    Hot(P, 0, true);
+                    if (IsMainForm(F)) {
+                        P.HideAnimating = true;
+                        Send(F, win::WM_SYSCOMMAND, win::SC_MINIMIZE);
+                        P.HideAnimating = false;
+                    } else {
+                        Send(F, win::WM_SYSCOMMAND, P.Iconic() ? win::SC_RESTORE : win::SC_MINIMIZE);
+                    }
+                    SD()->BackgroundStale = true;
+                    return;
+                }
+                Hot(P, 0, true);
+                PassOn();
+                return;
+            }
+            Hot(P, 0, true);
+            PassOn();
+            return;
+        case win::HTHELP:
+            if (pressed) {
+                Send(F, win::WM_SYSCOMMAND, win::SC_CONTEXTHELP);
+                Hot(P, 0, true);
+                if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
+                F->Perform(win::WM_NCPAINT, 0, 0);
+            } else {
+                Hot(P, 0, true);
+            }
+            return;
+        case HTCHILDCLOSE:
+        case HTCHILDMAX:
+        case HTCHILDMIN:
+            // The buttons of a maximized MDI child: without MDI forms there is no child to send to.
+            Hot(P, 0, code != HTCHILDCLOSE && code != HTCHILDMAX);
+            return;
+        default: break;
+    }
+    if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
+        Hot(P, 0, true);
+        return;
+    }
+    if (P.Iconic() && MDISkinProvider != nullptr) {
+        win::POINT pos{};
+        mvMousePos(pos);
+        P.DropSysMenu(pos.x, pos.y);
+        return;
+    }
+    if (P.ResizeMode == rmBorder && F->Enabled() && !P.Zoomed() && OutlineDrag.InProcess) {
+        P.StopMove(XOf(M.LParam), YOf(M.LParam));
+        win::ReleaseCapture();
+        return;
+    }
+    PassOn();
+}
+
+void FormMessagesImpl::NCLButtonDblClk() {
+    if (P.ResizeMode == rmBorder && OutlineDrag.InProcess) {
+        P.StopMove(0, 0);
+        win::ReleaseCapture();
+        OutlineDrag.InProcess = false;
+    }
+    const auto code = static_cast<win::LONG_PTR>(M.WParam);
+    if (code == win::HTSYSMENU) {
+        if (Mgr() != nullptr && !Mgr()->SkinnedPopups()) SD()->SetUpdating(true);
+        F->Close();
+    } else if (code == win::HTCAPTION && P.SysMenu != nullptr) {
+        TsSystemMenu& m = *P.SysMenu;
+        if (m.VisibleClose() && (m.EnabledMax() || m.EnabledRestore())) {
+            Send(F, win::WM_SYSCOMMAND, P.Zoomed() || P.Iconic() ? win::SC_RESTORE : win::SC_MAXIMIZE);
+            m.UpdateItems(false);
+        } else if (P.Iconic()) {
+            Send(F, win::WM_SYSCOMMAND, win::SC_RESTORE);
+            m.UpdateItems(false);
+        }
+    }
+}
+
+void FormMessagesImpl::NCRButtonUp() {
+    if (!HaveBorder(&P)) {
+        PassOn();
+        return;
+    }
+    const int code = P.HTProcess(M);
+    if (code == win::HTCAPTION || code == win::HTSYSMENU) {
+        Hot(P, 0, true);
+        P.DropSysMenu(XOf(M.LParam), YOf(M.LParam));
+    }
+}
+
+void FormMessagesImpl::MouseMove() {
+    PassOn();
+    if (P.ResizeMode != rmBorder || !F->Enabled()) return;
+    win::POINT p{XOf(M.LParam), YOf(M.LParam)};
+    win::ClientToScreen(F->Handle(), &p);
+    TOutlineDrag& d = OutlineDrag;
+    if (d.MoveMode) {
+        d.Capture = false;
+        if (d.InProcess) {
+            DrawDragOutline(F);
+            d.Left += p.x - d.X;
+            d.Top += p.y - d.Y;
+            d.X = p.x;
+            d.Y = p.y;
+            DrawDragOutline(F);
+        }
+        return;
+    }
+    if (d.Capture) {
+        d.X = p.x;
+        d.Y = p.y;
+        d.Capture = false;
+    }
+    if (!d.InProcess) return;
+    DrawDragOutline(F);
+    const int L = F->Left(), T = F->Top(), W = F->Width(), H = F->Height();
+    const int dx = p.x - d.X, dy = p.y - d.Y;
+    auto left = [&] {
+        d.Left = L + dx;
+        if (d.Right - d.Left < d.MinWidth) d.Left = d.Right - d.MinWidth;
+    };
+    auto right = [&] {
+        d.Right = L + W + dx;
+        if (d.Right - d.Left < d.MinWidth) d.Right = L + d.MinWidth;
+    };
+    auto top = [&] {
+        d.Top = T + dy;
+        if (d.Bottom - d.Top < d.MinHeight) d.Top = d.Bottom - d.MinHeight;
+    };
+    auto bottom = [&] {
+        d.Bottom = T + H + dy;
+        if (d.Bottom - d.Top < d.MinHeight) d.Bottom = T + d.MinHeight;
+    };
+    switch (d.Direction) {
+        case 10: left(); break;
+        case 11: right(); break;
+        case 12: top(); break;
+        case 13: top(); left(); break;
+        case 14: top(); right(); break;
+        case 15: bottom(); break;
+        case 16: bottom(); left(); break;
+        default: bottom(); right(); break;
+    }
+    DrawDragOutline(F);
+}
+
+void FormMessagesImpl::SysCommand() {
+    const win::WPARAM command = M.WParam & 0xFFFF;
+    if (!P.IsMDIChild()) {
+        if (command == SC_DRAGMOVE) {
+            F->Repaint();
+        } else if (command == win::SC_RESTORE) {
+            if ((P.StateBits & 0x0200) != 0) {
+                P.StateBits &= ~0x0200u;
+                PassOn();
+                return;
+            }
+            if (!IsMainForm(F)) {
+                PassOn();
+                return;
+            }
+        }
+    }
+    // The capture of the outline drag.
+    if (P.ResizeMode == rmBorder && F->Enabled() && !OutlineDrag.InProcess) {
+        if ((command & 0xFFF0) == win::SC_MOVE) {
+            win::SetCapture(F->Handle());
+            OutlineDrag.Capture = true;
+            OutlineDrag.MoveMode = true;
+        } else if ((command & 0xFFF0) == win::SC_SIZE) {
+            win::SetCapture(F->Handle());
+            OutlineDrag.Direction = 0;
+            OutlineDrag.Capture = true;
+            OutlineDrag.MoveMode = false;
+        }
+    }
+    PassOn();
+    if (!F->HandleAllocated()) return;
+    if (command == win::SC_MINIMIZE) {
+        if (SD()->CacheBitmap != nullptr) SD()->CacheBitmap->SetSize(0, 0);
+    } else if (command == win::SC_MAXIMIZE || command == win::SC_RESTORE) {
+        if (P.SysMenu != nullptr && P.SysMenu->VisibleMax()) P.HotHitCode = win::HTMAXBUTTON;
+        Hot(P, 0, true);
+        SD()->BackgroundStale = true;
+        if (command == win::SC_RESTORE) {
+            if (!HaveBorder(&P)) {
+                win::SetWindowRgn(F->Handle(), nullptr, true);
+            } else {
+                win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+            }
+        }
+    } else if ((command & 0xFFF0) == win::SC_KEYMENU && (M.LParam & 0xFFFF) == 0x20 && P.SysMenu != nullptr &&
+               P.SysMenu->VisibleClose() && HaveBorder(&P)) {
+        const win::POINT flt = P.FormLeftTop();
+        const win::RECT icon = P.IconRect();
+        P.DropSysMenu(flt.x + SysBorderWidth(F->Handle(), P.ExBorder.get(), true),
+                      flt.y + P.BorderHeight(true) + (icon.bottom - icon.top));
+    }
+    if (command == win::SC_MINIMIZE && EffectActive(Mgr(), &TmvAnimEffects::Minimizing)) P.ShowPending = false;
+}
+
+void FormMessagesImpl::InitMenuPopup() {
+    const bool systemMenu = ((M.LParam >> 16) & 0xFFFF) != 0;
+    if (systemMenu) {
+        win::EnableMenuItem(reinterpret_cast<win::HMENU>(M.WParam), win::SC_SIZE, win::MF_BYCOMMAND | win::MF_GRAYED);
+    }
+    PassOn();
+}
+
+void FormMessagesImpl::MenuChanged() {
+    if ((F->FormState() & fw::FormStateBit(fw::fsCreating)) != 0 || !F->Visible() || InAnimation(&P)) {
+        PassOn();
+        return;
+    }
+    if ((SD()->StateFlags & ssInUpdate) != 0) {
+        SD()->StateFlags = static_cast<std::uint16_t>(SD()->StateFlags | ssMenuChangePending);
+        return;
+    }
+    P.MenuLineCount = -1;
+    P.MenuDirty = true;
+    SD()->BackgroundStale = true;
+    PassOn();
+}
+
+void FormMessagesImpl::NCActivate() {
+    if (P.HasState(fw::csDestroying)) {
+        PassOn();
+        return;
+    }
+    P.StateBits |= 0x8000;
+    P.ActiveState = M.WParam != 0;
+    SD()->BackgroundStale = true;
+    SD()->SetUpdating(false);
+    if (Showing()) {
+        const bool locked = Composition() ? P.ExBorder == nullptr : (P.ShowPending || P.DeferredInit);
+        if (locked) Send(F, win::WM_SETREDRAW, 0);
+        PassOn();
+        if (locked) Send(F, win::WM_SETREDRAW, 1);
+    } else {
+        PassOn();
+    }
+    if ((F->ControlState() & fw::csCreating) != 0) {
+        P.StateBits &= ~0x8000u;
+        return;
+    }
+    if (HaveBorder(&P) && P.ActiveState != (M.WParam != 0)) {
+        P.ActiveState = M.WParam != 0;
+        P.MenuLineCount = -1;
+    }
+    Send(F, win::WM_NCPAINT);
+    if (SD()->Skinned()) P.AdapterCreate();
+    P.StateBits &= ~0x8000u;
+    M.Result = 1;
+}
+
+void FormMessagesImpl::SetText() {
+    if (!Showing() || (F->ControlState() & fw::csCreating) != 0 || !P.DrawNonClientArea()) {
+        PassOn();
+        return;
+    }
+    P.ActiveTextGlow.reset();
+    P.InactiveTextGlow.reset();
+    SD()->BackgroundStale = true;
+    // The default handling would paint the system's caption: it is kept from the screen, and the
+    // skinned caption is painted afterwards.
+    Send(F, win::WM_SETREDRAW, 0);
+    PassOn();
+    Send(F, win::WM_SETREDRAW, 1);
+    Send(F, win::WM_NCPAINT);
+}
+
+void FormMessagesImpl::QueryEndSession() {
+    FadingForbidden = true;
+    // Running animations end on their own timers; the wait for them is bounded.
+    const auto start = std::chrono::steady_clock::now();
+    while (mvAnimCount > 0 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(EndSessionWaitLimit)) {
+        if (fw::Application != nullptr) fw::Application->ProcessMessages();
+    }
+    PassOn();
+}
+
+bool FormMessages::Handle(TsSkinProvider& P, fw::TMessage& Message) {
+    if (P.HostForm == nullptr || !P.HostForm->HandleAllocated()) return false;
+    FormMessagesImpl impl{P, Message, P.HostForm};
+    return impl.Run();
+}
+
+void FormMessages::HitTested(TsSkinProvider& P, win::LRESULT Code) {
+    if (PressedProvider == &P && PressedHitCode != Code) ClearPress();
+    if (P.ResizeMode == rmBorder && OutlineDrag.Direction == 0 && P.HostForm->Enabled() && IsSizing(Code))
+        OutlineDrag.Direction = static_cast<int>(Code);
+}
+
+}  // namespace skin
