@@ -17,7 +17,9 @@
 #include "skin/forms/composition.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_anim.h"
 #include "skin/forms/form_messages.h"
+#include "skin/forms/mdi.h"
 #include "skin/forms/system_menu.h"
 
 namespace skin {
@@ -127,6 +129,8 @@ void TsSkinProvider::Unhook() {
 }
 
 TsSkinProvider::~TsSkinProvider() {
+    // The animation's ticks and the MDI handler use the provider: they go first.
+    FreeFormAnimations(this);
     if (addedTitle_ != nullptr) {
         ExBorder.reset();
         addedTitle_.reset();
@@ -230,6 +234,17 @@ bool TsSkinProvider::FormChanged() const {
 void TsSkinProvider::HookMDI(bool Active) {
     if (Active) {
         MDISkinProvider = this;
+        // A client window whose handler died with it gets a fresh support object.
+        if (MDISupport != nullptr && HostForm != nullptr && HostForm->ClientHandle() != nullptr &&
+            !GetBoolMsg(HostForm->ClientHandle(), SKC_ISSKINNED)) {
+            delete MDISupport;
+            MDISupport = nullptr;
+        }
+        if (MDISupport == nullptr) MDISupport = new TsMDIForm(this);
+        MDISupport->ConnectToClient();
+    } else {
+        delete MDISupport;
+        MDISupport = nullptr;
     }
 }
 
