@@ -11,6 +11,9 @@
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/utils.h"
+#include "skin/graphics/colour_maths.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -448,6 +451,109 @@ void AnimHideDlg(TmvDialogWnd* Wnd) {
 void DoneHideAnimations() {
     delete mvHideTimer;
     mvHideTimer = nullptr;
+}
+
+}  // namespace skin
+
+namespace skin {
+
+namespace {
+
+TsSkinProvider* MainFormProvider() {
+    fw::TCustomForm* main = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
+    if (main == nullptr || !main->HandleAllocated()) return nullptr;
+    return reinterpret_cast<TsSkinProvider*>(SendAMessage(main->Handle(), SKC_GETPROVIDER, 0));
+}
+
+bool AppMinimized() { return fw::Application != nullptr && win::IsIconic(fw::Application->Handle()) != 0; }
+
+// Runs Fn with the system's window animation switched off.
+template <class Fn>
+void WithoutSysAnimation(Fn fn) {
+    const bool old = mvGetAnimation();
+    mvSetAnimation(false);
+    fn();
+    mvSetAnimation(old);
+}
+
+}  // namespace
+
+bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
+    if (Manager == nullptr || fw::Application == nullptr) return false;
+    TmvAnimEffects* fx = Manager->AnimEffects();
+    switch (Message.Msg) {
+        case win::WM_WINDOWPOSCHANGED: {
+            const auto* wp = reinterpret_cast<const win::WINDOWPOS*>(Message.LParam);
+            if (wp == nullptr || (wp->flags & win::SWP_HIDEWINDOW) == 0 || !mvLayered() || !fx->FormHide->Active ||
+                fx->FormHide->Time == 0 || AppMinimized() || !fw::Application->Terminated())
+                return false;
+            fw::TCustomForm* main = fw::Application->MainForm();
+            if (main == nullptr || !main->HandleAllocated() || !win::IsWindowVisible(main->Handle())) return false;
+            TsSkinProvider* p = MainFormProvider();
+            if (p == nullptr || !p->DrawNonClientArea() || p->HideAnimating) return false;
+            p->HideAnimating = true;
+            p->PaintAll();
+            AnimHideForm(p);
+            // While the application terminates the hide runs to its end inside the call; the wait
+            // for the flag is bounded all the same.
+            const std::uint64_t until = win::clock::NowMs() + fx->FormHide->Time + 1000;
+            while (InAnimationProcess && win::clock::NowMs() < until) StepPause();
+            InAnimationProcess = false;
+            return false;
+        }
+        case win::WM_SYSCOMMAND: {
+            const unsigned cmd = static_cast<unsigned>(Message.WParam) & 0xFFF0u;
+            fw::TCustomForm* main = fw::Application->MainForm();
+            const bool mainVisible = main != nullptr && main->HandleAllocated() && win::IsWindowVisible(main->Handle());
+            TsSkinProvider* p = MainFormProvider();
+            if (cmd == 0xF020u) {
+                if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() || !fx->Minimizing->Active)
+                    return false;
+                StartMinimizing(p);
+                if (AeroIsEnabled()) return false;
+                WithoutSysAnimation([] { fw::Application->Minimize(); });
+                return true;
+            }
+            if (cmd == 0xF120u) {
+                if (p == nullptr || !fx->Minimizing->Active || !p->DrawNonClientArea()) return false;
+                auto* timer = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+                // A flag another path left set never blocks the restore: a timer that is not under way
+                // and not minimized is simply given a fresh start.
+                if (timer == nullptr) {
+                    if (p->CoverWindow != nullptr) {
+                        win::SetWindowPos(main->Handle(), p->CoverWindow->Handle(), 0, 0, 0, 0,
+                                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+                        delete p->CoverWindow;
+                        p->CoverWindow = nullptr;
+                    }
+                    return false;
+                }
+                if (AeroIsEnabled()) {
+                    StartRestoring(p);
+                    return false;
+                }
+                WithoutSysAnimation([] { fw::Application->Restore(); });
+                StartRestoring(p);
+                return true;
+            }
+            return false;
+        }
+        case win::WM_DWMSENDICONICTHUMBNAIL:
+        case win::WM_DWMSENDICONICLIVEPREVIEWBITMAP: {
+            if (!mv_ChangeThumbPreviews) return false;
+            TsSkinProvider* p = MainFormProvider();
+            if (p == nullptr) return false;
+            win::HWND wnd = fw::Application->Handle();
+            if (Message.Msg == win::WM_DWMSENDICONICTHUMBNAIL)
+                SetThumbIcon(wnd, p, static_cast<int>((Message.LParam >> 16) & 0xFFFF),
+                             static_cast<int>(Message.LParam & 0xFFFF));
+            else
+                SetPreviewBmp(wnd, p);
+            Message.Result = 0;
+            return true;
+        }
+        default: return false;
+    }
 }
 
 }  // namespace skin

@@ -99,3 +99,11 @@ void AnimHideDlg(TmvDialogWnd* Wnd);
 void DoneHideAnimations();
 
 }  // namespace skin
+
+namespace skin {
+class TsSkinManager;
+// The animation branches of the skin manager's main-window hook: hiding the main form while the
+// application terminates, minimize and restore through the taskbar, and the taskbar's thumbnail
+// requests. True when the message was consumed.
+bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message);
+}  // namespace skin
