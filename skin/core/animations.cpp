@@ -405,6 +405,8 @@ void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, Tmv
     t->SetOnTimer(fw::TNotifyEvent(t, &TmvHideTimer::OnTimerProc));
     t->OnTimerProc(t);
     t->SetEnabled(true);
+    // A fresh wait: the next step comes one step from now.
+    t->Reset();
 }
 
 void AnimHideForm(fw::TObject* ProviderObj) {

@@ -92,6 +92,13 @@ std::unique_ptr<fw::TBitmap> CacheWithControls(TsSkinProvider* p, fw::TBitmap* c
     return copy;
 }
 
+// Enables the timer with a fresh wait, so that the first frame comes one interval from now and not
+// at the end of a wait begun with an earlier interval.
+void StartTicking(TmvThreadedTimer* timer) {
+    timer->SetEnabled(true);
+    timer->Reset();
+}
+
 }  // namespace
 
 // ---- Desktop composition ----
@@ -272,7 +279,7 @@ void StartMinimizing(TsSkinProvider* Provider) {
             }
         }
         SetAlpha(form, 0);
-        timer->SetEnabled(true);
+        StartTicking(timer);
     }
     UpdatePreview(form, true);
     skin::DwmInvalidateIconicBitmaps(form);
@@ -296,14 +303,14 @@ bool StartRestoring(TsSkinProvider* Provider) {
         timer->StageWindow = b->BorderWindow.get();
         if (win::HWND bw = BorderWnd(b)) win::SetWindowPos(bw, win::HWND_TOPMOST, 0, 0, 0, 0, kZFlags);
         SetAlpha(form, 0);
-        timer->SetEnabled(true);
+        StartTicking(timer);
         Provider->ActiveState = true;
         Provider->SkinData()->BackgroundStale = true;
         Provider->PaintAll();
         if (win::HWND bw = BorderWnd(b)) win::SetWindowRgn(bw, nullptr, win::FALSE);
     } else {
         SetAlpha(form, 0);
-        timer->SetEnabled(true);
+        StartTicking(timer);
     }
     UpdatePreview(form, false);
     return true;
@@ -334,13 +341,13 @@ bool PrepareBlendOnMoving(TsSkinProvider* Provider) {
         timer->HostBorder->UpdateExBordersPos(false, 255);
         win::SetWindowPos(form, b, 0, 0, 0, 0, kZFlags);
         SetFormBlendValue(form, nullptr, 0, nullptr);
-        timer->SetEnabled(true);
+        StartTicking(timer);
     } else {
         std::unique_ptr<fw::TForm> cover(MakeCoverForm(form));
         SetAlpha(form, 255);
         win::RedrawWindow(form, nullptr, nullptr, kRedrawAll);
         cover.reset();
-        timer->SetEnabled(true);
+        StartTicking(timer);
     }
     return true;
 }
