@@ -172,6 +172,9 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
         if (provider == nullptr) continue;
         if (!Animate) {
             provider->StateBits &= ~0x1000u;
+            // Released without an animation, the form is not animating either: it paints again.
+            provider->ShowAnimating = false;
+            provider->CoverImage.reset();
             win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
             continue;
         }
