@@ -243,7 +243,9 @@ inline bool TakeScreenshot(Screenshot* shot) {
     std::uint32_t headerSize = u32(0), format = u32(2), width = u32(4), height = u32(5), byteOrder = u32(7),
                   bpp = u32(11), bpl = u32(12), ncolors = u32(19);
     std::uint32_t rmask = u32(14), gmask = u32(15), bmask = u32(16);
-    if (format != ZPixmap || bpp != 32 || rmask != 0xFF0000 || gmask != 0xFF00 || bmask != 0xFF) return false;
+    // With a 32-bit (alpha) window on the screen xwd reports 24 bits per pixel in 4-byte units.
+    const bool fourBytes = bpp == 32 || (bpp == 24 && bpl >= width * 4);
+    if (format != ZPixmap || !fourBytes || rmask != 0xFF0000 || gmask != 0xFF00 || bmask != 0xFF) return false;
     std::size_t offset = headerSize + static_cast<std::size_t>(ncolors) * 12;
     if (r.out.size() < offset + static_cast<std::size_t>(bpl) * height) return false;
     shot->width = static_cast<int>(width);
