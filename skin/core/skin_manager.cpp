@@ -23,6 +23,7 @@
 #include "skin/graphics/png_graphic.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
+#include "skin/core/animations.h"
 
 namespace skin {
 
@@ -666,8 +667,12 @@ bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
                 AppShowState = 1;
             else
                 AppShowState = 0;
-            return false;
+            return AnimMainWindowHook(this, message);
         }
+        case win::WM_WINDOWPOSCHANGED:
+        case win::WM_DWMSENDICONICTHUMBNAIL:
+        case win::WM_DWMSENDICONICLIVEPREVIEWBITMAP:
+            return AnimMainWindowHook(this, message);
         case win::WM_THEMECHANGED:
             return true;
         case 0xBCB3:

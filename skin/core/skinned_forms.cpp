@@ -6,12 +6,16 @@
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
+#include "skin/core/animations.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/form_anim.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/graphics/blending.h"
 #include "skin/windows/dialog_wnd.h"
 #include "skin/windows/dials.h"
 
@@ -119,8 +123,16 @@ void CopyExForms(fw::TComponent* Manager) {
         return;
     if (SkinChangingActive(Manager)) InAnimationProcess = true;
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
-        if (TsSkinProvider* provider = TakingPart(HookedComponents[i], Manager, true))
-            provider->ShowAnimating = true;
+        TsSkinProvider* provider = TakingPart(HookedComponents[i], Manager, true);
+        if (provider == nullptr) continue;
+        if (provider->ExBorder != nullptr && provider->ExBorder->BorderWindow != nullptr &&
+            provider->SkinData()->CacheBitmap != nullptr) {
+            provider->StateBits |= 0x1000u;
+            fw::TBitmap* cache = provider->SkinData()->CacheBitmap;
+            if (provider->CoverImage == nullptr) provider->CoverImage.reset(CreateBmp32(cache->Width(), cache->Height()));
+            PaintFormTo(provider->CoverImage.get(), provider);
+        }
+        provider->ShowAnimating = true;
     }
 }
 
@@ -132,6 +144,12 @@ void LockForms(fw::TComponent* Manager) {
         TsSkinProvider* provider = TakingPart(form, Manager, true);
         if (provider == nullptr) continue;
         provider->ShowAnimating = true;
+        if (provider->ExBorder != nullptr && provider->ExBorder->BorderWindow != nullptr &&
+            provider->ExBorder->BorderWindow->HandleAllocated()) {
+            win::HWND bw = provider->ExBorder->BorderWindow->Handle();
+            if (provider->CoverImage != nullptr) SetFormBlendValue(bw, provider->CoverImage.get(), 255, nullptr);
+            win::SetWindowRgn(bw, provider->ExBorder->MakeRgn(), win::FALSE);
+        }
         win::SendMessage(form->Handle(), win::WM_SETREDRAW, 0, 0);
     }
 }
@@ -154,10 +172,25 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
         if (provider == nullptr) continue;
         if (!Animate) {
             provider->StateBits &= ~0x1000u;
+            // Released without an animation, the form is not animating either: it paints again.
+            provider->ShowAnimating = false;
+            provider->CoverImage.reset();
             win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
             continue;
         }
+        if (TmvAnimEffects* fx = static_cast<TsSkinManager*>(Manager)->AnimEffects();
+            fx != nullptr && fx->SkinChanging != nullptr && fx->SkinChanging->Active) {
+            if (provider->DrawNonClientArea())
+                AnimShowControl(form, fx->SkinChanging->Time, 255, fx->SkinChanging->Mode);
+            else
+                AnimShowControl(form, 0, 255, atFading);
+            // The animation may have ended the form's life (a handler closed it).
+            if (i >= HookedComponents.size() || HookedComponents[i] != form) continue;
+            provider = ProviderUsing(form, Manager);
+            if (provider == nullptr) continue;
+        }
         provider->StateBits &= ~0x1000u;
+        provider->CoverImage.reset();
         provider->ShowAnimating = false;
         if (provider->DrawNonClientArea())
             Redraw(form, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);

@@ -20,6 +20,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/controls/speed_button.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_anim.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
@@ -339,11 +340,27 @@ bool FormMessagesImpl::Run() {
             return true;
         case win::WM_SETTINGCHANGE:
             SD()->BackgroundStale = true;
+            // The work area moved: a minimize picture flies to the taskbar's new place.
+            if (M.WParam == 47) {
+                if (auto* t = dynamic_cast<TmvMinTimer*>(P.AnimTimer)) {
+                    t->UpdateDstRect();
+                    t->NowLeft = t->TargetRect.left;
+                    t->NowTop = t->TargetRect.top;
+                    t->NowRight = t->TargetRect.right;
+                    t->NowBottom = t->TargetRect.bottom;
+                }
+            }
             PassOn();
             return true;
         case win::WM_QUERYENDSESSION: QueryEndSession(); return true;
-        case win::WM_DWMSENDICONICTHUMBNAIL:
-        case win::WM_DWMSENDICONICLIVEPREVIEWBITMAP: return true;
+        case win::WM_DWMSENDICONICTHUMBNAIL: {
+            const int w = static_cast<int>((M.LParam >> 16) & 0xFFFF), h = static_cast<int>(M.LParam & 0xFFFF);
+            if (mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
+            return true;
+        }
+        case win::WM_DWMSENDICONICLIVEPREVIEWBITMAP:
+            if (mv_ChangeThumbPreviews) SetPreviewBmp(F->Handle(), &P);
+            return true;
         case 0xA400:
             switch (M.WParam) {
                 case 1: F->Close(); break;

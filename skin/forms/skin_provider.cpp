@@ -17,8 +17,10 @@
 #include "skin/forms/composition.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_anim.h"
 #include "skin/forms/form_messages.h"
 #include "skin/forms/frame_paint.h"
+#include "skin/forms/mdi.h"
 #include "skin/forms/system_menu.h"
 
 namespace skin {
@@ -128,6 +130,8 @@ void TsSkinProvider::Unhook() {
 }
 
 TsSkinProvider::~TsSkinProvider() {
+    // The animation's ticks and the MDI handler use the provider: they go first.
+    FreeFormAnimations(this);
     HideCaptionCover();
     HintWindow.reset();
     if (addedTitle_ != nullptr) {
@@ -233,6 +237,17 @@ bool TsSkinProvider::FormChanged() const {
 void TsSkinProvider::HookMDI(bool Active) {
     if (Active) {
         MDISkinProvider = this;
+        // A client window whose handler died with it gets a fresh support object.
+        if (MDISupport != nullptr && HostForm != nullptr && HostForm->ClientHandle() != nullptr &&
+            !GetBoolMsg(HostForm->ClientHandle(), SKC_ISSKINNED)) {
+            delete MDISupport;
+            MDISupport = nullptr;
+        }
+        if (MDISupport == nullptr) MDISupport = new TsMDIForm(this);
+        MDISupport->ConnectToClient();
+    } else {
+        delete MDISupport;
+        MDISupport = nullptr;
     }
 }
 

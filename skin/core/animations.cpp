@@ -1,0 +1,561 @@
+#include "skin/core/animations.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "framework/graphics/graphics.h"
+#include "platform/gdi/gdi.h"
+#include "platform/sys/clock.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/utils.h"
+#include "skin/graphics/colour_maths.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/composition.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/form_anim.h"
+#include "skin/forms/glow.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/cache_paint.h"
+#include "skin/windows/dialog_wnd.h"
+
+namespace skin {
+
+fw::TWinControl* ow = nullptr;
+fw::TBitmap* ScreenImage = nullptr;
+TmvHideTimer* mvHideTimer = nullptr;
+
+namespace {
+
+constexpr win::UINT kNoActivateFlags = win::SWP_NOACTIVATE | win::SWP_NOREDRAW | win::SWP_NOCOPYBITS |
+                                       win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
+constexpr win::UINT kZOnly = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
+
+// One step's pause; a test clock does not sleep.
+void StepPause() {
+    if (!win::clock::IsManual()) std::this_thread::sleep_for(std::chrono::milliseconds(kAnimStep));
+}
+
+// A window that only shows a layered image: no border, no activation, never in the taskbar.
+fw::TForm* MakeAnimWindow(const win::RECT& r) {
+    fw::TForm* f = fw::TForm::CreateNew(fw::Application);
+    f->SetTag(-98);
+    f->SetBorderStyle(fw::bsNone);
+    f->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    f->HandleNeeded();
+    const auto ex = static_cast<win::DWORD>(win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE));
+    win::SetWindowLong(f->Handle(), win::GWL_EXSTYLE,
+                       static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TOOLWINDOW));
+    return f;
+}
+
+// The form's skinned image with its controls; opaque without extended borders.
+std::unique_ptr<fw::TBitmap> FormImage(TsSkinProvider* p) {
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    if (cache == nullptr || cache->Empty()) return nullptr;
+    std::unique_ptr<fw::TBitmap> img(CreateBmp32(cache->Width(), cache->Height()));
+    SkinPaintTo(img.get(), p->HostForm, 0, 0, p);
+    if (p->ExBorder == nullptr) FillAlphaRect(img.get(), win::RECT{0, 0, img->Width(), img->Height()}, 255, false);
+    return img;
+}
+
+// The show step routine: frames 0 .. N of Image into Window.
+void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps) {
+    std::unique_ptr<fw::TBitmap> work(CreateBmp32(image->Width(), image->Height()));
+    win::HDC wdc = work->Canvas()->Handle();
+    win::SetStretchBltMode(wdc, win::COLORONCOLOR);
+    for (int i = 0; i <= steps.N; ++i) {
+        const win::RECT r = steps.DrawRect(i);
+        if (steps.Type == atAero || i == 0) {
+            FillAlphaRect(work.get(), win::RECT{0, 0, work->Width(), work->Height()}, 0, false);
+            win::BitBlt(wdc, 0, 0, work->Width(), work->Height(), nullptr, 0, 0, win::BLACKNESS);
+            win::StretchBlt(wdc, r.left, r.top, r.right - r.left, r.bottom - r.top, image->Canvas()->Handle(), 0, 0,
+                            image->Width(), image->Height(), win::SRCCOPY);
+        }
+        SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
+        StepPause();
+    }
+}
+
+TmvAnimEffects* EffectsOf(TsSkinProvider* p) {
+    TsSkinManager* m = p != nullptr && p->SkinData() != nullptr ? p->SkinData()->GetSkinManager() : nullptr;
+    return m != nullptr ? m->AnimEffects() : nullptr;
+}
+
+}  // namespace
+
+// ---- Steps ----
+
+TmvShowSteps::TmvShowSteps(int Duration, int FinalAlpha_, TmvAnimType Type_, int Width_, int Height_)
+    : N(std::max(0, Duration) / kAnimStep), FinalAlpha(FinalAlpha_), Type(Type_), Width(Width_), Height(Height_) {}
+
+int TmvShowSteps::Alpha(int i) const {
+    if (N == 0) return FinalAlpha;
+    const double a = static_cast<double>(FinalAlpha) * i / N;
+    return std::min(FinalAlpha, static_cast<int>(std::nearbyint(a)));
+}
+
+win::RECT TmvShowSteps::DrawRect(int i) const {
+    if (Type != atAero || N == 0) return {0, 0, Width, Height};
+    const double l = Width / 8.0 - i * Width / (8.0 * N);
+    const double t = Height / 8.0 - i * Height / (8.0 * N);
+    if (l < 0 || t < 0) return {0, 0, Width, Height};
+    return {static_cast<int>(std::nearbyint(l)), static_cast<int>(std::nearbyint(t)),
+            static_cast<int>(std::nearbyint(Width - l)), static_cast<int>(std::nearbyint(Height - t))};
+}
+
+TmvHideSteps::TmvHideSteps(int Duration, int StartAlpha, TmvAnimType Type_, int Width, int Height)
+    : StepTotal(std::max(0, Duration) / kAnimStep), Alpha(StartAlpha), Type(Type_) {
+    // No step count of 0 divides anything: such an animation does not run.
+    AlphaDecrement = StepTotal > 0 ? static_cast<double>(StartAlpha) / StepTotal : StartAlpha;
+    if (Type == atAero && StepTotal > 0) {
+        ZoomDX = -Width / (8.0 * StepTotal);
+        ZoomDY = -Height / (8.0 * StepTotal);
+    }
+    ZoomRight = Width;
+    ZoomBottom = Height;
+}
+
+int TmvHideSteps::NextAlpha() {
+    Alpha = std::max(0.0, Alpha - AlphaDecrement);
+    return static_cast<int>(std::nearbyint(Alpha));
+}
+
+win::RECT TmvHideSteps::NextRect() {
+    const win::RECT r{static_cast<int>(std::nearbyint(ZoomLeft)), static_cast<int>(std::nearbyint(ZoomTop)),
+                      static_cast<int>(std::nearbyint(ZoomRight)), static_cast<int>(std::nearbyint(ZoomBottom))};
+    ZoomLeft -= ZoomDX;
+    ZoomTop -= ZoomDY;
+    ZoomRight += ZoomDX;
+    ZoomBottom += ZoomDY;
+    return r;
+}
+
+// ---- TOutputWindow ----
+
+TOutputWindow::TOutputWindow(fw::TComponent* AOwner) : fw::TCustomControl(AOwner) {
+    SetCaption("mvOutputWindow");
+    SetVisible(false);
+    SetColor(0xFF00FF);
+    SetTag(-98);
+}
+
+void TOutputWindow::CreateParams(fw::TCreateParams& Params) {
+    fw::TCustomControl::CreateParams(Params);
+    if (Parent() == nullptr && ParentWindow() == nullptr) {
+        Params.Style = win::WS_POPUP;
+        if (auto* o = dynamic_cast<fw::TWinControl*>(Owner()); o != nullptr && o->HandleAllocated() &&
+                                                              (win::GetWindowLong(o->Handle(), win::GWL_EXSTYLE) &
+                                                               win::WS_EX_TOPMOST) != 0)
+            Params.ExStyle |= win::WS_EX_TOPMOST;
+        Params.WndParent = fw::Application != nullptr ? fw::Application->Handle() : nullptr;
+    }
+}
+
+void TOutputWindow::WndProc(fw::TMessage& Message) {
+    if (Message.Msg == win::WM_ERASEBKGND) {
+        Message.Result = 1;
+        return;
+    }
+    if (Message.Msg == win::WM_NCPAINT || Message.Msg == win::WM_PAINT) {
+        if (Message.Msg == win::WM_PAINT) {
+            win::PAINTSTRUCT ps;
+            win::BeginPaint(Handle(), &ps);
+            win::EndPaint(Handle(), &ps);
+        }
+        Message.Result = 0;
+        return;
+    }
+    fw::TCustomControl::WndProc(Message);
+}
+
+// ---- Show ----
+
+void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
+    if (Provider == nullptr || Provider->SkinData() == nullptr || Provider->HostForm == nullptr) return;
+    fw::TCustomForm* form = Provider->HostForm;
+    InAnimationProcess = true;
+    Provider->PaintAll();
+    std::unique_ptr<fw::TBitmap> image = FormImage(Provider);
+    if (image == nullptr) {
+        InAnimationProcess = false;
+        return;
+    }
+    win::RECT r{};
+    win::GetWindowRect(form->Handle(), &r);
+    std::unique_ptr<fw::TForm> anim(MakeAnimWindow(win::RECT{r.left, r.top, r.left + image->Width(), r.top + image->Height()}));
+    win::HWND aw = anim->Handle();
+    const bool topmost = (win::GetWindowLong(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
+    win::HWND after = topmost ? win::HWND_TOPMOST : win::GetWindow(form->Handle(), win::GW_HWNDPREV);
+    if (after == nullptr) after = win::HWND_TOP;
+    SetFormBlendValue(aw, image.get(), 0, nullptr);
+    win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
+    win::SetWindowPos(aw, after, r.left, r.top, image->Width(), image->Height(), kNoActivateFlags);
+    RunShowSteps(aw, image.get(), TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
+    win::POINT pos{r.left, r.top};
+    SetFormBlendValue(aw, image.get(), FinalAlpha, &pos);
+    Provider->ShowAnimating = false;
+    win::SetWindowPos(form->Handle(), aw, 0, 0, 0, 0, kZOnly);
+    win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
+    InAnimationProcess = false;
+    win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
+                          win::RDW_ERASENOW | win::RDW_FRAME);
+    if (AeroIsEnabled()) StepPause();
+    win::SetWindowPos(aw, form->Handle(), 0, 0, 0, 0, kZOnly);
+}
+
+void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
+    if (Wnd == nullptr || Wnd->SkinData == nullptr || Wnd->WndHandle == nullptr) return;
+    fw::TBitmap* cache = Wnd->SkinData->CacheBitmap;
+    if (cache == nullptr || cache->Empty()) return;
+    InAnimationProcess = true;
+    std::unique_ptr<fw::TBitmap> image(CreateBmp32(cache->Width(), cache->Height()));
+    win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
+                win::SRCCOPY);
+    FillAlphaRect(image.get(), win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
+    win::RECT r{};
+    win::GetWindowRect(Wnd->WndHandle, &r);
+    std::unique_ptr<fw::TForm> anim(MakeAnimWindow(win::RECT{r.left, r.top, r.left + image->Width(), r.top + image->Height()}));
+    win::HWND aw = anim->Handle();
+    SetFormBlendValue(aw, image.get(), 0, nullptr);
+    win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
+    win::SetWindowPos(aw, win::HWND_TOP, r.left, r.top, image->Width(), image->Height(), kNoActivateFlags);
+    RunShowSteps(aw, image.get(), TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
+    SetFormBlendValue(aw, image.get(), FinalAlpha, nullptr);
+    win::SendMessage(Wnd->WndHandle, win::WM_SETREDRAW, 1, 0);
+    InAnimationProcess = false;
+    win::RedrawWindow(Wnd->WndHandle, nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+    win::SetWindowPos(aw, Wnd->WndHandle, 0, 0, 0, 0, kZOnly);
+}
+
+void PrepareForAnimation(fw::TWinControl* Control) {
+    if (Control == nullptr || !Control->HandleAllocated()) return;
+    win::RECT r{};
+    win::GetWindowRect(Control->Handle(), &r);
+    const int w = std::max(1, r.right - r.left), h = std::max(1, r.bottom - r.top);
+    if (ScreenImage == nullptr) ScreenImage = CreateBmp32(w, h);
+    win::HDC screen = win::GetDC(nullptr);
+    win::BitBlt(ScreenImage->Canvas()->Handle(), 0, 0, w, h, screen, r.left, r.top, win::SRCCOPY);
+    win::ReleaseDC(nullptr, screen);
+    if (ow == nullptr) ow = new TOutputWindow(Control);
+    if (Control->Parent() != nullptr) {
+        ow->SetParent(Control->Parent());
+        ow->SetBounds(Control->Left(), Control->Top(), Control->Width(), Control->Height());
+        win::SetWindowPos(ow->Handle(), Control->Handle(), 0, 0, 0, 0, kZOnly | win::SWP_SHOWWINDOW);
+    } else {
+        ow->SetBounds(r.left, r.top, w, h);
+        win::SetWindowPos(ow->Handle(), win::HWND_TOP, 0, 0, 0, 0, kZOnly | win::SWP_SHOWWINDOW);
+    }
+}
+
+void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
+    if (Control == nullptr || !Control->HandleAllocated()) return;
+    InAnimationProcess = true;
+    TsSkinProvider* provider =
+        Control->Is<fw::TCustomForm>()
+            ? reinterpret_cast<TsSkinProvider*>(SendAMessage(Control->Handle(), SKC_GETPROVIDER, 0))
+            : nullptr;
+    if (provider != nullptr && provider->ExBorder == nullptr) {
+        // A skinned form: its new image fades in over it in a layered window.
+        provider->PaintAll();
+        std::unique_ptr<fw::TBitmap> image = FormImage(provider);
+        if (image != nullptr) {
+            win::RECT r{};
+            win::GetWindowRect(Control->Handle(), &r);
+            std::unique_ptr<fw::TForm> anim(MakeAnimWindow(r));
+            win::HWND aw = anim->Handle();
+            SetFormBlendValue(aw, image.get(), 0, nullptr);
+            win::SetWindowPos(aw, win::HWND_TOP, 0, 0, 0, 0, kZOnly | win::SWP_SHOWWINDOW);
+            RunShowSteps(aw, image.get(), TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
+        }
+    } else {
+        // A control (or a form without a provider): a cross-fade from the screen under it.
+        PrepareForAnimation(Control);
+        if (ow != nullptr && ow->HandleAllocated() && ScreenImage != nullptr) {
+            std::unique_ptr<fw::TBitmap> image(CreateBmp32(ScreenImage->Width(), ScreenImage->Height()));
+            SkinPaintTo(image.get(), Control, 0, 0, nullptr);
+            std::unique_ptr<fw::TBitmap> frame(CreateBmp32(image->Width(), image->Height()));
+            const int n = std::max(0, static_cast<int>(Duration)) / kAnimStep;
+            const int dec = n > 0 ? 255 / n : 255;
+            int weight = 255;
+            for (int i = 0; i <= n; ++i) {
+                SumBitmapsByMask(frame.get(), ScreenImage, image.get(), nullptr, static_cast<std::uint16_t>(std::max(0, weight)));
+                win::HDC dc = win::GetDC(ow->Handle());
+                win::BitBlt(dc, 0, 0, frame->Width(), frame->Height(), frame->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+                win::ReleaseDC(ow->Handle(), dc);
+                weight -= dec;
+                StepPause();
+            }
+            win::HDC dc = win::GetDC(ow->Handle());
+            win::BitBlt(dc, 0, 0, image->Width(), image->Height(), image->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+            win::ReleaseDC(ow->Handle(), dc);
+        }
+    }
+    InAnimationProcess = false;
+    if (Control->Visible()) {
+        win::SendMessage(Control->Handle(), win::WM_SETREDRAW, 1, 0);
+        win::RedrawWindow(Control->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+    }
+    if (ow != nullptr && ow->HandleAllocated())
+        win::SetWindowPos(ow->Handle(), nullptr, 0, 0, 0, 0,
+                          win::SWP_HIDEWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW | win::SWP_NOZORDER | win::SWP_NOMOVE | win::SWP_NOSIZE);
+    delete ow;
+    ow = nullptr;
+    delete ScreenImage;
+    ScreenImage = nullptr;
+}
+
+// ---- Hide ----
+
+TmvHideTimer::TmvHideTimer(fw::TComponent* AOwner) : TmvThreadedTimer(AOwner) { SetEnabled(false); }
+
+TmvHideTimer::~TmvHideTimer() {
+    KillTimer();
+    FreeAnimation();
+    if (mvHideTimer == this) mvHideTimer = nullptr;
+}
+
+void TmvHideTimer::FreeAnimation() {
+    SetEnabled(false);
+    delete HideWindow;
+    HideWindow = nullptr;
+    delete SourceImage;
+    SourceImage = nullptr;
+    delete FrameImage;
+    FrameImage = nullptr;
+    delete Steps;
+    Steps = nullptr;
+}
+
+void TmvHideTimer::OnTimerProc(fw::TObject*) {
+    if (Steps == nullptr || HideWindow == nullptr || SourceImage == nullptr) {
+        FreeAnimation();
+        return;
+    }
+    if (StepNo > StepTotal) {
+        SetInterval(0xFFFF);
+        SetOnTimer(fw::TNotifyEvent());
+        FreeAnimation();
+        return;
+    }
+    const int alpha = Steps->NextAlpha();
+    win::HDC fdc = FrameImage->Canvas()->Handle();
+    if (Kind == atAero) {
+        const win::RECT r = Steps->NextRect();
+        FillAlphaRect(FrameImage, win::RECT{0, 0, FrameImage->Width(), FrameImage->Height()}, 0, false);
+        win::BitBlt(fdc, 0, 0, FrameImage->Width(), FrameImage->Height(), nullptr, 0, 0, win::BLACKNESS);
+        win::SetStretchBltMode(fdc, win::COLORONCOLOR);
+        if (r.left >= 0 && r.top >= 0)
+            win::StretchBlt(fdc, r.left, r.top, r.right - r.left, r.bottom - r.top, SourceImage->Canvas()->Handle(), 0, 0,
+                            SourceImage->Width(), SourceImage->Height(), win::SRCCOPY);
+        else
+            win::BitBlt(fdc, 0, 0, SourceImage->Width(), SourceImage->Height(), SourceImage->Canvas()->Handle(), 0, 0,
+                        win::SRCCOPY);
+    } else if (StepNo == 0) {
+        win::BitBlt(fdc, 0, 0, SourceImage->Width(), SourceImage->Height(), SourceImage->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+    }
+    SetFormBlendValue(HideWindow->Handle(), FrameImage, alpha, nullptr);
+    ++StepNo;
+}
+
+void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, TmvAnimType AnimType, int StartBlend) {
+    if (mvHideTimer != nullptr) mvHideTimer->FreeAnimation();
+    if (Window == nullptr || Image == nullptr || Duration / kAnimStep == 0 || Image->Empty()) {
+        delete Window;
+        delete Image;
+        return;
+    }
+    if (mvHideTimer == nullptr) mvHideTimer = new TmvHideTimer(fw::Application);
+    TmvHideTimer* t = mvHideTimer;
+    t->StepNo = 0;
+    t->SourceImage = Image;
+    t->StartAlpha = StartBlend;
+    t->HideWindow = Window;
+    t->Kind = AnimType;
+    t->SetInterval(kAnimStep);
+    t->StepDelay = kAnimStep;
+    t->StepTotal = Duration / kAnimStep;
+    win::HWND hw = Window->Handle();
+    SetFormBlendValue(hw, Image, StartBlend, nullptr);
+    win::ShowWindow(hw, win::SW_SHOWNOACTIVATE);
+    win::RECT r{};
+    win::GetWindowRect(hw, &r);
+    win::SetWindowPos(hw, win::HWND_TOPMOST, r.left, r.top, Image->Width(), Image->Height(), kNoActivateFlags);
+    t->FrameImage = CreateBmp32(Image->Width(), Image->Height());
+    t->Steps = new TmvHideSteps(Duration, StartBlend, AnimType, Image->Width(), Image->Height());
+    if (fw::Application != nullptr && fw::Application->Terminated()) {
+        while (t->HideWindow != nullptr && t->StepNo <= t->StepTotal) {
+            t->OnTimerProc(t);
+            StepPause();
+        }
+        t->FreeAnimation();
+        return;
+    }
+    t->SetOnTimer(fw::TNotifyEvent(t, &TmvHideTimer::OnTimerProc));
+    t->OnTimerProc(t);
+    t->SetEnabled(true);
+    // A fresh wait: the next step comes one step from now.
+    t->Reset();
+}
+
+void AnimHideForm(fw::TObject* ProviderObj) {
+    ClearGlows();
+    auto* p = dynamic_cast<TsSkinProvider*>(ProviderObj);
+    if (p == nullptr || p->HostForm == nullptr || p->HostForm->FormStyle() == fw::fsMDIChild ||
+        p->SkinData() == nullptr || p->SkinData()->CacheBitmap == nullptr)
+        return;
+    TmvAnimEffects* fx = EffectsOf(p);
+    if (fx == nullptr) return;
+    InAnimationProcess = true;
+    if ((p->StateBits & 0x0200) == 0) p->PaintAll();
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TForm* window = p->CoverWindow;
+    p->CoverWindow = nullptr;
+    if (window == nullptr && p->HostForm->HandleAllocated()) window = MakeCoverForm(p->HostForm->Handle());
+    fw::TBitmap* image = nullptr;
+    if (cache != nullptr && !cache->Empty()) {
+        image = CreateBmp32(cache->Width(), cache->Height());
+        win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+        PaintFormTo(image, p);
+        FillAlphaRect(image, win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
+    }
+    StartHideAnimation(window, image, fx->FormHide->Time, fx->FormHide->Mode, 255);
+    InAnimationProcess = false;
+}
+
+void AnimHideDlg(TmvDialogWnd* Wnd) {
+    if (Wnd == nullptr || Wnd->SkinData == nullptr || Wnd->WndHandle == nullptr) return;
+    fw::TBitmap* cache = Wnd->SkinData->CacheBitmap;
+    TsSkinManager* m = Wnd->Manager != nullptr ? Wnd->Manager : Wnd->SkinData->GetSkinManager();
+    if (cache == nullptr || cache->Empty() || m == nullptr) return;
+    InAnimationProcess = true;
+    ClearGlows();
+    fw::TForm* window = MakeCoverForm(Wnd->WndHandle);
+    fw::TBitmap* image = CreateBmp32(cache->Width(), cache->Height());
+    win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
+                win::SRCCOPY);
+    StartHideAnimation(window, image, m->AnimEffects()->DialogHide->Time, m->AnimEffects()->DialogHide->Mode, 255);
+    InAnimationProcess = false;
+}
+
+void DoneHideAnimations() {
+    delete mvHideTimer;
+    mvHideTimer = nullptr;
+}
+
+}  // namespace skin
+
+namespace skin {
+
+namespace {
+
+TsSkinProvider* MainFormProvider() {
+    fw::TCustomForm* main = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
+    if (main == nullptr || !main->HandleAllocated()) return nullptr;
+    return reinterpret_cast<TsSkinProvider*>(SendAMessage(main->Handle(), SKC_GETPROVIDER, 0));
+}
+
+bool AppMinimized() { return fw::Application != nullptr && win::IsIconic(fw::Application->Handle()) != 0; }
+
+// Runs Fn with the system's window animation switched off.
+template <class Fn>
+void WithoutSysAnimation(Fn fn) {
+    const bool old = mvGetAnimation();
+    mvSetAnimation(false);
+    fn();
+    mvSetAnimation(old);
+}
+
+}  // namespace
+
+bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
+    if (Manager == nullptr || fw::Application == nullptr) return false;
+    TmvAnimEffects* fx = Manager->AnimEffects();
+    switch (Message.Msg) {
+        case win::WM_WINDOWPOSCHANGED: {
+            const auto* wp = reinterpret_cast<const win::WINDOWPOS*>(Message.LParam);
+            if (wp == nullptr || (wp->flags & win::SWP_HIDEWINDOW) == 0 || !mvLayered() || !fx->FormHide->Active ||
+                fx->FormHide->Time == 0 || AppMinimized() || !fw::Application->Terminated())
+                return false;
+            fw::TCustomForm* main = fw::Application->MainForm();
+            if (main == nullptr || !main->HandleAllocated() || !win::IsWindowVisible(main->Handle())) return false;
+            TsSkinProvider* p = MainFormProvider();
+            if (p == nullptr || !p->DrawNonClientArea() || p->HideAnimating) return false;
+            p->HideAnimating = true;
+            p->PaintAll();
+            AnimHideForm(p);
+            // While the application terminates the hide runs to its end inside the call; the wait
+            // for the flag is bounded all the same.
+            const std::uint64_t until = win::clock::NowMs() + fx->FormHide->Time + 1000;
+            while (InAnimationProcess && win::clock::NowMs() < until) StepPause();
+            InAnimationProcess = false;
+            return false;
+        }
+        case win::WM_SYSCOMMAND: {
+            const unsigned cmd = static_cast<unsigned>(Message.WParam) & 0xFFF0u;
+            fw::TCustomForm* main = fw::Application->MainForm();
+            const bool mainVisible = main != nullptr && main->HandleAllocated() && win::IsWindowVisible(main->Handle());
+            TsSkinProvider* p = MainFormProvider();
+            if (cmd == 0xF020u) {
+                if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() || !fx->Minimizing->Active)
+                    return false;
+                StartMinimizing(p);
+                if (AeroIsEnabled()) return false;
+                WithoutSysAnimation([] { fw::Application->Minimize(); });
+                return true;
+            }
+            if (cmd == 0xF120u) {
+                if (p == nullptr || !fx->Minimizing->Active || !p->DrawNonClientArea()) return false;
+                auto* timer = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+                // A flag another path left set never blocks the restore: a timer that is not under way
+                // and not minimized is simply given a fresh start.
+                if (timer == nullptr) {
+                    if (p->CoverWindow != nullptr) {
+                        win::SetWindowPos(main->Handle(), p->CoverWindow->Handle(), 0, 0, 0, 0,
+                                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+                        delete p->CoverWindow;
+                        p->CoverWindow = nullptr;
+                    }
+                    return false;
+                }
+                if (AeroIsEnabled()) {
+                    StartRestoring(p);
+                    return false;
+                }
+                WithoutSysAnimation([] { fw::Application->Restore(); });
+                StartRestoring(p);
+                return true;
+            }
+            return false;
+        }
+        case win::WM_DWMSENDICONICTHUMBNAIL:
+        case win::WM_DWMSENDICONICLIVEPREVIEWBITMAP: {
+            if (!mv_ChangeThumbPreviews) return false;
+            TsSkinProvider* p = MainFormProvider();
+            if (p == nullptr) return false;
+            win::HWND wnd = fw::Application->Handle();
+            if (Message.Msg == win::WM_DWMSENDICONICTHUMBNAIL)
+                SetThumbIcon(wnd, p, static_cast<int>((Message.LParam >> 16) & 0xFFFF),
+                             static_cast<int>(Message.LParam & 0xFFFF));
+            else
+                SetPreviewBmp(wnd, p);
+            Message.Result = 0;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+}  // namespace skin

@@ -1,0 +1,109 @@
+// Show and hide animations of skinned forms, dialogs and controls. An animation never draws on the
+// real window: the window's skinned image is shown in a separate layered window that fades (and,
+// in atAero mode, zooms) while the real window stays hidden or frozen behind it. Show animations
+// run synchronously; hide animations run on the global threaded timer mvHideTimer.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/vcl/controls.h"
+#include "framework/vcl/forms.h"
+#include "skin/core/effects.h"
+#include "skin/core/threaded_timer.h"
+
+namespace fw {
+class TBitmap;
+}
+
+namespace skin {
+
+class TsSkinProvider;
+class TmvDialogWnd;
+
+enum TmvAnimEvent { aeShowing, aeHiding, aeSkinChanging };
+
+// One animation step lasts this long (ms).
+constexpr int kAnimStep = 12;
+
+// The frames of a show animation: N steps (0 .. N) of the image growing in alpha, and in atAero
+// mode in size from an eighth inset on each side to the full image.
+struct TmvShowSteps {
+    TmvShowSteps(int Duration, int FinalAlpha, TmvAnimType Type, int Width, int Height);
+    int N;
+    int FinalAlpha;
+    TmvAnimType Type;
+    int Width, Height;
+    // Alpha of step i (0 .. N); with N 0 the final alpha.
+    int Alpha(int i) const;
+    // The rectangle the image is drawn into at step i (the whole image once the inset is gone).
+    win::RECT DrawRect(int i) const;
+};
+
+// The frames of a hide animation: after the first image at the start alpha, StepTotal + 1 frames.
+struct TmvHideSteps {
+    TmvHideSteps(int Duration, int StartAlpha, TmvAnimType Type, int Width, int Height);
+    int StepTotal;
+    double Alpha, AlphaDecrement;
+    double ZoomDX = 0, ZoomDY = 0, ZoomLeft = 0, ZoomTop = 0, ZoomRight = 0, ZoomBottom = 0;
+    TmvAnimType Type;
+    // Advances one frame: the alpha shown and (atAero) the rectangle drawn.
+    int NextAlpha();
+    win::RECT NextRect();
+};
+
+// The hidden window that control animations paint into.
+class TOutputWindow : public fw::TCustomControl {
+    FW_CLASS(TOutputWindow, fw::TCustomControl)
+public:
+    explicit TOutputWindow(fw::TComponent* AOwner);
+protected:
+    void CreateParams(fw::TCreateParams& Params) override;
+    void WndProc(fw::TMessage& Message) override;
+};
+
+// The global hide timer.
+class TmvHideTimer : public TmvThreadedTimer {
+    FW_CLASS(TmvHideTimer, TmvThreadedTimer)
+public:
+    explicit TmvHideTimer(fw::TComponent* AOwner);
+    ~TmvHideTimer() override;
+    fw::TBitmap* SourceImage = nullptr;
+    fw::TBitmap* FrameImage = nullptr;
+    fw::TForm* HideWindow = nullptr;
+    int StepNo = 0;
+    int StepTotal = 0;
+    int StartAlpha = 255;
+    TmvAnimType Kind = atFading;
+    int StepDelay = kAnimStep;
+    TmvHideSteps* Steps = nullptr;
+    // One step; the last one frees the window and the images.
+    void OnTimerProc(fw::TObject* Sender);
+    // Frees the window and images of the running animation now.
+    void FreeAnimation();
+};
+
+extern fw::TWinControl* ow;
+extern fw::TBitmap* ScreenImage;
+extern TmvHideTimer* mvHideTimer;
+
+void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
+void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
+void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
+void PrepareForAnimation(fw::TWinControl* Control);
+
+// Window and Image are taken over (freed by the animation, or at once when it cannot run).
+void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, TmvAnimType AnimType, int StartBlend);
+void AnimHideForm(fw::TObject* Provider);
+void AnimHideDlg(TmvDialogWnd* Wnd);
+// Ends any hide animation at once and frees the hide timer (unit shutdown, tests).
+void DoneHideAnimations();
+
+}  // namespace skin
+
+namespace skin {
+class TsSkinManager;
+// The animation branches of the skin manager's main-window hook: hiding the main form while the
+// application terminates, minimize and restore through the taskbar, and the taskbar's thumbnail
+// requests. True when the message was consumed.
+bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message);
+}  // namespace skin

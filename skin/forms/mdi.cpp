@@ -1,0 +1,62 @@
+#include "skin/forms/mdi.h"
+
+#include "framework/vcl/forms.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/windows/mdi_wnd.h"
+
+namespace skin {
+
+TsMDIForm::TsMDIForm(TsSkinProvider* Provider) : OwnerProvider(Provider) {
+    if (Provider != nullptr && Provider->HostForm != nullptr) {
+        MDIParent = Provider->HostForm;
+        MDIParent->HandleNeeded();
+    }
+}
+
+TsMDIForm::~TsMDIForm() { DestroyScrolls(); }
+
+void TsMDIForm::ConnectToClient() {
+    if (MDIParent == nullptr || MDIParent->HasState(fw::csDesigning) || ClientHandler != nullptr) return;
+    RefreshMDIScrolls();
+}
+
+void TsMDIForm::RefreshMDIScrolls() {
+    DestroyScrolls();
+    if (OwnerProvider == nullptr || MDIParent == nullptr || !OwnerProvider->SkinData()->Skinned()) return;
+    win::HWND client = MDIParent->ClientHandle();
+    if (client == nullptr || !win::IsWindow(client)) return;
+    auto* h = new TmvMDIWnd(client, nullptr, OwnerProvider->SkinData()->GetSkinManager(), "CHECKBOX", true);
+    h->FormHandle = MDIParent;
+    h->ParentSkinData = OwnerProvider->SkinData();
+    h->Provider = OwnerProvider;
+    h->Attach(true);
+    ClientHandler = h;
+}
+
+void TsMDIForm::DestroyScrolls() {
+    if (ClientHandler == nullptr) return;
+    TmvMainWnd* h = ClientHandler;
+    ClientHandler = nullptr;
+    // A handler whose window is gone was detached with it; either way it is given back, then freed.
+    UninitializeMVWnd(h->WndHandle, false, false, h);
+    FreeHandlerKeepingChain(h);
+}
+
+void TsMDIForm::UpdateMDIIconItem() {
+    if (OwnerProvider != nullptr) OwnerProvider->RepaintMenu();
+}
+
+void TsMDIForm::SendToActiveChild(unsigned Command) {
+    if (MDIParent == nullptr) return;
+    fw::TCustomForm* child = MDIParent->ActiveMDIChild();
+    if (child == nullptr || !child->HandleAllocated()) return;
+    win::SendMessage(child->Handle(), win::WM_SYSCOMMAND, Command, 0);
+}
+
+void TsMDIForm::CloseClick(fw::TObject*) { SendToActiveChild(0xF060); }
+void TsMDIForm::MinClick(fw::TObject*) { SendToActiveChild(0xF020); }
+void TsMDIForm::RestoreClick(fw::TObject*) { SendToActiveChild(0xF120); }
+
+}  // namespace skin

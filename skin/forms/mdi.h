@@ -1,0 +1,45 @@
+// The MDI support of a skinned MDI parent: the handler of its MDI client window and the relay of
+// the active child's icon and buttons to the parent's menu line.
+#pragma once
+
+#include "framework/rtl/classes.h"
+
+namespace fw {
+class TCustomForm;
+}
+
+namespace skin {
+
+class TsSkinProvider;
+class TmvMDIWnd;
+
+class TsMDIForm : public fw::TPersistent {
+    FW_CLASS(TsMDIForm, fw::TPersistent)
+public:
+    explicit TsMDIForm(TsSkinProvider* Provider);
+    ~TsMDIForm() override;
+    TsMDIForm(const TsMDIForm&) = delete;
+    TsMDIForm& operator=(const TsMDIForm&) = delete;
+
+    fw::TCustomForm* MDIParent = nullptr;
+    TmvMDIWnd* ClientHandler = nullptr;
+    TsSkinProvider* OwnerProvider = nullptr;
+
+    // Attaches the client handler unless the form is designed or one is attached already.
+    void ConnectToClient();
+    // A fresh handler while the provider is skinned; none otherwise.
+    void RefreshMDIScrolls();
+    void DestroyScrolls();
+    // Repaints the parent's menu line (the maximized child's icon and buttons).
+    void UpdateMDIIconItem();
+    int MakeChildIconItem() { return 0; }
+    // System commands to the active child (nothing without one).
+    void CloseClick(fw::TObject* Sender);
+    void MinClick(fw::TObject* Sender);
+    void RestoreClick(fw::TObject* Sender);
+
+private:
+    void SendToActiveChild(unsigned Command);
+};
+
+}  // namespace skin

@@ -1,0 +1,122 @@
+// A skinned form on a real X server (a private Xvfb) with the show and hide animations on: it
+// zooms in and then fades out while shrinking on the hide timer; a frame in the middle of the hide is shot
+// (<build>/screenshots/form_hide_mid.png, and the shown form form_shown.png, for a reviewer).
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/rtl/thread.h"
+#include "framework/vcl/forms.h"
+#include "platform/win/winuser.h"
+#include "skin/core/animations.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/startup.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/skin_provider.h"
+#include "tests/platform/x11/x11_fixture.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/support/png_writer.h"
+
+namespace {
+
+using namespace skin;
+
+class FormAnimOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd"))
+            GTEST_SKIP() << "Xvfb or xwd is not installed";
+        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
+        ::unsetenv("QORVEL_HEADLESS");
+        win::x11::PresenterOptions o;
+        o.programName = "qorveltest";
+        ASSERT_TRUE(win::x11::StartPresenter(o));
+        fw::InitApplicationObjects();
+    }
+    void TearDown() override {
+        DoneHideAnimations();
+        win::x11::Sync();
+        win::x11::StopPresenter();
+        xvfb_.Stop();
+    }
+    static void Loop(int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            qorvel::x11test::PumpOnce(2);
+            fw::Application->ProcessMessages();
+        }
+    }
+    qorvel::x11test::Xvfb xvfb_;
+};
+
+TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
+    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic("Daylight");
+    TmvAnimEffects* fx = sm->AnimEffects();
+    fx->FormHide->Active = true;
+    fx->FormHide->Time = 120;
+    fx->FormHide->Mode = atAero;
+
+    auto form = std::make_unique<fw::TForm>(nullptr);
+    form->SetBounds(120, 100, 360, 240);
+    form->SetCaption("Animated");
+    form->HandleNeeded();
+    auto* p = new TsSkinProvider(form.get());
+    form->Show();
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
+    Loop(10);
+    p->PaintAll();
+    AnimShowForm(p, 120, 255, atAero);
+    EXPECT_FALSE(InAnimationProcess);
+    Loop(20);
+
+    win::RECT r{};
+    win::GetWindowRect(form->Handle(), &r);
+    qorvel::x11test::Screenshot shown;
+    ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shown));
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/form_shown.png", shown.pixels.data(), shown.width,
+                           shown.height);
+    // The skinned caption is on the screen where the form is, as the frame image has it.
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    ASSERT_NE(cache, nullptr);
+    const int cx = (r.right - r.left) / 2, cy = 8;
+    const std::uint32_t captionPixel = static_cast<const std::uint32_t*>(cache->ScanLine(cy))[cx] & 0xFFFFFF;
+    EXPECT_EQ(shown.At(r.left + cx, r.top + cy), captionPixel);
+
+    // The hide runs on its timer: the form goes at once, its image shrinks and fades meanwhile.
+    fx->FormHide->Time = 1200;
+    AnimHideForm(p);
+    form->Hide();
+    ASSERT_NE(mvHideTimer, nullptr);
+    ASSERT_NE(mvHideTimer->HideWindow, nullptr);
+    win::HWND hw = mvHideTimer->HideWindow->Handle();
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        fw::Application->ProcessMessages();
+        return mvHideTimer->StepNo >= 5;
+    }));
+    Loop(3);
+    EXPECT_LT(mvHideTimer->StepNo, mvHideTimer->StepTotal);
+    EXPECT_TRUE(win::IsWindowVisible(hw));
+    EXPECT_FALSE(win::IsWindowVisible(form->Handle()));
+    EXPECT_NE(win::x11::XWindowOf(hw), 0u);
+    qorvel::x11test::Screenshot mid;
+    ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&mid));
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/form_hide_mid.png", mid.pixels.data(), mid.width,
+                           mid.height);
+    // The centre of the shrinking image is still the form's centre.
+    const int mx = (r.right - r.left) / 2, my = (r.bottom - r.top) / 2;
+    const std::uint32_t centre = static_cast<const std::uint32_t*>(mvHideTimer->FrameImage->ScanLine(my))[mx] & 0xFFFFFF;
+    EXPECT_EQ(mid.At(r.left + mx, r.top + my), centre);
+
+    // The rest of the steps, then the hide window is gone. (The screenshot tool's wait pumps the
+    // platform loop alone, which may take the wake-up of a queued tick: the queue is run here too.)
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        fw::CheckSynchronize(0);
+        fw::Application->ProcessMessages();
+        return mvHideTimer->HideWindow == nullptr;
+    }, 8000)) << mvHideTimer->StepNo << " of " << mvHideTimer->StepTotal;
+    EXPECT_FALSE(win::IsWindow(hw));
+    form.reset();
+}
+
+}  // namespace
