@@ -494,14 +494,19 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
                 DeferredInit = false;
                 LoadInit();
             }
-            if (FormMessages::Handle(*this, Message)) return;
+            if (FormMessages::Handle(*this, Message)) return FollowWithBorder(Message);
             break;
         default:
-            if (FormMessages::Handle(*this, Message)) return;
+            if (FormMessages::Handle(*this, Message)) return FollowWithBorder(Message);
             break;
     }
     CallSaved(Message);
-    // The border window follows every move, size, show and z-order change of the form.
+    FollowWithBorder(Message);
+}
+
+void TsSkinProvider::FollowWithBorder(const fw::TMessage& Message) {
+    // The border window follows every move, size, show and z-order change of the form, whoever
+    // handled the change.
     if (Message.Msg == win::WM_WINDOWPOSCHANGED && ExBorder != nullptr) ExBorder->UpdateExBordersPos(false, 255);
 }
 
