@@ -181,6 +181,32 @@ TEST_F(FormAnimTest, ShortMinimizeEndsOnItsFirstTickAndRestoreReversesMidway) {
     EXPECT_TRUE(t->AnimMinimized);  // running toward the visible state
 }
 
+TEST_F(FormAnimTest, StaleMarksNeverHoldAMinimizeOrRestoreBack) {
+    TsSkinProvider* p = MakeForm();
+    // A minimize mark left by another path, with no timer running: the minimize still starts.
+    p->StateBits |= kAnimMinimizing;
+    StartMinimizing(p);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->Enabled());
+    while (t->Enabled()) {
+        const int before = t->AlphaNow;
+        ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
+    }
+    EXPECT_EQ(p->StateBits & kAnimMinimizing, 0u);
+    // The same for a restore mark.
+    p->StateBits |= kAnimRestoring;
+    StartRestoring(p);
+    EXPECT_TRUE(t->Enabled());
+    while (t->Enabled()) {
+        const int before = t->AlphaNow;
+        ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
+    }
+    EXPECT_EQ(t->AlphaNow, 255);
+    EXPECT_EQ(p->StateBits & kAnimRestoring, 0u);
+    EXPECT_FALSE(Layered(form_->Handle()));
+}
+
 TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
     struct Case {
         win::RECT tray;
@@ -203,6 +229,26 @@ TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
                                          nullptr, nullptr);
     ASSERT_NE(tray, nullptr);
     ASSERT_EQ(ShellTrayWnd(), tray);
+    // Without composition the application's button is the target, as the platform tells it.
+    const win::RECT button{300, 705, 340, 735};
+    win::presenter::SetTaskbarButtonSource([&](win::HWND h, win::RECT* out) {
+        if (h != fw::Application->Handle()) return false;
+        *out = button;
+        return true;
+    });
+    {
+        TsSkinProvider* q = MakeForm(300, 200);
+        StartMinimizing(q);
+        auto* t = dynamic_cast<TmvMinTimer*>(q->AnimTimer);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->TargetRect.left, 300);
+        EXPECT_EQ(t->TargetRect.bottom, 735);
+        EXPECT_EQ(t->TargetCX, 320);
+        EXPECT_EQ(t->TargetCY, 720);
+        delete form_;
+        form_ = nullptr;
+    }
+    // With composition on no button is looked for.
     win::composition::SetEnabled(true);
     TsSkinProvider* p = MakeForm(300, 200);
     StartMinimizing(p);
@@ -217,6 +263,7 @@ TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
     EXPECT_EQ(t->TargetRect.right, cx);
     delete form_;
     form_ = nullptr;
+    win::presenter::SetTaskbarButtonSource(nullptr);
     win::DestroyWindow(tray);
 }
 
