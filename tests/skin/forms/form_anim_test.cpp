@@ -207,6 +207,46 @@ TEST_F(FormAnimTest, StaleMarksNeverHoldAMinimizeOrRestoreBack) {
     EXPECT_FALSE(Layered(form_->Handle()));
 }
 
+TEST_F(FormAnimTest, MainWindowHookMinimizesAndRestoresWithTheAnimation) {
+    TsSkinProvider* p = MakeForm();
+    fw::TCustomForm* savedMain = fw::Application->MainForm();
+    fw::Application->SetMainForm(form_);
+    struct RestoreMain {
+        fw::TCustomForm* f;
+        ~RestoreMain() { fw::Application->SetMainForm(f); }
+    } restoreMain{savedMain};
+    fw::TMessage m{};
+    m.Msg = win::WM_SYSCOMMAND;
+    m.WParam = 0xF020;
+    // Without composition the hook minimizes the application itself.
+    EXPECT_TRUE(sm_->MainWindowHook(m));
+    EXPECT_EQ(sm_->AppShowState, 2);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(p->StateBits & kAnimMinimizing, 0u);
+    while (t->Enabled()) {
+        const int before = t->AlphaNow;
+        ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
+    }
+    m.WParam = 0xF120;
+    EXPECT_TRUE(sm_->MainWindowHook(m));
+    EXPECT_EQ(sm_->AppShowState, 1);
+    EXPECT_NE(p->StateBits & kAnimRestoring, 0u);
+    while (t->Enabled()) {
+        const int before = t->AlphaNow;
+        ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
+    }
+    EXPECT_EQ(p->StateBits & (kAnimRestoring | kAnimMinimizing), 0u);
+    EXPECT_TRUE(win::IsWindowVisible(form_->Handle()));
+    // Other commands pass.
+    m.WParam = win::SC_MOVE;
+    EXPECT_FALSE(sm_->MainWindowHook(m));
+    EXPECT_EQ(sm_->AppShowState, 0);
+    fw::Application->Restore();
+    delete form_;
+    form_ = nullptr;
+}
+
 TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
     struct Case {
         win::RECT tray;
