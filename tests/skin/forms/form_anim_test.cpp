@@ -463,6 +463,16 @@ TEST_F(FormAnimTest, HideAnimationRunsOnTheTimerAndOwnsItsWindow) {
     }
     EXPECT_EQ(mvHideTimer->HideWindow, nullptr);
     EXPECT_FALSE(win::IsWindow(last));
+
+    // While the application terminates the hide runs to its end before the call returns.
+    TsSkinProvider* q = MakeForm();
+    fw::Application->Terminate();
+    AnimHideForm(q);
+    const bool ended = mvHideTimer->HideWindow == nullptr && mvHideTimer->StepNo > mvHideTimer->StepTotal;
+    // The quit request goes with the terminating state.
+    fw::Application->ProcessMessages();
+    fw::Application->ClearTerminated();
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(FormAnimTest, ShowAnimationEndsWithTheFormDrawingAgain) {
@@ -562,6 +572,11 @@ TEST_F(FormAnimTest, MDIParentWithSkinnedChildren) {
 
     // Nothing to click without a child.
     p->MDISupport->CloseClick(nullptr);
+    // The provider of a component is its form's; a component without a form has none.
+    EXPECT_EQ(GetSkinProvider(mm), p);
+    fw::TComponent loose(nullptr);
+    EXPECT_EQ(GetSkinProvider(&loose), nullptr);
+    EXPECT_TRUE(CtrlIsReadyForHook(form_));
 
     std::vector<MDIChild*> kids;
     for (const char* caption : {"One", "Two"}) {
