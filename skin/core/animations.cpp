@@ -507,6 +507,14 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             const unsigned cmd = static_cast<unsigned>(Message.WParam) & 0xFFF0u;
             fw::TCustomForm* main = fw::Application->MainForm();
             const bool mainVisible = main != nullptr && main->HandleAllocated() && win::IsWindowVisible(main->Handle());
+            // Minimizing or restoring the application sends the command to its window again: that
+            // one takes the ordinary way.
+            static bool busy = false;
+            if (busy || (cmd != 0xF020u && cmd != 0xF120u)) return false;
+            busy = true;
+            struct Done {
+                ~Done() { busy = false; }
+            } done;
             TsSkinProvider* p = MainFormProvider();
             if (cmd == 0xF020u) {
                 if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() || !fx->Minimizing->Active)

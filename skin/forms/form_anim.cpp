@@ -250,7 +250,13 @@ void StartMinimizing(TsSkinProvider* Provider) {
     TmvAnimEffects* fx = EffectsOf(Provider);
     if (fx != nullptr && fx->Minimizing->Active) {
         Provider->KillAnimations();
-        if ((Provider->StateBits & kAnimMinimizing) != 0) return;
+        // A minimize under way is not started again; a mark that no running timer carries (left by
+        // a path that never finished) does not hold the minimize back.
+        if ((Provider->StateBits & kAnimMinimizing) != 0) {
+            auto* running = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer);
+            if (running != nullptr && running->Enabled()) return;
+            Provider->StateBits &= ~kAnimMinimizing;
+        }
         Provider->StateBits = (Provider->StateBits & ~kAnimRestoring) | kAnimMinimizing;
         Provider->ShowPending = true;
         auto* timer = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer);
@@ -289,8 +295,12 @@ bool StartRestoring(TsSkinProvider* Provider) {
     if (Provider == nullptr || Provider->HostForm == nullptr) return true;
     auto* timer = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer);
     TmvAnimEffects* fx = EffectsOf(Provider);
-    if (timer == nullptr || fx == nullptr || !fx->Minimizing->Active || (Provider->StateBits & kAnimRestoring) != 0)
-        return true;
+    if (timer == nullptr || fx == nullptr || !fx->Minimizing->Active) return true;
+    // A restore under way is not started again; a stale mark does not hold the restore back.
+    if ((Provider->StateBits & kAnimRestoring) != 0) {
+        if (timer->Enabled()) return true;
+        Provider->StateBits &= ~kAnimRestoring;
+    }
     Provider->StateBits = (Provider->StateBits & ~kAnimMinimizing) | kAnimRestoring;
     Provider->ShowPending = true;
     win::HWND form = Provider->HostForm->Handle();

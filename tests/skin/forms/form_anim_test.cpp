@@ -181,6 +181,72 @@ TEST_F(FormAnimTest, ShortMinimizeEndsOnItsFirstTickAndRestoreReversesMidway) {
     EXPECT_TRUE(t->AnimMinimized);  // running toward the visible state
 }
 
+TEST_F(FormAnimTest, StaleMarksNeverHoldAMinimizeOrRestoreBack) {
+    TsSkinProvider* p = MakeForm();
+    // A minimize mark left by another path, with no timer running: the minimize still starts.
+    p->StateBits |= kAnimMinimizing;
+    StartMinimizing(p);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->Enabled());
+    while (t->Enabled()) {
+        const int before = t->AlphaNow;
+        ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
+    }
+    EXPECT_EQ(p->StateBits & kAnimMinimizing, 0u);
+    // The same for a restore mark.
+    p->StateBits |= kAnimRestoring;
+    StartRestoring(p);
+    EXPECT_TRUE(t->Enabled());
+    while (t->Enabled()) {
+        const int before = t->AlphaNow;
+        ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
+    }
+    EXPECT_EQ(t->AlphaNow, 255);
+    EXPECT_EQ(p->StateBits & kAnimRestoring, 0u);
+    EXPECT_FALSE(Layered(form_->Handle()));
+}
+
+TEST_F(FormAnimTest, MainWindowHookMinimizesAndRestoresWithTheAnimation) {
+    TsSkinProvider* p = MakeForm();
+    fw::TCustomForm* savedMain = fw::Application->MainForm();
+    fw::Application->SetMainForm(form_);
+    struct RestoreMain {
+        fw::TCustomForm* f;
+        ~RestoreMain() { fw::Application->SetMainForm(f); }
+    } restoreMain{savedMain};
+    fw::TMessage m{};
+    m.Msg = win::WM_SYSCOMMAND;
+    m.WParam = 0xF020;
+    // Without composition the hook minimizes the application itself.
+    EXPECT_TRUE(sm_->MainWindowHook(m));
+    EXPECT_EQ(sm_->AppShowState, 2);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(p->StateBits & kAnimMinimizing, 0u);
+    while (t->Enabled()) {
+        const int before = t->AlphaNow;
+        ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
+    }
+    m.WParam = 0xF120;
+    EXPECT_TRUE(sm_->MainWindowHook(m));
+    EXPECT_EQ(sm_->AppShowState, 1);
+    EXPECT_NE(p->StateBits & kAnimRestoring, 0u);
+    while (t->Enabled()) {
+        const int before = t->AlphaNow;
+        ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
+    }
+    EXPECT_EQ(p->StateBits & (kAnimRestoring | kAnimMinimizing), 0u);
+    EXPECT_TRUE(win::IsWindowVisible(form_->Handle()));
+    // Other commands pass.
+    m.WParam = win::SC_MOVE;
+    EXPECT_FALSE(sm_->MainWindowHook(m));
+    EXPECT_EQ(sm_->AppShowState, 0);
+    fw::Application->Restore();
+    delete form_;
+    form_ = nullptr;
+}
+
 TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
     struct Case {
         win::RECT tray;
@@ -203,6 +269,26 @@ TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
                                          nullptr, nullptr);
     ASSERT_NE(tray, nullptr);
     ASSERT_EQ(ShellTrayWnd(), tray);
+    // Without composition the application's button is the target, as the platform tells it.
+    const win::RECT button{300, 705, 340, 735};
+    win::presenter::SetTaskbarButtonSource([&](win::HWND h, win::RECT* out) {
+        if (h != fw::Application->Handle()) return false;
+        *out = button;
+        return true;
+    });
+    {
+        TsSkinProvider* q = MakeForm(300, 200);
+        StartMinimizing(q);
+        auto* t = dynamic_cast<TmvMinTimer*>(q->AnimTimer);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->TargetRect.left, 300);
+        EXPECT_EQ(t->TargetRect.bottom, 735);
+        EXPECT_EQ(t->TargetCX, 320);
+        EXPECT_EQ(t->TargetCY, 720);
+        delete form_;
+        form_ = nullptr;
+    }
+    // With composition on no button is looked for.
     win::composition::SetEnabled(true);
     TsSkinProvider* p = MakeForm(300, 200);
     StartMinimizing(p);
@@ -217,6 +303,7 @@ TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
     EXPECT_EQ(t->TargetRect.right, cx);
     delete form_;
     form_ = nullptr;
+    win::presenter::SetTaskbarButtonSource(nullptr);
     win::DestroyWindow(tray);
 }
 
@@ -376,6 +463,16 @@ TEST_F(FormAnimTest, HideAnimationRunsOnTheTimerAndOwnsItsWindow) {
     }
     EXPECT_EQ(mvHideTimer->HideWindow, nullptr);
     EXPECT_FALSE(win::IsWindow(last));
+
+    // While the application terminates the hide runs to its end before the call returns.
+    TsSkinProvider* q = MakeForm();
+    fw::Application->Terminate();
+    AnimHideForm(q);
+    const bool ended = mvHideTimer->HideWindow == nullptr && mvHideTimer->StepNo > mvHideTimer->StepTotal;
+    // The quit request goes with the terminating state.
+    fw::Application->ProcessMessages();
+    fw::Application->ClearTerminated();
+    EXPECT_TRUE(ended);
 }
 
 TEST_F(FormAnimTest, ShowAnimationEndsWithTheFormDrawingAgain) {
@@ -475,6 +572,11 @@ TEST_F(FormAnimTest, MDIParentWithSkinnedChildren) {
 
     // Nothing to click without a child.
     p->MDISupport->CloseClick(nullptr);
+    // The provider of a component is its form's; a component without a form has none.
+    EXPECT_EQ(GetSkinProvider(mm), p);
+    fw::TComponent loose(nullptr);
+    EXPECT_EQ(GetSkinProvider(&loose), nullptr);
+    EXPECT_TRUE(CtrlIsReadyForHook(form_));
 
     std::vector<MDIChild*> kids;
     for (const char* caption : {"One", "Two"}) {
