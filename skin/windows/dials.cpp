@@ -26,7 +26,9 @@ bool TmvProvider::InitSkin(win::HWND Wnd) {
 
 void TmvProvider::InitForm(fw::TCustomForm* Form) {
     if (Form == nullptr || RuntimeProvider != nullptr) return;
-    RuntimeProvider = new TsSkinProvider(Form);
+    // A run-time provider: it starts on its first hit test or showing, and a provider the
+    // application places on the form before then replaces it.
+    RuntimeProvider = new TsSkinProvider(Form, true);
 }
 
 win::HWND TmvProvider::SkinnedWindow() const { return DlgWnd != nullptr ? DlgWnd->WndHandle : DialogHandle; }

@@ -73,6 +73,9 @@ win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
 
 bool AddSupportedForm(win::HWND Wnd, const win::CREATESTRUCT* CreateStruct) {
     if (DefaultManager == nullptr || AppDestroying() || Wnd == nullptr || GetBoolMsg(Wnd, SKC_ISSKINNED)) return false;
+    // A form with a provider of its own (one that waits for its first paint, or one not reached by
+    // this skin) never gets a second one.
+    if (GetBoolMsg(Wnd, SKC_GETPROVIDER)) return false;
     std::string cls;
     if (CreateStruct != nullptr && CreateStruct->lpszClass != nullptr && !win::IS_INTRESOURCE(CreateStruct->lpszClass))
         cls = CreateStruct->lpszClass;

@@ -90,10 +90,12 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
     ASSERT_NE(mvHideTimer, nullptr);
     ASSERT_NE(mvHideTimer->HideWindow, nullptr);
     win::HWND hw = mvHideTimer->HideWindow->Handle();
+    // The platform's pump drops the framework's thread wake-ups, so queued ticks are run here.
     ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
         fw::Application->ProcessMessages();
+        fw::CheckSynchronize(0);
         return mvHideTimer->StepNo >= 5;
-    }));
+    }, 15000));
     Loop(3);
     EXPECT_LT(mvHideTimer->StepNo, mvHideTimer->StepTotal);
     EXPECT_TRUE(win::IsWindowVisible(hw));
