@@ -222,6 +222,7 @@ struct FormMessagesImpl {
     void WindowPosChanging();
     void GetMinMaxInfo();
     void Size();
+    void Print();
     // Caption mouse.
     void NCLButtonDown();
     void NCLButtonUp();
@@ -244,6 +245,7 @@ bool FormMessagesImpl::Run() {
     switch (M.Msg) {
         // ---- painting, sizing and placement ----
         case win::WM_PRINTCLIENT: return true;
+        case win::WM_PRINT: Print(); return true;
         case win::WM_SETREDRAW:
             if (M.WParam == 1) {
                 P.RedrawLocks = std::max(0, P.RedrawLocks - 1);
@@ -540,6 +542,32 @@ void FormMessagesImpl::Size() {
         }
     }
     P.LastClientRect = {0, 0, client.right, client.bottom};
+}
+
+void FormMessagesImpl::Print() {
+    const auto dc = reinterpret_cast<win::HDC>(M.WParam);
+    if (P.HasState(fw::csLoading) || (F->FormState() & fw::FormStateBit(fw::fsCreating)) != 0 || P.FormDestroying()) return;
+    if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
+    SD()->SetUpdating(false);
+    if (dc == nullptr || !P.DrawNonClientArea()) {
+        PassOn();
+        return;
+    }
+    // The frame, then the client area and the child controls at the client offset.
+    P.PaintCaption(dc);
+    const int saved = win::SaveDC(dc);
+    win::OffsetViewportOrgEx(dc, P.OffsetX(), P.OffsetY(), nullptr);
+    win::RECT client{};
+    win::GetClientRect(F->Handle(), &client);
+    win::IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+    P.PaintForm(dc, false);
+    if (!P.IsMDIParent()) PaintControls(dc, F, (P.StateBits & 0x0200) == 0, win::POINT{0, 0}, nullptr, true);
+    win::RestoreDC(dc, saved);
+    if (F->OnPaint) {
+        F->Canvas()->SetHandle(dc);
+        F->OnPaint(F);
+        F->Canvas()->SetHandle(nullptr);
+    }
 }
 
 void FormMessagesImpl::DropAtIcon(bool checkSkin) {

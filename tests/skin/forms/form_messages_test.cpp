@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -675,6 +676,41 @@ TEST_F(CaptionRepaintTest, ActivationRepaintsTheFrameAndNotTheClient) {
         EXPECT_TRUE(Marked(2)) << "the client area was repainted";
         EXPECT_EQ(p->StateBits & 0x8000u, 0u);
     }
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(CaptionRepaintTest, PrintGivesTheFrameAndTheClientAsOnTheScreen) {
+    MakeSkinnedForm();
+    win::SendMessage(f->Handle(), win::WM_NCPAINT, 0, 0);
+    Pump();
+    const win::RECT wr = [&] {
+        win::RECT r{};
+        win::GetWindowRect(f->Handle(), &r);
+        return r;
+    }();
+    const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    const win::HDC screen = win::GetDC(nullptr);
+    const win::HDC dc = win::CreateCompatibleDC(screen);
+    const win::HBITMAP bmp = win::CreateCompatibleBitmap(screen, w, h);
+    win::ReleaseDC(nullptr, screen);
+    const win::HGDIOBJ old = win::SelectObject(dc, bmp);
+    win::SendMessage(f->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc), 0);
+    for (const win::RECT& r : Places()) {
+        const int x = r.left + 1, y = r.top + 1;
+        EXPECT_EQ(win::GetPixel(dc, x, y), WindowPixel(f->Handle(), x, y)) << x << "," << y;
+    }
+    // The caption holds more than one colour: the frame was painted, not only filled.
+    std::set<win::COLORREF> colours;
+    for (int x = 0; x < w; x += 3) colours.insert(win::GetPixel(dc, x, frame + cap / 2));
+    EXPECT_GE(colours.size(), 2u);
+    win::SelectObject(dc, old);
+    win::DeleteObject(bmp);
+    win::DeleteDC(dc);
 }
 
 }  // namespace
