@@ -598,7 +598,6 @@ void FormMessagesImpl::NCLButtonDown() {
             if (M.Result != 0) return;
             Hot(P, 0, true);
             if (Mgr() != nullptr && !Mgr()->SkinnedPopups()) {
-                SD()->SetUpdating(false);
                 Delay(200);
                 if (SD()->UpdatingFlag) return;
             }

@@ -715,3 +715,24 @@ TEST_F(CaptionRepaintTest, PrintGivesTheFrameAndTheClientAsOnTheScreen) {
 
 }  // namespace
 }  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(FormMessagesTest, DoLayeredLayersOnceAndTakesItBack) {
+    MakeSkinnedForm();
+    const win::HWND h = f->Handle();
+    EXPECT_TRUE(DoLayered(h, true));
+    EXPECT_NE(win::GetWindowLong(h, win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+    win::BYTE alpha = 0;
+    win::DWORD flags = 0;
+    EXPECT_TRUE(win::GetLayeredWindowAttributes(h, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 1);
+    EXPECT_FALSE(DoLayered(h, true)) << "already layered";
+    EXPECT_FALSE(DoLayered(h, false));
+    EXPECT_EQ(win::GetWindowLong(h, win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+    EXPECT_EQ(win::GetWindowLong(h, win::GWL_STYLE) & win::WS_VISIBLE, 0);
+}
+
+}  // namespace
+}  // namespace qorvel::test
