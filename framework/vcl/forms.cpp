@@ -7,6 +7,7 @@
 #include "framework/rtl/thread.h"
 #include "framework/vcl/menus.h"
 #include "platform/controls/dialog.h"
+#include "platform/controls/mdi.h"
 #include "platform/controls/menu.h"
 
 namespace fw {
@@ -500,6 +501,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
     }
     if (component == activeControl_) activeControl_ = nullptr;
     if (component == focusedControl_) focusedControl_ = nullptr;
+    if (component == windowMenu_) windowMenu_ = nullptr;
 }
 
 void TCustomForm::DoCreate() { OnCreate(this); }
@@ -518,7 +520,71 @@ void TCustomForm::Loaded() {
     if (activeControl_ && !activeControl_->CanFocus() && !activeControl_->Visible()) activeControl_ = nullptr;
 }
 
-void TCustomForm::Resize() { TScrollingWinControl::Resize(); }
+void TCustomForm::Resize() {
+    TScrollingWinControl::Resize();
+    if (clientHandle_ && HandleAllocated()) {
+        RECT r;
+        GetClientRect(handle_, &r);
+        MoveWindow(clientHandle_, 0, 0, r.right, r.bottom, TRUE);
+    }
+}
+
+void TCustomForm::DefaultHandler(TMessage& m) {
+    if (HandleAllocated() && !(m.Msg >= CM_BASE && m.Msg < CN_BASE + 0x400)) {
+        if (formStyle_ == fsMDIForm && clientHandle_) {
+            m.Result = DefFrameProc(handle_, clientHandle_, m.Msg, m.WParam, m.LParam);
+            return;
+        }
+        if (formStyle_ == fsMDIChild) {
+            m.Result = DefMDIChildProc(handle_, m.Msg, m.WParam, m.LParam);
+            return;
+        }
+    }
+    TScrollingWinControl::DefaultHandler(m);
+}
+
+std::vector<TCustomForm*> TCustomForm::MDIChildList() const {
+    std::vector<TCustomForm*> r;
+    if (formStyle_ != fsMDIForm || !clientHandle_ || !Screen) return r;
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+        TCustomForm* f = Screen->CustomForms(i);
+        if (f->formStyle_ == fsMDIChild && f->HandleAllocated() && GetParent(f->handle_) == clientHandle_) r.push_back(f);
+    }
+    return r;
+}
+
+int TCustomForm::MDIChildCount() const { return static_cast<int>(MDIChildList().size()); }
+
+TCustomForm* TCustomForm::MDIChildren(int index) const {
+    std::vector<TCustomForm*> list = MDIChildList();
+    if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(index)];
+}
+
+TCustomForm* TCustomForm::ActiveMDIChild() const {
+    if (formStyle_ != fsMDIForm || !clientHandle_) return nullptr;
+    auto active = reinterpret_cast<HWND>(SendMessage(clientHandle_, WM_MDIGETACTIVE, 0, 0));
+    for (TCustomForm* f : MDIChildList())
+        if (f->handle_ == active) return f;
+    return nullptr;
+}
+
+void TCustomForm::SetWindowMenu(TMenuItem* value) {
+    if (windowMenu_ == value) return;
+    if (windowMenu_) windowMenu_->RemoveFreeNotification(this);
+    windowMenu_ = value;
+    if (value) value->FreeNotification(this);
+    if (clientHandle_)
+        SendMessage(clientHandle_, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(value ? value->Handle() : nullptr));
+}
+
+void TCustomForm::Cascade() {
+    if (clientHandle_) SendMessage(clientHandle_, WM_MDICASCADE, 0, 0);
+}
+
+void TCustomForm::Tile() {
+    if (clientHandle_) SendMessage(clientHandle_, WM_MDITILE, MDITILE_VERTICAL, 0);
+}
 
 void TCustomForm::PaintWindow(HDC dc) {
     canvas_->Lock();
@@ -565,6 +631,16 @@ void TCustomForm::CreateParams(TCreateParams& p) {
         if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) p.ExStyle |= WS_EX_TOOLWINDOW;
     }
     if (formStyle_ == fsStayOnTop) p.ExStyle |= WS_EX_TOPMOST;
+    if (formStyle_ == fsMDIChild) {
+        // An MDI child lives in the MDI client of the application's MDI form.
+        TCustomForm* parentForm = Application ? Application->MainForm() : nullptr;
+        if (!parentForm || parentForm == this || parentForm->formStyle_ != fsMDIForm)
+            throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
+        parentForm->HandleNeeded();
+        p.WndParent = parentForm->clientHandle_;
+        p.Style = (p.Style & ~WS_POPUP) | WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU;
+        p.ExStyle |= WS_EX_MDICHILD;
+    }
     p.WindowClass.style |= CS_DBLCLKS;
 }
 
@@ -572,6 +648,17 @@ void TCustomForm::CreateWnd() {
     TScrollingWinControl::CreateWnd();
     UpdateLayeredAttributes();
     ApplyIcon();
+    if (formStyle_ == fsMDIForm) {
+        RegisterMdiClientClass();
+        CLIENTCREATESTRUCT ccs;
+        ccs.hWindowMenu = windowMenu_ ? windowMenu_->Handle() : nullptr;
+        ccs.idFirstChild = 0xFF00;
+        RECT r;
+        GetClientRect(handle_, &r);
+        clientHandle_ = CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "",
+                                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, r.right, r.bottom,
+                                       handle_, nullptr, nullptr, &ccs);
+    }
     if (menu_) {
         InstallMenuBarHandler();
         win::SetMenu(handle_, menu_->Handle());
@@ -580,7 +667,10 @@ void TCustomForm::CreateWnd() {
     }
 }
 
-void TCustomForm::DestroyWnd() { TScrollingWinControl::DestroyWnd(); }
+void TCustomForm::DestroyWnd() {
+    clientHandle_ = nullptr;
+    TScrollingWinControl::DestroyWnd();
+}
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
     if (borderStyle_ == value) return;
@@ -596,7 +686,12 @@ void TCustomForm::SetBorderIcons(TBorderIcons value) {
 
 void TCustomForm::SetFormStyle(TFormStyle value) {
     if (formStyle_ == value) return;
+    const bool mdiChange = value == fsMDIForm || value == fsMDIChild || formStyle_ == fsMDIForm || formStyle_ == fsMDIChild;
     formStyle_ = value;
+    if (mdiChange) {
+        if (HandleAllocated()) RecreateWnd();
+        return;
+    }
     if (HandleAllocated())
         SetWindowPos(handle_, value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -636,6 +731,10 @@ void TCustomForm::SetMenu(TMainMenu* value) {
 void TCustomForm::MenuChanged() {
     if (!HandleAllocated() || !menu_) return;
     win::SetMenu(handle_, menu_->Handle());
+    // A rebuilt bar has a new Window menu: the MDI client lists the children there again and puts
+    // a maximized child's buttons back into the bar.
+    if (clientHandle_)
+        SendMessage(clientHandle_, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu_ ? windowMenu_->Handle() : nullptr));
     DrawMenuBar(handle_);
     HDC dc = GetWindowDC(handle_);
     if (dc) {
@@ -873,7 +972,11 @@ void TCustomForm::CMShowingChanged(TMessage&) {
         if (formStyle_ == fsStayOnTop)
             SetWindowPos(handle_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowWindow(handle_, cmd);
-        if (parent_ == nullptr) SetActiveWindow(handle_);
+        if (formStyle_ == fsMDIChild) {
+            if (HWND client = GetParent(handle_)) SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(handle_), 0);
+        } else if (parent_ == nullptr) {
+            SetActiveWindow(handle_);
+        }
         shownOnce_ = true;
     } else {
         DoHide();
@@ -989,6 +1092,19 @@ void TCustomForm::Dispatch(TMessage& m) {
             break;
         case WM_ACTIVATEAPP:
             if (Application) SendMessage(Application->Handle(), WM_ACTIVATEAPP, m.WParam, m.LParam);
+            break;
+        case WM_MDIACTIVATE:
+            // The active child's menu joins the MDI form's bar by group.
+            if (formStyle_ == fsMDIChild && Application && Application->MainForm() &&
+                Application->MainForm()->formStyle_ == fsMDIForm) {
+                TMainMenu* bar = Application->MainForm()->Menu();
+                if (bar && menu_) {
+                    if (reinterpret_cast<HWND>(m.LParam) == handle_)
+                        bar->Merge(menu_);
+                    else if (reinterpret_cast<HWND>(m.WParam) == handle_ && bar->MergedMenu() == menu_)
+                        bar->Unmerge(menu_);
+                }
+            }
             break;
         case CM_DIALOGKEY:
             CMDialogKey(m);

@@ -213,6 +213,18 @@ public:
     int AlphaBlendValue() const { return alphaBlendValue_; }
     void SetAlphaBlendValue(int value);
     TFormState FormState() const;
+    // MDI: an fsMDIForm holds its children in the MDI client window (ClientHandle); fsMDIChild forms
+    // live there. The children are listed in the order the screen holds the forms; the Window menu
+    // (WindowMenu) lists them on screen too.
+    win::HWND ClientHandle() const { return clientHandle_; }
+    int MDIChildCount() const;
+    TCustomForm* MDIChildren(int index) const;
+    TCustomForm* ActiveMDIChild() const;
+    TMenuItem* WindowMenu() const { return windowMenu_; }
+    void SetWindowMenu(TMenuItem* value);
+    void Cascade();
+    void Tile();
+    void DefaultHandler(TMessage& message) override;
     // The form's icon (empty: the application's); assigning it gives the window its icon.
     TIcon* Icon();
     void SetIcon(TIcon* value);
@@ -313,6 +325,9 @@ private:
     int alphaBlendValue_ = 255;
     std::unique_ptr<TControlCanvas> canvas_;
     std::unique_ptr<TIcon> icon_;
+    win::HWND clientHandle_ = nullptr;
+    TMenuItem* windowMenu_ = nullptr;
+    std::vector<TCustomForm*> MDIChildList() const;
     bool creating_ = true;  // fsCreating: until construction ends (AfterConstruction, Loaded, first show)
     bool showingNow_ = false;  // fsShowing
     void UpdateLayeredAttributes();

@@ -4,6 +4,7 @@
 #include "platform/controls/combobox.h"
 #include "platform/controls/edit.h"
 #include "platform/controls/listbox.h"
+#include "platform/controls/mdi.h"
 #include "platform/controls/menu.h"
 #include "platform/controls/scrollbar.h"
 #include "platform/controls/static.h"
@@ -14,6 +15,7 @@ namespace win {
 
 void RegisterStandardControls() {
     InstallMenuBarHandler();
+    RegisterMdiClientClass();
     RegisterButtonClass();
     RegisterStaticClass();
     RegisterEditClass();

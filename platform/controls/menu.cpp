@@ -381,6 +381,8 @@ std::vector<RECT> BarLayout(HWND owner, const Menu& m, int width) {
             mi.itemHeight = static_cast<UINT>(row);
             if (owner) SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
             w = static_cast<int>(mi.itemWidth);
+        } else if (it.flags & MF_BITMAP) {
+            w = row;  // a window icon or caption button of a maximized MDI child
         } else {
             w = (it.flags & MF_SEPARATOR) ? 4 : TextSize(a).cx + 2 * kBarPad;
         }
@@ -390,6 +392,15 @@ std::vector<RECT> BarLayout(HWND owner, const Menu& m, int width) {
         }
         r.push_back(RECT{x, y, x + w, y + row});
         x += w;
+    }
+    // From the first right-justified item on, the items of the last row stand at its right end.
+    for (std::size_t i = 0; i < m.items.size(); ++i) {
+        if (!(m.items[i].flags & MF_RIGHTJUSTIFY)) continue;
+        const LONG lastRow = r.back().top;
+        if (r[i].top != lastRow) break;
+        const LONG shift = std::max<LONG>(0, width - r.back().right);
+        for (std::size_t k = i; k < r.size(); ++k) OffsetRect(&r[k], shift, 0);
+        break;
     }
     return r;
 }
@@ -1260,6 +1271,19 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
             di.rcItem = r;
             di.itemData = it.data;
             SendMessage(hwnd, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+            continue;
+        }
+        if (it.flags & MF_BITMAP) {
+            // The maximized MDI child's window icon (its handle in the item data) and buttons.
+            RECT b = r;
+            InflateRect(&b, -1, -1);
+            if (it.flags & MF_POPUP) {
+                if (it.data) DrawIconEx(dc, b.left, b.top, reinterpret_cast<HICON>(it.data), b.right - b.left, b.bottom - b.top, 0, nullptr, DI_NORMAL);
+            } else {
+                UINT glyph = it.id == SC_MINIMIZE ? DFCS_CAPTIONMIN : it.id == SC_CLOSE ? DFCS_CAPTIONCLOSE : DFCS_CAPTIONRESTORE;
+                if (static_cast<int>(i) == sel) glyph |= DFCS_PUSHED;
+                DrawFrameControl(dc, &b, DFC_CAPTION, glyph);
+            }
             continue;
         }
         if (static_cast<int>(i) == sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));

@@ -299,10 +299,10 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
             c->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_REPAINTNOW), 0);
         if (i >= Owner->ControlCount() || Owner->Controls(i) != c) continue;
         if (mem == nullptr) {
-            win::HDC screen = win::GetDC(nullptr);
-            mem = win::CreateCompatibleDC(screen);
-            bitmap = win::CreateCompatibleBitmap(screen, std::max(1, Owner->Width()), std::max(1, Owner->Height()));
-            win::ReleaseDC(nullptr, screen);
+            // Compatible with the target (a 32-bit window or cache DC): asking for the screen's DC
+            // would compose the whole virtual screen for every paint.
+            mem = win::CreateCompatibleDC(DC);
+            bitmap = win::CreateCompatibleBitmap(DC, std::max(1, Owner->Width()), std::max(1, Owner->Height()));
             oldBitmap = win::SelectObject(mem, bitmap);
             // Every child's area first gets what lies behind it, so overlapping children paint
             // over each other and not over a later fill.

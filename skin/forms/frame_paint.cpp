@@ -476,7 +476,10 @@ void TsSkinProvider::PaintCaption(win::HDC DC) {
 }
 
 void TsSkinProvider::MV_WMNCPaint() {
-    if (!DrawNonClientArea() || HostForm == nullptr || !HostForm->HandleAllocated()) return;
+    // A hidden window shows no frame: its first showing paints it.
+    if (!DrawNonClientArea() || HostForm == nullptr || !HostForm->HandleAllocated() ||
+        !win::IsWindowVisible(HostForm->Handle()))
+        return;
     if (ResizeMode == rmBorder && CompositionOn) ResizeMode = rmStandard;
     if (IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
         MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)

@@ -123,16 +123,12 @@ fw::TMenuItem* GetFirstItem(fw::TMenuItem* item) {
 }
 
 bool ChildIconPresent() {
-    if (MDISkinProvider == nullptr || MDISkinProvider->Form() == nullptr || fw::Screen == nullptr) return false;
-    if (MDISkinProvider->Form()->FormStyle() != fw::fsMDIForm) return false;
-    // The active MDI child: the first child form in the screen's order.
-    for (int i = 0; i < fw::Screen->FormCount(); ++i) {
-        fw::TForm* f = fw::Screen->Forms(i);
-        if (f == nullptr || f->FormStyle() != fw::fsMDIChild) continue;
-        return f->WindowState() == fw::wsMaximized &&
-               (f->BorderIcons() & fw::BorderIconBit(fw::biSystemMenu)) != 0 && f->Icon() != nullptr;
-    }
-    return false;
+    if (MDISkinProvider == nullptr || MDISkinProvider->Form() == nullptr) return false;
+    fw::TCustomForm* parent = MDISkinProvider->Form();
+    if (parent->FormStyle() != fw::fsMDIForm) return false;
+    fw::TCustomForm* child = parent->ActiveMDIChild();
+    return child != nullptr && child->WindowState() == fw::wsMaximized &&
+           (child->BorderIcons() & fw::BorderIconBit(fw::biSystemMenu)) != 0 && child->Icon() != nullptr;
 }
 
 // ---- TmvMenuSupport -----------------------------------------------------------------------------
@@ -755,7 +751,9 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     // The caption.
     SetItemFont(itemBmp->Canvas(), item, true);
     if ((state & fw::odDefault) != 0) itemBmp->Canvas()->Font()->SetStyle(fw::TFontStyles{fw::fsBold});
-    win::RECT cr{0, 0, RW(aRect), RH(aRect)};
+    // The caption ends at the item bitmap's right edge: a right-aligned caption would otherwise
+    // stand the extra line's width beyond it and be cut off.
+    win::RECT cr{0, 0, rightAligned ? RW(aRect) : itemW, RH(aRect)};
     const int w = gs.x + 2 * Margin + Spacing;
     if (rightAligned)
         cr.right -= w;

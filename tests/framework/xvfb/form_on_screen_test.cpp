@@ -8,6 +8,7 @@
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/comctrls.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
 #include "framework/vcl/graphic_controls.h"
 #include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
@@ -257,6 +258,73 @@ TEST_F(FormOnScreen, TheErrorBoxOfAnExceptionIsDrawnOnTheScreen) {
     EXPECT_EQ(shot.At(mid.x, mid.y), 0xC80000u);
     EXPECT_GE(ColoursIn(shot, buttonRect).size(), 3u);
     EXPECT_TRUE(win::IsWindowEnabled(form_->Handle()));
+}
+
+// An MDI form with three children on the screen: the children sit in the client, the active one
+// with an active caption in front, the others inactive, the client's work-space colour around them.
+TEST_F(FormOnScreen, MdiFormWithThreeChildren) {
+    auto* frame = new TForm(Application);
+    frame->SetFormStyle(fsMDIForm);
+    frame->SetBounds(20, 20, 700, 520);
+    frame->SetCaption("Эмулятор — каналы");
+    auto* menu = new TMainMenu(frame);
+    auto* file = new TMenuItem(menu);
+    file->SetCaption("&Файл");
+    menu->Items()->Add(file);
+    auto* window = new TMenuItem(menu);
+    window->SetCaption("&Окно");
+    window->SetGroupIndex(9);
+    menu->Items()->Add(window);
+    frame->SetMenu(menu);
+    frame->SetWindowMenu(window);
+    Application->SetMainForm(frame);
+    frame->Show();
+    std::vector<TForm*> kids;
+    for (const char* caption : {"Канал 1", "Канал 2", "Канал 3"}) {
+        auto* f = new TForm(Application);
+        f->SetFormStyle(fsMDIChild);
+        f->SetCaption(caption);
+        f->SetBounds(0, 0, 320, 220);
+        f->SetColor(clWindow);
+        f->Show();
+        kids.push_back(f);
+    }
+    frame->Cascade();
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Эмулятор"});
+        return found.exitCode == 0 && !found.out.empty();
+    }, 8000)) << "the MDI form did not reach the X server";
+    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+    Screenshot shot;
+    ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
+    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/mdi_form.png", shot.pixels.data(), shot.width, shot.height);
+
+    ASSERT_EQ(frame->MDIChildCount(), 3);
+    TCustomForm* active = frame->ActiveMDIChild();
+    ASSERT_EQ(active, kids.back());
+    auto rgb = [](win::COLORREF c) {
+        return static_cast<std::uint32_t>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    };
+    auto captionPixel = [&](TCustomForm* f) {
+        win::RECT r;
+        win::GetWindowRect(f->Handle(), &r);
+        const int y = r.top + win::GetSystemMetrics(win::SM_CYFRAME) + win::GetSystemMetrics(win::SM_CYCAPTION) / 2;
+        return shot.At(r.right - 100, y);
+    };
+    EXPECT_EQ(captionPixel(active), rgb(win::GetSysColor(win::COLOR_ACTIVECAPTION)));
+    // The first child lies at the back: its caption shows at its top-left, left of the others.
+    win::RECT first;
+    win::GetWindowRect(kids.front()->Handle(), &first);
+    const int y = first.top + win::GetSystemMetrics(win::SM_CYFRAME) + win::GetSystemMetrics(win::SM_CYCAPTION) / 2;
+    EXPECT_EQ(shot.At(first.left + 60, y), rgb(win::GetSysColor(win::COLOR_INACTIVECAPTION)));
+    // The client's work space below the cascade.
+    win::RECT client;
+    win::GetWindowRect(frame->ClientHandle(), &client);
+    EXPECT_EQ(shot.At(client.right - 10, client.bottom - 10), rgb(win::GetSysColor(win::COLOR_APPWORKSPACE)));
+    for (TForm* k : kids) delete k;
+    Application->SetMainForm(nullptr);
+    delete frame;
 }
 
 }  // namespace

@@ -407,6 +407,25 @@ TEST_F(FramePaintTest, AWindowWithItsOwnRegionKeepsItUntilTheFirstPaintIsDone) {
     win::DeleteObject(now);
 }
 
+TEST_F(FramePaintTest, ForbiddenDrawingLeavesTheWindowAloneUntilPermitted) {
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    const int y = Expected(false).captionBottom / 2;
+    const win::COLORREF before = WindowPixel(form_->Handle(), 200, y);
+    ForbidDrawing(provider_);
+    // Inactive look while forbidden: the window keeps the old picture.
+    win::SendMessage(form_->Handle(), win::WM_NCACTIVATE, 0, 0);
+    win::RedrawWindow(form_->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(WindowPixel(form_->Handle(), 200, y), before);
+    PermitDrawing(provider_);
+    provider_->SkinData()->BackgroundStale = true;
+    win::RedrawWindow(form_->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(WindowPixel(form_->Handle(), 200, y) & 0x7FFFFFu,
+              win::RGB(kTitle, 0 * 16 + diag::C, diag::BordersMask));
+}
+
 TEST_F(FramePaintTest, FirstPaintFinishesWithAGripAndCallsTheFormsPaintHandler) {
     MakeForm(fw::bsSizeable, true);
     provider_->GripMode = gmRightBottom;

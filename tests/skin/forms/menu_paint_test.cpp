@@ -198,6 +198,23 @@ TEST_F(MenuPaint, ItemsInTheirStates) {
     EXPECT_EQ(early, 0);
 }
 
+TEST_F(MenuPaint, BackspaceCaptionStandsRight) {
+    normal->SetCaption(std::string("\b") + "Hi");
+    selected->SetCaption("A caption long enough to widen the menu");
+    auto canvas = PaintAll();
+    const win::RECT& r = rects[0];
+    int leftmost = r.right;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (Rgb(Get(canvas.get(), x, y)) == Rgb(diag::Code(9, 0, diag::Font, diag::Colours))) leftmost = std::min(leftmost, x);
+    std::unique_ptr<fw::TBitmap> probe(CreateBmp32(4, 4));
+    probe->Canvas()->Font()->Assign(&font);
+    // Right-aligned with six spaces after it, inside the item shifted by the extra line.
+    const int textRight = r.right - probe->Canvas()->TextWidth("      ");
+    EXPECT_GT(leftmost, textRight - probe->Canvas()->TextWidth("Hi") - 4);
+    EXPECT_LT(leftmost, textRight);
+}
+
 TEST_F(MenuPaint, RegionCutsTheFrameCorners) {
     PaintAll();
     fw::TBitmap* bg = menus()->GetMenuInfo(normal, 0, 0, nullptr).BgBitmap;

@@ -6,6 +6,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
@@ -173,6 +174,32 @@ TEST_F(SkinnedPopup, BorderRequestForAnItemFreedMeanwhileTouchesNothing) {
     m.WParam = msg.wParam;
     m.LParam = msg.lParam;
     EXPECT_TRUE(sm->MainWindowHook(m));
+}
+
+TEST_F(SkinnedPopup, ChildIconOnlyForTheMaximizedActiveChildOfTheMdiForm) {
+    auto* main = new TForm(Application);
+    main->SetFormStyle(fsMDIForm);
+    main->SetBounds(40, 40, 640, 480);
+    Application->SetMainForm(main);
+    main->Show();
+    auto* provider = new skin::TsSkinProvider(main);
+    EXPECT_FALSE(skin::ChildIconPresent());  // no MDI provider known
+    skin::MDISkinProvider = provider;
+    EXPECT_FALSE(skin::ChildIconPresent());  // no child
+    auto* child = new TForm(Application);
+    child->SetFormStyle(fsMDIChild);
+    child->Show();
+    Process();
+    ASSERT_EQ(main->ActiveMDIChild(), child);
+    EXPECT_FALSE(skin::ChildIconPresent());  // not maximized
+    child->SetWindowState(wsMaximized);
+    EXPECT_TRUE(skin::ChildIconPresent());
+    child->SetBorderIcons(0);
+    EXPECT_FALSE(skin::ChildIconPresent());  // no system menu, no icon in the line
+    skin::MDISkinProvider = nullptr;
+    delete child;
+    Application->SetMainForm(nullptr);
+    delete main;
 }
 
 }  // namespace

@@ -751,6 +751,9 @@ TEST_F(HitTestTest, MenuLineAndGrip) {
 
     // The buttons of a maximized MDI child in the parent's menu line.
     f->SetFormStyle(fw::fsMDIForm);
+    // An MDI child lives in the client of the application's MDI form.
+    fw::TCustomForm* savedMain = fw::Application->MainForm();
+    fw::Application->SetMainForm(f);
     auto* child = new LoggingForm(fw::Application);
     child->SetFormStyle(fw::fsMDIChild);
     child->HandleNeeded();
@@ -767,6 +770,7 @@ TEST_F(HitTestTest, MenuLineAndGrip) {
     EXPECT_EQ(Hit(200, my), 5);
     EXPECT_EQ(p->HotHitCode, 5);
     delete child;
+    fw::Application->SetMainForm(savedMain);
     EXPECT_EQ(MaximizedChildProvider, nullptr);
     EXPECT_EQ(Hit(380, my), 5);
     f->SetFormStyle(fw::fsNormal);
