@@ -101,6 +101,18 @@ bool EffectActive(TsSkinManager* m, T* (TmvAnimEffects::*field)) {
 
 }  // namespace
 
+// The items of the window list in an MDI parent's Window menu: a click brings that child to the
+// front (the item's owner is the parent's provider; its Tag is the child's index with bit 0x200).
+struct TChildMenuClicks : fw::TObject {
+    void Click(fw::TObject* Sender) {
+        auto* item = Sender != nullptr && Sender->Is<fw::TMenuItem>() ? static_cast<fw::TMenuItem*>(Sender) : nullptr;
+        if (item == nullptr || item->Owner() == nullptr || !item->Owner()->Is<TsSkinProvider>()) return;
+        fw::TCustomForm* form = static_cast<TsSkinProvider*>(item->Owner())->HostForm;
+        const int index = static_cast<int>(item->Tag() & ~std::intptr_t{0x200});
+        if (form != nullptr && index < form->MDIChildCount()) form->MDIChildren(index)->BringToFront();
+    }
+} ChildMenuClicks;
+
 // Every skinned control below Control recomputes its skin state.
 void SkinStateToTree(fw::TWinControl* Control) {
     fw::TMessage m;
@@ -913,11 +925,49 @@ void FormMessagesImpl::SysCommand() {
 }
 
 void FormMessagesImpl::InitMenuPopup() {
+    const auto popup = reinterpret_cast<win::HMENU>(M.WParam);
     const bool systemMenu = ((M.LParam >> 16) & 0xFFFF) != 0;
-    if (systemMenu) {
-        win::EnableMenuItem(reinterpret_cast<win::HMENU>(M.WParam), win::SC_SIZE, win::MF_BYCOMMAND | win::MF_GRAYED);
+    if (systemMenu) win::EnableMenuItem(popup, win::SC_SIZE, win::MF_BYCOMMAND | win::MF_GRAYED);
+    fw::TMenuItem* windowMenu = F->WindowMenu();
+    // Only the Window menu of an MDI parent is answered here; every other popup goes on, so that
+    // the application's own popup handlers and dynamic submenus keep working.
+    if (!P.IsMDIParent() || F->MDIChildCount() == 0 || windowMenu == nullptr || systemMenu || popup != windowMenu->Handle()) {
+        PassOn();
+        return;
     }
-    PassOn();
+    M.Result = 0;
+    for (int i = windowMenu->Count() - 1; i >= 0; --i) {
+        fw::TMenuItem* item = windowMenu->Items(i);
+        if ((item->Tag() & 0x200) != 0) {
+            windowMenu->Delete(i);
+            delete item;
+        }
+    }
+    // The system's own window list in the popup.
+    for (int i = win::GetMenuItemCount(popup) - 1; i >= 0; --i) {
+        const std::string text = win::GetMenuText(popup, i);
+        win::MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = win::MIIM_STATE | win::MIIM_DATA | win::MIIM_FTYPE;
+        const bool separator = win::GetMenuItemInfo(popup, static_cast<win::UINT>(i), true, &info) &&
+                               (info.fType & win::MFT_SEPARATOR) != 0 && info.dwItemData == 0;
+        if (!text.empty() || separator) win::RemoveMenu(popup, static_cast<win::UINT>(i), win::MF_BYPOSITION);
+    }
+    if (windowMenu->Count() == 0 || windowMenu->Items(windowMenu->Count() - 1)->Caption() != fw::cLineCaption) {
+        auto* line = new fw::TMenuItem(&P);
+        line->SetCaption(fw::cLineCaption);
+        windowMenu->Add(line);
+    }
+    fw::TCustomForm* active = F->ActiveMDIChild();
+    for (int i = 0; i < F->MDIChildCount(); ++i) {
+        fw::TCustomForm* child = F->MDIChildren(i);
+        auto* item = new fw::TMenuItem(&P);
+        item->SetCaption(child->Caption());
+        item->OnClick = fw::TNotifyEvent(&ChildMenuClicks, &TChildMenuClicks::Click);
+        item->SetTag(i | 0x200);
+        item->SetChecked(child == active);
+        windowMenu->Add(item);
+    }
 }
 
 void FormMessagesImpl::MenuChanged() {

@@ -736,3 +736,89 @@ TEST_F(FormMessagesTest, DoLayeredLayersOnceAndTakesItBack) {
 
 }  // namespace
 }  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// An MDI parent that notes the popups its own procedure is asked to prepare.
+class PopupNotingForm : public fw::TForm {
+    FW_CLASS(PopupNotingForm, fw::TForm)
+public:
+    explicit PopupNotingForm(fw::TComponent* owner) : fw::TForm(owner) {}
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == win::WM_INITMENUPOPUP) popups.push_back(reinterpret_cast<win::HMENU>(m.WParam));
+        fw::TForm::WndProc(m);
+    }
+    std::vector<win::HMENU> popups;
+};
+
+TEST_F(FormMessagesTest, WindowMenuOfAnMdiParentListsTheChildrenOnceAndOtherPopupsGoOn) {
+    auto* main = new PopupNotingForm(fw::Application);
+    main->SetFormStyle(fw::fsMDIForm);
+    main->SetBounds(40, 40, 640, 480);
+    auto* bar = new fw::TMainMenu(main);
+    auto top = [&](const char* caption) {
+        auto* item = new fw::TMenuItem(bar);
+        item->SetCaption(caption);
+        auto* sub = new fw::TMenuItem(bar);
+        sub->SetCaption(std::string(caption) + " item");
+        item->Add(sub);
+        bar->Items()->Add(item);
+        return item;
+    };
+    fw::TMenuItem* file = top("&File");
+    fw::TMenuItem* window = top("&Window");
+    main->SetMenu(bar);
+    main->SetWindowMenu(window);
+    fw::Application->SetMainForm(main);
+    main->HandleNeeded();
+    auto* provider = new TsSkinProvider(main);
+    win::SendMessage(main->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_NEWSKIN), reinterpret_cast<win::LPARAM>(manager));
+    main->Show();
+    Pump();
+    // Without children every popup goes on.
+    win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(window->Handle()), 1);
+    EXPECT_EQ(main->popups.size(), 1u);
+    std::vector<fw::TForm*> children;
+    for (const char* caption : {"One", "Two", "Three"}) {
+        auto* c = new fw::TForm(fw::Application);
+        c->SetFormStyle(fw::fsMDIChild);
+        c->SetCaption(caption);
+        c->Show();
+        children.push_back(c);
+    }
+    Pump();
+    ASSERT_EQ(main->MDIChildCount(), 3);
+    auto captions = [&] {
+        std::vector<std::string> r;
+        for (int i = 0; i < window->Count(); ++i)
+            r.push_back(window->Items(i)->Caption() + (window->Items(i)->Checked() ? "*" : ""));
+        return r;
+    };
+    std::vector<std::string> expected{"&Window item", "-"};
+    for (int i = 0; i < 3; ++i)
+        expected.push_back(main->MDIChildren(i)->Caption() + (main->MDIChildren(i) == main->ActiveMDIChild() ? "*" : ""));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main->popups.clear();
+        EXPECT_EQ(win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(window->Handle()), 1), 0);
+        EXPECT_TRUE(main->popups.empty()) << "the Window menu is answered by the provider";
+        EXPECT_EQ(captions(), expected);
+    }
+    // Any other popup reaches the form's own procedure.
+    win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(file->Handle()), 0);
+    EXPECT_EQ(main->popups, std::vector<win::HMENU>{file->Handle()});
+    // A list item brings its child to the front.
+    fw::TMenuItem* last = window->Items(window->Count() - 1);
+    fw::TCustomForm* target = main->MDIChildren(2);
+    last->Click();
+    Pump();
+    EXPECT_EQ(main->ActiveMDIChild(), target);
+    for (fw::TForm* c : children) delete c;
+    delete provider;
+    fw::Application->SetMainForm(nullptr);
+    delete main;
+}
+
+}  // namespace
+}  // namespace qorvel::test
