@@ -102,6 +102,18 @@ bool EffectActive(TsSkinManager* m, T* (TmvAnimEffects::*field)) {
 
 }  // namespace
 
+// The items of the window list in an MDI parent's Window menu: a click brings that child to the
+// front (the item's owner is the parent's provider; its Tag is the child's index with bit 0x200).
+struct TChildMenuClicks : fw::TObject {
+    void Click(fw::TObject* Sender) {
+        auto* item = Sender != nullptr && Sender->Is<fw::TMenuItem>() ? static_cast<fw::TMenuItem*>(Sender) : nullptr;
+        if (item == nullptr || item->Owner() == nullptr || !item->Owner()->Is<TsSkinProvider>()) return;
+        fw::TCustomForm* form = static_cast<TsSkinProvider*>(item->Owner())->HostForm;
+        const int index = static_cast<int>(item->Tag() & ~std::intptr_t{0x200});
+        if (form != nullptr && index < form->MDIChildCount()) form->MDIChildren(index)->BringToFront();
+    }
+} ChildMenuClicks;
+
 // Every skinned control below Control recomputes its skin state.
 void SkinStateToTree(fw::TWinControl* Control) {
     fw::TMessage m;
@@ -223,6 +235,7 @@ struct FormMessagesImpl {
     void WindowPosChanging();
     void GetMinMaxInfo();
     void Size();
+    void Print();
     // Caption mouse.
     void NCLButtonDown();
     void NCLButtonUp();
@@ -245,6 +258,7 @@ bool FormMessagesImpl::Run() {
     switch (M.Msg) {
         // ---- painting, sizing and placement ----
         case win::WM_PRINTCLIENT: return true;
+        case win::WM_PRINT: Print(); return true;
         case win::WM_SETREDRAW:
             if (M.WParam == 1) {
                 P.RedrawLocks = std::max(0, P.RedrawLocks - 1);
@@ -559,6 +573,32 @@ void FormMessagesImpl::Size() {
     P.LastClientRect = {0, 0, client.right, client.bottom};
 }
 
+void FormMessagesImpl::Print() {
+    const auto dc = reinterpret_cast<win::HDC>(M.WParam);
+    if (P.HasState(fw::csLoading) || (F->FormState() & fw::FormStateBit(fw::fsCreating)) != 0 || P.FormDestroying()) return;
+    if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
+    SD()->SetUpdating(false);
+    if (dc == nullptr || !P.DrawNonClientArea()) {
+        PassOn();
+        return;
+    }
+    // The frame, then the client area and the child controls at the client offset.
+    P.PaintCaption(dc);
+    const int saved = win::SaveDC(dc);
+    win::OffsetViewportOrgEx(dc, P.OffsetX(), P.OffsetY(), nullptr);
+    win::RECT client{};
+    win::GetClientRect(F->Handle(), &client);
+    win::IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+    P.PaintForm(dc, false);
+    if (!P.IsMDIParent()) PaintControls(dc, F, (P.StateBits & 0x0200) == 0, win::POINT{0, 0}, nullptr, true);
+    win::RestoreDC(dc, saved);
+    if (F->OnPaint) {
+        F->Canvas()->SetHandle(dc);
+        F->OnPaint(F);
+        F->Canvas()->SetHandle(nullptr);
+    }
+}
+
 void FormMessagesImpl::DropAtIcon(bool checkSkin) {
     const win::POINT flt = P.FormLeftTop();
     const win::RECT icon = P.IconRect();
@@ -587,7 +627,6 @@ void FormMessagesImpl::NCLButtonDown() {
             if (M.Result != 0) return;
             Hot(P, 0, true);
             if (Mgr() != nullptr && !Mgr()->SkinnedPopups()) {
-                SD()->SetUpdating(false);
                 Delay(200);
                 if (SD()->UpdatingFlag) return;
             }
@@ -903,11 +942,49 @@ void FormMessagesImpl::SysCommand() {
 }
 
 void FormMessagesImpl::InitMenuPopup() {
+    const auto popup = reinterpret_cast<win::HMENU>(M.WParam);
     const bool systemMenu = ((M.LParam >> 16) & 0xFFFF) != 0;
-    if (systemMenu) {
-        win::EnableMenuItem(reinterpret_cast<win::HMENU>(M.WParam), win::SC_SIZE, win::MF_BYCOMMAND | win::MF_GRAYED);
+    if (systemMenu) win::EnableMenuItem(popup, win::SC_SIZE, win::MF_BYCOMMAND | win::MF_GRAYED);
+    fw::TMenuItem* windowMenu = F->WindowMenu();
+    // Only the Window menu of an MDI parent is answered here; every other popup goes on, so that
+    // the application's own popup handlers and dynamic submenus keep working.
+    if (!P.IsMDIParent() || F->MDIChildCount() == 0 || windowMenu == nullptr || systemMenu || popup != windowMenu->Handle()) {
+        PassOn();
+        return;
     }
-    PassOn();
+    M.Result = 0;
+    for (int i = windowMenu->Count() - 1; i >= 0; --i) {
+        fw::TMenuItem* item = windowMenu->Items(i);
+        if ((item->Tag() & 0x200) != 0) {
+            windowMenu->Delete(i);
+            delete item;
+        }
+    }
+    // The system's own window list in the popup.
+    for (int i = win::GetMenuItemCount(popup) - 1; i >= 0; --i) {
+        const std::string text = win::GetMenuText(popup, i);
+        win::MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = win::MIIM_STATE | win::MIIM_DATA | win::MIIM_FTYPE;
+        const bool separator = win::GetMenuItemInfo(popup, static_cast<win::UINT>(i), true, &info) &&
+                               (info.fType & win::MFT_SEPARATOR) != 0 && info.dwItemData == 0;
+        if (!text.empty() || separator) win::RemoveMenu(popup, static_cast<win::UINT>(i), win::MF_BYPOSITION);
+    }
+    if (windowMenu->Count() == 0 || windowMenu->Items(windowMenu->Count() - 1)->Caption() != fw::cLineCaption) {
+        auto* line = new fw::TMenuItem(&P);
+        line->SetCaption(fw::cLineCaption);
+        windowMenu->Add(line);
+    }
+    fw::TCustomForm* active = F->ActiveMDIChild();
+    for (int i = 0; i < F->MDIChildCount(); ++i) {
+        fw::TCustomForm* child = F->MDIChildren(i);
+        auto* item = new fw::TMenuItem(&P);
+        item->SetCaption(child->Caption());
+        item->OnClick = fw::TNotifyEvent(&ChildMenuClicks, &TChildMenuClicks::Click);
+        item->SetTag(i | 0x200);
+        item->SetChecked(child == active);
+        windowMenu->Add(item);
+    }
 }
 
 void FormMessagesImpl::MenuChanged() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -675,6 +676,148 @@ TEST_F(CaptionRepaintTest, ActivationRepaintsTheFrameAndNotTheClient) {
         EXPECT_TRUE(Marked(2)) << "the client area was repainted";
         EXPECT_EQ(p->StateBits & 0x8000u, 0u);
     }
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(CaptionRepaintTest, PrintGivesTheFrameAndTheClientAsOnTheScreen) {
+    MakeSkinnedForm();
+    win::SendMessage(f->Handle(), win::WM_NCPAINT, 0, 0);
+    Pump();
+    const win::RECT wr = [&] {
+        win::RECT r{};
+        win::GetWindowRect(f->Handle(), &r);
+        return r;
+    }();
+    const int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    const win::HDC screen = win::GetDC(nullptr);
+    const win::HDC dc = win::CreateCompatibleDC(screen);
+    const win::HBITMAP bmp = win::CreateCompatibleBitmap(screen, w, h);
+    win::ReleaseDC(nullptr, screen);
+    const win::HGDIOBJ old = win::SelectObject(dc, bmp);
+    win::SendMessage(f->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc), 0);
+    for (const win::RECT& r : Places()) {
+        const int x = r.left + 1, y = r.top + 1;
+        EXPECT_EQ(win::GetPixel(dc, x, y), WindowPixel(f->Handle(), x, y)) << x << "," << y;
+    }
+    // The caption holds more than one colour: the frame was painted, not only filled.
+    std::set<win::COLORREF> colours;
+    for (int x = 0; x < w; x += 3) colours.insert(win::GetPixel(dc, x, frame + cap / 2));
+    EXPECT_GE(colours.size(), 2u);
+    win::SelectObject(dc, old);
+    win::DeleteObject(bmp);
+    win::DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(FormMessagesTest, DoLayeredLayersOnceAndTakesItBack) {
+    MakeSkinnedForm();
+    const win::HWND h = f->Handle();
+    EXPECT_TRUE(DoLayered(h, true));
+    EXPECT_NE(win::GetWindowLong(h, win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+    win::BYTE alpha = 0;
+    win::DWORD flags = 0;
+    EXPECT_TRUE(win::GetLayeredWindowAttributes(h, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 1);
+    EXPECT_FALSE(DoLayered(h, true)) << "already layered";
+    EXPECT_FALSE(DoLayered(h, false));
+    EXPECT_EQ(win::GetWindowLong(h, win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+    EXPECT_EQ(win::GetWindowLong(h, win::GWL_STYLE) & win::WS_VISIBLE, 0);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// An MDI parent that notes the popups its own procedure is asked to prepare.
+class PopupNotingForm : public fw::TForm {
+    FW_CLASS(PopupNotingForm, fw::TForm)
+public:
+    explicit PopupNotingForm(fw::TComponent* owner) : fw::TForm(owner) {}
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == win::WM_INITMENUPOPUP) popups.push_back(reinterpret_cast<win::HMENU>(m.WParam));
+        fw::TForm::WndProc(m);
+    }
+    std::vector<win::HMENU> popups;
+};
+
+TEST_F(FormMessagesTest, WindowMenuOfAnMdiParentListsTheChildrenOnceAndOtherPopupsGoOn) {
+    auto* main = new PopupNotingForm(fw::Application);
+    main->SetFormStyle(fw::fsMDIForm);
+    main->SetBounds(40, 40, 640, 480);
+    auto* bar = new fw::TMainMenu(main);
+    auto top = [&](const char* caption) {
+        auto* item = new fw::TMenuItem(bar);
+        item->SetCaption(caption);
+        auto* sub = new fw::TMenuItem(bar);
+        sub->SetCaption(std::string(caption) + " item");
+        item->Add(sub);
+        bar->Items()->Add(item);
+        return item;
+    };
+    fw::TMenuItem* file = top("&File");
+    fw::TMenuItem* window = top("&Window");
+    main->SetMenu(bar);
+    main->SetWindowMenu(window);
+    fw::Application->SetMainForm(main);
+    main->HandleNeeded();
+    auto* provider = new TsSkinProvider(main);
+    win::SendMessage(main->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_NEWSKIN), reinterpret_cast<win::LPARAM>(manager));
+    main->Show();
+    Pump();
+    // Without children every popup goes on.
+    win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(window->Handle()), 1);
+    EXPECT_EQ(main->popups.size(), 1u);
+    std::vector<fw::TForm*> children;
+    for (const char* caption : {"One", "Two", "Three"}) {
+        auto* c = new fw::TForm(fw::Application);
+        c->SetFormStyle(fw::fsMDIChild);
+        c->SetCaption(caption);
+        c->Show();
+        children.push_back(c);
+    }
+    Pump();
+    ASSERT_EQ(main->MDIChildCount(), 3);
+    auto captions = [&] {
+        std::vector<std::string> r;
+        for (int i = 0; i < window->Count(); ++i)
+            r.push_back(window->Items(i)->Caption() + (window->Items(i)->Checked() ? "*" : ""));
+        return r;
+    };
+    std::vector<std::string> expected{"&Window item", "-"};
+    for (int i = 0; i < 3; ++i)
+        expected.push_back(main->MDIChildren(i)->Caption() + (main->MDIChildren(i) == main->ActiveMDIChild() ? "*" : ""));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main->popups.clear();
+        EXPECT_EQ(win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(window->Handle()), 1), 0);
+        EXPECT_TRUE(main->popups.empty()) << "the Window menu is answered by the provider";
+        EXPECT_EQ(captions(), expected);
+    }
+    // Any other popup reaches the form's own procedure.
+    win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(file->Handle()), 0);
+    EXPECT_EQ(main->popups, std::vector<win::HMENU>{file->Handle()});
+    // A list item brings its child to the front.
+    fw::TMenuItem* last = window->Items(window->Count() - 1);
+    fw::TCustomForm* target = main->MDIChildren(2);
+    last->Click();
+    Pump();
+    EXPECT_EQ(main->ActiveMDIChild(), target);
+    for (fw::TForm* c : children) delete c;
+    delete provider;
+    fw::Application->SetMainForm(nullptr);
+    delete main;
 }
 
 }  // namespace
