@@ -6,7 +6,7 @@
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
-#include "platform/sys/scope_guard.h"
+#include "framework/rtl/scope_guard.h"
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
@@ -117,7 +117,7 @@ TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, RunTimeTag) : fw::TCompon
 void TsSkinProvider::RunAfterConstruction(bool Deferred) {
     DeferredInit = Deferred;
     // A failing preparation must not leave the form hooked to a provider that never finished.
-    win::ScopeGuard undo([this] { Unhook(); });
+    auto undo = fw::OnScopeExit([this] { Unhook(); });
     AfterConstruction();
     undo.Dismiss();
 }

@@ -9,7 +9,7 @@
 
 #include "platform/shell/shellapi.h"
 #include "platform/sys/resources.h"
-#include "platform/sys/scope_guard.h"
+#include "framework/rtl/scope_guard.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/startup.h"
@@ -277,7 +277,7 @@ void TsAlphaImageList::GenerateStdList() {
     win::HIMAGELIST h = Handle();
     const bool wasChanging = changing_;
     changing_ = true;
-    win::ScopeGuard restore([&] { changing_ = wasChanging; });
+    auto restore = fw::OnScopeExit([&] { changing_ = wasChanging; });
     win::ImageList_Remove(h, -1);
     for (int i = 0; i < items_->Count(); ++i) {
         TsImgListItem* item = items_->GetItem(i);
@@ -385,7 +385,7 @@ void TsAlphaImageList::Change() {
     if (items > images) {
         changing_ = true;
         {
-            win::ScopeGuard off([&] { changing_ = false; });
+            auto off = fw::OnScopeExit([&] { changing_ = false; });
             GenerateStdList();
         }
         fw::TImageList::Change();
@@ -452,7 +452,7 @@ bool TsAlphaImageList::TryLoadFromFile(const std::string& fileName) {
     changing_ = true;
     TsImgListItem* item = items_->AddItem();
     // A file that cannot be added leaves no item behind.
-    win::ScopeGuard drop([&] {
+    auto drop = fw::OnScopeExit([&] {
         delete item;
         changing_ = false;
     });
@@ -528,7 +528,7 @@ void TsAlphaImageList::Assign(fw::TPersistent* source) {
     }
     if (list == this) return;
     MvBeginUpdate();
-    win::ScopeGuard end([&] { MvEndUpdate(false); });
+    auto end = fw::OnScopeExit([&] { MvEndUpdate(false); });
     Clear();
     SetMaskedField(list->Masked());
     SetImageType(list->ImageType());

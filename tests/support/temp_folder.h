@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,16 @@ public:
     // Full name of `name` inside the folder (the file need not exist).
     std::string File(const std::string& name) const { return (path_ / name).string(); }
     std::string Path(const std::string& name) const { return File(name); }
+    std::string Path() const { return Root(); }
+    std::string operator/(const std::string& name) const { return File(name); }
+    // Writes a file below the folder (its parent folders are created) and returns its full name.
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path p = path_ / name;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream f(p, std::ios::binary);
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    }
 
 private:
     std::filesystem::path path_;

@@ -13,7 +13,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/core/skin_state_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -45,7 +45,7 @@ protected:
         }
         return n;
     }
-    TempDir dir_{"skinanim"};
+    TempFolder dir_{"skinanim"};
     TSkinNoticeHandler previous_;
     TsSkinProvider* provider_ = nullptr;
 };

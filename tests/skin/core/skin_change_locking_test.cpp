@@ -10,7 +10,7 @@
 #include "skin/core/skinned_forms.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/core/skin_state_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -32,7 +32,7 @@ protected:
         SetSkinNoticeHandler(previous_);
         SkinStateTest::TearDown();
     }
-    TempDir dir_{"skinlock"};
+    TempFolder dir_{"skinlock"};
     std::vector<std::string> notices_;
     TSkinNoticeHandler previous_;
 };

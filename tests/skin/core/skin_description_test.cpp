@@ -11,12 +11,12 @@
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/classes.h"
 #include "skin/core/skin_manager.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace skin;
-using qorvel::test::TempDir;
+using qorvel::test::TempFolder;
 
 // A 24-bit bottom-up BMP file whose pixel (x, y) has the colour f(x, y) (0xRRGGBB).
 std::string Bmp24(int w, int h, const std::function<std::uint32_t(int, int)>& f) {
@@ -82,7 +82,7 @@ protected:
         return sm_->Masks.at(static_cast<std::size_t>(i < 0 ? 0 : i));
     }
 
-    TempDir dir_{"skindesc"};
+    TempFolder dir_{"skindesc"};
     std::unique_ptr<TsSkinManager> sm_;
     std::vector<std::string> notices_;
     TSkinNoticeHandler previous_;

@@ -30,12 +30,12 @@
 #include "skin/graphics/png_graphic.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace skin;
-using qorvel::test::TempDir;
+using qorvel::test::TempFolder;
 
 std::string Bmp24(int w, int h, const std::function<std::uint32_t(int, int)>& f) {
     const int stride = (w * 3 + 3) & ~3;
@@ -107,8 +107,8 @@ protected:
         return file;
     }
 
-    TempDir dir_{"skinmgr"};
-    TempDir store_{"skinmgr-store"};
+    TempFolder dir_{"skinmgr"};
+    TempFolder store_{"skinmgr-store"};
     std::unique_ptr<TsSkinManager> sm_;
     std::vector<std::string> notices_;
     TSkinNoticeHandler previous_;
@@ -132,7 +132,7 @@ TEST_F(SkinManagerTest, PackedFileWinsUnlessFoldersComeFirst) {
 TEST_F(SkinManagerTest, SkinDirectoryIsResolvedTheSameForFoldersAndPackedFiles) {
     // A relative skin directory names a folder beside the program, whatever the current folder.
     const std::string app = GetAppPath();
-    TempDir beside{"skinmgr-rel"};
+    TempFolder beside{"skinmgr-rel"};
     const std::string rel = beside.Path().substr(beside.Path().rfind('/') + 1);
     const std::string link = app + rel;
     ASSERT_EQ(std::system(("ln -s '" + beside.Path() + "' '" + link + "'").c_str()), 0);
@@ -702,7 +702,7 @@ TEST(SkinManagerAddOns, AddOnSwitchesFollowTheSkin) {
     skin::InitDevEx = [](bool active) { AddOnCalls().push_back(active ? "init(true)" : "init(false)"); };
     skin::RefreshDevEx = [] { AddOnCalls().push_back("refresh"); };
     AddOnCalls().clear();
-    TempDir dir("skinaddon");
+    TempFolder dir("skinaddon");
     dir.Write("A/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
     {
         skin::TsSkinManager sm(nullptr);  // no skin name yet

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using qorvel::test::TempDir;
+using qorvel::test::TempFolder;
 
 const std::string kTool = std::string(QORVEL_BINARY_DIR) + "/tools/skintool/skintool";
 const std::string kSkins = std::string(QORVEL_SOURCE_DIR) + "/resources/skins";
@@ -33,7 +33,7 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-ToolRun Sh(const std::string& command, const TempDir& tmp) {
+ToolRun Sh(const std::string& command, const TempFolder& tmp) {
     const std::string out = tmp / "stdout";
     const std::string err = tmp / "stderr";
     const int status = std::system((command + " >'" + out + "' 2>'" + err + "' </dev/null").c_str());
@@ -49,7 +49,7 @@ std::string Q(const std::string& s) {
 }
 
 TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
-    TempDir tmp("skintool");
+    TempFolder tmp("skintool");
     for (const std::string skin : {"Diagnostic", "Daylight", "Diagnostic.tsz", "Daylight.tsz"}) {
         SCOPED_TRACE(skin);
         const std::string path = kSkins + "/" + skin;
@@ -64,7 +64,7 @@ TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
 }
 
 TEST(SkinTool, LiveChangesFollowTheColourFormulas) {
-    TempDir tmp("skintool");
+    TempFolder tmp("skintool");
     tmp.Write("S/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nCOLOR=$0000FF\nTCLEFT=-1\nFONTCOLOR=$808080\n");
     const ToolRun plain = Sh(Q(kTool) + " info " + Q(tmp / "S"), tmp);
     ASSERT_EQ(plain.code, 0) << plain.err;
@@ -81,7 +81,7 @@ TEST(SkinTool, LiveChangesFollowTheColourFormulas) {
 }
 
 TEST(SkinTool, ErrorsAndNoticesGoToTheErrorOutput) {
-    TempDir tmp("skintool");
+    TempFolder tmp("skintool");
     tmp.Write("Broken.tsz", "not a packed skin");
     const ToolRun broken = Sh(Q(kTool) + " info " + Q(tmp / "Broken.tsz"), tmp);
     EXPECT_EQ(broken.code, 1);
@@ -106,7 +106,7 @@ TEST(SkinTool, ErrorsAndNoticesGoToTheErrorOutput) {
 }
 
 TEST(SkinTool, PackAndUnpackRoundTrip) {
-    TempDir tmp("skintool");
+    TempFolder tmp("skintool");
     const ToolRun pack = Sh(Q(kTool) + " pack " + Q(kSkins + "/Diagnostic") + " " + Q(tmp / "D.tsz"), tmp);
     ASSERT_EQ(pack.code, 0) << pack.err;
     const ToolRun unpack = Sh(Q(kTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D"), tmp);
@@ -131,7 +131,7 @@ TEST(SkinTool, PackAndUnpackRoundTrip) {
 namespace {
 
 // Size and pixels of a PNG, read by Python with zlib alone.
-std::vector<std::string> PngPixels(const std::string& png, const std::vector<std::string>& points, const TempDir& tmp) {
+std::vector<std::string> PngPixels(const std::string& png, const std::vector<std::string>& points, const TempFolder& tmp) {
     std::string cmd = "python3 " + Q(std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/png_pixels.py") + " " + Q(png);
     for (const std::string& p : points) cmd += " " + p;
     const ToolRun r = Sh(cmd, tmp);
@@ -142,7 +142,7 @@ std::vector<std::string> PngPixels(const std::string& png, const std::vector<std
 }
 
 TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
-    TempDir tmp("skintool");
+    TempFolder tmp("skintool");
     for (const char* skin : {"Diagnostic", "Daylight"}) {
         SCOPED_TRACE(skin);
         const std::string png = tmp / (std::string(skin) + ".png");
@@ -173,7 +173,7 @@ TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
 }
 
 TEST(SkinTool, RenderRefusesBadInputWithoutWriting) {
-    TempDir tmp("skintool");
+    TempFolder tmp("skintool");
     const std::string png = tmp / "out.png";
     for (const std::string& args : {std::string("render"), "render " + Q(kSkins + "/Diagnostic.tsz"),
                                     "render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --width 0",

@@ -24,7 +24,7 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "tests/skin/core/skin_state_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/win_support.h"
 
 namespace qorvel::test {
@@ -567,7 +567,7 @@ TEST_F(FormMessagesTest, FallbackCaptionsWithoutCommandTexts) {
 
 TEST_F(FormMessagesTest, SkinListStartsANewColumnEveryTwentyNames) {
     MakeSkinnedForm();
-    TempDir dir;
+    TempFolder dir;
     for (int i = 0; i < 45; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "Skin%02d", i);
