@@ -1025,18 +1025,7 @@ void EndEdit(HWND h, bool accept);
 
 LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND lv) {
     LvState* s = States().Find(lv);
-    WNDPROC old = s ? s->editOld : WNDPROC(&DefWindowProc);
-    if (s && msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_ESCAPE)) {
-        EndEdit(lv, wp == VK_RETURN);
-        return 0;
-    }
-    if (s && msg == WM_GETDLGCODE) return CallWindowProc(old, e, msg, wp, lp) | DLGC_WANTALLKEYS;
-    if (s && msg == WM_KILLFOCUS) {
-        LRESULT r = CallWindowProc(old, e, msg, wp, lp);
-        EndEdit(lv, true);
-        return r;
-    }
-    return CallWindowProc(old, e, msg, wp, lp);
+    return stdctl::LabelEditorProc(e, msg, wp, lp, lv, s ? s->editOld : WNDPROC(&DefWindowProc), s != nullptr, &EndEdit);
 }
 
 HWND BeginEdit(HWND h, int i) {

@@ -164,4 +164,22 @@ inline int FontLineHeight(HFONT font) {
     return h;
 }
 
+// The window procedure of the in-place label editor of a list or a tree: while the owner is
+// editing, Enter and Esc end the edit (keeping or dropping the text), losing the focus keeps the
+// text, and the editor wants every key.
+inline LRESULT LabelEditorProc(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND owner, WNDPROC old, bool editing,
+                               void (*endEdit)(HWND, bool)) {
+    if (editing && msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_ESCAPE)) {
+        endEdit(owner, wp == VK_RETURN);
+        return 0;
+    }
+    if (editing && msg == WM_GETDLGCODE) return CallWindowProc(old, e, msg, wp, lp) | DLGC_WANTALLKEYS;
+    if (editing && msg == WM_KILLFOCUS) {
+        LRESULT r = CallWindowProc(old, e, msg, wp, lp);
+        endEdit(owner, true);
+        return r;
+    }
+    return CallWindowProc(old, e, msg, wp, lp);
+}
+
 }  // namespace win::stdctl

@@ -807,18 +807,7 @@ void EndEdit(HWND h, bool accept);
 
 LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND tree) {
     TreeState* s = States().Find(tree);
-    WNDPROC old = s ? s->editOld : WNDPROC(&DefWindowProc);
-    if (s && msg == WM_KEYDOWN && (wp == VK_RETURN || wp == VK_ESCAPE)) {
-        EndEdit(tree, wp == VK_RETURN);
-        return 0;
-    }
-    if (s && msg == WM_GETDLGCODE) return CallWindowProc(old, e, msg, wp, lp) | DLGC_WANTALLKEYS;
-    if (s && msg == WM_KILLFOCUS) {
-        LRESULT r = CallWindowProc(old, e, msg, wp, lp);
-        EndEdit(tree, true);
-        return r;
-    }
-    return CallWindowProc(old, e, msg, wp, lp);
+    return stdctl::LabelEditorProc(e, msg, wp, lp, tree, s ? s->editOld : WNDPROC(&DefWindowProc), s != nullptr, &EndEdit);
 }
 
 HWND BeginEdit(HWND h, Id id) {
