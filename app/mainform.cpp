@@ -114,8 +114,8 @@ TForm1::TForm1(fw::TComponent* owner, std::string settingsFile)
     logSwitch_ = std::make_unique<LogPanelSwitch>(*this);
 
     // The settings file.
-    const TAppSettings s = ReadSettingsFile(
-        settingsFile_, {win::GetSystemMetrics(win::SM_CXVIRTUALSCREEN), win::GetSystemMetrics(win::SM_CYVIRTUALSCREEN)});
+    const TAppSettings s = ReadSettingsFile(settingsFile_, {win::GetSystemMetrics(win::SM_CXVIRTUALSCREEN),
+                                                            win::GetSystemMetrics(win::SM_CYVIRTUALSCREEN)});
     ApplySettingsToState(s);
     ApplyLayout(s);
     Timer1->SetInterval(static_cast<unsigned>(IntervTimer));
@@ -125,11 +125,11 @@ TForm1::TForm1(fw::TComponent* owner, std::string settingsFile)
     const win::HINSTANCE instance = win::ProgramInstance();
     win::SendMessage(Handle(), win::WM_SETICON, win::ICON_BIG,
                      reinterpret_cast<win::LPARAM>(win::LoadImage(instance, "MAINICON", win::IMAGE_ICON, 0, 0,
-                                                                   win::LR_DEFAULTSIZE | win::LR_SHARED)));
+                                                                  win::LR_DEFAULTSIZE | win::LR_SHARED)));
     win::SendMessage(Handle(), win::WM_SETICON, win::ICON_SMALL,
-                     reinterpret_cast<win::LPARAM>(win::LoadImage(instance, "MAINICON", win::IMAGE_ICON,
-                                                                   win::GetSystemMetrics(win::SM_CXSMICON),
-                                                                   win::GetSystemMetrics(win::SM_CYSMICON), win::LR_SHARED)));
+                     reinterpret_cast<win::LPARAM>(win::LoadImage(
+                         instance, "MAINICON", win::IMAGE_ICON, win::GetSystemMetrics(win::SM_CXSMICON),
+                         win::GetSystemMetrics(win::SM_CYSMICON), win::LR_SHARED)));
 
     EngineLinks links;
     links.indicator = this;

@@ -27,7 +27,8 @@ void WriteBounds(fw::TCustomIniFile& ini, const char* section, const TStoredBoun
 
 // A value quoted at both ends loses the quotes, as the profile functions of the platform read it.
 std::string Unquoted(std::string v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -63,8 +64,8 @@ TAppSettings ReadSettings(fw::TCustomIniFile& ini, win::SIZE screen) {
     const long long cx = screen.cx > 0 ? std::min<long long>(screen.cx, kMaxScreenExtent) : kMaxScreenExtent;
     const long long cy = screen.cy > 0 ? std::min<long long>(screen.cy, kMaxScreenExtent) : kMaxScreenExtent;
     const auto fits = [&](const TStoredBounds& b) {
-        return b.Width >= 0 && b.Width <= cx && b.Height >= 0 && b.Height <= cy && b.Left >= -cx && b.Left <= cx &&
-               b.Top >= -cy && b.Top <= cy;
+        return b.Width >= 0 && b.Width <= cx && b.Height >= 0 && b.Height <= cy && b.Left >= -cx &&
+               b.Left <= cx && b.Top >= -cy && b.Top <= cy;
     };
     if (!fits(s.Form)) s.Form = def.Form;
     if (!fits(s.Panel5)) s.Panel5 = def.Panel5;

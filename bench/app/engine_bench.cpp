@@ -136,7 +136,8 @@ BENCHMARK(BM_ZlibCrc32)->Arg(8)->Arg(89)->Arg(1024);
 // Start-up reading of a settings file of 200,000 lines (an operator's notes, foreign sections),
 // the program's own keys last.
 void BM_ReadLargeSettingsFile(benchmark::State& state) {
-    const std::string file = std::filesystem::temp_directory_path() / ("qorvel_bench_" + std::to_string(::getpid()) + ".ini");
+    const std::string file =
+        std::filesystem::temp_directory_path() / ("qorvel_bench_" + std::to_string(::getpid()) + ".ini");
     {
         std::ofstream out(file);
         const int lines = static_cast<int>(state.range(0));

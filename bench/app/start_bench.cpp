@@ -15,8 +15,8 @@
 
 #include "app/comport.h"
 #include "app/frames_install.h"
-#include "app/state.h"
 #include "app/mainform.h"
+#include "app/state.h"
 #include "framework/vcl/forms.h"
 #include "skin/core/startup.h"
 
@@ -84,7 +84,8 @@ void BM_BarePollOfAnIdlePort(benchmark::State& state) {
     const std::string pty = OpenPty(master);
     win::DCB dcb{};
     win::HANDLE port = app::ComOpen(pty.c_str(), dcb, 1024, 1024);
-    if (port == nullptr || app::ComSetup(port, dcb, 19200, 8, 0, 1, 0, 0) != 0) state.SkipWithError("no port");
+    if (port == nullptr || app::ComSetup(port, dcb, 19200, 8, 0, 1, 0, 0) != 0)
+        state.SkipWithError("no port");
     std::uint8_t buffer[256];
     for (auto _ : state) benchmark::DoNotOptimize(app::ComRead(port, buffer, sizeof buffer));
     app::ComClose(port);

@@ -20,8 +20,9 @@ constexpr int kWidth = 1341, kHeight = 733, kControls = 20;
 double gSkinnedMs = 0, gPlainMs = 0;
 
 void PaintWhole(fw::TForm* form) {
-    win::RedrawWindow(form->Handle(), nullptr, nullptr,
-                      win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+    win::RedrawWindow(
+        form->Handle(), nullptr, nullptr,
+        win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
 }
 
 void Run(benchmark::State& state, bool skinned, double& perPaintMs) {
@@ -42,13 +43,18 @@ void Run(benchmark::State& state, bool skinned, double& perPaintMs) {
         PaintWhole(form.get());
         ++paints;
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     perPaintMs = paints > 0 ? ms / static_cast<double>(paints) : 0;
     state.counters["ms_per_paint"] = perPaintMs;
 }
 
-void BM_SkinnedForm(benchmark::State& state) { Run(state, true, gSkinnedMs); }
-void BM_UnskinnedForm(benchmark::State& state) { Run(state, false, gPlainMs); }
+void BM_SkinnedForm(benchmark::State& state) {
+    Run(state, true, gSkinnedMs);
+}
+void BM_UnskinnedForm(benchmark::State& state) {
+    Run(state, false, gPlainMs);
+}
 BENCHMARK(BM_SkinnedForm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnskinnedForm)->Unit(benchmark::kMillisecond);
 
@@ -60,7 +66,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gSkinnedMs > 0 && gPlainMs > 0)
-        std::printf("skinned %.2f ms, unskinned %.2f ms, ratio %.2f (goal: under 16 ms, ratio at most 3)\n", gSkinnedMs,
-                    gPlainMs, gSkinnedMs / gPlainMs);
+        std::printf("skinned %.2f ms, unskinned %.2f ms, ratio %.2f (goal: under 16 ms, ratio at most 3)\n",
+                    gSkinnedMs, gPlainMs, gSkinnedMs / gPlainMs);
     return 0;
 }

@@ -48,8 +48,8 @@ void PaintControl(TsSkinManager& m, const Control& c, fw::TBitmap* cache, const 
     PaintItem(c.section, c.name, EmptyCI, true, 1, win::RECT{0, 0, w, h}, win::POINT{0, 0}, cache, &m);
     if (c.caption) {
         const std::string* t = &text;
-        WriteTextEx(cache->Canvas(), t, true, win::RECT{0, 0, w, h}, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
-                    c.section, false, &m);
+        WriteTextEx(cache->Canvas(), t, true, win::RECT{0, 0, w, h},
+                    win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE, c.section, false, &m);
     }
 }
 
@@ -61,9 +61,9 @@ void BM_PaintItemButton(benchmark::State& state) {
     cache->Canvas()->Font()->SetHeight(-12);
     const std::string text = "Apply";
     for (auto _ : state) PaintControl(m, c, cache.get(), text);
-    state.counters["us_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                       benchmark::Counter::kIs1000);
+    state.counters["us_per_call"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+        benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_PaintItemButton)->Unit(benchmark::kMicrosecond);
 
@@ -79,7 +79,8 @@ std::unique_ptr<fw::TBitmap> GlowMask() {
     b->SetSize(256, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 256; ++x)
-            static_cast<std::uint8_t*>(b->ScanLine(y))[x] = (x / 9 + y / 7) % 3 == 0 && y > 20 && y < 44 ? 0 : 255;
+            static_cast<std::uint8_t*>(b->ScanLine(y))[x] =
+                (x / 9 + y / 7) % 3 == 0 && y > 20 && y < 44 ? 0 : 255;
     return b;
 }
 
@@ -116,9 +117,11 @@ void BoxBlur(fw::TBitmap* b, int r) {
     }
     for (int x = 0; x < W; ++x) {
         line.resize(static_cast<std::size_t>(H));
-        for (int y = 0; y < H; ++y) line[static_cast<std::size_t>(y)] = static_cast<std::uint8_t*>(b->ScanLine(y))[x];
+        for (int y = 0; y < H; ++y)
+            line[static_cast<std::size_t>(y)] = static_cast<std::uint8_t*>(b->ScanLine(y))[x];
         pass(line);
-        for (int y = 0; y < H; ++y) static_cast<std::uint8_t*>(b->ScanLine(y))[x] = line[static_cast<std::size_t>(y)];
+        for (int y = 0; y < H; ++y)
+            static_cast<std::uint8_t*>(b->ScanLine(y))[x] = line[static_cast<std::size_t>(y)];
     }
 }
 
@@ -137,7 +140,9 @@ void BM_DrawSkinRect400x300(benchmark::State& state) {
     TsSkinManager& m = Daylight();
     const int i = m.GetMaskIndex(m.GetSkinIndex("BUTTON"), "BUTTON", "BORDERSMASK");
     std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(400, 300));
-    for (auto _ : state) DrawSkinRect(bmp.get(), win::RECT{0, 0, 400, 300}, true, EmptyCI, m.Masks[static_cast<std::size_t>(i)], 1, true);
+    for (auto _ : state)
+        DrawSkinRect(bmp.get(), win::RECT{0, 0, 400, 300}, true, EmptyCI,
+                     m.Masks[static_cast<std::size_t>(i)], 1, true);
 }
 BENCHMARK(BM_DrawSkinRect400x300)->Unit(benchmark::kMicrosecond);
 
@@ -151,9 +156,11 @@ BENCHMARK(BM_Reference_BitBlt400x300)->Unit(benchmark::kMicrosecond);
 void BM_FormOfControls(benchmark::State& state) {
     TsSkinManager& m = Daylight();
     std::vector<Control> controls;
-    for (int i = 0; i < 14; ++i) controls.push_back({m.GetSkinIndex("BUTTON"), "BUTTON", {0, 0, 100, 30}, true});
+    for (int i = 0; i < 14; ++i)
+        controls.push_back({m.GetSkinIndex("BUTTON"), "BUTTON", {0, 0, 100, 30}, true});
     for (int i = 0; i < 13; ++i) controls.push_back({m.GetSkinIndex("EDIT"), "EDIT", {0, 0, 150, 24}, false});
-    for (int i = 0; i < 13; ++i) controls.push_back({m.GetSkinIndex("PANEL"), "PANEL", {0, 0, 200, 100}, true});
+    for (int i = 0; i < 13; ++i)
+        controls.push_back({m.GetSkinIndex("PANEL"), "PANEL", {0, 0, 200, 100}, true});
     std::vector<std::unique_ptr<fw::TBitmap>> caches;
     for (const Control& c : controls) {
         caches.emplace_back(CreateBmp32(c.r.right, c.r.bottom));

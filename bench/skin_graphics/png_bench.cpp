@@ -89,7 +89,8 @@ struct Inputs {
     std::vector<std::uint8_t> Interlaced = PhotoLike(640, 480, 2, true, 4, 2);
     std::vector<std::vector<std::uint8_t>> Glyphs;
     // The program's own pictures (the sensor frames') and the PNG suite.
-    std::vector<std::vector<std::uint8_t>> Own = PngFiles(std::filesystem::path(QORVEL_SOURCE_DIR) / "resources/app/pictures");
+    std::vector<std::vector<std::uint8_t>> Own =
+        PngFiles(std::filesystem::path(QORVEL_SOURCE_DIR) / "resources/app/pictures");
     std::vector<std::vector<std::uint8_t>> Suite = PngFiles(kPngSuite);
     Inputs() {
         for (int i = 0; i < 32; ++i)
@@ -177,12 +178,10 @@ void Run(benchmark::State& state, int which) {
                     Decode(g);
                 break;
             case 4:
-                for (const auto& f : in.Own)
-                    Decode(f);
+                for (const auto& f : in.Own) Decode(f);
                 break;
             default:
-                for (const auto& f : in.Suite)
-                    Decode(f);
+                for (const auto& f : in.Suite) Decode(f);
                 break;
         }
     }
@@ -203,8 +202,7 @@ public:
             const double t = r.GetAdjustedRealTime();
             if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
                 const auto it = fastest_.find(name);
-                if (it == fastest_.end() || t < it->second)
-                    fastest_[name] = t;
+                if (it == fastest_.end() || t < it->second) fastest_[name] = t;
             } else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 median_[name] = t;
             }
@@ -216,8 +214,7 @@ public:
         for (const char* name : kNames) {
             const double ours = Time(std::string("ours/") + name);
             const double theirs = Time(std::string("libpng/") + name);
-            if (ours > 0 && theirs > 0)
-                std::printf("  %-24s %.3f\n", name, ours / theirs);
+            if (ours > 0 && theirs > 0) std::printf("  %-24s %.3f\n", name, ours / theirs);
         }
     }
 

@@ -87,11 +87,12 @@ BENCHMARK(BM_FullRepaintWith100Children)->Unit(benchmark::kMillisecond);
 // activation change or a title update causes.
 void BM_FramePaintOfASmallWindow(benchmark::State& state) {
     Register("BenchFrame", PaintProc);
-    HWND top = CreateWindowEx(0, "BenchFrame", "Эмулятор протокола", WS_OVERLAPPEDWINDOW, 0, 0, 300, 120, nullptr,
-                              nullptr, nullptr, nullptr);
+    HWND top = CreateWindowEx(0, "BenchFrame", "Эмулятор протокола", WS_OVERLAPPEDWINDOW, 0, 0, 300, 120,
+                              nullptr, nullptr, nullptr, nullptr);
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
-    for (auto _ : state) RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_NOERASE);
+    for (auto _ : state)
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_NOERASE);
     DestroyWindow(top);
 }
 BENCHMARK(BM_FramePaintOfASmallWindow)->Unit(benchmark::kMicrosecond);
@@ -100,8 +101,8 @@ BENCHMARK(BM_FramePaintOfASmallWindow)->Unit(benchmark::kMicrosecond);
 // composed again.
 void BM_ScreenDCWhileNothingChanges(benchmark::State& state) {
     Register("BenchScreen", PaintProc);
-    HWND top = CreateWindowEx(0, "BenchScreen", "Screen", WS_OVERLAPPEDWINDOW, 0, 0, 1341, 733, nullptr, nullptr,
-                              nullptr, nullptr);
+    HWND top = CreateWindowEx(0, "BenchScreen", "Screen", WS_OVERLAPPEDWINDOW, 0, 0, 1341, 733, nullptr,
+                              nullptr, nullptr, nullptr);
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
     for (auto _ : state) {

@@ -138,7 +138,9 @@ public:
     TComponentStyle ComponentStyle() const { return style_; }
     // A subcomponent is part of the component that owns it: a form description holds its
     // properties inside its owner's, under the property that refers to it.
-    void SetSubComponent(bool value) { style_ = value ? (style_ | csSubComponent) : (style_ & ~csSubComponent); }
+    void SetSubComponent(bool value) {
+        style_ = value ? (style_ | csSubComponent) : (style_ & ~csSubComponent);
+    }
     // Told about components inserted into or removed from the owner tree, and about freed
     // components that asked for free notification.
     virtual void Notification(TComponent* component, TOperation operation);

@@ -678,7 +678,8 @@ TComponent* TReader::ReadChild(TComponent* parent, const TFormObject& d, std::ve
     return comp;
 }
 
-void TReader::ReadComponentState(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded) {
+void TReader::ReadComponentState(TComponent* component, const TFormObject& d,
+                                 std::vector<TComponent*>& loaded) {
     const TFormObject* savedDesc = current_;
     std::vector<TComponent*>* savedLoaded = currentLoaded_;
     current_ = &d;
@@ -701,7 +702,9 @@ void TReader::ReadData(TComponent* instance) {
     ReadObjectBody(instance, *d, *currentLoaded_);
 }
 
-void TComponent::ReadState(TReader* reader) { reader->ReadData(this); }
+void TComponent::ReadState(TReader* reader) {
+    reader->ReadData(this);
+}
 
 void TReader::ApplyProperty(TPersistent* instance, const TFormProperty& p, const std::string& ownerPath) {
     std::string path = ownerPath + "." + p.name;
@@ -1057,7 +1060,8 @@ void TWriter::WriteProperties(TPersistent* instance, const std::string& prefix, 
                 if (auto* comp = dynamic_cast<TComponent*>(obj);
                     comp && p->PropClass && p->PropClass->InheritsFrom(TComponent::StaticClass())) {
                     // A subcomponent's properties are written inside its owner's.
-                    if ((comp->ComponentStyle() & csSubComponent) && comp->Owner() == dynamic_cast<TComponent*>(instance)) {
+                    if ((comp->ComponentStyle() & csSubComponent) &&
+                        comp->Owner() == dynamic_cast<TComponent*>(instance)) {
                         WriteProperties(comp, fp.name + ".", out, depth + 1);
                         continue;
                     }

@@ -7,7 +7,8 @@
 
 namespace fw {
 
-// ---- TBasicAction / TBasicActionLink -----------------------------------------------------------------------
+// ---- TBasicAction / TBasicActionLink
+// -----------------------------------------------------------------------
 
 TBasicAction::~TBasicAction() {
     // The clients hear of the end (Notification) after this; they must not call back.
@@ -32,26 +33,40 @@ void TBasicAction::Change() {
     for (TBasicActionLink* l : links) l->Change();
 }
 
-TBasicActionLink::~TBasicActionLink() { SetAction(nullptr); }
+TBasicActionLink::~TBasicActionLink() {
+    SetAction(nullptr);
+}
 
 void TBasicActionLink::SetAction(TBasicAction* value) {
     if (action_ == value) return;
-    if (action_) action_->links_.erase(std::remove(action_->links_.begin(), action_->links_.end(), this), action_->links_.end());
+    if (action_)
+        action_->links_.erase(std::remove(action_->links_.begin(), action_->links_.end(), this),
+                              action_->links_.end());
     action_ = value;
     if (action_) action_->links_.push_back(this);
 }
 
-bool TBasicActionLink::Execute(TComponent*) { return action_ && action_->Execute(); }
+bool TBasicActionLink::Execute(TComponent*) {
+    return action_ && action_->Execute();
+}
 
-bool TBasicActionLink::Update() { return action_ && action_->Update(); }
+bool TBasicActionLink::Update() {
+    return action_ && action_->Update();
+}
 
-// ---- TContainedAction --------------------------------------------------------------------------------------
+// ---- TContainedAction
+// --------------------------------------------------------------------------------------
 
-TContainedAction::~TContainedAction() { SetActionList(nullptr); }
+TContainedAction::~TContainedAction() {
+    SetActionList(nullptr);
+}
 
 void TContainedAction::SetActionList(TCustomActionList* value) {
     if (actionList_ == value) return;
-    if (actionList_) actionList_->actions_.erase(std::remove(actionList_->actions_.begin(), actionList_->actions_.end(), this), actionList_->actions_.end());
+    if (actionList_)
+        actionList_->actions_.erase(
+            std::remove(actionList_->actions_.begin(), actionList_->actions_.end(), this),
+            actionList_->actions_.end());
     actionList_ = value;
     if (actionList_) actionList_->actions_.push_back(this);
 }
@@ -63,7 +78,9 @@ int TContainedAction::Index() const {
     return it == a.end() ? -1 : static_cast<int>(it - a.begin());
 }
 
-TComponent* TContainedAction::GetParentComponent() const { return actionList_; }
+TComponent* TContainedAction::GetParentComponent() const {
+    return actionList_;
+}
 
 void TContainedAction::SetParentComponent(TComponent* value) {
     if (auto* list = dynamic_cast<TCustomActionList*>(value)) SetActionList(list);
@@ -84,7 +101,8 @@ void TContainedAction::Publish(TPublisher<TContainedAction>& p) {
     p.Str("Category", &TContainedAction::Category, &TContainedAction::SetCategory);
 }
 
-// ---- TCustomAction -----------------------------------------------------------------------------------------
+// ---- TCustomAction
+// -----------------------------------------------------------------------------------------
 
 namespace {
 template <class F>
@@ -111,7 +129,8 @@ void TCustomAction::SetChecked(bool v) {
     checked_ = v;
     if (v && groupIndex_ > 0 && ActionList())
         for (int i = 0; i < ActionList()->ActionCount(); ++i)
-            if (auto* other = dynamic_cast<TCustomAction*>(ActionList()->Actions(i)); other && other != this && other->groupIndex_ == groupIndex_)
+            if (auto* other = dynamic_cast<TCustomAction*>(ActionList()->Actions(i));
+                other && other != this && other->groupIndex_ == groupIndex_)
                 other->SetChecked(false);
 }
 
@@ -174,7 +193,8 @@ void TCustomAction::Publish(TPublisher<TCustomAction>& p) {
     p.Event<void(TObject*)>("OnUpdate", &TCustomAction::OnUpdate, &TCustomAction::OnUpdate);
 }
 
-// ---- TControlActionLink ------------------------------------------------------------------------------------
+// ---- TControlActionLink
+// ------------------------------------------------------------------------------------
 
 bool TControlActionLink::IsCaptionLinked() const {
     return TActionLink::IsCaptionLinked() && client_->GetText() == CustomAction()->Caption();
@@ -185,14 +205,24 @@ bool TControlActionLink::IsEnabledLinked() const {
 bool TControlActionLink::IsVisibleLinked() const {
     return TActionLink::IsVisibleLinked() && client_->Visible() == CustomAction()->Visible();
 }
-bool TControlActionLink::IsHintLinked() const { return TActionLink::IsHintLinked() && client_->Hint() == CustomAction()->Hint(); }
+bool TControlActionLink::IsHintLinked() const {
+    return TActionLink::IsHintLinked() && client_->Hint() == CustomAction()->Hint();
+}
 bool TControlActionLink::IsOnExecuteLinked() const {
     return TActionLink::IsOnExecuteLinked() && client_->OnClick.Raw() == Action()->OnExecute.Raw();
 }
-void TControlActionLink::SetCaption(const std::string& v) { client_->SetText(v); }
-void TControlActionLink::SetEnabled(bool v) { client_->SetEnabled(v); }
-void TControlActionLink::SetVisible(bool v) { client_->SetVisible(v); }
-void TControlActionLink::SetHint(const std::string& v) { client_->SetHint(v); }
+void TControlActionLink::SetCaption(const std::string& v) {
+    client_->SetText(v);
+}
+void TControlActionLink::SetEnabled(bool v) {
+    client_->SetEnabled(v);
+}
+void TControlActionLink::SetVisible(bool v) {
+    client_->SetVisible(v);
+}
+void TControlActionLink::SetHint(const std::string& v) {
+    client_->SetHint(v);
+}
 
 namespace {
 // The checked state of a button control that has one.
@@ -217,18 +247,22 @@ bool TButtonActionLink::IsCheckedLinked() const {
 }
 
 void TButtonActionLink::SetChecked(bool v) {
-    if (auto* cb = dynamic_cast<TCustomCheckBox*>(client_)) cb->SetChecked(v);
-    else if (auto* rb = dynamic_cast<TRadioButton*>(client_)) rb->SetChecked(v);
+    if (auto* cb = dynamic_cast<TCustomCheckBox*>(client_))
+        cb->SetChecked(v);
+    else if (auto* rb = dynamic_cast<TRadioButton*>(client_))
+        rb->SetChecked(v);
 }
 
-// ---- TCustomActionList -------------------------------------------------------------------------------------
+// ---- TCustomActionList
+// -------------------------------------------------------------------------------------
 
 TCustomActionList::~TCustomActionList() {
     for (TContainedAction* a : std::vector<TContainedAction*>(actions_)) a->SetActionList(nullptr);
 }
 
 TContainedAction* TCustomActionList::Actions(int index) const {
-    if (index < 0 || index >= ActionCount()) throw EListError(Format("List index out of bounds (%d)", {index}));
+    if (index < 0 || index >= ActionCount())
+        throw EListError(Format("List index out of bounds (%d)", {index}));
     return actions_[static_cast<std::size_t>(index)];
 }
 
@@ -282,8 +316,10 @@ void TCustomActionList::GetChildren(const std::function<void(TComponent*)>& proc
 
 void TCustomActionList::Publish(TPublisher<TCustomActionList>& p) {
     p.Object<TCustomImageList>("Images", &TCustomActionList::Images, &TCustomActionList::SetImages);
-    p.Event<void(TBasicAction*, bool&)>("OnExecute", &TCustomActionList::OnExecute, &TCustomActionList::OnExecute);
-    p.Event<void(TBasicAction*, bool&)>("OnUpdate", &TCustomActionList::OnUpdate, &TCustomActionList::OnUpdate);
+    p.Event<void(TBasicAction*, bool&)>("OnExecute", &TCustomActionList::OnExecute,
+                                        &TCustomActionList::OnExecute);
+    p.Event<void(TBasicAction*, bool&)>("OnUpdate", &TCustomActionList::OnUpdate,
+                                        &TCustomActionList::OnUpdate);
 }
 
 }  // namespace fw

@@ -9,12 +9,13 @@ namespace fw {
 
 using namespace win;
 
-// ---- TStatusPanel / TStatusPanels --------------------------------------------------------------------------
+// ---- TStatusPanel / TStatusPanels
+// --------------------------------------------------------------------------
 
 #define FW_PANEL_SETTER(Name, Type, field) \
-    void TStatusPanel::Set##Name(Type v) {  \
-        field = v;                          \
-        Changed(false);                     \
+    void TStatusPanel::Set##Name(Type v) { \
+        field = v;                         \
+        Changed(false);                    \
     }
 FW_PANEL_SETTER(Text, const std::string&, text_)
 FW_PANEL_SETTER(Width, int, width_)
@@ -40,23 +41,32 @@ void TStatusPanel::Assign(TPersistent* source) {
 void TStatusPanel::Publish(TPublisher<TStatusPanel>& p) {
     p.Str("Text", &TStatusPanel::Text, &TStatusPanel::SetText);
     p.Int("Width", &TStatusPanel::Width, &TStatusPanel::SetWidth).SetDefault(50);
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TStatusPanel::Alignment, &TStatusPanel::SetAlignment)
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TStatusPanel::Alignment,
+           &TStatusPanel::SetAlignment)
         .SetDefault(taLeftJustify);
-    p.Enum("Style", {"psText", "psOwnerDraw"}, &TStatusPanel::Style, &TStatusPanel::SetStyle).SetDefault(psText);
-    p.Enum("Bevel", {"pbNone", "pbLowered", "pbRaised"}, &TStatusPanel::Bevel, &TStatusPanel::SetBevel).SetDefault(pbLowered);
+    p.Enum("Style", {"psText", "psOwnerDraw"}, &TStatusPanel::Style, &TStatusPanel::SetStyle)
+        .SetDefault(psText);
+    p.Enum("Bevel", {"pbNone", "pbLowered", "pbRaised"}, &TStatusPanel::Bevel, &TStatusPanel::SetBevel)
+        .SetDefault(pbLowered);
 }
 
-TStatusPanels::TStatusPanels(TStatusBar* bar) : TCollection(TStatusPanel::StaticClass(), FactoryOf<TStatusPanel>()), bar_(bar) {
+TStatusPanels::TStatusPanels(TStatusBar* bar)
+    : TCollection(TStatusPanel::StaticClass(), FactoryOf<TStatusPanel>()), bar_(bar) {
     SetOwner(bar);
     SetPropName("Panels");
 }
 
-void TStatusPanels::Update(TCollectionItem*) { bar_->UpdatePanels(); }
+void TStatusPanels::Update(TCollectionItem*) {
+    bar_->UpdatePanels();
+}
 
-// ---- TStatusBar --------------------------------------------------------------------------------------------
+// ---- TStatusBar
+// --------------------------------------------------------------------------------------------
 
 TStatusBar::TStatusBar(TComponent* owner)
-    : TWinControl(owner), panels_(std::make_unique<TStatusPanels>(this)), canvas_(std::make_unique<TControlCanvas>()) {
+    : TWinControl(owner),
+      panels_(std::make_unique<TStatusPanels>(this)),
+      canvas_(std::make_unique<TControlCanvas>()) {
     RegisterStandardControls();  // the window classes, on first use
     canvas_->SetControl(this);
     controlStyle_ = csCaptureMouse | csClickEvents | csDoubleClicks | csOpaque;
@@ -99,8 +109,10 @@ void TStatusBar::UpdatePanels() {
             if (panel->Bevel() == pbNone) type |= SBT_NOBORDERS;
             if (panel->Bevel() == pbRaised) type |= SBT_POPOUT;
             std::string text = panel->Text();
-            if (panel->Alignment() == taCenter) text = "\t" + text;
-            else if (panel->Alignment() == taRightJustify) text = "\t\t" + text;
+            if (panel->Alignment() == taCenter)
+                text = "\t" + text;
+            else if (panel->Alignment() == taRightJustify)
+                text = "\t\t" + text;
             if (panel->Style() == psOwnerDraw)
                 SendMessage(Handle(), SB_SETTEXTA, type | SBT_OWNERDRAW, reinterpret_cast<LPARAM>(panel));
             else
@@ -118,7 +130,8 @@ void TStatusBar::SetSimplePanel(bool v) {
 
 void TStatusBar::SetSimpleText(const std::string& v) {
     simpleText_ = v;
-    if (HandleAllocated()) SendMessage(Handle(), SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(simpleText_.c_str()));
+    if (HandleAllocated())
+        SendMessage(Handle(), SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(simpleText_.c_str()));
 }
 
 void TStatusBar::SetSizeGrip(bool v) {
@@ -129,13 +142,16 @@ void TStatusBar::SetSizeGrip(bool v) {
 
 RECT TStatusBar::PanelRect(int index) {
     RECT r{0, 0, 0, 0};
-    if (HandleAllocated()) SendMessage(Handle(), SB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    if (HandleAllocated())
+        SendMessage(Handle(), SB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
     return r;
 }
 
 void TStatusBar::DrawPanel(TStatusPanel* panel, const RECT& rect) {
-    if (OnDrawPanel) OnDrawPanel(this, panel, rect);
-    else canvas_->FillRect(rect);
+    if (OnDrawPanel)
+        OnDrawPanel(this, panel, rect);
+    else
+        canvas_->FillRect(rect);
 }
 
 void TStatusBar::Dispatch(TMessage& m) {
@@ -160,10 +176,12 @@ void TStatusBar::Publish(TPublisher<TStatusBar>& p) {
     p.Bool("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).SetDefault(0);
     p.Str("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText);
     p.Bool("SizeGrip", &TStatusBar::SizeGrip, &TStatusBar::SetSizeGrip).SetDefault(1);
-    p.Event<void(TStatusBar*, TStatusPanel*, const RECT&)>("OnDrawPanel", &TStatusBar::OnDrawPanel, &TStatusBar::OnDrawPanel);
+    p.Event<void(TStatusBar*, TStatusPanel*, const RECT&)>("OnDrawPanel", &TStatusBar::OnDrawPanel,
+                                                           &TStatusBar::OnDrawPanel);
 }
 
-// ---- TToolButton -------------------------------------------------------------------------------------------
+// ---- TToolButton
+// -------------------------------------------------------------------------------------------
 
 TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) {
     controlStyle_ = csCaptureMouse | csSetCaption | csClickEvents;
@@ -266,7 +284,8 @@ void TToolButton::Dispatch(TMessage& m) {
 }
 
 void TToolButton::Publish(TPublisher<TToolButton>& p) {
-    p.Enum("Style", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"}, &TToolButton::Style, &TToolButton::SetStyle)
+    p.Enum("Style", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"},
+           &TToolButton::Style, &TToolButton::SetStyle)
         .SetDefault(tbsButton);
     p.Int("ImageIndex", &TToolButton::ImageIndex, &TToolButton::SetImageIndex).SetDefault(-1);
     p.Bool("Down", &TToolButton::Down, &TToolButton::SetDown).SetDefault(0);
@@ -278,10 +297,13 @@ void TToolButton::Publish(TPublisher<TToolButton>& p) {
     p.Object<TPopupMenu>("DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu);
 }
 
-// ---- TToolBar ----------------------------------------------------------------------------------------------
+// ---- TToolBar
+// ----------------------------------------------------------------------------------------------
 
 TToolBar::TToolBar(TComponent* owner)
-    : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>()), imageLink_(std::make_unique<TChangeLink>()) {
+    : TWinControl(owner),
+      canvas_(std::make_unique<TControlCanvas>()),
+      imageLink_(std::make_unique<TChangeLink>()) {
     RegisterStandardControls();  // the window classes, on first use
     canvas_->SetControl(this);
     // No csCaptureMouse: the window captures the mouse itself while a button is held.
@@ -298,7 +320,8 @@ TToolBar::~TToolBar() {
 }
 
 TToolButton* TToolBar::Buttons(int index) const {
-    if (index < 0 || index >= ButtonCount()) throw EListError(Format("List index out of bounds (%d)", {index}));
+    if (index < 0 || index >= ButtonCount())
+        throw EListError(Format("List index out of bounds (%d)", {index}));
     return buttons_[static_cast<std::size_t>(index)];
 }
 
@@ -315,11 +338,15 @@ void TToolBar::CreateParams(TCreateParams& p) {
 namespace {
 BYTE NativeStyle(const TToolButton* b) {
     switch (b->Style()) {
-        case tbsCheck: return static_cast<BYTE>(BTNS_CHECK | (b->Grouped() ? BTNS_GROUP : 0));
-        case tbsDropDown: return BTNS_DROPDOWN;
+        case tbsCheck:
+            return static_cast<BYTE>(BTNS_CHECK | (b->Grouped() ? BTNS_GROUP : 0));
+        case tbsDropDown:
+            return BTNS_DROPDOWN;
         case tbsSeparator:
-        case tbsDivider: return BTNS_SEP;
-        default: return BTNS_BUTTON;
+        case tbsDivider:
+            return BTNS_SEP;
+        default:
+            return BTNS_BUTTON;
     }
 }
 }  // namespace
@@ -328,8 +355,10 @@ void TToolBar::CreateWnd() {
     TWinControl::CreateWnd();
     SendMessage(handle_, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
     SendMessage(handle_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
-    SendMessage(handle_, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabledImages_ ? disabledImages_->Handle() : nullptr));
-    SendMessage(handle_, TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(hotImages_ ? hotImages_->Handle() : nullptr));
+    SendMessage(handle_, TB_SETDISABLEDIMAGELIST, 0,
+                reinterpret_cast<LPARAM>(disabledImages_ ? disabledImages_->Handle() : nullptr));
+    SendMessage(handle_, TB_SETHOTIMAGELIST, 0,
+                reinterpret_cast<LPARAM>(hotImages_ ? hotImages_->Handle() : nullptr));
     SendMessage(handle_, TB_SETINDENT, static_cast<WPARAM>(indent_), 0);
     RebuildButtons();
 }
@@ -337,10 +366,15 @@ void TToolBar::CreateWnd() {
 void TToolBar::RebuildButtons() {
     if (!HandleAllocated()) return;
     while (SendMessage(handle_, TB_BUTTONCOUNT, 0, 0) > 0) SendMessage(handle_, TB_DELETEBUTTON, 0, 0);
-    if (!showCaptions_) SendMessage(handle_, TB_SETMAXTEXTROWS, 0, 0);
-    else SendMessage(handle_, TB_SETMAXTEXTROWS, 1, 0);
-    if (images_) SendMessage(handle_, TB_SETBITMAPSIZE, 0, MAKELPARAM(static_cast<WORD>(images_->Width()), static_cast<WORD>(images_->Height())));
-    SendMessage(handle_, TB_SETBUTTONSIZE, 0, MAKELPARAM(static_cast<WORD>(buttonWidth_), static_cast<WORD>(buttonHeight_)));
+    if (!showCaptions_)
+        SendMessage(handle_, TB_SETMAXTEXTROWS, 0, 0);
+    else
+        SendMessage(handle_, TB_SETMAXTEXTROWS, 1, 0);
+    if (images_)
+        SendMessage(handle_, TB_SETBITMAPSIZE, 0,
+                    MAKELPARAM(static_cast<WORD>(images_->Width()), static_cast<WORD>(images_->Height())));
+    SendMessage(handle_, TB_SETBUTTONSIZE, 0,
+                MAKELPARAM(static_cast<WORD>(buttonWidth_), static_cast<WORD>(buttonHeight_)));
     for (TToolButton* b : buttons_) {
         TBBUTTON nb;
         nb.idCommand = b->id_;
@@ -378,7 +412,8 @@ void TToolBar::UpdateButtonBounds() {
     for (TToolButton* b : buttons_) {
         int i = static_cast<int>(SendMessage(handle_, TB_COMMANDTOINDEX, static_cast<WPARAM>(b->id_), 0));
         RECT r{};
-        if (i >= 0 && SendMessage(handle_, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)))
+        if (i >= 0 &&
+            SendMessage(handle_, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)))
             b->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
     updatingBounds_ = false;
@@ -389,7 +424,8 @@ void TToolBar::InsertButton(TToolButton* b) {
     b->toolBar_ = this;
     b->id_ = nextId_++;
     // A button goes after the buttons left of it.
-    auto at = std::find_if(buttons_.begin(), buttons_.end(), [&](TToolButton* o) { return o->Left() > b->Left(); });
+    auto at =
+        std::find_if(buttons_.begin(), buttons_.end(), [&](TToolButton* o) { return o->Left() > b->Left(); });
     if (HasState(csLoading)) at = buttons_.end();
     buttons_.insert(at, b);
     RebuildButtons();
@@ -423,12 +459,14 @@ void TToolBar::AdjustClientRect(RECT& rect) {
 }
 
 #define FW_BAR_SETTER(Name, Type, field, recreate) \
-    void TToolBar::Set##Name(Type v) {              \
-        if (field == v) return;                     \
-        field = v;                                  \
-        if (!HandleAllocated()) return;             \
-        if (recreate) RecreateWnd();                \
-        else RebuildButtons();                      \
+    void TToolBar::Set##Name(Type v) {             \
+        if (field == v) return;                    \
+        field = v;                                 \
+        if (!HandleAllocated()) return;            \
+        if (recreate)                              \
+            RecreateWnd();                         \
+        else                                       \
+            RebuildButtons();                      \
     }
 FW_BAR_SETTER(ButtonWidth, int, buttonWidth_, false)
 FW_BAR_SETTER(ButtonHeight, int, buttonHeight_, false)
@@ -444,7 +482,8 @@ namespace {
 // Asks the window to measure and paint its frame again.
 void FrameChanged(TWinControl* c) {
     if (c->HandleAllocated())
-        SetWindowPos(c->Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SetWindowPos(c->Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 }  // namespace
 
@@ -461,7 +500,9 @@ void TToolBar::SetEdgeOuter(TEdgeStyle v) {
     FrameChanged(this);
 }
 
-int TToolBar::EdgeWidth() const { return (edgeInner_ != esNone ? 1 : 0) + (edgeOuter_ != esNone ? 1 : 0); }
+int TToolBar::EdgeWidth() const {
+    return (edgeInner_ != esNone ? 1 : 0) + (edgeOuter_ != esNone ? 1 : 0);
+}
 
 void TToolBar::PaintEdges() {
     if (!HandleAllocated() || !EdgeWidth() || !edgeBorders_) return;
@@ -469,10 +510,16 @@ void TToolBar::PaintEdges() {
     RECT wr;
     GetWindowRect(Handle(), &wr);
     RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-    UINT edge = (edgeOuter_ == esRaised ? BDR_RAISEDOUTER : edgeOuter_ == esLowered ? BDR_SUNKENOUTER : 0) |
-                (edgeInner_ == esRaised ? BDR_RAISEDINNER : edgeInner_ == esLowered ? BDR_SUNKENINNER : 0);
-    UINT sides = ((edgeBorders_ & (1u << ebLeft)) ? BF_LEFT : 0) | ((edgeBorders_ & (1u << ebTop)) ? BF_TOP : 0) |
-                 ((edgeBorders_ & (1u << ebRight)) ? BF_RIGHT : 0) | ((edgeBorders_ & (1u << ebBottom)) ? BF_BOTTOM : 0);
+    UINT edge = (edgeOuter_ == esRaised    ? BDR_RAISEDOUTER
+                 : edgeOuter_ == esLowered ? BDR_SUNKENOUTER
+                                           : 0) |
+                (edgeInner_ == esRaised    ? BDR_RAISEDINNER
+                 : edgeInner_ == esLowered ? BDR_SUNKENINNER
+                                           : 0);
+    UINT sides = ((edgeBorders_ & (1u << ebLeft)) ? BF_LEFT : 0) |
+                 ((edgeBorders_ & (1u << ebTop)) ? BF_TOP : 0) |
+                 ((edgeBorders_ & (1u << ebRight)) ? BF_RIGHT : 0) |
+                 ((edgeBorders_ & (1u << ebBottom)) ? BF_BOTTOM : 0);
     DrawEdge(dc, &r, edge, sides);
     ReleaseDC(Handle(), dc);
 }
@@ -493,13 +540,20 @@ void TToolBar::SetImageList(UINT msg, TCustomImageList*& slot, TCustomImageList*
         RebuildButtons();
     }
 }
-void TToolBar::SetImages(TCustomImageList* v) { SetImageList(TB_SETIMAGELIST, images_, v); }
-void TToolBar::SetDisabledImages(TCustomImageList* v) { SetImageList(TB_SETDISABLEDIMAGELIST, disabledImages_, v); }
-void TToolBar::SetHotImages(TCustomImageList* v) { SetImageList(TB_SETHOTIMAGELIST, hotImages_, v); }
+void TToolBar::SetImages(TCustomImageList* v) {
+    SetImageList(TB_SETIMAGELIST, images_, v);
+}
+void TToolBar::SetDisabledImages(TCustomImageList* v) {
+    SetImageList(TB_SETDISABLEDIMAGELIST, disabledImages_, v);
+}
+void TToolBar::SetHotImages(TCustomImageList* v) {
+    SetImageList(TB_SETHOTIMAGELIST, hotImages_, v);
+}
 
 void TToolBar::ImageListChange(TObject*) {
     if (!HandleAllocated()) return;
-    SendMessage(Handle(), TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+    SendMessage(Handle(), TB_SETIMAGELIST, 0,
+                reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
     Invalidate();
 }
 
@@ -510,7 +564,9 @@ void TToolBar::Notification(TComponent* component, TOperation operation) {
     struct Slot {
         TCustomImageList*& list;
         UINT msg;
-    } slots[] = {{images_, TB_SETIMAGELIST}, {disabledImages_, TB_SETDISABLEDIMAGELIST}, {hotImages_, TB_SETHOTIMAGELIST}};
+    } slots[] = {{images_, TB_SETIMAGELIST},
+                 {disabledImages_, TB_SETDISABLEDIMAGELIST},
+                 {hotImages_, TB_SETHOTIMAGELIST}};
     for (Slot& s : slots) {
         if (component != s.list) continue;
         s.list = nullptr;
@@ -530,15 +586,20 @@ void TToolBar::GetChildren(const std::function<void(TComponent*)>& proc, TCompon
 LRESULT TToolBar::CustomDraw(NMTBCUSTOMDRAW* cd) {
     DWORD stage = cd->nmcd.dwDrawStage;
     if (stage == CDDS_PREERASE || stage == CDDS_PREPAINT || stage == CDDS_POSTPAINT) {
-        if (!OnAdvancedCustomDraw) return stage == CDDS_PREPAINT && OnAdvancedCustomDrawButton ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
-        TCustomDrawStage s = stage == CDDS_PREERASE ? cdPreErase : stage == CDDS_PREPAINT ? cdPrePaint : cdPostPaint;
+        if (!OnAdvancedCustomDraw)
+            return stage == CDDS_PREPAINT && OnAdvancedCustomDrawButton ? CDRF_NOTIFYITEMDRAW
+                                                                        : CDRF_DODEFAULT;
+        TCustomDrawStage s = stage == CDDS_PREERASE   ? cdPreErase
+                             : stage == CDDS_PREPAINT ? cdPrePaint
+                                                      : cdPostPaint;
         bool defaultDraw = true;
         canvas_->SetHandle(cd->nmcd.hdc);
         canvas_->Font()->Assign(Font());
         OnAdvancedCustomDraw(this, cd->nmcd.rc, s, defaultDraw);
         canvas_->SetHandle(nullptr);
         if (!defaultDraw) return CDRF_SKIPDEFAULT;
-        if (stage == CDDS_PREPAINT) return CDRF_NOTIFYPOSTPAINT | (OnAdvancedCustomDrawButton ? CDRF_NOTIFYITEMDRAW : 0);
+        if (stage == CDDS_PREPAINT)
+            return CDRF_NOTIFYPOSTPAINT | (OnAdvancedCustomDrawButton ? CDRF_NOTIFYITEMDRAW : 0);
         return CDRF_DODEFAULT;
     }
     if (stage == CDDS_ITEMPREPAINT || stage == CDDS_ITEMPOSTPAINT) {
@@ -548,8 +609,8 @@ LRESULT TToolBar::CustomDraw(NMTBCUSTOMDRAW* cd) {
         bool defaultDraw = true;
         canvas_->SetHandle(cd->nmcd.hdc);
         canvas_->Font()->Assign(Font());
-        OnAdvancedCustomDrawButton(this, b, CustomDrawStateOf(cd->nmcd.uItemState), stage == CDDS_ITEMPREPAINT ? cdPrePaint : cdPostPaint,
-                                   flags, defaultDraw);
+        OnAdvancedCustomDrawButton(this, b, CustomDrawStateOf(cd->nmcd.uItemState),
+                                   stage == CDDS_ITEMPREPAINT ? cdPrePaint : cdPostPaint, flags, defaultDraw);
         canvas_->SetHandle(nullptr);
         if (!defaultDraw) return CDRF_SKIPDEFAULT;
         LRESULT r = CDRF_NOTIFYPOSTPAINT;
@@ -616,7 +677,8 @@ void TToolBar::Dispatch(TMessage& m) {
         TToolButton* b = ButtonById(LOWORD(static_cast<DWORD>(m.WParam)));
         if (b) {
             if (b->style_ == tbsCheck && HandleAllocated()) {
-                bool checked = SendMessage(Handle(), TB_ISBUTTONCHECKED, static_cast<WPARAM>(b->id_), 0) == TRUE;
+                bool checked =
+                    SendMessage(Handle(), TB_ISBUTTONCHECKED, static_cast<WPARAM>(b->id_), 0) == TRUE;
                 if (b->grouped_ && !checked && !b->allowAllUp_) checked = true;
                 b->SetDown(checked);
             }
@@ -638,19 +700,24 @@ void TToolBar::Publish(TPublisher<TToolBar>& p) {
     p.Bool("Wrapable", &TToolBar::Wrapable, &TToolBar::SetWrapable).SetDefault(1);
     p.Bool("Transparent", &TToolBar::Transparent, &TToolBar::SetTransparent).SetDefault(0);
     p.Int("Indent", &TToolBar::Indent, &TToolBar::SetIndent).SetDefault(0);
-    p.Set("EdgeBorders", {"ebLeft", "ebTop", "ebRight", "ebBottom"}, &TToolBar::EdgeBorders, &TToolBar::SetEdgeBorders);
-    p.Enum("EdgeInner", {"esNone", "esRaised", "esLowered"}, &TToolBar::EdgeInner, &TToolBar::SetEdgeInner).SetDefault(esRaised);
-    p.Enum("EdgeOuter", {"esNone", "esRaised", "esLowered"}, &TToolBar::EdgeOuter, &TToolBar::SetEdgeOuter).SetDefault(esLowered);
+    p.Set("EdgeBorders", {"ebLeft", "ebTop", "ebRight", "ebBottom"}, &TToolBar::EdgeBorders,
+          &TToolBar::SetEdgeBorders);
+    p.Enum("EdgeInner", {"esNone", "esRaised", "esLowered"}, &TToolBar::EdgeInner, &TToolBar::SetEdgeInner)
+        .SetDefault(esRaised);
+    p.Enum("EdgeOuter", {"esNone", "esRaised", "esLowered"}, &TToolBar::EdgeOuter, &TToolBar::SetEdgeOuter)
+        .SetDefault(esLowered);
     p.Object<TCustomImageList>("Images", &TToolBar::Images, &TToolBar::SetImages);
     p.Object<TCustomImageList>("DisabledImages", &TToolBar::DisabledImages, &TToolBar::SetDisabledImages);
     p.Object<TCustomImageList>("HotImages", &TToolBar::HotImages, &TToolBar::SetHotImages);
-    p.Event<void(TToolBar*, const RECT&, TCustomDrawStage, bool&)>("OnAdvancedCustomDraw", &TToolBar::OnAdvancedCustomDraw,
-                                                                  &TToolBar::OnAdvancedCustomDraw);
+    p.Event<void(TToolBar*, const RECT&, TCustomDrawStage, bool&)>(
+        "OnAdvancedCustomDraw", &TToolBar::OnAdvancedCustomDraw, &TToolBar::OnAdvancedCustomDraw);
     p.Event<void(TToolBar*, TToolButton*, TCustomDrawState, TCustomDrawStage, TTBCustomDrawFlags&, bool&)>(
-        "OnAdvancedCustomDrawButton", &TToolBar::OnAdvancedCustomDrawButton, &TToolBar::OnAdvancedCustomDrawButton);
+        "OnAdvancedCustomDrawButton", &TToolBar::OnAdvancedCustomDrawButton,
+        &TToolBar::OnAdvancedCustomDrawButton);
 }
 
-// ---- TTrackBar ---------------------------------------------------------------------------------------------
+// ---- TTrackBar
+// ---------------------------------------------------------------------------------------------
 
 TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner) {
     RegisterStandardControls();  // the window classes, on first use
@@ -755,7 +822,9 @@ void TTrackBar::SetSliderVisible(bool v) {
     Recreate();
 }
 
-void TTrackBar::Changed() { OnChange(this); }
+void TTrackBar::Changed() {
+    OnChange(this);
+}
 
 void TTrackBar::Dispatch(TMessage& m) {
     if (m.Msg == CN_HSCROLL || m.Msg == CN_VSCROLL) {
@@ -779,9 +848,13 @@ void TTrackBar::Publish(TPublisher<TTrackBar>& p) {
     p.Int("PageSize", &TTrackBar::PageSize, &TTrackBar::SetPageSize).SetDefault(2);
     p.Int("SelStart", &TTrackBar::SelStart, &TTrackBar::SetSelStart).SetDefault(0);
     p.Int("SelEnd", &TTrackBar::SelEnd, &TTrackBar::SetSelEnd).SetDefault(0);
-    p.Enum("Orientation", {"trHorizontal", "trVertical"}, &TTrackBar::Orientation, &TTrackBar::SetOrientation).SetDefault(trHorizontal);
-    p.Enum("TickMarks", {"tmBottomRight", "tmTopLeft", "tmBoth"}, &TTrackBar::TickMarks, &TTrackBar::SetTickMarks).SetDefault(tmBottomRight);
-    p.Enum("TickStyle", {"tsNone", "tsAuto", "tsManual"}, &TTrackBar::TickStyle, &TTrackBar::SetTickStyle).SetDefault(tsAuto);
+    p.Enum("Orientation", {"trHorizontal", "trVertical"}, &TTrackBar::Orientation, &TTrackBar::SetOrientation)
+        .SetDefault(trHorizontal);
+    p.Enum("TickMarks", {"tmBottomRight", "tmTopLeft", "tmBoth"}, &TTrackBar::TickMarks,
+           &TTrackBar::SetTickMarks)
+        .SetDefault(tmBottomRight);
+    p.Enum("TickStyle", {"tsNone", "tsAuto", "tsManual"}, &TTrackBar::TickStyle, &TTrackBar::SetTickStyle)
+        .SetDefault(tsAuto);
     p.Bool("SliderVisible", &TTrackBar::SliderVisible, &TTrackBar::SetSliderVisible).SetDefault(1);
     p.Event<void(TObject*)>("OnChange", &TTrackBar::OnChange, &TTrackBar::OnChange);
 }

@@ -159,13 +159,16 @@ private:
     TToolButtonStyle style_ = tbsButton;
     int imageIndex_ = -1;
     int id_ = 0;
-    bool down_ = false, grouped_ = false, allowAllUp_ = false, marked_ = false, indeterminate_ = false, wrap_ = false;
+    bool down_ = false, grouped_ = false, allowAllUp_ = false, marked_ = false, indeterminate_ = false,
+         wrap_ = false;
     TPopupMenu* dropdownMenu_ = nullptr;
 };
 
-using TTBAdvancedCustomDrawEvent = TMethod<void(TToolBar* Sender, const win::RECT& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
-using TTBAdvancedCustomDrawBtnEvent = TMethod<void(TToolBar* Sender, TToolButton* Button, TCustomDrawState State, TCustomDrawStage Stage,
-                                                   TTBCustomDrawFlags& Flags, bool& DefaultDraw)>;
+using TTBAdvancedCustomDrawEvent =
+    TMethod<void(TToolBar* Sender, const win::RECT& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TTBAdvancedCustomDrawBtnEvent =
+    TMethod<void(TToolBar* Sender, TToolButton* Button, TCustomDrawState State, TCustomDrawStage Stage,
+                 TTBCustomDrawFlags& Flags, bool& DefaultDraw)>;
 
 class TToolBar : public TWinControl {
     FW_CLASS(TToolBar, TWinControl)
@@ -294,7 +297,8 @@ protected:
 
 private:
     void Recreate();
-    int min_ = 0, max_ = 10, position_ = 0, frequency_ = 1, lineSize_ = 1, pageSize_ = 2, selStart_ = 0, selEnd_ = 0;
+    int min_ = 0, max_ = 10, position_ = 0, frequency_ = 1, lineSize_ = 1, pageSize_ = 2, selStart_ = 0,
+        selEnd_ = 0;
     TTrackBarOrientation orientation_ = trHorizontal;
     TTickMark tickMarks_ = tmBottomRight;
     TTickStyle tickStyle_ = tsAuto;

@@ -49,7 +49,9 @@ void TClipboard::Clear() {
     Close();
 }
 
-bool TClipboard::HasFormat(UINT format) const { return IsClipboardFormatAvailable(format) != 0; }
+bool TClipboard::HasFormat(UINT format) const {
+    return IsClipboardFormatAvailable(format) != 0;
+}
 
 std::string TClipboard::AsText() const {
     auto* self = const_cast<TClipboard*>(this);
@@ -76,13 +78,16 @@ int TClipboard::GetTextBuf(char* buffer, int size) const {
     if (!buffer || size <= 0) return 0;
     std::string t = AsText();
     std::size_t n = std::min(t.size(), static_cast<std::size_t>(size - 1));
-    while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;  // whole characters only
+    while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
+        --n;  // whole characters only
     std::memcpy(buffer, t.data(), n);
     buffer[n] = 0;
     return static_cast<int>(n);
 }
 
-void TClipboard::SetTextBuf(const char* buffer) { SetAsText(buffer ? buffer : ""); }
+void TClipboard::SetTextBuf(const char* buffer) {
+    SetAsText(buffer ? buffer : "");
+}
 
 void TClipboard::Assign(TPersistent* source) {
     if (auto* strings = dynamic_cast<TStrings*>(source)) {

@@ -9,7 +9,8 @@ namespace fw {
 
 using namespace win;
 
-// ---- TComboExItem / TComboExItems --------------------------------------------------------------------------
+// ---- TComboExItem / TComboExItems
+// --------------------------------------------------------------------------
 
 #define FW_EXITEM_SETTER(Name, Type, field) \
     void TComboExItem::Set##Name(Type v) {  \
@@ -41,18 +42,21 @@ void TComboExItem::Assign(TPersistent* source) {
 void TComboExItem::Publish(TPublisher<TComboExItem>& p) {
     p.Str("Caption", &TComboExItem::Caption, &TComboExItem::SetCaption);
     p.Int("ImageIndex", &TComboExItem::ImageIndex, &TComboExItem::SetImageIndex).SetDefault(-1);
-    p.Int("SelectedImageIndex", &TComboExItem::SelectedImageIndex, &TComboExItem::SetSelectedImageIndex).SetDefault(-1);
-    p.Int("OverlayImageIndex", &TComboExItem::OverlayImageIndex, &TComboExItem::SetOverlayImageIndex).SetDefault(-1);
+    p.Int("SelectedImageIndex", &TComboExItem::SelectedImageIndex, &TComboExItem::SetSelectedImageIndex)
+        .SetDefault(-1);
+    p.Int("OverlayImageIndex", &TComboExItem::OverlayImageIndex, &TComboExItem::SetOverlayImageIndex)
+        .SetDefault(-1);
     p.Int("Indent", &TComboExItem::Indent, &TComboExItem::SetIndent).SetDefault(0);
 }
 
-TComboExItems::TComboExItems(TCustomComboBoxEx* owner) : TCollection(TComboExItem::StaticClass(), FactoryOf<TComboExItem>()), owner_(owner) {
+TComboExItems::TComboExItems(TCustomComboBoxEx* owner)
+    : TCollection(TComboExItem::StaticClass(), FactoryOf<TComboExItem>()), owner_(owner) {
     SetOwner(owner);
     SetPropName("ItemsEx");
 }
 
-TComboExItem* TComboExItems::AddItem(const std::string& caption, int imageIndex, int selectedImageIndex, int overlayImageIndex, int indent,
-                                     void* data) {
+TComboExItem* TComboExItems::AddItem(const std::string& caption, int imageIndex, int selectedImageIndex,
+                                     int overlayImageIndex, int indent, void* data) {
     BeginUpdate();
     TComboExItem* it = Add();
     it->SetCaption(caption);
@@ -65,12 +69,17 @@ TComboExItem* TComboExItems::AddItem(const std::string& caption, int imageIndex,
     return it;
 }
 
-void TComboExItems::Update(TCollectionItem*) { owner_->RebuildItems(); }
+void TComboExItems::Update(TCollectionItem*) {
+    owner_->RebuildItems();
+}
 
-// ---- TCustomComboBoxEx -------------------------------------------------------------------------------------
+// ---- TCustomComboBoxEx
+// -------------------------------------------------------------------------------------
 
 TCustomComboBoxEx::TCustomComboBoxEx(TComponent* owner)
-    : TWinControl(owner), itemsEx_(std::make_unique<TComboExItems>(this)), imageLink_(std::make_unique<TChangeLink>()) {
+    : TWinControl(owner),
+      itemsEx_(std::make_unique<TComboExItems>(this)),
+      imageLink_(std::make_unique<TChangeLink>()) {
     RegisterStandardControls();  // the window classes, on first use
     imageLink_->OnChange = TNotifyEvent(this, &TCustomComboBoxEx::ImageListChange);
     SetBounds(left_, top_, 145, 22);
@@ -99,23 +108,28 @@ void TCustomComboBoxEx::CreateWnd() {
     if (styleEx_ & (1u << csExNoSizeLimit)) ex |= CBES_EX_NOSIZELIMIT;
     if (styleEx_ & (1u << csExPathWordBreak)) ex |= CBES_EX_PATHWORDBREAKPROC;
     SendMessage(handle_, CBEM_SETEXTENDEDSTYLE, 0, static_cast<LPARAM>(ex));
-    SendMessage(handle_, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+    SendMessage(handle_, CBEM_SETIMAGELIST, 0,
+                reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
     SendMessage(handle_, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, dropDownCount_)), 0);
     combo_ = reinterpret_cast<HWND>(SendMessage(handle_, CBEM_GETCOMBOCONTROL, 0, 0));
     edit_ = reinterpret_cast<HWND>(SendMessage(handle_, CBEM_GETEDITCONTROL, 0, 0));
     if (combo_) {
         comboOld_ = GetWindowProc(combo_);
-        comboProc_ = MakeWndProc([this](HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l, false); });
+        comboProc_ =
+            MakeWndProc([this](HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l, false); });
         SetWindowProc(combo_, comboProc_);
     }
     if (edit_) {
         editOld_ = GetWindowProc(edit_);
-        editProc_ = MakeWndProc([this](HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l, true); });
+        editProc_ =
+            MakeWndProc([this](HWND h, UINT m, WPARAM w, LPARAM l) { return ChildProc(h, m, w, l, true); });
         SetWindowProc(edit_, editProc_);
     }
     RebuildItems();
-    if (itemIndex_ >= 0) SendMessage(handle_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
-    else if (!text_.empty() && style_ == csExDropDown) SetWindowText(handle_, text_.c_str());
+    if (itemIndex_ >= 0)
+        SendMessage(handle_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+    else if (!text_.empty() && style_ == csExDropDown)
+        SetWindowText(handle_, text_.c_str());
 }
 
 void TCustomComboBoxEx::Unhook() {
@@ -157,7 +171,8 @@ void TCustomComboBoxEx::RebuildItems() {
     for (int i = 0; i < itemsEx_->Count(); ++i) {
         TComboExItem* it = itemsEx_->Items(i);
         COMBOBOXEXITEM ci;
-        ci.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_OVERLAY | CBEIF_INDENT | CBEIF_LPARAM;
+        ci.mask =
+            CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_OVERLAY | CBEIF_INDENT | CBEIF_LPARAM;
         ci.iItem = i;
         std::string caption = it->Caption();
         ci.pszText = const_cast<LPSTR>(caption.c_str());
@@ -178,7 +193,8 @@ int TCustomComboBoxEx::ItemIndex() const {
 
 void TCustomComboBoxEx::SetItemIndex(int v) {
     itemIndex_ = v;
-    if (HandleAllocated()) SendMessage(Handle(), CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(v)), 0);
+    if (HandleAllocated())
+        SendMessage(Handle(), CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(v)), 0);
 }
 
 std::string TCustomComboBoxEx::GetText() const {
@@ -207,7 +223,9 @@ void TCustomComboBoxEx::SetDropDownCount(int v) {
     if (HandleAllocated()) SendMessage(Handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, v)), 0);
 }
 
-bool TCustomComboBoxEx::DroppedDown() const { return handle_ && SendMessage(handle_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
+bool TCustomComboBoxEx::DroppedDown() const {
+    return handle_ && SendMessage(handle_, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
 
 void TCustomComboBoxEx::SetDroppedDown(bool v) {
     if (HandleAllocated()) SendMessage(Handle(), CB_SHOWDROPDOWN, v ? TRUE : FALSE, 0);
@@ -224,11 +242,15 @@ void TCustomComboBoxEx::SetImages(TCustomImageList* v) {
         images_->RegisterChanges(imageLink_.get());
         images_->FreeNotification(this);
     }
-    if (HandleAllocated()) SendMessage(Handle(), CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+    if (HandleAllocated())
+        SendMessage(Handle(), CBEM_SETIMAGELIST, 0,
+                    reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
 }
 
 void TCustomComboBoxEx::ImageListChange(TObject*) {
-    if (HandleAllocated()) SendMessage(Handle(), CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+    if (HandleAllocated())
+        SendMessage(Handle(), CBEM_SETIMAGELIST, 0,
+                    reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
 }
 
 void TCustomComboBoxEx::Notification(TComponent* component, TOperation operation) {
@@ -241,7 +263,9 @@ void TCustomComboBoxEx::Notification(TComponent* component, TOperation operation
     }
 }
 
-void TCustomComboBoxEx::Change() { OnChange(this); }
+void TCustomComboBoxEx::Change() {
+    OnChange(this);
+}
 
 void TCustomComboBoxEx::Dispatch(TMessage& m) {
     if (m.Msg == CN_COMMAND) {
@@ -251,10 +275,17 @@ void TCustomComboBoxEx::Dispatch(TMessage& m) {
                 Change();
                 OnSelect(this);
                 break;
-            case CBN_EDITCHANGE: Change(); break;
-            case CBN_DROPDOWN: OnDropDown(this); break;
-            case CBN_CLOSEUP: OnCloseUp(this); break;
-            default: break;
+            case CBN_EDITCHANGE:
+                Change();
+                break;
+            case CBN_DROPDOWN:
+                OnDropDown(this);
+                break;
+            case CBN_CLOSEUP:
+                OnCloseUp(this);
+                break;
+            default:
+                break;
         }
         m.Result = 0;
         return;
@@ -264,13 +295,17 @@ void TCustomComboBoxEx::Dispatch(TMessage& m) {
 
 void TCustomComboBoxEx::Publish(TPublisher<TCustomComboBoxEx>& p) {
     p.Object<TComboExItems>("ItemsEx", &TCustomComboBoxEx::ItemsEx, &TCustomComboBoxEx::SetItemsEx);
-    p.Enum("Style", {"csExDropDown", "csExSimple", "csExDropDownList"}, &TCustomComboBoxEx::Style, &TCustomComboBoxEx::SetStyle)
+    p.Enum("Style", {"csExDropDown", "csExSimple", "csExDropDownList"}, &TCustomComboBoxEx::Style,
+           &TCustomComboBoxEx::SetStyle)
         .SetDefault(csExDropDown);
-    p.Set("StyleEx", {"csExCaseSensitive", "csExNoEditImage", "csExNoEditImageIndent", "csExNoSizeLimit", "csExPathWordBreak"},
+    p.Set("StyleEx",
+          {"csExCaseSensitive", "csExNoEditImage", "csExNoEditImageIndent", "csExNoSizeLimit",
+           "csExPathWordBreak"},
           &TCustomComboBoxEx::StyleEx, &TCustomComboBoxEx::SetStyleEx);
     p.Object<TCustomImageList>("Images", &TCustomComboBoxEx::Images, &TCustomComboBoxEx::SetImages);
     p.Int("ItemIndex", &TCustomComboBoxEx::ItemIndex, &TCustomComboBoxEx::SetItemIndex).SetDefault(-1);
-    p.Int("DropDownCount", &TCustomComboBoxEx::DropDownCount, &TCustomComboBoxEx::SetDropDownCount).SetDefault(8);
+    p.Int("DropDownCount", &TCustomComboBoxEx::DropDownCount, &TCustomComboBoxEx::SetDropDownCount)
+        .SetDefault(8);
     p.Event<void(TObject*)>("OnChange", &TCustomComboBoxEx::OnChange, &TCustomComboBoxEx::OnChange);
     p.Event<void(TObject*)>("OnSelect", &TCustomComboBoxEx::OnSelect, &TCustomComboBoxEx::OnSelect);
     p.Event<void(TObject*)>("OnDropDown", &TCustomComboBoxEx::OnDropDown, &TCustomComboBoxEx::OnDropDown);

@@ -14,7 +14,13 @@ namespace fw {
 
 enum TComboBoxExStyle { csExDropDown, csExSimple, csExDropDownList };
 using TComboBoxExStyles = unsigned;  // bit i: TComboBoxExStyleEx i
-enum TComboBoxExStyleEx { csExCaseSensitive, csExNoEditImage, csExNoEditImageIndent, csExNoSizeLimit, csExPathWordBreak };
+enum TComboBoxExStyleEx {
+    csExCaseSensitive,
+    csExNoEditImage,
+    csExNoEditImageIndent,
+    csExNoSizeLimit,
+    csExPathWordBreak
+};
 
 class TCustomComboBoxEx;
 
@@ -49,7 +55,8 @@ public:
     explicit TComboExItems(TCustomComboBoxEx* owner);
     TComboExItem* Items(int index) const { return static_cast<TComboExItem*>(TCollection::Items(index)); }
     TComboExItem* Add() { return static_cast<TComboExItem*>(TCollection::Add()); }
-    TComboExItem* AddItem(const std::string& caption, int imageIndex, int selectedImageIndex, int overlayImageIndex, int indent, void* data);
+    TComboExItem* AddItem(const std::string& caption, int imageIndex, int selectedImageIndex,
+                          int overlayImageIndex, int indent, void* data);
 
 protected:
     void Update(TCollectionItem* item) override;

@@ -42,7 +42,8 @@ void TTreeNode::SetHasChildren(bool value) {
 
 bool TTreeNode::EditText() {
     TCustomTreeView* tv = TreeView();
-    return item_ && tv && tv->HandleAllocated() && SendMessage(tv->Handle(), TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item_)) != 0;
+    return item_ && tv && tv->HandleAllocated() &&
+           SendMessage(tv->Handle(), TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item_)) != 0;
 }
 
 void TTreeNode::EndEdit(bool cancel) {
@@ -507,7 +508,9 @@ void TCustomTreeView::Dispatch(TMessage& m) {
             }
             case NM_CLICK: Click(); return;
             case NM_DBLCLK: DblClick(); return;
-            case NM_CUSTOMDRAW: m.Result = CustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(m.LParam)); return;
+            case NM_CUSTOMDRAW:
+                m.Result = CustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(m.LParam));
+                return;
             case TVN_BEGINLABELEDIT: {
                 auto* di = reinterpret_cast<NMTVDISPINFO*>(m.LParam);
                 bool allow = !readOnly_;
@@ -542,7 +545,9 @@ TCanvas* TCustomTreeView::Canvas() {
     return canvas_.get();
 }
 
-bool TCustomTreeView::IsEditing() const { return handle_ && SendMessage(handle_, TVM_GETEDITCONTROL, 0, 0) != 0; }
+bool TCustomTreeView::IsEditing() const {
+    return handle_ && SendMessage(handle_, TVM_GETEDITCONTROL, 0, 0) != 0;
+}
 
 LRESULT TCustomTreeView::CustomDraw(NMTVCUSTOMDRAW* cd) {
     DWORD stage = cd->nmcd.dwDrawStage;
@@ -557,8 +562,10 @@ LRESULT TCustomTreeView::CustomDraw(NMTVCUSTOMDRAW* cd) {
         TCustomDrawStage st = stage == CDDS_PREPAINT ? cdPrePaint : cdPostPaint;
         if (st == cdPrePaint) OnCustomDraw(this, cd->nmcd.rc, defaultDraw);
         if (defaultDraw) OnAdvancedCustomDraw(this, cd->nmcd.rc, st, defaultDraw);
-        if (!defaultDraw) r = CDRF_SKIPDEFAULT;
-        else if (st == cdPrePaint) r = (itemEvents ? CDRF_NOTIFYITEMDRAW : 0) | (OnAdvancedCustomDraw ? CDRF_NOTIFYPOSTPAINT : 0);
+        if (!defaultDraw)
+            r = CDRF_SKIPDEFAULT;
+        else if (st == cdPrePaint)
+            r = (itemEvents ? CDRF_NOTIFYITEMDRAW : 0) | (OnAdvancedCustomDraw ? CDRF_NOTIFYPOSTPAINT : 0);
     } else if ((stage == CDDS_ITEMPREPAINT || stage == CDDS_ITEMPOSTPAINT) && itemEvents) {
         TTreeNode* node = NodeFromItem(reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec));
         TCustomDrawStage st = stage == CDDS_ITEMPREPAINT ? cdPrePaint : cdPostPaint;
@@ -566,13 +573,18 @@ LRESULT TCustomTreeView::CustomDraw(NMTVCUSTOMDRAW* cd) {
         c->Brush()->SetColor(static_cast<TColor>(cd->clrTextBk));
         bool paintImages = true;
         if (node) {
-            if (st == cdPrePaint) OnCustomDrawItem(this, node, CustomDrawStateOf(cd->nmcd.uItemState), defaultDraw);
-            if (defaultDraw) OnAdvancedCustomDrawItem(this, node, CustomDrawStateOf(cd->nmcd.uItemState), st, paintImages, defaultDraw);
+            if (st == cdPrePaint)
+                OnCustomDrawItem(this, node, CustomDrawStateOf(cd->nmcd.uItemState), defaultDraw);
+            if (defaultDraw)
+                OnAdvancedCustomDrawItem(this, node, CustomDrawStateOf(cd->nmcd.uItemState), st, paintImages,
+                                         defaultDraw);
         }
         cd->clrText = static_cast<COLORREF>(ColorToRGB(c->Font()->Color()));
         cd->clrTextBk = static_cast<COLORREF>(ColorToRGB(c->Brush()->Color()));
-        if (!defaultDraw) r = CDRF_SKIPDEFAULT;
-        else if (st == cdPrePaint) r = CDRF_NEWFONT | (OnAdvancedCustomDrawItem ? CDRF_NOTIFYPOSTPAINT : 0);
+        if (!defaultDraw)
+            r = CDRF_SKIPDEFAULT;
+        else if (st == cdPrePaint)
+            r = CDRF_NEWFONT | (OnAdvancedCustomDrawItem ? CDRF_NOTIFYPOSTPAINT : 0);
     }
     c->SetHandle(nullptr);
     return r;
@@ -580,7 +592,8 @@ LRESULT TCustomTreeView::CustomDraw(NMTVCUSTOMDRAW* cd) {
 
 void TCustomTreeView::SendImageLists() {
     if (!HandleAllocated()) return;
-    SendMessage(handle_, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+    SendMessage(handle_, TVM_SETIMAGELIST, TVSIL_NORMAL,
+                reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
     SendMessage(handle_, TVM_SETIMAGELIST, TVSIL_STATE,
                 reinterpret_cast<LPARAM>(stateImages_ ? stateImages_->Handle() : nullptr));
 }
@@ -637,7 +650,8 @@ void TCustomTreeView::Notification(TComponent* component, TOperation operation) 
 
 void TCustomTreeView::Publish(TPublisher<TCustomTreeView>& p) {
     p.Object<TCustomImageList>("Images", &TCustomTreeView::Images, &TCustomTreeView::SetImages);
-    p.Object<TCustomImageList>("StateImages", &TCustomTreeView::StateImages, &TCustomTreeView::SetStateImages);
+    p.Object<TCustomImageList>("StateImages", &TCustomTreeView::StateImages,
+                               &TCustomTreeView::SetStateImages);
     p.Bool("ReadOnly", &TCustomTreeView::ReadOnly, &TCustomTreeView::SetReadOnly).SetDefault(0);
     p.Bool("RowSelect", &TCustomTreeView::RowSelect, &TCustomTreeView::SetRowSelect).SetDefault(0);
     p.Bool("HideSelection", &TCustomTreeView::HideSelection, &TCustomTreeView::SetHideSelection).SetDefault(1);

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/vcl/imglist.h"
 #include "framework/vcl/customdraw.h"
+#include "framework/vcl/imglist.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/commctrl.h"
 
@@ -131,11 +131,13 @@ using TTVExpandedEvent = TMethod<void(TObject* Sender, TTreeNode* Node)>;
 using TTVEditingEvent = TMethod<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
 using TTVEditedEvent = TMethod<void(TObject* Sender, TTreeNode* Node, std::string& S)>;
 using TTVCustomDrawEvent = TMethod<void(TCustomTreeView* Sender, const win::RECT& ARect, bool& DefaultDraw)>;
-using TTVCustomDrawItemEvent = TMethod<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
+using TTVCustomDrawItemEvent =
+    TMethod<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, bool& DefaultDraw)>;
 using TTVAdvancedCustomDrawEvent =
     TMethod<void(TCustomTreeView* Sender, const win::RECT& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
-using TTVAdvancedCustomDrawItemEvent = TMethod<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State,
-                                                    TCustomDrawStage Stage, bool& PaintImages, bool& DefaultDraw)>;
+using TTVAdvancedCustomDrawItemEvent =
+    TMethod<void(TCustomTreeView* Sender, TTreeNode* Node, TCustomDrawState State, TCustomDrawStage Stage,
+                 bool& PaintImages, bool& DefaultDraw)>;
 
 class TCustomTreeView : public TWinControl {
     FW_CLASS(TCustomTreeView, TWinControl)

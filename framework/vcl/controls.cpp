@@ -266,7 +266,9 @@ void TControl::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && actionLink_ && component == actionLink_->Action()) actionLink_.reset();
 }
 
-TBasicAction* TControl::Action() const { return actionLink_ ? actionLink_->Action() : nullptr; }
+TBasicAction* TControl::Action() const {
+    return actionLink_ ? actionLink_->Action() : nullptr;
+}
 
 void TControl::SetAction(TBasicAction* value) {
     if (!value) {
@@ -281,7 +283,9 @@ void TControl::SetAction(TBasicAction* value) {
     ActionChange(value, HasState(csLoading));
 }
 
-std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() {
+    return std::make_unique<TControlActionLink>(this);
+}
 
 void TControl::ActionChange(TObject* sender, bool checkDefaults) {
     auto* a = dynamic_cast<TCustomAction*>(sender);

@@ -15,6 +15,8 @@ constexpr TCustomDrawState cdsHot = 0x0040;
 constexpr TCustomDrawState cdsMarked = 0x0080;
 constexpr TCustomDrawState cdsIndeterminate = 0x0100;
 // The custom-draw state bits of a NMCUSTOMDRAW item state (they are the same bits).
-inline TCustomDrawState CustomDrawStateOf(unsigned itemState) { return itemState & 0x01FF; }
+inline TCustomDrawState CustomDrawStateOf(unsigned itemState) {
+    return itemState & 0x01FF;
+}
 
 }  // namespace fw

@@ -283,19 +283,25 @@ public:
         if (HWND from = GetActiveWindow(); from != nullptr && IsWindowVisible(from)) {
             RECT o;
             GetWindowRect(from, &o);
-            const RECT area = Screen != nullptr ? Screen->WorkAreaRect() : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            const RECT area = Screen != nullptr
+                                  ? Screen->WorkAreaRect()
+                                  : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
             const int w = form_->Width(), h = form_->Height();
-            const int l = std::clamp<int>(o.left + (o.right - o.left - w) / 2, area.left, std::max<int>(area.left, area.right - w));
-            const int t = std::clamp<int>(o.top + (o.bottom - o.top - h) / 2, area.top, std::max<int>(area.top, area.bottom - h));
+            const int l = std::clamp<int>(o.left + (o.right - o.left - w) / 2, area.left,
+                                          std::max<int>(area.left, area.right - w));
+            const int t = std::clamp<int>(o.top + (o.bottom - o.top - h) / 2, area.top,
+                                          std::max<int>(area.top, area.bottom - h));
             form_->SetPosition(poDesigned);
             form_->SetBounds(l, t, w, h);
         }
         folderLabel_ = Make<TDlgLabel>(form_.get(), "FolderLabel", 8, 4, 480, 20);
         folders_ = Make<TDlgList>(form_.get(), "FolderList", 8, 28, 180, 210);
         files_ = Make<TDlgList>(form_.get(), "FileList", 196, 28, 292, 210);
-        Make<TDlgLabel>(form_.get(), "FileNameLabel", 8, 248, 70, 21, win::texts::Get(win::texts::Text::FileName));
+        Make<TDlgLabel>(form_.get(), "FileNameLabel", 8, 248, 70, 21,
+                        win::texts::Get(win::texts::Text::FileName));
         name_ = Make<TDlgEdit>(form_.get(), "FileNameEdit", 80, 248, 320, 21);
-        Make<TDlgLabel>(form_.get(), "FilterLabel", 8, 276, 70, 21, win::texts::Get(win::texts::Text::FilesOfType));
+        Make<TDlgLabel>(form_.get(), "FilterLabel", 8, 276, 70, 21,
+                        win::texts::Get(win::texts::Text::FilesOfType));
         // The file types as a drop-down list, as the platform's file dialogs show them.
         filterList_ = new TComboBox(form_.get());
         filterList_->SetName("FilterList");
@@ -304,7 +310,8 @@ public:
         filterList_->SetBounds(80, 276, 320, 21);
         ok_ = Make<TDlgButton>(form_.get(), "OKButton", 410, 246, 78, 25,
                                win::texts::Get(save ? win::texts::Text::Save : win::texts::Text::Open));
-        cancel_ = Make<TDlgButton>(form_.get(), "CancelButton", 410, 276, 78, 25, win::texts::Get(win::texts::Text::Cancel));
+        cancel_ = Make<TDlgButton>(form_.get(), "CancelButton", 410, 276, 78, 25,
+                                   win::texts::Get(win::texts::Text::Cancel));
         ok_->Default = true;
         cancel_->Cancel = true;
         cancel_->ModalResult = mrCancel;
@@ -411,7 +418,8 @@ private:
         std::string title = form_->GetText();
         if ((o & OpenOption(ofPathMustExist)) || (o & OpenOption(ofFileMustExist)) || save_) {
             if (!DirectoryExists(ExtractFilePath(full))) {
-                win::MessageBox(form_->Handle(), (full + win::texts::Get(win::texts::Text::PathMissing)).c_str(),
+                win::MessageBox(form_->Handle(),
+                                (full + win::texts::Get(win::texts::Text::PathMissing)).c_str(),
                                 title.c_str(), MB_OK | MB_ICONWARNING);
                 return;
             }
@@ -422,7 +430,8 @@ private:
             return;
         }
         if (save_ && (o & OpenOption(ofOverwritePrompt)) && FileExists(full)) {
-            int r = win::MessageBox(form_->Handle(), (full + win::texts::Get(win::texts::Text::ReplaceFile)).c_str(),
+            int r = win::MessageBox(form_->Handle(),
+                                    (full + win::texts::Get(win::texts::Text::ReplaceFile)).c_str(),
                                     title.c_str(), MB_YESNO | MB_ICONWARNING);
             if (r != IDYES) return;
         }
@@ -481,8 +490,10 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
     Make<TDlgLabel>(form.get(), "Prompt", 8, 8, 304, 18, prompt);
     auto* edit = Make<TDlgEdit>(form.get(), "Edit", 8, 30, 304, 21);
     edit->SetValue(value);
-    auto* ok = Make<TDlgButton>(form.get(), "OKButton", 156, 62, 75, 25, win::texts::Get(win::texts::Text::Ok));
-    auto* cancel = Make<TDlgButton>(form.get(), "CancelButton", 237, 62, 75, 25, win::texts::Get(win::texts::Text::Cancel));
+    auto* ok =
+        Make<TDlgButton>(form.get(), "OKButton", 156, 62, 75, 25, win::texts::Get(win::texts::Text::Ok));
+    auto* cancel = Make<TDlgButton>(form.get(), "CancelButton", 237, 62, 75, 25,
+                                    win::texts::Get(win::texts::Text::Cancel));
     ok->Default = true;
     ok->ModalResult = mrOk;
     cancel->Cancel = true;

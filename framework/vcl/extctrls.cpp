@@ -38,8 +38,11 @@ struct TimerWindow {
             n.lpszClassName = "TPUtilWindow";
             RegisterClassEx(&n);
         }
-        h = CreateWindowEx(0, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        if (!h) h = CreateWindowEx(WS_EX_TOOLWINDOW, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        h = CreateWindowEx(0, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                           nullptr);
+        if (!h)
+            h = CreateWindowEx(WS_EX_TOOLWINDOW, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               nullptr, nullptr);
         // Timers of the old window are gone with it: start them again.
         for (auto& [id, t] : Timers())
             if (t->running_) SetTimer(h, id, t->interval_, nullptr);

@@ -267,7 +267,8 @@ void TScrollingWinControl::CalcAutoRange() {
 void TScrollingWinControl::UpdateScrollBars() {
     // A minimized window has no client area to scroll: it gets no bars, which it would otherwise
     // still have for a moment when restored, with its controls laid out beside them.
-    if (updatingBars_ || !HandleAllocated() || HasState(csLoading) || IsIconic(GetAncestor(handle_, GA_ROOT))) return;
+    if (updatingBars_ || !HandleAllocated() || HasState(csLoading) || IsIconic(GetAncestor(handle_, GA_ROOT)))
+        return;
     updatingBars_ = true;
     try {
         CalcAutoRange();
@@ -344,7 +345,7 @@ void TScrollingWinControl::Dispatch(TMessage& m) {
                 m.Result = 1;
                 return;
             }
-            TControlScrollBar* bar = vert_->IsScrollBarVisible() ? vert_.get()
+            TControlScrollBar* bar = vert_->IsScrollBarVisible()   ? vert_.get()
                                      : horz_->IsScrollBarVisible() ? horz_.get()
                                                                    : nullptr;
             if (bar != nullptr) {
@@ -564,12 +565,15 @@ std::vector<TCustomForm*> TCustomForm::MDIChildList() const {
     if (formStyle_ != fsMDIForm || !clientHandle_ || !Screen) return r;
     for (int i = 0; i < Screen->CustomFormCount(); ++i) {
         TCustomForm* f = Screen->CustomForms(i);
-        if (f->formStyle_ == fsMDIChild && f->HandleAllocated() && GetParent(f->handle_) == clientHandle_) r.push_back(f);
+        if (f->formStyle_ == fsMDIChild && f->HandleAllocated() && GetParent(f->handle_) == clientHandle_)
+            r.push_back(f);
     }
     return r;
 }
 
-int TCustomForm::MDIChildCount() const { return static_cast<int>(MDIChildList().size()); }
+int TCustomForm::MDIChildCount() const {
+    return static_cast<int>(MDIChildList().size());
+}
 
 TCustomForm* TCustomForm::MDIChildren(int index) const {
     std::vector<TCustomForm*> list = MDIChildList();
@@ -591,7 +595,8 @@ void TCustomForm::SetWindowMenu(TMenuItem* value) {
     windowMenu_ = value;
     if (value) value->FreeNotification(this);
     if (clientHandle_)
-        SendMessage(clientHandle_, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(value ? value->Handle() : nullptr));
+        SendMessage(clientHandle_, WM_MDISETMENU, 0,
+                    reinterpret_cast<LPARAM>(value ? value->Handle() : nullptr));
 }
 
 void TCustomForm::Cascade() {
@@ -672,8 +677,8 @@ void TCustomForm::CreateWnd() {
         RECT r;
         GetClientRect(handle_, &r);
         clientHandle_ = CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "",
-                                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, r.right, r.bottom,
-                                       handle_, nullptr, nullptr, &ccs);
+                                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+                                       r.right, r.bottom, handle_, nullptr, nullptr, &ccs);
     }
     if (menu_) {
         InstallMenuBarHandler();
@@ -702,7 +707,8 @@ void TCustomForm::SetBorderIcons(TBorderIcons value) {
 
 void TCustomForm::SetFormStyle(TFormStyle value) {
     if (formStyle_ == value) return;
-    const bool mdiChange = value == fsMDIForm || value == fsMDIChild || formStyle_ == fsMDIForm || formStyle_ == fsMDIChild;
+    const bool mdiChange =
+        value == fsMDIForm || value == fsMDIChild || formStyle_ == fsMDIForm || formStyle_ == fsMDIChild;
     formStyle_ = value;
     if (mdiChange) {
         if (HandleAllocated()) RecreateWnd();
@@ -750,7 +756,8 @@ void TCustomForm::MenuChanged() {
     // A rebuilt bar has a new Window menu: the MDI client lists the children there again and puts
     // a maximized child's buttons back into the bar.
     if (clientHandle_)
-        SendMessage(clientHandle_, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(windowMenu_ ? windowMenu_->Handle() : nullptr));
+        SendMessage(clientHandle_, WM_MDISETMENU, 0,
+                    reinterpret_cast<LPARAM>(windowMenu_ ? windowMenu_->Handle() : nullptr));
     DrawMenuBar(handle_);
     HDC dc = GetWindowDC(handle_);
     if (dc) {
@@ -987,7 +994,8 @@ void TCustomForm::CMShowingChanged(TMessage&) {
             SetWindowPos(handle_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowWindow(handle_, cmd);
         if (formStyle_ == fsMDIChild) {
-            if (HWND client = GetParent(handle_)) SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(handle_), 0);
+            if (HWND client = GetParent(handle_))
+                SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(handle_), 0);
         } else if (parent_ == nullptr) {
             SetActiveWindow(handle_);
         }
@@ -1328,8 +1336,12 @@ LRESULT TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 app->active_ = wp != 0;
                 SendMessage(h, app->active_ ? CM_ACTIVATE : CM_DEACTIVATE, 0, 0);
                 break;
-            case CM_ACTIVATE: app->OnActivate(app); return 0;
-            case CM_DEACTIVATE: app->OnDeactivate(app); return 0;
+            case CM_ACTIVATE:
+                app->OnActivate(app);
+                return 0;
+            case CM_DEACTIVATE:
+                app->OnDeactivate(app);
+                return 0;
             case WM_SYSCOMMAND:
                 if ((wp & 0xFFF0) == SC_MINIMIZE) {
                     app->DoMinimize();
@@ -1431,7 +1443,8 @@ bool TApplication::ProcessMessage(MSG& msg) {
         case WM_NCMBUTTONDOWN:
             if (hintActive_ || hintControl_ != nullptr) CancelHint();
             break;
-        default: break;
+        default:
+            break;
     }
     bool handled = false;
     try {
@@ -1520,9 +1533,13 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return win::MessageBox(owner, text.c_str(), caption.c_str(), flags);
 }
 
-void TApplication::Minimize() { SendMessage(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0); }
+void TApplication::Minimize() {
+    SendMessage(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
 
-void TApplication::Restore() { SendMessage(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0); }
+void TApplication::Restore() {
+    SendMessage(Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+}
 
 void TApplication::DoMinimize() {
     if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->handle_, SW_MINIMIZE);
@@ -1714,7 +1731,8 @@ void TScreen::RefreshMonitors() const {
         },
         reinterpret_cast<LPARAM>(&now));
     if (now.empty()) {
-        if (HMONITOR primary = win::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)) now.push_back(primary);
+        if (HMONITOR primary = win::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY))
+            now.push_back(primary);
     }
     bool same = now.size() == monitors_.size();
     for (std::size_t i = 0; same && i < now.size(); ++i) same = monitors_[i]->handle_ == now[i];

@@ -35,7 +35,9 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // child made by the framework, activated.
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = unsigned;  // bit i = TFormStateItem i
-constexpr TFormState FormStateBit(TFormStateItem i) { return 1u << static_cast<unsigned>(i); }
+constexpr TFormState FormStateBit(TFormStateItem i) {
+    return 1u << static_cast<unsigned>(i);
+}
 enum TScrollBarKind { sbHorizontal, sbVertical };
 
 using TModalResult = int;
@@ -327,7 +329,7 @@ private:
     win::HWND clientHandle_ = nullptr;
     TMenuItem* windowMenu_ = nullptr;
     std::vector<TCustomForm*> MDIChildList() const;
-    bool creating_ = true;  // fsCreating: until construction ends (AfterConstruction, Loaded, first show)
+    bool creating_ = true;     // fsCreating: until construction ends (AfterConstruction, Loaded, first show)
     bool showingNow_ = false;  // fsShowing
     void UpdateLayeredAttributes();
     void ApplyIcon();

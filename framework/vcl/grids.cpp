@@ -42,7 +42,8 @@ void TCustomGrid::SetRowCount(int v) {
     Changed();
 }
 void TCustomGrid::SetFixedCols(int v) {
-    if (v < 0 || v >= colCount_) throw EInvalidGridOperation("Fixed column count must be less than column count");
+    if (v < 0 || v >= colCount_)
+        throw EInvalidGridOperation("Fixed column count must be less than column count");
     fixedCols_ = v;
     Changed();
 }
@@ -102,7 +103,8 @@ void TCustomGrid::SetBorderStyle(TBorderStyle v) {
 
 RECT TCustomGrid::CellRect(int col, int row) {
     if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_) return RECT{0, 0, 0, 0};
-    if ((col >= fixedCols_ && col < leftCol_) || (row >= fixedRows_ && row < topRow_)) return RECT{0, 0, 0, 0};
+    if ((col >= fixedCols_ && col < leftCol_) || (row >= fixedRows_ && row < topRow_))
+        return RECT{0, 0, 0, 0};
     int x = 0;
     for (int c = 0; c < col; ++c) {
         if (c >= fixedCols_ && c < leftCol_) continue;
@@ -204,15 +206,23 @@ void TCustomGrid::MoveTo(int col, int row) {
     row_ = row;
     InvalidateCell(col_, row_);
     // Keep the current cell in view.
-    if (row_ < topRow_) SetTopRow(row_);
-    else if (row_ >= topRow_ + VisibleRowCount()) SetTopRow(row_ - VisibleRowCount() + 1);
-    if (col_ < leftCol_) SetLeftCol(col_);
-    else if (col_ >= leftCol_ + VisibleColCount()) SetLeftCol(col_ - VisibleColCount() + 1);
+    if (row_ < topRow_)
+        SetTopRow(row_);
+    else if (row_ >= topRow_ + VisibleRowCount())
+        SetTopRow(row_ - VisibleRowCount() + 1);
+    if (col_ < leftCol_)
+        SetLeftCol(col_);
+    else if (col_ >= leftCol_ + VisibleColCount())
+        SetLeftCol(col_ - VisibleColCount() + 1);
     Click();
 }
 
-void TCustomGrid::SetCol(int v) { MoveTo(v, row_); }
-void TCustomGrid::SetRow(int v) { MoveTo(col_, v); }
+void TCustomGrid::SetCol(int v) {
+    MoveTo(v, row_);
+}
+void TCustomGrid::SetRow(int v) {
+    MoveTo(col_, v);
+}
 
 void TCustomGrid::UpdateScrollBars() {
     if (!HandleAllocated()) return;
@@ -230,7 +240,9 @@ void TCustomGrid::UpdateScrollBars() {
     if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) SetScrollInfo(Handle(), SB_HORZ, &si, TRUE);
 }
 
-void TCustomGrid::DrawCell(int col, int row, const RECT& rect, TGridDrawState state) { OnDrawCell(this, col, row, rect, state); }
+void TCustomGrid::DrawCell(int col, int row, const RECT& rect, TGridDrawState state) {
+    OnDrawCell(this, col, row, rect, state);
+}
 
 void TCustomGrid::Paint() {
     TCanvas* c = Canvas();
@@ -248,9 +260,12 @@ void TCustomGrid::Paint() {
             if (r.left > cr.right) break;
             bool fixed = col < fixedCols_ || row < fixedRows_;
             bool selected = !fixed && ((col == col_ && row == row_) || (Has(goRowSelect) && row == row_));
-            TGridDrawState state = (fixed ? gdFixed : 0) | (selected ? gdSelected : 0) | (selected && Focused() && col == col_ ? gdFocused : 0);
+            TGridDrawState state = (fixed ? gdFixed : 0) | (selected ? gdSelected : 0) |
+                                   (selected && Focused() && col == col_ ? gdFocused : 0);
             if (defaultDrawing_) {
-                c->Brush()->SetColor(fixed ? fixedColor_ : selected && (Focused() || Has(goDrawFocusSelected)) ? clHighlight : color_);
+                c->Brush()->SetColor(fixed                                                 ? fixedColor_
+                                     : selected && (Focused() || Has(goDrawFocusSelected)) ? clHighlight
+                                                                                           : color_);
                 c->FillRect(r);
                 c->Font()->Assign(Font());
                 if (selected && (Focused() || Has(goDrawFocusSelected))) c->Font()->SetColor(clHighlightText);
@@ -289,22 +304,41 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
     int page = std::max(1, VisibleRowCount());
     switch (key) {
-        case VK_UP: MoveTo(col_, row_ - 1); break;
-        case VK_DOWN: MoveTo(col_, row_ + 1); break;
-        case VK_LEFT: MoveTo(col_ - 1, row_); break;
-        case VK_RIGHT: MoveTo(col_ + 1, row_); break;
-        case VK_PRIOR: MoveTo(col_, row_ - page); break;
-        case VK_NEXT: MoveTo(col_, row_ + page); break;
-        case VK_HOME: MoveTo((shift & ssCtrl) ? col_ : fixedCols_, (shift & ssCtrl) ? fixedRows_ : row_); break;
-        case VK_END: MoveTo((shift & ssCtrl) ? col_ : colCount_ - 1, (shift & ssCtrl) ? rowCount_ - 1 : row_); break;
-        default: return;
+        case VK_UP:
+            MoveTo(col_, row_ - 1);
+            break;
+        case VK_DOWN:
+            MoveTo(col_, row_ + 1);
+            break;
+        case VK_LEFT:
+            MoveTo(col_ - 1, row_);
+            break;
+        case VK_RIGHT:
+            MoveTo(col_ + 1, row_);
+            break;
+        case VK_PRIOR:
+            MoveTo(col_, row_ - page);
+            break;
+        case VK_NEXT:
+            MoveTo(col_, row_ + page);
+            break;
+        case VK_HOME:
+            MoveTo((shift & ssCtrl) ? col_ : fixedCols_, (shift & ssCtrl) ? fixedRows_ : row_);
+            break;
+        case VK_END:
+            MoveTo((shift & ssCtrl) ? col_ : colCount_ - 1, (shift & ssCtrl) ? rowCount_ - 1 : row_);
+            break;
+        default:
+            return;
     }
     key = 0;
 }
 
 void TCustomGrid::Dispatch(TMessage& m) {
     switch (m.Msg) {
-        case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS; return;
+        case WM_GETDLGCODE:
+            m.Result = DLGC_WANTARROWS;
+            return;
         case WM_SIZE:
             TCustomControl::Dispatch(m);
             UpdateScrollBars();
@@ -320,16 +354,29 @@ void TCustomGrid::Dispatch(TMessage& m) {
             int pos = vert ? topRow_ : leftCol_;
             int page = vert ? VisibleRowCount() : VisibleColCount();
             switch (LOWORD(static_cast<DWORD>(m.WParam))) {
-                case SB_LINEUP: --pos; break;
-                case SB_LINEDOWN: ++pos; break;
-                case SB_PAGEUP: pos -= page; break;
-                case SB_PAGEDOWN: pos += page; break;
+                case SB_LINEUP:
+                    --pos;
+                    break;
+                case SB_LINEDOWN:
+                    ++pos;
+                    break;
+                case SB_PAGEUP:
+                    pos -= page;
+                    break;
+                case SB_PAGEDOWN:
+                    pos += page;
+                    break;
                 case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: pos = static_cast<SHORT>(HIWORD(static_cast<DWORD>(m.WParam))); break;
-                default: break;
+                case SB_THUMBPOSITION:
+                    pos = static_cast<SHORT>(HIWORD(static_cast<DWORD>(m.WParam)));
+                    break;
+                default:
+                    break;
             }
-            if (vert) SetTopRow(pos);
-            else SetLeftCol(pos);
+            if (vert)
+                SetTopRow(pos);
+            else
+                SetLeftCol(pos);
             m.Result = 0;
             return;
         }
@@ -337,7 +384,8 @@ void TCustomGrid::Dispatch(TMessage& m) {
             SetTopRow(topRow_ - static_cast<SHORT>(HIWORD(static_cast<DWORD>(m.WParam))) / 120 * 3);
             m.Result = 0;
             return;
-        default: break;
+        default:
+            break;
     }
     TCustomControl::Dispatch(m);
 }
@@ -348,23 +396,31 @@ void TCustomGrid::Publish(TPublisher<TCustomGrid>& p) {
     p.Int("FixedCols", &TCustomGrid::FixedCols, &TCustomGrid::SetFixedCols).SetDefault(1);
     p.Int("FixedRows", &TCustomGrid::FixedRows, &TCustomGrid::SetFixedRows).SetDefault(1);
     p.Int("DefaultColWidth", &TCustomGrid::DefaultColWidth, &TCustomGrid::SetDefaultColWidth).SetDefault(64);
-    p.Int("DefaultRowHeight", &TCustomGrid::DefaultRowHeight, &TCustomGrid::SetDefaultRowHeight).SetDefault(24);
+    p.Int("DefaultRowHeight", &TCustomGrid::DefaultRowHeight, &TCustomGrid::SetDefaultRowHeight)
+        .SetDefault(24);
     p.Int("GridLineWidth", &TCustomGrid::GridLineWidth, &TCustomGrid::SetGridLineWidth).SetDefault(1);
     p.Set("Options",
-          {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect", "goDrawFocusSelected", "goRowSizing",
-           "goColSizing", "goRowMoving", "goColMoving", "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"},
+          {"goFixedVertLine", "goFixedHorzLine", "goVertLine", "goHorzLine", "goRangeSelect",
+           "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving", "goEditing",
+           "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"},
           &TCustomGrid::Options, &TCustomGrid::SetOptions);
     p.Int("FixedColor", &TCustomGrid::FixedColor, &TCustomGrid::SetFixedColor);
-    p.Enum("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TCustomGrid::ScrollBars, &TCustomGrid::SetScrollBars)
+    p.Enum("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TCustomGrid::ScrollBars,
+           &TCustomGrid::SetScrollBars)
         .SetDefault(ssBoth);
     p.Bool("DefaultDrawing", &TCustomGrid::DefaultDrawing, &TCustomGrid::SetDefaultDrawing).SetDefault(1);
-    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomGrid::BorderStyle, &TCustomGrid::SetBorderStyle).SetDefault(bsSingle);
-    p.Event<void(TObject*, int, int, const RECT&, TGridDrawState)>("OnDrawCell", &TCustomGrid::OnDrawCell, &TCustomGrid::OnDrawCell);
-    p.Event<void(TObject*, int, int, bool&)>("OnSelectCell", &TCustomGrid::OnSelectCell, &TCustomGrid::OnSelectCell);
-    p.Event<void(TObject*)>("OnTopLeftChanged", &TCustomGrid::OnTopLeftChanged, &TCustomGrid::OnTopLeftChanged);
+    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomGrid::BorderStyle, &TCustomGrid::SetBorderStyle)
+        .SetDefault(bsSingle);
+    p.Event<void(TObject*, int, int, const RECT&, TGridDrawState)>("OnDrawCell", &TCustomGrid::OnDrawCell,
+                                                                   &TCustomGrid::OnDrawCell);
+    p.Event<void(TObject*, int, int, bool&)>("OnSelectCell", &TCustomGrid::OnSelectCell,
+                                             &TCustomGrid::OnSelectCell);
+    p.Event<void(TObject*)>("OnTopLeftChanged", &TCustomGrid::OnTopLeftChanged,
+                            &TCustomGrid::OnTopLeftChanged);
 }
 
-// ---- TStringGrid -------------------------------------------------------------------------------------------
+// ---- TStringGrid
+// -------------------------------------------------------------------------------------------
 
 std::string TStringGrid::Cells(int col, int row) const {
     auto it = cells_.find({col, row});
@@ -372,8 +428,10 @@ std::string TStringGrid::Cells(int col, int row) const {
 }
 
 void TStringGrid::SetCells(int col, int row, const std::string& value) {
-    if (value.empty()) cells_.erase({col, row});
-    else cells_[{col, row}] = value;
+    if (value.empty())
+        cells_.erase({col, row});
+    else
+        cells_[{col, row}] = value;
     InvalidateCell(col, row);
 }
 
@@ -384,7 +442,8 @@ void TStringGrid::DrawCell(int col, int row, const RECT& rect, TGridDrawState st
         r.left += 2;
         SetBkMode(Canvas()->Handle(), TRANSPARENT);
         SetTextColor(Canvas()->Handle(), static_cast<COLORREF>(ColorToRGB(Canvas()->Font()->Color())));
-        DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     TDrawGrid::DrawCell(col, row, rect, state);
 }

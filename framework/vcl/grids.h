@@ -45,7 +45,8 @@ public:
 };
 
 class TCustomGrid;
-using TDrawCellEvent = TMethod<void(TObject* Sender, int ACol, int ARow, const win::RECT& Rect, TGridDrawState State)>;
+using TDrawCellEvent =
+    TMethod<void(TObject* Sender, int ACol, int ARow, const win::RECT& Rect, TGridDrawState State)>;
 using TSelectCellEvent = TMethod<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 
 class TCustomGrid : public TCustomControl {
@@ -120,7 +121,8 @@ private:
     int colCount_ = 5, rowCount_ = 5, fixedCols_ = 1, fixedRows_ = 1;
     int defaultColWidth_ = 64, defaultRowHeight_ = 24, gridLineWidth_ = 1;
     std::map<int, int> colWidths_, rowHeights_;
-    TGridOptions options_ = (1u << goFixedVertLine) | (1u << goFixedHorzLine) | (1u << goVertLine) | (1u << goHorzLine) | (1u << goRangeSelect);
+    TGridOptions options_ = (1u << goFixedVertLine) | (1u << goFixedHorzLine) | (1u << goVertLine) |
+                            (1u << goHorzLine) | (1u << goRangeSelect);
     TColor fixedColor_ = clBtnFace;
     TScrollStyle scrollBars_ = ssBoth;
     bool defaultDrawing_ = true;

@@ -7,13 +7,17 @@ namespace fw {
 
 namespace {
 
-constexpr unsigned kDrawingStyles[] = {win::ILD_FOCUS, win::ILD_SELECTED, win::ILD_NORMAL, win::ILD_TRANSPARENT};
+constexpr unsigned kDrawingStyles[] = {win::ILD_FOCUS, win::ILD_SELECTED, win::ILD_NORMAL,
+                                       win::ILD_TRANSPARENT};
 constexpr unsigned kImageTypes[] = {0, win::ILD_MASK};
 
-[[noreturn]] void InvalidSize() { throw EInvalidOperation("Invalid image size"); }
+[[noreturn]] void InvalidSize() {
+    throw EInvalidOperation("Invalid image size");
+}
 
 // A 32-bit premultiplied bitmap of the given colour where `shape` is set, transparent elsewhere.
-void PaintShape(win::HDC dc, int x, int y, int w, int h, const std::vector<std::uint8_t>& shape, win::COLORREF colour) {
+void PaintShape(win::HDC dc, int x, int y, int w, int h, const std::vector<std::uint8_t>& shape,
+                win::COLORREF colour) {
     win::BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(win::BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = w;
@@ -24,7 +28,8 @@ void PaintShape(win::HDC dc, int x, int y, int w, int h, const std::vector<std::
     win::HBITMAP bmp = win::CreateDIBSection(nullptr, &bi, win::DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bmp || !bits) return;
     auto* px = static_cast<std::uint32_t*>(bits);
-    const std::uint32_t c = 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    const std::uint32_t c =
+        0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
     for (std::size_t i = 0; i < shape.size(); ++i) px[i] = shape[i] ? c : 0;
     win::HDC mem = win::CreateCompatibleDC(nullptr);
     win::HGDIOBJ old = win::SelectObject(mem, bmp);
@@ -51,7 +56,9 @@ void TChangeLink::Change() {
 // ---------------------------------------------------------------------------------------------
 // TCustomImageList
 
-TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) { Initialize(16, 16); }
+TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) {
+    Initialize(16, 16);
+}
 
 TCustomImageList::TCustomImageList(TComponent* owner, int width, int height) : TComponent(owner) {
     Initialize(width, height);
@@ -82,7 +89,9 @@ TColor TCustomImageList::ColorOfRGB(win::COLORREF color) {
     return static_cast<TColor>(color);
 }
 
-unsigned TCustomImageList::CreationFlags() const { return win::ILC_COLOR32 | (masked_ ? win::ILC_MASK : 0u); }
+unsigned TCustomImageList::CreationFlags() const {
+    return win::ILC_COLOR32 | (masked_ ? win::ILC_MASK : 0u);
+}
 
 void TCustomImageList::CreateImageList() {
     handle_ = win::ImageList_Create(width_, height_, CreationFlags(), allocBy_, allocBy_);
@@ -138,7 +147,9 @@ void TCustomImageList::SetHeight(int value) {
     Change();
 }
 
-TColor TCustomImageList::BkColor() const { return handle_ ? ColorOfRGB(win::ImageList_GetBkColor(handle_)) : bkColor_; }
+TColor TCustomImageList::BkColor() const {
+    return handle_ ? ColorOfRGB(win::ImageList_GetBkColor(handle_)) : bkColor_;
+}
 
 void TCustomImageList::SetBkColor(TColor value) {
     bkColor_ = value;
@@ -177,7 +188,9 @@ void TCustomImageList::SetMasked(bool value) {
     Change();
 }
 
-int TCustomImageList::Count() { return handle_ ? win::ImageList_GetImageCount(handle_) : 0; }
+int TCustomImageList::Count() {
+    return handle_ ? win::ImageList_GetImageCount(handle_) : 0;
+}
 
 void TCustomImageList::CheckIndex(int index, const char* message) {
     if (index < 0 || index >= Count()) throw EInvalidOperation(message);
@@ -199,7 +212,8 @@ int TCustomImageList::AddIcon(TIcon* image) {
 
 int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor) {
     if (!image) return -1;
-    int r = win::ImageList_AddMasked(Handle(), image->Handle(), static_cast<win::COLORREF>(ColorToRGB(maskColor)));
+    int r = win::ImageList_AddMasked(Handle(), image->Handle(),
+                                     static_cast<win::COLORREF>(ColorToRGB(maskColor)));
     Change();
     return r;
 }
@@ -221,7 +235,8 @@ void TCustomImageList::Insert(int index, TBitmap* image, TBitmap* mask) {
     if (index < 0 || index > Count()) throw EInvalidOperation("Invalid ImageList Index");
     BeginUpdate();
     int added = Add(image, mask);
-    for (int i = added; i > index && added >= 0; --i) win::ImageList_Copy(handle_, i, handle_, i - 1, win::ILCF_SWAP);
+    for (int i = added; i > index && added >= 0; --i)
+        win::ImageList_Copy(handle_, i, handle_, i - 1, win::ILCF_SWAP);
     Change();
     EndUpdate();
 }
@@ -230,7 +245,8 @@ void TCustomImageList::InsertIcon(int index, TIcon* image) {
     if (index < 0 || index > Count()) throw EInvalidOperation("Invalid ImageList Index");
     BeginUpdate();
     int added = AddIcon(image);
-    for (int i = added; i > index && added >= 0; --i) win::ImageList_Copy(handle_, i, handle_, i - 1, win::ILCF_SWAP);
+    for (int i = added; i > index && added >= 0; --i)
+        win::ImageList_Copy(handle_, i, handle_, i - 1, win::ILCF_SWAP);
     Change();
     EndUpdate();
 }
@@ -239,7 +255,8 @@ void TCustomImageList::InsertMasked(int index, TBitmap* image, TColor maskColor)
     if (index < 0 || index > Count()) throw EInvalidOperation("Invalid ImageList Index");
     BeginUpdate();
     int added = AddMasked(image, maskColor);
-    for (int i = added; i > index && added >= 0; --i) win::ImageList_Copy(handle_, i, handle_, i - 1, win::ILCF_SWAP);
+    for (int i = added; i > index && added >= 0; --i)
+        win::ImageList_Copy(handle_, i, handle_, i - 1, win::ILCF_SWAP);
     Change();
     EndUpdate();
 }
@@ -262,7 +279,8 @@ void TCustomImageList::ReplaceMasked(int index, TBitmap* newImage, TColor maskCo
     CheckIndex(index, "Invalid ImageList Index");
     if (!newImage) throw EInvalidOperation("Failed to replace image");
     // Added at the end with its key colour, then moved into place.
-    int added = win::ImageList_AddMasked(handle_, newImage->Handle(), static_cast<win::COLORREF>(ColorToRGB(maskColor)));
+    int added = win::ImageList_AddMasked(handle_, newImage->Handle(),
+                                         static_cast<win::COLORREF>(ColorToRGB(maskColor)));
     if (added < 0) throw EInvalidOperation("Failed to replace image");
     win::ImageList_Copy(handle_, index, handle_, added, win::ILCF_MOVE);
     while (win::ImageList_GetImageCount(handle_) > added) win::ImageList_Remove(handle_, added);
@@ -280,11 +298,14 @@ void TCustomImageList::Move(int curIndex, int newIndex) {
     CheckIndex(curIndex, "Invalid ImageList Index");
     CheckIndex(newIndex, "Invalid ImageList Index");
     const int step = curIndex < newIndex ? 1 : -1;
-    for (int i = curIndex; i != newIndex; i += step) win::ImageList_Copy(handle_, i, handle_, i + step, win::ILCF_SWAP);
+    for (int i = curIndex; i != newIndex; i += step)
+        win::ImageList_Copy(handle_, i, handle_, i + step, win::ILCF_SWAP);
     Change();
 }
 
-void TCustomImageList::Clear() { Delete(-1); }
+void TCustomImageList::Clear() {
+    Delete(-1);
+}
 
 void TCustomImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) {
     Draw(canvas, x, y, index, drawingStyle_, imageType_, enabled);
@@ -299,7 +320,8 @@ void TCustomImageList::Draw(TCanvas* canvas, int x, int y, int index, TDrawingSt
 void TCustomImageList::DrawOverlay(TCanvas* canvas, int x, int y, int imageIndex, int overlay, bool enabled) {
     if (!HandleAllocated() || !canvas || overlay < 0 || overlay > 14) return;
     DoDraw(imageIndex, canvas, x, y,
-           kDrawingStyles[drawingStyle_] | kImageTypes[imageType_] | win::INDEXTOOVERLAYMASK(static_cast<unsigned>(overlay + 1)),
+           kDrawingStyles[drawingStyle_] | kImageTypes[imageType_] |
+               win::INDEXTOOVERLAYMASK(static_cast<unsigned>(overlay + 1)),
            enabled);
 }
 
@@ -313,7 +335,8 @@ void TCustomImageList::DoDraw(int index, TCanvas* canvas, int x, int y, unsigned
     canvas->Changing();
     win::HDC dc = canvas->Handle();
     if (enabled) {
-        win::ImageList_DrawEx(handle_, index, dc, x, y, 0, 0, RGBColorOf(BkColor()), RGBColorOf(blendColor_), style);
+        win::ImageList_DrawEx(handle_, index, dc, x, y, 0, 0, RGBColorOf(BkColor()), RGBColorOf(blendColor_),
+                              style);
     } else {
         // The disabled look: the image's shape in the highlight colour, moved by one pixel, under
         // its shape in the shadow colour.
@@ -321,16 +344,19 @@ void TCustomImageList::DoDraw(int index, TCanvas* canvas, int x, int y, unsigned
         if (icon) {
             win::ICONINFO ii{};
             if (win::GetIconInfo(icon, &ii)) {
-                std::vector<std::uint8_t> shape(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+                std::vector<std::uint8_t> shape(
+                    static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
                 win::HDC mem = win::CreateCompatibleDC(nullptr);
                 win::HGDIOBJ old = win::SelectObject(mem, ii.hbmMask);
                 for (int yy = 0; yy < height_; ++yy)
                     for (int xx = 0; xx < width_; ++xx)
-                        shape[static_cast<std::size_t>(yy) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(xx)] =
+                        shape[static_cast<std::size_t>(yy) * static_cast<std::size_t>(width_) +
+                              static_cast<std::size_t>(xx)] =
                             win::GetPixel(mem, xx, yy) == win::RGB(0, 0, 0) ? 1 : 0;
                 win::SelectObject(mem, old);
                 win::DeleteDC(mem);
-                PaintShape(dc, x + 1, y + 1, width_, height_, shape, win::GetSysColor(win::COLOR_BTNHIGHLIGHT));
+                PaintShape(dc, x + 1, y + 1, width_, height_, shape,
+                           win::GetSysColor(win::COLOR_BTNHIGHLIGHT));
                 PaintShape(dc, x, y, width_, height_, shape, win::GetSysColor(win::COLOR_BTNSHADOW));
                 if (ii.hbmColor) win::DeleteObject(ii.hbmColor);
                 if (ii.hbmMask) win::DeleteObject(ii.hbmMask);
@@ -348,11 +374,14 @@ bool TCustomImageList::GetBitmap(int index, TBitmap* image) {
     return true;
 }
 
-void TCustomImageList::GetIcon(int index, TIcon* image) { GetIcon(index, image, drawingStyle_, imageType_); }
+void TCustomImageList::GetIcon(int index, TIcon* image) {
+    GetIcon(index, image, drawingStyle_, imageType_);
+}
 
 void TCustomImageList::GetIcon(int index, TIcon* image, TDrawingStyle drawingStyle, TImageType imageType) {
     if (!image || !HandleAllocated()) return;
-    image->SetHandle(win::ImageList_GetIcon(handle_, index, kDrawingStyles[drawingStyle] | kImageTypes[imageType]));
+    image->SetHandle(
+        win::ImageList_GetIcon(handle_, index, kDrawingStyles[drawingStyle] | kImageTypes[imageType]));
 }
 
 void TCustomImageList::RegisterChanges(TChangeLink* value) {
@@ -399,8 +428,10 @@ void TCustomImageList::Assign(TPersistent* source) {
     imageType_ = list->imageType_;
     drawingStyle_ = list->drawingStyle_;
     shareImages_ = list->shareImages_;
-    if (list->HandleAllocated()) SetNewDimensions(list->handle_);
-    else SetSizeFields(list->width_, list->height_);
+    if (list->HandleAllocated())
+        SetNewDimensions(list->handle_);
+    else
+        SetSizeFields(list->width_, list->height_);
     if (handle_ && win::ImageList_GetFlags(handle_) != CreationFlags()) {
         win::ImageList_Destroy(handle_);
         handle_ = nullptr;
@@ -430,19 +461,23 @@ void TCustomImageList::Publish(TPublisher<TCustomImageList>& p) {
             v = c;
             return true;
         };
-        info.IntToIdent = [](std::int64_t v, std::string& s) { return ColorToIdent(static_cast<TColor>(v), s); };
+        info.IntToIdent = [](std::int64_t v, std::string& s) {
+            return ColorToIdent(static_cast<TColor>(v), s);
+        };
         info.SetDefault(clNone);
     };
     colourIdents(p.Int("BlendColor", &TCustomImageList::BlendColor, &TCustomImageList::SetBlendColor));
     colourIdents(p.Int("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor));
-    p.Enum("DrawingStyle", {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"},
-           [](const TCustomImageList* l) { return static_cast<std::int64_t>(l->DrawingStyle()); },
-           [](TCustomImageList* l, std::int64_t v) { l->SetDrawingStyle(static_cast<TDrawingStyle>(v)); })
+    p.Enum(
+         "DrawingStyle", {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"},
+         [](const TCustomImageList* l) { return static_cast<std::int64_t>(l->DrawingStyle()); },
+         [](TCustomImageList* l, std::int64_t v) { l->SetDrawingStyle(static_cast<TDrawingStyle>(v)); })
         .SetDefault(dsNormal);
     p.Int("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).SetDefault(16);
-    p.Enum("ImageType", {"itImage", "itMask"},
-           [](const TCustomImageList* l) { return static_cast<std::int64_t>(l->ImageType()); },
-           [](TCustomImageList* l, std::int64_t v) { l->SetImageType(static_cast<TImageType>(v)); })
+    p.Enum(
+         "ImageType", {"itImage", "itMask"},
+         [](const TCustomImageList* l) { return static_cast<std::int64_t>(l->ImageType()); },
+         [](TCustomImageList* l, std::int64_t v) { l->SetImageType(static_cast<TImageType>(v)); })
         .SetDefault(itImage);
     p.Bool("Masked", &TCustomImageList::Masked, &TCustomImageList::SetMasked).SetDefault(1);
     p.Bool("ShareImages", &TCustomImageList::ShareImages, &TCustomImageList::SetShareImages).SetDefault(0);

@@ -118,7 +118,10 @@ protected:
     // Width and height from a platform list (kept when it cannot tell).
     void SetNewDimensions(win::HIMAGELIST value);
     // Sets the fields without side effects (for descendants that rebuild the list themselves).
-    void SetSizeFields(int width, int height) { width_ = width; height_ = height; }
+    void SetSizeFields(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     void SetHandleField(win::HIMAGELIST value) { handle_ = value; }
     void SetMaskedField(bool value) { masked_ = value; }
     // The flags of a new platform list.

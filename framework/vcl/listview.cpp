@@ -11,16 +11,21 @@ namespace fw {
 using namespace win;
 
 namespace {
-std::string ListIndexError(int index) { return Format("List index out of bounds (%d)", {index}); }
+std::string ListIndexError(int index) {
+    return Format("List index out of bounds (%d)", {index});
+}
 }  // namespace
 
-// ---- TListItem ---------------------------------------------------------------------------------------------
+// ---- TListItem
+// ---------------------------------------------------------------------------------------------
 
 TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TStringList>()) {}
 
 TListItem::~TListItem() = default;
 
-TCustomListView* TListItem::ListView() const { return owner_ ? owner_->owner_ : nullptr; }
+TCustomListView* TListItem::ListView() const {
+    return owner_ ? owner_->owner_ : nullptr;
+}
 
 int TListItem::Index() const {
     if (dataIndex_ >= 0) return dataIndex_;
@@ -31,7 +36,8 @@ void TListItem::Update() {
     if (dataIndex_ >= 0) return;  // the item OnData fills is being drawn already
     TCustomListView* lv = ListView();
     int i = Index();
-    if (lv && lv->HandleAllocated() && i >= 0) SendMessage(lv->Handle(), LVM_UPDATE, static_cast<WPARAM>(i), 0);
+    if (lv && lv->HandleAllocated() && i >= 0)
+        SendMessage(lv->Handle(), LVM_UPDATE, static_cast<WPARAM>(i), 0);
 }
 
 void TListItem::SetCaption(const std::string& v) {
@@ -74,7 +80,8 @@ namespace {
 bool StateOf(const TListItem* item, UINT bit, bool stored) {
     TCustomListView* lv = item->ListView();
     int i = item->Index();
-    if (lv && lv->HandleAllocated() && i >= 0) return SendMessage(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(i), bit) != 0;
+    if (lv && lv->HandleAllocated() && i >= 0)
+        return SendMessage(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(i), bit) != 0;
     return stored;
 }
 void PutState(TListItem* item, UINT bit, bool value) {
@@ -88,12 +95,16 @@ void PutState(TListItem* item, UINT bit, bool value) {
 }
 }  // namespace
 
-bool TListItem::Selected() const { return StateOf(this, LVIS_SELECTED, selected_); }
+bool TListItem::Selected() const {
+    return StateOf(this, LVIS_SELECTED, selected_);
+}
 void TListItem::SetSelected(bool v) {
     selected_ = v;
     PutState(this, LVIS_SELECTED, v);
 }
-bool TListItem::Focused() const { return StateOf(this, LVIS_FOCUSED, focused_); }
+bool TListItem::Focused() const {
+    return StateOf(this, LVIS_FOCUSED, focused_);
+}
 void TListItem::SetFocused(bool v) {
     focused_ = v;
     PutState(this, LVIS_FOCUSED, v);
@@ -103,7 +114,8 @@ bool TListItem::Checked() const {
     TCustomListView* lv = ListView();
     int i = Index();
     if (lv && lv->HandleAllocated() && i >= 0)
-        return (SendMessage(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK) >> 12) == 2;
+        return (SendMessage(lv->Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK) >>
+                12) == 2;
     return checked_;
 }
 
@@ -133,13 +145,15 @@ RECT TListItem::DisplayRect(int code) const {
 void TListItem::MakeVisible(bool partialOk) {
     TCustomListView* lv = ListView();
     int i = Index();
-    if (lv && lv->HandleAllocated() && i >= 0) SendMessage(lv->Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), partialOk ? TRUE : FALSE);
+    if (lv && lv->HandleAllocated() && i >= 0)
+        SendMessage(lv->Handle(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), partialOk ? TRUE : FALSE);
 }
 
 bool TListItem::EditCaption() {
     TCustomListView* lv = ListView();
     int i = Index();
-    return lv && lv->HandleAllocated() && i >= 0 && SendMessage(lv->Handle(), LVM_EDITLABELA, static_cast<WPARAM>(i), 0) != 0;
+    return lv && lv->HandleAllocated() && i >= 0 &&
+           SendMessage(lv->Handle(), LVM_EDITLABELA, static_cast<WPARAM>(i), 0) != 0;
 }
 
 void TListItem::Delete() {
@@ -161,7 +175,8 @@ void TListItem::Assign(TPersistent* source) {
     Update();
 }
 
-// ---- TListItems --------------------------------------------------------------------------------------------
+// ---- TListItems
+// --------------------------------------------------------------------------------------------
 
 TListItems::~TListItems() = default;
 
@@ -173,7 +188,8 @@ int TListItems::Count() const {
 void TListItems::SetCount(int value) {
     if (!owner_->OwnerData()) return;
     ownerDataCount_ = std::max(0, value);
-    if (owner_->HandleAllocated()) SendMessage(owner_->Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(ownerDataCount_), 0);
+    if (owner_->HandleAllocated())
+        SendMessage(owner_->Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(ownerDataCount_), 0);
 }
 
 TListItem* TListItems::Item(int index) const {
@@ -191,7 +207,9 @@ int TListItems::IndexOf(const TListItem* item) const {
     return -1;
 }
 
-TListItem* TListItems::Add() { return Insert(static_cast<int>(items_.size())); }
+TListItem* TListItems::Add() {
+    return Insert(static_cast<int>(items_.size()));
+}
 
 TListItem* TListItems::Insert(int index) {
     if (owner_->OwnerData()) return nullptr;
@@ -204,7 +222,8 @@ TListItem* TListItems::Insert(int index) {
 
 void TListItems::Delete(int index) {
     if (index < 0 || index >= static_cast<int>(items_.size())) throw EListError(ListIndexError(index));
-    if (owner_->HandleAllocated()) SendMessage(owner_->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
+    if (owner_->HandleAllocated())
+        SendMessage(owner_->Handle(), LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
     items_.erase(items_.begin() + index);
 }
 
@@ -214,7 +233,8 @@ void TListItems::Clear() {
 }
 
 void TListItems::BeginUpdate() {
-    if (updateCount_++ == 0 && owner_->HandleAllocated()) SendMessage(owner_->Handle(), WM_SETREDRAW, FALSE, 0);
+    if (updateCount_++ == 0 && owner_->HandleAllocated())
+        SendMessage(owner_->Handle(), WM_SETREDRAW, FALSE, 0);
 }
 
 void TListItems::EndUpdate() {
@@ -235,7 +255,8 @@ void TListItems::Assign(TPersistent* source) {
     for (const auto& it : o->items_) Add()->Assign(it.get());
 }
 
-// ---- TListColumn / TListColumns ----------------------------------------------------------------------------
+// ---- TListColumn / TListColumns
+// ----------------------------------------------------------------------------
 
 void TListColumn::SetCaption(const std::string& v) {
     caption_ = v;
@@ -245,7 +266,8 @@ void TListColumn::SetCaption(const std::string& v) {
 int TListColumn::Width() const {
     auto* cols = dynamic_cast<TListColumns*>(Collection());
     if (cols && cols->Owner()->HandleAllocated() && cols->Owner()->ViewStyle() == vsReport)
-        return static_cast<int>(SendMessage(cols->Owner()->Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(Index()), 0));
+        return static_cast<int>(
+            SendMessage(cols->Owner()->Handle(), LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(Index()), 0));
     return width_;
 }
 
@@ -283,20 +305,25 @@ void TListColumn::Assign(TPersistent* source) {
 void TListColumn::Publish(TPublisher<TListColumn>& p) {
     p.Str("Caption", &TListColumn::Caption, &TListColumn::SetCaption);
     p.Int("Width", &TListColumn::Width, &TListColumn::SetWidth).SetDefault(50);
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TListColumn::Alignment, &TListColumn::SetAlignment)
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TListColumn::Alignment,
+           &TListColumn::SetAlignment)
         .SetDefault(taLeftJustify);
     p.Int("ImageIndex", &TListColumn::ImageIndex, &TListColumn::SetImageIndex).SetDefault(-1);
     p.Bool("AutoSize", &TListColumn::AutoSize, &TListColumn::SetAutoSize).SetDefault(0);
 }
 
-TListColumns::TListColumns(TCustomListView* owner) : TCollection(TListColumn::StaticClass(), FactoryOf<TListColumn>()), owner_(owner) {
+TListColumns::TListColumns(TCustomListView* owner)
+    : TCollection(TListColumn::StaticClass(), FactoryOf<TListColumn>()), owner_(owner) {
     SetOwner(owner);
     SetPropName("Columns");
 }
 
-void TListColumns::Update(TCollectionItem*) { owner_->RebuildColumns(); }
+void TListColumns::Update(TCollectionItem*) {
+    owner_->RebuildColumns();
+}
 
-// ---- TCustomListView ---------------------------------------------------------------------------------------
+// ---- TCustomListView
+// ---------------------------------------------------------------------------------------
 
 TCustomListView::TCustomListView(TComponent* owner)
     : TWinControl(owner),
@@ -336,9 +363,12 @@ void TCustomListView::CreateParams(TCreateParams& p) {
 void TCustomListView::CreateWnd() {
     TWinControl::CreateWnd();
     UpdateExtendedStyle();
-    SendMessage(handle_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages_ ? smallImages_->Handle() : nullptr));
-    SendMessage(handle_, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages_ ? largeImages_->Handle() : nullptr));
-    SendMessage(handle_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(stateImages_ ? stateImages_->Handle() : nullptr));
+    SendMessage(handle_, LVM_SETIMAGELIST, LVSIL_SMALL,
+                reinterpret_cast<LPARAM>(smallImages_ ? smallImages_->Handle() : nullptr));
+    SendMessage(handle_, LVM_SETIMAGELIST, LVSIL_NORMAL,
+                reinterpret_cast<LPARAM>(largeImages_ ? largeImages_->Handle() : nullptr));
+    SendMessage(handle_, LVM_SETIMAGELIST, LVSIL_STATE,
+                reinterpret_cast<LPARAM>(stateImages_ ? stateImages_->Handle() : nullptr));
     SendMessage(handle_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
     SendMessage(handle_, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
     RebuildColumns();
@@ -360,8 +390,8 @@ void TCustomListView::DestroyWnd() {
 
 void TCustomListView::UpdateExtendedStyle() {
     if (!HandleAllocated()) return;
-    DWORD ex = (rowSelect_ ? LVS_EX_FULLROWSELECT : 0) | (gridLines_ ? LVS_EX_GRIDLINES : 0) | (checkboxes_ ? LVS_EX_CHECKBOXES : 0) |
-               (hotTrack_ ? LVS_EX_TRACKSELECT : 0);
+    DWORD ex = (rowSelect_ ? LVS_EX_FULLROWSELECT : 0) | (gridLines_ ? LVS_EX_GRIDLINES : 0) |
+               (checkboxes_ ? LVS_EX_CHECKBOXES : 0) | (hotTrack_ ? LVS_EX_TRACKSELECT : 0);
     SendMessage(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(ex));
 }
 
@@ -377,8 +407,10 @@ void TCustomListView::InsertWindowItem(int index) {
     it.iIndent = item->indent_;
     it.stateMask = LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK;
     it.state = (item->selected_ ? LVIS_SELECTED : 0) | (item->focused_ ? LVIS_FOCUSED : 0);
-    if (checkboxes_) it.state |= INDEXTOSTATEIMAGEMASK(item->checked_ ? 2 : 1);
-    else if (item->stateIndex_ >= 0) it.state |= INDEXTOSTATEIMAGEMASK(static_cast<UINT>(item->stateIndex_ + 1));
+    if (checkboxes_)
+        it.state |= INDEXTOSTATEIMAGEMASK(item->checked_ ? 2 : 1);
+    else if (item->stateIndex_ >= 0)
+        it.state |= INDEXTOSTATEIMAGEMASK(static_cast<UINT>(item->stateIndex_ + 1));
     SendMessage(Handle(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it));
 }
 
@@ -405,22 +437,27 @@ void TCustomListView::RebuildColumns() {
         std::string caption = c->Caption();
         col.pszText = const_cast<LPSTR>(caption.c_str());
         col.cx = c->width_;
-        col.fmt = c->Alignment() == taRightJustify ? LVCFMT_RIGHT : c->Alignment() == taCenter ? LVCFMT_CENTER : LVCFMT_LEFT;
+        col.fmt = c->Alignment() == taRightJustify ? LVCFMT_RIGHT
+                  : c->Alignment() == taCenter     ? LVCFMT_CENTER
+                                                   : LVCFMT_LEFT;
         if (c->ImageIndex() >= 0) col.fmt |= LVCFMT_IMAGE;
         col.iImage = c->ImageIndex();
         col.iSubItem = i;
         SendMessage(Handle(), LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
-        if (c->AutoSize()) SendMessage(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), LVSCW_AUTOSIZE_USEHEADER);
+        if (c->AutoSize())
+            SendMessage(Handle(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), LVSCW_AUTOSIZE_USEHEADER);
     }
 }
 
-#define FW_LV_SETTER(Name, field, recreate)       \
-    void TCustomListView::Set##Name(bool v) {     \
-        if (field == v) return;                   \
-        field = v;                                \
-        if (!HandleAllocated()) return;           \
-        if (recreate) RecreateWnd();              \
-        else UpdateExtendedStyle();               \
+#define FW_LV_SETTER(Name, field, recreate)   \
+    void TCustomListView::Set##Name(bool v) { \
+        if (field == v) return;               \
+        field = v;                            \
+        if (!HandleAllocated()) return;       \
+        if (recreate)                         \
+            RecreateWnd();                    \
+        else                                  \
+            UpdateExtendedStyle();            \
     }
 FW_LV_SETTER(RowSelect, rowSelect_, false)
 FW_LV_SETTER(GridLines, gridLines_, false)
@@ -464,16 +501,26 @@ void TCustomListView::SetImageList(int which, TCustomImageList*& slot, TCustomIm
         slot->RegisterChanges(imageLink_.get());
         slot->FreeNotification(this);
     }
-    if (HandleAllocated()) SendMessage(Handle(), LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(slot ? slot->Handle() : nullptr));
+    if (HandleAllocated())
+        SendMessage(Handle(), LVM_SETIMAGELIST, static_cast<WPARAM>(which),
+                    reinterpret_cast<LPARAM>(slot ? slot->Handle() : nullptr));
 }
-void TCustomListView::SetSmallImages(TCustomImageList* v) { SetImageList(LVSIL_SMALL, smallImages_, v); }
-void TCustomListView::SetLargeImages(TCustomImageList* v) { SetImageList(LVSIL_NORMAL, largeImages_, v); }
-void TCustomListView::SetStateImages(TCustomImageList* v) { SetImageList(LVSIL_STATE, stateImages_, v); }
+void TCustomListView::SetSmallImages(TCustomImageList* v) {
+    SetImageList(LVSIL_SMALL, smallImages_, v);
+}
+void TCustomListView::SetLargeImages(TCustomImageList* v) {
+    SetImageList(LVSIL_NORMAL, largeImages_, v);
+}
+void TCustomListView::SetStateImages(TCustomImageList* v) {
+    SetImageList(LVSIL_STATE, stateImages_, v);
+}
 
 void TCustomListView::ImageListChange(TObject*) {
     if (!HandleAllocated()) return;
-    SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages_ ? smallImages_->Handle() : nullptr));
-    SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages_ ? largeImages_->Handle() : nullptr));
+    SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL,
+                reinterpret_cast<LPARAM>(smallImages_ ? smallImages_->Handle() : nullptr));
+    SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL,
+                reinterpret_cast<LPARAM>(largeImages_ ? largeImages_->Handle() : nullptr));
     Invalidate();
 }
 
@@ -507,12 +554,15 @@ TListItem* TCustomListView::ItemOf(int index) const {
         const_cast<TCustomListView*>(this)->OnData(const_cast<TCustomListView*>(this), d);
         return d;
     }
-    return index < static_cast<int>(items_->items_.size()) ? items_->items_[static_cast<std::size_t>(index)].get() : nullptr;
+    return index < static_cast<int>(items_->items_.size())
+               ? items_->items_[static_cast<std::size_t>(index)].get()
+               : nullptr;
 }
 
 namespace {
 int NextState(HWND h, int start, UINT flags) {
-    return static_cast<int>(SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(static_cast<WORD>(flags), 0)));
+    return static_cast<int>(
+        SendMessage(h, LVM_GETNEXTITEM, static_cast<WPARAM>(start), MAKELPARAM(static_cast<WORD>(flags), 0)));
 }
 }  // namespace
 
@@ -534,14 +584,19 @@ void TCustomListView::SetSelected(TListItem* item) {
     }
 }
 
-TListItem* TCustomListView::ItemFocused() const { return HandleAllocated() ? ItemOf(NextState(handle_, -1, LVNI_FOCUSED)) : nullptr; }
+TListItem* TCustomListView::ItemFocused() const {
+    return HandleAllocated() ? ItemOf(NextState(handle_, -1, LVNI_FOCUSED)) : nullptr;
+}
 void TCustomListView::SetItemFocused(TListItem* item) {
     if (item) item->SetFocused(true);
 }
 
-int TCustomListView::ItemIndex() const { return HandleAllocated() ? NextState(handle_, -1, LVNI_SELECTED) : -1; }
+int TCustomListView::ItemIndex() const {
+    return HandleAllocated() ? NextState(handle_, -1, LVNI_SELECTED) : -1;
+}
 void TCustomListView::SetItemIndex(int index) {
-    if (index < 0 || index >= items_->Count()) ClearSelection();
+    if (index < 0 || index >= items_->Count())
+        ClearSelection();
     else if (ownerData_) {
         ClearSelection();
         LVITEM it;
@@ -552,11 +607,18 @@ void TCustomListView::SetItemIndex(int index) {
     }
 }
 
-int TCustomListView::SelCount() const { return HandleAllocated() ? static_cast<int>(SendMessage(handle_, LVM_GETSELECTEDCOUNT, 0, 0)) : 0; }
+int TCustomListView::SelCount() const {
+    return HandleAllocated() ? static_cast<int>(SendMessage(handle_, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
+}
 
-TListItem* TCustomListView::TopItem() const { return HandleAllocated() ? ItemOf(static_cast<int>(SendMessage(handle_, LVM_GETTOPINDEX, 0, 0))) : nullptr; }
+TListItem* TCustomListView::TopItem() const {
+    return HandleAllocated() ? ItemOf(static_cast<int>(SendMessage(handle_, LVM_GETTOPINDEX, 0, 0)))
+                             : nullptr;
+}
 
-int TCustomListView::VisibleRowCount() const { return HandleAllocated() ? static_cast<int>(SendMessage(handle_, LVM_GETCOUNTPERPAGE, 0, 0)) : 0; }
+int TCustomListView::VisibleRowCount() const {
+    return HandleAllocated() ? static_cast<int>(SendMessage(handle_, LVM_GETCOUNTPERPAGE, 0, 0)) : 0;
+}
 
 TListItem* TCustomListView::GetItemAt(int x, int y) const {
     if (!HandleAllocated()) return nullptr;
@@ -587,7 +649,9 @@ void TCustomListView::SelectAll() {
     SendMessage(Handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&it));
 }
 
-bool TCustomListView::IsEditing() const { return HandleAllocated() && SendMessage(handle_, LVM_GETEDITCONTROL, 0, 0) != 0; }
+bool TCustomListView::IsEditing() const {
+    return HandleAllocated() && SendMessage(handle_, LVM_GETEDITCONTROL, 0, 0) != 0;
+}
 
 HWND TCustomListView::HeaderHandle() const {
     return HandleAllocated() ? reinterpret_cast<HWND>(SendMessage(handle_, LVM_GETHEADER, 0, 0)) : nullptr;
@@ -600,12 +664,14 @@ int TCustomListView::CompareItems(TListItem* a, TListItem* b, int data) {
         return c;
     }
     switch (sortType_) {
-        case stData: return a->data_ < b->data_ ? -1 : a->data_ > b->data_ ? 1 : 0;
+        case stData:
+            return a->data_ < b->data_ ? -1 : a->data_ > b->data_ ? 1 : 0;
         case stBoth: {
             int c = AnsiCompareText(a->caption_, b->caption_);
             return c ? c : (a->data_ < b->data_ ? -1 : a->data_ > b->data_ ? 1 : 0);
         }
-        default: return AnsiCompareText(a->caption_, b->caption_);
+        default:
+            return AnsiCompareText(a->caption_, b->caption_);
     }
 }
 
@@ -619,7 +685,9 @@ void TCustomListView::Sort(int data, bool) {
             it->checked_ = it->Checked();
         }
     std::stable_sort(items_->items_.begin(), items_->items_.end(),
-                     [&](const std::unique_ptr<TListItem>& a, const std::unique_ptr<TListItem>& b) { return CompareItems(a.get(), b.get(), data) < 0; });
+                     [&](const std::unique_ptr<TListItem>& a, const std::unique_ptr<TListItem>& b) {
+                         return CompareItems(a.get(), b.get(), data) < 0;
+                     });
     RebuildItems();
 }
 
@@ -635,7 +703,8 @@ bool TCustomListView::CustomSort(int data) {
 
 LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* cd) {
     DWORD stage = cd->nmcd.dwDrawStage;
-    bool itemEvents = OnCustomDrawItem || OnAdvancedCustomDrawItem || OnCustomDrawSubItem || OnAdvancedCustomDrawSubItem;
+    bool itemEvents =
+        OnCustomDrawItem || OnAdvancedCustomDrawItem || OnCustomDrawSubItem || OnAdvancedCustomDrawSubItem;
     bool subEvents = OnCustomDrawSubItem || OnAdvancedCustomDrawSubItem;
     bool defaultDraw = true;
     canvas_->SetHandle(cd->nmcd.hdc);
@@ -646,8 +715,10 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* cd) {
         TCustomDrawStage s = stage == CDDS_PREPAINT ? cdPrePaint : cdPostPaint;
         if (s == cdPrePaint) OnCustomDraw(this, cd->nmcd.rc, defaultDraw);
         if (defaultDraw) OnAdvancedCustomDraw(this, cd->nmcd.rc, s, defaultDraw);
-        if (!defaultDraw) r = CDRF_SKIPDEFAULT;
-        else if (s == cdPrePaint) r = (itemEvents ? CDRF_NOTIFYITEMDRAW : 0) | (OnAdvancedCustomDraw ? CDRF_NOTIFYPOSTPAINT : 0);
+        if (!defaultDraw)
+            r = CDRF_SKIPDEFAULT;
+        else if (s == cdPrePaint)
+            r = (itemEvents ? CDRF_NOTIFYITEMDRAW : 0) | (OnAdvancedCustomDraw ? CDRF_NOTIFYPOSTPAINT : 0);
     } else if ((stage & CDDS_ITEM) && itemEvents) {
         int index = static_cast<int>(cd->nmcd.dwItemSpec);
         TListItem* item = ItemOf(index);
@@ -664,9 +735,11 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* cd) {
         }
         cd->clrText = static_cast<COLORREF>(ColorToRGB(canvas_->Font()->Color()));
         cd->clrTextBk = static_cast<COLORREF>(ColorToRGB(canvas_->Brush()->Color()));
-        if (!defaultDraw) r = CDRF_SKIPDEFAULT;
+        if (!defaultDraw)
+            r = CDRF_SKIPDEFAULT;
         else if (s == cdPrePaint && !(stage & CDDS_SUBITEM))
-            r = CDRF_NEWFONT | (subEvents ? CDRF_NOTIFYSUBITEMDRAW : 0) | (OnAdvancedCustomDrawItem ? CDRF_NOTIFYPOSTPAINT : 0);
+            r = CDRF_NEWFONT | (subEvents ? CDRF_NOTIFYSUBITEMDRAW : 0) |
+                (OnAdvancedCustomDrawItem ? CDRF_NOTIFYPOSTPAINT : 0);
     }
     canvas_->SetHandle(nullptr);
     return r;
@@ -674,17 +747,22 @@ LRESULT TCustomListView::CustomDraw(NMLVCUSTOMDRAW* cd) {
 
 LRESULT TCustomListView::NotifyMessage(NMHDR* hdr) {
     switch (hdr->code) {
-        case NM_CUSTOMDRAW: return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(hdr));
+        case NM_CUSTOMDRAW:
+            return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(hdr));
         case LVN_GETDISPINFO: {
             auto* di = reinterpret_cast<NMLVDISPINFO*>(hdr);
-            TListItem* item = ownerData_ ? ItemOf(di->item.iItem) : reinterpret_cast<TListItem*>(di->item.lParam);
+            TListItem* item =
+                ownerData_ ? ItemOf(di->item.iItem) : reinterpret_cast<TListItem*>(di->item.lParam);
             if (!item) item = ItemOf(di->item.iItem);
             if (!item) return 0;
             if (di->item.mask & LVIF_TEXT) {
                 int sub = di->item.iSubItem;
-                dispText_ = sub == 0 ? item->caption_ : sub - 1 < item->subItems_->Count() ? item->subItems_->Get(sub - 1) : std::string();
+                dispText_ = sub == 0                             ? item->caption_
+                            : sub - 1 < item->subItems_->Count() ? item->subItems_->Get(sub - 1)
+                                                                 : std::string();
                 if (di->item.pszText && di->item.cchTextMax > 0) {
-                    std::size_t n = std::min(dispText_.size(), static_cast<std::size_t>(di->item.cchTextMax - 1));
+                    std::size_t n =
+                        std::min(dispText_.size(), static_cast<std::size_t>(di->item.cchTextMax - 1));
                     std::memcpy(di->item.pszText, dispText_.data(), n);
                     di->item.pszText[n] = 0;
                 }
@@ -704,7 +782,8 @@ LRESULT TCustomListView::NotifyMessage(NMHDR* hdr) {
         }
         case LVN_COLUMNCLICK: {
             auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
-            if (nm->iSubItem >= 0 && nm->iSubItem < columns_->Count()) OnColumnClick(this, columns_->Items(nm->iSubItem));
+            if (nm->iSubItem >= 0 && nm->iSubItem < columns_->Count())
+                OnColumnClick(this, columns_->Items(nm->iSubItem));
             return 0;
         }
         case LVN_BEGINLABELEDIT: {
@@ -723,7 +802,8 @@ LRESULT TCustomListView::NotifyMessage(NMHDR* hdr) {
             if (!ownerData_) item->SetCaption(s);
             return FALSE;  // the caption lives here; the window asks for it again
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -739,8 +819,10 @@ void TCustomListView::Dispatch(TMessage& m) {
         canvas_->Font()->Assign(Font());
         canvas_->Brush()->SetColor(color_);
         if (item) {
-            if (OnDrawItem) OnDrawItem(this, item, di->rcItem, di->itemState);
-            else canvas_->FillRect(di->rcItem);
+            if (OnDrawItem)
+                OnDrawItem(this, item, di->rcItem, di->itemState);
+            else
+                canvas_->FillRect(di->rcItem);
         }
         canvas_->SetHandle(nullptr);
         m.Result = 1;
@@ -755,44 +837,64 @@ void TCustomListView::Dispatch(TMessage& m) {
 
 void TCustomListView::Publish(TPublisher<TCustomListView>& p) {
     p.Object<TListColumns>("Columns", &TCustomListView::Columns, &TCustomListView::SetColumns);
-    p.Enum("ViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}, &TCustomListView::ViewStyle, &TCustomListView::SetViewStyle)
+    p.Enum("ViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"}, &TCustomListView::ViewStyle,
+           &TCustomListView::SetViewStyle)
         .SetDefault(vsIcon);
-    p.Object<TCustomImageList>("SmallImages", &TCustomListView::SmallImages, &TCustomListView::SetSmallImages);
-    p.Object<TCustomImageList>("LargeImages", &TCustomListView::LargeImages, &TCustomListView::SetLargeImages);
-    p.Object<TCustomImageList>("StateImages", &TCustomListView::StateImages, &TCustomListView::SetStateImages);
+    p.Object<TCustomImageList>("SmallImages", &TCustomListView::SmallImages,
+                               &TCustomListView::SetSmallImages);
+    p.Object<TCustomImageList>("LargeImages", &TCustomListView::LargeImages,
+                               &TCustomListView::SetLargeImages);
+    p.Object<TCustomImageList>("StateImages", &TCustomListView::StateImages,
+                               &TCustomListView::SetStateImages);
     p.Bool("RowSelect", &TCustomListView::RowSelect, &TCustomListView::SetRowSelect).SetDefault(0);
     p.Bool("GridLines", &TCustomListView::GridLines, &TCustomListView::SetGridLines).SetDefault(0);
     p.Bool("Checkboxes", &TCustomListView::Checkboxes, &TCustomListView::SetCheckboxes).SetDefault(0);
     p.Bool("ColumnClick", &TCustomListView::ColumnClick, &TCustomListView::SetColumnClick).SetDefault(1);
-    p.Bool("ShowColumnHeaders", &TCustomListView::ShowColumnHeaders, &TCustomListView::SetShowColumnHeaders).SetDefault(1);
-    p.Bool("HideSelection", &TCustomListView::HideSelection, &TCustomListView::SetHideSelection).SetDefault(1);
+    p.Bool("ShowColumnHeaders", &TCustomListView::ShowColumnHeaders, &TCustomListView::SetShowColumnHeaders)
+        .SetDefault(1);
+    p.Bool("HideSelection", &TCustomListView::HideSelection, &TCustomListView::SetHideSelection)
+        .SetDefault(1);
     p.Bool("MultiSelect", &TCustomListView::MultiSelect, &TCustomListView::SetMultiSelect).SetDefault(0);
     p.Bool("ReadOnly", &TCustomListView::ReadOnly, &TCustomListView::SetReadOnly).SetDefault(0);
     p.Bool("OwnerData", &TCustomListView::OwnerData, &TCustomListView::SetOwnerData).SetDefault(0);
     p.Bool("OwnerDraw", &TCustomListView::OwnerDraw, &TCustomListView::SetOwnerDraw).SetDefault(0);
     p.Bool("HotTrack", &TCustomListView::HotTrack, &TCustomListView::SetHotTrack).SetDefault(0);
-    p.Enum("SortType", {"stNone", "stData", "stText", "stBoth"}, &TCustomListView::SortType, &TCustomListView::SetSortType).SetDefault(stNone);
-    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomListView::BorderStyle, &TCustomListView::SetBorderStyle).SetDefault(bsSingle);
-    p.Event<void(TObject*, TListColumn*)>("OnColumnClick", &TCustomListView::OnColumnClick, &TCustomListView::OnColumnClick);
-    p.Event<void(TObject*, TListItem*, TItemChange)>("OnChange", &TCustomListView::OnChange, &TCustomListView::OnChange);
-    p.Event<void(TObject*, TListItem*, bool)>("OnSelectItem", &TCustomListView::OnSelectItem, &TCustomListView::OnSelectItem);
-    p.Event<void(TObject*, TListItem*, bool&)>("OnEditing", &TCustomListView::OnEditing, &TCustomListView::OnEditing);
-    p.Event<void(TObject*, TListItem*, std::string&)>("OnEdited", &TCustomListView::OnEdited, &TCustomListView::OnEdited);
+    p.Enum("SortType", {"stNone", "stData", "stText", "stBoth"}, &TCustomListView::SortType,
+           &TCustomListView::SetSortType)
+        .SetDefault(stNone);
+    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomListView::BorderStyle,
+           &TCustomListView::SetBorderStyle)
+        .SetDefault(bsSingle);
+    p.Event<void(TObject*, TListColumn*)>("OnColumnClick", &TCustomListView::OnColumnClick,
+                                          &TCustomListView::OnColumnClick);
+    p.Event<void(TObject*, TListItem*, TItemChange)>("OnChange", &TCustomListView::OnChange,
+                                                     &TCustomListView::OnChange);
+    p.Event<void(TObject*, TListItem*, bool)>("OnSelectItem", &TCustomListView::OnSelectItem,
+                                              &TCustomListView::OnSelectItem);
+    p.Event<void(TObject*, TListItem*, bool&)>("OnEditing", &TCustomListView::OnEditing,
+                                               &TCustomListView::OnEditing);
+    p.Event<void(TObject*, TListItem*, std::string&)>("OnEdited", &TCustomListView::OnEdited,
+                                                      &TCustomListView::OnEdited);
     p.Event<void(TObject*, TListItem*)>("OnData", &TCustomListView::OnData, &TCustomListView::OnData);
-    p.Event<void(TObject*, TListItem*, TListItem*, int, int&)>("OnCompare", &TCustomListView::OnCompare, &TCustomListView::OnCompare);
-    p.Event<void(TCustomListView*, TListItem*, const RECT&, TOwnerDrawState)>("OnDrawItem", &TCustomListView::OnDrawItem,
-                                                                               &TCustomListView::OnDrawItem);
-    p.Event<void(TCustomListView*, const RECT&, bool&)>("OnCustomDraw", &TCustomListView::OnCustomDraw, &TCustomListView::OnCustomDraw);
-    p.Event<void(TCustomListView*, TListItem*, TCustomDrawState, bool&)>("OnCustomDrawItem", &TCustomListView::OnCustomDrawItem,
-                                                                          &TCustomListView::OnCustomDrawItem);
-    p.Event<void(TCustomListView*, TListItem*, int, TCustomDrawState, bool&)>("OnCustomDrawSubItem", &TCustomListView::OnCustomDrawSubItem,
-                                                                               &TCustomListView::OnCustomDrawSubItem);
-    p.Event<void(TCustomListView*, const RECT&, TCustomDrawStage, bool&)>("OnAdvancedCustomDraw", &TCustomListView::OnAdvancedCustomDraw,
-                                                                           &TCustomListView::OnAdvancedCustomDraw);
+    p.Event<void(TObject*, TListItem*, TListItem*, int, int&)>("OnCompare", &TCustomListView::OnCompare,
+                                                               &TCustomListView::OnCompare);
+    p.Event<void(TCustomListView*, TListItem*, const RECT&, TOwnerDrawState)>(
+        "OnDrawItem", &TCustomListView::OnDrawItem, &TCustomListView::OnDrawItem);
+    p.Event<void(TCustomListView*, const RECT&, bool&)>("OnCustomDraw", &TCustomListView::OnCustomDraw,
+                                                        &TCustomListView::OnCustomDraw);
+    p.Event<void(TCustomListView*, TListItem*, TCustomDrawState, bool&)>(
+        "OnCustomDrawItem", &TCustomListView::OnCustomDrawItem, &TCustomListView::OnCustomDrawItem);
+    p.Event<void(TCustomListView*, TListItem*, int, TCustomDrawState, bool&)>(
+        "OnCustomDrawSubItem", &TCustomListView::OnCustomDrawSubItem, &TCustomListView::OnCustomDrawSubItem);
+    p.Event<void(TCustomListView*, const RECT&, TCustomDrawStage, bool&)>(
+        "OnAdvancedCustomDraw", &TCustomListView::OnAdvancedCustomDraw,
+        &TCustomListView::OnAdvancedCustomDraw);
     p.Event<void(TCustomListView*, TListItem*, TCustomDrawState, TCustomDrawStage, bool&)>(
-        "OnAdvancedCustomDrawItem", &TCustomListView::OnAdvancedCustomDrawItem, &TCustomListView::OnAdvancedCustomDrawItem);
+        "OnAdvancedCustomDrawItem", &TCustomListView::OnAdvancedCustomDrawItem,
+        &TCustomListView::OnAdvancedCustomDrawItem);
     p.Event<void(TCustomListView*, TListItem*, int, TCustomDrawState, TCustomDrawStage, bool&)>(
-        "OnAdvancedCustomDrawSubItem", &TCustomListView::OnAdvancedCustomDrawSubItem, &TCustomListView::OnAdvancedCustomDrawSubItem);
+        "OnAdvancedCustomDrawSubItem", &TCustomListView::OnAdvancedCustomDrawSubItem,
+        &TCustomListView::OnAdvancedCustomDrawSubItem);
 }
 
 }  // namespace fw

@@ -64,7 +64,7 @@ private:
     int imageIndex_ = -1, stateIndex_ = -1, indent_ = 0;
     void* data_ = nullptr;
     bool selected_ = false, focused_ = false, checked_ = false;  // kept while there is no window
-    int dataIndex_ = -1;  // the index of the item OnData fills
+    int dataIndex_ = -1;                                         // the index of the item OnData fills
 };
 
 class TListItems : public TPersistent {
@@ -143,17 +143,23 @@ using TLVSelectItemEvent = TMethod<void(TObject* Sender, TListItem* Item, bool S
 using TLVEditingEvent = TMethod<void(TObject* Sender, TListItem* Item, bool& AllowEdit)>;
 using TLVEditedEvent = TMethod<void(TObject* Sender, TListItem* Item, std::string& S)>;
 using TLVOwnerDataEvent = TMethod<void(TObject* Sender, TListItem* Item)>;
-using TLVCompareEvent = TMethod<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
-using TLVDrawItemEvent = TMethod<void(TCustomListView* Sender, TListItem* Item, const win::RECT& Rect, TOwnerDrawState State)>;
+using TLVCompareEvent =
+    TMethod<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
+using TLVDrawItemEvent =
+    TMethod<void(TCustomListView* Sender, TListItem* Item, const win::RECT& Rect, TOwnerDrawState State)>;
 using TLVCustomDrawEvent = TMethod<void(TCustomListView* Sender, const win::RECT& ARect, bool& DefaultDraw)>;
-using TLVCustomDrawItemEvent = TMethod<void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State, bool& DefaultDraw)>;
-using TLVCustomDrawSubItemEvent =
-    TMethod<void(TCustomListView* Sender, TListItem* Item, int SubItem, TCustomDrawState State, bool& DefaultDraw)>;
-using TLVAdvancedCustomDrawEvent = TMethod<void(TCustomListView* Sender, const win::RECT& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
+using TLVCustomDrawItemEvent =
+    TMethod<void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State, bool& DefaultDraw)>;
+using TLVCustomDrawSubItemEvent = TMethod<void(TCustomListView* Sender, TListItem* Item, int SubItem,
+                                               TCustomDrawState State, bool& DefaultDraw)>;
+using TLVAdvancedCustomDrawEvent =
+    TMethod<void(TCustomListView* Sender, const win::RECT& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;
 using TLVAdvancedCustomDrawItemEvent =
-    TMethod<void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage, bool& DefaultDraw)>;
-using TLVAdvancedCustomDrawSubItemEvent = TMethod<void(TCustomListView* Sender, TListItem* Item, int SubItem, TCustomDrawState State,
-                                                       TCustomDrawStage Stage, bool& DefaultDraw)>;
+    TMethod<void(TCustomListView* Sender, TListItem* Item, TCustomDrawState State, TCustomDrawStage Stage,
+                 bool& DefaultDraw)>;
+using TLVAdvancedCustomDrawSubItemEvent =
+    TMethod<void(TCustomListView* Sender, TListItem* Item, int SubItem, TCustomDrawState State,
+                 TCustomDrawStage Stage, bool& DefaultDraw)>;
 
 class TCustomListView : public TWinControl {
     FW_CLASS(TCustomListView, TWinControl)
@@ -172,8 +178,10 @@ public:
     void SetLargeImages(TCustomImageList* v);
     TCustomImageList* StateImages() const { return stateImages_; }
     void SetStateImages(TCustomImageList* v);
-#define FW_LV_BOOL(Name, field)         \
-    bool Name() const { return field; } \
+#define FW_LV_BOOL(Name, field) \
+    bool Name() const {         \
+        return field;           \
+    }                           \
     void Set##Name(bool v);
     FW_LV_BOOL(RowSelect, rowSelect_)
     FW_LV_BOOL(GridLines, gridLines_)
@@ -187,11 +195,17 @@ public:
     FW_LV_BOOL(OwnerDraw, ownerDraw_)
     FW_LV_BOOL(HotTrack, hotTrack_)
 #undef FW_LV_BOOL
-    TSortType SortType() const { return sortType_; }
+    TSortType SortType() const {
+        return sortType_;
+    }
     void SetSortType(TSortType v);
-    TBorderStyle BorderStyle() const { return borderStyle_; }
+    TBorderStyle BorderStyle() const {
+        return borderStyle_;
+    }
     void SetBorderStyle(TBorderStyle v);
-    TCanvas* Canvas() const { return canvas_.get(); }
+    TCanvas* Canvas() const {
+        return canvas_.get();
+    }
     // The first selected item (null when none); setting selects only that item.
     TListItem* Selected() const;
     void SetSelected(TListItem* item);
@@ -262,8 +276,10 @@ private:
     TCustomImageList* smallImages_ = nullptr;
     TCustomImageList* largeImages_ = nullptr;
     TCustomImageList* stateImages_ = nullptr;
-    bool rowSelect_ = false, gridLines_ = false, checkboxes_ = false, columnClick_ = true, showColumnHeaders_ = true;
-    bool hideSelection_ = true, multiSelect_ = false, readOnly_ = false, ownerData_ = false, ownerDraw_ = false, hotTrack_ = false;
+    bool rowSelect_ = false, gridLines_ = false, checkboxes_ = false, columnClick_ = true,
+         showColumnHeaders_ = true;
+    bool hideSelection_ = true, multiSelect_ = false, readOnly_ = false, ownerData_ = false,
+         ownerDraw_ = false, hotTrack_ = false;
     TSortType sortType_ = stNone;
     TBorderStyle borderStyle_ = bsSingle;
     std::string dispText_;  // text handed to the window for LVN_GETDISPINFO

@@ -11,10 +11,15 @@ namespace fw {
 using namespace win;
 
 namespace {
-std::string Utf8(char32_t c) { return stdctl::EncodeCp(static_cast<unsigned>(c)); }
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+std::string Utf8(char32_t c) {
+    return stdctl::EncodeCp(static_cast<unsigned>(c));
+}
+bool IsDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
 bool IsLetter(char32_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x410 && c <= 0x44F) || c == 0x401 ||
+           c == 0x451;
 }
 char32_t Upper(char32_t c) {
     if (c >= 'a' && c <= 'z') return c - 32;
@@ -22,7 +27,9 @@ char32_t Upper(char32_t c) {
     if (c == 0x451) return 0x401;
     return c;
 }
-char32_t Lower(char32_t c) { return static_cast<char32_t>(stdctl::LowerCp(static_cast<unsigned>(c))); }
+char32_t Lower(char32_t c) {
+    return static_cast<char32_t>(stdctl::LowerCp(static_cast<unsigned>(c)));
+}
 }  // namespace
 
 TCustomMaskEdit::TCustomMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
@@ -49,7 +56,8 @@ void TCustomMaskEdit::ParseMask() {
         char32_t c = body[i];
         Slot s;
         switch (c) {
-            case U'!': continue;
+            case U'!':
+                continue;
             case U'>':
                 if (i + 1 < body.size() && body[i + 1] == U'<') {
                     caseMode = 0;
@@ -58,7 +66,9 @@ void TCustomMaskEdit::ParseMask() {
                     caseMode = 1;
                 }
                 continue;
-            case U'<': caseMode = -1; continue;
+            case U'<':
+                caseMode = -1;
+                continue;
             case U'\\':
                 if (i + 1 < body.size()) {
                     s.literal = true;
@@ -66,7 +76,15 @@ void TCustomMaskEdit::ParseMask() {
                     slots_.push_back(s);
                 }
                 continue;
-            case U'L': case U'l': case U'A': case U'a': case U'C': case U'c': case U'0': case U'9': case U'#':
+            case U'L':
+            case U'l':
+            case U'A':
+            case U'a':
+            case U'C':
+            case U'c':
+            case U'0':
+            case U'9':
+            case U'#':
                 s.cls = static_cast<char>(c);
                 s.caseMode = caseMode;
                 slots_.push_back(s);
@@ -87,12 +105,22 @@ void TCustomMaskEdit::ParseMask() {
 
 bool TCustomMaskEdit::Accepts(const Slot& s, char32_t c) const {
     switch (s.cls) {
-        case 'L': case 'l': return IsLetter(c);
-        case 'A': case 'a': return IsLetter(c) || IsDigit(c);
-        case 'C': case 'c': return c >= 0x20;
-        case '0': case '9': return IsDigit(c);
-        case '#': return IsDigit(c) || c == '+' || c == '-';
-        default: return false;
+        case 'L':
+        case 'l':
+            return IsLetter(c);
+        case 'A':
+        case 'a':
+            return IsLetter(c) || IsDigit(c);
+        case 'C':
+        case 'c':
+            return c >= 0x20;
+        case '0':
+        case '9':
+            return IsDigit(c);
+        case '#':
+            return IsDigit(c) || c == '+' || c == '-';
+        default:
+            return false;
     }
 }
 
@@ -125,7 +153,10 @@ void TCustomMaskEdit::SetEditText(const std::string& value) {
         Slot& s = slots_[i];
         if (s.literal) continue;
         char32_t c = i < v.size() ? v[i] : 0;
-        s.value = c && c != blank_ && Accepts(s, c) ? (s.caseMode > 0 ? Upper(c) : s.caseMode < 0 ? Lower(c) : c) : 0;
+        s.value = c && c != blank_ && Accepts(s, c) ? (s.caseMode > 0   ? Upper(c)
+                                                       : s.caseMode < 0 ? Lower(c)
+                                                                        : c)
+                                                    : 0;
     }
     Show(-1);
 }
@@ -157,15 +188,20 @@ void TCustomMaskEdit::SetText(const std::string& value) {
             continue;
         }
         char32_t c = k < v.size() ? v[k++] : 0;
-        s.value = c && c != U' ' && Accepts(s, c) ? (s.caseMode > 0 ? Upper(c) : s.caseMode < 0 ? Lower(c) : c) : 0;
+        s.value = c && c != U' ' && Accepts(s, c) ? (s.caseMode > 0   ? Upper(c)
+                                                     : s.caseMode < 0 ? Lower(c)
+                                                                      : c)
+                                                  : 0;
     }
     Show(-1);
 }
 
 void TCustomMaskEdit::Clear() {
     for (Slot& s : slots_) s.value = 0;
-    if (IsMasked()) Show(NextEditable(0));
-    else TCustomEdit::SetText("");
+    if (IsMasked())
+        Show(NextEditable(0));
+    else
+        TCustomEdit::SetText("");
 }
 
 void TCustomMaskEdit::SetEditMask(const std::string& value) {
@@ -224,7 +260,8 @@ void TCustomMaskEdit::Erase(bool backwards) {
     int a = static_cast<int>(start), b = static_cast<int>(end);
     if (b - a > 1) {
         // A selection of several positions empties them all.
-        for (int i = a; i < b && i < static_cast<int>(slots_.size()); ++i) slots_[static_cast<std::size_t>(i)].value = 0;
+        for (int i = a; i < b && i < static_cast<int>(slots_.size()); ++i)
+            slots_[static_cast<std::size_t>(i)].value = 0;
         Show(std::max(0, NextEditable(a)));
         return;
     }
@@ -270,7 +307,8 @@ void TCustomMaskEdit::Dispatch(TMessage& m) {
                 // Pasted text is typed position by position.
                 std::string clip;
                 if (OpenClipboard(Handle())) {
-                    if (HANDLE h = GetClipboardData(CF_TEXT)) clip = ClipboardTextOf(h) ? ClipboardTextOf(h) : "";
+                    if (HANDLE h = GetClipboardData(CF_TEXT))
+                        clip = ClipboardTextOf(h) ? ClipboardTextOf(h) : "";
                     CloseClipboard();
                 }
                 for (char32_t c : stdctl::DecodeUtf8(clip)) TypeChar(c);
@@ -286,7 +324,8 @@ void TCustomMaskEdit::Dispatch(TMessage& m) {
             case CM_EXIT:
                 ValidateEdit();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     TCustomEdit::Dispatch(m);

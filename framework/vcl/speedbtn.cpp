@@ -117,7 +117,9 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     TGraphicControl::MouseUp(button, shift, x, y);
 }
 
-void TSpeedButton::Click() { TGraphicControl::Click(); }
+void TSpeedButton::Click() {
+    TGraphicControl::Click();
+}
 
 void TSpeedButton::Dispatch(TMessage& m) {
     switch (m.Msg) {
@@ -129,7 +131,8 @@ void TSpeedButton::Dispatch(TMessage& m) {
             mouseIn_ = false;
             if (flat_) Invalidate();
             break;
-        default: break;
+        default:
+            break;
     }
     TGraphicControl::Dispatch(m);
 }

@@ -77,11 +77,20 @@ win::RECT TSplitter::LineRect(int size) const {
     const int delta = size - startSize_;
     RECT r = BoundsRect();
     switch (align_) {
-        case alLeft: OffsetRect(&r, delta, 0); break;
-        case alRight: OffsetRect(&r, -delta, 0); break;
-        case alTop: OffsetRect(&r, 0, delta); break;
-        case alBottom: OffsetRect(&r, 0, -delta); break;
-        default: break;
+        case alLeft:
+            OffsetRect(&r, delta, 0);
+            break;
+        case alRight:
+            OffsetRect(&r, -delta, 0);
+            break;
+        case alTop:
+            OffsetRect(&r, 0, delta);
+            break;
+        case alBottom:
+            OffsetRect(&r, 0, -delta);
+            break;
+        default:
+            break;
     }
     return r;
 }
@@ -107,7 +116,9 @@ void TSplitter::ShowLine(bool show) {
     HDC dc = GetDCEx(h, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_PARENTCLIP | DCX_LOCKWINDOWUPDATE);
     if (!dc) return;
     HGDIOBJ old = SelectObject(dc, lineBrush_);
-    auto invert = [&](const RECT& r) { PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT); };
+    auto invert = [&](const RECT& r) {
+        PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
+    };
     if (lineShown_) invert(lineRect_);  // takes the line away where it was
     lineShown_ = show;
     if (show) {

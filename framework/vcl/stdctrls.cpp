@@ -122,7 +122,9 @@ void TControlItems::PushToWindow() {
 
 // ---- Buttons ----------------------------------------------------------------------------------------
 
-std::unique_ptr<TControlActionLink> TButtonControl::CreateActionLink() { return std::make_unique<TButtonActionLink>(this); }
+std::unique_ptr<TControlActionLink> TButtonControl::CreateActionLink() {
+    return std::make_unique<TButtonActionLink>(this);
+}
 
 void TButtonControl::ActionChange(TObject* sender, bool checkDefaults) {
     TWinControl::ActionChange(sender, checkDefaults);
@@ -189,8 +191,9 @@ bool TButton::ActiveForEnter() const {
 
 void TButton::Dispatch(TMessage& m) {
     // Enter presses the active button (above), Esc the cancel button.
-    if (m.Msg == CM_DIALOGKEY && ((m.WParam == VK_RETURN && ActiveForEnter()) || (m.WParam == VK_ESCAPE && cancel_)) &&
-        Visible() && Enabled()) {
+    if (m.Msg == CM_DIALOGKEY &&
+        ((m.WParam == VK_RETURN && ActiveForEnter()) || (m.WParam == VK_ESCAPE && cancel_)) && Visible() &&
+        Enabled()) {
         Click();
         m.Result = 1;
         return;
@@ -726,7 +729,9 @@ int TMemoStrings::Count() const {
         ++count;
         p = static_cast<const char*>(hit) + 1;
     }
-    for (const char* c = text.data(); (c = static_cast<const char*>(std::memchr(c, '\r', static_cast<std::size_t>(end - c)))) != nullptr; ++c)
+    for (const char* c = text.data();
+         (c = static_cast<const char*>(std::memchr(c, '\r', static_cast<std::size_t>(end - c)))) != nullptr;
+         ++c)
         if (c + 1 == end || c[1] != '\n') ++count;  // a CR on its own
     if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++count;
     return count;
@@ -751,7 +756,9 @@ void TMemoStrings::Put(int index, const std::string& s) {
     Join(lines);
 }
 
-void TMemoStrings::Insert(int index, const std::string& s) { InsertAt(index, Count(), s); }
+void TMemoStrings::Insert(int index, const std::string& s) {
+    InsertAt(index, Count(), s);
+}
 
 void TMemoStrings::InsertAt(int index, int count, const std::string& s) {
     if (index < 0 || index > count) Error("List index out of bounds (%d)", index);
@@ -1033,11 +1040,14 @@ void TCustomComboBox::DrawItem(int index, const RECT& rect, TOwnerDrawState stat
         RECT r = rect;
         r.left += 2;
         std::string t = items_->Get(index);
-        DrawText(c->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawText(c->Handle(), t.c_str(), static_cast<int>(t.size()), &r,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
-void TCustomComboBox::MeasureItem(int index, int& height) { OnMeasureItem(this, index, height); }
+void TCustomComboBox::MeasureItem(int index, int& height) {
+    OnMeasureItem(this, index, height);
+}
 
 void TCustomComboBox::SetItemHeight(int v) {
     itemHeight_ = v;
@@ -1051,7 +1061,8 @@ void TCustomComboBox::CreateWnd() {
     TWinControl::CreateWnd();
     items_->PushToWindow();
     SendMessage(handle_, CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, dropDownCount_)), 0);
-    if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable) SendMessage(handle_, CB_SETITEMHEIGHT, 0, itemHeight_);
+    if (style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable)
+        SendMessage(handle_, CB_SETITEMHEIGHT, 0, itemHeight_);
     if (maxLength_) SendMessage(handle_, CB_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
     if (itemIndex_ >= 0) SendMessage(handle_, CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
     if (!text.empty() && (style_ == csDropDown || style_ == csSimple)) SetWindowText(handle_, text.c_str());
@@ -1216,8 +1227,10 @@ void TCustomComboBox::Publish(TPublisher<TCustomComboBox>& p) {
     p.Int("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).SetDefault(8);
     p.Int("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).SetDefault(0);
     p.Int("ItemHeight", &TCustomComboBox::ItemHeight, &TCustomComboBox::SetItemHeight).SetDefault(16);
-    p.Event<void(TWinControl*, int, const RECT&, TOwnerDrawState)>("OnDrawItem", &TCustomComboBox::OnDrawItem, &TCustomComboBox::OnDrawItem);
-    p.Event<void(TWinControl*, int, int&)>("OnMeasureItem", &TCustomComboBox::OnMeasureItem, &TCustomComboBox::OnMeasureItem);
+    p.Event<void(TWinControl*, int, const RECT&, TOwnerDrawState)>("OnDrawItem", &TCustomComboBox::OnDrawItem,
+                                                                   &TCustomComboBox::OnDrawItem);
+    p.Event<void(TWinControl*, int, int&)>("OnMeasureItem", &TCustomComboBox::OnMeasureItem,
+                                           &TCustomComboBox::OnMeasureItem);
     p.Event<void(TObject*)>("OnChange", &TCustomComboBox::OnChange, &TCustomComboBox::OnChange);
     p.Event<void(TObject*)>("OnSelect", &TCustomComboBox::OnSelect, &TCustomComboBox::OnSelect);
     p.Event<void(TObject*)>("OnDropDown", &TCustomComboBox::OnDropDown, &TCustomComboBox::OnDropDown);

@@ -402,7 +402,8 @@ public:
     explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
 };
 
-using TDrawItemEvent = TMethod<void(TWinControl* Control, int Index, const win::RECT& Rect, TOwnerDrawState State)>;
+using TDrawItemEvent =
+    TMethod<void(TWinControl* Control, int Index, const win::RECT& Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = TMethod<void(TWinControl* Control, int Index, int& Height)>;
 
 class TCustomComboBox : public TWinControl {

@@ -9,7 +9,8 @@ namespace fw {
 
 using namespace win;
 
-// ---- TTabStrings -------------------------------------------------------------------------------------------
+// ---- TTabStrings
+// -------------------------------------------------------------------------------------------
 
 void TTabStrings::Check(int index, bool allowEnd) const {
     int limit = Count() + (allowEnd ? 1 : 0);
@@ -28,7 +29,8 @@ void TTabStrings::Put(int index, const std::string& s) {
         TCITEM it;
         it.mask = TCIF_TEXT;
         it.pszText = const_cast<LPSTR>(s.c_str());
-        SendMessage(control_->Handle(), TCM_SETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
+        SendMessage(control_->Handle(), TCM_SETITEMA, static_cast<WPARAM>(index),
+                    reinterpret_cast<LPARAM>(&it));
     }
     control_->TabsChanged();
 }
@@ -51,7 +53,8 @@ void TTabStrings::Insert(int index, const std::string& s) {
         it.mask = TCIF_TEXT | TCIF_IMAGE;
         it.pszText = const_cast<LPSTR>(s.c_str());
         it.iImage = control_->GetImageIndex(index);
-        SendMessage(control_->Handle(), TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
+        SendMessage(control_->Handle(), TCM_INSERTITEMA, static_cast<WPARAM>(index),
+                    reinterpret_cast<LPARAM>(&it));
     }
     control_->TabsChanged();
 }
@@ -59,7 +62,8 @@ void TTabStrings::Insert(int index, const std::string& s) {
 void TTabStrings::Delete(int index) {
     Check(index, false);
     items_.erase(items_.begin() + index);
-    if (control_->HandleAllocated()) SendMessage(control_->Handle(), TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
+    if (control_->HandleAllocated())
+        SendMessage(control_->Handle(), TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
     control_->TabsChanged();
 }
 
@@ -69,10 +73,13 @@ void TTabStrings::Clear() {
     control_->TabsChanged();
 }
 
-// ---- TCustomTabControl -------------------------------------------------------------------------------------
+// ---- TCustomTabControl
+// -------------------------------------------------------------------------------------
 
 TCustomTabControl::TCustomTabControl(TComponent* owner)
-    : TWinControl(owner), tabs_(std::make_unique<TTabStrings>(this)), imageLink_(std::make_unique<TChangeLink>()) {
+    : TWinControl(owner),
+      tabs_(std::make_unique<TTabStrings>(this)),
+      imageLink_(std::make_unique<TChangeLink>()) {
     RegisterStandardControls();  // the window classes, on first use
     SetBounds(left_, top_, 289, 193);
     controlStyle_ = csAcceptsControls | csDoubleClicks | csOpaque;
@@ -92,22 +99,36 @@ void TCustomTabControl::CreateParams(TCreateParams& p) {
     if (ownerDraw_) p.Style |= TCS_OWNERDRAWFIXED;
     if (tabWidth_ > 0) p.Style |= TCS_FIXEDWIDTH;
     switch (style_) {
-        case tsButtons: p.Style |= TCS_BUTTONS; break;
-        case tsFlatButtons: p.Style |= TCS_BUTTONS | TCS_FLATBUTTONS; break;
-        default: break;
+        case tsButtons:
+            p.Style |= TCS_BUTTONS;
+            break;
+        case tsFlatButtons:
+            p.Style |= TCS_BUTTONS | TCS_FLATBUTTONS;
+            break;
+        default:
+            break;
     }
     switch (tabPosition_) {
-        case tpBottom: p.Style |= TCS_BOTTOM; break;
-        case tpLeft: p.Style |= TCS_VERTICAL | TCS_MULTILINE; break;
-        case tpRight: p.Style |= TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE; break;
-        default: break;
+        case tpBottom:
+            p.Style |= TCS_BOTTOM;
+            break;
+        case tpLeft:
+            p.Style |= TCS_VERTICAL | TCS_MULTILINE;
+            break;
+        case tpRight:
+            p.Style |= TCS_VERTICAL | TCS_RIGHT | TCS_MULTILINE;
+            break;
+        default:
+            break;
     }
 }
 
 void TCustomTabControl::CreateWnd() {
     TWinControl::CreateWnd();
     if (images_) SendMessage(handle_, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_->Handle()));
-    if (tabHeight_ > 0 || tabWidth_ > 0) SendMessage(handle_, TCM_SETITEMSIZE, 0, MAKELPARAM(static_cast<WORD>(tabWidth_), static_cast<WORD>(tabHeight_)));
+    if (tabHeight_ > 0 || tabWidth_ > 0)
+        SendMessage(handle_, TCM_SETITEMSIZE, 0,
+                    MAKELPARAM(static_cast<WORD>(tabWidth_), static_cast<WORD>(tabHeight_)));
     for (int i = 0; i < tabs_->Count(); ++i) {
         std::string s = tabs_->Get(i);
         TCITEM it;
@@ -128,7 +149,8 @@ int TCustomTabControl::TabIndex() const {
 void TCustomTabControl::SetTabIndex(int value) {
     if (value < -1 || value >= tabs_->Count()) value = -1;
     tabIndex_ = value;
-    if (HandleAllocated()) SendMessage(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
+    if (HandleAllocated())
+        SendMessage(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
 }
 
 void TCustomTabControl::TabsChanged() {
@@ -137,14 +159,14 @@ void TCustomTabControl::TabsChanged() {
     if (HandleAllocated()) Realign();
 }
 
-#define FW_TAB_SETTER(Name, field)              \
+#define FW_TAB_SETTER(Name, field)                         \
     void TCustomTabControl::Set##Name(decltype(field) v) { \
-        if (field == v) return;                 \
-        field = v;                              \
-        if (HandleAllocated()) {                \
-            tabIndex_ = TabIndex();             \
-            RecreateWnd();                      \
-        }                                       \
+        if (field == v) return;                            \
+        field = v;                                         \
+        if (HandleAllocated()) {                           \
+            tabIndex_ = TabIndex();                        \
+            RecreateWnd();                                 \
+        }                                                  \
     }
 FW_TAB_SETTER(MultiLine, multiLine_)
 FW_TAB_SETTER(TabPosition, tabPosition_)
@@ -167,14 +189,16 @@ void TCustomTabControl::SetImages(TCustomImageList* value) {
         images_->FreeNotification(this);
     }
     if (HandleAllocated()) {
-        SendMessage(Handle(), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+        SendMessage(Handle(), TCM_SETIMAGELIST, 0,
+                    reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
         UpdateTabImages();
     }
 }
 
 void TCustomTabControl::ImageListChange(TObject*) {
     if (HandleAllocated()) {
-        SendMessage(Handle(), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
+        SendMessage(Handle(), TCM_SETIMAGELIST, 0,
+                    reinterpret_cast<LPARAM>(images_ ? images_->Handle() : nullptr));
         Invalidate();
     }
 }
@@ -211,7 +235,9 @@ RECT TCustomTabControl::DisplayRect() {
     return r;
 }
 
-void TCustomTabControl::AdjustClientRect(RECT& rect) { rect = DisplayRect(); }
+void TCustomTabControl::AdjustClientRect(RECT& rect) {
+    rect = DisplayRect();
+}
 
 int TCustomTabControl::IndexOfTabAt(int x, int y) {
     if (!HandleAllocated()) return -1;
@@ -222,11 +248,14 @@ int TCustomTabControl::IndexOfTabAt(int x, int y) {
 
 RECT TCustomTabControl::TabRect(int index) {
     RECT r{0, 0, 0, 0};
-    if (HandleAllocated()) SendMessage(Handle(), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    if (HandleAllocated())
+        SendMessage(Handle(), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
     return r;
 }
 
-int TCustomTabControl::RowCount() { return HandleAllocated() ? static_cast<int>(SendMessage(Handle(), TCM_GETROWCOUNT, 0, 0)) : 1; }
+int TCustomTabControl::RowCount() {
+    return HandleAllocated() ? static_cast<int>(SendMessage(Handle(), TCM_GETROWCOUNT, 0, 0)) : 1;
+}
 
 bool TCustomTabControl::CanChange() {
     bool allow = true;
@@ -234,7 +263,9 @@ bool TCustomTabControl::CanChange() {
     return allow;
 }
 
-void TCustomTabControl::Change() { OnChange(this); }
+void TCustomTabControl::Change() {
+    OnChange(this);
+}
 
 void TCustomTabControl::DrawTab(int index, const RECT& rect, bool active) {
     if (OnDrawTab) OnDrawTab(this, index, rect, active);
@@ -268,21 +299,28 @@ void TCustomTabControl::Publish(TPublisher<TCustomTabControl>& p) {
     p.Object<TStrings>("Tabs", &TCustomTabControl::Tabs, &TCustomTabControl::SetTabs);
     p.Int("TabIndex", &TCustomTabControl::TabIndex, &TCustomTabControl::SetTabIndex).SetDefault(-1);
     p.Bool("MultiLine", &TCustomTabControl::MultiLine, &TCustomTabControl::SetMultiLine).SetDefault(0);
-    p.Enum("TabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}, &TCustomTabControl::TabPosition, &TCustomTabControl::SetTabPosition)
+    p.Enum("TabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"}, &TCustomTabControl::TabPosition,
+           &TCustomTabControl::SetTabPosition)
         .SetDefault(tpTop);
-    p.Enum("Style", {"tsTabs", "tsButtons", "tsFlatButtons"}, &TCustomTabControl::Style, &TCustomTabControl::SetStyle).SetDefault(tsTabs);
+    p.Enum("Style", {"tsTabs", "tsButtons", "tsFlatButtons"}, &TCustomTabControl::Style,
+           &TCustomTabControl::SetStyle)
+        .SetDefault(tsTabs);
     p.Int("TabHeight", &TCustomTabControl::TabHeight, &TCustomTabControl::SetTabHeight).SetDefault(0);
     p.Int("TabWidth", &TCustomTabControl::TabWidth, &TCustomTabControl::SetTabWidth).SetDefault(0);
     p.Bool("HotTrack", &TCustomTabControl::HotTrack, &TCustomTabControl::SetHotTrack).SetDefault(0);
     p.Bool("OwnerDraw", &TCustomTabControl::OwnerDraw, &TCustomTabControl::SetOwnerDraw).SetDefault(0);
     p.Object<TCustomImageList>("Images", &TCustomTabControl::Images, &TCustomTabControl::SetImages);
     p.Event<void(TObject*)>("OnChange", &TCustomTabControl::OnChange, &TCustomTabControl::OnChange);
-    p.Event<void(TObject*, bool&)>("OnChanging", &TCustomTabControl::OnChanging, &TCustomTabControl::OnChanging);
-    p.Event<void(TCustomTabControl*, int, const RECT&, bool)>("OnDrawTab", &TCustomTabControl::OnDrawTab, &TCustomTabControl::OnDrawTab);
-    p.Event<void(TObject*, int, int&)>("OnGetImageIndex", &TCustomTabControl::OnGetImageIndex, &TCustomTabControl::OnGetImageIndex);
+    p.Event<void(TObject*, bool&)>("OnChanging", &TCustomTabControl::OnChanging,
+                                   &TCustomTabControl::OnChanging);
+    p.Event<void(TCustomTabControl*, int, const RECT&, bool)>("OnDrawTab", &TCustomTabControl::OnDrawTab,
+                                                              &TCustomTabControl::OnDrawTab);
+    p.Event<void(TObject*, int, int&)>("OnGetImageIndex", &TCustomTabControl::OnGetImageIndex,
+                                       &TCustomTabControl::OnGetImageIndex);
 }
 
-// ---- TTabSheet ---------------------------------------------------------------------------------------------
+// ---- TTabSheet
+// ---------------------------------------------------------------------------------------------
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
     // Not opaque: the page erases itself in the face colour behind its controls.
@@ -345,7 +383,8 @@ void TTabSheet::SetHighlighted(bool value) {
     highlighted_ = value;
     int t = TabIndex();
     if (pageControl_ && t >= 0 && pageControl_->HandleAllocated())
-        SendMessage(pageControl_->Handle(), TCM_HIGHLIGHTITEM, static_cast<WPARAM>(t), MAKELPARAM(value ? 1 : 0, 0));
+        SendMessage(pageControl_->Handle(), TCM_HIGHLIGHTITEM, static_cast<WPARAM>(t),
+                    MAKELPARAM(value ? 1 : 0, 0));
 }
 
 void TTabSheet::SetText(const std::string& value) {
@@ -364,9 +403,12 @@ void TTabSheet::Publish(TPublisher<TTabSheet>& p) {
     p.Event<void(TObject*)>("OnHide", &TTabSheet::OnHide, &TTabSheet::OnHide);
 }
 
-// ---- TPageControl ------------------------------------------------------------------------------------------
+// ---- TPageControl
+// ------------------------------------------------------------------------------------------
 
-TPageControl::TPageControl(TComponent* owner) : TCustomTabControl(owner) { controlStyle_ = csDoubleClicks | csOpaque; }
+TPageControl::TPageControl(TComponent* owner) : TCustomTabControl(owner) {
+    controlStyle_ = csDoubleClicks | csOpaque;
+}
 
 TPageControl::~TPageControl() {
     for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
@@ -439,8 +481,10 @@ void TPageControl::ShowActive() {
         bool show = p == activePage_;
         if (p->Visible() == show) continue;
         p->SetVisible(show);
-        if (show) p->OnShow(p);
-        else p->OnHide(p);
+        if (show)
+            p->OnShow(p);
+        else
+            p->OnHide(p);
     }
 }
 
@@ -453,8 +497,10 @@ void TPageControl::SetActivePage(TTabSheet* page) {
 }
 
 void TPageControl::SetActivePageIndex(int index) {
-    if (index >= 0 && index < PageCount()) SetActivePage(pages_[static_cast<std::size_t>(index)]);
-    else SetActivePage(nullptr);
+    if (index >= 0 && index < PageCount())
+        SetActivePage(pages_[static_cast<std::size_t>(index)]);
+    else
+        SetActivePage(nullptr);
 }
 
 TTabSheet* TPageControl::FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const {
@@ -491,8 +537,10 @@ void TPageControl::Change() {
 
 void TPageControl::Loaded() {
     TCustomTabControl::Loaded();
-    if (!activePage_ && !pages_.empty()) SetActivePage(pages_.front());
-    else ShowActive();
+    if (!activePage_ && !pages_.empty())
+        SetActivePage(pages_.front());
+    else
+        ShowActive();
 }
 
 void TPageControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {

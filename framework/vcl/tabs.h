@@ -20,7 +20,8 @@ class TCustomTabControl;
 class TPageControl;
 
 using TTabChangingEvent = TMethod<void(TObject* Sender, bool& AllowChange)>;
-using TDrawTabEvent = TMethod<void(TCustomTabControl* Control, int TabIndex, const win::RECT& Rect, bool Active)>;
+using TDrawTabEvent =
+    TMethod<void(TCustomTabControl* Control, int TabIndex, const win::RECT& Rect, bool Active)>;
 using TTabGetImageEvent = TMethod<void(TObject* Sender, int TabIndex, int& ImageIndex)>;
 
 // The tab texts of a tab control, mirrored into its window.

@@ -81,7 +81,9 @@ void DrawItem(HWND h, ExState& s, const DRAWITEMSTRUCT& di) {
     if (!edit || !(s.ex & CBES_EX_NOEDITIMAGEINDENT)) c.left += edit ? 0 : it.indent * kIndentStep;
     if (s.images && !(edit && (s.ex & CBES_EX_NOEDITIMAGE))) {
         int img = selected && it.selImage >= 0 ? it.selImage : it.image;
-        if (img >= 0) ImageList_Draw(s.images, img, dc, c.left + 2, (c.top + c.bottom - ImageCy(s)) / 2, ILD_TRANSPARENT);
+        if (img >= 0)
+            ImageList_Draw(s.images, img, dc, c.left + 2, (c.top + c.bottom - ImageCy(s)) / 2,
+                           ILD_TRANSPARENT);
         c.left += ImageCx(s) + 4;
     }
     std::string text = TextOf(h, s, i);
@@ -91,16 +93,22 @@ void DrawItem(HWND h, ExState& s, const DRAWITEMSTRUCT& di) {
     if (selected) stdctl::FillSolid(dc, t, GetSysColor(COLOR_HIGHLIGHT));
     RECT tt = t;
     tt.left += 2;
-    stdctl::DrawLabel(dc, text, tt, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT), DT_LEFT | DT_VCENTER);
+    stdctl::DrawLabel(dc, text, tt,
+                      selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT),
+                      DT_LEFT | DT_VCENTER);
     if (di.itemState & ODS_FOCUS) DrawFocusRect(dc, &t);
     SelectObject(dc, old);
 }
 
-int ItemHeight(const ExState& s) { return std::max(stdctl::FontLineHeight(s.font) + 2, ImageCy(s) + 2); }
+int ItemHeight(const ExState& s) {
+    return std::max(stdctl::FontLineHeight(s.font) + 2, ImageCy(s) + 2);
+}
 
 int Insert(HWND h, ExState& s, const COMBOBOXEXITEM* in) {
     if (!in || !s.combo) return -1;
-    int at = in->iItem < 0 || in->iItem > static_cast<INT_PTR>(s.items.size()) ? static_cast<int>(s.items.size()) : static_cast<int>(in->iItem);
+    int at = in->iItem < 0 || in->iItem > static_cast<INT_PTR>(s.items.size())
+                 ? static_cast<int>(s.items.size())
+                 : static_cast<int>(in->iItem);
     ExItem it;
     ApplyItem(it, *in);
     s.items.insert(s.items.begin() + at, it);
@@ -162,7 +170,8 @@ bool SetItem(ExState& s, const COMBOBOXEXITEM* in) {
     if (in->mask & CBEIF_TEXT) {
         int sel = static_cast<int>(SendMessage(s.combo, CB_GETCURSEL, 0, 0));
         SendMessage(s.combo, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
-        SendMessage(s.combo, CB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(it.text.c_str()));
+        SendMessage(s.combo, CB_INSERTSTRING, static_cast<WPARAM>(i),
+                    reinterpret_cast<LPARAM>(it.text.c_str()));
         if (sel == i) SendMessage(s.combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
     }
     InvalidateRect(s.combo, nullptr, TRUE);
@@ -190,24 +199,30 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             DWORD own = stdctl::StyleOf(h);
             DWORD type = own & CBS_TYPEMASK;
             if (!type) type = CBS_DROPDOWN;
-            DWORD st = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | CBS_AUTOHSCROLL | type |
-                       (own & (CBS_NOINTEGRALHEIGHT | CBS_DISABLENOSCROLL));
+            DWORD st = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
+                       CBS_AUTOHSCROLL | type | (own & (CBS_NOINTEGRALHEIGHT | CBS_DISABLENOSCROLL));
             RECT rc;
             GetClientRect(h, &rc);
             s.combo = CreateWindowEx(0, kComboBoxClass, "", st, 0, 0, rc.right, rc.bottom, h,
-                                     reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboId)), nullptr, nullptr);
+                                     reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kComboId)), nullptr,
+                                     nullptr);
             if (!s.combo) return -1;
             SendMessage(s.combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), ItemHeight(s));
             SendMessage(s.combo, CB_SETITEMHEIGHT, 0, ItemHeight(s));
             return 0;
         }
-        case WM_NCDESTROY: States().Drop(h); break;
-        case WM_ERASEBKGND: return 1;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
+        case WM_ERASEBKGND:
+            return 1;
         case WM_PAINT: {
             stdctl::PaintMessage(h, wp, [&](HDC) {});
             return 0;
         }
-        case WM_SIZE: Fit(h, s); return 0;
+        case WM_SIZE:
+            Fit(h, s);
+            return 0;
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wp);
             if (s.combo) {
@@ -216,7 +231,8 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 SendMessage(s.combo, CB_SETITEMHEIGHT, 0, ItemHeight(s));
             }
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_SETFOCUS:
             if (s.combo) SetFocus(s.combo);
             return 0;
@@ -225,7 +241,8 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_SETTEXT:
         case WM_GETTEXT:
-        case WM_GETTEXTLENGTH: return s.combo ? SendMessage(s.combo, msg, wp, lp) : 0;
+        case WM_GETTEXTLENGTH:
+            return s.combo ? SendMessage(s.combo, msg, wp, lp) : 0;
         case WM_MEASUREITEM: {
             auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
             if (mi) mi->itemHeight = static_cast<UINT>(ItemHeight(s));
@@ -242,11 +259,13 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 if (code == CBN_EDITCHANGE) s.editChanged = true;
                 if (code == CBN_SELCHANGE) s.editChanged = false;
                 if (HWND p = GetParent(h))
-                    return SendMessage(p, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(stdctl::CtlId(h)), code), reinterpret_cast<LPARAM>(h));
+                    return SendMessage(p, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(stdctl::CtlId(h)), code),
+                                       reinterpret_cast<LPARAM>(h));
                 return 0;
             }
             break;
-        case CBEM_INSERTITEMA: return Insert(h, s, reinterpret_cast<const COMBOBOXEXITEM*>(lp));
+        case CBEM_INSERTITEMA:
+            return Insert(h, s, reinterpret_cast<const COMBOBOXEXITEM*>(lp));
         case CBEM_SETIMAGELIST: {
             HIMAGELIST old = s.images;
             s.images = reinterpret_cast<HIMAGELIST>(lp);
@@ -257,11 +276,17 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             return reinterpret_cast<LRESULT>(old);
         }
-        case CBEM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);
-        case CBEM_GETITEMA: return GetItem(h, s, reinterpret_cast<COMBOBOXEXITEM*>(lp)) ? TRUE : FALSE;
-        case CBEM_SETITEMA: return SetItem(s, reinterpret_cast<const COMBOBOXEXITEM*>(lp)) ? TRUE : FALSE;
-        case CBEM_DELETEITEM: return Delete(h, s, static_cast<int>(wp)) ? static_cast<LRESULT>(States().Get(h).items.size()) : CB_ERR;
-        case CBEM_GETCOMBOCONTROL: return reinterpret_cast<LRESULT>(s.combo);
+        case CBEM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(s.images);
+        case CBEM_GETITEMA:
+            return GetItem(h, s, reinterpret_cast<COMBOBOXEXITEM*>(lp)) ? TRUE : FALSE;
+        case CBEM_SETITEMA:
+            return SetItem(s, reinterpret_cast<const COMBOBOXEXITEM*>(lp)) ? TRUE : FALSE;
+        case CBEM_DELETEITEM:
+            return Delete(h, s, static_cast<int>(wp)) ? static_cast<LRESULT>(States().Get(h).items.size())
+                                                      : CB_ERR;
+        case CBEM_GETCOMBOCONTROL:
+            return reinterpret_cast<LRESULT>(s.combo);
         case CBEM_GETEDITCONTROL: {
             COMBOBOXINFO info;
             if (!s.combo || !GetComboBoxInfo(s.combo, &info) || info.hwndItem == s.combo) return 0;
@@ -275,8 +300,10 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (s.combo) InvalidateRect(s.combo, nullptr, TRUE);
             return old;
         }
-        case CBEM_GETEXSTYLE: return s.ex;
-        case CBEM_HASEDITCHANGED: return s.editChanged ? TRUE : FALSE;
+        case CBEM_GETEXSTYLE:
+            return s.ex;
+        case CBEM_HASEDITCHANGED:
+            return s.editChanged ? TRUE : FALSE;
         case CB_RESETCONTENT:
             while (!s.items.empty()) {
                 if (!Delete(h, s, static_cast<int>(s.items.size()) - 1)) break;
@@ -293,7 +320,8 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case CB_GETITEMDATA: {
             int i = static_cast<int>(wp);
-            return i >= 0 && i < static_cast<int>(s.items.size()) ? s.items[static_cast<std::size_t>(i)].param : CB_ERR;
+            return i >= 0 && i < static_cast<int>(s.items.size()) ? s.items[static_cast<std::size_t>(i)].param
+                                                                  : CB_ERR;
         }
         case CB_SETITEMDATA: {
             int i = static_cast<int>(wp);
@@ -303,7 +331,8 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         default:
             // The rest of the combo box messages go to the child.
-            if (msg >= CB_GETEDITSEL && msg <= CB_GETCOMBOBOXINFO && s.combo) return SendMessage(s.combo, msg, wp, lp);
+            if (msg >= CB_GETEDITSEL && msg <= CB_GETCOMBOBOXINFO && s.combo)
+                return SendMessage(s.combo, msg, wp, lp);
             break;
     }
     return DefWindowProc(h, msg, wp, lp);

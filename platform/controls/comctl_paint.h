@@ -44,6 +44,8 @@ inline void CopyOut(const std::string& text, char* buf, int cap) {
     buf[n] = 0;
 }
 
-inline HFONT FontOr(HFONT f) { return f ? f : DefaultFont(); }
+inline HFONT FontOr(HFONT f) {
+    return f ? f : DefaultFont();
+}
 
 }  // namespace win::stdctl

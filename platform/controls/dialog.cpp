@@ -272,7 +272,8 @@ void LayoutBox(BoxState& b, const std::string& caption, int* width, int* height)
     // The buttons speak the user's language.
     for (const auto& s : kSets)
         if (s.type == t)
-            for (const auto& [id, text] : s.buttons) b.buttons.push_back(BoxButton{id, texts::Get(text), RECT{}});
+            for (const auto& [id, text] : s.buttons)
+                b.buttons.push_back(BoxButton{id, texts::Get(text), RECT{}});
     if (b.buttons.empty()) b.buttons.push_back(BoxButton{IDOK, texts::Get(Text::Ok), RECT{}});
     int def = static_cast<int>((b.type & MB_DEFMASK) >> 8);
     b.focus = def < static_cast<int>(b.buttons.size()) ? def : 0;

@@ -49,7 +49,7 @@ struct EditState {
     int firstLine = 0;   // multi-line: first visible line
     int xOffset = 0;     // pixels scrolled horizontally
     std::vector<Line> lines;
-    std::string utf8;         // the text as the window text holds it, kept up to date by appends
+    std::string utf8;  // the text as the window text holds it, kept up to date by appends
     bool utf8Valid = false;
     bool focus = false;
     bool tracking = false;
@@ -91,10 +91,14 @@ int GlyphWidth(EditState& s, char32_t c) {
     return w;
 }
 
-int CharWidth(HWND h, EditState& s, char32_t c) { return GlyphWidth(s, ShownChar(h, s, c)); }
+int CharWidth(HWND h, EditState& s, char32_t c) {
+    return GlyphWidth(s, ShownChar(h, s, c));
+}
 
 // The masking character of a single-line password edit, or 0.
-char32_t MaskOf(HWND h, const EditState& s) { return ShownChar(h, s, U'a') != U'a' ? s.passwordChar : 0; }
+char32_t MaskOf(HWND h, const EditState& s) {
+    return ShownChar(h, s, U'a') != U'a' ? s.passwordChar : 0;
+}
 
 void MeasureFont(EditState& s) {
     s.widths.clear();
@@ -124,7 +128,9 @@ int LineWidth(HWND h, EditState& s, int from, int to) {
     return w;
 }
 
-bool IsBreak(char32_t c) { return c == U'\n' || c == U'\r'; }
+bool IsBreak(char32_t c) {
+    return c == U'\n' || c == U'\r';
+}
 
 // Lays the text out into lines again from the paragraph before `from` on: the lines of the
 // paragraphs above a change stay as they are, so appending at the end of a long text costs what
@@ -141,7 +147,8 @@ void Layout(HWND h, EditState& s, int from = 0) {
     for (int k = std::min(from, n) - 2; k >= 0; --k) {
         if (!IsBreak(s.text[static_cast<std::size_t>(k)])) continue;
         i = k + 1;
-        if (s.text[static_cast<std::size_t>(k)] == U'\r' && s.text[static_cast<std::size_t>(k) + 1] == U'\n') ++i;
+        if (s.text[static_cast<std::size_t>(k)] == U'\r' && s.text[static_cast<std::size_t>(k) + 1] == U'\n')
+            ++i;
         break;
     }
     while (!s.lines.empty() && s.lines.back().start >= i) s.lines.pop_back();
@@ -295,8 +302,10 @@ void ScrollCaret(HWND h, EditState& s) {
 
 // `appended`: the characters just added at the end, when that was the whole change.
 void SyncWindowText(HWND h, EditState& s, const std::u32string* appended) {
-    if (appended != nullptr && s.utf8Valid) s.utf8 += Utf8(*appended);
-    else s.utf8 = Utf8(s.text);
+    if (appended != nullptr && s.utf8Valid)
+        s.utf8 += Utf8(*appended);
+    else
+        s.utf8 = Utf8(s.text);
     s.utf8Valid = true;
     DefWindowProc(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.utf8.c_str()));
 }

@@ -24,7 +24,7 @@ struct HeaderState {
     std::vector<int> order;  // display position -> item index
     HIMAGELIST images = nullptr;
     HFONT font = nullptr;
-    int pressed = -1;   // item pressed with the left button
+    int pressed = -1;  // item pressed with the left button
     int hot = -1;
     int tracking = -1;  // item whose divider is dragged
     int trackStartX = 0, trackStartWidth = 0;
@@ -71,7 +71,9 @@ int HitTest(HWND h, const HeaderState& s, POINT p, UINT* flags) {
         x += s.items[static_cast<std::size_t>(idx)].width;
         if (p.x >= x - kDividerGrip && p.x < x + kDividerGrip) {
             std::size_t last = pos;
-            while (last + 1 < s.order.size() && s.items[static_cast<std::size_t>(s.order[last + 1])].width == 0) ++last;
+            while (last + 1 < s.order.size() &&
+                   s.items[static_cast<std::size_t>(s.order[last + 1])].width == 0)
+                ++last;
             *flags = last != pos ? HHT_ONDIVOPEN : HHT_ONDIVIDER;
             return s.order[last];
         }
@@ -103,7 +105,8 @@ void DrawItem(HWND h, HeaderState& s, HDC dc, int idx, RECT r) {
     DWORD st = stdctl::StyleOf(h);
     bool pressed = idx == s.pressed && (st & HDS_BUTTONS);
     stdctl::FillSolid(dc, r, GetSysColor(COLOR_3DFACE));
-    DrawEdge(dc, &r, pressed ? BDR_SUNKENOUTER : EDGE_RAISED, pressed ? BF_RECT | BF_FLAT : BF_RECT | BF_SOFT);
+    DrawEdge(dc, &r, pressed ? BDR_SUNKENOUTER : EDGE_RAISED,
+             pressed ? BF_RECT | BF_FLAT : BF_RECT | BF_SOFT);
     if (it.fmt & HDF_OWNERDRAW) {
         DRAWITEMSTRUCT di;
         di.CtlType = ODT_HEADER;
@@ -122,16 +125,24 @@ void DrawItem(HWND h, HeaderState& s, HDC dc, int idx, RECT r) {
     InflateRect(&t, -6, -1);
     if (pressed) OffsetRect(&t, 1, 1);
     int iw = 0, ih = 0;
-    bool image = s.images && (it.fmt & HDF_IMAGE) && it.image >= 0 && ImageList_GetIconSize(s.images, &iw, &ih);
+    bool image =
+        s.images && (it.fmt & HDF_IMAGE) && it.image >= 0 && ImageList_GetIconSize(s.images, &iw, &ih);
     int reserve = image ? iw + 3 : 0;
     bool arrow = (it.fmt & (HDF_SORTUP | HDF_SORTDOWN)) != 0;
     int aw = arrow ? kArrowWidth + 6 : 0;
-    int tw = std::min(stdctl::TextWidth(dc, it.text), std::max(0, static_cast<int>(t.right - t.left) - reserve - aw));
+    int tw = std::min(stdctl::TextWidth(dc, it.text),
+                      std::max(0, static_cast<int>(t.right - t.left) - reserve - aw));
     int left;
     switch (it.fmt & HDF_JUSTIFYMASK) {
-        case HDF_RIGHT: left = t.right - aw - tw - reserve; break;
-        case HDF_CENTER: left = t.left + (t.right - t.left - tw - reserve - aw) / 2; break;
-        default: left = t.left; break;
+        case HDF_RIGHT:
+            left = t.right - aw - tw - reserve;
+            break;
+        case HDF_CENTER:
+            left = t.left + (t.right - t.left - tw - reserve - aw) / 2;
+            break;
+        default:
+            left = t.left;
+            break;
     }
     left = std::max(static_cast<int>(t.left), left);
     HRGN clip = CreateRectRgnIndirect(&r);
@@ -259,15 +270,23 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     HeaderState& s = *sp;
     switch (msg) {
-        case WM_NCDESTROY: States().Drop(h); break;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); }); return 0;
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); });
+            return 0;
+        case WM_PRINTCLIENT:
+            Paint(h, reinterpret_cast<HDC>(wp));
+            return 0;
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wp);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_SETCURSOR: {
             POINT p;
             GetCursorPos(&p);
@@ -306,8 +325,10 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             UINT flags = 0;
             int idx = HitTest(h, s, p, &flags);
-            if (idx >= 0 && (flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN))) NotifyHeader(h, HDN_DIVIDERDBLCLICKA, idx);
-            else if (idx >= 0) NotifyHeader(h, HDN_ITEMDBLCLICKA, idx);
+            if (idx >= 0 && (flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)))
+                NotifyHeader(h, HDN_DIVIDERDBLCLICKA, idx);
+            else if (idx >= 0)
+                NotifyHeader(h, HDN_ITEMDBLCLICKA, idx);
             return 0;
         }
         case WM_MOUSEMOVE: {
@@ -359,7 +380,8 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             int pressed = pressedItem;
             InvalidateRect(h, nullptr, TRUE);
             UINT flags = 0;
-            if (pressed >= 0 && HitTest(h, *again, p, &flags) == pressed && (flags & HHT_ONHEADER)) NotifyHeader(h, HDN_ITEMCLICK, pressed);
+            if (pressed >= 0 && HitTest(h, *again, p, &flags) == pressed && (flags & HHT_ONHEADER))
+                NotifyHeader(h, HDN_ITEMCLICK, pressed);
             return 0;
         }
         case WM_CAPTURECHANGED:
@@ -369,11 +391,13 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 InvalidateRect(h, nullptr, TRUE);
             }
             return 0;
-        case HDM_GETITEMCOUNT: return static_cast<LRESULT>(s.items.size());
+        case HDM_GETITEMCOUNT:
+            return static_cast<LRESULT>(s.items.size());
         case HDM_INSERTITEMA: {
             if (!lp) return -1;
             const auto* in = reinterpret_cast<const HDITEM*>(lp);
-            int at = std::clamp(static_cast<int>(static_cast<INT_PTR>(wp)), 0, static_cast<int>(s.items.size()));
+            int at =
+                std::clamp(static_cast<int>(static_cast<INT_PTR>(wp)), 0, static_cast<int>(s.items.size()));
             Item it;
             if (in->mask & HDI_WIDTH) it.width = std::max(0, in->cxy);
             if ((in->mask & HDI_TEXT) && in->pszText) it.text = in->pszText;
@@ -383,7 +407,8 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.items.insert(s.items.begin() + at, it);
             for (int& o : s.order)
                 if (o >= at) ++o;
-            int pos = (in->mask & HDI_ORDER) ? std::clamp(in->iOrder, 0, static_cast<int>(s.order.size())) : at;
+            int pos =
+                (in->mask & HDI_ORDER) ? std::clamp(in->iOrder, 0, static_cast<int>(s.order.size())) : at;
             pos = std::min(pos, static_cast<int>(s.order.size()));
             s.order.insert(s.order.begin() + pos, at);
             InvalidateRect(h, nullptr, TRUE);
@@ -408,7 +433,8 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case HDM_SETITEMA:
             if (!lp) return FALSE;
-            return ChangeItem(h, static_cast<int>(wp), *reinterpret_cast<const HDITEM*>(lp), true) ? TRUE : FALSE;
+            return ChangeItem(h, static_cast<int>(wp), *reinterpret_cast<const HDITEM*>(lp), true) ? TRUE
+                                                                                                   : FALSE;
         case HDM_LAYOUT: {
             auto* l = reinterpret_cast<HDLAYOUT*>(lp);
             if (!l || !l->prc || !l->pwpos) return FALSE;
@@ -442,8 +468,10 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(old);
         }
-        case HDM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);
-        case HDM_ORDERTOINDEX: return wp < s.order.size() ? s.order[wp] : static_cast<LRESULT>(wp);
+        case HDM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(s.images);
+        case HDM_ORDERTOINDEX:
+            return wp < s.order.size() ? s.order[wp] : static_cast<LRESULT>(wp);
         case HDM_GETORDERARRAY: {
             if (!lp || wp < s.order.size()) return FALSE;
             std::copy(s.order.begin(), s.order.end(), reinterpret_cast<int*>(lp));
@@ -461,7 +489,8 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

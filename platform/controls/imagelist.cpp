@@ -16,9 +16,9 @@ constexpr long long kMaxImagePixels = 1LL << 24;  // one image
 constexpr long long kMaxListPixels = 1LL << 27;   // all images of one list
 
 struct Image {
-    std::vector<std::uint32_t> px;  // 0xAARRGGBB, straight alpha, rows top-down
-    std::vector<std::uint8_t> mask; // 1 = transparent
-    bool alpha = false;             // a 32-bit list's image with any non-zero alpha byte
+    std::vector<std::uint32_t> px;   // 0xAARRGGBB, straight alpha, rows top-down
+    std::vector<std::uint8_t> mask;  // 1 = transparent
+    bool alpha = false;              // a 32-bit list's image with any non-zero alpha byte
 };
 
 struct ImageListObj {
@@ -60,7 +60,8 @@ struct ImageListObj {
     void Settle(Image& im) const {
         if (!Alpha())
             for (auto& p : im.px) p &= 0x00FFFFFFu;
-        im.alpha = Alpha() && std::any_of(im.px.begin(), im.px.end(), [](std::uint32_t p) { return (p >> 24) != 0; });
+        im.alpha = Alpha() &&
+                   std::any_of(im.px.begin(), im.px.end(), [](std::uint32_t p) { return (p >> 24) != 0; });
         if (!Masked()) std::fill(im.mask.begin(), im.mask.end(), 0);
     }
 };
@@ -148,7 +149,8 @@ HBITMAP MakeMono(int w, int h, const std::uint8_t* mask) {
     mi.h.biCompression = BI_RGB;
     mi.colors[1] = RGBQUAD{255, 255, 255, 0};
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&mi), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&mi), DIB_RGB_COLORS, &bits,
+                                   nullptr, 0);
     if (!bmp || !bits) return bmp;
     const std::size_t stride = ((static_cast<std::size_t>(w) + 31) / 32) * 4;
     auto* out = static_cast<std::uint8_t*>(bits);
@@ -156,23 +158,26 @@ HBITMAP MakeMono(int w, int h, const std::uint8_t* mask) {
     if (mask)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)])
+                if (mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                         static_cast<std::size_t>(x)])
                     out[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x / 8)] |=
                         static_cast<std::uint8_t>(0x80 >> (x % 8));
     return bmp;
 }
 
 // Cuts image k (cx wide) out of a w x h pixel block; rows or columns beyond the block stay 0.
-Image Cut(const ImageListObj& l, const std::vector<std::uint32_t>& px, const std::vector<std::uint32_t>* mask, int w,
-          int h, int k) {
+Image Cut(const ImageListObj& l, const std::vector<std::uint32_t>& px, const std::vector<std::uint32_t>* mask,
+          int w, int h, int k) {
     Image im = l.Blank();
     std::fill(im.mask.begin(), im.mask.end(), 0);
     for (int y = 0; y < l.cy && y < h; ++y)
         for (int x = 0; x < l.cx; ++x) {
             int sx = k * l.cx + x;
             if (sx >= w) break;
-            std::size_t s = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx);
-            std::size_t d = static_cast<std::size_t>(y) * static_cast<std::size_t>(l.cx) + static_cast<std::size_t>(x);
+            std::size_t s =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx);
+            std::size_t d =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(l.cx) + static_cast<std::size_t>(x);
             im.px[d] = px[s];
             if (mask) im.mask[d] = ((*mask)[s] & 0x00FFFFFFu) != 0 ? 1 : 0;
         }
@@ -180,15 +185,17 @@ Image Cut(const ImageListObj& l, const std::vector<std::uint32_t>& px, const std
 }
 
 // Nearest-neighbour scaling of a w x h block to the list size.
-Image Scale(const ImageListObj& l, const std::vector<std::uint32_t>& px, const std::vector<std::uint8_t>& mask, int w,
-            int h) {
+Image Scale(const ImageListObj& l, const std::vector<std::uint32_t>& px,
+            const std::vector<std::uint8_t>& mask, int w, int h) {
     Image im = l.Blank();
     for (int y = 0; y < l.cy; ++y)
         for (int x = 0; x < l.cx; ++x) {
             int sx = static_cast<int>(static_cast<long long>(x) * w / l.cx);
             int sy = static_cast<int>(static_cast<long long>(y) * h / l.cy);
-            std::size_t s = static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx);
-            std::size_t d = static_cast<std::size_t>(y) * static_cast<std::size_t>(l.cx) + static_cast<std::size_t>(x);
+            std::size_t s =
+                static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx);
+            std::size_t d =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(l.cx) + static_cast<std::size_t>(x);
             im.px[d] = px[s];
             im.mask[d] = mask[s];
         }
@@ -210,7 +217,11 @@ bool ReadIcon(HICON icon, int& w, int& h, std::vector<std::uint32_t>& px, std::v
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         mask[static_cast<std::size_t>(y * w + x)] =
-                            (m[static_cast<std::size_t>(y) * static_cast<std::size_t>(mw) + static_cast<std::size_t>(x)] & 0xFFFFFF) ? 1 : 0;
+                            (m[static_cast<std::size_t>(y) * static_cast<std::size_t>(mw) +
+                               static_cast<std::size_t>(x)] &
+                             0xFFFFFF)
+                                ? 1
+                                : 0;
             }
         } else if (mh >= 2) {
             // A monochrome icon: AND mask on top, XOR image below.
@@ -230,13 +241,18 @@ bool ReadIcon(HICON icon, int& w, int& h, std::vector<std::uint32_t>& px, std::v
     return ok;
 }
 
-std::uint32_t ToPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+std::uint32_t ToPixel(COLORREF c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 std::uint32_t Mix(std::uint32_t p, std::uint32_t fg, int quarters) {
     std::uint32_t out = p & 0xFF000000u;
     for (int k = 0; k < 24; k += 8) {
         std::uint32_t a = (p >> k) & 255, b = (fg >> k) & 255;
-        out |= ((a * static_cast<std::uint32_t>(4 - quarters) + b * static_cast<std::uint32_t>(quarters) + 2) / 4) << k;
+        out |=
+            ((a * static_cast<std::uint32_t>(4 - quarters) + b * static_cast<std::uint32_t>(quarters) + 2) /
+             4)
+            << k;
     }
     return out;
 }
@@ -266,7 +282,8 @@ void Compose(const ImageListObj& l, const Image& im, const IMAGELISTDRAWPARAMS& 
             int ix = p.xBitmap + x, iy = p.yBitmap + y;
             std::uint32_t v = 0;
             if (ix >= 0 && iy >= 0 && ix < l.cx && iy < l.cy) {
-                std::size_t i = static_cast<std::size_t>(iy) * static_cast<std::size_t>(l.cx) + static_cast<std::size_t>(ix);
+                std::size_t i = static_cast<std::size_t>(iy) * static_cast<std::size_t>(l.cx) +
+                                static_cast<std::size_t>(ix);
                 const std::uint32_t px = im.px[i];
                 const bool masked = im.mask[i] != 0;
                 if (style & ILD_MASK) {
@@ -305,9 +322,11 @@ void Compose(const ImageListObj& l, const Image& im, const IMAGELISTDRAWPARAMS& 
             for (int x = 0; x < w; ++x) {
                 int ix = p.xBitmap + x, iy = p.yBitmap + y;
                 if (ix < 0 || iy < 0 || ix >= l.cx || iy >= l.cy) continue;
-                std::size_t i = static_cast<std::size_t>(iy) * static_cast<std::size_t>(l.cx) + static_cast<std::size_t>(ix);
+                std::size_t i = static_cast<std::size_t>(iy) * static_cast<std::size_t>(l.cx) +
+                                static_cast<std::size_t>(ix);
                 std::uint32_t s = o.alpha ? o.px[i] : (o.mask[i] ? 0u : (o.px[i] | 0xFF000000u));
-                std::uint32_t& d = out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+                std::uint32_t& d = out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x)];
                 std::uint32_t sa = s >> 24;
                 if (sa == 255 || (d >> 24) == 0) {
                     if (sa) d = s;
@@ -334,7 +353,8 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
     l->cy = cy;
     l->flags = flags;
     l->grow = grow > 0 ? grow : 4;
-    if (initial > 0 && l->RoomFor(static_cast<std::size_t>(initial))) l->images.reserve(static_cast<std::size_t>(initial));
+    if (initial > 0 && l->RoomFor(static_cast<std::size_t>(initial)))
+        l->images.reserve(static_cast<std::size_t>(initial));
     return Add(std::move(l));
 }
 
@@ -427,7 +447,8 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
         for (int y = 0; y < std::min(h, mh); ++y)
             for (int x = 0; x < std::min(w, mw); ++x)
                 fit[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-                    m[static_cast<std::size_t>(y) * static_cast<std::size_t>(mw) + static_cast<std::size_t>(x)];
+                    m[static_cast<std::size_t>(y) * static_cast<std::size_t>(mw) +
+                      static_cast<std::size_t>(x)];
         m.swap(fit);
     }
     const int n = std::max(1, w / l->cx);
@@ -503,7 +524,8 @@ BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask) 
         for (int y = 0; y < std::min(h, mh); ++y)
             for (int x = 0; x < std::min(w, mw); ++x)
                 fit[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-                    m[static_cast<std::size_t>(y) * static_cast<std::size_t>(mw) + static_cast<std::size_t>(x)];
+                    m[static_cast<std::size_t>(y) * static_cast<std::size_t>(mw) +
+                      static_cast<std::size_t>(x)];
         m.swap(fit);
     }
     Image im = Cut(*l, px, haveMask ? &m : nullptr, w, h, 0);
@@ -523,8 +545,10 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) {
         if (index < 0 || index >= static_cast<int>(l->images.size())) return FALSE;
         l->images.erase(l->images.begin() + index);
         for (auto& o : l->overlays) {
-            if (o == index) o = -1;
-            else if (o > index) --o;
+            if (o == index)
+                o = -1;
+            else if (o > index)
+                --o;
         }
     }
     l->Changed();
@@ -547,7 +571,8 @@ BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT fla
 
 BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay) {
     auto l = Find(list);
-    if (!l || overlay < 1 || overlay > 15 || image < -1 || image >= static_cast<int>(l->images.size())) return FALSE;
+    if (!l || overlay < 1 || overlay > 15 || image < -1 || image >= static_cast<int>(l->images.size()))
+        return FALSE;
     l->overlays[static_cast<std::size_t>(overlay)] = image;
     return TRUE;
 }
@@ -556,8 +581,8 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
     return ImageList_DrawEx(list, index, dc, x, y, 0, 0, CLR_DEFAULT, CLR_DEFAULT, style);
 }
 
-BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg,
-                      UINT style) {
+BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk,
+                      COLORREF fg, UINT style) {
     IMAGELISTDRAWPARAMS p;
     p.himl = list;
     p.i = index;
@@ -648,10 +673,12 @@ BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info) {
 
 bool ImageList_PeekPixel(HIMAGELIST list, int index, int x, int y, std::uint32_t* pixel, bool* masked) {
     auto l = Find(list);
-    if (!l || index < 0 || index >= static_cast<int>(l->images.size()) || x < 0 || y < 0 || x >= l->cx || y >= l->cy)
+    if (!l || index < 0 || index >= static_cast<int>(l->images.size()) || x < 0 || y < 0 || x >= l->cx ||
+        y >= l->cy)
         return false;
     const Image& im = l->images[static_cast<std::size_t>(index)];
-    std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(l->cx) + static_cast<std::size_t>(x);
+    std::size_t i =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(l->cx) + static_cast<std::size_t>(x);
     if (pixel) *pixel = im.px[i];
     if (masked) *masked = im.mask[i] != 0;
     return true;

@@ -45,7 +45,9 @@ constexpr UINT ILD_DPISCALE = 0x4000;
 constexpr UINT ILD_SELECTED = ILD_BLEND50;
 constexpr UINT ILD_FOCUS = ILD_BLEND25;
 constexpr UINT ILD_BLEND = ILD_BLEND50;
-constexpr UINT INDEXTOOVERLAYMASK(UINT i) { return i << 8; }
+constexpr UINT INDEXTOOVERLAYMASK(UINT i) {
+    return i << 8;
+}
 
 // Drawing states (IMAGELISTDRAWPARAMS::fState).
 constexpr DWORD ILS_NORMAL = 0x00;
@@ -63,7 +65,7 @@ struct IMAGEINFO {
     HBITMAP hbmMask = nullptr;   // their masks (1 bit), null for a list without masks
     int Unused1 = 0;
     int Unused2 = 0;
-    RECT rcImage{};              // the image's rectangle in both bitmaps
+    RECT rcImage{};  // the image's rectangle in both bitmaps
 };
 
 struct IMAGELISTDRAWPARAMS {
@@ -73,8 +75,8 @@ struct IMAGELISTDRAWPARAMS {
     HDC hdcDst = nullptr;
     int x = 0;
     int y = 0;
-    int cx = 0;  // 0: the image's width
-    int cy = 0;  // 0: the image's height
+    int cx = 0;       // 0: the image's width
+    int cy = 0;       // 0: the image's height
     int xBitmap = 0;  // offset inside the image
     int yBitmap = 0;
     COLORREF rgbBk = CLR_DEFAULT;
@@ -112,12 +114,16 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask);
 // Replaces image `index` by the icon (scaled to the list size), or appends it when index is -1.
 // Returns the index or -1.
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
-inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
+inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) {
+    return ImageList_ReplaceIcon(list, -1, icon);
+}
 // Replaces image `index` by the first image of `image` with `mask`.
 BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask);
 // Removes image `index`; -1 removes every image.
 BOOL ImageList_Remove(HIMAGELIST list, int index);
-inline BOOL ImageList_RemoveAll(HIMAGELIST list) { return ImageList_Remove(list, -1); }
+inline BOOL ImageList_RemoveAll(HIMAGELIST list) {
+    return ImageList_Remove(list, -1);
+}
 // Within one list: moves image iSrc over iDst (ILCF_MOVE) or swaps them (ILCF_SWAP).
 BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT flags);
 // Makes image `image` the overlay `overlay` (1..15) drawn by INDEXTOOVERLAYMASK(overlay).
@@ -129,14 +135,16 @@ BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay);
 // with CLR_NONE the image is drawn that much transparent instead. ILD_MASK draws the mask (white
 // where it is set, black elsewhere); ILD_IMAGE draws the pixels without mask or alpha.
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
-BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg,
-                      UINT style);
+BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk,
+                      COLORREF fg, UINT style);
 // Also ILS_ALPHA (Frame: constant alpha) and ILS_SATURATE (grey).
 BOOL ImageList_DrawIndirect(const IMAGELISTDRAWPARAMS* params);
 
 // A new icon of the list size from image `index` (the caller destroys it); null when there is none.
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
-inline HICON ImageList_ExtractIcon(HINSTANCE, HIMAGELIST list, int index) { return ImageList_GetIcon(list, index, 0); }
+inline HICON ImageList_ExtractIcon(HINSTANCE, HIMAGELIST list, int index) {
+    return ImageList_GetIcon(list, index, 0);
+}
 BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info);
 
 // Test access: the stored pixel (0xAARRGGBB, straight alpha) and mask bit of one image.

@@ -14,7 +14,7 @@ namespace {
 constexpr int kHeaderId = 0;
 constexpr int kEditId = 1;
 constexpr UINT_PTR kEditTimer = 7;
-constexpr UINT kDoubleClickMs = 500;  // the input layer's double-click time
+constexpr UINT kDoubleClickMs = 500;       // the input layer's double-click time
 constexpr COLORREF kDefault = 0xFF000000;  // the system colour
 constexpr COLORREF kNone = 0xFFFFFFFF;     // no background behind the texts
 constexpr int kIconCellW = 75;
@@ -38,9 +38,9 @@ struct LvColumn {
 
 struct LvState {
     std::vector<LvItem> items;
-    int odCount = 0;                  // item count of an owner-data list
-    std::map<int, UINT> odStates;     // states of owner-data items (only non-zero ones)
-    std::vector<LvColumn> columns;    // widths, texts and order live in the header
+    int odCount = 0;                // item count of an owner-data list
+    std::map<int, UINT> odStates;   // states of owner-data items (only non-zero ones)
+    std::vector<LvColumn> columns;  // widths, texts and order live in the header
     HWND header = nullptr;
     HIMAGELIST large = nullptr, small = nullptr, stateList = nullptr;
     COLORREF bk = kDefault, text = kDefault, textBk = kDefault;
@@ -67,10 +67,18 @@ stdctl::StateTable<LvState>& States() {
     return t;
 }
 
-DWORD Style(HWND h) { return stdctl::StyleOf(h); }
-DWORD View(HWND h) { return Style(h) & LVS_TYPEMASK; }
-bool OwnerData(HWND h) { return (Style(h) & LVS_OWNERDATA) != 0; }
-int Count(HWND h, const LvState& s) { return OwnerData(h) ? s.odCount : static_cast<int>(s.items.size()); }
+DWORD Style(HWND h) {
+    return stdctl::StyleOf(h);
+}
+DWORD View(HWND h) {
+    return Style(h) & LVS_TYPEMASK;
+}
+bool OwnerData(HWND h) {
+    return (Style(h) & LVS_OWNERDATA) != 0;
+}
+int Count(HWND h, const LvState& s) {
+    return OwnerData(h) ? s.odCount : static_cast<int>(s.items.size());
+}
 
 UINT GetState(HWND h, const LvState& s, int i) {
     if (OwnerData(h)) {
@@ -81,14 +89,18 @@ UINT GetState(HWND h, const LvState& s, int i) {
 }
 void PutState(HWND h, LvState& s, int i, UINT v) {
     if (OwnerData(h)) {
-        if (v) s.odStates[i] = v;
-        else s.odStates.erase(i);
+        if (v)
+            s.odStates[i] = v;
+        else
+            s.odStates.erase(i);
         return;
     }
     s.items[static_cast<std::size_t>(i)].state = v;
 }
 
-LRESULT Notify(HWND h, NMHDR* hdr, UINT code) { return stdctl::NotifyParent(h, hdr, code); }
+LRESULT Notify(HWND h, NMHDR* hdr, UINT code) {
+    return stdctl::NotifyParent(h, hdr, code);
+}
 
 // ---- Texts and images, from the item or from the parent ------------------------------------------------
 struct Shown {
@@ -104,8 +116,10 @@ Shown ShownOf(HWND h, LvState& s, int i, int sub) {
     bool textCb = ask || it->textCallback;
     bool imageCb = ask || (it && it->image == I_IMAGECALLBACK);
     if (!ask) {
-        if (sub == 0) r.text = it->text;
-        else if (static_cast<std::size_t>(sub - 1) < it->sub.size()) r.text = it->sub[static_cast<std::size_t>(sub - 1)];
+        if (sub == 0)
+            r.text = it->text;
+        else if (static_cast<std::size_t>(sub - 1) < it->sub.size())
+            r.text = it->sub[static_cast<std::size_t>(sub - 1)];
         r.image = sub == 0 ? it->image : -1;
     }
     if (textCb || (imageCb && sub == 0)) {
@@ -118,13 +132,16 @@ Shown ShownOf(HWND h, LvState& s, int i, int sub) {
         di.item.cchTextMax = sizeof buf;
         di.item.lParam = it ? it->param : 0;
         Notify(h, &di.hdr, LVN_GETDISPINFO);
-        if (textCb && di.item.pszText) r.text.assign(di.item.pszText, strnlen(di.item.pszText, di.item.pszText == buf ? sizeof buf : 4096));
+        if (textCb && di.item.pszText)
+            r.text.assign(di.item.pszText,
+                          strnlen(di.item.pszText, di.item.pszText == buf ? sizeof buf : 4096));
         if (imageCb && sub == 0) r.image = di.item.iImage;
     }
     return r;
 }
 
-// ---- Geometry ----------------------------------------------------------------------------------------------
+// ---- Geometry
+// ----------------------------------------------------------------------------------------------
 int LineH(const LvState& s) {
     if (!s.lineH) const_cast<LvState&>(s).lineH = stdctl::FontLineHeight(s.font);
     return s.lineH;
@@ -151,7 +168,9 @@ int LargeCy(const LvState& s) {
     return cy;
 }
 
-int RowH(const LvState& s) { return std::max({LineH(s) + 3, SmallCy(s) + 1, (s.ex & LVS_EX_CHECKBOXES) ? kCheckSize + 3 : 0}); }
+int RowH(const LvState& s) {
+    return std::max({LineH(s) + 3, SmallCy(s) + 1, (s.ex & LVS_EX_CHECKBOXES) ? kCheckSize + 3 : 0});
+}
 
 int HeaderH(HWND h, const LvState& s) {
     if (View(h) != LVS_REPORT || !s.header || (Style(h) & LVS_NOCOLUMNHEADER)) return 0;
@@ -166,19 +185,25 @@ RECT ClientR(HWND h) {
     return rc;
 }
 
-int ColumnCount(const LvState& s) { return static_cast<int>(s.columns.size()); }
+int ColumnCount(const LvState& s) {
+    return static_cast<int>(s.columns.size());
+}
 
 int ColumnWidth(const LvState& s, int c) {
     HDITEM it;
     it.mask = HDI_WIDTH;
-    if (!s.header || !SendMessage(s.header, HDM_GETITEMA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&it))) return 0;
+    if (!s.header ||
+        !SendMessage(s.header, HDM_GETITEMA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&it)))
+        return 0;
     return it.cxy;
 }
 
 // Left edge (content coordinates) and width of column c.
 std::pair<int, int> ColumnSpan(const LvState& s, int c) {
     RECT r{};
-    if (!s.header || !SendMessage(s.header, HDM_GETITEMRECT, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&r))) return {0, 0};
+    if (!s.header ||
+        !SendMessage(s.header, HDM_GETITEMRECT, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&r)))
+        return {0, 0};
     return {r.left, r.right - r.left};
 }
 
@@ -188,7 +213,9 @@ int TotalColumnsWidth(const LvState& s) {
     return w;
 }
 
-int StateImageW(const LvState& s) { return (s.ex & LVS_EX_CHECKBOXES) || s.stateList ? kCheckSize + 3 : 0; }
+int StateImageW(const LvState& s) {
+    return (s.ex & LVS_EX_CHECKBOXES) || s.stateList ? kCheckSize + 3 : 0;
+}
 
 // Width of a cell in list and small-icon views.
 int CellW(HWND h, LvState& s) {
@@ -205,24 +232,33 @@ int CellW(HWND h, LvState& s) {
     return s.cellW;
 }
 
-int IconCellH(const LvState& s) { return LargeCy(s) + 2 * LineH(s) + 10; }
+int IconCellH(const LvState& s) {
+    return LargeCy(s) + 2 * LineH(s) + 10;
+}
 
 // Items per column (list) or per row (icons).
 int PerLine(HWND h, LvState& s) {
     RECT rc = ClientR(h);
     switch (View(h)) {
-        case LVS_LIST: return std::max(1, static_cast<int>(rc.bottom) / RowH(s));
-        case LVS_SMALLICON: return std::max(1, static_cast<int>(rc.right) / CellW(h, s));
-        case LVS_ICON: return std::max(1, static_cast<int>(rc.right) / kIconCellW);
-        default: return 1;
+        case LVS_LIST:
+            return std::max(1, static_cast<int>(rc.bottom) / RowH(s));
+        case LVS_SMALLICON:
+            return std::max(1, static_cast<int>(rc.right) / CellW(h, s));
+        case LVS_ICON:
+            return std::max(1, static_cast<int>(rc.right) / kIconCellW);
+        default:
+            return 1;
     }
 }
 
 int LineExtent(HWND h, LvState& s) {
     switch (View(h)) {
-        case LVS_LIST: return CellW(h, s);
-        case LVS_ICON: return IconCellH(s);
-        default: return RowH(s);
+        case LVS_LIST:
+            return CellW(h, s);
+        case LVS_ICON:
+            return IconCellH(s);
+        default:
+            return RowH(s);
     }
 }
 
@@ -293,8 +329,10 @@ RECT LabelRect(HWND h, LvState& s, int i) {
     RECT b = Bounds(h, s, i);
     RECT ic = IconRect(h, s, i);
     if (View(h) == LVS_ICON) return RECT{b.left + 1, ic.bottom + 2, b.right - 1, b.bottom - 2};
-    int right = View(h) == LVS_REPORT ? b.left + ColumnSpan(s, 0).first + ColumnSpan(s, 0).second : b.right - 2;
-    return RECT{ic.right + (SmallCx(s) ? 2 : 0), b.top, std::max(static_cast<int>(ic.right), right), b.bottom};
+    int right =
+        View(h) == LVS_REPORT ? b.left + ColumnSpan(s, 0).first + ColumnSpan(s, 0).second : b.right - 2;
+    return RECT{ic.right + (SmallCx(s) ? 2 : 0), b.top, std::max(static_cast<int>(ic.right), right),
+                b.bottom};
 }
 
 RECT SubItemRect(HWND h, LvState& s, int i, int col) {
@@ -303,7 +341,8 @@ RECT SubItemRect(HWND h, LvState& s, int i, int col) {
     return RECT{b.left + span.first, b.top, b.left + span.first + span.second, b.bottom};
 }
 
-// ---- Scrolling ---------------------------------------------------------------------------------------------
+// ---- Scrolling
+// ---------------------------------------------------------------------------------------------
 void PlaceHeader(HWND h, LvState& s) {
     if (!s.header) return;
     bool show = View(h) == LVS_REPORT && !(Style(h) & LVS_NOCOLUMNHEADER);
@@ -318,7 +357,8 @@ void PlaceHeader(HWND h, LvState& s) {
     l.prc = &room;
     l.pwpos = &wp;
     SendMessage(s.header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&l));
-    SetWindowPos(s.header, nullptr, wp.x, wp.y, std::max(wp.cx, TotalColumnsWidth(s) + static_cast<int>(rc.right)), wp.cy,
+    SetWindowPos(s.header, nullptr, wp.x, wp.y,
+                 std::max(wp.cx, TotalColumnsWidth(s) + static_cast<int>(rc.right)), wp.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
@@ -384,8 +424,10 @@ void EnsureVisible(HWND h, LvState& s, int i) {
     if (i < 0 || i >= Count(h, s)) return;
     int line = i / PerLine(h, s);
     int page = LinesPerPage(h, s);
-    if (line < s.top) ScrollLines(h, s, line - s.top);
-    else if (line >= s.top + page) ScrollLines(h, s, line - s.top - page + 1);
+    if (line < s.top)
+        ScrollLines(h, s, line - s.top);
+    else if (line >= s.top + page)
+        ScrollLines(h, s, line - s.top - page + 1);
 }
 
 void OnScroll(HWND h, LvState& s, bool vertical, WORD code) {
@@ -398,23 +440,47 @@ void OnScroll(HWND h, LvState& s, bool vertical, WORD code) {
     int pos = lines ? s.top : s.xOff;
     int next = pos;
     switch (code) {
-        case SB_LINEUP: next -= step; break;
-        case SB_LINEDOWN: next += step; break;
-        case SB_PAGEUP: next -= page; break;
-        case SB_PAGEDOWN: next += page; break;
-        case SB_THUMBTRACK: next = si.nTrackPos; break;
-        case SB_THUMBPOSITION: next = si.nTrackPos; break;
-        case SB_TOP: next = 0; break;
-        case SB_BOTTOM: next = si.nMax; break;
-        default: return;
+        case SB_LINEUP:
+            next -= step;
+            break;
+        case SB_LINEDOWN:
+            next += step;
+            break;
+        case SB_PAGEUP:
+            next -= page;
+            break;
+        case SB_PAGEDOWN:
+            next += page;
+            break;
+        case SB_THUMBTRACK:
+            next = si.nTrackPos;
+            break;
+        case SB_THUMBPOSITION:
+            next = si.nTrackPos;
+            break;
+        case SB_TOP:
+            next = 0;
+            break;
+        case SB_BOTTOM:
+            next = si.nMax;
+            break;
+        default:
+            return;
     }
-    if (lines) ScrollLines(h, s, next - pos);
-    else ScrollSide(h, s, next - pos);
+    if (lines)
+        ScrollLines(h, s, next - pos);
+    else
+        ScrollSide(h, s, next - pos);
 }
 
-// ---- Hit testing -------------------------------------------------------------------------------------------
-int FirstVisible(HWND h, LvState& s) { return std::min(Count(h, s), s.top * PerLine(h, s)); }
-int LastVisible(HWND h, LvState& s) { return std::min(Count(h, s), (s.top + LinesPerPage(h, s) + 1) * PerLine(h, s)); }
+// ---- Hit testing
+// -------------------------------------------------------------------------------------------
+int FirstVisible(HWND h, LvState& s) {
+    return std::min(Count(h, s), s.top * PerLine(h, s));
+}
+int LastVisible(HWND h, LvState& s) {
+    return std::min(Count(h, s), (s.top + LinesPerPage(h, s) + 1) * PerLine(h, s));
+}
 
 int HitTest(HWND h, LvState& s, POINT p, UINT* flags, int* sub) {
     if (sub) *sub = 0;
@@ -433,18 +499,24 @@ int HitTest(HWND h, LvState& s, POINT p, UINT* flags, int* sub) {
                 if (PtInRect(&sr, p)) *sub = c;
             }
         }
-        if (StateImageW(s) && PtInRect(&st, p)) *flags = LVHT_ONITEMSTATEICON;
-        else if (PtInRect(&ic, p)) *flags = LVHT_ONITEMICON;
-        else if (PtInRect(&lb, p) || (s.ex & LVS_EX_FULLROWSELECT) || View(h) != LVS_REPORT) *flags = LVHT_ONITEMLABEL;
-        else if (sub && *sub > 0) *flags = LVHT_ONITEMLABEL;
-        else continue;
+        if (StateImageW(s) && PtInRect(&st, p))
+            *flags = LVHT_ONITEMSTATEICON;
+        else if (PtInRect(&ic, p))
+            *flags = LVHT_ONITEMICON;
+        else if (PtInRect(&lb, p) || (s.ex & LVS_EX_FULLROWSELECT) || View(h) != LVS_REPORT)
+            *flags = LVHT_ONITEMLABEL;
+        else if (sub && *sub > 0)
+            *flags = LVHT_ONITEMLABEL;
+        else
+            continue;
         return i;
     }
     *flags = p.y >= rc.bottom ? LVHT_BELOW : p.x >= rc.right ? LVHT_TORIGHT : LVHT_NOWHERE;
     return -1;
 }
 
-// ---- States ------------------------------------------------------------------------------------------------
+// ---- States
+// ------------------------------------------------------------------------------------------------
 void InvalidateItem(HWND h, LvState& s, int i) {
     if (i < 0 || i >= Count(h, s)) return;
     RECT b = Bounds(h, s, i);
@@ -565,7 +637,9 @@ void SelectRange(HWND h, int from, int to) {
     SetItemState(h, to, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
-bool Checked(HWND h, const LvState& s, int i) { return ((GetState(h, s, i) & LVIS_STATEIMAGEMASK) >> 12) == 2; }
+bool Checked(HWND h, const LvState& s, int i) {
+    return ((GetState(h, s, i) & LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
 
 void ToggleCheck(HWND h, int i) {
     LvState* s = States().Find(h);
@@ -574,9 +648,14 @@ void ToggleCheck(HWND h, int i) {
     SetItemState(h, i, next, LVIS_STATEIMAGEMASK);
 }
 
-// ---- Painting ----------------------------------------------------------------------------------------------
-COLORREF BkColor(const LvState& s) { return s.bk == kDefault ? GetSysColor(COLOR_WINDOW) : s.bk; }
-COLORREF TextColor(const LvState& s) { return s.text == kDefault ? GetSysColor(COLOR_WINDOWTEXT) : s.text; }
+// ---- Painting
+// ----------------------------------------------------------------------------------------------
+COLORREF BkColor(const LvState& s) {
+    return s.bk == kDefault ? GetSysColor(COLOR_WINDOW) : s.bk;
+}
+COLORREF TextColor(const LvState& s) {
+    return s.text == kDefault ? GetSysColor(COLOR_WINDOWTEXT) : s.text;
+}
 
 void DrawCheck(HDC dc, RECT r, bool checked) {
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (checked ? DFCS_CHECKED : 0));
@@ -592,7 +671,9 @@ void DrawSubItem(HWND h, LvState& s, HDC dc, int i, int col, const NMLVCUSTOMDRA
     if (cd.clrTextBk != kNone && (cd.clrTextBk != BkColor(s) || (selectedLook && fullRow))) {
         stdctl::FillSolid(dc, r, cd.clrTextBk);
     }
-    UINT align = (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT ? DT_RIGHT : (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+    UINT align = (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? DT_RIGHT
+                 : (c.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER
+                                                                 : DT_LEFT;
     stdctl::DrawLabel(dc, sh.text, t, cd.clrText, align | DT_VCENTER | DT_END_ELLIPSIS);
 }
 
@@ -619,8 +700,10 @@ void DrawItem(HWND h, LvState& s, HDC dc, int i, NMLVCUSTOMDRAW& cd, LRESULT ite
     if (StateImageW(s) && view != LVS_ICON) {
         RECT st = StateRect(h, s, i);
         UINT idx = (state & LVIS_STATEIMAGEMASK) >> 12;
-        if (s.stateList && idx > 0) ImageList_Draw(s.stateList, static_cast<int>(idx) - 1, dc, st.left, st.top, ILD_TRANSPARENT);
-        else if (s.ex & LVS_EX_CHECKBOXES) DrawCheck(dc, st, idx == 2);
+        if (s.stateList && idx > 0)
+            ImageList_Draw(s.stateList, static_cast<int>(idx) - 1, dc, st.left, st.top, ILD_TRANSPARENT);
+        else if (s.ex & LVS_EX_CHECKBOXES)
+            DrawCheck(dc, st, idx == 2);
     }
     RECT ic = IconRect(h, s, i);
     HIMAGELIST list = view == LVS_ICON ? s.large : s.small;
@@ -644,7 +727,8 @@ void DrawItem(HWND h, LvState& s, HDC dc, int i, NMLVCUSTOMDRAW& cd, LRESULT ite
     } else {
         sel.right = Bounds(h, s, i).right;
     }
-    if (cd.clrTextBk != kNone && (showSel || cd.clrTextBk != BkColor(s))) stdctl::FillSolid(dc, sel, cd.clrTextBk);
+    if (cd.clrTextBk != kNone && (showSel || cd.clrTextBk != BkColor(s)))
+        stdctl::FillSolid(dc, sel, cd.clrTextBk);
     RECT t = lb;
     t.left += 2;
     if (view == LVS_ICON) {
@@ -652,7 +736,8 @@ void DrawItem(HWND h, LvState& s, HDC dc, int i, NMLVCUSTOMDRAW& cd, LRESULT ite
         if (!sh.text.empty()) {
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, cd.clrText);
-            DrawText(dc, sh.text.c_str(), static_cast<int>(sh.text.size()), &wr, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
+            DrawText(dc, sh.text.c_str(), static_cast<int>(sh.text.size()), &wr,
+                     DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
     } else {
         stdctl::DrawLabel(dc, sh.text, t, cd.clrText, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
@@ -704,18 +789,23 @@ void Paint(HWND h, HDC dc) {
         for (int i = first; i < last; ++i) {
             UINT state = GetState(h, s, i);
             bool selected = (state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0;
-            bool showSel = selected && (s.hasFocus || (Style(h) & LVS_SHOWSELALWAYS) || (state & LVIS_DROPHILITED));
+            bool showSel =
+                selected && (s.hasFocus || (Style(h) & LVS_SHOWSELALWAYS) || (state & LVIS_DROPHILITED));
             NMLVCUSTOMDRAW item;
             item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
             item.nmcd.hdc = dc;
             item.nmcd.rc = Bounds(h, s, i);
             item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
-            item.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (s.hasFocus && i == s.focus ? CDIS_FOCUS : 0) |
+            item.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) |
+                                   (s.hasFocus && i == s.focus ? CDIS_FOCUS : 0) |
                                    (i == s.hot ? CDIS_HOT : 0) | (IsWindowEnabled(h) ? 0 : CDIS_DISABLED);
             item.nmcd.lItemlParam = OwnerData(h) ? 0 : s.items[static_cast<std::size_t>(i)].param;
             COLORREF textBk = s.textBk == kDefault ? BkColor(s) : s.textBk;
-            item.clrText = showSel ? (s.hasFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT)) : TextColor(s);
-            item.clrTextBk = showSel ? (s.hasFocus ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_3DFACE)) : textBk;
+            item.clrText =
+                showSel ? (s.hasFocus ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT))
+                        : TextColor(s);
+            item.clrTextBk =
+                showSel ? (s.hasFocus ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_3DFACE)) : textBk;
             LRESULT a = CDRF_DODEFAULT;
             if (pre & CDRF_NOTIFYITEMDRAW) {
                 a = Notify(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
@@ -756,7 +846,8 @@ void Paint(HWND h, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
-// ---- Items and columns -------------------------------------------------------------------------------------
+// ---- Items and columns
+// -------------------------------------------------------------------------------------
 void DeleteNote(HWND h, LvState& s, int i) {
     NMLISTVIEW nm;
     nm.iItem = i;
@@ -816,8 +907,10 @@ bool DeleteItem(HWND h, int i) {
         s->items.erase(s->items.begin() + i);
     }
     auto shift = [&](int& v) {
-        if (v == i) v = -1;
-        else if (v > i) --v;
+        if (v == i)
+            v = -1;
+        else if (v > i)
+            --v;
     };
     shift(s->focus);
     shift(s->mark);
@@ -871,8 +964,10 @@ bool SetItem(HWND h, LvState& s, const LVITEM* in) {
         LvItem& it = s.items[static_cast<std::size_t>(i)];
         if (in->iSubItem > 0) {
             if ((in->mask & LVIF_TEXT)) {
-                if (it.sub.size() < static_cast<std::size_t>(in->iSubItem)) it.sub.resize(static_cast<std::size_t>(in->iSubItem));
-                it.sub[static_cast<std::size_t>(in->iSubItem - 1)] = in->pszText && in->pszText != LPSTR_TEXTCALLBACK ? in->pszText : "";
+                if (it.sub.size() < static_cast<std::size_t>(in->iSubItem))
+                    it.sub.resize(static_cast<std::size_t>(in->iSubItem));
+                it.sub[static_cast<std::size_t>(in->iSubItem - 1)] =
+                    in->pszText && in->pszText != LPSTR_TEXTCALLBACK ? in->pszText : "";
             }
         } else {
             ApplyItem(it, *in);
@@ -892,7 +987,8 @@ void InsertColumn(HWND h, LvState& s, int at, const LVCOLUMN& c) {
     if (c.mask & LVCF_IMAGE) col.image = c.iImage;
     s.columns.insert(s.columns.begin() + at, col);
     HDITEM hi;
-    hi.mask = HDI_WIDTH | HDI_FORMAT | HDI_TEXT | ((c.mask & LVCF_IMAGE) ? HDI_IMAGE : 0) | ((c.mask & LVCF_ORDER) ? HDI_ORDER : 0);
+    hi.mask = HDI_WIDTH | HDI_FORMAT | HDI_TEXT | ((c.mask & LVCF_IMAGE) ? HDI_IMAGE : 0) |
+              ((c.mask & LVCF_ORDER) ? HDI_ORDER : 0);
     hi.cxy = (c.mask & LVCF_WIDTH) ? c.cx : 50;
     hi.fmt = (col.fmt & LVCFMT_JUSTIFYMASK) | HDF_STRING | ((col.fmt & LVCFMT_IMAGE) ? HDF_IMAGE : 0);
     hi.pszText = (c.mask & LVCF_TEXT) && c.pszText ? c.pszText : const_cast<LPSTR>("");
@@ -944,7 +1040,8 @@ int AutoWidth(HWND h, LvState& s, int c, bool withHeader) {
     HGDIOBJ old = SelectObject(dc, stdctl::FontOr(s.font));
     int w = 0;
     int sub = s.columns[static_cast<std::size_t>(c)].subItem;
-    for (int i = 0; i < std::min(Count(h, s), 5000); ++i) w = std::max(w, stdctl::TextWidth(dc, ShownOf(h, s, i, sub).text));
+    for (int i = 0; i < std::min(Count(h, s), 5000); ++i)
+        w = std::max(w, stdctl::TextWidth(dc, ShownOf(h, s, i, sub).text));
     if (c == 0) w += SmallCx(s) + StateImageW(s) + 2;
     if (withHeader) {
         char buf[260] = {};
@@ -963,8 +1060,10 @@ int AutoWidth(HWND h, LvState& s, int c, bool withHeader) {
 bool SetColumnWidth(HWND h, LvState& s, int c, int cx) {
     if (View(h) == LVS_LIST) return false;
     if (c < 0 || c >= ColumnCount(s)) return false;
-    if (cx == LVSCW_AUTOSIZE) cx = AutoWidth(h, s, c, false);
-    else if (cx == LVSCW_AUTOSIZE_USEHEADER) cx = AutoWidth(h, s, c, true);
+    if (cx == LVSCW_AUTOSIZE)
+        cx = AutoWidth(h, s, c, false);
+    else if (cx == LVSCW_AUTOSIZE_USEHEADER)
+        cx = AutoWidth(h, s, c, true);
     HDITEM hi;
     hi.mask = HDI_WIDTH;
     hi.cxy = cx;
@@ -979,10 +1078,14 @@ int NextItem(HWND h, LvState& s, int start, UINT flags) {
     auto matches = [&](int i) { return (GetState(h, s, i) & want) == want; };
     int per = PerLine(h, s);
     int step = 1;
-    if (flags & LVNI_ABOVE) step = View(h) == LVS_LIST || View(h) == LVS_REPORT ? -1 : -per;
-    else if (flags & LVNI_BELOW) step = View(h) == LVS_LIST || View(h) == LVS_REPORT ? 1 : per;
-    else if (flags & LVNI_TOLEFT) step = View(h) == LVS_LIST ? -per : -1;
-    else if (flags & LVNI_TORIGHT) step = View(h) == LVS_LIST ? per : 1;
+    if (flags & LVNI_ABOVE)
+        step = View(h) == LVS_LIST || View(h) == LVS_REPORT ? -1 : -per;
+    else if (flags & LVNI_BELOW)
+        step = View(h) == LVS_LIST || View(h) == LVS_REPORT ? 1 : per;
+    else if (flags & LVNI_TOLEFT)
+        step = View(h) == LVS_LIST ? -per : -1;
+    else if (flags & LVNI_TORIGHT)
+        step = View(h) == LVS_LIST ? per : 1;
     bool directional = (flags & (LVNI_ABOVE | LVNI_BELOW | LVNI_TOLEFT | LVNI_TORIGHT)) != 0;
     if (directional) {
         for (int i = start + step; i >= 0 && i < n; i += step)
@@ -1020,12 +1123,14 @@ int FindItem(HWND h, LvState& s, int start, const LVFINDINFO* fi) {
     return -1;
 }
 
-// ---- Label editing -----------------------------------------------------------------------------------------
+// ---- Label editing
+// -----------------------------------------------------------------------------------------
 void EndEdit(HWND h, bool accept);
 
 LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND lv) {
     LvState* s = States().Find(lv);
-    return stdctl::LabelEditorProc(e, msg, wp, lp, lv, s ? s->editOld : WNDPROC(&DefWindowProc), s != nullptr, &EndEdit);
+    return stdctl::LabelEditorProc(e, msg, wp, lp, lv, s ? s->editOld : WNDPROC(&DefWindowProc), s != nullptr,
+                                   &EndEdit);
 }
 
 HWND BeginEdit(HWND h, int i) {
@@ -1047,9 +1152,10 @@ HWND BeginEdit(HWND h, int i) {
     EnsureVisible(h, *s, i);
     RECT lb = LabelRect(h, *s, i);
     if (View(h) == LVS_ICON) lb.bottom = lb.top + LineH(*s) + 4;
-    s->edit = CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, lb.left, lb.top,
-                             std::max(60, static_cast<int>(lb.right - lb.left)), lb.bottom - lb.top, h,
-                             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kEditId)), nullptr, nullptr);
+    s->edit =
+        CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, lb.left,
+                       lb.top, std::max(60, static_cast<int>(lb.right - lb.left)), lb.bottom - lb.top, h,
+                       reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kEditId)), nullptr, nullptr);
     if (!s->edit) return nullptr;
     SendMessage(s->edit, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0);
     s->editing = i;
@@ -1077,7 +1183,8 @@ void EndEdit(HWND h, bool accept) {
     bool take = i >= 0 && Notify(h, &di.hdr, LVN_ENDLABELEDIT) != 0;
     s = States().Find(h);
     if (!s) return;
-    if (take && accept && i < Count(h, *s) && !OwnerData(h) && !s->items[static_cast<std::size_t>(i)].textCallback)
+    if (take && accept && i < Count(h, *s) && !OwnerData(h) &&
+        !s->items[static_cast<std::size_t>(i)].textCallback)
         s->items[static_cast<std::size_t>(i)].text = text;
     s->edit = nullptr;
     s->editing = -1;
@@ -1092,7 +1199,8 @@ void EndEdit(HWND h, bool accept) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
-// ---- Input -------------------------------------------------------------------------------------------------
+// ---- Input
+// -------------------------------------------------------------------------------------------------
 void NotifyActivate(HWND h, UINT code, int i, int sub, POINT p) {
     NMITEMACTIVATE nm;
     nm.iItem = i;
@@ -1144,7 +1252,8 @@ void OnButtonDown(HWND h, LPARAM lp, bool right, bool dbl) {
     s = States().Find(h);
     if (!s) return;
     // A second click on the focused item's label starts editing, unless a double click follows.
-    if (!right && wasSelectedFocus && flags == LVHT_ONITEMLABEL && (Style(h) & LVS_EDITLABELS) && !ctrl && !shift) {
+    if (!right && wasSelectedFocus && flags == LVHT_ONITEMLABEL && (Style(h) & LVS_EDITLABELS) && !ctrl &&
+        !shift) {
         s->pendingEdit = i;
         SetTimer(h, kEditTimer, kDoubleClickMs, nullptr);
     }
@@ -1164,8 +1273,12 @@ void OnKey(HWND h, WPARAM vk) {
     DWORD view = View(h);
     int next = cur;
     switch (vk) {
-        case VK_UP: next = cur - (view == LVS_REPORT || view == LVS_LIST ? 1 : per); break;
-        case VK_DOWN: next = cur + (view == LVS_REPORT || view == LVS_LIST ? 1 : per); break;
+        case VK_UP:
+            next = cur - (view == LVS_REPORT || view == LVS_LIST ? 1 : per);
+            break;
+        case VK_DOWN:
+            next = cur + (view == LVS_REPORT || view == LVS_LIST ? 1 : per);
+            break;
         case VK_LEFT:
             if (view == LVS_REPORT) {
                 ScrollSide(h, *s, -16);
@@ -1180,13 +1293,23 @@ void OnKey(HWND h, WPARAM vk) {
             }
             next = cur + (view == LVS_LIST ? per : 1);
             break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = n - 1; break;
-        case VK_PRIOR: next = cur - std::max(1, page - 1); break;
-        case VK_NEXT: next = cur + std::max(1, page - 1); break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = n - 1;
+            break;
+        case VK_PRIOR:
+            next = cur - std::max(1, page - 1);
+            break;
+        case VK_NEXT:
+            next = cur + std::max(1, page - 1);
+            break;
         case VK_SPACE:
-            if (s->ex & LVS_EX_CHECKBOXES && s->focus >= 0) ToggleCheck(h, s->focus);
-            else if (s->focus >= 0) SetItemState(h, s->focus, LVIS_SELECTED, LVIS_SELECTED);
+            if (s->ex & LVS_EX_CHECKBOXES && s->focus >= 0)
+                ToggleCheck(h, s->focus);
+            else if (s->focus >= 0)
+                SetItemState(h, s->focus, LVIS_SELECTED, LVIS_SELECTED);
             return;
         case VK_F2:
             if ((Style(h) & LVS_EDITLABELS) && s->focus >= 0) BeginEdit(h, s->focus);
@@ -1197,7 +1320,8 @@ void OnKey(HWND h, WPARAM vk) {
             if (States().Find(h) && s->focus >= 0) NotifyActivate(h, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
             return;
         }
-        default: return;
+        default:
+            return;
     }
     if (s->focus < 0 && vk != VK_END) next = 0;  // with nothing focused, keys start at the top
     next = std::clamp(next, 0, n - 1);
@@ -1250,7 +1374,8 @@ LRESULT OnHeaderNotify(HWND h, LvState& s, NMHDR* hdr) {
 
 void SortItems(HWND h, LvState& s, LPARAM sortParam, PFNLVCOMPARE cmp) {
     if (!cmp || OwnerData(h)) return;
-    std::stable_sort(s.items.begin(), s.items.end(), [&](const LvItem& a, const LvItem& b) { return cmp(a.param, b.param, sortParam) < 0; });
+    std::stable_sort(s.items.begin(), s.items.end(),
+                     [&](const LvItem& a, const LvItem& b) { return cmp(a.param, b.param, sortParam) < 0; });
     s.focus = s.mark = -1;
     for (int i = 0; i < static_cast<int>(s.items.size()); ++i)
         if (s.items[static_cast<std::size_t>(i)].state & LVIS_FOCUSED) s.focus = i;
@@ -1269,8 +1394,9 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CREATE: {
             RegisterHeaderClass();
             DWORD hs = WS_CHILD | HDS_HORZ | HDS_FULLDRAG | ((Style(h) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS);
-            s.header = CreateWindowEx(0, WC_HEADER, "", hs, 0, 0, 0, 0, h, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kHeaderId)),
-                                      nullptr, nullptr);
+            s.header = CreateWindowEx(0, WC_HEADER, "", hs, 0, 0, 0, 0, h,
+                                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kHeaderId)), nullptr,
+                                      nullptr);
             if (LvState* again = States().Find(h)) UpdateScroll(h, *again);
             return 0;
         }
@@ -1278,21 +1404,30 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (s.edit) EndEdit(h, false);
             break;
         case WM_NCDESTROY:
-            if (LvState* again = States().Find(h); again && again->editSub) RetireWndProc(again->editSub, again->editOld);
+            if (LvState* again = States().Find(h); again && again->editSub)
+                RetireWndProc(again->editSub, again->editOld);
             States().Drop(h);
             break;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); }); return 0;
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); });
+            return 0;
+        case WM_PRINTCLIENT:
+            Paint(h, reinterpret_cast<HDC>(wp));
+            return 0;
         case WM_SIZE:
-        case WM_STYLECHANGED: Refresh(h, s); return 0;
+        case WM_STYLECHANGED:
+            Refresh(h, s);
+            return 0;
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wp);
             s.lineH = 0;
             if (s.header) SendMessage(s.header, WM_SETFONT, wp, lp);
             Refresh(h, s);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             s.hasFocus = msg == WM_SETFOCUS;
@@ -1301,13 +1436,26 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Notify(h, &hdr, s.hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
             return 0;
         }
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-        case WM_KEYDOWN: OnKey(h, wp); return 0;
-        case WM_CHAR: OnChar(h, wp); return 0;
-        case WM_LBUTTONDOWN: OnButtonDown(h, lp, false, false); return 0;
-        case WM_LBUTTONDBLCLK: OnButtonDown(h, lp, false, true); return 0;
-        case WM_RBUTTONDOWN: OnButtonDown(h, lp, true, false); return 0;
-        case WM_RBUTTONDBLCLK: OnButtonDown(h, lp, true, true); return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_KEYDOWN:
+            OnKey(h, wp);
+            return 0;
+        case WM_CHAR:
+            OnChar(h, wp);
+            return 0;
+        case WM_LBUTTONDOWN:
+            OnButtonDown(h, lp, false, false);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(h, lp, false, true);
+            return 0;
+        case WM_RBUTTONDOWN:
+            OnButtonDown(h, lp, true, false);
+            return 0;
+        case WM_RBUTTONDBLCLK:
+            OnButtonDown(h, lp, true, true);
+            return 0;
         case WM_TIMER:
             if (wp == kEditTimer) {
                 KillTimer(h, kEditTimer);
@@ -1328,8 +1476,12 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 }
             }
             return 0;
-        case WM_VSCROLL: OnScroll(h, s, true, LOWORD(static_cast<DWORD>(wp))); return 0;
-        case WM_HSCROLL: OnScroll(h, s, false, LOWORD(static_cast<DWORD>(wp))); return 0;
+        case WM_VSCROLL:
+            OnScroll(h, s, true, LOWORD(static_cast<DWORD>(wp)));
+            return 0;
+        case WM_HSCROLL:
+            OnScroll(h, s, false, LOWORD(static_cast<DWORD>(wp)));
+            return 0;
         case WM_MOUSEWHEEL: {
             int delta = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp)));
             ScrollLines(h, s, -delta / 120 * (View(h) == LVS_REPORT ? 3 : 1));
@@ -1343,61 +1495,90 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND:
             if (reinterpret_cast<HWND>(lp) == s.edit) return 0;
             break;
-        case LVM_GETBKCOLOR: return static_cast<LRESULT>(BkColor(s));
+        case LVM_GETBKCOLOR:
+            return static_cast<LRESULT>(BkColor(s));
         case LVM_SETBKCOLOR:
             s.bk = static_cast<COLORREF>(lp) == kNone ? GetSysColor(COLOR_WINDOW) : static_cast<COLORREF>(lp);
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
-        case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(TextColor(s));
+        case LVM_GETTEXTCOLOR:
+            return static_cast<LRESULT>(TextColor(s));
         case LVM_SETTEXTCOLOR:
             s.text = static_cast<COLORREF>(lp);
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
-        case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(s.textBk == kDefault ? BkColor(s) : s.textBk);
+        case LVM_GETTEXTBKCOLOR:
+            return static_cast<LRESULT>(s.textBk == kDefault ? BkColor(s) : s.textBk);
         case LVM_SETTEXTBKCOLOR:
             s.textBk = static_cast<COLORREF>(lp);
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
         case LVM_GETIMAGELIST:
-            return reinterpret_cast<LRESULT>(wp == LVSIL_NORMAL ? s.large : wp == LVSIL_SMALL ? s.small : wp == LVSIL_STATE ? s.stateList : nullptr);
+            return reinterpret_cast<LRESULT>(wp == LVSIL_NORMAL  ? s.large
+                                             : wp == LVSIL_SMALL ? s.small
+                                             : wp == LVSIL_STATE ? s.stateList
+                                                                 : nullptr);
         case LVM_SETIMAGELIST: {
-            HIMAGELIST* slot = wp == LVSIL_NORMAL ? &s.large : wp == LVSIL_SMALL ? &s.small : wp == LVSIL_STATE ? &s.stateList : nullptr;
+            HIMAGELIST* slot = wp == LVSIL_NORMAL  ? &s.large
+                               : wp == LVSIL_SMALL ? &s.small
+                               : wp == LVSIL_STATE ? &s.stateList
+                                                   : nullptr;
             if (!slot) return 0;
             HIMAGELIST old = *slot;
             *slot = reinterpret_cast<HIMAGELIST>(lp);
             Refresh(h, s);
             return reinterpret_cast<LRESULT>(old);
         }
-        case LVM_GETITEMCOUNT: return Count(h, s);
-        case LVM_GETITEMA: return GetItem(h, s, reinterpret_cast<LVITEM*>(lp)) ? TRUE : FALSE;
-        case LVM_SETITEMA: return SetItem(h, s, reinterpret_cast<const LVITEM*>(lp)) ? TRUE : FALSE;
-        case LVM_INSERTITEMA: return InsertItem(h, s, reinterpret_cast<const LVITEM*>(lp));
-        case LVM_DELETEITEM: return DeleteItem(h, static_cast<int>(wp)) ? TRUE : FALSE;
-        case LVM_DELETEALLITEMS: DeleteAll(h, s); return TRUE;
-        case LVM_GETCALLBACKMASK: return s.callbackMask;
-        case LVM_SETCALLBACKMASK: s.callbackMask = static_cast<UINT>(wp); return TRUE;
-        case LVM_GETNEXTITEM: return NextItem(h, s, static_cast<int>(static_cast<INT_PTR>(wp)), LOWORD(static_cast<DWORD>(lp)));
-        case LVM_FINDITEMA: return FindItem(h, s, static_cast<int>(static_cast<INT_PTR>(wp)), reinterpret_cast<const LVFINDINFO*>(lp));
+        case LVM_GETITEMCOUNT:
+            return Count(h, s);
+        case LVM_GETITEMA:
+            return GetItem(h, s, reinterpret_cast<LVITEM*>(lp)) ? TRUE : FALSE;
+        case LVM_SETITEMA:
+            return SetItem(h, s, reinterpret_cast<const LVITEM*>(lp)) ? TRUE : FALSE;
+        case LVM_INSERTITEMA:
+            return InsertItem(h, s, reinterpret_cast<const LVITEM*>(lp));
+        case LVM_DELETEITEM:
+            return DeleteItem(h, static_cast<int>(wp)) ? TRUE : FALSE;
+        case LVM_DELETEALLITEMS:
+            DeleteAll(h, s);
+            return TRUE;
+        case LVM_GETCALLBACKMASK:
+            return s.callbackMask;
+        case LVM_SETCALLBACKMASK:
+            s.callbackMask = static_cast<UINT>(wp);
+            return TRUE;
+        case LVM_GETNEXTITEM:
+            return NextItem(h, s, static_cast<int>(static_cast<INT_PTR>(wp)), LOWORD(static_cast<DWORD>(lp)));
+        case LVM_FINDITEMA:
+            return FindItem(h, s, static_cast<int>(static_cast<INT_PTR>(wp)),
+                            reinterpret_cast<const LVFINDINFO*>(lp));
         case LVM_GETITEMRECT: {
             auto* r = reinterpret_cast<RECT*>(lp);
             int i = static_cast<int>(wp);
             if (!r || i < 0 || i >= Count(h, s)) return FALSE;
             switch (r->left) {
-                case LVIR_ICON: *r = IconRect(h, s, i); break;
-                case LVIR_LABEL: *r = LabelRect(h, s, i); break;
+                case LVIR_ICON:
+                    *r = IconRect(h, s, i);
+                    break;
+                case LVIR_LABEL:
+                    *r = LabelRect(h, s, i);
+                    break;
                 case LVIR_SELECTBOUNDS: {
                     RECT ic = IconRect(h, s, i), lb = LabelRect(h, s, i);
                     UnionRect(r, &ic, &lb);
                     break;
                 }
-                default: *r = Bounds(h, s, i); break;
+                default:
+                    *r = Bounds(h, s, i);
+                    break;
             }
             return TRUE;
         }
         case LVM_GETSUBITEMRECT: {
             auto* r = reinterpret_cast<RECT*>(lp);
             int i = static_cast<int>(wp);
-            if (!r || i < 0 || i >= Count(h, s) || r->top < 0 || r->top >= std::max(1, ColumnCount(s))) return FALSE;
+            if (!r || i < 0 || i >= Count(h, s) || r->top < 0 || r->top >= std::max(1, ColumnCount(s)))
+                return FALSE;
             if (r->top == 0 && r->left != LVIR_BOUNDS) {
                 *r = r->left == LVIR_ICON ? IconRect(h, s, i) : LabelRect(h, s, i);
                 return TRUE;
@@ -1414,7 +1595,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             *p = POINT{b.left, b.top};
             return TRUE;
         }
-        case LVM_SETITEMPOSITION: return FALSE;  // items keep their arranged places
+        case LVM_SETITEMPOSITION:
+            return FALSE;  // items keep their arranged places
         case LVM_GETSTRINGWIDTHA: {
             HDC dc = GetDC(h);
             HGDIOBJ old = SelectObject(dc, stdctl::FontOr(s.font));
@@ -1427,10 +1609,13 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case LVM_SUBITEMHITTEST: {
             auto* ht = reinterpret_cast<LVHITTESTINFO*>(lp);
             if (!ht) return -1;
-            ht->iItem = HitTest(h, s, ht->pt, &ht->flags, msg == LVM_SUBITEMHITTEST ? &ht->iSubItem : nullptr);
+            ht->iItem =
+                HitTest(h, s, ht->pt, &ht->flags, msg == LVM_SUBITEMHITTEST ? &ht->iSubItem : nullptr);
             return ht->iItem;
         }
-        case LVM_ENSUREVISIBLE: EnsureVisible(h, s, static_cast<int>(wp)); return TRUE;
+        case LVM_ENSUREVISIBLE:
+            EnsureVisible(h, s, static_cast<int>(wp));
+            return TRUE;
         case LVM_SCROLL: {
             int dx = static_cast<int>(static_cast<INT_PTR>(wp)), dy = static_cast<int>(lp);
             switch (View(h)) {
@@ -1452,9 +1637,12 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         }
         case LVM_REDRAWITEMS:
-            for (int i = static_cast<int>(wp); i <= static_cast<int>(lp) && i < Count(h, s); ++i) InvalidateItem(h, s, i);
+            for (int i = static_cast<int>(wp); i <= static_cast<int>(lp) && i < Count(h, s); ++i)
+                InvalidateItem(h, s, i);
             return TRUE;
-        case LVM_ARRANGE: Refresh(h, s); return TRUE;
+        case LVM_ARRANGE:
+            Refresh(h, s);
+            return TRUE;
         case LVM_EDITLABELA: {
             int i = static_cast<int>(static_cast<INT_PTR>(wp));
             if (i < 0) {
@@ -1463,9 +1651,13 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             return reinterpret_cast<LRESULT>(BeginEdit(h, i));
         }
-        case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s.edit);
-        case LVM_GETCOLUMNA: return GetColumn(s, static_cast<int>(wp), reinterpret_cast<LVCOLUMN*>(lp)) ? TRUE : FALSE;
-        case LVM_SETCOLUMNA: return SetColumn(h, s, static_cast<int>(wp), reinterpret_cast<const LVCOLUMN*>(lp)) ? TRUE : FALSE;
+        case LVM_GETEDITCONTROL:
+            return reinterpret_cast<LRESULT>(s.edit);
+        case LVM_GETCOLUMNA:
+            return GetColumn(s, static_cast<int>(wp), reinterpret_cast<LVCOLUMN*>(lp)) ? TRUE : FALSE;
+        case LVM_SETCOLUMNA:
+            return SetColumn(h, s, static_cast<int>(wp), reinterpret_cast<const LVCOLUMN*>(lp)) ? TRUE
+                                                                                                : FALSE;
         case LVM_INSERTCOLUMNA: {
             if (!lp) return -1;
             int at = std::clamp(static_cast<int>(wp), 0, ColumnCount(s));
@@ -1483,8 +1675,13 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case LVM_GETCOLUMNWIDTH:
             if (View(h) == LVS_LIST) return CellW(h, s);
             return ColumnWidth(s, static_cast<int>(wp));
-        case LVM_SETCOLUMNWIDTH: return SetColumnWidth(h, s, static_cast<int>(wp), static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp)))) ? TRUE : FALSE;
-        case LVM_GETHEADER: return reinterpret_cast<LRESULT>(s.header);
+        case LVM_SETCOLUMNWIDTH:
+            return SetColumnWidth(h, s, static_cast<int>(wp),
+                                  static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp))))
+                       ? TRUE
+                       : FALSE;
+        case LVM_GETHEADER:
+            return reinterpret_cast<LRESULT>(s.header);
         case LVM_GETVIEWRECT: {
             auto* r = reinterpret_cast<RECT*>(lp);
             if (!r || View(h) == LVS_REPORT) return FALSE;
@@ -1497,8 +1694,12 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             *r = u;
             return TRUE;
         }
-        case LVM_GETTOPINDEX: return View(h) == LVS_REPORT || View(h) == LVS_LIST ? FirstVisible(h, s) : 0;
-        case LVM_GETCOUNTPERPAGE: return LinesPerPage(h, s) * (View(h) == LVS_LIST ? PerLine(h, s) : View(h) == LVS_REPORT ? 1 : PerLine(h, s));
+        case LVM_GETTOPINDEX:
+            return View(h) == LVS_REPORT || View(h) == LVS_LIST ? FirstVisible(h, s) : 0;
+        case LVM_GETCOUNTPERPAGE:
+            return LinesPerPage(h, s) * (View(h) == LVS_LIST     ? PerLine(h, s)
+                                         : View(h) == LVS_REPORT ? 1
+                                                                 : PerLine(h, s));
         case LVM_GETORIGIN: {
             auto* p = reinterpret_cast<POINT*>(lp);
             if (!p || View(h) == LVS_REPORT || View(h) == LVS_LIST) return FALSE;
@@ -1549,8 +1750,11 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 Refresh(h, s);
             }
             return TRUE;
-        case LVM_SORTITEMS: SortItems(h, s, static_cast<LPARAM>(wp), reinterpret_cast<PFNLVCOMPARE>(lp)); return TRUE;
-        case LVM_GETSELECTEDCOUNT: return SelectedCount(h, s);
+        case LVM_SORTITEMS:
+            SortItems(h, s, static_cast<LPARAM>(wp), reinterpret_cast<PFNLVCOMPARE>(lp));
+            return TRUE;
+        case LVM_GETSELECTEDCOUNT:
+            return SelectedCount(h, s);
         case LVM_SETEXTENDEDLISTVIEWSTYLE: {
             DWORD old = s.ex;
             DWORD mask = wp ? static_cast<DWORD>(wp) : ~DWORD{0};
@@ -1561,14 +1765,17 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Refresh(h, s);
             return old;
         }
-        case LVM_GETEXTENDEDLISTVIEWSTYLE: return s.ex;
+        case LVM_GETEXTENDEDLISTVIEWSTYLE:
+            return s.ex;
         case LVM_SETCOLUMNORDERARRAY: {
             LRESULT r = SendMessage(s.header, HDM_SETORDERARRAY, wp, lp);
             InvalidateRect(h, nullptr, TRUE);
             return r;
         }
-        case LVM_GETCOLUMNORDERARRAY: return SendMessage(s.header, HDM_GETORDERARRAY, wp, lp);
-        case LVM_GETHOTITEM: return s.hot;
+        case LVM_GETCOLUMNORDERARRAY:
+            return SendMessage(s.header, HDM_GETORDERARRAY, wp, lp);
+        case LVM_GETHOTITEM:
+            return s.hot;
         case LVM_SETHOTITEM: {
             int old = s.hot;
             s.hot = static_cast<int>(static_cast<INT_PTR>(wp));
@@ -1576,22 +1783,26 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateItem(h, s, s.hot);
             return old;
         }
-        case LVM_GETSELECTIONMARK: return s.mark;
+        case LVM_GETSELECTIONMARK:
+            return s.mark;
         case LVM_SETSELECTIONMARK: {
             int old = s.mark;
             s.mark = static_cast<int>(lp);
             return old;
         }
-        case LVM_GETVIEW: return View(h);
+        case LVM_GETVIEW:
+            return View(h);
         case LVM_SETVIEW: {
             if (wp > LV_VIEW_LIST) return -1;
-            SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>((Style(h) & ~LVS_TYPEMASK) | static_cast<DWORD>(wp)));
+            SetWindowLongPtr(h, GWL_STYLE,
+                             static_cast<LONG_PTR>((Style(h) & ~LVS_TYPEMASK) | static_cast<DWORD>(wp)));
             s.top = 0;
             s.xOff = 0;
             Refresh(h, s);
             return 1;
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

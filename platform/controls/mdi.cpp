@@ -33,8 +33,9 @@ HWND ClientOf(HWND child) {
 }
 
 void Prune(ClientState& s) {
-    s.children.erase(std::remove_if(s.children.begin(), s.children.end(), [](HWND h) { return !IsWindow(h); }),
-                     s.children.end());
+    s.children.erase(
+        std::remove_if(s.children.begin(), s.children.end(), [](HWND h) { return !IsWindow(h); }),
+        s.children.end());
     if (s.active && !IsWindow(s.active)) s.active = nullptr;
 }
 
@@ -65,7 +66,8 @@ void RefreshWindowMenu(HWND client) {
     AppendMenu(m, MF_SEPARATOR, s->idFirst - 1, nullptr);
     for (std::size_t i = 0; i < s->children.size(); ++i) {
         std::string text = "&" + std::to_string(i + 1) + " " + GetWindowTextString(s->children[i]);
-        AppendMenu(m, MF_STRING | (s->children[i] == s->active ? MF_CHECKED : 0), s->idFirst + i, text.c_str());
+        AppendMenu(m, MF_STRING | (s->children[i] == s->active ? MF_CHECKED : 0), s->idFirst + i,
+                   text.c_str());
     }
 }
 
@@ -83,7 +85,8 @@ HMENU ChildMenuCopy(HWND child) {
         if (st & MF_SEPARATOR)
             AppendMenu(copy, MF_SEPARATOR, 0, nullptr);
         else
-            AppendMenu(copy, st & (MF_GRAYED | MF_DISABLED | MF_CHECKED), GetMenuItemID(sys, i), GetMenuText(sys, i).c_str());
+            AppendMenu(copy, st & (MF_GRAYED | MF_DISABLED | MF_CHECKED), GetMenuItemID(sys, i),
+                       GetMenuText(sys, i).c_str());
     }
     return copy;
 }
@@ -149,7 +152,8 @@ void Activate(HWND client, HWND child) {
 std::vector<HWND> ZOrder(HWND client, const ClientState& s) {
     std::vector<HWND> r;
     for (HWND h = GetWindow(client, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-        if (std::find(s.children.begin(), s.children.end(), h) != s.children.end() && IsWindowVisible(h)) r.push_back(h);
+        if (std::find(s.children.begin(), s.children.end(), h) != s.children.end() && IsWindowVisible(h))
+            r.push_back(h);
     return r;
 }
 
@@ -182,8 +186,8 @@ LRESULT Tile(HWND client, WPARAM how) {
             } else {
                 r = RECT{w * line / lines, h * k / inLine, w * (line + 1) / lines, h * (k + 1) / inLine};
             }
-            SetWindowPos(list[static_cast<std::size_t>(index)], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(list[static_cast<std::size_t>(index)], nullptr, r.left, r.top, r.right - r.left,
+                         r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     return TRUE;
@@ -223,12 +227,12 @@ HWND CreateChild(HWND client, const MDICREATESTRUCT* mcs) {
     int y = mcs->y == CW_USEDEFAULT ? step * k : mcs->y;
     int cx = mcs->cx == CW_USEDEFAULT ? (area.right - area.left) * 3 / 4 : mcs->cx;
     int cy = mcs->cy == CW_USEDEFAULT ? (area.bottom - area.top) * 3 / 4 : mcs->cy;
-    const DWORD style = (mcs->style & ~(WS_POPUP | WS_MAXIMIZE | WS_MINIMIZE)) | WS_CHILD | WS_CLIPSIBLINGS | WS_CAPTION |
-                        WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    HWND child = CreateWindowEx(WS_EX_MDICHILD | WS_EX_WINDOWEDGE, mcs->szClass, mcs->szTitle, style & ~WS_VISIBLE, x,
-                                y, cx, cy, client,
-                                reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(s->idFirst + s->children.size())),
-                                static_cast<HINSTANCE>(mcs->hOwner), const_cast<MDICREATESTRUCT*>(mcs));
+    const DWORD style = (mcs->style & ~(WS_POPUP | WS_MAXIMIZE | WS_MINIMIZE)) | WS_CHILD | WS_CLIPSIBLINGS |
+                        WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    HWND child = CreateWindowEx(
+        WS_EX_MDICHILD | WS_EX_WINDOWEDGE, mcs->szClass, mcs->szTitle, style & ~WS_VISIBLE, x, y, cx, cy,
+        client, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(s->idFirst + s->children.size())),
+        static_cast<HINSTANCE>(mcs->hOwner), const_cast<MDICREATESTRUCT*>(mcs));
     if (!child) return nullptr;
     Register(client, child);
     if (maximize || (mcs->style & WS_MAXIMIZE))
@@ -254,17 +258,22 @@ LRESULT CALLBACK_MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             return 0;
         }
-        case WM_DESTROY: Clients().erase(reinterpret_cast<std::uintptr_t>(h)); return 0;
+        case WM_DESTROY:
+            Clients().erase(reinterpret_cast<std::uintptr_t>(h));
+            return 0;
         case WM_ERASEBKGND: {
             RECT r = ClientArea(h);
             FillRect(reinterpret_cast<HDC>(wp), &r, GetSysColorBrush(COLOR_APPWORKSPACE));
             return 1;
         }
-        case WM_MDICREATE: return reinterpret_cast<LRESULT>(CreateChild(h, reinterpret_cast<const MDICREATESTRUCT*>(lp)));
+        case WM_MDICREATE:
+            return reinterpret_cast<LRESULT>(CreateChild(h, reinterpret_cast<const MDICREATESTRUCT*>(lp)));
         case WM_MDIDESTROY:
             if (ClientOf(reinterpret_cast<HWND>(wp)) == h) DestroyWindow(reinterpret_cast<HWND>(wp));
             return 0;
-        case WM_MDIACTIVATE: Activate(h, reinterpret_cast<HWND>(wp)); return 0;
+        case WM_MDIACTIVATE:
+            Activate(h, reinterpret_cast<HWND>(wp));
+            return 0;
         case WM_MDINEXT: {
             ClientState* s = StateOf(h);
             if (!s) return 0;
@@ -284,14 +293,18 @@ LRESULT CALLBACK_MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_MDIMAXIMIZE:
-            if (ClientOf(reinterpret_cast<HWND>(wp)) == h) ShowWindow(reinterpret_cast<HWND>(wp), SW_MAXIMIZE);
+            if (ClientOf(reinterpret_cast<HWND>(wp)) == h)
+                ShowWindow(reinterpret_cast<HWND>(wp), SW_MAXIMIZE);
             return 0;
         case WM_MDIRESTORE:
             if (ClientOf(reinterpret_cast<HWND>(wp)) == h) ShowWindow(reinterpret_cast<HWND>(wp), SW_RESTORE);
             return 0;
-        case WM_MDITILE: return Tile(h, wp);
-        case WM_MDICASCADE: return Cascade(h);
-        case WM_MDIICONARRANGE: return TRUE;
+        case WM_MDITILE:
+            return Tile(h, wp);
+        case WM_MDICASCADE:
+            return Cascade(h);
+        case WM_MDIICONARRANGE:
+            return TRUE;
         case WM_MDIGETACTIVE: {
             ClientState* s = StateOf(h);
             if (!s) return 0;
@@ -329,12 +342,13 @@ LRESULT CALLBACK_MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 // A maximized child keeps filling the client.
                 MINMAXINFO mmi{};
                 SendMessage(s->active, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-                SetWindowPos(s->active, nullptr, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x, mmi.ptMaxSize.y,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
+                SetWindowPos(s->active, nullptr, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                             mmi.ptMaxSize.y, SWP_NOZORDER | SWP_NOACTIVATE);
             }
             return DefWindowProc(h, msg, wp, lp);
         }
-        default: return DefWindowProc(h, msg, wp, lp);
+        default:
+            return DefWindowProc(h, msg, wp, lp);
     }
 }
 
@@ -371,7 +385,9 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         }
         case WM_SIZE:
-            if (s && IsWindow(client)) MoveWindow(client, 0, 0, LOWORD(static_cast<DWORD>(lp)), HIWORD(static_cast<DWORD>(lp)), TRUE);
+            if (s && IsWindow(client))
+                MoveWindow(client, 0, 0, LOWORD(static_cast<DWORD>(lp)), HIWORD(static_cast<DWORD>(lp)),
+                           TRUE);
             return 0;
         case WM_SETFOCUS:
             if (s) {
@@ -380,7 +396,8 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(frame, msg, wp, lp);
 }
@@ -397,8 +414,9 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
             // Maximized, the frame lies outside the client: the client area fills it exactly.
             auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
             RECT r0 = ClientArea(client);
-            AdjustWindowRectEx(&r0, static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & ~(WS_MAXIMIZE | WS_MINIMIZE), FALSE,
-                               static_cast<DWORD>(GetWindowLong(child, GWL_EXSTYLE)));
+            AdjustWindowRectEx(
+                &r0, static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & ~(WS_MAXIMIZE | WS_MINIMIZE),
+                FALSE, static_cast<DWORD>(GetWindowLong(child, GWL_EXSTYLE)));
             mmi->ptMaxPosition = POINT{r0.left, r0.top};
             mmi->ptMaxSize = POINT{r0.right - r0.left, r0.bottom - r0.top};
             return r;
@@ -423,11 +441,14 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_SYSCOMMAND:
             if ((wp & 0xFFF0) == SC_NEXTWINDOW || (wp & 0xFFF0) == SC_PREVWINDOW) {
-                SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(child), (wp & 0xFFF0) == SC_PREVWINDOW);
+                SendMessage(client, WM_MDINEXT, reinterpret_cast<WPARAM>(child),
+                            (wp & 0xFFF0) == SC_PREVWINDOW);
                 return 0;
             }
             return DefWindowProc(child, msg, wp, lp);
-        case WM_CLOSE: SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0); return 0;
+        case WM_CLOSE:
+            SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+            return 0;
         case WM_SETTEXT: {
             LRESULT r = DefWindowProc(child, msg, wp, lp);
             RefreshWindowMenu(client);
@@ -437,12 +458,14 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
             ClientState* s = StateOf(client);
             if (s) {
                 const bool wasActive = s->active == child;
-                s->children.erase(std::remove(s->children.begin(), s->children.end(), child), s->children.end());
+                s->children.erase(std::remove(s->children.begin(), s->children.end(), child),
+                                  s->children.end());
                 if (wasActive) {
                     s->active = nullptr;
                     HWND next = nullptr;
                     for (HWND h = GetWindow(client, GW_CHILD); h && !next; h = GetWindow(h, GW_HWNDNEXT))
-                        if (h != child && std::find(s->children.begin(), s->children.end(), h) != s->children.end() &&
+                        if (h != child &&
+                            std::find(s->children.begin(), s->children.end(), h) != s->children.end() &&
                             IsWindowVisible(h))
                             next = h;
                     const bool maximized = IsZoomed(child);
@@ -456,7 +479,8 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
             }
             return DefWindowProc(child, msg, wp, lp);
         }
-        default: return DefWindowProc(child, msg, wp, lp);
+        default:
+            return DefWindowProc(child, msg, wp, lp);
     }
 }
 

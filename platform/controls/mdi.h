@@ -37,10 +37,14 @@ void RegisterMdiClientClass();
 // Default handling of a frame window whose client is `client`: child commands of the Window menu,
 // the maximized child's buttons, sizing the client, focus.
 LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lParam);
-inline LRESULT DefFrameProcA(HWND f, HWND c, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(f, c, m, w, l); }
+inline LRESULT DefFrameProcA(HWND f, HWND c, UINT m, WPARAM w, LPARAM l) {
+    return DefFrameProc(f, c, m, w, l);
+}
 // Default handling of an MDI child: activation, maximizing inside the client, closing, its entry
 // in the window menu.
 LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam);
-inline LRESULT DefMDIChildProcA(HWND c, UINT m, WPARAM w, LPARAM l) { return DefMDIChildProc(c, m, w, l); }
+inline LRESULT DefMDIChildProcA(HWND c, UINT m, WPARAM w, LPARAM l) {
+    return DefMDIChildProc(c, m, w, l);
+}
 
 }  // namespace win

@@ -106,7 +106,9 @@ unsigned Mnemonic(const std::string& text) {
     return 0;
 }
 
-unsigned LowerKey(unsigned cp) { return stdctl::LowerCp(cp); }
+unsigned LowerKey(unsigned cp) {
+    return stdctl::LowerCp(cp);
+}
 
 HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -329,8 +331,8 @@ void OpenPopup(Tracker& t, HMENU menu, POINT at, int indexInParent, bool selectF
     }
     t.levels.push_back(l);
     HWND w = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kPopupMenuClass, "", WS_POPUP, at.x, at.y,
-                            size.cx + 2 * kPopupMenuFrame, size.cy + 2 * kPopupMenuFrame, nullptr, nullptr, nullptr,
-                            nullptr);
+                            size.cx + 2 * kPopupMenuFrame, size.cy + 2 * kPopupMenuFrame, nullptr, nullptr,
+                            nullptr, nullptr);
     t.levels.back().wnd = w;
     SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(w);
@@ -679,7 +681,8 @@ void NotifySelection(Tracker& t, bool byMouse) {
     Menu* m = FindMenu(menu);
     if (!t.owner || !m || sel < 0 || sel >= static_cast<int>(m->items.size())) return;
     const Item& it = m->items[static_cast<std::size_t>(sel)];
-    UINT flags = (it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP)) |
+    UINT flags = (it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_OWNERDRAW | MF_SEPARATOR |
+                              MF_BITMAP)) |
                  MF_HILITE;
     if (t.sysMenu) flags |= MF_SYSMENU;
     if (byMouse) flags |= MF_MOUSESELECT;
@@ -948,7 +951,8 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text) {
     Item* it = Locate(menu, position, flags);
     if (!it) return FALSE;
-    if ((flags & MF_POPUP) && (!FindMenu(reinterpret_cast<HMENU>(idOrSub)) || reinterpret_cast<HMENU>(idOrSub) == menu))
+    if ((flags & MF_POPUP) &&
+        (!FindMenu(reinterpret_cast<HMENU>(idOrSub)) || reinterpret_cast<HMENU>(idOrSub) == menu))
         return FALSE;
     HMENU oldSub = (it->flags & MF_POPUP) ? it->sub : nullptr;
     const HBITMAP bitmap = it->bitmap;
@@ -961,8 +965,8 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR 
 
 namespace {
 
-constexpr UINT kTypeBits = MF_BITMAP | MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW | MF_RADIOCHECK | MF_SEPARATOR |
-                           MF_RIGHTJUSTIFY;
+constexpr UINT kTypeBits = MF_BITMAP | MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW | MF_RADIOCHECK |
+                           MF_SEPARATOR | MF_RIGHTJUSTIFY;
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
 
 void ApplyInfo(Item& it, const MENUITEMINFO& mi) {
@@ -980,7 +984,8 @@ void ApplyInfo(Item& it, const MENUITEMINFO& mi) {
     }
     if (mi.fMask & MIIM_DATA) it.data = mi.dwItemData;
     if (mi.fMask & MIIM_BITMAP) it.bitmap = mi.hbmpItem;
-    const bool textual = (mi.fMask & MIIM_STRING) || ((mi.fMask & MIIM_TYPE) && !(mi.fType & (MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP)));
+    const bool textual = (mi.fMask & MIIM_STRING) ||
+                         ((mi.fMask & MIIM_TYPE) && !(mi.fType & (MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP)));
     if (textual) it.text = mi.dwTypeData ? std::string(mi.dwTypeData) : std::string();
 }
 
@@ -999,8 +1004,9 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
     if (info->fMask & MIIM_SUBMENU) info->hSubMenu = (it->flags & MF_POPUP) ? it->sub : nullptr;
     if (info->fMask & MIIM_DATA) info->dwItemData = it->data;
     if (info->fMask & MIIM_BITMAP) info->hbmpItem = it->bitmap;
-    const bool textual = (info->fMask & MIIM_STRING) ||
-                         ((info->fMask & MIIM_TYPE) && !(it->flags & (MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP)));
+    const bool textual =
+        (info->fMask & MIIM_STRING) ||
+        ((info->fMask & MIIM_TYPE) && !(it->flags & (MF_OWNERDRAW | MF_SEPARATOR | MF_BITMAP)));
     if (textual) {
         const UINT length = static_cast<UINT>(it->text.size());
         if (info->dwTypeData && info->cch > 0) {
@@ -1090,7 +1096,9 @@ void ForgetDeadSystemMenus() {
     }
 }
 
-bool Sizeable(DWORD style) { return (style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0; }
+bool Sizeable(DWORD style) {
+    return (style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
+}
 
 // The default window menu for a window of this style: windows that can neither be sized nor
 // minimized nor maximized (dialogs) get only Move and Close.
@@ -1116,7 +1124,8 @@ void UpdateSystemMenuStates(HWND hwnd, HMENU m) {
     const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     const bool minimized = (style & WS_MINIMIZE) != 0, maximized = (style & WS_MAXIMIZE) != 0;
     auto set = [&](UINT cmd, bool on) {
-        if (GetMenuState(m, cmd, MF_BYCOMMAND) != 0xFFFFFFFFu) EnableMenuItem(m, cmd, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+        if (GetMenuState(m, cmd, MF_BYCOMMAND) != 0xFFFFFFFFu)
+            EnableMenuItem(m, cmd, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
     };
     set(SC_RESTORE, minimized || maximized);
     set(SC_MOVE, !maximized);
@@ -1257,7 +1266,8 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
             di.CtlType = ODT_MENU;
             di.itemID = (it.flags & MF_POPUP) ? 0 : it.id;
             di.itemAction = ODA_DRAWENTIRE;
-            di.itemState = (static_cast<int>(i) == sel ? ODS_SELECTED : 0) | (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED);
+            di.itemState = (static_cast<int>(i) == sel ? ODS_SELECTED : 0) |
+                           (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED);
             di.hwndItem = reinterpret_cast<HWND>(menu);
             di.hDC = dc;
             di.rcItem = r;
@@ -1270,9 +1280,13 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
             RECT b = r;
             InflateRect(&b, -1, -1);
             if (it.flags & MF_POPUP) {
-                if (it.data) DrawIconEx(dc, b.left, b.top, reinterpret_cast<HICON>(it.data), b.right - b.left, b.bottom - b.top, 0, nullptr, DI_NORMAL);
+                if (it.data)
+                    DrawIconEx(dc, b.left, b.top, reinterpret_cast<HICON>(it.data), b.right - b.left,
+                               b.bottom - b.top, 0, nullptr, DI_NORMAL);
             } else {
-                UINT glyph = it.id == SC_MINIMIZE ? DFCS_CAPTIONMIN : it.id == SC_CLOSE ? DFCS_CAPTIONCLOSE : DFCS_CAPTIONRESTORE;
+                UINT glyph = it.id == SC_MINIMIZE ? DFCS_CAPTIONMIN
+                             : it.id == SC_CLOSE  ? DFCS_CAPTIONCLOSE
+                                                  : DFCS_CAPTIONRESTORE;
                 if (static_cast<int>(i) == sel) glyph |= DFCS_PUSHED;
                 DrawFrameControl(dc, &b, DFC_CAPTION, glyph);
             }

@@ -29,9 +29,9 @@ constexpr UINT MFT_RADIOCHECK = 0x0200;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_DEFAULT = 0x1000;
-constexpr UINT MF_SYSMENU = 0x2000;       // WM_MENUSELECT: the item belongs to the window menu
+constexpr UINT MF_SYSMENU = 0x2000;  // WM_MENUSELECT: the item belongs to the window menu
 constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
-constexpr UINT MF_MOUSESELECT = 0x8000;   // WM_MENUSELECT: selected with the mouse
+constexpr UINT MF_MOUSESELECT = 0x8000;  // WM_MENUSELECT: selected with the mouse
 
 constexpr UINT TPM_LEFTBUTTON = 0x0000;
 constexpr UINT TPM_RIGHTBUTTON = 0x0002;
@@ -111,16 +111,24 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);   // keeps a removed sub
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);   // destroys a removed sub-menu
 // Replaces an item (by command or by position) with a new one made as AppendMenu makes it.
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text);
-inline BOOL ModifyMenuA(HMENU m, UINT p, UINT f, UINT_PTR id, LPCSTR t) { return ModifyMenu(m, p, f, id, t); }
+inline BOOL ModifyMenuA(HMENU m, UINT p, UINT f, UINT_PTR id, LPCSTR t) {
+    return ModifyMenu(m, p, f, id, t);
+}
 // Reads or changes the members of an item named by fMask; `byPosition` names it by position, else
 // by command. Reading the text copies at most cch - 1 bytes and sets cch to the text's length (with
 // a null buffer only the length). MIIM_TYPE reads and sets type and text together.
 BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info);
 BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
 BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info);
-inline BOOL GetMenuItemInfoA(HMENU m, UINT i, BOOL p, MENUITEMINFO* mi) { return GetMenuItemInfo(m, i, p, mi); }
-inline BOOL SetMenuItemInfoA(HMENU m, UINT i, BOOL p, const MENUITEMINFO* mi) { return SetMenuItemInfo(m, i, p, mi); }
-inline BOOL InsertMenuItemA(HMENU m, UINT i, BOOL p, const MENUITEMINFO* mi) { return InsertMenuItem(m, i, p, mi); }
+inline BOOL GetMenuItemInfoA(HMENU m, UINT i, BOOL p, MENUITEMINFO* mi) {
+    return GetMenuItemInfo(m, i, p, mi);
+}
+inline BOOL SetMenuItemInfoA(HMENU m, UINT i, BOOL p, const MENUITEMINFO* mi) {
+    return SetMenuItemInfo(m, i, p, mi);
+}
+inline BOOL InsertMenuItemA(HMENU m, UINT i, BOOL p, const MENUITEMINFO* mi) {
+    return InsertMenuItem(m, i, p, mi);
+}
 int GetMenuItemCount(HMENU menu);                         // -1 for a bad handle
 UINT GetMenuItemID(HMENU menu, int position);             // 0xFFFFFFFF for sub-menus and bad positions
 HMENU GetSubMenu(HMENU menu, int position);

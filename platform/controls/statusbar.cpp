@@ -16,8 +16,8 @@ constexpr COLORREF kDefaultColor = 0xFF000000;  // the system's face colour
 struct Part {
     int right = -1;
     std::string text;
-    UINT type = 0;     // SBT_ bits
-    LPARAM data = 0;   // the value of an owner-drawn part
+    UINT type = 0;    // SBT_ bits
+    LPARAM data = 0;  // the value of an owner-drawn part
 };
 
 struct BarState {
@@ -78,7 +78,8 @@ int PartAt(HWND h, const BarState& s, POINT p) {
 }
 
 void DrawPart(HWND h, BarState& s, HDC dc, const Part& part, RECT r, int index) {
-    if (!(part.type & SBT_NOBORDERS)) DrawEdge(dc, &r, (part.type & SBT_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    if (!(part.type & SBT_NOBORDERS))
+        DrawEdge(dc, &r, (part.type & SBT_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
     RECT in = r;
     InflateRect(&in, -1, -1);
     if (part.type & SBT_OWNERDRAW) {
@@ -97,8 +98,10 @@ void DrawPart(HWND h, BarState& s, HDC dc, const Part& part, RECT r, int index) 
     std::string pieces[3];
     int k = 0;
     for (char c : part.text) {
-        if (c == '\t' && k < 2 && !(part.type & SBT_NOTABPARSING)) ++k;
-        else pieces[k] += c;
+        if (c == '\t' && k < 2 && !(part.type & SBT_NOTABPARSING))
+            ++k;
+        else
+            pieces[k] += c;
     }
     RECT t = in;
     t.left += 2;
@@ -121,7 +124,8 @@ void Paint(HWND h, HDC dc) {
     if (s.isSimple) {
         DrawPart(h, s, dc, s.simple, PartRect(h, s, -1), SB_SIMPLEID);
     } else {
-        for (int i = 0; i < static_cast<int>(s.parts.size()); ++i) DrawPart(h, s, dc, s.parts[static_cast<std::size_t>(i)], PartRect(h, s, i), i);
+        for (int i = 0; i < static_cast<int>(s.parts.size()); ++i)
+            DrawPart(h, s, dc, s.parts[static_cast<std::size_t>(i)], PartRect(h, s, i), i);
     }
     if (HasGrip(h)) {
         int g = GripSize(h);
@@ -158,18 +162,23 @@ LRESULT NotifyMouse(HWND h, BarState& s, UINT code, LPARAM lp) {
     nm.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     int i = PartAt(h, s, nm.pt);
     nm.dwItemSpec = static_cast<DWORD_PTR>(static_cast<UINT>(i));
-    if (i >= 0 && i != SB_SIMPLEID) nm.dwItemData = static_cast<DWORD_PTR>(s.parts[static_cast<std::size_t>(i)].data);
+    if (i >= 0 && i != SB_SIMPLEID)
+        nm.dwItemData = static_cast<DWORD_PTR>(s.parts[static_cast<std::size_t>(i)].data);
     return stdctl::NotifyParent(h, &nm.hdr, code);
 }
 
 LRESULT SetText(HWND h, BarState& s, WPARAM wp, LPARAM lp) {
     int i = static_cast<int>(wp & 0xFF);
     UINT type = static_cast<UINT>(wp) & 0xFF00;
-    Part* part = i == SB_SIMPLEID ? &s.simple : (i < static_cast<int>(s.parts.size()) ? &s.parts[static_cast<std::size_t>(i)] : nullptr);
+    Part* part =
+        i == SB_SIMPLEID
+            ? &s.simple
+            : (i < static_cast<int>(s.parts.size()) ? &s.parts[static_cast<std::size_t>(i)] : nullptr);
     if (!part) return FALSE;
     part->type = type;
     part->data = lp;
-    part->text = (type & SBT_OWNERDRAW) || !lp ? std::string() : std::string(reinterpret_cast<const char*>(lp));
+    part->text =
+        (type & SBT_OWNERDRAW) || !lp ? std::string() : std::string(reinterpret_cast<const char*>(lp));
     if (i == SB_SIMPLEID ? s.isSimple : !s.isSimple) {
         RECT r = PartRect(h, s, i == SB_SIMPLEID ? -1 : i);
         InvalidateRect(h, &r, TRUE);
@@ -200,10 +209,17 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             FitToParent(h, s);
             return 0;
         }
-        case WM_NCDESTROY: States().Drop(h); break;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); }); return 0;
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); });
+            return 0;
+        case WM_PRINTCLIENT:
+            Paint(h, reinterpret_cast<HDC>(wp));
+            return 0;
         case WM_SIZE:
             // The parent forwards its own WM_SIZE here; the bar refits itself.
             FitToParent(h, s);
@@ -214,11 +230,13 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             FitToParent(h, s);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_SETTEXT:
             SetText(h, s, 0, lp);
             return TRUE;
-        case WM_GETTEXTLENGTH: return static_cast<LRESULT>((s.isSimple ? s.simple : s.parts[0]).text.size());
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>((s.isSimple ? s.simple : s.parts[0]).text.size());
         case WM_GETTEXT: {
             const std::string& t = (s.isSimple ? s.simple : s.parts[0]).text;
             stdctl::CopyOut(t, reinterpret_cast<char*>(lp), static_cast<int>(wp));
@@ -243,11 +261,20 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 return SendMessage(top, WM_SYSCOMMAND, SC_SIZE + 8, lp);
             }
             break;
-        case WM_LBUTTONUP: NotifyMouse(h, s, NM_CLICK, lp); return 0;
-        case WM_LBUTTONDBLCLK: NotifyMouse(h, s, NM_DBLCLK, lp); return 0;
-        case WM_RBUTTONUP: NotifyMouse(h, s, NM_RCLICK, lp); return 0;
-        case WM_RBUTTONDBLCLK: NotifyMouse(h, s, NM_RDBLCLK, lp); return 0;
-        case SB_SETTEXTA: return SetText(h, s, wp, lp);
+        case WM_LBUTTONUP:
+            NotifyMouse(h, s, NM_CLICK, lp);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            NotifyMouse(h, s, NM_DBLCLK, lp);
+            return 0;
+        case WM_RBUTTONUP:
+            NotifyMouse(h, s, NM_RCLICK, lp);
+            return 0;
+        case WM_RBUTTONDBLCLK:
+            NotifyMouse(h, s, NM_RDBLCLK, lp);
+            return 0;
+        case SB_SETTEXTA:
+            return SetText(h, s, wp, lp);
         case SB_GETTEXTA: {
             const Part* p = PartOf(s, wp);
             if (!p) return 0;
@@ -275,11 +302,13 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SB_GETPARTS: {
             int n = static_cast<int>(s.parts.size());
             if (int* out = reinterpret_cast<int*>(lp))
-                for (int i = 0; i < std::min(n, static_cast<int>(wp)); ++i) out[i] = s.parts[static_cast<std::size_t>(i)].right;
+                for (int i = 0; i < std::min(n, static_cast<int>(wp)); ++i)
+                    out[i] = s.parts[static_cast<std::size_t>(i)].right;
             return n;
         }
         case SB_GETBORDERS: {
-            if (int* out = reinterpret_cast<int*>(lp)) out[0] = kBorderX, out[1] = kBorderY, out[2] = kBetween;
+            if (int* out = reinterpret_cast<int*>(lp))
+                out[0] = kBorderX, out[1] = kBorderY, out[2] = kBetween;
             return TRUE;
         }
         case SB_SETMINHEIGHT:
@@ -295,7 +324,8 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         }
-        case SB_ISSIMPLE: return s.isSimple ? TRUE : FALSE;
+        case SB_ISSIMPLE:
+            return s.isSimple ? TRUE : FALSE;
         case SB_GETRECT: {
             int i = static_cast<int>(wp);
             if (!lp) return FALSE;
@@ -307,14 +337,16 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             *reinterpret_cast<RECT*>(lp) = PartRect(h, s, i);
             return TRUE;
         }
-        case SB_SETICON: return TRUE;
+        case SB_SETICON:
+            return TRUE;
         case SB_SETBKCOLOR: {
             COLORREF old = s.bk;
             s.bk = static_cast<COLORREF>(lp);
             InvalidateRect(h, nullptr, TRUE);
             return static_cast<LRESULT>(old);
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

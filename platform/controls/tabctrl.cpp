@@ -49,9 +49,15 @@ int Side(DWORD st) {
     if (st & TCS_VERTICAL) return (st & TCS_RIGHT) ? 3 : 2;
     return (st & TCS_BOTTOM) ? 1 : 0;
 }
-bool Vertical(DWORD st) { return (st & TCS_VERTICAL) != 0; }
-bool Buttons(DWORD st) { return (st & (TCS_BUTTONS | TCS_FLATBUTTONS)) != 0; }
-bool Multi(DWORD st) { return (st & (TCS_MULTILINE | TCS_VERTICAL)) != 0; }
+bool Vertical(DWORD st) {
+    return (st & TCS_VERTICAL) != 0;
+}
+bool Buttons(DWORD st) {
+    return (st & (TCS_BUTTONS | TCS_FLATBUTTONS)) != 0;
+}
+bool Multi(DWORD st) {
+    return (st & (TCS_MULTILINE | TCS_VERTICAL)) != 0;
+}
 
 int TabLength(HDC dc, DWORD st, const TabState& s, const Tab& t) {
     if ((st & TCS_FIXEDWIDTH) && s.fixedCx > 0) return s.fixedCx;
@@ -63,9 +69,13 @@ int TabLength(HDC dc, DWORD st, const TabState& s, const Tab& t) {
 }
 
 // Extent of the strip across its rows (0 without tabs).
-int StripDepth(const TabState& s) { return s.tabs.empty() ? 0 : s.rows * s.thick + 2; }
+int StripDepth(const TabState& s) {
+    return s.tabs.empty() ? 0 : s.rows * s.thick + 2;
+}
 
-int ArrowsWidth(const TabState& s) { return 2 * std::max(12, s.thick - 4); }
+int ArrowsWidth(const TabState& s) {
+    return 2 * std::max(12, s.thick - 4);
+}
 
 void Layout(HWND h, TabState& s) {
     DWORD st = stdctl::StyleOf(h);
@@ -122,10 +132,18 @@ void Layout(HWND h, TabState& s) {
         t.row = r;
         int across = 2 + r * s.thick;  // distance of the row's outer edge from the control's edge
         switch (side) {
-            case 0: t.rc = RECT{a, across, a + l, across + s.thick}; break;
-            case 1: t.rc = RECT{a, rc.bottom - across - s.thick, a + l, rc.bottom - across}; break;
-            case 2: t.rc = RECT{across, rc.bottom - a - l, across + s.thick, rc.bottom - a}; break;
-            default: t.rc = RECT{rc.right - across - s.thick, a, rc.right - across, a + l}; break;
+            case 0:
+                t.rc = RECT{a, across, a + l, across + s.thick};
+                break;
+            case 1:
+                t.rc = RECT{a, rc.bottom - across - s.thick, a + l, rc.bottom - across};
+                break;
+            case 2:
+                t.rc = RECT{across, rc.bottom - a - l, across + s.thick, rc.bottom - a};
+                break;
+            default:
+                t.rc = RECT{rc.right - across - s.thick, a, rc.right - across, a + l};
+                break;
         }
         if (side == 2) t.rc = RECT{across, a, across + s.thick, a + l};
         t.shown = Multi(st) || (i >= s.first && a + l <= avail + 2 - (s.arrows ? ArrowsWidth(s) : 0));
@@ -176,8 +194,9 @@ void UpdateArrows(HWND h, TabState& s) {
     while (maxFirst < n - 1 && LengthFrom(h, s, maxFirst) > rc.right - 4 - w) ++maxFirst;
     int y = Side(st) == 1 ? rc.bottom - 2 - hgt : 2 + (s.thick - 2 - hgt) / 2;
     if (!s.arrows) {
-        s.arrows = CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | WS_VISIBLE | UDS_HORZ, rc.right - w, y, w, hgt, h,
-                                  reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kArrowsId)), nullptr, nullptr);
+        s.arrows =
+            CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | WS_VISIBLE | UDS_HORZ, rc.right - w, y, w, hgt, h,
+                           reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kArrowsId)), nullptr, nullptr);
     } else {
         MoveWindow(s.arrows, rc.right - w, y, w, hgt, TRUE);
     }
@@ -198,10 +217,18 @@ RECT Expanded(DWORD st, const RECT& r) {
     RECT e = r;
     if (Buttons(st)) return e;
     switch (Side(st)) {
-        case 0: e.left -= 2, e.right += 2, e.top -= 2, e.bottom += 1; break;
-        case 1: e.left -= 2, e.right += 2, e.bottom += 2, e.top -= 1; break;
-        case 2: e.top -= 2, e.bottom += 2, e.left -= 2, e.right += 1; break;
-        default: e.top -= 2, e.bottom += 2, e.right += 2, e.left -= 1; break;
+        case 0:
+            e.left -= 2, e.right += 2, e.top -= 2, e.bottom += 1;
+            break;
+        case 1:
+            e.left -= 2, e.right += 2, e.bottom += 2, e.top -= 1;
+            break;
+        case 2:
+            e.top -= 2, e.bottom += 2, e.left -= 2, e.right += 1;
+            break;
+        default:
+            e.top -= 2, e.bottom += 2, e.right += 2, e.left -= 1;
+            break;
     }
     return e;
 }
@@ -213,10 +240,18 @@ RECT PageRect(HWND h, TabState& s) {
     GetClientRect(h, &rc);
     int d = StripDepth(s);
     switch (Side(stdctl::StyleOf(h))) {
-        case 0: rc.top += d; break;
-        case 1: rc.bottom -= d; break;
-        case 2: rc.left += d; break;
-        default: rc.right -= d; break;
+        case 0:
+            rc.top += d;
+            break;
+        case 1:
+            rc.bottom -= d;
+            break;
+        case 2:
+            rc.left += d;
+            break;
+        default:
+            rc.right -= d;
+            break;
     }
     return rc;
 }
@@ -224,7 +259,8 @@ RECT PageRect(HWND h, TabState& s) {
 int HitTest(HWND h, TabState& s, POINT p, UINT* flags) {
     Ensure(h, s);
     DWORD st = stdctl::StyleOf(h);
-    if (s.sel >= 0 && s.sel < static_cast<int>(s.tabs.size()) && s.tabs[static_cast<std::size_t>(s.sel)].shown) {
+    if (s.sel >= 0 && s.sel < static_cast<int>(s.tabs.size()) &&
+        s.tabs[static_cast<std::size_t>(s.sel)].shown) {
         RECT e = Expanded(st, s.tabs[static_cast<std::size_t>(s.sel)].rc);
         if (PtInRect(&e, p)) {
             if (flags) *flags = TCHT_ONITEMLABEL;
@@ -312,11 +348,12 @@ void DrawTabFace(HWND h, TabState& s, HDC dc, int i, RECT r, bool selected) {
         di.rcItem = r;
         InflateRect(&di.rcItem, -3, -3);
         di.itemData = static_cast<ULONG_PTR>(t.param);
-        if (HWND p = GetParent(h)) SendMessage(p, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID), reinterpret_cast<LPARAM>(&di));
+        if (HWND p = GetParent(h))
+            SendMessage(p, WM_DRAWITEM, static_cast<WPARAM>(di.CtlID), reinterpret_cast<LPARAM>(&di));
         return;
     }
-    COLORREF color = !IsWindowEnabled(h) ? GetSysColor(COLOR_GRAYTEXT)
-                     : (t.state & TCIS_HIGHLIGHTED) ? GetSysColor(COLOR_HIGHLIGHT)
+    COLORREF color = !IsWindowEnabled(h)                   ? GetSysColor(COLOR_GRAYTEXT)
+                     : (t.state & TCIS_HIGHLIGHTED)        ? GetSysColor(COLOR_HIGHLIGHT)
                      : ((st & TCS_HOTTRACK) && i == s.hot) ? GetSysColor(COLOR_HOTLIGHT)
                                                            : GetSysColor(COLOR_BTNTEXT);
     RECT c = r;
@@ -332,8 +369,10 @@ void DrawTabFace(HWND h, TabState& s, HDC dc, int i, RECT r, bool selected) {
         SetTextColor(dc, color);
         int cx = (c.left + c.right) / 2, cy = (c.top + c.bottom) / 2;
         // Text along the tab: upward on the left, downward on the right.
-        if (side == 2) TextOut(dc, cx - th / 2, cy + tw / 2, t.text.c_str(), static_cast<int>(t.text.size()));
-        else TextOut(dc, cx + th / 2, cy - tw / 2, t.text.c_str(), static_cast<int>(t.text.size()));
+        if (side == 2)
+            TextOut(dc, cx - th / 2, cy + tw / 2, t.text.c_str(), static_cast<int>(t.text.size()));
+        else
+            TextOut(dc, cx + th / 2, cy - tw / 2, t.text.c_str(), static_cast<int>(t.text.size()));
         SelectObject(dc, old);
         DeleteObject(rot);
     } else {
@@ -341,8 +380,8 @@ void DrawTabFace(HWND h, TabState& s, HDC dc, int i, RECT r, bool selected) {
             // The image leads the text; both are centred together.
             int tw = stdctl::TextWidth(dc, t.text);
             int x = c.left + std::max(0, (c.right - c.left - tw - s.imageCx - s.padX / 2) / 2);
-            ImageList_Draw(reinterpret_cast<HIMAGELIST>(s.images), t.image, dc, x, (c.top + c.bottom - s.imageCy) / 2,
-                           ILD_TRANSPARENT);
+            ImageList_Draw(reinterpret_cast<HIMAGELIST>(s.images), t.image, dc, x,
+                           (c.top + c.bottom - s.imageCy) / 2, ILD_TRANSPARENT);
             c.left = x + s.imageCx + s.padX / 2;
             stdctl::DrawLabel(dc, t.text, c, color, DT_LEFT | DT_VCENTER);
         } else {
@@ -364,11 +403,13 @@ void DrawTab(HWND h, TabState& s, HDC dc, int i) {
     stdctl::FillSolid(dc, r, GetSysColor(COLOR_3DFACE));
     if (Buttons(st)) {
         bool down = selected || (t.state & TCIS_BUTTONPRESSED);
-        if (down) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-        else if (!(st & TCS_FLATBUTTONS)) DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+        if (down)
+            DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+        else if (!(st & TCS_FLATBUTTONS))
+            DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
     } else {
-        UINT sides[] = {BF_LEFT | BF_TOP | BF_RIGHT, BF_LEFT | BF_BOTTOM | BF_RIGHT, BF_LEFT | BF_TOP | BF_BOTTOM,
-                        BF_RIGHT | BF_TOP | BF_BOTTOM};
+        UINT sides[] = {BF_LEFT | BF_TOP | BF_RIGHT, BF_LEFT | BF_BOTTOM | BF_RIGHT,
+                        BF_LEFT | BF_TOP | BF_BOTTOM, BF_RIGHT | BF_TOP | BF_BOTTOM};
         DrawEdge(dc, &r, EDGE_RAISED, sides[Side(st)] | BF_SOFT);
     }
     DrawTabFace(h, s, dc, i, r, selected);
@@ -394,7 +435,9 @@ void Paint(HWND h, HDC dc) {
     SelectClipRgn(dc, clip);
     for (int i = 0; i < static_cast<int>(s.tabs.size()); ++i)
         if (i != s.sel && s.tabs[static_cast<std::size_t>(i)].shown) DrawTab(h, s, dc, i);
-    if (s.sel >= 0 && s.sel < static_cast<int>(s.tabs.size()) && s.tabs[static_cast<std::size_t>(s.sel)].shown) DrawTab(h, s, dc, s.sel);
+    if (s.sel >= 0 && s.sel < static_cast<int>(s.tabs.size()) &&
+        s.tabs[static_cast<std::size_t>(s.sel)].shown)
+        DrawTab(h, s, dc, s.sel);
     SelectClipRgn(dc, nullptr);
     DeleteObject(clip);
     SelectObject(dc, oldFont);
@@ -413,10 +456,18 @@ void AdjustRect(HWND h, TabState& s, bool larger, RECT* r) {
     r->bottom -= sign * frame;
     int tabGap = Buttons(st) ? 2 : -2;  // the frame at the tab side is shared with the tabs
     switch (Side(st)) {
-        case 0: r->top += sign * (d + tabGap); break;
-        case 1: r->bottom -= sign * (d + tabGap); break;
-        case 2: r->left += sign * (d + tabGap); break;
-        default: r->right -= sign * (d + tabGap); break;
+        case 0:
+            r->top += sign * (d + tabGap);
+            break;
+        case 1:
+            r->bottom -= sign * (d + tabGap);
+            break;
+        case 2:
+            r->left += sign * (d + tabGap);
+            break;
+        default:
+            r->right -= sign * (d + tabGap);
+            break;
     }
     if (!larger) {
         if (r->right < r->left) r->right = r->left;
@@ -452,11 +503,16 @@ void KeyMove(HWND h, TabState& s, WPARAM vk) {
     bool vert = Vertical(stdctl::StyleOf(h));
     int cur = sp->sel >= 0 ? sp->sel : 0;
     int next = cur;
-    if (vk == VK_HOME) next = 0;
-    else if (vk == VK_END) next = n - 1;
-    else if ((!vert && vk == VK_LEFT) || (vert && vk == VK_UP)) next = cur - 1;
-    else if ((!vert && vk == VK_RIGHT) || (vert && vk == VK_DOWN)) next = cur + 1;
-    else return;
+    if (vk == VK_HOME)
+        next = 0;
+    else if (vk == VK_END)
+        next = n - 1;
+    else if ((!vert && vk == VK_LEFT) || (vert && vk == VK_UP))
+        next = cur - 1;
+    else if ((!vert && vk == VK_RIGHT) || (vert && vk == VK_DOWN))
+        next = cur + 1;
+    else
+        return;
     (void)s;
     next = std::clamp(next, 0, n - 1);
     if (sp->sel < 0 || next != cur) ChangeByUser(h, next);
@@ -495,17 +551,27 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     TabState& s = *sp;
     switch (msg) {
-        case WM_NCDESTROY: States().Drop(h); break;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); }); return 0;
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); });
+            return 0;
+        case WM_PRINTCLIENT:
+            Paint(h, reinterpret_cast<HDC>(wp));
+            return 0;
         case WM_SIZE:
-        case WM_STYLECHANGED: Relayout(h, s); return 0;
+        case WM_STYLECHANGED:
+            Relayout(h, s);
+            return 0;
         case WM_SETFONT:
             s.font = reinterpret_cast<HFONT>(wp);
             Relayout(h, s);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
             s.hasFocus = msg == WM_SETFOCUS;
@@ -515,11 +581,17 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             stdctl::NotifyParent(h, &hdr, s.hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
             return 0;
         }
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_GETDLGCODE: return DLGC_WANTARROWS;
-        case WM_KEYDOWN: KeyMove(h, s, wp); return 0;
+        case WM_ENABLE:
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS;
+        case WM_KEYDOWN:
+            KeyMove(h, s, wp);
+            return 0;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: return OnButtonDown(h, s, lp);
+        case WM_LBUTTONDBLCLK:
+            return OnButtonDown(h, s, lp);
         case WM_LBUTTONUP: {
             NMHDR hdr;
             stdctl::NotifyParent(h, &hdr, NM_CLICK);
@@ -530,12 +602,15 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             stdctl::NotifyParent(h, &hdr, NM_RCLICK);
             return 0;
         }
-        case WM_MOUSEMOVE: OnMouseMove(h, s, lp); return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(h, s, lp);
+            return 0;
         case WM_MOUSELEAVE:
             if (s.hot >= 0) s.hot = -1, InvalidateRect(h, nullptr, FALSE);
             return 0;
         case WM_HSCROLL:
-            if (reinterpret_cast<HWND>(lp) == s.arrows && LOWORD(static_cast<DWORD>(wp)) == SB_THUMBPOSITION) {
+            if (reinterpret_cast<HWND>(lp) == s.arrows &&
+                LOWORD(static_cast<DWORD>(wp)) == SB_THUMBPOSITION) {
                 s.first = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp)));
                 s.layoutValid = false;
                 InvalidateRect(h, nullptr, TRUE);
@@ -544,7 +619,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_NOTIFY:
             // The scroll arrows ask before each step: always allowed.
             return 0;
-        case TCM_GETIMAGELIST: return s.images;
+        case TCM_GETIMAGELIST:
+            return s.images;
         case TCM_SETIMAGELIST: {
             LPARAM old = s.images;
             s.images = lp;
@@ -553,8 +629,10 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Relayout(h, s);
             return old;
         }
-        case TCM_GETITEMCOUNT: return static_cast<LRESULT>(s.tabs.size());
-        case TCM_GETITEMA: return GetItem(s, static_cast<int>(wp), reinterpret_cast<TCITEM*>(lp)) ? TRUE : FALSE;
+        case TCM_GETITEMCOUNT:
+            return static_cast<LRESULT>(s.tabs.size());
+        case TCM_GETITEMA:
+            return GetItem(s, static_cast<int>(wp), reinterpret_cast<TCITEM*>(lp)) ? TRUE : FALSE;
         case TCM_SETITEMA: {
             int i = static_cast<int>(wp);
             if (!lp || i < 0 || i >= static_cast<int>(s.tabs.size())) return FALSE;
@@ -564,7 +642,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case TCM_INSERTITEMA: {
             if (!lp) return -1;
-            int i = std::clamp(static_cast<int>(static_cast<INT_PTR>(wp)), 0, static_cast<int>(s.tabs.size()));
+            int i =
+                std::clamp(static_cast<int>(static_cast<INT_PTR>(wp)), 0, static_cast<int>(s.tabs.size()));
             Tab t;
             ApplyItem(t, *reinterpret_cast<const TCITEM*>(lp));
             s.tabs.insert(s.tabs.begin() + i, t);
@@ -579,10 +658,14 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             int i = static_cast<int>(wp);
             if (i < 0 || i >= static_cast<int>(s.tabs.size())) return FALSE;
             s.tabs.erase(s.tabs.begin() + i);
-            if (s.sel == i) s.sel = -1;
-            else if (s.sel > i) --s.sel;
-            if (s.focus == i) s.focus = -1;
-            else if (s.focus > i) --s.focus;
+            if (s.sel == i)
+                s.sel = -1;
+            else if (s.sel > i)
+                --s.sel;
+            if (s.focus == i)
+                s.focus = -1;
+            else if (s.focus > i)
+                --s.focus;
             if (s.hot >= static_cast<int>(s.tabs.size())) s.hot = -1;
             Relayout(h, s);
             return TRUE;
@@ -600,7 +683,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             *reinterpret_cast<RECT*>(lp) = s.tabs[static_cast<std::size_t>(i)].rc;
             return TRUE;
         }
-        case TCM_GETCURSEL: return s.sel;
+        case TCM_GETCURSEL:
+            return s.sel;
         case TCM_SETCURSEL: {
             int i = static_cast<int>(static_cast<INT_PTR>(wp));
             if (i >= static_cast<int>(s.tabs.size())) return -1;
@@ -608,7 +692,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             SetSel(h, s, i < 0 ? -1 : i);
             return old;
         }
-        case TCM_GETCURFOCUS: return s.focus;
+        case TCM_GETCURFOCUS:
+            return s.focus;
         case TCM_SETCURFOCUS: {
             int i = static_cast<int>(static_cast<INT_PTR>(wp));
             if (i < 0 || i >= static_cast<int>(s.tabs.size())) return 0;
@@ -625,7 +710,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (!ht) return -1;
             return HitTest(h, s, ht->pt, &ht->flags);
         }
-        case TCM_SETITEMEXTRA: return s.tabs.empty() ? TRUE : FALSE;
+        case TCM_SETITEMEXTRA:
+            return s.tabs.empty() ? TRUE : FALSE;
         case TCM_ADJUSTRECT:
             if (lp) AdjustRect(h, s, wp != 0, reinterpret_cast<RECT*>(lp));
             return 0;
@@ -639,8 +725,10 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TCM_REMOVEIMAGE: {
             int img = static_cast<int>(wp);
             for (Tab& t : s.tabs) {
-                if (t.image == img) t.image = -1;
-                else if (t.image > img) --t.image;
+                if (t.image == img)
+                    t.image = -1;
+                else if (t.image > img)
+                    --t.image;
             }
             Relayout(h, s);
             return 0;
@@ -650,7 +738,9 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.padY = static_cast<SHORT>(HIWORD(static_cast<DWORD>(lp)));
             Relayout(h, s);
             return 0;
-        case TCM_GETROWCOUNT: Ensure(h, s); return s.rows;
+        case TCM_GETROWCOUNT:
+            Ensure(h, s);
+            return s.rows;
         case TCM_SETMINTABWIDTH: {
             int old = s.minWidth < 0 ? 42 : s.minWidth;
             s.minWidth = static_cast<int>(lp);
@@ -670,7 +760,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

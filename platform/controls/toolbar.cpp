@@ -44,13 +44,25 @@ stdctl::StateTable<BarState>& States() {
     return t;
 }
 
-DWORD StyleOf(HWND h) { return stdctl::StyleOf(h); }
-bool Flat(HWND h) { return (StyleOf(h) & TBSTYLE_FLAT) != 0; }
-bool IsSep(const Button& b) { return (b.b.fsStyle & BTNS_SEP) != 0; }
-bool Hidden(const Button& b) { return (b.b.fsState & TBSTATE_HIDDEN) != 0; }
-bool Enabled(const Button& b) { return (b.b.fsState & TBSTATE_ENABLED) != 0; }
+DWORD StyleOf(HWND h) {
+    return stdctl::StyleOf(h);
+}
+bool Flat(HWND h) {
+    return (StyleOf(h) & TBSTYLE_FLAT) != 0;
+}
+bool IsSep(const Button& b) {
+    return (b.b.fsStyle & BTNS_SEP) != 0;
+}
+bool Hidden(const Button& b) {
+    return (b.b.fsState & TBSTATE_HIDDEN) != 0;
+}
+bool Enabled(const Button& b) {
+    return (b.b.fsState & TBSTATE_ENABLED) != 0;
+}
 
-HWND NotifyTarget(HWND h, const BarState& s) { return s.notify ? s.notify : GetParent(h); }
+HWND NotifyTarget(HWND h, const BarState& s) {
+    return s.notify ? s.notify : GetParent(h);
+}
 
 LRESULT Notify(HWND h, BarState& s, NMHDR* hdr, UINT code) {
     hdr->hwndFrom = h;
@@ -71,12 +83,14 @@ std::string TextOf(const BarState& s, const Button& b) {
 
 bool ShowsText(const BarState& s, const Button& b, DWORD st) {
     if (s.maxTextRows == 0) return false;
-    if ((s.exStyle & TBSTYLE_EX_MIXEDBUTTONS) && (st & TBSTYLE_LIST) && !(b.b.fsStyle & BTNS_SHOWTEXT)) return false;
+    if ((s.exStyle & TBSTYLE_EX_MIXEDBUTTONS) && (st & TBSTYLE_LIST) && !(b.b.fsStyle & BTNS_SHOWTEXT))
+        return false;
     return !TextOf(s, b).empty();
 }
 
 bool HasArrowPart(const BarState& s, const Button& b) {
-    return (b.b.fsStyle & BTNS_DROPDOWN) && (s.exStyle & TBSTYLE_EX_DRAWDDARROWS) && !(b.b.fsStyle & BTNS_WHOLEDROPDOWN);
+    return (b.b.fsStyle & BTNS_DROPDOWN) && (s.exStyle & TBSTYLE_EX_DRAWDDARROWS) &&
+           !(b.b.fsStyle & BTNS_WHOLEDROPDOWN);
 }
 
 int ArrowExtra(const BarState& s, const Button& b) {
@@ -194,8 +208,10 @@ void AutoSize(HWND h, BarState& s) {
     if (!(st & CCS_NOPARENTALIGN)) {
         x = 0;
         w = pr.right;
-        if ((st & CCS_BOTTOM) == CCS_BOTTOM) y = pr.bottom - height;
-        else if (!(st & CCS_NOMOVEY)) y = 0;
+        if ((st & CCS_BOTTOM) == CCS_BOTTOM)
+            y = pr.bottom - height;
+        else if (!(st & CCS_NOMOVEY))
+            y = 0;
     }
     SetWindowPos(h, nullptr, x, y, w, height, SWP_NOZORDER | SWP_NOACTIVATE);
     Layout(h, s);
@@ -246,12 +262,16 @@ void DrawButton(HWND h, BarState& s, HDC dc, int i, NMTBCUSTOMDRAW& cd, LRESULT 
         arrow = RECT{r.right - kArrowPart, r.top, r.right, r.bottom};
         face.right = arrow.left;
     }
-    if (checked && !pressed && !(itemAnswer & TBCDRF_NOBACKGROUND)) stdctl::FillSolid(dc, face, GetSysColor(COLOR_3DHILIGHT));
+    if (checked && !pressed && !(itemAnswer & TBCDRF_NOBACKGROUND))
+        stdctl::FillSolid(dc, face, GetSysColor(COLOR_3DHILIGHT));
     if (!(itemAnswer & TBCDRF_NOEDGES)) {
         UINT edge = 0;
-        if (pressed || checked) edge = flat ? BDR_SUNKENOUTER : EDGE_SUNKEN;
-        else if (!flat) edge = EDGE_RAISED;
-        else if (hot) edge = BDR_RAISEDINNER;
+        if (pressed || checked)
+            edge = flat ? BDR_SUNKENOUTER : EDGE_SUNKEN;
+        else if (!flat)
+            edge = EDGE_RAISED;
+        else if (hot)
+            edge = BDR_RAISEDINNER;
         if (edge) {
             DrawEdge(dc, &face, edge, BF_RECT);
             if (arrow.right > arrow.left) DrawEdge(dc, &arrow, edge, BF_RECT);
@@ -269,7 +289,9 @@ void DrawButton(HWND h, BarState& s, HDC dc, int i, NMTBCUSTOMDRAW& cd, LRESULT 
         imgX = face.left + (contentRight - face.left - s.bitmapCx) / 2;
         imgY = face.top + s.padY / 2;
     }
-    HIMAGELIST list32 = !enabled && s.disabledImages ? s.disabledImages : hot && s.hotImages ? s.hotImages : s.images;
+    HIMAGELIST list32 = !enabled && s.disabledImages ? s.disabledImages
+                        : hot && s.hotImages         ? s.hotImages
+                                                     : s.images;
     if (list32 && b.b.iBitmap >= 0) {
         UINT style = ILD_TRANSPARENT;
         if (!enabled && !s.disabledImages) {
@@ -283,12 +305,14 @@ void DrawButton(HWND h, BarState& s, HDC dc, int i, NMTBCUSTOMDRAW& cd, LRESULT 
             p.fState = ILS_SATURATE;
             ImageList_DrawIndirect(&p);
         } else {
-            ImageList_Draw(list32, b.b.iBitmap, dc, imgX + shift, imgY + shift, style | ((itemAnswer & TBCDRF_BLENDICON) ? ILD_BLEND50 : 0));
+            ImageList_Draw(list32, b.b.iBitmap, dc, imgX + shift, imgY + shift,
+                           style | ((itemAnswer & TBCDRF_BLENDICON) ? ILD_BLEND50 : 0));
         }
     }
     if (text) {
         std::string t = TextOf(s, b);
-        RECT tr = list ? RECT{imgX + (b.b.iBitmap >= 0 ? s.bitmapCx : 0) + 2, face.top, contentRight - 2, face.bottom}
+        RECT tr = list ? RECT{imgX + (b.b.iBitmap >= 0 ? s.bitmapCx : 0) + 2, face.top, contentRight - 2,
+                              face.bottom}
                        : RECT{face.left + 2, imgY + s.bitmapCy + 1, contentRight - 2, face.bottom - 2};
         OffsetRect(&tr, shift, shift);
         cd.rcText = tr;
@@ -304,9 +328,11 @@ void DrawButton(HWND h, BarState& s, HDC dc, int i, NMTBCUSTOMDRAW& cd, LRESULT 
         }
     }
     COLORREF ac = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
-    if (arrow.right > arrow.left) DrawArrow(dc, (arrow.left + arrow.right) / 2 + shift, (arrow.top + arrow.bottom) / 2 + shift, ac);
+    if (arrow.right > arrow.left)
+        DrawArrow(dc, (arrow.left + arrow.right) / 2 + shift, (arrow.top + arrow.bottom) / 2 + shift, ac);
     else if (b.b.fsStyle & BTNS_WHOLEDROPDOWN)
-        DrawArrow(dc, face.right - (kArrowPart - 4) / 2 - 2 + shift, (face.top + face.bottom) / 2 + shift, ac);
+        DrawArrow(dc, face.right - (kArrowPart - 4) / 2 - 2 + shift, (face.top + face.bottom) / 2 + shift,
+                  ac);
 }
 
 void Paint(HWND h, HDC dc) {
@@ -337,8 +363,10 @@ void Paint(HWND h, HDC dc) {
         // A transparent bar shows its parent's background.
         HWND p = GetParent(h);
         HBRUSH b = p ? reinterpret_cast<HBRUSH>(GetClassLongPtr(p, GCLP_HBRBACKGROUND)) : nullptr;
-        if (b) FillRect(dc, &rc, b);
-        else stdctl::FillSolid(dc, rc, GetSysColor(COLOR_3DFACE));
+        if (b)
+            FillRect(dc, &rc, b);
+        else
+            stdctl::FillSolid(dc, rc, GetSysColor(COLOR_3DFACE));
     }
     if (!(st & CCS_NODIVIDER)) {
         RECT top{rc.left, rc.top, rc.right, rc.top + 2};
@@ -381,7 +409,9 @@ void Paint(HWND h, HDC dc) {
 void SetHot(HWND h, BarState& s, int i, DWORD flags) {
     if (i == s.hot) return;
     NMTBHOTITEM nm;
-    nm.idOld = s.hot >= 0 && s.hot < static_cast<int>(s.buttons.size()) ? s.buttons[static_cast<std::size_t>(s.hot)].b.idCommand : 0;
+    nm.idOld = s.hot >= 0 && s.hot < static_cast<int>(s.buttons.size())
+                   ? s.buttons[static_cast<std::size_t>(s.hot)].b.idCommand
+                   : 0;
     nm.idNew = i >= 0 ? s.buttons[static_cast<std::size_t>(i)].b.idCommand : 0;
     nm.dwFlags = flags | (i < 0 ? HICF_LEAVING : 0);
     if (Notify(h, s, &nm.hdr, TBN_HOTITEMCHANGE)) return;  // the parent refused
@@ -427,7 +457,8 @@ void OnLButtonDown(HWND h, BarState& s, POINT p) {
     Button& b = s.buttons[static_cast<std::size_t>(i)];
     if (IsSep(b) || !Enabled(b)) return;
     bool arrowHit = HasArrowPart(s, b) && p.x >= b.rc.right - kArrowPart;
-    bool whole = (b.b.fsStyle & BTNS_WHOLEDROPDOWN) || ((b.b.fsStyle & BTNS_DROPDOWN) && !(s.exStyle & TBSTYLE_EX_DRAWDDARROWS));
+    bool whole = (b.b.fsStyle & BTNS_WHOLEDROPDOWN) ||
+                 ((b.b.fsStyle & BTNS_DROPDOWN) && !(s.exStyle & TBSTYLE_EX_DRAWDDARROWS));
     if ((b.b.fsStyle & BTNS_DROPDOWN || b.b.fsStyle & BTNS_WHOLEDROPDOWN) && (arrowHit || whole)) {
         DropDown(h, s, i);
         return;
@@ -443,7 +474,8 @@ void OnMouseMove(HWND h, BarState& s, POINT p) {
     if (s.tracking >= 0 && s.tracking < static_cast<int>(s.buttons.size())) {
         Button& b = s.buttons[static_cast<std::size_t>(s.tracking)];
         bool inside = i == s.tracking;
-        BYTE want = inside ? (b.b.fsState | TBSTATE_PRESSED) : (b.b.fsState & static_cast<BYTE>(~TBSTATE_PRESSED));
+        BYTE want =
+            inside ? (b.b.fsState | TBSTATE_PRESSED) : (b.b.fsState & static_cast<BYTE>(~TBSTATE_PRESSED));
         if (want != b.b.fsState) {
             b.b.fsState = want;
             InvalidateRect(h, nullptr, TRUE);
@@ -451,7 +483,10 @@ void OnMouseMove(HWND h, BarState& s, POINT p) {
         return;
     }
     // Every bar tracks its hot button (flat bars show it; custom draw sees CDIS_HOT on all).
-    int hot = i >= 0 && !IsSep(s.buttons[static_cast<std::size_t>(i)]) && Enabled(s.buttons[static_cast<std::size_t>(i)]) ? i : -1;
+    int hot = i >= 0 && !IsSep(s.buttons[static_cast<std::size_t>(i)]) &&
+                      Enabled(s.buttons[static_cast<std::size_t>(i)])
+                  ? i
+                  : -1;
     if (!s.mouseTracked) {
         TRACKMOUSEEVENT tme;
         tme.dwFlags = TME_LEAVE;
@@ -471,7 +506,8 @@ void CheckInGroup(BarState& s, int i) {
     };
     while (lo > 0 && inGroup(lo - 1)) --lo;
     while (hi + 1 < static_cast<int>(s.buttons.size()) && inGroup(hi + 1)) ++hi;
-    for (int k = lo; k <= hi; ++k) s.buttons[static_cast<std::size_t>(k)].b.fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
+    for (int k = lo; k <= hi; ++k)
+        s.buttons[static_cast<std::size_t>(k)].b.fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
     s.buttons[static_cast<std::size_t>(i)].b.fsState |= TBSTATE_CHECKED;
 }
 
@@ -485,8 +521,10 @@ void OnLButtonUp(HWND h, BarState& s, POINT p) {
     b.b.fsState &= static_cast<BYTE>(~TBSTATE_PRESSED);
     InvalidateRect(h, nullptr, TRUE);
     if (!inside) return;
-    if ((b.b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP) CheckInGroup(s, i);
-    else if (b.b.fsStyle & BTNS_CHECK) b.b.fsState ^= TBSTATE_CHECKED;
+    if ((b.b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP)
+        CheckInGroup(s, i);
+    else if (b.b.fsStyle & BTNS_CHECK)
+        b.b.fsState ^= TBSTATE_CHECKED;
     int id = b.b.idCommand;
     NMMOUSE nm;
     nm.dwItemSpec = static_cast<DWORD_PTR>(static_cast<UINT>(id));
@@ -525,10 +563,14 @@ bool Delete(HWND h, BarState& s, int i) {
     BarState* sp = States().Find(h);
     if (!sp || i >= static_cast<int>(sp->buttons.size())) return false;
     sp->buttons.erase(sp->buttons.begin() + i);
-    if (sp->hot == i) sp->hot = -1;
-    else if (sp->hot > i) --sp->hot;
-    if (sp->tracking == i) sp->tracking = -1;
-    else if (sp->tracking > i) --sp->tracking;
+    if (sp->hot == i)
+        sp->hot = -1;
+    else if (sp->hot > i)
+        --sp->hot;
+    if (sp->tracking == i)
+        sp->tracking = -1;
+    else if (sp->tracking > i)
+        --sp->tracking;
     Changed(h, *sp);
     return true;
 }
@@ -541,8 +583,10 @@ LRESULT SetStateBit(HWND h, BarState& s, WPARAM id, BYTE bit, bool on) {
     if (bit == TBSTATE_CHECKED && on && (b->b.fsStyle & BTNS_CHECKGROUP) == BTNS_CHECKGROUP)
         CheckInGroup(s, IndexOfCommand(s, static_cast<int>(id)));
     if (before != b->b.fsState) {
-        if (bit == TBSTATE_HIDDEN || bit == TBSTATE_WRAP) Changed(h, s);
-        else InvalidateRect(h, nullptr, TRUE);
+        if (bit == TBSTATE_HIDDEN || bit == TBSTATE_WRAP)
+            Changed(h, s);
+        else
+            InvalidateRect(h, nullptr, TRUE);
     }
     return TRUE;
 }
@@ -614,11 +658,20 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     BarState& s = *sp;
     switch (msg) {
-        case WM_CREATE: AutoSize(h, s); return 0;
-        case WM_NCDESTROY: States().Drop(h); break;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); }); return 0;
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
+        case WM_CREATE:
+            AutoSize(h, s);
+            return 0;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); });
+            return 0;
+        case WM_PRINTCLIENT:
+            Paint(h, reinterpret_cast<HDC>(wp));
+            return 0;
         case WM_SIZE:
             Layout(h, s);
             InvalidateRect(h, nullptr, TRUE);
@@ -627,15 +680,23 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.font = reinterpret_cast<HFONT>(wp);
             Changed(h, s);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: OnLButtonDown(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
-        case WM_MOUSEMOVE: OnMouseMove(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
-        case WM_LBUTTONUP: OnLButtonUp(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDown(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        case WM_LBUTTONUP:
+            OnLButtonUp(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
         case WM_CAPTURECHANGED:
             if (s.tracking >= 0 && reinterpret_cast<HWND>(lp) != h) {
                 if (s.tracking < static_cast<int>(s.buttons.size()))
-                    s.buttons[static_cast<std::size_t>(s.tracking)].b.fsState &= static_cast<BYTE>(~TBSTATE_PRESSED);
+                    s.buttons[static_cast<std::size_t>(s.tracking)].b.fsState &=
+                        static_cast<BYTE>(~TBSTATE_PRESSED);
                 s.tracking = -1;
                 InvalidateRect(h, nullptr, TRUE);
             }
@@ -648,30 +709,45 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             NMMOUSE nm;
             nm.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             int i = HitTest(s, nm.pt);
-            nm.dwItemSpec = i >= 0 ? static_cast<DWORD_PTR>(static_cast<UINT>(s.buttons[static_cast<std::size_t>(i)].b.idCommand))
+            nm.dwItemSpec = i >= 0 ? static_cast<DWORD_PTR>(static_cast<UINT>(
+                                         s.buttons[static_cast<std::size_t>(i)].b.idCommand))
                                    : static_cast<DWORD_PTR>(-1);
             Notify(h, s, &nm.hdr, NM_RCLICK);
             return 0;
         }
-        case TB_ENABLEBUTTON: return SetStateBit(h, s, wp, TBSTATE_ENABLED, LOWORD(static_cast<DWORD>(lp)) != 0);
-        case TB_CHECKBUTTON: return SetStateBit(h, s, wp, TBSTATE_CHECKED, LOWORD(static_cast<DWORD>(lp)) != 0);
-        case TB_PRESSBUTTON: return SetStateBit(h, s, wp, TBSTATE_PRESSED, LOWORD(static_cast<DWORD>(lp)) != 0);
-        case TB_HIDEBUTTON: return SetStateBit(h, s, wp, TBSTATE_HIDDEN, LOWORD(static_cast<DWORD>(lp)) != 0);
-        case TB_INDETERMINATE: return SetStateBit(h, s, wp, TBSTATE_INDETERMINATE, LOWORD(static_cast<DWORD>(lp)) != 0);
-        case TB_MARKBUTTON: return SetStateBit(h, s, wp, TBSTATE_MARKED, LOWORD(static_cast<DWORD>(lp)) != 0);
-        case TB_ISBUTTONENABLED: return IsStateBit(s, wp, TBSTATE_ENABLED);
-        case TB_ISBUTTONCHECKED: return IsStateBit(s, wp, TBSTATE_CHECKED);
-        case TB_ISBUTTONPRESSED: return IsStateBit(s, wp, TBSTATE_PRESSED);
-        case TB_ISBUTTONHIDDEN: return IsStateBit(s, wp, TBSTATE_HIDDEN);
-        case TB_ISBUTTONINDETERMINATE: return IsStateBit(s, wp, TBSTATE_INDETERMINATE);
-        case TB_ISBUTTONHIGHLIGHTED: return IsStateBit(s, wp, TBSTATE_MARKED);
+        case TB_ENABLEBUTTON:
+            return SetStateBit(h, s, wp, TBSTATE_ENABLED, LOWORD(static_cast<DWORD>(lp)) != 0);
+        case TB_CHECKBUTTON:
+            return SetStateBit(h, s, wp, TBSTATE_CHECKED, LOWORD(static_cast<DWORD>(lp)) != 0);
+        case TB_PRESSBUTTON:
+            return SetStateBit(h, s, wp, TBSTATE_PRESSED, LOWORD(static_cast<DWORD>(lp)) != 0);
+        case TB_HIDEBUTTON:
+            return SetStateBit(h, s, wp, TBSTATE_HIDDEN, LOWORD(static_cast<DWORD>(lp)) != 0);
+        case TB_INDETERMINATE:
+            return SetStateBit(h, s, wp, TBSTATE_INDETERMINATE, LOWORD(static_cast<DWORD>(lp)) != 0);
+        case TB_MARKBUTTON:
+            return SetStateBit(h, s, wp, TBSTATE_MARKED, LOWORD(static_cast<DWORD>(lp)) != 0);
+        case TB_ISBUTTONENABLED:
+            return IsStateBit(s, wp, TBSTATE_ENABLED);
+        case TB_ISBUTTONCHECKED:
+            return IsStateBit(s, wp, TBSTATE_CHECKED);
+        case TB_ISBUTTONPRESSED:
+            return IsStateBit(s, wp, TBSTATE_PRESSED);
+        case TB_ISBUTTONHIDDEN:
+            return IsStateBit(s, wp, TBSTATE_HIDDEN);
+        case TB_ISBUTTONINDETERMINATE:
+            return IsStateBit(s, wp, TBSTATE_INDETERMINATE);
+        case TB_ISBUTTONHIGHLIGHTED:
+            return IsStateBit(s, wp, TBSTATE_MARKED);
         case TB_SETSTATE: {
             Button* b = ByCommand(s, wp);
             if (!b) return FALSE;
             BYTE old = b->b.fsState;
             b->b.fsState = static_cast<BYTE>(LOWORD(static_cast<DWORD>(lp)));
-            if ((old ^ b->b.fsState) & (TBSTATE_HIDDEN | TBSTATE_WRAP)) Changed(h, s);
-            else InvalidateRect(h, nullptr, TRUE);
+            if ((old ^ b->b.fsState) & (TBSTATE_HIDDEN | TBSTATE_WRAP))
+                Changed(h, s);
+            else
+                InvalidateRect(h, nullptr, TRUE);
             return TRUE;
         }
         case TB_GETSTATE: {
@@ -689,15 +765,19 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (at < 0) at = static_cast<int>(s.buttons.size());
             return Insert(h, s, at, reinterpret_cast<const TBBUTTON*>(lp)) ? TRUE : FALSE;
         }
-        case TB_DELETEBUTTON: return Delete(h, s, static_cast<int>(wp)) ? TRUE : FALSE;
+        case TB_DELETEBUTTON:
+            return Delete(h, s, static_cast<int>(wp)) ? TRUE : FALSE;
         case TB_GETBUTTON: {
             if (!lp || wp >= s.buttons.size()) return FALSE;
             *reinterpret_cast<TBBUTTON*>(lp) = s.buttons[wp].b;
             return TRUE;
         }
-        case TB_BUTTONCOUNT: return static_cast<LRESULT>(s.buttons.size());
-        case TB_COMMANDTOINDEX: return IndexOfCommand(s, static_cast<int>(wp));
-        case TB_ADDSTRINGA: return wp ? -1 : AddStrings(s, lp);
+        case TB_BUTTONCOUNT:
+            return static_cast<LRESULT>(s.buttons.size());
+        case TB_COMMANDTOINDEX:
+            return IndexOfCommand(s, static_cast<int>(wp));
+        case TB_ADDSTRINGA:
+            return wp ? -1 : AddStrings(s, lp);
         case TB_GETITEMRECT: {
             Layout(h, s);
             if (!lp || wp >= s.buttons.size() || Hidden(s.buttons[wp])) return FALSE;
@@ -711,7 +791,8 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             *reinterpret_cast<RECT*>(lp) = b->rc;
             return TRUE;
         }
-        case TB_BUTTONSTRUCTSIZE: return 0;
+        case TB_BUTTONSTRUCTSIZE:
+            return 0;
         case TB_SETBUTTONSIZE:
             s.buttonCx = LOWORD(static_cast<DWORD>(lp));
             s.buttonCy = HIWORD(static_cast<DWORD>(lp));
@@ -722,14 +803,19 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.bitmapCy = HIWORD(static_cast<DWORD>(lp));
             Changed(h, s);
             return TRUE;
-        case TB_AUTOSIZE: AutoSize(h, s); return 0;
+        case TB_AUTOSIZE:
+            AutoSize(h, s);
+            return 0;
         case TB_SETPARENT: {
             HWND old = NotifyTarget(h, s);
             s.notify = reinterpret_cast<HWND>(wp);
             return reinterpret_cast<LRESULT>(old);
         }
-        case TB_GETROWS: Layout(h, s); return s.rows;
-        case TB_SETROWS: return 0;
+        case TB_GETROWS:
+            Layout(h, s);
+            return s.rows;
+        case TB_SETROWS:
+            return 0;
         case TB_SETCMDID: {
             if (wp >= s.buttons.size()) return FALSE;
             s.buttons[wp].b.idCommand = static_cast<int>(lp);
@@ -749,26 +835,35 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TB_SETIMAGELIST:
         case TB_SETHOTIMAGELIST:
         case TB_SETDISABLEDIMAGELIST: {
-            HIMAGELIST& slot = msg == TB_SETIMAGELIST ? s.images : msg == TB_SETHOTIMAGELIST ? s.hotImages : s.disabledImages;
+            HIMAGELIST& slot = msg == TB_SETIMAGELIST      ? s.images
+                               : msg == TB_SETHOTIMAGELIST ? s.hotImages
+                                                           : s.disabledImages;
             HIMAGELIST old = slot;
             slot = reinterpret_cast<HIMAGELIST>(lp);
             if (msg == TB_SETIMAGELIST && slot) ImageList_GetIconSize(slot, &s.bitmapCx, &s.bitmapCy);
             Changed(h, s);
             return reinterpret_cast<LRESULT>(old);
         }
-        case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images);
-        case TB_GETHOTIMAGELIST: return reinterpret_cast<LRESULT>(s.hotImages);
-        case TB_GETDISABLEDIMAGELIST: return reinterpret_cast<LRESULT>(s.disabledImages);
+        case TB_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(s.images);
+        case TB_GETHOTIMAGELIST:
+            return reinterpret_cast<LRESULT>(s.hotImages);
+        case TB_GETDISABLEDIMAGELIST:
+            return reinterpret_cast<LRESULT>(s.disabledImages);
         case TB_SETSTYLE:
             SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(lp));
             Changed(h, s);
             return 0;
-        case TB_GETSTYLE: return static_cast<LRESULT>(StyleOf(h));
+        case TB_GETSTYLE:
+            return static_cast<LRESULT>(StyleOf(h));
         case TB_GETBUTTONSIZE: {
             Layout(h, s);
             for (const Button& b : s.buttons)
-                if (!IsSep(b) && !Hidden(b)) return MAKELONG(static_cast<WORD>(b.rc.right - b.rc.left), static_cast<WORD>(b.rc.bottom - b.rc.top));
-            return MAKELONG(static_cast<WORD>(s.bitmapCx + s.padX), static_cast<WORD>(s.bitmapCy + s.padY + 1));
+                if (!IsSep(b) && !Hidden(b))
+                    return MAKELONG(static_cast<WORD>(b.rc.right - b.rc.left),
+                                    static_cast<WORD>(b.rc.bottom - b.rc.top));
+            return MAKELONG(static_cast<WORD>(s.bitmapCx + s.padX),
+                            static_cast<WORD>(s.bitmapCy + s.padY + 1));
         }
         case TB_SETBUTTONWIDTH:
             s.minWidth = LOWORD(static_cast<DWORD>(lp));
@@ -779,9 +874,12 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.maxTextRows = static_cast<int>(wp);
             Changed(h, s);
             return TRUE;
-        case TB_GETTEXTROWS: return s.maxTextRows;
-        case TB_GETBUTTONINFOA: return GetInfo(s, wp, reinterpret_cast<TBBUTTONINFO*>(lp));
-        case TB_SETBUTTONINFOA: return SetInfo(h, s, wp, reinterpret_cast<const TBBUTTONINFO*>(lp));
+        case TB_GETTEXTROWS:
+            return s.maxTextRows;
+        case TB_GETBUTTONINFOA:
+            return GetInfo(s, wp, reinterpret_cast<TBBUTTONINFO*>(lp));
+        case TB_SETBUTTONINFOA:
+            return SetInfo(h, s, wp, reinterpret_cast<const TBBUTTONINFO*>(lp));
         case TB_HITTEST: {
             if (!lp) return -1;
             Layout(h, s);
@@ -789,7 +887,8 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (i < 0) return -1;
             return IsSep(s.buttons[static_cast<std::size_t>(i)]) ? -1 - i : i;
         }
-        case TB_GETHOTITEM: return s.hot;
+        case TB_GETHOTITEM:
+            return s.hot;
         case TB_SETHOTITEM: {
             int old = s.hot;
             int i = static_cast<int>(static_cast<INT_PTR>(wp));
@@ -816,8 +915,10 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Changed(h, s);
             return old;
         }
-        case TB_GETEXTENDEDSTYLE: return s.exStyle;
-        case TB_GETPADDING: return MAKELONG(static_cast<WORD>(s.padX), static_cast<WORD>(s.padY));
+        case TB_GETEXTENDEDSTYLE:
+            return s.exStyle;
+        case TB_GETPADDING:
+            return MAKELONG(static_cast<WORD>(s.padX), static_cast<WORD>(s.padY));
         case TB_SETPADDING: {
             LRESULT old = MAKELONG(static_cast<WORD>(s.padX), static_cast<WORD>(s.padY));
             s.padX = LOWORD(static_cast<DWORD>(lp));
@@ -825,7 +926,8 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Changed(h, s);
             return old;
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

@@ -32,20 +32,26 @@ stdctl::StateTable<TrackState>& States() {
     return t;
 }
 
-bool Vert(HWND h) { return (stdctl::StyleOf(h) & TBS_VERT) != 0; }
+bool Vert(HWND h) {
+    return (stdctl::StyleOf(h) & TBS_VERT) != 0;
+}
 
 // Ticks before the channel (top/left) and after it (bottom/right).
-bool TicksBefore(DWORD st) { return !(st & TBS_NOTICKS) && (st & (TBS_TOP | TBS_BOTH)); }
-bool TicksAfter(DWORD st) { return !(st & TBS_NOTICKS) && (!(st & TBS_TOP) || (st & TBS_BOTH)); }
+bool TicksBefore(DWORD st) {
+    return !(st & TBS_NOTICKS) && (st & (TBS_TOP | TBS_BOTH));
+}
+bool TicksAfter(DWORD st) {
+    return !(st & TBS_NOTICKS) && (!(st & TBS_TOP) || (st & TBS_BOTH));
+}
 
 // Geometry in "bar" coordinates: u along the bar, v across it. Converted for vertical bars.
 struct Geo {
-    int length = 0;     // client extent along
+    int length = 0;  // client extent along
     int thumbAlong = 11;
     int thumbAcross = 21;
-    int thumbV = 0;     // top of the thumb across the bar
+    int thumbV = 0;  // top of the thumb across the bar
     int chanStart = 0, chanEnd = 0;
-    int chanV = 0;      // top of the channel across the bar
+    int chanV = 0;  // top of the channel across the bar
 };
 
 Geo Geometry(HWND h, const TrackState& s) {
@@ -68,7 +74,9 @@ Geo Geometry(HWND h, const TrackState& s) {
     return g;
 }
 
-int Range(const TrackState& s) { return std::max(1, s.max - s.min); }
+int Range(const TrackState& s) {
+    return std::max(1, s.max - s.min);
+}
 
 // Position along the bar (centre of the thumb) of a value.
 int UOf(HWND h, const TrackState& s, const Geo& g, int v) {
@@ -86,12 +94,15 @@ int ValueOf(HWND h, const TrackState& s, const Geo& g, int u) {
     return s.min + static_cast<int>((static_cast<long long>(off) * Range(s) + span / 2) / span);
 }
 
-RECT ToClient(HWND h, int u0, int v0, int u1, int v1) { return Vert(h) ? RECT{v0, u0, v1, u1} : RECT{u0, v0, u1, v1}; }
+RECT ToClient(HWND h, int u0, int v0, int u1, int v1) {
+    return Vert(h) ? RECT{v0, u0, v1, u1} : RECT{u0, v0, u1, v1};
+}
 
 RECT ThumbRect(HWND h, const TrackState& s) {
     Geo g = Geometry(h, s);
     int u = UOf(h, s, g, s.pos);
-    return ToClient(h, u - g.thumbAlong / 2, g.thumbV, u - g.thumbAlong / 2 + g.thumbAlong, g.thumbV + g.thumbAcross);
+    return ToClient(h, u - g.thumbAlong / 2, g.thumbV, u - g.thumbAlong / 2 + g.thumbAlong,
+                    g.thumbV + g.thumbAcross);
 }
 
 RECT ChannelRect(HWND h, const TrackState& s) {
@@ -103,7 +114,8 @@ RECT ChannelRect(HWND h, const TrackState& s) {
 std::vector<int> InnerTics(HWND h, const TrackState& s) {
     std::set<int> all = s.tics;
     if ((stdctl::StyleOf(h) & TBS_AUTOTICKS) && s.freq > 0)
-        for (long long v = static_cast<long long>(s.min) + s.freq; v < s.max; v += s.freq) all.insert(static_cast<int>(v));
+        for (long long v = static_cast<long long>(s.min) + s.freq; v < s.max; v += s.freq)
+            all.insert(static_cast<int>(v));
     std::vector<int> r;
     for (int v : all)
         if (v > s.min && v < s.max) r.push_back(v);
@@ -112,7 +124,8 @@ std::vector<int> InnerTics(HWND h, const TrackState& s) {
 
 void Notify(HWND h, WORD code, int pos) {
     if (HWND p = GetParent(h))
-        SendMessage(p, Vert(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(h));
+        SendMessage(p, Vert(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
+                    reinterpret_cast<LPARAM>(h));
 }
 
 void SetPos(HWND h, TrackState& s, int v) {
@@ -125,13 +138,26 @@ void SetPos(HWND h, TrackState& s, int v) {
 void Move(HWND h, TrackState& s, WORD code) {
     int v = s.pos;
     switch (code) {
-        case TB_LINEUP: v -= s.line; break;
-        case TB_LINEDOWN: v += s.line; break;
-        case TB_PAGEUP: v -= s.page; break;
-        case TB_PAGEDOWN: v += s.page; break;
-        case TB_TOP: v = s.min; break;
-        case TB_BOTTOM: v = s.max; break;
-        default: break;
+        case TB_LINEUP:
+            v -= s.line;
+            break;
+        case TB_LINEDOWN:
+            v += s.line;
+            break;
+        case TB_PAGEUP:
+            v -= s.page;
+            break;
+        case TB_PAGEDOWN:
+            v += s.page;
+            break;
+        case TB_TOP:
+            v = s.min;
+            break;
+        case TB_BOTTOM:
+            v = s.max;
+            break;
+        default:
+            break;
     }
     SetPos(h, s, v);
     Notify(h, code, s.pos);
@@ -180,7 +206,8 @@ void Paint(HWND h, HDC dc) {
         if (pre & CDRF_NOTIFYITEMDRAW) a = CustomDraw(h, cd, CDDS_ITEMPREPAINT, which, r);
         if (!States().Find(h)) return false;
         if (!(a & CDRF_SKIPDEFAULT)) draw();
-        if ((pre & CDRF_NOTIFYITEMDRAW) && (a & CDRF_NOTIFYPOSTPAINT)) CustomDraw(h, cd, CDDS_ITEMPOSTPAINT, which, r);
+        if ((pre & CDRF_NOTIFYITEMDRAW) && (a & CDRF_NOTIFYPOSTPAINT))
+            CustomDraw(h, cd, CDDS_ITEMPOSTPAINT, which, r);
         return States().Find(h) != nullptr;
     };
     if (!item(TBCD_TICS, rc, [&] { DrawTics(h, s, dc, g); })) return;
@@ -191,7 +218,8 @@ void Paint(HWND h, HDC dc) {
             stdctl::FillSolid(dc, c, GetSysColor(COLOR_WINDOW));
             if ((st & TBS_ENABLESELRANGE) && s.selStart >= 0 && s.selEnd > s.selStart) {
                 int u0 = UOf(h, s, g, s.selStart), u1 = UOf(h, s, g, s.selEnd);
-                RECT sel = ToClient(h, std::min(u0, u1), g.chanV + 1, std::max(u0, u1) + 1, g.chanV + kChannelThick - 1);
+                RECT sel = ToClient(h, std::min(u0, u1), g.chanV + 1, std::max(u0, u1) + 1,
+                                    g.chanV + kChannelThick - 1);
                 stdctl::FillSolid(dc, sel, GetSysColor(COLOR_HIGHLIGHT));
             }
         }))
@@ -261,19 +289,38 @@ bool OnKey(HWND h, TrackState& s, WPARAM vk) {
     bool down = (stdctl::StyleOf(h) & TBS_DOWNISLEFT) != 0;
     WORD code;
     switch (vk) {
-        case VK_LEFT: code = TB_LINEUP; break;
-        case VK_UP: code = vert || !down ? TB_LINEUP : TB_LINEDOWN; break;
-        case VK_RIGHT: code = TB_LINEDOWN; break;
-        case VK_DOWN: code = vert || !down ? TB_LINEDOWN : TB_LINEUP; break;
-        case VK_PRIOR: code = TB_PAGEUP; break;
-        case VK_NEXT: code = TB_PAGEDOWN; break;
-        case VK_HOME: code = TB_TOP; break;
-        case VK_END: code = TB_BOTTOM; break;
-        default: return false;
+        case VK_LEFT:
+            code = TB_LINEUP;
+            break;
+        case VK_UP:
+            code = vert || !down ? TB_LINEUP : TB_LINEDOWN;
+            break;
+        case VK_RIGHT:
+            code = TB_LINEDOWN;
+            break;
+        case VK_DOWN:
+            code = vert || !down ? TB_LINEDOWN : TB_LINEUP;
+            break;
+        case VK_PRIOR:
+            code = TB_PAGEUP;
+            break;
+        case VK_NEXT:
+            code = TB_PAGEDOWN;
+            break;
+        case VK_HOME:
+            code = TB_TOP;
+            break;
+        case VK_END:
+            code = TB_BOTTOM;
+            break;
+        default:
+            return false;
     }
     if (stdctl::StyleOf(h) & TBS_REVERSED) {
-        if (code == TB_LINEUP) code = TB_LINEDOWN;
-        else if (code == TB_LINEDOWN) code = TB_LINEUP;
+        if (code == TB_LINEUP)
+            code = TB_LINEDOWN;
+        else if (code == TB_LINEDOWN)
+            code = TB_LINEUP;
     }
     Move(h, s, code);
     return true;
@@ -295,32 +342,50 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     TrackState& s = *sp;
     switch (msg) {
-        case WM_NCDESTROY: States().Drop(h); break;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); }); return 0;
-        case WM_PRINTCLIENT: Paint(h, reinterpret_cast<HDC>(wp)); return 0;
-        case WM_SIZE: InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); });
+            return 0;
+        case WM_PRINTCLIENT:
+            Paint(h, reinterpret_cast<HDC>(wp));
+            return 0;
+        case WM_SIZE:
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case WM_ENABLE:
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             s.hasFocus = msg == WM_SETFOCUS;
             InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS;
         case WM_KEYDOWN:
             if (OnKey(h, s, wp)) return 0;
             break;
         case WM_KEYUP:
-            if (wp == VK_LEFT || wp == VK_RIGHT || wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR || wp == VK_NEXT || wp == VK_HOME ||
-                wp == VK_END) {
+            if (wp == VK_LEFT || wp == VK_RIGHT || wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR ||
+                wp == VK_NEXT || wp == VK_HOME || wp == VK_END) {
                 Notify(h, TB_ENDTRACK, s.pos);
                 return 0;
             }
             break;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: OnButtonDown(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
-        case WM_MOUSEMOVE: OnMouseMove(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
-        case WM_LBUTTONUP: EndTracking(h, s); return 0;
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
+        case WM_LBUTTONUP:
+            EndTracking(h, s);
+            return 0;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lp) != h && (s.dragging || s.paging)) EndTracking(h, s);
             return 0;
@@ -336,12 +401,16 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 bool after = u >= (Vert(h) ? thumb.bottom : thumb.right);
                 if (stdctl::StyleOf(h) & TBS_REVERSED) std::swap(before, after);
                 // Paging stops once the thumb reaches the mouse.
-                if ((s.paging < 0 && before) || (s.paging > 0 && after)) Move(h, s, s.paging < 0 ? TB_PAGEUP : TB_PAGEDOWN);
+                if ((s.paging < 0 && before) || (s.paging > 0 && after))
+                    Move(h, s, s.paging < 0 ? TB_PAGEUP : TB_PAGEDOWN);
             }
             return 0;
-        case TBM_GETPOS: return s.pos;
-        case TBM_GETRANGEMIN: return s.min;
-        case TBM_GETRANGEMAX: return s.max;
+        case TBM_GETPOS:
+            return s.pos;
+        case TBM_GETRANGEMIN:
+            return s.min;
+        case TBM_GETRANGEMAX:
+            return s.max;
         case TBM_GETTIC: {
             std::vector<int> t = InnerTics(h, s);
             int i = static_cast<int>(wp);
@@ -359,10 +428,15 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (wp) InvalidateRect(h, nullptr, TRUE);
             return 0;
         case TBM_SETRANGE:
-            SetRange(h, s, static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp))), static_cast<SHORT>(HIWORD(static_cast<DWORD>(lp))), wp != 0);
+            SetRange(h, s, static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp))),
+                     static_cast<SHORT>(HIWORD(static_cast<DWORD>(lp))), wp != 0);
             return 0;
-        case TBM_SETRANGEMIN: SetRange(h, s, static_cast<int>(lp), s.max, wp != 0); return 0;
-        case TBM_SETRANGEMAX: SetRange(h, s, s.min, static_cast<int>(lp), wp != 0); return 0;
+        case TBM_SETRANGEMIN:
+            SetRange(h, s, static_cast<int>(lp), s.max, wp != 0);
+            return 0;
+        case TBM_SETRANGEMAX:
+            SetRange(h, s, s.min, static_cast<int>(lp), wp != 0);
+            return 0;
         case TBM_CLEARTICS:
             s.tics.clear();
             if (wp) InvalidateRect(h, nullptr, TRUE);
@@ -380,13 +454,16 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.selEnd = static_cast<int>(lp);
             if (wp) InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case TBM_GETSELSTART: return s.selStart;
-        case TBM_GETSELEND: return s.selEnd;
+        case TBM_GETSELSTART:
+            return s.selStart;
+        case TBM_GETSELEND:
+            return s.selEnd;
         case TBM_CLEARSEL:
             s.selStart = s.selEnd = -1;
             if (wp) InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case TBM_GETPTICS: return 0;
+        case TBM_GETPTICS:
+            return 0;
         case TBM_GETNUMTICS: {
             if (stdctl::StyleOf(h) & TBS_NOTICKS) return 0;
             return static_cast<LRESULT>(InnerTics(h, s).size() + 2);
@@ -406,13 +483,15 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.page = static_cast<int>(lp);
             return old;
         }
-        case TBM_GETPAGESIZE: return s.page;
+        case TBM_GETPAGESIZE:
+            return s.page;
         case TBM_SETLINESIZE: {
             int old = s.line;
             s.line = static_cast<int>(lp);
             return old;
         }
-        case TBM_GETLINESIZE: return s.line;
+        case TBM_GETLINESIZE:
+            return s.line;
         case TBM_GETTHUMBRECT:
             if (lp) *reinterpret_cast<RECT*>(lp) = ThumbRect(h, s);
             return 0;
@@ -428,14 +507,17 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.thumbLength = std::max(4, static_cast<int>(wp));
             InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case TBM_GETTHUMBLENGTH: return Geometry(h, s).thumbAcross;
+        case TBM_GETTHUMBLENGTH:
+            return Geometry(h, s).thumbAcross;
         case TBM_SETBUDDY: {
             HWND old = s.buddies[wp ? 0 : 1];
             s.buddies[wp ? 0 : 1] = reinterpret_cast<HWND>(lp);
             return reinterpret_cast<LRESULT>(old);
         }
-        case TBM_GETBUDDY: return reinterpret_cast<LRESULT>(s.buddies[wp ? 0 : 1]);
-        default: break;
+        case TBM_GETBUDDY:
+            return reinterpret_cast<LRESULT>(s.buddies[wp ? 0 : 1]);
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

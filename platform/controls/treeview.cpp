@@ -149,17 +149,23 @@ int ListWidth(HIMAGELIST list) {
     int cx = 0, cy = 0;
     return list && ImageList_GetIconSize(list, &cx, &cy) ? cx : 0;
 }
-int StateImageWidth(const TreeState& s) { return ListWidth(s.stateImages); }
+int StateImageWidth(const TreeState& s) {
+    return ListWidth(s.stateImages);
+}
 int ImageWidth(const TreeState& s) {
     int w = ListWidth(s.images);
     return w ? w + 3 : 0;
 }
 
 // Horizontal start of an item's state image and image before scrolling.
-int IconLeft(HWND h, const TreeState& s, int level) { return (level + RootIndent(h)) * s.indent + 3; }
+int IconLeft(HWND h, const TreeState& s, int level) {
+    return (level + RootIndent(h)) * s.indent + 3;
+}
 
 // Horizontal start of an item's label before scrolling.
-int LabelLeft(HWND h, const TreeState& s, int level) { return IconLeft(h, s, level) + StateImageWidth(s) + ImageWidth(s); }
+int LabelLeft(HWND h, const TreeState& s, int level) {
+    return IconLeft(h, s, level) + StateImageWidth(s) + ImageWidth(s);
+}
 
 // Row height from the font and the images, when no height was set.
 int NaturalHeight(const TreeState& s) {
@@ -472,7 +478,9 @@ void DrawItemImages(HWND h, TreeState& s, HDC dc, Id id, int level, const RECT& 
     int cx = 0, cy = 0;
     if (s.stateImages && ImageList_GetIconSize(s.stateImages, &cx, &cy)) {
         int index = static_cast<int>((state & TVIS_STATEIMAGEMASK) >> 12);
-        if (index > 0) ImageList_Draw(s.stateImages, index, dc, x, rr.top + (rr.bottom - rr.top - cy) / 2, ILD_TRANSPARENT);
+        if (index > 0)
+            ImageList_Draw(s.stateImages, index, dc, x, rr.top + (rr.bottom - rr.top - cy) / 2,
+                           ILD_TRANSPARENT);
         x += cx;
     }
     if (s.images && ImageList_GetIconSize(s.images, &cx, &cy)) {
@@ -480,7 +488,8 @@ void DrawItemImages(HWND h, TreeState& s, HDC dc, Id id, int level, const RECT& 
         if (!States().Find(h) || !s.nodes.count(id)) return;
         UINT overlay = (state & TVIS_OVERLAYMASK);
         if (index >= 0)
-            ImageList_Draw(s.images, index, dc, x, rr.top + (rr.bottom - rr.top - cy) / 2, ILD_TRANSPARENT | overlay);
+            ImageList_Draw(s.images, index, dc, x, rr.top + (rr.bottom - rr.top - cy) / 2,
+                           ILD_TRANSPARENT | overlay);
     }
 }
 
@@ -807,7 +816,8 @@ void EndEdit(HWND h, bool accept);
 
 LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND tree) {
     TreeState* s = States().Find(tree);
-    return stdctl::LabelEditorProc(e, msg, wp, lp, tree, s ? s->editOld : WNDPROC(&DefWindowProc), s != nullptr, &EndEdit);
+    return stdctl::LabelEditorProc(e, msg, wp, lp, tree, s ? s->editOld : WNDPROC(&DefWindowProc),
+                                   s != nullptr, &EndEdit);
 }
 
 HWND BeginEdit(HWND h, Id id) {
@@ -829,8 +839,9 @@ HWND BeginEdit(HWND h, Id id) {
     BuildRows(*s);
     if (!s->rowOf.count(id)) return nullptr;
     RECT lr = LabelRect(h, *s, s->rowOf[id]);
-    s->edit = CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, lr.left, lr.top,
-                             std::max(80, static_cast<int>(lr.right - lr.left) + 20), lr.bottom - lr.top, h, nullptr, nullptr, nullptr);
+    s->edit = CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+                             lr.left, lr.top, std::max(80, static_cast<int>(lr.right - lr.left) + 20),
+                             lr.bottom - lr.top, h, nullptr, nullptr, nullptr);
     if (!s->edit) return nullptr;
     SendMessage(s->edit, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0);
     s->editing = id;
@@ -943,7 +954,8 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             KillTimer(h, kEditTimer);
             s.pendingEdit = 0;
             // A second click on the selected item's label edits it, unless a double click follows.
-            bool editClick = msg == WM_LBUTTONDOWN && id && id == s.selected && (where & TVHT_ONITEMLABEL) && (Style(h) & TVS_EDITLABELS);
+            bool editClick = msg == WM_LBUTTONDOWN && id && id == s.selected && (where & TVHT_ONITEMLABEL) &&
+                             (Style(h) & TVS_EDITLABELS);
             if (msg == WM_RBUTTONDOWN) {
                 NMHDR hdr;
                 stdctl::NotifyParent(h, &hdr, NM_RCLICK);
@@ -1181,8 +1193,10 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVM_GETBKCOLOR: return static_cast<LRESULT>(static_cast<int>(s.bk));
         case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<int>(s.text));
         case TVM_GETLINECOLOR: return static_cast<LRESULT>(static_cast<int>(s.line));
-        case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(BeginEdit(h, IdOf(reinterpret_cast<HTREEITEM>(lp))));
-        case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s.edit);
+        case TVM_EDITLABEL:
+            return reinterpret_cast<LRESULT>(BeginEdit(h, IdOf(reinterpret_cast<HTREEITEM>(lp))));
+        case TVM_GETEDITCONTROL:
+            return reinterpret_cast<LRESULT>(s.edit);
         case TVM_ENDEDITLABELNOW:
             if (!s.edit) return FALSE;
             EndEdit(h, wp == 0);

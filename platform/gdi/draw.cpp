@@ -62,7 +62,9 @@ struct Stroke {
 
     // Pixels outside `keep` (the clip box) are walked, so dashes keep their phase, but not kept.
     RECT keep{-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit};
-    bool Kept(int x, int y) const { return x >= keep.left && x < keep.right && y >= keep.top && y < keep.bottom; }
+    bool Kept(int x, int y) const {
+        return x >= keep.left && x < keep.right && y >= keep.top && y < keep.bottom;
+    }
 
     void Pixel(int x, int y) {
         if (dash.empty()) {
@@ -121,14 +123,17 @@ struct Stroke {
         if (a.x == b.x && a.y == b.y) return;
         const bool horizontal = a.y == b.y;
         const long long fixed = horizontal ? a.y : a.x;
-        if (fixed < (horizontal ? keep.top : keep.left) || fixed >= (horizontal ? keep.bottom : keep.right)) return;
+        if (fixed < (horizontal ? keep.top : keep.left) || fixed >= (horizontal ? keep.bottom : keep.right))
+            return;
         const long long from = horizontal ? a.x : a.y, to = horizontal ? b.x : b.y;  // `to` excluded
-        long long lo = from < to ? from : to + 1, hi = from < to ? to - 1 : from;  // inclusive
+        long long lo = from < to ? from : to + 1, hi = from < to ? to - 1 : from;    // inclusive
         lo = std::max<long long>(lo, horizontal ? keep.left : keep.top);
         hi = std::min<long long>(hi, (horizontal ? keep.right : keep.bottom) - 1);
         for (long long v = lo; v <= hi; ++v) {
-            if (horizontal) on.push_back({static_cast<LONG>(v), static_cast<LONG>(fixed)});
-            else on.push_back({static_cast<LONG>(fixed), static_cast<LONG>(v)});
+            if (horizontal)
+                on.push_back({static_cast<LONG>(v), static_cast<LONG>(fixed)});
+            else
+                on.push_back({static_cast<LONG>(fixed), static_cast<LONG>(v)});
         }
     }
     void RawLine(POINT a, POINT b) {

@@ -19,7 +19,9 @@ using gdi::Guard;
 constexpr std::size_t kMaxIconFile = 64u << 20;  // larger "icons" are refused unread
 constexpr int kMaxIconSide = 1024;
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 std::uint32_t U32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -48,12 +50,15 @@ std::vector<Entry> Entries(const std::uint8_t* d, std::size_t n) {
         const auto w = static_cast<std::int32_t>(U32(b + 4)), h2 = static_cast<std::int32_t>(U32(b + 8));
         const int bpp = U16(b + 14);
         const std::uint32_t compression = U32(b + 16);
-        if (hsize < 40 || hsize > size || w <= 0 || w > kMaxIconSide || h2 <= 1 || h2 / 2 > kMaxIconSide) continue;
+        if (hsize < 40 || hsize > size || w <= 0 || w > kMaxIconSide || h2 <= 1 || h2 / 2 > kMaxIconSide)
+            continue;
         if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) continue;
         if (compression != BI_RGB) continue;
         const int h = h2 / 2;
-        std::size_t colours = bpp <= 8 ? (U32(b + 32) ? std::min<std::size_t>(U32(b + 32), 256) : (1u << bpp)) : 0;
-        const std::size_t xorStride = ((static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp) + 31) / 32) * 4;
+        std::size_t colours =
+            bpp <= 8 ? (U32(b + 32) ? std::min<std::size_t>(U32(b + 32), 256) : (1u << bpp)) : 0;
+        const std::size_t xorStride =
+            ((static_cast<std::size_t>(w) * static_cast<std::size_t>(bpp) + 31) / 32) * 4;
         const std::size_t need = hsize + colours * 4 + xorStride * static_cast<std::size_t>(h);
         if (need > size) continue;
         out.push_back(Entry{w, h, bpp, offset, size});
@@ -68,7 +73,8 @@ int Choose(const std::vector<Entry>& es, int cx, int cy) {
     long long bestDist = 0;
     for (std::size_t i = 0; i < es.size(); ++i) {
         const Entry& e = es[i];
-        long long dist = std::llabs(static_cast<long long>(e.width) - cx) + std::llabs(static_cast<long long>(e.height) - cy);
+        long long dist = std::llabs(static_cast<long long>(e.width) - cx) +
+                         std::llabs(static_cast<long long>(e.height) - cy);
         if (best < 0 || dist < bestDist) {
             best = static_cast<int>(i);
             bestDist = dist;
@@ -101,7 +107,8 @@ HBITMAP Mono(int w, int h, const std::vector<std::uint8_t>& mask) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)])
-                rows[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                rows[static_cast<std::size_t>(y * stride + x / 8)] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
     return CreateBitmap(w, h, 1, 1, rows.data());
 }
 
@@ -145,13 +152,16 @@ HICON MakeIcon(HBITMAP colour, HBITMAP mask, int w, int h, int cx, int cy) {
 HICON FromEntry(const std::uint8_t* d, const Entry& e, int cx, int cy) {
     const std::uint8_t* b = d + e.offset;
     const std::uint32_t hsize = U32(b);
-    const std::size_t colours = e.bits <= 8 ? (U32(b + 32) ? std::min<std::size_t>(U32(b + 32), 256) : (1u << e.bits)) : 0;
-    const std::size_t xorStride = ((static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.bits) + 31) / 32) * 4;
+    const std::size_t colours =
+        e.bits <= 8 ? (U32(b + 32) ? std::min<std::size_t>(U32(b + 32), 256) : (1u << e.bits)) : 0;
+    const std::size_t xorStride =
+        ((static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.bits) + 31) / 32) * 4;
     const std::size_t andStride = ((static_cast<std::size_t>(e.width) + 31) / 32) * 4;
     const std::uint8_t* pal = b + hsize;
     const std::uint8_t* xorBits = pal + colours * 4;
     const std::uint8_t* andBits = xorBits + xorStride * static_cast<std::size_t>(e.height);
-    const bool haveAnd = static_cast<std::size_t>(andBits - b) + andStride * static_cast<std::size_t>(e.height) <= e.size;
+    const bool haveAnd =
+        static_cast<std::size_t>(andBits - b) + andStride * static_cast<std::size_t>(e.height) <= e.size;
 
     // The colour image at its own depth, bottom-up as stored.
     std::vector<std::uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
@@ -164,8 +174,8 @@ HICON FromEntry(const std::uint8_t* d, const Entry& e, int cx, int cy) {
     bh->biClrUsed = static_cast<DWORD>(colours);
     std::memcpy(info.data() + sizeof(BITMAPINFOHEADER), pal, colours * 4);
     void* cbits = nullptr;
-    HBITMAP colour = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &cbits,
-                                      nullptr, 0);
+    HBITMAP colour = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                                      DIB_RGB_COLORS, &cbits, nullptr, 0);
     if (!colour || !cbits) {
         if (colour) DeleteObject(colour);
         return nullptr;
@@ -183,7 +193,8 @@ HICON FromEntry(const std::uint8_t* d, const Entry& e, int cx, int cy) {
                 const std::uint8_t* row = xorBits + static_cast<std::size_t>(e.height - 1 - y) * xorStride;
                 set = row[static_cast<std::size_t>(x) * 4 + 3] == 0;
             }
-            mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(e.width) + static_cast<std::size_t>(x)] = set ? 1 : 0;
+            mask[static_cast<std::size_t>(y) * static_cast<std::size_t>(e.width) +
+                 static_cast<std::size_t>(x)] = set ? 1 : 0;
         }
     HBITMAP m = Mono(e.width, e.height, mask);
     HICON icon = m ? MakeIcon(colour, m, e.width, e.height, cx, cy) : nullptr;
@@ -257,7 +268,9 @@ Picture SystemPicture(std::uintptr_t id) {
     return p;
 }
 
-HICON PictureIcon(const Picture& p, int cx, int cy) { return CreateIconFromPixels(32, 32, p.px, cx, cy); }
+HICON PictureIcon(const Picture& p, int cx, int cy) {
+    return CreateIconFromPixels(32, 32, p.px, cx, cy);
+}
 
 // Shared icons are kept for the whole run; DestroyIcon leaves them alone.
 HICON Share(HICON icon) {
@@ -269,9 +282,7 @@ HICON Share(HICON icon) {
 struct SharedKey {
     std::string name;
     int cx, cy;
-    bool operator<(const SharedKey& o) const {
-        return std::tie(name, cx, cy) < std::tie(o.name, o.cx, o.cy);
-    }
+    bool operator<(const SharedKey& o) const { return std::tie(name, cx, cy) < std::tie(o.name, o.cx, o.cy); }
 };
 std::map<SharedKey, HICON>& SharedIcons() {
     static std::map<SharedKey, HICON> m;
@@ -286,7 +297,8 @@ std::map<HICON, std::pair<const std::uint8_t*, std::size_t>>& IconSources() {
 std::string KeyName(LPCSTR name) {
     if (resources::IsIntResource(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
     std::string s = name ? std::string(name) : std::string();
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));  // names ignore case
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));  // names ignore case
     return s;
 }
 
@@ -345,13 +357,15 @@ HBITMAP BitmapFromFile(const char* path) {
     const std::uint8_t* h = d.data() + 14;
     const std::uint32_t hsize = U32(h);
     const std::uint32_t offBits = U32(d.data() + 10);
-    if (hsize < 40 || 14 + static_cast<std::size_t>(hsize) > d.size() || offBits >= d.size() || offBits < 14 + hsize) return nullptr;
+    if (hsize < 40 || 14 + static_cast<std::size_t>(hsize) > d.size() || offBits >= d.size() ||
+        offBits < 14 + hsize)
+        return nullptr;
     BITMAPINFOHEADER bh{};
     std::memcpy(&bh, h, sizeof bh);
     std::vector<std::uint8_t> info(d.begin() + 14, d.begin() + offBits);
     info.resize(std::max<std::size_t>(info.size(), sizeof(BITMAPINFOHEADER) + 256 * 4), 0);
-    return CreateDIBitmap(nullptr, &bh, CBM_INIT, d.data() + offBits, reinterpret_cast<const BITMAPINFO*>(info.data()),
-                          DIB_RGB_COLORS);
+    return CreateDIBitmap(nullptr, &bh, CBM_INIT, d.data() + offBits,
+                          reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
 }
 
 }  // namespace

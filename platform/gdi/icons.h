@@ -41,7 +41,9 @@ constexpr UINT LR_SHARED = 0x8000;
 // A system icon (instance null: IDI_*) or the program's icon resource (type RT_GROUP_ICON, the whole
 // ".ico" file) at SM_CXICON x SM_CYICON. Shared: DestroyIcon leaves it alone. Null when missing.
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
-inline HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return LoadIcon(instance, name); }
+inline HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
+    return LoadIcon(instance, name);
+}
 
 // IMAGE_ICON: an icon resource, a system icon (null instance) or, with LR_LOADFROMFILE, an ".ico"
 // file, at cx x cy (0: SM_CXICON/SM_CYICON with LR_DEFAULTSIZE, else the first image's own size);

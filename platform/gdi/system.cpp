@@ -265,8 +265,8 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winIni) {
     // Windows hear of the change after the lock is released: their handlers read the settings.
     if (ok && (winIni & SPIF_SENDCHANGE) &&
         (action == SPI_SETANIMATION || action == SPI_SETDRAGFULLWINDOWS || action == SPI_SETMENUANIMATION ||
-         action == SPI_SETTOOLTIPANIMATION || action == SPI_SETTOOLTIPFADE || action == SPI_SETNONCLIENTMETRICS ||
-         action == SPI_SETWORKAREA))
+         action == SPI_SETTOOLTIPANIMATION || action == SPI_SETTOOLTIPFADE ||
+         action == SPI_SETNONCLIENTMETRICS || action == SPI_SETWORKAREA))
         TellChange(false, action);
     return ok;
 }
@@ -300,10 +300,18 @@ BOOL SystemParametersInfoLocked(UINT action, UINT param, void* pv, UINT winIni, 
             t.minAnimate = ai->iMinAnimate != 0;
             return TRUE;
         }
-        case SPI_SETDRAGFULLWINDOWS: t.dragFullWindows = param != 0; return TRUE;
-        case SPI_SETMENUANIMATION: t.menuAnimation = pv != nullptr; return TRUE;
-        case SPI_SETTOOLTIPANIMATION: t.toolTipAnimation = pv != nullptr; return TRUE;
-        case SPI_SETTOOLTIPFADE: t.toolTipFade = pv != nullptr; return TRUE;
+        case SPI_SETDRAGFULLWINDOWS:
+            t.dragFullWindows = param != 0;
+            return TRUE;
+        case SPI_SETMENUANIMATION:
+            t.menuAnimation = pv != nullptr;
+            return TRUE;
+        case SPI_SETTOOLTIPANIMATION:
+            t.toolTipAnimation = pv != nullptr;
+            return TRUE;
+        case SPI_SETTOOLTIPFADE:
+            t.toolTipFade = pv != nullptr;
+            return TRUE;
         case SPI_GETNONCLIENTMETRICS: {
             auto* nc = static_cast<NONCLIENTMETRICS*>(pv);
             if (!nc || nc->cbSize < sizeof(NONCLIENTMETRICS) - sizeof(int)) return FALSE;

@@ -65,7 +65,8 @@ struct Pic {
     std::array<std::uint32_t, 32 * 32> px{};
     void Rect(int l, int t, int r, int b, std::uint32_t rgb) {
         for (int y = std::max(t, 0); y < std::min(b, 32); ++y)
-            for (int x = std::max(l, 0); x < std::min(r, 32); ++x) px[static_cast<std::size_t>(y * 32 + x)] = 0xFF000000u | rgb;
+            for (int x = std::max(l, 0); x < std::min(r, 32); ++x)
+                px[static_cast<std::size_t>(y * 32 + x)] = 0xFF000000u | rgb;
     }
     void Frame(int l, int t, int r, int b, std::uint32_t rgb) {
         Rect(l, t, r, t + 1, rgb);
@@ -78,7 +79,8 @@ struct Pic {
         Frame(6, 2, 26, 30, 0x707070);
         Rect(20, 2, 26, 8, 0x000000);
         for (int y = 2; y < 8; ++y)
-            for (int x = 20; x < 26; ++x) px[static_cast<std::size_t>(y * 32 + x)] = x - 20 < y - 2 + 1 ? 0xFFD0D0D0u : 0u;
+            for (int x = 20; x < 26; ++x)
+                px[static_cast<std::size_t>(y * 32 + x)] = x - 20 < y - 2 + 1 ? 0xFFD0D0D0u : 0u;
     }
 };
 
@@ -125,7 +127,8 @@ Pic Picture(ShellIconKind k) {
 
 HICON KindIcon(ShellIconKind k, bool small) {
     const Pic p = Picture(k);
-    const int cx = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON), cy = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+    const int cx = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+              cy = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
     return CreateIconFromPixels(32, 32, p.px.data(), cx, cy);
 }
 
@@ -138,7 +141,8 @@ SystemList& SystemImages(bool small) {
     static SystemList lists[2];
     SystemList& l = lists[small ? 1 : 0];
     if (!l.list) {
-        const int cx = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON), cy = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+        const int cx = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                  cy = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
         l.list = ImageList_Create(cx, cy, ILC_COLOR32 | ILC_MASK, kKinds, 4);
         ImageList_SetBkColor(l.list, CLR_NONE);
     }
@@ -198,7 +202,8 @@ ShellIconKind ShellKindOf(const char* path, bool open) {
     const std::string p = Normal(path);
     if (IsDriveRoot(p) || p == "/") return ShellIconKind::Drive;
     std::error_code ec;
-    if (std::filesystem::is_directory(Local(p), ec)) return open ? ShellIconKind::OpenFolder : ShellIconKind::Folder;
+    if (std::filesystem::is_directory(Local(p), ec))
+        return open ? ShellIconKind::OpenFolder : ShellIconKind::Folder;
     return KindOfFile(Local(p));
 }
 
@@ -211,14 +216,16 @@ DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UIN
         return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<DWORD_PTR>(SystemImages(small).list) : 0;
     }
     const std::string p = Normal(path);
-    if (p.empty()) return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<DWORD_PTR>(SystemImages(small).list) : 0;
+    if (p.empty())
+        return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<DWORD_PTR>(SystemImages(small).list) : 0;
 
     ShellIconKind kind;
     std::error_code ec;
     const std::string local = Local(p);
     if (flags & SHGFI_USEFILEATTRIBUTES) {
-        kind = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY_SHELL) ? (open ? ShellIconKind::OpenFolder : ShellIconKind::Folder)
-                                                                 : (IsDriveRoot(p) ? ShellIconKind::Drive : KindOfFile(local));
+        kind = (fileAttributes & FILE_ATTRIBUTE_DIRECTORY_SHELL)
+                   ? (open ? ShellIconKind::OpenFolder : ShellIconKind::Folder)
+                   : (IsDriveRoot(p) ? ShellIconKind::Drive : KindOfFile(local));
     } else {
         if (!IsDriveRoot(p) && !std::filesystem::exists(local, ec)) return 0;
         kind = ShellKindOf(path, open);
@@ -229,10 +236,11 @@ DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UIN
             info->iIcon = static_cast<int>(kind);
         }
         if (flags & SHGFI_ICON) {
-            const int cx = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON), cy = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
+            const int cx = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON),
+                      cy = GetSystemMetrics(small ? SM_CYSMICON : SM_CYICON);
             HICON own = nullptr;
-            if (!(flags & SHGFI_USEFILEATTRIBUTES) && kind != ShellIconKind::Folder && kind != ShellIconKind::OpenFolder &&
-                FileIcon(local, cx, cy, &own) && own) {
+            if (!(flags & SHGFI_USEFILEATTRIBUTES) && kind != ShellIconKind::Folder &&
+                kind != ShellIconKind::OpenFolder && FileIcon(local, cx, cy, &own) && own) {
                 // An icon file or the program shows its own picture, at the list size.
                 info->hIcon = static_cast<HICON>(CopyImage(own, IMAGE_ICON, cx, cy, LR_COPYDELETEORG));
                 if (!info->hIcon) DestroyIcon(own);
@@ -245,8 +253,8 @@ DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UIN
             std::snprintf(info->szDisplayName, sizeof info->szDisplayName, "%s", name.c_str());
         }
         if (flags & SHGFI_TYPENAME) {
-            static const char* const names[] = {"File", "File folder", "File folder", "Local disk", "Text document",
-                                                "Picture", "Application"};
+            static const char* const names[] = {"File",          "File folder", "File folder", "Local disk",
+                                                "Text document", "Picture",     "Application"};
             std::snprintf(info->szTypeName, sizeof info->szTypeName, "%s", names[static_cast<int>(kind)]);
         }
         if (flags & SHGFI_ATTRIBUTES) info->dwAttributes = 0;
@@ -261,7 +269,8 @@ HICON ExtractIcon(HINSTANCE, LPCSTR file, UINT index) {
     if (!file) return nullptr;
     const std::string local = Local(Normal(file));
     const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
-    if (index == 0xFFFFFFFFu) return reinterpret_cast<HICON>(static_cast<std::uintptr_t>(FileIcon(local, cx, cy, nullptr) ? 1 : 0));
+    if (index == 0xFFFFFFFFu)
+        return reinterpret_cast<HICON>(static_cast<std::uintptr_t>(FileIcon(local, cx, cy, nullptr) ? 1 : 0));
     if (index != 0) return nullptr;
     HICON icon = nullptr;
     return FileIcon(local, cx, cy, &icon) ? icon : nullptr;
@@ -275,11 +284,13 @@ UINT ExtractIconEx(LPCSTR file, int index, HICON* large, HICON* small, UINT icon
     UINT got = 0;
     if (large) {
         *large = nullptr;
-        if (FileIcon(local, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), large) && *large) got = 1;
+        if (FileIcon(local, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), large) && *large)
+            got = 1;
     }
     if (small) {
         *small = nullptr;
-        if (FileIcon(local, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), small) && *small) got = 1;
+        if (FileIcon(local, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), small) && *small)
+            got = 1;
     }
     return got;
 }

@@ -45,7 +45,8 @@ enum class ShellIconKind { Document, Folder, OpenFolder, Drive, Text, Picture, P
 // where fileAttributes tells a folder) or for a shell item id (SHGFI_PIDL), which only the shell
 // namespace knows. `info` is filled only when infoSize is at least sizeof(SHFILEINFO).
 DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UINT infoSize, UINT flags);
-inline DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UINT infoSize, UINT flags) {
+inline DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UINT infoSize,
+                                UINT flags) {
     return SHGetFileInfo(path, fileAttributes, info, infoSize, flags);
 }
 
@@ -53,7 +54,9 @@ inline DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD fileAttributes, SHFILEINFO* i
 // SM_CXICON), the program file its icon resource. index 0xFFFFFFFF: the number of icons. Null when
 // there is none.
 HICON ExtractIcon(HINSTANCE instance, LPCSTR file, UINT index);
-inline HICON ExtractIconA(HINSTANCE instance, LPCSTR file, UINT index) { return ExtractIcon(instance, file, index); }
+inline HICON ExtractIconA(HINSTANCE instance, LPCSTR file, UINT index) {
+    return ExtractIcon(instance, file, index);
+}
 // Large and small icons from `index` on; returns the number of icons given (or the count for
 // index -1 with no arrays).
 UINT ExtractIconEx(LPCSTR file, int index, HICON* large, HICON* small, UINT icons);

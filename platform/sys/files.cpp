@@ -36,13 +36,16 @@ long TempOwner(const std::string& entry, const std::string& name) {
     const std::string middle = entry.substr(head.size(), entry.size() - head.size() - tail.size());
     const std::size_t dot = middle.find('.');
     if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size()) return 0;
-    if (middle.find_first_not_of("0123456789.") != std::string::npos || middle.find('.', dot + 1) != std::string::npos)
+    if (middle.find_first_not_of("0123456789.") != std::string::npos ||
+        middle.find('.', dot + 1) != std::string::npos)
         return 0;
     if (dot > 9) return 0;
     return std::strtol(middle.substr(0, dot).c_str(), nullptr, 10);
 }
 
-bool ProcessGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+bool ProcessGone(long pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 // Removes the temporary files of `path` that a process which no longer runs left behind.
 void RemoveStaleTemps(const std::string& folder, const std::string& name) {

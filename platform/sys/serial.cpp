@@ -322,7 +322,8 @@ BOOL ClearCommError(HANDLE handle, DWORD* errors, COMSTAT* status) {
         // A line that is gone (the device unplugged, the other end of a pseudo-terminal closed)
         // fails the call, as a removed device does, once no byte is left to read.
         pollfd p{port.fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && InputQueued(port.fd) == 0)
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+            InputQueued(port.fd) == 0)
             return false;
         DWORD found = 0;
         if (port.haveCounters) {

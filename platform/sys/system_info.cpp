@@ -19,7 +19,8 @@ SystemFacts& Facts() {
     return f;
 }
 
-const optional::Provider kIsWow64Process{"kernel32.dll", "IsWow64Process", optional::AsFarProc(&IsWow64Process)};
+const optional::Provider kIsWow64Process{"kernel32.dll", "IsWow64Process",
+                                         optional::AsFarProc(&IsWow64Process)};
 
 }  // namespace
 
@@ -55,7 +56,9 @@ UINT GetSystemDirectory(LPSTR buffer, UINT size) {
     return length;
 }
 
-HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)); }
+HANDLE GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+}
 
 BOOL IsWow64Process(HANDLE process, BOOL* wow64) {
     if (!wow64 || process != GetCurrentProcess()) return FALSE;

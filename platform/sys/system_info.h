@@ -49,11 +49,15 @@ private:
 
 // FALSE when the record's size field is smaller than the structure.
 BOOL GetVersionEx(OSVERSIONINFO* info);
-inline BOOL GetVersionExA(OSVERSIONINFO* info) { return GetVersionEx(info); }
+inline BOOL GetVersionExA(OSVERSIONINFO* info) {
+    return GetVersionEx(info);
+}
 // Copies the system directory (UTF-8) and returns its length; with too small a buffer, returns the
 // size needed (terminator included) and copies nothing.
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
-inline UINT GetSystemDirectoryA(LPSTR b, UINT s) { return GetSystemDirectory(b, s); }
+inline UINT GetSystemDirectoryA(LPSTR b, UINT s) {
+    return GetSystemDirectory(b, s);
+}
 HANDLE GetCurrentProcess();
 // Also the optional entry "IsWow64Process" of "kernel32.dll".
 BOOL IsWow64Process(HANDLE process, BOOL* wow64);

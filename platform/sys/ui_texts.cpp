@@ -57,20 +57,27 @@ std::atomic<int>& Cached() {
 }  // namespace
 
 Language FromLocaleName(const std::string& name) {
-    return name.size() >= 2 && name[0] == 'r' && name[1] == 'u' && (name.size() == 2 || name[2] == '_' || name[2] == '.')
+    return name.size() >= 2 && name[0] == 'r' && name[1] == 'u' &&
+                   (name.size() == 2 || name[2] == '_' || name[2] == '.')
                ? Language::Russian
                : Language::English;
 }
 
-Language Current() { return static_cast<Language>(Cached().load()); }
+Language Current() {
+    return static_cast<Language>(Cached().load());
+}
 
-void ReadEnvironment() { Cached().store(static_cast<int>(FromEnvironment())); }
+void ReadEnvironment() {
+    Cached().store(static_cast<int>(FromEnvironment()));
+}
 
 const char* Get(Text text, Language language) {
     const Row& row = kTable[static_cast<int>(text)];
     return language == Language::Russian ? row.russian : row.english;
 }
 
-const char* Get(Text text) { return Get(text, Current()); }
+const char* Get(Text text) {
+    return Get(text, Current());
+}
 
 }  // namespace win::texts

@@ -10,20 +10,20 @@ namespace win::texts {
 enum class Text {
     Ok,
     Cancel,
-    Yes,     // with its accelerator: "&Yes"
+    Yes,  // with its accelerator: "&Yes"
     No,
     Abort,
     Retry,
     Ignore,
-    Open,          // the open button and the open dialog's default title
-    Save,          // the save button
-    SaveAs,        // the save dialog's default title
-    FileName,      // "File name:"
-    FilesOfType,   // "Files of type:"
-    AllFiles,      // "All files (*.*)"
-    PathMissing,   // "\nPath does not exist.\nCheck the path and try again."
-    FileMissing,   // "\nFile not found.\nCheck the file name and try again."
-    ReplaceFile,   // " already exists.\nDo you want to replace it?"
+    Open,         // the open button and the open dialog's default title
+    Save,         // the save button
+    SaveAs,       // the save dialog's default title
+    FileName,     // "File name:"
+    FilesOfType,  // "Files of type:"
+    AllFiles,     // "All files (*.*)"
+    PathMissing,  // "\nPath does not exist.\nCheck the path and try again."
+    FileMissing,  // "\nFile not found.\nCheck the file name and try again."
+    ReplaceFile,  // " already exists.\nDo you want to replace it?"
 };
 
 enum class Language { English, Russian };

@@ -49,7 +49,8 @@ HFONT CaptionFont(bool small) {
     };
     static Cached cache[2];
     Cached& c = cache[small ? 1 : 0];
-    if (c.font != nullptr && GetObjectType(c.font) == OBJ_FONT && std::memcmp(&c.lf, &wanted, sizeof wanted) == 0)
+    if (c.font != nullptr && GetObjectType(c.font) == OBJ_FONT &&
+        std::memcmp(&c.lf, &wanted, sizeof wanted) == 0)
         return c.font;
     if (c.font != nullptr) DeleteObject(c.font);
     c.lf = wanted;
@@ -79,7 +80,8 @@ void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
         if (!icon) icon = w->iconBig;
         if (icon) {
             const int size = std::min(GetSystemMetrics(SM_CXSMICON), slot);
-            DrawIconEx(dc, text.left + (slot - size) / 2, bar.top + (slot - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
+            DrawIconEx(dc, text.left + (slot - size) / 2, bar.top + (slot - size) / 2, icon, size, size, 0,
+                       nullptr, DI_NORMAL);
         }
         text.left += slot;
     }
@@ -279,7 +281,8 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp) {
             break;
         case SC_VSCROLL:
         case SC_HSCROLL:
-            TrackScrollBar(w, (cmd & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            TrackScrollBar(w, (cmd & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                           POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             break;
         default: break;
     }
@@ -433,7 +436,9 @@ void SetSystemMenuHandler(std::function<void(HWND, WPARAM, LPARAM)> handler) { M
 
 void SetMenuBarHeightHandler(std::function<int(HWND, int)> handler) { MenuBarHeightHandler() = std::move(handler); }
 
-void SetMenuBarPaintHandler(std::function<void(HWND, HDC)> handler) { MenuBarPainter() = std::move(handler); }
+void SetMenuBarPaintHandler(std::function<void(HWND, HDC)> handler) {
+    MenuBarPainter() = std::move(handler);
+}
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Wnd* w = FindAny(hwnd);
@@ -514,7 +519,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                     Send(hwnd, WM_SYSCOMMAND, sc, lp);
                 }
             } else if (ht == HTVSCROLL || ht == HTHSCROLL) {
-                Send(hwnd, WM_SYSCOMMAND, (ht == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | static_cast<WPARAM>(ht), lp);
+                Send(hwnd, WM_SYSCOMMAND,
+                     (ht == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | static_cast<WPARAM>(ht), lp);
             } else if (ht == HTSYSMENU || ht == HTMENU) {
                 Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(ht), lp);
             }
@@ -529,7 +535,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             else if (ht == HTMENU)  // the second of two quick clicks on the bar is a click of its own
                 Send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | static_cast<WPARAM>(ht), lp);
             else if (ht == HTVSCROLL || ht == HTHSCROLL)
-                Send(hwnd, WM_SYSCOMMAND, (ht == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | static_cast<WPARAM>(ht), lp);
+                Send(hwnd, WM_SYSCOMMAND,
+                     (ht == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | static_cast<WPARAM>(ht), lp);
             return 0;
         }
         case WM_RBUTTONUP: {
@@ -546,7 +553,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (!desktop && lp != -1 && HasCaption(w)) {
                 LRESULT ht = Send(hwnd, WM_NCHITTEST, 0, lp);
                 if (!(w = Find(hwnd))) return 0;
-                if (ht == HTCAPTION || ht == HTSYSMENU || ht == HTMINBUTTON || ht == HTMAXBUTTON || ht == HTCLOSE) {
+                if (ht == HTCAPTION || ht == HTSYSMENU || ht == HTMINBUTTON || ht == HTMAXBUTTON ||
+                    ht == HTCLOSE) {
                     if (MenuHandler()) MenuHandler()(hwnd, SC_MOUSEMENU | static_cast<WPARAM>(HTCAPTION), lp);
                     return 0;
                 }
@@ -555,7 +563,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_POPUPSYSTEMMENU:
-            if (!desktop && MenuHandler()) MenuHandler()(hwnd, SC_MOUSEMENU | static_cast<WPARAM>(HTCAPTION), lp);
+            if (!desktop && MenuHandler())
+                MenuHandler()(hwnd, SC_MOUSEMENU | static_cast<WPARAM>(HTCAPTION), lp);
             return 0;
         case WM_SETCURSOR: {
             if ((w->style & WS_CHILD) && w->parent) {

@@ -110,14 +110,18 @@ void SetEnabled(bool enabled) {
     SendMessage(HWND_BROADCAST, WM_DWMCOMPOSITIONCHANGED, 0, 0);
 }
 
-bool Enabled() { return S().enabled; }
+bool Enabled() {
+    return S().enabled;
+}
 
 WindowRecord Record(HWND hwnd) {
     auto it = S().records.find(reinterpret_cast<std::uintptr_t>(hwnd));
     return it == S().records.end() ? WindowRecord{} : it->second;
 }
 
-void ClearRecords() { S().records.clear(); }
+void ClearRecords() {
+    S().records.clear();
+}
 
 }  // namespace composition
 }  // namespace win

@@ -17,8 +17,12 @@ using HRESULT = std::int32_t;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT DWM_E_COMPOSITIONDISABLED = static_cast<HRESULT>(0x80263001u);
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 constexpr DWORD DWMWA_NCRENDERING_ENABLED = 1;
 constexpr DWORD DWMWA_NCRENDERING_POLICY = 2;
@@ -52,10 +56,10 @@ struct IconicBitmap {
 
 struct WindowRecord {
     std::map<DWORD, std::vector<BYTE>> attributes;  // the bytes last set, by attribute
-    int invalidations = 0;                           // DwmInvalidateIconicBitmaps calls
-    int thumbnails = 0;                              // DwmSetIconicThumbnail calls
-    int previews = 0;                                // DwmSetIconicLivePreviewBitmap calls
-    IconicBitmap thumbnail;                          // the last of each
+    int invalidations = 0;                          // DwmInvalidateIconicBitmaps calls
+    int thumbnails = 0;                             // DwmSetIconicThumbnail calls
+    int previews = 0;                               // DwmSetIconicLivePreviewBitmap calls
+    IconicBitmap thumbnail;                         // the last of each
     IconicBitmap livePreview;
 };
 

@@ -856,5 +856,4 @@ std::vector<MonitorDesc> GetMonitors();
 // rectangle when the display tells nothing; no other process is read.
 BOOL GetTaskbarButtonRect(HWND hwnd, RECT* rect);
 
-
 }  // namespace win

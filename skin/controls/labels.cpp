@@ -12,11 +12,13 @@ void TsCustomLabel::SetUseSkinColor(bool Value) {
     Invalidate();
 }
 
-TsEditLabel::TsEditLabel(fw::TComponent* AOwner, fw::TObject* BoundLabel) : TsLabel(AOwner), boundLabel_(BoundLabel) {}
+TsEditLabel::TsEditLabel(fw::TComponent* AOwner, fw::TObject* BoundLabel)
+    : TsLabel(AOwner), boundLabel_(BoundLabel) {}
 
 TsEditLabel::~TsEditLabel() {
     // Freed by its owner or its parent: the partner must not free it again.
-    if (boundLabel_ != nullptr && boundLabel_->Is<TsBoundLabel>()) static_cast<TsBoundLabel*>(boundLabel_)->LabelDestroyed(this);
+    if (boundLabel_ != nullptr && boundLabel_->Is<TsBoundLabel>())
+        static_cast<TsBoundLabel*>(boundLabel_)->LabelDestroyed(this);
 }
 
 }  // namespace skin

@@ -12,10 +12,9 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
-#include "skin/core/utils.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/composition.h"
 #include "skin/forms/ex_borders.h"
@@ -24,6 +23,7 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
+#include "skin/graphics/colour_maths.h"
 #include "skin/windows/dialog_wnd.h"
 
 namespace skin {
@@ -51,8 +51,9 @@ fw::TForm* MakeAnimWindow(const win::RECT& r) {
     f->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
     f->HandleNeeded();
     const auto ex = static_cast<win::DWORD>(win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE));
-    win::SetWindowLong(f->Handle(), win::GWL_EXSTYLE,
-                       static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TOOLWINDOW));
+    win::SetWindowLong(
+        f->Handle(), win::GWL_EXSTYLE,
+        static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TOOLWINDOW));
     return f;
 }
 
@@ -62,7 +63,8 @@ std::unique_ptr<fw::TBitmap> FormImage(TsSkinProvider* p) {
     if (cache == nullptr || cache->Empty()) return nullptr;
     std::unique_ptr<fw::TBitmap> img(CreateBmp32(cache->Width(), cache->Height()));
     SkinPaintTo(img.get(), p->HostForm, 0, 0, p);
-    if (p->ExBorder == nullptr) FillAlphaRect(img.get(), win::RECT{0, 0, img->Width(), img->Height()}, 255, false);
+    if (p->ExBorder == nullptr)
+        FillAlphaRect(img.get(), win::RECT{0, 0, img->Width(), img->Height()}, 255, false);
     return img;
 }
 
@@ -76,8 +78,8 @@ void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& step
         if (steps.Type == atAero || i == 0) {
             FillAlphaRect(work.get(), win::RECT{0, 0, work->Width(), work->Height()}, 0, false);
             win::BitBlt(wdc, 0, 0, work->Width(), work->Height(), nullptr, 0, 0, win::BLACKNESS);
-            win::StretchBlt(wdc, r.left, r.top, r.right - r.left, r.bottom - r.top, image->Canvas()->Handle(), 0, 0,
-                            image->Width(), image->Height(), win::SRCCOPY);
+            win::StretchBlt(wdc, r.left, r.top, r.right - r.left, r.bottom - r.top, image->Canvas()->Handle(),
+                            0, 0, image->Width(), image->Height(), win::SRCCOPY);
         }
         SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
         StepPause();
@@ -94,7 +96,11 @@ TmvAnimEffects* EffectsOf(TsSkinProvider* p) {
 // ---- Steps ----
 
 TmvShowSteps::TmvShowSteps(int Duration, int FinalAlpha_, TmvAnimType Type_, int Width_, int Height_)
-    : N(std::max(0, Duration) / kAnimStep), FinalAlpha(FinalAlpha_), Type(Type_), Width(Width_), Height(Height_) {}
+    : N(std::max(0, Duration) / kAnimStep),
+      FinalAlpha(FinalAlpha_),
+      Type(Type_),
+      Width(Width_),
+      Height(Height_) {}
 
 int TmvShowSteps::Alpha(int i) const {
     if (N == 0) return FinalAlpha;
@@ -130,7 +136,8 @@ int TmvHideSteps::NextAlpha() {
 
 win::RECT TmvHideSteps::NextRect() {
     const win::RECT r{static_cast<int>(std::nearbyint(ZoomLeft)), static_cast<int>(std::nearbyint(ZoomTop)),
-                      static_cast<int>(std::nearbyint(ZoomRight)), static_cast<int>(std::nearbyint(ZoomBottom))};
+                      static_cast<int>(std::nearbyint(ZoomRight)),
+                      static_cast<int>(std::nearbyint(ZoomBottom))};
     ZoomLeft -= ZoomDX;
     ZoomTop -= ZoomDY;
     ZoomRight += ZoomDX;
@@ -151,9 +158,9 @@ void TOutputWindow::CreateParams(fw::TCreateParams& Params) {
     fw::TCustomControl::CreateParams(Params);
     if (Parent() == nullptr && ParentWindow() == nullptr) {
         Params.Style = win::WS_POPUP;
-        if (auto* o = dynamic_cast<fw::TWinControl*>(Owner()); o != nullptr && o->HandleAllocated() &&
-                                                              (win::GetWindowLong(o->Handle(), win::GWL_EXSTYLE) &
-                                                               win::WS_EX_TOPMOST) != 0)
+        if (auto* o = dynamic_cast<fw::TWinControl*>(Owner());
+            o != nullptr && o->HandleAllocated() &&
+            (win::GetWindowLong(o->Handle(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0)
             Params.ExStyle |= win::WS_EX_TOPMOST;
         Params.WndParent = fw::Application != nullptr ? fw::Application->Handle() : nullptr;
     }
@@ -190,7 +197,8 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
     }
     win::RECT r{};
     win::GetWindowRect(form->Handle(), &r);
-    std::unique_ptr<fw::TForm> anim(MakeAnimWindow(win::RECT{r.left, r.top, r.left + image->Width(), r.top + image->Height()}));
+    std::unique_ptr<fw::TForm> anim(
+        MakeAnimWindow(win::RECT{r.left, r.top, r.left + image->Width(), r.top + image->Height()}));
     win::HWND aw = anim->Handle();
     const bool topmost = (win::GetWindowLong(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
     win::HWND after = topmost ? win::HWND_TOPMOST : win::GetWindow(form->Handle(), win::GW_HWNDPREV);
@@ -198,7 +206,8 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
     SetFormBlendValue(aw, image.get(), 0, nullptr);
     win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
     win::SetWindowPos(aw, after, r.left, r.top, image->Width(), image->Height(), kNoActivateFlags);
-    RunShowSteps(aw, image.get(), TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
+    RunShowSteps(aw, image.get(),
+                 TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
     win::POINT pos{r.left, r.top};
     SetFormBlendValue(aw, image.get(), FinalAlpha, &pos);
     Provider->ShowAnimating = false;
@@ -218,22 +227,25 @@ void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvA
     if (cache == nullptr || cache->Empty()) return;
     InAnimationProcess = true;
     std::unique_ptr<fw::TBitmap> image(CreateBmp32(cache->Width(), cache->Height()));
-    win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
-                win::SRCCOPY);
+    win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(),
+                0, 0, win::SRCCOPY);
     FillAlphaRect(image.get(), win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
     win::RECT r{};
     win::GetWindowRect(Wnd->WndHandle, &r);
-    std::unique_ptr<fw::TForm> anim(MakeAnimWindow(win::RECT{r.left, r.top, r.left + image->Width(), r.top + image->Height()}));
+    std::unique_ptr<fw::TForm> anim(
+        MakeAnimWindow(win::RECT{r.left, r.top, r.left + image->Width(), r.top + image->Height()}));
     win::HWND aw = anim->Handle();
     SetFormBlendValue(aw, image.get(), 0, nullptr);
     win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
     win::SetWindowPos(aw, win::HWND_TOP, r.left, r.top, image->Width(), image->Height(), kNoActivateFlags);
-    RunShowSteps(aw, image.get(), TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
+    RunShowSteps(aw, image.get(),
+                 TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
     SetFormBlendValue(aw, image.get(), FinalAlpha, nullptr);
     win::SendMessage(Wnd->WndHandle, win::WM_SETREDRAW, 1, 0);
     InAnimationProcess = false;
-    win::RedrawWindow(Wnd->WndHandle, nullptr, nullptr,
-                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+    win::RedrawWindow(
+        Wnd->WndHandle, nullptr, nullptr,
+        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
     win::SetWindowPos(aw, Wnd->WndHandle, 0, 0, 0, 0, kZOnly);
 }
 
@@ -275,7 +287,8 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
             win::HWND aw = anim->Handle();
             SetFormBlendValue(aw, image.get(), 0, nullptr);
             win::SetWindowPos(aw, win::HWND_TOP, 0, 0, 0, 0, kZOnly | win::SWP_SHOWWINDOW);
-            RunShowSteps(aw, image.get(), TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
+            RunShowSteps(aw, image.get(),
+                         TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
         }
     } else {
         // A control (or a form without a provider): a cross-fade from the screen under it.
@@ -288,15 +301,18 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
             const int dec = n > 0 ? 255 / n : 255;
             int weight = 255;
             for (int i = 0; i <= n; ++i) {
-                SumBitmapsByMask(frame.get(), ScreenImage, image.get(), nullptr, static_cast<std::uint16_t>(std::max(0, weight)));
+                SumBitmapsByMask(frame.get(), ScreenImage, image.get(), nullptr,
+                                 static_cast<std::uint16_t>(std::max(0, weight)));
                 win::HDC dc = win::GetDC(ow->Handle());
-                win::BitBlt(dc, 0, 0, frame->Width(), frame->Height(), frame->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+                win::BitBlt(dc, 0, 0, frame->Width(), frame->Height(), frame->Canvas()->Handle(), 0, 0,
+                            win::SRCCOPY);
                 win::ReleaseDC(ow->Handle(), dc);
                 weight -= dec;
                 StepPause();
             }
             win::HDC dc = win::GetDC(ow->Handle());
-            win::BitBlt(dc, 0, 0, image->Width(), image->Height(), image->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+            win::BitBlt(dc, 0, 0, image->Width(), image->Height(), image->Canvas()->Handle(), 0, 0,
+                        win::SRCCOPY);
             win::ReleaseDC(ow->Handle(), dc);
         }
     }
@@ -304,11 +320,13 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
     if (Control->Visible()) {
         win::SendMessage(Control->Handle(), win::WM_SETREDRAW, 1, 0);
         win::RedrawWindow(Control->Handle(), nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
+                              win::RDW_FRAME);
     }
     if (ow != nullptr && ow->HandleAllocated())
         win::SetWindowPos(ow->Handle(), nullptr, 0, 0, 0, 0,
-                          win::SWP_HIDEWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW | win::SWP_NOZORDER | win::SWP_NOMOVE | win::SWP_NOSIZE);
+                          win::SWP_HIDEWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW | win::SWP_NOZORDER |
+                              win::SWP_NOMOVE | win::SWP_NOSIZE);
     delete ow;
     ow = nullptr;
     delete ScreenImage;
@@ -317,7 +335,9 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
 
 // ---- Hide ----
 
-TmvHideTimer::TmvHideTimer(fw::TComponent* AOwner) : TmvThreadedTimer(AOwner) { SetEnabled(false); }
+TmvHideTimer::TmvHideTimer(fw::TComponent* AOwner) : TmvThreadedTimer(AOwner) {
+    SetEnabled(false);
+}
 
 TmvHideTimer::~TmvHideTimer() {
     KillTimer();
@@ -356,20 +376,22 @@ void TmvHideTimer::OnTimerProc(fw::TObject*) {
         win::BitBlt(fdc, 0, 0, FrameImage->Width(), FrameImage->Height(), nullptr, 0, 0, win::BLACKNESS);
         win::SetStretchBltMode(fdc, win::COLORONCOLOR);
         if (r.left >= 0 && r.top >= 0)
-            win::StretchBlt(fdc, r.left, r.top, r.right - r.left, r.bottom - r.top, SourceImage->Canvas()->Handle(), 0, 0,
-                            SourceImage->Width(), SourceImage->Height(), win::SRCCOPY);
+            win::StretchBlt(fdc, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                            SourceImage->Canvas()->Handle(), 0, 0, SourceImage->Width(),
+                            SourceImage->Height(), win::SRCCOPY);
         else
-            win::BitBlt(fdc, 0, 0, SourceImage->Width(), SourceImage->Height(), SourceImage->Canvas()->Handle(), 0, 0,
-                        win::SRCCOPY);
+            win::BitBlt(fdc, 0, 0, SourceImage->Width(), SourceImage->Height(),
+                        SourceImage->Canvas()->Handle(), 0, 0, win::SRCCOPY);
     } else if (StepNo == 0) {
-        win::BitBlt(fdc, 0, 0, SourceImage->Width(), SourceImage->Height(), SourceImage->Canvas()->Handle(), 0, 0,
-                    win::SRCCOPY);
+        win::BitBlt(fdc, 0, 0, SourceImage->Width(), SourceImage->Height(), SourceImage->Canvas()->Handle(),
+                    0, 0, win::SRCCOPY);
     }
     SetFormBlendValue(HideWindow->Handle(), FrameImage, alpha, nullptr);
     ++StepNo;
 }
 
-void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, TmvAnimType AnimType, int StartBlend) {
+void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, TmvAnimType AnimType,
+                        int StartBlend) {
     if (mvHideTimer != nullptr) mvHideTimer->FreeAnimation();
     if (Window == nullptr || Image == nullptr || Duration / kAnimStep == 0 || Image->Empty()) {
         delete Window;
@@ -391,7 +413,8 @@ void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, Tmv
     win::ShowWindow(hw, win::SW_SHOWNOACTIVATE);
     win::RECT r{};
     win::GetWindowRect(hw, &r);
-    win::SetWindowPos(hw, win::HWND_TOPMOST, r.left, r.top, Image->Width(), Image->Height(), kNoActivateFlags);
+    win::SetWindowPos(hw, win::HWND_TOPMOST, r.left, r.top, Image->Width(), Image->Height(),
+                      kNoActivateFlags);
     t->FrameImage = CreateBmp32(Image->Width(), Image->Height());
     t->Steps = new TmvHideSteps(Duration, StartBlend, AnimType, Image->Width(), Image->Height());
     if (fw::Application != nullptr && fw::Application->Terminated()) {
@@ -426,8 +449,8 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     fw::TBitmap* image = nullptr;
     if (cache != nullptr && !cache->Empty()) {
         image = CreateBmp32(cache->Width(), cache->Height());
-        win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
-                    win::SRCCOPY);
+        win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
+                    cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
         PaintFormTo(image, p);
         FillAlphaRect(image, win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
     }
@@ -444,9 +467,10 @@ void AnimHideDlg(TmvDialogWnd* Wnd) {
     ClearGlows();
     fw::TForm* window = MakeCoverForm(Wnd->WndHandle);
     fw::TBitmap* image = CreateBmp32(cache->Width(), cache->Height());
-    win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
-                win::SRCCOPY);
-    StartHideAnimation(window, image, m->AnimEffects()->DialogHide->Time, m->AnimEffects()->DialogHide->Mode, 255);
+    win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(),
+                0, 0, win::SRCCOPY);
+    StartHideAnimation(window, image, m->AnimEffects()->DialogHide->Time, m->AnimEffects()->DialogHide->Mode,
+                       255);
     InAnimationProcess = false;
 }
 
@@ -467,7 +491,9 @@ TsSkinProvider* MainFormProvider() {
     return reinterpret_cast<TsSkinProvider*>(SendAMessage(main->Handle(), SKC_GETPROVIDER, 0));
 }
 
-bool AppMinimized() { return fw::Application != nullptr && win::IsIconic(fw::Application->Handle()) != 0; }
+bool AppMinimized() {
+    return fw::Application != nullptr && win::IsIconic(fw::Application->Handle()) != 0;
+}
 
 // Runs Fn with the system's window animation switched off.
 template <class Fn>
@@ -486,11 +512,13 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
     switch (Message.Msg) {
         case win::WM_WINDOWPOSCHANGED: {
             const auto* wp = reinterpret_cast<const win::WINDOWPOS*>(Message.LParam);
-            if (wp == nullptr || (wp->flags & win::SWP_HIDEWINDOW) == 0 || !mvLayered() || !fx->FormHide->Active ||
-                fx->FormHide->Time == 0 || AppMinimized() || !fw::Application->Terminated())
+            if (wp == nullptr || (wp->flags & win::SWP_HIDEWINDOW) == 0 || !mvLayered() ||
+                !fx->FormHide->Active || fx->FormHide->Time == 0 || AppMinimized() ||
+                !fw::Application->Terminated())
                 return false;
             fw::TCustomForm* main = fw::Application->MainForm();
-            if (main == nullptr || !main->HandleAllocated() || !win::IsWindowVisible(main->Handle())) return false;
+            if (main == nullptr || !main->HandleAllocated() || !win::IsWindowVisible(main->Handle()))
+                return false;
             TsSkinProvider* p = MainFormProvider();
             if (p == nullptr || !p->DrawNonClientArea() || p->HideAnimating) return false;
             p->HideAnimating = true;
@@ -506,7 +534,8 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
         case win::WM_SYSCOMMAND: {
             const unsigned cmd = static_cast<unsigned>(Message.WParam) & 0xFFF0u;
             fw::TCustomForm* main = fw::Application->MainForm();
-            const bool mainVisible = main != nullptr && main->HandleAllocated() && win::IsWindowVisible(main->Handle());
+            const bool mainVisible =
+                main != nullptr && main->HandleAllocated() && win::IsWindowVisible(main->Handle());
             // Minimizing or restoring the application sends the command to its window again: that
             // one takes the ordinary way.
             static bool busy = false;
@@ -517,7 +546,8 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             } done;
             TsSkinProvider* p = MainFormProvider();
             if (cmd == 0xF020u) {
-                if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() || !fx->Minimizing->Active)
+                if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() ||
+                    !fx->Minimizing->Active)
                     return false;
                 StartMinimizing(p);
                 if (AeroIsEnabled()) return false;
@@ -562,7 +592,8 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             Message.Result = 0;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -56,6 +56,7 @@ class TOutputWindow : public fw::TCustomControl {
     FW_CLASS(TOutputWindow, fw::TCustomControl)
 public:
     explicit TOutputWindow(fw::TComponent* AOwner);
+
 protected:
     void CreateParams(fw::TCreateParams& Params) override;
     void WndProc(fw::TMessage& Message) override;
@@ -92,7 +93,8 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
 void PrepareForAnimation(fw::TWinControl* Control);
 
 // Window and Image are taken over (freed by the animation, or at once when it cannot run).
-void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, TmvAnimType AnimType, int StartBlend);
+void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, TmvAnimType AnimType,
+                        int StartBlend);
 void AnimHideForm(fw::TObject* Provider);
 void AnimHideDlg(TmvDialogWnd* Wnd);
 // Ends any hide animation at once and frees the hide timer (unit shutdown, tests).

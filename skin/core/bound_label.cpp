@@ -43,7 +43,8 @@ void TsBoundLabel::SetActive(bool Value) {
     if (label_ == nullptr) label_ = new TsEditLabel(control, this);
     label_->SetVisible(false);
     label_->SetParent(control->Parent());
-    label_->SetFocusControl(control->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(control) : nullptr);
+    label_->SetFocusControl(control->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(control)
+                                                           : nullptr);
     UpdateAlignment();
     label_->SetName(control->Name() + "Label");
     if (caption_.empty()) caption_ = control->Name();
@@ -81,7 +82,9 @@ void TsBoundLabel::SetLayout(TsCaptionLayout Value) {
     if (active_) AlignLabel();
 }
 
-fw::TFont* TsBoundLabel::Font() const { return label_ != nullptr ? label_->Font() : font_.get(); }
+fw::TFont* TsBoundLabel::Font() const {
+    return label_ != nullptr ? label_->Font() : font_.get();
+}
 
 void TsBoundLabel::SetFont(fw::TFont* Value) {
     // Without a label the value is not kept.
@@ -91,7 +94,9 @@ void TsBoundLabel::SetFont(fw::TFont* Value) {
     AlignLabel();
 }
 
-bool TsBoundLabel::UseSkinColor() const { return label_ != nullptr ? label_->UseSkinColor() : true; }
+bool TsBoundLabel::UseSkinColor() const {
+    return label_ != nullptr ? label_->UseSkinColor() : true;
+}
 
 void TsBoundLabel::SetUseSkinColor(bool Value) {
     if (label_ != nullptr) label_->SetUseSkinColor(Value);
@@ -100,10 +105,16 @@ void TsBoundLabel::SetUseSkinColor(bool Value) {
 void TsBoundLabel::UpdateAlignment() {
     if (label_ == nullptr) return;
     switch (layout_) {
-        case sclTopLeft: label_->SetAlignment(fw::taLeftJustify); break;
-        case sclTopCenter: label_->SetAlignment(fw::taCenter); break;
+        case sclTopLeft:
+            label_->SetAlignment(fw::taLeftJustify);
+            break;
+        case sclTopCenter:
+            label_->SetAlignment(fw::taCenter);
+            break;
         case sclLeft:
-        case sclTopRight: label_->SetAlignment(fw::taRightJustify); break;
+        case sclTopRight:
+            label_->SetAlignment(fw::taRightJustify);
+            break;
     }
 }
 
@@ -127,9 +138,14 @@ void TsBoundLabel::AlignLabel() {
             left = f->Left() - l->Width() - 4 - indent_;
             top = f->Top() + (f->Height() - l->Height()) / 2 - 1;
             break;
-        case sclTopLeft: break;
-        case sclTopCenter: left = f->Left() + (f->Width() - l->Width()) / 2; break;
-        case sclTopRight: left = f->Left() + f->Width() - l->Width(); break;
+        case sclTopLeft:
+            break;
+        case sclTopCenter:
+            left = f->Left() + (f->Width() - l->Width()) / 2;
+            break;
+        case sclTopRight:
+            left = f->Left() + f->Width() - l->Width();
+            break;
     }
     l->SetBounds(left, top, l->Width(), l->Height());
     l->SetParent(f->Parent());

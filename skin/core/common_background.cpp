@@ -58,7 +58,8 @@ void CopyCache(TsCommonData* SkinData, const win::RECT& Source, const win::RECT&
 win::HWND GlowParentOf(fw::TControl* control) {
     fw::TCustomForm* form = control->GetParentForm();
     if (form == nullptr) return nullptr;
-    if (form->Parent() != nullptr) return form->Parent()->HandleAllocated() ? form->Parent()->Handle() : nullptr;
+    if (form->Parent() != nullptr)
+        return form->Parent()->HandleAllocated() ? form->Parent()->Handle() : nullptr;
     return form->HandleAllocated() ? form->Handle() : nullptr;
 }
 

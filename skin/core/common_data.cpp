@@ -37,7 +37,9 @@ std::vector<TsCommonData*>& LiveSkinStates() {
     return states;
 }
 
-bool Destroying(const fw::TComponent* c) { return c != nullptr && c->HasState(fw::csDestroying); }
+bool Destroying(const fw::TComponent* c) {
+    return c != nullptr && c->HasState(fw::csDestroying);
+}
 
 bool ComponentHas(const fw::TObject* o, fw::TComponentStateFlag flag) {
     return o != nullptr && o->Is<fw::TComponent>() && static_cast<const fw::TComponent*>(o)->HasState(flag);
@@ -60,7 +62,9 @@ const TsGeneralData* SectionOf(const TsCommonData* sd) {
     return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
 }
 
-bool ManagerHasSections(const TsSkinManager* m) { return m != nullptr && !m->Sections.empty(); }
+bool ManagerHasSections(const TsSkinManager* m) {
+    return m != nullptr && !m->Sections.empty();
+}
 
 void DropGlow(TsCommonData* sd) {
     HideGlow(sd->GlowHandle);
@@ -77,38 +81,102 @@ bool DesignedOnFrame(const fw::TObject* host) {
 }  // namespace
 
 const TsCodes sForbidMouse = MakeCodes({{19, 19}, {51, 74}, {110, 110}, {141, 161}});
-const TsCodes sCanNotBeHot = MakeCodes({{51, 52}, {54, 54}, {56, 60}, {68, 68}, {73, 74}, {110, 110}, {141, 141},
-                                        {143, 143}, {151, 151}, {161, 161}, {226, 226}});
+const TsCodes sCanNotBeHot = MakeCodes({{51, 52},
+                                        {54, 54},
+                                        {56, 60},
+                                        {68, 68},
+                                        {73, 74},
+                                        {110, 110},
+                                        {141, 141},
+                                        {143, 143},
+                                        {151, 151},
+                                        {161, 161},
+                                        {226, 226}});
 const TsCodes sEditCtrls = MakeCodes({{2, 18}, {41, 41}, {76, 84}, {96, 96}, {131, 140}});
 
 bool RestrictDrawing = false;
 
 std::string DefaultSectionOfCode(int ctrlCode) {
     switch (ctrlCode) {
-        case 3: case 7: case 10: case 41: case 96: case 140: case 227:
-        case 2: case 4: case 5: case 6: case 8: case 76: case 78: case 83: case 84: case 85: case 131:
+        case 3:
+        case 7:
+        case 10:
+        case 41:
+        case 96:
+        case 140:
+        case 227:
+        case 2:
+        case 4:
+        case 5:
+        case 6:
+        case 8:
+        case 76:
+        case 78:
+        case 83:
+        case 84:
+        case 85:
+        case 131:
             return "EDIT";
-        case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18: case 81: case 82:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 81:
+        case 82:
             return "COMBOBOX";
-        case 19: return "BAR";
-        case 20: return "BARTITLE";
-        case 32: case 152: return "CHECKBOX";
-        case 33: return "RADIOBUTTON";
-        case 51: case 59: case 68: case 73: return "PANEL";
-        case 52: case 58: return "PANEL_LOW";
-        case 53: case 54: case 60: return "TOOLBAR";
-        case 56: return "DRAGBAR";
-        case 57: return "TABSHEET";
-        case 74: case 226: return "GROUPBOX";
-        case 75: return "SPLITTER";
-        case 92: case 95: return "SPEEDBUTTON";
-        case 93: case 94: return "BUTTON";
-        case 98: return "TOOLBUTTON";
-        case 141: case 143: return "PAGECONTROL";
-        case 151: return "STATUSBAR";
-        case 161: return "GAUGE";
-        case 165: return "TRACKBAR";
-        default: return {};
+        case 19:
+            return "BAR";
+        case 20:
+            return "BARTITLE";
+        case 32:
+        case 152:
+            return "CHECKBOX";
+        case 33:
+            return "RADIOBUTTON";
+        case 51:
+        case 59:
+        case 68:
+        case 73:
+            return "PANEL";
+        case 52:
+        case 58:
+            return "PANEL_LOW";
+        case 53:
+        case 54:
+        case 60:
+            return "TOOLBAR";
+        case 56:
+            return "DRAGBAR";
+        case 57:
+            return "TABSHEET";
+        case 74:
+        case 226:
+            return "GROUPBOX";
+        case 75:
+            return "SPLITTER";
+        case 92:
+        case 95:
+            return "SPEEDBUTTON";
+        case 93:
+        case 94:
+            return "BUTTON";
+        case 98:
+            return "TOOLBUTTON";
+        case 141:
+        case 143:
+            return "PAGECONTROL";
+        case 151:
+            return "STATUSBAR";
+        case 161:
+            return "GAUGE";
+        case 165:
+            return "TRACKBAR";
+        default:
+            return {};
     }
 }
 
@@ -145,9 +213,13 @@ void SkinManagerDestroyed(TsSkinManager* manager) {
     }
 }
 
-int LiveSkinStateCount() { return static_cast<int>(LiveSkinStates().size()); }
+int LiveSkinStateCount() {
+    return static_cast<int>(LiveSkinStates().size());
+}
 
-TsSkinManager* TsCommonData::GetSkinManager() const { return skinManager_ != nullptr ? skinManager_ : DefaultManager; }
+TsSkinManager* TsCommonData::GetSkinManager() const {
+    return skinManager_ != nullptr ? skinManager_ : DefaultManager;
+}
 
 bool TsCommonData::Skinned(bool RequireActive) const {
     if (skinSection_.empty()) return false;
@@ -177,10 +249,17 @@ void TsCommonData::UpdateIndexes() {
     if (s->Props[0].ImagePercent != 0) BackgroundKind |= bkImage;
     if (s->Props[0].GradientPercent != 0 && !s->Props[0].GradientArray.empty()) {
         switch (s->Props[0].GradientArray[0].Mode) {
-            case 0: BackgroundKind |= bkHeight; break;
-            case 1: BackgroundKind |= bkWidth; break;
-            case 2: BackgroundKind |= bkWidth | bkHeight; break;
-            default: break;
+            case 0:
+                BackgroundKind |= bkHeight;
+                break;
+            case 1:
+                BackgroundKind |= bkWidth;
+                break;
+            case 2:
+                BackgroundKind |= bkWidth | bkHeight;
+                break;
+            default:
+                break;
         }
     }
     BorderMaskIndex = s->BorderIndex;
@@ -219,8 +298,9 @@ void TsCommonData::SetSkinSection(const std::string& Value) {
         UpdateIndexes();
     else
         SectionIndex = -1;
-    if (HostControl != nullptr && !HostControl->HasState(fw::csLoading) && !HostControl->HasState(fw::csReading) &&
-        !Destroying(HostControl) && HostControl->Parent() != nullptr) {
+    if (HostControl != nullptr && !HostControl->HasState(fw::csLoading) &&
+        !HostControl->HasState(fw::csReading) && !Destroying(HostControl) &&
+        HostControl->Parent() != nullptr) {
         const bool present = ManagerHasSections(m) && m->IsValidSkinIndex(SectionIndex);
         HostControl->Perform(SM_MORVANTCMD, MakeSkinCommand(present ? SKC_REFRESH : SKC_REMOVESKIN),
                              reinterpret_cast<win::LPARAM>(m));
@@ -278,8 +358,8 @@ void TsCommonData::ApplySkinColors(bool Repaint) {
         if (HostControl->Color() != c) HostControl->SetColor(c);
     }
     if (!customFont_) {
-        const fw::TColor c =
-            ChangeSaturation(ChangeHue(hueOffset_, static_cast<fw::TColor>(s->Props[0].FontColor.Color)), saturation_);
+        const fw::TColor c = ChangeSaturation(
+            ChangeHue(hueOffset_, static_cast<fw::TColor>(s->Props[0].FontColor.Color)), saturation_);
         if (HostControl->Font()->Color() != c) HostControl->Font()->SetColor(c);
     }
     if (Repaint) Invalidate();
@@ -300,7 +380,8 @@ void TsCommonData::BeginUpdate() {
     if (HostControl != nullptr) {
         HostControl->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_BEGINUPDATE), 0);
     } else if (TsSkinProvider* p = AsProvider(HostObject)) {
-        if (p->Form() != nullptr && p->Form()->HandleAllocated()) SendAMessage(p->Form()->Handle(), SKC_BEGINUPDATE, 0);
+        if (p->Form() != nullptr && p->Form()->HandleAllocated())
+            SendAMessage(p->Form()->Handle(), SKC_BEGINUPDATE, 0);
     }
 }
 
@@ -310,7 +391,8 @@ void TsCommonData::EndUpdate(bool Redraw) {
     if (HostControl != nullptr) {
         HostControl->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_ENDUPDATE), 0);
     } else if (TsSkinProvider* p = AsProvider(HostObject)) {
-        if (p->Form() != nullptr && p->Form()->HandleAllocated()) SendAMessage(p->Form()->Handle(), SKC_ENDUPDATE, 0);
+        if (p->Form() != nullptr && p->Form()->HandleAllocated())
+            SendAMessage(p->Form()->Handle(), SKC_ENDUPDATE, 0);
     }
     if (Redraw) Invalidate();
 }
@@ -382,7 +464,8 @@ bool ControlIsActive(const TsCommonData* SkinData) {
     fw::TControl* c = SkinData->HostControl;
     if (c == nullptr || Destroying(c) || !c->Enabled() || c->HasState(fw::csDesigning)) return false;
     if (SkinData->HasFocus) return true;
-    if (fw::TWinControl* w = AsWindowed(c); w != nullptr && w->HandleAllocated() && w->Handle() == win::GetFocus())
+    if (fw::TWinControl* w = AsWindowed(c);
+        w != nullptr && w->HandleAllocated() && w->Handle() == win::GetFocus())
         return true;
     return SkinData->Hovered && !CodeIn(sForbidMouse, SkinData->CtrlCode);
 }
@@ -549,14 +632,15 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
     if (BGInfo.DrawWanted) {
         if (BGInfo.TargetDC != nullptr)
             win::BitBlt(BGInfo.TargetDC, BGInfo.R.left, BGInfo.R.top, BGInfo.R.right - BGInfo.R.left,
-                        BGInfo.R.bottom - BGInfo.R.top, cache->Canvas()->Handle(), BGInfo.Offset.x, BGInfo.Offset.y,
-                        win::SRCCOPY);
+                        BGInfo.R.bottom - BGInfo.R.top, cache->Canvas()->Handle(), BGInfo.Offset.x,
+                        BGInfo.Offset.y, win::SRCCOPY);
     } else {
         BGInfo.Bmp = cache;
         BGInfo.Offset = win::POINT{0, 0};
     }
 }
 
-// ---- Default message handling ------------------------------------------------------------------------------
+// ---- Default message handling
+// ------------------------------------------------------------------------------
 
 }  // namespace skin

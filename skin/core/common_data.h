@@ -41,7 +41,9 @@ class TsSkinManager;  // skin/core/skin_manager.h
 
 // A set of control-type codes (codes outside 0..255 are members of none).
 using TsCodes = std::bitset<256>;
-inline bool CodeIn(const TsCodes& codes, int code) { return code >= 0 && code < 256 && codes.test(code); }
+inline bool CodeIn(const TsCodes& codes, int code) {
+    return code >= 0 && code < 256 && codes.test(code);
+}
 // The control never becomes Hovered and never counts as active by hover.
 extern const TsCodes sForbidMouse;
 // No hover glow.
@@ -54,10 +56,10 @@ extern const TsCodes sEditCtrls;
 std::string DefaultSectionOfCode(int ctrlCode);
 
 // StateFlags bits.
-constexpr std::uint16_t ssNoOwnCache = 0x0001;       // a container painting on its parent's background
-constexpr std::uint16_t ssPrinting = 0x0200;         // being printed into PrintTarget
-constexpr std::uint16_t ssMenuChangePending = 0x0400;// set and cleared by the form provider
-constexpr std::uint16_t ssInUpdate = 0x0800;         // between BeginUpdate and EndUpdate
+constexpr std::uint16_t ssNoOwnCache = 0x0001;         // a container painting on its parent's background
+constexpr std::uint16_t ssPrinting = 0x0200;           // being printed into PrintTarget
+constexpr std::uint16_t ssMenuChangePending = 0x0400;  // set and cleared by the form provider
+constexpr std::uint16_t ssInUpdate = 0x0800;           // between BeginUpdate and EndUpdate
 
 // BackgroundKind bits: what the section's background depends on.
 constexpr std::uint16_t bkWidth = 1;
@@ -114,15 +116,15 @@ public:
     void ApplySkinColors(bool Repaint);
 
     // Fields (read and written by the library's painting and message code).
-    int GlowHandle = -1;           // the hover glow shown for the control, -1 none
-    bool UpdatingFlag = false;     // the owner is being updated and must not paint
-    int BorderMaskIndex = -1;      // the section's border mask in the manager's mask array
-    int SectionIndex = -1;         // the section in the manager's section array, -1: not skinned
-    int TextureIndex = -1;         // the section's "PATTERN" texture
-    int HotTextureIndex = -1;      // the section's "HOTPATTERN" texture
-    bool PaintNow = false;         // urgent painting requested (SKC_SETURGENT)
-    bool BackgroundStale = true;   // the cached image must be rebuilt before the next paint
-    bool Clipped = true;           // the control may be partly hidden
+    int GlowHandle = -1;                  // the hover glow shown for the control, -1 none
+    bool UpdatingFlag = false;            // the owner is being updated and must not paint
+    int BorderMaskIndex = -1;             // the section's border mask in the manager's mask array
+    int SectionIndex = -1;                // the section in the manager's section array, -1: not skinned
+    int TextureIndex = -1;                // the section's "PATTERN" texture
+    int HotTextureIndex = -1;             // the section's "HOTPATTERN" texture
+    bool PaintNow = false;                // urgent painting requested (SKC_SETURGENT)
+    bool BackgroundStale = true;          // the cached image must be rebuilt before the next paint
+    bool Clipped = true;                  // the control may be partly hidden
     fw::TControl* HostControl = nullptr;  // the owner when it is a control
     fw::TObject* HostObject = nullptr;    // the owner
     fw::TBitmap* CacheBitmap = nullptr;   // owned; null without a cache

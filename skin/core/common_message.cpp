@@ -18,7 +18,9 @@ namespace skin {
 
 namespace {
 
-bool Destroying(const fw::TComponent* c) { return c != nullptr && c->HasState(fw::csDestroying); }
+bool Destroying(const fw::TComponent* c) {
+    return c != nullptr && c->HasState(fw::csDestroying);
+}
 
 fw::TWinControl* AsWindowed(fw::TControl* c) {
     return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
@@ -93,8 +95,9 @@ void Moved(fw::TMessage& message, TsCommonData* sd) {
     fw::TWinControl* w = AsWindowed(sd->HostControl);
     if (w == nullptr) return;
     if (message.WParamLo() == 1 && w->HandleAllocated())
-        win::RedrawWindow(w->Handle(), nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_NOERASE | win::RDW_NOINTERNALPAINT);
+        win::RedrawWindow(
+            w->Handle(), nullptr, nullptr,
+            win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_NOERASE | win::RDW_NOINTERNALPAINT);
     if (!repaint) return;
     for (int i = 0; i < w->ControlCount(); ++i) {
         fw::TControl* child = w->Controls(i);
@@ -189,7 +192,8 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
             return false;
         case SKC_SETSECTION:
             if (Message.LParam != 0)
-                SkinData->SetSkinSection(reinterpret_cast<const TmvSectionInfo*>(Message.LParam)->SectionName);
+                SkinData->SetSkinSection(
+                    reinterpret_cast<const TmvSectionInfo*>(Message.LParam)->SectionName);
             return false;
         case SKC_INVALIDATEBG:
             SkinData->BackgroundStale = true;
@@ -202,7 +206,9 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
                 Message.Result = ParentTextured(SkinData) ? 1 : 0;
             else
                 Message.Result =
-                    s->Props[0].GradientPercent + s->Props[0].ImagePercent > 0 || SkinData->RepaintIfMoved() ? 1 : 0;
+                    s->Props[0].GradientPercent + s->Props[0].ImagePercent > 0 || SkinData->RepaintIfMoved()
+                        ? 1
+                        : 0;
             return true;
         }
         case SKC_MOVED:
@@ -216,10 +222,12 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
             SkinData->Clipped = true;
             return false;
         case SKC_GETSECTIONINDEX:
-            if (Message.LParam != 0) reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionIndex = SkinData->SectionIndex;
+            if (Message.LParam != 0)
+                reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionIndex = SkinData->SectionIndex;
             return true;
         case SKC_GETBGINFO:
-            if (Message.LParam != 0) InitBGInfo(SkinData, *reinterpret_cast<TmvBGInfo*>(Message.LParam), 0, nullptr);
+            if (Message.LParam != 0)
+                InitBGInfo(SkinData, *reinterpret_cast<TmvBGInfo*>(Message.LParam), 0, nullptr);
             return true;
         case SKC_SKINSTATE:
             if (Message.LParam == 1)
@@ -274,8 +282,8 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
             if (w == nullptr || !w->CanFocus() || !w->TabStop()) return false;
             SkinData->BackgroundStale = true;
             SkinData->HasFocus = true;
-            if (SkinData->Skinned(false) && CodeIn(sEditCtrls, SkinData->CtrlCode) && SectionHasStates(SkinData) &&
-                w->HandleAllocated())
+            if (SkinData->Skinned(false) && CodeIn(sEditCtrls, SkinData->CtrlCode) &&
+                SectionHasStates(SkinData) && w->HandleAllocated())
                 win::RedrawWindow(w->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
             return false;
         case win::WM_KILLFOCUS:

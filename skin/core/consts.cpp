@@ -182,7 +182,8 @@ void InitShellImageLists(bool, bool) {
     auto make = [](fw::TImageList*& list, win::UINT flags, const char* name) {
         if (list) return;
         win::SHFILEINFO info;
-        const auto handle = reinterpret_cast<win::HIMAGELIST>(win::SHGetFileInfoA("", 0, &info, sizeof info, flags));
+        const auto handle =
+            reinterpret_cast<win::HIMAGELIST>(win::SHGetFileInfoA("", 0, &info, sizeof info, flags));
         auto created = std::make_unique<fw::TImageList>(nullptr);
         created->SetShareImages(true);
         if (handle) created->SetHandle(handle);

@@ -29,29 +29,33 @@ constexpr win::WPARAM MakeSkinCommand(int command, int value = 0) {
     return static_cast<win::WPARAM>((static_cast<win::DWORD>(command & 0xFFFF) << 16) |
                                     static_cast<win::DWORD>(value & 0xFFFF));
 }
-constexpr int SkinCommandOf(win::WPARAM wParam) { return static_cast<int>((wParam >> 16) & 0xFFFF); }
-constexpr int SkinCommandValueOf(win::WPARAM wParam) { return static_cast<int>(wParam & 0xFFFF); }
+constexpr int SkinCommandOf(win::WPARAM wParam) {
+    return static_cast<int>((wParam >> 16) & 0xFFFF);
+}
+constexpr int SkinCommandValueOf(win::WPARAM wParam) {
+    return static_cast<int>(wParam & 0xFFFF);
+}
 
 // ---- Skin commands (numbers not listed are unused) ------------------------------------------------
 // lParam: the skin manager; a receiver acts only when it is its own (own manager or the default).
-constexpr int SKC_NEWSKIN = 1;            // low word 1 when forwarded by the frame adapter
+constexpr int SKC_NEWSKIN = 1;  // low word 1 when forwarded by the frame adapter
 constexpr int SKC_REMOVESKIN = 2;
-constexpr int SKC_REFRESH = 3;            // lParam 0: the magnifier refreshes after an animation frame
-constexpr int SKC_GETPROVIDER = 4;        // answer: the form's skin provider, or 0
+constexpr int SKC_REFRESH = 3;      // lParam 0: the magnifier refreshes after an animation frame
+constexpr int SKC_GETPROVIDER = 4;  // answer: the form's skin provider, or 0
 // Command 5 has no name: the MDI-client handler passes it on to its form and the track-bar handler
 // sends it to its parent before painting; no handler of the core answers it.
 constexpr int SKC_UNNAMED5 = 5;
-constexpr int SKC_PARENTUPDATED = 6;      // the parent's background was repainted
-constexpr int SKC_ISSKINNED = 7;          // answer: 1 when the receiver is skinned by the library
-constexpr int SKC_SETUPDATING = 8;        // low word 1 sets, 0 clears
-constexpr int SKC_SETURGENT = 9;          // low word 1 sets, 0 clears
-constexpr int SKC_GETUPDATING = 10;       // answer: 1 when updating or the background is stale
-constexpr int SKC_GETCLIPPED = 11;        // answer: the clipped (partly hidden) flag
-constexpr int SKC_SECTIONCHANGED = 13;    // the section named by GlobalSectionName changed
-constexpr int SKC_POPUPSTATE = 14;        // combo boxes: 1 while the list is dropped down
-constexpr int SKC_SETSECTION = 15;        // lParam: address of a TmvSectionInfo (SectionName)
+constexpr int SKC_PARENTUPDATED = 6;    // the parent's background was repainted
+constexpr int SKC_ISSKINNED = 7;        // answer: 1 when the receiver is skinned by the library
+constexpr int SKC_SETUPDATING = 8;      // low word 1 sets, 0 clears
+constexpr int SKC_SETURGENT = 9;        // low word 1 sets, 0 clears
+constexpr int SKC_GETUPDATING = 10;     // answer: 1 when updating or the background is stale
+constexpr int SKC_GETCLIPPED = 11;      // answer: the clipped (partly hidden) flag
+constexpr int SKC_SECTIONCHANGED = 13;  // the section named by GlobalSectionName changed
+constexpr int SKC_POPUPSTATE = 14;      // combo boxes: 1 while the list is dropped down
+constexpr int SKC_SETSECTION = 15;      // lParam: address of a TmvSectionInfo (SectionName)
 constexpr int SKC_STOPFADING = 16;
-constexpr int SKC_INVALIDATEBG = 17;      // low word 1 from the frame adapter
+constexpr int SKC_INVALIDATEBG = 17;  // low word 1 from the frame adapter
 constexpr int SKC_REPAINTNOW = 18;
 constexpr int SKC_MOVENEEDSREPAINT = 19;  // answer: 1 when the receiver must repaint after a move
 constexpr int SKC_MOVED = 20;             // low word 1 = redraw now, 0 = mark only
@@ -63,18 +67,18 @@ constexpr int SKC_ADDTOADAPTER = 25;      // lParam: the windowed control to ada
 constexpr int SKC_GETSECTIONINDEX = 26;   // lParam: address of a TmvSectionInfo (SectionIndex)
 constexpr int SKC_GETCAPTIONHEIGHT = 27;  // answer: height of a group box's or tab window's caption
 constexpr int SKC_INITCONTROLS = 28;
-constexpr int SKC_MOUSEENTER = 29;        // lParam: the skin manager (0 from the button handler)
-constexpr int SKC_MOUSELEAVE = 30;        // lParam: the skin manager
+constexpr int SKC_MOUSEENTER = 29;  // lParam: the skin manager (0 from the button handler)
+constexpr int SKC_MOUSELEAVE = 30;  // lParam: the skin manager
 constexpr int SKC_BEGINUPDATE = 31;
 constexpr int SKC_ENDUPDATE = 32;
-constexpr int SKC_GETBGINFO = 34;         // lParam: address of a TmvBGInfo
-constexpr int SKC_GETDISABLEDKIND = 35;   // lParam: address of a disabled-kind set, preset
-constexpr int SKC_SKINSTATE = 36;         // lParam 1: recompute and pass on; 0: answer the flags
-constexpr int SKC_SETPRINTDC = 38;        // lParam: the print device context, 0 when printing ends
-constexpr int SKC_BEFORESCROLL = 51;      // answer: 1 when the receiver scrolls itself
+constexpr int SKC_GETBGINFO = 34;        // lParam: address of a TmvBGInfo
+constexpr int SKC_GETDISABLEDKIND = 35;  // lParam: address of a disabled-kind set, preset
+constexpr int SKC_SKINSTATE = 36;        // lParam 1: recompute and pass on; 0: answer the flags
+constexpr int SKC_SETPRINTDC = 38;       // lParam: the print device context, 0 when printing ends
+constexpr int SKC_BEFORESCROLL = 51;     // answer: 1 when the receiver scrolls itself
 constexpr int SKC_AFTERSCROLL = 52;
-constexpr int SKC_GETAPPLICATION = 60;    // answer: the receiver's application object
-constexpr int SKC_GETCLIENTOFFSET = 61;   // answer: x | (y << 16)
+constexpr int SKC_GETAPPLICATION = 60;   // answer: the receiver's application object
+constexpr int SKC_GETCLIENTOFFSET = 61;  // answer: x | (y << 16)
 
 // One entry of the command table: number and name.
 struct TSkinCommandName {
@@ -110,9 +114,9 @@ struct TmvBGInfo {
     // With DrawWanted: the asker's position inside the answerer's client area (the source
     // position). Otherwise an output: the answerer's client origin inside Bmp.
     win::POINT Offset{0, 0};
-    win::RECT R{0, 0, 0, 0};     // the destination rectangle in TargetDC when drawing
+    win::RECT R{0, 0, 0, 0};  // the destination rectangle in TargetDC when drawing
     TmvBGType AnswerKind = btUnknown;
-    bool DrawWanted = false;     // the answerer copies the background into TargetDC itself
+    bool DrawWanted = false;  // the answerer copies the background into TargetDC itself
     win::HDC TargetDC = nullptr;
 };
 using PmvBGInfo = TmvBGInfo*;

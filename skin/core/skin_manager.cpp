@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/third_party.h"
+#include "skin/core/animations.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
@@ -23,7 +24,6 @@
 #include "skin/graphics/png_graphic.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
-#include "skin/core/animations.h"
 
 namespace skin {
 

@@ -35,7 +35,9 @@ int g_skinnedFormsStartCount = 0;
 constexpr unsigned kIconLarge = 0x100;
 constexpr unsigned kIconSmall = 0x100 | 0x1;
 
-bool Destroying(const fw::TComponent* c) { return c != nullptr && c->HasState(fw::csDestroying); }
+bool Destroying(const fw::TComponent* c) {
+    return c != nullptr && c->HasState(fw::csDestroying);
+}
 
 bool ApplicationMinimized() {
     return fw::Application != nullptr && win::IsIconic(fw::Application->Handle()) != 0;
@@ -58,7 +60,8 @@ bool FormVisible(fw::TCustomForm* form) {
 }
 
 bool FormMinimized(fw::TCustomForm* form) {
-    return form->HandleAllocated() ? win::IsIconic(form->Handle()) != 0 : form->WindowState() == fw::wsMinimized;
+    return form->HandleAllocated() ? win::IsIconic(form->Handle()) != 0
+                                   : form->WindowState() == fw::wsMinimized;
 }
 
 // The form's provider when its skin state uses the manager; null otherwise.
@@ -75,7 +78,8 @@ TsSkinProvider* ProviderUsing(fw::TCustomForm* form, fw::TComponent* manager) {
 TsSkinProvider* TakingPart(fw::TCustomForm* form, fw::TComponent* manager, bool checkMinimized) {
     if (form == nullptr || Destroying(form)) return nullptr;
     if (checkMinimized && FormMinimized(form)) return nullptr;
-    if (form->FormStyle() == fw::fsMDIChild || form->Parent() != nullptr || !FormVisible(form)) return nullptr;
+    if (form->FormStyle() == fw::fsMDIChild || form->Parent() != nullptr || !FormVisible(form))
+        return nullptr;
     return ProviderUsing(form, manager);
 }
 
@@ -87,7 +91,8 @@ win::HWND MdiClientOf(fw::TCustomForm* form) {
 
 // The message to the form's window, its control tree and its MDI client.
 void SendToForm(fw::TCustomForm* form, fw::TMessage& message) {
-    if (form->HandleAllocated()) win::SendMessage(form->Handle(), message.Msg, message.WParam, message.LParam);
+    if (form->HandleAllocated())
+        win::SendMessage(form->Handle(), message.Msg, message.WParam, message.LParam);
     MorvantBroadCast(form, message);
     if (win::HWND client = MdiClientOf(form))
         win::SendMessage(client, message.Msg, message.WParam, message.LParam);
@@ -119,7 +124,8 @@ void IntUnSkinForm(fw::TCustomForm* Form) {
 
 void CopyExForms(fw::TComponent* Manager) {
     if (Manager == nullptr || ApplicationMinimized()) return;
-    if (Manager->HasState(fw::csDesigning) || Manager->HasState(fw::csLoading) || Manager->HasState(fw::csReading))
+    if (Manager->HasState(fw::csDesigning) || Manager->HasState(fw::csLoading) ||
+        Manager->HasState(fw::csReading))
         return;
     if (SkinChangingActive(Manager)) InAnimationProcess = true;
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
@@ -129,7 +135,8 @@ void CopyExForms(fw::TComponent* Manager) {
             provider->SkinData()->CacheBitmap != nullptr) {
             provider->StateBits |= 0x1000u;
             fw::TBitmap* cache = provider->SkinData()->CacheBitmap;
-            if (provider->CoverImage == nullptr) provider->CoverImage.reset(CreateBmp32(cache->Width(), cache->Height()));
+            if (provider->CoverImage == nullptr)
+                provider->CoverImage.reset(CreateBmp32(cache->Width(), cache->Height()));
             PaintFormTo(provider->CoverImage.get(), provider);
         }
         provider->ShowAnimating = true;
@@ -147,7 +154,8 @@ void LockForms(fw::TComponent* Manager) {
         if (provider->ExBorder != nullptr && provider->ExBorder->BorderWindow != nullptr &&
             provider->ExBorder->BorderWindow->HandleAllocated()) {
             win::HWND bw = provider->ExBorder->BorderWindow->Handle();
-            if (provider->CoverImage != nullptr) SetFormBlendValue(bw, provider->CoverImage.get(), 255, nullptr);
+            if (provider->CoverImage != nullptr)
+                SetFormBlendValue(bw, provider->CoverImage.get(), 255, nullptr);
             win::SetWindowRgn(bw, provider->ExBorder->MakeRgn(), win::FALSE);
         }
         win::SendMessage(form->Handle(), win::WM_SETREDRAW, 0, 0);
@@ -160,10 +168,11 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
     // First pass: every form of the manager may draw again.
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];
-        if (form == nullptr || Destroying(form) || form->FormStyle() == fw::fsMDIChild || form->Parent() != nullptr ||
-            !FormVisible(form))
+        if (form == nullptr || Destroying(form) || form->FormStyle() == fw::fsMDIChild ||
+            form->Parent() != nullptr || !FormVisible(form))
             continue;
-        if (ProviderUsing(form, Manager) != nullptr) win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
+        if (ProviderUsing(form, Manager) != nullptr)
+            win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
     }
     // Second pass: the taking part forms are shown again.
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {

@@ -299,7 +299,8 @@ fw::TIcon* GetIconForFile(const std::string& fileName, unsigned flags) {
     const std::string path = LocalPath(fileName);
     if (!fw::FileExists(path)) return nullptr;
     win::SHFILEINFO info;
-    if (!win::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, flags | win::SHGFI_ICON) || !info.hIcon) return nullptr;
+    if (!win::SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, flags | win::SHGFI_ICON) || !info.hIcon)
+        return nullptr;
     auto icon = std::make_unique<fw::TIcon>();
     icon->SetHandle(info.hIcon);
     if (icon->Empty()) return nullptr;

@@ -34,7 +34,9 @@ fw::TWinControl* AsWindowed(fw::TControl* c) {
     return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
 }
 
-bool IsPanel(const fw::TControl* c) { return c->InheritsFrom("TPanel") || c->InheritsFrom("TCustomPanel"); }
+bool IsPanel(const fw::TControl* c) {
+    return c->InheritsFrom("TPanel") || c->InheritsFrom("TCustomPanel");
+}
 
 // Clears a flag on every way out of a scope.
 class FlagGuard {
@@ -71,7 +73,9 @@ bool Qualifies(fw::TControl* c, win::HDC dc, const win::POINT& offset) {
     // Tool buttons are painted by their tool bar, except separators and dividers.
     if (c->InheritsFrom("TToolButton")) {
         const std::string style =
-            fw::IsPublishedProp(c, "Style") && fw::PropType(c, "Style") == fw::TTypeKind::tkEnumeration ? fw::GetEnumProp(c, "Style") : "";
+            fw::IsPublishedProp(c, "Style") && fw::PropType(c, "Style") == fw::TTypeKind::tkEnumeration
+                ? fw::GetEnumProp(c, "Style")
+                : "";
         if (style != "tbsSeparator" && style != "tbsDivider") return false;
     }
     win::RECT r = c->BoundsRect();
@@ -85,8 +89,8 @@ void PreFill(win::HDC mem, fw::TControl* c, const TmvBGInfo& bg) {
     if ((c->ControlStyle() & fw::csOpaque) != 0) {
         FillDC(mem, r, GetControlColor(c));
     } else if (bg.AnswerKind == btCache && bg.Bmp != nullptr) {
-        win::BitBlt(mem, r.left, r.top, c->Width(), c->Height(), bg.Bmp->Canvas()->Handle(), c->Left() + bg.Offset.x,
-                    c->Top() + bg.Offset.y, win::SRCCOPY);
+        win::BitBlt(mem, r.left, r.top, c->Width(), c->Height(), bg.Bmp->Canvas()->Handle(),
+                    c->Left() + bg.Offset.x, c->Top() + bg.Offset.y, win::SRCCOPY);
     } else {
         FillDC(mem, r, static_cast<fw::TColor>(bg.Color));
     }
@@ -96,8 +100,8 @@ void PaintChild(win::HDC mem, fw::TWinControl* owner, fw::TControl* c) {
     DCStateGuard state(mem);
     win::OffsetViewportOrgEx(mem, c->Left(), c->Top(), nullptr);
     win::IntersectClipRect(mem, 0, 0, c->Width(), c->Height());
-    const bool paintCopy = (owner->ControlState() & fw::csPaintCopy) != 0 &&
-                           (c->ControlState() & fw::csPaintCopy) == 0;
+    const bool paintCopy =
+        (owner->ControlState() & fw::csPaintCopy) != 0 && (c->ControlState() & fw::csPaintCopy) == 0;
     if (paintCopy) c->SetControlState(c->ControlState() | fw::csPaintCopy);
     try {
         c->Perform(win::WM_PAINT, reinterpret_cast<win::WPARAM>(mem), 0);
@@ -115,9 +119,10 @@ void PaintChild(win::HDC mem, fw::TWinControl* owner, fw::TControl* c) {
 
 void VclUtilsStartup() {
     uxthemeLib = win::LoadLibraryA("UXTHEME");
-    Mv_SetWindowTheme = uxthemeLib != nullptr
-                            ? reinterpret_cast<TSetWindowTheme>(win::GetProcAddress(uxthemeLib, "SetWindowTheme"))
-                            : nullptr;
+    Mv_SetWindowTheme =
+        uxthemeLib != nullptr
+            ? reinterpret_cast<TSetWindowTheme>(win::GetProcAddress(uxthemeLib, "SetWindowTheme"))
+            : nullptr;
 }
 
 void VclUtilsShutdown() {
@@ -196,12 +201,17 @@ void MVClientRect(win::HWND Handle, win::RECT& R) {
     win::OffsetRect(&R, origin.x - w.left, origin.y - w.top);
 }
 
-void mvMousePos(win::POINT& P) { win::GetCursorPos(&P); }
+void mvMousePos(win::POINT& P) {
+    win::GetCursorPos(&P);
+}
 
 unsigned GetStringFlags(fw::TControl* Control, int Alignment) {
-    const unsigned align = Alignment >= 0 && Alignment < 3 ? AlignToInt[static_cast<std::size_t>(Alignment)] : 0;
+    const unsigned align =
+        Alignment >= 0 && Alignment < 3 ? AlignToInt[static_cast<std::size_t>(Alignment)] : 0;
     const unsigned flags = align | win::DT_EXPANDTABS | win::DT_VCENTER;
-    return Control != nullptr ? static_cast<unsigned>(Control->DrawTextBiDiModeFlags(static_cast<long>(flags))) : flags;
+    return Control != nullptr
+               ? static_cast<unsigned>(Control->DrawTextBiDiModeFlags(static_cast<long>(flags)))
+               : flags;
 }
 
 int GetAlignShift(fw::TWinControl* Control, int Align, bool CountGraphic) {
@@ -281,13 +291,13 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
     }
     TmvBGInfo bg;
     GetBGInfo(&bg, Owner, false);
-    const bool mdiParent = Owner->Is<fw::TCustomForm>() &&
-                           static_cast<fw::TCustomForm*>(Owner)->FormStyle() == fw::fsMDIForm;
+    const bool mdiParent =
+        Owner->Is<fw::TCustomForm>() && static_cast<fw::TCustomForm*>(Owner)->FormStyle() == fw::fsMDIForm;
 
     win::HDC mem = nullptr;
     win::HBITMAP bitmap = nullptr;
     win::HGDIOBJ oldBitmap = nullptr;
-    std::unordered_set<fw::TControl*> filled;   // children whose area was pre-filled
+    std::unordered_set<fw::TControl*> filled;  // children whose area was pre-filled
     std::vector<fw::TControl*> painted;
     auto qualifies = [&](fw::TControl* c) { return Qualifies(c, DC, Offset); };
     // The child count is read again at every step: a child may add or remove children while it
@@ -302,7 +312,8 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
             // Compatible with the target (a 32-bit window or cache DC): asking for the screen's DC
             // would compose the whole virtual screen for every paint.
             mem = win::CreateCompatibleDC(DC);
-            bitmap = win::CreateCompatibleBitmap(DC, std::max(1, Owner->Width()), std::max(1, Owner->Height()));
+            bitmap =
+                win::CreateCompatibleBitmap(DC, std::max(1, Owner->Width()), std::max(1, Owner->Height()));
             oldBitmap = win::SelectObject(mem, bitmap);
             // Every child's area first gets what lies behind it, so overlapping children paint
             // over each other and not over a later fill.
@@ -324,8 +335,8 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
         fw::TControl* c = Owner->Controls(i);
         if (std::find(painted.begin(), painted.end(), c) == painted.end()) continue;
         if ((win::GetPixel(mem, c->Left(), c->Top()) & 0xFFFFFF) == 0xFF00FF) continue;
-        win::BitBlt(DC, c->Left() + Offset.x, c->Top() + Offset.y, c->Width(), c->Height(), mem, c->Left(), c->Top(),
-                    win::SRCCOPY);
+        win::BitBlt(DC, c->Left() + Offset.x, c->Top() + Offset.y, c->Width(), c->Height(), mem, c->Left(),
+                    c->Top(), win::SRCCOPY);
     }
     win::SelectObject(mem, oldBitmap);
     win::DeleteObject(bitmap);

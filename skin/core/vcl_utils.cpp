@@ -14,9 +14,13 @@ bool InAnimationProcess = false;
 
 namespace {
 
-bool IsWindowed(fw::TControl* control) { return control->Is<fw::TWinControl>(); }
+bool IsWindowed(fw::TControl* control) {
+    return control->Is<fw::TWinControl>();
+}
 
-bool Destroying(const fw::TComponent* c) { return c->HasState(fw::csDestroying); }
+bool Destroying(const fw::TComponent* c) {
+    return c->HasState(fw::csDestroying);
+}
 
 // Walks the children of `control`; false when a child being destroyed ended the whole walk.
 bool BroadcastTree(fw::TWinControl* control, fw::TMessage& message) {
@@ -77,9 +81,13 @@ void SetBoolMsg(win::HWND Handle, int Cmd, bool Value) {
     win::SendMessage(Handle, SM_MORVANTCMD, MakeSkinCommand(Cmd, Value ? 1 : 0), 0);
 }
 
-bool GetBoolMsg(fw::TControl* Control, int Cmd) { return (SendAMessage(Control, Cmd, 0) & 0xFF) != 0; }
+bool GetBoolMsg(fw::TControl* Control, int Cmd) {
+    return (SendAMessage(Control, Cmd, 0) & 0xFF) != 0;
+}
 
-bool GetBoolMsg(win::HWND Handle, int Cmd) { return SendAMessage(Handle, Cmd, 0) == 1; }
+bool GetBoolMsg(win::HWND Handle, int Cmd) {
+    return SendAMessage(Handle, Cmd, 0) == 1;
+}
 
 void TrySetSkinSection(fw::TControl* Control, const std::string& Section) {
     if (Control == nullptr) return;
@@ -107,7 +115,8 @@ fw::TColor GetControlColor(win::HWND Handle) {
     if (Handle == nullptr) return 0xFF00FF;
     if (!GetBoolMsg(Handle, SKC_ISSKINNED)) {
         // Not skinned: its own colour, never the 0 of a window that does not know the command.
-        if (fw::TWinControl* control = fw::TWinControl::FindControl(Handle)) return fw::ColorToRGB(control->Color());
+        if (fw::TWinControl* control = fw::TWinControl::FindControl(Handle))
+            return fw::ColorToRGB(control->Color());
         return fw::ColorToRGB(fw::clBtnFace);
     }
     return fw::ColorToRGB(static_cast<fw::TColor>(SendAMessage(Handle, SKC_GETCOLOR, 0xFF00FF)));

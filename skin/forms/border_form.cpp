@@ -8,10 +8,10 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
-#include "skin/core/skinned_forms.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/composition.h"
 #include "skin/forms/ex_borders.h"
@@ -31,22 +31,41 @@ void (*BorderPaintAllHook)(TsSkinProvider* Provider) = nullptr;
 namespace {
 
 constexpr std::intptr_t kAuxiliaryTag = -98;
-constexpr win::UINT kNoActNoOwnerNoChanging = 0x610;  // SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING
-constexpr win::UINT kKeepPlace = 0x613;               // ... | SWP_NOSIZE | SWP_NOMOVE
-constexpr win::UINT kShowInPlace = 0x253;             // SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOOWNERZORDER
+constexpr win::UINT kNoActNoOwnerNoChanging =
+    0x610;                               // SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING
+constexpr win::UINT kKeepPlace = 0x613;  // ... | SWP_NOSIZE | SWP_NOMOVE
+constexpr win::UINT kShowInPlace =
+    0x253;  // SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOOWNERZORDER
 constexpr win::UINT kShowKeepAll = 0x65B;
 
-int Width(const win::RECT& r) { return r.right - r.left; }
-int Height(const win::RECT& r) { return r.bottom - r.top; }
-bool InRect(const win::RECT& r, win::POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-win::DWORD StyleOf(win::HWND w) { return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_STYLE)); }
-win::DWORD ExStyleOf(win::HWND w) { return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_EXSTYLE)); }
-int PointX(win::LPARAM l) { return static_cast<short>(win::LOWORD(static_cast<win::DWORD>(l))); }
-int PointY(win::LPARAM l) { return static_cast<short>(win::HIWORD(static_cast<win::DWORD>(l))); }
-win::LPARAM MakePoint(int x, int y) {
-    return static_cast<win::LPARAM>(static_cast<win::DWORD>((static_cast<unsigned>(y) & 0xFFFF) << 16 | (static_cast<unsigned>(x) & 0xFFFF)));
+int Width(const win::RECT& r) {
+    return r.right - r.left;
 }
-bool AppTerminating() { return fw::Application == nullptr || fw::Application->Terminated(); }
+int Height(const win::RECT& r) {
+    return r.bottom - r.top;
+}
+bool InRect(const win::RECT& r, win::POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+win::DWORD StyleOf(win::HWND w) {
+    return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_STYLE));
+}
+win::DWORD ExStyleOf(win::HWND w) {
+    return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_EXSTYLE));
+}
+int PointX(win::LPARAM l) {
+    return static_cast<short>(win::LOWORD(static_cast<win::DWORD>(l)));
+}
+int PointY(win::LPARAM l) {
+    return static_cast<short>(win::HIWORD(static_cast<win::DWORD>(l)));
+}
+win::LPARAM MakePoint(int x, int y) {
+    return static_cast<win::LPARAM>(static_cast<win::DWORD>((static_cast<unsigned>(y) & 0xFFFF) << 16 |
+                                                            (static_cast<unsigned>(x) & 0xFFFF)));
+}
+bool AppTerminating() {
+    return fw::Application == nullptr || fw::Application->Terminated();
+}
 
 }  // namespace
 
@@ -68,11 +87,21 @@ win::HWND TmvBorderForm::OwnerHandle() const {
     return form != nullptr && form->HandleAllocated() ? form->Handle() : nullptr;
 }
 
-int TmvBorderForm::CaptionHeight(bool CheckSkin) const { return OwnerProvider->CaptionHeight(CheckSkin); }
-int TmvBorderForm::MenuHeight() const { return OwnerProvider->MenuHeight(); }
-win::RECT TmvBorderForm::IconRect() const { return OwnerProvider->IconRect(); }
-unsigned TmvBorderForm::FormState() const { return OwnerProvider->StateBits; }
-TsSkinManager* TmvBorderForm::SkinManager() const { return OwnerProvider->SkinData()->GetSkinManager(); }
+int TmvBorderForm::CaptionHeight(bool CheckSkin) const {
+    return OwnerProvider->CaptionHeight(CheckSkin);
+}
+int TmvBorderForm::MenuHeight() const {
+    return OwnerProvider->MenuHeight();
+}
+win::RECT TmvBorderForm::IconRect() const {
+    return OwnerProvider->IconRect();
+}
+unsigned TmvBorderForm::FormState() const {
+    return OwnerProvider->StateBits;
+}
+TsSkinManager* TmvBorderForm::SkinManager() const {
+    return OwnerProvider->SkinData()->GetSkinManager();
+}
 
 win::RECT TmvBorderForm::ShadowSize() const {
     const TsSkinManager* m = SkinManager();
@@ -111,7 +140,8 @@ void TmvBorderForm::PaintAll() {
     const int ex = m != nullptr ? m->ConstIndexes.ExBorder : -1;
     if (m != nullptr && ex >= 0 && m->IsValidImgIndex(ex)) {
         TsMaskData mask = m->Masks[static_cast<std::size_t>(ex)];
-        DrawSkinRect(bmp, win::RECT{0, 0, w, h}, false, EmptyCI, mask, win::GetActiveWindow() == owner ? 0 : 1, false);
+        DrawSkinRect(bmp, win::RECT{0, 0, w, h}, false, EmptyCI, mask,
+                     win::GetActiveWindow() == owner ? 0 : 1, false);
     }
     const win::RECT form{OffsetX(), OffsetY(), OffsetX() + Width(wr), OffsetY() + Height(wr)};
     FillDC(bmp->Canvas()->Handle(), form, m != nullptr ? m->GetGlobalColor() : 0xC0C0C0);
@@ -144,7 +174,8 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
     TsSkinProvider* p = OwnerProvider;
     fw::TCustomForm* form = p->HostForm;
     TsCommonData* sd = p->SkinData();
-    if ((sd->StateFlags & 0x800) != 0 || InAnimation(p) || sd->GetUpdating() || !p->DrawNonClientArea()) return;
+    if ((sd->StateFlags & 0x800) != 0 || InAnimation(p) || sd->GetUpdating() || !p->DrawNonClientArea())
+        return;
     if (p->HasState(fw::csDestroying) || form->HasState(fw::csDestroying)) {
         p->InitExBorders(false);  // frees this object
         return;
@@ -204,7 +235,8 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
         win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0,
                                  static_cast<win::BYTE>(form->AlphaBlend() ? form->AlphaBlendValue() : Alpha),
                                  win::AC_SRC_ALPHA};
-        if (Width(br) != w || Height(br) != ht - zoomCut) win::MoveWindow(bw, pos.x, pos.y, w, ht - zoomCut, false);
+        if (Width(br) != w || Height(br) != ht - zoomCut)
+            win::MoveWindow(bw, pos.x, pos.y, w, ht - zoomCut, false);
         win::SetWindowRgn(bw, MakeRgn(0, 0), false);
         int cacheHeight = ht;
         if (form->WindowState() == fw::wsMaximized && zoomCut != 0) {
@@ -215,13 +247,15 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
         win::HDC screen = win::GetDC(nullptr);
         win::POINT dst = pos, src{0, 0};
         win::SIZE size{w, cacheHeight};
-        win::UpdateLayeredWindow(bw, screen, &dst, &size, cache->Canvas()->Handle(), &src, 0x1FFFFFFF, &blend, win::ULW_ALPHA);
+        win::UpdateLayeredWindow(bw, screen, &dst, &size, cache->Canvas()->Handle(), &src, 0x1FFFFFFF, &blend,
+                                 win::ULW_ALPHA);
         win::ReleaseDC(nullptr, screen);
         if (win::IsWindowVisible(bw)) {
             win::SetWindowPos(bw, insertAfter, 0, 0, 0, 0, flags | win::SWP_NOMOVE | win::SWP_NOSIZE);
         } else {
             const win::DWORD st = StyleOf(owner);
-            if (Alpha == 0) win::SetWindowLong(owner, win::GWL_STYLE, static_cast<long>(st & ~win::WS_VISIBLE));
+            if (Alpha == 0)
+                win::SetWindowLong(owner, win::GWL_STYLE, static_cast<long>(st & ~win::WS_VISIBLE));
             win::SetWindowPos(bw, insertAfter, 0, 0, 0, 0, kShowInPlace);
             if (Alpha == 0) win::SetWindowLong(owner, win::GWL_STYLE, static_cast<long>(st));
         }
@@ -299,7 +333,8 @@ int TmvBorderForm::TitleButtonAt(win::POINT P) const {
         if (InRect(p->CloseButton.BtnRect, P)) return 1;
         if (sm->VisibleMax() && (++n, InRect(p->MaxButton.BtnRect, P))) return n;
         if (sm->VisibleMin() && (++n, InRect(p->MinButton.BtnRect, P))) return n;
-        if ((p->HostForm->BorderIcons() & fw::BorderIconBit(fw::biHelp)) != 0 && (++n, InRect(p->HelpButton.BtnRect, P)))
+        if ((p->HostForm->BorderIcons() & fw::BorderIconBit(fw::biHelp)) != 0 &&
+            (++n, InRect(p->HelpButton.BtnRect, P)))
             return n;
     }
     for (int i = 0; i < p->TitleButtons()->Count(); ++i) {
@@ -330,7 +365,8 @@ int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
     // Title buttons.
     if (const int k = TitleButtonAt(pt); k > 0 && sm != nullptr) {
         int n = 0;
-        if (sm->VisibleClose()) n = 1 + (sm->VisibleMax() ? 1 : 0) + (sm->VisibleMin() || iconic ? 1 : 0) + (help ? 1 : 0);
+        if (sm->VisibleClose())
+            n = 1 + (sm->VisibleMax() ? 1 : 0) + (sm->VisibleMin() || iconic ? 1 : 0) + (help ? 1 : 0);
         if (k <= n) {
             switch (k) {
                 case 1:
@@ -338,8 +374,9 @@ int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
                     break;
                 case 2:
                     if (sm->VisibleMax())
-                        code = sm->EnabledMax() ? win::HTMAXBUTTON
-                                                : (!sm->EnabledRestore() || iconic ? win::HTCAPTION : win::HTMAXBUTTON);
+                        code = sm->EnabledMax()
+                                   ? win::HTMAXBUTTON
+                                   : (!sm->EnabledRestore() || iconic ? win::HTCAPTION : win::HTMAXBUTTON);
                     else if (sm->VisibleMin() || iconic)
                         code = sm->EnabledMin() ? win::HTMINBUTTON : win::HTCAPTION;
                     else if (help)
@@ -354,7 +391,8 @@ int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
                 case 4:
                     if (help && sm->VisibleMax()) code = win::HTHELP;
                     break;
-                default: break;
+                default:
+                    break;
             }
         } else if (k <= n + p->TitleButtons()->Count()) {
             const int i = k - n - 1;
@@ -376,9 +414,13 @@ int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
         else if (bh - f - s.bottom <= pt.y && pt.y <= bh - s.bottom)
             code = win::HTBOTTOM;
         if (s.left <= pt.x && pt.x <= f + s.left)
-            code = code == win::HTTOP ? win::HTTOPLEFT : code == win::HTBOTTOM ? win::HTBOTTOMLEFT : win::HTLEFT;
+            code = code == win::HTTOP      ? win::HTTOPLEFT
+                   : code == win::HTBOTTOM ? win::HTBOTTOMLEFT
+                                           : win::HTLEFT;
         else if (bw - f - s.right <= pt.x && pt.x <= bw - s.right)
-            code = code == win::HTTOP ? win::HTTOPRIGHT : code == win::HTBOTTOM ? win::HTBOTTOMRIGHT : win::HTRIGHT;
+            code = code == win::HTTOP      ? win::HTTOPRIGHT
+                   : code == win::HTBOTTOM ? win::HTBOTTOMRIGHT
+                                           : win::HTRIGHT;
         if (code != -1) {
             p->SetHotHT(-1, true);
             return code;
@@ -412,16 +454,27 @@ bool TmvBorderForm::Ex_WMSetCursor(fw::TMessage& Message) {
     const char* cursor = nullptr;
     switch (code) {
         case win::HTCAPTION:
-        case win::HTMENU: cursor = win::IDC_ARROW; break;
+        case win::HTMENU:
+            cursor = win::IDC_ARROW;
+            break;
         case win::HTLEFT:
-        case win::HTRIGHT: cursor = win::IDC_SIZEWE; break;
+        case win::HTRIGHT:
+            cursor = win::IDC_SIZEWE;
+            break;
         case win::HTTOP:
-        case win::HTBOTTOM: cursor = win::IDC_SIZENS; break;
+        case win::HTBOTTOM:
+            cursor = win::IDC_SIZENS;
+            break;
         case win::HTTOPLEFT:
-        case win::HTBOTTOMRIGHT: cursor = win::IDC_SIZENWSE; break;
+        case win::HTBOTTOMRIGHT:
+            cursor = win::IDC_SIZENWSE;
+            break;
         case win::HTTOPRIGHT:
-        case win::HTBOTTOMLEFT: cursor = win::IDC_SIZENESW; break;
-        default: return false;
+        case win::HTBOTTOMLEFT:
+            cursor = win::IDC_SIZENESW;
+            break;
+        default:
+            return false;
     }
     win::SetCursor(win::LoadCursor(nullptr, cursor));
     return true;
@@ -506,7 +559,8 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
     const win::HWND owner = OwnerHandle();
     switch (Message.Msg) {
         case win::WM_ERASEBKGND:
-        case win::WM_NCPAINT: return;
+        case win::WM_NCPAINT:
+            return;
         case win::WM_SETCURSOR:
             if (Ex_WMSetCursor(Message)) {
                 Message.Result = 1;
@@ -515,7 +569,8 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
             break;
         case win::WM_MOUSEACTIVATE:
             Message.Result = win::MA_NOACTIVATE;
-            if (p->HostForm != nullptr && p->HostForm->Enabled() && owner != nullptr) win::SetForegroundWindow(owner);
+            if (p->HostForm != nullptr && p->HostForm->Enabled() && owner != nullptr)
+                win::SetForegroundWindow(owner);
             return;
         case win::WM_WINDOWPOSCHANGED:
             p->KillAnimations();
@@ -523,11 +578,13 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
             // The re-placement causes a position change of its own: that one is left alone, or the
             // window would re-place itself without end.
             if (!InRestack && p->HostForm != nullptr && p->HostForm->FormStyle() == fw::fsStayOnTop &&
-                !p->HasState(fw::csDestroying) && !p->HostForm->HasState(fw::csDestroying) && BorderWindow != nullptr &&
-                owner != nullptr) {
-                const bool top = AeroIsEnabled() && fw::Application->MainForm() == p->HostForm && win::GetActiveWindow() == owner;
+                !p->HasState(fw::csDestroying) && !p->HostForm->HasState(fw::csDestroying) &&
+                BorderWindow != nullptr && owner != nullptr) {
+                const bool top = AeroIsEnabled() && fw::Application->MainForm() == p->HostForm &&
+                                 win::GetActiveWindow() == owner;
                 InRestack = true;
-                win::SetWindowPos(BorderWindow->Handle(), top ? win::HWND_TOPMOST : owner, 0, 0, 0, 0, kShowKeepAll);
+                win::SetWindowPos(BorderWindow->Handle(), top ? win::HWND_TOPMOST : owner, 0, 0, 0, 0,
+                                  kShowKeepAll);
                 InRestack = false;
             }
             return;
@@ -564,22 +621,30 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
                 case win::HTCAPTION:
                     if ((sm != nullptr && sm->VisibleClose() && (sm->EnabledMax() || sm->EnabledRestore())) ||
                         (form->BorderStyle() == fw::bsNone && win::IsIconic(owner)))
-                        win::SendMessage(owner, win::WM_SYSCOMMAND,
-                                         win::IsZoomed(owner) || win::IsIconic(owner) ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
+                        win::SendMessage(
+                            owner, win::WM_SYSCOMMAND,
+                            win::IsZoomed(owner) || win::IsIconic(owner) ? win::SC_RESTORE : win::SC_MAXIMIZE,
+                            0);
                     else if (win::IsIconic(owner))
                         win::SendMessage(owner, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
                     break;
-                case win::HTSYSMENU: win::SendMessage(owner, win::WM_SYSCOMMAND, win::SC_CLOSE, 0); break;
+                case win::HTSYSMENU:
+                    win::SendMessage(owner, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+                    break;
                 case win::HTLEFT:
                 case win::HTRIGHT:
                 case win::HTTOP:
-                case win::HTBOTTOM: ToggleSize(code); break;
-                default: break;
+                case win::HTBOTTOM:
+                    ToggleSize(code);
+                    break;
+                default:
+                    break;
             }
             return;
         }
         default:
-            if (Message.Msg >= win::WM_MOUSEMOVE && Message.Msg <= win::WM_MBUTTONDBLCLK && MouseAboveTheShadow(Message)) {
+            if (Message.Msg >= win::WM_MOUSEMOVE && Message.Msg <= win::WM_MBUTTONDBLCLK &&
+                MouseAboveTheShadow(Message)) {
                 ForwardBelow(Message);
                 return;
             }
@@ -592,8 +657,8 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
 
 void TsSkinProvider::InitExBorders(bool Value) {
     fw::TCustomForm* form = HostForm;
-    if (Value && form != nullptr && HaveBorder(this) && DrawNonClientArea() && form->Parent() == nullptr && !IsMDIChild() &&
-        AllowExtBorders) {
+    if (Value && form != nullptr && HaveBorder(this) && DrawNonClientArea() && form->Parent() == nullptr &&
+        !IsMDIChild() && AllowExtBorders) {
         if (ExBorder != nullptr) return;
         ExBorder = std::make_unique<TmvBorderForm>(this);
         ExBorder->OwnerSkinData = SkinData();

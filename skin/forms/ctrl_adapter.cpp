@@ -30,7 +30,9 @@ bool AnswersSkinned(fw::TControl* Control) {
 }
 
 // A window control whose window exists can be hooked.
-bool CtrlIsReadyForHook(fw::TWinControl* Control) { return Control->HandleAllocated(); }
+bool CtrlIsReadyForHook(fw::TWinControl* Control) {
+    return Control->HandleAllocated();
+}
 
 // The handler of a list index (the handler classes of the categories are their base kinds).
 TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinData) {
@@ -46,7 +48,8 @@ TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinDa
         case tpGridEh:
         case tpVirtualTree:
             return TmvMainWnd::Create<TmvScrollWnd>(Control->Handle(), SkinData, manager, section, true);
-        default: return TmvMainWnd::Create<TmvMainWnd>(Control->Handle(), SkinData, manager, section, true);
+        default:
+            return TmvMainWnd::Create<TmvMainWnd>(Control->Handle(), SkinData, manager, section, true);
     }
 }
 
@@ -69,7 +72,9 @@ TmvAdapterItem::TmvAdapterItem() : ItemSkinData(std::make_unique<TsCommonData>(t
     ItemSkinData->CtrlCode = kAdapterItemCode;
 }
 
-TmvAdapterItem::~TmvAdapterItem() { FreeHandler(); }
+TmvAdapterItem::~TmvAdapterItem() {
+    FreeHandler();
+}
 
 void TmvAdapterItem::FreeHandler() {
     TmvMainWnd* h = WndHandler;
@@ -77,7 +82,9 @@ void TmvAdapterItem::FreeHandler() {
     FreeHandlerKeepingChain(h);
 }
 
-bool TmvAdapterItem::HandlerDead() const { return WndHandler != nullptr && WndHandler->Detached; }
+bool TmvAdapterItem::HandlerDead() const {
+    return WndHandler != nullptr && WndHandler->Detached;
+}
 
 void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {
     if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag || !CtrlIsReadyForHook(AControl) ||
@@ -97,9 +104,13 @@ TmvGraphItem::TmvGraphItem() : ItemSkinData(std::make_unique<TsCommonData>(this,
     ItemSkinData->CtrlCode = kAdapterItemCode;
 }
 
-TmvGraphItem::~TmvGraphItem() { FreeSpeedButtonHandler(BtnHandler.release()); }
+TmvGraphItem::~TmvGraphItem() {
+    FreeSpeedButtonHandler(BtnHandler.release());
+}
 
-bool TmvGraphItem::HandlerDead() const { return BtnHandler != nullptr && BtnHandler->Destroyed; }
+bool TmvGraphItem::HandlerDead() const {
+    return BtnHandler != nullptr && BtnHandler->Destroyed;
+}
 
 void TmvGraphItem::DoHook(fw::TControl* AControl) {
     if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag) return;
@@ -107,8 +118,8 @@ void TmvGraphItem::DoHook(fw::TControl* AControl) {
     ItemSkinData->HostControl = AControl;
     ItemSkinData->HostObject = AControl;
     FreeSpeedButtonHandler(BtnHandler.release());
-    BtnHandler = std::make_unique<TmvSpeedButtonHandler>(AControl, ItemSkinData.get(), ItemSkinData->GetSkinManager(),
-                                                         ItemSkinData->SkinSection(), true);
+    BtnHandler = std::make_unique<TmvSpeedButtonHandler>(
+        AControl, ItemSkinData.get(), ItemSkinData->GetSkinManager(), ItemSkinData->SkinSection(), true);
 }
 
 // ---- Adapter ----------------------------------------------------------------------------------------
@@ -124,7 +135,8 @@ TmvCtrlAdapter::~TmvCtrlAdapter() {
 }
 
 bool TmvCtrlAdapter::AskSkinItem(fw::TComponent* Item, bool& CanBeAdded, std::string& Section) {
-    if (OwnerProvider != nullptr && OwnerProvider->OnSkinItem) OwnerProvider->OnSkinItem(Item, CanBeAdded, Section);
+    if (OwnerProvider != nullptr && OwnerProvider->OnSkinItem)
+        OwnerProvider->OnSkinItem(Item, CanBeAdded, Section);
     return CanBeAdded;
 }
 
@@ -140,7 +152,8 @@ bool TmvCtrlAdapter::IsControlSupported(fw::TComponent* Component) {
         std::string section;
         if (Component->Is<fw::TCustomLabel>()) return AskSkinItem(Component, can, section);
         if (Component->Is<fw::TSpeedButton>())
-            return ThirdPartyKindOf(manager, Component->ClassName()) >= 0 && AskSkinItem(Component, can, section);
+            return ThirdPartyKindOf(manager, Component->ClassName()) >= 0 &&
+                   AskSkinItem(Component, can, section);
         return false;
     }
     if (Component->Is<fw::TFrame>()) {
@@ -156,7 +169,9 @@ TmvAdapterItem* TmvCtrlAdapter::GetItem(int Index) const {
     return WinItems[static_cast<std::size_t>(Index)].get();
 }
 
-TsCommonData* TmvCtrlAdapter::GetCommonData(int /*Index*/) const { return nullptr; }
+TsCommonData* TmvCtrlAdapter::GetCommonData(int /*Index*/) const {
+    return nullptr;
+}
 
 int TmvCtrlAdapter::IndexOf(const fw::TControl* AControl) const {
     for (int i = 0; i < Count(); ++i) {
@@ -222,10 +237,13 @@ void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
     bFlag = false;
 }
 
-void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl) { AddNewItem(AControl, StdSection); }
+void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl) {
+    AddNewItem(AControl, StdSection);
+}
 
 void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& ASection) {
-    if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag || AControl->Parent() == nullptr || AnswersSkinned(AControl))
+    if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag || AControl->Parent() == nullptr ||
+        AnswersSkinned(AControl))
         return;
     bool can = true;
     std::string section = ASection;
@@ -259,8 +277,8 @@ void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& AS
 }
 
 void TmvCtrlAdapter::AddNewItem(fw::TSpeedButton* ASpeedButton) {
-    if (ASpeedButton == nullptr || ASpeedButton->Tag() == kAuxiliaryTag || ASpeedButton->Parent() == nullptr ||
-        SendAMessage(ASpeedButton, SKC_ISSKINNED) == 1)
+    if (ASpeedButton == nullptr || ASpeedButton->Tag() == kAuxiliaryTag ||
+        ASpeedButton->Parent() == nullptr || SendAMessage(ASpeedButton, SKC_ISSKINNED) == 1)
         return;
     bool can = true;
     std::string section = "SPEEDBUTTON";
@@ -301,11 +319,12 @@ void TmvCtrlAdapter::WndProc(fw::TMessage& Message) {
     // A copy of the list: a control may leave the adapter while it handles the message.
     std::vector<fw::TWinControl*> targets;
     for (const auto& item : WinItems)
-        if (item != nullptr && item->WndHandler != nullptr && !item->HandlerDead() && item->AdaptedControl != nullptr &&
-            item->AdaptedControl->Parent() != nullptr)
+        if (item != nullptr && item->WndHandler != nullptr && !item->HandlerDead() &&
+            item->AdaptedControl != nullptr && item->AdaptedControl->Parent() != nullptr)
             targets.push_back(item->AdaptedControl);
     for (fw::TWinControl* c : targets)
-        if (IndexOf(c) >= 0 && c->HandleAllocated()) win::SendMessage(c->Handle(), Message.Msg, Message.WParam, Message.LParam);
+        if (IndexOf(c) >= 0 && c->HandleAllocated())
+            win::SendMessage(c->Handle(), Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TmvCtrlAdapter::CleanItems() {

@@ -22,8 +22,9 @@ class TsSkinManager;
 class TsSkinProvider;
 
 // Bits of the provider's StateBits that the border window reads.
-constexpr unsigned kStResizing = 0x0001, kStBlendMoving = 0x0080, kStMinimizing = 0x0100, kStHideCaptured = 0x0200,
-                   kStSkinChange = 0x1000, kStVertMax = 0x2000, kStHorzMax = 0x4000, kStActivating = 0x8000;
+constexpr unsigned kStResizing = 0x0001, kStBlendMoving = 0x0080, kStMinimizing = 0x0100,
+                   kStHideCaptured = 0x0200, kStSkinChange = 0x1000, kStVertMax = 0x2000, kStHorzMax = 0x4000,
+                   kStActivating = 0x8000;
 
 class TmvBorderForm {
 public:

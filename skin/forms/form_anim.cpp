@@ -27,9 +27,10 @@ namespace skin {
 namespace {
 
 constexpr win::HRESULT E_NOTIMPL = static_cast<win::HRESULT>(0x80004001u);
-constexpr win::UINT kZFlags = win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOOWNERZORDER |
-                               win::SWP_NOSENDCHANGING;
-constexpr win::UINT kRedrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
+constexpr win::UINT kZFlags =
+    win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOREDRAW | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
+constexpr win::UINT kRedrawAll =
+    win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
 
 template <class Fn>
 Fn Entry(const char* name) {
@@ -37,8 +38,12 @@ Fn Entry(const char* name) {
     return reinterpret_cast<Fn>(win::GetProcAddress(hDWMAPI, name));
 }
 
-int RW(const win::RECT& r) { return r.right - r.left; }
-int RH(const win::RECT& r) { return r.bottom - r.top; }
+int RW(const win::RECT& r) {
+    return r.right - r.left;
+}
+int RH(const win::RECT& r) {
+    return r.bottom - r.top;
+}
 
 TsSkinManager* ManagerOf(const TsSkinProvider* p) {
     return p != nullptr && p->SkinData() != nullptr ? p->SkinData()->GetSkinManager() : nullptr;
@@ -51,7 +56,8 @@ TmvAnimEffects* EffectsOf(const TsSkinProvider* p) {
 
 void MakeLayered(win::HWND wnd) {
     const auto ex = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_EXSTYLE));
-    if ((ex & win::WS_EX_LAYERED) == 0) win::SetWindowLong(wnd, win::GWL_EXSTYLE, static_cast<long>(ex | win::WS_EX_LAYERED));
+    if ((ex & win::WS_EX_LAYERED) == 0)
+        win::SetWindowLong(wnd, win::GWL_EXSTYLE, static_cast<long>(ex | win::WS_EX_LAYERED));
 }
 
 void TakeLayeredOff(win::HWND wnd) {
@@ -67,8 +73,9 @@ void SetAlpha(win::HWND wnd, std::uint8_t alpha) {
 }
 
 win::HWND BorderWnd(const TmvBorderForm* b) {
-    return b != nullptr && b->BorderWindow != nullptr && b->BorderWindow->HandleAllocated() ? b->BorderWindow->Handle()
-                                                                                            : nullptr;
+    return b != nullptr && b->BorderWindow != nullptr && b->BorderWindow->HandleAllocated()
+               ? b->BorderWindow->Handle()
+               : nullptr;
 }
 
 // Which image answers the taskbar: the minimize timer's picture while the animation keeps the form
@@ -76,8 +83,8 @@ win::HWND BorderWnd(const TmvBorderForm* b) {
 fw::TBitmap* TaskbarImage(TsSkinProvider* p, bool& isCache) {
     isCache = false;
     if (auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer); t != nullptr && p->HostForm != nullptr &&
-                                                               p->HostForm->HandleAllocated() &&
-                                                               win::IsIconic(p->HostForm->Handle()))
+                                                            p->HostForm->HandleAllocated() &&
+                                                            win::IsIconic(p->HostForm->Handle()))
         return t->FormImage;
     isCache = true;
     return p->SkinData() != nullptr ? p->SkinData()->CacheBitmap : nullptr;
@@ -86,8 +93,8 @@ fw::TBitmap* TaskbarImage(TsSkinProvider* p, bool& isCache) {
 // A full-size copy of the cache with the client controls painted in.
 std::unique_ptr<fw::TBitmap> CacheWithControls(TsSkinProvider* p, fw::TBitmap* cache) {
     std::unique_ptr<fw::TBitmap> copy(CreateBmp32(cache->Width(), cache->Height()));
-    win::BitBlt(copy->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
-                win::SRCCOPY);
+    win::BitBlt(copy->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0,
+                0, win::SRCCOPY);
     PaintFormTo(copy.get(), p);
     return copy;
 }
@@ -240,12 +247,15 @@ fw::TForm* MakeCoverForm(win::HWND Wnd) {
     return cover;
 }
 
-win::HWND ShellTrayWnd() { return win::FindWindow("Shell_TrayWnd", nullptr); }
+win::HWND ShellTrayWnd() {
+    return win::FindWindow("Shell_TrayWnd", nullptr);
+}
 
 // ---- Minimize and restore ----
 
 void StartMinimizing(TsSkinProvider* Provider) {
-    if (Provider == nullptr || Provider->HostForm == nullptr || !Provider->HostForm->HandleAllocated()) return;
+    if (Provider == nullptr || Provider->HostForm == nullptr || !Provider->HostForm->HandleAllocated())
+        return;
     win::HWND form = Provider->HostForm->Handle();
     TmvAnimEffects* fx = EffectsOf(Provider);
     if (fx != nullptr && fx->Minimizing->Active) {
@@ -308,7 +318,8 @@ bool StartRestoring(TsSkinProvider* Provider) {
         TmvBorderForm* b = Provider->ExBorder.get();
         if (b->BorderWindow == nullptr) {
             b->CreateNewForm();
-            if (b->BorderWindow != nullptr) SetFormBlendValue(b->BorderWindow->Handle(), timer->StageImage, 0, nullptr);
+            if (b->BorderWindow != nullptr)
+                SetFormBlendValue(b->BorderWindow->Handle(), timer->StageImage, 0, nullptr);
         }
         timer->StageWindow = b->BorderWindow.get();
         if (win::HWND bw = BorderWnd(b)) win::SetWindowPos(bw, win::HWND_TOPMOST, 0, 0, 0, 0, kZFlags);
@@ -329,9 +340,11 @@ bool StartRestoring(TsSkinProvider* Provider) {
 // ---- Blend on moving ----
 
 bool PrepareBlendOnMoving(TsSkinProvider* Provider) {
-    if (Provider == nullptr || Provider->HostForm == nullptr || !Provider->HostForm->HandleAllocated()) return false;
+    if (Provider == nullptr || Provider->HostForm == nullptr || !Provider->HostForm->HandleAllocated())
+        return false;
     TmvAnimEffects* fx = EffectsOf(Provider);
-    if ((Provider->StateBits & kAnimBlendOnMoving) != 0 || fx == nullptr || !fx->BlendOnMoving->Active) return false;
+    if ((Provider->StateBits & kAnimBlendOnMoving) != 0 || fx == nullptr || !fx->BlendOnMoving->Active)
+        return false;
     Provider->StateBits |= kAnimBlendOnMoving;
     delete Provider->AnimTimer;
     Provider->AnimTimer = nullptr;
@@ -430,7 +443,8 @@ void PaintFormTo(fw::TBitmap* Bmp, TsSkinProvider* Provider) {
     SkinPaintTo(work.get(), Provider->HostForm, 0, 0, Provider);
     win::BitBlt(Bmp->Canvas()->Handle(), 0, 0, work->Width(), work->Height(), work->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);
-    if (Provider->ExBorder == nullptr) FillAlphaRect(Bmp, win::RECT{0, 0, Bmp->Width(), Bmp->Height()}, 255, false);
+    if (Provider->ExBorder == nullptr)
+        FillAlphaRect(Bmp, win::RECT{0, 0, Bmp->Width(), Bmp->Height()}, 255, false);
 }
 
 TsSkinProvider* GetSkinProvider(fw::TComponent* Component) {
@@ -439,11 +453,12 @@ TsSkinProvider* GetSkinProvider(fw::TComponent* Component) {
     if (c == nullptr) return nullptr;
     auto* form = static_cast<fw::TCustomForm*>(c);
     if (!form->HandleAllocated()) return nullptr;
-    return reinterpret_cast<TsSkinProvider*>(
-        SendAMessage(form->Handle(), SKC_GETPROVIDER, 0));
+    return reinterpret_cast<TsSkinProvider*>(SendAMessage(form->Handle(), SKC_GETPROVIDER, 0));
 }
 
-bool CtrlIsReadyForHook(fw::TWinControl* Control) { return Control != nullptr && Control->HandleAllocated(); }
+bool CtrlIsReadyForHook(fw::TWinControl* Control) {
+    return Control != nullptr && Control->HandleAllocated();
+}
 
 // ---- The taskbar ----
 
@@ -464,8 +479,8 @@ int TaskbarSideOf(const win::RECT& T) {
 void TmvMoveTimer::TimeHandler() {
     if (!Enabled()) return;
     if (win::HWND b = BorderWnd(HostBorder)) {
-        SetFormBlendValue(b, HostProvider != nullptr ? HostProvider->SkinData()->CacheBitmap : nullptr, AlphaNow,
-                          nullptr);
+        SetFormBlendValue(b, HostProvider != nullptr ? HostProvider->SkinData()->CacheBitmap : nullptr,
+                          AlphaNow, nullptr);
     } else if (HostWnd != nullptr && win::IsWindow(HostWnd)) {
         SetAlpha(HostWnd, AlphaNow);
     }
@@ -504,7 +519,8 @@ void TmvMinTimer::InitData() {
     FrameCount = std::max(time / static_cast<int>(Interval()), 1);
     RestoreAlpha = AlphaHigh;
     if (HostWnd == nullptr) {
-        if (HostProvider != nullptr && HostProvider->HostForm != nullptr) HostWnd = HostProvider->HostForm->Handle();
+        if (HostProvider != nullptr && HostProvider->HostForm != nullptr)
+            HostWnd = HostProvider->HostForm->Handle();
         AlphaNow = AlphaHigh;
     }
     if (AlphaNow == 0 && AnimMinimized) {
@@ -567,10 +583,14 @@ win::RECT TmvMinTimer::GetRectTo() {
     win::GetWindowRect(tray, &t);
     TaskbarSide = TaskbarSideOf(t);
     switch (TaskbarSide) {
-        case 1: return {t.right, SourceCY, t.right, SourceCY};
-        case 4: return {t.left, SourceCY, t.left, SourceCY};
-        case 2: return {SourceCX, t.bottom, SourceCX, t.bottom};
-        default: return {SourceCX, t.top, SourceCX, t.top};
+        case 1:
+            return {t.right, SourceCY, t.right, SourceCY};
+        case 4:
+            return {t.left, SourceCY, t.left, SourceCY};
+        case 2:
+            return {SourceCX, t.bottom, SourceCX, t.bottom};
+        default:
+            return {SourceCX, t.top, SourceCX, t.top};
     }
 }
 
@@ -582,7 +602,8 @@ void TmvMinTimer::DrawFrame() {
     const int rw = static_cast<int>(std::nearbyint(w)), rh = static_cast<int>(std::nearbyint(h));
     if (FormImage != nullptr && !FormImage->Empty())
         win::StretchBlt(StageImage->Canvas()->Handle(), (sw - rw) / 2, (sh - rh) / 2, rw, rh,
-                        FormImage->Canvas()->Handle(), 0, 0, FormImage->Width(), FormImage->Height(), win::SRCCOPY);
+                        FormImage->Canvas()->Handle(), 0, 0, FormImage->Width(), FormImage->Height(),
+                        win::SRCCOPY);
     win::POINT pos{cx - sw / 2, cy - sh / 2};
     SetFormBlendValue(StageWindow->Handle(), StageImage, AlphaNow, &pos);
     win::SetWindowPos(StageWindow->Handle(), ShellTrayWnd(), 0, 0, 0, 0,
@@ -665,11 +686,13 @@ void TmvMinTimer::TimeHandler() {
         HostBorder->UpdateExBordersPos(true, 255);
         StageWindow = nullptr;
     } else {
-        if (HostWnd != nullptr) win::SetWindowPos(StageWindow->Handle(), HostWnd, 0, 0, 0, 0, kZFlags | win::SWP_NOACTIVATE);
+        if (HostWnd != nullptr)
+            win::SetWindowPos(StageWindow->Handle(), HostWnd, 0, 0, 0, 0, kZFlags | win::SWP_NOACTIVATE);
         FreeOwnStage();
     }
     if (HostWnd != nullptr && win::IsWindow(HostWnd)) win::SetFocus(HostWnd);
-    if (fw::Application != nullptr && fw::Application->OnRestore.Assigned()) fw::Application->OnRestore(fw::Application);
+    if (fw::Application != nullptr && fw::Application->OnRestore.Assigned())
+        fw::Application->OnRestore(fw::Application);
 }
 
 }  // namespace skin

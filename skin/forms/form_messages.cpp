@@ -10,6 +10,7 @@
 #include "platform/controls/menu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
+#include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/effects.h"
@@ -18,7 +19,6 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/controls/speed_button.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/frame_paint.h"
@@ -55,13 +55,19 @@ constexpr int HTSIZEFIRST = 10;  // HTLEFT
 constexpr int HTSIZELAST = 17;   // HTBOTTOMRIGHT
 constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
 
-short XOf(win::LPARAM l) { return static_cast<short>(l & 0xFFFF); }
-short YOf(win::LPARAM l) { return static_cast<short>((l >> 16) & 0xFFFF); }
+short XOf(win::LPARAM l) {
+    return static_cast<short>(l & 0xFFFF);
+}
+short YOf(win::LPARAM l) {
+    return static_cast<short>((l >> 16) & 0xFFFF);
+}
 
 // Set while the press on an edge or the caption sends the command that starts an outline drag.
 bool StartingOutline = false;
 
-bool IsSizing(win::LRESULT code) { return code >= HTSIZEFIRST && code <= HTSIZELAST; }
+bool IsSizing(win::LRESULT code) {
+    return code >= HTSIZEFIRST && code <= HTSIZELAST;
+}
 
 void Send(fw::TCustomForm* form, win::UINT msg, win::WPARAM w = 0, win::LPARAM l = 0) {
     if (form != nullptr && form->HandleAllocated()) win::SendMessage(form->Handle(), msg, w, l);
@@ -84,18 +90,20 @@ void DrawOutline(int l, int t, int r, int b) {
 
 void DrawDragOutline(fw::TCustomForm* form) {
     if (OutlineDrag.MoveMode)
-        DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Left + form->Width(), OutlineDrag.Top + form->Height());
+        DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Left + form->Width(),
+                    OutlineDrag.Top + form->Height());
     else
         DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Right, OutlineDrag.Bottom);
 }
 
 bool IsMainForm(const fw::TCustomForm* form) {
-    return fw::Application != nullptr && static_cast<const fw::TCustomForm*>(fw::Application->MainForm()) == form;
+    return fw::Application != nullptr &&
+           static_cast<const fw::TCustomForm*>(fw::Application->MainForm()) == form;
 }
 
 // The animation setting of the manager, or null.
 template <class T>
-bool EffectActive(TsSkinManager* m, T* (TmvAnimEffects::*field)) {
+bool EffectActive(TsSkinManager* m, T*(TmvAnimEffects::*field)) {
     return m != nullptr && m->AnimEffects() != nullptr && (m->AnimEffects()->*field) != nullptr &&
            (m->AnimEffects()->*field)->Active;
 }
@@ -106,7 +114,8 @@ bool EffectActive(TsSkinManager* m, T* (TmvAnimEffects::*field)) {
 // front (the item's owner is the parent's provider; its Tag is the child's index with bit 0x200).
 struct TChildMenuClicks : fw::TObject {
     void Click(fw::TObject* Sender) {
-        auto* item = Sender != nullptr && Sender->Is<fw::TMenuItem>() ? static_cast<fw::TMenuItem*>(Sender) : nullptr;
+        auto* item =
+            Sender != nullptr && Sender->Is<fw::TMenuItem>() ? static_cast<fw::TMenuItem*>(Sender) : nullptr;
         if (item == nullptr || item->Owner() == nullptr || !item->Owner()->Is<TsSkinProvider>()) return;
         fw::TCustomForm* form = static_cast<TsSkinProvider*>(item->Owner())->HostForm;
         const int index = static_cast<int>(item->Tag() & ~std::intptr_t{0x200});
@@ -122,7 +131,6 @@ void SkinStateToTree(fw::TWinControl* Control) {
     m.LParam = 1;
     MorvantBroadCast(Control, m);
 }
-
 
 // ---- System menu ------------------------------------------------------------------------------
 
@@ -159,7 +167,8 @@ void TsSkinProvider::DropSysMenu(int X, int Y) {
     const auto style = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
     win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style & ~win::WS_VISIBLE));
     auto enable = [menu](win::UINT command, bool on) {
-        win::EnableMenuItem(menu, command, win::MF_BYCOMMAND | (on ? win::MF_ENABLED : win::MF_GRAYED | win::MF_DISABLED));
+        win::EnableMenuItem(menu, command,
+                            win::MF_BYCOMMAND | (on ? win::MF_ENABLED : win::MF_GRAYED | win::MF_DISABLED));
     };
     const TsSystemMenu& m = *SysMenu;
     enable(win::SC_RESTORE, m.VisibleRestore() && m.EnabledRestore());
@@ -169,7 +178,8 @@ void TsSkinProvider::DropSysMenu(int X, int Y) {
     enable(win::SC_MAXIMIZE, m.VisibleMax() && m.EnabledMax());
     enable(win::SC_CLOSE, m.VisibleClose());
     win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style));
-    const int chosen = win::TrackPopupMenu(menu, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON, X, Y, 0, wnd, nullptr);
+    const int chosen =
+        win::TrackPopupMenu(menu, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON, X, Y, 0, wnd, nullptr);
     if (chosen > 0) win::PostMessage(wnd, win::WM_SYSCOMMAND, static_cast<win::WPARAM>(chosen), 0);
 }
 
@@ -212,7 +222,8 @@ void TsSkinProvider::StopMove(int, int) {
     if (d.MoveMode) {
         win::MoveWindow(HostForm->Handle(), d.Left, d.Top, HostForm->Width(), HostForm->Height(), true);
     } else {
-        if (!d.Capture) win::MoveWindow(HostForm->Handle(), d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, true);
+        if (!d.Capture)
+            win::MoveWindow(HostForm->Handle(), d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, true);
         d.Capture = false;
     }
 }
@@ -257,8 +268,11 @@ struct FormMessagesImpl {
 bool FormMessagesImpl::Run() {
     switch (M.Msg) {
         // ---- painting, sizing and placement ----
-        case win::WM_PRINTCLIENT: return true;
-        case win::WM_PRINT: Print(); return true;
+        case win::WM_PRINTCLIENT:
+            return true;
+        case win::WM_PRINT:
+            Print();
+            return true;
         case win::WM_SETREDRAW:
             if (M.WParam == 1) {
                 P.RedrawLocks = std::max(0, P.RedrawLocks - 1);
@@ -271,20 +285,36 @@ bool FormMessagesImpl::Run() {
             P.KillAnimations();
             PassOn();
             return true;
-        case win::WM_SIZE: Size(); return true;
-        case win::WM_WINDOWPOSCHANGING: WindowPosChanging(); return true;
-        case win::WM_GETMINMAXINFO: GetMinMaxInfo(); return true;
+        case win::WM_SIZE:
+            Size();
+            return true;
+        case win::WM_WINDOWPOSCHANGING:
+            WindowPosChanging();
+            return true;
+        case win::WM_GETMINMAXINFO:
+            GetMinMaxInfo();
+            return true;
 
         // ---- caption mouse ----
-        case win::WM_NCLBUTTONDOWN: NCLButtonDown(); return true;
+        case win::WM_NCLBUTTONDOWN:
+            NCLButtonDown();
+            return true;
         case win::WM_NCLBUTTONUP:
-        case win::WM_LBUTTONUP: NCLButtonUp(); return true;
-        case win::WM_NCLBUTTONDBLCLK: NCLButtonDblClk(); return true;
+        case win::WM_LBUTTONUP:
+            NCLButtonUp();
+            return true;
+        case win::WM_NCLBUTTONDBLCLK:
+            NCLButtonDblClk();
+            return true;
         case win::WM_NCRBUTTONDOWN:
             if (M.WParam != win::HTCAPTION && M.WParam != win::HTSYSMENU) PassOn();
             return true;
-        case win::WM_NCRBUTTONUP: NCRButtonUp(); return true;
-        case win::WM_MOUSEMOVE: MouseMove(); return true;
+        case win::WM_NCRBUTTONUP:
+            NCRButtonUp();
+            return true;
+        case win::WM_MOUSEMOVE:
+            MouseMove();
+            return true;
         case win::WM_MOUSELEAVE:
         case fw::CM_MOUSELEAVE:
             Hot(P, 0, true);
@@ -292,25 +322,36 @@ bool FormMessagesImpl::Run() {
             return true;
 
         // ---- commands and menus ----
-        case win::WM_SYSCOMMAND: SysCommand(); return true;
+        case win::WM_SYSCOMMAND:
+            SysCommand();
+            return true;
         case win::WM_POPUPSYSTEMMENU: {
-            const win::POINT pos = fw::Mouse != nullptr ? fw::Mouse->CursorPos() : win::POINT{XOf(M.LParam), YOf(M.LParam)};
+            const win::POINT pos =
+                fw::Mouse != nullptr ? fw::Mouse->CursorPos() : win::POINT{XOf(M.LParam), YOf(M.LParam)};
             P.DropSysMenu(pos.x, pos.y);
             return true;
         }
-        case win::WM_INITMENUPOPUP: InitMenuPopup(); return true;
+        case win::WM_INITMENUPOPUP:
+            InitMenuPopup();
+            return true;
         case win::WM_CONTEXTMENU:
             if (F->PopupMenu() != nullptr && Mgr() != nullptr && Mgr()->SkinableMenus() != nullptr)
                 Mgr()->SkinableMenus()->HookPopupMenu(F->PopupMenu(), Mgr()->SkinnedPopups());
             PassOn();
             return true;
-        case win::WM_ENTERMENULOOP: PassOn(); return true;
+        case win::WM_ENTERMENULOOP:
+            PassOn();
+            return true;
         case win::WM_EXITMENULOOP:
             P.InMenuLoop = false;
             PassOn();
             return true;
-        case win::WM_ENTERIDLE: M.Result = 0; return true;
-        case fw::CM_MENUCHANGED: MenuChanged(); return true;
+        case win::WM_ENTERIDLE:
+            M.Result = 0;
+            return true;
+        case fw::CM_MENUCHANGED:
+            MenuChanged();
+            return true;
         case win::WM_CREATE:
         case win::WM_NCCREATE:
             PassOn();
@@ -333,7 +374,9 @@ bool FormMessagesImpl::Run() {
                 if (F->BorderStyle() == fw::bsNone) SetParentUpdated(F);
             }
             return true;
-        case win::WM_NCACTIVATE: NCActivate(); return true;
+        case win::WM_NCACTIVATE:
+            NCActivate();
+            return true;
         case fw::CM_ENABLEDCHANGED:
             PassOn();
             if (P.DrawNonClientArea()) {
@@ -341,7 +384,9 @@ bool FormMessagesImpl::Run() {
                 Send(F, win::WM_NCPAINT);
             }
             return true;
-        case win::WM_SETTEXT: SetText(); return true;
+        case win::WM_SETTEXT:
+            SetText();
+            return true;
         case win::WM_SETICON:
             if (!P.HasState(fw::csLoading) && M.LParam != 0 && !InAnimationProcess && Showing()) {
                 if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
@@ -366,9 +411,12 @@ bool FormMessagesImpl::Run() {
             }
             PassOn();
             return true;
-        case win::WM_QUERYENDSESSION: QueryEndSession(); return true;
+        case win::WM_QUERYENDSESSION:
+            QueryEndSession();
+            return true;
         case win::WM_DWMSENDICONICTHUMBNAIL: {
-            const int w = static_cast<int>((M.LParam >> 16) & 0xFFFF), h = static_cast<int>(M.LParam & 0xFFFF);
+            const int w = static_cast<int>((M.LParam >> 16) & 0xFFFF),
+                      h = static_cast<int>(M.LParam & 0xFFFF);
             if (mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
             return true;
         }
@@ -377,20 +425,31 @@ bool FormMessagesImpl::Run() {
             return true;
         case 0xA400:
             switch (M.WParam) {
-                case 1: F->Close(); break;
-                case 3: PassOn(); break;
-                case 4: M.Result = 1; break;
-                default: break;
+                case 1:
+                    F->Close();
+                    break;
+                case 3:
+                    PassOn();
+                    break;
+                case 4:
+                    M.Result = 1;
+                    break;
+                default:
+                    break;
             }
             return true;
-        case 0xB04C: M.Result = 0; return true;
+        case 0xB04C:
+            M.Result = 0;
+            return true;
         // 0xBC4D goes on: a form that manages its own window region answers it (the frame keeps
         // that region until its first paint); any other form answers 0 by default.
         case win::WM_SHOWWINDOW:
             if (!P.IsMDIChild() && M.WParam == 1) {
                 P.StateBits = 0;
-                if (Composition() && !InAnimationProcess && (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
-                    win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+                if (Composition() && !InAnimationProcess &&
+                    (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
+                    win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                                      win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
             }
             PassOn();
             if (M.WParam == 1 && F->Parent() != nullptr && !P.IsMDIChild()) {
@@ -398,7 +457,9 @@ bool FormMessagesImpl::Run() {
                 SD()->BackgroundStale = true;
             }
             return true;
-        case fw::CM_SHOWINGCHANGED: ShowingChanged(); return true;
+        case fw::CM_SHOWINGCHANGED:
+            ShowingChanged();
+            return true;
         case fw::CM_VISIBLECHANGED:
             PassOn();
             if (M.WParam == 0) {
@@ -438,7 +499,8 @@ bool FormMessagesImpl::Run() {
             auto* mis = reinterpret_cast<win::MEASUREITEMSTRUCT*>(M.LParam);
             if (mis != nullptr && mis->CtlType == win::ODT_MENU && P.MenuBarSkinnable() && Mgr() != nullptr &&
                 Mgr()->SkinableMenus() != nullptr && F->Menu() != nullptr) {
-                if (fw::TMenuItem* item = F->Menu()->FindItem(mis->itemID, true)) Mgr()->SkinableMenus()->InitItem(item, true);
+                if (fw::TMenuItem* item = F->Menu()->FindItem(mis->itemID, true))
+                    Mgr()->SkinableMenus()->InitItem(item, true);
             }
             PassOn();
             return true;
@@ -470,14 +532,16 @@ bool FormMessagesImpl::Run() {
                 fw::TControl* c = F->Controls(i);
                 if (c == reinterpret_cast<fw::TControl*>(M.LParam) || !c->Is<TsSpeedButton>()) continue;
                 auto* button = static_cast<TsSpeedButton*>(c);
-                if (button->SkinData() != nullptr && button->SkinData()->Hovered) c->Perform(fw::CM_MOUSELEAVE, 0, 0);
+                if (button->SkinData() != nullptr && button->SkinData()->Hovered)
+                    c->Perform(fw::CM_MOUSELEAVE, 0, 0);
             }
             return true;
         case fw::CM_FLOAT:
             PassOn();
             Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()));
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -575,7 +639,9 @@ void FormMessagesImpl::Size() {
 
 void FormMessagesImpl::Print() {
     const auto dc = reinterpret_cast<win::HDC>(M.WParam);
-    if (P.HasState(fw::csLoading) || (F->FormState() & fw::FormStateBit(fw::fsCreating)) != 0 || P.FormDestroying()) return;
+    if (P.HasState(fw::csLoading) || (F->FormState() & fw::FormStateBit(fw::fsCreating)) != 0 ||
+        P.FormDestroying())
+        return;
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
     SD()->SetUpdating(false);
     if (dc == nullptr || !P.DrawNonClientArea()) {
@@ -603,8 +669,9 @@ void FormMessagesImpl::DropAtIcon(bool checkSkin) {
     const win::POINT flt = P.FormLeftTop();
     const win::RECT icon = P.IconRect();
     const TmvBorderForm* ex = P.ExBorder.get();
-    P.DropSysMenu(flt.x + SysBorderWidth(F->Handle(), ex, checkSkin),
-                  flt.y + P.BorderHeight(true) + (icon.bottom - icon.top) + SysBorderHeight(F->Handle(), ex, false));
+    P.DropSysMenu(
+        flt.x + SysBorderWidth(F->Handle(), ex, checkSkin),
+        flt.y + P.BorderHeight(true) + (icon.bottom - icon.top) + SysBorderHeight(F->Handle(), ex, false));
 }
 
 void FormMessagesImpl::NCLButtonDown() {
@@ -633,7 +700,9 @@ void FormMessagesImpl::NCLButtonDown() {
             DropAtIcon(false);
             return;
         }
-        case win::HTMENU: PassOn(); return;
+        case win::HTMENU:
+            PassOn();
+            return;
         case win::HTMINBUTTON:
         case win::HTMAXBUTTON:
         case win::HTCLOSE:
@@ -649,7 +718,8 @@ void FormMessagesImpl::NCLButtonDown() {
             P.SetPressedHT(code);
             return;
         }
-        default: break;
+        default:
+            break;
     }
     if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
         P.SetPressedHT(code);
@@ -735,7 +805,8 @@ void FormMessagesImpl::NCLButtonUp() {
             if (pressed) {
                 const win::POINT q = P.CursorToPoint(XOf(M.LParam), YOf(M.LParam));
                 const win::RECT& r = P.MinButton.BtnRect;
-                const bool inside = r.right <= r.left || (q.x >= r.left && q.x < r.right && q.y >= r.top && q.y < r.bottom);
+                const bool inside =
+                    r.right <= r.left || (q.x >= r.left && q.x < r.right && q.y >= r.top && q.y < r.bottom);
                 if (inside) {
                     Hot(P, 0, true);
                     if (IsMainForm(F)) {
@@ -771,7 +842,8 @@ void FormMessagesImpl::NCLButtonUp() {
             // The buttons of a maximized MDI child: without MDI forms there is no child to send to.
             Hot(P, 0, code != HTCHILDCLOSE && code != HTCHILDMAX);
             return;
-        default: break;
+        default:
+            break;
     }
     if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
         Hot(P, 0, true);
@@ -869,14 +941,34 @@ void FormMessagesImpl::MouseMove() {
         if (d.Bottom - d.Top < d.MinHeight) d.Bottom = T + d.MinHeight;
     };
     switch (d.Direction) {
-        case 10: left(); break;
-        case 11: right(); break;
-        case 12: top(); break;
-        case 13: top(); left(); break;
-        case 14: top(); right(); break;
-        case 15: bottom(); break;
-        case 16: bottom(); left(); break;
-        default: bottom(); right(); break;
+        case 10:
+            left();
+            break;
+        case 11:
+            right();
+            break;
+        case 12:
+            top();
+            break;
+        case 13:
+            top();
+            left();
+            break;
+        case 14:
+            top();
+            right();
+            break;
+        case 15:
+            bottom();
+            break;
+        case 16:
+            bottom();
+            left();
+            break;
+        default:
+            bottom();
+            right();
+            break;
     }
     DrawDragOutline(F);
 }
@@ -915,8 +1007,8 @@ void FormMessagesImpl::SysCommand() {
     if (StartingOutline && ((command & 0xFFF0) == win::SC_MOVE || (command & 0xFFF0) == win::SC_SIZE)) return;
     // Alt+Space opens the skinned menu only: the default handling would open the window's own
     // menu as well (its copy exists once the skinned menu has read it).
-    const bool keyMenu = (command & 0xFFF0) == win::SC_KEYMENU && (M.LParam & 0xFFFF) == 0x20 && P.SysMenu != nullptr &&
-                         P.SysMenu->VisibleClose() && HaveBorder(&P);
+    const bool keyMenu = (command & 0xFFF0) == win::SC_KEYMENU && (M.LParam & 0xFFFF) == 0x20 &&
+                         P.SysMenu != nullptr && P.SysMenu->VisibleClose() && HaveBorder(&P);
     if (!keyMenu) PassOn();
     if (!F->HandleAllocated()) return;
     if (command == win::SC_MINIMIZE) {
@@ -929,7 +1021,8 @@ void FormMessagesImpl::SysCommand() {
             if (!HaveBorder(&P)) {
                 win::SetWindowRgn(F->Handle(), nullptr, true);
             } else {
-                win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+                win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                                  win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
             }
         }
     } else if (keyMenu) {
@@ -938,7 +1031,8 @@ void FormMessagesImpl::SysCommand() {
         P.DropSysMenu(flt.x + SysBorderWidth(F->Handle(), P.ExBorder.get(), true),
                       flt.y + P.BorderHeight(true) + (icon.bottom - icon.top));
     }
-    if (command == win::SC_MINIMIZE && EffectActive(Mgr(), &TmvAnimEffects::Minimizing)) P.ShowPending = false;
+    if (command == win::SC_MINIMIZE && EffectActive(Mgr(), &TmvAnimEffects::Minimizing))
+        P.ShowPending = false;
 }
 
 void FormMessagesImpl::InitMenuPopup() {
@@ -948,7 +1042,8 @@ void FormMessagesImpl::InitMenuPopup() {
     fw::TMenuItem* windowMenu = F->WindowMenu();
     // Only the Window menu of an MDI parent is answered here; every other popup goes on, so that
     // the application's own popup handlers and dynamic submenus keep working.
-    if (!P.IsMDIParent() || F->MDIChildCount() == 0 || windowMenu == nullptr || systemMenu || popup != windowMenu->Handle()) {
+    if (!P.IsMDIParent() || F->MDIChildCount() == 0 || windowMenu == nullptr || systemMenu ||
+        popup != windowMenu->Handle()) {
         PassOn();
         return;
     }
@@ -970,7 +1065,8 @@ void FormMessagesImpl::InitMenuPopup() {
                                (info.fType & win::MFT_SEPARATOR) != 0 && info.dwItemData == 0;
         if (!text.empty() || separator) win::RemoveMenu(popup, static_cast<win::UINT>(i), win::MF_BYPOSITION);
     }
-    if (windowMenu->Count() == 0 || windowMenu->Items(windowMenu->Count() - 1)->Caption() != fw::cLineCaption) {
+    if (windowMenu->Count() == 0 ||
+        windowMenu->Items(windowMenu->Count() - 1)->Caption() != fw::cLineCaption) {
         auto* line = new fw::TMenuItem(&P);
         line->SetCaption(fw::cLineCaption);
         windowMenu->Add(line);
@@ -1013,16 +1109,19 @@ void FormMessagesImpl::NCActivate() {
     SD()->SetUpdating(false);
     if (Showing()) {
         const bool locked = Composition() ? P.ExBorder == nullptr : (P.ShowPending || P.DeferredInit);
-        const bool cover = !locked && !Composition() && (P.ExBorder == nullptr || P.MenuBarSkinnable()) && !F->OnPaint;
+        const bool cover =
+            !locked && !Composition() && (P.ExBorder == nullptr || P.MenuBarSkinnable()) && !F->OnPaint;
         if (locked) Send(F, win::WM_SETREDRAW, 0);
         if (cover) P.ShowCaptionCover(false);
         PassOn();
         if (locked) Send(F, win::WM_SETREDRAW, 1);
         if (cover) P.HideCaptionCover();
         if (Composition() && P.ExBorder == nullptr)
-            win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+            win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
         if (!Composition() && P.DeferredInit)
-            win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
+            win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
     } else {
         PassOn();
     }
@@ -1068,7 +1167,8 @@ void FormMessagesImpl::QueryEndSession() {
     FadingForbidden = true;
     // Running animations end on their own timers; the wait for them is bounded.
     const auto start = std::chrono::steady_clock::now();
-    while (mvAnimCount > 0 && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(EndSessionWaitLimit)) {
+    while (mvAnimCount > 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(EndSessionWaitLimit)) {
         if (fw::Application != nullptr) fw::Application->ProcessMessages();
     }
     PassOn();
@@ -1077,7 +1177,9 @@ void FormMessagesImpl::QueryEndSession() {
 void FormMessagesImpl::ShowingChanged() {
     if (!P.DrawNonClientArea()) {
         PassOn();
-        if (Composition()) win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+        if (Composition())
+            win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
         return;
     }
     if (!F->Showing() && !F->Visible()) {
@@ -1090,7 +1192,8 @@ void FormMessagesImpl::ShowingChanged() {
     }
     if (P.IsMDIParent()) P.HookMDI(true);
     P.StateBits &= ~0x0200u;
-    if (mvPreviewNeeded && (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
+    if (mvPreviewNeeded &&
+        (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
         P.AnnouncePreviewForm(F->Handle());
     P.InitMenuItems(SD()->Skinned());
     // The show animation comes with the animations: until then a form is shown as with the

@@ -23,7 +23,9 @@ namespace {
 int FSysWndCaptHeight = 0;
 int FSysToolCaptHeight = 0;
 
-win::DWORD StyleOf(win::HWND wnd) { return static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE)); }
+win::DWORD StyleOf(win::HWND wnd) {
+    return static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
+}
 
 const TsSkinData* GlobalsOf(const TsSkinManager* manager) {
     return manager != nullptr ? manager->SkinGlobals() : nullptr;
@@ -87,8 +89,8 @@ win::POINT SkinMenuOffset(const TsSkinProvider* Provider) {
     if (ex == nullptr) return {0, 0};
     const win::HWND wnd = Provider->HostForm->Handle();
     return {SysBorderWidth(wnd, ex, true) - SysBorderWidth(wnd, ex, false),
-            SysBorderHeight(wnd, ex, true) + Provider->CaptionHeight(true) - SysCaptHeight(Provider->HostForm) -
-                SysBorderHeight(wnd, ex, false)};
+            SysBorderHeight(wnd, ex, true) + Provider->CaptionHeight(true) -
+                SysCaptHeight(Provider->HostForm) - SysBorderHeight(wnd, ex, false)};
 }
 
 bool BigButtons(const TsSkinProvider* Provider) {
@@ -102,7 +104,9 @@ bool HaveBorder(const TsSkinProvider* Provider) {
            form->FormStyle() == fw::fsMDIChild;
 }
 
-bool HasSizingFrame(win::HWND Wnd) { return (StyleOf(Wnd) & win::WS_THICKFRAME) != 0; }
+bool HasSizingFrame(win::HWND Wnd) {
+    return (StyleOf(Wnd) & win::WS_THICKFRAME) != 0;
+}
 
 bool IsBorderUnchanged(int MaskIndex, const TsSkinManager* Manager) {
     if (MaskIndex < 0) return true;
@@ -115,7 +119,9 @@ bool IsGripVisible(const TsSkinProvider* Provider) {
     return Provider->GripMode == gmRightBottom && !win::IsZoomed(wnd) && HasSizingFrame(wnd);
 }
 
-bool InAnimation(const TsSkinProvider* Provider) { return Provider->ShowAnimating; }
+bool InAnimation(const TsSkinProvider* Provider) {
+    return Provider->ShowAnimating;
+}
 
 int GetWindowWidth(win::HWND Wnd) {
     win::RECT r{};
@@ -224,7 +230,8 @@ int TsSkinProvider::TitleBtnsWidth() const {
         w += SysButtonWidth(CloseButton);
         if (SysMenu->VisibleMax()) w += SysButtonWidth(MaxButton) + s;
         if (SysMenu->VisibleMin()) w += SysButtonWidth(MinButton) + s;
-        if ((HostForm->BorderIcons() & fw::BorderIconBit(fw::biHelp)) != 0) w += SysButtonWidth(HelpButton) + s;
+        if ((HostForm->BorderIcons() & fw::BorderIconBit(fw::biHelp)) != 0)
+            w += SysButtonWidth(HelpButton) + s;
     }
     if (titleButtons_->Count() > 0) {
         w += 8;
@@ -265,7 +272,8 @@ int TsSkinProvider::GetLinesCount() {
     win::GetWindowRect(wnd, &wr);
     const int clientTop = wr.top + (wr.bottom - wr.top) - GetClientHeight(wnd) - BorderHeight(false) - h -
                           2 * HostForm->BorderWidth();
-    if (clientTop > item.bottom) count += (clientTop - item.bottom) / (win::GetSystemMetrics(win::SM_CYMENU) - 1);
+    if (clientTop > item.bottom)
+        count += (clientTop - item.bottom) / (win::GetSystemMetrics(win::SM_CYMENU) - 1);
     MenuLineCount = count;
     return count;
 }
@@ -278,7 +286,8 @@ int TsSkinProvider::HeaderHeight() const {
     } else if (CaptionHeight(true) != 0) {
         result = GetWindowHeight(wnd) - GetClientHeight(wnd) - BorderHeight(true);
     } else {
-        result = GetWindowHeight(wnd) - GetClientHeight(wnd) - ((Style() & win::WS_BORDER) != 0 ? BorderHeight(true) : 0);
+        result = GetWindowHeight(wnd) - GetClientHeight(wnd) -
+                 ((Style() & win::WS_BORDER) != 0 ? BorderHeight(true) : 0);
     }
     if (result < 0) result = 0;
     if (Iconic()) result += SysBorderHeight(wnd, ExBorder.get(), false);
@@ -294,10 +303,12 @@ int TsSkinProvider::OffsetX() const {
 int TsSkinProvider::OffsetY() {
     if (ExBorder != nullptr) {
         const int mh = MenuHeight();
-        return CaptionHeight(true) + GetLinesCount() * mh + HostForm->BorderWidth() + ShadowSize().top + (mh != 0 ? 1 : 0);
+        return CaptionHeight(true) + GetLinesCount() * mh + HostForm->BorderWidth() + ShadowSize().top +
+               (mh != 0 ? 1 : 0);
     }
     const win::HWND wnd = HostForm->Handle();
-    return GetWindowHeight(wnd) - GetClientHeight(wnd) - ((Style() & win::WS_BORDER) != 0 ? BorderWidth(true) : 0);
+    return GetWindowHeight(wnd) - GetClientHeight(wnd) -
+           ((Style() & win::WS_BORDER) != 0 ? BorderWidth(true) : 0);
 }
 
 int TsSkinProvider::CaptionWidth() const {
@@ -380,10 +391,12 @@ win::POINT TsSkinProvider::RBGripPoint(int MaskIndex) const {
 
 bool TsSkinProvider::MDIButtonsNeeded() const {
     // The active child of an MDI parent is the one whose provider was last maximized or activated.
-    if (MaximizedChildProvider == nullptr || HostForm->FormStyle() != fw::fsMDIForm || HostForm->Menu() == nullptr)
+    if (MaximizedChildProvider == nullptr || HostForm->FormStyle() != fw::fsMDIForm ||
+        HostForm->Menu() == nullptr)
         return false;
     fw::TCustomForm* child = MaximizedChildProvider->HostForm;
-    return child != nullptr && child->FormStyle() == fw::fsMDIChild && child->WindowState() == fw::wsMaximized &&
+    return child != nullptr && child->FormStyle() == fw::fsMDIChild &&
+           child->WindowState() == fw::wsMaximized &&
            (child->BorderIcons() & fw::BorderIconBit(fw::biSystemMenu)) != 0;
 }
 
@@ -399,10 +412,13 @@ int TsSkinProvider::MaxTitleOffset() const {
     return a - (s + 4 < t ? t - s - 4 : 0);
 }
 
-std::string TsSkinProvider::TitleSkinSection() const { return TitleSkin.empty() ? std::string("FORMTITLE") : TitleSkin; }
+std::string TsSkinProvider::TitleSkinSection() const {
+    return TitleSkin.empty() ? std::string("FORMTITLE") : TitleSkin;
+}
 
 int TsSkinProvider::TitleSkinIndex() {
-    if (TitleSectionIndex == -1 && Manager() != nullptr) TitleSectionIndex = Manager()->GetSkinIndex(TitleSkinSection());
+    if (TitleSectionIndex == -1 && Manager() != nullptr)
+        TitleSectionIndex = Manager()->GetSkinIndex(TitleSkinSection());
     return TitleSectionIndex;
 }
 

@@ -20,6 +20,9 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/menus.h"
+#include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
@@ -28,15 +31,14 @@
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/text_paint.h"
-#include "skin/forms/ex_borders.h"
-#include "skin/forms/menus.h"
-#include "skin/forms/skin_provider.h"
 
 namespace skin {
 
 namespace {
 
-const TsSkinData* Globals(const TsSkinManager* m) { return m != nullptr ? m->SkinGlobals() : nullptr; }
+const TsSkinData* Globals(const TsSkinManager* m) {
+    return m != nullptr ? m->SkinGlobals() : nullptr;
+}
 
 const TsGeneralData* SectionOf(const TsSkinManager* m, int index) {
     if (m == nullptr || !m->IsValidSkinIndex(index)) return nullptr;
@@ -94,8 +96,8 @@ void TsSkinProvider::SaveBGForBtns(bool Full) {
 void TsSkinProvider::RestoreBtnsBG() {
     fw::TBitmap* cache = skinData_->CacheBitmap;
     if (WorkBmp == nullptr || cache == nullptr) return;
-    CopyToDC(cache->Canvas()->Handle(), CaptionWidth() - WorkBmp->Width() - 1, 0, WorkBmp->Width(), WorkBmp->Height(),
-             WorkBmp.get(), 0, 0);
+    CopyToDC(cache->Canvas()->Handle(), CaptionWidth() - WorkBmp->Width() - 1, 0, WorkBmp->Width(),
+             WorkBmp->Height(), WorkBmp.get(), 0, 0);
 }
 
 // ---- The application icon ------------------------------------------------------------------------
@@ -125,7 +127,8 @@ void TsSkinProvider::DrawAppIcon() {
     fw::TIcon* formIcon = HostForm->Icon();
     if (formIcon != nullptr && !formIcon->Empty()) {
         icon = formIcon->Handle();
-    } else if (fw::Application != nullptr && fw::Application->Icon() != nullptr && !fw::Application->Icon()->Empty()) {
+    } else if (fw::Application != nullptr && fw::Application->Icon() != nullptr &&
+               !fw::Application->Icon()->Empty()) {
         icon = fw::Application->Icon()->Handle();
     }
     if (icon == nullptr) icon = win::LoadIcon(nullptr, win::IDI_APPLICATION);
@@ -174,16 +177,17 @@ void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
     if (info.AnswerKind == btFill) {
         FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, gw, gh}, static_cast<fw::TColor>(info.Color));
         const win::HWND wnd = Provider->Form()->Handle();
-        const TsMaskData* border =
-            m->IsValidImgIndex(sd->BorderMaskIndex) ? &m->Masks[static_cast<std::size_t>(sd->BorderMaskIndex)] : nullptr;
+        const TsMaskData* border = m->IsValidImgIndex(sd->BorderMaskIndex)
+                                       ? &m->Masks[static_cast<std::size_t>(sd->BorderMaskIndex)]
+                                       : nullptr;
         const int rw = border != nullptr ? border->WR : 0, bw = border != nullptr ? border->WB : 0;
         const int f = SysBorderWidth(wnd, Provider->ExBorder.get(), true);
         const win::RECT s = Provider->ShadowSize();
         if (rw - f > 0 && bw - f > 0) {
-            CopyToDC(bmp->Canvas()->Handle(), gw - (rw - f), 0, rw - f, gh, cache, cache->Width() - rw - s.right,
-                     cache->Height() - f - gh - s.bottom);
-            CopyToDC(bmp->Canvas()->Handle(), 0, gh - (bw - f), gw, bw - f, cache, cache->Width() - f - gw - s.right,
-                     cache->Height() - bw - s.bottom);
+            CopyToDC(bmp->Canvas()->Handle(), gw - (rw - f), 0, rw - f, gh, cache,
+                     cache->Width() - rw - s.right, cache->Height() - f - gh - s.bottom);
+            CopyToDC(bmp->Canvas()->Handle(), 0, gh - (bw - f), gw, bw - f, cache,
+                     cache->Width() - f - gw - s.right, cache->Height() - bw - s.bottom);
         }
     } else {
         CopyToDC(bmp->Canvas()->Handle(), 0, 0, gw, gh, cache, p.x, p.y);
@@ -201,11 +205,13 @@ void TsSkinProvider::PaintAll() {
     const win::HWND wnd = HostForm->Handle();
     const win::RECT S = ShadowSize();
     const int state = StateFor(m, skinData_->SectionIndex, ActiveState);
-    const bool iconicChild = Iconic() && !(fw::Application != nullptr && fw::Application->MainForm() == HostForm);
+    const bool iconicChild =
+        Iconic() && !(fw::Application != nullptr && fw::Application->MainForm() == HostForm);
     const int captionBottom = SysBorderHeight(wnd, ExBorder.get(), false) + CaptionHeight(true) + S.top;
     int H = iconicChild ? captionBottom - S.top + 2 : HostForm->Height();
     if (ExBorder != nullptr)
-        H += DiffBorder(ExBorder.get()) + DiffTitle(ExBorder.get()) + S.top + S.bottom + (MenuHeight() != 0 ? 1 : 0);
+        H += DiffBorder(ExBorder.get()) + DiffTitle(ExBorder.get()) + S.top + S.bottom +
+             (MenuHeight() != 0 ? 1 : 0);
     const int W = CaptionWidth();
     const TsSkinData* g = Globals(m);
     const bool exDrawMode = ExBorder != nullptr && g != nullptr && g->BorderMode == 1;
@@ -224,7 +230,8 @@ void TsSkinProvider::PaintAll() {
         }
     }
     if (HostForm->FormStyle() == fw::fsMDIForm && MaximizedChildProvider != nullptr &&
-        MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized &&
+        MaximizedChildProvider->HostForm != nullptr &&
+        MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized &&
         MaximizedChildProvider->HostForm->Visible() && MenuDirty)
         return;
 
@@ -247,19 +254,25 @@ void TsSkinProvider::PaintAll() {
             const win::POINT formLT{HostForm->Left(), HostForm->Top()};
             if ((skinData_->StateFlags & ssNoOwnCache) != 0) {
                 const TsMaskData* border =
-                    m->IsValidImgIndex(skinData_->BorderMaskIndex) ? &m->Masks[static_cast<std::size_t>(skinData_->BorderMaskIndex)] : nullptr;
+                    m->IsValidImgIndex(skinData_->BorderMaskIndex)
+                        ? &m->Masks[static_cast<std::size_t>(skinData_->BorderMaskIndex)]
+                        : nullptr;
                 if (ExBorder != nullptr) {
                     FillRect32(cache, R, FormColor());
                 } else {
                     FillDC(cache->Canvas()->Handle(),
-                           win::RECT{0, 0, W, CaptionHeight(true) + BorderWidth(true) + GetLinesCount() * MenuHeight() + 1},
+                           win::RECT{
+                               0, 0, W,
+                               CaptionHeight(true) + BorderWidth(true) + GetLinesCount() * MenuHeight() + 1},
                            FormColor());
                 }
-                if (!exDrawMode && border != nullptr) DrawSkinRect(cache, R, false, EmptyCI, *border, state, false, m);
+                if (!exDrawMode && border != nullptr)
+                    DrawSkinRect(cache, R, false, EmptyCI, *border, state, false, m);
             } else if ((HaveBorder(this) || HostForm->Parent() != nullptr) && !exDrawMode) {
                 PaintItem(skinData_.get(), CI, false, state, R, formLT, cache, HostForm->Parent() != nullptr);
             } else {
-                PaintItemBG(skinData_->SectionIndex, skinData_->SkinSection(), CI, state, R, formLT, cache, m);
+                PaintItemBG(skinData_->SectionIndex, skinData_->SkinSection(), CI, state, R, formLT, cache,
+                            m);
             }
             if (IsGripVisible(this) && skinData_->CacheBitmap != nullptr) {
                 skinData_->BackgroundStale = false;
@@ -274,20 +287,23 @@ void TsSkinProvider::PaintAll() {
                 if (m->IsValidSkinIndex(ti)) {
                     const int ts = StateFor(m, ti, ActiveState);
                     PaintItem(ti, TitleSkinSection(), CI, true, ts,
-                              win::RECT{R.left, R.top, R.right, iconicChild ? R.bottom : captionBottom}, win::POINT{0, 0},
-                              cache, m);
+                              win::RECT{R.left, R.top, R.right, iconicChild ? R.bottom : captionBottom},
+                              win::POINT{0, 0}, cache, m);
                 }
                 DrawAppIcon();
                 if (SysButtonsCount() > 0) {
-                    const int bar = m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "TITLEBAR");
+                    const int bar =
+                        m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "TITLEBAR");
                     if (m->IsValidImgIndex(bar))
                         DrawSkinRect(cache,
                                      win::RECT{CaptionWidth() - BarWidth(bar), 0, W,
                                                captionHeight + SysBorderHeight(wnd, ExBorder.get(), false)},
-                                     true, EmptyCI, m->Masks[static_cast<std::size_t>(bar)], state, true, nullptr);
+                                     true, EmptyCI, m->Masks[static_cast<std::size_t>(bar)], state, true,
+                                     nullptr);
                 }
             }
-            if (MenuBarSkinnable() && MenuPresent() && MenuHeight() > 0 && DrawNonClientArea() && m->SkinnedPopups())
+            if (MenuBarSkinnable() && MenuPresent() && MenuHeight() > 0 && DrawNonClientArea() &&
+                m->SkinnedPopups())
                 PaintMenuLine(CI, state);
             if (HostForm->FormStyle() == fw::fsMDIForm) {
                 const int mdi = m->GetSkinIndex("MDIAREA");
@@ -297,7 +313,8 @@ void TsSkinProvider::PaintAll() {
                                 GetLinesCount() * MenuHeight() * (MenuPresent() ? 1 : 0) + captionBottom +
                                     HostForm->BorderWidth() + (MenuHeight() != 0 ? 1 : 0),
                                 W - bw - S.right, H - bw - S.bottom};
-                    PaintItem(mdi, "MDIAREA", MakeCacheInfo(cache), true, 0, r, win::POINT{r.left, r.top}, cache, m);
+                    PaintItem(mdi, "MDIAREA", MakeCacheInfo(cache), true, 0, r, win::POINT{r.left, r.top},
+                              cache, m);
                 }
             }
             if (ncArea) PaintCaptionText(captionBottom);
@@ -337,15 +354,17 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
     const win::RECT S = ShadowSize();
     const int W = cache->Width();
     win::RECT r{};
-    r.left = SysBorderWidth(wnd, ExBorder.get(), true) + (IconVisible() ? IconRect().right - IconRect().left : 0) +
-             (g != nullptr ? g->BILeft : 0) + S.left + 4 + (CaptionSectionIndex >= 0 ? 2 : 0);
+    r.left = SysBorderWidth(wnd, ExBorder.get(), true) +
+             (IconVisible() ? IconRect().right - IconRect().left : 0) + (g != nullptr ? g->BILeft : 0) +
+             S.left + 4 + (CaptionSectionIndex >= 0 ? 2 : 0);
     r.right = W - TitleBtnsWidth() - S.right - 12;
     r.bottom = CaptionBottom;
     r.top = Zoomed() ? (ExBorder == nullptr ? 3 : S.top + 1) : S.top + 2;
     if (ExBorder != nullptr && g != nullptr) {
         r.top += g->CenterOffset;
         r.bottom += g->CenterOffset;
-        if (HostForm->WindowState() == fw::wsMaximized && g->MaxHeight != 0 && g->TitleHeight != g->MaxHeight) {
+        if (HostForm->WindowState() == fw::wsMaximized && g->MaxHeight != 0 &&
+            g->TitleHeight != g->MaxHeight) {
             r.top += (g->TitleHeight - g->MaxHeight) / 2;
             r.bottom += (g->TitleHeight - g->MaxHeight) / 2;
         }
@@ -399,7 +418,8 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
             std::unique_ptr<fw::TBitmap> strip(CreateBmp32(W, CaptionBottom));
             CopyToDC(strip->Canvas()->Handle(), 0, 0, W, CaptionBottom, cache, 0, 0);
             PaintItem(CaptionSectionIndex, "CAPTION", MakeCacheInfo(strip.get()), true,
-                      StateFor(m, CaptionSectionIndex, ActiveState), r2, win::POINT{r2.left, r2.top}, cache, m);
+                      StateFor(m, CaptionSectionIndex, ActiveState), r2, win::POINT{r2.left, r2.top}, cache,
+                      m);
             win::InflateRect(&r2, -4, -2);
             colours = CaptionSectionIndex;
         }
@@ -413,7 +433,8 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
                 mask.Bitmap = std::move(kept);
                 mask.Key = key;
                 mvDrawGlowForText(cache, text, r2, flags, 15, size,
-                                  static_cast<fw::TColor>(ActiveState ? cs->HotGlowColor : cs->GlowColor), mask);
+                                  static_cast<fw::TColor>(ActiveState ? cs->HotGlowColor : cs->GlowColor),
+                                  mask);
                 kept = std::move(mask.Bitmap);
                 key = mask.Key;
             }
@@ -434,7 +455,8 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
             const fw::TColor c = added->Font->Color();
             if (ts != nullptr) {
                 if (c == fw::clNone || c == fw::clWindowText)
-                    canvas->Font()->SetColor(static_cast<fw::TColor>(ActiveState ? ts->HotFontColor.Color : ts->FontColor.Color));
+                    canvas->Font()->SetColor(
+                        static_cast<fw::TColor>(ActiveState ? ts->HotFontColor.Color : ts->FontColor.Color));
                 else if (!ActiveState)
                     canvas->Font()->SetColor(MixColors(static_cast<fw::TColor>(ts->FontColor.Color), c, 0.5));
             }
@@ -482,7 +504,8 @@ void TsSkinProvider::MV_WMNCPaint() {
         return;
     if (ResizeMode == rmBorder && CompositionOn) ResizeMode = rmStandard;
     if (IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
-        MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)
+        MaximizedChildProvider->HostForm != nullptr &&
+        MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)
         return;
     if (!MenusReady && UpdateMenu()) MenusReady = true;
     const win::HWND wnd = HostForm->Handle();
@@ -503,7 +526,8 @@ void TsSkinProvider::MV_WMNCPaint() {
         }
     }
     skinData_->SetUpdating(false);
-    if (skinData_->CacheBitmap != nullptr && skinData_->CacheBitmap->Width() == 0) skinData_->BackgroundStale = true;
+    if (skinData_->CacheBitmap != nullptr && skinData_->CacheBitmap->Width() == 0)
+        skinData_->BackgroundStale = true;
     const win::HDC dc = win::GetWindowDC(wnd);
     if (dc == nullptr) return;
     const int saved = win::SaveDC(dc);
@@ -528,10 +552,12 @@ void TsSkinProvider::MV_WMNCPaint() {
 void UpdateSkinCaption(TsSkinProvider* Provider) {
     fw::TCustomForm* form = Provider->Form();
     if (form == nullptr || InAnimation(Provider) || !form->Visible() || !Provider->DrawNonClientArea() ||
-        (form->ControlState() & fw::csDestroyingHandle) != 0 || !Provider->SkinData()->Skinned() || !form->HandleAllocated())
+        (form->ControlState() & fw::csDestroyingHandle) != 0 || !Provider->SkinData()->Skinned() ||
+        !form->HandleAllocated())
         return;
-    if (form->FormStyle() == fw::fsMDIChild && form->WindowState() == fw::wsMaximized && MDISkinProvider != nullptr &&
-        MDISkinProvider->Form() != nullptr && MDISkinProvider->Form()->HandleAllocated()) {
+    if (form->FormStyle() == fw::fsMDIChild && form->WindowState() == fw::wsMaximized &&
+        MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr &&
+        MDISkinProvider->Form()->HandleAllocated()) {
         MDISkinProvider->SkinData()->BackgroundStale = true;
         const win::HWND pw = MDISkinProvider->Form()->Handle();
         const win::HDC dc = win::GetWindowDC(pw);
@@ -564,9 +590,10 @@ void TsSkinProvider::NewCaptFormProc(fw::TMessage& Message) {
 }
 
 void TsSkinProvider::ShowCaptionCover(bool WholeForm) {
-    if (!DrawNonClientArea() || InAnimation(this) || RedrawLocks > 0 || HostForm == nullptr || !HostForm->HandleAllocated() ||
-        (ExBorder != nullptr && HostForm->Menu() == nullptr) ||
-        (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->RedrawLocks > 0) || (StateBits & 0x0080) != 0)
+    if (!DrawNonClientArea() || InAnimation(this) || RedrawLocks > 0 || HostForm == nullptr ||
+        !HostForm->HandleAllocated() || (ExBorder != nullptr && HostForm->Menu() == nullptr) ||
+        (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->RedrawLocks > 0) ||
+        (StateBits & 0x0080) != 0)
         return;
     if (CaptionWindow == nullptr) {
         CaptionWindow = std::make_unique<fw::TForm>(nullptr);
@@ -578,7 +605,8 @@ void TsSkinProvider::ShowCaptionCover(bool WholeForm) {
     }
     const win::HWND cover = CaptionWindow->Handle();
     win::ShowWindow(cover, win::SW_HIDE);
-    const win::UINT flags = win::SWP_NOREDRAW | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
+    const win::UINT flags = win::SWP_NOREDRAW | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW |
+                            win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
     const win::HWND wnd = HostForm->Handle();
     if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr) {
         win::POINT p{HostForm->Left() + 2, HostForm->Top() + 2};
@@ -587,13 +615,15 @@ void TsSkinProvider::ShowCaptionCover(bool WholeForm) {
         return;
     }
     win::HWND after = win::GetWindow(wnd, win::GW_HWNDPREV);
-    if ((win::GetWindowLong(wnd, win::GWL_EXSTYLE) & static_cast<win::LONG>(win::WS_EX_TOPMOST)) != 0) after = win::HWND_TOPMOST;
+    if ((win::GetWindowLong(wnd, win::GWL_EXSTYLE) & static_cast<win::LONG>(win::WS_EX_TOPMOST)) != 0)
+        after = win::HWND_TOPMOST;
     if (ExBorder != nullptr) {
         int h = MenuHeight() * GetLinesCount() + 1;
         if (h != 0) h += 1;
         const win::RECT S = ShadowSize();
         const int f = SysBorderWidth(wnd, ExBorder.get(), false);
-        win::SetWindowPos(cover, after, f + HostForm->Left(), OffsetY() + HostForm->Top() - h - S.top - DiffTitle(ExBorder.get()),
+        win::SetWindowPos(cover, after, f + HostForm->Left(),
+                          OffsetY() + HostForm->Top() - h - S.top - DiffTitle(ExBorder.get()),
                           HostForm->Width() - 2 * f, h, flags);
     } else {
         win::SetWindowPos(cover, after, HostForm->Left(), HostForm->Top(), HostForm->Width(),
@@ -623,7 +653,8 @@ void FillArOR(TsSkinProvider* Provider) {
     const int ti = Provider->TitleSkinIndex();
     if (m->IsValidSkinIndex(ti)) {
         const int bm = m->GetMaskIndex(ti, Provider->TitleSkinSection(), "BORDERSMASK");
-        if (m->IsValidImgIndex(bm)) AddRgn(Provider->RegionRects, w, m->Masks[static_cast<std::size_t>(bm)], 0, false);
+        if (m->IsValidImgIndex(bm))
+            AddRgn(Provider->RegionRects, w, m->Masks[static_cast<std::size_t>(bm)], 0, false);
     }
 }
 
@@ -639,7 +670,8 @@ win::HRGN GetRgnFromArOR(TsSkinProvider* Provider, int X, int Y) {
 
 void UpdateRgn(TsSkinProvider* Provider, bool Repaint) {
     fw::TCustomForm* form = Provider->Form();
-    if (!Provider->DrawNonClientArea() || Provider->InMenuLoop || form == nullptr || !form->HandleAllocated()) return;
+    if (!Provider->DrawNonClientArea() || Provider->InMenuLoop || form == nullptr || !form->HandleAllocated())
+        return;
     const win::HWND wnd = form->Handle();
     if (!HaveBorder(Provider) && !win::IsIconic(wnd) && !HasSizingFrame(wnd)) return;
     // A window that manages its own region keeps it until the first frame paint is done.
@@ -653,8 +685,8 @@ void UpdateRgn(TsSkinProvider* Provider, bool Repaint) {
     if (Provider->ExBorder != nullptr) {
         const int f = SysBorderWidth(wnd, Provider->ExBorder.get(), false);
         rgn = win::CreateRectRgn(f, f + SysCaptHeight(form), form->Width() - f, form->Height() - f);
-    } else if (win::IsZoomed(wnd) && form->Constraints()->MaxWidth() == 0 && form->Constraints()->MaxHeight() == 0 &&
-               form->FormStyle() != fw::fsMDIChild) {
+    } else if (win::IsZoomed(wnd) && form->Constraints()->MaxWidth() == 0 &&
+               form->Constraints()->MaxHeight() == 0 && form->FormStyle() != fw::fsMDIChild) {
         const int bw = SysBorderWidth(wnd, nullptr, false), bh = SysBorderHeight(wnd, nullptr, false);
         rgn = win::CreateRectRgn(bw, bh, form->Width() - bw, form->Height() - bh);
     } else {
@@ -673,7 +705,8 @@ void TsSkinProvider::SetCaptionAlignment(fw::TAlignment Value) {
     if (CaptionAlignment == Value) return;
     CaptionAlignment = Value;
     skinData_->BackgroundStale = true;
-    if (HostForm != nullptr && HostForm->Visible() && !Designing() && skinData_->Skinned()) UpdateSkinCaption(this);
+    if (HostForm != nullptr && HostForm->Visible() && !Designing() && skinData_->Skinned())
+        UpdateSkinCaption(this);
 }
 
 void TsSkinProvider::SetShowAppIcon(bool Value) {
@@ -738,14 +771,16 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
             skinData_->BackgroundStale = true;
             if (m != nullptr && m->SkinableMenus() != nullptr && HostForm->Menu() != nullptr)
                 m->SkinableMenus()->InitMenuLine(HostForm->Menu(), true);
-            win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_INVALIDATE);
+            win::RedrawWindow(HostForm->Handle(), nullptr, nullptr,
+                              win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_INVALIDATE);
         }
     } else {
         ExBorder.reset();
         if (m != nullptr && m->SkinableMenus() != nullptr && HostForm->Menu() != nullptr)
             m->SkinableMenus()->InitMenuLine(HostForm->Menu(), false);
         if (SysMenuStripped) CheckSysMenu(false);
-        if (HostForm->Visible() && HostForm->HandleAllocated()) win::SetWindowRgn(HostForm->Handle(), nullptr, true);
+        if (HostForm->Visible() && HostForm->HandleAllocated())
+            win::SetWindowRgn(HostForm->Handle(), nullptr, true);
         // The window has no region now: switched on again, the frame gives it one.
         RegionDirty = true;
     }

@@ -31,8 +31,12 @@ win::BLENDFUNCTION GlowBlend() {
     return b;
 }
 
-int Width(const win::RECT& r) { return r.right - r.left; }
-int Height(const win::RECT& r) { return r.bottom - r.top; }
+int Width(const win::RECT& r) {
+    return r.right - r.left;
+}
+int Height(const win::RECT& r) {
+    return r.bottom - r.top;
+}
 
 }  // namespace
 
@@ -93,7 +97,8 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         }
         if (dl != 0 || dt != 0) {
             std::unique_ptr<fw::TBitmap> part(CreateBmp32(w, h));
-            win::BitBlt(part->Canvas()->Handle(), 0, 0, w, h, GlowImage->Canvas()->Handle(), dl, dt, win::SRCCOPY);
+            win::BitBlt(part->Canvas()->Handle(), 0, 0, w, h, GlowImage->Canvas()->Handle(), dl, dt,
+                        win::SRCCOPY);
             GlowImage = std::move(part);
         }
     }
@@ -108,7 +113,8 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
     GlowWindow->SetBounds(GlowWindow->Left(), GlowWindow->Top(), w, h);
 
     win::HWND insertAfter = Wnd;
-    if (Wnd != nullptr && (static_cast<win::DWORD>(win::GetWindowLong(Wnd, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) != 0) {
+    if (Wnd != nullptr &&
+        (static_cast<win::DWORD>(win::GetWindowLong(Wnd, win::GWL_EXSTYLE)) & win::WS_EX_TOPMOST) != 0) {
         GlowWindow->SetFormStyle(fw::fsStayOnTop);
         insertAfter = win::HWND_TOPMOST;
     } else if (Wnd != nullptr) {
@@ -117,10 +123,11 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
     win::HWND glow = GlowWindow->Handle();
     const auto ex = static_cast<win::DWORD>(win::GetWindowLong(glow, win::GWL_EXSTYLE));
     win::SetWindowLong(glow, win::GWL_EXSTYLE,
-                       static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TRANSPARENT |
-                                         win::WS_EX_TOOLWINDOW));
-    win::SetWindowPos(glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
-                      win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
+                       static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE |
+                                         win::WS_EX_TRANSPARENT | win::WS_EX_TOOLWINDOW));
+    win::SetWindowPos(
+        glow, insertAfter, R1.left + m + dl - ml, R1.top + m + dt - mt, 0, 0,
+        win::SWP_NOSIZE | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
 
     win::HDC screen = win::GetDC(nullptr);
     win::SIZE size{w, h};
@@ -133,8 +140,8 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
     GlowImage.reset();
 }
 
-int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection, const std::string& GlowName,
-             int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager) {
+int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
+             const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager) {
     if (!mvLayered()) return -1;
     TsSkinManager* manager = SkinManager != nullptr ? SkinManager : DefaultManager;
     if (manager == nullptr) return -1;

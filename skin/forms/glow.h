@@ -42,8 +42,8 @@ public:
     int IntBorderWidth() const { return 2; }
 
     TsSkinManager* GlowManager = nullptr;
-    int GlowMask = -1;       // the glow image in the manager's masks
-    int EdgeMargin = 0;      // pixels of the image's border that lie inside the glowing rectangle
+    int GlowMask = -1;   // the glow image in the manager's masks
+    int EdgeMargin = 0;  // pixels of the image's border that lie inside the glowing rectangle
     fw::TForm* GlowWindow = nullptr;
     std::unique_ptr<fw::TBitmap> GlowImage;  // freed once shown
     fw::TWndMethod SavedGlowProc;
@@ -60,8 +60,8 @@ std::vector<std::unique_ptr<TmvGlowEffect>>& GlowList();
 // R2, relative to R1) above Wnd; the manager is SkinManager or else the default manager. The index
 // of the new glow, or -1 when none was made (no layered windows, no manager, no such image, or
 // nothing of the rectangle visible).
-int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection, const std::string& GlowName,
-             int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager);
+int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
+             const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager);
 // Frees the glow at Index; nothing for -1, an index out of range or an emptied slot.
 void HideGlow(int Index);
 // Frees every glow and empties the list.

@@ -31,7 +31,9 @@ constexpr int HELP = static_cast<int>(win::HTHELP);
 
 namespace {
 
-bool InRect(const win::RECT& r, win::POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool InRect(const win::RECT& r, win::POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
@@ -93,7 +95,8 @@ int TsSkinProvider::HTProcess(fw::TMessage& Message) {
             if (vClose) code = ht::CLOSE;
         } else if (pos == 2) {
             if (vMax) {
-                code = SysMenu->EnabledMax() || (SysMenu->EnabledRestore() && !iconic) ? ht::MAXBUTTON : ht::CAPTION;
+                code = SysMenu->EnabledMax() || (SysMenu->EnabledRestore() && !iconic) ? ht::MAXBUTTON
+                                                                                       : ht::CAPTION;
             } else if (vMin || iconic) {
                 code = SysMenu->EnabledMin() ? ht::MINBUTTON : ht::CAPTION;
             } else if (help) {
@@ -170,7 +173,8 @@ int TsSkinProvider::HTProcess(fw::TMessage& Message) {
             const win::POINT g = RBGripPoint(gripMask);
             if (ExBorder != nullptr) {
                 const win::RECT sh = ShadowSize();
-                if (p.y > g.y - DiffTitle(ExBorder.get()) - sh.top && p.x > g.x - DiffBorder(ExBorder.get()) - sh.left)
+                if (p.y > g.y - DiffTitle(ExBorder.get()) - sh.top &&
+                    p.x > g.x - DiffBorder(ExBorder.get()) - sh.left)
                     code = ht::BOTTOMRIGHT;
             } else if (p.y > g.y && p.x > g.x) {
                 code = ht::BOTTOMRIGHT;

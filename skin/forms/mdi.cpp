@@ -15,7 +15,9 @@ TsMDIForm::TsMDIForm(TsSkinProvider* Provider) : OwnerProvider(Provider) {
     }
 }
 
-TsMDIForm::~TsMDIForm() { DestroyScrolls(); }
+TsMDIForm::~TsMDIForm() {
+    DestroyScrolls();
+}
 
 void TsMDIForm::ConnectToClient() {
     if (MDIParent == nullptr || MDIParent->HasState(fw::csDesigning) || ClientHandler != nullptr) return;
@@ -55,8 +57,14 @@ void TsMDIForm::SendToActiveChild(unsigned Command) {
     win::SendMessage(child->Handle(), win::WM_SYSCOMMAND, Command, 0);
 }
 
-void TsMDIForm::CloseClick(fw::TObject*) { SendToActiveChild(0xF060); }
-void TsMDIForm::MinClick(fw::TObject*) { SendToActiveChild(0xF020); }
-void TsMDIForm::RestoreClick(fw::TObject*) { SendToActiveChild(0xF120); }
+void TsMDIForm::CloseClick(fw::TObject*) {
+    SendToActiveChild(0xF060);
+}
+void TsMDIForm::MinClick(fw::TObject*) {
+    SendToActiveChild(0xF020);
+}
+void TsMDIForm::RestoreClick(fw::TObject*) {
+    SendToActiveChild(0xF120);
+}
 
 }  // namespace skin

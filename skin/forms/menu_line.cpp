@@ -35,7 +35,9 @@ struct MenuChangedAccess : fw::TMenuItem {
     using fw::TMenuItem::MenuChanged;
 };
 
-bool Handled(const fw::TMenuItem* item) { return static_cast<bool>(item->OnAdvancedDrawItem) && static_cast<bool>(item->OnMeasureItem); }
+bool Handled(const fw::TMenuItem* item) {
+    return static_cast<bool>(item->OnAdvancedDrawItem) && static_cast<bool>(item->OnMeasureItem);
+}
 
 fw::TMainMenu* ChildMenu() {
     if (MaximizedChildProvider == nullptr || MaximizedChildProvider->Form() == nullptr) return nullptr;
@@ -47,8 +49,8 @@ fw::TMainMenu* ChildMenu() {
 bool TsSkinProvider::MenuPresent() const {
     if (HostForm == nullptr) return false;
     const fw::TMainMenu* menu = HostForm->Menu();
-    if (HostForm->BorderStyle() == fw::bsDialog || HostForm->FormStyle() == fw::fsMDIChild || menu == nullptr ||
-        menu->AutoMerge())
+    if (HostForm->BorderStyle() == fw::bsDialog || HostForm->FormStyle() == fw::fsMDIChild ||
+        menu == nullptr || menu->AutoMerge())
         return false;
     for (int i = 0; i < menu->Items()->Count(); ++i)
         if (menu->Items()->Items(i)->Visible()) return true;
@@ -79,7 +81,8 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         index = m->GetSkinIndex(name);
     }
     if (m->IsValidSkinIndex(index))
-        PaintItem(index, name, CI, true, std::min(State, std::max(0, m->Sections[static_cast<std::size_t>(index)].States - 1)),
+        PaintItem(index, name, CI, true,
+                  std::min(State, std::max(0, m->Sections[static_cast<std::size_t>(index)].States - 1)),
                   win::RECT{S.left, captionBottom, cache->Width() - S.right, captionBottom + lines * mh + 1},
                   win::POINT{S.left, captionBottom}, cache, m);
     // 2. The line's background, kept for repainting single items.
@@ -87,23 +90,27 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     if (MenuBarBmp == nullptr) MenuBarBmp = std::make_unique<fw::TBitmap>();
     MenuBarBmp->SetPixelFormat(fw::pf32bit);
     MenuBarBmp->SetSize(std::max(1, cache->Width()), std::max(1, lines * mh + 1));
-    win::BitBlt(MenuBarBmp->Canvas()->Handle(), 0, 0, MenuBarBmp->Width(), MenuBarBmp->Height(), cache->Canvas()->Handle(),
-                OffsetX() - bw, OffsetY() - (lines * mh + bw + 1), win::SRCCOPY);
+    win::BitBlt(MenuBarBmp->Canvas()->Handle(), 0, 0, MenuBarBmp->Width(), MenuBarBmp->Height(),
+                cache->Canvas()->Handle(), OffsetX() - bw, OffsetY() - (lines * mh + bw + 1), win::SRCCOPY);
     // 3. The active MDI child's icon, when the line shows it.
     const bool childIcon = MDISkinProvider == this && ChildIconPresent();
     if (childIcon) {
         win::HICON icon = nullptr;
         fw::TCustomForm* child = MaximizedChildProvider != nullptr ? MaximizedChildProvider->Form() : nullptr;
-        if (child != nullptr && child->Icon() != nullptr && !child->Icon()->Empty()) icon = child->Icon()->Handle();
-        if (icon == nullptr && fw::Application != nullptr && fw::Application->Icon() != nullptr && !fw::Application->Icon()->Empty())
+        if (child != nullptr && child->Icon() != nullptr && !child->Icon()->Empty())
+            icon = child->Icon()->Handle();
+        if (icon == nullptr && fw::Application != nullptr && fw::Application->Icon() != nullptr &&
+            !fw::Application->Icon()->Empty())
             icon = fw::Application->Icon()->Handle();
         if (icon == nullptr) icon = win::LoadIcon(nullptr, win::IDI_APPLICATION);
-        win::DrawIconEx(cache->Canvas()->Handle(), f + S.left + 1, captionBottom + 1, icon, mh - 2, mh - 2, 0, nullptr, win::DI_NORMAL);
+        win::DrawIconEx(cache->Canvas()->Handle(), f + S.left + 1, captionBottom + 1, icon, mh - 2, mh - 2, 0,
+                        nullptr, win::DI_NORMAL);
     }
     // 4. to 6. The items.
     int x = f + S.left, y = captionBottom, lastGroup = -1, p = 0, c = 0;
     fw::TMainMenu* child = HostForm->FormStyle() == fw::fsMDIForm ? ChildMenu() : nullptr;
-    if (CompositionOn && m->SkinableMenus() != nullptr) m->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
+    if (CompositionOn && m->SkinableMenus() != nullptr)
+        m->SkinableMenus()->InitMenuLine(menu, DrawNonClientArea());
     fw::TCanvas* canvas = cache->Canvas();
     // One item drawn by its handler. The skin's own line handler takes the item's background
     // from this frame's menu-line image, so the frame hands that image to the painter here.
@@ -111,9 +118,10 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     auto DrawLineItem = [&](fw::TMenuItem* it, fw::TCanvas* target, win::RECT r, fw::TOwnerDrawState state) {
         TsSkinableMenus* painter = m->SkinableMenus();
         if (painter != nullptr &&
-            it->OnAdvancedDrawItem == fw::TAdvancedMenuDrawItemEvent(painter, &TsSkinableMenus::sAdvancedDrawLineItem)) {
-            painter->PaintLineItem(it, target, r, state, MenuBarBmp.get(), r.left - barLeft, r.top - barTop, ExBorder != nullptr,
-                                   HostForm->UseRightToLeftReading());
+            it->OnAdvancedDrawItem ==
+                fw::TAdvancedMenuDrawItemEvent(painter, &TsSkinableMenus::sAdvancedDrawLineItem)) {
+            painter->PaintLineItem(it, target, r, state, MenuBarBmp.get(), r.left - barLeft, r.top - barTop,
+                                   ExBorder != nullptr, HostForm->UseRightToLeftReading());
         } else if (it->OnAdvancedDrawItem) {
             it->OnAdvancedDrawItem(it, target, r, state);
         }
@@ -124,14 +132,17 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         if (child == nullptr) return false;
         for (int j = c; j < child->Items()->Count(); ++j) {
             fw::TMenuItem* it = child->Items()->Items(j);
-            if (!it->Visible() || it->GroupIndex() <= lastGroup || it->GroupIndex() > maxGroup || !Handled(it)) continue;
+            if (!it->Visible() || it->GroupIndex() <= lastGroup || it->GroupIndex() > maxGroup ||
+                !Handled(it))
+                continue;
             result = it->GroupIndex() >= maxGroup;
             lastGroup = it->GroupIndex();
             for (int k = j; k < child->Items()->Count(); ++k) {
                 fw::TMenuItem* ik = child->Items()->Items(k);
                 if (ik->GroupIndex() > maxGroup && parentIndex < menu->Items()->Count()) return result;
                 win::RECT ir{};
-                win::GetMenuItemRect(MaximizedChildProvider->Form()->Handle(), child->Handle(), static_cast<win::UINT>(k), &ir);
+                win::GetMenuItemRect(MaximizedChildProvider->Form()->Handle(), child->Handle(),
+                                     static_cast<win::UINT>(k), &ir);
                 const int w = ir.right - ir.left;
                 lastGroup = ik->GroupIndex();
                 if (HostForm->Width() - 2 * f - 2 * bw < x + w) {
@@ -180,14 +191,16 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
 void TsSkinProvider::RepaintMenuItem(fw::TMenuItem* Item, win::RECT R, fw::TOwnerDrawState State) {
     fw::TBitmap* cache = skinData_->CacheBitmap;
     if (Item == nullptr || cache == nullptr || !MenuPresent() || !HostForm->HandleAllocated()) return;
-    if (HostForm->Menu()->FindItem(static_cast<win::UINT>(reinterpret_cast<std::uintptr_t>(Item->Handle())), false) == nullptr &&
+    if (HostForm->Menu()->FindItem(static_cast<win::UINT>(reinterpret_cast<std::uintptr_t>(Item->Handle())),
+                                   false) == nullptr &&
         HostForm->Menu()->FindItem(static_cast<win::UINT>(Item->Command()), true) != Item)
         return;
     if (Item->OnAdvancedDrawItem) Item->OnAdvancedDrawItem(Item, cache->Canvas(), R, State);
     const win::HWND wnd = HostForm->Handle();
     const win::HDC dc = win::GetWindowDC(wnd);
     const int saved = win::SaveDC(dc);
-    win::BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, cache->Canvas()->Handle(), R.left, R.top, win::SRCCOPY);
+    win::BitBlt(dc, R.left, R.top, R.right - R.left, R.bottom - R.top, cache->Canvas()->Handle(), R.left,
+                R.top, win::SRCCOPY);
     win::RestoreDC(dc, saved);
     win::ReleaseDC(wnd, dc);
 }
@@ -196,7 +209,8 @@ void TsSkinProvider::RepaintMenu() {
     skinData_->BackgroundStale = true;
     MenuDirty = true;
     MenuLineCount = -1;
-    if (HostForm != nullptr && HostForm->HandleAllocated()) win::SendMessage(HostForm->Handle(), win::WM_NCPAINT, 0, 0);
+    if (HostForm != nullptr && HostForm->HandleAllocated())
+        win::SendMessage(HostForm->Handle(), win::WM_NCPAINT, 0, 0);
 }
 
 bool TsSkinProvider::UpdateMenu() {
@@ -226,7 +240,8 @@ void TsSkinProvider::InitMenuItems(bool A) {
                 visit(frame);
             } else if (auto* mm = dynamic_cast<fw::TMainMenu*>(c)) {
                 painter->InitMenuLine(mm, A && DrawNonClientArea());
-                for (int k = 0; k < mm->Items()->Count(); ++k) painter->HookItem(mm->Items()->Items(k), popups);
+                for (int k = 0; k < mm->Items()->Count(); ++k)
+                    painter->HookItem(mm->Items()->Items(k), popups);
             } else if (auto* pm = dynamic_cast<fw::TPopupMenu*>(c)) {
                 painter->HookPopupMenu(pm, popups);
             } else if (auto* mi = dynamic_cast<fw::TMenuItem*>(c)) {
@@ -248,8 +263,8 @@ void TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated) {
         if (!skinData_->PaintNow) PaintAll();
         if (HostForm->FormStyle() != fw::fsMDIForm && skinData_->CacheBitmap != nullptr) {
             const int cw = HostForm->ClientWidth(), ch = HostForm->ClientHeight();
-            CopyWinControlCache(HostForm, skinData_.get(), win::RECT{OffsetX(), OffsetY(), 0, 0}, win::RECT{0, 0, cw, ch}, DC,
-                                false, 0, 0);
+            CopyWinControlCache(HostForm, skinData_.get(), win::RECT{OffsetX(), OffsetY(), 0, 0},
+                                win::RECT{0, 0, cw, ch}, DC, false, 0, 0);
             PaintControls(DC, HostForm, RepaintControls || stale, win::POINT{0, 0}, nullptr, true);
         }
         if (SendUpdated) {
@@ -266,7 +281,8 @@ void TsSkinProvider::PaintForm(win::HDC DC, bool SendUpdated) {
 void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
     if (CompositionOn && DC != nullptr) {
         win::RECT box{};
-        if (win::GetClipBox(DC, &box) == win::NULLREGION || box.right <= box.left || box.bottom <= box.top) DC = nullptr;
+        if (win::GetClipBox(DC, &box) == win::NULLREGION || box.right <= box.left || box.bottom <= box.top)
+            DC = nullptr;
     }
     const win::HWND wnd = HostForm->Handle();
     bool own = false;
@@ -279,7 +295,8 @@ void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
     skinData_->SetUpdating(false);
     if (!ShowPending && !FormDestroying() &&
         !(IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
-          MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)) {
+          MaximizedChildProvider->HostForm != nullptr &&
+          MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)) {
         const int saved = win::SaveDC(DC);
         ExcludeControls(DC, HostForm, actGraphic, 0, 0);
         PaintForm(DC, true);
@@ -309,9 +326,9 @@ void TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
         begun = true;
     }
     skinData_->SetUpdating(HostForm->Parent() != nullptr ? skinData_->GetUpdating() : false);
-    if (dc != nullptr &&
-        !(IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
-          MaximizedChildProvider->HostForm != nullptr && MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized))
+    if (dc != nullptr && !(IsMDIChild() && MaximizedChildProvider != nullptr &&
+                           MaximizedChildProvider != this && MaximizedChildProvider->HostForm != nullptr &&
+                           MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized))
         PaintForm(dc, true);
     if (begun) win::EndPaint(wnd, &ps);
 }

@@ -43,7 +43,9 @@ void DeleteUnusedBmps(bool /*all*/) {
     MenuInfoArray.clear();
 }
 
-void ClearCache() { DeleteUnusedBmps(true); }
+void ClearCache() {
+    DeleteUnusedBmps(true);
+}
 
 namespace {
 
@@ -56,8 +58,12 @@ struct CacheFinalizer {
     }
 } cacheFinalizer;
 
-int RW(const win::RECT& r) { return r.right - r.left; }
-int RH(const win::RECT& r) { return r.bottom - r.top; }
+int RW(const win::RECT& r) {
+    return r.right - r.left;
+}
+int RH(const win::RECT& r) {
+    return r.bottom - r.top;
+}
 
 void Blt(win::HDC dst, int x, int y, int w, int h, fw::TBitmap* src, int sx, int sy) {
     if (dst == nullptr || src == nullptr || w <= 0 || h <= 0) return;
@@ -112,7 +118,8 @@ win::POINT GlyphSize(fw::TMenuItem* item, bool zeroWhenEmpty) {
     if (item->HasBitmap()) return win::POINT{item->Bitmap()->Width(), item->Bitmap()->Height()};
     if (zeroWhenEmpty) return win::POINT{0, 0};
     fw::TMenu* menu = item->GetParentMenu();
-    if (menu != nullptr && menu->Images() != nullptr) return win::POINT{menu->Images()->Width(), menu->Images()->Height()};
+    if (menu != nullptr && menu->Images() != nullptr)
+        return win::POINT{menu->Images()->Width(), menu->Images()->Height()};
     return win::POINT{16, 16};
 }
 
@@ -274,7 +281,9 @@ bool TsSkinableMenus::IsDivText(fw::TMenuItem* item) const {
     return c != fw::cLineCaption && !c.empty() && c.front() == '-' && c.back() == '-';
 }
 
-bool TsSkinableMenus::IsTopLine(fw::TMenuItem* item) const { return skin::IsTopLine(item); }
+bool TsSkinableMenus::IsTopLine(fw::TMenuItem* item) const {
+    return skin::IsTopLine(item);
+}
 
 bool TsSkinableMenus::IsPopupItem(fw::TMenuItem* item) const {
     return item != nullptr && dynamic_cast<fw::TPopupMenu*>(item->GetParentMenu()) != nullptr;
@@ -325,7 +334,8 @@ void TsSkinableMenus::sMeasureItem(fw::TObject* sender, fw::TCanvas* aCanvas, in
     if (item == nullptr || aCanvas == nullptr || item->HasState(fw::csDestroying)) return;
     mvCanHookMenu = true;
     TmvMenuInfo info = GetMenuInfo(item, 0, 0, nullptr);
-    CurrentItemType = item->Caption() == fw::cLineCaption ? smDivider : (IsDivText(item) ? smCaption : smNormal);
+    CurrentItemType =
+        item->Caption() == fw::cLineCaption ? smDivider : (IsDivText(item) ? smCaption : smNormal);
     if (info.FirstItem == nullptr) {
         info.FirstItem = GetFirstItem(item);
         info.ShowsExtraLine = AskExtraLine(info.FirstItem);
@@ -412,7 +422,8 @@ void TsSkinableMenus::sMeasureLineItem(fw::TObject* sender, fw::TCanvas* aCanvas
 // ---- Popup backgrounds --------------------------------------------------------------------------
 
 int TsSkinableMenus::ExtraWidth(const TmvMenuInfo& info) const {
-    if (OwnerManager == nullptr || !OwnerManager->MenuSupport()->UseExtraLine || !info.ShowsExtraLine) return 0;
+    if (OwnerManager == nullptr || !OwnerManager->MenuSupport()->UseExtraLine || !info.ShowsExtraLine)
+        return 0;
     return OwnerManager->MenuSupport()->ExtraLineWidth;
 }
 
@@ -463,7 +474,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
             ExtraLineCaption = "Use OnGetExtraLineData event";
             lineVisible = true;
             if (sm->OnGetMenuExtraLineData)
-                sm->OnGetMenuExtraLineData(first, ExtraLineSection, ExtraLineCaption, ExtraLineGlyph, lineVisible);
+                sm->OnGetMenuExtraLineData(first, ExtraLineSection, ExtraLineCaption, ExtraLineGlyph,
+                                           lineVisible);
             ExtraLineCaption.erase(std::remove(ExtraLineCaption.begin(), ExtraLineCaption.end(), '&'),
                                    ExtraLineCaption.end());
             if (!lineVisible) {
@@ -487,7 +499,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
         const int sbw = GetSkinBorderWidth();
         const int ew = ExtraWidth(info);
         // 6. The background.
-        PaintItemBG(skinIndex, "MAINMENU", EmptyCI, 0, win::RECT{0, 0, width, height}, win::POINT{0, 0}, bg, sm);
+        PaintItemBG(skinIndex, "MAINMENU", EmptyCI, 0, win::RECT{0, 0, width, height}, win::POINT{0, 0}, bg,
+                    sm);
         // 7. The icon column.
         const int icoIndex = sm->GetSkinIndex(support->IcoLineSkin);
         if ((OwnerExStyle(item) & win::WS_EX_RIGHT) == 0 && !support->IcoLineSkin.empty() &&
@@ -517,8 +530,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
                 int offset = 12;
                 if (ExtraLineGlyph != nullptr && !ExtraLineGlyph->Empty()) {
                     offset += ExtraLineGlyph->Height() + 8;
-                    band->Canvas()->Draw((bw - ExtraLineGlyph->Width()) / 2, bh - ExtraLineGlyph->Height() - 12,
-                                         ExtraLineGlyph);
+                    band->Canvas()->Draw((bw - ExtraLineGlyph->Width()) / 2,
+                                         bh - ExtraLineGlyph->Height() - 12, ExtraLineGlyph);
                 }
                 if (!ExtraLineCaption.empty()) {
                     fw::TFont* src = support->ExtraLineFont();
@@ -534,11 +547,12 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
                     lf.lfCharSet = src->Charset();
                     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", src->Name().c_str());
                     band->Canvas()->Font()->SetHandle(win::CreateFontIndirect(&lf));
-                    band->Canvas()->Font()->SetColor(
-                        static_cast<fw::TColor>(sm->Sections[static_cast<std::size_t>(lineIndex)].Props[0].FontColor.Color));
+                    band->Canvas()->Font()->SetColor(static_cast<fw::TColor>(
+                        sm->Sections[static_cast<std::size_t>(lineIndex)].Props[0].FontColor.Color));
                     band->Canvas()->Brush()->SetStyle(fw::bsClear);
                     const int th = band->Canvas()->TextHeight(ExtraLineCaption);
-                    band->Canvas()->TextRect(win::RECT{0, 0, bw, bh}, (bw - th) / 2, bh - offset, ExtraLineCaption);
+                    band->Canvas()->TextRect(win::RECT{0, 0, bw, bh}, (bw - th) / 2, bh - offset,
+                                             ExtraLineCaption);
                 }
                 Blt(bg->Canvas()->Handle(), sbw, sbw, bw, bh, band.get(), 0, 0);
             }
@@ -585,7 +599,9 @@ void TsSkinableMenus::BorderRequest(win::UINT msg, win::LPARAM lParam) {
     fw::TMenuItem* item = nullptr;
     if (msg == 0xBCB3) {
         item = reinterpret_cast<fw::TMenuItem*>(lParam);
-        if (item == nullptr || fw::TMenuItem::FindByCommand(postedCommand_) != item || item->Parent() == nullptr) return;
+        if (item == nullptr || fw::TMenuItem::FindByCommand(postedCommand_) != item ||
+            item->Parent() == nullptr)
+            return;
         win::RECT r{};
         if (!win::GetMenuItemRect(nullptr, item->Parent()->Handle(), 0, &r)) return;
         wnd = win::WindowFromPoint(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
@@ -617,7 +633,8 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     if (menuWnd != nullptr) {
         win::GetWindowRect(menuWnd, &r);
     } else {
-        r = win::RECT{0, 0, ParentWidth(aCanvas, item) + 2 * BorderWidth, ParentHeight(aCanvas, item) + 2 * BorderWidth};
+        r = win::RECT{0, 0, ParentWidth(aCanvas, item) + 2 * BorderWidth,
+                      ParentHeight(aCanvas, item) + 2 * BorderWidth};
     }
     TmvMenuInfo info = GetMenuInfo(item, RW(r), RH(r), menuWnd);
     fw::TBitmap* bg = info.BgBitmap;
@@ -628,9 +645,11 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
         win::HDC dc = win::GetWindowDC(menuWnd);
         if (bg != nullptr && dc != nullptr) {
             const std::vector<fw::TMenuItem*> visible = Siblings(item, true);
-            if (!visible.empty() && visible.front() == item) Blt(dc, 0, 0, bg->Width(), BorderWidth, bg, 0, 0);
+            if (!visible.empty() && visible.front() == item)
+                Blt(dc, 0, 0, bg->Width(), BorderWidth, bg, 0, 0);
             if (!visible.empty() && visible.back() == item)
-                Blt(dc, 0, bg->Height() - BorderWidth, bg->Width(), BorderWidth, bg, 0, bg->Height() - BorderWidth);
+                Blt(dc, 0, bg->Height() - BorderWidth, bg->Width(), BorderWidth, bg, 0,
+                    bg->Height() - BorderWidth);
             const int leftW = ew + std::max(GetSkinBorderWidth(), BorderWidth);
             Blt(dc, 0, BorderWidth + aRect.top, leftW, RH(aRect), bg, 0, BorderWidth + aRect.top);
             Blt(dc, bg->Width() - BorderWidth, BorderWidth + aRect.top, BorderWidth, RH(aRect), bg,
@@ -664,12 +683,14 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     // Column fill and the gap before a new column.
     fw::TMenuItem* parent = item->Parent();
     const int index = item->MenuIndex();
-    const bool nextBreaks = parent != nullptr && index + 1 < parent->Count() && parent->Items(index + 1)->Break() != fw::mbNone;
+    const bool nextBreaks =
+        parent != nullptr && index + 1 < parent->Count() && parent->Items(index + 1)->Break() != fw::mbNone;
     const bool isLast = parent != nullptr && index == parent->Count() - 1;
     if (nextBreaks || (isLast && aRect.bottom < bg->Height() - 6))
-        Blt(canvasDC, aRect.left, aRect.bottom, RW(aRect), bg->Height() - 6 - aRect.bottom, bg, aRect.left + 3,
-            aRect.bottom + 3);
-    if (item->Break() != fw::mbNone) Blt(canvasDC, aRect.left - 4, aRect.top, 4, bg->Height() - 6, bg, aRect.left - 1, aRect.top + 3);
+        Blt(canvasDC, aRect.left, aRect.bottom, RW(aRect), bg->Height() - 6 - aRect.bottom, bg,
+            aRect.left + 3, aRect.bottom + 3);
+    if (item->Break() != fw::mbNone)
+        Blt(canvasDC, aRect.left - 4, aRect.top, 4, bg->Height() - 6, bg, aRect.left - 1, aRect.top + 3);
 
     const int itemW = std::max(RW(aRect) - ew, 0), itemH = RH(aRect);
     if (itemW <= 0 || itemH <= 0) return;
@@ -693,7 +714,8 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
             int x = rightAligned ? itemW - 2 - WidthOfImage(md) : 0;
             x += Margin;
             const int y = (itemH - HeightOfImage(md)) / 2;
-            DrawSkinGlyph(itemBmp.get(), win::POINT{x, y}, selected ? 1 : 0, 1, md, MakeCacheInfo(itemBmp.get()));
+            DrawSkinGlyph(itemBmp.get(), win::POINT{x, y}, selected ? 1 : 0, 1, md,
+                          MakeCacheInfo(itemBmp.get()));
         }
     }
     // The glyph.
@@ -712,8 +734,8 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
         const int left = rightAligned ? aRect.right - top - gs.x - ExtraWidth(info) : top;
         pressedFrame(win::RECT{left, top, left + gs.x, top + gs.y});
         if (b->PixelFormat() == fw::pf32bit)
-            CopyByMask(win::RECT{left, top, left + b->Width(), top + b->Height()}, win::RECT{0, 0, b->Width(), b->Height()},
-                       itemBmp.get(), b, EmptyCI, false);
+            CopyByMask(win::RECT{left, top, left + b->Width(), top + b->Height()},
+                       win::RECT{0, 0, b->Width(), b->Height()}, itemBmp.get(), b, EmptyCI, false);
         else
             itemBmp->Canvas()->Draw(left, top, b);
     } else if (hasImage) {
@@ -725,11 +747,20 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     } else if (menu != nullptr && menu->Name() == "SysMenu") {
         std::string symbol;
         switch (item->Tag()) {
-            case 0xF020: symbol = "0"; break;
-            case 0xF030: symbol = "1"; break;
-            case 0xF120: symbol = "2"; break;
-            case 0xF060: symbol = "r"; break;
-            default: break;
+            case 0xF020:
+                symbol = "0";
+                break;
+            case 0xF030:
+                symbol = "1";
+                break;
+            case 0xF120:
+                symbol = "2";
+                break;
+            case 0xF060:
+                symbol = "r";
+                break;
+            default:
+                break;
         }
         if (!symbol.empty()) {
             fw::TFont* f = itemBmp->Canvas()->Font();
@@ -764,7 +795,8 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
         caption = caption.substr(1) + "      ";
         flags = win::DT_RIGHT;
     } else {
-        flags = Alignment == fw::taRightJustify ? win::DT_RIGHT : (Alignment == fw::taCenter ? win::DT_CENTER : win::DT_LEFT);
+        flags = Alignment == fw::taRightJustify ? win::DT_RIGHT
+                                                : (Alignment == fw::taCenter ? win::DT_CENTER : win::DT_LEFT);
     }
     flags |= 0x164;
     if (rightAligned) {
@@ -787,11 +819,12 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
         sr.right -= ExtraWidth(info);
         mvWriteTextEx(itemBmp->Canvas(), &shortcut, enabled, sr, 0x24, menuItemIndex, hot, sm);
     }
-    if (OnDrawItem) OnDrawItem(item, itemBmp->Canvas(), win::RECT{0, 0, itemW, itemH}, state, CurrentItemType);
+    if (OnDrawItem)
+        OnDrawItem(item, itemBmp->Canvas(), win::RECT{0, 0, itemW, itemH}, state, CurrentItemType);
     if (!enabled) {
         const int sx = aRect.left + ew + BorderWidth, sy = aRect.top + BorderWidth;
-        BlendTransRectangle(itemBmp.get(), 0, 0, bg, win::RECT{sx, sy, sx + RW(aRect) - 1, sy + RH(aRect) - 1}, 0.4,
-                            0xFF00FF);
+        BlendTransRectangle(itemBmp.get(), 0, 0, bg,
+                            win::RECT{sx, sy, sx + RW(aRect) - 1, sy + RH(aRect) - 1}, 0.4, 0xFF00FF);
     }
     Blt(canvasDC, ew + aRect.left, aRect.top, itemW, itemH, itemBmp.get(), 0, 0);
     // The extra line, drawn by the first item.
@@ -809,9 +842,11 @@ void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
     win::RECT l{ew + Margin + Spacing, 0, RW(aRect) - Margin, RH(aRect)};
     if (l.left < ew + IconLineWidth) l.left = ew + IconLineWidth + 2;
     if (!sm->IsValidImgIndex(mask)) {
-        Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), background, aRect.left + 3, aRect.top + 3);
+        Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), background, aRect.left + 3,
+            aRect.top + 3);
         const std::int32_t border = sm->SkinGlobals()->BorderColor;
-        const fw::TColor color = border == 0xFF00FF ? fw::ColorToRGB(fw::clBtnShadow) : static_cast<fw::TColor>(border);
+        const fw::TColor color =
+            border == 0xFF00FF ? fw::ColorToRGB(fw::clBtnShadow) : static_cast<fw::TColor>(border);
         aCanvas->Pen()->SetStyle(fw::psSolid);
         aCanvas->Pen()->SetColor(color);
         aCanvas->Pen()->SetWidth(1);
@@ -821,29 +856,34 @@ void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
     }
     if (RW(aRect) <= 0 || RH(aRect) <= 0) return;
     std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(RW(aRect), RH(aRect)));
-    if (background != nullptr) Blt(bmp->Canvas()->Handle(), 0, 0, RW(aRect), RH(aRect), background, aRect.left + 3, aRect.top + 3);
-    DrawSkinRect(bmp.get(), l, true, MakeCacheInfo(bmp.get()), sm->Masks[static_cast<std::size_t>(mask)], 0, true, sm);
+    if (background != nullptr)
+        Blt(bmp->Canvas()->Handle(), 0, 0, RW(aRect), RH(aRect), background, aRect.left + 3, aRect.top + 3);
+    DrawSkinRect(bmp.get(), l, true, MakeCacheInfo(bmp.get()), sm->Masks[static_cast<std::size_t>(mask)], 0,
+                 true, sm);
     Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
 }
 
-void TsSkinableMenus::PaintCaption(fw::TCanvas* aCanvas, win::RECT aRect, fw::TMenuItem* item, fw::TBitmap* background,
-                                   const TmvMenuInfo& info) {
+void TsSkinableMenus::PaintCaption(fw::TCanvas* aCanvas, win::RECT aRect, fw::TMenuItem* item,
+                                   fw::TBitmap* background, const TmvMenuInfo& info) {
     if (OwnerManager == nullptr || aCanvas == nullptr || RW(aRect) <= 0 || RH(aRect) <= 0) return;
     TsSkinManager* sm = OwnerManager;
     std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(RW(aRect), RH(aRect)));
     const int x = ExtraWidth(info);
     if (background != nullptr) {
-        if (x > 0) Blt(bmp->Canvas()->Handle(), 0, 0, x + 1, RH(aRect), background, aRect.left + 3, aRect.top + 3);
+        if (x > 0)
+            Blt(bmp->Canvas()->Handle(), 0, 0, x + 1, RH(aRect), background, aRect.left + 3, aRect.top + 3);
         BitBltBorder(bmp->Canvas()->Handle(), 0, 0, RW(aRect), RH(aRect), background->Canvas()->Handle(),
                      aRect.left + 3, aRect.top + 3, 1);
     }
     const int toolbar = sm->GetSkinIndex("TOOLBAR");
     if (sm->IsValidSkinIndex(toolbar) && RW(aRect) - 1 > x + 1 && RH(aRect) > 2)
         PaintItem(toolbar, "TOOLBAR", MakeCacheInfo(background, 3, 3), true, 0,
-                  win::RECT{x + 1, 1, RW(aRect) - 1, RH(aRect) - 1}, win::POINT{x + aRect.left, aRect.top}, bmp.get(), sm);
+                  win::RECT{x + 1, 1, RW(aRect) - 1, RH(aRect) - 1}, win::POINT{x + aRect.left, aRect.top},
+                  bmp.get(), sm);
     bmp->Canvas()->Font()->Assign(CaptionFont());
     const std::string text = ExtractWord(1, item->Caption(), CharSet("-"));
-    mvWriteTextEx(bmp->Canvas(), &text, true, win::RECT{x, 0, RW(aRect), RH(aRect)}, 0x100025, toolbar, false, sm);
+    mvWriteTextEx(bmp->Canvas(), &text, true, win::RECT{x, 0, RW(aRect), RH(aRect)}, 0x100025, toolbar, false,
+                  sm);
     Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
 }
 
@@ -862,7 +902,9 @@ void TsSkinableMenus::sAdvancedDrawLineItem(fw::TObject* sender, fw::TCanvas* aC
         }
     }
     if (provider == nullptr) provider = MDISkinProvider;
-    if (provider == nullptr || provider->SkinData() == nullptr || provider->SkinData()->CacheBitmap == nullptr) return;
+    if (provider == nullptr || provider->SkinData() == nullptr ||
+        provider->SkinData()->CacheBitmap == nullptr)
+        return;
     // The provider keeps no image of its menu line yet: the frame painting that makes one places
     // the items itself through PaintLineItem.
     (void)aRect;
@@ -870,16 +912,16 @@ void TsSkinableMenus::sAdvancedDrawLineItem(fw::TObject* sender, fw::TCanvas* aC
 }
 
 void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, win::RECT aRect,
-                                    fw::TOwnerDrawState state, fw::TBitmap* menuBar, int left, int top, bool extended,
-                                    bool rightToLeft) {
+                                    fw::TOwnerDrawState state, fw::TBitmap* menuBar, int left, int top,
+                                    bool extended, bool rightToLeft) {
     if (OwnerManager == nullptr || RW(aRect) <= 0 || RH(aRect) <= 0) return;
     TsSkinManager* sm = OwnerManager;
     std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(RW(aRect), RH(aRect)));
     const bool hot = item->Enabled() && (state & (fw::odSelected | fw::odHotLight)) != 0;
     const int menuItem = sm->GetSkinIndex("MENUITEM");
     if (sm->IsValidSkinIndex(menuItem))
-        PaintItem(menuItem, "MENUITEM", MakeCacheInfo(menuBar), true, hot ? 1 : 0, win::RECT{0, 0, RW(aRect), RH(aRect)},
-                  win::POINT{left, top}, bmp.get(), sm);
+        PaintItem(menuItem, "MENUITEM", MakeCacheInfo(menuBar), true, hot ? 1 : 0,
+                  win::RECT{0, 0, RW(aRect), RH(aRect)}, win::POINT{left, top}, bmp.get(), sm);
     win::RECT g{0, 0, 0, RH(aRect)};
     fw::TMenu* menu = item->GetParentMenu();
     const bool midEast = rightToLeft;
@@ -901,10 +943,12 @@ void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, w
     }
     if (fw::TFont* f = MenuFontOf()) bmp->Canvas()->Font()->Assign(f);
     if (fw::TCustomForm* form = OwningForm(item)) bmp->Canvas()->Font()->SetCharset(form->Font()->Charset());
-    bmp->Canvas()->Font()->SetStyle((state & fw::odDefault) != 0 ? fw::TFontStyles{fw::fsBold} : fw::TFontStyles{});
+    bmp->Canvas()->Font()->SetStyle((state & fw::odDefault) != 0 ? fw::TFontStyles{fw::fsBold}
+                                                                 : fw::TFontStyles{});
     win::RECT tr{midEast ? 2 - RW(g) : 2 + RW(g), 0, RW(aRect) - 2 * Margin + 2, RH(aRect)};
-    win::UINT flags = 0x165 |
-                      (Alignment == fw::taRightJustify ? win::DT_RIGHT : (Alignment == fw::taCenter ? win::DT_CENTER : 0u));
+    win::UINT flags =
+        0x165 |
+        (Alignment == fw::taRightJustify ? win::DT_RIGHT : (Alignment == fw::taCenter ? win::DT_CENTER : 0u));
     if (rightToLeft) flags |= 0x20000;
     if ((state & fw::odNoAccel) != 0) flags |= 0x100000;
     const std::string caption = item->Caption();
@@ -914,7 +958,9 @@ void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, w
     else
         WriteTextEx(bmp->Canvas(), &caption, item->Enabled(), tr, flags, lineIndex, hot, sm);
     if (OnDrawItem) OnDrawItem(item, bmp->Canvas(), g, state, smTopLine);
-    if (!item->Enabled()) SumBmpRect(bmp.get(), menuBar, 102, win::RECT{left, top, left + RW(aRect), top + RH(aRect)}, win::POINT{0, 0});
+    if (!item->Enabled())
+        SumBmpRect(bmp.get(), menuBar, 102, win::RECT{left, top, left + RW(aRect), top + RH(aRect)},
+                   win::POINT{0, 0});
     Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
 }
 

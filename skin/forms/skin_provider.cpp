@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
-#include "framework/rtl/scope_guard.h"
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
@@ -65,7 +65,8 @@ TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner) : TsSkinProvider(AOwner, 
     RunAfterConstruction(false);
 }
 
-TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, bool /*RunTime*/) : TsSkinProvider(AOwner, RunTimeTag{}) {
+TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, bool /*RunTime*/)
+    : TsSkinProvider(AOwner, RunTimeTag{}) {
     RunAfterConstruction(true);
 }
 
@@ -141,9 +142,10 @@ TsSkinProvider::~TsSkinProvider() {
             KillAnimations();
             if (HostForm != nullptr) {
                 Unhook();
-                if (HostForm->FormStyle() == fw::fsMDIChild && HostForm->Menu() != nullptr && MDISkinProvider != nullptr &&
-                    MDISkinProvider != this && !MDISkinProvider->HasState(fw::csDestroying) &&
-                    MDISkinProvider->HostForm != nullptr && !MDISkinProvider->HostForm->HasState(fw::csDestroying)) {
+                if (HostForm->FormStyle() == fw::fsMDIChild && HostForm->Menu() != nullptr &&
+                    MDISkinProvider != nullptr && MDISkinProvider != this &&
+                    !MDISkinProvider->HasState(fw::csDestroying) && MDISkinProvider->HostForm != nullptr &&
+                    !MDISkinProvider->HostForm->HasState(fw::csDestroying)) {
                     MDISkinProvider->skinData_->BackgroundStale = true;
                     MDISkinProvider->MenuLineCount = -1;
                     SendToForm(MDISkinProvider->HostForm, win::WM_NCPAINT, 0, 0);
@@ -167,11 +169,13 @@ void TsSkinProvider::AfterConstruction() {
 
 void TsSkinProvider::Loaded() {
     fw::TComponent::Loaded();
-    if (!Inert && !DeferredInit && Manager() != nullptr && !Designing() && skinData_->Skinned(true)) LoadInit();
+    if (!Inert && !DeferredInit && Manager() != nullptr && !Designing() && skinData_->Skinned(true))
+        LoadInit();
 }
 
 void TsSkinProvider::PrepareForm() {
-    if (DeferredInit || Inert || Manager() == nullptr || HostForm == nullptr || !HostForm->HandleAllocated()) return;
+    if (DeferredInit || Inert || Manager() == nullptr || HostForm == nullptr || !HostForm->HandleAllocated())
+        return;
     TsSkinManager* manager = Manager();
     skinData_->Loaded();
     if (SysMenu == nullptr) SysMenu = std::make_unique<TsSystemMenu>(this);
@@ -184,9 +188,9 @@ void TsSkinProvider::PrepareForm() {
     }
     skinData_->UpdateIndexes();
     CaptionSectionIndex = manager->GetSkinIndex("CAPTION");
-    if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider != this && !MDISkinProvider->HasState(fw::csDestroying) &&
-        MDISkinProvider->HostForm != nullptr && !MDISkinProvider->HostForm->HasState(fw::csDestroying) &&
-        skinData_->Skinned()) {
+    if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider != this &&
+        !MDISkinProvider->HasState(fw::csDestroying) && MDISkinProvider->HostForm != nullptr &&
+        !MDISkinProvider->HostForm->HasState(fw::csDestroying) && skinData_->Skinned()) {
         MDISkinProvider->skinData_->BackgroundStale = true;
         MDISkinProvider->MenuLineCount = -1;
     }
@@ -209,7 +213,8 @@ void TsSkinProvider::LoadInit() {
     if (HostForm != nullptr && HostForm->BorderStyle() == fw::bsSizeToolWin) {
         AllowBlendOnMoving = false;
         UseGlobalColor = true;
-        if (manager != nullptr && skinData_->Skinned() && !skinData_->CustomColor()) HostForm->SetColor(manager->GetGlobalColor());
+        if (manager != nullptr && skinData_->Skinned() && !skinData_->CustomColor())
+            HostForm->SetColor(manager->GetGlobalColor());
     }
 }
 
@@ -267,7 +272,8 @@ void TsSkinProvider::CheckSysMenu(bool Skin) {
     const win::DWORD style = Style();
     if (Skin) {
         if ((style & win::WS_SYSMENU) != 0 || SysMenuStripped) {
-            const win::DWORD wanted = DrawNonClientArea() ? style & ~win::WS_SYSMENU : style | win::WS_SYSMENU;
+            const win::DWORD wanted =
+                DrawNonClientArea() ? style & ~win::WS_SYSMENU : style | win::WS_SYSMENU;
             if (wanted != style) win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(wanted));
             SysMenuStripped = true;
         } else {
@@ -294,23 +300,35 @@ void TsSkinProvider::AnnouncePreviewForm(win::HWND Handle) {
 
 // ---- Small queries ---------------------------------------------------------------------------------
 
-bool TsSkinProvider::FormDestroying() const { return HostForm == nullptr || HostForm->HasState(fw::csDestroying); }
+bool TsSkinProvider::FormDestroying() const {
+    return HostForm == nullptr || HostForm->HasState(fw::csDestroying);
+}
 
-bool TsSkinProvider::IsSkinned() const { return !FormDestroying() && skinData_->Skinned(true); }
+bool TsSkinProvider::IsSkinned() const {
+    return !FormDestroying() && skinData_->Skinned(true);
+}
 
 bool TsSkinProvider::Iconic() const {
-    return HostForm->HandleAllocated() ? win::IsIconic(HostForm->Handle()) != 0 : HostForm->WindowState() == fw::wsMinimized;
+    return HostForm->HandleAllocated() ? win::IsIconic(HostForm->Handle()) != 0
+                                       : HostForm->WindowState() == fw::wsMinimized;
 }
 
 bool TsSkinProvider::Zoomed() const {
-    return HostForm->HandleAllocated() ? win::IsZoomed(HostForm->Handle()) != 0 : HostForm->WindowState() == fw::wsMaximized;
+    return HostForm->HandleAllocated() ? win::IsZoomed(HostForm->Handle()) != 0
+                                       : HostForm->WindowState() == fw::wsMaximized;
 }
 
-TsSkinManager* TsSkinProvider::Manager() const { return skinData_ != nullptr ? skinData_->GetSkinManager() : nullptr; }
+TsSkinManager* TsSkinProvider::Manager() const {
+    return skinData_ != nullptr ? skinData_->GetSkinManager() : nullptr;
+}
 
-bool TsSkinProvider::IsMDIChild() const { return HostForm != nullptr && HostForm->FormStyle() == fw::fsMDIChild; }
+bool TsSkinProvider::IsMDIChild() const {
+    return HostForm != nullptr && HostForm->FormStyle() == fw::fsMDIChild;
+}
 
-bool TsSkinProvider::IsMDIParent() const { return HostForm != nullptr && HostForm->FormStyle() == fw::fsMDIForm; }
+bool TsSkinProvider::IsMDIParent() const {
+    return HostForm != nullptr && HostForm->FormStyle() == fw::fsMDIForm;
+}
 
 win::DWORD TsSkinProvider::Style() const {
     return static_cast<win::DWORD>(win::GetWindowLong(HostForm->Handle(), win::GWL_STYLE));
@@ -349,24 +367,32 @@ bool TsSkinProvider::CommandsInEveryState(fw::TMessage& Message) {
                 RemoveSkin(Message);
             }
             return true;
-        case SKC_ISSKINNED: Message.Result = 1; return true;
+        case SKC_ISSKINNED:
+            Message.Result = 1;
+            return true;
         case SKC_ENDUPDATE:
             if ((skinData_->StateFlags & ssMenuChangePending) != 0) {
-                skinData_->StateFlags = static_cast<std::uint16_t>(skinData_->StateFlags & ~ssMenuChangePending);
+                skinData_->StateFlags =
+                    static_cast<std::uint16_t>(skinData_->StateFlags & ~ssMenuChangePending);
                 if (HostForm != nullptr) SendToForm(HostForm, fw::CM_MENUCHANGED, 0, 0);
             }
             return false;
         case SKC_GETBGINFO:
             if (Message.LParam != 0) AnswerBGInfo(*reinterpret_cast<TmvBGInfo*>(Message.LParam));
             return true;
-        case SKC_SKINSTATE: Message.Result = skinData_->StateFlags; return true;
-        case SKC_GETAPPLICATION: Message.Result = reinterpret_cast<win::LRESULT>(fw::Application); return true;
+        case SKC_SKINSTATE:
+            Message.Result = skinData_->StateFlags;
+            return true;
+        case SKC_GETAPPLICATION:
+            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+            return true;
         case SKC_GETCLIENTOFFSET:
             if (HostForm != nullptr && HostForm->HandleAllocated())
                 Message.Result = static_cast<win::LRESULT>(
                     win::MAKELONG(static_cast<win::WORD>(OffsetX()), static_cast<win::WORD>(OffsetY())));
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -379,8 +405,11 @@ void TsSkinProvider::UnskinnedProc(fw::TMessage& Message) {
                     return;
                 }
                 break;
-            case SKC_GETPROVIDER: Message.Result = reinterpret_cast<win::LRESULT>(this); return;
-            default: break;
+            case SKC_GETPROVIDER:
+                Message.Result = reinterpret_cast<win::LRESULT>(this);
+                return;
+            default:
+                break;
         }
     }
     CallSaved(Message);
@@ -389,7 +418,8 @@ void TsSkinProvider::UnskinnedProc(fw::TMessage& Message) {
 void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
     auto* sender = reinterpret_cast<TsSkinManager*>(Message.LParam);
     TsSkinManager* manager = Manager();
-    const win::UINT redrawAll = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME;
+    const win::UINT redrawAll =
+        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME;
     switch (SkinCommandOf(Message.WParam)) {
         case SKC_NEWSKIN:
             if (sender != manager) return;
@@ -406,11 +436,14 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
         case SKC_REFRESH:
             if (sender == manager) RefreshSkin(Message);
             return;
-        case SKC_GETPROVIDER: Message.Result = reinterpret_cast<win::LRESULT>(this); return;
+        case SKC_GETPROVIDER:
+            Message.Result = reinterpret_cast<win::LRESULT>(this);
+            return;
         case SKC_ADDTOADAPTER:
             if (HostForm != nullptr && !HostForm->HasState(fw::csLoading) && CtrlAdapter != nullptr) {
                 auto* control = reinterpret_cast<fw::TWinControl*>(Message.LParam);
-                if (control != nullptr && CtrlAdapter->IsControlSupported(control)) CtrlAdapter->AddNewItem(control);
+                if (control != nullptr && CtrlAdapter->IsControlSupported(control))
+                    CtrlAdapter->AddNewItem(control);
                 CtrlAdapter->AddAllItems(control);
             }
             return;
@@ -418,38 +451,49 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
             if (skinData_->UpdatingFlag) {
                 skinData_->SetUpdating(false);
                 if (HostForm->HandleAllocated())
-                    win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME);
+                    win::RedrawWindow(HostForm->Handle(), nullptr, nullptr,
+                                      win::RDW_INVALIDATE | win::RDW_FRAME);
             }
             return;
         case SKC_SETUPDATING:
             skinData_->SetUpdating(SkinCommandValueOf(Message.WParam) == 1);
             if (skinData_->GetUpdating()) skinData_->BackgroundStale = true;
             return;
-        case SKC_SETURGENT: CommonWndProc(Message, skinData_.get()); return;
-        case SKC_GETUPDATING:
-            Message.Result = !InAnimationProcess && IsCached(skinData_.get()) && skinData_->UpdatingFlag ? 1 : 0;
+        case SKC_SETURGENT:
+            CommonWndProc(Message, skinData_.get());
             return;
-        case SKC_INVALIDATEBG: skinData_->BackgroundStale = true; return;
+        case SKC_GETUPDATING:
+            Message.Result =
+                !InAnimationProcess && IsCached(skinData_.get()) && skinData_->UpdatingFlag ? 1 : 0;
+            return;
+        case SKC_INVALIDATEBG:
+            skinData_->BackgroundStale = true;
+            return;
         case SKC_MOVENEEDSREPAINT: {
             int percent = 0;
             if (manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex)) {
-                const TsGenState& s = manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].Props[0];
+                const TsGenState& s =
+                    manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].Props[0];
                 percent = s.GradientPercent + s.ImagePercent;
             }
             Message.LParam = Message.Result = percent > 0 ? 1 : 0;
             return;
         }
-        case SKC_GETCOLOR: Message.Result = static_cast<win::LRESULT>(GetBGColor(skinData_.get(), 0, nullptr)); return;
+        case SKC_GETCOLOR:
+            Message.Result = static_cast<win::LRESULT>(GetBGColor(skinData_.get(), 0, nullptr));
+            return;
         case SKC_BEFORESCROLL:
             if (skinData_->RepaintIfMoved()) SendToForm(HostForm, win::WM_SETREDRAW, 0, 0);
             return;
         case SKC_AFTERSCROLL:
             if (skinData_->RepaintIfMoved()) {
                 SendToForm(HostForm, win::WM_SETREDRAW, 1, 0);
-                if (HostForm->HandleAllocated()) win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, redrawAll);
+                if (HostForm->HandleAllocated())
+                    win::RedrawWindow(HostForm->Handle(), nullptr, nullptr, redrawAll);
             }
             return;
-        default: return;  // consumed without effect
+        default:
+            return;  // consumed without effect
     }
 }
 
@@ -507,7 +551,8 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
 void TsSkinProvider::FollowWithBorder(const fw::TMessage& Message) {
     // The border window follows every move, size, show and z-order change of the form, whoever
     // handled the change.
-    if (Message.Msg == win::WM_WINDOWPOSCHANGED && ExBorder != nullptr) ExBorder->UpdateExBordersPos(false, 255);
+    if (Message.Msg == win::WM_WINDOWPOSCHANGED && ExBorder != nullptr)
+        ExBorder->UpdateExBordersPos(false, 255);
 }
 
 void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
@@ -519,7 +564,8 @@ void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
     if (Manager() != nullptr) {
         CheckSysMenu(false);
         if (IsMDIParent()) HookMDI(false);
-        if (HaveBorder(this) && !InMenuLoop && HostForm->HandleAllocated()) win::SetWindowRgn(HostForm->Handle(), nullptr, true);
+        if (HaveBorder(this) && !InMenuLoop && HostForm->HandleAllocated())
+            win::SetWindowRgn(HostForm->Handle(), nullptr, true);
         ExBorder.reset();
     }
     for (int i = 0; i < HostForm->ControlCount(); ++i) {
@@ -563,10 +609,12 @@ void TsSkinProvider::RefreshSkin(fw::TMessage& Message) {
     if (!HostForm->Visible()) return;
     skinData_->BackgroundStale = true;
     if (!InAnimationProcess && HostForm->HandleAllocated())
-        win::RedrawWindow(HostForm->Handle(), nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_NOCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+        win::RedrawWindow(
+            HostForm->Handle(), nullptr, nullptr,
+            win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_NOCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
     TsSkinManager* manager = Manager();
-    if (UseGlobalColor && !skinData_->CustomColor() && manager != nullptr) HostForm->SetColor(manager->GetGlobalColor());
+    if (UseGlobalColor && !skinData_->CustomColor() && manager != nullptr)
+        HostForm->SetColor(manager->GetGlobalColor());
     skinData_->SetUpdating(false);
     SendToAdapter(Message);
 }
@@ -581,11 +629,13 @@ void TsSkinProvider::AnswerBGInfo(TmvBGInfo& Info) {
     TsSkinManager* manager = Manager();
     int state = ActiveState ? 1 : 0;
     if (manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex))
-        state = std::min(state, manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].States - 1);
+        state =
+            std::min(state, manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].States - 1);
     else
         state = std::min(state, 0);
     InitBGInfo(skinData_.get(), Info, state, nullptr);
-    if (Info.AnswerKind == btCache && !Info.DrawWanted && Info.Bmp == nullptr) Info.Bmp = skinData_->CacheBitmap;
+    if (Info.AnswerKind == btCache && !Info.DrawWanted && Info.Bmp == nullptr)
+        Info.Bmp = skinData_->CacheBitmap;
     if (live) {
         Info.Offset.x += OffsetX();
         Info.Offset.y += OffsetY();

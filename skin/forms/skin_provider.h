@@ -277,7 +277,6 @@ public:
     // The setter of AllowExtBorders.
     void SetAllowExtBorders(bool Value);
 
-
 private:
     friend struct FormMessages;
     friend struct FormMessagesImpl;

@@ -15,13 +15,18 @@ namespace skin {
 
 namespace {
 
-bool HasIcon(const fw::TCustomForm* form, fw::TBorderIcon icon) { return (form->BorderIcons() & fw::BorderIconBit(icon)) != 0; }
+bool HasIcon(const fw::TCustomForm* form, fw::TBorderIcon icon) {
+    return (form->BorderIcons() & fw::BorderIconBit(icon)) != 0;
+}
 bool BigFrame(const fw::TCustomForm* form) {
     return form->BorderStyle() == fw::bsSingle || form->BorderStyle() == fw::bsSizeable;
 }
-bool MDIChild(const fw::TCustomForm* form) { return form->FormStyle() == fw::fsMDIChild; }
+bool MDIChild(const fw::TCustomForm* form) {
+    return form->FormStyle() == fw::fsMDIChild;
+}
 bool IconicForm(fw::TCustomForm* form) {
-    return form->WindowState() == fw::wsMinimized || (form->HandleAllocated() && win::IsIconic(form->Handle()));
+    return form->WindowState() == fw::wsMinimized ||
+           (form->HandleAllocated() && win::IsIconic(form->Handle()));
 }
 
 // The text of a command of a window menu, or of a position (ByPosition), empty when it has none.
@@ -60,7 +65,9 @@ TsSystemMenu::TsSystemMenu(TsSkinProvider* Provider)
     Generate();
 }
 
-bool TsSystemMenu::VisibleClose() const { return provider_->SysMenuStripped; }
+bool TsSystemMenu::VisibleClose() const {
+    return provider_->SysMenuStripped;
+}
 
 bool TsSystemMenu::VisibleMax() const {
     fw::TCustomForm* f = provider_->HostForm;
@@ -84,7 +91,8 @@ bool TsSystemMenu::VisibleSize() const {
 
 bool TsSystemMenu::EnabledMax() const {
     fw::TCustomForm* f = provider_->HostForm;
-    return HasIcon(f, fw::biMaximize) && (MDIChild(f) || (f->WindowState() != fw::wsMaximized && BigFrame(f)));
+    return HasIcon(f, fw::biMaximize) &&
+           (MDIChild(f) || (f->WindowState() != fw::wsMaximized && BigFrame(f)));
 }
 
 bool TsSystemMenu::EnabledMin() const {
@@ -94,10 +102,13 @@ bool TsSystemMenu::EnabledMin() const {
 
 bool TsSystemMenu::EnabledRestore() const {
     fw::TCustomForm* f = provider_->HostForm;
-    return (HasIcon(f, fw::biMaximize) && f->WindowState() != fw::wsNormal) || f->WindowState() == fw::wsMinimized;
+    return (HasIcon(f, fw::biMaximize) && f->WindowState() != fw::wsNormal) ||
+           f->WindowState() == fw::wsMinimized;
 }
 
-bool TsSystemMenu::EnabledMove() const { return provider_->HostForm->WindowState() != fw::wsMaximized; }
+bool TsSystemMenu::EnabledMove() const {
+    return provider_->HostForm->WindowState() != fw::wsMaximized;
+}
 
 bool TsSystemMenu::EnabledSize() const {
     fw::TCustomForm* f = provider_->HostForm;
@@ -112,7 +123,8 @@ void TsSystemMenu::Generate() {
     const win::HMENU sys = win::GetSystemMenu(OwnerForm->Handle(), false);
     if (sys == nullptr) return;
 
-    auto make = [this](const std::string& caption, const char* name, unsigned command, fw::TNotifyEvent click) {
+    auto make = [this](const std::string& caption, const char* name, unsigned command,
+                       fw::TNotifyEvent click) {
         auto* item = new fw::TMenuItem(this);
         item->SetCaption(caption);
         item->SetName(name);
@@ -121,7 +133,8 @@ void TsSystemMenu::Generate() {
         Items()->Add(item);
         return item;
     };
-    auto standard = [&](unsigned command, const std::string& fallback, const char* name, fw::TNotifyEvent click) {
+    auto standard = [&](unsigned command, const std::string& fallback, const char* name,
+                        fw::TNotifyEvent click) {
         const std::string text = MenuText(sys, command, win::MF_BYCOMMAND);
         return make(text.empty() ? fallback : BeforeTab(text), name, command, click);
     };
@@ -131,11 +144,14 @@ void TsSystemMenu::Generate() {
         Items()->Add(line);
     };
 
-    ItemRestore = standard(win::SC_RESTORE, mvs_RestoreStr, "mvIR", fw::TNotifyEvent(this, &TsSystemMenu::RestoreClick));
+    ItemRestore = standard(win::SC_RESTORE, mvs_RestoreStr, "mvIR",
+                           fw::TNotifyEvent(this, &TsSystemMenu::RestoreClick));
     ItemMove = standard(win::SC_MOVE, mvs_MoveStr, "mvIM", fw::TNotifyEvent(this, &TsSystemMenu::MoveClick));
     ItemSize = standard(win::SC_SIZE, mvs_SizeStr, "mvIS", fw::TNotifyEvent(this, &TsSystemMenu::SizeClick));
-    ItemMinimize = standard(win::SC_MINIMIZE, mvs_MinimizeStr, "mvIN", fw::TNotifyEvent(this, &TsSystemMenu::MinClick));
-    ItemMaximize = standard(win::SC_MAXIMIZE, mvs_MaximizeStr, "mvIX", fw::TNotifyEvent(this, &TsSystemMenu::MaxClick));
+    ItemMinimize =
+        standard(win::SC_MINIMIZE, mvs_MinimizeStr, "mvIN", fw::TNotifyEvent(this, &TsSystemMenu::MinClick));
+    ItemMaximize =
+        standard(win::SC_MAXIMIZE, mvs_MaximizeStr, "mvIX", fw::TNotifyEvent(this, &TsSystemMenu::MaxClick));
     separator();
 
     const int count = win::GetMenuItemCount(sys);
@@ -163,7 +179,8 @@ void TsSystemMenu::Generate() {
 }
 
 void TsSystemMenu::MakeSkinItems() {
-    TsSkinManager* manager = provider_->SkinData() != nullptr ? provider_->SkinData()->GetSkinManager() : nullptr;
+    TsSkinManager* manager =
+        provider_->SkinData() != nullptr ? provider_->SkinData()->GetSkinManager() : nullptr;
     if (manager == nullptr) return;
     fw::TStringList names;
     manager->GetSkinNames(&names, stAllSkins);
@@ -208,7 +225,9 @@ void TsSystemMenu::Send(unsigned Command) {
         win::SendMessage(OwnerForm->Handle(), win::WM_SYSCOMMAND, Command, 0);
 }
 
-void TsSystemMenu::CloseClick(fw::TObject*) { Send(win::SC_CLOSE); }
+void TsSystemMenu::CloseClick(fw::TObject*) {
+    Send(win::SC_CLOSE);
+}
 
 void TsSystemMenu::MaxClick(fw::TObject*) {
     Send(win::SC_MAXIMIZE);
@@ -222,14 +241,18 @@ void TsSystemMenu::MinClick(fw::TObject*) {
     if (provider_->SysMenu != nullptr) provider_->SysMenu->UpdateItems(false);
 }
 
-void TsSystemMenu::MoveClick(fw::TObject*) { Send(win::SC_MOVE); }
+void TsSystemMenu::MoveClick(fw::TObject*) {
+    Send(win::SC_MOVE);
+}
 
 void TsSystemMenu::RestoreClick(fw::TObject*) {
     Send(win::SC_RESTORE);
     UpdateItems(false);
 }
 
-void TsSystemMenu::SizeClick(fw::TObject*) { Send(win::SC_SIZE); }
+void TsSystemMenu::SizeClick(fw::TObject*) {
+    Send(win::SC_SIZE);
+}
 
 void TsSystemMenu::ExtClick(fw::TObject* Sender) {
     auto* item = AsItem(Sender);
@@ -238,7 +261,8 @@ void TsSystemMenu::ExtClick(fw::TObject* Sender) {
 }
 
 void TsSystemMenu::SkinSelect(fw::TObject* Sender) {
-    TsSkinManager* manager = provider_->SkinData() != nullptr ? provider_->SkinData()->GetSkinManager() : nullptr;
+    TsSkinManager* manager =
+        provider_->SkinData() != nullptr ? provider_->SkinData()->GetSkinManager() : nullptr;
     auto* item = AsItem(Sender);
     if (manager == nullptr || item == nullptr) return;
     std::string name = WithoutAmpersands(item->Caption());

@@ -90,7 +90,8 @@ void TsSkinProvider::UpdateIconsIndexes() {
 }
 
 // Places one button whose right edge is set and draws its picture into the cache.
-static void PlaceButton(TsSkinProvider* p, TsCaptionButton& btn, int mask, const TsTitleButton* item, bool enabled) {
+static void PlaceButton(TsSkinProvider* p, TsCaptionButton& btn, int mask, const TsTitleButton* item,
+                        bool enabled) {
     TsSkinManager* m = p->SkinData()->GetSkinManager();
     fw::TBitmap* cache = p->SkinData()->CacheBitmap;
     fw::TCustomForm* form = p->Form();
@@ -105,17 +106,22 @@ static void PlaceButton(TsSkinProvider* p, TsCaptionButton& btn, int mask, const
         if (p->ExBorder == nullptr)
             top = zoomed ? 3 : 0;
         else
-            top = zoomed ? S.top + DiffTitle(p->ExBorder.get()) + SysBorderWidth(wnd, p->ExBorder.get(), false) + p->MaxTitleOffset()
+            top = zoomed ? S.top + DiffTitle(p->ExBorder.get()) +
+                               SysBorderWidth(wnd, p->ExBorder.get(), false) + p->MaxTitleOffset()
                          : S.top + g->BITop;
     } else {
-        top = (SysBorderHeight(wnd, p->ExBorder.get(), true) + p->CaptionHeight(true) - p->ButtonHeight()) / 2 + S.top;
+        top =
+            (SysBorderHeight(wnd, p->ExBorder.get(), true) + p->CaptionHeight(true) - p->ButtonHeight()) / 2 +
+            S.top;
         if (p->ExBorder != nullptr && g != nullptr) {
             top += g->CenterOffset;
             if (zoomed) {
                 top -= 2;
-                if (g->TitleHeight != g->MaxHeight) top += (g->TitleHeight - g->MaxHeight - g->CenterOffset) / 2 - 2;
+                if (g->TitleHeight != g->MaxHeight)
+                    top += (g->TitleHeight - g->MaxHeight - g->CenterOffset) / 2 - 2;
             }
-            if (form->WindowState() == fw::wsMaximized) top += SysBorderWidth(wnd, p->ExBorder.get(), false) / 2;
+            if (form->WindowState() == fw::wsMaximized)
+                top += SysBorderWidth(wnd, p->ExBorder.get(), false) / 2;
         }
         if (BigButtons(p) && p->ButtonHeight() < 16) top += 2;
     }
@@ -125,8 +131,8 @@ static void PlaceButton(TsSkinProvider* p, TsCaptionButton& btn, int mask, const
     if (md != nullptr && cache != nullptr) {
         const bool active = p->ActiveState;
         const int mode = ((btn.BtnState == 0 || btn.FadeTimer != nullptr) && !(active && enabled)) ? 2 : 1;
-        DrawSkinGlyph(cache, win::POINT{btn.BtnRect.left, btn.BtnRect.top}, btn.FadeTimer != nullptr ? 0 : btn.BtnState, mode,
-                      *md, MakeCacheInfo(cache));
+        DrawSkinGlyph(cache, win::POINT{btn.BtnRect.left, btn.BtnRect.top},
+                      btn.FadeTimer != nullptr ? 0 : btn.BtnState, mode, *md, MakeCacheInfo(cache));
     }
 }
 
@@ -140,8 +146,9 @@ static void DrawUserGlyph(TsSkinProvider* p, const TsTitleButton& item, bool pre
     const int x = r.left + (p->UserButtonWidth(item) - glyph->Width()) / 2 + shift;
     const int y = r.top + (p->ButtonHeight() - glyph->Height()) / 2 + shift;
     if (glyph->PixelFormat() == fw::pf32bit) {
-        CopyByMask(win::RECT{x, y, x + glyph->Width(), y + glyph->Height()}, win::RECT{0, 0, glyph->Width(), glyph->Height()},
-                   cache, glyph, MakeCacheInfo(cache, x, y), true);
+        CopyByMask(win::RECT{x, y, x + glyph->Width(), y + glyph->Height()},
+                   win::RECT{0, 0, glyph->Width(), glyph->Height()}, cache, glyph, MakeCacheInfo(cache, x, y),
+                   true);
     } else {
         const fw::TColor key = glyph->Canvas()->Pixel(0, glyph->Height() - 1);
         CopyTransBitmaps(cache, glyph, x, y, TsColor::FromC(key));
@@ -153,7 +160,8 @@ void TsSkinProvider::PaintBorderIcons() {
     TsSkinManager* m = Manager();
     const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
     const win::HWND wnd = HostForm->Handle();
-    int x = CaptionWidth() - (g != nullptr ? g->BIRight : 0) - ShadowSize().right - SysBorderWidth(wnd, ExBorder.get(), true);
+    int x = CaptionWidth() - (g != nullptr ? g->BIRight : 0) - ShadowSize().right -
+            SysBorderWidth(wnd, ExBorder.get(), true);
     RestoreBtnsBG();
     const int s = BigButtons(this) && g != nullptr ? g->BISpace : 0;
     if (SysMenu != nullptr && SysMenu->VisibleClose()) {
@@ -167,8 +175,9 @@ void TsSkinProvider::PaintBorderIcons() {
             bool enabled;
             if (HostForm->WindowState() == fw::wsMaximized) {
                 MaxButton.MaskIndex = GlobalMask(m, "BICONNORM");
-                mask = MaxButton.MaskIndex >= 0 ? MaxButton.MaskIndex
-                                                : m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "BICONNORM");
+                mask = MaxButton.MaskIndex >= 0
+                           ? MaxButton.MaskIndex
+                           : m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "BICONNORM");
                 enabled = SysMenu->EnabledRestore();
             } else {
                 MaxButton.MaskIndex = GlobalMask(m, "BICONMAX");
@@ -184,14 +193,16 @@ void TsSkinProvider::PaintBorderIcons() {
             bool enabled = SysMenu->EnabledMin();
             if (HostForm->WindowState() == fw::wsMinimized) {
                 mask = GlobalMask(m, "BICONNORM");
-                if (mask < 0) mask = m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "BICONNORM");
+                if (mask < 0)
+                    mask = m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "BICONNORM");
                 enabled = SysMenu->EnabledRestore();
             }
             MinButton.BtnRect.right = x;
             PlaceButton(this, MinButton, mask, nullptr, enabled);
             x = MinButton.BtnRect.left - s;
         }
-        if ((HostForm->BorderIcons() & fw::BorderIconBit(fw::biHelp)) != 0 && MaskAt(m, HelpButton.MaskIndex) != nullptr) {
+        if ((HostForm->BorderIcons() & fw::BorderIconBit(fw::biHelp)) != 0 &&
+            MaskAt(m, HelpButton.MaskIndex) != nullptr) {
             HelpButton.BtnRect.right = x;
             PlaceButton(this, HelpButton, HelpButton.MaskIndex, nullptr, true);
             x = HelpButton.BtnRect.left - s;
@@ -202,7 +213,8 @@ void TsSkinProvider::PaintBorderIcons() {
         for (int i = 0; i < titleButtons_->Count(); ++i) {
             TsTitleButton* item = titleButtons_->Items(i);
             if (!item->Visible) continue;
-            item->CaptionBtn.MaskIndex = item->UseSkinData && MaskAt(m, UserButtonMask) != nullptr ? UserButtonMask : -1;
+            item->CaptionBtn.MaskIndex =
+                item->UseSkinData && MaskAt(m, UserButtonMask) != nullptr ? UserButtonMask : -1;
             item->CaptionBtn.BtnRect.right = x;
             PlaceButton(this, item->CaptionBtn, item->CaptionBtn.MaskIndex, item, item->Enabled);
             x = item->CaptionBtn.BtnRect.left - s;
@@ -218,37 +230,48 @@ void TsSkinProvider::PaintBorderIcons() {
         const int e = CaptionWidth() - SysBorderWidth(wnd, ExBorder.get(), true) - S.right;
         fw::TBitmap* cache = skinData_->CacheBitmap;
         const bool active = ActiveState;
-        TsSystemMenu* childMenu = MaximizedChildProvider != nullptr ? MaximizedChildProvider->SysMenu.get() : nullptr;
+        TsSystemMenu* childMenu =
+            MaximizedChildProvider != nullptr ? MaximizedChildProvider->SysMenu.get() : nullptr;
         if (const TsMaskData* md = MaskAt(m, MDIMinButton.MaskIndex)) {
             MDIMinButton.BtnRect = {e - 3 * w - 3, y, e - 2 * w - 3, y + h};
             const bool on = active && childMenu != nullptr && childMenu->EnabledMin();
-            DrawSkinGlyph(cache, win::POINT{MDIMinButton.BtnRect.left, y}, MDIMinButton.BtnState, on ? 1 : 2, *md, MakeCacheInfo(cache));
+            DrawSkinGlyph(cache, win::POINT{MDIMinButton.BtnRect.left, y}, MDIMinButton.BtnState, on ? 1 : 2,
+                          *md, MakeCacheInfo(cache));
         }
         MDIMaxButton.BtnRect = {e - 2 * w - 2, y, e - w - 2, y + h};
         int restore = GlobalMask(m, "SICONNORM");
         if (restore < 0) restore = m->GetMaskIndex(skinData_->SectionIndex, "GLOBALINFO", "BICONNORM");
         if (const TsMaskData* md = MaskAt(m, restore)) {
             const bool on = active && childMenu != nullptr && childMenu->EnabledRestore();
-            DrawSkinGlyph(cache, win::POINT{MDIMaxButton.BtnRect.left, y}, MDIMaxButton.BtnState, on ? 1 : 2, *md, MakeCacheInfo(cache));
+            DrawSkinGlyph(cache, win::POINT{MDIMaxButton.BtnRect.left, y}, MDIMaxButton.BtnState, on ? 1 : 2,
+                          *md, MakeCacheInfo(cache));
         }
         if (const TsMaskData* md = MaskAt(m, MDICloseButton.MaskIndex)) {
             MDICloseButton.BtnRect = {e - w - 1, y, e - 1, y + h};
-            DrawSkinGlyph(cache, win::POINT{MDICloseButton.BtnRect.left, y}, MDICloseButton.BtnState, active ? 1 : 2, *md,
-                          MakeCacheInfo(cache));
+            DrawSkinGlyph(cache, win::POINT{MDICloseButton.BtnRect.left, y}, MDICloseButton.BtnState,
+                          active ? 1 : 2, *md, MakeCacheInfo(cache));
         }
     }
 }
 
 TsCaptionButton* TsSkinProvider::ButtonOf(int HitCode) {
     switch (HitCode) {
-        case win::HTCLOSE: return &CloseButton;
-        case win::HTMAXBUTTON: return &MaxButton;
-        case win::HTMINBUTTON: return &MinButton;
-        case win::HTHELP: return &HelpButton;
-        case HTCHILDCLOSE: return &MDICloseButton;
-        case HTCHILDMAX: return &MDIMaxButton;
-        case HTCHILDMIN: return &MDIMinButton;
-        default: break;
+        case win::HTCLOSE:
+            return &CloseButton;
+        case win::HTMAXBUTTON:
+            return &MaxButton;
+        case win::HTMINBUTTON:
+            return &MinButton;
+        case win::HTHELP:
+            return &HelpButton;
+        case HTCHILDCLOSE:
+            return &MDICloseButton;
+        case HTCHILDMAX:
+            return &MDIMaxButton;
+        case HTCHILDMIN:
+            return &MDIMinButton;
+        default:
+            break;
     }
     if (HitCode >= HTUDBTN && HitCode < HTUDBTN + titleButtons_->Count()) {
         TsTitleButton* item = titleButtons_->Items(HitCode - HTUDBTN);
@@ -279,8 +302,8 @@ void TsSkinProvider::RepaintButton(int HitCode) {
     if (IconVisible() && icon.right >= btn->BtnRect.left) return;
     if (WorkBmp != nullptr) {
         const int sx = WorkBmp->Width() - (CaptionWidth() - btn->BtnRect.left);
-        win::BitBlt(cache->Canvas()->Handle(), btn->BtnRect.left, btn->BtnRect.top, SysButtonWidth(*btn), ButtonHeight(),
-                    WorkBmp->Canvas()->Handle(), sx - 1, btn->BtnRect.top, win::SRCCOPY);
+        win::BitBlt(cache->Canvas()->Handle(), btn->BtnRect.left, btn->BtnRect.top, SysButtonWidth(*btn),
+                    ButtonHeight(), WorkBmp->Canvas()->Handle(), sx - 1, btn->BtnRect.top, win::SRCCOPY);
     }
     int mask = btn->MaskIndex;
     bool disabled = false;
@@ -305,7 +328,8 @@ void TsSkinProvider::RepaintButton(int HitCode) {
             mode = 1 + ((inactive || disabled) && (btn->BtnState == 0 || disabled) ? 1 : 0);
         const int state = disabled ? 0 : btn->BtnState;
         if (!user || titleButtons_->Items(HitCode - HTUDBTN)->UseSkinData)
-            DrawSkinGlyph(cache, win::POINT{btn->BtnRect.left, btn->BtnRect.top}, state, mode, *md, MakeCacheInfo(cache));
+            DrawSkinGlyph(cache, win::POINT{btn->BtnRect.left, btn->BtnRect.top}, state, mode, *md,
+                          MakeCacheInfo(cache));
     }
     if (user) DrawUserGlyph(this, *titleButtons_->Items(HitCode - HTUDBTN), true);
     const win::HWND wnd = HostForm->Handle();
@@ -324,7 +348,9 @@ void TsSkinProvider::RepaintButton(int HitCode) {
 
 namespace {
 
-void FreeHint(TsSkinProvider* p) { p->HintWindow.reset(); }
+void FreeHint(TsSkinProvider* p) {
+    p->HintWindow.reset();
+}
 
 void ShowHint(TsSkinProvider* p, const TsTitleButton& item) {
     FreeHint(p);
@@ -379,8 +405,9 @@ void TsSkinProvider::SetPressedHT(int HitCode) {
     TsCaptionButton* btn = ButtonOf(HitCode);
     if (btn == nullptr) return;
     if (HitCode == win::HTMAXBUTTON) {
-        const bool ok = SysMenu != nullptr && (SysMenu->EnabledMax() ||
-                                               (HostForm->WindowState() == fw::wsMaximized && SysMenu->EnabledRestore()));
+        const bool ok =
+            SysMenu != nullptr && (SysMenu->EnabledMax() ||
+                                   (HostForm->WindowState() == fw::wsMaximized && SysMenu->EnabledRestore()));
         if (!ok) {
             HotHitCode = 0;
             return;
@@ -409,17 +436,23 @@ TmvSBAnimation::~TmvSBAnimation() {
     FadeImage.reset();
 }
 
-int TmvSBAnimation::Step() const { return StepTotal > 0 ? std::max(255 / StepTotal, 0) : 255; }
+int TmvSBAnimation::Step() const {
+    return StepTotal > 0 ? std::max(255 / StepTotal, 0) : 255;
+}
 
 int TmvSBAnimation::Offset() const {
     TsSkinManager* m = OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
     if (m == nullptr || !m->GetAllowGlowing() || TargetState != 1 || m->SkinGlobals() == nullptr) return 0;
     const TsSkinData* g = m->SkinGlobals();
     switch (AnimButton->HitValue) {
-        case win::HTMINBUTTON: return g->BIConMinGlowMargin;
-        case win::HTMAXBUTTON: return g->BIConMaxGlowMargin;
-        case win::HTCLOSE: return g->BIConCloseGlowMargin;
-        default: return 0;
+        case win::HTMINBUTTON:
+            return g->BIConMinGlowMargin;
+        case win::HTMAXBUTTON:
+            return g->BIConMaxGlowMargin;
+        case win::HTCLOSE:
+            return g->BIConCloseGlowMargin;
+        default:
+            return 0;
     }
 }
 
@@ -458,17 +491,22 @@ void TmvSBAnimation::MakeImg() {
     FillAlphaRect(FadeImage.get(), win::RECT{0, 0, w, h}, 0, false);
     TsSkinManager* m = OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
     int mask = AnimButton->MaskIndex;
-    if (AnimButton->HitValue == win::HTMINBUTTON && OwnerWnd != nullptr && win::IsIconic(OwnerWnd)) mask = GlobalMask(m, "BICONNORM");
-    const bool glowWanted = m != nullptr && m->GetAllowGlowing() && TargetState == 1 &&
-                            (AnimButton->HitValue == win::HTMINBUTTON || AnimButton->HitValue == win::HTMAXBUTTON ||
-                             AnimButton->HitValue == win::HTCLOSE);
+    if (AnimButton->HitValue == win::HTMINBUTTON && OwnerWnd != nullptr && win::IsIconic(OwnerWnd))
+        mask = GlobalMask(m, "BICONNORM");
+    const bool glowWanted =
+        m != nullptr && m->GetAllowGlowing() && TargetState == 1 &&
+        (AnimButton->HitValue == win::HTMINBUTTON || AnimButton->HitValue == win::HTMAXBUTTON ||
+         AnimButton->HitValue == win::HTCLOSE);
     const TsMaskData* glow = glowWanted ? MaskAt(m, GlowMaskOf(m, mask)) : nullptr;
     if (glow != nullptr && glow->Bmp != nullptr) {
-        win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        win::BitBlt(FadeImage->Canvas()->Handle(), 0, 0, w, h, glow->Bmp->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
         return;
     }
     const TsMaskData* md = MaskAt(m, mask);
-    if (md != nullptr) DrawSkinGlyph(FadeImage.get(), win::POINT{0, 0}, AnimButton->BtnState, 1, *md, MakeCacheInfo(FadeImage.get()));
+    if (md != nullptr)
+        DrawSkinGlyph(FadeImage.get(), win::POINT{0, 0}, AnimButton->BtnState, 1, *md,
+                      MakeCacheInfo(FadeImage.get()));
 }
 
 void TmvSBAnimation::MakeForm() {
@@ -487,14 +525,17 @@ void TmvSBAnimation::UpdateForm(int Alpha) {
     const int w = FadeImage->Width(), h = FadeImage->Height();
     FadeWindow->SetBounds(r.left, r.top, w, h);
     const win::HWND fw_ = FadeWindow->Handle();
-    win::SetWindowLong(fw_, win::GWL_EXSTYLE,
-                       win::GetWindowLong(fw_, win::GWL_EXSTYLE) | static_cast<win::LONG>(win::WS_EX_NOACTIVATE | win::WS_EX_LAYERED |
-                                                                                          win::WS_EX_TRANSPARENT));
+    win::SetWindowLong(
+        fw_, win::GWL_EXSTYLE,
+        win::GetWindowLong(fw_, win::GWL_EXSTYLE) |
+            static_cast<win::LONG>(win::WS_EX_NOACTIVATE | win::WS_EX_LAYERED | win::WS_EX_TRANSPARENT));
     win::POINT pos{r.left, r.top}, src{0, 0};
     win::SIZE size{w, h};
-    win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0, static_cast<win::BYTE>(std::clamp(Alpha, 0, 255)), win::AC_SRC_ALPHA};
+    win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0, static_cast<win::BYTE>(std::clamp(Alpha, 0, 255)),
+                             win::AC_SRC_ALPHA};
     const win::HDC screen = win::GetDC(nullptr);
-    win::UpdateLayeredWindow(fw_, screen, &pos, &size, FadeImage->Canvas()->Handle(), &src, 0x1FFFFFFF, &blend, win::ULW_ALPHA);
+    win::UpdateLayeredWindow(fw_, screen, &pos, &size, FadeImage->Canvas()->Handle(), &src, 0x1FFFFFFF,
+                             &blend, win::ULW_ALPHA);
     win::ReleaseDC(nullptr, screen);
     win::ShowWindow(fw_, win::SW_SHOWNOACTIVATE);
 }

@@ -17,9 +17,9 @@ class TsSkinProvider;
 
 // One title button (system, MDI or user).
 struct TsCaptionButton {
-    int BtnState = 0;      // 0 normal, 1 hot, 2 pressed
-    int MaskIndex = 0;     // the button's image in the skin, -1 when the skin has none
-    win::RECT BtnRect{};   // in cache coordinates, set at every layout; empty until painted
+    int BtnState = 0;     // 0 normal, 1 hot, 2 pressed
+    int MaskIndex = 0;    // the button's image in the skin, -1 when the skin has none
+    win::RECT BtnRect{};  // in cache coordinates, set at every layout; empty until painted
     bool UseAlignment = false;
     int GlowIndex = -1;
     std::unique_ptr<fw::TObject> FadeTimer;  // the running fade animation, or null

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <vector>
 
+#include "framework/rtl/scope_guard.h"
 #include "platform/shell/shellapi.h"
 #include "platform/sys/resources.h"
-#include "framework/rtl/scope_guard.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/startup.h"
@@ -31,11 +31,16 @@ std::uint32_t BE32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 std::uint32_t LE32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
 }
-std::uint16_t LE16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t LE16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
-[[noreturn]] void Invalid(const std::string& what) { throw fw::EInvalidGraphic("Invalid image data: " + what); }
+[[noreturn]] void Invalid(const std::string& what) {
+    throw fw::EInvalidGraphic("Invalid image data: " + what);
+}
 
 bool IsPng(const std::uint8_t* data, std::size_t size) {
     return size >= PNGMagic.size() && std::equal(PNGMagic.begin(), PNGMagic.end(), data);
@@ -75,7 +80,8 @@ void CheckIco(const std::uint8_t* data, std::size_t size) {
         const std::uint8_t* img = data + offset;
         const bool png = IsPng(img, bytes);
         const std::uint32_t header = LE32(img);
-        if (!png && (header < 40 || header > bytes)) Invalid("icon image " + std::to_string(i) + " has a damaged header");
+        if (!png && (header < 40 || header > bytes))
+            Invalid("icon image " + std::to_string(i) + " has a damaged header");
     }
 }
 
@@ -87,7 +93,8 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
     if (ec || size > kMaxImgDataSize) return false;
     std::ifstream f(path, std::ios::binary);
     out.resize(static_cast<std::size_t>(size));
-    return static_cast<bool>(f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())));
+    return static_cast<bool>(
+        f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())));
 }
 
 std::unique_ptr<fw::TBitmap> Bitmap32(int w, int h) {
@@ -97,7 +104,9 @@ std::unique_ptr<fw::TBitmap> Bitmap32(int w, int h) {
     return b;
 }
 
-std::uint8_t* Pixel(fw::TBitmap* b, int x, int y) { return static_cast<std::uint8_t*>(b->ScanLine(y)) + 4 * x; }
+std::uint8_t* Pixel(fw::TBitmap* b, int x, int y) {
+    return static_cast<std::uint8_t*>(b->ScanLine(y)) + 4 * x;
+}
 
 // Alpha from the key: when no pixel has alpha yet, every pixel whose colour differs from the
 // bottom-left pixel's becomes opaque.
@@ -149,8 +158,10 @@ void CheckImgData(const std::uint8_t* data, std::size_t size) {
     if (size > kMaxImgDataSize) Invalid(std::to_string(size) + " bytes are more than the limit");
     TsImageFormat format;
     if (!ImgDataFormat(data, size, format)) Invalid("wrong signature");
-    if (format == ifPNG) CheckPng(data, size);
-    else CheckIco(data, size);
+    if (format == ifPNG)
+        CheckPng(data, size);
+    else
+        CheckIco(data, size);
 }
 
 void ReadImgData(fw::TStream& source, fw::TMemoryStream& target) {
@@ -195,18 +206,24 @@ void TsImgListItem::DefineProperties(fw::TFiler* filer) {
         "ImgData", [this](fw::TStream& s) { ReadData(s); }, [this](fw::TStream& s) { WriteData(s); }, true);
 }
 
-void TsImgListItem::ReadData(fw::TStream& stream) { ReadImgData(stream, *imgData_); }
+void TsImgListItem::ReadData(fw::TStream& stream) {
+    ReadImgData(stream, *imgData_);
+}
 
 void TsImgListItem::WriteData(fw::TStream& stream) {
     if (imgData_->Size() > 0) stream.WriteBuffer(imgData_->Memory(), imgData_->Size());
 }
 
 void TsImgListItem::Publish(fw::TPublisher<TsImgListItem>& p) {
-    p.Enum("ImageFormat", {"ifPNG", "ifICO"}, [](const TsImgListItem* i) { return static_cast<std::int64_t>(i->ImageFormat()); },
-           [](TsImgListItem* i, std::int64_t v) { i->SetImageFormat(static_cast<TsImageFormat>(v)); });
-    p.Enum("PixelFormat", {"pfDevice", "pf1bit", "pf4bit", "pf8bit", "pf15bit", "pf16bit", "pf24bit", "pf32bit", "pfCustom"},
-           [](const TsImgListItem* i) { return static_cast<std::int64_t>(i->PixelFormat()); },
-           [](TsImgListItem* i, std::int64_t v) { i->SetPixelFormat(static_cast<fw::TPixelFormat>(v)); })
+    p.Enum(
+        "ImageFormat", {"ifPNG", "ifICO"},
+        [](const TsImgListItem* i) { return static_cast<std::int64_t>(i->ImageFormat()); },
+        [](TsImgListItem* i, std::int64_t v) { i->SetImageFormat(static_cast<TsImageFormat>(v)); });
+    p.Enum(
+         "PixelFormat",
+         {"pfDevice", "pf1bit", "pf4bit", "pf8bit", "pf15bit", "pf16bit", "pf24bit", "pf32bit", "pfCustom"},
+         [](const TsImgListItem* i) { return static_cast<std::int64_t>(i->PixelFormat()); },
+         [](TsImgListItem* i, std::int64_t v) { i->SetPixelFormat(static_cast<fw::TPixelFormat>(v)); })
         .SetDefault(fw::pf32bit);
 }
 
@@ -216,9 +233,13 @@ void TsImgListItem::Publish(fw::TPublisher<TsImgListItem>& p) {
 TsImgListItems::TsImgListItems(TsAlphaImageList* owner)
     : fw::TOwnedCollection(owner, TsImgListItem::StaticClass(), FactoryOf<TsImgListItem>()), owner_(owner) {}
 
-TsImgListItem* TsImgListItems::GetItem(int index) const { return static_cast<TsImgListItem*>(Items(index)); }
+TsImgListItem* TsImgListItems::GetItem(int index) const {
+    return static_cast<TsImgListItem*>(Items(index));
+}
 
-void TsImgListItems::SetItem(int index, TsImgListItem* value) { GetItem(index)->Assign(value); }
+void TsImgListItems::SetItem(int index, TsImgListItem* value) {
+    GetItem(index)->Assign(value);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TsAlphaImageList
@@ -233,13 +254,17 @@ TsAlphaImageList::TsAlphaImageList(fw::TComponent* owner)
     }
 }
 
-TsAlphaImageList::~TsAlphaImageList() { items_.reset(); }
+TsAlphaImageList::~TsAlphaImageList() {
+    items_.reset();
+}
 
 void TsAlphaImageList::SetItems(TsImgListItems* value) {
     if (value && value != items_.get()) items_->Assign(value);
 }
 
-bool TsAlphaImageList::IsDuplicated() const { return keepData_ || HasState(fw::csDesigning); }
+bool TsAlphaImageList::IsDuplicated() const {
+    return keepData_ || HasState(fw::csDesigning);
+}
 
 void TsAlphaImageList::Loaded() {
     fw::TImageList::Loaded();
@@ -251,8 +276,8 @@ void TsAlphaImageList::Loaded() {
 }
 
 void TsAlphaImageList::CreateImgList() {
-    SetHandleField(win::ImageList_Create(Width(), Height(), win::ILC_COLOR32 | (Masked() ? win::ILC_MASK : 0u), 0,
-                                         AllocBy()));
+    SetHandleField(win::ImageList_Create(Width(), Height(),
+                                         win::ILC_COLOR32 | (Masked() ? win::ILC_MASK : 0u), 0, AllocBy()));
 }
 
 void TsAlphaImageList::KillImgList() {
@@ -266,7 +291,9 @@ void TsAlphaImageList::MvEndUpdate(bool doChange) {
     if (doChange) Change();
 }
 
-void TsAlphaImageList::SetNewDimensions(win::HIMAGELIST value) { fw::TImageList::SetNewDimensions(value); }
+void TsAlphaImageList::SetNewDimensions(win::HIMAGELIST value) {
+    fw::TImageList::SetNewDimensions(value);
+}
 
 void TsAlphaImageList::ItemsClear() {
     for (int i = 0; i < items_->Count(); ++i) items_->GetItem(i)->ImgData()->Clear();
@@ -288,9 +315,11 @@ void TsAlphaImageList::GenerateStdList() {
             continue;
         }
         TsImageFormat format;
-        if (!ImgDataFormat(static_cast<const std::uint8_t*>(data->Memory()), static_cast<std::size_t>(data->Size()), format) ||
+        if (!ImgDataFormat(static_cast<const std::uint8_t*>(data->Memory()),
+                           static_cast<std::size_t>(data->Size()), format) ||
             format != item->ImageFormat())
-            Invalid("item " + std::to_string(i) + " does not hold " + (item->ImageFormat() == ifPNG ? "a PNG image" : "an icon"));
+            Invalid("item " + std::to_string(i) + " does not hold " +
+                    (item->ImageFormat() == ifPNG ? "a PNG image" : "an icon"));
         win::HICON icon = nullptr;
         if (format == ifPNG) {
             TPNGGraphic png;
@@ -504,8 +533,8 @@ bool TsAlphaImageList::TryLoadFromFile(const std::string& fileName) {
 
 void TsAlphaImageList::LoadFromFile(const std::string& fileName) {
     if (!TryLoadFromFile(fileName))
-        sMessageDlg("Cannot load " + fileName + "\r\nInvalid or unexpected image format.", mtError, MsgDlgButtons({mbOK}),
-                    0);
+        sMessageDlg("Cannot load " + fileName + "\r\nInvalid or unexpected image format.", mtError,
+                    MsgDlgButtons({mbOK}), 0);
 }
 
 void TsAlphaImageList::CopyImages(TsAlphaImageList* source) {
@@ -534,13 +563,18 @@ void TsAlphaImageList::Assign(fw::TPersistent* source) {
     SetImageType(list->ImageType());
     SetDrawingStyle(list->DrawingStyle());
     SetShareImages(list->ShareImages());
-    if (list->HandleAllocated()) SetNewDimensions(list->Handle());
-    else SetSizeFields(list->Width(), list->Height());
+    if (list->HandleAllocated())
+        SetNewDimensions(list->Handle());
+    else
+        SetSizeFields(list->Width(), list->Height());
     KillImgList();
-    if (HandleAllocated()) win::ImageList_SetIconSize(Handle(), Width(), Height());
-    else CreateImgList();
-    SetBkColor(list->HandleAllocated() ? fw::TCustomImageList::ColorOfRGB(win::ImageList_GetBkColor(list->Handle()))
-                                       : list->BkColor());
+    if (HandleAllocated())
+        win::ImageList_SetIconSize(Handle(), Width(), Height());
+    else
+        CreateImgList();
+    SetBkColor(list->HandleAllocated()
+                   ? fw::TCustomImageList::ColorOfRGB(win::ImageList_GetBkColor(list->Handle()))
+                   : list->BkColor());
     SetBlendColor(list->BlendColor());
     CopyImages(list);
 }
@@ -589,12 +623,13 @@ bool GetImageFormat(const std::string& fileName, TsImageFormat& format) {
     return false;
 }
 
-bool AddImageFromRes(win::HINSTANCE instance, fw::TCustomImageList* list, const std::string& name, TsImageFormat format) {
+bool AddImageFromRes(win::HINSTANCE instance, fw::TCustomImageList* list, const std::string& name,
+                     TsImageFormat format) {
     if (!list) return false;
     win::HICON icon = nullptr;
     if (format == ifICO) {
-        icon = static_cast<win::HICON>(
-            win::LoadImageA(instance, name.c_str(), win::IMAGE_ICON, list->Width(), list->Height(), win::LR_DEFAULTCOLOR));
+        icon = static_cast<win::HICON>(win::LoadImageA(instance, name.c_str(), win::IMAGE_ICON, list->Width(),
+                                                       list->Height(), win::LR_DEFAULTCOLOR));
     } else {
         if (!win::FindResourceA(win::ProgramInstance(), name.c_str(), win::RT_RCDATA)) return false;
         fw::TResourceStream stream(win::ProgramInstance(), name, win::RT_RCDATA);
@@ -608,8 +643,9 @@ bool AddImageFromRes(win::HINSTANCE instance, fw::TCustomImageList* list, const 
     return index >= 0;
 }
 
-win::SIZE DrawAlphaImgList(fw::TCustomImageList* list, fw::TBitmap* destBmp, int left, int top, int imageIndex,
-                           int blend, fw::TColor grayedColor, int state, int numGlyphs, bool reflected) {
+win::SIZE DrawAlphaImgList(fw::TCustomImageList* list, fw::TBitmap* destBmp, int left, int top,
+                           int imageIndex, int blend, fw::TColor grayedColor, int state, int numGlyphs,
+                           bool reflected) {
     win::SIZE result{0, 0};
     if (!list || !destBmp || destBmp->Width() == 0 || !list->HandleAllocated()) return result;
     numGlyphs = std::max(numGlyphs, 1);  // no cells would divide by zero
@@ -626,11 +662,11 @@ win::SIZE DrawAlphaImgList(fw::TCustomImageList* list, fw::TBitmap* destBmp, int
         return result;
     }
     auto scratch = Bitmap32(list->Width(), height);
-    win::BitBlt(scratch->Canvas()->Handle(), src.left, 0, cellWidth, height, destBmp->Canvas()->Handle(), left, top,
-                win::SRCCOPY);
+    win::BitBlt(scratch->Canvas()->Handle(), src.left, 0, cellWidth, height, destBmp->Canvas()->Handle(),
+                left, top, win::SRCCOPY);
     list->Draw(scratch->Canvas(), 0, 0, imageIndex, true);
-    win::BitBlt(destBmp->Canvas()->Handle(), left, top, cellWidth, height, scratch->Canvas()->Handle(), src.left, 0,
-                win::SRCCOPY);
+    win::BitBlt(destBmp->Canvas()->Handle(), left, top, cellWidth, height, scratch->Canvas()->Handle(),
+                src.left, 0, win::SRCCOPY);
     return result;
 }
 
@@ -644,7 +680,9 @@ void DrawAlphaImgListDC(fw::TCustomImageList* list, win::HDC dc, int x, int y, i
     win::BitBlt(dc, x, y, w, h, scratch->Canvas()->Handle(), 0, 0, win::SRCCOPY);
 }
 
-int ScreenColorDepth() { return win::GetDeviceCaps(nullptr, win::BITSPIXEL); }
+int ScreenColorDepth() {
+    return win::GetDeviceCaps(nullptr, win::BITSPIXEL);
+}
 
 void AlphaImageListUnitStartup() {
     if (g_unitStartCount++ != 0) return;

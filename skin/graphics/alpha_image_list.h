@@ -135,11 +135,13 @@ bool GetImageFormat(const std::string& fileName, TsImageFormat& format);
 // True when the file holds more than min(length, 8) bytes and starts with the magic bytes.
 bool HaveMagic(const std::string& fileName, const std::uint8_t* magic, int length);
 // Appends an icon resource (in the list's size) or a PNG resource (RCDATA) to the platform list.
-bool AddImageFromRes(win::HINSTANCE instance, fw::TCustomImageList* list, const std::string& name, TsImageFormat format);
+bool AddImageFromRes(win::HINSTANCE instance, fw::TCustomImageList* list, const std::string& name,
+                     TsImageFormat format);
 // Draws cell `state` of image `imageIndex` (NumGlyphs cells side by side) into a 32-bit bitmap at
 // (left, top) and returns the cell size. A state past the last cell draws the last cell.
-win::SIZE DrawAlphaImgList(fw::TCustomImageList* list, fw::TBitmap* destBmp, int left, int top, int imageIndex,
-                           int blend, fw::TColor grayedColor, int state, int numGlyphs, bool reflected);
+win::SIZE DrawAlphaImgList(fw::TCustomImageList* list, fw::TBitmap* destBmp, int left, int top,
+                           int imageIndex, int blend, fw::TColor grayedColor, int state, int numGlyphs,
+                           bool reflected);
 // The same on a device context, through a scratch bitmap of the list's size.
 void DrawAlphaImgListDC(fw::TCustomImageList* list, win::HDC dc, int x, int y, int imageIndex, int blend,
                         fw::TColor grayedColor, int state, int numGlyphs, bool reflected);

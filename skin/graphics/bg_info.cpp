@@ -22,7 +22,9 @@ namespace skin {
 
 namespace {
 
-win::LPARAM AsParam(TmvBGInfo* info) { return reinterpret_cast<win::LPARAM>(info); }
+win::LPARAM AsParam(TmvBGInfo* info) {
+    return reinterpret_cast<win::LPARAM>(info);
+}
 
 // The receiver paints itself into the record's device context, moved so that R of the receiver
 // lands at R of the context.
@@ -154,12 +156,14 @@ void AddRgn(TAOR& Runs, int Width, const TsMaskData& MaskData, int VerticalOffse
                                  scan::Value(scan::At(src, sx, top + row)) == scan::kKeyPixel;
                 if (key && start < 0) start = i;
                 if (!key && start >= 0) {
-                    Runs.push_back(win::RECT{placeX + start, VerticalOffset + row, placeX + i, VerticalOffset + row + 1});
+                    Runs.push_back(win::RECT{placeX + start, VerticalOffset + row, placeX + i,
+                                             VerticalOffset + row + 1});
                     start = -1;
                 }
             }
             if (start >= 0)
-                Runs.push_back(win::RECT{placeX + start, VerticalOffset + row, placeX + count, VerticalOffset + row + 1});
+                Runs.push_back(win::RECT{placeX + start, VerticalOffset + row, placeX + count,
+                                         VerticalOffset + row + 1});
         }
     };
     scanPart(MaskData.R.left, MaskData.WL, 0);

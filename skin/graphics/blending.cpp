@@ -272,8 +272,7 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
                 // A black mask shows the image: the mix gives the source bytes.
                 d[0] = s[0], d[1] = s[1], d[2] = s[2];
             } else {
-                for (int c = 0; c < 3; ++c)
-                    d[c] = MixByte(s[c], d[c], m[c]);
+                for (int c = 0; c < 3; ++c) d[c] = MixByte(s[c], d[c], m[c]);
             }
             if (CI.Ready)
                 d[3] = 255;

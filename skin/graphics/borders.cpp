@@ -30,7 +30,8 @@ fw::TBitmap* PrepareCache(TsCommonData* SkinData, const win::RECT& R) {
         h = std::max(h, SkinData->HostControl->Height());
     }
     if (cache->PixelFormat() != fw::pf32bit) cache->SetPixelFormat(fw::pf32bit);
-    if (cache->Width() < w || cache->Height() < h) cache->SetSize(std::max(cache->Width(), w), std::max(cache->Height(), h));
+    if (cache->Width() < w || cache->Height() < h)
+        cache->SetSize(std::max(cache->Width(), w), std::max(cache->Height(), h));
     return cache;
 }
 
@@ -59,15 +60,16 @@ win::RECT PaintBorderFast(win::HDC DC, const win::RECT& R, int MaxWidth, TsCommo
     const TsMaskData& md = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
     int state = State;
     if (m->IsValidSkinIndex(SkinData->SectionIndex))
-        state = std::clamp(State, 0, std::max(m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].States - 1, 0));
+        state = std::clamp(
+            State, 0, std::max(m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].States - 1, 0));
     fw::TBitmap* cache = PrepareCache(SkinData, R);
     if (cache == nullptr) return inner;
     const int hostX = host != nullptr ? host->Left() : 0, hostY = host != nullptr ? host->Top() : 0;
     if (md.MaskType == 1) {
         if (info.AnswerKind == btCache && info.Bmp != nullptr)
             win::BitBlt(cache->Canvas()->Handle(), R.left, R.top, R.right - R.left, R.bottom - R.top,
-                        info.Bmp->Canvas()->Handle(), hostX + info.Offset.x + R.left, hostY + info.Offset.y + R.top,
-                        win::SRCCOPY);
+                        info.Bmp->Canvas()->Handle(), hostX + info.Offset.x + R.left,
+                        hostY + info.Offset.y + R.top, win::SRCCOPY);
         else
             FillDCBorder32(cache, R, md.WL, md.WT, md.WR, md.WB, bg);
     }
@@ -90,19 +92,24 @@ win::RECT PaintBorderFast(win::HDC DC, const win::RECT& R, int MaxWidth, TsCommo
     return inner;
 }
 
-void CopyMask(int DestX1, int DestY1, int DestX2, int DestY2, int SourceX1, int SourceY1, int SourceX2, int SourceY2,
-              fw::TBitmap* Bitmap, win::HRGN Region, const TsMaskData& MaskData, bool CutRegion) {
-    if (DestX1 < 0 || DestY1 < 0 || DestX2 < 0 || DestY2 < 0 || Bitmap == nullptr || MaskData.Manager == nullptr) return;
+void CopyMask(int DestX1, int DestY1, int DestX2, int DestY2, int SourceX1, int SourceY1, int SourceX2,
+              int SourceY2, fw::TBitmap* Bitmap, win::HRGN Region, const TsMaskData& MaskData,
+              bool CutRegion) {
+    if (DestX1 < 0 || DestY1 < 0 || DestX2 < 0 || DestY2 < 0 || Bitmap == nullptr ||
+        MaskData.Manager == nullptr)
+        return;
     if (Bitmap->Width() < 2 || Bitmap->Height() < 2) return;
     fw::TBitmap* src = ImageSource(MaskData);
     if (!scan::Is32(src) || !scan::Is32(Bitmap) || SourceX1 < 0 || SourceY1 < 0) return;
     const bool masked = MaskData.MaskType == 1;
     const int maskOffset = masked ? (MaskData.R.bottom - MaskData.R.top) / 2 : 0;
     // Inclusive counts limited to both bitmaps (and the mask rows to the source).
-    int rows = std::min({DestY2 - DestY1, Bitmap->Height() - 1 - DestY1, src->Height() - 1 - SourceY1 - maskOffset,
-                         SourceY2 - SourceY1}) + 1;
+    int rows = std::min({DestY2 - DestY1, Bitmap->Height() - 1 - DestY1,
+                         src->Height() - 1 - SourceY1 - maskOffset, SourceY2 - SourceY1}) +
+               1;
     int cols = std::min({DestX2 - DestX1, Bitmap->Width() - 1 - DestX1, src->Width() - 1 - SourceX1,
-                         SourceX2 - SourceX1}) + 1;
+                         SourceX2 - SourceX1}) +
+               1;
     if (rows <= 0 || cols <= 0) return;
     const bool collect = CutRegion && Region != nullptr;
     for (int row = 0; row < rows; ++row) {
@@ -123,16 +130,19 @@ void CopyMask(int DestX1, int DestY1, int DestX2, int DestY2, int SourceX1, int 
             }
             if (masked) {
                 for (int c = 0; c < 3; ++c)
-                    d[c] = static_cast<std::uint8_t>(std::clamp(((d[c] - s[c]) * mrow[c] + s[c] * 256) >> 8, 0, 255));
+                    d[c] = static_cast<std::uint8_t>(
+                        std::clamp(((d[c] - s[c]) * mrow[c] + s[c] * 256) >> 8, 0, 255));
             } else {
                 std::memcpy(d, s, 4);
             }
         }
-        if (start >= 0 && collect) CombineRun(Region, DestX1 + start, DestY1 + row, DestX1 + cols, win::RGN_DIFF);
+        if (start >= 0 && collect)
+            CombineRun(Region, DestX1 + start, DestY1 + row, DestX1 + cols, win::RGN_DIFF);
     }
 }
 
-void PaintRgnBorder(fw::TBitmap* Bitmap, win::HRGN Region, bool Filling, const TsMaskData& MaskData, int State) {
+void PaintRgnBorder(fw::TBitmap* Bitmap, win::HRGN Region, bool Filling, const TsMaskData& MaskData,
+                    int State) {
     if (Bitmap == nullptr || MaskData.Manager == nullptr) return;
     const int W = Bitmap->Width(), H = Bitmap->Height();
     if (W < 2 || H < 2) return;
@@ -171,7 +181,8 @@ void PaintRgnBorder(fw::TBitmap* Bitmap, win::HRGN Region, bool Filling, const T
         if (stretch) {
             win::HDC dc = Bitmap->Canvas()->Handle();
             const int old = win::SetStretchBltMode(dc, win::COLORONCOLOR);
-            win::StretchBlt(dc, x0, y0, x1 - x0, y1 - y0, src->Canvas()->Handle(), psx, psy, pw, ph, win::SRCCOPY);
+            win::StretchBlt(dc, x0, y0, x1 - x0, y1 - y0, src->Canvas()->Handle(), psx, psy, pw, ph,
+                            win::SRCCOPY);
             win::SetStretchBltMode(dc, old);
             return;
         }
@@ -189,7 +200,8 @@ void PaintRgnBorder(fw::TBitmap* Bitmap, win::HRGN Region, bool Filling, const T
     if (ch > 0) area(W - wr, wt, W, H - wb, sx + w - wr, sy + wt, wr, ch);
     piece(W - wr, H - wb, W - 1, H - 1, sx + w - wr, sy + h - wb, sx + w - 1, sy + h - 1, true);
     piece(W - wr, 0, W - 1, wt - 1, sx + w - wr, sy, sx + w - 1, sy + wt - 1, true);
-    if (Filling && (md.DrawMode & dmCentre) != 0 && cw > 0 && ch > 0) area(wl, wt, W - wr, H - wb, sx + wl, sy + wt, cw, ch);
+    if (Filling && (md.DrawMode & dmCentre) != 0 && cw > 0 && ch > 0)
+        area(wl, wt, W - wr, H - wb, sx + wl, sy + wt, cw, ch);
 }
 
 }  // namespace skin

@@ -48,7 +48,8 @@ void FillRect32(fw::TBitmap* Bitmap, const win::RECT& R, fw::TColor Color) {
     f.FillRect(r, c);
 }
 
-void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color) {
+void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int wr, int wb,
+                    fw::TColor Color) {
     FillRect32(Bitmap, win::RECT{R.left, R.top, R.right, R.top + wt}, Color);
     FillRect32(Bitmap, win::RECT{R.left, R.top + wt, R.left + wl, R.bottom}, Color);
     FillRect32(Bitmap, win::RECT{R.left + wl, R.bottom - wb, R.right, R.bottom}, Color);
@@ -75,7 +76,8 @@ void BlendColorRect(fw::TBitmap* Bitmap, win::RECT R, int Blend, fw::TColor Colo
     R.bottom = std::min<int>(R.bottom, Bitmap->Height() - 1);
     const double e = Blend / 100.0;
     const fw::TColor c = fw::ColorToRGB(Color);
-    const double cr = (1 - e) * static_cast<double>(c & 0xFF), cg = (1 - e) * static_cast<double>((c >> 8) & 0xFF),
+    const double cr = (1 - e) * static_cast<double>(c & 0xFF),
+                 cg = (1 - e) * static_cast<double>((c >> 8) & 0xFF),
                  cb = (1 - e) * static_cast<double>((c >> 16) & 0xFF);
     for (int y = R.top; y <= R.bottom; ++y) {
         std::uint8_t* p = scan::At(Bitmap, std::max<int>(R.left, 0), y);
@@ -112,7 +114,9 @@ void RestoreCorners(TsCommonData* SkinData, int State, TsCorners Corners, bool p
     TsSkinManager* m = SkinData->GetSkinManager();
     fw::TBitmap* cache = SkinData->CacheBitmap;
     fw::TControl* host = SkinData->HostControl;
-    if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex) || !scan::Is32(cache) || host == nullptr) return;
+    if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex) || !scan::Is32(cache) ||
+        host == nullptr)
+        return;
     TmvBGInfo info;
     if (host->Parent() != nullptr) {
         GetBGInfo(&info, host->Parent(), false);
@@ -192,8 +196,8 @@ void UpdateCorners(TsCommonData* SkinData, int State, TsCorners Corners) {
     RestoreCorners(SkinData, State, Corners, true);
 }
 
-void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const win::RECT& R, win::POINT SourcePoint,
-                       int MaskIndex, TsSkinManager* SkinManager, int Corner) {
+void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const win::RECT& R,
+                       win::POINT SourcePoint, int MaskIndex, TsSkinManager* SkinManager, int Corner) {
     if (!scan::Is32(DestBitmap) || !scan::Is32(SourceBitmap)) return;
     int cols = std::min<int>(std::max<int>(R.right - R.left, 0), SourceBitmap->Width() - SourcePoint.x);
     int rows = std::min<int>(std::max<int>(R.bottom - R.top, 0), SourceBitmap->Height() - SourcePoint.y);
@@ -231,7 +235,8 @@ void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const
 
 namespace {
 
-void WriteOnce(fw::TBitmap* Bitmap, const std::string& text, const win::RECT& R, win::UINT Flags, fw::TColor colour) {
+void WriteOnce(fw::TBitmap* Bitmap, const std::string& text, const win::RECT& R, win::UINT Flags,
+               fw::TColor colour) {
     const int w = R.right - R.left, h = R.bottom - R.top;
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
     std::unique_ptr<fw::TBitmap> scratch(CreateBmp32(w, h));
@@ -269,8 +274,9 @@ void WriteOnce(fw::TBitmap* Bitmap, const std::string& text, const win::RECT& R,
 
 }  // namespace
 
-void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, const win::RECT& R, win::UINT Flags,
-                 int SkinIndex, bool Hot, TsSkinManager* SkinManager, bool /*UseZeroTerminated*/) {
+void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, const win::RECT& R,
+                 win::UINT Flags, int SkinIndex, bool Hot, TsSkinManager* SkinManager,
+                 bool /*UseZeroTerminated*/) {
     if (Text == nullptr || !scan::Is32(Bitmap)) return;
     TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
     if (m == nullptr) return;
@@ -281,7 +287,9 @@ void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, con
     const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
     const TsFontColor& fc = sec.Props[(Hot && sec.States > 0) ? 1 : 0].FontColor;
     if (Enabled) {
-        auto moved = [&](int dx, int dy) { return win::RECT{R.left + dx, R.top + dy, R.right + dx, R.bottom + dy}; };
+        auto moved = [&](int dx, int dy) {
+            return win::RECT{R.left + dx, R.top + dy, R.right + dx, R.bottom + dy};
+        };
         if (fc.Left != -1) WriteOnce(Bitmap, *Text, moved(-1, 0), Flags, fc.Left);
         if (fc.Top != -1) WriteOnce(Bitmap, *Text, moved(0, -1), Flags, fc.Top);
         if (fc.Right != -1) WriteOnce(Bitmap, *Text, moved(1, 0), Flags, fc.Right);

@@ -34,7 +34,8 @@ using TsCorners = unsigned;
 // are; a bitmap that is not 32-bit raises EAssertionFailed.
 void FillRect32(fw::TBitmap* Bitmap, const win::RECT& R, fw::TColor Color);
 // The four border strips of R (widths wl, wt, wr, wb) filled with FillRect32.
-void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color);
+void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int wr, int wb,
+                    fw::TColor Color);
 // Sets the alpha byte of every pixel of R to Value; with KeepKey a pixel 0x00FF00FF stays at 0.
 void FillAlphaRect(fw::TBitmap* Bitmap, const win::RECT& R, std::uint8_t Value, bool KeepKey);
 // Mixes Color into R, whose right and bottom edges are inclusive: every colour channel becomes
@@ -49,11 +50,12 @@ void UpdateCorners(TsCommonData* SkinData, int State);
 void UpdateCorners(TsCommonData* SkinData, int State, TsCorners Corners);
 // Copies source pixels into the transparent pixels of R: tested on R itself (MaskIndex -1) or on a
 // corner (Corner: 13 top-left, 14 top-right, 16 bottom-left, 17 bottom-right) of a skin image.
-void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const win::RECT& R, win::POINT SourcePoint,
-                       int MaskIndex, TsSkinManager* SkinManager, int Corner);
+void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const win::RECT& R,
+                       win::POINT SourcePoint, int MaskIndex, TsSkinManager* SkinManager, int Corner);
 // Writes a text into a 32-bit bitmap in the font colours of a section (contours first when
 // enabled), giving the written pixels alpha 255.
-void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, const win::RECT& R, win::UINT Flags,
-                 int SkinIndex, bool Hot, TsSkinManager* SkinManager = nullptr, bool UseZeroTerminated = false);
+void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, const win::RECT& R,
+                 win::UINT Flags, int SkinIndex, bool Hot, TsSkinManager* SkinManager = nullptr,
+                 bool UseZeroTerminated = false);
 
 }  // namespace skin

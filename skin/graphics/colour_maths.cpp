@@ -219,7 +219,7 @@ namespace {
 // The skin's small check-box image for a state, or null.
 const TsMaskData* SmallCheckImage(TsSkinManager* m, fw::TCheckBoxState state) {
     if (m == nullptr || !m->Active()) return nullptr;
-    const int index = state == fw::cbChecked   ? m->ConstIndexes.SmallCheckBoxChecked
+    const int index = state == fw::cbChecked  ? m->ConstIndexes.SmallCheckBoxChecked
                       : state == fw::cbGrayed ? m->ConstIndexes.SmallCheckBoxGrayed
                                               : m->ConstIndexes.SmallCheckBoxUnchecked;
     return m->IsValidImgIndex(index) ? &m->Masks[static_cast<std::size_t>(index)] : nullptr;

@@ -58,11 +58,13 @@ void TileBitmap(fw::TCanvas* Canvas, const win::RECT& R, fw::TGraphic* Graphic);
 // tiled like the overload above; otherwise the tile is MaskData's rectangle (its whole own bitmap
 // when the rectangle is empty) in its own bitmap or the master bitmap. On return R holds the part
 // still uncovered, or (-1, -1, -1, -1) when nothing is left; the caller fills it.
-void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const TsMaskData& MaskData, int Mode);
+void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const TsMaskData& MaskData,
+                int Mode);
 // Tiles an image that carries its mask row (fmTiled or fmDisTiled; fmDisTiled fills the bands
 // left over from CacheInfo's background or its fallback colour). Other modes paint nothing and
 // leave R as it is.
-void TileMasked(fw::TBitmap* Bitmap, win::RECT& R, const TCacheInfo& CacheInfo, int Mode, const TsMaskData& MaskData);
+void TileMasked(fw::TBitmap* Bitmap, win::RECT& R, const TCacheInfo& CacheInfo, int Mode,
+                const TsMaskData& MaskData);
 
 // ---- Layout and measuring ----
 

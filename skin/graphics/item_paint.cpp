@@ -30,10 +30,10 @@ namespace {
 // Everything the background of one state needs.
 struct Background {
     fw::TColor Colour = 0;
-    int T = 0;  // transparency percent
-    int I = 0;  // image percent
-    int G = 0;  // gradient percent
-    const TsMaskData* Image = nullptr;     // a texture image of the mask array
+    int T = 0;                               // transparency percent
+    int I = 0;                               // image percent
+    int G = 0;                               // gradient percent
+    const TsMaskData* Image = nullptr;       // a texture image of the mask array
     const TsPatternData* Pattern = nullptr;  // or a JPEG pattern
     const TsGradArray* Grad = nullptr;       // null without gradient text
 };
@@ -42,7 +42,9 @@ bool InsideBitmap(const win::RECT& R, fw::TBitmap* b) {
     return R.left >= 0 && R.top >= 0 && R.right <= b->Width() && R.bottom <= b->Height();
 }
 
-int ClampState(int state, const TsGeneralData& sec) { return std::clamp(state, 0, std::max(sec.States - 1, 0)); }
+int ClampState(int state, const TsGeneralData& sec) {
+    return std::clamp(state, 0, std::max(sec.States - 1, 0));
+}
 
 // Fills R of a bitmap with a colour (alpha 255 for 32-bit bitmaps).
 void Fill(fw::TBitmap* b, const win::RECT& r, fw::TColor c) {
@@ -71,10 +73,11 @@ bool GradientHasBandStop(const TsGradArray& g) {
 }
 
 // The opaque body of a background into Rt of target.
-void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, const TCacheInfo& CI, bool fast) {
+void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, const TCacheInfo& CI,
+               bool fast) {
     const int I = v.I, G = v.G;
-    if (!fast && I + G == 100 && G > 0 && G < 100 && v.Image != nullptr && v.Image->DrawMode == 0 && v.Grad != nullptr &&
-        GradientHasBandStop(*v.Grad)) {
+    if (!fast && I + G == 100 && G > 0 && G < 100 && v.Image != nullptr && v.Image->DrawMode == 0 &&
+        v.Grad != nullptr && GradientHasBandStop(*v.Grad)) {
         PaintGradTxt(target, Rt, *v.Grad, ImageSource(*v.Image), v.Image->R, I * 255 / 100);
         return;
     }
@@ -131,8 +134,8 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
     }
 }
 
-Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSection, int state, int TextureIndex,
-                    int HotTextureIndex, fw::TColor CustomColor, bool lookUp) {
+Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSection, int state,
+                    int TextureIndex, int HotTextureIndex, fw::TColor CustomColor, bool lookUp) {
     const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
     Background v;
     if (CustomColor != kNoCustomColor) {
@@ -150,7 +153,8 @@ Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSect
         const char* key = state == 0 ? "PATTERN" : "HOTPATTERN";
         int index = -1;
         if (given != -1) {
-            if (m->IsValidImgIndex(given) && m->Masks[static_cast<std::size_t>(given)].MaskType == 0) index = given;
+            if (m->IsValidImgIndex(given) && m->Masks[static_cast<std::size_t>(given)].MaskType == 0)
+                index = given;
         } else if (lookUp) {
             index = m->GetMaskIndex(SkinIndex, SkinSection, key);
         }
@@ -158,7 +162,8 @@ Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSect
             v.Image = &m->Masks[static_cast<std::size_t>(index)];
         } else if (lookUp) {
             const int p = m->GetPatternIndex(SkinIndex, SkinSection, key);
-            if (p >= 0 && p < static_cast<int>(m->Patterns.size()) && m->Patterns[static_cast<std::size_t>(p)].Img)
+            if (p >= 0 && p < static_cast<int>(m->Patterns.size()) &&
+                m->Patterns[static_cast<std::size_t>(p)].Img)
                 v.Pattern = &m->Patterns[static_cast<std::size_t>(p)];
         }
     }
@@ -175,7 +180,8 @@ void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
     const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
     const int state = ClampState(State, sec);
-    const Background v = ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, CustomColor, true);
+    const Background v =
+        ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, CustomColor, true);
     const int W = std::max<int>(R.right - R.left, 0), H = std::max<int>(R.bottom - R.top, 0);
     if (W == 0 || H == 0) return;
     const TCacheInfo& CI = CacheInfo;
@@ -213,8 +219,8 @@ void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo
     }
 }
 
-void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State, const win::RECT& R, win::POINT pP,
-                 fw::TBitmap* ItemBitmap, int /*OffsetX*/, int /*OffsetY*/) {
+void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State, const win::RECT& R,
+                 win::POINT pP, fw::TBitmap* ItemBitmap, int /*OffsetX*/, int /*OffsetY*/) {
     if (SkinData == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
@@ -228,8 +234,8 @@ void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State,
             custom = fw::ColorToRGB(SkinData->HostControl->Color());
     }
     const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
-    PaintItemBG(SkinData->SectionIndex, SkinData->SkinSection(), CacheInfo, ClampState(State, sec), R, pP, ItemBitmap,
-                m, SkinData->TextureIndex, SkinData->HotTextureIndex, custom);
+    PaintItemBG(SkinData->SectionIndex, SkinData->SkinSection(), CacheInfo, ClampState(State, sec), R, pP,
+                ItemBitmap, m, SkinData->TextureIndex, SkinData->HotTextureIndex, custom);
 }
 
 void PaintItemBGFast(int SkinIndex, int TextureIndex, int HotTextureIndex, const std::string& SkinSection,
@@ -239,7 +245,8 @@ void PaintItemBGFast(int SkinIndex, int TextureIndex, int HotTextureIndex, const
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
     const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
     const int state = ClampState(State, sec);
-    const Background v = ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, kNoCustomColor, false);
+    const Background v =
+        ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, kNoCustomColor, false);
     const int W = std::max<int>(R.right - R.left, 0), H = std::max<int>(R.bottom - R.top, 0);
     if (W == 0 || H == 0) return;
     const TCacheInfo& CI = CacheInfo;
@@ -259,7 +266,8 @@ void PaintItemBGFast(int SkinIndex, int TextureIndex, int HotTextureIndex, const
 
 namespace {
 
-void PaintCorners(TsSkinManager* m, const TsGeneralData& sec, int state, const win::RECT& R, fw::TBitmap* bmp) {
+void PaintCorners(TsSkinManager* m, const TsGeneralData& sec, int state, const win::RECT& R,
+                  fw::TBitmap* bmp) {
     const TCacheInfo self = MakeCacheInfo(bmp, 0, 0);
     const int indexes[] = {sec.ImgTopLeft, sec.ImgTopRight, sec.ImgBottomLeft, sec.ImgBottomRight};
     for (int i = 0; i < 4; ++i) {
@@ -278,11 +286,13 @@ void TintRect(fw::TBitmap* bmp, const win::RECT& R, int hue, int saturation) {
     if (w <= 0 || h <= 0) return;
     std::unique_ptr<fw::TBitmap> part(CreateBmp32(w, h));
     for (int y = 0; y < h; ++y)
-        std::memcpy(scan::At(part.get(), 0, y), scan::At(bmp, R.left, R.top + y), static_cast<std::size_t>(w) * 4);
+        std::memcpy(scan::At(part.get(), 0, y), scan::At(bmp, R.left, R.top + y),
+                    static_cast<std::size_t>(w) * 4);
     if (hue != 0) ChangeBmpHUE(part.get(), hue);
     if (saturation != 0) ChangeBmpSaturation(part.get(), saturation);
     for (int y = 0; y < h; ++y)
-        std::memcpy(scan::At(bmp, R.left, R.top + y), scan::At(part.get(), 0, y), static_cast<std::size_t>(w) * 4);
+        std::memcpy(scan::At(bmp, R.left, R.top + y), scan::At(part.get(), 0, y),
+                    static_cast<std::size_t>(w) * 4);
 }
 
 }  // namespace
@@ -295,12 +305,14 @@ void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheIn
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
     const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
     const int state = ClampState(State, sec);
-    PaintItemBG(SkinIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m, TextureIndex, HotTextureIndex);
+    PaintItemBG(SkinIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m, TextureIndex,
+                HotTextureIndex);
     PaintCorners(m, sec, state, R, ItemBitmap);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     if (m->IsValidImgIndex(sec.BorderIndex))
-        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(sec.BorderIndex)], state, true);
+        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(sec.BorderIndex)],
+                     state, true);
 }
 
 void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, int State, const win::RECT& R,
@@ -316,13 +328,15 @@ void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, i
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     PaintCorners(m, sec, state, R, ItemBitmap);
-    const bool border = m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
-                        !(state == 0 && (m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)].DrawMode & dmNoNormal));
+    const bool border =
+        m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
+        !(state == 0 &&
+          (m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)].DrawMode & dmNoNormal));
     if (!border) {
         if (sec.Props[state == 0 ? 0 : 1].Transparency != 0) return;
     } else {
-        DrawSkinRect(ItemBitmap, R, true, CacheInfo, m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)],
-                     state, UpdateCorners);
+        DrawSkinRect(ItemBitmap, R, true, CacheInfo,
+                     m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)], state, UpdateCorners);
     }
     TintRect(ItemBitmap, R, SkinData->HUEOffset(), SkinData->Saturation());
 }
@@ -333,29 +347,33 @@ void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheIn
     if (DC == nullptr || R.left < 0 || R.top < 0 || w < 1 || h < 1 || w > 16384 || h > 16384) return;
     const int saved = win::SaveDC(DC);
     std::unique_ptr<fw::TBitmap> scratch(CreateBmp32(w, h));
-    PaintItem(SkinIndex, SkinSection, CacheInfo, Filling, State, win::RECT{0, 0, w, h}, pP, scratch.get(), SkinManager);
+    PaintItem(SkinIndex, SkinSection, CacheInfo, Filling, State, win::RECT{0, 0, w, h}, pP, scratch.get(),
+              SkinManager);
     win::BitBlt(DC, R.left, R.top, w, h, scratch->Canvas()->Handle(), 0, 0, win::SRCCOPY);
     win::RestoreDC(DC, saved);
 }
 
-void PaintItemFast(int SkinIndex, int MaskIndex, int TextureIndex, int HotTextureIndex, const std::string& SkinSection,
-                   TCacheInfo& CacheInfo, bool Filling, int State, const win::RECT& R, win::POINT pP,
-                   fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
+void PaintItemFast(int SkinIndex, int MaskIndex, int TextureIndex, int HotTextureIndex,
+                   const std::string& SkinSection, TCacheInfo& CacheInfo, bool Filling, int State,
+                   const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
     TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
     const int state = ClampState(State, m->Sections[static_cast<std::size_t>(SkinIndex)]);
-    PaintItemBGFast(SkinIndex, TextureIndex, HotTextureIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m);
+    PaintItemBGFast(SkinIndex, TextureIndex, HotTextureIndex, SkinSection, CacheInfo, state, R, pP,
+                    ItemBitmap, m);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     if (m->IsValidImgIndex(MaskIndex))
-        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(MaskIndex)], state, true);
+        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(MaskIndex)], state,
+                     true);
     CacheInfo.X -= pP.x;
     CacheInfo.Y -= pP.y;
 }
 
-void PaintSmallItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling, int State,
-                    const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
+void PaintSmallItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling,
+                    int State, const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap,
+                    TsSkinManager* SkinManager) {
     TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
@@ -368,9 +386,9 @@ void PaintSmallItem(int SkinIndex, const std::string& SkinSection, TCacheInfo Ca
         DrawSmallSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(mask)], state);
 }
 
-void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filling*/, int State, const win::RECT& R,
-                      win::POINT pP, fw::TBitmap* ItemBitmap, bool UpdateCorners, int /*TextureIndex*/,
-                      int /*HotTextureIndex*/) {
+void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filling*/, int State,
+                      const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, bool UpdateCorners,
+                      int /*TextureIndex*/, int /*HotTextureIndex*/) {
     if (SkinData == nullptr || ItemBitmap == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
@@ -385,13 +403,15 @@ void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filli
     ci.Y += pP.y;
     if (m->IsValidImgIndex(SkinData->BorderMaskIndex)) {
         const TsMaskData& md = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
-        if (state != 0 || (md.DrawMode & dmNoNormal) == 0) DrawSkinRect(ItemBitmap, R, true, ci, md, state, UpdateCorners);
+        if (state != 0 || (md.DrawMode & dmNoNormal) == 0)
+            DrawSkinRect(ItemBitmap, R, true, ci, md, state, UpdateCorners);
     }
     PaintCorners(m, sec, state, R, ItemBitmap);
 }
 
 int PaintSection(fw::TBitmap* Bitmap, const std::string& Section, const std::string& SecondSection, int State,
-                 TsSkinManager* Manager, win::POINT ParentOffset, fw::TColor BackgroundColor, win::HDC ParentDC) {
+                 TsSkinManager* Manager, win::POINT ParentOffset, fw::TColor BackgroundColor,
+                 win::HDC ParentDC) {
     TsSkinManager* m = Manager != nullptr ? Manager : DefaultManager;
     if (m == nullptr) return -1;
     int index = m->GetSkinIndex(Section);
@@ -404,12 +424,12 @@ int PaintSection(fw::TBitmap* Bitmap, const std::string& Section, const std::str
         TCacheInfo ci;
         ci.FallbackColor = BackgroundColor;
         if (ParentDC != nullptr) {
-            win::BitBlt(Bitmap->Canvas()->Handle(), 0, 0, Bitmap->Width(), Bitmap->Height(), ParentDC, ParentOffset.x,
-                        ParentOffset.y, win::SRCCOPY);
+            win::BitBlt(Bitmap->Canvas()->Handle(), 0, 0, Bitmap->Width(), Bitmap->Height(), ParentDC,
+                        ParentOffset.x, ParentOffset.y, win::SRCCOPY);
             ci = MakeCacheInfo(Bitmap, 0, 0);
         }
-        PaintItem(index, name, ci, true, State, win::RECT{0, 0, Bitmap->Width(), Bitmap->Height()}, win::POINT{0, 0},
-                  Bitmap, m);
+        PaintItem(index, name, ci, true, State, win::RECT{0, 0, Bitmap->Width(), Bitmap->Height()},
+                  win::POINT{0, 0}, Bitmap, m);
     }
     return index;
 }

@@ -28,7 +28,9 @@ fw::TBitmap* ImageSource(const TsMaskData& MaskData) {
 
 namespace {
 
-inline std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+inline std::uint8_t Clamp255(int v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 // A plain copy of w x h pixels, clipped to both bitmaps. 32-bit bitmaps are copied row by row;
 // others through their device contexts.
@@ -50,7 +52,8 @@ void PlainCopy(fw::TBitmap* dst, int dx, int dy, int w, int h, fw::TBitmap* src,
 }
 
 // The source piece sw x sh at (sx, sy) stretched onto dw x dh at (dx, dy), nearest pixel.
-void StretchCopy(fw::TBitmap* dst, int dx, int dy, int dw, int dh, fw::TBitmap* src, int sx, int sy, int sw, int sh) {
+void StretchCopy(fw::TBitmap* dst, int dx, int dy, int dw, int dh, fw::TBitmap* src, int sx, int sy, int sw,
+                 int sh) {
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     win::HDC dc = dst->Canvas()->Handle();
     const int old = win::SetStretchBltMode(dc, win::COLORONCOLOR);
@@ -90,7 +93,9 @@ Borders ShrinkBorders(Borders b, int W, int H) {
     return b;
 }
 
-win::RECT Rect(int x, int y, int w, int h) { return win::RECT{x, y, x + w, y + h}; }
+win::RECT Rect(int x, int y, int w, int h) {
+    return win::RECT{x, y, x + w, y + h};
+}
 
 // The mask-row mix of one pixel.
 inline void MixThroughMask(std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* m) {
@@ -181,15 +186,17 @@ void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/, con
     if (MaskData.MaskType != 0) {
         auto corner = [&](int dx, int dy, int csx, int csy, int cw_, int ch_) {
             if (cw_ > 0 && ch_ > 0)
-                CopyByMask(Rect(dx, dy, cw_, ch_), Rect(csx, csy, cw_, ch_), Bitmap, src, CacheInfo, UpdateCorners,
-                           MaskData.R);
+                CopyByMask(Rect(dx, dy, cw_, ch_), Rect(csx, csy, cw_, ch_), Bitmap, src, CacheInfo,
+                           UpdateCorners, MaskData.R);
         };
         auto piece = [&](int dx, int dy, int pw, int ph, int psx, int psy) {
             CopyByMask(Rect(dx, dy, pw, ph), Rect(psx, psy, pw, ph), Bitmap, src, EmptyCI, false, MaskData.R);
         };
         corner(R.left, R.top, sx, sy, b.wl, b.wt);
-        Tile(R.left, yt, R.left + b.wl, yb, b.wl, ch, [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx, sy + b.wt); });
-        Tile(xl, R.top, xr, R.top + b.wt, cw, b.wt, [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl, sy); });
+        Tile(R.left, yt, R.left + b.wl, yb, b.wl, ch,
+             [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx, sy + b.wt); });
+        Tile(xl, R.top, xr, R.top + b.wt, cw, b.wt,
+             [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl, sy); });
         corner(R.left, yb, sx, sy + h - b.wb, b.wl, b.wb);
         Tile(xl, yb, xr, R.bottom, cw, b.wb,
              [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl, sy + h - b.wb); });
@@ -198,15 +205,16 @@ void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/, con
         Tile(xr, yt, R.right, yb, b.wr, ch,
              [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl + cw, sy + b.wt); });
         if (centre)
-            Tile(xl, yt, xr, yb, cw, ch, [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl, sy + b.wt); });
+            Tile(xl, yt, xr, yb, cw, ch,
+                 [&](int x, int y, int pw, int ph) { piece(x, y, pw, ph, sx + b.wl, sy + b.wt); });
         return;
     }
 
     // Without a mask row: keyed corners, plain edges and centre.
     auto corner = [&](int dx, int dy, int csx, int csy, int cw_, int ch_) {
         if (cw_ > 0 && ch_ > 0)
-            CopyTransRect(Bitmap, src, dx, dy, win::RECT{csx, csy, csx + cw_ - 1, csy + ch_ - 1}, sFuchsia, CacheInfo,
-                          UpdateCorners);
+            CopyTransRect(Bitmap, src, dx, dy, win::RECT{csx, csy, csx + cw_ - 1, csy + ch_ - 1}, sFuchsia,
+                          CacheInfo, UpdateCorners);
     };
     const bool stretch = (MaskData.DrawMode & dmStretch) != 0;
     auto strip = [&](int x0, int y0, int x1, int y1, int psx, int psy, int pw, int ph) {
@@ -214,7 +222,8 @@ void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/, con
         if (stretch)
             StretchCopy(Bitmap, x0, y0, x1 - x0, y1 - y0, src, psx, psy, pw, ph);
         else
-            Tile(x0, y0, x1, y1, pw, ph, [&](int x, int y, int tw, int th) { PlainCopy(Bitmap, x, y, tw, th, src, psx, psy); });
+            Tile(x0, y0, x1, y1, pw, ph,
+                 [&](int x, int y, int tw, int th) { PlainCopy(Bitmap, x, y, tw, th, src, psx, psy); });
     };
     corner(R.left, R.top, sx, sy, b.wl, b.wt);
     strip(R.left, yt, R.left + b.wl, yb, sx, sy + b.wt, b.wl, ch);
@@ -249,23 +258,30 @@ void DrawSmallSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/
     const int rsx = sx + fw_ - wr, bsy = sy + fh - wb;
     if (MaskData.MaskType != 0) {
         auto copy = [&](int dx, int dy, int w, int h, int psx, int psy, const TCacheInfo& ci) {
-            if (w > 0 && h > 0) CopyMasterRect(Rect(dx, dy, w, h), Rect(psx, psy, w, h), Bitmap, ci, MaskData);
+            if (w > 0 && h > 0)
+                CopyMasterRect(Rect(dx, dy, w, h), Rect(psx, psy, w, h), Bitmap, ci, MaskData);
         };
         copy(R.left, R.top, wl, wt, sx, sy, CacheInfo);
         copy(xr, R.top, wr, wt, rsx, sy, CacheInfo);
         copy(R.left, yb, wl, wb, sx, bsy, CacheInfo);
         copy(xr, yb, wr, wb, rsx, bsy, CacheInfo);
-        Tile(xl, R.top, xr, yt, bw, wt, [&](int x, int y, int w, int h) { copy(x, y, w, h, sx + bw, sy, CacheInfo); });
-        Tile(xl, yb, xr, R.bottom, bw, wb, [&](int x, int y, int w, int h) { copy(x, y, w, h, sx + bw, bsy, CacheInfo); });
-        Tile(R.left, yt, xl, yb, wl, bh, [&](int x, int y, int w, int h) { copy(x, y, w, h, sx, sy + bh, CacheInfo); });
-        Tile(xr, yt, R.right, yb, wr, bh, [&](int x, int y, int w, int h) { copy(x, y, w, h, rsx, sy + bh, CacheInfo); });
+        Tile(xl, R.top, xr, yt, bw, wt,
+             [&](int x, int y, int w, int h) { copy(x, y, w, h, sx + bw, sy, CacheInfo); });
+        Tile(xl, yb, xr, R.bottom, bw, wb,
+             [&](int x, int y, int w, int h) { copy(x, y, w, h, sx + bw, bsy, CacheInfo); });
+        Tile(R.left, yt, xl, yb, wl, bh,
+             [&](int x, int y, int w, int h) { copy(x, y, w, h, sx, sy + bh, CacheInfo); });
+        Tile(xr, yt, R.right, yb, wr, bh,
+             [&](int x, int y, int w, int h) { copy(x, y, w, h, rsx, sy + bh, CacheInfo); });
         if (centre)
-            Tile(xl, yt, xr, yb, bw, bh, [&](int x, int y, int w, int h) { copy(x, y, w, h, sx + bw, sy + bh, EmptyCI); });
+            Tile(xl, yt, xr, yb, bw, bh,
+                 [&](int x, int y, int w, int h) { copy(x, y, w, h, sx + bw, sy + bh, EmptyCI); });
         return;
     }
     auto corner = [&](int dx, int dy, int w, int h, int psx, int psy) {
         if (w > 0 && h > 0)
-            CopyTransRect(Bitmap, src, dx, dy, win::RECT{psx, psy, psx + w - 1, psy + h - 1}, sFuchsia, CacheInfo, true);
+            CopyTransRect(Bitmap, src, dx, dy, win::RECT{psx, psy, psx + w - 1, psy + h - 1}, sFuchsia,
+                          CacheInfo, true);
     };
     const bool stretch = (MaskData.DrawMode & dmStretch) != 0;
     auto strip = [&](int x0, int y0, int x1, int y1, int psx, int psy, int pw, int ph, bool mayStretch) {
@@ -273,7 +289,8 @@ void DrawSmallSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool /*Filling*/
         if (stretch && mayStretch)
             StretchCopy(Bitmap, x0, y0, x1 - x0, y1 - y0, src, psx, psy, pw, ph);
         else
-            Tile(x0, y0, x1, y1, pw, ph, [&](int x, int y, int tw, int th) { PlainCopy(Bitmap, x, y, tw, th, src, psx, psy); });
+            Tile(x0, y0, x1, y1, pw, ph,
+                 [&](int x, int y, int tw, int th) { PlainCopy(Bitmap, x, y, tw, th, src, psx, psy); });
     };
     corner(R.left, R.top, wl, wt, sx, sy);
     corner(xr, R.top, wr, wt, rsx, sy);
@@ -316,7 +333,8 @@ void DrawSkinGlyph(fw::TBitmap* Bitmap, win::POINT P, int State, int Mode, const
 }
 
 void BlendGlyphByMask(const win::RECT& DestRect, const win::RECT& SourceRect, fw::TBitmap* Bitmap,
-                      fw::TBitmap* SourceBitmap, fw::TColor /*TransColor*/, int Mode, const TsMaskData& MaskData) {
+                      fw::TBitmap* SourceBitmap, fw::TColor /*TransColor*/, int Mode,
+                      const TsMaskData& MaskData) {
     if (Bitmap == nullptr || SourceBitmap == nullptr || MaskData.MaskType < 0) return;
     if (MaskData.MaskType == 0) {
         CopyTransRectA(Bitmap, SourceBitmap, DestRect.left, DestRect.top, SourceRect, sFuchsia, EmptyCI);

@@ -21,9 +21,9 @@ namespace skin {
 class TsSkinManager;
 
 // DrawMode bits of border images.
-constexpr int dmStretch = 1;      // edges and centre stretched instead of tiled (images without a mask row)
-constexpr int dmNoNormal = 2;     // nothing in state 0
-constexpr int dmCentre = 4;       // the centre piece is painted
+constexpr int dmStretch = 1;   // edges and centre stretched instead of tiled (images without a mask row)
+constexpr int dmNoNormal = 2;  // nothing in state 0
+constexpr int dmCentre = 4;    // the centre piece is painted
 
 // The bitmap an image's pixels come from: its own bitmap, else its manager's master bitmap (null
 // when there is neither).
@@ -33,7 +33,8 @@ fw::TBitmap* ImageSource(const TsMaskData& MaskData);
 // the corners; with UpdateCorners their transparent pixels take it. Filling and SkinManager are
 // accepted and not consulted (DrawMode bit 4 decides the centre; the image's own manager is used).
 void DrawSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool Filling, const TCacheInfo& CacheInfo,
-                  const TsMaskData& MaskData, int State, bool UpdateCorners, TsSkinManager* SkinManager = nullptr);
+                  const TsMaskData& MaskData, int State, bool UpdateCorners,
+                  TsSkinManager* SkinManager = nullptr);
 // The same for images of the master bitmap whose border pieces are thirds of the frame.
 void DrawSmallSkinRect(fw::TBitmap* Bitmap, const win::RECT& R, bool Filling, const TCacheInfo& CacheInfo,
                        const TsMaskData& MaskData, int State);

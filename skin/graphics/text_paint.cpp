@@ -27,12 +27,15 @@ int DrawTextOn(win::HDC dc, const std::string& text, win::RECT r, win::UINT flag
 }
 
 // Writes the text in the canvas font colour `colour` into R.
-void TextIn(fw::TCanvas* canvas, const std::string& text, const win::RECT& r, win::UINT flags, fw::TColor colour) {
+void TextIn(fw::TCanvas* canvas, const std::string& text, const win::RECT& r, win::UINT flags,
+            fw::TColor colour) {
     canvas->Font()->SetColor(colour);
     DrawTextOn(canvas->Handle(), text, r, flags);
 }
 
-win::RECT Moved(win::RECT r, int dx, int dy) { return win::RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+win::RECT Moved(win::RECT r, int dx, int dy) {
+    return win::RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 // The contour colours in drawing order with their offsets.
 struct Contour {
@@ -40,7 +43,8 @@ struct Contour {
     int dx, dy;
 };
 std::array<Contour, 4> Contours(const TsFontColor& fc) {
-    return {Contour{fc.Left, -1, 0}, Contour{fc.Top, 0, -1}, Contour{fc.Right, 1, 0}, Contour{fc.Bottom, 0, 1}};
+    return {Contour{fc.Left, -1, 0}, Contour{fc.Top, 0, -1}, Contour{fc.Right, 1, 0},
+            Contour{fc.Bottom, 0, 1}};
 }
 
 // Embossed disabled text: one pixel right and down in the highlight colour, then in place in the
@@ -50,16 +54,17 @@ void Embossed(fw::TCanvas* canvas, const std::string& text, const win::RECT& r, 
     TextIn(canvas, text, r, flags, fw::clBtnShadow);
 }
 
-std::string GlowKey(fw::TBitmap* dest, const std::string& text, const win::RECT& r, win::UINT flags, int sides,
-                    int blur) {
+std::string GlowKey(fw::TBitmap* dest, const std::string& text, const win::RECT& r, win::UINT flags,
+                    int sides, int blur) {
     const win::LOGFONT lf = dest->Canvas()->Font()->LogFont();
     std::string key = text;
     key += '\x01';
     key += lf.lfFaceName;
-    for (long v : {static_cast<long>(lf.lfHeight), static_cast<long>(lf.lfWeight), static_cast<long>(lf.lfItalic),
-                   static_cast<long>(lf.lfUnderline), static_cast<long>(lf.lfStrikeOut), static_cast<long>(flags),
-                   static_cast<long>(sides), static_cast<long>(blur), static_cast<long>(r.right - r.left),
-                   static_cast<long>(r.bottom - r.top)}) {
+    for (long v :
+         {static_cast<long>(lf.lfHeight), static_cast<long>(lf.lfWeight), static_cast<long>(lf.lfItalic),
+          static_cast<long>(lf.lfUnderline), static_cast<long>(lf.lfStrikeOut), static_cast<long>(flags),
+          static_cast<long>(sides), static_cast<long>(blur), static_cast<long>(r.right - r.left),
+          static_cast<long>(r.bottom - r.top)}) {
         key += '\x01';
         key += std::to_string(v);
     }
@@ -122,7 +127,8 @@ void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win
                                   tinted(st.GlowColor), mask);
             }
             if (!Enabled) {
-                TextIn(Canvas, *Text, R, Flags, tinted(MixColors(sec.FontColor.Color, m->GetGlobalColor(), 0.4)));
+                TextIn(Canvas, *Text, R, Flags,
+                       tinted(MixColors(sec.FontColor.Color, m->GetGlobalColor(), 0.4)));
             } else {
                 for (const Contour& c : Contours(st.FontColor))
                     if (c.colour != -1) TextIn(Canvas, *Text, Moved(R, c.dx, c.dy), Flags, tinted(c.colour));
@@ -172,7 +178,8 @@ void Blur8(fw::TBitmap* Bitmap, double Radius) {
     double part = 0;
     for (int i = -r; i <= r; ++i) part += k[static_cast<std::size_t>(i + 100)];
     std::vector<float> w(static_cast<std::size_t>(2 * r + 1));
-    for (int i = -r; i <= r; ++i) w[static_cast<std::size_t>(i + r)] = static_cast<float>(k[static_cast<std::size_t>(i + 100)] / part);
+    for (int i = -r; i <= r; ++i)
+        w[static_cast<std::size_t>(i + r)] = static_cast<float>(k[static_cast<std::size_t>(i + 100)] / part);
 
     // The single-precision weights may add up to a hair under 1; the sums are truncated after
     // allowing for that, so a uniform line keeps its value.
@@ -189,7 +196,9 @@ void Blur8(fw::TBitmap* Bitmap, double Radius) {
             const std::uint8_t* p = padded.data() + i;
             double sum = 1e-3;
             for (int j = 0; j <= 2 * r; ++j) sum += wd[static_cast<std::size_t>(j)] * p[j];
-            line[static_cast<std::size_t>(i)] = sum < 0 ? 0 : sum >= 255 ? 255 : static_cast<std::uint8_t>(sum);
+            line[static_cast<std::size_t>(i)] = sum < 0      ? 0
+                                                : sum >= 255 ? 255
+                                                             : static_cast<std::uint8_t>(sum);
         }
     };
     std::vector<std::uint8_t> line(static_cast<std::size_t>(W));
@@ -201,9 +210,11 @@ void Blur8(fw::TBitmap* Bitmap, double Radius) {
     }
     line.assign(static_cast<std::size_t>(H), 0);
     for (int x = 0; x < W; ++x) {
-        for (int y = 0; y < H; ++y) line[static_cast<std::size_t>(y)] = static_cast<std::uint8_t*>(Bitmap->ScanLine(y))[x];
+        for (int y = 0; y < H; ++y)
+            line[static_cast<std::size_t>(y)] = static_cast<std::uint8_t*>(Bitmap->ScanLine(y))[x];
         pass(line);
-        for (int y = 0; y < H; ++y) static_cast<std::uint8_t*>(Bitmap->ScanLine(y))[x] = line[static_cast<std::size_t>(y)];
+        for (int y = 0; y < H; ++y)
+            static_cast<std::uint8_t*>(Bitmap->ScanLine(y))[x] = line[static_cast<std::size_t>(y)];
     }
 }
 
@@ -243,12 +254,14 @@ void mvDrawGlowForText(fw::TBitmap* DestBitmap, const std::string& Text, const w
         for (int y = 0; y < mh; ++y) {
             auto* out = static_cast<std::uint8_t*>(mask->ScanLine(y));
             const std::uint8_t* in = scan::At(scratch.get(), 0, y);
-            for (int x = 0; x < mw; ++x, in += 4) out[x] = static_cast<std::uint8_t>((in[0] + in[1] + in[2]) / 3);
+            for (int x = 0; x < mw; ++x, in += 4)
+                out[x] = static_cast<std::uint8_t>((in[0] + in[1] + in[2]) / 3);
         }
         Blur8(mask, BlurSize);
     }
     const fw::TColor c = fw::ColorToRGB(Color);
-    const int gr = static_cast<int>(c & 0xFF), gg = static_cast<int>((c >> 8) & 0xFF), gb = static_cast<int>((c >> 16) & 0xFF);
+    const int gr = static_cast<int>(c & 0xFF), gg = static_cast<int>((c >> 8) & 0xFF),
+              gb = static_cast<int>((c >> 16) & 0xFF);
     for (int y = 0; y < mh; ++y) {
         const int dy = R.top + y - d;
         if (dy < 0 || dy >= DestBitmap->Height()) continue;
@@ -332,13 +345,20 @@ int mvDrawText(win::HDC DC, const std::string& Text, win::RECT& R, win::UINT Fla
     return win::DrawTextA(DC, Text.c_str(), static_cast<int>(Text.size()), &R, Flags);
 }
 
-int mvWriteText(fw::TCanvas* Canvas, const std::string& Text, bool /*Enabled*/, win::RECT& R, win::UINT Flags) {
+int mvWriteText(fw::TCanvas* Canvas, const std::string& Text, bool /*Enabled*/, win::RECT& R,
+                win::UINT Flags) {
     return win::DrawTextA(Canvas->Handle(), Text.c_str(), static_cast<int>(Text.size()), &R, Flags);
 }
 
-int mvTextWidth(fw::TCanvas* Canvas, const std::string& Text) { return Canvas->TextExtent(Text).cx; }
-int mvTextHeight(fw::TCanvas* Canvas, const std::string& Text) { return Canvas->TextExtent(Text).cy; }
-win::SIZE mvTextExtent(fw::TCanvas* Canvas, const std::string& Text) { return Canvas->TextExtent(Text); }
+int mvTextWidth(fw::TCanvas* Canvas, const std::string& Text) {
+    return Canvas->TextExtent(Text).cx;
+}
+int mvTextHeight(fw::TCanvas* Canvas, const std::string& Text) {
+    return Canvas->TextExtent(Text).cy;
+}
+win::SIZE mvTextExtent(fw::TCanvas* Canvas, const std::string& Text) {
+    return Canvas->TextExtent(Text);
+}
 void mvTextRect(fw::TCanvas* Canvas, const win::RECT& R, int X, int Y, const std::string& Text) {
     Canvas->TextRect(R, X, Y, Text);
 }

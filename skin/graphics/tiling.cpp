@@ -30,7 +30,8 @@ void Blit(win::HDC dst, int x, int y, int w, int h, fw::TBitmap* src, int sx, in
 
 }  // namespace
 
-void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const TsMaskData& MaskData, int Mode) {
+void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const TsMaskData& MaskData,
+                int Mode) {
     if (Canvas == nullptr) return;
     if (Graphic != nullptr && Graphic->Width() > 0 && Graphic->Height() > 0) {
         TileBitmap(Canvas, static_cast<const win::RECT&>(R), Graphic);
@@ -137,11 +138,13 @@ void TileBitmap(fw::TCanvas* Canvas, win::RECT& R, fw::TGraphic* Graphic, const 
     }
 }
 
-void TileMasked(fw::TBitmap* Bitmap, win::RECT& R, const TCacheInfo& CacheInfo, int Mode, const TsMaskData& MaskData) {
+void TileMasked(fw::TBitmap* Bitmap, win::RECT& R, const TCacheInfo& CacheInfo, int Mode,
+                const TsMaskData& MaskData) {
     if (Bitmap == nullptr || MaskData.Manager == nullptr) return;
     if (Mode != fmTiled && Mode != fmDisTiled) return;
     const int count = std::max<int>(MaskData.ImageCount, 1);
-    const int tw = (MaskData.R.right - MaskData.R.left) / count, th = (MaskData.R.bottom - MaskData.R.top) / 2;
+    const int tw = (MaskData.R.right - MaskData.R.left) / count,
+              th = (MaskData.R.bottom - MaskData.R.top) / 2;
     if (tw <= 0 || th <= 0) return;
     auto tile = [&](int x, int y, int right) {
         CopyMasterRect(win::RECT{x, y, right, y + th}, MaskData.R, Bitmap, CacheInfo, MaskData);

@@ -31,6 +31,8 @@ void TmvProvider::InitForm(fw::TCustomForm* Form) {
     RuntimeProvider = new TsSkinProvider(Form, true);
 }
 
-win::HWND TmvProvider::SkinnedWindow() const { return DlgWnd != nullptr ? DlgWnd->WndHandle : DialogHandle; }
+win::HWND TmvProvider::SkinnedWindow() const {
+    return DlgWnd != nullptr ? DlgWnd->WndHandle : DialogHandle;
+}
 
 }  // namespace skin

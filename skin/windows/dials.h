@@ -29,9 +29,9 @@ public:
     // Form mode: gives the form a run-time skin provider (owned by the form).
     void InitForm(fw::TCustomForm* Form);
 
-    win::HWND DialogHandle = nullptr;            // the skinned dialog window (dialog mode)
-    TsSkinProvider* RuntimeProvider = nullptr;   // form mode; owned by the form
-    TmvDialogWnd* DlgWnd = nullptr;              // the dialog handler (dialog mode); owned
+    win::HWND DialogHandle = nullptr;           // the skinned dialog window (dialog mode)
+    TsSkinProvider* RuntimeProvider = nullptr;  // form mode; owned by the form
+    TmvDialogWnd* DlgWnd = nullptr;             // the dialog handler (dialog mode); owned
     // The window this provider skins: the dialog handler's window, else DialogHandle.
     win::HWND SkinnedWindow() const;
 };

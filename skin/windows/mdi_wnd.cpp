@@ -15,9 +15,11 @@ void TmvMDIWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_MDIRESTORE:
         case win::WM_MDIMAXIMIZE:
         case win::WM_MDINEXT:
-            if (Provider != nullptr && Provider->MDISupport != nullptr) Provider->MDISupport->UpdateMDIIconItem();
+            if (Provider != nullptr && Provider->MDISupport != nullptr)
+                Provider->MDISupport->UpdateMDIIconItem();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -21,8 +21,8 @@ constexpr int kMenuBorder = 3;
 bool cleanupPending = false;
 }  // namespace
 
-TmvMnuWnd::TmvMnuWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager, const std::string& SkinSection,
-                     bool Repaint)
+TmvMnuWnd::TmvMnuWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager,
+                     const std::string& SkinSection, bool Repaint)
     : TmvScrollWnd(Wnd, SkinData_, SkinManager, SkinSection, Repaint) {
     BorderPainted = false;
     if (OwnsSkinData) SkinData->UpdateIndexes();
@@ -37,8 +37,8 @@ void TmvMnuWnd::PrepareCache() {
     }
     SkinData->CacheBitmap->SetSize(WndExtent.cx, WndExtent.cy);
     const win::POINT offset{WndBounds.left - ParentBounds.left, WndBounds.top - ParentBounds.top};
-    PaintItem(SkinData, EmptyCI, true, 0, win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, offset, SkinData->CacheBitmap,
-              false);
+    PaintItem(SkinData, EmptyCI, true, 0, win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, offset,
+              SkinData->CacheBitmap, false);
     SkinData->BackgroundStale = false;
 }
 
@@ -62,7 +62,8 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             for (TmvMnuWnd* h : MnuArray)
                 if (h != nullptr && h != this && !h->Detached) {
                     anyAttached = true;
-                    win::RedrawWindow(h->WndHandle, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
+                    win::RedrawWindow(h->WndHandle, nullptr, nullptr,
+                                      win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
                 }
             // Never freed from here: the array is cleaned at the next safe point (the creation hook).
             if (!anyAttached) cleanupPending = true;
@@ -80,9 +81,11 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_ERASEBKGND:
             if (mvCanHookMenu && !Detached) {
                 PrepareCache();
-                win::HDC dc = Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : win::GetDC(WndHandle);
+                win::HDC dc =
+                    Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : win::GetDC(WndHandle);
                 win::BitBlt(dc, 0, 0, WndExtent.cx - 2 * kMenuBorder, WndExtent.cy - 2 * kMenuBorder,
-                            SkinData->CacheBitmap->Canvas()->Handle(), kMenuBorder, kMenuBorder, win::SRCCOPY);
+                            SkinData->CacheBitmap->Canvas()->Handle(), kMenuBorder, kMenuBorder,
+                            win::SRCCOPY);
                 if (Message.WParam == 0) win::ReleaseDC(WndHandle, dc);
                 BorderPainted = false;
                 Message.Result = 1;
@@ -93,25 +96,33 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             if (mvCanHookMenu && IsNT && !Detached) {
                 PrepareCache();
                 if (win::HDC dc = win::GetWindowDC(WndHandle)) {
-                    BitBltBorder(dc, 0, 0, WndExtent.cx, WndExtent.cy, SkinData->CacheBitmap->Canvas()->Handle(), 0, 0,
-                                 kMenuBorder);
+                    BitBltBorder(dc, 0, 0, WndExtent.cx, WndExtent.cy,
+                                 SkinData->CacheBitmap->Canvas()->Handle(), 0, 0, kMenuBorder);
                     win::ReleaseDC(WndHandle, dc);
                 }
                 Message.Result = 0;
                 return;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
-            case SKC_ISSKINNED: Message.Result = 1; break;
-            case SKC_SETUPDATING: Message.Result = BorderPainted ? 1 : 0; break;
+            case SKC_ISSKINNED:
+                Message.Result = 1;
+                break;
+            case SKC_SETUPDATING:
+                Message.Result = BorderPainted ? 1 : 0;
+                break;
             case SKC_POPUPSTATE:
                 if (win::IsWindowVisible(WndHandle)) BorderPainted = true;
                 break;
-            case SKC_GETAPPLICATION: Message.Result = reinterpret_cast<win::LRESULT>(fw::Application); break;
-            default: break;  // not passed on
+            case SKC_GETAPPLICATION:
+                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+                break;
+            default:
+                break;  // not passed on
         }
         return;
     }

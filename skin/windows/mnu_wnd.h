@@ -11,8 +11,8 @@ namespace skin {
 class TmvMnuWnd : public TmvScrollWnd {
     FW_CLASS(TmvMnuWnd, TmvScrollWnd)
 public:
-    TmvMnuWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager, const std::string& SkinSection,
-              bool Repaint);
+    TmvMnuWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
+              const std::string& SkinSection, bool Repaint);
     void mvWndProc(fw::TMessage& Message) override;
     // Rebuilds the cached image of the whole window when its background is stale.
     void PrepareCache();

@@ -32,7 +32,8 @@ void SBUtilsStartup() {
     started = true;
     win::HMODULE user = win::LoadLibraryA("user32.dll");
     Mv_GetScrollBarInfo =
-        user ? reinterpret_cast<TGetScrollBarInfoProc>(win::GetProcAddress(user, "GetScrollBarInfo")) : nullptr;
+        user ? reinterpret_cast<TGetScrollBarInfoProc>(win::GetProcAddress(user, "GetScrollBarInfo"))
+             : nullptr;
     win::HMODULE comctl = win::LoadLibraryA("comctl32.dll");
     Mv_UninitializeFlatSB =
         comctl ? reinterpret_cast<TFlatSBProc>(win::GetProcAddress(comctl, "UninitializeFlatSB")) : nullptr;
@@ -49,7 +50,8 @@ void SBUtilsEnsureStarted() {
     if (!started) SBUtilsStartup();
 }
 
-// ---- TmvMainWnd ---------------------------------------------------------------------------------------------------
+// ---- TmvMainWnd
+// ---------------------------------------------------------------------------------------------------
 
 TmvMainWnd::TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager,
                        const std::string& SkinSection, bool /*Repaint*/)
@@ -126,7 +128,8 @@ void TmvMainWnd::RemoveOwnProperty() {
         win::RemoveProp(WndHandle, kHandlerProp);
 }
 
-win::LRESULT TmvMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam) {
+win::LRESULT TmvMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam,
+                                         win::LPARAM& LParam) {
     if (PrevProcMethod) {
         fw::TMessage m{Msg, WParam, LParam, 0};
         PrevProcMethod(m);
@@ -163,26 +166,31 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
             }
             return;
         }
-        case win::WM_SIZE: SkinData->BackgroundStale = true; break;
+        case win::WM_SIZE:
+            SkinData->BackgroundStale = true;
+            break;
         case win::WM_SETTEXT:
             PassOn(Message);
             Caption = win::GetWindowTextString(WndHandle);
             return;
         case win::WM_CONTEXTMENU:
-            if (SkinData->HostControl != nullptr && SkinData->HostControl->PopupMenu() != nullptr && Manager != nullptr &&
-                Manager->SkinableMenus() != nullptr)
-                Manager->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(), Manager->Active());
+            if (SkinData->HostControl != nullptr && SkinData->HostControl->PopupMenu() != nullptr &&
+                Manager != nullptr && Manager->SkinableMenus() != nullptr)
+                Manager->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(),
+                                                        Manager->Active());
             break;
         case win::WM_MOUSEMOVE:
-            if (DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning) && win::IsWindowEnabled(WndHandle) &&
-                DefaultManager->ActiveControl != WndHandle)
+            if (DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning) &&
+                win::IsWindowEnabled(WndHandle) && DefaultManager->ActiveControl != WndHandle)
                 DefaultManager->SetActiveControl(WndHandle);
             break;
         case win::WM_PRINT:
             Message.Result = win::SendMessage(WndHandle, win::WM_PAINT, Message.WParam, Message.LParam);
             return;
-        case win::WM_UPDATEUISTATE: return;
-        default: break;
+        case win::WM_UPDATEUISTATE:
+            return;
+        default:
+            break;
     }
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
     if (m == nullptr || !m->Active() || Message.Msg != SM_MORVANTCMD || SkinCommandOf(Message.WParam) > 60) {
@@ -215,13 +223,18 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
                 SkinData->UpdatingFlag = false;
                 SkinData->SetUpdating(SkinData->GetUpdating());
                 if (!SkinData->UpdatingFlag)
-                    win::RedrawWindow(WndHandle, nullptr, nullptr,
-                                      win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
+                    win::RedrawWindow(
+                        WndHandle, nullptr, nullptr,
+                        win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
                 return;
             }
             break;
-        case SKC_ISSKINNED: Message.Result = 1; return;
-        case SKC_GETUPDATING: Message.Result = SkinData->UpdatingFlag ? 1 : 0; return;
+        case SKC_ISSKINNED:
+            Message.Result = 1;
+            return;
+        case SKC_GETUPDATING:
+            Message.Result = SkinData->UpdatingFlag ? 1 : 0;
+            return;
         case SKC_SETSECTION:
             if (Message.LParam != 0)
                 SkinData->SetSkinSection(reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionName);
@@ -232,11 +245,15 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
         case SKC_GETCOLOR:
             Message.Result = 0;
             PassOn(Message);
-            if (Message.Result == 0) Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
+            if (Message.Result == 0)
+                Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
             return;
-        case SKC_PREPARECACHE: PrepareCache(SkinData, WndHandle, false); break;
+        case SKC_PREPARECACHE:
+            PrepareCache(SkinData, WndHandle, false);
+            break;
         case SKC_GETBGINFO:
-            if (Message.LParam != 0) InitBGInfo(SkinData, *reinterpret_cast<TmvBGInfo*>(Message.LParam), 0, WndHandle);
+            if (Message.LParam != 0)
+                InitBGInfo(SkinData, *reinterpret_cast<TmvBGInfo*>(Message.LParam), 0, WndHandle);
             return;
         case SKC_SETPRINTDC:
             if (Message.LParam != 0)
@@ -245,13 +262,17 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
                 SkinData->StateFlags &= static_cast<std::uint16_t>(~ssPrinting);
             SkinData->PrintTarget = reinterpret_cast<win::HDC>(Message.LParam);
             break;
-        case SKC_GETAPPLICATION: Message.Result = reinterpret_cast<win::LRESULT>(fw::Application); return;
-        default: break;
+        case SKC_GETAPPLICATION:
+            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+            return;
+        default:
+            break;
     }
     PassOn(Message);
 }
 
-// ---- Attaching and detaching -------------------------------------------------------------------------------------
+// ---- Attaching and detaching
+// -------------------------------------------------------------------------------------
 
 void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd) {
     Handler->SelfScrolling = false;
@@ -261,11 +282,12 @@ void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd) {
     fw::TObject* host = sd->HostObject;
     if (sd->HostControl == nullptr && (host == nullptr || !host->Is<TsSkinProvider>())) {
         Handler->PrevWndProc = win::GetWindowProc(Wnd);
-        Handler->WndProcThunk = win::MakeWndProc([Handler](win::HWND, win::UINT m, win::WPARAM w, win::LPARAM l) {
-            fw::TMessage msg{m, w, l, 0};
-            Handler->mvWndProc(msg);
-            return msg.Result;
-        });
+        Handler->WndProcThunk =
+            win::MakeWndProc([Handler](win::HWND, win::UINT m, win::WPARAM w, win::LPARAM l) {
+                fw::TMessage msg{m, w, l, 0};
+                Handler->mvWndProc(msg);
+                return msg.Result;
+            });
         win::SetWindowProc(Wnd, Handler->WndProcThunk);
         return;
     }
@@ -349,7 +371,8 @@ void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
         GetBGInfo(&bg, parent, false);
         TCacheInfo ci = BGInfoToCI(bg);
         const int state = (SkinData->HasFocus || SkinData->Hovered) && MayBeHot(SkinData) ? 1 : 0;
-        PaintItem(SkinData, ci, true, state, win::RECT{0, 0, w, h}, origin, SkinData->CacheBitmap, !BorderMode);
+        PaintItem(SkinData, ci, true, state, win::RECT{0, 0, w, h}, origin, SkinData->CacheBitmap,
+                  !BorderMode);
     }
     SkinData->BackgroundStale = false;
 }
@@ -373,7 +396,8 @@ bool Scrolls_SetStyle(win::HWND Wnd, int Bar, int Style) {
     return true;
 }
 
-// ---- Helpers ------------------------------------------------------------------------------------------------------
+// ---- Helpers
+// ------------------------------------------------------------------------------------------------------
 
 void MorvantBroadCastCheck(fw::TControl* Control, win::HWND Wnd, fw::TMessage& Message) {
     if (Control != nullptr) {
@@ -385,14 +409,15 @@ void MorvantBroadCastCheck(fw::TControl* Control, win::HWND Wnd, fw::TMessage& M
 
 bool MayBeHot(const TsCommonData* SkinData) {
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
-    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex) || !m->IsValidImgIndex(SkinData->BorderMaskIndex))
+    if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex) ||
+        !m->IsValidImgIndex(SkinData->BorderMaskIndex))
         return false;
     const auto& mask = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
     return mask.ImageCount > 1 || m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].States > 1;
 }
 
-void InitCtrlData(win::HWND Wnd, win::HWND& Parent, win::RECT& Bounds, win::RECT& ParentBounds, win::SIZE& Extent,
-                  win::POINT& Origin) {
+void InitCtrlData(win::HWND Wnd, win::HWND& Parent, win::RECT& Bounds, win::RECT& ParentBounds,
+                  win::SIZE& Extent, win::POINT& Origin) {
     win::GetWindowRect(Wnd, &Bounds);
     Parent = win::GetParent(Wnd);
     ParentBounds = win::RECT{};

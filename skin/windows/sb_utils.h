@@ -26,7 +26,8 @@ class TsCommonData;
 class TsSkinManager;
 class TmvScrollWnd;
 
-// ---- Unit globals ---------------------------------------------------------------------------------------------
+// ---- Unit globals
+// ---------------------------------------------------------------------------------------------
 
 // Set by the dialog provider while it attaches the children of a skinned dialog.
 extern bool mvDlgMode;
@@ -46,7 +47,8 @@ void SBUtilsShutdown();
 // The name of the window property that names a window's handler.
 inline constexpr const char* kHandlerProp = "MVSBSC";
 
-// ---- TmvMainWnd -----------------------------------------------------------------------------------------------
+// ---- TmvMainWnd
+// -----------------------------------------------------------------------------------------------
 
 class TmvMainWnd : public fw::TObject {
     FW_CLASS(TmvMainWnd, fw::TObject)
@@ -55,16 +57,16 @@ public:
     // owns one); SkinManager: null takes the skin data's manager; SkinSection is given to the skin
     // data only while its section is empty; Repaint: scroll handlers redraw the frame once attached.
     // The handler is not attached until Attach runs: use Create<T>.
-    TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager, const std::string& SkinSection,
-               bool Repaint);
+    TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
+               const std::string& SkinSection, bool Repaint);
     ~TmvMainWnd() override;
     TmvMainWnd(const TmvMainWnd&) = delete;
     TmvMainWnd& operator=(const TmvMainWnd&) = delete;
 
     // Makes a handler of class T and attaches it to its window.
     template <class T, class... A>
-    static T* Create(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager, const std::string& SkinSection,
-                     bool Repaint, A&&... extra) {
+    static T* Create(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
+                     const std::string& SkinSection, bool Repaint, A&&... extra) {
         T* h = new T(Wnd, SkinData, SkinManager, SkinSection, Repaint, std::forward<A>(extra)...);
         h->Attach(Repaint);
         return h;
@@ -117,7 +119,8 @@ public:
     void RetireThunk();
 };
 
-// ---- Scroll bars ----------------------------------------------------------------------------------------------
+// ---- Scroll bars
+// ----------------------------------------------------------------------------------------------
 
 class TmvScrollBar : public fw::TObject {
     FW_CLASS(TmvScrollBar, fw::TObject)
@@ -157,7 +160,8 @@ public:
     bool PreventStyleChange = false;
 };
 
-// ---- Attaching and detaching ------------------------------------------------------------------------------------
+// ---- Attaching and detaching
+// ------------------------------------------------------------------------------------
 
 void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd);
 void InitializeMVScrolls(TmvScrollWnd* Handler, win::HWND Wnd, bool Repaint);
@@ -179,10 +183,12 @@ TmvScrollWnd* HookScrollWnd(win::HWND Wnd, TsSkinManager* SkinManager, TsCommonD
 void InitControl(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager);
 bool Scrolls_SetStyle(win::HWND Wnd, int Bar, int Style);
 
-// ---- Scroll-bar engine -------------------------------------------------------------------------------------------
+// ---- Scroll-bar engine
+// -------------------------------------------------------------------------------------------
 
 // Part codes of a point on a bar (0 .. 3 and 5 are also the scroll request codes).
-constexpr int spFirstArrow = 0, spSecondArrow = 1, spTrackBefore = 2, spTrackAfter = 3, spThumb = 5, spNone = -1;
+constexpr int spFirstArrow = 0, spSecondArrow = 1, spTrackBefore = 2, spTrackAfter = 3, spThumb = 5,
+              spNone = -1;
 // Timer ids on the handled window.
 constexpr win::UINT_PTR kHoverTimerId = 0xFFF2, kFirstRepeatTimerId = 0xFFFD, kRepeatTimerId = 0xFFFE;
 constexpr win::UINT kHoverInterval = 20, kFirstRepeatInterval = 300, kRepeatInterval = 55;
@@ -223,7 +229,9 @@ TmvMainWnd* Mv_GetScrollWndFromHwnd(win::HWND Wnd);
 TmvScrollBar* Mv_GetScrollBarFromHwnd(win::HWND Wnd, std::uint16_t Bar);
 void Mv_RedrawNonClient(win::HWND Wnd, bool FrameChanged);
 bool Mv_SetMinThumbSize(win::HWND Wnd, std::uint16_t Bar, std::uint16_t Size);
-inline int Mv_GetDefaultMinThumbSize() { return 10; }
+inline int Mv_GetDefaultMinThumbSize() {
+    return 10;
+}
 bool Mv_IsScrollbarActive(const TmvScrollBar* Bar);
 bool Mv_IsScrollInfoActive(const win::SCROLLINFO& Info);
 bool Mv_CalcThumbSize(const TmvScrollBar* Bar, const win::RECT& R, int& Size, int& Pos, bool Flag = false);
@@ -233,12 +241,16 @@ int Mv_GetHorzScrollPortion(const TmvScrollBar* Bar, win::HWND Wnd, const win::R
 int Mv_GetVertScrollPortion(const TmvScrollBar* Bar, win::HWND Wnd, const win::RECT& R, int X, int Y);
 void Mv_GetRealScrollRect(const TmvScrollBar* Bar, win::RECT& R);
 void RotateRect0(const TmvScrollBar* Bar, win::RECT& R);
-int Mv_NCDrawHScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos);
-int Mv_NCDrawVScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos);
-int Mv_NCDrawScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos);
+int Mv_NCDrawHScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part,
+                        int ThumbPos);
+int Mv_NCDrawVScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part,
+                        int ThumbPos);
+int Mv_NCDrawScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part,
+                       int ThumbPos);
 win::LRESULT Mv_NCCalcSize(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
 
-// ---- Scroll-bar input ----------------------------------------------------------------------------------------------
+// ---- Scroll-bar input
+// ----------------------------------------------------------------------------------------------
 
 win::LRESULT Mv_NCHitTest(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT Mv_NCMouseMove(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
@@ -253,12 +265,13 @@ void Mv_ThumbTrackVert(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y);
 void SendScrollMessage(win::HWND Wnd, win::UINT Msg, int Code, int Pos);
 int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool Redraw);
 
-// ---- Helpers of the handler families ------------------------------------------------------------------------------
+// ---- Helpers of the handler families
+// ------------------------------------------------------------------------------
 
 void MorvantBroadCastCheck(fw::TControl* Control, win::HWND Wnd, fw::TMessage& Message);
 bool MayBeHot(const TsCommonData* SkinData);
-void InitCtrlData(win::HWND Wnd, win::HWND& Parent, win::RECT& Bounds, win::RECT& ParentBounds, win::SIZE& Extent,
-                  win::POINT& Origin);
+void InitCtrlData(win::HWND Wnd, win::HWND& Parent, win::RECT& Bounds, win::RECT& ParentBounds,
+                  win::SIZE& Extent, win::POINT& Origin);
 fw::TComponent* FindControlByHandle(win::HWND Handle, fw::TComponent* Root);
 void NotifyTopLevelAdapter(win::HWND Wnd);
 

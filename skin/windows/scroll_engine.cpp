@@ -31,7 +31,8 @@ int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     const std::int64_t p = static_cast<std::int64_t>(a) * b;
     const std::int64_t half = (c < 0 ? -c : c) / 2;
-    const std::int64_t q = ((p < 0) != (c < 0)) ? (p - ((p < 0) ? half : -half)) / c : (p + ((p < 0) ? -half : half)) / c;
+    const std::int64_t q =
+        ((p < 0) != (c < 0)) ? (p - ((p < 0) ? half : -half)) / c : (p + ((p < 0) ? -half : half)) / c;
     return static_cast<int>(q);
 }
 
@@ -46,7 +47,8 @@ const TsMaskData* MaskOf(TsSkinManager* m, int index) {
 }
 
 void CopyInto(fw::TBitmap* dst, int x, int y, fw::TBitmap* src) {
-    win::BitBlt(dst->Canvas()->Handle(), x, y, src->Width(), src->Height(), src->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    win::BitBlt(dst->Canvas()->Handle(), x, y, src->Width(), src->Height(), src->Canvas()->Handle(), 0, 0,
+                win::SRCCOPY);
 }
 
 // Paints a part box of a bar (arrow or thumb) with its section and its glyph centred in GlyphBox.
@@ -58,9 +60,9 @@ void PaintPart(fw::TBitmap* BarBmp, const win::RECT& P, const char* Section, int
     if (idx < 0) return;
     std::unique_ptr<fw::TBitmap> img(CreateBmp32(w, h));
     TCacheInfo ci = MakeCacheInfo(BarBmp, P.left, P.top);
-    PaintItemFast(idx, m->GetMaskIndex(idx, Section, "BORDERSMASK"), m->GetTextureIndex(idx, Section, "PATTERN"),
-                  m->GetTextureIndex(idx, Section, "HOTPATTERN"), Section, ci, true, State, win::RECT{0, 0, w, h},
-                  win::POINT{0, 0}, img.get(), m);
+    PaintItemFast(idx, m->GetMaskIndex(idx, Section, "BORDERSMASK"),
+                  m->GetTextureIndex(idx, Section, "PATTERN"), m->GetTextureIndex(idx, Section, "HOTPATTERN"),
+                  Section, ci, true, State, win::RECT{0, 0, w, h}, win::POINT{0, 0}, img.get(), m);
     if (const TsMaskData* g = MaskOf(m, m->GetMaskIndex(idx, Section, "GLYPHMASK"))) {
         const int gw = WidthOfImage(*g), gh = HeightOfImage(*g);
         const win::POINT at{GlyphBox.left + (GlyphBox.right - GlyphBox.left - gw) / 2,
@@ -85,8 +87,9 @@ void PaintTrack(fw::TBitmap* BarBmp, const win::RECT& P, const char* Section, in
                 TCacheInfo ci, win::POINT bgPos) {
     const int idx = m->GetSkinIndex(Section);
     if (idx < 0 || P.right <= P.left || P.bottom <= P.top) return;
-    PaintItemFast(idx, m->GetMaskIndex(idx, Section, "BORDERSMASK"), m->GetTextureIndex(idx, Section, "PATTERN"),
-                  m->GetTextureIndex(idx, Section, "HOTPATTERN"), Section, ci, true, State, P, bgPos, BarBmp, m);
+    PaintItemFast(idx, m->GetMaskIndex(idx, Section, "BORDERSMASK"),
+                  m->GetTextureIndex(idx, Section, "PATTERN"), m->GetTextureIndex(idx, Section, "HOTPATTERN"),
+                  Section, ci, true, State, P, bgPos, BarBmp, m);
 }
 
 // The background under a bar: the window's answer, corrected for a skin provider's extended border.
@@ -94,8 +97,8 @@ TCacheInfo BarBackground(TmvScrollWnd* h, win::HWND Wnd, TmvBGInfo& B) {
     B = TmvBGInfo{};
     GetBGInfo(&B, Wnd, false);
     TsSkinManager* m = h->Manager;
-    if (h->SkinData != nullptr && h->SkinData->HostObject != nullptr && h->SkinData->HostObject->Is<TsSkinProvider>() &&
-        m != nullptr && m->GetExtendedBorders()) {
+    if (h->SkinData != nullptr && h->SkinData->HostObject != nullptr &&
+        h->SkinData->HostObject->Is<TsSkinProvider>() && m != nullptr && m->GetExtendedBorders()) {
         B.Offset.x = m->ShadowMargins.left;
         B.Offset.y = m->ShadowMargins.top;
     }
@@ -104,7 +107,8 @@ TCacheInfo BarBackground(TmvScrollWnd* h, win::HWND Wnd, TmvBGInfo& B) {
 
 }  // namespace
 
-// ---- Bars and handler ------------------------------------------------------------------------------------------
+// ---- Bars and handler
+// ------------------------------------------------------------------------------------------
 
 TmvScrollWnd::~TmvScrollWnd() {
     delete HorzBar;
@@ -164,7 +168,8 @@ TmvScrollBar* Mv_GetScrollBarFromHwnd(win::HWND Wnd, std::uint16_t Bar) {
 void Mv_RedrawNonClient(win::HWND Wnd, bool FrameChanged) {
     if (FrameChanged)
         win::SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
-                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE |
+                              win::SWP_FRAMECHANGED);
     else
         win::SendMessage(Wnd, win::WM_NCPAINT, 1, 0);
 }
@@ -177,7 +182,8 @@ bool Mv_SetMinThumbSize(win::HWND Wnd, std::uint16_t Bar, std::uint16_t Size) {
     return true;
 }
 
-// ---- Switching a control's handler ----------------------------------------------------------------------------
+// ---- Switching a control's handler
+// ----------------------------------------------------------------------------
 
 namespace {
 template <class T>
@@ -192,7 +198,8 @@ void RefreshWith(TsCommonData* SkinData, TmvScrollWnd*& Handler, bool flat) {
             Handler = nullptr;
         }
         if (Handler != nullptr) return;
-        Handler = TmvMainWnd::Create<T>(wnd, SkinData, SkinData->GetSkinManager(), SkinData->SkinSection(), true);
+        Handler =
+            TmvMainWnd::Create<T>(wnd, SkinData, SkinData->GetSkinManager(), SkinData->SkinSection(), true);
     } else {
         delete Handler;
         Handler = nullptr;
@@ -203,7 +210,8 @@ void RefreshWith(TsCommonData* SkinData, TmvScrollWnd*& Handler, bool flat) {
 
 void RefreshScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
     if (SkinData == nullptr || SkinData->HostControl == nullptr) return;
-    if (SkinData->HostControl->ComponentState() & (fw::csLoading | fw::csDestroying | fw::csDesigning)) return;
+    if (SkinData->HostControl->ComponentState() & (fw::csLoading | fw::csDestroying | fw::csDesigning))
+        return;
     RefreshWith<TmvScrollWnd>(SkinData, Handler, true);
 }
 
@@ -229,13 +237,15 @@ void UpdateScrolls(TmvScrollWnd* Handler, bool Repaint) {
     if (Repaint && !InAnimationProcess) Mv_NCPaint(Handler, Handler->WndHandle, 1, 0, -1, nullptr);
 }
 
-// ---- Metrics and geometry --------------------------------------------------------------------------------------
+// ---- Metrics and geometry
+// --------------------------------------------------------------------------------------
 
 int GetScrollMetric(const TmvScrollBar* Bar, int Metric, bool UseSkin) {
     if (Bar == nullptr || Bar->BarKind > 1) return 0;
     if (Metric == 1) {
         if (Bar->Thickness >= 0) return Bar->Thickness;
-        return win::GetSystemMetrics(Bar->BarKind == 0 ? win::SM_CYHSCROLL : win::SM_CXVSCROLL) * -Bar->Thickness;
+        return win::GetSystemMetrics(Bar->BarKind == 0 ? win::SM_CYHSCROLL : win::SM_CXVSCROLL) *
+               -Bar->Thickness;
     }
     if (Bar->ArrowLength >= 0) return Bar->ArrowLength;
     TsSkinManager* m = ManagerOf(Bar);
@@ -299,10 +309,12 @@ bool IsAtParentCorner(const TmvScrollWnd* h, win::HWND Wnd, const win::RECT& C) 
     return C.left - h->LeftEdge == tl.x && C.bottom + h->BottomEdge == br.y;
 }
 
-// ---- Thumb and parts -------------------------------------------------------------------------------------------
+// ---- Thumb and parts
+// -------------------------------------------------------------------------------------------
 
 bool Mv_IsScrollInfoActive(const win::SCROLLINFO& Info) {
-    return static_cast<unsigned>(Info.nPage) <= static_cast<unsigned>(Info.nMax) && Info.nMax > Info.nMin && Info.nMax != 0;
+    return static_cast<unsigned>(Info.nPage) <= static_cast<unsigned>(Info.nMax) && Info.nMax > Info.nMin &&
+           Info.nMax != 0;
 }
 
 bool Mv_CalcThumbSize(const TmvScrollBar* Bar, const win::RECT& R, int& Size, int& Pos, bool /*Flag*/) {
@@ -371,7 +383,9 @@ bool Mv_IsScrollbarActive(const TmvScrollBar* Bar) {
     win::HWND wnd = Bar->Owner->WndHandle;
     if (Mv_GetScrollBarInfo != nullptr) {
         win::SCROLLBARINFO info{};
-        const win::LONG obj = Bar->BarKind == 0 ? win::OBJID_HSCROLL : Bar->BarKind == 1 ? win::OBJID_VSCROLL : win::OBJID_CLIENT;
+        const win::LONG obj = Bar->BarKind == 0   ? win::OBJID_HSCROLL
+                              : Bar->BarKind == 1 ? win::OBJID_VSCROLL
+                                                  : win::OBJID_CLIENT;
         if (!Mv_GetScrollBarInfo(wnd, obj, &info)) return false;
         if ((Bar->ScrollFlags & 3) == 3) return false;
         if ((Bar->ScrollFlags & 4) && !Mv_IsScrollInfoActive(Bar->ScrollInfo)) return false;
@@ -396,7 +410,8 @@ void RotateRect0(const TmvScrollBar* Bar, win::RECT& R) {
     if (Bar->BarKind == 1) R = win::RECT{R.top, R.left, R.bottom, R.right};
 }
 
-// ---- Painting ----------------------------------------------------------------------------------------------------
+// ---- Painting
+// ----------------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -407,8 +422,10 @@ struct BarNames {
     const char* Btn2;
     const char* Slider;
 };
-constexpr BarNames kHorzNames{"SCROLLBAR1H", "SCROLLBAR2H", "SCROLLBTNLEFT", "SCROLLBTNRIGHT", "SCROLLSLIDERH"};
-constexpr BarNames kVertNames{"SCROLLBAR1V", "SCROLLBAR2V", "SCROLLBTNTOP", "SCROLLBTNBOTTOM", "SCROLLSLIDERV"};
+constexpr BarNames kHorzNames{"SCROLLBAR1H", "SCROLLBAR2H", "SCROLLBTNLEFT", "SCROLLBTNRIGHT",
+                              "SCROLLSLIDERH"};
+constexpr BarNames kVertNames{"SCROLLBAR1V", "SCROLLBAR2V", "SCROLLBTNTOP", "SCROLLBTNBOTTOM",
+                              "SCROLLSLIDERV"};
 
 // One painter for both bars: coordinates along the bar are "u", across it "v".
 int DrawBar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos) {
@@ -416,7 +433,8 @@ int DrawBar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, i
     const bool vert = Bar->BarKind == 1;
     const BarNames& n = vert ? kVertNames : kHorzNames;
     TsSkinManager* m = ManagerOf(Bar);
-    if (h == nullptr || h->ThumbTracking || !Bar->Visible || m == nullptr || m->GetSkinIndex(n.Track1) < 0) return 0;
+    if (h == nullptr || h->ThumbTracking || !Bar->Visible || m == nullptr || m->GetSkinIndex(n.Track1) < 0)
+        return 0;
     if (vert && h->SelfScrolling) return 0;
     const int W = R.right - R.left, H = R.bottom - R.top;
     if ((vert ? H : W) <= 1) return 0;
@@ -456,10 +474,12 @@ int DrawBar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, i
         PaintArrow(bmp.get(), box(0, A), n.Btn1, s1, m);
         PaintArrow(bmp.get(), box(L - A, L), n.Btn2, s2, m);
         const win::SCROLLINFO& si = Bar->ScrollInfo;
-        const int M = std::max(MulDiv(static_cast<int>(si.nPage), L - 2 * A, si.nMax - si.nMin), Bar->MinThumbSize);
+        const int M =
+            std::max(MulDiv(static_cast<int>(si.nPage), L - 2 * A, si.nMax - si.nMin), Bar->MinThumbSize);
         if (active && M > 0 && M <= Track) {
             const win::RECT tb = box(Pos - start, Pos - start + Size);
-            PaintPart(bmp.get(), tb, n.Slider, hotThumb ? 1 : 0, m, win::RECT{0, 0, tb.right - tb.left, tb.bottom - tb.top});
+            PaintPart(bmp.get(), tb, n.Slider, hotThumb ? 1 : 0, m,
+                      win::RECT{0, 0, tb.right - tb.left, tb.bottom - tb.top});
         }
     } else {
         const int half = L / 2;
@@ -484,15 +504,18 @@ int DrawBar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, i
 
 }  // namespace
 
-int Mv_NCDrawHScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos) {
+int Mv_NCDrawHScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part,
+                        int ThumbPos) {
     return Bar != nullptr && Bar->BarKind == 0 ? DrawBar(Bar, Wnd, DC, R, Part, ThumbPos) : 0;
 }
 
-int Mv_NCDrawVScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos) {
+int Mv_NCDrawVScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part,
+                        int ThumbPos) {
     return Bar != nullptr && Bar->BarKind == 1 ? DrawBar(Bar, Wnd, DC, R, Part, ThumbPos) : 0;
 }
 
-int Mv_NCDrawScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part, int ThumbPos) {
+int Mv_NCDrawScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, int Part,
+                       int ThumbPos) {
     if (Bar == nullptr) return 0;
     return Bar->BarKind == 1 ? Mv_NCDrawVScrollbar(Bar, Wnd, DC, R, Part, ThumbPos)
                              : Mv_NCDrawHScrollbar(Bar, Wnd, DC, R, Part, ThumbPos);
@@ -506,7 +529,8 @@ int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM, win::LPARAM, i
         fw::TControl* host = sd->HostControl;
         if (host != nullptr && (host->ControlState() & fw::csCreating)) return 0;
         if (!win::IsWindowVisible(Wnd) && (host == nullptr || !host->Showing())) return 0;
-        if (sd->BackgroundStale) win::SendMessage(Wnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_PREPARECACHE), 0);
+        if (sd->BackgroundStale)
+            win::SendMessage(Wnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_PREPARECACHE), 0);
     }
     const bool own = DC == nullptr;
     win::HDC dc = own ? win::GetWindowDC(Wnd) : DC;
@@ -528,7 +552,8 @@ int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM, win::LPARAM, i
     }
     if (Handler->HorzBar->Visible && Handler->VertBar->Visible) {
         win::RECT C{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-        const int ht = GetScrollMetric(Handler->HorzBar, 1, false), vt = GetScrollMetric(Handler->VertBar, 1, false);
+        const int ht = GetScrollMetric(Handler->HorzBar, 1, false),
+                  vt = GetScrollMetric(Handler->VertBar, 1, false);
         C.bottom -= Handler->BottomEdge;
         C.top = C.bottom - ht;
         if (Handler->LeftScrollBar) {
@@ -544,8 +569,8 @@ int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM, win::LPARAM, i
             TmvBGInfo B;
             GetBGInfo(&B, Wnd, false);
             if (B.AnswerKind == btCache && B.Bmp != nullptr)
-                win::BitBlt(bmp->Canvas()->Handle(), 0, 0, w, hgt, B.Bmp->Canvas()->Handle(), B.Offset.x + C.left,
-                            B.Offset.y + C.top, win::SRCCOPY);
+                win::BitBlt(bmp->Canvas()->Handle(), 0, 0, w, hgt, B.Bmp->Canvas()->Handle(),
+                            B.Offset.x + C.left, B.Offset.y + C.top, win::SRCCOPY);
             else
                 FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, w, hgt}, static_cast<fw::TColor>(B.Color));
             win::RECT sc = C;
@@ -553,8 +578,8 @@ int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM, win::LPARAM, i
             TsSkinManager* m = Handler->Manager;
             if (m != nullptr && IsAtParentCorner(Handler, Wnd, sc)) {
                 if (const TsMaskData* g = MaskOf(m, m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE")))
-                    DrawSkinGlyph(bmp.get(), win::POINT{w - WidthOfImage(*g), hgt - HeightOfImage(*g)}, 0, 1, *g,
-                                  BGInfoToCI(B));
+                    DrawSkinGlyph(bmp.get(), win::POINT{w - WidthOfImage(*g), hgt - HeightOfImage(*g)}, 0, 1,
+                                  *g, BGInfoToCI(B));
             }
             win::BitBlt(dc, C.left, C.top, w, hgt, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
         }

@@ -28,7 +28,9 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(q < 0 ? q - 0.5L : q + 0.5L);
 }
 
-TmvScrollBar* BarOf(TmvScrollWnd* h, int kind) { return kind == 1 ? h->VertBar : h->HorzBar; }
+TmvScrollBar* BarOf(TmvScrollWnd* h, int kind) {
+    return kind == 1 ? h->VertBar : h->HorzBar;
+}
 
 void BarRect(TmvScrollWnd* h, win::HWND Wnd, int kind, win::RECT& R) {
     if (kind == 1)
@@ -77,27 +79,30 @@ void PaintDragged(TmvScrollBar* Bar, win::HWND Wnd, int T) {
     TCacheInfo ci = BGInfoToCI(B);
     auto box = [&](int u0, int u1) { return vert ? win::RECT{0, u0, W, u1} : win::RECT{u0, 0, u1, H}; };
     auto at = [&](int u) { return vert ? win::POINT{R.left, R.top + u} : win::POINT{R.left + u, R.top}; };
-    auto section = [&](const char* name, const win::RECT& P, int state, TCacheInfo c, win::POINT bg, bool glyph) {
+    auto section = [&](const char* name, const win::RECT& P, int state, TCacheInfo c, win::POINT bg,
+                       bool glyph) {
         const int idx = m->GetSkinIndex(name);
         if (idx < 0 || P.right <= P.left || P.bottom <= P.top) return;
         const int pw = P.right - P.left, ph = P.bottom - P.top;
         std::unique_ptr<fw::TBitmap> img(CreateBmp32(pw, ph));
         if (!glyph) {
-            PaintItemFast(idx, m->GetMaskIndex(idx, name, "BORDERSMASK"), m->GetTextureIndex(idx, name, "PATTERN"),
-                          m->GetTextureIndex(idx, name, "HOTPATTERN"), name, c, true, state, P, bg, bmp.get(), m);
+            PaintItemFast(
+                idx, m->GetMaskIndex(idx, name, "BORDERSMASK"), m->GetTextureIndex(idx, name, "PATTERN"),
+                m->GetTextureIndex(idx, name, "HOTPATTERN"), name, c, true, state, P, bg, bmp.get(), m);
             return;
         }
         TCacheInfo own = MakeCacheInfo(bmp.get(), P.left, P.top);
-        PaintItemFast(idx, m->GetMaskIndex(idx, name, "BORDERSMASK"), m->GetTextureIndex(idx, name, "PATTERN"),
-                      m->GetTextureIndex(idx, name, "HOTPATTERN"), name, own, true, state, win::RECT{0, 0, pw, ph},
-                      win::POINT{0, 0}, img.get(), m);
+        PaintItemFast(idx, m->GetMaskIndex(idx, name, "BORDERSMASK"),
+                      m->GetTextureIndex(idx, name, "PATTERN"), m->GetTextureIndex(idx, name, "HOTPATTERN"),
+                      name, own, true, state, win::RECT{0, 0, pw, ph}, win::POINT{0, 0}, img.get(), m);
         const int gi = m->GetMaskIndex(idx, name, "GLYPHMASK");
         if (m->IsValidImgIndex(gi)) {
             const TsMaskData& g = m->Masks[static_cast<std::size_t>(gi)];
-            DrawSkinGlyph(img.get(), win::POINT{(pw - WidthOfImage(g)) / 2, (ph - HeightOfImage(g)) / 2}, state, 1, g,
-                          MakeCacheInfo(img.get()));
+            DrawSkinGlyph(img.get(), win::POINT{(pw - WidthOfImage(g)) / 2, (ph - HeightOfImage(g)) / 2},
+                          state, 1, g, MakeCacheInfo(img.get()));
         }
-        win::BitBlt(bmp->Canvas()->Handle(), P.left, P.top, pw, ph, img->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        win::BitBlt(bmp->Canvas()->Handle(), P.left, P.top, pw, ph, img->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
     };
     const int split = size / 2 + t;
     section(vert ? "SCROLLBAR1V" : "SCROLLBAR1H", box(0, split), 0, ci, at(0), false);
@@ -145,18 +150,25 @@ void ThumbTrack(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) {
 
 }  // namespace
 
-void Mv_ThumbTrackHorz(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) { ThumbTrack(Bar, Wnd, X, Y); }
-void Mv_ThumbTrackVert(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) { ThumbTrack(Bar, Wnd, X, Y); }
+void Mv_ThumbTrackHorz(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) {
+    ThumbTrack(Bar, Wnd, X, Y);
+}
+void Mv_ThumbTrackVert(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) {
+    ThumbTrack(Bar, Wnd, X, Y);
+}
 
-// ---- Hit test and mouse ------------------------------------------------------------------------------------------
+// ---- Hit test and mouse
+// ------------------------------------------------------------------------------------------
 
 win::LRESULT Mv_NCHitTest(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
     const win::POINT P{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
     win::RECT HR, VR;
     MV_GetHScrollRect(h, Wnd, HR);
     MV_GetVScrollRect(h, Wnd, VR);
-    if (h->HorzBar->Visible && win::PtInRect(&HR, P)) return Mv_IsScrollbarActive(h->HorzBar) ? win::HTHSCROLL : win::HTNOWHERE;
-    if (h->VertBar->Visible && win::PtInRect(&VR, P)) return Mv_IsScrollbarActive(h->VertBar) ? win::HTVSCROLL : win::HTNOWHERE;
+    if (h->HorzBar->Visible && win::PtInRect(&HR, P))
+        return Mv_IsScrollbarActive(h->HorzBar) ? win::HTHSCROLL : win::HTNOWHERE;
+    if (h->VertBar->Visible && win::PtInRect(&VR, P))
+        return Mv_IsScrollbarActive(h->VertBar) ? win::HTVSCROLL : win::HTNOWHERE;
     const win::RECT C{HR.right, HR.top, VR.right, HR.bottom};
     if (h->HorzBar->Visible && h->VertBar->Visible && IsAtParentCorner(h, Wnd, C) && win::PtInRect(&C, P))
         return win::HTBOTTOMRIGHT;
@@ -180,7 +192,8 @@ win::LRESULT Mv_NCMouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, 
     return h->CallPrevWndProc(Wnd, win::WM_NCMOUSEMOVE, wParam, lp);
 }
 
-win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win::WPARAM wParam, win::LPARAM lParam) {
+win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win::WPARAM wParam,
+                              win::LPARAM lParam) {
     TmvScrollState& st = ScrollState;
     st.HotWindow = Wnd;
     const int X = win::GET_X_LPARAM(lParam), Y = win::GET_Y_LPARAM(lParam);
@@ -239,7 +252,8 @@ win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win
             PaintDragged(bar, Wnd, st.ThumbPos);
             break;
         }
-        default: return h->CallPrevWndProc(Wnd, Msg, wParam, lp);
+        default:
+            return h->CallPrevWndProc(Wnd, Msg, wParam, lp);
     }
     win::SetCapture(Wnd);
     return 0;
@@ -350,8 +364,9 @@ win::LRESULT Mv_Timer(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::L
             win::POINT c;
             win::GetCursorPos(&c);
             win::ScreenToClient(Wnd, &c);
-            Mv_MouseMove(h, Wnd, 0, win::MAKELPARAM(static_cast<win::WORD>(std::max(0L, static_cast<long>(c.x))),
-                                                    static_cast<win::WORD>(std::max(0L, static_cast<long>(c.y)))));
+            Mv_MouseMove(h, Wnd, 0,
+                         win::MAKELPARAM(static_cast<win::WORD>(std::max(0L, static_cast<long>(c.x))),
+                                         static_cast<win::WORD>(std::max(0L, static_cast<long>(c.y)))));
             if (st.ActivePart != -1) {
                 h->SelfScrolling = true;
                 SendScrollMessage(Wnd, st.ScrollMessage, st.ActivePart, 0);
@@ -364,15 +379,18 @@ win::LRESULT Mv_Timer(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::L
 
 win::LRESULT Mv_StyleChange(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
     if (static_cast<int>(wParam) == win::GWL_EXSTYLE && lParam != 0)
-        h->LeftScrollBar = (reinterpret_cast<const win::STYLESTRUCT*>(lParam)->styleNew & win::WS_EX_LEFTSCROLLBAR) != 0;
+        h->LeftScrollBar =
+            (reinterpret_cast<const win::STYLESTRUCT*>(lParam)->styleNew & win::WS_EX_LEFTSCROLLBAR) != 0;
     win::LPARAM lp = lParam;
     return h->CallPrevWndProc(Wnd, win::WM_STYLECHANGED, wParam, lp);
 }
 
-// ---- Scroll requests ---------------------------------------------------------------------------------------------
+// ---- Scroll requests
+// ---------------------------------------------------------------------------------------------
 
 void SendScrollMessage(win::HWND Wnd, win::UINT Msg, int Code, int Pos) {
-    const auto info = static_cast<win::LPARAM>(win::MAKELONG(static_cast<win::WORD>(Code), static_cast<win::WORD>(Msg)));
+    const auto info =
+        static_cast<win::LPARAM>(win::MAKELONG(static_cast<win::WORD>(Code), static_cast<win::WORD>(Msg)));
     const auto hi = static_cast<win::WORD>(std::min(0xFFFF, std::max(0, Pos)));
     if (SendAMessage(Wnd, SKC_BEFORESCROLL, info) == 1) {
         win::SendMessage(Wnd, Msg, win::MAKEWPARAM(static_cast<win::WORD>(Code), hi), Pos);
@@ -403,7 +421,8 @@ int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool R
         c.nMax = Info.nMax;
     }
     if (Info.fMask & win::SIF_PAGE)
-        c.nPage = static_cast<win::UINT>(std::min(std::max(0, static_cast<int>(Info.nPage)), c.nMax - c.nMin + 1));
+        c.nPage =
+            static_cast<win::UINT>(std::min(std::max(0, static_cast<int>(Info.nPage)), c.nMax - c.nMin + 1));
     if (Info.fMask & win::SIF_POS)
         c.nPos = std::min(std::max(Info.nPos, c.nMin), c.nMax - std::max(static_cast<int>(c.nPage) - 1, 0));
     bool changed = false;
@@ -417,13 +436,14 @@ int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool R
         style = on ? (style | bit) : (style & ~bit);
         win::SetWindowLongPtr(Wnd, win::GWL_STYLE, static_cast<win::LONG_PTR>(style));
         win::SetWindowPos(Wnd, nullptr, 0, 0, 0, 0,
-                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_FRAMECHANGED);
+                          win::SWP_NOSIZE | win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_NOACTIVATE |
+                              win::SWP_FRAMECHANGED);
         changed = true;
     };
     if ((Info.fMask & win::SIF_DISABLENOSCROLL) || (bar->ScrollFlags & 4)) {
         if (!bar->Visible) show(true);
-    } else if (static_cast<unsigned>(c.nPage) > static_cast<unsigned>(c.nMax) || (c.nPage == 0 && c.nMax == 0) ||
-               c.nMax <= c.nMin) {
+    } else if (static_cast<unsigned>(c.nPage) > static_cast<unsigned>(c.nMax) ||
+               (c.nPage == 0 && c.nMax == 0) || c.nMax <= c.nMin) {
         if (bar->Visible) show(false);
     } else if (!bar->Visible) {
         show(true);
@@ -432,7 +452,8 @@ int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool R
     return c.nPos;
 }
 
-// ---- The scroll handler's window procedure --------------------------------------------------------------------------
+// ---- The scroll handler's window procedure
+// --------------------------------------------------------------------------
 
 void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough) {
@@ -457,8 +478,9 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
         return;
     }
     if (msg == win::WM_CONTEXTMENU) {
-        if (SkinData != nullptr && SkinData->HostControl != nullptr && SkinData->HostControl->PopupMenu() != nullptr &&
-            Manager != nullptr && Manager->SkinableMenus() != nullptr)
+        if (SkinData != nullptr && SkinData->HostControl != nullptr &&
+            SkinData->HostControl->PopupMenu() != nullptr && Manager != nullptr &&
+            Manager->SkinableMenus() != nullptr)
             Manager->SkinableMenus()->HookPopupMenu(SkinData->HostControl->PopupMenu(), Manager->Active());
     } else if (msg == win::WM_UPDATEUISTATE) {
         Message.Result = 0;
@@ -495,19 +517,25 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                     SkinData->UpdatingFlag = false;
                     SkinData->SetUpdating(SkinData->GetUpdating());
                     if (!SkinData->UpdatingFlag)
-                        win::RedrawWindow(WndHandle, nullptr, nullptr,
-                                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
+                        win::RedrawWindow(
+                            WndHandle, nullptr, nullptr,
+                            win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
                 }
                 break;
-            case SKC_ISSKINNED: Message.Result = 1; return;
-            case SKC_SETUPDATING: SkinData->SetUpdating(SkinCommandValueOf(Message.WParam) == 1); break;
+            case SKC_ISSKINNED:
+                Message.Result = 1;
+                return;
+            case SKC_SETUPDATING:
+                SkinData->SetUpdating(SkinCommandValueOf(Message.WParam) == 1);
+                break;
             case SKC_SETSECTION:
                 if (Message.LParam != 0)
                     SkinData->SetSkinSection(reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionName);
                 break;
             case SKC_GETCOLOR:
                 PassOn(Message);
-                if (Message.Result == 0) Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
+                if (Message.Result == 0)
+                    Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
                 return;
             case SKC_GETBGINFO:
                 PassOn(Message);
@@ -516,19 +544,29 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                     if (bg->AnswerKind == btUnknown) InitBGInfo(SkinData, *bg, 0, WndHandle);
                 }
                 return;
-            case SKC_GETAPPLICATION: Message.Result = reinterpret_cast<win::LRESULT>(fw::Application); return;
-            default: break;
+            case SKC_GETAPPLICATION:
+                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+                return;
+            default:
+                break;
         }
         PassOn(Message);
         return;
     }
     switch (msg) {
-        case win::WM_NOTIFY: PassOn(Message); return;
-        case win::WM_STYLECHANGED:
-            Message.Result = PreventStyleChange ? 0 : Mv_StyleChange(this, WndHandle, Message.WParam, Message.LParam);
+        case win::WM_NOTIFY:
+            PassOn(Message);
             return;
-        case win::WM_NCCALCSIZE: Message.Result = Mv_NCCalcSize(this, WndHandle, Message.WParam, Message.LParam); return;
-        case win::WM_NCHITTEST: Message.Result = Mv_NCHitTest(this, WndHandle, Message.WParam, Message.LParam); return;
+        case win::WM_STYLECHANGED:
+            Message.Result =
+                PreventStyleChange ? 0 : Mv_StyleChange(this, WndHandle, Message.WParam, Message.LParam);
+            return;
+        case win::WM_NCCALCSIZE:
+            Message.Result = Mv_NCCalcSize(this, WndHandle, Message.WParam, Message.LParam);
+            return;
+        case win::WM_NCHITTEST:
+            Message.Result = Mv_NCHitTest(this, WndHandle, Message.WParam, Message.LParam);
+            return;
         case win::WM_NCPAINT:
             PassOn(Message);
             if (win::IsWindowVisible(WndHandle)) {
@@ -537,7 +575,9 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                     Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, nullptr);
             }
             return;
-        case win::WM_NCMOUSEMOVE: Message.Result = Mv_NCMouseMove(this, WndHandle, Message.WParam, Message.LParam); return;
+        case win::WM_NCMOUSEMOVE:
+            Message.Result = Mv_NCMouseMove(this, WndHandle, Message.WParam, Message.LParam);
+            return;
         case win::WM_NCLBUTTONDOWN:
         case win::WM_NCLBUTTONDBLCLK:
             if (Message.WParam == win::HTHSCROLL || Message.WParam == win::HTVSCROLL)
@@ -564,9 +604,14 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
             Message.Result = Mv_Timer(this, WndHandle, Message.WParam, Message.LParam);
             if (!Detached && !SelfScrolling && !ThumbTracking) UpdateScrolls(this, true);
             return;
-        case win::WM_MOUSEMOVE: Message.Result = Mv_MouseMove(this, WndHandle, Message.WParam, Message.LParam); return;
-        case win::WM_LBUTTONUP: Message.Result = Mv_LButtonUp(this, WndHandle, Message.WParam, Message.LParam); return;
-        default: break;
+        case win::WM_MOUSEMOVE:
+            Message.Result = Mv_MouseMove(this, WndHandle, Message.WParam, Message.LParam);
+            return;
+        case win::WM_LBUTTONUP:
+            Message.Result = Mv_LButtonUp(this, WndHandle, Message.WParam, Message.LParam);
+            return;
+        default:
+            break;
     }
     PassOn(Message);
     if (msg == win::WM_MOUSEWHEEL && !SelfScrolling) UpdateScrolls(this, true);

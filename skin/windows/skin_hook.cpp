@@ -33,9 +33,13 @@ std::uintptr_t ClassValue(const win::CREATESTRUCT* cs) {
     return 0x10000;
 }
 
-bool AppDestroying() { return fw::Application != nullptr && fw::Application->HasState(fw::csDestroying); }
+bool AppDestroying() {
+    return fw::Application != nullptr && fw::Application->HasState(fw::csDestroying);
+}
 
-bool RuleOn(TmvSkinningRule rule) { return (DefaultManager->SkinningRules() & (1u << rule)) != 0; }
+bool RuleOn(TmvSkinningRule rule) {
+    return (DefaultManager->SkinningRules() & (1u << rule)) != 0;
+}
 
 }  // namespace
 
@@ -51,8 +55,10 @@ win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
             const win::CREATESTRUCT* cs = cbt != nullptr ? cbt->lpcs : nullptr;
             const std::uintptr_t cls = ClassValue(cs);
             if (cls == kPopupMenuAtom) {
-                if (DefaultManager != nullptr && DefaultManager->SkinnedPopups() && !GetBoolMsg(wnd, SKC_ISSKINNED))
-                    MnuArray.push_back(TmvMainWnd::Create<TmvMnuWnd>(wnd, nullptr, DefaultManager, "MAINMENU", false));
+                if (DefaultManager != nullptr && DefaultManager->SkinnedPopups() &&
+                    !GetBoolMsg(wnd, SKC_ISSKINNED))
+                    MnuArray.push_back(
+                        TmvMainWnd::Create<TmvMnuWnd>(wnd, nullptr, DefaultManager, "MAINMENU", false));
             } else if (cls == kDialogAtom) {
                 AddSupportedForm(wnd, nullptr);
             } else if (cls >= 0x10000) {
@@ -60,24 +66,32 @@ win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
                     win::GetParent(wnd) != nullptr)
                     break;
                 fw::TCustomForm* main = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
-                if (main == nullptr || (main->HandleAllocated() && main->Handle() != wnd)) AddSupportedForm(wnd, nullptr);
+                if (main == nullptr || (main->HandleAllocated() && main->Handle() != wnd))
+                    AddSupportedForm(wnd, nullptr);
             }
             break;
         }
-        case win::HCBT_DESTROYWND: CleanArray(); break;
-        case win::HCBT_ACTIVATE: AddSupportedForm(wnd, nullptr); break;
-        default: break;
+        case win::HCBT_DESTROYWND:
+            CleanArray();
+            break;
+        case win::HCBT_ACTIVATE:
+            AddSupportedForm(wnd, nullptr);
+            break;
+        default:
+            break;
     }
     return result;
 }
 
 bool AddSupportedForm(win::HWND Wnd, const win::CREATESTRUCT* CreateStruct) {
-    if (DefaultManager == nullptr || AppDestroying() || Wnd == nullptr || GetBoolMsg(Wnd, SKC_ISSKINNED)) return false;
+    if (DefaultManager == nullptr || AppDestroying() || Wnd == nullptr || GetBoolMsg(Wnd, SKC_ISSKINNED))
+        return false;
     // A form with a provider of its own (one that waits for its first paint, or one not reached by
     // this skin) never gets a second one.
     if (GetBoolMsg(Wnd, SKC_GETPROVIDER)) return false;
     std::string cls;
-    if (CreateStruct != nullptr && CreateStruct->lpszClass != nullptr && !win::IS_INTRESOURCE(CreateStruct->lpszClass))
+    if (CreateStruct != nullptr && CreateStruct->lpszClass != nullptr &&
+        !win::IS_INTRESOURCE(CreateStruct->lpszClass))
         cls = CreateStruct->lpszClass;
     if (cls.empty()) cls = GetWndClassName(Wnd);
     const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(Wnd, win::GWL_STYLE));
@@ -108,7 +122,8 @@ void CleanArray() {
     if (mvSupportedList == nullptr) return;
     for (int i = 0; i < mvSupportedList->Count(); ++i) {
         auto* p = static_cast<TmvProvider*>(mvSupportedList->Items(i));
-        if (p != nullptr && p->DlgWnd != nullptr && p->DlgWnd->Detached) delete p;  // its destructor clears the slot
+        if (p != nullptr && p->DlgWnd != nullptr && p->DlgWnd->Detached)
+            delete p;  // its destructor clears the slot
     }
 }
 

@@ -55,7 +55,8 @@ void TmvSpeedButtonHandler::WndProc(fw::TMessage& Message) {
                 SkinData->UpdateIndexes();
                 SkinData->BackgroundStale = true;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (OldWndProc) OldWndProc(Message);

@@ -280,7 +280,8 @@ TEST(ModbusCrc, MatchesTheCheckValueAndABitwiseCrc) {
     for (int offset = 0; offset < 8; ++offset) {
         for (int n = 1; n <= 40; ++n) {
             const Bytes part(data.begin() + offset, data.begin() + offset + n);
-            EXPECT_EQ(app::ModbusCRC16(data.data() + offset, n), apptest::BitwiseCrc(part)) << offset << " " << n;
+            EXPECT_EQ(app::ModbusCRC16(data.data() + offset, n), apptest::BitwiseCrc(part))
+                << offset << " " << n;
         }
     }
     for (int n : {89, 255, 1023, 1024}) {

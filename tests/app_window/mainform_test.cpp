@@ -58,7 +58,8 @@ protected:
                 return;
             }
             boxes.push_back({win::GetWindowTextString(dlg), win::MessageBoxText(dlg)});
-            if (const win::HWND hint = win::FindWindow("THintWindow", nullptr); hint && win::IsWindowVisible(hint))
+            if (const win::HWND hint = win::FindWindow("THintWindow", nullptr);
+                hint && win::IsWindowVisible(hint))
                 hintShownWhenBox = true;
             const std::vector<int> buttons = win::MessageBoxButtons(dlg);
             win::EndDialog(dlg, answer ? answer : (buttons.empty() ? win::IDOK : buttons.front()));
@@ -67,8 +68,9 @@ protected:
     void TearDown() override {
         form.reset();
         // Frames that a test plugged in stay out of the next test.
-        for (app::TFrameKind kind : {app::TFrameKind::Syst, app::TFrameKind::PPP, app::TFrameKind::DD, app::TFrameKind::DZO,
-                                     app::TFrameKind::DP, app::TFrameKind::DT, app::TFrameKind::DDD, app::TFrameKind::DDZO})
+        for (app::TFrameKind kind :
+             {app::TFrameKind::Syst, app::TFrameKind::PPP, app::TFrameKind::DD, app::TFrameKind::DZO,
+              app::TFrameKind::DP, app::TFrameKind::DT, app::TFrameKind::DDD, app::TFrameKind::DDZO})
             app::SetFrameFactory(kind, nullptr);
         win::SetDialogHook(oldHook_);
         scratch_.reset();
@@ -266,10 +268,11 @@ TEST_F(MainFormTest, WindowOffScreenIsBroughtBack) {
 // Sizes no screen holds (an edited or damaged file) take their defaults: the window lays out, and
 // closing writes back a layout that fits.
 TEST_F(MainFormTest, HugeStoredSizesTakeTheirDefaults) {
-    WriteFile(Path("qorvel.ini"),
-              "[Form]\nTop=10\nLeft=10\nHeight=2147483647\nWidth=2147483647\n"
-              "[Panel4]\nTop=1\nLeft=1\nHeight=2147483647\nWidth=2147483000\n"
-              "[Splitter2]\nTop=2147483647\n[Panel5]\nTop=-2147483648\nLeft=1\nHeight=2147483647\nWidth=700\n");
+    WriteFile(
+        Path("qorvel.ini"),
+        "[Form]\nTop=10\nLeft=10\nHeight=2147483647\nWidth=2147483647\n"
+        "[Panel4]\nTop=1\nLeft=1\nHeight=2147483647\nWidth=2147483000\n"
+        "[Splitter2]\nTop=2147483647\n[Panel5]\nTop=-2147483648\nLeft=1\nHeight=2147483647\nWidth=700\n");
     Create();
     ShowForm();
     const app::TAppSettings def;
@@ -336,12 +339,14 @@ TEST_F(MainFormTest, TitleBarShowsTheProgramIconThatOpensTheWindowMenu) {
     std::vector<win::POINT> slot;
     for (int y = wr.top; y < wr.top + 40; ++y)
         for (int x = wr.left; x < wr.left + 40; ++x)
-            if (win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(static_cast<win::WORD>(x), static_cast<win::WORD>(y))) ==
+            if (win::SendMessage(h, win::WM_NCHITTEST, 0,
+                                 win::MAKELPARAM(static_cast<win::WORD>(x), static_cast<win::WORD>(y))) ==
                 win::HTSYSMENU)
                 slot.push_back({x, y});
     ASSERT_FALSE(slot.empty());
     int liquid = 0;  // the icon's liquid colour
-    for (const win::POINT& p : slot) liquid += qorvel::test::WindowPixel(h, p.x - wr.left, p.y - wr.top) == win::RGB(30, 120, 210);
+    for (const win::POINT& p : slot)
+        liquid += qorvel::test::WindowPixel(h, p.x - wr.left, p.y - wr.top) == win::RGB(30, 120, 210);
     EXPECT_GT(liquid, 10);
 
     bool menuOpen = false;
@@ -464,7 +469,9 @@ TEST_F(MainFormTest, IdleTickRepaintsOnlyTheIndicator) {
     ASSERT_EQ(form->Shape2->Brush()->Color(), static_cast<fw::TColor>(app::kIndicatorIdle));
     std::vector<win::HWND> all{form->Handle()};
     for (std::size_t i = 0; i < all.size(); ++i)
-        for (win::HWND c = win::GetWindow(all[i], win::GW_CHILD); c != nullptr; c = win::GetWindow(c, win::GW_HWNDNEXT)) all.push_back(c);
+        for (win::HWND c = win::GetWindow(all[i], win::GW_CHILD); c != nullptr;
+             c = win::GetWindow(c, win::GW_HWNDNEXT))
+            all.push_back(c);
     for (win::HWND h : all) win::ValidateRect(h, nullptr);
     form->Timer1Timer(form->Timer1);  // one idle tick
     win::RECT update{};

@@ -28,7 +28,7 @@ public:
     FolderEvents& operator=(const FolderEvents&) = delete;
 
     struct Counts {
-        int opens = 0;     // opens of the file
+        int opens = 0;    // opens of the file
         int renames = 0;  // files renamed onto its name
     };
 
@@ -42,7 +42,8 @@ public:
             for (ssize_t i = 0; i < n;) {
                 inotify_event ev;
                 std::memcpy(&ev, buf + i, sizeof ev);
-                const std::string evName = ev.len > 0 ? std::string(buf + i + sizeof ev).c_str() : std::string();
+                const std::string evName =
+                    ev.len > 0 ? std::string(buf + i + sizeof ev).c_str() : std::string();
                 if (evName == name) {
                     if (ev.mask & IN_OPEN) ++c.opens;
                     if (ev.mask & IN_MOVED_TO) ++c.renames;

@@ -36,14 +36,16 @@ inline std::string IcoBitmap(const IcoImage& im) {
         const std::uint32_t g = static_cast<std::uint32_t>(i * 255 / (colours - 1));
         PutLe(out, g | (g << 8) | (g << 16), 4);
     }
-    const std::size_t stride = ((static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.bits) + 31) / 32) * 4;
+    const std::size_t stride =
+        ((static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.bits) + 31) / 32) * 4;
     for (int y = im.height - 1; y >= 0; --y) {
         std::string row(stride, '\0');
         for (int x = 0; x < im.width; ++x) {
             const std::uint32_t p = im.pixel(x, y);
             if (im.bits == 32 || im.bits == 24) {
                 const int bpp = im.bits / 8;
-                for (int k = 0; k < bpp; ++k) row[static_cast<std::size_t>(x * bpp + k)] = static_cast<char>((p >> (8 * k)) & 0xFF);
+                for (int k = 0; k < bpp; ++k)
+                    row[static_cast<std::size_t>(x * bpp + k)] = static_cast<char>((p >> (8 * k)) & 0xFF);
             } else {
                 const int bit = x * im.bits;
                 row[static_cast<std::size_t>(bit / 8)] |= static_cast<char>(p << (8 - im.bits - bit % 8));

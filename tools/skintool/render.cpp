@@ -30,7 +30,8 @@ void Chunk(std::string& png, const char* type, const std::string& data) {
     std::string body(type, 4);
     body += data;
     png += body;
-    PutBE(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    PutBE(png, static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ std::string EncodePng(const std::vector<std::uint32_t>& Pixels, int Width, int H
     for (int y = 0; y < Height; ++y) {
         raw.push_back(0);
         for (int x = 0; x < Width; ++x) {
-            const std::uint32_t p = Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)];
+            const std::uint32_t p = Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                                           static_cast<std::size_t>(x)];
             raw.push_back(static_cast<char>(p >> 16));
             raw.push_back(static_cast<char>(p >> 8));
             raw.push_back(static_cast<char>(p));
@@ -136,7 +138,9 @@ int Render(const RenderOptions& Options) {
     for (int i = 0; i < 5; ++i) win::loop::PumpPending();
     const win::HWND wnd = form->Handle();
     win::SendMessage(wnd, win::WM_NCACTIVATE, Options.Active ? 1 : 0, 0);
-    win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+    win::RedrawWindow(
+        wnd, nullptr, nullptr,
+        win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
     for (int i = 0; i < 5; ++i) win::loop::PumpPending();
     std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
@@ -149,10 +153,12 @@ int Render(const RenderOptions& Options) {
         const bool region = win::GetWindowRgn(wnd, rgn) != win::ERROR;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const std::uint32_t p = v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) + static_cast<std::size_t>(x)];
+                const std::uint32_t p =
+                    v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) +
+                             static_cast<std::size_t>(x)];
                 const bool shown = !region || win::PtInRegion(rgn, x, y);
-                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-                    shown ? (p & 0x00FFFFFFu) | 0xFF000000u : 0u;
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                       static_cast<std::size_t>(x)] = shown ? (p & 0x00FFFFFFu) | 0xFF000000u : 0u;
             }
         win::DeleteObject(rgn);
     }

@@ -8,8 +8,8 @@
 namespace skintool {
 
 struct RenderOptions {
-    std::string Skin;     // a skin folder or packed file
-    std::string Out;      // the PNG file written
+    std::string Skin;  // a skin folder or packed file
+    std::string Out;   // the PNG file written
     int Width = 480;
     int Height = 320;
     std::string Caption = "Sample form";

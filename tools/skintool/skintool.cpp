@@ -26,7 +26,8 @@ int Usage() {
     std::cerr << "usage: skintool info SKIN [--hue N] [--saturation N] [--brightness N]\n"
                  "       skintool pack DIR FILE\n"
                  "       skintool unpack FILE DIR\n"
-                 "       skintool render SKIN OUT.png [--width W --height H] [--caption TEXT] [--active|--inactive]\n"
+                 "       skintool render SKIN OUT.png [--width W --height H] [--caption TEXT] "
+                 "[--active|--inactive]\n"
                  "                       [--maximized]\n";
     return 2;
 }

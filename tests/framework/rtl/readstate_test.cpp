@@ -23,13 +23,16 @@ public:
     }
     void ReadState(TReader* reader) override {
         reading_ = true;
-        Log().push_back(Name() + " begins, parent " + (reader->Parent() ? reader->Parent()->Name() : std::string("none")));
+        Log().push_back(Name() + " begins, parent " +
+                        (reader->Parent() ? reader->Parent()->Name() : std::string("none")));
         TComponent::ReadState(reader);
         TComponent::ReadState(reader);  // a second call reads nothing more
         reading_ = false;
         Log().push_back(Name() + " ends");
     }
-    static void Publish(TPublisher<TStateLog>& p) { p.Int("Value", &TStateLog::Value, &TStateLog::SetValue).SetDefault(0); }
+    static void Publish(TPublisher<TStateLog>& p) {
+        p.Int("Value", &TStateLog::Value, &TStateLog::SetValue).SetDefault(0);
+    }
 
 private:
     int value_ = 0;
@@ -42,7 +45,9 @@ public:
     explicit TGauge(TComponent* owner) : TComponent(owner) {}
     int Limit() const { return limit_; }
     void SetLimit(int v) { limit_ = v; }
-    static void Publish(TPublisher<TGauge>& p) { p.Int("Limit", &TGauge::Limit, &TGauge::SetLimit).SetDefault(0); }
+    static void Publish(TPublisher<TGauge>& p) {
+        p.Int("Limit", &TGauge::Limit, &TGauge::SetLimit).SetDefault(0);
+    }
 
 private:
     int limit_ = 0;
@@ -77,8 +82,12 @@ TEST(ReadState, EachComponentReadsItsOwnPartInsideItsReadState) {
 end
 )",
                           "state.form");
-    std::vector<std::string> expected{"Root begins, parent Root", "Root value 1 while reading", "Inner begins, parent Root",
-                                      "Inner value 2 while reading", "Inner ends", "Root ends"};
+    std::vector<std::string> expected{"Root begins, parent Root",
+                                      "Root value 1 while reading",
+                                      "Inner begins, parent Root",
+                                      "Inner value 2 while reading",
+                                      "Inner ends",
+                                      "Root ends"};
     EXPECT_EQ(TStateLog::Log(), expected);
     auto* inner = dynamic_cast<TStateLog*>(root.FindComponent("Inner"));
     ASSERT_TRUE(inner);

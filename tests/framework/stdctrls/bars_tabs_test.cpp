@@ -25,7 +25,9 @@ public:
         a = allow;
     }
     void ButtonClick(TObject* s) { log.push_back("click " + static_cast<TControl*>(s)->Name()); }
-    void TrackChange(TObject*) { log.push_back("track " + std::to_string(static_cast<TTrackBar*>(FindComponent("Track"))->Position())); }
+    void TrackChange(TObject*) {
+        log.push_back("track " + std::to_string(static_cast<TTrackBar*>(FindComponent("Track"))->Position()));
+    }
     void DrawPanel(TStatusBar* bar, TStatusPanel* panel, const win::RECT& r) {
         log.push_back("draw panel " + std::to_string(panel->Index()));
         bar->Canvas()->Brush()->SetColor(clRed);
@@ -216,9 +218,11 @@ TEST_F(CommonControls, ToolButtonsClickAndCheck) {
     std::vector<std::string> expected{"click BtnOpen", "click BtnMode", "click BtnMode"};
     EXPECT_EQ(cf->log, expected);
     mode->SetDown(true);
-    EXPECT_TRUE(win::SendMessage(bar->Handle(), win::TB_ISBUTTONCHECKED, static_cast<win::WPARAM>(mode->CommandId()), 0));
+    EXPECT_TRUE(win::SendMessage(bar->Handle(), win::TB_ISBUTTONCHECKED,
+                                 static_cast<win::WPARAM>(mode->CommandId()), 0));
     open->SetEnabled(false);
-    EXPECT_FALSE(win::SendMessage(bar->Handle(), win::TB_ISBUTTONENABLED, static_cast<win::WPARAM>(open->CommandId()), 0));
+    EXPECT_FALSE(win::SendMessage(bar->Handle(), win::TB_ISBUTTONENABLED,
+                                  static_cast<win::WPARAM>(open->CommandId()), 0));
 }
 
 TEST_F(CommonControls, EdgesFrameTheBarOnTheSidesNamed) {
@@ -252,7 +256,8 @@ TEST_F(CommonControls, CustomDrawEventsSeeTheBarAndEachButton) {
         void Bar(TToolBar*, const win::RECT&, TCustomDrawStage stage, bool&) {
             log.push_back(stage == cdPreErase ? "bar erase" : stage == cdPrePaint ? "bar pre" : "bar post");
         }
-        void Button(TToolBar*, TToolButton* b, TCustomDrawState, TCustomDrawStage stage, TTBCustomDrawFlags& f, bool& def) {
+        void Button(TToolBar*, TToolButton* b, TCustomDrawState, TCustomDrawStage stage,
+                    TTBCustomDrawFlags& f, bool& def) {
             if (stage != cdPrePaint) return;
             log.push_back("button " + b->Name());
             f |= tbNoEdges;
@@ -283,7 +288,8 @@ TEST_F(CommonControls, StatusPanelsAndOwnerDrawing) {
     win::UpdateWindow(cf->Handle());
     EXPECT_NE(std::find(cf->log.begin(), cf->log.end(), "draw panel 1"), cf->log.end());
     t::Pump();
-    EXPECT_EQ(t::ClientPixel(status->Handle(), (p1.left + p1.right) / 2, (p1.top + p1.bottom) / 2), win::RGB(255, 0, 0));
+    EXPECT_EQ(t::ClientPixel(status->Handle(), (p1.left + p1.right) / 2, (p1.top + p1.bottom) / 2),
+              win::RGB(255, 0, 0));
     status->Panels()->Items(0)->SetText("COM7");
     win::SendMessage(status->Handle(), win::SB_GETTEXTA, 0, reinterpret_cast<win::LPARAM>(text));
     EXPECT_STREQ(text, "COM7");

@@ -94,11 +94,14 @@ TEST_F(Grids, CellsAreDrawnByTheEventAndFixedOnesInTheirColour) {
     win::UpdateWindow(g->Handle());
     t::Pump();
     win::RECT red = g->CellRect(2, 2), fixed = g->CellRect(0, 2);
-    EXPECT_EQ(t::ClientPixel(g->Handle(), (red.left + red.right) / 2, (red.top + red.bottom) / 2), win::RGB(255, 0, 0));
-    EXPECT_EQ(t::ClientPixel(g->Handle(), (fixed.left + fixed.right) / 2, (fixed.top + fixed.bottom) / 2), win::GetSysColor(win::COLOR_BTNFACE));
+    EXPECT_EQ(t::ClientPixel(g->Handle(), (red.left + red.right) / 2, (red.top + red.bottom) / 2),
+              win::RGB(255, 0, 0));
+    EXPECT_EQ(t::ClientPixel(g->Handle(), (fixed.left + fixed.right) / 2, (fixed.top + fixed.bottom) / 2),
+              win::GetSysColor(win::COLOR_BTNFACE));
     EXPECT_GT(sink.fixed, 0);
     // The line right of a cell.
-    EXPECT_EQ(t::ClientPixel(g->Handle(), red.right, (red.top + red.bottom) / 2), win::GetSysColor(win::COLOR_3DSHADOW));
+    EXPECT_EQ(t::ClientPixel(g->Handle(), red.right, (red.top + red.bottom) / 2),
+              win::GetSysColor(win::COLOR_3DSHADOW));
 }
 
 }  // namespace

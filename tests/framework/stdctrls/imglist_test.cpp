@@ -194,8 +194,9 @@ TEST(ImageListComponent, FormDescriptionRoundTrip) {
     EXPECT_EQ(l->DrawingStyle(), dsTransparent);
     EXPECT_EQ(win::ImageList_GetFlags(l->Handle()) & win::ILC_MASK, 0u);
     const std::string written = WriteComponentToText(&form);
-    EXPECT_NE(written.find("  object ImageList1: TImageList\n    BkColor = clRed\n    DrawingStyle = dsTransparent\n"
-                           "    Height = 24\n    Masked = False\n    Width = 20\n  end\n"),
+    EXPECT_NE(written.find(
+                  "  object ImageList1: TImageList\n    BkColor = clRed\n    DrawingStyle = dsTransparent\n"
+                  "    Height = 24\n    Masked = False\n    Width = 20\n  end\n"),
               std::string::npos)
         << written;
 }

@@ -16,7 +16,9 @@ class ListForm : public TForm {
 public:
     explicit ListForm(TComponent* owner) : TForm(owner) {}
     std::vector<std::string> log;
-    void SelectItem(TObject*, TListItem* item, bool selected) { log.push_back((selected ? "select " : "unselect ") + item->Caption()); }
+    void SelectItem(TObject*, TListItem* item, bool selected) {
+        log.push_back((selected ? "select " : "unselect ") + item->Caption());
+    }
     void ColumnClick(TObject*, TListColumn* c) { log.push_back("column " + c->Caption()); }
     void Edited(TObject*, TListItem*, std::string& s) {
         log.push_back("edited " + s);
@@ -87,7 +89,8 @@ protected:
         it.iSubItem = sub;
         it.pszText = buf;
         it.cchTextMax = sizeof buf;
-        win::SendMessage(lv->Handle(), win::LVM_GETITEMTEXTA, static_cast<win::WPARAM>(i), reinterpret_cast<win::LPARAM>(&it));
+        win::SendMessage(lv->Handle(), win::LVM_GETITEMTEXTA, static_cast<win::WPARAM>(i),
+                         reinterpret_cast<win::LPARAM>(&it));
         return buf;
     }
     void ClickItem(int i) {
@@ -179,7 +182,8 @@ TEST_F(ListViewFw, CustomDrawEventsColourItemsAndSubItems) {
     lv->OnCustomDrawSubItem = TLVCustomDrawSubItemEvent(&painter, &Painter::Sub);
     lv->Invalidate();
     win::UpdateWindow(lv->Handle());
-    std::vector<std::string> expected{"item Уставка", "sub Уставка 1", "item Адрес", "sub Адрес 1", "item Бод", "sub Бод 1"};
+    std::vector<std::string> expected{"item Уставка", "sub Уставка 1", "item Адрес",
+                                      "sub Адрес 1",  "item Бод",      "sub Бод 1"};
     EXPECT_EQ(painter.seen, expected);
     t::Pump();
     win::RECT r = lv->Items()->Item(1)->DisplayRect(win::LVIR_LABEL);

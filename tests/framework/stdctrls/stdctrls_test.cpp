@@ -44,7 +44,8 @@ TEST_F(Std, EnterPressesTheFocusedButtonElseTheDefaultOne) {
     ok->SetName("Ok");
     ok->SetDefault(true);
     auto* edit = Add<TEdit>(10, 50, 100, 22);
-    for (TButton* b : {apply, static_cast<TButton*>(applyAll), ok}) b->OnClick = TNotifyEvent(&names, &Names::Click);
+    for (TButton* b : {apply, static_cast<TButton*>(applyAll), ok})
+        b->OnClick = TNotifyEvent(&names, &Names::Click);
     Process();
     const std::pair<fw::TWinControl*, const char*> cases[] = {
         {apply, "Apply"}, {applyAll, "ApplyAll"}, {ok, "Ok"}, {edit, "Ok"}};

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/controls/button.h"
 #include "framework/vcl/stdctrls.h"
+#include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/static.h"
 #include "tests/framework/vcl/vcl_test_support.h"
@@ -375,7 +375,8 @@ TEST_F(FileDialogTest, TypingReplacesTheSuggestedNameAndTypesDropDown) {
     onDialog = [&](win::HWND dlg) {
         auto* list = dynamic_cast<TComboBox*>(Part(dlg, "FilterList"));
         ASSERT_NE(list, nullptr);
-        dropDown = (win::GetWindowLong(list->Handle(), win::GWL_STYLE) & win::CBS_DROPDOWNLIST) == win::CBS_DROPDOWNLIST;
+        dropDown = (win::GetWindowLong(list->Handle(), win::GWL_STYLE) & win::CBS_DROPDOWNLIST) ==
+                   win::CBS_DROPDOWNLIST;
         types = list->Items()->Count();
         shownType = list->Text();
         win::presenter::TypeText("other.txt");
@@ -386,7 +387,6 @@ TEST_F(FileDialogTest, TypingReplacesTheSuggestedNameAndTypesDropDown) {
     EXPECT_EQ(types, 2);
     EXPECT_EQ(shownType, "Text files (*.txt)");
     EXPECT_EQ(d.FileName(), dir + "/other.txt") << "the suggested name comes selected and typing replaces it";
-
 }
 
 // The dialog opens over the window it is opened from.
@@ -421,8 +421,10 @@ TEST_F(FileDialogTest, TextsFollowTheUsersLanguage) {
     }
     auto restore = [&] {
         for (const Saved& sv : saved) {
-            if (sv.value) ::setenv(sv.name, sv.value->c_str(), 1);
-            else ::unsetenv(sv.name);
+            if (sv.value)
+                ::setenv(sv.name, sv.value->c_str(), 1);
+            else
+                ::unsetenv(sv.name);
         }
         win::texts::ReadEnvironment();
     };
@@ -443,9 +445,12 @@ TEST_F(FileDialogTest, TextsFollowTheUsersLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        for (auto [n, v] : {std::pair{"LC_ALL", c.lcAll}, std::pair{"LC_MESSAGES", c.lcMessages}, std::pair{"LANG", c.lang}}) {
-            if (v) ::setenv(n, v, 1);
-            else ::unsetenv(n);
+        for (auto [n, v] : {std::pair{"LC_ALL", c.lcAll}, std::pair{"LC_MESSAGES", c.lcMessages},
+                            std::pair{"LANG", c.lang}}) {
+            if (v)
+                ::setenv(n, v, 1);
+            else
+                ::unsetenv(n);
         }
         win::texts::ReadEnvironment();
         TSaveDialog d(nullptr);
@@ -471,7 +476,8 @@ TEST_F(FileDialogTest, TextsFollowTheUsersLanguage) {
     win::texts::ReadEnvironment();
     std::vector<std::string> buttons;
     onBox = [&](win::HWND dlg) {
-        for (int id : {win::IDOK, win::IDCANCEL}) buttons.push_back(win::GetWindowTextString(win::GetDlgItem(dlg, id)));
+        for (int id : {win::IDOK, win::IDCANCEL})
+            buttons.push_back(win::GetWindowTextString(win::GetDlgItem(dlg, id)));
         win::EndDialog(dlg, win::IDCANCEL);
     };
     win::MessageBox(nullptr, "Текст", "Заголовок", win::MB_OKCANCEL);

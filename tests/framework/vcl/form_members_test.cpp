@@ -147,8 +147,10 @@ TEST_F(FormMembers, ApplicationWindowSeesMinimizeRestoreAndActivation) {
     EXPECT_FALSE(win::IsIconic(Application->Handle()));
     Application->UnhookMainWindow(wh);
 
-    std::vector<std::pair<win::UINT, win::WPARAM>> expected{
-        {CM_ACTIVATE, 0}, {win::WM_SYSCOMMAND, win::SC_MINIMIZE}, {CM_DEACTIVATE, 0}, {win::WM_SYSCOMMAND, win::SC_RESTORE}};
+    std::vector<std::pair<win::UINT, win::WPARAM>> expected{{CM_ACTIVATE, 0},
+                                                            {win::WM_SYSCOMMAND, win::SC_MINIMIZE},
+                                                            {CM_DEACTIVATE, 0},
+                                                            {win::WM_SYSCOMMAND, win::SC_RESTORE}};
     EXPECT_EQ(hook.seen, expected);
     EXPECT_EQ(events.log, "active,min,restore");
     Application->OnMinimize = nullptr;

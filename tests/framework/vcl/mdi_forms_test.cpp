@@ -24,7 +24,8 @@ std::vector<std::string> Texts(win::HMENU m) {
     std::vector<std::string> r;
     for (int i = 0; i < win::GetMenuItemCount(m); ++i) {
         const win::UINT st = win::GetMenuState(m, static_cast<win::UINT>(i), win::MF_BYPOSITION);
-        r.push_back((st & win::MF_SEPARATOR) ? "-" : win::GetMenuText(m, i) + ((st & win::MF_CHECKED) ? "*" : ""));
+        r.push_back((st & win::MF_SEPARATOR) ? "-"
+                                             : win::GetMenuText(m, i) + ((st & win::MF_CHECKED) ? "*" : ""));
     }
     return r;
 }
@@ -84,7 +85,8 @@ TEST_F(MdiForms, ChildrenLiveInTheClientAndAreListed) {
     using V = std::vector<std::string>;
     EXPECT_EQ(Texts(windowItem->Handle()), (V{"&Window…", "-", "&1 Канал 1", "&2 Канал 2", "&3 Канал 3*"}));
     b->BringToFrontForm();
-    win::SendMessage(main->ClientHandle(), win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(b->Handle()), 0);
+    win::SendMessage(main->ClientHandle(), win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(b->Handle()),
+                     0);
     EXPECT_EQ(main->ActiveMDIChild(), b);
 
     // Maximized, the child's buttons join the MDI form's bar; its state reads maximized.
@@ -104,10 +106,12 @@ TEST_F(MdiForms, ActiveChildMenuIsMergedIntoTheBar) {
     TForm* b = Child("B");
     using V = std::vector<std::string>;
     EXPECT_EQ(Texts(win::GetMenu(main->Handle())), (V{"&File", "&Window"})) << "B has no menu";
-    win::SendMessage(main->ClientHandle(), win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(a->Handle()), 0);
+    win::SendMessage(main->ClientHandle(), win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(a->Handle()),
+                     0);
     EXPECT_EQ(Texts(win::GetMenu(main->Handle())), (V{"&File", "&Edit", "&Window"}));
     EXPECT_EQ(Texts(windowItem->Handle()).size(), 4u) << "the list follows the rebuilt Window menu";
-    win::SendMessage(main->ClientHandle(), win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(b->Handle()), 0);
+    win::SendMessage(main->ClientHandle(), win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(b->Handle()),
+                     0);
     EXPECT_EQ(Texts(win::GetMenu(main->Handle())), (V{"&File", "&Window"}));
 }
 

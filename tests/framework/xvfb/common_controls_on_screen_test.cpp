@@ -13,9 +13,9 @@
 #include "framework/vcl/comboex.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/grids.h"
-#include "framework/vcl/mask.h"
 #include "framework/vcl/imglist.h"
 #include "framework/vcl/listview.h"
+#include "framework/vcl/mask.h"
 #include "framework/vcl/tabs.h"
 #include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
@@ -220,18 +220,23 @@ TEST_F(CommonOnScreen, EveryCommonControlIsDrawnWhereItSits) {
 
     const std::string title = "Витрина общих элементов";
     qorvel::x11test::ToolResult found;
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
-        return found.exitCode == 0 && !found.out.empty();
-    }, 8000)) << "no X window is titled " << title;
+    ASSERT_TRUE(qorvel::x11test::PumpUntil(
+        [&] {
+            found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
+            return found.exitCode == 0 && !found.out.empty();
+        },
+        8000))
+        << "no X window is titled " << title;
     for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
 
     Screenshot shot;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
     // For a reviewer to look at: build/<preset>/screenshots/common_controls.png.
     ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
-    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/common_controls.png", shot.pixels.data(), shot.width, shot.height);
-    const char* names[] = {"Bar", "BtnOpen", "BtnRun", "Pages", "PagePort", "Track", "Combo", "Tabs", "List", "Status", "Mask", "Grid"};
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/common_controls.png", shot.pixels.data(),
+                           shot.width, shot.height);
+    const char* names[] = {"Bar",   "BtnOpen", "BtnRun", "Pages",  "PagePort", "Track",
+                           "Combo", "Tabs",    "List",   "Status", "Mask",     "Grid"};
     for (const char* name : names) {
         auto* c = dynamic_cast<TControl*>(form_->FindComponent(name));
         ASSERT_NE(c, nullptr) << name;
@@ -247,9 +252,10 @@ TEST_F(CommonOnScreen, EveryCommonControlIsDrawnWhereItSits) {
     // The selected row is marked across both columns (in the face colour while the list has no focus).
     win::RECT row = list->Items()->Item(1)->DisplayRect();
     win::POINT in2 = list->ClientToScreen(win::POINT{200, (row.top + row.bottom) / 2});
-    win::COLORREF hl = win::GetSysColor(win::GetFocus() == list->Handle() ? win::COLOR_HIGHLIGHT : win::COLOR_3DFACE);
-    std::uint32_t want = (static_cast<std::uint32_t>(win::GetRValue(hl)) << 16) | (static_cast<std::uint32_t>(win::GetGValue(hl)) << 8) |
-                         win::GetBValue(hl);
+    win::COLORREF hl =
+        win::GetSysColor(win::GetFocus() == list->Handle() ? win::COLOR_HIGHLIGHT : win::COLOR_3DFACE);
+    std::uint32_t want = (static_cast<std::uint32_t>(win::GetRValue(hl)) << 16) |
+                         (static_cast<std::uint32_t>(win::GetGValue(hl)) << 8) | win::GetBValue(hl);
     bool found2 = false;
     for (int dx = 0; dx < 20 && !found2; ++dx) found2 = shot.At(in2.x + dx, in2.y - 2) == want;
     EXPECT_TRUE(found2) << "the selected row is not marked";

@@ -8,8 +8,8 @@
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/comctrls.h"
 #include "framework/vcl/forms.h"
-#include "framework/vcl/menus.h"
 #include "framework/vcl/graphic_controls.h"
+#include "framework/vcl/menus.h"
 #include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/button.h"
@@ -290,15 +290,19 @@ TEST_F(FormOnScreen, MdiFormWithThreeChildren) {
         kids.push_back(f);
     }
     frame->Cascade();
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Эмулятор"});
-        return found.exitCode == 0 && !found.out.empty();
-    }, 8000)) << "the MDI form did not reach the X server";
+    ASSERT_TRUE(qorvel::x11test::PumpUntil(
+        [&] {
+            auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Эмулятор"});
+            return found.exitCode == 0 && !found.out.empty();
+        },
+        8000))
+        << "the MDI form did not reach the X server";
     for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
     Screenshot shot;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
     ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
-    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/mdi_form.png", shot.pixels.data(), shot.width, shot.height);
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/mdi_form.png", shot.pixels.data(), shot.width,
+                           shot.height);
 
     ASSERT_EQ(frame->MDIChildCount(), 3);
     TCustomForm* active = frame->ActiveMDIChild();
@@ -309,14 +313,16 @@ TEST_F(FormOnScreen, MdiFormWithThreeChildren) {
     auto captionPixel = [&](TCustomForm* f) {
         win::RECT r;
         win::GetWindowRect(f->Handle(), &r);
-        const int y = r.top + win::GetSystemMetrics(win::SM_CYFRAME) + win::GetSystemMetrics(win::SM_CYCAPTION) / 2;
+        const int y =
+            r.top + win::GetSystemMetrics(win::SM_CYFRAME) + win::GetSystemMetrics(win::SM_CYCAPTION) / 2;
         return shot.At(r.right - 100, y);
     };
     EXPECT_EQ(captionPixel(active), rgb(win::GetSysColor(win::COLOR_ACTIVECAPTION)));
     // The first child lies at the back: its caption shows at its top-left, left of the others.
     win::RECT first;
     win::GetWindowRect(kids.front()->Handle(), &first);
-    const int y = first.top + win::GetSystemMetrics(win::SM_CYFRAME) + win::GetSystemMetrics(win::SM_CYCAPTION) / 2;
+    const int y =
+        first.top + win::GetSystemMetrics(win::SM_CYFRAME) + win::GetSystemMetrics(win::SM_CYCAPTION) / 2;
     EXPECT_EQ(shot.At(first.left + 60, y), rgb(win::GetSysColor(win::COLOR_INACTIVECAPTION)));
     // The client's work space below the cascade.
     win::RECT client;

@@ -23,7 +23,8 @@ protected:
         it.mask = TCIF_TEXT | TCIF_PARAM;
         it.pszText = const_cast<LPSTR>(text);
         it.lParam = data;
-        return static_cast<int>(SendMessage(tab, TCM_INSERTITEMA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&it)));
+        return static_cast<int>(
+            SendMessage(tab, TCM_INSERTITEMA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&it)));
     }
     RECT ItemRect(int i) {
         RECT r{};
@@ -36,7 +37,8 @@ protected:
         it.mask = TCIF_TEXT;
         it.pszText = buf;
         it.cchTextMax = sizeof buf;
-        if (!SendMessage(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it))) return "<none>";
+        if (!SendMessage(tab, TCM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&it)))
+            return "<none>";
         return buf;
     }
     void ClickTab(int i) {
@@ -270,7 +272,8 @@ TEST_F(Status, FramesAndGripArePaintedWhereThePartsAre) {
     RECT bc;
     GetClientRect(bar, &bc);
     int mid = (bc.bottom + 2) / 2;
-    COLORREF shadow = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT), face = GetSysColor(COLOR_3DFACE);
+    COLORREF shadow = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT),
+             face = GetSysColor(COLOR_3DFACE);
     EXPECT_EQ(t::ClientPixel(bar, 0, mid), shadow);    // part 0: sunken, shadow at the left
     EXPECT_EQ(t::ClientPixel(bar, 99, mid), light);    // and light at the right
     EXPECT_EQ(t::ClientPixel(bar, 100, mid), face);    // the gap between parts
@@ -315,8 +318,9 @@ TEST_F(Track, KeysMoveByLineAndPageAndReportEachMove) {
     t::PressKey(VK_LEFT);
     t::PressKey(VK_HOME);
     EXPECT_EQ(Pos(), 0);
-    std::vector<std::pair<UINT, int>> expected{{TB_LINEDOWN, 1}, {TB_ENDTRACK, 1}, {TB_PAGEDOWN, 4},  {TB_ENDTRACK, 4}, {TB_BOTTOM, 10},
-                                               {TB_ENDTRACK, 10}, {TB_LINEUP, 9},  {TB_ENDTRACK, 9}, {TB_TOP, 0},      {TB_ENDTRACK, 0}};
+    std::vector<std::pair<UINT, int>> expected{
+        {TB_LINEDOWN, 1},  {TB_ENDTRACK, 1}, {TB_PAGEDOWN, 4}, {TB_ENDTRACK, 4}, {TB_BOTTOM, 10},
+        {TB_ENDTRACK, 10}, {TB_LINEUP, 9},   {TB_ENDTRACK, 9}, {TB_TOP, 0},      {TB_ENDTRACK, 0}};
     EXPECT_EQ(Scrolls(), expected);
 }
 
@@ -372,7 +376,8 @@ TEST_F(Track, TicsThumbAndChannelGeometry) {
     t::Pump();
     th = Thumb();
     EXPECT_EQ(t::ClientPixel(track, chan.right - 5, (chan.top + chan.bottom) / 2), GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(t::ClientPixel(track, (th.left + th.right) / 2, (th.top + th.bottom) / 2), GetSysColor(COLOR_3DFACE));
+    EXPECT_EQ(t::ClientPixel(track, (th.left + th.right) / 2, (th.top + th.bottom) / 2),
+              GetSysColor(COLOR_3DFACE));
     EXPECT_EQ(t::ClientPixel(track, lo, th.bottom + 3), GetSysColor(COLOR_BTNTEXT));  // the first tic below
 }
 

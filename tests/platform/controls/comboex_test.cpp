@@ -68,7 +68,8 @@ TEST_F(ComboEx, ItemsKeepImagesIndentsAndData) {
     EXPECT_EQ(SendMessage(box, CBEM_DELETEITEM, 0, 0), 1);
     EXPECT_EQ(CountCode(box, CBEN_DELETEITEM), 1);
     EXPECT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 1);
-    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(box, CBEM_GETEDITCONTROL, 0, 0)), nullptr);  // a list-only box
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(box, CBEM_GETEDITCONTROL, 0, 0)),
+              nullptr);  // a list-only box
 }
 
 TEST_F(ComboEx, TheListShowsIndentedImagesAndASelectionIsReportedByTheFrame) {
@@ -116,7 +117,8 @@ TEST_F(ComboEx, AComboBoxTellsItsListWhenItOpensAndCloses) {
     SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
     EXPECT_EQ(spy.Only({LBCB_BEGINTRACK, LBCB_ENDTRACK}), std::vector<UINT>{LBCB_BEGINTRACK});
     SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
-    EXPECT_EQ(spy.Only({LBCB_BEGINTRACK, LBCB_ENDTRACK}), (std::vector<UINT>{LBCB_BEGINTRACK, LBCB_ENDTRACK}));
+    EXPECT_EQ(spy.Only({LBCB_BEGINTRACK, LBCB_ENDTRACK}),
+              (std::vector<UINT>{LBCB_BEGINTRACK, LBCB_ENDTRACK}));
 }
 
 }  // namespace

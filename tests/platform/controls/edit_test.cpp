@@ -272,7 +272,8 @@ TEST_F(Edits, LinesAfterAnEditMatchALayoutOfTheWholeText) {
     auto layout = [](HWND e) {
         std::vector<int> starts;
         const int lines = static_cast<int>(SendMessage(e, EM_GETLINECOUNT, 0, 0));
-        for (int l = 0; l < lines; ++l) starts.push_back(static_cast<int>(SendMessage(e, EM_LINEINDEX, static_cast<WPARAM>(l), 0)));
+        for (int l = 0; l < lines; ++l)
+            starts.push_back(static_cast<int>(SendMessage(e, EM_LINEINDEX, static_cast<WPARAM>(l), 0)));
         return starts;
     };
     for (const Case& c : cases) {

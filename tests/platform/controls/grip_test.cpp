@@ -11,7 +11,9 @@ namespace {
 
 using namespace win;
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 class Grip : public WindowTest {
 protected:
@@ -23,23 +25,27 @@ protected:
 };
 
 TEST_F(Grip, DraggingTheGripSizesTheTopLevelWindow) {
-    HWND top = CreateWindowEx(0, "GripHost", "g", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
-                              nullptr, nullptr);
+    HWND top = CreateWindowEx(0, "GripHost", "g", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                              nullptr, nullptr, nullptr, nullptr);
     RECT cr;
     GetClientRect(top, &cr);
-    HWND grip = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, cr.right - 16, cr.bottom - 16, 16,
-                               16, top, nullptr, nullptr, nullptr);
+    HWND grip = CreateWindowEx(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_SIZEGRIP, cr.right - 16,
+                               cr.bottom - 16, 16, 16, top, nullptr, nullptr, nullptr);
     ASSERT_TRUE(grip);
     Pump();
     POINT at{8, 8};
     ClientToScreen(grip, &at);
-    EXPECT_EQ(SendMessage(grip, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y))), HTBOTTOMRIGHT);
+    EXPECT_EQ(
+        SendMessage(grip, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y))),
+        HTBOTTOMRIGHT);
     MessageSpy spy;
     spy.Watch(top);
     spy.Watch(grip);
     Script script;
     script.Then([at] { presenter::MouseMove(POINT{at.x + 30, at.y + 20}); });
-    script.Then([at] { presenter::MouseButtonEvent(presenter::MouseButton::Left, false, POINT{at.x + 30, at.y + 20}); });
+    script.Then([at] {
+        presenter::MouseButtonEvent(presenter::MouseButton::Left, false, POINT{at.x + 30, at.y + 20});
+    });
     presenter::MouseMove(at);
     presenter::MouseButtonEvent(presenter::MouseButton::Left, true, at);
     Pump();

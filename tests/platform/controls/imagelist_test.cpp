@@ -59,7 +59,9 @@ HBITMAP Mono(int w, int h, const std::vector<int>& set) {
     const int stride = (w + 15) / 16 * 2;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (set[static_cast<std::size_t>(y * w + x)]) rows[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            if (set[static_cast<std::size_t>(y * w + x)])
+                rows[static_cast<std::size_t>(y * stride + x / 8)] |=
+                    static_cast<std::uint8_t>(0x80 >> (x % 8));
     return CreateBitmap(w, h, 1, 1, rows.data());
 }
 
@@ -90,7 +92,10 @@ TEST(ImageLists, StripsMasksReplaceRemoveAndDeadHandles) {
     std::vector<std::uint32_t> px(6 * 2);
     std::vector<int> mask(6 * 2, 0);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 6; ++x) px[static_cast<std::size_t>(y * 6 + x)] = 0x7F000000u | (static_cast<std::uint32_t>(x / 2 + 1) << 20) | static_cast<std::uint32_t>(y * 2 + x % 2);
+        for (int x = 0; x < 6; ++x)
+            px[static_cast<std::size_t>(y * 6 + x)] = 0x7F000000u |
+                                                      (static_cast<std::uint32_t>(x / 2 + 1) << 20) |
+                                                      static_cast<std::uint32_t>(y * 2 + x % 2);
     for (int k = 0; k < 3; ++k) mask[static_cast<std::size_t>(k * 2)] = 1;
     HBITMAP b = Bitmap32(6, 2, px), m = Mono(6, 2, mask);
     EXPECT_EQ(ImageList_Add(l, b, m), 0);
@@ -153,12 +158,15 @@ TEST(ImageLists, DrawingBackgroundsTransparencyAndBlends) {
         UINT style;
         std::uint32_t left, right;  // expected pixels at x = 0 and 1
     };
-    const std::uint32_t half = ((0xC8 * 2 + 0x00 * 2 + 2) / 4) << 16 | ((0x00 * 2 + 0xFF * 2 + 2) / 4);  // red mixed with blue
+    const std::uint32_t half =
+        ((0xC8 * 2 + 0x00 * 2 + 2) / 4) << 16 | ((0x00 * 2 + 0xFF * 2 + 2) / 4);  // red mixed with blue
     const Case cases[] = {
         {"transparent", CLR_NONE, CLR_DEFAULT, CLR_DEFAULT, ILD_TRANSPARENT, kBack, kRed},
         {"normal without background", CLR_NONE, CLR_DEFAULT, CLR_DEFAULT, ILD_NORMAL, kBack, kRed},
-        {"normal with the list's background", RGB(0, 255, 0), CLR_DEFAULT, CLR_DEFAULT, ILD_NORMAL, 0x00FF00, kRed},
-        {"transparent ignores the background", RGB(0, 255, 0), CLR_DEFAULT, CLR_DEFAULT, ILD_TRANSPARENT, kBack, kRed},
+        {"normal with the list's background", RGB(0, 255, 0), CLR_DEFAULT, CLR_DEFAULT, ILD_NORMAL, 0x00FF00,
+         kRed},
+        {"transparent ignores the background", RGB(0, 255, 0), CLR_DEFAULT, CLR_DEFAULT, ILD_TRANSPARENT,
+         kBack, kRed},
         {"given background", CLR_NONE, RGB(1, 2, 3), CLR_DEFAULT, ILD_NORMAL, 0x010203, kRed},
         {"blend 50 with blue", CLR_NONE, CLR_NONE, RGB(0, 0, 255), ILD_BLEND50, kBack, half},
         {"mask", CLR_NONE, CLR_NONE, CLR_DEFAULT, ILD_MASK, 0xFFFFFF, 0x000000},
@@ -297,7 +305,8 @@ TEST_F(TreeImages, ImagesShiftTheLabelAreDrawnAndHitTested) {
     HIMAGELIST l = ImageList_Create(20, 20, ILC_COLOR32 | ILC_MASK, 0, 4);
     std::vector<std::uint32_t> two(40 * 20);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x) two[static_cast<std::size_t>(y * 40 + x)] = x < 20 ? 0xFFFF0000u : 0xFF00FF00u;
+        for (int x = 0; x < 40; ++x)
+            two[static_cast<std::size_t>(y * 40 + x)] = x < 20 ? 0xFFFF0000u : 0xFF00FF00u;
     HBITMAP b = Bitmap32(40, 20, two);
     ASSERT_EQ(ImageList_Add(l, b, nullptr), 0);
 
@@ -308,8 +317,10 @@ TEST_F(TreeImages, ImagesShiftTheLabelAreDrawnAndHitTested) {
     ins.item.pszText = const_cast<LPSTR>("Канал");
     ins.item.iImage = 0;
     ins.item.iSelectedImage = 1;
-    auto first = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
-    auto second = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+    auto first =
+        reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+    auto second =
+        reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
     RECT before{};
     std::memcpy(static_cast<void*>(&before), &first, sizeof first);
     SendMessage(tree, TVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&before));
@@ -334,8 +345,10 @@ TEST_F(TreeImages, ImagesShiftTheLabelAreDrawnAndHitTested) {
     RECT wr;
     GetWindowRect(tree, &wr);
     const int dx = o.x - wr.left, dy = o.y - wr.top;
-    EXPECT_EQ(qorvel::test::WindowPixel(tree, dx + iconX + 5, dy + after.top + 5), RGB(255, 0, 0)) << "the image";
-    EXPECT_EQ(qorvel::test::WindowPixel(tree, dx + iconX + 5, dy + r2.top + 5), RGB(0, 255, 0)) << "the selected image";
+    EXPECT_EQ(qorvel::test::WindowPixel(tree, dx + iconX + 5, dy + after.top + 5), RGB(255, 0, 0))
+        << "the image";
+    EXPECT_EQ(qorvel::test::WindowPixel(tree, dx + iconX + 5, dy + r2.top + 5), RGB(0, 255, 0))
+        << "the selected image";
 
     TVHITTESTINFO ht;
     ht.pt = POINT{after.left - 10, after.top + 5};

@@ -14,7 +14,9 @@ namespace {
 
 class ListViews : public ControlsTest {
 protected:
-    HWND MakeList(DWORD style, int w = 300, int h = 200) { return Make(WC_LISTVIEW, "", style | WS_TABSTOP, 10, 10, w, h, 60); }
+    HWND MakeList(DWORD style, int w = 300, int h = 200) {
+        return Make(WC_LISTVIEW, "", style | WS_TABSTOP, 10, 10, w, h, 60);
+    }
     void AddColumn(HWND lv, const char* text, int width, int fmt = LVCFMT_LEFT) {
         LVCOLUMN c;
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
@@ -60,7 +62,9 @@ protected:
     }
     std::vector<int> Selected(HWND lv) {
         std::vector<int> r;
-        for (int i = -1; (i = static_cast<int>(SendMessage(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;) r.push_back(i);
+        for (int i = -1; (i = static_cast<int>(
+                              SendMessage(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+            r.push_back(i);
         return r;
     }
     HWND Report(DWORD style = 0) {
@@ -191,7 +195,9 @@ TEST_F(ListViews, KeysMoveFocusAndSelection) {
     EXPECT_EQ(Selected(lv), std::vector<int>{23});
 }
 
-int CompareDescending(LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }
+int CompareDescending(LPARAM a, LPARAM b, LPARAM) {
+    return static_cast<int>(b - a);
+}
 
 TEST_F(ListViews, ColumnClicksAndSorting) {
     HWND lv = Report();
@@ -263,7 +269,9 @@ TEST_F(ListViews, OwnerDataAsksTheParentForEveryText) {
     notifyAnswer = [&](NMHDR* h) -> LRESULT {
         if (h->code == LVN_GETDISPINFO) {
             auto* di = reinterpret_cast<NMLVDISPINFO*>(h);
-            if (di->item.mask & LVIF_TEXT) std::snprintf(di->item.pszText, static_cast<std::size_t>(di->item.cchTextMax), "Строка %d", di->item.iItem);
+            if (di->item.mask & LVIF_TEXT)
+                std::snprintf(di->item.pszText, static_cast<std::size_t>(di->item.cchTextMax), "Строка %d",
+                              di->item.iItem);
         }
         if (h->code == LVN_ODCACHEHINT) ++hints;
         return 0;
@@ -303,8 +311,10 @@ TEST_F(ListViews, CustomDrawReachesItemsAndSubItems) {
     };
     InvalidateRect(lv, nullptr, TRUE);
     UpdateWindow(lv);
-    std::vector<std::pair<DWORD, int>> expected{
-        {CDDS_ITEMPREPAINT, 0}, {CDDS_SUBITEM | CDDS_ITEMPREPAINT, 1}, {CDDS_ITEMPREPAINT, 1}, {CDDS_ITEMPREPAINT, 2}};
+    std::vector<std::pair<DWORD, int>> expected{{CDDS_ITEMPREPAINT, 0},
+                                                {CDDS_SUBITEM | CDDS_ITEMPREPAINT, 1},
+                                                {CDDS_ITEMPREPAINT, 1},
+                                                {CDDS_ITEMPREPAINT, 2}};
     EXPECT_EQ(stages, expected);
     // The colour the parent gave is the colour of the item's text.
     t::Pump();
@@ -376,7 +386,8 @@ TEST_F(ListViews, ListAndIconViewsLayTheirCells) {
 
 TEST_F(ListViews, SelectionAndCheckBoxesArePainted) {
     HWND lv = Report();
-    SendMessage(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    SendMessage(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
     SetFocus(lv);
     ClickItem(lv, 1, 40);
     UpdateWindow(host);
@@ -393,7 +404,8 @@ TEST_F(ListViews, SelectionAndCheckBoxesArePainted) {
     EXPECT_EQ(st, INDEXTOSTATEIMAGEMASK(2));
     (void)it;
     t::PressKey(VK_SPACE);  // the focused item (still 1) toggles too
-    EXPECT_EQ(static_cast<UINT>(SendMessage(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK)), INDEXTOSTATEIMAGEMASK(2));
+    EXPECT_EQ(static_cast<UINT>(SendMessage(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK)),
+              INDEXTOSTATEIMAGEMASK(2));
 }
 
 }  // namespace

@@ -21,8 +21,12 @@ HWND& ClientRef() {
     return c;
 }
 
-LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefFrameProc(h, ClientRef(), m, w, l); }
-LRESULT ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefMDIChildProc(h, m, w, l); }
+LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefFrameProc(h, ClientRef(), m, w, l);
+}
+LRESULT ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefMDIChildProc(h, m, w, l);
+}
 
 class Mdi : public WindowTest {
 protected:
@@ -38,15 +42,16 @@ protected:
         AppendMenu(windowMenu, MF_STRING, 2, "&Tile");
         AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
         AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(windowMenu), "&Window");
-        frame = CreateWindowEx(0, "MdiFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 640, 480,
-                               nullptr, bar, nullptr, nullptr);
+        frame = CreateWindowEx(0, "MdiFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, 50,
+                               50, 640, 480, nullptr, bar, nullptr, nullptr);
         RECT cr;
         GetClientRect(frame, &cr);
         CLIENTCREATESTRUCT ccs;
         ccs.hWindowMenu = windowMenu;
         ccs.idFirstChild = kFirstChild;
-        client = CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                                cr.right, cr.bottom, frame, nullptr, nullptr, &ccs);
+        client =
+            CreateWindowEx(WS_EX_CLIENTEDGE, kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                           0, cr.right, cr.bottom, frame, nullptr, nullptr, &ccs);
         ClientRef() = client;
         ASSERT_TRUE(client);
         SetActiveWindow(frame);
@@ -63,13 +68,15 @@ protected:
         return reinterpret_cast<HWND>(SendMessage(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     }
     HWND Active(BOOL* maximized = nullptr) {
-        return reinterpret_cast<HWND>(SendMessage(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized)));
+        return reinterpret_cast<HWND>(
+            SendMessage(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized)));
     }
     std::vector<std::string> WindowList() {
         std::vector<std::string> r;
         for (int i = 0; i < GetMenuItemCount(windowMenu); ++i) {
             UINT st = GetMenuState(windowMenu, static_cast<UINT>(i), MF_BYPOSITION);
-            r.push_back((st & MF_SEPARATOR) ? "-" : GetMenuText(windowMenu, i) + ((st & MF_CHECKED) ? "*" : ""));
+            r.push_back((st & MF_SEPARATOR) ? "-"
+                                            : GetMenuText(windowMenu, i) + ((st & MF_CHECKED) ? "*" : ""));
         }
         return r;
     }
@@ -105,7 +112,8 @@ TEST_F(Mdi, ChildrenAreCreatedActivatedAndListed) {
         } else if (m.message == WM_CHILDACTIVATE) {
             seq.emplace_back(m.hwnd, m.message);
         }
-    std::vector<std::pair<HWND, UINT>> expected{{c, WM_MDIACTIVATE}, {a, WM_MDIACTIVATE}, {a, WM_CHILDACTIVATE}};
+    std::vector<std::pair<HWND, UINT>> expected{
+        {c, WM_MDIACTIVATE}, {a, WM_MDIACTIVATE}, {a, WM_CHILDACTIVATE}};
     EXPECT_EQ(seq, expected);
     EXPECT_EQ(GetWindow(client, GW_CHILD), a) << "the active child is in front";
     EXPECT_EQ(WindowList(), (V{"&Tile", "-", "&1 Alpha*", "&2 Beta", "&3 Gamma"}));
@@ -147,7 +155,8 @@ TEST_F(Mdi, MaximizedChildFillsTheClientAndLendsItsButtonsToTheBar) {
     EXPECT_EQ(origin, mdiOrigin);
 
     ASSERT_EQ(GetMenuItemCount(bar), barItems + 4);
-    EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) & (MF_POPUP | MF_BITMAP), MF_POPUP | MF_BITMAP) << "the child's window menu";
+    EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) & (MF_POPUP | MF_BITMAP), MF_POPUP | MF_BITMAP)
+        << "the child's window menu";
     const int n = GetMenuItemCount(bar);
     EXPECT_EQ(GetMenuItemID(bar, n - 3), SC_MINIMIZE);
     EXPECT_EQ(GetMenuItemID(bar, n - 2), SC_RESTORE);
@@ -155,7 +164,8 @@ TEST_F(Mdi, MaximizedChildFillsTheClientAndLendsItsButtonsToTheBar) {
     RECT last, frameRect;
     ASSERT_TRUE(GetMenuItemRect(frame, bar, static_cast<UINT>(n - 1), &last));
     GetWindowRect(frame, &frameRect);
-    EXPECT_GT(last.left, frameRect.left + (frameRect.right - frameRect.left) / 2) << "the buttons stand at the right end";
+    EXPECT_GT(last.left, frameRect.left + (frameRect.right - frameRect.left) / 2)
+        << "the buttons stand at the right end";
 
     // Activating another child keeps the maximized look: it is maximized, the first restored.
     SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);

@@ -32,7 +32,7 @@ struct Seen {
     win::UINT msg = 0;
     win::WPARAM wp = 0;
     win::LPARAM lp = 0;
-    win::HWND popup = nullptr;     // WM_INITMENUPOPUP: none yet; WM_ENTERIDLE: lParam
+    win::HWND popup = nullptr;      // WM_INITMENUPOPUP: none yet; WM_ENTERIDLE: lParam
     std::vector<win::UINT> states;  // WM_INITMENUPOPUP: GetMenuState of each item at that time
     std::string lpClass;            // WM_ENTERIDLE: the class of the window in lParam
 };
@@ -51,8 +51,8 @@ protected:
     }
 
     win::HWND MakeHost(win::DWORD style = win::WS_OVERLAPPEDWINDOW) {
-        win::HWND h = win::CreateWindowEx(0, "MenuHost", "host", style | win::WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                                          nullptr, nullptr, nullptr);
+        win::HWND h = win::CreateWindowEx(0, "MenuHost", "host", style | win::WS_VISIBLE, 100, 100, 400, 300,
+                                          nullptr, nullptr, nullptr, nullptr);
         EXPECT_TRUE(h);
         win::SetActiveWindow(h);
         Pump();
@@ -85,19 +85,23 @@ protected:
         if (t) {
             switch (m) {
                 case win::WM_ENTERIDLE:
-                    t->seen.push_back(Seen{m, w, l, nullptr, {}, win::GetClassNameString(reinterpret_cast<win::HWND>(l))});
+                    t->seen.push_back(
+                        Seen{m, w, l, nullptr, {}, win::GetClassNameString(reinterpret_cast<win::HWND>(l))});
                     break;
                 case win::WM_INITMENU:
                 case win::WM_MENUSELECT:
                 case win::WM_SYSCOMMAND:
                 case win::WM_COMMAND:
                 case win::WM_ENTERMENULOOP:
-                case win::WM_EXITMENULOOP: t->seen.push_back(Seen{m, w, l, nullptr, {}, {}}); break;
+                case win::WM_EXITMENULOOP:
+                    t->seen.push_back(Seen{m, w, l, nullptr, {}, {}});
+                    break;
                 case win::WM_INITMENUPOPUP: {
                     Seen s{m, w, l, nullptr, {}, {}};
                     auto menu = reinterpret_cast<win::HMENU>(w);
                     for (int i = 0; i < win::GetMenuItemCount(menu); ++i)
-                        s.states.push_back(win::GetMenuState(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION));
+                        s.states.push_back(
+                            win::GetMenuState(menu, static_cast<win::UINT>(i), win::MF_BYPOSITION));
                     t->seen.push_back(s);
                     if (t->onInitPopup) t->onInitPopup(menu, win::HIWORD(static_cast<win::DWORD>(l)) != 0);
                     break;
@@ -114,7 +118,8 @@ protected:
                         return win::TRUE;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         return win::DefWindowProc(h, m, w, l);
@@ -126,7 +131,8 @@ protected:
     std::function<void(win::DRAWITEMSTRUCT*)> onDraw;
 };
 
-// ---- The window menu ---------------------------------------------------------------------------------------
+// ---- The window menu
+// ---------------------------------------------------------------------------------------
 
 TEST_F(MenuTest, EachWindowGetsItsOwnCopyUntilItReverts) {
     win::HWND a = MakeHost();
@@ -138,8 +144,8 @@ TEST_F(MenuTest, EachWindowGetsItsOwnCopyUntilItReverts) {
     EXPECT_NE(ma, mb);
     EXPECT_EQ(win::GetSystemMenu(a, win::FALSE), ma) << "the same copy on every call";
 
-    const std::vector<win::UINT> ids{win::SC_RESTORE, win::SC_MOVE,     win::SC_SIZE, win::SC_MINIMIZE,
-                                     win::SC_MAXIMIZE, 0,               win::SC_CLOSE};
+    const std::vector<win::UINT> ids{
+        win::SC_RESTORE, win::SC_MOVE, win::SC_SIZE, win::SC_MINIMIZE, win::SC_MAXIMIZE, 0, win::SC_CLOSE};
     ASSERT_EQ(win::GetMenuItemCount(ma), 7);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(win::GetMenuItemID(ma, i), ids[static_cast<std::size_t>(i)]) << i;
     EXPECT_TRUE(win::GetMenuState(ma, 5, win::MF_BYPOSITION) & win::MF_SEPARATOR);
@@ -176,7 +182,9 @@ TEST_F(MenuTest, WindowMenuDependsOnTheStyle) {
     // A copy made while the window had WS_SYSMENU stays when the style is taken away.
     win::HWND host = MakeHost();
     win::HMENU copy = win::GetSystemMenu(host, win::FALSE);
-    win::SetWindowLong(host, win::GWL_STYLE, static_cast<win::LONG>(win::GetWindowLong(host, win::GWL_STYLE) & ~static_cast<win::LONG>(win::WS_SYSMENU)));
+    win::SetWindowLong(host, win::GWL_STYLE,
+                       static_cast<win::LONG>(win::GetWindowLong(host, win::GWL_STYLE) &
+                                              ~static_cast<win::LONG>(win::WS_SYSMENU)));
     EXPECT_EQ(win::GetSystemMenu(host, win::FALSE), copy);
 }
 
@@ -189,26 +197,42 @@ TEST_F(MenuTest, WindowMenuOpensFromEveryEntryPoint) {
     };
     const win::POINT captionPoint{300, 110};
     const std::vector<Case> cases{
-        {"icon click", [](win::HWND h) {
+        {"icon click",
+         [](win::HWND h) {
              win::RECT wr;
              win::GetWindowRect(h, &wr);
              win::POINT icon{wr.left + 12, wr.top + 12};
-             ASSERT_EQ(win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(static_cast<win::WORD>(icon.x), static_cast<win::WORD>(icon.y))), win::HTSYSMENU);
+             ASSERT_EQ(win::SendMessage(
+                           h, win::WM_NCHITTEST, 0,
+                           win::MAKELPARAM(static_cast<win::WORD>(icon.x), static_cast<win::WORD>(icon.y))),
+                       win::HTSYSMENU);
              ClickAt(icon);
-         }, true},
-        {"Alt+Space", [](win::HWND) {
+         },
+         true},
+        {"Alt+Space",
+         [](win::HWND) {
              win::presenter::Key(win::VK_MENU, true);
              Key(win::VK_SPACE);
              win::presenter::Key(win::VK_MENU, false);
-         }, true},
-        {"right click on the caption", [captionPoint](win::HWND h) {
-             ASSERT_EQ(win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(static_cast<win::WORD>(captionPoint.x), static_cast<win::WORD>(captionPoint.y))), win::HTCAPTION);
+         },
+         true},
+        {"right click on the caption",
+         [captionPoint](win::HWND h) {
+             ASSERT_EQ(win::SendMessage(h, win::WM_NCHITTEST, 0,
+                                        win::MAKELPARAM(static_cast<win::WORD>(captionPoint.x),
+                                                        static_cast<win::WORD>(captionPoint.y))),
+                       win::HTCAPTION);
              ClickAt(captionPoint, MouseButton::Right);
-         }, false},
-        {"WM_POPUPSYSTEMMENU", [captionPoint](win::HWND h) {
+         },
+         false},
+        {"WM_POPUPSYSTEMMENU",
+         [captionPoint](win::HWND h) {
              win::presenter::MouseMove(captionPoint);
-             win::PostMessage(h, win::WM_POPUPSYSTEMMENU, 0, win::MAKELPARAM(static_cast<win::WORD>(captionPoint.x), static_cast<win::WORD>(captionPoint.y)));
-         }, false},
+             win::PostMessage(h, win::WM_POPUPSYSTEMMENU, 0,
+                              win::MAKELPARAM(static_cast<win::WORD>(captionPoint.x),
+                                              static_cast<win::WORD>(captionPoint.y)));
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,7 +327,8 @@ TEST_F(MenuTest, ApplicationItemOfTheWindowMenuPostsItsCommand) {
     EXPECT_EQ(cmds[1].wp, 0x120u);
 }
 
-// ---- Popup geometry and the messages of the loop ----------------------------------------------------------------
+// ---- Popup geometry and the messages of the loop
+// ----------------------------------------------------------------
 
 TEST_F(MenuTest, OwnerDrawnPopupIsMeasuredWithTheCheckRoomAndColumnGap) {
     win::HWND h = MakeHost();
@@ -311,7 +336,8 @@ TEST_F(MenuTest, OwnerDrawnPopupIsMeasuredWithTheCheckRoomAndColumnGap) {
     // Widths 50 and 70 in the first column, 30 after a break; every item 20 high.
     win::AppendMenu(m, win::MF_OWNERDRAW, 1, reinterpret_cast<win::LPCSTR>(std::uintptr_t{50}));
     win::AppendMenu(m, win::MF_OWNERDRAW, 2, reinterpret_cast<win::LPCSTR>(std::uintptr_t{70}));
-    win::AppendMenu(m, win::MF_OWNERDRAW | win::MF_MENUBREAK, 3, reinterpret_cast<win::LPCSTR>(std::uintptr_t{30}));
+    win::AppendMenu(m, win::MF_OWNERDRAW | win::MF_MENUBREAK, 3,
+                    reinterpret_cast<win::LPCSTR>(std::uintptr_t{30}));
     onMeasure = [](win::MEASUREITEMSTRUCT* mi) {
         mi->itemWidth = static_cast<win::UINT>(mi->itemData);
         mi->itemHeight = 20;
@@ -322,7 +348,9 @@ TEST_F(MenuTest, OwnerDrawnPopupIsMeasuredWithTheCheckRoomAndColumnGap) {
         win::HWND dcWindow;
     };
     std::vector<Drawn> drawn;
-    onDraw = [&](win::DRAWITEMSTRUCT* di) { drawn.push_back(Drawn{di->itemID, di->rcItem, win::WindowFromDC(di->hDC)}); };
+    onDraw = [&](win::DRAWITEMSTRUCT* di) {
+        drawn.push_back(Drawn{di->itemID, di->rcItem, win::WindowFromDC(di->hDC)});
+    };
     win::RECT wr{}, cr{};
     win::POINT clientOrigin{};
     win::HWND popup = nullptr;
@@ -387,8 +415,8 @@ TEST_F(MenuTest, LoopReportsSelectionIdleAndEndInOrder) {
     };
     std::vector<Sel> sels;
     for (const Seen& s : Of(win::WM_MENUSELECT))
-        sels.push_back(Sel{win::LOWORD(static_cast<win::DWORD>(s.wp)), win::HIWORD(static_cast<win::DWORD>(s.wp)),
-                           reinterpret_cast<win::HMENU>(s.lp)});
+        sels.push_back(Sel{win::LOWORD(static_cast<win::DWORD>(s.wp)),
+                           win::HIWORD(static_cast<win::DWORD>(s.wp)), reinterpret_cast<win::HMENU>(s.lp)});
     ASSERT_EQ(sels.size(), 5u);
     EXPECT_EQ(sels[0].idOrPos, 11u);
     EXPECT_EQ(sels[0].menu, m);
@@ -455,7 +483,8 @@ TEST_F(MenuTest, ItemInformationReadsAndChangesEachMember) {
     ASSERT_TRUE(win::SetMenuItemInfo(m, 7, win::FALSE, &change));
     EXPECT_EQ(win::GetMenuText(m, 0), "&Close");
     EXPECT_EQ(win::GetMenuItemData(m, 0), 0x55u);
-    EXPECT_EQ(win::GetMenuState(m, 0, win::MF_BYPOSITION), win::MF_DEFAULT) << "the check went with the new state";
+    EXPECT_EQ(win::GetMenuState(m, 0, win::MF_BYPOSITION), win::MF_DEFAULT)
+        << "the check went with the new state";
     EXPECT_FALSE(win::SetMenuItemInfo(m, 99, win::FALSE, &change));
     EXPECT_FALSE(win::GetMenuItemInfo(m, 5, win::TRUE, &mi));
 
@@ -498,7 +527,8 @@ TEST_F(MenuTest, CreationHookSeesTheAtomOfSystemClasses) {
     Script script;
     script.Then([] { Key(win::VK_ESCAPE); });
     win::TrackPopupMenu(m, win::TPM_RETURNCMD, 200, 150, 0, h, nullptr);
-    win::HWND plain = win::CreateWindowEx(0, "MenuHost", "x", win::WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    win::HWND plain = win::CreateWindowEx(0, "MenuHost", "x", win::WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                          nullptr, nullptr);
     win::UnhookWindowsHookEx(hook);
     ASSERT_EQ(HookedClasses().size(), 2u);
     EXPECT_EQ(HookedClasses()[0], 0x8000u) << "the popup-menu class by its atom";
@@ -521,8 +551,8 @@ TEST_F(MenuTest, OwnerDrawnMenuBarItemsAreMeasuredAndDrawn) {
         EXPECT_EQ(di->hwndItem, reinterpret_cast<win::HWND>(bar));
         drawn.push_back(di->rcItem);
     };
-    win::HWND h = win::CreateWindowEx(0, "MenuHost", "bar", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 400, 300,
-                                      nullptr, bar, nullptr, nullptr);
+    win::HWND h = win::CreateWindowEx(0, "MenuHost", "bar", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100,
+                                      100, 400, 300, nullptr, bar, nullptr, nullptr);
     Pump();
     win::RECT r0{}, r1{};
     ASSERT_TRUE(win::GetMenuItemRect(h, bar, 0, &r0));
@@ -544,8 +574,8 @@ TEST_F(MenuTest, PrintingTheFrameDrawsTheMenuBar) {
     onMeasure = [](win::MEASUREITEMSTRUCT* mi) { mi->itemWidth = 40; };
     std::vector<win::HDC> drawnOn;
     onDraw = [&](win::DRAWITEMSTRUCT* di) { drawnOn.push_back(di->hDC); };
-    win::HWND h = win::CreateWindowEx(0, "MenuHost", "bar", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100, 100, 400, 300,
-                                      nullptr, bar, nullptr, nullptr);
+    win::HWND h = win::CreateWindowEx(0, "MenuHost", "bar", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 100,
+                                      100, 400, 300, nullptr, bar, nullptr, nullptr);
     Pump();
     drawnOn.clear();
     win::HDC screen = win::GetDC(nullptr);

@@ -11,7 +11,8 @@ namespace t = qorvel::test;
 
 namespace {
 
-TBBUTTON Btn(int id, BYTE style = BTNS_BUTTON, int image = -1, const char* text = nullptr, BYTE state = TBSTATE_ENABLED) {
+TBBUTTON Btn(int id, BYTE style = BTNS_BUTTON, int image = -1, const char* text = nullptr,
+             BYTE state = TBSTATE_ENABLED) {
     TBBUTTON b;
     b.idCommand = id;
     b.fsStyle = style;
@@ -24,9 +25,7 @@ TBBUTTON Btn(int id, BYTE style = BTNS_BUTTON, int image = -1, const char* text 
 
 class Bars : public ControlsTest {
 protected:
-    HWND MakeBar(DWORD style) {
-        return Make(TOOLBARCLASSNAME, "", style | CCS_NODIVIDER, 0, 0, 0, 0, 50);
-    }
+    HWND MakeBar(DWORD style) { return Make(TOOLBARCLASSNAME, "", style | CCS_NODIVIDER, 0, 0, 0, 0, 50); }
     void Add(HWND bar, std::initializer_list<TBBUTTON> list) {
         std::vector<TBBUTTON> v(list);
         SendMessage(bar, TB_ADDBUTTONSA, v.size(), reinterpret_cast<LPARAM>(v.data()));
@@ -44,7 +43,8 @@ protected:
     std::vector<int> Commands(const t::MessageSpy& spy) {
         std::vector<int> ids;
         for (const auto& m : spy.Log())
-            if (m.message == WM_COMMAND && m.hwnd == host) ids.push_back(LOWORD(static_cast<DWORD>(m.wParam)));
+            if (m.message == WM_COMMAND && m.hwnd == host)
+                ids.push_back(LOWORD(static_cast<DWORD>(m.wParam)));
         return ids;
     }
 };
@@ -66,7 +66,8 @@ TEST_F(Bars, ButtonsLayOutInARowAndTheBarFitsItsParent) {
     EXPECT_EQ(wr.right - wr.left, hc.right);
     EXPECT_EQ(wr.bottom - wr.top, a.bottom);
     char text[32] = {};
-    EXPECT_EQ(SendMessage(bar, TB_GETBUTTONTEXTA, 3, reinterpret_cast<LPARAM>(text)), static_cast<LRESULT>(std::strlen("Пуск")));
+    EXPECT_EQ(SendMessage(bar, TB_GETBUTTONTEXTA, 3, reinterpret_cast<LPARAM>(text)),
+              static_cast<LRESULT>(std::strlen("Пуск")));
     EXPECT_STREQ(text, "Пуск");
     EXPECT_EQ(SendMessage(bar, TB_COMMANDTOINDEX, 3, 0), 3);
     TBBUTTON got;
@@ -84,7 +85,8 @@ TEST_F(Bars, ButtonsLayOutInARowAndTheBarFitsItsParent) {
 
 TEST_F(Bars, ClickReportsTheCommandAndChecksFollowTheirGroup) {
     HWND bar = MakeBar(0);
-    Add(bar, {Btn(11), Btn(12, BTNS_CHECK), Btn(13, BTNS_CHECKGROUP), Btn(14, BTNS_CHECKGROUP), Btn(15, BTNS_BUTTON, -1, nullptr, 0)});
+    Add(bar, {Btn(11), Btn(12, BTNS_CHECK), Btn(13, BTNS_CHECKGROUP), Btn(14, BTNS_CHECKGROUP),
+              Btn(15, BTNS_BUTTON, -1, nullptr, 0)});
     t::MessageSpy spy;
     spy.Watch(host);
     // Pressed while the button is down, released on the button: a command.
@@ -164,14 +166,16 @@ TEST_F(Bars, FlatBarsTrackTheHotButton) {
 
 TEST_F(Bars, CustomDrawSeesEveryButtonWithItsState) {
     HWND bar = MakeBar(TBSTYLE_FLAT);
-    Add(bar, {Btn(41), Btn(0, BTNS_SEP), Btn(42, BTNS_CHECK, -1, nullptr, TBSTATE_ENABLED | TBSTATE_CHECKED), Btn(43, 0, -1, nullptr, 0)});
+    Add(bar, {Btn(41), Btn(0, BTNS_SEP), Btn(42, BTNS_CHECK, -1, nullptr, TBSTATE_ENABLED | TBSTATE_CHECKED),
+              Btn(43, 0, -1, nullptr, 0)});
     std::vector<std::pair<DWORD_PTR, UINT>> items;
     std::vector<DWORD> stages;
     customDraw = [&](LPARAM lp) -> LRESULT {
         auto* cd = reinterpret_cast<NMTBCUSTOMDRAW*>(lp);
         stages.push_back(cd->nmcd.dwDrawStage);
         if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
-        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) items.emplace_back(cd->nmcd.dwItemSpec, cd->nmcd.uItemState);
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT)
+            items.emplace_back(cd->nmcd.dwItemSpec, cd->nmcd.uItemState);
         return CDRF_DODEFAULT;
     };
     InvalidateRect(bar, nullptr, TRUE);
@@ -214,8 +218,8 @@ TEST_F(Bars, RaisedPressedAndImagePixels) {
     t::Pump();
     RECT a = Item(bar, 0), b = Item(bar, 1);
     COLORREF light = GetSysColor(COLOR_3DHILIGHT), dark = GetSysColor(COLOR_3DDKSHADOW);
-    EXPECT_EQ(t::ClientPixel(bar, a.left + 1, a.top + 5), light);    // raised: light inner edge
-    EXPECT_EQ(t::ClientPixel(bar, a.right - 1, a.top + 5), dark);    // and the darkest at the right
+    EXPECT_EQ(t::ClientPixel(bar, a.left + 1, a.top + 5), light);  // raised: light inner edge
+    EXPECT_EQ(t::ClientPixel(bar, a.right - 1, a.top + 5), dark);  // and the darkest at the right
     EXPECT_EQ(t::ClientPixel(bar, b.left, b.top + 5), GetSysColor(COLOR_3DSHADOW));  // pressed: sunken
     EXPECT_EQ(t::ClientPixel(bar, b.right - 1, b.top + 5), light);
     // The image sits centred across the button, three pixels from its top (four when pressed).

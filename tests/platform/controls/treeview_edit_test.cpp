@@ -20,7 +20,8 @@ protected:
         ins.hInsertAfter = TVI_LAST;
         ins.item.mask = TVIF_TEXT;
         ins.item.pszText = const_cast<LPSTR>("Канал 1");
-        item = reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+        item =
+            reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
         notifyAnswer = [this](NMHDR* h) -> LRESULT {
             if (h->code == TVN_BEGINLABELEDIT) return refuse ? TRUE : FALSE;
             if (h->code == TVN_ENDLABELEDIT) {

@@ -81,10 +81,11 @@ TEST(Draw, ClippedLinesKeepTheirPixelsInsideTheClip) {
     struct Seg {
         POINT a, b;
     };
-    const Seg segs[] = {{{2, 5}, {60, 5}},   {{60, 6}, {2, 6}},   {{30, 1}, {30, 60}}, {{31, 60}, {31, 1}},
-                        {{0, 0}, {63, 40}},  {{63, 63}, {1, 20}}, {{-5000, 9}, {9000, 9}}};
+    const Seg segs[] = {{{2, 5}, {60, 5}},  {{60, 6}, {2, 6}},   {{30, 1}, {30, 60}},    {{31, 60}, {31, 1}},
+                        {{0, 0}, {63, 40}}, {{63, 63}, {1, 20}}, {{-5000, 9}, {9000, 9}}};
     for (const Seg& s : segs) {
-        SCOPED_TRACE(std::to_string(s.a.x) + "," + std::to_string(s.a.y) + " " + std::to_string(s.b.x) + "," + std::to_string(s.b.y));
+        SCOPED_TRACE(std::to_string(s.a.x) + "," + std::to_string(s.a.y) + " " + std::to_string(s.b.x) + "," +
+                     std::to_string(s.b.y));
         Canvas whole(64, 64, 0x00FFFFFF), clipped(64, 64, 0x00FFFFFF);
         for (Canvas* c : {&whole, &clipped}) {
             if (c == &clipped) IntersectClipRect(c->dc(), 20, 3, 41, 33);

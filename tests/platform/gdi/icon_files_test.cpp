@@ -65,9 +65,10 @@ TEST(IconFiles, NearestImageIsChosen) {
     EXPECT_EQ(IconImageCount(ico.data(), ico.size()), 3) << "the PNG entry is left out";
     struct Case {
         int cx, cy, index;
-    } cases[] = {{32, 32, 1}, {16, 16, 2}, {48, 48, 0}, {24, 24, 1}, {40, 40, 0} /* tie 32/48: larger */,
-                 {100, 100, 0}, {1, 1, 2}, {0, 0, 0} /* no size: the first */};
-    for (const Case& c : cases) EXPECT_EQ(ChooseIconImage(ico.data(), ico.size(), c.cx, c.cy), c.index) << c.cx;
+    } cases[] = {{32, 32, 1},   {16, 16, 2}, {48, 48, 0}, {24, 24, 1}, {40, 40, 0} /* tie 32/48: larger */,
+                 {100, 100, 0}, {1, 1, 2},   {0, 0, 0} /* no size: the first */};
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseIconImage(ico.data(), ico.size(), c.cx, c.cy), c.index) << c.cx;
 
     // The pixels as the file holds them: 32-bit with alpha and mask, 8-bit through the palette.
     HICON mid = CreateIconFromIcoData(ico.data(), ico.size(), 1, 0, 0);
@@ -96,17 +97,18 @@ TEST(IconFiles, DamagedDataIsRefused) {
     const std::string good = t::IcoFile({t::SolidIco(16, 32, 0xFF112233)});
     auto with = [&](std::size_t at, std::uint32_t v, int bytes) {
         std::string s = good;
-        for (int i = 0; i < bytes; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < bytes; ++i)
+            s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
         return s;
     };
     const std::string cases[] = {
-        good.substr(0, 5),                    // no header
-        with(4, 0xFFFF, 2),                   // 65535 entries claimed
-        with(6 + 12, 0x7FFFFFF0, 4),          // offset far beyond the end
-        with(6 + 8, 0xFFFFFFFF, 4),           // size beyond the end
-        with(2, 7, 2),                        // not an icon type
-        with(22 + 4, 0x7FFFFFFF, 4),          // a huge width in the bitmap header
-        good.substr(0, good.size() - 200),    // pixels cut off
+        good.substr(0, 5),                  // no header
+        with(4, 0xFFFF, 2),                 // 65535 entries claimed
+        with(6 + 12, 0x7FFFFFF0, 4),        // offset far beyond the end
+        with(6 + 8, 0xFFFFFFFF, 4),         // size beyond the end
+        with(2, 7, 2),                      // not an icon type
+        with(22 + 4, 0x7FFFFFFF, 4),        // a huge width in the bitmap header
+        good.substr(0, good.size() - 200),  // pixels cut off
     };
     for (const std::string& d : cases) {
         EXPECT_EQ(IconImageCount(d.data(), d.size()), 0);
@@ -120,12 +122,14 @@ TEST(IconFiles, FilesResourcesSystemIconsAndCopies) {
     rtltest::TempDir dir;
     const std::string ico = ThreeSizes();
     rtltest::WriteAll(dir.Path("three.ico"), ico);
-    auto fromFile = static_cast<HICON>(LoadImage(nullptr, dir.Path("three.ico").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
+    auto fromFile = static_cast<HICON>(
+        LoadImage(nullptr, dir.Path("three.ico").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
     ASSERT_TRUE(fromFile);
     EXPECT_EQ(Read(fromFile).width, 16);
     EXPECT_EQ(Read(fromFile).colour[1] & 0xFFFFFF, 0xC8C8C8u);
     DestroyIcon(fromFile);
-    EXPECT_EQ(LoadImage(nullptr, dir.Path("missing.ico").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(LoadImage(nullptr, dir.Path("missing.ico").c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE),
+              nullptr);
 
     // An icon resource: LoadIcon gives the 32 x 32 image, shared.
     static const std::string data = ico;

@@ -46,7 +46,8 @@ protected:
         rtltest::WriteAll(dir.Path("photo.PNG"), "not really");
         rtltest::WriteAll(dir.Path("data.dat"), "x");
         rtltest::WriteAll(dir.Path("run.sh"), "#!/bin/sh\n");
-        rtltest::WriteAll(dir.Path("green.ico"), t::IcoFile({t::SolidIco(16, 32, 0xFF00FF00), t::SolidIco(32, 32, 0xFF0000FF)}));
+        rtltest::WriteAll(dir.Path("green.ico"),
+                          t::IcoFile({t::SolidIco(16, 32, 0xFF00FF00), t::SolidIco(32, 32, 0xFF0000FF)}));
     }
     rtltest::TempDir dir;
 };
@@ -76,7 +77,8 @@ TEST_F(ShellInfo, KindsIndexesAndTheSharedLists) {
     EXPECT_EQ(cx, GetSystemMetrics(SM_CXICON));
     for (const Case& c : cases) {
         SHFILEINFO fi;
-        DWORD_PTR r = SHGetFileInfoA(c.path.c_str(), 0, &fi, sizeof fi, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME);
+        DWORD_PTR r = SHGetFileInfoA(c.path.c_str(), 0, &fi, sizeof fi,
+                                     SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME);
         EXPECT_EQ(r, small) << c.path;
         EXPECT_EQ(fi.iIcon, static_cast<int>(c.kind)) << c.path;
         EXPECT_STREQ(fi.szTypeName, c.type) << c.path;
@@ -88,9 +90,12 @@ TEST_F(ShellInfo, KindsIndexesAndTheSharedLists) {
 
     // Missing paths fail unless the attributes are given.
     EXPECT_EQ(SHGetFileInfoA(dir.Path("nothing.txt").c_str(), 0, &fi, sizeof fi, SHGFI_ICON), 0u);
-    EXPECT_NE(SHGetFileInfoA("nothing.txt", 0, &fi, sizeof fi, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX), 0u);
+    EXPECT_NE(SHGetFileInfoA("nothing.txt", 0, &fi, sizeof fi, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX),
+              0u);
     EXPECT_EQ(fi.iIcon, static_cast<int>(ShellIconKind::Text));
-    EXPECT_NE(SHGetFileInfoA("whatever", FILE_ATTRIBUTE_DIRECTORY_SHELL, &fi, sizeof fi, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX), 0u);
+    EXPECT_NE(SHGetFileInfoA("whatever", FILE_ATTRIBUTE_DIRECTORY_SHELL, &fi, sizeof fi,
+                             SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX),
+              0u);
     EXPECT_EQ(fi.iIcon, static_cast<int>(ShellIconKind::Folder));
 }
 
@@ -100,7 +105,8 @@ TEST_F(ShellInfo, IconsAtBothSizesAndIconFilesShowTheirOwnPicture) {
     ASSERT_TRUE(fi.hIcon);
     EXPECT_EQ(IconWidth(fi.hIcon), GetSystemMetrics(SM_CXICON));
     DestroyIcon(fi.hIcon);
-    SHGetFileInfoA(dir.Path("notes.txt").c_str(), 0, &fi, sizeof fi, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_DISPLAYNAME);
+    SHGetFileInfoA(dir.Path("notes.txt").c_str(), 0, &fi, sizeof fi,
+                   SHGFI_ICON | SHGFI_SMALLICON | SHGFI_DISPLAYNAME);
     EXPECT_EQ(IconWidth(fi.hIcon), GetSystemMetrics(SM_CXSMICON));
     EXPECT_STREQ(fi.szDisplayName, "notes.txt");
     DestroyIcon(fi.hIcon);
@@ -114,7 +120,9 @@ TEST_F(ShellInfo, IconsAtBothSizesAndIconFilesShowTheirOwnPicture) {
     EXPECT_EQ(IconWidth(big), 32) << "the image nearest the large size";
     EXPECT_EQ(IconPixel(big, 3, 3), RGB(0, 0, 255));
     DestroyIcon(big);
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(ExtractIconA(nullptr, dir.Path("green.ico").c_str(), 0xFFFFFFFFu)), 1u);
+    EXPECT_EQ(
+        reinterpret_cast<std::uintptr_t>(ExtractIconA(nullptr, dir.Path("green.ico").c_str(), 0xFFFFFFFFu)),
+        1u);
     EXPECT_EQ(ExtractIconA(nullptr, dir.Path("green.ico").c_str(), 1), nullptr);
     EXPECT_EQ(ExtractIconA(nullptr, dir.Path("notes.txt").c_str(), 0), nullptr);
     rtltest::WriteAll(dir.Path("broken.ico"), std::string("\0\0\1\0\xFF\xFF", 6));

@@ -1,4 +1,5 @@
-// The default procedure's part in moves started by a program, the visibility flag, settings and colour broadcasts, and scroll-bar clicks through system commands.
+// The default procedure's part in moves started by a program, the visibility flag, settings and colour
+// broadcasts, and scroll-bar clicks through system commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,9 @@ namespace {
 using namespace win;
 using win::presenter::MouseButton;
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 class DefProc : public WindowTest {
 protected:
@@ -27,7 +30,8 @@ protected:
     }
     static bool OnScreen(HWND h) {
         auto views = presenter::VisibleTopLevels();
-        return std::any_of(views.begin(), views.end(), [h](const presenter::TopLevelView& v) { return v.hwnd == h; });
+        return std::any_of(views.begin(), views.end(),
+                           [h](const presenter::TopLevelView& v) { return v.hwnd == h; });
     }
 };
 

@@ -15,7 +15,9 @@ namespace {
 
 using namespace win;
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 template <typename Fn>
 Fn Entry(const char* module, const char* name) {
@@ -38,12 +40,14 @@ protected:
 };
 
 TEST_F(OptionalSystem, CompositionIsOffUntilSwitchedOnAndThenRecordsWhatWindowsGet) {
-    HWND h = CreateWindowEx(0, "DwmWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "DwmWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                            nullptr, nullptr, nullptr);
     auto isEnabled = Entry<HRESULT (*)(BOOL*)>("DWMAPI.DLL", "DwmIsCompositionEnabled");
-    auto setAttribute = Entry<HRESULT (*)(HWND, DWORD, const void*, DWORD)>("dwmapi", "DwmSetWindowAttribute");
+    auto setAttribute =
+        Entry<HRESULT (*)(HWND, DWORD, const void*, DWORD)>("dwmapi", "DwmSetWindowAttribute");
     auto setThumbnail = Entry<HRESULT (*)(HWND, HBITMAP, DWORD)>("dwmapi.dll", "DwmSetIconicThumbnail");
-    auto setPreview = Entry<HRESULT (*)(HWND, HBITMAP, POINT*, DWORD)>("dwmapi.dll", "DwmSetIconicLivePreviewBitmap");
+    auto setPreview =
+        Entry<HRESULT (*)(HWND, HBITMAP, POINT*, DWORD)>("dwmapi.dll", "DwmSetIconicLivePreviewBitmap");
     auto invalidate = Entry<HRESULT (*)(HWND)>("dwmapi.dll", "DwmInvalidateIconicBitmaps");
     ASSERT_TRUE(isEnabled && setAttribute && setThumbnail && setPreview && invalidate);
 
@@ -51,7 +55,8 @@ TEST_F(OptionalSystem, CompositionIsOffUntilSwitchedOnAndThenRecordsWhatWindowsG
     EXPECT_EQ(isEnabled(&on), S_OK);
     EXPECT_FALSE(on) << "off by default";
     const BOOL disable = TRUE;
-    EXPECT_EQ(setAttribute(h, DWMWA_TRANSITIONS_FORCEDISABLED, &disable, sizeof disable), DWM_E_COMPOSITIONDISABLED);
+    EXPECT_EQ(setAttribute(h, DWMWA_TRANSITIONS_FORCEDISABLED, &disable, sizeof disable),
+              DWM_E_COMPOSITIONDISABLED);
 
     MessageSpy spy;
     spy.Watch(h);
@@ -62,7 +67,9 @@ TEST_F(OptionalSystem, CompositionIsOffUntilSwitchedOnAndThenRecordsWhatWindowsG
 
     EXPECT_EQ(setAttribute(h, DWMWA_TRANSITIONS_FORCEDISABLED, &disable, sizeof disable), S_OK);
     EXPECT_EQ(setAttribute(h, DWMWA_HAS_ICONIC_BITMAP, nullptr, 4), E_INVALIDARG);
-    EXPECT_EQ(setAttribute(reinterpret_cast<HWND>(std::uintptr_t{0x7777}), DWMWA_HAS_ICONIC_BITMAP, &disable, 4), E_INVALIDARG);
+    EXPECT_EQ(
+        setAttribute(reinterpret_cast<HWND>(std::uintptr_t{0x7777}), DWMWA_HAS_ICONIC_BITMAP, &disable, 4),
+        E_INVALIDARG);
 
     // A 30 x 20 bitmap of one colour: the record holds its size and its pixels.
     HDC screen = GetDC(nullptr);
@@ -143,10 +150,14 @@ TEST_F(OptionalSystem, VersionFactsComeFromOneRecord) {
 }
 
 TEST_F(OptionalSystem, FlatScrollBarsAndVisualStylesAreAbsent) {
-    const char* absent[][2] = {{"UXTHEME", "SetWindowTheme"},     {"uxtheme.dll", "OpenThemeData"},
-                               {"uxtheme.dll", "IsThemeActive"},  {"comctl32.dll", "InitializeFlatSB"},
-                               {"comctl32.dll", "FlatSB_SetScrollInfo"}, {"comctl32.dll", "FlatSB_GetScrollInfo"}};
-    for (const auto& e : absent) EXPECT_EQ(GetProcAddress(LoadLibraryA(e[0]), e[1]), nullptr) << e[0] << " " << e[1];
+    const char* absent[][2] = {{"UXTHEME", "SetWindowTheme"},
+                               {"uxtheme.dll", "OpenThemeData"},
+                               {"uxtheme.dll", "IsThemeActive"},
+                               {"comctl32.dll", "InitializeFlatSB"},
+                               {"comctl32.dll", "FlatSB_SetScrollInfo"},
+                               {"comctl32.dll", "FlatSB_GetScrollInfo"}};
+    for (const auto& e : absent)
+        EXPECT_EQ(GetProcAddress(LoadLibraryA(e[0]), e[1]), nullptr) << e[0] << " " << e[1];
 }
 
 }  // namespace

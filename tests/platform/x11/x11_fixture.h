@@ -243,7 +243,8 @@ inline bool TakeScreenshot(Screenshot* shot) {
     std::uint32_t rmask = u32(14), gmask = u32(15), bmask = u32(16);
     // Four bytes a pixel; some servers report 24 bits a pixel for the same layout.
     const bool fourBytes = bpp == 32 || (bpp == 24 && bpl >= width * 4);
-    if (format != ZPixmap || !fourBytes || rmask != 0xFF0000 || gmask != 0xFF00 || bmask != 0xFF) return false;
+    if (format != ZPixmap || !fourBytes || rmask != 0xFF0000 || gmask != 0xFF00 || bmask != 0xFF)
+        return false;
     std::size_t offset = headerSize + static_cast<std::size_t>(ncolors) * 12;
     if (r.out.size() < offset + static_cast<std::size_t>(bpl) * height) return false;
     shot->width = static_cast<int>(width);

@@ -39,12 +39,14 @@ class BackgroundTest : public SkinStateTest {
 public:
     void SetUp() override {
         SkinStateTest::SetUp();
-        SetSections({Section("PLAIN", 0x102030), Section("GRADIENT", 0x405060, 0, 50), Section("HALF", 0x0000FF, 50),
-                     Section("CLEAR", 0x00FF00, 100), Section("IMAGE", 0x708090, 0, 0, 30), Section("OTHER", 0xABCDEF)});
+        SetSections({Section("PLAIN", 0x102030), Section("GRADIENT", 0x405060, 0, 50),
+                     Section("HALF", 0x0000FF, 50), Section("CLEAR", 0x00FF00, 100),
+                     Section("IMAGE", 0x708090, 0, 0, 30), Section("OTHER", 0xABCDEF)});
         form->SetColor(0xFFFFFF);
     }
     template <class T = SkinnedPanel>
-    T* Panel(fw::TWinControl* parent, const std::string& name, const std::string& section, int left = 0, int top = 0) {
+    T* Panel(fw::TWinControl* parent, const std::string& name, const std::string& section, int left = 0,
+             int top = 0) {
         T* p = new T(parent);
         p->SetName(name);
         p->SetBounds(left, top, 50, 40);
@@ -61,7 +63,8 @@ TEST_F(BackgroundTest, OpaqueGradientAndTransparentPanelsAnswer) {
     auto* plain = Panel(form, "Plain", "PLAIN");
     auto* half = Panel(form, "Half", "HALF");
     auto* image = Panel(form, "Image", "IMAGE");
-    for (SkinnedPanel* p : {host, middle, inner, plain, half, image}) ASSERT_TRUE(p->skinData->Skinned()) << p->Name();
+    for (SkinnedPanel* p : {host, middle, inner, plain, half, image})
+        ASSERT_TRUE(p->skinData->Skinned()) << p->Name();
     host->HandleNeeded();
 
     struct Row {
@@ -133,7 +136,8 @@ TEST_F(BackgroundTest, DrawingAnswersPaintIntoTheTarget) {
     auto* host = Panel(form, "Host", "GRADIENT");
     host->skinData->CacheBitmap->SetSize(30, 30);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) gfxtest::Set(host->skinData->CacheBitmap, x, y, static_cast<std::uint32_t>(y * 256 + x));
+        for (int x = 0; x < 30; ++x)
+            gfxtest::Set(host->skinData->CacheBitmap, x, y, static_cast<std::uint32_t>(y * 256 + x));
     auto target = gfxtest::Bitmap32(20, 20, 0x00777777);
 
     // A plain section fills R with its colour.
@@ -157,7 +161,8 @@ TEST_F(BackgroundTest, DrawingAnswersPaintIntoTheTarget) {
     EXPECT_EQ(copy.AnswerKind, btCache);
     for (int y = 10; y < 15; ++y)
         for (int x = 10; x < 14; ++x)
-            EXPECT_EQ(gfxtest::Get(target.get(), x, y) & 0xFFFFFF, static_cast<std::uint32_t>((y - 4) * 256 + x - 6))
+            EXPECT_EQ(gfxtest::Get(target.get(), x, y) & 0xFFFFFF,
+                      static_cast<std::uint32_t>((y - 4) * 256 + x - 6))
                 << x << "," << y;
     EXPECT_EQ(gfxtest::Get(target.get(), 14, 10) & 0xFFFFFF, 0x777777u);
 }
@@ -186,14 +191,18 @@ TEST_F(BackgroundTest, CacheRequiredAtTheThresholds) {
         int wl, wr, wt, wb;
         bool required;
     };
-    SetSections({Section("PLAIN", 0x102030), Section("T1", 0, 1), Section("T99", 0, 99), Section("G1", 0, 0, 1),
-                 Section("I1", 0, 0, 0, 1), Section("MASKED", 0)});
+    SetSections({Section("PLAIN", 0x102030), Section("T1", 0, 1), Section("T99", 0, 99),
+                 Section("G1", 0, 0, 1), Section("I1", 0, 0, 0, 1), Section("MASKED", 0)});
     manager->Sections[5].BorderIndex = 0;
     const Row rows[] = {
-        {"plain", 0, 0, 0, 0, 0, false},         {"transparency 1", 1, 0, 0, 0, 0, true},
-        {"transparency 99", 2, 0, 0, 0, 0, true}, {"gradient 1", 3, 0, 0, 0, 0, true},
-        {"image 1", 4, 0, 0, 0, 0, true},         {"left + right 20", 5, 10, 10, 0, 0, false},
-        {"left + right 21", 5, 10, 11, 0, 0, true}, {"top + bottom 20", 5, 0, 0, 5, 15, false},
+        {"plain", 0, 0, 0, 0, 0, false},
+        {"transparency 1", 1, 0, 0, 0, 0, true},
+        {"transparency 99", 2, 0, 0, 0, 0, true},
+        {"gradient 1", 3, 0, 0, 0, 0, true},
+        {"image 1", 4, 0, 0, 0, 0, true},
+        {"left + right 20", 5, 10, 10, 0, 0, false},
+        {"left + right 21", 5, 10, 11, 0, 0, true},
+        {"top + bottom 20", 5, 0, 0, 5, 15, false},
         {"top + bottom 21", 5, 0, 0, 6, 15, true},
     };
     auto* panel = Panel(form, "Panel", "PLAIN");
@@ -348,7 +357,8 @@ TEST_F(BackgroundTest, MissingStateManagerOrParentIsSafe) {
     ShowGlowingIfNeeded(&loose, false, nullptr);
     EXPECT_EQ(loose.GlowHandle, -1);
     auto target = gfxtest::Bitmap32(4, 4, 0x00777777);
-    CopyHwndCache(form->Handle(), &loose, {0, 0, 4, 4}, {0, 0, 4, 4}, target->Canvas()->Handle(), false, 0, 0);
+    CopyHwndCache(form->Handle(), &loose, {0, 0, 4, 4}, {0, 0, 4, 4}, target->Canvas()->Handle(), false, 0,
+                  0);
     EXPECT_EQ(gfxtest::Get(target.get(), 1, 1) & 0xFFFFFF, 0x777777u);
 
     // The manager gone: every service falls back to the control itself.

@@ -85,7 +85,9 @@ public:
 };
 
 // Pattern of the owners' caches: every pixel says where it is.
-std::uint32_t Pattern(int x, int y) { return static_cast<std::uint32_t>((y * 5) << 8 | (x * 3)); }
+std::uint32_t Pattern(int x, int y) {
+    return static_cast<std::uint32_t>((y * 5) << 8 | (x * 3));
+}
 
 void FillPattern(fw::TBitmap* b, int w, int h) {
     b->SetSize(w, h);
@@ -99,7 +101,9 @@ void Fill(win::HDC dc, const win::RECT& r, fw::TColor color) {
     win::DeleteObject(brush);
 }
 
-bool Inside(int x, int y, const win::RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(int x, int y, const win::RECT& r) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 class ControlPaintTest : public VclTest {
 protected:
@@ -168,22 +172,24 @@ TEST_F(ControlPaintTest, CacheCopyLeavesOpaqueChildrenAndPaintsOverSplitters) {
         SCOPED_TRACE(r.name);
         auto target = gfxtest::Bitmap32(60, 40, kMarker);
         StdTransparency = r.stdTransparency;
-        CopyWinControlCache(owner, owner->skinData.get(), r.source, r.target, target->Canvas()->Handle(), false,
-                            r.shiftX, 0);
+        CopyWinControlCache(owner, owner->skinData.get(), r.source, r.target, target->Canvas()->Handle(),
+                            false, r.shiftX, 0);
         StdTransparency = false;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x) {
                 bool keep = !Inside(x, y, r.target);
                 for (const win::RECT& u : r.untouched) keep = keep || Inside(x, y, u);
                 const std::uint32_t expected =
-                    keep ? kMarker : Pattern(x - r.target.left + r.source.left, y - r.target.top + r.source.top);
+                    keep ? kMarker
+                         : Pattern(x - r.target.left + r.source.left, y - r.target.top + r.source.top);
                 ASSERT_EQ(Get(target.get(), x, y) & 0xFFFFFF, expected) << x << "," << y;
             }
     }
     // Without a cache nothing is copied.
     auto target = gfxtest::Bitmap32(60, 40, kMarker);
     TsCommonData empty(nullptr, false);
-    CopyWinControlCache(owner, &empty, {0, 0, 60, 40}, {0, 0, 60, 40}, target->Canvas()->Handle(), false, 0, 0);
+    CopyWinControlCache(owner, &empty, {0, 0, 60, 40}, {0, 0, 60, 40}, target->Canvas()->Handle(), false, 0,
+                        0);
     EXPECT_EQ(Get(target.get(), 30, 30) & 0xFFFFFF, kMarker);
 }
 
@@ -202,8 +208,8 @@ TEST_F(ControlPaintTest, WindowCacheCopyKeepsOnlyTheFrameOfAGroupBox) {
     // GROUPBOX's border mask: left 4, right 6, bottom 7 (the diagnostic skin's geometry).
     const win::RECT inside{10 + diag::WL, 10 + 12, 50 - diag::WR, 40 - diag::WB};
     auto target = gfxtest::Bitmap32(80, 60, kMarker);
-    CopyHwndCache(owner->Handle(), owner->skinData.get(), {0, 0, 80, 60}, {0, 0, 80, 60}, target->Canvas()->Handle(),
-                  false, 0, 0);
+    CopyHwndCache(owner->Handle(), owner->skinData.get(), {0, 0, 80, 60}, {0, 0, 80, 60},
+                  target->Canvas()->Handle(), false, 0, 0);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 80; ++x) {
             const bool clipped = (Inside(x, y, {10, 10, 50, 40}) && !Inside(x, y, inside)) ||
@@ -217,7 +223,9 @@ TEST_F(ControlPaintTest, GraphicChildrenAreComposedOverTheOwnersGradient) {
     const win::RECT first{5, 5, 25, 15}, second{15, 8, 35, 20}, thrower{40, 5, 48, 13}, keyed{40, 20, 50, 30};
     // Each paints a square inside its rectangle in its own colour and leaves its border alone.
     auto inner = [](fw::TColor color) {
-        return [color](DiagGraphic* self, win::HDC dc) { Fill(dc, {2, 2, self->Width() - 2, self->Height() - 2}, color); };
+        return [color](DiagGraphic* self, win::HDC dc) {
+            Fill(dc, {2, 2, self->Width() - 2, self->Height() - 2}, color);
+        };
     };
     auto* a = Add<DiagGraphic>(owner, first);
     a->paint = inner(0x0000FF);
@@ -242,12 +250,15 @@ TEST_F(ControlPaintTest, GraphicChildrenAreComposedOverTheOwnersGradient) {
     EXPECT_FALSE(mvGraphPainting);
     EXPECT_EQ(a->painted, 1);
     EXPECT_EQ(d->painted, 1);
-    auto grown = [](win::RECT r, int by) { return win::RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; };
+    auto grown = [](win::RECT r, int by) {
+        return win::RECT{r.left + by, r.top + by, r.right - by, r.bottom - by};
+    };
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 70; ++x) {
             const int ox = x - offset.x, oy = y - offset.y;
             std::uint32_t expected = kMarker;
-            if (Inside(ox, oy, first) || Inside(ox, oy, second) || Inside(ox, oy, thrower)) expected = Pattern(ox, oy);
+            if (Inside(ox, oy, first) || Inside(ox, oy, second) || Inside(ox, oy, thrower))
+                expected = Pattern(ox, oy);
             if (Inside(ox, oy, grown(first, 2))) expected = 0xFF0000;
             if (Inside(ox, oy, grown(second, 2))) expected = 0x00FF00;
             ASSERT_EQ(Get(target.get(), x, y) & 0xFFFFFF, expected) << x << "," << y;
@@ -275,7 +286,9 @@ TEST_F(ControlPaintTest, ChildThatRemovesASiblingWhilePaintingStopsNothing) {
         delete removed;
         removed = nullptr;
     };
-    last->paint = [](DiagGraphic* self, win::HDC dc) { Fill(dc, {0, 0, self->Width(), self->Height()}, 0x0000FF); };
+    last->paint = [](DiagGraphic* self, win::HDC dc) {
+        Fill(dc, {0, 0, self->Width(), self->Height()}, 0x0000FF);
+    };
     auto target = gfxtest::Bitmap32(60, 40, kMarker);
     PaintControls(target->Canvas()->Handle(), owner, false, {0, 0}, nullptr, true);
     EXPECT_EQ(removed, nullptr);
@@ -287,16 +300,20 @@ TEST_F(ControlPaintTest, ChildThatRemovesASiblingWhilePaintingStopsNothing) {
 TEST_F(ControlPaintTest, PanelWithAnEditAndALabelRendersIntoABitmap) {
     DiagWin* panel = Owner("PANEL", {10, 10, 70, 50});
     panel->paint = [panel](win::HDC dc) {
-        win::BitBlt(dc, 0, 0, panel->Width(), panel->Height(), panel->skinData->CacheBitmap->Canvas()->Handle(), 0, 0,
-                    win::SRCCOPY);
+        win::BitBlt(dc, 0, 0, panel->Width(), panel->Height(),
+                    panel->skinData->CacheBitmap->Canvas()->Handle(), 0, 0, win::SRCCOPY);
         PaintControls(dc, panel, false, {0, 0}, nullptr, true);
     };
     const win::RECT editRect{8, 20, 38, 32}, labelRect{5, 3, 25, 13};
     auto* edit = Add<DiagWin>(panel, editRect, 3);
     edit->skinData->SetSkinSection("EDIT");
-    edit->paint = [edit](win::HDC dc) { Fill(dc, {0, 0, 100, 100}, GetBGColor(edit->skinData.get(), 0, nullptr)); };
+    edit->paint = [edit](win::HDC dc) {
+        Fill(dc, {0, 0, 100, 100}, GetBGColor(edit->skinData.get(), 0, nullptr));
+    };
     auto* label = Add<DiagGraphic>(panel, labelRect);
-    label->paint = [](DiagGraphic* self, win::HDC dc) { Fill(dc, {2, 2, self->Width() - 2, self->Height() - 2}, 0x0000FF); };
+    label->paint = [](DiagGraphic* self, win::HDC dc) {
+        Fill(dc, {2, 2, self->Width() - 2, self->Height() - 2}, 0x0000FF);
+    };
 
     // Composed by hand: the panel's cache, the edit in the EDIT section's colour (the edit's
     // paint covers more than its size: the bitmap keeps it inside), the label's square.
@@ -307,7 +324,8 @@ TEST_F(ControlPaintTest, PanelWithAnEditAndALabelRendersIntoABitmap) {
         for (int x = 0; x < 60; ++x) {
             std::uint32_t expected = Pattern(x, y);
             if (Inside(x, y, editRect)) expected = editColour;
-            if (Inside(x, y, {labelRect.left + 2, labelRect.top + 2, labelRect.right - 2, labelRect.bottom - 2}))
+            if (Inside(x, y,
+                       {labelRect.left + 2, labelRect.top + 2, labelRect.right - 2, labelRect.bottom - 2}))
                 expected = 0xFF0000;
             ASSERT_EQ(Get(target.get(), x, y) & 0xFFFFFF, expected) << x << "," << y;
         }
@@ -345,7 +363,7 @@ TEST_F(ControlPaintTest, GlowPictureIsTheMaskFrameWithAnEmptyCentre) {
         int x, y;
         int piece;
     };
-    const Row rows[] = {{5, 5, diag::TL}, {25, 3, diag::T}, {45, 5, diag::TR}, {3, 20, diag::L},
+    const Row rows[] = {{5, 5, diag::TL},  {25, 3, diag::T},  {45, 5, diag::TR}, {3, 20, diag::L},
                         {46, 20, diag::R}, {5, 35, diag::BL}, {25, 36, diag::B}, {45, 35, diag::BR}};
     for (const Row& r : rows)
         EXPECT_EQ(Get(b, r.x, r.y) & 0xFFFF00, diag::Code(16, 0, r.piece, 9) & 0xFFFF00) << r.x << "," << r.y;
@@ -378,7 +396,8 @@ TEST_F(ControlPaintTest, GlowWindowsAroundARectangle) {
         EXPECT_EQ(WindowRect(h), r.window);
         EXPECT_TRUE(win::IsWindowVisible(h));
         EXPECT_EQ(glow->GlowWindow->Tag(), -98);
-        EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLong(h, win::GWL_EXSTYLE)) & 0x080800A0u, 0x080800A0u);
+        EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLong(h, win::GWL_EXSTYLE)) & 0x080800A0u,
+                  0x080800A0u);
         EXPECT_EQ(win::SendMessage(h, win::WM_NCHITTEST, 0, 0), win::HTTRANSPARENT);
         EXPECT_EQ(glow->GlowImage, nullptr);  // freed once shown
     }
@@ -410,7 +429,8 @@ TEST_F(ControlPaintTest, HoverGlowFollowsTheMouse) {
     // GLOWMARGIN 2 of the borders of 10 lie inside: 8 pixels out on every side.
     win::RECT r = WindowRect(button->Handle());
     win::RECT expected{r.left - 8, r.top - 8, r.right + 8, r.bottom + 8};
-    EXPECT_EQ(WindowRect(GlowList()[static_cast<std::size_t>(sd->GlowHandle)]->GlowWindow->Handle()), expected);
+    EXPECT_EQ(WindowRect(GlowList()[static_cast<std::size_t>(sd->GlowHandle)]->GlowWindow->Handle()),
+              expected);
     // Shown again: the first glow goes.
     const int before = sd->GlowHandle;
     ShowGlowingIfNeeded(sd, false, nullptr);

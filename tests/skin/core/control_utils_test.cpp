@@ -51,9 +51,15 @@ TEST_F(ControlUtilsTest, NameLookUpAndOwners) {
         fw::TComponent* expected;
     };
     const Row rows[] = {
-        {"TopFrame.NameEdit", nameEdit}, {"topframe.nameedit", nameEdit}, {"SidePanel", panel},
-        {"SIDEPANEL", panel},            {"SidePanel.NameEdit", nullptr}, {"NameEdit", nullptr},
-        {".NameEdit", nullptr},          {"TopFrame.", nullptr},          {"Missing.NameEdit", nullptr},
+        {"TopFrame.NameEdit", nameEdit},
+        {"topframe.nameedit", nameEdit},
+        {"SidePanel", panel},
+        {"SIDEPANEL", panel},
+        {"SidePanel.NameEdit", nullptr},
+        {"NameEdit", nullptr},
+        {".NameEdit", nullptr},
+        {"TopFrame.", nullptr},
+        {"Missing.NameEdit", nullptr},
         {"", nullptr},
     };
     for (const Row& r : rows) EXPECT_EQ(GetControlByName(form, r.name), r.expected) << r.name;
@@ -109,9 +115,12 @@ TEST_F(ControlUtilsTest, TextFlagsFollowAlignmentAndReadingOrder) {
     constexpr unsigned base = 0x40 | 0x04;  // expand tabs, centred vertically
     constexpr unsigned rtl = 0x00020000;    // right-to-left reading
     const Row rows[] = {
-        {fw::bdLeftToRight, fw::taLeftJustify, base},        {fw::bdLeftToRight, fw::taRightJustify, base | 2},
-        {fw::bdLeftToRight, fw::taCenter, base | 1},         {fw::bdRightToLeft, fw::taLeftJustify, base | 2 | rtl},
-        {fw::bdRightToLeft, fw::taRightJustify, base | rtl}, {fw::bdRightToLeft, fw::taCenter, base | 1 | rtl},
+        {fw::bdLeftToRight, fw::taLeftJustify, base},
+        {fw::bdLeftToRight, fw::taRightJustify, base | 2},
+        {fw::bdLeftToRight, fw::taCenter, base | 1},
+        {fw::bdRightToLeft, fw::taLeftJustify, base | 2 | rtl},
+        {fw::bdRightToLeft, fw::taRightJustify, base | rtl},
+        {fw::bdRightToLeft, fw::taCenter, base | 1 | rtl},
     };
     for (const Row& r : rows) {
         label->SetBiDiMode(r.mode);

@@ -26,17 +26,45 @@ TEST(SkinCommandTable, NumbersAndNamesOfEveryCommand) {
     int count = 0;
     const TSkinCommandName* table = SkinCommandTable(count);
     ASSERT_EQ(count, 39);
-    const std::vector<std::pair<int, std::string>> expected = {
-        {1, "SKC_NEWSKIN"}, {2, "SKC_REMOVESKIN"}, {3, "SKC_REFRESH"}, {4, "SKC_GETPROVIDER"}, {5, ""},
-        {6, "SKC_PARENTUPDATED"}, {7, "SKC_ISSKINNED"}, {8, "SKC_SETUPDATING"}, {9, "SKC_SETURGENT"},
-        {10, "SKC_GETUPDATING"}, {11, "SKC_GETCLIPPED"}, {13, "SKC_SECTIONCHANGED"}, {14, "SKC_POPUPSTATE"},
-        {15, "SKC_SETSECTION"}, {16, "SKC_STOPFADING"}, {17, "SKC_INVALIDATEBG"}, {18, "SKC_REPAINTNOW"},
-        {19, "SKC_MOVENEEDSREPAINT"}, {20, "SKC_MOVED"}, {21, "SKC_GETCOLOR"}, {22, "SKC_SETCLIPPED"},
-        {23, "SKC_PREPARECACHE"}, {24, "SKC_RESETREGION"}, {25, "SKC_ADDTOADAPTER"}, {26, "SKC_GETSECTIONINDEX"},
-        {27, "SKC_GETCAPTIONHEIGHT"}, {28, "SKC_INITCONTROLS"}, {29, "SKC_MOUSEENTER"}, {30, "SKC_MOUSELEAVE"},
-        {31, "SKC_BEGINUPDATE"}, {32, "SKC_ENDUPDATE"}, {34, "SKC_GETBGINFO"}, {35, "SKC_GETDISABLEDKIND"},
-        {36, "SKC_SKINSTATE"}, {38, "SKC_SETPRINTDC"}, {51, "SKC_BEFORESCROLL"}, {52, "SKC_AFTERSCROLL"},
-        {60, "SKC_GETAPPLICATION"}, {61, "SKC_GETCLIENTOFFSET"}};
+    const std::vector<std::pair<int, std::string>> expected = {{1, "SKC_NEWSKIN"},
+                                                               {2, "SKC_REMOVESKIN"},
+                                                               {3, "SKC_REFRESH"},
+                                                               {4, "SKC_GETPROVIDER"},
+                                                               {5, ""},
+                                                               {6, "SKC_PARENTUPDATED"},
+                                                               {7, "SKC_ISSKINNED"},
+                                                               {8, "SKC_SETUPDATING"},
+                                                               {9, "SKC_SETURGENT"},
+                                                               {10, "SKC_GETUPDATING"},
+                                                               {11, "SKC_GETCLIPPED"},
+                                                               {13, "SKC_SECTIONCHANGED"},
+                                                               {14, "SKC_POPUPSTATE"},
+                                                               {15, "SKC_SETSECTION"},
+                                                               {16, "SKC_STOPFADING"},
+                                                               {17, "SKC_INVALIDATEBG"},
+                                                               {18, "SKC_REPAINTNOW"},
+                                                               {19, "SKC_MOVENEEDSREPAINT"},
+                                                               {20, "SKC_MOVED"},
+                                                               {21, "SKC_GETCOLOR"},
+                                                               {22, "SKC_SETCLIPPED"},
+                                                               {23, "SKC_PREPARECACHE"},
+                                                               {24, "SKC_RESETREGION"},
+                                                               {25, "SKC_ADDTOADAPTER"},
+                                                               {26, "SKC_GETSECTIONINDEX"},
+                                                               {27, "SKC_GETCAPTIONHEIGHT"},
+                                                               {28, "SKC_INITCONTROLS"},
+                                                               {29, "SKC_MOUSEENTER"},
+                                                               {30, "SKC_MOUSELEAVE"},
+                                                               {31, "SKC_BEGINUPDATE"},
+                                                               {32, "SKC_ENDUPDATE"},
+                                                               {34, "SKC_GETBGINFO"},
+                                                               {35, "SKC_GETDISABLEDKIND"},
+                                                               {36, "SKC_SKINSTATE"},
+                                                               {38, "SKC_SETPRINTDC"},
+                                                               {51, "SKC_BEFORESCROLL"},
+                                                               {52, "SKC_AFTERSCROLL"},
+                                                               {60, "SKC_GETAPPLICATION"},
+                                                               {61, "SKC_GETCLIENTOFFSET"}};
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(table[i].Command, expected[static_cast<std::size_t>(i)].first);
         EXPECT_EQ(table[i].Name, expected[static_cast<std::size_t>(i)].second);
@@ -50,12 +78,9 @@ TEST(SkinCommandTable, NumbersAndNamesOfEveryCommand) {
 }
 
 // The broadcast tree of the tests, below the form:
-//   A  plain windowed, handle     -> A1 graphic, A2 plain windowed (handle), A3 skinned windowed (handle) -> A31 graphic
-//   B  graphic
-//   C  skinned windowed, handle   -> C1 graphic, C2 plain windowed
-//   D  plain windowed, no handle  -> D1 graphic
-//   E  skinned windowed, no handle
-//   F  skinned graphic
+//   A  plain windowed, handle     -> A1 graphic, A2 plain windowed (handle), A3 skinned windowed (handle) ->
+//   A31 graphic B  graphic C  skinned windowed, handle   -> C1 graphic, C2 plain windowed D  plain windowed,
+//   no handle  -> D1 graphic E  skinned windowed, no handle F  skinned graphic
 class BroadcastTest : public VclTest {
 protected:
     void SetUp() override {
@@ -99,7 +124,9 @@ protected:
         for (const auto& s : log) names.push_back(s.name);
         return names;
     }
-    fw::TMessage Command(int cmd, win::LPARAM lParam = 0) { return fw::TMessage{SM_MORVANTCMD, MakeSkinCommand(cmd), lParam, 0}; }
+    fw::TMessage Command(int cmd, win::LPARAM lParam = 0) {
+        return fw::TMessage{SM_MORVANTCMD, MakeSkinCommand(cmd), lParam, 0};
+    }
 
     CommandLog log;
     fw::TForm* form = nullptr;
@@ -134,7 +161,8 @@ TEST_F(BroadcastTest, TreeWalkReachesEachReceiverOnceInChildOrder) {
     }
     // A3 and C got it through their windows; nothing created a window for D or E.
     EXPECT_EQ(spy.Count(c->Handle(), SM_MORVANTCMD), 2);  // the question, then the message
-    EXPECT_EQ(spy.Count(static_cast<fw::TWinControl*>(a->Controls(1))->Handle(), SM_MORVANTCMD), 1);  // A2: question
+    EXPECT_EQ(spy.Count(static_cast<fw::TWinControl*>(a->Controls(1))->Handle(), SM_MORVANTCMD),
+              1);  // A2: question
     EXPECT_FALSE(d->HandleAllocated());
     EXPECT_FALSE(e->HandleAllocated());
 }
@@ -171,7 +199,8 @@ TEST_F(BroadcastTest, ReceiverThatFreesALaterSiblingDoesNotEndTheWalkOrTouchIt) 
     // count and goes on with E and F.
     class Freeing : public PlainGraphic {
     public:
-        Freeing(fw::TComponent* o, CommandLog* l, fw::TControl** victim) : PlainGraphic(o, l), victim_(victim) {}
+        Freeing(fw::TComponent* o, CommandLog* l, fw::TControl** victim)
+            : PlainGraphic(o, l), victim_(victim) {}
         void WndProc(fw::TMessage& m) override {
             PlainGraphic::WndProc(m);
             if (m.Msg == SM_MORVANTCMD && SkinCommandOf(m.WParam) == SKC_REPAINTNOW && *victim_ != nullptr) {
@@ -298,7 +327,9 @@ TEST_F(BroadcastTest, BooleanAnswersByHandleAndByControl) {
     TrySetSkinSection(nullptr, "panel");
 }
 
-win::LRESULT ForeignProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) { return win::DefWindowProc(h, m, w, l); }
+win::LRESULT ForeignProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
+    return win::DefWindowProc(h, m, w, l);
+}
 
 TEST_F(BroadcastTest, ColourOfControlsAndWindowsThatDoNotAnswer) {
     EXPECT_EQ(GetControlColor(static_cast<fw::TControl*>(nullptr)), 0xFF00FFu);
@@ -311,8 +342,8 @@ TEST_F(BroadcastTest, ColourOfControlsAndWindowsThatDoNotAnswer) {
     EXPECT_EQ(GetControlColor(a->Handle()), fw::ColorToRGB(fw::clBtnFace));
     // A foreign window (not a framework control) that does not answer: the button face.
     RegisterTestClass("ForeignWnd", &ForeignProc);
-    win::HWND foreign = win::CreateWindowEx(0, "ForeignWnd", "x", win::WS_CHILD, 0, 0, 10, 10, form->Handle(), nullptr,
-                                            nullptr, nullptr);
+    win::HWND foreign = win::CreateWindowEx(0, "ForeignWnd", "x", win::WS_CHILD, 0, 0, 10, 10, form->Handle(),
+                                            nullptr, nullptr, nullptr);
     ASSERT_NE(foreign, nullptr);
     EXPECT_EQ(GetControlColor(foreign), fw::ColorToRGB(fw::clBtnFace));
     win::DestroyWindow(foreign);

@@ -39,7 +39,8 @@ protected:
     }
     static int AnimationWindows() {
         int n = 0;
-        for (win::HWND w = win::GetTopWindow(nullptr); w != nullptr; w = win::GetWindow(w, win::GW_HWNDNEXT)) {
+        for (win::HWND w = win::GetTopWindow(nullptr); w != nullptr;
+             w = win::GetWindow(w, win::GW_HWNDNEXT)) {
             fw::TWinControl* c = fw::TWinControl::FindControl(w);
             if (c != nullptr && c->Tag() == -98) ++n;
         }

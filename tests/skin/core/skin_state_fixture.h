@@ -143,6 +143,7 @@ protected:
         skin::MessagesShutdown();
         VclTest::TearDown();
     }
+
 public:
     // Replaces the manager's sections.
     void SetSections(std::vector<skin::TsGeneralData> sections) { manager->Sections = std::move(sections); }

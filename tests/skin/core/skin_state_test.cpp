@@ -21,7 +21,9 @@ fw::TMessage Command(int cmd, win::LPARAM lParam = 0, int value = 0) {
     return fw::TMessage{SM_MORVANTCMD, MakeSkinCommand(cmd, value), lParam, 0};
 }
 
-win::LPARAM AsParam(const void* p) { return reinterpret_cast<win::LPARAM>(p); }
+win::LPARAM AsParam(const void* p) {
+    return reinterpret_cast<win::LPARAM>(p);
+}
 
 // ---- Control codes -----------------------------------------------------------------------------------
 
@@ -75,14 +77,14 @@ TEST(SkinStateCodes, BehaviourSets) {
         int code;
         bool forbidMouse, canNotBeHot, edit;
     };
-    const Row rows[] = {{19, true, false, false},  {51, true, true, false},   {55, true, false, false},
-                        {74, true, true, false},   {75, false, false, false}, {110, true, true, false},
-                        {141, true, true, false},  {150, true, false, false}, {161, true, true, false},
+    const Row rows[] = {{19, true, false, false},   {51, true, true, false},   {55, true, false, false},
+                        {74, true, true, false},    {75, false, false, false}, {110, true, true, false},
+                        {141, true, true, false},   {150, true, false, false}, {161, true, true, false},
                         {162, false, false, false}, {226, false, true, false}, {2, false, false, true},
-                        {18, false, false, true},  {41, false, false, true},  {76, false, false, true},
-                        {84, false, false, true},  {85, false, false, false}, {96, false, false, true},
-                        {131, false, false, true}, {140, false, false, true}, {93, false, false, false},
-                        {-5, false, false, false}, {256, false, false, false}};
+                        {18, false, false, true},   {41, false, false, true},  {76, false, false, true},
+                        {84, false, false, true},   {85, false, false, false}, {96, false, false, true},
+                        {131, false, false, true},  {140, false, false, true}, {93, false, false, false},
+                        {-5, false, false, false},  {256, false, false, false}};
     for (const Row& r : rows) {
         EXPECT_EQ(CodeIn(sForbidMouse, r.code), r.forbidMouse) << r.code;
         EXPECT_EQ(CodeIn(sCanNotBeHot, r.code), r.canNotBeHot) << r.code;
@@ -96,7 +98,8 @@ class SkinStateSetters : public SkinStateTest {
 protected:
     void SetUp() override {
         SkinStateTest::SetUp();
-        SetSections({Section("EDIT", 0x102030), Section("PANEL", 0x405060, 0, 50), Section("FORM", 0x708090)});
+        SetSections(
+            {Section("EDIT", 0x102030), Section("PANEL", 0x405060, 0, 50), Section("FORM", 0x708090)});
         owner = Make<SkinnedWin>(form, "Owner", &log, 3);
     }
     std::vector<int> Commands() const {
@@ -303,7 +306,8 @@ TEST_F(CommonMessageTable, AnswersAndSideEffects) {
              t.child->skinData->BackgroundStale = false;
              return 0;
          },
-         false, [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_TRUE(t.child->skinData->BackgroundStale); }},
+         false,
+         [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_TRUE(t.child->skinData->BackgroundStale); }},
         {"section index", SKC_GETSECTIONINDEX, 0,
          [](CommonMessageTable&) -> win::LPARAM {
              info = TmvSectionInfo{};
@@ -322,14 +326,17 @@ TEST_F(CommonMessageTable, AnswersAndSideEffects) {
              EXPECT_EQ(t.child->skinData->SectionIndex, 1);
          }},
         {"set section without record", SKC_SETSECTION, 0, none, false,
-         [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_EQ(t.child->skinData->SkinSection(), "CHILD"); }},
+         [](CommonMessageTable& t, const fw::TMessage&) {
+             EXPECT_EQ(t.child->skinData->SkinSection(), "CHILD");
+         }},
         {"skin state asked", SKC_SKINSTATE, 0,
          [](CommonMessageTable& t) -> win::LPARAM {
              t.child->skinData->StateFlags = 0x0801;
              return 0;
          },
          true, [](CommonMessageTable&, const fw::TMessage& m) { EXPECT_EQ(m.Result, 0x0801); }},
-        {"print target set", SKC_SETPRINTDC, 0, [](CommonMessageTable&) -> win::LPARAM { return 0x4242; }, true,
+        {"print target set", SKC_SETPRINTDC, 0, [](CommonMessageTable&) -> win::LPARAM { return 0x4242; },
+         true,
          [](CommonMessageTable& t, const fw::TMessage&) {
              EXPECT_EQ(t.child->skinData->StateFlags & ssPrinting, ssPrinting);
              EXPECT_EQ(t.child->skinData->PrintTarget, reinterpret_cast<win::HDC>(0x4242));
@@ -361,7 +368,8 @@ TEST_F(CommonMessageTable, AnswersAndSideEffects) {
              t.child->skinData->SectionIndex = 7;
              return 0x1234;
          },
-         false, [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_EQ(t.child->skinData->SectionIndex, 7); }},
+         false,
+         [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_EQ(t.child->skinData->SectionIndex, 7); }},
         {"the own manager's new skin", SKC_NEWSKIN, 0,
          [](CommonMessageTable& t) -> win::LPARAM {
              t.child->skinData->SectionIndex = 7;
@@ -373,8 +381,9 @@ TEST_F(CommonMessageTable, AnswersAndSideEffects) {
              EXPECT_EQ(t.child->skinData->SectionIndex, 0);
              EXPECT_FALSE(RestrictDrawing);
          }},
-        {"a foreign manager's removal", SKC_REMOVESKIN, 0, [](CommonMessageTable&) -> win::LPARAM { return 0x1234; },
-         false, [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_EQ(t.child->skinData->SectionIndex, 0); }},
+        {"a foreign manager's removal", SKC_REMOVESKIN, 0,
+         [](CommonMessageTable&) -> win::LPARAM { return 0x1234; }, false,
+         [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_EQ(t.child->skinData->SectionIndex, 0); }},
         {"the own manager's removal", SKC_REMOVESKIN, 0,
          [](CommonMessageTable& t) -> win::LPARAM {
              t.child->skinData->CacheBitmap->SetSize(5, 5);
@@ -406,7 +415,8 @@ TEST_F(CommonMessageTable, AnswersAndSideEffects) {
              t.child->skinData->UpdatingFlag = true;
              return 0;
          },
-         false, [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_TRUE(t.child->skinData->UpdatingFlag); }},
+         false,
+         [](CommonMessageTable& t, const fw::TMessage&) { EXPECT_TRUE(t.child->skinData->UpdatingFlag); }},
         {"a command of no meaning here", SKC_POPUPSTATE, 0, none, false,
          [](CommonMessageTable&, const fw::TMessage& m) { EXPECT_EQ(m.Result, 0); }},
     };
@@ -427,8 +437,8 @@ TEST_F(CommonMessageTable, ColourAnswers) {
     };
     // Red, green and blue move t/256 of the way from the section's colour toward the parent's white.
     child->HandleNeeded();  // asked by window, as a skinned control
-    const Row rows[] = {{0, 0x000000, 0x000000},   {50, 0x000000, 0x313131}, {100, 0x000000, 0xFFFFFF},
-                        {25, 0x0000FF, 0x1818FF},  {99, 0x102030, 0x6C7680}, {0, 0x00AA00, 0x00AA00}};
+    const Row rows[] = {{0, 0x000000, 0x000000},  {50, 0x000000, 0x313131}, {100, 0x000000, 0xFFFFFF},
+                        {25, 0x0000FF, 0x1818FF}, {99, 0x102030, 0x6C7680}, {0, 0x00AA00, 0x00AA00}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.transparency);
         Skin(r.transparency, r.section);
@@ -506,11 +516,11 @@ TEST_F(CommonMessageTable, WindowMessagesAreNeverConsumed) {
     Skin(50);
     child->HandleNeeded();
     child->SetTabStop(true);
-    const win::UINT messages[] = {win::WM_MOVE,         win::WM_SIZE,          win::WM_SETFOCUS,
-                                  win::WM_KILLFOCUS,    win::WM_FONTCHANGE,    fw::CM_ENABLEDCHANGED,
-                                  win::WM_CONTEXTMENU,  win::WM_PARENTNOTIFY,  fw::CM_VISIBLECHANGED,
-                                  fw::CM_MOUSEENTER,    fw::CM_MOUSELEAVE,     fw::CM_SHOWINGCHANGED,
-                                  win::WM_PAINT,        win::WM_NCPAINT,       win::WM_LBUTTONDOWN};
+    const win::UINT messages[] = {win::WM_MOVE,        win::WM_SIZE,         win::WM_SETFOCUS,
+                                  win::WM_KILLFOCUS,   win::WM_FONTCHANGE,   fw::CM_ENABLEDCHANGED,
+                                  win::WM_CONTEXTMENU, win::WM_PARENTNOTIFY, fw::CM_VISIBLECHANGED,
+                                  fw::CM_MOUSEENTER,   fw::CM_MOUSELEAVE,    fw::CM_SHOWINGCHANGED,
+                                  win::WM_PAINT,       win::WM_NCPAINT,      win::WM_LBUTTONDOWN};
     for (win::UINT msg : messages) {
         fw::TMessage m{msg, 0, 0, 0};
         EXPECT_FALSE(CommonWndProc(m, child->skinData.get())) << MessageName(msg);
@@ -585,7 +595,8 @@ TEST_F(CommonMessageTable, FullyTransparentSectionForwardsBackgroundRequestsWith
     EXPECT_EQ(info.Offset.y, 9);
 }
 
-// ---- A manager that goes away ------------------------------------------------------------------------------
+// ---- A manager that goes away
+// ------------------------------------------------------------------------------
 
 TEST_F(SkinStateSetters, DestroyedManagerLeavesNoSkinStatePointingAtIt) {
     auto* second = new TsSkinManager(nullptr);

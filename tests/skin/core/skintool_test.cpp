@@ -131,8 +131,10 @@ TEST(SkinTool, PackAndUnpackRoundTrip) {
 namespace {
 
 // Size and pixels of a PNG, read by Python with zlib alone.
-std::vector<std::string> PngPixels(const std::string& png, const std::vector<std::string>& points, const TempFolder& tmp) {
-    std::string cmd = "python3 " + Q(std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/png_pixels.py") + " " + Q(png);
+std::vector<std::string> PngPixels(const std::string& png, const std::vector<std::string>& points,
+                                   const TempFolder& tmp) {
+    std::string cmd =
+        "python3 " + Q(std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/png_pixels.py") + " " + Q(png);
     for (const std::string& p : points) cmd += " " + p;
     const ToolRun r = Sh(cmd, tmp);
     std::vector<std::string> lines;
@@ -150,7 +152,8 @@ TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
                                  " --width 360 --height 240 --caption 'Render test' --active",
                              tmp);
         ASSERT_EQ(r.code, 0) << r.err;
-        const std::vector<std::string> px = PngPixels(png, {"0,0", "359,239", "180,1", "1,120", "180,120"}, tmp);
+        const std::vector<std::string> px =
+            PngPixels(png, {"0,0", "359,239", "180,1", "1,120", "180,120"}, tmp);
         ASSERT_EQ(px.size(), 6u);
         EXPECT_EQ(px[0], "360 240");
         // The skin's transparent corner pixels are cut out of the window: alpha 0 there.
@@ -166,7 +169,8 @@ TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
     }
     // The inactive look: state 0 of the title.
     const std::string png = tmp / "inactive.png";
-    ASSERT_EQ(Sh(kTool + " render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --inactive", tmp).code, 0);
+    ASSERT_EQ(Sh(kTool + " render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --inactive", tmp).code,
+              0);
     const std::vector<std::string> px = PngPixels(png, {"200,1"}, tmp);
     ASSERT_EQ(px.size(), 2u);
     EXPECT_EQ(px[1].substr(0, 4), "3 2 ");

@@ -31,7 +31,8 @@ class PressForm : public fw::TForm {
 public:
     using fw::TForm::TForm;
     void WndProc(fw::TMessage& m) override {
-        if (m.Msg == win::WM_LBUTTONDOWN || m.Msg == win::WM_LBUTTONDBLCLK) {  // a quick second press is a double-click
+        if (m.Msg == win::WM_LBUTTONDOWN ||
+            m.Msg == win::WM_LBUTTONDBLCLK) {  // a quick second press is a double-click
             ++presses;
             last = {static_cast<short>(win::LOWORD(static_cast<win::DWORD>(m.LParam))),
                     static_cast<short>(win::HIWORD(static_cast<win::DWORD>(m.LParam)))};
@@ -47,7 +48,8 @@ protected:
     void SetUp() override {
         SkinStateTest::SetUp();
         manager->SetExtendedBorders(true);  // before the skin: switching it reloads a loaded skin
-        SetSections({Section("FORM", 0x00C0C0C0), Section("FORMTITLE", 0x00FF0000), Section("CAPTION", 0x0000FF00)});
+        SetSections(
+            {Section("FORM", 0x00C0C0C0), Section("FORMTITLE", 0x00FF0000), Section("CAPTION", 0x0000FF00)});
         TsSkinData* g = manager->SkinGlobals();
         ASSERT_NE(g, nullptr);
         g->SkinActive = true;
@@ -84,7 +86,9 @@ protected:
     int ExpectedOffsetY() const {
         return kShadow.top + kTitle - win::GetSystemMetrics(win::SM_CXFRAME) - p->CaptionHeight(false);
     }
-    bool Below(win::HWND upper, win::HWND lower) const { return win::GetWindow(upper, win::GW_HWNDNEXT) == lower; }
+    bool Below(win::HWND upper, win::HWND lower) const {
+        return win::GetWindow(upper, win::GW_HWNDNEXT) == lower;
+    }
 
     TsSkinProvider* p = nullptr;
 };
@@ -99,18 +103,21 @@ TEST_F(BorderTest, BorderWindowStandsAroundAndDirectlyBelowTheForm) {
     auto normal = [](fw::TForm*) {};
     auto stayOnTop = [](fw::TForm* f) { f->SetFormStyle(fw::fsStayOnTop); };
     auto topmost = [](fw::TForm* f) {
-        win::SetWindowPos(f->Handle(), win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        win::SetWindowPos(f->Handle(), win::HWND_TOPMOST, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     };
-    for (const Row& r : {Row{"normal", false, normal, false}, Row{"normal, composition on", true, normal, false},
-                         Row{"stay on top", false, stayOnTop, false}, Row{"stay on top, composition on", true, stayOnTop, false},
-                         Row{"topmost", false, topmost, true}, Row{"topmost, composition on", true, topmost, true}}) {
+    for (const Row& r :
+         {Row{"normal", false, normal, false}, Row{"normal, composition on", true, normal, false},
+          Row{"stay on top", false, stayOnTop, false},
+          Row{"stay on top, composition on", true, stayOnTop, false}, Row{"topmost", false, topmost, true},
+          Row{"topmost, composition on", true, topmost, true}}) {
         SCOPED_TRACE(r.what);
         win::composition::SetEnabled(r.composition);
         r.style(form);
         ShowWithBorders();
         // A window that another application put above the form.
-        win::HWND other = win::CreateWindowEx(0, "STATIC", "other", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50, 50, nullptr,
-                                              nullptr, nullptr, nullptr);
+        win::HWND other = win::CreateWindowEx(0, "STATIC", "other", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 50,
+                                              50, nullptr, nullptr, nullptr, nullptr);
         p->SkinData()->BackgroundStale = true;
         p->ExBorder->UpdateExBordersPos(true, 255);
         const win::RECT fr = RectOf(form->Handle()), br = RectOf(Border());
@@ -120,8 +127,10 @@ TEST_F(BorderTest, BorderWindowStandsAroundAndDirectlyBelowTheForm) {
         EXPECT_EQ(br.right - br.left, p->SkinData()->CacheBitmap->Width());
         EXPECT_EQ(br.bottom - br.top, p->SkinData()->CacheBitmap->Height());
         EXPECT_TRUE(win::IsWindowVisible(Border()));
-        EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLong(Border(), win::GWL_EXSTYLE)) & 0x08080080u, 0x08080080u);
-        EXPECT_EQ(reinterpret_cast<win::HWND>(win::GetWindowLongPtr(Border(), win::GWL_HWNDPARENT)), form->Handle());
+        EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLong(Border(), win::GWL_EXSTYLE)) & 0x08080080u,
+                  0x08080080u);
+        EXPECT_EQ(reinterpret_cast<win::HWND>(win::GetWindowLongPtr(Border(), win::GWL_HWNDPARENT)),
+                  form->Handle());
         const bool borderTopmost = (win::GetWindowLong(Border(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
         EXPECT_EQ(borderTopmost, r.topmost);
         if (!r.topmost) {
@@ -142,7 +151,8 @@ TEST_F(BorderTest, BorderWindowStandsAroundAndDirectlyBelowTheForm) {
         EXPECT_EQ(p->ExBorder, nullptr);
         form->Hide();
         form->SetFormStyle(fw::fsNormal);
-        win::SetWindowPos(form->Handle(), win::HWND_NOTOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        win::SetWindowPos(form->Handle(), win::HWND_NOTOPMOST, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
         form->SetBounds(200, 150, 400, 300);
     }
 }
@@ -176,9 +186,10 @@ TEST_F(BorderTest, RegionHasAHoleWhereTheClientIs) {
         int x, y;
         bool inRegion;
     };
-    for (const Probe& q : {Probe{0, 0, true}, Probe{w - 1, h - 1, true}, Probe{left - 1, top, true},
-                           Probe{left, top - 1, true}, Probe{left, top, false}, Probe{left + cw - 1, top + ch - 1, false},
-                           Probe{left + cw, top + ch - 1, true}, Probe{left + cw - 1, top + ch, true}}) {
+    for (const Probe& q :
+         {Probe{0, 0, true}, Probe{w - 1, h - 1, true}, Probe{left - 1, top, true},
+          Probe{left, top - 1, true}, Probe{left, top, false}, Probe{left + cw - 1, top + ch - 1, false},
+          Probe{left + cw, top + ch - 1, true}, Probe{left + cw - 1, top + ch, true}}) {
         SCOPED_TRACE(testing::Message() << q.x << "," << q.y);
         EXPECT_EQ(win::PtInRegion(rgn, q.x, q.y) != 0, q.inRegion);
     }
@@ -205,7 +216,8 @@ TEST_F(BorderTest, AClickOnTheShadowReachesTheWindowBelow) {
     below->SetBounds(100, 100, 600, 500);
     below->Show();
     ShowWithBorders();
-    win::SetWindowPos(below->Handle(), Border(), 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+    win::SetWindowPos(below->Handle(), Border(), 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     const win::RECT br = RectOf(Border());
     const win::POINT shadow{br.left + 3, br.top + 120};  // in the left shadow margin
     ASSERT_EQ(win::WindowFromPoint(shadow), Border());
@@ -219,7 +231,10 @@ TEST_F(BorderTest, AClickOnTheShadowReachesTheWindowBelow) {
     Click(shadow);
     EXPECT_EQ(below->presses, 2);
     // A press on the frame is no shadow: it is the form's.
-    fw::TMessage hit{win::WM_NCHITTEST, 0, win::MAKELPARAM(static_cast<win::WORD>(br.left + kShadow.left + 2), static_cast<win::WORD>(br.top + 120)), 0};
+    fw::TMessage hit{win::WM_NCHITTEST, 0,
+                     win::MAKELPARAM(static_cast<win::WORD>(br.left + kShadow.left + 2),
+                                     static_cast<win::WORD>(br.top + 120)),
+                     0};
     EXPECT_FALSE(p->ExBorder->MouseAboveTheShadow(hit));
     hit.LParam = win::MAKELPARAM(static_cast<win::WORD>(shadow.x), static_cast<win::WORD>(shadow.y));
     EXPECT_TRUE(p->ExBorder->MouseAboveTheShadow(hit));
@@ -231,11 +246,13 @@ TEST_F(BorderTest, DoubleClickOnAFrameEdgeStretchesTheFormToTheWorkArea) {
     win::RECT work{};
     win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
     const int diffBorder = kBorder - win::GetSystemMetrics(win::SM_CXFRAME);
-    const int diffTitle = p->CaptionHeight(true) - p->CaptionHeight(false) - win::GetSystemMetrics(win::SM_CXFRAME);
+    const int diffTitle =
+        p->CaptionHeight(true) - p->CaptionHeight(false) - win::GetSystemMetrics(win::SM_CXFRAME);
     auto doubleClick = [this](int x, int y) {
         const win::RECT br = RectOf(Border());
-        win::SendMessage(Border(), win::WM_NCLBUTTONDBLCLK, win::HTOBJECT,
-                         win::MAKELPARAM(static_cast<win::WORD>(br.left + x), static_cast<win::WORD>(br.top + y)));
+        win::SendMessage(
+            Border(), win::WM_NCLBUTTONDBLCLK, win::HTOBJECT,
+            win::MAKELPARAM(static_cast<win::WORD>(br.left + x), static_cast<win::WORD>(br.top + y)));
     };
     const win::RECT start = RectOf(form->Handle());
     const win::RECT b0 = RectOf(Border());

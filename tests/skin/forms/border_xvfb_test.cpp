@@ -55,8 +55,8 @@ protected:
     }
     static void Save(const char* name, const Screenshot& shot) {
         ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
-        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/") + name, shot.pixels.data(), shot.width,
-                               shot.height);
+        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/") + name, shot.pixels.data(),
+                               shot.width, shot.height);
     }
     // A screenshot, taken while the presenter keeps serving the server.
     static bool Shoot(Screenshot* shot) {
@@ -107,8 +107,8 @@ TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
     EXPECT_GE(p->CtrlAdapter->IndexOf(edit), 0) << "the edit is skinned by the adapter";
 
     const win::RECT br = RectOf(button->Handle());
-    const int glow = skin::ShowGlow(br, win::RECT{0, 0, br.right - br.left, br.bottom - br.top}, "BUTTON", "GLOW", 3, 255,
-                                    form_->Handle(), manager_.get());
+    const int glow = skin::ShowGlow(br, win::RECT{0, 0, br.right - br.left, br.bottom - br.top}, "BUTTON",
+                                    "GLOW", 3, 255, form_->Handle(), manager_.get());
     EXPECT_GE(glow, 0);
     for (int i = 0; i < 20; ++i) qorvel::x11test::PumpOnce(10);
     win::x11::Sync();
@@ -121,7 +121,8 @@ TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
     ASSERT_LT(xr.left, fr.left);
     int changed = 0;
     for (int x = xr.left; x < fr.left; ++x)
-        if (x >= 0 && shot.At(x, (fr.top + fr.bottom) / 2) != empty.At(x, (fr.top + fr.bottom) / 2)) ++changed;
+        if (x >= 0 && shot.At(x, (fr.top + fr.bottom) / 2) != empty.At(x, (fr.top + fr.bottom) / 2))
+            ++changed;
     EXPECT_GT(changed, 0);
 
     // Drag by the caption: the border window moves the same way.

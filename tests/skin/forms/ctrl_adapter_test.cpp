@@ -60,8 +60,8 @@ protected:
     void SetUp() override {
         SkinStateTest::SetUp();
         SetSections({Section("FORM", 0x00C0C0C0), Section("EDIT", 0x00FFFFFF), Section("PANEL", 0x00808080),
-                      Section("GROUPBOX", 0x00A0A0A0), Section("SPEEDBUTTON", 0x00A0A0FF),
-                      Section("SPEEDBUTTON_SMALL", 0x00A0FFA0)});
+                     Section("GROUPBOX", 0x00A0A0A0), Section("SPEEDBUTTON", 0x00A0A0FF),
+                     Section("SPEEDBUTTON_SMALL", 0x00A0FFA0)});
         ASSERT_NE(manager->SkinGlobals(), nullptr);
         manager->SkinGlobals()->SkinActive = true;
         for (auto& list : manager->ThirdPartyLists) list->Clear();
@@ -73,7 +73,9 @@ protected:
         delete p;
         SkinStateTest::TearDown();
     }
-    void List(int kind, const std::string& names) { manager->ThirdPartyLists[static_cast<std::size_t>(kind)]->SetText(names); }
+    void List(int kind, const std::string& names) {
+        manager->ThirdPartyLists[static_cast<std::size_t>(kind)]->SetText(names);
+    }
     template <class T>
     T* Add(const std::string& name, fw::TWinControl* parent = nullptr) {
         T* c = new T(form);
@@ -174,7 +176,8 @@ TEST_F(AdapterTest, FramesGetAFrameAdapterUnlessVetoed) {
     Adapt();
     auto adapterOf = [](fw::TComponent* owner) -> TsFrameAdapter* {
         for (int i = 0; i < owner->ComponentCount(); ++i)
-            if (owner->Components(i)->Is<TsFrameAdapter>()) return static_cast<TsFrameAdapter*>(owner->Components(i));
+            if (owner->Components(i)->Is<TsFrameAdapter>())
+                return static_cast<TsFrameAdapter*>(owner->Components(i));
         return nullptr;
     };
     TsFrameAdapter* fa = adapterOf(frame);
@@ -208,7 +211,8 @@ TEST_F(AdapterTest, SpeedButtonsTakeTheirSectionFromTheirLook) {
     EXPECT_EQ(sectionOf(vetoed), "(none)");
     for (auto& b : p->CtrlAdapter->BtnItems) {
         ASSERT_NE(b->BtnHandler, nullptr);
-        EXPECT_TRUE(b->AdaptedControl->WindowProc == fw::TWndMethod(b->BtnHandler.get(), &TmvSpeedButtonHandler::WndProc));
+        EXPECT_TRUE(b->AdaptedControl->WindowProc ==
+                    fw::TWndMethod(b->BtnHandler.get(), &TmvSpeedButtonHandler::WndProc));
     }
     // A button whose class is in no list is not adapted.
     for (auto& list : manager->ThirdPartyLists) list->Clear();

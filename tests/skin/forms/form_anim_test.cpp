@@ -53,7 +53,9 @@ int LayeredAlpha(win::HWND wnd) {
     return -1;
 }
 
-bool Layered(win::HWND wnd) { return (win::GetWindowLong(wnd, win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0; }
+bool Layered(win::HWND wnd) {
+    return (win::GetWindowLong(wnd, win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0;
+}
 
 class FormAnimTest : public ::testing::Test {
 protected:
@@ -252,9 +254,10 @@ TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
         win::RECT tray;
         int side;
     };
-    for (const Case& c : {Case{{0, 1040, 1920, 1080}, 8}, Case{{-2, 1040, 1920, 1080}, 8},
-                          Case{{-5, 1040, 1920, 1080}, 4}, Case{{1880, 1, 1920, 1080}, 4},
-                          Case{{1880, 0, 1920, 1080}, 4}, Case{{0, 0, 1920, 40}, 2}, Case{{0, 0, 40, 1080}, 1}}) {
+    for (const Case& c :
+         {Case{{0, 1040, 1920, 1080}, 8}, Case{{-2, 1040, 1920, 1080}, 8}, Case{{-5, 1040, 1920, 1080}, 4},
+          Case{{1880, 1, 1920, 1080}, 4}, Case{{1880, 0, 1920, 1080}, 4}, Case{{0, 0, 1920, 40}, 2},
+          Case{{0, 0, 40, 1080}, 1}}) {
         SCOPED_TRACE(c.side);
         EXPECT_EQ(TaskbarSideOf(c.tray), c.side);
     }
@@ -265,8 +268,8 @@ TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
     wc.lpfnWndProc = win::DefWindowProc;
     wc.lpszClassName = "Shell_TrayWnd";
     win::RegisterClassEx(&wc);
-    win::HWND tray = win::CreateWindowEx(0, "Shell_TrayWnd", "", win::WS_POPUP, -2, 700, 1000, 40, nullptr, nullptr,
-                                         nullptr, nullptr);
+    win::HWND tray = win::CreateWindowEx(0, "Shell_TrayWnd", "", win::WS_POPUP, -2, 700, 1000, 40, nullptr,
+                                         nullptr, nullptr, nullptr);
     ASSERT_NE(tray, nullptr);
     ASSERT_EQ(ShellTrayWnd(), tray);
     // Without composition the application's button is the target, as the platform tells it.
@@ -312,8 +315,8 @@ TEST_F(FormAnimTest, ThumbnailFitAndTheCompositionStandIn) {
         int w, h, iw, ih, cx, cy;
     };
     for (const Case& c : {Case{200, 100, 400, 400, 100, 100}, Case{100, 200, 400, 100, 100, 25},
-                          Case{201, 100, 400, 400, 100, 100}, Case{3, 100, 400, 100, 3, 1}, Case{1, 100, 400, 1, 1, 0},
-                          Case{0, 100, 400, 400, 0, 0}}) {
+                          Case{201, 100, 400, 400, 100, 100}, Case{3, 100, 400, 100, 3, 1},
+                          Case{1, 100, 400, 1, 1, 0}, Case{0, 100, 400, 400, 0, 0}}) {
         const win::SIZE s = ThumbFit(c.w, c.h, c.iw, c.ih);
         EXPECT_EQ(s.cx, c.cy == 0 ? 0 : c.cx) << c.w << "x" << c.h;
         EXPECT_EQ(s.cy, c.cy);
@@ -347,9 +350,10 @@ TEST_F(FormAnimTest, BlendOnMovingSteps) {
         bool allow;
         std::vector<int> alphas;
     };
-    for (const Case& c : {Case{120, 155, true, {255, 245, 235, 225, 215, 205, 195, 185, 175, 165, 155, 155, 155}},
-                          Case{12, 155, true, {255, 155, 155}}, Case{36, 100, true, {255, 203, 151, 99, 99}},
-                          Case{120, 155, false, {255, 255, 255}}}) {
+    for (const Case& c :
+         {Case{120, 155, true, {255, 245, 235, 225, 215, 205, 195, 185, 175, 165, 155, 155, 155}},
+          Case{12, 155, true, {255, 155, 155}}, Case{36, 100, true, {255, 203, 151, 99, 99}},
+          Case{120, 155, false, {255, 255, 255}}}) {
         SCOPED_TRACE(c.time * 1000 + c.value);
         fx().BlendOnMoving->Time = static_cast<std::uint16_t>(c.time);
         fx().BlendOnMoving->BlendValue = static_cast<std::uint8_t>(c.value);
@@ -591,7 +595,8 @@ TEST_F(FormAnimTest, MDIParentWithSkinnedChildren) {
     ASSERT_EQ(form_->ActiveMDIChild(), kids[1]);
     // The window list names the children.
     int listed = 0;
-    for (int i = 0; i < window->Count(); ++i) listed += window->Items(i)->Caption().find("Two") != std::string::npos;
+    for (int i = 0; i < window->Count(); ++i)
+        listed += window->Items(i)->Caption().find("Two") != std::string::npos;
     win::HMENU wm = window->Handle();
     for (int i = 0; i < win::GetMenuItemCount(wm); ++i) {
         char buf[64] = {};

@@ -91,11 +91,13 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
     ASSERT_NE(mvHideTimer->HideWindow, nullptr);
     win::HWND hw = mvHideTimer->HideWindow->Handle();
     // The platform's pump drops the framework's thread wake-ups, so queued ticks are run here.
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        fw::Application->ProcessMessages();
-        fw::CheckSynchronize(0);
-        return mvHideTimer->StepNo >= 5;
-    }, 15000));
+    ASSERT_TRUE(qorvel::x11test::PumpUntil(
+        [&] {
+            fw::Application->ProcessMessages();
+            fw::CheckSynchronize(0);
+            return mvHideTimer->StepNo >= 5;
+        },
+        15000));
     Loop(3);
     EXPECT_LT(mvHideTimer->StepNo, mvHideTimer->StepTotal);
     EXPECT_TRUE(win::IsWindowVisible(hw));
@@ -107,16 +109,20 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
                            mid.height);
     // The centre of the shrinking image is still the form's centre.
     const int mx = (r.right - r.left) / 2, my = (r.bottom - r.top) / 2;
-    const std::uint32_t centre = static_cast<const std::uint32_t*>(mvHideTimer->FrameImage->ScanLine(my))[mx] & 0xFFFFFF;
+    const std::uint32_t centre =
+        static_cast<const std::uint32_t*>(mvHideTimer->FrameImage->ScanLine(my))[mx] & 0xFFFFFF;
     EXPECT_EQ(mid.At(r.left + mx, r.top + my), centre);
 
     // The rest of the steps, then the hide window is gone. (The screenshot tool's wait pumps the
     // platform loop alone, which may take the wake-up of a queued tick: the queue is run here too.)
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        fw::CheckSynchronize(0);
-        fw::Application->ProcessMessages();
-        return mvHideTimer->HideWindow == nullptr;
-    }, 8000)) << mvHideTimer->StepNo << " of " << mvHideTimer->StepTotal;
+    ASSERT_TRUE(qorvel::x11test::PumpUntil(
+        [&] {
+            fw::CheckSynchronize(0);
+            fw::Application->ProcessMessages();
+            return mvHideTimer->HideWindow == nullptr;
+        },
+        8000))
+        << mvHideTimer->StepNo << " of " << mvHideTimer->StepTotal;
     EXPECT_FALSE(win::IsWindow(hw));
     form.reset();
 }

@@ -32,15 +32,15 @@ namespace {
 
 using namespace skin;
 
-int Metric(int index) { return win::GetSystemMetrics(index); }
+int Metric(int index) {
+    return win::GetSystemMetrics(index);
+}
 
 // A system menu that notes where it was dropped instead of running a menu loop.
 class RecordingSysMenu : public TsSystemMenu {
 public:
     using TsSystemMenu::TsSystemMenu;
-    void Popup(int x, int y) override {
-        drops.push_back({x, y});
-    }
+    void Popup(int x, int y) override { drops.push_back({x, y}); }
     std::vector<win::POINT> drops;
 };
 
@@ -49,7 +49,8 @@ protected:
     void SetUp() override {
         SkinStateTest::SetUp();
         ASSERT_NE(manager->SkinGlobals(), nullptr);
-        SetSections({Section("FORM", 0x00C0C0C0, 0, 10, 0, 2), Section("FORMTITLE", 0x00FF0000), Section("CAPTION", 0x0000FF00)});
+        SetSections({Section("FORM", 0x00C0C0C0, 0, 10, 0, 2), Section("FORMTITLE", 0x00FF0000),
+                     Section("CAPTION", 0x0000FF00)});
         manager->SkinGlobals()->SkinActive = true;
         manager->SetSkinnedPopups(true);
     }
@@ -67,7 +68,8 @@ protected:
         f->SetBounds(100, 120, 400, 300);
         f->HandleNeeded();
         p = new TsSkinProvider(f);
-        win::SendMessage(f->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_NEWSKIN), reinterpret_cast<win::LPARAM>(manager));
+        win::SendMessage(f->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_NEWSKIN),
+                         reinterpret_cast<win::LPARAM>(manager));
         ASSERT_TRUE(p->SkinData()->Skinned(true));
         auto m = std::make_unique<RecordingSysMenu>(p);
         menu = m.get();
@@ -100,7 +102,8 @@ protected:
         return r;
     }
     void Click(int code, int x, int y) {
-        win::SendMessage(f->Handle(), win::WM_NCLBUTTONDOWN, static_cast<win::WPARAM>(code), ScreenParam(x, y));
+        win::SendMessage(f->Handle(), win::WM_NCLBUTTONDOWN, static_cast<win::WPARAM>(code),
+                         ScreenParam(x, y));
         win::SendMessage(f->Handle(), win::WM_NCLBUTTONUP, static_cast<win::WPARAM>(code), ScreenParam(x, y));
     }
 
@@ -117,12 +120,12 @@ TEST(SnapEdgeTest, SnapsOnlyStrictlyInsideTheBuffer) {
     struct Row {
         int value, edge, size, buffer, expected;
     };
-    for (const Row& r : {Row{1511, 1920, 400, 10, 1520},   // right edge 9 px short: flush
-                         Row{1510, 1920, 400, 10, 1510},   // 10 px short: left alone
-                         Row{1529, 1920, 400, 10, 1520},   // 9 px beyond: flush
-                         Row{1530, 1920, 400, 10, 1530},   // 10 px beyond: left alone
+    for (const Row& r : {Row{1511, 1920, 400, 10, 1520},  // right edge 9 px short: flush
+                         Row{1510, 1920, 400, 10, 1510},  // 10 px short: left alone
+                         Row{1529, 1920, 400, 10, 1520},  // 9 px beyond: flush
+                         Row{1530, 1920, 400, 10, 1530},  // 10 px beyond: left alone
                          Row{-9, 0, 0, 10, 0}, Row{9, 0, 0, 10, 0}, Row{10, 0, 0, 10, 10},
-                         Row{5, 0, 0, 0, 5}}) {             // buffer 0 never snaps
+                         Row{5, 0, 0, 0, 5}}) {  // buffer 0 never snaps
         int v = r.value;
         SnapEdge(v, r.edge, r.size, r.buffer);
         EXPECT_EQ(v, r.expected) << r.value << " to " << r.edge << " size " << r.size;
@@ -138,13 +141,12 @@ TEST_F(FormMessagesTest, WindowPosChangingSnapsToTheWorkAreaEdges) {
         const char* what;
         int x, y, ex, ey;
     };
-    for (const Row& r : {Row{"right 9 px short", 1920 - 400 - 9, 500, 1520, 500},
-                         Row{"right 10 px short", 1920 - 400 - 10, 500, 1510, 500},
-                         Row{"bottom 9 px below", 600, 1040 - 300 + 9, 600, 740},
-                         Row{"left 9 px in", 9, 500, 0, 500},
-                         Row{"top 8 px above", 600, -8, 600, 0},
-                         Row{"top-left corner", 3, 4, 0, 0},
-                         Row{"far from every edge", 600, 500, 600, 500}}) {
+    for (const Row& r :
+         {Row{"right 9 px short", 1920 - 400 - 9, 500, 1520, 500},
+          Row{"right 10 px short", 1920 - 400 - 10, 500, 1510, 500},
+          Row{"bottom 9 px below", 600, 1040 - 300 + 9, 600, 740}, Row{"left 9 px in", 9, 500, 0, 500},
+          Row{"top 8 px above", 600, -8, 600, 0}, Row{"top-left corner", 3, 4, 0, 0},
+          Row{"far from every edge", 600, 500, 600, 500}}) {
         SCOPED_TRACE(r.what);
         win::WINDOWPOS wp{};
         wp.hwnd = f->Handle();
@@ -356,9 +358,10 @@ TEST_F(FormMessagesTest, OutlineDragSizesTheFormAndStopsAtTheMinimumSize) {
         int dx;
         int expectedLeft;
     };
-    for (const Row& r : {Row{"a little to the right", 0, 50, 150}, Row{"beyond the right edge, no minimum", 0, 700, 500},
-                         Row{"beyond the minimum width", 100, 700, 400}, Row{"to the minimum width", 250, 200, 250},
-                         Row{"to the left", 250, -60, 40}}) {
+    for (const Row& r :
+         {Row{"a little to the right", 0, 50, 150}, Row{"beyond the right edge, no minimum", 0, 700, 500},
+          Row{"beyond the minimum width", 100, 700, 400}, Row{"to the minimum width", 250, 200, 250},
+          Row{"to the left", 250, -60, 40}}) {
         SCOPED_TRACE(r.what);
         f->Constraints()->SetMinWidth(0);
         win::SetWindowPos(f->Handle(), nullptr, 100, 120, 400, 300, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
@@ -374,9 +377,11 @@ TEST_F(FormMessagesTest, OutlineDragSizesTheFormAndStopsAtTheMinimumSize) {
         // The mouse moves in client coordinates: first the start point, then the drag.
         win::POINT start = Screen(1, 150);
         win::ScreenToClient(f->Handle(), &start);
-        win::SendMessage(f->Handle(), win::WM_MOUSEMOVE, 0, win::MAKELPARAM(static_cast<win::WORD>(start.x), static_cast<win::WORD>(start.y)));
+        win::SendMessage(f->Handle(), win::WM_MOUSEMOVE, 0,
+                         win::MAKELPARAM(static_cast<win::WORD>(start.x), static_cast<win::WORD>(start.y)));
         const int to = start.x + r.dx;
-        win::SendMessage(f->Handle(), win::WM_MOUSEMOVE, 0, win::MAKELPARAM(static_cast<win::WORD>(to), static_cast<win::WORD>(start.y)));
+        win::SendMessage(f->Handle(), win::WM_MOUSEMOVE, 0,
+                         win::MAKELPARAM(static_cast<win::WORD>(to), static_cast<win::WORD>(start.y)));
         EXPECT_EQ(OutlineDrag.Left, r.expectedLeft);
         EXPECT_EQ(OutlineDrag.Right, 500);
         win::SendMessage(f->Handle(), win::WM_LBUTTONUP, 0, 0);
@@ -413,7 +418,8 @@ TEST_F(FormMessagesTest, OutlineDragMovesTheFormOnRelease) {
     EXPECT_TRUE(OutlineDrag.MoveMode);
     win::POINT c = Screen(200, frame + cap / 2);
     win::ScreenToClient(f->Handle(), &c);
-    win::SendMessage(f->Handle(), win::WM_MOUSEMOVE, 0, win::MAKELPARAM(static_cast<win::WORD>(c.x + 30), static_cast<win::WORD>(c.y + 40)));
+    win::SendMessage(f->Handle(), win::WM_MOUSEMOVE, 0,
+                     win::MAKELPARAM(static_cast<win::WORD>(c.x + 30), static_cast<win::WORD>(c.y + 40)));
     // The form stays until the release.
     EXPECT_EQ(f->Left(), 100);
     win::SendMessage(f->Handle(), win::WM_LBUTTONUP, 0, 0);
@@ -428,7 +434,8 @@ TEST_F(FormMessagesTest, SystemMenuOfTheWindowHasItsSizeItemGrayed) {
     MakeSkinnedForm();
     const win::HMENU sys = win::GetSystemMenu(f->Handle(), false);
     ASSERT_NE(sys, nullptr);
-    win::SendMessage(f->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(sys), win::MAKELPARAM(0, 1));
+    win::SendMessage(f->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(sys),
+                     win::MAKELPARAM(0, 1));
     EXPECT_NE(win::GetMenuState(sys, win::SC_SIZE, win::MF_BYCOMMAND) & win::MF_GRAYED, 0u);
 }
 
@@ -474,8 +481,8 @@ TEST_F(FormMessagesTest, VisibilityAndEnabledTablesByStyleIconsAndState) {
     MakeSkinnedForm();
     auto* real = new TsSystemMenu(p);
     p->SysMenu.reset(real);
-    const fw::TBorderIcons all =
-        fw::BorderIconBit(fw::biSystemMenu) | fw::BorderIconBit(fw::biMinimize) | fw::BorderIconBit(fw::biMaximize);
+    const fw::TBorderIcons all = fw::BorderIconBit(fw::biSystemMenu) | fw::BorderIconBit(fw::biMinimize) |
+                                 fw::BorderIconBit(fw::biMaximize);
     const fw::TBorderIcons noMax = fw::BorderIconBit(fw::biSystemMenu) | fw::BorderIconBit(fw::biMinimize);
     struct Row {
         const char* what;
@@ -486,24 +493,26 @@ TEST_F(FormMessagesTest, VisibilityAndEnabledTablesByStyleIconsAndState) {
         // close max min restore size | enMax enMin enRestore enMove enSize
         const char* expected;
     };
-    for (const Row& r : {Row{"sizeable, all icons", fw::bsSizeable, all, fw::wsNormal, true, "11111|11011"},
-                         Row{"sizeable, maximized", fw::bsSizeable, all, fw::wsMaximized, true, "11111|01101"},
-                         Row{"sizeable, minimized", fw::bsSizeable, all, fw::wsMinimized, true, "11111|10110"},
-                         Row{"single, no maximize", fw::bsSingle, noMax, fw::wsNormal, true, "10111|01010"},
-                         Row{"dialog", fw::bsDialog, all, fw::wsNormal, true, "10000|01011"},
-                         Row{"size tool window", fw::bsSizeToolWin, all, fw::wsNormal, true, "10001|01011"},
-                         Row{"no system menu", fw::bsSizeable, all, fw::wsNormal, false, "00001|11011"}}) {
+    for (const Row& r :
+         {Row{"sizeable, all icons", fw::bsSizeable, all, fw::wsNormal, true, "11111|11011"},
+          Row{"sizeable, maximized", fw::bsSizeable, all, fw::wsMaximized, true, "11111|01101"},
+          Row{"sizeable, minimized", fw::bsSizeable, all, fw::wsMinimized, true, "11111|10110"},
+          Row{"single, no maximize", fw::bsSingle, noMax, fw::wsNormal, true, "10111|01010"},
+          Row{"dialog", fw::bsDialog, all, fw::wsNormal, true, "10000|01011"},
+          Row{"size tool window", fw::bsSizeToolWin, all, fw::wsNormal, true, "10001|01011"},
+          Row{"no system menu", fw::bsSizeable, all, fw::wsNormal, false, "00001|11011"}}) {
         SCOPED_TRACE(r.what);
         f->SetBorderStyle(r.style);
         f->SetBorderIcons(r.icons);
         f->SetWindowState(r.state);
         Pump();
         p->SysMenuStripped = r.stripped;
-        const std::string got = std::string() + (real->VisibleClose() ? '1' : '0') + (real->VisibleMax() ? '1' : '0') +
-                                (real->VisibleMin() ? '1' : '0') + (real->VisibleRestore() ? '1' : '0') +
-                                (real->VisibleSize() ? '1' : '0') + '|' + (real->EnabledMax() ? '1' : '0') +
-                                (real->EnabledMin() ? '1' : '0') + (real->EnabledRestore() ? '1' : '0') +
-                                (real->EnabledMove() ? '1' : '0') + (real->EnabledSize() ? '1' : '0');
+        const std::string got = std::string() + (real->VisibleClose() ? '1' : '0') +
+                                (real->VisibleMax() ? '1' : '0') + (real->VisibleMin() ? '1' : '0') +
+                                (real->VisibleRestore() ? '1' : '0') + (real->VisibleSize() ? '1' : '0') +
+                                '|' + (real->EnabledMax() ? '1' : '0') + (real->EnabledMin() ? '1' : '0') +
+                                (real->EnabledRestore() ? '1' : '0') + (real->EnabledMove() ? '1' : '0') +
+                                (real->EnabledSize() ? '1' : '0');
         EXPECT_EQ(got, r.expected);
         // The items follow the tables.
         real->UpdateItems(true);
@@ -588,8 +597,7 @@ TEST_F(FormMessagesTest, SkinListStartsANewColumnEveryTwentyNames) {
     EXPECT_EQ(list->Caption(), mvs_AvailSkins);
     EXPECT_TRUE(real->Items()->Items(1)->IsLine());
     ASSERT_EQ(list->Count(), 45);
-    for (int i = 0; i < 45; ++i)
-        EXPECT_EQ(list->Items(i)->Break() == fw::mbBreak, i == 20 || i == 40) << i;
+    for (int i = 0; i < 45; ++i) EXPECT_EQ(list->Items(i)->Break() == fw::mbBreak, i == 20 || i == 40) << i;
     EXPECT_EQ(list->Items(7)->Name(), "SkinSelectItem7");
 }
 
@@ -624,7 +632,8 @@ protected:
         win::RECT wr{};
         win::GetWindowRect(f->Handle(), &wr);
         const int cx = client.x - wr.left, cy = client.y - wr.top;
-        return {win::RECT{150, capY, 158, capY + 6}, win::RECT{0, 150, 2, 158}, win::RECT{cx, cy, cx + 8, cy + 8}};
+        return {win::RECT{150, capY, 158, capY + 6}, win::RECT{0, 150, 2, 158},
+                win::RECT{cx, cy, cx + 8, cy + 8}};
     }
     bool Marked(int place) const {
         const win::RECT r = Places()[static_cast<std::size_t>(place)];
@@ -773,11 +782,13 @@ TEST_F(FormMessagesTest, WindowMenuOfAnMdiParentListsTheChildrenOnceAndOtherPopu
     fw::Application->SetMainForm(main);
     main->HandleNeeded();
     auto* provider = new TsSkinProvider(main);
-    win::SendMessage(main->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_NEWSKIN), reinterpret_cast<win::LPARAM>(manager));
+    win::SendMessage(main->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_NEWSKIN),
+                     reinterpret_cast<win::LPARAM>(manager));
     main->Show();
     Pump();
     // Without children every popup goes on.
-    win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(window->Handle()), 1);
+    win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(window->Handle()),
+                     1);
     EXPECT_EQ(main->popups.size(), 1u);
     std::vector<fw::TForm*> children;
     for (const char* caption : {"One", "Two", "Three"}) {
@@ -797,11 +808,14 @@ TEST_F(FormMessagesTest, WindowMenuOfAnMdiParentListsTheChildrenOnceAndOtherPopu
     };
     std::vector<std::string> expected{"&Window item", "-"};
     for (int i = 0; i < 3; ++i)
-        expected.push_back(main->MDIChildren(i)->Caption() + (main->MDIChildren(i) == main->ActiveMDIChild() ? "*" : ""));
+        expected.push_back(main->MDIChildren(i)->Caption() +
+                           (main->MDIChildren(i) == main->ActiveMDIChild() ? "*" : ""));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         main->popups.clear();
-        EXPECT_EQ(win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP, reinterpret_cast<win::WPARAM>(window->Handle()), 1), 0);
+        EXPECT_EQ(win::SendMessage(main->Handle(), win::WM_INITMENUPOPUP,
+                                   reinterpret_cast<win::WPARAM>(window->Handle()), 1),
+                  0);
         EXPECT_TRUE(main->popups.empty()) << "the Window menu is answered by the provider";
         EXPECT_EQ(captions(), expected);
     }

@@ -67,8 +67,8 @@ protected:
             std::printf("note: no screenshot of step %s\n", step);
             return;
         }
-        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/form_window_") + step + ".png", shot.pixels.data(),
-                               shot.width, shot.height);
+        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/form_window_") + step + ".png",
+                               shot.pixels.data(), shot.width, shot.height);
     }
     static bool Xdo(const std::vector<std::string>& args) {
         std::vector<std::string> argv{"xdotool"};
@@ -77,12 +77,13 @@ protected:
     }
     // Presses at grab, moves by delta until arrived holds, releases.
     static bool DragBy(win::POINT grab, win::POINT delta, const std::function<bool()>& arrived) {
-        if (!Xdo({"mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"})) return false;
+        if (!Xdo({"mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"}))
+            return false;
         const win::POINT to{grab.x + delta.x, grab.y + delta.y};
         const bool ok = PumpUntil(
             [&] {
-                Xdo({"mousemove", std::to_string(to.x + 1), std::to_string(to.y + 1), "mousemove", std::to_string(to.x),
-                     std::to_string(to.y)});
+                Xdo({"mousemove", std::to_string(to.x + 1), std::to_string(to.y + 1), "mousemove",
+                     std::to_string(to.x), std::to_string(to.y)});
                 for (int i = 0; i < 5; ++i) PumpOnce();
                 return arrived();
             },
@@ -100,7 +101,8 @@ protected:
     // The screen centre of a title button (its rectangle is in window coordinates).
     static win::POINT Centre(fw::TForm* f, const skin::TsCaptionButton& b) {
         const win::RECT r = Bounds(f);
-        return {r.left + (b.BtnRect.left + b.BtnRect.right) / 2, r.top + (b.BtnRect.top + b.BtnRect.bottom) / 2};
+        return {r.left + (b.BtnRect.left + b.BtnRect.right) / 2,
+                r.top + (b.BtnRect.top + b.BtnRect.bottom) / 2};
     }
 
     qorvel::x11test::Xvfb xvfb_;
@@ -127,8 +129,10 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     // Moved by a drag on the caption.
     const int captionY = 50 + win::GetSystemMetrics(win::SM_CYFRAME) + p->CaptionHeight(true) / 2;
     const win::POINT grab{60 + 120, captionY};
-    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(grab.x, grab.y)), win::HTCAPTION);
-    EXPECT_TRUE(DragBy(grab, {50, 30}, [&] { return Bounds(form.get()).left == 110 && Bounds(form.get()).top == 80; }))
+    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(grab.x, grab.y)),
+              win::HTCAPTION);
+    EXPECT_TRUE(DragBy(grab, {50, 30},
+                       [&] { return Bounds(form.get()).left == 110 && Bounds(form.get()).top == 80; }))
         << Bounds(form.get()).left << "," << Bounds(form.get()).top;
     Settle();
     EXPECT_EQ(form->Left(), 110);
@@ -138,14 +142,18 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     // the window, so the corner itself is not grabbed).
     win::RECT r = Bounds(form.get());
     const win::POINT right{r.right - 2, (r.top + r.bottom) / 2};
-    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(right.x, right.y)), win::HTRIGHT);
-    EXPECT_TRUE(DragBy(right, {40, 0}, [&] { return Bounds(form.get()).right - Bounds(form.get()).left == 460; }))
-        << Bounds(form.get()).right - Bounds(form.get()).left;
+    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(right.x, right.y)),
+              win::HTRIGHT);
+    EXPECT_TRUE(DragBy(right, {40, 0}, [&] {
+        return Bounds(form.get()).right - Bounds(form.get()).left == 460;
+    })) << Bounds(form.get()).right - Bounds(form.get()).left;
     r = Bounds(form.get());
     const win::POINT bottom{(r.left + r.right) / 2, r.bottom - 2};
-    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(bottom.x, bottom.y)), win::HTBOTTOM);
-    EXPECT_TRUE(DragBy(bottom, {0, 30}, [&] { return Bounds(form.get()).bottom - Bounds(form.get()).top == 330; }))
-        << Bounds(form.get()).bottom - Bounds(form.get()).top;
+    ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(bottom.x, bottom.y)),
+              win::HTBOTTOM);
+    EXPECT_TRUE(DragBy(bottom, {0, 30}, [&] {
+        return Bounds(form.get()).bottom - Bounds(form.get()).top == 330;
+    })) << Bounds(form.get()).bottom - Bounds(form.get()).top;
     Shoot("2_moved_and_sized");
 
     // Moved and sized by the window manager.
@@ -162,7 +170,8 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     Settle();
 
     // Maximized with the skinned maximize button: the frame lies outside the work area.
-    ASSERT_GT(p->MaxButton.BtnRect.right, p->MaxButton.BtnRect.left) << "the frame laid out no maximize button";
+    ASSERT_GT(p->MaxButton.BtnRect.right, p->MaxButton.BtnRect.left)
+        << "the frame laid out no maximize button";
     EXPECT_TRUE(ClickAt(Centre(form.get(), p->MaxButton)));
     EXPECT_TRUE(PumpUntil([&] { return win::IsZoomed(form->Handle()) != 0; }));
     EXPECT_EQ(form->WindowState(), fw::wsMaximized);
@@ -186,8 +195,10 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     EXPECT_TRUE(ClickAt(Centre(form.get(), p->MinButton)));
     EXPECT_TRUE(PumpUntil([&] { return win::IsIconic(form->Handle()) != 0; }));
     Shoot("4_minimized");
-    EXPECT_TRUE(Xdo({"windowactivate", "--sync", std::to_string(xid)}) || Xdo({"windowmap", std::to_string(xid)}));
-    EXPECT_TRUE(PumpUntil([&] { return !win::IsIconic(form->Handle()) && win::IsWindowVisible(form->Handle()); }));
+    EXPECT_TRUE(Xdo({"windowactivate", "--sync", std::to_string(xid)}) ||
+                Xdo({"windowmap", std::to_string(xid)}));
+    EXPECT_TRUE(
+        PumpUntil([&] { return !win::IsIconic(form->Handle()) && win::IsWindowVisible(form->Handle()); }));
     EXPECT_TRUE(PumpUntil([&] { return Bounds(form.get()) == normal; }))
         << Bounds(form.get()).left << "," << Bounds(form.get()).top;
     Shoot("5_restored");

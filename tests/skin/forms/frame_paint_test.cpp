@@ -7,11 +7,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <tuple>
-#include <vector>
-#include <utility>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -79,8 +79,12 @@ protected:
 TsSkinManager* FramePaintTest::sm_ = nullptr;
 
 // The colour code without the tile-origin mark (128 on blue).
-std::uint32_t Plain(std::uint32_t code) { return code & ~0x80u; }
-int Red(std::uint32_t p) { return static_cast<int>(p >> 16 & 0xFF); }
+std::uint32_t Plain(std::uint32_t code) {
+    return code & ~0x80u;
+}
+int Red(std::uint32_t p) {
+    return static_cast<int>(p >> 16 & 0xFF);
+}
 // Keys of the title-button pictures.
 constexpr int kBigClose = 32, kBigMax = 33, kBigMin = 34, kBigNorm = 35, kSmallClose = 38;
 
@@ -133,8 +137,9 @@ TEST_F(FramePaintTest, SizeableFrameActiveAndInactiveWithAndWithoutMenu) {
         EXPECT_EQ(provider_->MinButton.BtnRect.right, provider_->MaxButton.BtnRect.left - glob->BISpace);
         EXPECT_EQ(close.top, (g.captionBottom - (close.bottom - close.top)) / 2);
         const int cy = (close.top + close.bottom) / 2;
-        for (const auto& [rect, key] : {std::pair{close, kBigClose}, std::pair{provider_->MaxButton.BtnRect, kBigMax},
-                                        std::pair{provider_->MinButton.BtnRect, kBigMin}}) {
+        for (const auto& [rect, key] :
+             {std::pair{close, kBigClose}, std::pair{provider_->MaxButton.BtnRect, kBigMax},
+              std::pair{provider_->MinButton.BtnRect, kBigMin}}) {
             // Normal frame of the picture (the skin's button pictures have no mask rows, so the
             // faded look of an inactive form's buttons leaves their colours).
             EXPECT_EQ(Plain(At((rect.left + rect.right) / 2, cy)), diag::Code(1, 0, diag::Whole, key));
@@ -185,13 +190,15 @@ TEST_F(FramePaintTest, MaximizedFormShowsTheRestoreButtonAndAPlainRegion) {
     Show(true);
     ASSERT_NE(Cache(), nullptr);
     const win::RECT max = provider_->MaxButton.BtnRect;
-    EXPECT_EQ(Plain(At((max.left + max.right) / 2, (max.top + max.bottom) / 2)), diag::Code(1, 0, diag::Whole, kBigNorm));
+    EXPECT_EQ(Plain(At((max.left + max.right) / 2, (max.top + max.bottom) / 2)),
+              diag::Code(1, 0, diag::Whole, kBigNorm));
     // A zoomed form's region is its rectangle less the system frame, corners included.
     win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
     win::RECT box{};
     win::GetRgnBox(rgn, &box);
-    const int bx = win::GetSystemMetrics(win::SM_CXSIZEFRAME), by = win::GetSystemMetrics(win::SM_CYSIZEFRAME);
+    const int bx = win::GetSystemMetrics(win::SM_CXSIZEFRAME),
+              by = win::GetSystemMetrics(win::SM_CYSIZEFRAME);
     EXPECT_EQ(box.left, bx);
     EXPECT_EQ(box.top, by);
     EXPECT_EQ(box.right, form_->Width() - bx);
@@ -207,9 +214,11 @@ TEST_F(FramePaintTest, WindowRegionIsTheRectangleLessTheSkinCorners) {
     ASSERT_NE(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
     const int W = form_->Width(), H = form_->Height();
     // The outermost pixel of each corner piece is transparent in the skin; its neighbours are not.
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{W - 1, 0}, std::pair{0, H - 1}, std::pair{W - 1, H - 1}})
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{W - 1, 0}, std::pair{0, H - 1}, std::pair{W - 1, H - 1}})
         EXPECT_FALSE(win::PtInRegion(rgn, x, y)) << x << "," << y;
-    for (const auto& [x, y] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{W - 2, 0}, std::pair{W - 1, H - 2}, std::pair{W / 2, H / 2}})
+    for (const auto& [x, y] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{W - 2, 0}, std::pair{W - 1, H - 2},
+                               std::pair{W / 2, H / 2}})
         EXPECT_TRUE(win::PtInRegion(rgn, x, y)) << x << "," << y;
     win::RECT box{};
     win::GetRgnBox(rgn, &box);
@@ -221,7 +230,8 @@ TEST_F(FramePaintTest, WindowRegionIsTheRectangleLessTheSkinCorners) {
     // Giving the window its region repaints the frame; that repaint must not set the region again
     // (an endless loop of frame paints would keep the pump from returning).
     provider_->SkinData()->BackgroundStale = true;
-    win::RedrawWindow(form_->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                      win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
     Pump();
     EXPECT_FALSE(provider_->RegionDirty);
 }
@@ -360,11 +370,13 @@ TEST_F(FramePaintTest, SettersChangeWhatTheFrameShows) {
     Pump();
     win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
-    EXPECT_NE(win::GetWindowLong(form_->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU), 0);
+    EXPECT_NE(win::GetWindowLong(form_->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU),
+              0);
     provider_->SetDrawNonClientArea(true);
     Pump();
     EXPECT_NE(win::GetWindowRgn(form_->Handle(), rgn), win::ERROR);
-    EXPECT_EQ(win::GetWindowLong(form_->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU), 0);
+    EXPECT_EQ(win::GetWindowLong(form_->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU),
+              0);
     win::DeleteObject(rgn);
 }
 
@@ -415,12 +427,14 @@ TEST_F(FramePaintTest, ForbiddenDrawingLeavesTheWindowAloneUntilPermitted) {
     ForbidDrawing(provider_);
     // Inactive look while forbidden: the window keeps the old picture.
     win::SendMessage(form_->Handle(), win::WM_NCACTIVATE, 0, 0);
-    win::RedrawWindow(form_->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                      win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
     Pump();
     EXPECT_EQ(WindowPixel(form_->Handle(), 200, y), before);
     PermitDrawing(provider_);
     provider_->SkinData()->BackgroundStale = true;
-    win::RedrawWindow(form_->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                      win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
     Pump();
     EXPECT_EQ(WindowPixel(form_->Handle(), 200, y) & 0x7FFFFFu,
               win::RGB(kTitle, 0 * 16 + diag::C, diag::BordersMask));
@@ -462,7 +476,8 @@ TEST_F(FramePaintTest, MenuLineItemsAreDrawnIntoTheFrameImage) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         win::RECT r{};
-        ASSERT_TRUE(win::GetMenuItemRect(form_->Handle(), form_->Menu()->Handle(), static_cast<win::UINT>(i), &r));
+        ASSERT_TRUE(
+            win::GetMenuItemRect(form_->Handle(), form_->Menu()->Handle(), static_cast<win::UINT>(i), &r));
         win::OffsetRect(&r, -form_->Left(), -form_->Top());
         EXPECT_GE(r.left, lastRight);
         lastRight = r.right;
@@ -487,20 +502,26 @@ TEST_F(FramePaintTest, TitleButtonStatesFollowTheMouse) {
     Show(true);
     win::RECT wr{};
     win::GetWindowRect(form_->Handle(), &wr);
-    auto centre = [&](const win::RECT& r) { return win::POINT{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2}; };
+    auto centre = [&](const win::RECT& r) {
+        return win::POINT{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2};
+    };
     auto shown = [&](const win::RECT& r) {
         return WindowPixel(form_->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFFu;
     };
     // A TColor-ordered code of the diagnostic skin as the window shows it (COLORREF).
-    auto onScreen = [](std::uint32_t code) { return win::RGB(static_cast<win::BYTE>(code >> 16), static_cast<win::BYTE>(code >> 8),
-                                                              static_cast<win::BYTE>(code)); };
-    const win::RECT close = provider_->CloseButton.BtnRect, min = provider_->MinButton.BtnRect, max = provider_->MaxButton.BtnRect;
+    auto onScreen = [](std::uint32_t code) {
+        return win::RGB(static_cast<win::BYTE>(code >> 16), static_cast<win::BYTE>(code >> 8),
+                        static_cast<win::BYTE>(code));
+    };
+    const win::RECT close = provider_->CloseButton.BtnRect, min = provider_->MinButton.BtnRect,
+                    max = provider_->MaxButton.BtnRect;
 
     // Hot.
     MoveMouse(centre(close));
     EXPECT_EQ(provider_->HotHitCode, win::HTCLOSE);
     EXPECT_EQ(provider_->CloseButton.BtnState, 1);
-    EXPECT_EQ(Plain(At((close.left + close.right) / 2, (close.top + close.bottom) / 2)), diag::Code(1, 1, diag::Whole, kBigClose));
+    EXPECT_EQ(Plain(At((close.left + close.right) / 2, (close.top + close.bottom) / 2)),
+              diag::Code(1, 1, diag::Whole, kBigClose));
     EXPECT_EQ(shown(close) & ~0x800000u, onScreen(diag::Code(1, 1, diag::Whole, kBigClose)));
     // Another button hot: the first is normal again.
     MoveMouse(centre(min));

@@ -59,7 +59,8 @@ TEST_F(GlowTest, WindowLiesAroundTheVisiblePartOfTheRectangle) {
         EXPECT_EQ(w.right, r.expected.right);
         EXPECT_EQ(w.bottom, r.expected.bottom);
         const win::HWND h = GlowList()[static_cast<std::size_t>(i)]->GlowWindow->Handle();
-        EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLong(h, win::GWL_EXSTYLE)) & 0x080800A0u, 0x080800A0u);
+        EXPECT_EQ(static_cast<win::DWORD>(win::GetWindowLong(h, win::GWL_EXSTYLE)) & 0x080800A0u,
+                  0x080800A0u);
         EXPECT_TRUE(win::IsWindowVisible(h));
         HideGlow(i);
     }
@@ -116,8 +117,10 @@ TEST_F(GlowTest, AClickOnTheGlowReachesTheControlBelow) {
     ASSERT_GE(i, 0);
     const win::HWND glow = GlowList()[static_cast<std::size_t>(i)]->GlowWindow->Handle();
     const win::POINT inside{r1.left + 2, r1.top + 2};  // under the glow's inner border
-    EXPECT_EQ(win::SendMessage(glow, win::WM_NCHITTEST, 0, win::MAKELPARAM(static_cast<win::WORD>(inside.x), static_cast<win::WORD>(inside.y))),
-              win::HTTRANSPARENT);
+    EXPECT_EQ(
+        win::SendMessage(glow, win::WM_NCHITTEST, 0,
+                         win::MAKELPARAM(static_cast<win::WORD>(inside.x), static_cast<win::WORD>(inside.y))),
+        win::HTTRANSPARENT);
     Click(inside);
     EXPECT_EQ(c->presses, 1);
 }

@@ -27,7 +27,9 @@ using gfxtest::Get;
 
 constexpr std::uint32_t kPaper = 0xFF203040;
 
-std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0xFFFFFF; }
+std::uint32_t Rgb(std::uint32_t pixel) {
+    return pixel & 0xFFFFFF;
+}
 
 class MenuPaint : public ::testing::Test {
 protected:
@@ -82,7 +84,8 @@ protected:
         auto canvas = gfxtest::Bitmap32(width, height, kPaper);
         for (int i = 0; i < menu.Items()->Count(); ++i) {
             fw::TMenuItem* item = menu.Items()->Items(i);
-            const fw::TOwnerDrawState state = (item == selected ? fw::odSelected : 0) | (item->Checked() ? fw::odChecked : 0);
+            const fw::TOwnerDrawState state =
+                (item == selected ? fw::odSelected : 0) | (item->Checked() ? fw::odChecked : 0);
             menus()->sAdvancedDrawItem(item, canvas->Canvas(), rects[static_cast<std::size_t>(i)], state);
         }
         return canvas;
@@ -193,7 +196,8 @@ TEST_F(MenuPaint, ItemsInTheirStates) {
     const win::RECT& nr = rects[static_cast<std::size_t>(normal->MenuIndex())];
     for (int y = nr.top; y < nr.bottom; ++y)
         for (int x = 0; x < canvas->Width(); ++x)
-            if (Rgb(Get(canvas.get(), x, y)) == Rgb(Code(9, 0, Font, Colours))) (x < 16 + 12 ? ++early : ++text);
+            if (Rgb(Get(canvas.get(), x, y)) == Rgb(Code(9, 0, Font, Colours)))
+                (x < 16 + 12 ? ++early : ++text);
     EXPECT_GT(text, 10);
     EXPECT_EQ(early, 0);
 }
@@ -206,7 +210,8 @@ TEST_F(MenuPaint, BackspaceCaptionStandsRight) {
     int leftmost = r.right;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-            if (Rgb(Get(canvas.get(), x, y)) == Rgb(diag::Code(9, 0, diag::Font, diag::Colours))) leftmost = std::min(leftmost, x);
+            if (Rgb(Get(canvas.get(), x, y)) == Rgb(diag::Code(9, 0, diag::Font, diag::Colours)))
+                leftmost = std::min(leftmost, x);
     std::unique_ptr<fw::TBitmap> probe(CreateBmp32(4, 4));
     probe->Canvas()->Font()->Assign(&font);
     // Right-aligned with six spaces after it, inside the item shifted by the extra line.

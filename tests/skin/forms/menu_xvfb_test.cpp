@@ -96,7 +96,8 @@ TEST_F(MenuOnScreen, PopupInBothSkinsAndChosenByKeys) {
         for (int i = 0; i < 20; ++i) qorvel::x11test::PumpOnce();
         // A left click activates the form, so the keyboard is ours.
         const win::POINT at = pad->ClientToScreen(win::POINT{100, 80});
-        ASSERT_EQ(qorvel::x11test::RunTool({"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"})
+        ASSERT_EQ(qorvel::x11test::RunTool(
+                      {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"})
                       .exitCode,
                   0);
         qorvel::x11test::PumpUntil([&] { return win::GetActiveWindow() == form->Handle(); }, 3000);
@@ -131,9 +132,7 @@ TEST_F(MenuOnScreen, PopupInBothSkinsAndChosenByKeys) {
             }
         };
         for (int i = 0; i < 400; ++i) script.Then(tick);
-        ASSERT_EQ(qorvel::x11test::RunTool({"xdotool", "click", "3"})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(qorvel::x11test::RunTool({"xdotool", "click", "3"}).exitCode, 0);
         qorvel::x11test::PumpUntil([&] { return !clicks.log.empty() || script.overran; }, 8000);
         EXPECT_TRUE(shown);
         ASSERT_GT(shot.width, 0);

@@ -26,7 +26,9 @@ namespace {
 
 using namespace skin;
 
-int Metric(int index) { return win::GetSystemMetrics(index); }
+int Metric(int index) {
+    return win::GetSystemMetrics(index);
+}
 
 // A form that notes every skin command that reaches its own procedure.
 class LoggingForm : public fw::TForm {
@@ -66,7 +68,8 @@ protected:
     }
     // Makes the manager's skin one the form's skin state finds.
     void LoadSkin() {
-        SetSections({Section("FORM", 0x00C0C0C0, 0, 10, 0, 2), Section("FORMTITLE", 0x00FF0000), Section("CAPTION", 0x0000FF00)});
+        SetSections({Section("FORM", 0x00C0C0C0, 0, 10, 0, 2), Section("FORMTITLE", 0x00FF0000),
+                     Section("CAPTION", 0x0000FF00)});
         manager->SkinGlobals()->SkinActive = true;
     }
     LoggingForm* MakeForm(fw::TFormBorderStyle style = fw::bsSizeable) {
@@ -155,7 +158,8 @@ TEST_F(ProviderTest, FormFreedFirstLeavesNothingBehind) {
     lform = nullptr;
     EXPECT_EQ(MaximizedChildProvider, nullptr);
     EXPECT_EQ(MDISkinProvider, nullptr);
-    EXPECT_EQ(std::count(HookedComponents.begin(), HookedComponents.end(), static_cast<fw::TCustomForm*>(f)), 0);
+    EXPECT_EQ(std::count(HookedComponents.begin(), HookedComponents.end(), static_cast<fw::TCustomForm*>(f)),
+              0);
 }
 
 TEST_F(ProviderTest, DesignedProviderReplacesARunTimeOneAndNotTheOtherWayRound) {
@@ -192,7 +196,8 @@ TEST_F(ProviderTest, DeferredProviderInitialisesOnItsFirstHitTest) {
 
 TEST_F(ProviderTest, FormTheSkinDoesNotReachKeepsItsSystemMenu) {
     auto sysMenuStyle = [](fw::TCustomForm* f) {
-        return (win::GetWindowLong(f->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU)) != 0;
+        return (win::GetWindowLong(f->Handle(), win::GWL_STYLE) & static_cast<win::LONG>(win::WS_SYSMENU)) !=
+               0;
     };
     // The manager is active but has no skin loaded: the system paints the frame.
     LoggingForm* f = MakeForm();
@@ -284,7 +289,8 @@ TEST_F(ProviderTest, CommandTableUnskinnedAndSkinned) {
     win::GetClientRect(f->Handle(), &cr);
     const int ox = ((wr.right - wr.left) - cr.right) / 2;
     const int oy = (wr.bottom - wr.top) - cr.bottom - Metric(win::SM_CXFRAME);
-    const auto offset = static_cast<win::LRESULT>(static_cast<win::DWORD>(ox) | static_cast<win::DWORD>(oy) << 16);
+    const auto offset =
+        static_cast<win::LRESULT>(static_cast<win::DWORD>(ox) | static_cast<win::DWORD>(oy) << 16);
     const auto self = reinterpret_cast<win::LRESULT>(p);
     const auto app = reinterpret_cast<win::LRESULT>(fw::Application);
     struct Row {
@@ -471,7 +477,9 @@ TEST_F(ProviderTest, MetricsOfTheBorderStyles) {
         EXPECT_EQ(SysBorderHeight(f->Handle(), nullptr, true), r.border);
         EXPECT_EQ(p->CaptionHeight(true), r.caption);
         EXPECT_EQ(p->CaptionHeight(false), r.caption);
-        EXPECT_EQ(SysCaptHeight(f), r.style == fw::bsToolWindow || r.style == fw::bsSizeToolWin ? (r.minimized ? cap : small) : cap);
+        EXPECT_EQ(SysCaptHeight(f), r.style == fw::bsToolWindow || r.style == fw::bsSizeToolWin
+                                        ? (r.minimized ? cap : small)
+                                        : cap);
         EXPECT_EQ(p->BorderWidth(true), r.border);
         f->SetBorderWidth(3);
         EXPECT_EQ(p->BorderWidth(true), r.border + 3);
@@ -501,7 +509,8 @@ TEST_F(ProviderTest, MetricsWithAMenuAndCachedLineCount) {
     p->MenuLineCount = -1;
     EXPECT_EQ(p->GetLinesCount(), 1);
     // The header is the caption, the upper frame and the menu line.
-    EXPECT_EQ(p->HeaderHeight(), Metric(win::SM_CXFRAME) + Metric(win::SM_CYCAPTION) + Metric(win::SM_CYMENU));
+    EXPECT_EQ(p->HeaderHeight(),
+              Metric(win::SM_CXFRAME) + Metric(win::SM_CYCAPTION) + Metric(win::SM_CYMENU));
     menu->SetAutoMerge(true);
     EXPECT_EQ(p->MenuHeight(), 0);
 
@@ -560,7 +569,8 @@ TEST_F(ProviderTest, MetricsWithExtendedBorders) {
 }
 
 TEST_F(ProviderTest, IconSizesAndTruncatingDivision) {
-    for (const auto& [h, size] : std::vector<std::pair<int, int>>{{0, 1}, {8, 1}, {9, 8}, {16, 8}, {17, 16}, {40, 16}})
+    for (const auto& [h, size] :
+         std::vector<std::pair<int, int>>{{0, 1}, {8, 1}, {9, 8}, {16, 8}, {17, 16}, {40, 16}})
         EXPECT_EQ(SmallIconSize(h), size) << h;
 
     LoggingForm* f = MakeForm();
@@ -648,7 +658,8 @@ protected:
     int Hit(int x, int y) {
         fw::TMessage m;
         m.Msg = win::WM_NCHITTEST;
-        m.LParam = win::MAKELPARAM(static_cast<win::WORD>(origin.x + x), static_cast<win::WORD>(origin.y + y));
+        m.LParam =
+            win::MAKELPARAM(static_cast<win::WORD>(origin.x + x), static_cast<win::WORD>(origin.y + y));
         return p->HTProcess(m);
     }
 
@@ -680,11 +691,19 @@ TEST_F(HitTestTest, PointsToCodes) {
         {"hidden user button: the caption", [](HitTestTest& t) { t.user->Visible = false; }, 290, capY, 2},
         {"maximize and restore disabled: the caption",
          [](HitTestTest& t) { t.menu->enabledMax = t.menu->enabledRestore = false; }, 360, capY, 2},
-        {"only restore enabled: still the button", [](HitTestTest& t) { t.menu->enabledMax = false; }, 360, capY, 9},
+        {"only restore enabled: still the button", [](HitTestTest& t) { t.menu->enabledMax = false; }, 360,
+         capY, 9},
         {"minimize disabled: the caption", [](HitTestTest& t) { t.menu->enabledMin = false; }, 340, capY, 2},
-        {"no maximize: the second is minimize", [](HitTestTest& t) { t.menu->max = false; t.p->MinButton.BtnRect = t.p->MaxButton.BtnRect; }, 360, capY, 8},
-        {"close hidden: no system buttons, the user button is first", [](HitTestTest& t) { t.menu->close = false; }, 290, capY, 1000},
-        {"close hidden: its rectangle is the caption", [](HitTestTest& t) { t.menu->close = false; }, 380, capY, 2},
+        {"no maximize: the second is minimize",
+         [](HitTestTest& t) {
+             t.menu->max = false;
+             t.p->MinButton.BtnRect = t.p->MaxButton.BtnRect;
+         },
+         360, capY, 8},
+        {"close hidden: no system buttons, the user button is first",
+         [](HitTestTest& t) { t.menu->close = false; }, 290, capY, 1000},
+        {"close hidden: its rectangle is the caption", [](HitTestTest& t) { t.menu->close = false; }, 380,
+         capY, 2},
         {"caption", none, 100, capY, 2},
         {"icon", none, frame + 4, capY, 3},
         {"left edge", none, 0, 150, 10},
@@ -701,7 +720,8 @@ TEST_F(HitTestTest, PointsToCodes) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        menu->close = menu->max = menu->min = menu->enabledMax = menu->enabledMin = menu->enabledRestore = true;
+        menu->close = menu->max = menu->min = menu->enabledMax = menu->enabledMin = menu->enabledRestore =
+            true;
         user->Enabled = user->Visible = true;
         p->MinButton.BtnRect = {330, frame + 2, 350, frame + cap - 2};
         p->ExBorder.reset();
@@ -799,8 +819,9 @@ TEST_F(HitTestTest, WindowProcedureAnswersFromTheSkinnedGeometry) {
     Send(f, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(manager));
     ASSERT_TRUE(p->SkinData()->Skinned(true));
     auto hit = [&](int x, int y) {
-        return win::SendMessage(f->Handle(), win::WM_NCHITTEST, 0,
-                                win::MAKELPARAM(static_cast<win::WORD>(origin.x + x), static_cast<win::WORD>(origin.y + y)));
+        return win::SendMessage(
+            f->Handle(), win::WM_NCHITTEST, 0,
+            win::MAKELPARAM(static_cast<win::WORD>(origin.x + x), static_cast<win::WORD>(origin.y + y)));
     };
     EXPECT_EQ(hit(380, frame + cap / 2), 20);
     EXPECT_EQ(hit(0, 150), 10);

@@ -41,7 +41,8 @@ std::string Png(int w, int h, F px) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::uint32_t v = px(x, y);
-            for (int shift : {16, 8, 0, 24}) im.Samples.push_back(static_cast<std::uint16_t>((v >> shift) & 0xFF));
+            for (int shift : {16, 8, 0, 24})
+                im.Samples.push_back(static_cast<std::uint16_t>((v >> shift) & 0xFF));
         }
     const std::vector<std::uint8_t> bytes = pngtest::Write(im);
     return std::string(bytes.begin(), bytes.end());
@@ -53,7 +54,9 @@ std::uint32_t Mixed(int x, int y) {
     return (alphas[(x + y) % 4] << 24) | (static_cast<std::uint32_t>(40 + 50 * x) << 16) |
            (static_cast<std::uint32_t>(200 - 40 * y) << 8) | 0x30;
 }
-std::uint32_t Stripes(int x, int) { return x % 2 ? 0xFF2060A0u : 0xC0F0E010u; }
+std::uint32_t Stripes(int x, int) {
+    return x % 2 ? 0xFF2060A0u : 0xC0F0E010u;
+}
 
 std::string Icon4() {
     qorvel::test::IcoImage im;
@@ -70,7 +73,8 @@ void SetData(TsImgListItem* item, const std::string& bytes, TsImageFormat format
 }
 
 std::string DataOf(TsImgListItem* item) {
-    return std::string(static_cast<const char*>(item->ImgData()->Memory()), static_cast<std::size_t>(item->ImgData()->Size()));
+    return std::string(static_cast<const char*>(item->ImgData()->Memory()),
+                       static_cast<std::size_t>(item->ImgData()->Size()));
 }
 
 // An opaque pixel copied over d with weight 255 of 256, channel by channel.
@@ -145,18 +149,24 @@ TEST_F(AlphaImageList, EachItemBlendsOverAKnownBackground) {
                     // PNG items: d := ((s - d) * a + d * 256) shr 8 per colour channel.
                     const std::uint32_t s = source[item](x, y), a = s >> 24;
                     for (int shift : {0, 8, 16}) {
-                        const int sc = static_cast<int>((s >> shift) & 0xFF), dc = static_cast<int>((kBack >> shift) & 0xFF);
-                        expected |= static_cast<std::uint32_t>(((sc - dc) * static_cast<int>(a) + dc * 256) >> 8) << shift;
+                        const int sc = static_cast<int>((s >> shift) & 0xFF),
+                                  dc = static_cast<int>((kBack >> shift) & 0xFF);
+                        expected |=
+                            static_cast<std::uint32_t>(((sc - dc) * static_cast<int>(a) + dc * 256) >> 8)
+                            << shift;
                     }
                 } else {
                     // The icon: straight alpha premultiplied, the destination keeps (255 - a) / 255.
                     const std::uint32_t s = (x + y) % 2 ? 0xFF0000FFu : 0x80FF0000u, a = s >> 24;
                     for (int shift : {0, 8, 16}) {
                         const std::uint32_t sc = (s >> shift) & 0xFF, dc = (kBack >> shift) & 0xFF;
-                        expected |= std::min<std::uint32_t>((sc * a + 127) / 255 + (dc * (255 - a) + 127) / 255, 255) << shift;
+                        expected |=
+                            std::min<std::uint32_t>((sc * a + 127) / 255 + (dc * (255 - a) + 127) / 255, 255)
+                            << shift;
                     }
                 }
-                ASSERT_EQ(Get(canvas.get(), 1 + x, 2 + y) & 0xFFFFFF, expected) << "item " << item << " at " << x << "," << y;
+                ASSERT_EQ(Get(canvas.get(), 1 + x, 2 + y) & 0xFFFFFF, expected)
+                    << "item " << item << " at " << x << "," << y;
             }
         list->Draw(canvas->Canvas(), 0, 0, -1);  // no such image: nothing
         list->Draw(canvas->Canvas(), 0, 0, 9);
@@ -168,7 +178,9 @@ TEST_F(AlphaImageList, EachItemBlendsOverAKnownBackground) {
 TEST_F(AlphaImageList, OtherSizesAreResampledWithTheMitchellFilter) {
     TGlyphFrame frame(nullptr);
     TsAlphaImageList* list = ThreeItems(frame);
-    const std::string big = Png(7, 6, [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * 30) << 16 | static_cast<std::uint32_t>(y * 40); });
+    const std::string big = Png(7, 6, [](int x, int y) {
+        return 0xFF000000u | static_cast<std::uint32_t>(x * 30) << 16 | static_cast<std::uint32_t>(y * 40);
+    });
     SetData(list->Items()->AddItem(), big, ifPNG);
     list->GenerateStdList();
     ASSERT_EQ(list->Count(), 4);
@@ -204,7 +216,8 @@ TEST_F(AlphaImageList, GlyphCellsAndStatesPastTheLast) {
     list->SetWidth(8);
     list->SetHeight(2);
     // Two cells: red, then green, opaque.
-    SetData(list->Items()->AddItem(), Png(8, 2, [](int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF00FF00u; }), ifPNG);
+    SetData(list->Items()->AddItem(), Png(8, 2, [](int x, int) { return x < 4 ? 0xFFFF0000u : 0xFF00FF00u; }),
+            ifPNG);
     list->GenerateStdList();
     struct Case {
         int state, numGlyphs;
@@ -214,11 +227,14 @@ TEST_F(AlphaImageList, GlyphCellsAndStatesPastTheLast) {
                  {0, 1, 0xFF0000, 8}, {0, 0, 0xFF0000, 8}, {0, -4, 0xFF0000, 8}};
     for (const Case& c : cases) {
         auto dest = gfxtest::Bitmap32(c.cellWidth, 2, 0x00010203);
-        const win::SIZE size = DrawAlphaImgList(list, dest.get(), 0, 0, 0, 0, fw::clNone, c.state, c.numGlyphs, false);
+        const win::SIZE size =
+            DrawAlphaImgList(list, dest.get(), 0, 0, 0, 0, fw::clNone, c.state, c.numGlyphs, false);
         EXPECT_EQ(size.cx, c.cellWidth) << c.state << "/" << c.numGlyphs;
         EXPECT_EQ(size.cy, 2);
-        EXPECT_EQ(Get(dest.get(), 0, 1) & 0xFFFFFF, Opaque(c.colour, 0x010203)) << c.state << "/" << c.numGlyphs;
-        EXPECT_EQ(Get(dest.get(), c.cellWidth - 1, 0) & 0xFFFFFF, Opaque(c.numGlyphs >= 2 ? c.colour : 0x00FF00u, 0x010203));
+        EXPECT_EQ(Get(dest.get(), 0, 1) & 0xFFFFFF, Opaque(c.colour, 0x010203))
+            << c.state << "/" << c.numGlyphs;
+        EXPECT_EQ(Get(dest.get(), c.cellWidth - 1, 0) & 0xFFFFFF,
+                  Opaque(c.numGlyphs >= 2 ? c.colour : 0x00FF00u, 0x010203));
     }
     // More cells than pixels: nothing to draw, nothing read.
     auto dest = gfxtest::Bitmap32(2, 2, 0x00010203);
@@ -284,9 +300,11 @@ TEST_F(AlphaImageList, HostileItemDataIsRefusedWithAClearError) {
         {"two bytes", std::string("\0\0", 2), "ifICO", "wrong signature"},
     };
     for (const Case& c : cases) {
-        const std::string text = std::string("object F: TGlyphFrame\n  object Glyphs: TsAlphaImageList\n    Items = <\n      item\n") +
-                                 "        ImageFormat = " + c.format + "\n        ImgData = {\n          " + Hex(c.data) +
-                                 "}\n      end>\n  end\nend\n";
+        const std::string text =
+            std::string(
+                "object F: TGlyphFrame\n  object Glyphs: TsAlphaImageList\n    Items = <\n      item\n") +
+            "        ImageFormat = " + c.format + "\n        ImgData = {\n          " + Hex(c.data) +
+            "}\n      end>\n  end\nend\n";
         TGlyphFrame frame(nullptr);
         try {
             fw::ReadComponentFromText(&frame, text, "hostile.form");
@@ -306,14 +324,17 @@ TEST_F(AlphaImageList, HostileItemDataIsRefusedWithAClearError) {
     EXPECT_EQ(target.Size(), 4) << "the target keeps what it held";
 
     // Data of the other format is refused when the list is built.
-    const std::string text = std::string("object F: TGlyphFrame\n  object Glyphs: TsAlphaImageList\n    Items = <\n      item\n") +
-                             "        ImageFormat = ifPNG\n        ImgData = {\n          " + Hex(Icon4()) + "}\n      end>\n  end\nend\n";
+    const std::string text =
+        std::string("object F: TGlyphFrame\n  object Glyphs: TsAlphaImageList\n    Items = <\n      item\n") +
+        "        ImageFormat = ifPNG\n        ImgData = {\n          " + Hex(Icon4()) +
+        "}\n      end>\n  end\nend\n";
     TGlyphFrame frame(nullptr);
     try {
         fw::ReadComponentFromText(&frame, text, "mixed.form");
         ADD_FAILURE() << "icon data in a PNG item accepted";
     } catch (const fw::Exception& e) {
-        EXPECT_NE(e.Message().find("Invalid image data: item 0 does not hold a PNG image"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("Invalid image data: item 0 does not hold a PNG image"), std::string::npos)
+            << e.Message();
     }
 }
 
@@ -368,15 +389,17 @@ TEST_F(AlphaImageList, LoadingFilesAddsItemsOrTellsTheUser) {
     EXPECT_EQ(list.Items()->GetItem(1)->PixelFormat(), fw::pf32bit) << "a 32-bit icon with alpha";
 
     std::vector<std::string> shown;
-    TMessageDlgHandler old = SetMessageDlgHandler([&](const std::string& msg, TMsgDlgType type, TMsgDlgButtons, int) {
-        shown.push_back(msg + (type == mtError ? " [error]" : ""));
-        return mrOk;
-    });
+    TMessageDlgHandler old =
+        SetMessageDlgHandler([&](const std::string& msg, TMsgDlgType type, TMsgDlgButtons, int) {
+            shown.push_back(msg + (type == mtError ? " [error]" : ""));
+            return mrOk;
+        });
     list.LoadFromFile(dir.Path("broken.png"));
     list.LoadFromFile(dir.Path("text.ico"));
     SetMessageDlgHandler(old);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], "Cannot load " + dir.Path("broken.png") + "\r\nInvalid or unexpected image format. [error]");
+    EXPECT_EQ(shown[0],
+              "Cannot load " + dir.Path("broken.png") + "\r\nInvalid or unexpected image format. [error]");
     EXPECT_EQ(list.Items()->Count(), 2) << "a failed file leaves no item";
     EXPECT_EQ(list.Count(), 2);
 

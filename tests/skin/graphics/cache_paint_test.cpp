@@ -26,7 +26,9 @@ using gfxtest::Bitmap32;
 using gfxtest::Get;
 using gfxtest::Set;
 
-std::uint32_t Ch(std::uint32_t v, int shift) { return (v >> shift) & 0xFF; }
+std::uint32_t Ch(std::uint32_t v, int shift) {
+    return (v >> shift) & 0xFF;
+}
 std::uint32_t RoundMix(double e, std::uint32_t a, std::uint32_t b) {
     return static_cast<std::uint32_t>(std::nearbyint(e * a + (1 - e) * b));
 }
@@ -37,15 +39,15 @@ TEST(CachePaint, BlendColorRectTakesInclusiveCorners) {
         int x0, y0, x1, y1;  // the blended pixels, inclusive
     } cases[] = {
         {{2, 2, 5, 5}, 2, 2, 5, 5},
-        {{0, 0, 10, 8}, 0, 0, 9, 7},     // the whole bitmap, exactly once
-        {{-3, -3, 1, 1}, 0, 0, 1, 1},    // clipped
+        {{0, 0, 10, 8}, 0, 0, 9, 7},   // the whole bitmap, exactly once
+        {{-3, -3, 1, 1}, 0, 0, 1, 1},  // clipped
         {{8, 6, 20, 20}, 8, 6, 9, 7},
     };
     for (const auto& c : cases) {
         auto bmp = Bitmap32(10, 8, 0x80336699);
         BlendColorRect(bmp.get(), c.r, 30, 0x00F0A010);  // TColor: red 0x10, green 0xA0, blue 0xF0
-        const std::uint32_t want = 0x80000000 | RoundMix(0.3, 0x33, 0x10) << 16 | RoundMix(0.3, 0x66, 0xA0) << 8 |
-                                   RoundMix(0.3, 0x99, 0xF0);
+        const std::uint32_t want = 0x80000000 | RoundMix(0.3, 0x33, 0x10) << 16 |
+                                   RoundMix(0.3, 0x66, 0xA0) << 8 | RoundMix(0.3, 0x99, 0xF0);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 10; ++x) {
                 const bool in = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
@@ -65,9 +67,10 @@ TEST(CachePaint, DisabledLookGreysThenBlends) {
     } cases[] = {
         {0, px},
         {dkGrayed, 0xFF000000 | grey << 16 | grey << 8 | grey},
-        {dkBlended, 0xFF000000 | RoundMix(0.5, 0x30, 0x60) << 16 | RoundMix(0.5, 0x50, 0x40) << 8 | RoundMix(0.5, 0x70, 0x20)},
-        {dkBlended | dkGrayed,
-         0xFF000000 | RoundMix(0.5, grey, 0x60) << 16 | RoundMix(0.5, grey, 0x40) << 8 | RoundMix(0.5, grey, 0x20)},
+        {dkBlended, 0xFF000000 | RoundMix(0.5, 0x30, 0x60) << 16 | RoundMix(0.5, 0x50, 0x40) << 8 |
+                        RoundMix(0.5, 0x70, 0x20)},
+        {dkBlended | dkGrayed, 0xFF000000 | RoundMix(0.5, grey, 0x60) << 16 | RoundMix(0.5, grey, 0x40) << 8 |
+                                   RoundMix(0.5, grey, 0x20)},
     };
     for (const auto& c : cases) {
         auto bmp = Bitmap32(4, 3, px);
@@ -129,10 +132,12 @@ TEST_F(CachePaintSkin, TransparentPixelsOfAFormCorner) {
     const int form = sm_->GetSkinIndex("FORM");
     const int mask = sm_->GetMaskIndex(form, "FORM", "BORDERSMASK");
     auto corner = Bitmap32(diag::WR, diag::WT, 0xFF010203);
-    FillTransPixels32(corner.get(), source.get(), win::RECT{0, 0, diag::WR, diag::WT}, win::POINT{0, 0}, mask, sm_.get(), 14);
+    FillTransPixels32(corner.get(), source.get(), win::RECT{0, 0, diag::WR, diag::WT}, win::POINT{0, 0}, mask,
+                      sm_.get(), 14);
     for (int y = 0; y < diag::WT; ++y)
         for (int x = 0; x < diag::WR; ++x)
-            EXPECT_EQ(Get(corner.get(), x, y), (x == diag::WR - 1 && y == 0) ? 0xFF000000u | 5 : 0xFF010203u) << x << "," << y;
+            EXPECT_EQ(Get(corner.get(), x, y), (x == diag::WR - 1 && y == 0) ? 0xFF000000u | 5 : 0xFF010203u)
+                << x << "," << y;
 }
 
 TEST_F(CachePaintSkin, Text32WritesContoursOnlyWhenEnabled) {

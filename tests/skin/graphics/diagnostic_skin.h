@@ -12,7 +12,20 @@
 namespace diag {
 
 // Pieces.
-enum Piece { Back = 0, TL = 1, T = 2, TR = 3, L = 4, C = 5, R = 6, BL = 7, B = 8, BR = 9, Whole = 10, Font = 11 };
+enum Piece {
+    Back = 0,
+    TL = 1,
+    T = 2,
+    TR = 3,
+    L = 4,
+    C = 5,
+    R = 6,
+    BL = 7,
+    B = 8,
+    BR = 9,
+    Whole = 10,
+    Font = 11
+};
 // Keys.
 enum Key { Colours = 0, BordersMask = 1, Pattern = 2, HotPattern = 3, GlyphMask = 4, ImgTopLeft = 5 };
 

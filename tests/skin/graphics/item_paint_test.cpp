@@ -31,11 +31,15 @@ protected:
     void SetUp() override { sm_ = diag::LoadDiagnostic(); }
     int Index(const std::string& name) const { return sm_->GetSkinIndex(name); }
     int Number(const std::string& name) const { return Index(name) + 1; }
-    TsGeneralData& Sec(const std::string& name) { return sm_->Sections.at(static_cast<std::size_t>(Index(name))); }
+    TsGeneralData& Sec(const std::string& name) {
+        return sm_->Sections.at(static_cast<std::size_t>(Index(name)));
+    }
     std::unique_ptr<TsSkinManager> sm_;
 };
 
-std::uint32_t Rgb(std::uint32_t v) { return v & 0xFFFFFF; }
+std::uint32_t Rgb(std::uint32_t v) {
+    return v & 0xFFFFFF;
+}
 
 TCacheInfo MakeReady(fw::TBitmap* parent) {
     TCacheInfo ci;
@@ -57,15 +61,18 @@ TEST_F(ItemPaintTest, TexturesAreTiledFromTheRectanglesCorner) {
                 std::uint32_t want = Rgb(kPaper);
                 // PANEL has one state: state 1 paints state 0.
                 if (x >= 3 && x < 40 && y >= 2 && y < 30)
-                    want = diag::Code(Number("PANEL"), 0, diag::Whole, diag::Pattern, (x - 3) % 8 == 0 && (y - 2) % 8 == 0);
+                    want = diag::Code(Number("PANEL"), 0, diag::Whole, diag::Pattern,
+                                      (x - 3) % 8 == 0 && (y - 2) % 8 == 0);
                 ASSERT_EQ(Rgb(Get(bmp.get(), x, y)), want) << x << ", " << y;
             }
     }
     // COMBOBTN has a hot texture of its own.
     auto hot = Bitmap32(20, 20, kPaper);
-    PaintItemBG(Index("COMBOBTN"), "COMBOBTN", EmptyCI, 1, win::RECT{0, 0, 20, 20}, win::POINT{0, 0}, hot.get(), sm_.get());
+    PaintItemBG(Index("COMBOBTN"), "COMBOBTN", EmptyCI, 1, win::RECT{0, 0, 20, 20}, win::POINT{0, 0},
+                hot.get(), sm_.get());
     EXPECT_EQ(Rgb(Get(hot.get(), 9, 9)), diag::Code(Number("COMBOBTN"), 1, diag::Whole, diag::HotPattern));
-    EXPECT_EQ(Rgb(Get(hot.get(), 8, 8)), diag::Code(Number("COMBOBTN"), 1, diag::Whole, diag::HotPattern, true));
+    EXPECT_EQ(Rgb(Get(hot.get(), 8, 8)),
+              diag::Code(Number("COMBOBTN"), 1, diag::Whole, diag::HotPattern, true));
 }
 
 TEST_F(ItemPaintTest, TransparencyShowsTheParent) {
@@ -108,8 +115,11 @@ TEST_F(ItemPaintTest, ColourOverTextureKeepsTheImagePercent) {
     const win::RECT r{2, 3, 20, 21};
     PaintItemBG(Index("PANEL"), "PANEL", EmptyCI, 0, r, win::POINT{0, 0}, bmp.get(), sm_.get());
     const std::uint32_t tex = diag::Code(Number("PANEL"), 0, diag::Whole, diag::Pattern);
-    auto mix = [](double t, double c) { return static_cast<std::uint32_t>(std::nearbyint(0.4 * t + 0.6 * c)); };
-    const std::uint32_t want = mix((tex >> 16) & 0xFF, 0x40) << 16 | mix((tex >> 8) & 0xFF, 0x80) << 8 | mix(tex & 0xFF, 0xC0);
+    auto mix = [](double t, double c) {
+        return static_cast<std::uint32_t>(std::nearbyint(0.4 * t + 0.6 * c));
+    };
+    const std::uint32_t want =
+        mix((tex >> 16) & 0xFF, 0x40) << 16 | mix((tex >> 8) & 0xFF, 0x80) << 8 | mix(tex & 0xFF, 0xC0);
     EXPECT_EQ(Rgb(Get(bmp.get(), 5, 5)), want);
     EXPECT_EQ(Rgb(Get(bmp.get(), 19, 20)), want);
     // One past the rectangle: untouched.
@@ -120,8 +130,8 @@ TEST_F(ItemPaintTest, ColourOverTextureKeepsTheImagePercent) {
 TEST_F(ItemPaintTest, CustomColourIsOpaque) {
     Sec("EDIT").Props[0].Transparency = 60;
     auto bmp = Bitmap32(10, 10, kPaper);
-    PaintItemBG(Index("EDIT"), "EDIT", EmptyCI, 0, win::RECT{0, 0, 10, 10}, win::POINT{0, 0}, bmp.get(), sm_.get(), -1,
-                -1, 0x00123456);
+    PaintItemBG(Index("EDIT"), "EDIT", EmptyCI, 0, win::RECT{0, 0, 10, 10}, win::POINT{0, 0}, bmp.get(),
+                sm_.get(), -1, -1, 0x00123456);
     EXPECT_EQ(Get(bmp.get(), 5, 5), 0xFF563412u);
 }
 
@@ -129,8 +139,8 @@ TEST_F(ItemPaintTest, ItemsPaintBackgroundCornersAndBorder) {
     // GROUPBOX: colour background, corner images, a border without mask row and without centre.
     const int n = Number("GROUPBOX");
     auto bmp = Bitmap32(40, 30, kPaper);
-    PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{0, 0, 40, 30}, win::POINT{0, 0}, bmp.get(),
-              sm_.get());
+    PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{0, 0, 40, 30}, win::POINT{0, 0},
+              bmp.get(), sm_.get());
     EXPECT_EQ(Rgb(Get(bmp.get(), 20, 15)), diag::Code(n, 0, diag::Back, diag::Colours));
     // The top-left corner image (6 x 6) shows where the border leaves the middle open.
     EXPECT_EQ(Rgb(Get(bmp.get(), 5, 5)), diag::Code(n, 0, diag::Whole, diag::ImgTopLeft));
@@ -139,8 +149,8 @@ TEST_F(ItemPaintTest, ItemsPaintBackgroundCornersAndBorder) {
     EXPECT_EQ(Rgb(Get(bmp.get(), 38, 28)), diag::Code(n, 0, diag::BR, diag::BordersMask));
     // A rectangle one pixel beyond the bitmap paints nothing.
     auto none = Bitmap32(40, 30, kPaper);
-    PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{0, 0, 41, 30}, win::POINT{0, 0}, none.get(),
-              sm_.get());
+    PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{0, 0, 41, 30}, win::POINT{0, 0},
+              none.get(), sm_.get());
     EXPECT_EQ(Get(none.get(), 20, 15), kPaper);
 }
 
@@ -156,13 +166,15 @@ TEST_F(ItemPaintTest, HueChangeStaysInsideTheItem) {
     EXPECT_EQ(Get(bmp.get(), 36, 26), 0xFF2060C0u);
     // Inside, the pixels differ from the unrotated item.
     auto plain = Bitmap32(40, 30, 0xFF2060C0);
-    PaintItem(Index("BUTTON"), "BUTTON", EmptyCI, true, 1, win::RECT{5, 5, 35, 25}, win::POINT{0, 0}, plain.get(), sm_.get());
+    PaintItem(Index("BUTTON"), "BUTTON", EmptyCI, true, 1, win::RECT{5, 5, 35, 25}, win::POINT{0, 0},
+              plain.get(), sm_.get());
     EXPECT_NE(Get(bmp.get(), 20, 15), Get(plain.get(), 20, 15));
 }
 
 TEST_F(ItemPaintTest, SectionsFallBackToTheSecondName) {
     auto bmp = Bitmap32(30, 30, kPaper);
-    const int i = PaintSection(bmp.get(), "NOSUCHSECTION", "GROUPBOX", 0, sm_.get(), win::POINT{0, 0}, 0, nullptr);
+    const int i =
+        PaintSection(bmp.get(), "NOSUCHSECTION", "GROUPBOX", 0, sm_.get(), win::POINT{0, 0}, 0, nullptr);
     EXPECT_EQ(i, Index("GROUPBOX"));
     EXPECT_EQ(Rgb(Get(bmp.get(), 15, 15)), diag::Code(Number("GROUPBOX"), 0, diag::Back, diag::Colours));
 }
@@ -170,7 +182,8 @@ TEST_F(ItemPaintTest, SectionsFallBackToTheSecondName) {
 TEST_F(ItemPaintTest, ItemsOntoADeviceContext) {
     auto target = Bitmap32(40, 30, kPaper);
     win::HDC dc = target->Canvas()->Handle();
-    PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{5, 5, 25, 15}, win::POINT{0, 0}, dc, sm_.get());
+    PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{5, 5, 25, 15}, win::POINT{0, 0}, dc,
+              sm_.get());
     EXPECT_EQ(Get(target.get(), 4, 4), kPaper);
     EXPECT_EQ(Rgb(Get(target.get(), 6, 6)), diag::Code(Number("GROUPBOX"), 0, diag::TL, diag::BordersMask));
     EXPECT_EQ(Get(target.get(), 25, 15), kPaper);

@@ -56,8 +56,8 @@ std::uint32_t FramePixel(int section, int state, int key, int sx, int sy) {
     const int row = sy < WT ? 0 : sy >= FH - WB ? 2 : 1;
     static const int pieces[3][3] = {{TL, T, TR}, {L, C, R}, {BL, B, BR}};
     const int piece = pieces[row][col];
-    const bool origin = ((piece == T || piece == B) && sx == WL) || ((piece == L || piece == R) && sy == WT) ||
-                        (piece == C && (sx == WL || sy == WT));
+    const bool origin = ((piece == T || piece == B) && sx == WL) ||
+                        ((piece == L || piece == R) && sy == WT) || (piece == C && (sx == WL || sy == WT));
     return Code(section, state, piece, key, origin);
 }
 
@@ -98,8 +98,8 @@ void ExpectNinePiece(fw::TBitmap* bmp, int x0, int y0, int W, int H, int section
             const std::uint32_t got = Get(bmp, x0 + x, y0 + y) & 0xFFFFFF;
             if (got != (want & 0xFFFFFF)) {
                 ++failures;
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") of " << W << " x " << H << ": got " << std::hex
-                              << got << " want " << (want & 0xFFFFFF);
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") of " << W << " x " << H << ": got "
+                              << std::hex << got << " want " << (want & 0xFFFFFF);
             }
         }
 }
@@ -118,11 +118,13 @@ TEST_F(MaskPaintTest, NinePiecesTiledFromTheCornersInward) {
     // first corner, the last tile shortened.
     const struct {
         int w, h, state;
-    } cases[] = {{60, 40, 2}, {24, 24, 0}, {25, 31, 1}, {100, 13, 3}, {10, 12, 1}, {7, 30, 0}, {30, 11, 2}, {2, 2, 1}};
+    } cases[] = {{60, 40, 2}, {24, 24, 0}, {25, 31, 1}, {100, 13, 3},
+                 {10, 12, 1}, {7, 30, 0},  {30, 11, 2}, {2, 2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " state " << c.state);
         auto bmp = Bitmap32(c.w + 6, c.h + 6, kPaper);
-        DrawSkinRect(bmp.get(), win::RECT{3, 3, 3 + c.w, 3 + c.h}, true, EmptyCI, Border("BUTTON"), c.state, false);
+        DrawSkinRect(bmp.get(), win::RECT{3, 3, 3 + c.w, 3 + c.h}, true, EmptyCI, Border("BUTTON"), c.state,
+                     false);
         ExpectNinePiece(bmp.get(), 3, 3, c.w, c.h, Section("BUTTON"), c.state, true);
         // Nothing outside the rectangle.
         for (int x = 0; x < c.w + 6; ++x) EXPECT_EQ(Get(bmp.get(), x, 0), kPaper);
@@ -215,7 +217,8 @@ TEST_F(MaskPaintTest, GlyphsPaintTheirStateFrame) {
     auto left = Bitmap32(30, 20, kPaper);
     DrawSkinGlyph(left.get(), win::POINT{-3, 0}, 1, 1, g, EmptyCI);
     for (int x = 0; x < 30; ++x) {
-        const std::uint32_t want = x < 9 ? diag::Code(sec, 1, diag::Whole, diag::GlyphMask) : kPaper & 0xFFFFFF;
+        const std::uint32_t want =
+            x < 9 ? diag::Code(sec, 1, diag::Whole, diag::GlyphMask) : kPaper & 0xFFFFFF;
         EXPECT_EQ(Get(left.get(), x, 1) & 0xFFFFFF, want) << x;
     }
 }
@@ -241,7 +244,8 @@ TEST_F(MaskPaintTest, MaskRowMixesPerChannel) {
     for (int x = 0; x < 2; ++x) {
         std::uint32_t want = dest & 0xFF000000;
         for (int shift : {0, 8, 16}) {
-            const int d = static_cast<int>((dest >> shift) & 0xFF), s = static_cast<int>((image[x] >> shift) & 0xFF),
+            const int d = static_cast<int>((dest >> shift) & 0xFF),
+                      s = static_cast<int>((image[x] >> shift) & 0xFF),
                       m = static_cast<int>((mask[x] >> shift) & 0xFF);
             want |= static_cast<std::uint32_t>(std::clamp(((d - s) * m + s * 256) >> 8, 0, 255)) << shift;
         }
@@ -273,9 +277,7 @@ TEST_F(MaskPaintTest, HalfStrengthGlyphsRaiseTheMaskBy100) {
 TEST_F(MaskPaintTest, SmallFramesAreCutInThirds) {
     // BUTTON: 4 frames in 96 x 48 with a mask row: thirds of 96 div 12 = 8 and 48 div 6 = 8. The
     // transparent corner pixels take the cache info's fill colour (0 in EmptyCI) as whole pixels.
-    const struct {
-        int w, h, state;
-    } cases[] = {{50, 30, 1}, {20, 17, 2}, {13, 9, 0}};
+    const struct { int w, h, state; } cases[] = {{50, 30, 1}, {20, 17, 2}, {13, 9, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
         auto bmp = Bitmap32(c.w, c.h, kPaper);
@@ -286,7 +288,8 @@ TEST_F(MaskPaintTest, SmallFramesAreCutInThirds) {
     auto own = Bitmap32(20, 20, kPaper);
     const int gi = sm_->GetMaskIndex("BUTTON", "IMGTOPLEFT");
     ASSERT_TRUE(sm_->IsValidImgIndex(gi));
-    DrawSmallSkinRect(own.get(), win::RECT{0, 0, 20, 20}, true, EmptyCI, sm_->Masks[static_cast<std::size_t>(gi)], 0);
+    DrawSmallSkinRect(own.get(), win::RECT{0, 0, 20, 20}, true, EmptyCI,
+                      sm_->Masks[static_cast<std::size_t>(gi)], 0);
     EXPECT_EQ(Get(own.get(), 0, 0), kPaper);
 }
 

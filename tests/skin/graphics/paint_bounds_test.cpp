@@ -42,7 +42,9 @@ TEST(PaintBounds, RandomRectanglesNeverLeaveTheBitmaps) {
         auto bmp = gfxtest::Bitmap32(w, h, 0xFF808080);
         const TsMaskData& md = sm->Masks[static_cast<std::size_t>(rnd(0, masks - 1))];
         const int section = rnd(-1, sections);
-        const std::string name = section >= 0 && section < sections ? sm->Sections[static_cast<std::size_t>(section)].SectionName : "";
+        const std::string name = section >= 0 && section < sections
+                                     ? sm->Sections[static_cast<std::size_t>(section)].SectionName
+                                     : "";
         TCacheInfo ci;
         if (rnd(0, 1)) {
             ci.Bmp = parent.get();
@@ -75,11 +77,11 @@ TEST(PaintBounds, RandomRectanglesNeverLeaveTheBitmaps) {
         PaintItemBG(section, name, ci, state, r, p, bmp.get(), sm.get(), rnd(-1, masks), rnd(-1, masks));
         PaintItemBGFast(section, rnd(-1, masks), rnd(-1, masks), name, ci, state, r, p, bmp.get(), sm.get());
         PaintItem(section, name, ci, true, state, r, p, bmp.get(), sm.get());
-        PaintItemFast(section, rnd(-1, masks), rnd(-1, masks), rnd(-1, masks), name, ci, true, state, r, p, bmp.get(),
-                      sm.get());
+        PaintItemFast(section, rnd(-1, masks), rnd(-1, masks), rnd(-1, masks), name, ci, true, state, r, p,
+                      bmp.get(), sm.get());
         PaintSmallItem(section, name, ci, true, state, r, p, bmp.get(), sm.get());
-        CopyMask(r.left, r.top, r.right, r.bottom, r2.left, r2.top, r2.right, r2.bottom, bmp.get(), nullptr, md,
-                 rnd(0, 1) != 0);
+        CopyMask(r.left, r.top, r.right, r.bottom, r2.left, r2.top, r2.right, r2.bottom, bmp.get(), nullptr,
+                 md, rnd(0, 1) != 0);
         PaintRgnBorder(bmp.get(), nullptr, true, md, state);
         if (w > 0 && h > 0) {
             WriteText32(bmp.get(), &text, rnd(0, 1) != 0, r, 0, section, rnd(0, 1) != 0, sm.get());

@@ -138,7 +138,9 @@ TEST(BackgroundRequests, AControlThatDoesNotAnswerGivesItsColour) {
     EXPECT_FALSE(info.DrawWanted);
 }
 
-win::LRESULT Plain(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) { return win::DefWindowProc(h, m, w, l); }
+win::LRESULT Plain(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
+    return win::DefWindowProc(h, m, w, l);
+}
 
 TEST(BackgroundRequests, AWindowThatDoesNotAnswerGivesTheButtonFace) {
     ASSERT_EQ(DefaultManager, nullptr);
@@ -147,7 +149,8 @@ TEST(BackgroundRequests, AWindowThatDoesNotAnswerGivesTheButtonFace) {
     wc.lpszClassName = "BgRequestWnd";
     win::UnregisterClass("BgRequestWnd", nullptr);
     ASSERT_NE(win::RegisterClassEx(&wc), 0);
-    win::HWND h = win::CreateWindowEx(0, "BgRequestWnd", "", win::WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    win::HWND h = win::CreateWindowEx(0, "BgRequestWnd", "", win::WS_POPUP, 0, 0, 20, 20, nullptr, nullptr,
+                                      nullptr, nullptr);
     ASSERT_NE(h, nullptr);
     TmvBGInfo info;
     EXPECT_FALSE(GetBGInfo(&info, h, false));

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
 #include "skin/core/skin_manager.h"
@@ -29,7 +29,9 @@ std::unique_ptr<fw::TBitmap> Gray8(int w, int h, std::uint8_t fill) {
         for (int x = 0; x < w; ++x) static_cast<std::uint8_t*>(b->ScanLine(y))[x] = fill;
     return b;
 }
-std::uint8_t At8(fw::TBitmap* b, int x, int y) { return static_cast<std::uint8_t*>(b->ScanLine(y))[x]; }
+std::uint8_t At8(fw::TBitmap* b, int x, int y) {
+    return static_cast<std::uint8_t*>(b->ScanLine(y))[x];
+}
 
 void CrispFont(fw::TCanvas* c, const char* face, int height) {
     c->Font()->SetName(face);
@@ -51,7 +53,8 @@ TEST(TextPaint, ContoursSurroundTheTextAndTheMainColourComesLast) {
     int x0 = 99, x1 = -1, y0 = 99, y1 = -1;
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x)
-            if ((Get(bmp.get(), x, y) & 0xFFFFFF) == main) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if ((Get(bmp.get(), x, y) & 0xFFFFFF) == main)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
     ASSERT_LT(x0, x1);
     ASSERT_LT(y0, y1);
     const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
@@ -64,11 +67,13 @@ TEST(TextPaint, ContoursSurroundTheTextAndTheMainColourComesLast) {
     auto off = Bitmap32(60, 60, 0xFF000000);
     CrispFont(off->Canvas(), "DejaVu Sans", -40);
     WriteTextEx(off->Canvas(), &text, false, win::RECT{10, 5, 50, 55}, 0, caption, false, sm.get());
-    const std::uint32_t font = diag::CodeColor(n, 0, diag::Font, 0), back = diag::CodeColor(n, 0, diag::Back, 0);
+    const std::uint32_t font = diag::CodeColor(n, 0, diag::Font, 0),
+                        back = diag::CodeColor(n, 0, diag::Back, 0);
     auto mix = [](std::uint32_t a, std::uint32_t b) {
         return static_cast<std::uint32_t>(std::nearbyint(a * 0.4 + b * 0.6));
     };
-    const std::uint32_t grey = mix(font & 0xFF, back & 0xFF) << 16 | mix((font >> 8) & 0xFF, (back >> 8) & 0xFF) << 8 |
+    const std::uint32_t grey = mix(font & 0xFF, back & 0xFF) << 16 |
+                               mix((font >> 8) & 0xFF, (back >> 8) & 0xFF) << 8 |
                                mix((font >> 16) & 0xFF, (back >> 16) & 0xFF);
     EXPECT_EQ(Get(off.get(), mx, my) & 0xFFFFFF, grey);
     EXPECT_EQ(Get(off.get(), x0 - 1, my) & 0xFFFFFF, 0u);
@@ -135,8 +140,8 @@ TEST(TextPaint, GlowIsTheMaskMixedInTheGlowColour) {
             if (m != 255) {
                 ++glowing;
                 auto ch = [&](int c, int g) { return static_cast<std::uint32_t>((c - g) * m / 255 + g); };
-                want = static_cast<std::uint32_t>(0x40 + (255 - m) * (255 - 0x40) / 255) << 24 | ch(0x10, 0xFF) << 16 |
-                       ch(0x20, 0xC0) << 8 | ch(0x30, 0x00);
+                want = static_cast<std::uint32_t>(0x40 + (255 - m) * (255 - 0x40) / 255) << 24 |
+                       ch(0x10, 0xFF) << 16 | ch(0x20, 0xC0) << 8 | ch(0x30, 0x00);
             }
             ASSERT_EQ(Get(bmp.get(), bx, by), want) << x << ", " << y;
         }

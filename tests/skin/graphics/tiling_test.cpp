@@ -24,7 +24,8 @@ TsMaskData Texture(TsSkinManager* m, bool emptyRect = false) {
     TsMaskData md;
     md.Bmp = std::shared_ptr<fw::TBitmap>(Bitmap32(4, 3).release());
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) gfxtest::Set(md.Bmp.get(), x, y, 0xFF0000A0u + static_cast<std::uint32_t>(y * 4 + x));
+        for (int x = 0; x < 4; ++x)
+            gfxtest::Set(md.Bmp.get(), x, y, 0xFF0000A0u + static_cast<std::uint32_t>(y * 4 + x));
     md.R = emptyRect ? win::RECT{0, 0, 0, 0} : win::RECT{0, 0, 4, 3};
     md.ImageCount = 1;
     md.ImgType = itisaTexture;
@@ -40,8 +41,8 @@ TEST(FillModes, FillModesCoverTheirPartAndHandBackTheRest) {
     const struct {
         int mode;
         win::RECT left;
-        win::POINT tiled;    // a pixel that shows the texture's top-left pixel
-        win::POINT kept;     // a pixel inside R left untouched, or (-1, -1)
+        win::POINT tiled;  // a pixel that shows the texture's top-left pixel
+        win::POINT kept;   // a pixel inside R left untouched, or (-1, -1)
     } cases[] = {
         {fmTiled, none, {6, 4}, {-1, -1}},
         {fmTiledHorz, {2, 4, 12, 9}, {10, 1}, {-1, -1}},

@@ -14,7 +14,9 @@ using namespace skin;
 
 class HandlerTest : public WindowSkinTest {};
 
-win::HANDLE Prop(win::HWND h) { return win::GetProp(h, "MVSBSC"); }
+win::HANDLE Prop(win::HWND h) {
+    return win::GetProp(h, "MVSBSC");
+}
 win::LRESULT Command(win::HWND h, int cmd, win::LPARAM lp = 0) {
     return win::SendMessage(h, SM_MORVANTCMD, win::MAKEWPARAM(0, static_cast<win::WORD>(cmd)), lp);
 }
@@ -125,7 +127,8 @@ TEST_F(HandlerTest, ControlModeReplacesAndRestoresWindowProc) {
 
 TEST_F(HandlerTest, SkinCommandsFollowTheManager) {
     win::HWND h = TopLevel();
-    std::unique_ptr<TmvMainWnd> handler(TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "PANEL", false));
+    std::unique_ptr<TmvMainWnd> handler(
+        TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "PANEL", false));
     TsSkinManager other(nullptr);
     spy->Clear();
     // SKC_REFRESH of its own manager is answered, of another manager passed on.

@@ -71,7 +71,7 @@ TEST_F(ScrollInputTest, RequestsAreFramedBySkinCommands) {
         }
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"SKC_BEFORESCROLL", "WM_VSCROLL 0", "SKC_AFTERSCROLL",
-                                               "SKC_BEFORESCROLL", "WM_VSCROLL 8", "SKC_AFTERSCROLL"}));
+                                              "SKC_BEFORESCROLL", "WM_VSCROLL 8", "SKC_AFTERSCROLL"}));
 }
 
 TEST_F(ScrollInputTest, TrackClicksPage) {
@@ -82,7 +82,9 @@ TEST_F(ScrollInputTest, TrackClicksPage) {
     spy->Clear();
     Click(win::POINT{kX, thumbTop - 5});
     Click(win::POINT{kX, thumbTop + kThumbLen + 5});
-    EXPECT_EQ(Requests(h), (Reqs{{win::SB_PAGEUP, 0}, {win::SB_ENDSCROLL, 0}, {win::SB_PAGEDOWN, 0}, {win::SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(
+        Requests(h),
+        (Reqs{{win::SB_PAGEUP, 0}, {win::SB_ENDSCROLL, 0}, {win::SB_PAGEDOWN, 0}, {win::SB_ENDSCROLL, 0}}));
     // The horizontal bar sends WM_HSCROLL.
     spy->Clear();
     Click(win::POINT{kLeft + 5, kTop + kHeight - 5});
@@ -96,8 +98,8 @@ TEST_F(ScrollInputTest, ThumbDragSendsPositions) {
     const int grab = kBarTop + kArrow + 10;
     struct Case {
         const char* name;
-        int moveBy;     // pixels the pointer moves (0: never moves)
-        int expected;   // the position sent
+        int moveBy;    // pixels the pointer moves (0: never moves)
+        int expected;  // the position sent
     };
     const Case cases[] = {
         {"no move", 0, 0},

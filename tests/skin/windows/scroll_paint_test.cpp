@@ -69,11 +69,11 @@ TEST_F(ScrollPaintTest, ThumbSizeAndPosition) {
         int size, offset;  // expected, worked out by hand from the track of 102 pixels
     };
     const Case cases[] = {
-        {99, 20, 0, 10, 20, 0},      // 20 * 102 / 100 = 20.4
-        {99, 20, 80, 10, 20, 82},    // at the end: 80 * 82 / 80
-        {99, 20, 40, 10, 20, 41},    // 40 * 82 / 80 = 41
-        {999, 5, 0, 10, 10, 0},      // 0.51 pixels: the minimum thumb
-        {99, 0, 0, 10, kArrow, 0},   // no page: an arrow's length
+        {99, 20, 0, 10, 20, 0},     // 20 * 102 / 100 = 20.4
+        {99, 20, 80, 10, 20, 82},   // at the end: 80 * 82 / 80
+        {99, 20, 40, 10, 20, 41},   // 40 * 82 / 80 = 41
+        {999, 5, 0, 10, 10, 0},     // 0.51 pixels: the minimum thumb
+        {99, 0, 0, 10, kArrow, 0},  // no page: an arrow's length
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "max " << c.max << " page " << c.page << " pos " << c.pos);
@@ -110,7 +110,8 @@ TEST_F(ScrollPaintTest, PartsArePaintedFromTheirSections) {
         {"track after the thumb", kVX + 8, 90, Diag(kBar2V, 0, diag::C, diag::BordersMask)},
         {"left arrow glyph", 8, kHY + 8, Diag(kBtnLeft, 0, diag::Whole, diag::GlyphMask)},
         {"right arrow glyph", kHLen - 8, kHY + 8, Diag(kBtnRight, 0, diag::Whole, diag::GlyphMask)},
-        {"horizontal thumb glyph", kArrow + kHThumb / 2, kHY + 8, Diag(kSliderH, 0, diag::Whole, diag::GlyphMask)},
+        {"horizontal thumb glyph", kArrow + kHThumb / 2, kHY + 8,
+         Diag(kSliderH, 0, diag::Whole, diag::GlyphMask)},
         {"horizontal track", 120, kHY + 8, Diag(kBar2H, 0, diag::C, diag::BordersMask)},
         {"size grip in the corner", kWidth - 3, kHeight - 3, Diag(kGlobalInfo, 0, diag::Whole, 21)},
     };
@@ -189,13 +190,14 @@ TEST_F(ScrollPaintTest, GripOnlyAtTheParentsCorner) {
     const win::RECT corner{hr.right, hr.top, vr.right, hr.bottom};
     EXPECT_FALSE(IsAtParentCorner(s, inside, corner));
     EXPECT_NE(At(inside, 197, 147).section, kGlobalInfo);
-    EXPECT_NE(win::SendMessage(inside, win::WM_NCHITTEST, 0, win::MAKELPARAM(corner.left + 2, corner.top + 2)),
-              win::HTBOTTOMRIGHT);
+    EXPECT_NE(
+        win::SendMessage(inside, win::WM_NCHITTEST, 0, win::MAKELPARAM(corner.left + 2, corner.top + 2)),
+        win::HTBOTTOMRIGHT);
 }
 
 TEST_F(ScrollPaintTest, WindowWithoutBarsKeepsItsNonClientArea) {
-    win::HWND h = win::CreateWindowEx(0, kClass, "plain", win::WS_POPUP | win::WS_VISIBLE, kLeft, kTop, kWidth, kHeight,
-                                      nullptr, nullptr, nullptr, nullptr);
+    win::HWND h = win::CreateWindowEx(0, kClass, "plain", win::WS_POPUP | win::WS_VISIBLE, kLeft, kTop,
+                                      kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
     windows.push_back(h);
     TmvScrollWnd* s = Hook(h);
     EXPECT_FALSE(s->VertBar->Visible);
@@ -203,7 +205,8 @@ TEST_F(ScrollPaintTest, WindowWithoutBarsKeepsItsNonClientArea) {
     win::RECT client;
     win::GetClientRect(h, &client);
     EXPECT_EQ(client, (win::RECT{0, 0, kWidth, kHeight}));
-    EXPECT_EQ(win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(kLeft + kWidth - 3, kTop + 3)), win::HTCLIENT);
+    EXPECT_EQ(win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(kLeft + kWidth - 3, kTop + 3)),
+              win::HTCLIENT);
 }
 
 }  // namespace

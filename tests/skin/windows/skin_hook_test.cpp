@@ -44,8 +44,8 @@ protected:
     }
     win::HWND PopupMenuWindow() {
         win::HWND h = win::CreateWindowEx(win::WS_EX_TOPMOST | win::WS_EX_TOOLWINDOW, "#32768", "",
-                                          win::WS_POPUP | win::WS_BORDER | win::WS_VISIBLE, 300, 300, 120, 90, nullptr,
-                                          nullptr, nullptr, nullptr);
+                                          win::WS_POPUP | win::WS_BORDER | win::WS_VISIBLE, 300, 300, 120, 90,
+                                          nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(h, nullptr);
         windows.push_back(h);
         return h;

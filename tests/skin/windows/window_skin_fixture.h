@@ -27,18 +27,21 @@ struct DiagPixel {
     friend bool operator==(const DiagPixel&, const DiagPixel&) = default;
 };
 inline std::ostream& operator<<(std::ostream& os, const DiagPixel& p) {
-    return os << "{section " << p.section << ", state " << p.state << ", piece " << p.piece << ", key " << p.key << "}";
+    return os << "{section " << p.section << ", state " << p.state << ", piece " << p.piece << ", key "
+              << p.key << "}";
 }
 inline DiagPixel Decode(win::COLORREF c) {
     if (c == win::CLR_INVALID) return {};
     const int g = win::GetGValue(c);
     return {win::GetRValue(c), g / 16, g % 16, win::GetBValue(c) & 127};
 }
-inline DiagPixel Diag(int section, int state, int piece, int key) { return {section, state, piece, key}; }
+inline DiagPixel Diag(int section, int state, int piece, int key) {
+    return {section, state, piece, key};
+}
 
 // Section numbers of the diagnostic skin used here.
-constexpr int kGlobalInfo = 1, kBar1H = 50, kBar1V = 51, kBar2H = 52, kBar2V = 53, kBtnTop = 54, kBtnBottom = 55,
-              kBtnLeft = 56, kBtnRight = 57, kSliderH = 58, kSliderV = 59;
+constexpr int kGlobalInfo = 1, kBar1H = 50, kBar1V = 51, kBar2H = 52, kBar2V = 53, kBtnTop = 54,
+              kBtnBottom = 55, kBtnLeft = 56, kBtnRight = 57, kSliderH = 58, kSliderV = 59;
 
 class WindowSkinTest : public VclTest {
 protected:
@@ -79,20 +82,21 @@ protected:
 
     // A top-level window with both bars (watched by the spy from its creation).
     win::HWND TopLevel(win::DWORD extraStyle = 0, win::DWORD exStyle = 0) {
-        win::HWND h = win::CreateWindowEx(exStyle, kClass, "top",
-                                          win::WS_POPUP | win::WS_VISIBLE | win::WS_VSCROLL | win::WS_HSCROLL | extraStyle,
-                                          kLeft, kTop, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+        win::HWND h = win::CreateWindowEx(
+            exStyle, kClass, "top",
+            win::WS_POPUP | win::WS_VISIBLE | win::WS_VSCROLL | win::WS_HSCROLL | extraStyle, kLeft, kTop,
+            kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
         Prepare(h);
         return h;
     }
     // A child window with both bars inside a visible parent (client 400 x 300 at (50, 50)).
     win::HWND Child(int x, int y, int w, int hgt) {
-        win::HWND parent = win::CreateWindowEx(0, kClass, "parent", win::WS_POPUP | win::WS_VISIBLE, 50, 50, 400, 300,
-                                               nullptr, nullptr, nullptr, nullptr);
+        win::HWND parent = win::CreateWindowEx(0, kClass, "parent", win::WS_POPUP | win::WS_VISIBLE, 50, 50,
+                                               400, 300, nullptr, nullptr, nullptr, nullptr);
         windows.push_back(parent);
         win::HWND h = win::CreateWindowEx(0, kClass, "child",
-                                          win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL | win::WS_HSCROLL, x, y, w,
-                                          hgt, parent, nullptr, nullptr, nullptr);
+                                          win::WS_CHILD | win::WS_VISIBLE | win::WS_VSCROLL | win::WS_HSCROLL,
+                                          x, y, w, hgt, parent, nullptr, nullptr, nullptr);
         Prepare(h);
         return h;
     }
@@ -116,7 +120,8 @@ protected:
         std::vector<std::pair<int, int>> r;
         for (const auto& m : spy->Log())
             if (m.hwnd == h && m.message == msg)
-                r.emplace_back(win::LOWORD(static_cast<win::DWORD>(m.wParam)), win::HIWORD(static_cast<win::DWORD>(m.wParam)));
+                r.emplace_back(win::LOWORD(static_cast<win::DWORD>(m.wParam)),
+                               win::HIWORD(static_cast<win::DWORD>(m.wParam)));
         return r;
     }
 
