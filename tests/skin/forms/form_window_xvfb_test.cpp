@@ -147,6 +147,7 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     EXPECT_TRUE(DragBy(right, {40, 0}, [&] {
         return Bounds(form.get()).right - Bounds(form.get()).left == 460;
     })) << Bounds(form.get()).right - Bounds(form.get()).left;
+    Settle();  // the release of this drag ends its loop before the next press starts another
     r = Bounds(form.get());
     const win::POINT bottom{(r.left + r.right) / 2, r.bottom - 2};
     ASSERT_EQ(win::SendMessage(form->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(bottom.x, bottom.y)),
