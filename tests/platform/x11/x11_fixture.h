@@ -166,7 +166,14 @@ inline pid_t StartProgram(const std::vector<std::string>& argv) {
 // Xvfb on a free display chosen by the server itself (-displayfd), ended by its pid.
 class Xvfb {
 public:
+    // Xvfb picks a free display itself; two servers starting at once can pick the same one, and
+    // the loser ends at once, so a start is tried a few times.
     bool Start(int width = 800, int height = 600) {
+        for (int attempt = 0; attempt < 5; ++attempt)
+            if (StartOnce(width, height)) return true;
+        return false;
+    }
+    bool StartOnce(int width, int height) {
         int fds[2];
         if (::pipe(fds) != 0) return false;
         std::string fdArg = std::to_string(fds[1]);
