@@ -498,6 +498,10 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
 }
 
 void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
+    // A message may free the form and with it this provider (a release, a close): after it is
+    // handled nothing is read, not even the message, unless it is the one kind that needs the
+    // provider again.
+    const bool moved = Message.Msg == win::WM_WINDOWPOSCHANGED;
     switch (Message.Msg) {
         case win::WM_NCHITTEST: {
             if (DeferredInit) {
@@ -538,21 +542,26 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
                 DeferredInit = false;
                 LoadInit();
             }
-            if (FormMessages::Handle(*this, Message)) return FollowWithBorder(Message);
+            if (FormMessages::Handle(*this, Message)) {
+                if (moved) FollowWithBorder();
+                return;
+            }
             break;
         default:
-            if (FormMessages::Handle(*this, Message)) return FollowWithBorder(Message);
+            if (FormMessages::Handle(*this, Message)) {
+                if (moved) FollowWithBorder();
+                return;
+            }
             break;
     }
     CallSaved(Message);
-    FollowWithBorder(Message);
+    if (moved) FollowWithBorder();
 }
 
-void TsSkinProvider::FollowWithBorder(const fw::TMessage& Message) {
+void TsSkinProvider::FollowWithBorder() {
     // The border window follows every move, size, show and z-order change of the form, whoever
     // handled the change.
-    if (Message.Msg == win::WM_WINDOWPOSCHANGED && ExBorder != nullptr)
-        ExBorder->UpdateExBordersPos(false, 255);
+    if (ExBorder != nullptr) ExBorder->UpdateExBordersPos(false, 255);
 }
 
 void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {

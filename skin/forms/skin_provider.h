@@ -300,7 +300,7 @@ private:
     void UnskinnedProc(fw::TMessage& Message);
     void SkinnedCommand(fw::TMessage& Message);
     void SkinnedProc(fw::TMessage& Message);
-    void FollowWithBorder(const fw::TMessage& Message);
+    [[gnu::noinline]] void FollowWithBorder();
     void RemoveSkin(fw::TMessage& Message);
     void NewSkinUnskinned();
     void RefreshSkin(fw::TMessage& Message);
