@@ -1,0 +1,187 @@
+// State and routines shared by the parts of the X11 presenter (not for callers outside platform/x11).
+#pragma once
+
+#include "platform/x11/presenter_x11.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+// Xlib names a constant like the platform's cursor-shape query.
+#undef CursorShape
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/gdi/surface_dc.h"
+#include "platform/sys/clock.h"
+#include "platform/win/presenter.h"
+#include "platform/x11/keymap.h"
+
+namespace win::x11::detail {
+
+// ---- State
+// -------------------------------------------------------------------------------------------------
+
+struct XWin {
+    HWND hwnd = nullptr;
+    Window id = 0;
+    GC gc = nullptr;
+    XIC ic = nullptr;
+    bool overrideRedirect = false;
+    bool argb = false;
+    Colormap colormap = 0;
+    RECT rect{};                   // geometry last sent to (or learnt from) the server, screen coordinates
+    unsigned long geomSerial = 0;  // configure events older than our last request are stale
+    std::string title;
+    bool titleSet = false;
+    Window transientFor = 0;
+    Window frame = 0;  // the window manager's frame around it (0: a child of the root)
+    bool topmost = false;
+    BYTE opacity = 255;
+    bool clickThrough = false;
+    bool mapped = false;    // shown (we asked for it)
+    bool viewable = false;  // the server reported it mapped
+    bool iconified = false;
+    int expectUnmaps = 0;
+    // Contents
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+    bool shmImage = false;
+    std::vector<RECT> exposed;  // window coordinates
+    // Shape
+    bool shaped = false;
+    bool hadRegion = false;
+    std::vector<RECT> region;
+    bool pixelMask = false;
+};
+
+struct State {
+    bool running = false;
+    Display* dpy = nullptr;
+    int screen = 0;
+    Window root = 0;
+    int fd = -1;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Visual* argbVisual = nullptr;
+    bool shmAvailable = false;
+    bool shapeAvailable = false;
+    bool randrAvailable = false;
+    int randrEventBase = 0;
+    bool compositing = false;
+    bool wmPresent = false;  // a window manager that follows the desktop conventions runs
+    bool wmMoveResize = false;
+    bool wmActiveWindow = false;
+    Window helper = 0;  // owns the selection, receives conversions
+    XIM im = nullptr;
+    PresenterOptions options;
+    std::string programName;
+    std::map<HWND, std::unique_ptr<XWin>> wins;
+    std::unordered_map<Window, XWin*> byId;
+    std::unordered_map<Window, XWin*> byFrame;
+    std::vector<HWND> stacking;  // our mapped windows bottom first, as last restacked
+    // Atoms
+    Atom aProtocols = 0, aDelete = 0, aPing = 0, aMotif = 0, aNetName = 0, aUtf8 = 0, aPid = 0, aWinType = 0,
+         aTypeNormal = 0, aTypeDialog = 0, aState = 0, aStateAbove = 0, aOpacity = 0, aWorkArea = 0,
+         aCurrentDesktop = 0, aSupported = 0, aMoveResize = 0, aActiveWindow = 0, aClipboard = 0,
+         aTargets = 0, aText = 0, aIncr = 0, aSelProp = 0, aCmSelection = 0, aSupportingCheck = 0,
+         aTimestamp = 0, aWmState = 0;
+    // Input
+    Time lastTime = CurrentTime;
+    POINT pressPoint{};
+    bool leftDown = false;
+    std::map<unsigned int, UINT> heldKeys;           // keycode -> virtual key sent
+    std::map<unsigned int, unsigned int> keyGroups;  // keycode -> keyboard group at its last press
+    HWND lastActive = nullptr;
+    HWND focusWanted = nullptr;
+    Window xFocus = 0;
+    HHOOK cbtHook = nullptr;
+    // Cursor
+    std::map<unsigned int, Cursor> fontCursors;
+    Cursor blankCursor = 0;
+    Cursor currentCursor = 0;
+    bool cursorChanged = true;
+    // Clipboard
+    std::string clipText;
+    bool clipOwned = false;
+    bool clipEmptyPending = false;
+    // Screen
+    std::vector<RECT> monitors;
+    bool listChanged = true;
+    std::uint64_t eventsHandled = 0;
+    std::uint64_t eventsAtReconcile = 0;
+};
+
+State& G();
+
+// The error code of the last failed X request (the error handler records it).
+extern int g_lastError;
+int OnXError(Display*, XErrorEvent* e);
+
+XWin* ById(Window id);
+XWin* ByHwnd(HWND h);
+bool SameRect(const RECT& a, const RECT& b);
+int Width(const RECT& r);
+int Height(const RECT& r);
+
+// Screen facts
+std::vector<long> CardinalProperty(Window w, Atom prop);
+void UpdateWmFacts();
+void UpdateScreenFacts();
+
+// Images
+bool MakeImage(XWin* xw, int w, int h);
+void CopyArea(XWin* xw, const presenter::TopLevelView& v, const RECT& r);
+bool ChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, RECT* out);
+
+// Window properties
+bool IsPopupStyle(DWORD style, DWORD exStyle);
+void SetTitle(XWin* xw, const std::string& title);
+void ApplyTopmost(XWin* xw, bool topmost);
+void ApplyOpacity(XWin* xw, BYTE alpha);
+void ApplyClickThrough(XWin* xw, bool on);
+Cursor CursorFor(int shape, bool hidden);
+void DestroyXWindow(XWin* xw);
+void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedirect, bool argb, bool owned);
+
+// Shapes
+void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool contentChanged);
+
+// Clipboard
+void ClearProgramClipboard();
+void PublishClipboard(const std::string& text);
+bool FetchClipboard(std::string* out);
+void AnswerSelectionRequest(const XSelectionRequestEvent& req);
+
+// Input
+std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, const BYTE* keyState);
+void ProcessEvents();
+
+// Moving and sizing through the window manager
+LRESULT CbtProc(int code, WPARAM wp, LPARAM lp);
+
+// Showing the windows
+void UpdateCursor();
+void UpdateFocus();
+void Reconcile();
+
+}  // namespace win::x11::detail

@@ -1,0 +1,240 @@
+// Showing the platform's top-level windows as X windows.
+#include "platform/x11/presenter_internal.h"
+
+namespace win::x11::detail {
+
+// ---- Showing the windows
+// -------------------------------------------------------------------------------------
+
+struct WindowFacts {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND owner = nullptr;
+    std::string title;
+};
+
+static void PutArea(XWin* xw, const RECT& r, bool* usedShm) {
+    State& g = G();
+    if (xw->shmImage) {
+        XShmPutImage(g.dpy, xw->id, xw->gc, xw->image, static_cast<int>(r.left), static_cast<int>(r.top),
+                     static_cast<int>(r.left), static_cast<int>(r.top),
+                     static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top), False);
+        *usedShm = true;
+    } else {
+        XPutImage(g.dpy, xw->id, xw->gc, xw->image, static_cast<int>(r.left), static_cast<int>(r.top),
+                  static_cast<int>(r.left), static_cast<int>(r.top), static_cast<unsigned>(r.right - r.left),
+                  static_cast<unsigned>(r.bottom - r.top));
+    }
+}
+
+void UpdateCursor() {
+    State& g = G();
+    g.cursorChanged = false;
+    HCURSOR c = GetCursor();
+    int count = ShowCursor(TRUE);
+    ShowCursor(FALSE);
+    bool hidden = !c || count - 1 < 0;
+    Cursor want = CursorFor(CursorShape(c), hidden);
+    if (want == g.currentCursor) return;
+    g.currentCursor = want;
+    for (auto& [h, xw] : g.wins)
+        if (xw->id) XDefineCursor(g.dpy, xw->id, want);
+}
+
+void UpdateFocus() {
+    State& g = G();
+    HWND active = GetActiveWindow();
+    if (active != g.lastActive) {
+        g.lastActive = active;
+        g.focusWanted = active;
+    }
+    if (!g.focusWanted) return;
+    if (!IsWindow(g.focusWanted) || g.focusWanted != active) {
+        g.focusWanted = nullptr;
+        return;
+    }
+    XWin* xw = ByHwnd(g.focusWanted);
+    if (!xw || !xw->id || !xw->viewable) return;  // once it is on the screen
+    if (g.xFocus != xw->id) {
+        if (g.wmActiveWindow && !xw->overrideRedirect) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = xw->id;
+            e.xclient.message_type = g.aActiveWindow;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 1;
+            e.xclient.data.l[1] = static_cast<long>(g.lastTime);
+            XSendEvent(g.dpy, g.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            XSetInputFocus(g.dpy, xw->id, RevertToParent, CurrentTime);
+        }
+        g.xFocus = xw->id;
+    }
+    g.focusWanted = nullptr;
+}
+
+void Reconcile() {
+    State& g = G();
+    g.listChanged = false;
+    g.eventsAtReconcile = g.eventsHandled;
+    std::vector<presenter::TopLevelView> first = presenter::VisibleTopLevels();
+    std::map<HWND, WindowFacts> facts;
+    for (const auto& v : first) {
+        WindowFacts f;
+        f.style = static_cast<DWORD>(GetWindowLong(v.hwnd, GWL_STYLE));
+        f.exStyle = static_cast<DWORD>(GetWindowLong(v.hwnd, GWL_EXSTYLE));
+        f.owner = GetWindow(v.hwnd, GW_OWNER);
+        f.title = GetWindowTextString(v.hwnd);
+        facts[v.hwnd] = std::move(f);
+    }
+    std::vector<RECT> dirty = presenter::TakeDirtyRects();
+    // From here on only X calls: the pixels stay valid until the next call into the windowing layer.
+    std::vector<presenter::TopLevelView> views = presenter::VisibleTopLevels();
+    std::vector<HWND> order;
+    bool usedShm = false;
+    for (const auto& v : views) {
+        auto fi = facts.find(v.hwnd);
+        if (fi == facts.end() || !v.pixels) continue;
+        const WindowFacts& f = fi->second;
+        bool popup = IsPopupStyle(f.style, f.exStyle);
+        bool argb = v.perPixelAlpha && g.argbVisual != nullptr;
+        bool minimized = (f.style & WS_MINIMIZE) != 0;
+        auto& slot = g.wins[v.hwnd];
+        if (!slot) {
+            slot = std::make_unique<XWin>();
+            slot->hwnd = v.hwnd;
+        }
+        XWin* xw = slot.get();
+        if (xw->id && (xw->overrideRedirect != popup || xw->argb != argb)) DestroyXWindow(xw);
+        bool fresh = false;
+        if (!xw->id) {
+            CreateXWindow(xw, v, popup, argb, f.owner != nullptr);
+            fresh = true;
+        }
+        // A minimized window keeps its X window's place, size and pixels (the platform's place for
+        // it means nothing on this desktop) until it is restored.
+        bool frozen = minimized && !fresh;
+        // Geometry
+        if (!frozen && !SameRect(v.screenRect, xw->rect)) {
+            xw->geomSerial = NextRequest(g.dpy);
+            XMoveResizeWindow(g.dpy, xw->id, static_cast<int>(v.screenRect.left),
+                              static_cast<int>(v.screenRect.top),
+                              static_cast<unsigned>(std::max(1, Width(v.screenRect))),
+                              static_cast<unsigned>(std::max(1, Height(v.screenRect))));
+            xw->rect = v.screenRect;
+        }
+        // The image follows the window's size, whoever sized it (the program, or the window
+        // manager for the user, where the server has the new size already).
+        if (!frozen && xw->image &&
+            (xw->image->width != std::max(1, Width(v.screenRect)) ||
+             xw->image->height != std::max(1, Height(v.screenRect)))) {
+            MakeImage(xw, Width(v.screenRect), Height(v.screenRect));
+            fresh = true;
+        }
+        if (!xw->image) continue;
+        // Properties
+        if (!xw->titleSet || xw->title != f.title) SetTitle(xw, f.title);
+        Window transient = 0;
+        if (f.owner)
+            if (XWin* o = ByHwnd(f.owner)) transient = o->id;
+        if (transient != xw->transientFor) {
+            if (transient)
+                XSetTransientForHint(g.dpy, xw->id, transient);
+            else
+                XDeleteProperty(g.dpy, xw->id, XA_WM_TRANSIENT_FOR);
+            xw->transientFor = transient;
+        }
+        if (v.topmost != xw->topmost) ApplyTopmost(xw, v.topmost);
+        if (v.constantAlpha != xw->opacity) ApplyOpacity(xw, v.constantAlpha);
+        if (v.clickThrough != xw->clickThrough) ApplyClickThrough(xw, v.clickThrough);
+        // Contents: the changed areas of this window, and what the server asked to have repainted.
+        std::vector<RECT> areas;
+        RECT all{0, 0, std::min(v.width, xw->image->width), std::min(v.height, xw->image->height)};
+        if (frozen) {
+            // nothing to send while it is away
+        } else if (fresh) {
+            areas.push_back(all);
+        } else {
+            for (const RECT& d : dirty) {
+                RECT local{d.left - v.screenRect.left, d.top - v.screenRect.top, d.right - v.screenRect.left,
+                           d.bottom - v.screenRect.top};
+                RECT c, changed;
+                if (IntersectRect(&c, &local, &all) && ChangedPart(xw, v, c, &changed)) {
+                    CopyArea(xw, v, changed);  // later dirty rectangles compare against it
+                    areas.push_back(changed);
+                }
+            }
+        }
+        bool contentChanged = !areas.empty();
+        if (!frozen) {
+            for (const RECT& e : xw->exposed) {
+                RECT c;
+                if (IntersectRect(&c, &e, &all)) areas.push_back(c);
+            }
+            xw->exposed.clear();
+        }
+        // Per-pixel alpha blends only through a 32-bit visual with a compositing manager; otherwise
+        // the fully transparent pixels are cut out.
+        bool needMask = v.colorKeyed || (v.perPixelAlpha && (!argb || !g.compositing));
+        if (!frozen) ApplyShape(xw, v, needMask, contentChanged);
+        for (const RECT& r : areas) CopyArea(xw, v, r);
+        if (xw->viewable)
+            for (const RECT& r : areas) PutArea(xw, r, &usedShm);
+        // Showing, minimizing
+        if (minimized) {
+            if (xw->mapped && !xw->iconified) {
+                if (xw->overrideRedirect || !g.wmPresent) {
+                    // Nobody would iconify it: it leaves the screen until restored.
+                    XUnmapWindow(g.dpy, xw->id);
+                    xw->mapped = false;
+                } else {
+                    XIconifyWindow(g.dpy, xw->id, g.screen);
+                    xw->iconified = true;
+                }
+                ++xw->expectUnmaps;
+            }
+        } else if (!xw->mapped || xw->iconified) {
+            XMapWindow(g.dpy, xw->id);
+            xw->mapped = true;
+            xw->iconified = false;
+        }
+        if (xw->mapped && !xw->iconified) order.push_back(v.hwnd);
+    }
+    // Windows no longer shown: hidden ones are withdrawn, destroyed ones go.
+    for (auto it = g.wins.begin(); it != g.wins.end();) {
+        XWin* xw = it->second.get();
+        bool shown = std::find(order.begin(), order.end(), it->first) != order.end() ||
+                     std::any_of(views.begin(), views.end(),
+                                 [&](const presenter::TopLevelView& v) { return v.hwnd == it->first; });
+        if (shown) {
+            ++it;
+            continue;
+        }
+        if (!facts.count(it->first) && !IsWindow(it->first)) {
+            DestroyXWindow(xw);
+            if (g.focusWanted == it->first) g.focusWanted = nullptr;
+            it = g.wins.erase(it);
+            continue;
+        }
+        if (xw->id && xw->mapped) {
+            if (xw->overrideRedirect)
+                XUnmapWindow(g.dpy, xw->id);
+            else
+                XWithdrawWindow(g.dpy, xw->id, g.screen);
+            ++xw->expectUnmaps;
+            xw->mapped = false;
+        }
+        ++it;
+    }
+    // Stacking follows the platform's z-order.
+    if (order != g.stacking) {
+        std::size_t same = 0;
+        while (same < order.size() && same < g.stacking.size() && order[same] == g.stacking[same]) ++same;
+        for (std::size_t i = same; i < order.size(); ++i)
+            if (XWin* xw = ByHwnd(order[i])) XRaiseWindow(g.dpy, xw->id);
+        g.stacking = order;
+    }
+    if (usedShm) XSync(g.dpy, False);  // the shared images may be written again once the server has read them
+}
+
+}  // namespace win::x11::detail
