@@ -276,6 +276,211 @@ LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND combo) {
     return CallWindowProc(old, e, msg, wp, lp);
 }
 
+LRESULT OnCreate(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    DWORD st = stdctl::StyleOf(h);
+    DWORD t = st & CBS_TYPEMASK;
+    DWORD lbStyle = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
+    if (st & CBS_SORT) lbStyle |= LBS_SORT;
+    if (st & CBS_OWNERDRAWFIXED) lbStyle |= LBS_OWNERDRAWFIXED;
+    if (st & CBS_OWNERDRAWVARIABLE) lbStyle |= LBS_OWNERDRAWVARIABLE;
+    if (st & CBS_HASSTRINGS || !(st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)))
+        lbStyle |= LBS_HASSTRINGS;
+    if (t == CBS_SIMPLE) {
+        s.list = CreateWindowEx(WS_EX_CLIENTEDGE, kComboLBoxClass, "",
+                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | lbStyle, 0, 0, 0, 0, h, nullptr, nullptr,
+                                nullptr);
+    } else {
+        s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kComboLBoxClass, "",
+                                WS_POPUP | WS_BORDER | lbStyle, 0, 0, 10, 10, h, nullptr, nullptr, nullptr);
+    }
+    if (s.list) SendMessage(s.list, stdctl::LBCB_SETOWNER, reinterpret_cast<WPARAM>(h), 0);
+    if (t != CBS_DROPDOWNLIST) {
+        DWORD es = WS_CHILD | WS_VISIBLE | ES_LEFT | ((st & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
+        if (st & CBS_UPPERCASE) es |= ES_UPPERCASE;
+        if (st & CBS_LOWERCASE) es |= ES_LOWERCASE;
+        s.edit = CreateWindowEx(t == CBS_SIMPLE ? WS_EX_CLIENTEDGE : 0, kEditClass, "", es, 0, 0, 0, 0, h,
+                                reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kComboEditId)), nullptr,
+                                nullptr);
+        if (s.edit) {
+            // Dropping into the edit is harmless: with no combo state the subclass passes through.
+            s.editOld = GetWindowProc(s.edit);
+            s.editSub =
+                MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return EditSub(e, m, w, l, h); });
+            SetWindowProc(s.edit, s.editSub);
+        }
+    }
+    LayoutChildren(h, s);
+    return 0;
+}
+
+LRESULT OnGetDlgCode(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    LRESULT r = DLGC_WANTCHARS | DLGC_WANTARROWS;
+    if (s.dropped) r |= DLGC_WANTALLKEYS;
+    return r;
+}
+
+LRESULT OnSetFont(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    s.font = reinterpret_cast<HFONT>(wp);
+    if (s.edit) SendMessage(s.edit, WM_SETFONT, wp, lp);
+    if (s.list) SendMessage(s.list, WM_SETFONT, wp, lp);
+    LayoutChildren(h, s);
+    if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetText(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    if (s.edit) return SendMessage(s.edit, WM_SETTEXT, wp, lp);
+    // A drop-down list shows only its items: the text selects the matching item.
+    std::string t = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+    int i = s.list ? static_cast<int>(SendMessage(s.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(t.c_str())))
+                   : -1;
+    if (i < 0) return CB_ERR;
+    Select(h, s, i);
+    return TRUE;
+}
+
+LRESULT OnEnable(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    if (s.edit) EnableWindow(s.edit, wp != 0);
+    if (s.list && Type(h) == CBS_SIMPLE) EnableWindow(s.list, wp != 0);
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetFocus(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    if (s.edit) {
+        SetFocus(s.edit);
+        return 0;
+    }
+    s.focus = true;
+    InvalidateRect(h, nullptr, TRUE);
+    stdctl::NotifyCommand(h, CBN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    HWND to = reinterpret_cast<HWND>(wp);
+    if (to == s.edit && s.edit) return 0;
+    if (s.dropped) CloseUp(h, s, false);
+    if (!States().Find(h)) return 0;
+    s.focus = false;
+    InvalidateRect(h, nullptr, TRUE);
+    stdctl::NotifyCommand(h, CBN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnCommand(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    if (s.edit && reinterpret_cast<HWND>(lp) == s.edit) {
+        switch (HIWORD(static_cast<DWORD>(wp))) {
+            case EN_CHANGE:
+                if (!s.inSetText) stdctl::NotifyCommand(h, CBN_EDITCHANGE);
+                break;
+            case EN_UPDATE:
+                if (!s.inSetText) stdctl::NotifyCommand(h, CBN_EDITUPDATE);
+                break;
+            case EN_SETFOCUS:
+                s.focus = true;
+                stdctl::NotifyCommand(h, CBN_SETFOCUS);
+                break;
+            case EN_KILLFOCUS: {
+                HWND now = GetFocus();
+                if (now != h) {
+                    if (s.dropped) CloseUp(h, s, false);
+                    if (!States().Find(h)) return 0;
+                    s.focus = false;
+                    stdctl::NotifyCommand(h, CBN_KILLFOCUS);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    RECT b = ButtonRect(h);
+    if (Type(h) == CBS_SIMPLE) return 0;
+    if (s.dropped) {
+        CloseUp(h, s, false);
+        return 0;
+    }
+    if (Type(h) == CBS_DROPDOWNLIST || PtInRect(&b, p)) {
+        if (GetFocus() != h && GetFocus() != s.edit) SetFocus(s.edit ? s.edit : h);
+        if (!States().Find(h)) return 0;
+        DropDown(h, s);
+    }
+    return 0;
+}
+
+LRESULT OnChar(HWND h, ComboState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!s.edit && wp >= 0x20) {
+        // Typing selects the next item that starts with the character.
+        std::string ch = stdctl::EncodeCp(static_cast<unsigned>(wp));
+        int i = static_cast<int>(SendMessage(s.list, LB_FINDSTRING,
+                                             static_cast<WPARAM>(static_cast<INT_PTR>(s.sel)),
+                                             reinterpret_cast<LPARAM>(ch.c_str())));
+        if (i >= 0 && i != s.sel) {
+            if (s.dropped) SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            Select(h, s, i);
+            stdctl::NotifyCommand(h, CBN_SELCHANGE);
+        }
+        return 0;
+    }
+    if (s.edit) return SendMessage(s.edit, msg, wp, lp);
+    return 0;
+}
+
+LRESULT OnAddString(HWND h, ComboState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!s.list) return CB_ERR;
+    LRESULT r = SendMessage(s.list, msg == CB_ADDSTRING ? LB_ADDSTRING : LB_INSERTSTRING, wp, lp);
+    if (r >= 0 && s.sel >= r) s.sel++;
+    return r;
+}
+
+LRESULT OnDeleteString(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    if (!s.list) return CB_ERR;
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    LRESULT r = SendMessage(s.list, LB_DELETESTRING, wp, lp);
+    if (r >= 0) {
+        if (s.sel == i)
+            Select(h, s, -1);
+        else if (s.sel > i)
+            s.sel--;
+    }
+    return r;
+}
+
+LRESULT OnResetContent(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    if (s.list) SendMessage(s.list, LB_RESETCONTENT, 0, 0);
+    s.sel = -1;
+    SetEditText(h, s, std::string());
+    return CB_OKAY;
+}
+
+LRESULT OnSetCurSel(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    Select(h, s, i);
+    return i >= 0 && s.sel == i ? i : CB_ERR;
+}
+
+LRESULT OnSelectString(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    if (!s.list) return CB_ERR;
+    int i = static_cast<int>(SendMessage(s.list, LB_FINDSTRING, wp, lp));
+    if (i >= 0) Select(h, s, i);
+    return i;
+}
+
+LRESULT OnSetEditSel(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
+    if (!s.edit) return CB_ERR;
+    SendMessage(s.edit, EM_SETSEL,
+                static_cast<WPARAM>(static_cast<INT_PTR>(static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp))))),
+                static_cast<SHORT>(HIWORD(static_cast<DWORD>(lp))));
+    return TRUE;
+}
+
 LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         States().Get(h);
@@ -293,38 +498,8 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (static_cast<int>(static_cast<INT_PTR>(wp)) == GWL_STYLE && lp)
                 reinterpret_cast<STYLESTRUCT*>(lp)->styleNew &= ~(WS_VSCROLL | WS_HSCROLL);
             break;
-        case WM_CREATE: {
-            DWORD st = stdctl::StyleOf(h);
-            DWORD t = st & CBS_TYPEMASK;
-            DWORD lbStyle = LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
-            if (st & CBS_SORT) lbStyle |= LBS_SORT;
-            if (st & CBS_OWNERDRAWFIXED) lbStyle |= LBS_OWNERDRAWFIXED;
-            if (st & CBS_OWNERDRAWVARIABLE) lbStyle |= LBS_OWNERDRAWVARIABLE;
-            if (st & CBS_HASSTRINGS || !(st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) lbStyle |= LBS_HASSTRINGS;
-            if (t == CBS_SIMPLE) {
-                s.list = CreateWindowEx(WS_EX_CLIENTEDGE, kComboLBoxClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | lbStyle, 0, 0, 0, 0, h,
-                                        nullptr, nullptr, nullptr);
-            } else {
-                s.list = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kComboLBoxClass, "",
-                                        WS_POPUP | WS_BORDER | lbStyle, 0, 0, 10, 10, h, nullptr, nullptr, nullptr);
-            }
-            if (s.list) SendMessage(s.list, stdctl::LBCB_SETOWNER, reinterpret_cast<WPARAM>(h), 0);
-            if (t != CBS_DROPDOWNLIST) {
-                DWORD es = WS_CHILD | WS_VISIBLE | ES_LEFT | ((st & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
-                if (st & CBS_UPPERCASE) es |= ES_UPPERCASE;
-                if (st & CBS_LOWERCASE) es |= ES_LOWERCASE;
-                s.edit = CreateWindowEx(t == CBS_SIMPLE ? WS_EX_CLIENTEDGE : 0, kEditClass, "", es, 0, 0, 0, 0, h,
-                                        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kComboEditId)), nullptr, nullptr);
-                if (s.edit) {
-                    // Dropping into the edit is harmless: with no combo state the subclass passes through.
-                    s.editOld = GetWindowProc(s.edit);
-                    s.editSub = MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return EditSub(e, m, w, l, h); });
-                    SetWindowProc(s.edit, s.editSub);
-                }
-            }
-            LayoutChildren(h, s);
-            return 0;
-        }
+        case WM_CREATE:
+            return OnCreate(h, s, wp, lp);
         case WM_DESTROY:
             if (s.list) DestroyWindow(s.list);
             s.list = nullptr;
@@ -334,11 +509,8 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             States().Drop(h);
             break;
         case WM_SIZE: LayoutChildren(h, s); InvalidateRect(h, nullptr, TRUE); return 0;
-        case WM_GETDLGCODE: {
-            LRESULT r = DLGC_WANTCHARS | DLGC_WANTARROWS;
-            if (s.dropped) r |= DLGC_WANTALLKEYS;
-            return r;
-        }
+        case WM_GETDLGCODE:
+            return OnGetDlgCode(h, s, wp, lp);
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
@@ -347,156 +519,54 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return r;
         }
         case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            if (s.edit) SendMessage(s.edit, WM_SETFONT, wp, lp);
-            if (s.list) SendMessage(s.list, WM_SETFONT, wp, lp);
-            LayoutChildren(h, s);
-            if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnSetFont(h, s, wp, lp);
         case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
-        case WM_SETTEXT: {
-            if (s.edit) return SendMessage(s.edit, WM_SETTEXT, wp, lp);
-            // A drop-down list shows only its items: the text selects the matching item.
-            std::string t = lp ? reinterpret_cast<LPCSTR>(lp) : "";
-            int i = s.list ? static_cast<int>(SendMessage(s.list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(t.c_str()))) : -1;
-            if (i < 0) return CB_ERR;
-            Select(h, s, i);
-            return TRUE;
-        }
+        case WM_SETTEXT:
+            return OnSetText(h, s, wp, lp);
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH:
             if (s.edit) return SendMessage(s.edit, msg, wp, lp);
             break;
         case WM_ENABLE:
-            if (s.edit) EnableWindow(s.edit, wp != 0);
-            if (s.list && Type(h) == CBS_SIMPLE) EnableWindow(s.list, wp != 0);
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnEnable(h, s, wp, lp);
         case WM_SETFOCUS:
-            if (s.edit) {
-                SetFocus(s.edit);
-                return 0;
-            }
-            s.focus = true;
-            InvalidateRect(h, nullptr, TRUE);
-            stdctl::NotifyCommand(h, CBN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS: {
-            HWND to = reinterpret_cast<HWND>(wp);
-            if (to == s.edit && s.edit) return 0;
-            if (s.dropped) CloseUp(h, s, false);
-            if (!States().Find(h)) return 0;
-            s.focus = false;
-            InvalidateRect(h, nullptr, TRUE);
-            stdctl::NotifyCommand(h, CBN_KILLFOCUS);
-            return 0;
-        }
+            return OnSetFocus(h, s, wp, lp);
+        case WM_KILLFOCUS:
+            return OnKillFocus(h, s, wp, lp);
         case WM_COMMAND:
-            if (s.edit && reinterpret_cast<HWND>(lp) == s.edit) {
-                switch (HIWORD(static_cast<DWORD>(wp))) {
-                    case EN_CHANGE:
-                        if (!s.inSetText) stdctl::NotifyCommand(h, CBN_EDITCHANGE);
-                        break;
-                    case EN_UPDATE:
-                        if (!s.inSetText) stdctl::NotifyCommand(h, CBN_EDITUPDATE);
-                        break;
-                    case EN_SETFOCUS:
-                        s.focus = true;
-                        stdctl::NotifyCommand(h, CBN_SETFOCUS);
-                        break;
-                    case EN_KILLFOCUS: {
-                        HWND now = GetFocus();
-                        if (now != h) {
-                            if (s.dropped) CloseUp(h, s, false);
-                            if (!States().Find(h)) return 0;
-                            s.focus = false;
-                            stdctl::NotifyCommand(h, CBN_KILLFOCUS);
-                        }
-                        break;
-                    }
-                    default: break;
-                }
-            }
-            return 0;
+            return OnCommand(h, s, wp, lp);
         case stdctl::CBLB_CLOSE:
             CloseUp(h, s, wp != 0);
             return 0;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            RECT b = ButtonRect(h);
-            if (Type(h) == CBS_SIMPLE) return 0;
-            if (s.dropped) {
-                CloseUp(h, s, false);
-                return 0;
-            }
-            if (Type(h) == CBS_DROPDOWNLIST || PtInRect(&b, p)) {
-                if (GetFocus() != h && GetFocus() != s.edit) SetFocus(s.edit ? s.edit : h);
-                if (!States().Find(h)) return 0;
-                DropDown(h, s);
-            }
-            return 0;
-        }
+        case WM_LBUTTONDBLCLK:
+            return OnLButtonDown(h, s, wp, lp);
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             if (NavigateKey(h, s, wp)) return 0;
             break;
         case WM_CHAR:
-            if (!s.edit && wp >= 0x20) {
-                // Typing selects the next item that starts with the character.
-                std::string ch = stdctl::EncodeCp(static_cast<unsigned>(wp));
-                int i = static_cast<int>(SendMessage(s.list, LB_FINDSTRING, static_cast<WPARAM>(static_cast<INT_PTR>(s.sel)), reinterpret_cast<LPARAM>(ch.c_str())));
-                if (i >= 0 && i != s.sel) {
-                    if (s.dropped) SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-                    Select(h, s, i);
-                    stdctl::NotifyCommand(h, CBN_SELCHANGE);
-                }
-                return 0;
-            }
-            if (s.edit) return SendMessage(s.edit, msg, wp, lp);
-            return 0;
+            return OnChar(h, s, msg, wp, lp);
         case WM_MOUSEWHEEL:
             if (!s.dropped) NavigateKey(h, s, GET_WHEEL_DELTA_WPARAM(wp) > 0 ? VK_UP : VK_DOWN);
             return 0;
         case CB_ADDSTRING:
-        case CB_INSERTSTRING: {
-            if (!s.list) return CB_ERR;
-            LRESULT r = SendMessage(s.list, msg == CB_ADDSTRING ? LB_ADDSTRING : LB_INSERTSTRING, wp, lp);
-            if (r >= 0 && s.sel >= r) s.sel++;
-            return r;
-        }
-        case CB_DELETESTRING: {
-            if (!s.list) return CB_ERR;
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            LRESULT r = SendMessage(s.list, LB_DELETESTRING, wp, lp);
-            if (r >= 0) {
-                if (s.sel == i) Select(h, s, -1);
-                else if (s.sel > i) s.sel--;
-            }
-            return r;
-        }
+        case CB_INSERTSTRING:
+            return OnAddString(h, s, msg, wp, lp);
+        case CB_DELETESTRING:
+            return OnDeleteString(h, s, wp, lp);
         case CB_RESETCONTENT:
-            if (s.list) SendMessage(s.list, LB_RESETCONTENT, 0, 0);
-            s.sel = -1;
-            SetEditText(h, s, std::string());
-            return CB_OKAY;
+            return OnResetContent(h, s, wp, lp);
         case CB_GETCOUNT: return s.list ? SendMessage(s.list, LB_GETCOUNT, 0, 0) : 0;
         case CB_GETCURSEL: return s.sel;
-        case CB_SETCURSEL: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            Select(h, s, i);
-            return i >= 0 && s.sel == i ? i : CB_ERR;
-        }
+        case CB_SETCURSEL:
+            return OnSetCurSel(h, s, wp, lp);
         case CB_GETLBTEXT: return s.list ? SendMessage(s.list, LB_GETTEXT, wp, lp) : CB_ERR;
         case CB_GETLBTEXTLEN: return s.list ? SendMessage(s.list, LB_GETTEXTLEN, wp, lp) : CB_ERR;
         case CB_FINDSTRING: return s.list ? SendMessage(s.list, LB_FINDSTRING, wp, lp) : CB_ERR;
         case CB_FINDSTRINGEXACT: return s.list ? SendMessage(s.list, LB_FINDSTRINGEXACT, wp, lp) : CB_ERR;
-        case CB_SELECTSTRING: {
-            if (!s.list) return CB_ERR;
-            int i = static_cast<int>(SendMessage(s.list, LB_FINDSTRING, wp, lp));
-            if (i >= 0) Select(h, s, i);
-            return i;
-        }
+        case CB_SELECTSTRING:
+            return OnSelectString(h, s, wp, lp);
         case CB_GETITEMDATA: return s.list ? SendMessage(s.list, LB_GETITEMDATA, wp, lp) : CB_ERR;
         case CB_SETITEMDATA: return s.list ? SendMessage(s.list, LB_SETITEMDATA, wp, lp) : CB_ERR;
         case CB_GETITEMHEIGHT:
@@ -515,10 +585,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         case CB_GETEDITSEL: return s.edit ? SendMessage(s.edit, EM_GETSEL, wp, lp) : CB_ERR;
         case CB_SETEDITSEL:
-            if (!s.edit) return CB_ERR;
-            SendMessage(s.edit, EM_SETSEL, static_cast<WPARAM>(static_cast<INT_PTR>(static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp))))),
-                        static_cast<SHORT>(HIWORD(static_cast<DWORD>(lp))));
-            return TRUE;
+            return OnSetEditSel(h, s, wp, lp);
         case CB_LIMITTEXT:
             if (s.edit) SendMessage(s.edit, EM_LIMITTEXT, wp, 0);
             return TRUE;

@@ -663,6 +663,345 @@ void VScrollTo(HWND h, EditState& s, int first) {
     }
 }
 
+LRESULT OnSize(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    Layout(h, s);
+    ClampScroll(h, s);
+    UpdateScrollBars(h, s);
+    InvalidateRect(h, nullptr, TRUE);
+    PlaceCaret(h, s);
+    return 0;
+}
+
+LRESULT OnGetDlgCode(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    LRESULT r = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (Multi(h) && (Style(h) & ES_WANTRETURN)) r |= DLGC_WANTMESSAGE;
+    if (Multi(h) && lp) {
+        auto* m = reinterpret_cast<const MSG*>(lp);
+        if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (Style(h) & ES_WANTRETURN))
+            r |= DLGC_WANTALLKEYS;
+    }
+    return r;
+}
+
+LRESULT OnSetText(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    std::u32string t = lp ? DecodeUtf8(reinterpret_cast<LPCSTR>(lp)) : std::u32string();
+    s.text = std::move(t);
+    s.selStart = s.selEnd = 0;
+    s.firstLine = 0;
+    s.xOffset = 0;
+    s.canUndo = false;
+    s.typingRun = false;
+    s.modified = false;
+    Changed(h, s, true);
+    return TRUE;
+}
+
+LRESULT OnSetFont(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    s.font = reinterpret_cast<HFONT>(wp);
+    MeasureFont(s);
+    Layout(h, s);
+    if (s.focus) {
+        CreateCaret(h, nullptr, 1, s.lineHeight);
+        ShowCaret(h);
+    }
+    ScrollCaret(h, s);
+    if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetFocus(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    s.focus = true;
+    CreateCaret(h, nullptr, 1, s.lineHeight);
+    PlaceCaret(h, s);
+    ShowCaret(h);
+    InvalidateRect(h, nullptr, TRUE);
+    stdctl::NotifyCommand(h, EN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    s.focus = false;
+    s.typingRun = false;
+    HideCaret(h);
+    DestroyCaret();
+    InvalidateRect(h, nullptr, TRUE);
+    stdctl::NotifyCommand(h, EN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    if (GetFocus() != h) SetFocus(h);
+    EditState* again = States().Find(h);
+    if (!again) return 0;
+    int pos = CharAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    bool shift = (wp & MK_SHIFT) != 0;
+    SetSel(h, s, shift ? s.selStart : pos, pos);
+    s.tracking = true;
+    SetCapture(h);
+    ScrollCaret(h, s);
+    return 0;
+}
+
+LRESULT OnLButtonDblClk(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int pos = CharAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    int a = pos, b = pos, n = static_cast<int>(s.text.size());
+    while (a > 0 && IsWordChar(s.text[static_cast<std::size_t>(a) - 1])) --a;
+    while (b < n && IsWordChar(s.text[static_cast<std::size_t>(b)])) ++b;
+    SetSel(h, s, a, b);
+    return 0;
+}
+
+LRESULT OnMouseMove(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    if (s.tracking && GetCapture() == h) {
+        int pos = CharAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        SetSel(h, s, s.selStart, pos);
+        ScrollCaret(h, s);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    if (s.tracking) {
+        s.tracking = false;
+        if (GetCapture() == h) ReleaseCapture();
+    }
+    return 0;
+}
+
+LRESULT OnVScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int vis = VisibleLines(h, s);
+    int f = s.firstLine;
+    switch (LOWORD(static_cast<DWORD>(wp))) {
+        case SB_LINEUP:
+            f -= 1;
+            break;
+        case SB_LINEDOWN:
+            f += 1;
+            break;
+        case SB_PAGEUP:
+            f -= vis;
+            break;
+        case SB_PAGEDOWN:
+            f += vis;
+            break;
+        case SB_TOP:
+            f = 0;
+            break;
+        case SB_BOTTOM:
+            f = static_cast<int>(s.lines.size());
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            f = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp)));
+            break;
+        default:
+            break;
+    }
+    VScrollTo(h, s, f);
+    return 0;
+}
+
+LRESULT OnHScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    RECT fr = FormatRect(h, s);
+    int page = fr.right - fr.left, x = s.xOffset;
+    switch (LOWORD(static_cast<DWORD>(wp))) {
+        case SB_LINELEFT:
+            x -= 8;
+            break;
+        case SB_LINERIGHT:
+            x += 8;
+            break;
+        case SB_PAGELEFT:
+            x -= page;
+            break;
+        case SB_PAGERIGHT:
+            x += page;
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            x = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp)));
+            break;
+        default:
+            break;
+    }
+    s.xOffset = std::max(0, x);
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateScrollBars(h, s);
+    PlaceCaret(h, s);
+    return 0;
+}
+
+LRESULT OnCut(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    if (!ReadOnly(h)) {
+        Copy(h, s);
+        Clear(h, s);
+    }
+    return 0;
+}
+
+LRESULT OnUndo(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    if (ReadOnly(h) || !s.canUndo) return FALSE;
+    Undo(h, s);
+    return TRUE;
+}
+
+LRESULT OnGetSel(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    DWORD a = static_cast<DWORD>(std::min(s.selStart, s.selEnd)),
+          b = static_cast<DWORD>(std::max(s.selStart, s.selEnd));
+    if (wp) *reinterpret_cast<DWORD*>(wp) = a;
+    if (lp) *reinterpret_cast<DWORD*>(lp) = b;
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<DWORD>(a, 0xFFFF)),
+                                         static_cast<WORD>(std::min<DWORD>(b, 0xFFFF))));
+}
+
+LRESULT OnSetSel(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int n = static_cast<int>(s.text.size());
+    int a = static_cast<int>(static_cast<INT_PTR>(wp)), b = static_cast<int>(lp);
+    if (a == -1) {  // removes the selection, the caret stays
+        SetSel(h, s, s.selEnd, s.selEnd);
+        return 0;
+    }
+    if (a < 0) a = n;
+    if (b < 0) b = n;
+    SetSel(h, s, a, b);
+    return 0;
+}
+
+LRESULT OnReplaceSel(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    std::u32string ins = lp ? DecodeUtf8(reinterpret_cast<LPCSTR>(lp)) : std::u32string();
+    if (!Multi(h)) {
+        for (auto& c : ins)
+            if (c == U'\r' || c == U'\n') c = U' ';
+    }
+    ReplaceSel(h, s, ins, wp != 0, false);
+    return 0;
+}
+
+LRESULT OnSetRect(HWND h, EditState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    if (lp) {
+        s.format = *reinterpret_cast<const RECT*>(lp);
+        s.formatSet = true;
+    } else {
+        s.formatSet = false;
+    }
+    Layout(h, s);
+    ClampScroll(h, s);
+    if (msg == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
+    PlaceCaret(h, s);
+    return 0;
+}
+
+LRESULT OnLimitText(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int lim = static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE));
+    s.limit = lim == 0 ? 0x7FFFFFFE : lim;
+    return 0;
+}
+
+LRESULT OnSetReadOnly(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    DWORD st = Style(h);
+    SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(wp ? (st | ES_READONLY) : (st & ~ES_READONLY)));
+    InvalidateRect(h, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT OnLineIndex(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int line = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (line == -1) line = LineOf(s, s.selEnd);
+    if (line < 0 || line >= static_cast<int>(s.lines.size())) return -1;
+    return s.lines[static_cast<std::size_t>(line)].start;
+}
+
+LRESULT OnLineFromChar(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int pos = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (pos < 0) pos = std::min(s.selStart, s.selEnd);
+    return LineOf(s, std::min(pos, static_cast<int>(s.text.size())));
+}
+
+LRESULT OnLineLength(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int pos = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (pos < 0) {
+        // The unselected characters of the lines the selection touches.
+        int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
+        if (a == b) {
+            const Line& L = s.lines[static_cast<std::size_t>(LineOf(s, a))];
+            return L.end - L.start;
+        }
+        const Line& La = s.lines[static_cast<std::size_t>(LineOf(s, a))];
+        const Line& Lb = s.lines[static_cast<std::size_t>(LineOf(s, b))];
+        return (a - La.start) + std::max(0, Lb.end - b);
+    }
+    if (pos > static_cast<int>(s.text.size())) return 0;
+    const Line& L = s.lines[static_cast<std::size_t>(LineOf(s, pos))];
+    return L.end - L.start;
+}
+
+LRESULT OnGetLine(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int line = static_cast<int>(wp);
+    if (!lp || line < 0 || line >= static_cast<int>(s.lines.size())) return 0;
+    auto* buf = reinterpret_cast<char*>(lp);
+    WORD size = 0;
+    std::memcpy(&size, buf, sizeof size);
+    const Line& L = s.lines[static_cast<std::size_t>(line)];
+    std::string u = Utf8(s.text, static_cast<std::size_t>(L.start), static_cast<std::size_t>(L.end));
+    // Never split a character: copy whole code points that fit.
+    std::size_t n = utf8::FitBytes(u, size);
+    std::memcpy(buf, u.data(), n);
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT OnLineScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    if (Multi(h)) VScrollTo(h, s, s.firstLine + static_cast<int>(lp));
+    if (!Wraps(h) && static_cast<int>(static_cast<INT_PTR>(wp)) != 0) {
+        s.xOffset =
+            std::max(0, s.xOffset + static_cast<int>(static_cast<INT_PTR>(wp)) * CharWidth(h, s, U'x'));
+        InvalidateRect(h, nullptr, TRUE);
+    }
+    return TRUE;
+}
+
+LRESULT OnScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    if (!Multi(h)) return 0;
+    int old = s.firstLine;
+    SendMessage(h, WM_VSCROLL, wp, 0);
+    EditState* again = States().Find(h);
+    if (!again) return 0;
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(again->firstLine - old), 1));
+}
+
+LRESULT OnSetPasswordChar(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    s.passwordChar = static_cast<char32_t>(wp);
+    {
+        DWORD st = Style(h);
+        SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(wp ? (st | ES_PASSWORD) : (st & ~ES_PASSWORD)));
+    }
+    s.widths.clear();
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetMargins(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    if (wp & EC_LEFTMARGIN)
+        s.leftMargin = LOWORD(static_cast<DWORD>(lp)) == EC_USEFONTINFO ? 1 : LOWORD(static_cast<DWORD>(lp));
+    if (wp & EC_RIGHTMARGIN)
+        s.rightMargin = HIWORD(static_cast<DWORD>(lp)) == EC_USEFONTINFO ? 1 : HIWORD(static_cast<DWORD>(lp));
+    Layout(h, s);
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnPosFromChar(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    int pos = static_cast<int>(wp);
+    if (pos < 0 || pos > static_cast<int>(s.text.size())) return -1;
+    POINT p = PosOfChar(h, s, pos);
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+}
+
+LRESULT OnCharFromPos(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    int pos = CharAt(h, s, p);
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(s, pos))));
+}
+
 LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     EditState* sp = States().Find(h);
     if (!sp && msg != WM_NCCREATE) return DefWindowProc(h, msg, wp, lp);
@@ -686,44 +1025,13 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             UpdateScrollBars(h, s);
             return 0;
         case WM_SIZE:
-            Layout(h, s);
-            ClampScroll(h, s);
-            UpdateScrollBars(h, s);
-            InvalidateRect(h, nullptr, TRUE);
-            PlaceCaret(h, s);
-            return 0;
-        case WM_GETDLGCODE: {
-            LRESULT r = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-            if (Multi(h) && (Style(h) & ES_WANTRETURN)) r |= DLGC_WANTMESSAGE;
-            if (Multi(h) && lp) {
-                auto* m = reinterpret_cast<const MSG*>(lp);
-                if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (Style(h) & ES_WANTRETURN)) r |= DLGC_WANTALLKEYS;
-            }
-            return r;
-        }
-        case WM_SETTEXT: {
-            std::u32string t = lp ? DecodeUtf8(reinterpret_cast<LPCSTR>(lp)) : std::u32string();
-            s.text = std::move(t);
-            s.selStart = s.selEnd = 0;
-            s.firstLine = 0;
-            s.xOffset = 0;
-            s.canUndo = false;
-            s.typingRun = false;
-            s.modified = false;
-            Changed(h, s, true);
-            return TRUE;
-        }
+            return OnSize(h, s, wp, lp);
+        case WM_GETDLGCODE:
+            return OnGetDlgCode(h, s, wp, lp);
+        case WM_SETTEXT:
+            return OnSetText(h, s, wp, lp);
         case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            MeasureFont(s);
-            Layout(h, s);
-            if (s.focus) {
-                CreateCaret(h, nullptr, 1, s.lineHeight);
-                ShowCaret(h);
-            }
-            ScrollCaret(h, s);
-            if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnSetFont(h, s, wp, lp);
         case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
         case WM_ERASEBKGND:
         case WM_PAINT:
@@ -738,56 +1046,19 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         case WM_SETFOCUS:
-            s.focus = true;
-            CreateCaret(h, nullptr, 1, s.lineHeight);
-            PlaceCaret(h, s);
-            ShowCaret(h);
-            InvalidateRect(h, nullptr, TRUE);
-            stdctl::NotifyCommand(h, EN_SETFOCUS);
-            return 0;
+            return OnSetFocus(h, s, wp, lp);
         case WM_KILLFOCUS:
-            s.focus = false;
-            s.typingRun = false;
-            HideCaret(h);
-            DestroyCaret();
-            InvalidateRect(h, nullptr, TRUE);
-            stdctl::NotifyCommand(h, EN_KILLFOCUS);
-            return 0;
+            return OnKillFocus(h, s, wp, lp);
         case WM_KEYDOWN: KeyDown(h, s, wp); return 0;
         case WM_CHAR: Char(h, s, wp); return 0;
-        case WM_LBUTTONDOWN: {
-            if (GetFocus() != h) SetFocus(h);
-            EditState* again = States().Find(h);
-            if (!again) return 0;
-            int pos = CharAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            bool shift = (wp & MK_SHIFT) != 0;
-            SetSel(h, s, shift ? s.selStart : pos, pos);
-            s.tracking = true;
-            SetCapture(h);
-            ScrollCaret(h, s);
-            return 0;
-        }
-        case WM_LBUTTONDBLCLK: {
-            int pos = CharAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-            int a = pos, b = pos, n = static_cast<int>(s.text.size());
-            while (a > 0 && IsWordChar(s.text[static_cast<std::size_t>(a) - 1])) --a;
-            while (b < n && IsWordChar(s.text[static_cast<std::size_t>(b)])) ++b;
-            SetSel(h, s, a, b);
-            return 0;
-        }
+        case WM_LBUTTONDOWN:
+            return OnLButtonDown(h, s, wp, lp);
+        case WM_LBUTTONDBLCLK:
+            return OnLButtonDblClk(h, s, wp, lp);
         case WM_MOUSEMOVE:
-            if (s.tracking && GetCapture() == h) {
-                int pos = CharAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-                SetSel(h, s, s.selStart, pos);
-                ScrollCaret(h, s);
-            }
-            return 0;
+            return OnMouseMove(h, s, wp, lp);
         case WM_LBUTTONUP:
-            if (s.tracking) {
-                s.tracking = false;
-                if (GetCapture() == h) ReleaseCapture();
-            }
-            return 0;
+            return OnLButtonUp(h, s, wp, lp);
         case WM_CAPTURECHANGED: s.tracking = false; return 0;
         case WM_SETCURSOR:
             if (LOWORD(static_cast<DWORD>(lp)) == HTCLIENT) {
@@ -801,84 +1072,26 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             break;
-        case WM_VSCROLL: {
-            int vis = VisibleLines(h, s);
-            int f = s.firstLine;
-            switch (LOWORD(static_cast<DWORD>(wp))) {
-                case SB_LINEUP: f -= 1; break;
-                case SB_LINEDOWN: f += 1; break;
-                case SB_PAGEUP: f -= vis; break;
-                case SB_PAGEDOWN: f += vis; break;
-                case SB_TOP: f = 0; break;
-                case SB_BOTTOM: f = static_cast<int>(s.lines.size()); break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: f = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp))); break;
-                default: break;
-            }
-            VScrollTo(h, s, f);
-            return 0;
-        }
-        case WM_HSCROLL: {
-            RECT fr = FormatRect(h, s);
-            int page = fr.right - fr.left, x = s.xOffset;
-            switch (LOWORD(static_cast<DWORD>(wp))) {
-                case SB_LINELEFT: x -= 8; break;
-                case SB_LINERIGHT: x += 8; break;
-                case SB_PAGELEFT: x -= page; break;
-                case SB_PAGERIGHT: x += page; break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: x = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp))); break;
-                default: break;
-            }
-            s.xOffset = std::max(0, x);
-            InvalidateRect(h, nullptr, TRUE);
-            UpdateScrollBars(h, s);
-            PlaceCaret(h, s);
-            return 0;
-        }
+        case WM_VSCROLL:
+            return OnVScroll(h, s, wp, lp);
+        case WM_HSCROLL:
+            return OnHScroll(h, s, wp, lp);
         case WM_CUT:
-            if (!ReadOnly(h)) {
-                Copy(h, s);
-                Clear(h, s);
-            }
-            return 0;
+            return OnCut(h, s, wp, lp);
         case WM_COPY: Copy(h, s); return 0;
         case WM_PASTE: Paste(h); return 0;
         case WM_CLEAR: Clear(h, s); return 0;
         case WM_UNDO:
         case EM_UNDO:
-            if (ReadOnly(h) || !s.canUndo) return FALSE;
-            Undo(h, s);
-            return TRUE;
+            return OnUndo(h, s, wp, lp);
         case EM_CANUNDO: return s.canUndo ? TRUE : FALSE;
         case EM_EMPTYUNDOBUFFER: s.canUndo = false; return 0;
-        case EM_GETSEL: {
-            DWORD a = static_cast<DWORD>(std::min(s.selStart, s.selEnd)), b = static_cast<DWORD>(std::max(s.selStart, s.selEnd));
-            if (wp) *reinterpret_cast<DWORD*>(wp) = a;
-            if (lp) *reinterpret_cast<DWORD*>(lp) = b;
-            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<DWORD>(a, 0xFFFF)), static_cast<WORD>(std::min<DWORD>(b, 0xFFFF))));
-        }
-        case EM_SETSEL: {
-            int n = static_cast<int>(s.text.size());
-            int a = static_cast<int>(static_cast<INT_PTR>(wp)), b = static_cast<int>(lp);
-            if (a == -1) {  // removes the selection, the caret stays
-                SetSel(h, s, s.selEnd, s.selEnd);
-                return 0;
-            }
-            if (a < 0) a = n;
-            if (b < 0) b = n;
-            SetSel(h, s, a, b);
-            return 0;
-        }
-        case EM_REPLACESEL: {
-            std::u32string ins = lp ? DecodeUtf8(reinterpret_cast<LPCSTR>(lp)) : std::u32string();
-            if (!Multi(h)) {
-                for (auto& c : ins)
-                    if (c == U'\r' || c == U'\n') c = U' ';
-            }
-            ReplaceSel(h, s, ins, wp != 0, false);
-            return 0;
-        }
+        case EM_GETSEL:
+            return OnGetSel(h, s, wp, lp);
+        case EM_SETSEL:
+            return OnSetSel(h, s, wp, lp);
+        case EM_REPLACESEL:
+            return OnReplaceSel(h, s, wp, lp);
         case EM_SCROLLCARET: ScrollCaret(h, s); return TRUE;
         case EM_GETRECT: {
             if (lp) *reinterpret_cast<RECT*>(lp) = FormatRect(h, s);
@@ -886,117 +1099,38 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case EM_SETRECT:
         case EM_SETRECTNP:
-            if (lp) {
-                s.format = *reinterpret_cast<const RECT*>(lp);
-                s.formatSet = true;
-            } else {
-                s.formatSet = false;
-            }
-            Layout(h, s);
-            ClampScroll(h, s);
-            if (msg == EM_SETRECT) InvalidateRect(h, nullptr, TRUE);
-            PlaceCaret(h, s);
-            return 0;
-        case EM_LIMITTEXT: {
-            int lim = static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFE));
-            s.limit = lim == 0 ? 0x7FFFFFFE : lim;
-            return 0;
-        }
+            return OnSetRect(h, s, msg, wp, lp);
+        case EM_LIMITTEXT:
+            return OnLimitText(h, s, wp, lp);
         case EM_GETLIMITTEXT: return s.limit;
-        case EM_SETREADONLY: {
-            DWORD st = Style(h);
-            SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(wp ? (st | ES_READONLY) : (st & ~ES_READONLY)));
-            InvalidateRect(h, nullptr, TRUE);
-            return TRUE;
-        }
+        case EM_SETREADONLY:
+            return OnSetReadOnly(h, s, wp, lp);
         case EM_GETLINECOUNT: return static_cast<LRESULT>(s.lines.size());
-        case EM_LINEINDEX: {
-            int line = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (line == -1) line = LineOf(s, s.selEnd);
-            if (line < 0 || line >= static_cast<int>(s.lines.size())) return -1;
-            return s.lines[static_cast<std::size_t>(line)].start;
-        }
-        case EM_LINEFROMCHAR: {
-            int pos = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (pos < 0) pos = std::min(s.selStart, s.selEnd);
-            return LineOf(s, std::min(pos, static_cast<int>(s.text.size())));
-        }
-        case EM_LINELENGTH: {
-            int pos = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (pos < 0) {
-                // The unselected characters of the lines the selection touches.
-                int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
-                if (a == b) {
-                    const Line& L = s.lines[static_cast<std::size_t>(LineOf(s, a))];
-                    return L.end - L.start;
-                }
-                const Line& La = s.lines[static_cast<std::size_t>(LineOf(s, a))];
-                const Line& Lb = s.lines[static_cast<std::size_t>(LineOf(s, b))];
-                return (a - La.start) + std::max(0, Lb.end - b);
-            }
-            if (pos > static_cast<int>(s.text.size())) return 0;
-            const Line& L = s.lines[static_cast<std::size_t>(LineOf(s, pos))];
-            return L.end - L.start;
-        }
-        case EM_GETLINE: {
-            int line = static_cast<int>(wp);
-            if (!lp || line < 0 || line >= static_cast<int>(s.lines.size())) return 0;
-            auto* buf = reinterpret_cast<char*>(lp);
-            WORD size = 0;
-            std::memcpy(&size, buf, sizeof size);
-            const Line& L = s.lines[static_cast<std::size_t>(line)];
-            std::string u = Utf8(s.text, static_cast<std::size_t>(L.start), static_cast<std::size_t>(L.end));
-            // Never split a character: copy whole code points that fit.
-            std::size_t n = utf8::FitBytes(u, size);
-            std::memcpy(buf, u.data(), n);
-            return static_cast<LRESULT>(n);
-        }
+        case EM_LINEINDEX:
+            return OnLineIndex(h, s, wp, lp);
+        case EM_LINEFROMCHAR:
+            return OnLineFromChar(h, s, wp, lp);
+        case EM_LINELENGTH:
+            return OnLineLength(h, s, wp, lp);
+        case EM_GETLINE:
+            return OnGetLine(h, s, wp, lp);
         case EM_GETFIRSTVISIBLELINE: return Multi(h) ? s.firstLine : 0;
         case EM_LINESCROLL:
-            if (Multi(h)) VScrollTo(h, s, s.firstLine + static_cast<int>(lp));
-            if (!Wraps(h) && static_cast<int>(static_cast<INT_PTR>(wp)) != 0) {
-                s.xOffset = std::max(0, s.xOffset + static_cast<int>(static_cast<INT_PTR>(wp)) * CharWidth(h, s, U'x'));
-                InvalidateRect(h, nullptr, TRUE);
-            }
-            return TRUE;
-        case EM_SCROLL: {
-            if (!Multi(h)) return 0;
-            int old = s.firstLine;
-            SendMessage(h, WM_VSCROLL, wp, 0);
-            EditState* again = States().Find(h);
-            if (!again) return 0;
-            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(again->firstLine - old), 1));
-        }
+            return OnLineScroll(h, s, wp, lp);
+        case EM_SCROLL:
+            return OnScroll(h, s, wp, lp);
         case EM_GETMODIFY: return s.modified ? TRUE : FALSE;
         case EM_SETMODIFY: s.modified = wp != 0; return 0;
         case EM_SETPASSWORDCHAR:
-            s.passwordChar = static_cast<char32_t>(wp);
-            {
-                DWORD st = Style(h);
-                SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(wp ? (st | ES_PASSWORD) : (st & ~ES_PASSWORD)));
-            }
-            s.widths.clear();
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnSetPasswordChar(h, s, wp, lp);
         case EM_GETPASSWORDCHAR: return static_cast<LRESULT>((Style(h) & ES_PASSWORD) ? s.passwordChar : 0);
         case EM_SETMARGINS:
-            if (wp & EC_LEFTMARGIN) s.leftMargin = LOWORD(static_cast<DWORD>(lp)) == EC_USEFONTINFO ? 1 : LOWORD(static_cast<DWORD>(lp));
-            if (wp & EC_RIGHTMARGIN) s.rightMargin = HIWORD(static_cast<DWORD>(lp)) == EC_USEFONTINFO ? 1 : HIWORD(static_cast<DWORD>(lp));
-            Layout(h, s);
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnSetMargins(h, s, wp, lp);
         case EM_GETMARGINS: return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s.leftMargin), static_cast<WORD>(s.rightMargin)));
-        case EM_POSFROMCHAR: {
-            int pos = static_cast<int>(wp);
-            if (pos < 0 || pos > static_cast<int>(s.text.size())) return -1;
-            POINT p = PosOfChar(h, s, pos);
-            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-        }
-        case EM_CHARFROMPOS: {
-            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            int pos = CharAt(h, s, p);
-            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(LineOf(s, pos))));
-        }
+        case EM_POSFROMCHAR:
+            return OnPosFromChar(h, s, wp, lp);
+        case EM_CHARFROMPOS:
+            return OnCharFromPos(h, s, wp, lp);
         default: break;
     }
     return DefWindowProc(h, msg, wp, lp);

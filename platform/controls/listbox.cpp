@@ -271,6 +271,384 @@ void UserSelect(HWND h, ListState& s, int i, bool shift, bool ctrl) {
     Notify(h, s, LBN_SELCHANGE);
 }
 
+LRESULT OnSize(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    SetTop(h, s, s.top);
+    UpdateScroll(h, s);
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetFont(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    s.font = reinterpret_cast<HFONT>(wp);
+    if (!OwnerDraw(h)) s.itemHeight = stdctl::FontLineHeight(s.font);
+    UpdateScroll(h, s);
+    if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetFocus(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    s.focus = true;
+    InvalidateRect(h, nullptr, TRUE);
+    Notify(h, s, LBN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    s.focus = false;
+    InvalidateRect(h, nullptr, TRUE);
+    Notify(h, s, LBN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnInsertString(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int idx = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (idx > Count(s)) return LB_ERR;
+    return Insert(h, s, idx, lp, false);
+}
+
+LRESULT OnDeleteString(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s)) return LB_ERR;
+    s.items.erase(s.items.begin() + i);
+    if (s.cur == i)
+        s.cur = -1;
+    else if (s.cur > i)
+        --s.cur;
+    if (s.caret >= Count(s)) s.caret = std::max(0, Count(s) - 1);
+    SetTop(h, s, s.top);
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateScroll(h, s);
+    return Count(s);
+}
+
+LRESULT OnResetContent(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    s.items.clear();
+    s.cur = -1;
+    s.caret = s.anchor = s.top = 0;
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateScroll(h, s);
+    return 0;
+}
+
+LRESULT OnGetText(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s)) return LB_ERR;
+    if (!HasStrings(h)) {
+        if (lp)
+            std::memcpy(reinterpret_cast<void*>(lp), &s.items[static_cast<std::size_t>(i)].data,
+                        sizeof(ULONG_PTR));
+        return sizeof(ULONG_PTR);
+    }
+    const std::string& t = s.items[static_cast<std::size_t>(i)].text;
+    if (lp) std::memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);
+    return static_cast<LRESULT>(t.size());
+}
+
+LRESULT OnGetTextLen(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s)) return LB_ERR;
+    return HasStrings(h) ? static_cast<LRESULT>(s.items[static_cast<std::size_t>(i)].text.size())
+                         : sizeof(ULONG_PTR);
+}
+
+LRESULT OnSetCurSel(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    if (MultiSel(h)) return LB_ERR;
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s)) {
+        SetCur(h, s, -1);
+        return i == -1 ? 0 : LB_ERR;
+    }
+    SetCur(h, s, i);
+    EnsureVisible(h, s, i);
+    return i;
+}
+
+LRESULT OnSetSel(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    if (!MultiSel(h)) return LB_ERR;
+    int i = static_cast<int>(lp);
+    if (i == -1) {
+        for (auto& it : s.items) it.selected = wp != 0;
+    } else if (i >= 0 && i < Count(s)) {
+        s.items[static_cast<std::size_t>(i)].selected = wp != 0;
+        s.caret = i;
+    } else {
+        return LB_ERR;
+    }
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnGetSel(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s)) return LB_ERR;
+    return IsSelected(h, s, i) ? 1 : 0;
+}
+
+LRESULT OnGetSelItems(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    if (!MultiSel(h)) return LB_ERR;
+    int max = static_cast<int>(wp), n = 0;
+    auto* out = reinterpret_cast<int*>(lp);
+    for (int i = 0; i < Count(s) && n < max; ++i)
+        if (s.items[static_cast<std::size_t>(i)].selected) {
+            if (out) out[n] = i;
+            ++n;
+        }
+    return n;
+}
+
+LRESULT OnSelItemRange(HWND h, ListState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!MultiSel(h)) return LB_ERR;
+    int a =
+        msg == LB_SELITEMRANGE ? LOWORD(static_cast<DWORD>(lp)) : static_cast<int>(static_cast<INT_PTR>(wp));
+    int b = msg == LB_SELITEMRANGE ? HIWORD(static_cast<DWORD>(lp)) : static_cast<int>(lp);
+    bool sel = msg == LB_SELITEMRANGE ? wp != 0 : a <= b;
+    for (int i = std::max(0, std::min(a, b)); i <= std::min(Count(s) - 1, std::max(a, b)); ++i)
+        s.items[static_cast<std::size_t>(i)].selected = sel;
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSelectString(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i =
+        Find(s, static_cast<int>(static_cast<INT_PTR>(wp)), lp ? reinterpret_cast<LPCSTR>(lp) : "", false);
+    if (i < 0) return LB_ERR;
+    if (!MultiSel(h)) {
+        SetCur(h, s, i);
+        EnsureVisible(h, s, i);
+    }
+    return i;
+}
+
+LRESULT OnFindString(HWND h, ListState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!HasStrings(h)) {
+        for (int i = 0; i < Count(s); ++i)
+            if (s.items[static_cast<std::size_t>(i)].data == static_cast<ULONG_PTR>(lp)) return i;
+        return LB_ERR;
+    }
+    return Find(s, static_cast<int>(static_cast<INT_PTR>(wp)), lp ? reinterpret_cast<LPCSTR>(lp) : "",
+                msg == LB_FINDSTRINGEXACT);
+}
+
+LRESULT OnSetTopIndex(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || (i >= Count(s) && Count(s))) return LB_ERR;
+    SetTop(h, s, i);
+    return 0;
+}
+
+LRESULT OnGetItemData(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s)) return LB_ERR;
+    return static_cast<LRESULT>(s.items[static_cast<std::size_t>(i)].data);
+}
+
+LRESULT OnSetItemData(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s)) return LB_ERR;
+    s.items[static_cast<std::size_t>(i)].data = static_cast<ULONG_PTR>(lp);
+    return 0;
+}
+
+LRESULT OnSetItemHeight(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int hh = LOWORD(static_cast<DWORD>(lp));
+    if (hh <= 0 || hh > 255) return LB_ERR;
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if ((Style(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(s))
+        s.items[static_cast<std::size_t>(i)].height = hh;
+    else
+        s.itemHeight = hh;
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateScroll(h, s);
+    return 0;
+}
+
+LRESULT OnGetItemRect(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s) || !lp) return LB_ERR;
+    *reinterpret_cast<RECT*>(lp) = ItemRect(h, s, i);
+    return 1;
+}
+
+LRESULT OnItemFromPoint(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    bool outside = false;
+    int i = ItemAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &outside);
+    if (i < 0) return MAKELONG(0, 1);
+    return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(i), outside ? 1 : 0));
+}
+
+LRESULT OnSetCaretIndex(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0 || i >= Count(s)) return LB_ERR;
+    s.caret = i;
+    if (!MultiSel(h)) SetCur(h, s, i);
+    EnsureVisible(h, s, i);
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnStartTrack(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    s.tracking = true;
+    SetCapture(h);
+    return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, ListState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    bool outside = false;
+    int i = ItemAt(h, s, p, &outside);
+    if (s.combo) {
+        if (outside) {  // a click beside the open list closes it
+            if (s.owner) SendMessage(s.owner, stdctl::CBLB_CLOSE, 0, 0);
+            return 0;
+        }
+        s.tracking = true;
+        SetCapture(h);
+        if (i >= 0) SetCur(h, s, i);
+        return 0;
+    }
+    if (GetFocus() != h) SetFocus(h);
+    if (!States().Find(h)) return 0;
+    if (i >= 0 && !outside) {
+        UserSelect(h, s, i, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0);
+        if (msg == WM_LBUTTONDBLCLK) Notify(h, s, LBN_DBLCLK);
+    }
+    if (!MultiSel(h) || (Style(h) & LBS_EXTENDEDSEL)) {
+        s.tracking = true;
+        SetCapture(h);
+    }
+    return 0;
+}
+
+LRESULT OnMouseMove(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    bool outside = false;
+    int i = ItemAt(h, s, p, &outside);
+    if (s.combo) {
+        // The open list follows the mouse.
+        if (i >= 0 && !outside) SetCur(h, s, i);
+        return 0;
+    }
+    if (s.tracking && GetCapture() == h && i >= 0) {
+        if (p.y < 0 || outside) EnsureVisible(h, s, i);
+        if (!MultiSel(h))
+            UserSelect(h, s, i, false, false);
+        else if (Style(h) & LBS_EXTENDEDSEL)
+            UserSelect(h, s, i, true, false);
+    }
+    return 0;
+}
+
+LRESULT OnLButtonUp(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    s.tracking = false;
+    if (s.combo) {
+        POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        bool outside = false;
+        ItemAt(h, s, p, &outside);
+        // Releasing over the list chooses the item under the mouse; released elsewhere
+        // (the click that opened it), the open list keeps the mouse to see the next click.
+        if (!outside && s.owner) SendMessage(s.owner, stdctl::CBLB_CLOSE, 1, 0);
+        return 0;
+    }
+    if (GetCapture() == h) ReleaseCapture();
+    return 0;
+}
+
+LRESULT OnVScroll(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    int page = PageSize(h, s), t = s.top;
+    switch (LOWORD(static_cast<DWORD>(wp))) {
+        case SB_LINEUP:
+            --t;
+            break;
+        case SB_LINEDOWN:
+            ++t;
+            break;
+        case SB_PAGEUP:
+            t -= page;
+            break;
+        case SB_PAGEDOWN:
+            t += page;
+            break;
+        case SB_TOP:
+            t = 0;
+            break;
+        case SB_BOTTOM:
+            t = Count(s);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            t = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp)));
+            break;
+        default:
+            break;
+    }
+    SetTop(h, s, t);
+    return 0;
+}
+
+LRESULT OnKeyDown(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !s.combo) {
+        if (HWND p = GetParent(h)) {
+            LRESULT r = SendMessage(p, 0x002E /* WM_VKEYTOITEM */,
+                                    MAKEWPARAM(static_cast<WORD>(wp), static_cast<WORD>(s.caret)),
+                                    reinterpret_cast<LPARAM>(h));
+            if (r == -2) return 0;
+        }
+    }
+    int n = Count(s);
+    if (n == 0) return 0;
+    int from = MultiSel(h) ? s.caret : (s.cur < 0 ? -1 : s.cur);
+    int to = from;
+    int page = PageSize(h, s);
+    switch (wp) {
+        case VK_UP:
+            to = from <= 0 ? 0 : from - 1;
+            break;
+        case VK_DOWN:
+            to = from < 0 ? 0 : std::min(n - 1, from + 1);
+            break;
+        case VK_PRIOR:
+            to = std::max(0, from - page + 1);
+            break;
+        case VK_NEXT:
+            to = std::min(n - 1, std::max(0, from) + page - 1);
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = n - 1;
+            break;
+        case VK_SPACE:
+            if (Style(h) & LBS_MULTIPLESEL) UserSelect(h, s, s.caret, false, false);
+            return 0;
+        default:
+            return 0;
+    }
+    if (to == from && from >= 0) return 0;
+    bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (Style(h) & LBS_MULTIPLESEL) {
+        s.caret = to;
+        EnsureVisible(h, s, to);
+        InvalidateRect(h, nullptr, TRUE);
+    } else {
+        UserSelect(h, s, to, shift, false);
+    }
+    return 0;
+}
+
+LRESULT OnChar(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
+    // Typing selects the next item starting with the typed text.
+    if (wp < 0x20) return 0;
+    DWORD now = GetMessageTime() >= 0 ? static_cast<DWORD>(GetMessageTime()) : 0;
+    if (now - s.searchTime > 1000 || now < s.searchTime) s.search.clear();
+    s.searchTime = now;
+    s.search += stdctl::EncodeCp(static_cast<unsigned>(wp));
+    int start = s.search.size() == stdctl::EncodeCp(static_cast<unsigned>(wp)).size() ? s.cur : s.cur - 1;
+    int i = Find(s, start, s.search, false);
+    if (i >= 0) UserSelect(h, s, i, false, false);
+    return 0;
+}
+
 LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         ListState& s = States().Get(h);
@@ -293,195 +671,66 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return r;
         }
         case WM_SIZE:
-            SetTop(h, s, s.top);
-            UpdateScroll(h, s);
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnSize(h, s, wp, lp);
         case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            if (!OwnerDraw(h)) s.itemHeight = stdctl::FontLineHeight(s.font);
-            UpdateScroll(h, s);
-            if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnSetFont(h, s, wp, lp);
         case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
         case WM_SETFOCUS:
-            s.focus = true;
-            InvalidateRect(h, nullptr, TRUE);
-            Notify(h, s, LBN_SETFOCUS);
-            return 0;
+            return OnSetFocus(h, s, wp, lp);
         case WM_KILLFOCUS:
-            s.focus = false;
-            InvalidateRect(h, nullptr, TRUE);
-            Notify(h, s, LBN_KILLFOCUS);
-            return 0;
+            return OnKillFocus(h, s, wp, lp);
         case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
         case LB_ADDSTRING: return Insert(h, s, -1, lp, (Style(h) & LBS_SORT) != 0);
-        case LB_INSERTSTRING: {
-            int idx = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (idx > Count(s)) return LB_ERR;
-            return Insert(h, s, idx, lp, false);
-        }
-        case LB_DELETESTRING: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s)) return LB_ERR;
-            s.items.erase(s.items.begin() + i);
-            if (s.cur == i) s.cur = -1;
-            else if (s.cur > i) --s.cur;
-            if (s.caret >= Count(s)) s.caret = std::max(0, Count(s) - 1);
-            SetTop(h, s, s.top);
-            InvalidateRect(h, nullptr, TRUE);
-            UpdateScroll(h, s);
-            return Count(s);
-        }
+        case LB_INSERTSTRING:
+            return OnInsertString(h, s, wp, lp);
+        case LB_DELETESTRING:
+            return OnDeleteString(h, s, wp, lp);
         case LB_RESETCONTENT:
-            s.items.clear();
-            s.cur = -1;
-            s.caret = s.anchor = s.top = 0;
-            InvalidateRect(h, nullptr, TRUE);
-            UpdateScroll(h, s);
-            return 0;
+            return OnResetContent(h, s, wp, lp);
         case LB_GETCOUNT: return Count(s);
-        case LB_GETTEXT: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s)) return LB_ERR;
-            if (!HasStrings(h)) {
-                if (lp) std::memcpy(reinterpret_cast<void*>(lp), &s.items[static_cast<std::size_t>(i)].data, sizeof(ULONG_PTR));
-                return sizeof(ULONG_PTR);
-            }
-            const std::string& t = s.items[static_cast<std::size_t>(i)].text;
-            if (lp) std::memcpy(reinterpret_cast<char*>(lp), t.c_str(), t.size() + 1);
-            return static_cast<LRESULT>(t.size());
-        }
-        case LB_GETTEXTLEN: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s)) return LB_ERR;
-            return HasStrings(h) ? static_cast<LRESULT>(s.items[static_cast<std::size_t>(i)].text.size()) : sizeof(ULONG_PTR);
-        }
-        case LB_SETCURSEL: {
-            if (MultiSel(h)) return LB_ERR;
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s)) {
-                SetCur(h, s, -1);
-                return i == -1 ? 0 : LB_ERR;
-            }
-            SetCur(h, s, i);
-            EnsureVisible(h, s, i);
-            return i;
-        }
+        case LB_GETTEXT:
+            return OnGetText(h, s, wp, lp);
+        case LB_GETTEXTLEN:
+            return OnGetTextLen(h, s, wp, lp);
+        case LB_SETCURSEL:
+            return OnSetCurSel(h, s, wp, lp);
         case LB_GETCURSEL:
             if (MultiSel(h)) return s.caret < Count(s) && Count(s) ? s.caret : LB_ERR;
             return s.cur;
-        case LB_SETSEL: {
-            if (!MultiSel(h)) return LB_ERR;
-            int i = static_cast<int>(lp);
-            if (i == -1) {
-                for (auto& it : s.items) it.selected = wp != 0;
-            } else if (i >= 0 && i < Count(s)) {
-                s.items[static_cast<std::size_t>(i)].selected = wp != 0;
-                s.caret = i;
-            } else {
-                return LB_ERR;
-            }
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case LB_GETSEL: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s)) return LB_ERR;
-            return IsSelected(h, s, i) ? 1 : 0;
-        }
+        case LB_SETSEL:
+            return OnSetSel(h, s, wp, lp);
+        case LB_GETSEL:
+            return OnGetSel(h, s, wp, lp);
         case LB_GETSELCOUNT: {
             if (!MultiSel(h)) return LB_ERR;
             return std::count_if(s.items.begin(), s.items.end(), [](const Item& it) { return it.selected; });
         }
-        case LB_GETSELITEMS: {
-            if (!MultiSel(h)) return LB_ERR;
-            int max = static_cast<int>(wp), n = 0;
-            auto* out = reinterpret_cast<int*>(lp);
-            for (int i = 0; i < Count(s) && n < max; ++i)
-                if (s.items[static_cast<std::size_t>(i)].selected) {
-                    if (out) out[n] = i;
-                    ++n;
-                }
-            return n;
-        }
+        case LB_GETSELITEMS:
+            return OnGetSelItems(h, s, wp, lp);
         case LB_SELITEMRANGE:
-        case LB_SELITEMRANGEEX: {
-            if (!MultiSel(h)) return LB_ERR;
-            int a = msg == LB_SELITEMRANGE ? LOWORD(static_cast<DWORD>(lp)) : static_cast<int>(static_cast<INT_PTR>(wp));
-            int b = msg == LB_SELITEMRANGE ? HIWORD(static_cast<DWORD>(lp)) : static_cast<int>(lp);
-            bool sel = msg == LB_SELITEMRANGE ? wp != 0 : a <= b;
-            for (int i = std::max(0, std::min(a, b)); i <= std::min(Count(s) - 1, std::max(a, b)); ++i) s.items[static_cast<std::size_t>(i)].selected = sel;
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
-        case LB_SELECTSTRING: {
-            int i = Find(s, static_cast<int>(static_cast<INT_PTR>(wp)), lp ? reinterpret_cast<LPCSTR>(lp) : "", false);
-            if (i < 0) return LB_ERR;
-            if (!MultiSel(h)) {
-                SetCur(h, s, i);
-                EnsureVisible(h, s, i);
-            }
-            return i;
-        }
+        case LB_SELITEMRANGEEX:
+            return OnSelItemRange(h, s, msg, wp, lp);
+        case LB_SELECTSTRING:
+            return OnSelectString(h, s, wp, lp);
         case LB_FINDSTRING:
         case LB_FINDSTRINGEXACT:
-            if (!HasStrings(h)) {
-                for (int i = 0; i < Count(s); ++i)
-                    if (s.items[static_cast<std::size_t>(i)].data == static_cast<ULONG_PTR>(lp)) return i;
-                return LB_ERR;
-            }
-            return Find(s, static_cast<int>(static_cast<INT_PTR>(wp)), lp ? reinterpret_cast<LPCSTR>(lp) : "", msg == LB_FINDSTRINGEXACT);
+            return OnFindString(h, s, msg, wp, lp);
         case LB_GETTOPINDEX: return s.top;
-        case LB_SETTOPINDEX: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || (i >= Count(s) && Count(s))) return LB_ERR;
-            SetTop(h, s, i);
-            return 0;
-        }
-        case LB_GETITEMDATA: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s)) return LB_ERR;
-            return static_cast<LRESULT>(s.items[static_cast<std::size_t>(i)].data);
-        }
-        case LB_SETITEMDATA: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s)) return LB_ERR;
-            s.items[static_cast<std::size_t>(i)].data = static_cast<ULONG_PTR>(lp);
-            return 0;
-        }
+        case LB_SETTOPINDEX:
+            return OnSetTopIndex(h, s, wp, lp);
+        case LB_GETITEMDATA:
+            return OnGetItemData(h, s, wp, lp);
+        case LB_SETITEMDATA:
+            return OnSetItemData(h, s, wp, lp);
         case LB_GETITEMHEIGHT: return ItemHeight(h, s, static_cast<int>(static_cast<INT_PTR>(wp)));
-        case LB_SETITEMHEIGHT: {
-            int hh = LOWORD(static_cast<DWORD>(lp));
-            if (hh <= 0 || hh > 255) return LB_ERR;
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if ((Style(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(s)) s.items[static_cast<std::size_t>(i)].height = hh;
-            else s.itemHeight = hh;
-            InvalidateRect(h, nullptr, TRUE);
-            UpdateScroll(h, s);
-            return 0;
-        }
-        case LB_GETITEMRECT: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s) || !lp) return LB_ERR;
-            *reinterpret_cast<RECT*>(lp) = ItemRect(h, s, i);
-            return 1;
-        }
-        case LB_ITEMFROMPOINT: {
-            bool outside = false;
-            int i = ItemAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &outside);
-            if (i < 0) return MAKELONG(0, 1);
-            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(i), outside ? 1 : 0));
-        }
-        case LB_SETCARETINDEX: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0 || i >= Count(s)) return LB_ERR;
-            s.caret = i;
-            if (!MultiSel(h)) SetCur(h, s, i);
-            EnsureVisible(h, s, i);
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        }
+        case LB_SETITEMHEIGHT:
+            return OnSetItemHeight(h, s, wp, lp);
+        case LB_GETITEMRECT:
+            return OnGetItemRect(h, s, wp, lp);
+        case LB_ITEMFROMPOINT:
+            return OnItemFromPoint(h, s, wp, lp);
+        case LB_SETCARETINDEX:
+            return OnSetCaretIndex(h, s, wp, lp);
         case LB_GETCARETINDEX: return Count(s) ? s.caret : (MultiSel(h) ? 0 : LB_ERR);
         case LB_SETANCHORINDEX: s.anchor = static_cast<int>(static_cast<INT_PTR>(wp)); return 0;
         case LB_GETANCHORINDEX: return s.anchor;
@@ -491,134 +740,24 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case LB_SETHORIZONTALEXTENT:
         case LB_GETHORIZONTALEXTENT: return 0;
         case stdctl::LBCB_STARTTRACK:
-            s.tracking = true;
-            SetCapture(h);
-            return 0;
+            return OnStartTrack(h, s, wp, lp);
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            bool outside = false;
-            int i = ItemAt(h, s, p, &outside);
-            if (s.combo) {
-                if (outside) {  // a click beside the open list closes it
-                    if (s.owner) SendMessage(s.owner, stdctl::CBLB_CLOSE, 0, 0);
-                    return 0;
-                }
-                s.tracking = true;
-                SetCapture(h);
-                if (i >= 0) SetCur(h, s, i);
-                return 0;
-            }
-            if (GetFocus() != h) SetFocus(h);
-            if (!States().Find(h)) return 0;
-            if (i >= 0 && !outside) {
-                UserSelect(h, s, i, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0);
-                if (msg == WM_LBUTTONDBLCLK) Notify(h, s, LBN_DBLCLK);
-            }
-            if (!MultiSel(h) || (Style(h) & LBS_EXTENDEDSEL)) {
-                s.tracking = true;
-                SetCapture(h);
-            }
-            return 0;
-        }
-        case WM_MOUSEMOVE: {
-            POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            bool outside = false;
-            int i = ItemAt(h, s, p, &outside);
-            if (s.combo) {
-                // The open list follows the mouse.
-                if (i >= 0 && !outside) SetCur(h, s, i);
-                return 0;
-            }
-            if (s.tracking && GetCapture() == h && i >= 0) {
-                if (p.y < 0 || outside) EnsureVisible(h, s, i);
-                if (!MultiSel(h)) UserSelect(h, s, i, false, false);
-                else if (Style(h) & LBS_EXTENDEDSEL) UserSelect(h, s, i, true, false);
-            }
-            return 0;
-        }
-        case WM_LBUTTONUP: {
-            s.tracking = false;
-            if (s.combo) {
-                POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-                bool outside = false;
-                ItemAt(h, s, p, &outside);
-                // Releasing over the list chooses the item under the mouse; released elsewhere
-                // (the click that opened it), the open list keeps the mouse to see the next click.
-                if (!outside && s.owner) SendMessage(s.owner, stdctl::CBLB_CLOSE, 1, 0);
-                return 0;
-            }
-            if (GetCapture() == h) ReleaseCapture();
-            return 0;
-        }
+        case WM_LBUTTONDBLCLK:
+            return OnLButtonDown(h, s, msg, wp, lp);
+        case WM_MOUSEMOVE:
+            return OnMouseMove(h, s, wp, lp);
+        case WM_LBUTTONUP:
+            return OnLButtonUp(h, s, wp, lp);
         case WM_CAPTURECHANGED: s.tracking = false; return 0;
         case WM_MOUSEWHEEL:
             SetTop(h, s, s.top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3);
             return 0;
-        case WM_VSCROLL: {
-            int page = PageSize(h, s), t = s.top;
-            switch (LOWORD(static_cast<DWORD>(wp))) {
-                case SB_LINEUP: --t; break;
-                case SB_LINEDOWN: ++t; break;
-                case SB_PAGEUP: t -= page; break;
-                case SB_PAGEDOWN: t += page; break;
-                case SB_TOP: t = 0; break;
-                case SB_BOTTOM: t = Count(s); break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: t = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp))); break;
-                default: break;
-            }
-            SetTop(h, s, t);
-            return 0;
-        }
-        case WM_KEYDOWN: {
-            if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !s.combo) {
-                if (HWND p = GetParent(h)) {
-                    LRESULT r = SendMessage(p, 0x002E /* WM_VKEYTOITEM */, MAKEWPARAM(static_cast<WORD>(wp), static_cast<WORD>(s.caret)),
-                                            reinterpret_cast<LPARAM>(h));
-                    if (r == -2) return 0;
-                }
-            }
-            int n = Count(s);
-            if (n == 0) return 0;
-            int from = MultiSel(h) ? s.caret : (s.cur < 0 ? -1 : s.cur);
-            int to = from;
-            int page = PageSize(h, s);
-            switch (wp) {
-                case VK_UP: to = from <= 0 ? 0 : from - 1; break;
-                case VK_DOWN: to = from < 0 ? 0 : std::min(n - 1, from + 1); break;
-                case VK_PRIOR: to = std::max(0, from - page + 1); break;
-                case VK_NEXT: to = std::min(n - 1, std::max(0, from) + page - 1); break;
-                case VK_HOME: to = 0; break;
-                case VK_END: to = n - 1; break;
-                case VK_SPACE:
-                    if (Style(h) & LBS_MULTIPLESEL) UserSelect(h, s, s.caret, false, false);
-                    return 0;
-                default: return 0;
-            }
-            if (to == from && from >= 0) return 0;
-            bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-            if (Style(h) & LBS_MULTIPLESEL) {
-                s.caret = to;
-                EnsureVisible(h, s, to);
-                InvalidateRect(h, nullptr, TRUE);
-            } else {
-                UserSelect(h, s, to, shift, false);
-            }
-            return 0;
-        }
-        case WM_CHAR: {
-            // Typing selects the next item starting with the typed text.
-            if (wp < 0x20) return 0;
-            DWORD now = GetMessageTime() >= 0 ? static_cast<DWORD>(GetMessageTime()) : 0;
-            if (now - s.searchTime > 1000 || now < s.searchTime) s.search.clear();
-            s.searchTime = now;
-            s.search += stdctl::EncodeCp(static_cast<unsigned>(wp));
-            int start = s.search.size() == stdctl::EncodeCp(static_cast<unsigned>(wp)).size() ? s.cur : s.cur - 1;
-            int i = Find(s, start, s.search, false);
-            if (i >= 0) UserSelect(h, s, i, false, false);
-            return 0;
-        }
+        case WM_VSCROLL:
+            return OnVScroll(h, s, wp, lp);
+        case WM_KEYDOWN:
+            return OnKeyDown(h, s, wp, lp);
+        case WM_CHAR:
+            return OnChar(h, s, wp, lp);
         default: break;
     }
     return DefWindowProc(h, msg, wp, lp);

@@ -1382,6 +1382,290 @@ void SortItems(HWND h, LvState& s, LPARAM sortParam, PFNLVCOMPARE cmp) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
+LRESULT OnCreate(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    RegisterHeaderClass();
+    DWORD hs = WS_CHILD | HDS_HORZ | HDS_FULLDRAG | ((Style(h) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS);
+    s.header =
+        CreateWindowEx(0, WC_HEADER, "", hs, 0, 0, 0, 0, h,
+                       reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kHeaderId)), nullptr, nullptr);
+    if (LvState* again = States().Find(h)) UpdateScroll(h, *again);
+    return 0;
+}
+
+LRESULT OnSetFont(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    s.font = reinterpret_cast<HFONT>(wp);
+    s.lineH = 0;
+    if (s.header) SendMessage(s.header, WM_SETFONT, wp, lp);
+    Refresh(h, s);
+    return 0;
+}
+
+LRESULT OnFocusChange(HWND h, LvState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    s.hasFocus = msg == WM_SETFOCUS;
+    InvalidateRect(h, nullptr, TRUE);
+    NMHDR hdr;
+    Notify(h, &hdr, s.hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnMouseMove(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    if (s.ex & LVS_EX_TRACKSELECT) {
+        UINT flags = 0;
+        int i = HitTest(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &flags, nullptr);
+        if (i != s.hot) {
+            InvalidateItem(h, s, s.hot);
+            s.hot = i;
+            InvalidateItem(h, s, i);
+        }
+    }
+    return 0;
+}
+
+LRESULT OnMouseWheel(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    int delta = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp)));
+    ScrollLines(h, s, -delta / 120 * (View(h) == LVS_REPORT ? 3 : 1));
+    return 0;
+}
+
+LRESULT OnNotify(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lp);
+    if (hdr && hdr->hwndFrom == s.header) return OnHeaderNotify(h, s, hdr);
+    return 0;
+}
+
+LRESULT OnGetImageList(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    return reinterpret_cast<LRESULT>(wp == LVSIL_NORMAL  ? s.large
+                                     : wp == LVSIL_SMALL ? s.small
+                                     : wp == LVSIL_STATE ? s.stateList
+                                                         : nullptr);
+}
+
+LRESULT OnSetImageList(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    HIMAGELIST* slot = wp == LVSIL_NORMAL  ? &s.large
+                       : wp == LVSIL_SMALL ? &s.small
+                       : wp == LVSIL_STATE ? &s.stateList
+                                           : nullptr;
+    if (!slot) return 0;
+    HIMAGELIST old = *slot;
+    *slot = reinterpret_cast<HIMAGELIST>(lp);
+    Refresh(h, s);
+    return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT OnGetItemRect(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* r = reinterpret_cast<RECT*>(lp);
+    int i = static_cast<int>(wp);
+    if (!r || i < 0 || i >= Count(h, s)) return FALSE;
+    switch (r->left) {
+        case LVIR_ICON:
+            *r = IconRect(h, s, i);
+            break;
+        case LVIR_LABEL:
+            *r = LabelRect(h, s, i);
+            break;
+        case LVIR_SELECTBOUNDS: {
+            RECT ic = IconRect(h, s, i), lb = LabelRect(h, s, i);
+            UnionRect(r, &ic, &lb);
+            break;
+        }
+        default:
+            *r = Bounds(h, s, i);
+            break;
+    }
+    return TRUE;
+}
+
+LRESULT OnGetSubItemRect(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* r = reinterpret_cast<RECT*>(lp);
+    int i = static_cast<int>(wp);
+    if (!r || i < 0 || i >= Count(h, s) || r->top < 0 || r->top >= std::max(1, ColumnCount(s))) return FALSE;
+    if (r->top == 0 && r->left != LVIR_BOUNDS) {
+        *r = r->left == LVIR_ICON ? IconRect(h, s, i) : LabelRect(h, s, i);
+        return TRUE;
+    }
+    *r = ColumnCount(s) ? SubItemRect(h, s, i, r->top) : Bounds(h, s, i);
+    if (r->top == 0) *r = Bounds(h, s, i);
+    return TRUE;
+}
+
+LRESULT OnGetItemPosition(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* p = reinterpret_cast<POINT*>(lp);
+    int i = static_cast<int>(wp);
+    if (!p || i < 0 || i >= Count(h, s)) return FALSE;
+    RECT b = Bounds(h, s, i);
+    *p = POINT{b.left, b.top};
+    return TRUE;
+}
+
+LRESULT OnGetStringWidth(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    HDC dc = GetDC(h);
+    HGDIOBJ old = SelectObject(dc, stdctl::FontOr(s.font));
+    int w = lp ? stdctl::TextWidth(dc, reinterpret_cast<const char*>(lp)) : 0;
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return w;
+}
+
+LRESULT OnHitTest(HWND h, LvState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* ht = reinterpret_cast<LVHITTESTINFO*>(lp);
+    if (!ht) return -1;
+    ht->iItem = HitTest(h, s, ht->pt, &ht->flags, msg == LVM_SUBITEMHITTEST ? &ht->iSubItem : nullptr);
+    return ht->iItem;
+}
+
+LRESULT OnScrollBy(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    int dx = static_cast<int>(static_cast<INT_PTR>(wp)), dy = static_cast<int>(lp);
+    switch (View(h)) {
+        case LVS_REPORT:
+            if (dy) ScrollLines(h, s, dy / RowH(s) + (dy % RowH(s) != 0 ? (dy > 0 ? 1 : -1) : 0));
+            if (dx) ScrollSide(h, s, dx);
+            break;
+        case LVS_LIST: {
+            int w = std::max(1, CellW(h, s));
+            if (dx) ScrollLines(h, s, dx / w + (dx % w != 0 ? (dx > 0 ? 1 : -1) : 0));
+            break;
+        }
+        default: {
+            int ext = std::max(1, LineExtent(h, s));
+            if (dy) ScrollLines(h, s, dy / ext + (dy % ext != 0 ? (dy > 0 ? 1 : -1) : 0));
+            break;
+        }
+    }
+    return TRUE;
+}
+
+LRESULT OnEditLabel(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i < 0) {
+        EndEdit(h, false);
+        return 0;
+    }
+    return reinterpret_cast<LRESULT>(BeginEdit(h, i));
+}
+
+LRESULT OnInsertColumn(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    if (!lp) return -1;
+    int at = std::clamp(static_cast<int>(wp), 0, ColumnCount(s));
+    InsertColumn(h, s, at, *reinterpret_cast<const LVCOLUMN*>(lp));
+    return at;
+}
+
+LRESULT OnDeleteColumn(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    int c = static_cast<int>(wp);
+    if (c < 0 || c >= ColumnCount(s)) return FALSE;
+    s.columns.erase(s.columns.begin() + c);
+    SendMessage(s.header, HDM_DELETEITEM, static_cast<WPARAM>(c), 0);
+    Refresh(h, s);
+    return TRUE;
+}
+
+LRESULT OnGetViewRect(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* r = reinterpret_cast<RECT*>(lp);
+    if (!r || View(h) == LVS_REPORT) return FALSE;
+    int n = Count(h, s);
+    RECT u{0, 0, 0, 0};
+    if (n > 0) {
+        RECT a = Bounds(h, s, 0), b = Bounds(h, s, n - 1);
+        UnionRect(&u, &a, &b);
+    }
+    *r = u;
+    return TRUE;
+}
+
+LRESULT OnGetOrigin(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* p = reinterpret_cast<POINT*>(lp);
+    if (!p || View(h) == LVS_REPORT || View(h) == LVS_LIST) return FALSE;
+    *p = POINT{0, s.top * LineExtent(h, s)};
+    return TRUE;
+}
+
+LRESULT OnSetItemState(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* it = reinterpret_cast<const LVITEM*>(lp);
+    if (!it) return FALSE;
+    int i = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (i == -1) {
+        SetAllStates(h, it->state, it->stateMask);
+        return TRUE;
+    }
+    return SetItemState(h, i, it->state, it->stateMask) ? TRUE : FALSE;
+}
+
+LRESULT OnGetItemState(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    int i = static_cast<int>(wp);
+    if (i < 0 || i >= Count(h, s)) return 0;
+    return GetState(h, s, i) & static_cast<UINT>(lp);
+}
+
+LRESULT OnGetItemText(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* it = reinterpret_cast<LVITEM*>(lp);
+    int i = static_cast<int>(wp);
+    if (!it || i < 0 || i >= Count(h, s)) return 0;
+    std::string t = ShownOf(h, s, i, it->iSubItem).text;
+    stdctl::CopyOut(t, it->pszText, it->cchTextMax);
+    return it->pszText ? static_cast<LRESULT>(std::strlen(it->pszText)) : 0;
+}
+
+LRESULT OnSetItemText(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    auto* it = reinterpret_cast<LVITEM*>(lp);
+    if (!it) return FALSE;
+    LVITEM copy = *it;
+    copy.iItem = static_cast<int>(wp);
+    copy.mask = LVIF_TEXT;
+    return SetItem(h, s, &copy) ? TRUE : FALSE;
+}
+
+LRESULT OnSetItemCount(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    if (OwnerData(h)) {
+        s.odCount = std::max(0, static_cast<int>(wp));
+        for (auto it = s.odStates.begin(); it != s.odStates.end();)
+            it = it->first >= s.odCount ? s.odStates.erase(it) : std::next(it);
+        if (s.focus >= s.odCount) s.focus = -1;
+        Refresh(h, s);
+    }
+    return TRUE;
+}
+
+LRESULT OnSetExtendedStyle(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    DWORD old = s.ex;
+    DWORD mask = wp ? static_cast<DWORD>(wp) : ~DWORD{0};
+    s.ex = (s.ex & ~mask) | (static_cast<DWORD>(lp) & mask);
+    if ((s.ex & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
+        for (LvItem& it : s.items)
+            if (!(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
+    Refresh(h, s);
+    return old;
+}
+
+LRESULT OnSetColumnOrder(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    LRESULT r = SendMessage(s.header, HDM_SETORDERARRAY, wp, lp);
+    InvalidateRect(h, nullptr, TRUE);
+    return r;
+}
+
+LRESULT OnSetHotItem(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    int old = s.hot;
+    s.hot = static_cast<int>(static_cast<INT_PTR>(wp));
+    InvalidateItem(h, s, old);
+    InvalidateItem(h, s, s.hot);
+    return old;
+}
+
+LRESULT OnSetSelectionMark(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    int old = s.mark;
+    s.mark = static_cast<int>(lp);
+    return old;
+}
+
+LRESULT OnSetView(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
+    if (wp > LV_VIEW_LIST) return -1;
+    SetWindowLongPtr(h, GWL_STYLE,
+                     static_cast<LONG_PTR>((Style(h) & ~LVS_TYPEMASK) | static_cast<DWORD>(wp)));
+    s.top = 0;
+    s.xOff = 0;
+    Refresh(h, s);
+    return 1;
+}
+
 LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         States().Get(h);
@@ -1391,15 +1675,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     LvState& s = *sp;
     switch (msg) {
-        case WM_CREATE: {
-            RegisterHeaderClass();
-            DWORD hs = WS_CHILD | HDS_HORZ | HDS_FULLDRAG | ((Style(h) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS);
-            s.header = CreateWindowEx(0, WC_HEADER, "", hs, 0, 0, 0, 0, h,
-                                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kHeaderId)), nullptr,
-                                      nullptr);
-            if (LvState* again = States().Find(h)) UpdateScroll(h, *again);
-            return 0;
-        }
+        case WM_CREATE:
+            return OnCreate(h, s, wp, lp);
         case WM_DESTROY:
             if (s.edit) EndEdit(h, false);
             break;
@@ -1421,21 +1698,12 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Refresh(h, s);
             return 0;
         case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            s.lineH = 0;
-            if (s.header) SendMessage(s.header, WM_SETFONT, wp, lp);
-            Refresh(h, s);
-            return 0;
+            return OnSetFont(h, s, wp, lp);
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(s.font);
         case WM_SETFOCUS:
-        case WM_KILLFOCUS: {
-            s.hasFocus = msg == WM_SETFOCUS;
-            InvalidateRect(h, nullptr, TRUE);
-            NMHDR hdr;
-            Notify(h, &hdr, s.hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
-            return 0;
-        }
+        case WM_KILLFOCUS:
+            return OnFocusChange(h, s, msg, wp, lp);
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_KEYDOWN:
@@ -1466,32 +1734,17 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_MOUSEMOVE:
-            if (s.ex & LVS_EX_TRACKSELECT) {
-                UINT flags = 0;
-                int i = HitTest(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &flags, nullptr);
-                if (i != s.hot) {
-                    InvalidateItem(h, s, s.hot);
-                    s.hot = i;
-                    InvalidateItem(h, s, i);
-                }
-            }
-            return 0;
+            return OnMouseMove(h, s, wp, lp);
         case WM_VSCROLL:
             OnScroll(h, s, true, LOWORD(static_cast<DWORD>(wp)));
             return 0;
         case WM_HSCROLL:
             OnScroll(h, s, false, LOWORD(static_cast<DWORD>(wp)));
             return 0;
-        case WM_MOUSEWHEEL: {
-            int delta = static_cast<SHORT>(HIWORD(static_cast<DWORD>(wp)));
-            ScrollLines(h, s, -delta / 120 * (View(h) == LVS_REPORT ? 3 : 1));
-            return 0;
-        }
-        case WM_NOTIFY: {
-            auto* hdr = reinterpret_cast<NMHDR*>(lp);
-            if (hdr && hdr->hwndFrom == s.header) return OnHeaderNotify(h, s, hdr);
-            return 0;
-        }
+        case WM_MOUSEWHEEL:
+            return OnMouseWheel(h, s, wp, lp);
+        case WM_NOTIFY:
+            return OnNotify(h, s, wp, lp);
         case WM_COMMAND:
             if (reinterpret_cast<HWND>(lp) == s.edit) return 0;
             break;
@@ -1514,21 +1767,9 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
         case LVM_GETIMAGELIST:
-            return reinterpret_cast<LRESULT>(wp == LVSIL_NORMAL  ? s.large
-                                             : wp == LVSIL_SMALL ? s.small
-                                             : wp == LVSIL_STATE ? s.stateList
-                                                                 : nullptr);
-        case LVM_SETIMAGELIST: {
-            HIMAGELIST* slot = wp == LVSIL_NORMAL  ? &s.large
-                               : wp == LVSIL_SMALL ? &s.small
-                               : wp == LVSIL_STATE ? &s.stateList
-                                                   : nullptr;
-            if (!slot) return 0;
-            HIMAGELIST old = *slot;
-            *slot = reinterpret_cast<HIMAGELIST>(lp);
-            Refresh(h, s);
-            return reinterpret_cast<LRESULT>(old);
-        }
+            return OnGetImageList(h, s, wp, lp);
+        case LVM_SETIMAGELIST:
+            return OnSetImageList(h, s, wp, lp);
         case LVM_GETITEMCOUNT:
             return Count(h, s);
         case LVM_GETITEMA:
@@ -1552,90 +1793,24 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case LVM_FINDITEMA:
             return FindItem(h, s, static_cast<int>(static_cast<INT_PTR>(wp)),
                             reinterpret_cast<const LVFINDINFO*>(lp));
-        case LVM_GETITEMRECT: {
-            auto* r = reinterpret_cast<RECT*>(lp);
-            int i = static_cast<int>(wp);
-            if (!r || i < 0 || i >= Count(h, s)) return FALSE;
-            switch (r->left) {
-                case LVIR_ICON:
-                    *r = IconRect(h, s, i);
-                    break;
-                case LVIR_LABEL:
-                    *r = LabelRect(h, s, i);
-                    break;
-                case LVIR_SELECTBOUNDS: {
-                    RECT ic = IconRect(h, s, i), lb = LabelRect(h, s, i);
-                    UnionRect(r, &ic, &lb);
-                    break;
-                }
-                default:
-                    *r = Bounds(h, s, i);
-                    break;
-            }
-            return TRUE;
-        }
-        case LVM_GETSUBITEMRECT: {
-            auto* r = reinterpret_cast<RECT*>(lp);
-            int i = static_cast<int>(wp);
-            if (!r || i < 0 || i >= Count(h, s) || r->top < 0 || r->top >= std::max(1, ColumnCount(s)))
-                return FALSE;
-            if (r->top == 0 && r->left != LVIR_BOUNDS) {
-                *r = r->left == LVIR_ICON ? IconRect(h, s, i) : LabelRect(h, s, i);
-                return TRUE;
-            }
-            *r = ColumnCount(s) ? SubItemRect(h, s, i, r->top) : Bounds(h, s, i);
-            if (r->top == 0) *r = Bounds(h, s, i);
-            return TRUE;
-        }
-        case LVM_GETITEMPOSITION: {
-            auto* p = reinterpret_cast<POINT*>(lp);
-            int i = static_cast<int>(wp);
-            if (!p || i < 0 || i >= Count(h, s)) return FALSE;
-            RECT b = Bounds(h, s, i);
-            *p = POINT{b.left, b.top};
-            return TRUE;
-        }
+        case LVM_GETITEMRECT:
+            return OnGetItemRect(h, s, wp, lp);
+        case LVM_GETSUBITEMRECT:
+            return OnGetSubItemRect(h, s, wp, lp);
+        case LVM_GETITEMPOSITION:
+            return OnGetItemPosition(h, s, wp, lp);
         case LVM_SETITEMPOSITION:
             return FALSE;  // items keep their arranged places
-        case LVM_GETSTRINGWIDTHA: {
-            HDC dc = GetDC(h);
-            HGDIOBJ old = SelectObject(dc, stdctl::FontOr(s.font));
-            int w = lp ? stdctl::TextWidth(dc, reinterpret_cast<const char*>(lp)) : 0;
-            SelectObject(dc, old);
-            ReleaseDC(h, dc);
-            return w;
-        }
+        case LVM_GETSTRINGWIDTHA:
+            return OnGetStringWidth(h, s, wp, lp);
         case LVM_HITTEST:
-        case LVM_SUBITEMHITTEST: {
-            auto* ht = reinterpret_cast<LVHITTESTINFO*>(lp);
-            if (!ht) return -1;
-            ht->iItem =
-                HitTest(h, s, ht->pt, &ht->flags, msg == LVM_SUBITEMHITTEST ? &ht->iSubItem : nullptr);
-            return ht->iItem;
-        }
+        case LVM_SUBITEMHITTEST:
+            return OnHitTest(h, s, msg, wp, lp);
         case LVM_ENSUREVISIBLE:
             EnsureVisible(h, s, static_cast<int>(wp));
             return TRUE;
-        case LVM_SCROLL: {
-            int dx = static_cast<int>(static_cast<INT_PTR>(wp)), dy = static_cast<int>(lp);
-            switch (View(h)) {
-                case LVS_REPORT:
-                    if (dy) ScrollLines(h, s, dy / RowH(s) + (dy % RowH(s) != 0 ? (dy > 0 ? 1 : -1) : 0));
-                    if (dx) ScrollSide(h, s, dx);
-                    break;
-                case LVS_LIST: {
-                    int w = std::max(1, CellW(h, s));
-                    if (dx) ScrollLines(h, s, dx / w + (dx % w != 0 ? (dx > 0 ? 1 : -1) : 0));
-                    break;
-                }
-                default: {
-                    int ext = std::max(1, LineExtent(h, s));
-                    if (dy) ScrollLines(h, s, dy / ext + (dy % ext != 0 ? (dy > 0 ? 1 : -1) : 0));
-                    break;
-                }
-            }
-            return TRUE;
-        }
+        case LVM_SCROLL:
+            return OnScrollBy(h, s, wp, lp);
         case LVM_REDRAWITEMS:
             for (int i = static_cast<int>(wp); i <= static_cast<int>(lp) && i < Count(h, s); ++i)
                 InvalidateItem(h, s, i);
@@ -1643,14 +1818,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case LVM_ARRANGE:
             Refresh(h, s);
             return TRUE;
-        case LVM_EDITLABELA: {
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i < 0) {
-                EndEdit(h, false);
-                return 0;
-            }
-            return reinterpret_cast<LRESULT>(BeginEdit(h, i));
-        }
+        case LVM_EDITLABELA:
+            return OnEditLabel(h, s, wp, lp);
         case LVM_GETEDITCONTROL:
             return reinterpret_cast<LRESULT>(s.edit);
         case LVM_GETCOLUMNA:
@@ -1658,20 +1827,10 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case LVM_SETCOLUMNA:
             return SetColumn(h, s, static_cast<int>(wp), reinterpret_cast<const LVCOLUMN*>(lp)) ? TRUE
                                                                                                 : FALSE;
-        case LVM_INSERTCOLUMNA: {
-            if (!lp) return -1;
-            int at = std::clamp(static_cast<int>(wp), 0, ColumnCount(s));
-            InsertColumn(h, s, at, *reinterpret_cast<const LVCOLUMN*>(lp));
-            return at;
-        }
-        case LVM_DELETECOLUMN: {
-            int c = static_cast<int>(wp);
-            if (c < 0 || c >= ColumnCount(s)) return FALSE;
-            s.columns.erase(s.columns.begin() + c);
-            SendMessage(s.header, HDM_DELETEITEM, static_cast<WPARAM>(c), 0);
-            Refresh(h, s);
-            return TRUE;
-        }
+        case LVM_INSERTCOLUMNA:
+            return OnInsertColumn(h, s, wp, lp);
+        case LVM_DELETECOLUMN:
+            return OnDeleteColumn(h, s, wp, lp);
         case LVM_GETCOLUMNWIDTH:
             if (View(h) == LVS_LIST) return CellW(h, s);
             return ColumnWidth(s, static_cast<int>(wp));
@@ -1682,125 +1841,55 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                        : FALSE;
         case LVM_GETHEADER:
             return reinterpret_cast<LRESULT>(s.header);
-        case LVM_GETVIEWRECT: {
-            auto* r = reinterpret_cast<RECT*>(lp);
-            if (!r || View(h) == LVS_REPORT) return FALSE;
-            int n = Count(h, s);
-            RECT u{0, 0, 0, 0};
-            if (n > 0) {
-                RECT a = Bounds(h, s, 0), b = Bounds(h, s, n - 1);
-                UnionRect(&u, &a, &b);
-            }
-            *r = u;
-            return TRUE;
-        }
+        case LVM_GETVIEWRECT:
+            return OnGetViewRect(h, s, wp, lp);
         case LVM_GETTOPINDEX:
             return View(h) == LVS_REPORT || View(h) == LVS_LIST ? FirstVisible(h, s) : 0;
         case LVM_GETCOUNTPERPAGE:
             return LinesPerPage(h, s) * (View(h) == LVS_LIST     ? PerLine(h, s)
                                          : View(h) == LVS_REPORT ? 1
                                                                  : PerLine(h, s));
-        case LVM_GETORIGIN: {
-            auto* p = reinterpret_cast<POINT*>(lp);
-            if (!p || View(h) == LVS_REPORT || View(h) == LVS_LIST) return FALSE;
-            *p = POINT{0, s.top * LineExtent(h, s)};
-            return TRUE;
-        }
+        case LVM_GETORIGIN:
+            return OnGetOrigin(h, s, wp, lp);
         case LVM_UPDATE:
             s.cellW = 0;
             InvalidateItem(h, s, static_cast<int>(wp));
             return TRUE;
-        case LVM_SETITEMSTATE: {
-            auto* it = reinterpret_cast<const LVITEM*>(lp);
-            if (!it) return FALSE;
-            int i = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (i == -1) {
-                SetAllStates(h, it->state, it->stateMask);
-                return TRUE;
-            }
-            return SetItemState(h, i, it->state, it->stateMask) ? TRUE : FALSE;
-        }
-        case LVM_GETITEMSTATE: {
-            int i = static_cast<int>(wp);
-            if (i < 0 || i >= Count(h, s)) return 0;
-            return GetState(h, s, i) & static_cast<UINT>(lp);
-        }
-        case LVM_GETITEMTEXTA: {
-            auto* it = reinterpret_cast<LVITEM*>(lp);
-            int i = static_cast<int>(wp);
-            if (!it || i < 0 || i >= Count(h, s)) return 0;
-            std::string t = ShownOf(h, s, i, it->iSubItem).text;
-            stdctl::CopyOut(t, it->pszText, it->cchTextMax);
-            return it->pszText ? static_cast<LRESULT>(std::strlen(it->pszText)) : 0;
-        }
-        case LVM_SETITEMTEXTA: {
-            auto* it = reinterpret_cast<LVITEM*>(lp);
-            if (!it) return FALSE;
-            LVITEM copy = *it;
-            copy.iItem = static_cast<int>(wp);
-            copy.mask = LVIF_TEXT;
-            return SetItem(h, s, &copy) ? TRUE : FALSE;
-        }
+        case LVM_SETITEMSTATE:
+            return OnSetItemState(h, s, wp, lp);
+        case LVM_GETITEMSTATE:
+            return OnGetItemState(h, s, wp, lp);
+        case LVM_GETITEMTEXTA:
+            return OnGetItemText(h, s, wp, lp);
+        case LVM_SETITEMTEXTA:
+            return OnSetItemText(h, s, wp, lp);
         case LVM_SETITEMCOUNT:
-            if (OwnerData(h)) {
-                s.odCount = std::max(0, static_cast<int>(wp));
-                for (auto it = s.odStates.begin(); it != s.odStates.end();)
-                    it = it->first >= s.odCount ? s.odStates.erase(it) : std::next(it);
-                if (s.focus >= s.odCount) s.focus = -1;
-                Refresh(h, s);
-            }
-            return TRUE;
+            return OnSetItemCount(h, s, wp, lp);
         case LVM_SORTITEMS:
             SortItems(h, s, static_cast<LPARAM>(wp), reinterpret_cast<PFNLVCOMPARE>(lp));
             return TRUE;
         case LVM_GETSELECTEDCOUNT:
             return SelectedCount(h, s);
-        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-            DWORD old = s.ex;
-            DWORD mask = wp ? static_cast<DWORD>(wp) : ~DWORD{0};
-            s.ex = (s.ex & ~mask) | (static_cast<DWORD>(lp) & mask);
-            if ((s.ex & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
-                for (LvItem& it : s.items)
-                    if (!(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
-            Refresh(h, s);
-            return old;
-        }
+        case LVM_SETEXTENDEDLISTVIEWSTYLE:
+            return OnSetExtendedStyle(h, s, wp, lp);
         case LVM_GETEXTENDEDLISTVIEWSTYLE:
             return s.ex;
-        case LVM_SETCOLUMNORDERARRAY: {
-            LRESULT r = SendMessage(s.header, HDM_SETORDERARRAY, wp, lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return r;
-        }
+        case LVM_SETCOLUMNORDERARRAY:
+            return OnSetColumnOrder(h, s, wp, lp);
         case LVM_GETCOLUMNORDERARRAY:
             return SendMessage(s.header, HDM_GETORDERARRAY, wp, lp);
         case LVM_GETHOTITEM:
             return s.hot;
-        case LVM_SETHOTITEM: {
-            int old = s.hot;
-            s.hot = static_cast<int>(static_cast<INT_PTR>(wp));
-            InvalidateItem(h, s, old);
-            InvalidateItem(h, s, s.hot);
-            return old;
-        }
+        case LVM_SETHOTITEM:
+            return OnSetHotItem(h, s, wp, lp);
         case LVM_GETSELECTIONMARK:
             return s.mark;
-        case LVM_SETSELECTIONMARK: {
-            int old = s.mark;
-            s.mark = static_cast<int>(lp);
-            return old;
-        }
+        case LVM_SETSELECTIONMARK:
+            return OnSetSelectionMark(h, s, wp, lp);
         case LVM_GETVIEW:
             return View(h);
-        case LVM_SETVIEW: {
-            if (wp > LV_VIEW_LIST) return -1;
-            SetWindowLongPtr(h, GWL_STYLE,
-                             static_cast<LONG_PTR>((Style(h) & ~LVS_TYPEMASK) | static_cast<DWORD>(wp)));
-            s.top = 0;
-            s.xOff = 0;
-            Refresh(h, s);
-            return 1;
-        }
+        case LVM_SETVIEW:
+            return OnSetView(h, s, wp, lp);
         default:
             break;
     }

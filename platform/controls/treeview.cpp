@@ -886,6 +886,293 @@ void EndEdit(HWND h, bool accept) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
+void OnDestroy(HWND h, TreeState& s) {
+    if (s.edit) EndEdit(h, false);
+    if (!States().Find(h)) return;
+    // Every item is deleted (with TVN_DELETEITEM) before the window goes.
+    std::vector<Id> kids = s.nodes[0].children;
+    for (Id c : kids) {
+        if (!States().Find(h)) break;
+        if (s.nodes.count(c)) Delete(h, s, c);
+    }
+}
+
+LRESULT OnSetFont(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    s.font = reinterpret_cast<HFONT>(wp);
+    for (auto& entry : s.nodes) entry.second.textWidth = -1;
+    if (!s.customHeight) s.itemHeight = NaturalHeight(s);
+    UpdateScroll(h, s);
+    if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnFocusChange(HWND h, TreeState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    s.focus = msg == WM_SETFOCUS;
+    InvalidateRect(h, nullptr, TRUE);
+    NMHDR hdr;
+    stdctl::NotifyParent(h, &hdr, s.focus ? NM_SETFOCUS : NM_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnButtonDown(HWND h, TreeState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    if (s.edit) EndEdit(h, true);
+    if (!States().Find(h)) return 0;
+    if (GetFocus() != h) SetFocus(h);
+    if (!States().Find(h)) return 0;
+    Id id = 0;
+    UINT where = HitTest(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &id);
+    KillTimer(h, kEditTimer);
+    s.pendingEdit = 0;
+    // A second click on the selected item's label edits it, unless a double click follows.
+    bool editClick = msg == WM_LBUTTONDOWN && id && id == s.selected && (where & TVHT_ONITEMLABEL) &&
+                     (Style(h) & TVS_EDITLABELS);
+    if (msg == WM_RBUTTONDOWN) {
+        NMHDR hdr;
+        stdctl::NotifyParent(h, &hdr, NM_RCLICK);
+        return 0;
+    }
+    if (where == TVHT_ONITEMBUTTON) {
+        Expand(h, s, id, TVE_TOGGLE);
+    } else if (id && (where & (TVHT_ONITEM | TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT))) {
+        bool rowHit = (where & TVHT_ONITEM) || (Style(h) & TVS_FULLROWSELECT) || where == TVHT_ONITEMRIGHT;
+        if (rowHit) SelectItem(h, s, id, TVC_BYMOUSE);
+        if (!States().Find(h)) return 0;
+        if (msg == WM_LBUTTONDBLCLK && s.nodes.count(id)) {
+            NMHDR hdr;
+            if (!stdctl::NotifyParent(h, &hdr, NM_DBLCLK) && States().Find(h) && s.nodes.count(id))
+                Expand(h, s, id, TVE_TOGGLE);
+            return 0;
+        }
+    }
+    if (!States().Find(h)) return 0;
+    if (editClick) {
+        s.pendingEdit = id;
+        SetTimer(h, kEditTimer, kEditDelayMs, nullptr);
+    }
+    s.clickPending = true;
+    s.clickItem = id;
+    SetCapture(h);
+    return 0;
+}
+
+LRESULT OnLButtonUp(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    if (GetCapture() == h) ReleaseCapture();
+    if (s.clickPending) {
+        s.clickPending = false;
+        NMHDR hdr;
+        stdctl::NotifyParent(h, &hdr, NM_CLICK);
+    }
+    return 0;
+}
+
+LRESULT OnChar(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    if (wp < 0x20 || wp == '+' || wp == '-' || wp == '*') return 0;
+    // Incremental search by the first character among the visible items after the selection.
+    BuildRows(s);
+    std::string ch = stdctl::EncodeCp(static_cast<unsigned>(wp));
+    int n = static_cast<int>(s.rows.size());
+    int start = s.selected && s.rowOf.count(s.selected) ? s.rowOf[s.selected] : -1;
+    for (int k = 1; k <= n; ++k) {
+        Id id = s.rows[static_cast<std::size_t>((start + k + n) % n)];
+        std::string t = TextOf(h, s, id);
+        if (!t.empty() && CompareNoCase(t.substr(0, ch.size()), ch) == 0) {
+            SelectItem(h, s, id, TVC_BYKEYBOARD);
+            break;
+        }
+    }
+    return 0;
+}
+
+LRESULT OnDeleteItem(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+    if (item == TVI_ROOT || item == nullptr) {
+        DeleteItem(h, s, 0);
+        return TRUE;
+    }
+    if (!NodeOf(s, item)) return FALSE;
+    DeleteItem(h, s, IdOf(item));
+    return TRUE;
+}
+
+LRESULT OnExpand(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    if (!NodeOf(s, reinterpret_cast<HTREEITEM>(lp))) return FALSE;
+    return Expand(h, s, IdOf(reinterpret_cast<HTREEITEM>(lp)), wp) ? TRUE : FALSE;
+}
+
+LRESULT OnGetItemRect(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    if (!lp) return FALSE;
+    HTREEITEM item;
+    std::memcpy(&item, reinterpret_cast<void*>(lp), sizeof item);
+    if (!NodeOf(s, item)) return FALSE;
+    BuildRows(s);
+    auto r = s.rowOf.find(IdOf(item));
+    if (r == s.rowOf.end()) return FALSE;
+    RECT out = wp ? LabelRect(h, s, r->second) : RowRect(h, s, r->second);
+    *reinterpret_cast<RECT*>(lp) = out;
+    return TRUE;
+}
+
+LRESULT OnSetIndent(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    s.indent = std::max(8, static_cast<int>(wp));
+    UpdateScroll(h, s);
+    InvalidateRect(h, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetImageList(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    HIMAGELIST& slot = wp == 0 ? s.images : s.stateImages;
+    HIMAGELIST old = slot;
+    slot = reinterpret_cast<HIMAGELIST>(lp);
+    if (!s.customHeight) s.itemHeight = NaturalHeight(s);
+    for (auto& [id, n] : s.nodes) n.textWidth = -1;
+    UpdateScroll(h, s);
+    InvalidateRect(h, nullptr, TRUE);
+    return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT OnGetNextItem(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+    Id from = NodeOf(s, item) ? IdOf(item) : 0;
+    return reinterpret_cast<LRESULT>(HandleOf(GetNext(s, wp, from)));
+}
+
+LRESULT OnSelectItem(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+    Id id = NodeOf(s, item) ? IdOf(item) : 0;
+    if (item && !id) return FALSE;
+    switch (wp & 0xFF) {
+        case TVGN_CARET:
+            return SelectItem(h, s, id, TVC_UNKNOWN) ? TRUE : FALSE;
+        case TVGN_DROPHILITE:
+            s.dropHilite = id;
+            InvalidateRect(h, nullptr, TRUE);
+            return TRUE;
+        case TVGN_FIRSTVISIBLE: {
+            EnsureVisible(h, s, id, true);
+            BuildRows(s);
+            if (s.rowOf.count(id)) ScrollTo(h, s, s.rowOf[id]);
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}
+
+LRESULT OnGetItem(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    auto* it = reinterpret_cast<TVITEM*>(lp);
+    if (!it) return FALSE;
+    Node* n = NodeOf(s, it->hItem);
+    if (!n) return FALSE;
+    if (it->mask & TVIF_TEXT) {
+        std::string t = TextOf(h, s, IdOf(it->hItem));
+        n = NodeOf(s, it->hItem);
+        if (!n) return FALSE;
+        if (it->pszText && it->cchTextMax > 0) {
+            std::size_t m = utf8::FitBytes(t, static_cast<std::size_t>(it->cchTextMax - 1));
+            std::memcpy(it->pszText, t.data(), m);
+            it->pszText[m] = 0;
+        }
+    }
+    if (it->mask & TVIF_PARAM) it->lParam = n->param;
+    if (it->mask & TVIF_STATE) it->state = n->state & (it->stateMask ? it->stateMask : 0xFFFFFFFFu);
+    if (it->mask & TVIF_IMAGE) it->iImage = n->image;
+    if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selectedImage;
+    if (it->mask & TVIF_CHILDREN) it->cChildren = n->children.empty() ? (n->childrenFlag == 1 ? 1 : 0) : 1;
+    return TRUE;
+}
+
+LRESULT OnSetItem(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    auto* it = reinterpret_cast<const TVITEM*>(lp);
+    if (!it) return FALSE;
+    Node* n = NodeOf(s, it->hItem);
+    if (!n) return FALSE;
+    if (it->mask & TVIF_TEXT) {
+        n->textCallback = it->pszText == LPSTR_TEXTCALLBACK;
+        n->text = (it->pszText && !n->textCallback) ? it->pszText : "";
+        n->textWidth = -1;
+    }
+    if (it->mask & TVIF_PARAM) n->param = it->lParam;
+    if (it->mask & TVIF_STATE) {
+        UINT mask = it->stateMask & ~(TVIS_SELECTED | TVIS_EXPANDED);
+        n->state = (n->state & ~mask) | (it->state & mask);
+        if (it->stateMask & TVIS_EXPANDED) {
+            bool want = (it->state & TVIS_EXPANDED) != 0;
+            if (want)
+                n->state |= TVIS_EXPANDED;
+            else
+                n->state &= ~TVIS_EXPANDED;
+            s.rowsDirty = true;
+        }
+    }
+    if (it->mask & TVIF_IMAGE) n->image = it->iImage;
+    if (it->mask & TVIF_SELECTEDIMAGE) n->selectedImage = it->iSelectedImage;
+    if (it->mask & TVIF_CHILDREN) n->childrenFlag = it->cChildren;
+    Changed(h, s);
+    return TRUE;
+}
+
+LRESULT OnGetItemState(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    Node* n = NodeOf(s, reinterpret_cast<HTREEITEM>(wp));
+    return n ? static_cast<LRESULT>(n->state & static_cast<UINT>(lp)) : 0;
+}
+
+LRESULT OnHitTest(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    auto* ht = reinterpret_cast<TVHITTESTINFO*>(lp);
+    if (!ht) return 0;
+    Id id = 0;
+    ht->flags = HitTest(h, s, ht->pt, &id);
+    ht->hItem = HandleOf(id);
+    return reinterpret_cast<LRESULT>(ht->hItem);
+}
+
+LRESULT OnSortChildren(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+    Id id = (item == TVI_ROOT || !item) ? 0 : (NodeOf(s, item) ? IdOf(item) : static_cast<Id>(-1));
+    if (id == static_cast<Id>(-1)) return FALSE;
+    auto& kids = s.nodes[id].children;
+    std::stable_sort(kids.begin(), kids.end(),
+                     [&](Id a, Id b) { return CompareNoCase(s.nodes[a].text, s.nodes[b].text) < 0; });
+    Changed(h, s);
+    return TRUE;
+}
+
+LRESULT OnEnsureVisible(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+    if (!NodeOf(s, item)) return FALSE;
+    EnsureVisible(h, s, IdOf(item), true);
+    return TRUE;
+}
+
+LRESULT OnSetItemHeight(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    int old = s.itemHeight;
+    int v = static_cast<int>(static_cast<INT_PTR>(wp));
+    if (v == -1) {
+        s.customHeight = false;
+        s.itemHeight = NaturalHeight(s);
+    } else if (v > 0) {
+        s.customHeight = true;
+        s.itemHeight = (Style(h) & TVS_NONEVENHEIGHT) ? v : (v & ~1);
+        if (s.itemHeight <= 0) s.itemHeight = 2;
+    }
+    UpdateScroll(h, s);
+    InvalidateRect(h, nullptr, TRUE);
+    return old;
+}
+
+LRESULT OnSetColor(HWND h, TreeState& s, UINT msg, WPARAM wp, LPARAM lp) {
+    COLORREF& slot = msg == TVM_SETBKCOLOR ? s.bk : msg == TVM_SETTEXTCOLOR ? s.text : s.line;
+    COLORREF old = slot;
+    slot = static_cast<COLORREF>(lp);
+    InvalidateRect(h, nullptr, TRUE);
+    return static_cast<LRESULT>(static_cast<int>(old));
+}
+
+LRESULT OnEndEditLabelNow(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
+    if (!s.edit) return FALSE;
+    EndEdit(h, wp == 0);
+    return TRUE;
+}
+
 LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         TreeState& s = States().Get(h);
@@ -898,17 +1185,9 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     TreeState& s = *sp;
     switch (msg) {
-        case WM_DESTROY: {
-            if (s.edit) EndEdit(h, false);
-            if (!States().Find(h)) break;
-            // Every item is deleted (with TVN_DELETEITEM) before the window goes.
-            std::vector<Id> kids = s.nodes[0].children;
-            for (Id c : kids) {
-                if (!States().Find(h)) break;
-                if (s.nodes.count(c)) Delete(h, s, c);
-            }
+        case WM_DESTROY:
+            OnDestroy(h, s);
             break;
-        }
         case WM_NCDESTROY:
             if (s.editSub) RetireWndProc(s.editSub, s.editOld);
             States().Drop(h);
@@ -926,91 +1205,23 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         case WM_SETFONT:
-            s.font = reinterpret_cast<HFONT>(wp);
-            for (auto& entry : s.nodes) entry.second.textWidth = -1;
-            if (!s.customHeight) s.itemHeight = NaturalHeight(s);
-            UpdateScroll(h, s);
-            if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnSetFont(h, s, wp, lp);
         case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
         case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
         case WM_SETFOCUS:
-        case WM_KILLFOCUS: {
-            s.focus = msg == WM_SETFOCUS;
-            InvalidateRect(h, nullptr, TRUE);
-            NMHDR hdr;
-            stdctl::NotifyParent(h, &hdr, s.focus ? NM_SETFOCUS : NM_KILLFOCUS);
-            return 0;
-        }
+        case WM_KILLFOCUS:
+            return OnFocusChange(h, s, msg, wp, lp);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN: {
-            if (s.edit) EndEdit(h, true);
-            if (!States().Find(h)) return 0;
-            if (GetFocus() != h) SetFocus(h);
-            if (!States().Find(h)) return 0;
-            Id id = 0;
-            UINT where = HitTest(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &id);
-            KillTimer(h, kEditTimer);
-            s.pendingEdit = 0;
-            // A second click on the selected item's label edits it, unless a double click follows.
-            bool editClick = msg == WM_LBUTTONDOWN && id && id == s.selected && (where & TVHT_ONITEMLABEL) &&
-                             (Style(h) & TVS_EDITLABELS);
-            if (msg == WM_RBUTTONDOWN) {
-                NMHDR hdr;
-                stdctl::NotifyParent(h, &hdr, NM_RCLICK);
-                return 0;
-            }
-            if (where == TVHT_ONITEMBUTTON) {
-                Expand(h, s, id, TVE_TOGGLE);
-            } else if (id && (where & (TVHT_ONITEM | TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT))) {
-                bool rowHit = (where & TVHT_ONITEM) || (Style(h) & TVS_FULLROWSELECT) || where == TVHT_ONITEMRIGHT;
-                if (rowHit) SelectItem(h, s, id, TVC_BYMOUSE);
-                if (!States().Find(h)) return 0;
-                if (msg == WM_LBUTTONDBLCLK && s.nodes.count(id)) {
-                    NMHDR hdr;
-                    if (!stdctl::NotifyParent(h, &hdr, NM_DBLCLK) && States().Find(h) && s.nodes.count(id)) Expand(h, s, id, TVE_TOGGLE);
-                    return 0;
-                }
-            }
-            if (!States().Find(h)) return 0;
-            if (editClick) {
-                s.pendingEdit = id;
-                SetTimer(h, kEditTimer, kEditDelayMs, nullptr);
-            }
-            s.clickPending = true;
-            s.clickItem = id;
-            SetCapture(h);
-            return 0;
-        }
+        case WM_RBUTTONDOWN:
+            return OnButtonDown(h, s, msg, wp, lp);
         case WM_LBUTTONUP:
-            if (GetCapture() == h) ReleaseCapture();
-            if (s.clickPending) {
-                s.clickPending = false;
-                NMHDR hdr;
-                stdctl::NotifyParent(h, &hdr, NM_CLICK);
-            }
-            return 0;
+            return OnLButtonUp(h, s, wp, lp);
         case WM_RBUTTONUP: return 0;
         case WM_CAPTURECHANGED: return 0;
         case WM_KEYDOWN: KeyDown(h, s, wp); return 0;
-        case WM_CHAR: {
-            if (wp < 0x20 || wp == '+' || wp == '-' || wp == '*') return 0;
-            // Incremental search by the first character among the visible items after the selection.
-            BuildRows(s);
-            std::string ch = stdctl::EncodeCp(static_cast<unsigned>(wp));
-            int n = static_cast<int>(s.rows.size());
-            int start = s.selected && s.rowOf.count(s.selected) ? s.rowOf[s.selected] : -1;
-            for (int k = 1; k <= n; ++k) {
-                Id id = s.rows[static_cast<std::size_t>((start + k + n) % n)];
-                std::string t = TextOf(h, s, id);
-                if (!t.empty() && CompareNoCase(t.substr(0, ch.size()), ch) == 0) {
-                    SelectItem(h, s, id, TVC_BYKEYBOARD);
-                    break;
-                }
-            }
-            return 0;
-        }
+        case WM_CHAR:
+            return OnChar(h, s, wp, lp);
         case WM_MOUSEWHEEL: ScrollTo(h, s, s.top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3); return 0;
         case WM_VSCROLL:
             BuildRows(s);
@@ -1020,176 +1231,43 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             ScrollXTo(h, s, ScrollRequest(h, SB_HORZ, wp, s.xOffset, kLineStep, ClientWidth(h), ContentWidth(h, s)));
             return 0;
         case TVM_INSERTITEM: return InsertItem(h, s, reinterpret_cast<const TVINSERTSTRUCT*>(lp));
-        case TVM_DELETEITEM: {
-            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
-            if (item == TVI_ROOT || item == nullptr) {
-                DeleteItem(h, s, 0);
-                return TRUE;
-            }
-            if (!NodeOf(s, item)) return FALSE;
-            DeleteItem(h, s, IdOf(item));
-            return TRUE;
-        }
-        case TVM_EXPAND: {
-            if (!NodeOf(s, reinterpret_cast<HTREEITEM>(lp))) return FALSE;
-            return Expand(h, s, IdOf(reinterpret_cast<HTREEITEM>(lp)), wp) ? TRUE : FALSE;
-        }
-        case TVM_GETITEMRECT: {
-            if (!lp) return FALSE;
-            HTREEITEM item;
-            std::memcpy(&item, reinterpret_cast<void*>(lp), sizeof item);
-            if (!NodeOf(s, item)) return FALSE;
-            BuildRows(s);
-            auto r = s.rowOf.find(IdOf(item));
-            if (r == s.rowOf.end()) return FALSE;
-            RECT out = wp ? LabelRect(h, s, r->second) : RowRect(h, s, r->second);
-            *reinterpret_cast<RECT*>(lp) = out;
-            return TRUE;
-        }
+        case TVM_DELETEITEM:
+            return OnDeleteItem(h, s, wp, lp);
+        case TVM_EXPAND:
+            return OnExpand(h, s, wp, lp);
+        case TVM_GETITEMRECT:
+            return OnGetItemRect(h, s, wp, lp);
         case TVM_GETCOUNT: return static_cast<LRESULT>(s.nodes.size() - 1);
         case TVM_GETINDENT: return s.indent;
         case TVM_SETINDENT:
-            s.indent = std::max(8, static_cast<int>(wp));
-            UpdateScroll(h, s);
-            InvalidateRect(h, nullptr, TRUE);
-            return 0;
+            return OnSetIndent(h, s, wp, lp);
         case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wp == 0 ? s.images : s.stateImages);
-        case TVM_SETIMAGELIST: {
-            HIMAGELIST& slot = wp == 0 ? s.images : s.stateImages;
-            HIMAGELIST old = slot;
-            slot = reinterpret_cast<HIMAGELIST>(lp);
-            if (!s.customHeight) s.itemHeight = NaturalHeight(s);
-            for (auto& [id, n] : s.nodes) n.textWidth = -1;
-            UpdateScroll(h, s);
-            InvalidateRect(h, nullptr, TRUE);
-            return reinterpret_cast<LRESULT>(old);
-        }
-        case TVM_GETNEXTITEM: {
-            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
-            Id from = NodeOf(s, item) ? IdOf(item) : 0;
-            return reinterpret_cast<LRESULT>(HandleOf(GetNext(s, wp, from)));
-        }
-        case TVM_SELECTITEM: {
-            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
-            Id id = NodeOf(s, item) ? IdOf(item) : 0;
-            if (item && !id) return FALSE;
-            switch (wp & 0xFF) {
-                case TVGN_CARET: return SelectItem(h, s, id, TVC_UNKNOWN) ? TRUE : FALSE;
-                case TVGN_DROPHILITE:
-                    s.dropHilite = id;
-                    InvalidateRect(h, nullptr, TRUE);
-                    return TRUE;
-                case TVGN_FIRSTVISIBLE: {
-                    EnsureVisible(h, s, id, true);
-                    BuildRows(s);
-                    if (s.rowOf.count(id)) ScrollTo(h, s, s.rowOf[id]);
-                    return TRUE;
-                }
-                default: return FALSE;
-            }
-        }
-        case TVM_GETITEM: {
-            auto* it = reinterpret_cast<TVITEM*>(lp);
-            if (!it) return FALSE;
-            Node* n = NodeOf(s, it->hItem);
-            if (!n) return FALSE;
-            if (it->mask & TVIF_TEXT) {
-                std::string t = TextOf(h, s, IdOf(it->hItem));
-                n = NodeOf(s, it->hItem);
-                if (!n) return FALSE;
-                if (it->pszText && it->cchTextMax > 0) {
-                    std::size_t m = utf8::FitBytes(t, static_cast<std::size_t>(it->cchTextMax - 1));
-                    std::memcpy(it->pszText, t.data(), m);
-                    it->pszText[m] = 0;
-                }
-            }
-            if (it->mask & TVIF_PARAM) it->lParam = n->param;
-            if (it->mask & TVIF_STATE) it->state = n->state & (it->stateMask ? it->stateMask : 0xFFFFFFFFu);
-            if (it->mask & TVIF_IMAGE) it->iImage = n->image;
-            if (it->mask & TVIF_SELECTEDIMAGE) it->iSelectedImage = n->selectedImage;
-            if (it->mask & TVIF_CHILDREN) it->cChildren = n->children.empty() ? (n->childrenFlag == 1 ? 1 : 0) : 1;
-            return TRUE;
-        }
-        case TVM_SETITEM: {
-            auto* it = reinterpret_cast<const TVITEM*>(lp);
-            if (!it) return FALSE;
-            Node* n = NodeOf(s, it->hItem);
-            if (!n) return FALSE;
-            if (it->mask & TVIF_TEXT) {
-                n->textCallback = it->pszText == LPSTR_TEXTCALLBACK;
-                n->text = (it->pszText && !n->textCallback) ? it->pszText : "";
-                n->textWidth = -1;
-            }
-            if (it->mask & TVIF_PARAM) n->param = it->lParam;
-            if (it->mask & TVIF_STATE) {
-                UINT mask = it->stateMask & ~(TVIS_SELECTED | TVIS_EXPANDED);
-                n->state = (n->state & ~mask) | (it->state & mask);
-                if (it->stateMask & TVIS_EXPANDED) {
-                    bool want = (it->state & TVIS_EXPANDED) != 0;
-                    if (want) n->state |= TVIS_EXPANDED;
-                    else n->state &= ~TVIS_EXPANDED;
-                    s.rowsDirty = true;
-                }
-            }
-            if (it->mask & TVIF_IMAGE) n->image = it->iImage;
-            if (it->mask & TVIF_SELECTEDIMAGE) n->selectedImage = it->iSelectedImage;
-            if (it->mask & TVIF_CHILDREN) n->childrenFlag = it->cChildren;
-            Changed(h, s);
-            return TRUE;
-        }
-        case TVM_GETITEMSTATE: {
-            Node* n = NodeOf(s, reinterpret_cast<HTREEITEM>(wp));
-            return n ? static_cast<LRESULT>(n->state & static_cast<UINT>(lp)) : 0;
-        }
+        case TVM_SETIMAGELIST:
+            return OnSetImageList(h, s, wp, lp);
+        case TVM_GETNEXTITEM:
+            return OnGetNextItem(h, s, wp, lp);
+        case TVM_SELECTITEM:
+            return OnSelectItem(h, s, wp, lp);
+        case TVM_GETITEM:
+            return OnGetItem(h, s, wp, lp);
+        case TVM_SETITEM:
+            return OnSetItem(h, s, wp, lp);
+        case TVM_GETITEMSTATE:
+            return OnGetItemState(h, s, wp, lp);
         case TVM_GETVISIBLECOUNT: return PageRows(h, s);
-        case TVM_HITTEST: {
-            auto* ht = reinterpret_cast<TVHITTESTINFO*>(lp);
-            if (!ht) return 0;
-            Id id = 0;
-            ht->flags = HitTest(h, s, ht->pt, &id);
-            ht->hItem = HandleOf(id);
-            return reinterpret_cast<LRESULT>(ht->hItem);
-        }
-        case TVM_SORTCHILDREN: {
-            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
-            Id id = (item == TVI_ROOT || !item) ? 0 : (NodeOf(s, item) ? IdOf(item) : static_cast<Id>(-1));
-            if (id == static_cast<Id>(-1)) return FALSE;
-            auto& kids = s.nodes[id].children;
-            std::stable_sort(kids.begin(), kids.end(), [&](Id a, Id b) { return CompareNoCase(s.nodes[a].text, s.nodes[b].text) < 0; });
-            Changed(h, s);
-            return TRUE;
-        }
-        case TVM_ENSUREVISIBLE: {
-            HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
-            if (!NodeOf(s, item)) return FALSE;
-            EnsureVisible(h, s, IdOf(item), true);
-            return TRUE;
-        }
-        case TVM_SETITEMHEIGHT: {
-            int old = s.itemHeight;
-            int v = static_cast<int>(static_cast<INT_PTR>(wp));
-            if (v == -1) {
-                s.customHeight = false;
-                s.itemHeight = NaturalHeight(s);
-            } else if (v > 0) {
-                s.customHeight = true;
-                s.itemHeight = (Style(h) & TVS_NONEVENHEIGHT) ? v : (v & ~1);
-                if (s.itemHeight <= 0) s.itemHeight = 2;
-            }
-            UpdateScroll(h, s);
-            InvalidateRect(h, nullptr, TRUE);
-            return old;
-        }
+        case TVM_HITTEST:
+            return OnHitTest(h, s, wp, lp);
+        case TVM_SORTCHILDREN:
+            return OnSortChildren(h, s, wp, lp);
+        case TVM_ENSUREVISIBLE:
+            return OnEnsureVisible(h, s, wp, lp);
+        case TVM_SETITEMHEIGHT:
+            return OnSetItemHeight(h, s, wp, lp);
         case TVM_GETITEMHEIGHT: return s.itemHeight;
         case TVM_SETBKCOLOR:
         case TVM_SETTEXTCOLOR:
-        case TVM_SETLINECOLOR: {
-            COLORREF& slot = msg == TVM_SETBKCOLOR ? s.bk : msg == TVM_SETTEXTCOLOR ? s.text : s.line;
-            COLORREF old = slot;
-            slot = static_cast<COLORREF>(lp);
-            InvalidateRect(h, nullptr, TRUE);
-            return static_cast<LRESULT>(static_cast<int>(old));
-        }
+        case TVM_SETLINECOLOR:
+            return OnSetColor(h, s, msg, wp, lp);
         case TVM_GETBKCOLOR: return static_cast<LRESULT>(static_cast<int>(s.bk));
         case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<int>(s.text));
         case TVM_GETLINECOLOR: return static_cast<LRESULT>(static_cast<int>(s.line));
@@ -1198,9 +1276,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVM_GETEDITCONTROL:
             return reinterpret_cast<LRESULT>(s.edit);
         case TVM_ENDEDITLABELNOW:
-            if (!s.edit) return FALSE;
-            EndEdit(h, wp == 0);
-            return TRUE;
+            return OnEndEditLabelNow(h, s, wp, lp);
         case WM_TIMER:
             if (wp == kEditTimer) {
                 KillTimer(h, kEditTimer);
