@@ -1686,13 +1686,12 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             States().Drop(h);
             break;
         case WM_ERASEBKGND:
-            return 1;
         case WM_PAINT:
-            stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); });
-            return 0;
-        case WM_PRINTCLIENT:
-            Paint(h, reinterpret_cast<HDC>(wp));
-            return 0;
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
+        }
         case WM_SIZE:
         case WM_STYLECHANGED:
             Refresh(h, s);

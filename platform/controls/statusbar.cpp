@@ -213,13 +213,12 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             States().Drop(h);
             break;
         case WM_ERASEBKGND:
-            return 1;
         case WM_PAINT:
-            stdctl::PaintMessage(h, wp, [&](HDC dc) { Paint(h, dc); });
-            return 0;
-        case WM_PRINTCLIENT:
-            Paint(h, reinterpret_cast<HDC>(wp));
-            return 0;
+        case WM_PRINTCLIENT: {
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            return r;
+        }
         case WM_SIZE:
             // The parent forwards its own WM_SIZE here; the bar refits itself.
             FitToParent(h, s);
