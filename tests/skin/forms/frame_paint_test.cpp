@@ -5,7 +5,9 @@
 // alignment; title-button states from injected mouse input and the fade's alpha steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +34,7 @@ namespace {
 using namespace skin;
 
 // Section numbers of the diagnostic skin.
-constexpr int kForm = 2, kTitle = 3, kCaption = 4, kMenuLine = 10;
+constexpr int kForm = 2, kTitle = 3, kCaption = 4, kMenuItem = 9, kMenuLine = 10;
 
 class FramePaintTest : public ::testing::Test {
 protected:
@@ -481,10 +483,28 @@ TEST_F(FramePaintTest, MenuLineItemsAreDrawnIntoTheFrameImage) {
         win::OffsetRect(&r, -form_->Left(), -form_->Top());
         EXPECT_GE(r.left, lastRight);
         lastRight = r.right;
-        int text = 0;
+        int text = 0, first = r.right, last = r.left - 1;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) text += At(x, y) == font ? 1 : 0;
+            for (int x = r.left; x < r.right; ++x) {
+                const std::uint32_t p = At(x, y);
+                text += p == font ? 1 : 0;
+                // Between the item's top and bottom edges, anything but its left edge, centre and
+                // right edge (MENUITEM, state 0) is the caption's ink.
+                const int piece = static_cast<int>(p >> 8 & 0xFF);
+                if (y >= r.top + diag::WT && y < r.bottom - diag::WB &&
+                    (Red(p) != kMenuItem || piece < diag::L || piece > diag::R ||
+                     (p & 0x7F) != diag::BordersMask)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
         EXPECT_GT(text, 0);
+        // The caption stands centred with room on both sides, so neighbouring captions do not
+        // run together.
+        const int before = first - r.left, after = r.right - 1 - last;
+        EXPECT_GE(before, 5);
+        EXPECT_GE(after, 5);
+        EXPECT_LE(std::abs(before - after), 2);
     }
 }
 
