@@ -1134,6 +1134,8 @@ void FormMessagesImpl::NCActivate() {
         P.MenuLineCount = -1;
     }
     Send(F, win::WM_NCPAINT);
+    // The border window shows the frame of the new look.
+    if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
     if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
     if (SD()->Skinned()) P.AdapterCreate();
