@@ -366,7 +366,9 @@ bool FormMessagesImpl::Run() {
         // ---- activation, showing and the rest ----
         case win::WM_ACTIVATE:
             PassOn();
-            if (!Showing() || (F->ControlState() & fw::csCreating) != 0) return true;
+            if (!Showing()) return true;
+            if (P.ScrollHandler == nullptr && P.DrawNonClientArea()) P.UpdateScrollHandler();
+            if ((F->ControlState() & fw::csCreating) != 0) return true;
             P.MenuLineCount = -1;
             if ((M.WParam & 0xFFFF) == win::WA_ACTIVE) {
                 if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
@@ -538,6 +540,7 @@ bool FormMessagesImpl::Run() {
             return true;
         case fw::CM_FLOAT:
             PassOn();
+            P.FreeScrollHandler();
             Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()));
             return true;
         default:
@@ -1204,6 +1207,7 @@ void FormMessagesImpl::ShowingChanged() {
     SD()->SetUpdating(false);
     PassOn();
     if (!SD()->Skinned()) return;
+    P.UpdateScrollHandler();
     win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
 }
 

@@ -33,6 +33,7 @@
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/graphics/text_paint.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -882,7 +883,10 @@ void TsSkinProvider::SetTitleSkin(const std::string& Value) {
     TitleSkin = Value;
     TitleSectionIndex = -1;
     skinData_->BackgroundStale = true;
-    if (HostForm != nullptr && HostForm->Visible() && HostForm->HandleAllocated() && ExBorder == nullptr)
+    if (HostForm == nullptr || !HostForm->Visible() || !HostForm->HandleAllocated()) return;
+    if (ExBorder != nullptr)
+        ExBorder->UpdateExBordersPos(true, 255);
+    else
         win::SendMessage(HostForm->Handle(), win::WM_NCPAINT, 0, 0);
 }
 
@@ -903,11 +907,14 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
             skinData_->BackgroundStale = true;
             if (m != nullptr && m->SkinableMenus() != nullptr && HostForm->Menu() != nullptr)
                 m->SkinableMenus()->InitMenuLine(HostForm->Menu(), true);
+            if (m != nullptr) InitExBorders(m->GetExtendedBorders());
             win::RedrawWindow(HostForm->Handle(), nullptr, nullptr,
                               win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_INVALIDATE);
+            UpdateScrollHandler();
         }
     } else {
         ExBorder.reset();
+        FreeScrollHandler();
         if (m != nullptr && m->SkinableMenus() != nullptr && HostForm->Menu() != nullptr)
             m->SkinableMenus()->InitMenuLine(HostForm->Menu(), false);
         if (SysMenuStripped) CheckSysMenu(false);
@@ -916,6 +923,32 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
         // The window has no region now: switched on again, the frame gives it one.
         RegionDirty = true;
     }
+}
+
+// ---- The form's own scroll bars --------------------------------------------------------------------
+
+void TsSkinProvider::UpdateScrollHandler() {
+    if (HasState(fw::csDestroying) || HostForm == nullptr || !HostForm->HandleAllocated() ||
+        !HostForm->AutoScroll())
+        return;
+    const win::HWND wnd = HostForm->Handle();
+    if (skinData_->Skinned()) {
+        SBUtilsEnsureStarted();
+        if (Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(wnd);
+        if (ScrollHandler != nullptr && ScrollHandler->Detached) FreeScrollHandler();
+        if (ScrollHandler == nullptr)
+            ScrollHandler = TmvMainWnd::Create<TmvScrollWnd>(wnd, skinData_.get(), Manager(), "", false);
+    } else {
+        FreeScrollHandler();
+        SBUtilsEnsureStarted();
+        if (Mv_InitializeFlatSB != nullptr) Mv_InitializeFlatSB(wnd);
+    }
+}
+
+void TsSkinProvider::FreeScrollHandler() {
+    TmvScrollWnd* h = ScrollHandler;
+    ScrollHandler = nullptr;
+    delete h;
 }
 
 // ---- Drawing forbid and permit -------------------------------------------------------------------

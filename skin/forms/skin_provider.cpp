@@ -133,6 +133,7 @@ void TsSkinProvider::Unhook() {
 TsSkinProvider::~TsSkinProvider() {
     // The animation's ticks and the MDI handler use the provider: they go first.
     FreeFormAnimations(this);
+    FreeScrollHandler();
     HideCaptionCover();
     HintWindow.reset();
     if (addedTitle_ != nullptr) {
@@ -565,6 +566,7 @@ void TsSkinProvider::FollowWithBorder() {
 }
 
 void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
+    FreeScrollHandler();
     CommonMessage(Message, skinData_.get());
     MenuLineCount = TitleSectionIndex = CaptionSectionIndex = -1;
     if (HostForm != nullptr) MorvantBroadCast(HostForm, Message);
@@ -611,6 +613,7 @@ void TsSkinProvider::NewSkinUnskinned() {
 
 void TsSkinProvider::RefreshSkin(fw::TMessage& Message) {
     AdapterCreate();
+    if (DrawNonClientArea()) UpdateScrollHandler();
     if (HostForm->Parent() != nullptr && !IsMDIChild())
         skinData_->StateFlags = static_cast<std::uint16_t>(skinData_->StateFlags & ~ssNoOwnCache);
     MenuLineCount = -1;

@@ -40,6 +40,7 @@ class TmvBorderForm;
 class TmvThreadedTimer;
 class TsMDIForm;
 class TmvCtrlAdapter;
+class TmvScrollWnd;
 struct TsMaskData;
 
 // Asked before a control is attached to the control adapter: CanBeAdded false keeps it unskinned,
@@ -217,6 +218,10 @@ public:
     void SetUseGlobalColor(bool Value);
     void SetTitleSkin(const std::string& Value);
     void SetMenuLineSkin(const std::string& Value);
+    // Attaches the handler of the skinned form's own scroll bars (an AutoScroll form) or, on an
+    // unskinned form, detaches it.
+    void UpdateScrollHandler();
+    void FreeScrollHandler();
 
     // ---- Fields ----
     std::vector<win::RECT> RegionRects;
@@ -267,6 +272,8 @@ public:
     TsMDIForm* MDISupport = nullptr;
     // The screenshot window laid over the form while it repaints, owned; null when none.
     fw::TForm* CoverWindow = nullptr;
+    // The handler of the form's own scroll bars, owned; null when the form has none.
+    TmvScrollWnd* ScrollHandler = nullptr;
     // The adapter of the form's standard and foreign controls, null while the form is not skinned.
     std::unique_ptr<TmvCtrlAdapter> CtrlAdapter;
     TAddItemEvent OnSkinItem;

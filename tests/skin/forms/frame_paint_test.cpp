@@ -17,14 +17,17 @@
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/panels.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/messages.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/forms/title_buttons.h"
+#include "skin/windows/sb_utils.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
 
@@ -644,6 +647,57 @@ TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
     EXPECT_EQ(pr.right - pr.left, provider_->MinButton.BtnRect.right - provider_->MinButton.BtnRect.left);
     provider_->KillAnimations();
     sm_->SetAllowGlowing(glowing);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(FramePaintTest, AutoScrollFormGetsSkinnedScrollBarsWhileItsFrameIsSkinned) {
+    // A form without AutoScroll has no scroll handler.
+    MakeForm(fw::bsSizeable, false);
+    form_->SetAutoScroll(false);
+    Show(true);
+    EXPECT_EQ(provider_->ScrollHandler, nullptr);
+    delete form_;
+    // An AutoScroll form whose control lies below its client area.
+    MakeForm(fw::bsSizeable, false);
+    form_->SetAutoScroll(true);
+    auto* low = new fw::TPanel(form_);
+    low->SetParent(form_);
+    low->SetBounds(10, 600, 50, 20);
+    Show(true);
+    ASSERT_NE(provider_->ScrollHandler, nullptr);
+    EXPECT_FALSE(provider_->ScrollHandler->Detached);
+    ASSERT_NE(provider_->ScrollHandler->VertBar, nullptr);
+    // At the next frame calculation (the handler was attached without one) the vertical bar right
+    // of the client area is painted from the skin's scroll-bar sections (SCROLLBAR1V 51 to
+    // SCROLLSLIDERV 59).
+    win::SetWindowPos(
+        form_->Handle(), nullptr, 0, 0, 0, 0,
+        win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    Pump();
+    EXPECT_TRUE(provider_->ScrollHandler->VertBar->Visible);
+    win::POINT client{0, 0};
+    win::ClientToScreen(form_->Handle(), &client);
+    win::RECT wr{};
+    win::GetWindowRect(form_->Handle(), &wr);
+    const int x = client.x - wr.left + form_->ClientWidth() + 2,
+              y = client.y - wr.top + form_->ClientHeight() / 2;
+    const win::COLORREF c = WindowPixel(form_->Handle(), x, y);
+    EXPECT_GE(static_cast<int>(c & 0xFF), 50);
+    EXPECT_LE(static_cast<int>(c & 0xFF), 59);
+    // Switching the frame's painting off detaches the handler; on again attaches a new one.
+    provider_->SetDrawNonClientArea(false);
+    EXPECT_EQ(provider_->ScrollHandler, nullptr);
+    provider_->SetDrawNonClientArea(true);
+    EXPECT_NE(provider_->ScrollHandler, nullptr);
+    // Taking the skin away detaches it.
+    win::SendMessage(form_->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_REMOVESKIN),
+                     reinterpret_cast<win::LPARAM>(sm_));
+    EXPECT_EQ(provider_->ScrollHandler, nullptr);
 }
 
 }  // namespace
