@@ -79,23 +79,6 @@ void Hot(TsSkinProvider& P, int code, bool repaint = true) {
     P.ButtonPressed = false;
 }
 
-void DrawOutline(int l, int t, int r, int b) {
-    if (OutlineDrag.DC == nullptr) return;
-    const int w = 3;
-    win::PatBlt(OutlineDrag.DC, l, t, r - l, w, win::DSTINVERT);
-    win::PatBlt(OutlineDrag.DC, l, b - w, r - l, w, win::DSTINVERT);
-    win::PatBlt(OutlineDrag.DC, l, t + w, w, b - t - 2 * w, win::DSTINVERT);
-    win::PatBlt(OutlineDrag.DC, r - w, t + w, w, b - t - 2 * w, win::DSTINVERT);
-}
-
-void DrawDragOutline(fw::TCustomForm* form) {
-    if (OutlineDrag.MoveMode)
-        DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Left + form->Width(),
-                    OutlineDrag.Top + form->Height());
-    else
-        DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Right, OutlineDrag.Bottom);
-}
-
 bool IsMainForm(const fw::TCustomForm* form) {
     return fw::Application != nullptr &&
            static_cast<const fw::TCustomForm*>(fw::Application->MainForm()) == form;
@@ -204,7 +187,7 @@ void TsSkinProvider::StartMove(int X, int Y) {
         d.Bottom = HostForm->Top() + HostForm->Height();
         d.Right = HostForm->Left() + HostForm->Width();
     }
-    DrawDragOutline(HostForm);
+    DrawFormBorder(OutlineDrag.Left, OutlineDrag.Top);
 }
 
 void TsSkinProvider::StopMove(int, int) {
@@ -212,7 +195,7 @@ void TsSkinProvider::StopMove(int, int) {
     TOutlineDrag& d = OutlineDrag;
     win::ReleaseCapture();
     d.InProcess = false;
-    DrawDragOutline(HostForm);
+    DrawFormBorder(OutlineDrag.Left, OutlineDrag.Top);
     if (d.DC != nullptr) {
         win::RestoreDC(d.DC, d.SavedDC);
         win::ReleaseDC(d.DeskWnd, d.DC);
@@ -340,10 +323,32 @@ bool FormMessagesImpl::Run() {
             PassOn();
             return true;
         case win::WM_ENTERMENULOOP:
+            if (P.IsMDIParent() && !P.InMenuLoop && F->ActiveMDIChild() != nullptr &&
+                F->ActiveMDIChild()->WindowState() == fw::wsMaximized) {
+                P.InMenuLoop = true;
+                // The maximized child's icon and buttons stay visible over the menu line while
+                // the menu loop repaints it.
+                if (ChildIconForm == nullptr) {
+                    ChildIconForm = new fw::TForm(fw::Application);
+                    ChildIconForm->SetTag(-98);
+                    ChildIconForm->SetVisible(false);
+                    ChildIconForm->SetName("mvMDIIcons");
+                    ChildIconForm->OnPaint = fw::TNotifyEvent(&P, &TsSkinProvider::MdiIcoFormPaint);
+                    ChildIconForm->SetBorderStyle(fw::bsNone);
+                }
+                const win::HWND wnd = F->Handle();
+                const int f = SysBorderWidth(wnd, P.ExBorder.get(), false);
+                win::SetWindowPos(ChildIconForm->Handle(), win::HWND_TOP, F->Left() + F->Width() - 60 - f,
+                                  F->Top() + SysCaptHeight(F) + f, 60,
+                                  win::GetSystemMetrics(win::SM_CYMENU) + 3,
+                                  win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+            }
             PassOn();
             return true;
         case win::WM_EXITMENULOOP:
             P.InMenuLoop = false;
+            delete ChildIconForm;
+            ChildIconForm = nullptr;
             PassOn();
             return true;
         case win::WM_ENTERIDLE:
@@ -909,12 +914,12 @@ void FormMessagesImpl::MouseMove() {
     if (d.MoveMode) {
         d.Capture = false;
         if (d.InProcess) {
-            DrawDragOutline(F);
+            P.DrawFormBorder(d.Left, d.Top);
             d.Left += p.x - d.X;
             d.Top += p.y - d.Y;
             d.X = p.x;
             d.Y = p.y;
-            DrawDragOutline(F);
+            P.DrawFormBorder(d.Left, d.Top);
         }
         return;
     }
@@ -924,7 +929,7 @@ void FormMessagesImpl::MouseMove() {
         d.Capture = false;
     }
     if (!d.InProcess) return;
-    DrawDragOutline(F);
+    P.DrawFormBorder(d.Left, d.Top);
     const int L = F->Left(), T = F->Top(), W = F->Width(), H = F->Height();
     const int dx = p.x - d.X, dy = p.y - d.Y;
     auto left = [&] {
@@ -973,7 +978,7 @@ void FormMessagesImpl::MouseMove() {
             right();
             break;
     }
-    DrawDragOutline(F);
+    P.DrawFormBorder(d.Left, d.Top);
 }
 
 void FormMessagesImpl::SysCommand() {

@@ -20,6 +20,7 @@
 #include "skin/forms/form_anim.h"
 #include "skin/forms/form_messages.h"
 #include "skin/forms/frame_paint.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/system_menu.h"
 
@@ -134,6 +135,15 @@ TsSkinProvider::~TsSkinProvider() {
     // The animation's ticks and the MDI handler use the provider: they go first.
     FreeFormAnimations(this);
     FreeScrollHandler();
+    for (TsCaptionButton* b : {&MinButton, &MaxButton, &CloseButton}) {
+        HideGlow(b->GlowIndex);
+        b->GlowIndex = -1;
+    }
+    if (ChildIconForm != nullptr &&
+        ChildIconForm->OnPaint == fw::TNotifyEvent(this, &TsSkinProvider::MdiIcoFormPaint)) {
+        delete ChildIconForm;
+        ChildIconForm = nullptr;
+    }
     HideCaptionCover();
     HintWindow.reset();
     if (addedTitle_ != nullptr) {

@@ -218,6 +218,12 @@ public:
     void SetUseGlobalColor(bool Value);
     void SetTitleSkin(const std::string& Value);
     void SetMenuLineSkin(const std::string& Value);
+    // The OnPaint of the child-icon form: the right end of the first menu line, where a maximized
+    // MDI child's icon and buttons stand.
+    void MdiIcoFormPaint(fw::TObject* Sender);
+    // Draws the outline of the border resize mode at (X, Y) (moving) or at the sized outline
+    // (sizing); drawing it twice erases it.
+    void DrawFormBorder(int X, int Y);
     // Attaches the handler of the skinned form's own scroll bars (an AutoScroll form) or, on an
     // unskinned form, detaches it.
     void UpdateScrollHandler();
@@ -327,6 +333,9 @@ private:
 extern TsSkinProvider* MDISkinProvider;
 // The provider of the MDI child that was last maximized or activated, or null.
 extern TsSkinProvider* MaximizedChildProvider;
+// The small form that shows a maximized MDI child's icon and buttons over the parent's menu line
+// during a menu loop, or null.
+extern fw::TForm* ChildIconForm;
 
 // ---- Frame metrics of a window (also used by the dialog handler) ----
 int SysBorderWidth(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSkin);

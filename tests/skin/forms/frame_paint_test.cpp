@@ -23,10 +23,13 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
+#include "skin/forms/form_messages.h"
 #include "skin/forms/frame_paint.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/forms/title_buttons.h"
+#include "skin/graphics/blending.h"
 #include "skin/windows/sb_utils.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
@@ -698,6 +701,120 @@ TEST_F(FramePaintTest, AutoScrollFormGetsSkinnedScrollBarsWhileItsFrameIsSkinned
     win::SendMessage(form_->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_REMOVESKIN),
                      reinterpret_cast<win::LPARAM>(sm_));
     EXPECT_EQ(provider_->ScrollHandler, nullptr);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(FramePaintTest, DragOutlineIsDrawnAndErasedByDrawingItTwice) {
+    MakeForm(fw::bsSizeable, false, 100, 60);
+    provider_->ResizeMode = rmBorder;
+    // A white sheet stands in for the desktop.
+    std::unique_ptr<fw::TBitmap> sheet(CreateBmp32(200, 150));
+    const win::HDC dc = sheet->Canvas()->Handle();
+    win::PatBlt(dc, 0, 0, 200, 150, win::WHITENESS);
+    win::SetROP2(dc, win::R2_NOT);
+    auto white = [&](int x, int y) {
+        return (static_cast<const std::uint32_t*>(sheet->ScanLine(y))[x] & 0xFFFFFFu) == 0xFFFFFFu;
+    };
+    struct Case {
+        bool move;
+        win::RECT outline;  // the expected outline's corners
+    };
+    for (const Case c : {Case{true, {20, 30, 120, 90}}, Case{false, {15, 10, 140, 100}}}) {
+        SCOPED_TRACE(c.move ? "moving" : "sizing");
+        OutlineDrag = TOutlineDrag{};
+        OutlineDrag.DC = dc;
+        OutlineDrag.MoveMode = c.move;
+        OutlineDrag.Left = c.outline.left;
+        OutlineDrag.Top = c.outline.top;
+        OutlineDrag.Right = c.outline.right;
+        OutlineDrag.Bottom = c.outline.bottom;
+        provider_->DrawFormBorder(c.outline.left, c.outline.top);
+        const win::RECT& o = c.outline;
+        const int mx = (o.left + o.right) / 2, my = (o.top + o.bottom) / 2;
+        for (const auto& [x, y] :
+             {std::pair{o.left, my}, std::pair{o.right, my}, std::pair{mx, o.top}, std::pair{mx, o.bottom},
+              std::pair{o.left, o.top}, std::pair{o.right, o.bottom}})
+            EXPECT_FALSE(white(x, y)) << x << "," << y;
+        EXPECT_TRUE(white(o.left + 1, my));
+        EXPECT_TRUE(white(o.right + 1, my));
+        EXPECT_TRUE(white(mx, o.bottom + 1));
+        // Drawn again: gone.
+        provider_->DrawFormBorder(c.outline.left, c.outline.top);
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) ASSERT_TRUE(white(x, y)) << x << "," << y;
+    }
+    // Another resize mode draws nothing.
+    provider_->ResizeMode = rmStandard;
+    OutlineDrag.MoveMode = true;
+    provider_->DrawFormBorder(20, 30);
+    EXPECT_TRUE(white(20, 50));
+    OutlineDrag = TOutlineDrag{};
+}
+
+TEST_F(FramePaintTest, ChildIconFormShowsTheRightEndOfTheMenuLine) {
+    MakeForm(fw::bsSizeable, true);
+    Show(true);
+    ASSERT_NE(Cache(), nullptr);
+    const Geometry g = Expected(false);
+    fw::TForm target(fw::Application);
+    target.SetBorderStyle(fw::bsNone);
+    target.SetBounds(0, 0, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3);
+    target.Show();
+    Pump();
+    provider_->MdiIcoFormPaint(&target);
+    // The block is the frame image from (border + width - 60, caption height) on: the caption's
+    // bottom rows and the menu line's section below them.
+    const int caption = provider_->CaptionHeight(true);
+    const int x0 = g.border + 400 - 60;
+    const win::COLORREF line = WindowPixel(target.Handle(), 10, g.captionBottom - caption + g.menu - 2);
+    EXPECT_EQ(static_cast<int>(line & 0xFF), kMenuLine);
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{10, 2}, std::pair{30, g.captionBottom - caption + 4}}) {
+        const std::uint32_t c = At(x0 + x, caption + y);
+        const win::COLORREF shown = WindowPixel(target.Handle(), x, y);
+        EXPECT_EQ(shown, (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16) << x << "," << y;
+    }
+}
+
+TEST_F(FramePaintTest, HotCloseButtonRepaintedDirectlyShowsItsGlow) {
+    const bool glowing = sm_->GetAllowGlowing();
+    sm_->SetAllowGlowing(true);
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    // While an animation runs the button is repainted directly, glow included.
+    provider_->StateBits = 0x0800;
+    provider_->CloseButton.BtnState = 1;
+    provider_->RepaintButton(win::HTCLOSE);
+    const int index = provider_->CloseButton.GlowIndex;
+    ASSERT_GE(index, 0);
+    TmvGlowEffect* glow = GlowList()[static_cast<std::size_t>(index)].get();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow->GlowWindow, nullptr);
+    // The skin's close glow (BICONCLOSEGLOW0, 30 x 28) around the button, BICONCLOSEGLOWMARGIN (4)
+    // beyond its top-left corner.
+    win::RECT wr{}, gr{};
+    win::GetWindowRect(form_->Handle(), &wr);
+    win::GetWindowRect(glow->GlowWindow->Handle(), &gr);
+    const win::RECT b = provider_->CloseButton.BtnRect;
+    EXPECT_EQ(gr.left, wr.left + b.left - 4);
+    EXPECT_EQ(gr.top, wr.top + b.top - 4);
+    // Hot again: still one glow for the button.
+    provider_->RepaintButton(win::HTCLOSE);
+    EXPECT_EQ(GlowList()[static_cast<std::size_t>(index)], nullptr);
+    const int again = provider_->CloseButton.GlowIndex;
+    EXPECT_GE(again, 0);
+    // Normal: the glow goes.
+    provider_->CloseButton.BtnState = 0;
+    provider_->RepaintButton(win::HTCLOSE);
+    EXPECT_EQ(provider_->CloseButton.GlowIndex, -1);
+    EXPECT_EQ(GlowList()[static_cast<std::size_t>(again)], nullptr);
+    provider_->StateBits = 0;
+    sm_->SetAllowGlowing(glowing);
 }
 
 }  // namespace
