@@ -819,3 +819,52 @@ TEST_F(FramePaintTest, HotCloseButtonRepaintedDirectlyShowsItsGlow) {
 
 }  // namespace
 }  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(FramePaintTest, MenuLoopOfAnMdiParentWithAMaximizedChildShowsTheChildIconForm) {
+    form_ = new fw::TForm(fw::Application);
+    form_->SetFormStyle(fw::fsMDIForm);
+    form_->SetBounds(30, 40, 640, 480);
+    auto* mm = new fw::TMainMenu(form_);
+    auto* item = new fw::TMenuItem(mm);
+    item->SetCaption("File");
+    mm->Items()->Add(item);
+    form_->SetMenu(mm);
+    fw::Application->SetMainForm(form_);
+    form_->HandleNeeded();
+    provider_ = new TsSkinProvider(form_);
+    Show(true);
+    // Without a maximized child nothing is shown.
+    win::SendMessage(form_->Handle(), win::WM_ENTERMENULOOP, 0, 0);
+    EXPECT_EQ(ChildIconForm, nullptr);
+    win::SendMessage(form_->Handle(), win::WM_EXITMENULOOP, 0, 0);
+    auto* child = new fw::TForm(fw::Application);
+    child->SetFormStyle(fw::fsMDIChild);
+    child->Show();
+    child->SetWindowState(fw::wsMaximized);
+    Pump();
+    ASSERT_EQ(form_->ActiveMDIChild(), child);
+    win::SendMessage(form_->Handle(), win::WM_ENTERMENULOOP, 0, 0);
+    ASSERT_NE(ChildIconForm, nullptr);
+    EXPECT_TRUE(provider_->InMenuLoop);
+    EXPECT_EQ(ChildIconForm->Tag(), -98);
+    EXPECT_TRUE(win::IsWindowVisible(ChildIconForm->Handle()));
+    // 60 pixels wide, a menu line and 3 high, at the right end of the first menu line.
+    win::RECT r{};
+    win::GetWindowRect(ChildIconForm->Handle(), &r);
+    const int f = win::GetSystemMetrics(win::SM_CXSIZEFRAME);
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_EQ(r.bottom - r.top, win::GetSystemMetrics(win::SM_CYMENU) + 3);
+    EXPECT_EQ(r.left, form_->Left() + 640 - 60 - f);
+    EXPECT_EQ(r.top, form_->Top() + win::GetSystemMetrics(win::SM_CYCAPTION) + f);
+    win::SendMessage(form_->Handle(), win::WM_EXITMENULOOP, 0, 0);
+    EXPECT_EQ(ChildIconForm, nullptr);
+    EXPECT_FALSE(provider_->InMenuLoop);
+    delete child;
+    fw::Application->SetMainForm(nullptr);
+}
+
+}  // namespace
+}  // namespace qorvel::test
