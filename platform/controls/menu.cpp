@@ -358,7 +358,7 @@ void OpenSubOf(Tracker& t, std::size_t levelIndex, bool selectFirst) {
 
 // The bar's items laid out in rows of a bar `width` pixels wide, relative to the bar's top-left
 // corner: an item that does not fit beside the ones before it starts the next row.
-// Owner-drawn items are as wide as their owner measures them.
+// Owner-drawn items are as wide as their owner measures them plus the check-mark room, as in popups.
 std::vector<RECT> BarLayout(HWND owner, const Menu& m, int width) {
     std::vector<RECT> r;
     const int row = GetSystemMetrics(SM_CYMENU);
@@ -374,7 +374,7 @@ std::vector<RECT> BarLayout(HWND owner, const Menu& m, int width) {
             mi.itemData = it.data;
             mi.itemHeight = static_cast<UINT>(row);
             if (owner) SendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
-            w = static_cast<int>(mi.itemWidth);
+            w = static_cast<int>(mi.itemWidth) + kOwnerDrawExtra;
         } else if (it.flags & MF_BITMAP) {
             w = row;  // a window icon or caption button of a maximized MDI child
         } else {

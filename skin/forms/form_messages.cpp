@@ -79,23 +79,6 @@ void Hot(TsSkinProvider& P, int code, bool repaint = true) {
     P.ButtonPressed = false;
 }
 
-void DrawOutline(int l, int t, int r, int b) {
-    if (OutlineDrag.DC == nullptr) return;
-    const int w = 3;
-    win::PatBlt(OutlineDrag.DC, l, t, r - l, w, win::DSTINVERT);
-    win::PatBlt(OutlineDrag.DC, l, b - w, r - l, w, win::DSTINVERT);
-    win::PatBlt(OutlineDrag.DC, l, t + w, w, b - t - 2 * w, win::DSTINVERT);
-    win::PatBlt(OutlineDrag.DC, r - w, t + w, w, b - t - 2 * w, win::DSTINVERT);
-}
-
-void DrawDragOutline(fw::TCustomForm* form) {
-    if (OutlineDrag.MoveMode)
-        DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Left + form->Width(),
-                    OutlineDrag.Top + form->Height());
-    else
-        DrawOutline(OutlineDrag.Left, OutlineDrag.Top, OutlineDrag.Right, OutlineDrag.Bottom);
-}
-
 bool IsMainForm(const fw::TCustomForm* form) {
     return fw::Application != nullptr &&
            static_cast<const fw::TCustomForm*>(fw::Application->MainForm()) == form;
@@ -204,7 +187,7 @@ void TsSkinProvider::StartMove(int X, int Y) {
         d.Bottom = HostForm->Top() + HostForm->Height();
         d.Right = HostForm->Left() + HostForm->Width();
     }
-    DrawDragOutline(HostForm);
+    DrawFormBorder(OutlineDrag.Left, OutlineDrag.Top);
 }
 
 void TsSkinProvider::StopMove(int, int) {
@@ -212,7 +195,7 @@ void TsSkinProvider::StopMove(int, int) {
     TOutlineDrag& d = OutlineDrag;
     win::ReleaseCapture();
     d.InProcess = false;
-    DrawDragOutline(HostForm);
+    DrawFormBorder(OutlineDrag.Left, OutlineDrag.Top);
     if (d.DC != nullptr) {
         win::RestoreDC(d.DC, d.SavedDC);
         win::ReleaseDC(d.DeskWnd, d.DC);
@@ -340,10 +323,32 @@ bool FormMessagesImpl::Run() {
             PassOn();
             return true;
         case win::WM_ENTERMENULOOP:
+            if (P.IsMDIParent() && !P.InMenuLoop && F->ActiveMDIChild() != nullptr &&
+                F->ActiveMDIChild()->WindowState() == fw::wsMaximized) {
+                P.InMenuLoop = true;
+                // The maximized child's icon and buttons stay visible over the menu line while
+                // the menu loop repaints it.
+                if (ChildIconForm == nullptr) {
+                    ChildIconForm = new fw::TForm(fw::Application);
+                    ChildIconForm->SetTag(-98);
+                    ChildIconForm->SetVisible(false);
+                    ChildIconForm->SetName("mvMDIIcons");
+                    ChildIconForm->OnPaint = fw::TNotifyEvent(&P, &TsSkinProvider::MdiIcoFormPaint);
+                    ChildIconForm->SetBorderStyle(fw::bsNone);
+                }
+                const win::HWND wnd = F->Handle();
+                const int f = SysBorderWidth(wnd, P.ExBorder.get(), false);
+                win::SetWindowPos(ChildIconForm->Handle(), win::HWND_TOP, F->Left() + F->Width() - 60 - f,
+                                  F->Top() + SysCaptHeight(F) + f, 60,
+                                  win::GetSystemMetrics(win::SM_CYMENU) + 3,
+                                  win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+            }
             PassOn();
             return true;
         case win::WM_EXITMENULOOP:
             P.InMenuLoop = false;
+            delete ChildIconForm;
+            ChildIconForm = nullptr;
             PassOn();
             return true;
         case win::WM_ENTERIDLE:
@@ -366,7 +371,9 @@ bool FormMessagesImpl::Run() {
         // ---- activation, showing and the rest ----
         case win::WM_ACTIVATE:
             PassOn();
-            if (!Showing() || (F->ControlState() & fw::csCreating) != 0) return true;
+            if (!Showing()) return true;
+            if (P.ScrollHandler == nullptr && P.DrawNonClientArea()) P.UpdateScrollHandler();
+            if ((F->ControlState() & fw::csCreating) != 0) return true;
             P.MenuLineCount = -1;
             if ((M.WParam & 0xFFFF) == win::WA_ACTIVE) {
                 if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
@@ -538,6 +545,7 @@ bool FormMessagesImpl::Run() {
             return true;
         case fw::CM_FLOAT:
             PassOn();
+            P.FreeScrollHandler();
             Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()));
             return true;
         default:
@@ -906,12 +914,12 @@ void FormMessagesImpl::MouseMove() {
     if (d.MoveMode) {
         d.Capture = false;
         if (d.InProcess) {
-            DrawDragOutline(F);
+            P.DrawFormBorder(d.Left, d.Top);
             d.Left += p.x - d.X;
             d.Top += p.y - d.Y;
             d.X = p.x;
             d.Y = p.y;
-            DrawDragOutline(F);
+            P.DrawFormBorder(d.Left, d.Top);
         }
         return;
     }
@@ -921,7 +929,7 @@ void FormMessagesImpl::MouseMove() {
         d.Capture = false;
     }
     if (!d.InProcess) return;
-    DrawDragOutline(F);
+    P.DrawFormBorder(d.Left, d.Top);
     const int L = F->Left(), T = F->Top(), W = F->Width(), H = F->Height();
     const int dx = p.x - d.X, dy = p.y - d.Y;
     auto left = [&] {
@@ -970,7 +978,7 @@ void FormMessagesImpl::MouseMove() {
             right();
             break;
     }
-    DrawDragOutline(F);
+    P.DrawFormBorder(d.Left, d.Top);
 }
 
 void FormMessagesImpl::SysCommand() {
@@ -1134,6 +1142,8 @@ void FormMessagesImpl::NCActivate() {
         P.MenuLineCount = -1;
     }
     Send(F, win::WM_NCPAINT);
+    // The border window shows the frame of the new look.
+    if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
     if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
     if (SD()->Skinned()) P.AdapterCreate();
@@ -1202,6 +1212,7 @@ void FormMessagesImpl::ShowingChanged() {
     SD()->SetUpdating(false);
     PassOn();
     if (!SD()->Skinned()) return;
+    P.UpdateScrollHandler();
     win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
 }
 

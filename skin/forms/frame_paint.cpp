@@ -5,6 +5,7 @@
 #include "skin/forms/frame_paint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,9 @@
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
+#include "skin/graphics/png_graphic.h"
 #include "skin/graphics/text_paint.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -65,6 +68,68 @@ win::RECT ClipTo(win::RECT r, const fw::TBitmap* bmp) {
     r.bottom = std::min<win::LONG>(r.bottom, bmp->Height());
     return r;
 }
+
+// Makes the half-transparent coloured pixels of a shadow denser, for systems that show layered
+// windows without composition: each colour channel loses a sixteenth, the alpha grows the more the
+// pixel's colour is saturated.
+void DensifyShadow(fw::TBitmap* bmp) {
+    for (int y = 0; y < bmp->Height(); ++y) {
+        auto* row = static_cast<std::uint8_t*>(bmp->ScanLine(y));
+        for (int x = 0; x < bmp->Width(); ++x) {
+            std::uint8_t* px = row + 4 * x;
+            const int a = px[3];
+            if (a >= 255) continue;
+            const int hi = std::max({px[0], px[1], px[2]}), lo = std::min({px[0], px[1], px[2]});
+            const int n = hi - lo;
+            if (n == 0) continue;  // grey
+            const double x2 = 255.0 / n;
+            for (int c = 0; c < 3; ++c) px[c] = static_cast<std::uint8_t>(px[c] - (px[c] >> 4));
+            const double grown = std::nearbyint((510.0 - 2.0 * a) / std::sqrt(x2) + a);
+            px[3] = static_cast<std::uint8_t>(std::min(255.0, grown));
+        }
+    }
+}
+
+// Fills the transparent corner pixels of the skin frame inside the shadow with the shadow
+// template's pixels: the top corners from the title's border mask (or the form's, the top-left
+// limited to 8 x 8), the bottom corners from the form's border mask.
+void FillShadowCorners(TsSkinProvider* p, fw::TBitmap* cache, fw::TBitmap* tmpl, int W, int H) {
+    TsSkinManager* m = p->SkinData()->GetSkinManager();
+    const win::RECT S = p->ShadowSize();
+    const int tw = tmpl->Width(), th = tmpl->Height();
+    const int ti = p->TitleSkinIndex();
+    const int tm = m->IsValidSkinIndex(ti) ? m->GetMaskIndex(ti, p->TitleSkinSection(), "BORDERSMASK") : -1;
+    const int bm = p->SkinData()->BorderMaskIndex;
+    if (m->IsValidImgIndex(tm)) {
+        const int wl = m->MaskWidthLeft(tm), wt = m->MaskWidthTop(tm), wr = m->MaskWidthRight(tm);
+        FillTransPixels32(cache, tmpl, win::RECT{S.left, S.top, S.left + wl, S.top + wt},
+                          win::POINT{S.left, S.top}, tm, m, 13);
+        FillTransPixels32(cache, tmpl, win::RECT{W - S.right - wr, S.top, W - S.right, S.top + wt},
+                          win::POINT{tw - S.right - wr, S.top}, tm, m, 14);
+    } else if (m->IsValidImgIndex(bm)) {
+        const int wl = std::min(8, m->MaskWidthLeft(bm)), wt = std::min(8, m->MaskWidthTop(bm));
+        const int wr = m->MaskWidthRight(bm), wtr = m->MaskWidthTop(bm);
+        FillTransPixels32(cache, tmpl, win::RECT{S.left, S.top, S.left + wl, S.top + wt},
+                          win::POINT{S.left, S.top}, bm, m, 13);
+        FillTransPixels32(cache, tmpl, win::RECT{W - S.right - wr, S.top, W - S.right, S.top + wtr},
+                          win::POINT{std::max<int>(0, tw - S.right - wr), S.top}, bm, m, 14);
+    }
+    if (m->IsValidImgIndex(bm)) {
+        const int wl = m->MaskWidthLeft(bm), wr = m->MaskWidthRight(bm), wb = m->MaskWidthBottom(bm);
+        const int sy = std::max<int>(0, th - S.bottom - wb);
+        FillTransPixels32(cache, tmpl, win::RECT{S.left, H - S.bottom - wb, S.left + wl, H - S.bottom},
+                          win::POINT{S.left, sy}, bm, m, 16);
+        FillTransPixels32(cache, tmpl,
+                          win::RECT{W - S.right - wr, H - S.bottom - wb, W - S.right, H - S.bottom},
+                          win::POINT{std::max<int>(0, tw - S.right - wr), sy}, bm, m, 17);
+    }
+}
+
+// The border window of extended borders shows the frame image this painter builds.
+[[maybe_unused]] const bool borderHookSet = [] {
+    BorderPaintAllHook = [](TsSkinProvider* Provider) { Provider->PaintAll(); };
+    return true;
+}();
 
 }  // namespace
 
@@ -281,10 +346,9 @@ void TsSkinProvider::PaintAll() {
             CI = MakeCacheInfo(cache, OffsetX(), OffsetY());
             const int captionHeight = CaptionHeight(true);
             const bool ncArea = captionHeight != 0 && DrawNonClientArea();
-            if (!exDrawMode && ncArea) {
-                // The title bar.
+            const auto titleBar = [&] {
                 const int ti = TitleSkinIndex();
-                if (m->IsValidSkinIndex(ti)) {
+                if (m->IsValidSkinIndex(ti) && !exDrawMode) {
                     const int ts = StateFor(m, ti, ActiveState);
                     PaintItem(ti, TitleSkinSection(), CI, true, ts,
                               win::RECT{R.left, R.top, R.right, iconicChild ? R.bottom : captionBottom},
@@ -301,10 +365,12 @@ void TsSkinProvider::PaintAll() {
                                      true, EmptyCI, m->Masks[static_cast<std::size_t>(bar)], state, true,
                                      nullptr);
                 }
-            }
+            };
+            if (!exDrawMode && ncArea) titleBar();
             if (MenuBarSkinnable() && MenuPresent() && MenuHeight() > 0 && DrawNonClientArea() &&
                 m->SkinnedPopups())
                 PaintMenuLine(CI, state);
+            if (ExBorder != nullptr && !exDrawMode && ncArea) PaintCaptionText(captionBottom);
             if (HostForm->FormStyle() == fw::fsMDIForm) {
                 const int mdi = m->GetSkinIndex("MDIAREA");
                 if (m->IsValidSkinIndex(mdi)) {
@@ -317,7 +383,44 @@ void TsSkinProvider::PaintAll() {
                               cache, m);
                 }
             }
-            if (ncArea) PaintCaptionText(captionBottom);
+            if (ExBorder != nullptr) {
+                // The shadow around the frame, from the manager's shadow image of the form's look.
+                TPNGGraphic* shadow = ActiveState ? m->ShadowImageA.get() : m->ShadowImageI.get();
+                if (shadow != nullptr && !shadow->Empty()) {
+                    fw::TBitmap* tmpl = shadow;
+                    const win::RECT whole{0, 0, tmpl->Width(), tmpl->Height()};
+                    const int ch = captionHeight, bw = BorderWidth(true);
+                    if (exDrawMode) {
+                        const TsMaskData* ex =
+                            m->IsValidImgIndex(m->ConstIndexes.ExBorder)
+                                ? &m->Masks[static_cast<std::size_t>(m->ConstIndexes.ExBorder)]
+                                : nullptr;
+                        if (ex != nullptr) {
+                            const int side = ex->DrawMode & 1;
+                            PaintControlByTemplate(
+                                cache, tmpl, win::RECT{0, 0, W, H}, whole,
+                                win::RECT{ex->WL, std::min<int>(ex->WT, (H - ch) / 2 + ch), ex->WR,
+                                          std::min<int>(ex->WB, (H - ch) / 2)},
+                                win::RECT{bw + S.left, S.top + ExBorder->CaptionHeight(true), bw + S.right,
+                                          bw + S.bottom},
+                                win::RECT{side, side, side, side}, 0, false);
+                        }
+                        if (ncArea) {
+                            titleBar();
+                            PaintCaptionText(captionBottom);
+                        }
+                        if (x64woAero) DensifyShadow(cache);
+                    } else {
+                        const int fo = g != nullptr ? g->FormOffset : 0;
+                        PaintControlByTemplate(
+                            cache, tmpl, win::RECT{0, 0, W, H}, whole,
+                            win::RECT{fo + S.left, fo + S.top, fo + S.right, fo + S.bottom}, S,
+                            win::RECT{1, 1, 1, 1}, 0, false);
+                        FillShadowCorners(this, cache, tmpl, W, H);
+                    }
+                }
+            }
+            if (ExBorder == nullptr && ncArea) PaintCaptionText(captionBottom);
             if (ncArea) {
                 SaveBGForBtns(true);
                 PaintBorderIcons();
@@ -531,7 +634,32 @@ void TsSkinProvider::MV_WMNCPaint() {
     const win::HDC dc = win::GetWindowDC(wnd);
     if (dc == nullptr) return;
     const int saved = win::SaveDC(dc);
-    if (!HaveBorder(this) && HasSizingFrame(wnd) && !Iconic()) {
+    if (ExBorder != nullptr) {
+        // The border window shows the frame; the form itself shows its menu line and the band of
+        // its own BorderWidth.
+        const int f = SysBorderWidth(wnd, ExBorder.get(), false);
+        const int y0 = CaptionHeight(false) + f - (SysCaptionTaller ? 4 : 0);
+        if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
+        fw::TBitmap* cache = skinData_->CacheBitmap;
+        if (cache != nullptr) {
+            const win::RECT S = ShadowSize();
+            const int lines = GetLinesCount() * MenuHeight();
+            const int b = HostForm->BorderWidth(), bwSkin = BorderWidth(true);
+            const int l = lines + (MenuBarSkinnable() ? 1 : 0) + b;
+            const int fw_ = HostForm->Width(), fh = HostForm->Height();
+            const int cw = cache->Width(), ch = cache->Height();
+            CopyToDC(dc, f, y0, cw - S.left - S.right, l, cache,
+                     SysBorderWidth(wnd, ExBorder.get(), true) + S.left, OffsetY() - lines - b - 1);
+            if (b != 0) {
+                CopyToDC(dc, f, y0 + l, b, fh - f, cache, OffsetX() - b, OffsetY());
+                CopyToDC(dc, b + f, fh - b - f, fw_ - b - f - b, b, cache, bwSkin + S.left,
+                         ch - bwSkin - S.bottom);
+                CopyToDC(dc, fw_ - b - f, y0 + l, b, ch - f, cache, cw - bwSkin - S.right, OffsetY());
+            }
+        }
+        if (ExBorder->BorderWindow != nullptr && !win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
+            ExBorder->UpdateExBordersPos(true, 255);
+    } else if (!HaveBorder(this) && HasSizingFrame(wnd) && !Iconic()) {
         if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
         fw::TBitmap* cache = skinData_->CacheBitmap;
         if (cache != nullptr) {
@@ -569,7 +697,12 @@ void UpdateSkinCaption(TsSkinProvider* Provider) {
     if (Provider->ExBorder != nullptr) {
         Provider->ActiveTextGlow.reset();
         Provider->InactiveTextGlow.reset();
+        Provider->ExBorder->UpdateExBordersPos(true, 255);
         return;
+    }
+    if (Provider->SkinData()->CacheBitmap == nullptr && Provider->SkinData()->GetSkinManager() != nullptr) {
+        Provider->InitExBorders(Provider->SkinData()->GetSkinManager()->GetExtendedBorders());
+        if (Provider->ExBorder != nullptr) return;  // the border window shows the new frame
     }
     const win::HWND wnd = form->Handle();
     const win::HDC dc = win::GetWindowDC(wnd);
@@ -750,7 +883,10 @@ void TsSkinProvider::SetTitleSkin(const std::string& Value) {
     TitleSkin = Value;
     TitleSectionIndex = -1;
     skinData_->BackgroundStale = true;
-    if (HostForm != nullptr && HostForm->Visible() && HostForm->HandleAllocated() && ExBorder == nullptr)
+    if (HostForm == nullptr || !HostForm->Visible() || !HostForm->HandleAllocated()) return;
+    if (ExBorder != nullptr)
+        ExBorder->UpdateExBordersPos(true, 255);
+    else
         win::SendMessage(HostForm->Handle(), win::WM_NCPAINT, 0, 0);
 }
 
@@ -771,11 +907,14 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
             skinData_->BackgroundStale = true;
             if (m != nullptr && m->SkinableMenus() != nullptr && HostForm->Menu() != nullptr)
                 m->SkinableMenus()->InitMenuLine(HostForm->Menu(), true);
+            if (m != nullptr) InitExBorders(m->GetExtendedBorders());
             win::RedrawWindow(HostForm->Handle(), nullptr, nullptr,
                               win::RDW_FRAME | win::RDW_UPDATENOW | win::RDW_INVALIDATE);
+            UpdateScrollHandler();
         }
     } else {
         ExBorder.reset();
+        FreeScrollHandler();
         if (m != nullptr && m->SkinableMenus() != nullptr && HostForm->Menu() != nullptr)
             m->SkinableMenus()->InitMenuLine(HostForm->Menu(), false);
         if (SysMenuStripped) CheckSysMenu(false);
@@ -784,6 +923,32 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
         // The window has no region now: switched on again, the frame gives it one.
         RegionDirty = true;
     }
+}
+
+// ---- The form's own scroll bars --------------------------------------------------------------------
+
+void TsSkinProvider::UpdateScrollHandler() {
+    if (HasState(fw::csDestroying) || HostForm == nullptr || !HostForm->HandleAllocated() ||
+        !HostForm->AutoScroll())
+        return;
+    const win::HWND wnd = HostForm->Handle();
+    if (skinData_->Skinned()) {
+        SBUtilsEnsureStarted();
+        if (Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(wnd);
+        if (ScrollHandler != nullptr && ScrollHandler->Detached) FreeScrollHandler();
+        if (ScrollHandler == nullptr)
+            ScrollHandler = TmvMainWnd::Create<TmvScrollWnd>(wnd, skinData_.get(), Manager(), "", false);
+    } else {
+        FreeScrollHandler();
+        SBUtilsEnsureStarted();
+        if (Mv_InitializeFlatSB != nullptr) Mv_InitializeFlatSB(wnd);
+    }
+}
+
+void TsSkinProvider::FreeScrollHandler() {
+    TmvScrollWnd* h = ScrollHandler;
+    ScrollHandler = nullptr;
+    delete h;
 }
 
 // ---- Drawing forbid and permit -------------------------------------------------------------------

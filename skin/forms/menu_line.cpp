@@ -15,6 +15,7 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_messages.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
@@ -23,6 +24,8 @@
 #include "skin/graphics/item_paint.h"
 
 namespace skin {
+
+fw::TForm* ChildIconForm = nullptr;
 
 namespace {
 
@@ -253,6 +256,51 @@ void TsSkinProvider::InitMenuItems(bool A) {
         }
     };
     visit(HostForm);
+}
+
+// ---- The child-icon form and the drag outline -------------------------------------------------------
+
+void TsSkinProvider::MdiIcoFormPaint(fw::TObject* Sender) {
+    auto* form = dynamic_cast<fw::TCustomForm*>(Sender);
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (form == nullptr || cache == nullptr || HostForm == nullptr || !HostForm->HandleAllocated()) return;
+    const win::RECT S = ShadowSize();
+    const int x = SysBorderWidth(HostForm->Handle(), ExBorder.get(), true) + HostForm->Width() - S.right - 60;
+    const int y = CaptionHeight(true) + S.top;
+    win::BitBlt(form->Canvas()->Handle(), 0, 0, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3,
+                cache->Canvas()->Handle(), x, y, win::SRCCOPY);
+}
+
+void TsSkinProvider::DrawFormBorder(int X, int Y) {
+    const TOutlineDrag& d = OutlineDrag;
+    if (ResizeMode != rmBorder || d.DC == nullptr || HostForm == nullptr) return;
+    int dx = 0, dy = 0;
+    if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->HostForm != nullptr &&
+        MDISkinProvider->HostForm->HandleAllocated()) {
+        TsSkinProvider* pp = MDISkinProvider;
+        fw::TCustomForm* parent = pp->HostForm;
+        const win::HWND pw = parent->Handle();
+        dx = SysBorderWidth(pw, pp->ExBorder.get(), true) + parent->Left() + parent->BorderWidth() + 1;
+        dy = 2 * SysBorderHeight(pw, pp->ExBorder.get(), true) + parent->Top() + pp->CaptionHeight(true) +
+             pp->GetLinesCount() * pp->MenuHeight() * (pp->MenuPresent() ? 1 : 0) + parent->BorderWidth() - 2;
+    }
+    win::POINT pts[5];
+    if (d.MoveMode) {
+        const int x = X + dx, y = Y + dy, w = HostForm->Width(), h = HostForm->Height();
+        pts[0] = {x, y};
+        pts[1] = {x, y + h};
+        pts[2] = {x + w, y + h};
+        pts[3] = {x + w, y};
+        pts[4] = {x, y};
+    } else {
+        const int l = d.Left + dx, t = d.Top + dy, r = d.Right + dx, b = d.Bottom + dy;
+        pts[0] = {l, t};
+        pts[1] = {l, b};
+        pts[2] = {r, b};
+        pts[3] = {r, t};
+        pts[4] = {l, t};
+    }
+    win::Polyline(d.DC, pts, 5);
 }
 
 // ---- The client area -----------------------------------------------------------------------------

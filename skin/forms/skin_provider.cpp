@@ -20,6 +20,7 @@
 #include "skin/forms/form_anim.h"
 #include "skin/forms/form_messages.h"
 #include "skin/forms/frame_paint.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/system_menu.h"
 
@@ -133,6 +134,16 @@ void TsSkinProvider::Unhook() {
 TsSkinProvider::~TsSkinProvider() {
     // The animation's ticks and the MDI handler use the provider: they go first.
     FreeFormAnimations(this);
+    FreeScrollHandler();
+    for (TsCaptionButton* b : {&MinButton, &MaxButton, &CloseButton}) {
+        HideGlow(b->GlowIndex);
+        b->GlowIndex = -1;
+    }
+    if (ChildIconForm != nullptr &&
+        ChildIconForm->OnPaint == fw::TNotifyEvent(this, &TsSkinProvider::MdiIcoFormPaint)) {
+        delete ChildIconForm;
+        ChildIconForm = nullptr;
+    }
     HideCaptionCover();
     HintWindow.reset();
     if (addedTitle_ != nullptr) {
@@ -565,6 +576,7 @@ void TsSkinProvider::FollowWithBorder() {
 }
 
 void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
+    FreeScrollHandler();
     CommonMessage(Message, skinData_.get());
     MenuLineCount = TitleSectionIndex = CaptionSectionIndex = -1;
     if (HostForm != nullptr) MorvantBroadCast(HostForm, Message);
@@ -611,6 +623,7 @@ void TsSkinProvider::NewSkinUnskinned() {
 
 void TsSkinProvider::RefreshSkin(fw::TMessage& Message) {
     AdapterCreate();
+    if (DrawNonClientArea()) UpdateScrollHandler();
     if (HostForm->Parent() != nullptr && !IsMDIChild())
         skinData_->StateFlags = static_cast<std::uint16_t>(skinData_->StateFlags & ~ssNoOwnCache);
     MenuLineCount = -1;

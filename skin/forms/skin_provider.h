@@ -40,6 +40,7 @@ class TmvBorderForm;
 class TmvThreadedTimer;
 class TsMDIForm;
 class TmvCtrlAdapter;
+class TmvScrollWnd;
 struct TsMaskData;
 
 // Asked before a control is attached to the control adapter: CanBeAdded false keeps it unskinned,
@@ -217,6 +218,16 @@ public:
     void SetUseGlobalColor(bool Value);
     void SetTitleSkin(const std::string& Value);
     void SetMenuLineSkin(const std::string& Value);
+    // The OnPaint of the child-icon form: the right end of the first menu line, where a maximized
+    // MDI child's icon and buttons stand.
+    void MdiIcoFormPaint(fw::TObject* Sender);
+    // Draws the outline of the border resize mode at (X, Y) (moving) or at the sized outline
+    // (sizing); drawing it twice erases it.
+    void DrawFormBorder(int X, int Y);
+    // Attaches the handler of the skinned form's own scroll bars (an AutoScroll form) or, on an
+    // unskinned form, detaches it.
+    void UpdateScrollHandler();
+    void FreeScrollHandler();
 
     // ---- Fields ----
     std::vector<win::RECT> RegionRects;
@@ -267,6 +278,8 @@ public:
     TsMDIForm* MDISupport = nullptr;
     // The screenshot window laid over the form while it repaints, owned; null when none.
     fw::TForm* CoverWindow = nullptr;
+    // The handler of the form's own scroll bars, owned; null when the form has none.
+    TmvScrollWnd* ScrollHandler = nullptr;
     // The adapter of the form's standard and foreign controls, null while the form is not skinned.
     std::unique_ptr<TmvCtrlAdapter> CtrlAdapter;
     TAddItemEvent OnSkinItem;
@@ -320,6 +333,9 @@ private:
 extern TsSkinProvider* MDISkinProvider;
 // The provider of the MDI child that was last maximized or activated, or null.
 extern TsSkinProvider* MaximizedChildProvider;
+// The small form that shows a maximized MDI child's icon and buttons over the parent's menu line
+// during a menu loop, or null.
+extern fw::TForm* ChildIconForm;
 
 // ---- Frame metrics of a window (also used by the dialog handler) ----
 int SysBorderWidth(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSkin);

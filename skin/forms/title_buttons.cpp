@@ -13,6 +13,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/graphics/blending.h"
@@ -342,6 +343,44 @@ void TsSkinProvider::RepaintButton(int HitCode) {
                 cache->Canvas()->Handle(), btn->BtnRect.left, btn->BtnRect.top, win::SRCCOPY);
     win::RestoreDC(dc, saved);
     win::ReleaseDC(wnd, dc);
+    // The glow of a hot system button.
+    const TsSkinData* g = m->SkinGlobals();
+    int size = 0, margin = 0;
+    if (g != nullptr && btn->BtnState == 1) {
+        if (HitCode == win::HTMINBUTTON) {
+            size = g->BIConMinGlow;
+            margin = g->BIConMinGlowMargin;
+        } else if (HitCode == win::HTMAXBUTTON) {
+            size = g->BIConMaxGlow;
+            margin = g->BIConMaxGlowMargin;
+        } else if (HitCode == win::HTCLOSE) {
+            size = g->BIConCloseGlow;
+            margin = g->BIConCloseGlowMargin;
+        }
+    }
+    const bool sysButton =
+        HitCode == win::HTMINBUTTON || HitCode == win::HTMAXBUTTON || HitCode == win::HTCLOSE;
+    if (btn->BtnState == 1 && sysButton) {
+        const TsMaskData* md = MaskAt(m, mask);
+        if (size > 0 && md != nullptr && m->GetAllowGlowing() && HostForm->Parent() == nullptr &&
+            !IsMDIChild()) {
+            const win::HWND owner = ExBorder != nullptr && ExBorder->BorderWindow != nullptr
+                                        ? ExBorder->BorderWindow->Handle()
+                                        : wnd;
+            win::RECT wr{};
+            win::GetWindowRect(owner, &wr);
+            const int w = btn->BtnRect.right - btn->BtnRect.left, h = btn->BtnRect.bottom - btn->BtnRect.top;
+            const win::RECT r{wr.left + btn->BtnRect.left, wr.top + btn->BtnRect.top,
+                              wr.left + btn->BtnRect.left + w, wr.top + btn->BtnRect.top + h};
+            // A glow shown before for this button goes: one glow per button.
+            HideGlow(btn->GlowIndex);
+            btn->GlowIndex =
+                ShowGlow(r, win::RECT{0, 0, w, h}, "GLOBALINFO", md->KeyName + "GLOW", margin, 255, owner, m);
+        }
+    } else if (btn->GlowIndex != -1) {
+        HideGlow(btn->GlowIndex);
+        btn->GlowIndex = -1;
+    }
 }
 
 // ---- Hot and pressed states ----------------------------------------------------------------------

@@ -557,14 +557,15 @@ TEST_F(MenuTest, OwnerDrawnMenuBarItemsAreMeasuredAndDrawn) {
     win::RECT r0{}, r1{};
     ASSERT_TRUE(win::GetMenuItemRect(h, bar, 0, &r0));
     ASSERT_TRUE(win::GetMenuItemRect(h, bar, 1, &r1));
-    EXPECT_EQ(r0.right - r0.left, 61);
-    EXPECT_EQ(r1.right - r1.left, 37);
+    // Measured width plus the check-mark room that every owner-drawn item gets.
+    EXPECT_EQ(r0.right - r0.left, 61 + 12);
+    EXPECT_EQ(r1.right - r1.left, 37 + 12);
     EXPECT_EQ(r1.left, r0.right);
     ASSERT_GE(drawn.size(), 2u);
     win::RECT wr;
     win::GetWindowRect(h, &wr);
     EXPECT_EQ(drawn[0].left, r0.left - wr.left) << "drawn in window coordinates";
-    EXPECT_EQ(drawn[1].right - drawn[1].left, 37);
+    EXPECT_EQ(drawn[1].right - drawn[1].left, 37 + 12);
     win::DestroyWindow(h);
 }
 

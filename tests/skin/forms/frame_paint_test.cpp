@@ -5,7 +5,9 @@
 // alignment; title-button states from injected mouse input and the fade's alpha steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,14 +17,20 @@
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/panels.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/messages.h"
+#include "skin/forms/form_messages.h"
 #include "skin/forms/frame_paint.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/forms/title_buttons.h"
+#include "skin/graphics/blending.h"
+#include "skin/windows/sb_utils.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
 
@@ -32,7 +40,7 @@ namespace {
 using namespace skin;
 
 // Section numbers of the diagnostic skin.
-constexpr int kForm = 2, kTitle = 3, kCaption = 4, kMenuLine = 10;
+constexpr int kForm = 2, kTitle = 3, kCaption = 4, kMenuItem = 9, kMenuLine = 10;
 
 class FramePaintTest : public ::testing::Test {
 protected:
@@ -481,10 +489,28 @@ TEST_F(FramePaintTest, MenuLineItemsAreDrawnIntoTheFrameImage) {
         win::OffsetRect(&r, -form_->Left(), -form_->Top());
         EXPECT_GE(r.left, lastRight);
         lastRight = r.right;
-        int text = 0;
+        int text = 0, first = r.right, last = r.left - 1;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) text += At(x, y) == font ? 1 : 0;
+            for (int x = r.left; x < r.right; ++x) {
+                const std::uint32_t p = At(x, y);
+                text += p == font ? 1 : 0;
+                // Between the item's top and bottom edges, anything but its left edge, centre and
+                // right edge (MENUITEM, state 0) is the caption's ink.
+                const int piece = static_cast<int>(p >> 8 & 0xFF);
+                if (y >= r.top + diag::WT && y < r.bottom - diag::WB &&
+                    (Red(p) != kMenuItem || piece < diag::L || piece > diag::R ||
+                     (p & 0x7F) != diag::BordersMask)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
         EXPECT_GT(text, 0);
+        // The caption stands centred with room on both sides, so neighbouring captions do not
+        // run together.
+        const int before = first - r.left, after = r.right - 1 - last;
+        EXPECT_GE(before, 5);
+        EXPECT_GE(after, 5);
+        EXPECT_LE(std::abs(before - after), 2);
     }
 }
 
@@ -624,6 +650,220 @@ TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
     EXPECT_EQ(pr.right - pr.left, provider_->MinButton.BtnRect.right - provider_->MinButton.BtnRect.left);
     provider_->KillAnimations();
     sm_->SetAllowGlowing(glowing);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(FramePaintTest, AutoScrollFormGetsSkinnedScrollBarsWhileItsFrameIsSkinned) {
+    // A form without AutoScroll has no scroll handler.
+    MakeForm(fw::bsSizeable, false);
+    form_->SetAutoScroll(false);
+    Show(true);
+    EXPECT_EQ(provider_->ScrollHandler, nullptr);
+    delete form_;
+    // An AutoScroll form whose control lies below its client area.
+    MakeForm(fw::bsSizeable, false);
+    form_->SetAutoScroll(true);
+    auto* low = new fw::TPanel(form_);
+    low->SetParent(form_);
+    low->SetBounds(10, 600, 50, 20);
+    Show(true);
+    ASSERT_NE(provider_->ScrollHandler, nullptr);
+    EXPECT_FALSE(provider_->ScrollHandler->Detached);
+    ASSERT_NE(provider_->ScrollHandler->VertBar, nullptr);
+    // At the next frame calculation (the handler was attached without one) the vertical bar right
+    // of the client area is painted from the skin's scroll-bar sections (SCROLLBAR1V 51 to
+    // SCROLLSLIDERV 59).
+    win::SetWindowPos(
+        form_->Handle(), nullptr, 0, 0, 0, 0,
+        win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+    Pump();
+    EXPECT_TRUE(provider_->ScrollHandler->VertBar->Visible);
+    win::POINT client{0, 0};
+    win::ClientToScreen(form_->Handle(), &client);
+    win::RECT wr{};
+    win::GetWindowRect(form_->Handle(), &wr);
+    const int x = client.x - wr.left + form_->ClientWidth() + 2,
+              y = client.y - wr.top + form_->ClientHeight() / 2;
+    const win::COLORREF c = WindowPixel(form_->Handle(), x, y);
+    EXPECT_GE(static_cast<int>(c & 0xFF), 50);
+    EXPECT_LE(static_cast<int>(c & 0xFF), 59);
+    // Switching the frame's painting off detaches the handler; on again attaches a new one.
+    provider_->SetDrawNonClientArea(false);
+    EXPECT_EQ(provider_->ScrollHandler, nullptr);
+    provider_->SetDrawNonClientArea(true);
+    EXPECT_NE(provider_->ScrollHandler, nullptr);
+    // Taking the skin away detaches it.
+    win::SendMessage(form_->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_REMOVESKIN),
+                     reinterpret_cast<win::LPARAM>(sm_));
+    EXPECT_EQ(provider_->ScrollHandler, nullptr);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(FramePaintTest, DragOutlineIsDrawnAndErasedByDrawingItTwice) {
+    MakeForm(fw::bsSizeable, false, 100, 60);
+    provider_->ResizeMode = rmBorder;
+    // A white sheet stands in for the desktop.
+    std::unique_ptr<fw::TBitmap> sheet(CreateBmp32(200, 150));
+    const win::HDC dc = sheet->Canvas()->Handle();
+    win::PatBlt(dc, 0, 0, 200, 150, win::WHITENESS);
+    win::SetROP2(dc, win::R2_NOT);
+    auto white = [&](int x, int y) {
+        return (static_cast<const std::uint32_t*>(sheet->ScanLine(y))[x] & 0xFFFFFFu) == 0xFFFFFFu;
+    };
+    struct Case {
+        bool move;
+        win::RECT outline;  // the expected outline's corners
+    };
+    for (const Case c : {Case{true, {20, 30, 120, 90}}, Case{false, {15, 10, 140, 100}}}) {
+        SCOPED_TRACE(c.move ? "moving" : "sizing");
+        OutlineDrag = TOutlineDrag{};
+        OutlineDrag.DC = dc;
+        OutlineDrag.MoveMode = c.move;
+        OutlineDrag.Left = c.outline.left;
+        OutlineDrag.Top = c.outline.top;
+        OutlineDrag.Right = c.outline.right;
+        OutlineDrag.Bottom = c.outline.bottom;
+        provider_->DrawFormBorder(c.outline.left, c.outline.top);
+        const win::RECT& o = c.outline;
+        const int mx = (o.left + o.right) / 2, my = (o.top + o.bottom) / 2;
+        for (const auto& [x, y] :
+             {std::pair{o.left, my}, std::pair{o.right, my}, std::pair{mx, o.top}, std::pair{mx, o.bottom},
+              std::pair{o.left, o.top}, std::pair{o.right, o.bottom}})
+            EXPECT_FALSE(white(x, y)) << x << "," << y;
+        EXPECT_TRUE(white(o.left + 1, my));
+        EXPECT_TRUE(white(o.right + 1, my));
+        EXPECT_TRUE(white(mx, o.bottom + 1));
+        // Drawn again: gone.
+        provider_->DrawFormBorder(c.outline.left, c.outline.top);
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 200; ++x) ASSERT_TRUE(white(x, y)) << x << "," << y;
+    }
+    // Another resize mode draws nothing.
+    provider_->ResizeMode = rmStandard;
+    OutlineDrag.MoveMode = true;
+    provider_->DrawFormBorder(20, 30);
+    EXPECT_TRUE(white(20, 50));
+    OutlineDrag = TOutlineDrag{};
+}
+
+TEST_F(FramePaintTest, ChildIconFormShowsTheRightEndOfTheMenuLine) {
+    MakeForm(fw::bsSizeable, true);
+    Show(true);
+    ASSERT_NE(Cache(), nullptr);
+    const Geometry g = Expected(false);
+    fw::TForm target(fw::Application);
+    target.SetBorderStyle(fw::bsNone);
+    target.SetBounds(0, 0, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3);
+    target.Show();
+    Pump();
+    provider_->MdiIcoFormPaint(&target);
+    // The block is the frame image from (border + width - 60, caption height) on: the caption's
+    // bottom rows and the menu line's section below them.
+    const int caption = provider_->CaptionHeight(true);
+    const int x0 = g.border + 400 - 60;
+    const win::COLORREF line = WindowPixel(target.Handle(), 10, g.captionBottom - caption + g.menu - 2);
+    EXPECT_EQ(static_cast<int>(line & 0xFF), kMenuLine);
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{10, 2}, std::pair{30, g.captionBottom - caption + 4}}) {
+        const std::uint32_t c = At(x0 + x, caption + y);
+        const win::COLORREF shown = WindowPixel(target.Handle(), x, y);
+        EXPECT_EQ(shown, (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16) << x << "," << y;
+    }
+}
+
+TEST_F(FramePaintTest, HotCloseButtonRepaintedDirectlyShowsItsGlow) {
+    const bool glowing = sm_->GetAllowGlowing();
+    sm_->SetAllowGlowing(true);
+    MakeForm(fw::bsSizeable, false);
+    Show(true);
+    // While an animation runs the button is repainted directly, glow included.
+    provider_->StateBits = 0x0800;
+    provider_->CloseButton.BtnState = 1;
+    provider_->RepaintButton(win::HTCLOSE);
+    const int index = provider_->CloseButton.GlowIndex;
+    ASSERT_GE(index, 0);
+    TmvGlowEffect* glow = GlowList()[static_cast<std::size_t>(index)].get();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow->GlowWindow, nullptr);
+    // The skin's close glow (BICONCLOSEGLOW0, 30 x 28) around the button, BICONCLOSEGLOWMARGIN (4)
+    // beyond its top-left corner.
+    win::RECT wr{}, gr{};
+    win::GetWindowRect(form_->Handle(), &wr);
+    win::GetWindowRect(glow->GlowWindow->Handle(), &gr);
+    const win::RECT b = provider_->CloseButton.BtnRect;
+    EXPECT_EQ(gr.left, wr.left + b.left - 4);
+    EXPECT_EQ(gr.top, wr.top + b.top - 4);
+    // Hot again: still one glow for the button.
+    provider_->RepaintButton(win::HTCLOSE);
+    EXPECT_EQ(GlowList()[static_cast<std::size_t>(index)], nullptr);
+    const int again = provider_->CloseButton.GlowIndex;
+    EXPECT_GE(again, 0);
+    // Normal: the glow goes.
+    provider_->CloseButton.BtnState = 0;
+    provider_->RepaintButton(win::HTCLOSE);
+    EXPECT_EQ(provider_->CloseButton.GlowIndex, -1);
+    EXPECT_EQ(GlowList()[static_cast<std::size_t>(again)], nullptr);
+    provider_->StateBits = 0;
+    sm_->SetAllowGlowing(glowing);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+TEST_F(FramePaintTest, MenuLoopOfAnMdiParentWithAMaximizedChildShowsTheChildIconForm) {
+    form_ = new fw::TForm(fw::Application);
+    form_->SetFormStyle(fw::fsMDIForm);
+    form_->SetBounds(30, 40, 640, 480);
+    auto* mm = new fw::TMainMenu(form_);
+    auto* item = new fw::TMenuItem(mm);
+    item->SetCaption("File");
+    mm->Items()->Add(item);
+    form_->SetMenu(mm);
+    fw::Application->SetMainForm(form_);
+    form_->HandleNeeded();
+    provider_ = new TsSkinProvider(form_);
+    Show(true);
+    // Without a maximized child nothing is shown.
+    win::SendMessage(form_->Handle(), win::WM_ENTERMENULOOP, 0, 0);
+    EXPECT_EQ(ChildIconForm, nullptr);
+    win::SendMessage(form_->Handle(), win::WM_EXITMENULOOP, 0, 0);
+    auto* child = new fw::TForm(fw::Application);
+    child->SetFormStyle(fw::fsMDIChild);
+    child->Show();
+    child->SetWindowState(fw::wsMaximized);
+    Pump();
+    ASSERT_EQ(form_->ActiveMDIChild(), child);
+    win::SendMessage(form_->Handle(), win::WM_ENTERMENULOOP, 0, 0);
+    ASSERT_NE(ChildIconForm, nullptr);
+    EXPECT_TRUE(provider_->InMenuLoop);
+    EXPECT_EQ(ChildIconForm->Tag(), -98);
+    EXPECT_TRUE(win::IsWindowVisible(ChildIconForm->Handle()));
+    // 60 pixels wide, a menu line and 3 high, at the right end of the first menu line.
+    win::RECT r{};
+    win::GetWindowRect(ChildIconForm->Handle(), &r);
+    const int f = win::GetSystemMetrics(win::SM_CXSIZEFRAME);
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_EQ(r.bottom - r.top, win::GetSystemMetrics(win::SM_CYMENU) + 3);
+    EXPECT_EQ(r.left, form_->Left() + 640 - 60 - f);
+    EXPECT_EQ(r.top, form_->Top() + win::GetSystemMetrics(win::SM_CYCAPTION) + f);
+    win::SendMessage(form_->Handle(), win::WM_EXITMENULOOP, 0, 0);
+    EXPECT_EQ(ChildIconForm, nullptr);
+    EXPECT_FALSE(provider_->InMenuLoop);
+    delete child;
+    fw::Application->SetMainForm(nullptr);
 }
 
 }  // namespace
