@@ -3,10 +3,13 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/forms/ex_borders.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/mdi_wnd.h"
 
 namespace skin {
+
+bool ChildCreatedMaximized = false;
 
 TsMDIForm::TsMDIForm(TsSkinProvider* Provider) : OwnerProvider(Provider) {
     if (Provider != nullptr && Provider->HostForm != nullptr) {
@@ -65,6 +68,27 @@ void TsMDIForm::MinClick(fw::TObject*) {
 }
 void TsMDIForm::RestoreClick(fw::TObject*) {
     SendToActiveChild(0xF120);
+}
+
+void UpdateMainForm(bool UpdateNow) {
+    TsSkinProvider* parent = MDISkinProvider;
+    if (parent == nullptr || parent->Form() == nullptr || !parent->Form()->HandleAllocated()) return;
+    TsCommonData* sd = parent->SkinData();
+    sd->BeginUpdate();
+    if (parent->MDISupport != nullptr) parent->MDISupport->UpdateMDIIconItem();
+    sd->BackgroundStale = true;
+    parent->ActiveTextGlow.reset();
+    parent->InactiveTextGlow.reset();
+    parent->MenuDirty = true;
+    parent->MenuLineCount = -1;
+    sd->EndUpdate(false);
+    const win::HWND client = parent->Form()->ClientHandle();
+    if (client != nullptr)
+        win::RedrawWindow(client, nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_INTERNALPAINT | win::RDW_ERASE | win::RDW_FRAME |
+                              (UpdateNow ? win::RDW_UPDATENOW : 0u));
+    win::RedrawWindow(parent->Form()->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME);
+    if (UpdateNow && parent->ExBorder != nullptr) parent->ExBorder->UpdateExBordersPos(true, 255);
 }
 
 }  // namespace skin

@@ -42,4 +42,11 @@ private:
     void SendToActiveChild(unsigned Command);
 };
 
+// Repaints the MDI parent's frame (its menu line with the maximized child's icon and buttons) and
+// its client after a change of a child; UpdateNow paints at once. Nothing without a skinned parent.
+void UpdateMainForm(bool UpdateNow);
+
+// An MDI child was created while the active child was maximized: its first paint maximizes it.
+extern bool ChildCreatedMaximized;
+
 }  // namespace skin

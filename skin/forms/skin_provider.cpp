@@ -342,6 +342,11 @@ void TsSkinProvider::CallSaved(fw::TMessage& Message) {
 
 void TsSkinProvider::NewWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD && CommandsInEveryState(Message)) return;
+    if (Message.Msg == fw::CM_MOUSEWHEEL) {
+        CallSaved(Message);
+        FormMessages::MouseWheel(*this, Message);
+        return;
+    }
     if (!IsSkinned()) {
         UnskinnedProc(Message);
         return;
@@ -536,6 +541,12 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             if (!skinData_->Skinned()) break;
             OurPaintHandler(Message);
             Message.Result = 0;
+            // A child made while the active one was maximized is maximized once it has painted.
+            if (ChildCreatedMaximized) {
+                ChildCreatedMaximized = false;
+                if (IsMDIChild() && HostForm->HandleAllocated())
+                    win::SendMessage(HostForm->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+            }
             return;
         case fw::CM_VISIBLECHANGED:
             if (DeferredInit && Message.WParam == 1) {
