@@ -266,6 +266,7 @@ struct FormMessagesImpl {
     // MDI children.
     void Create();
     void MDIActivate();
+    void EnterMenuLoop();
     // Activation and the rest.
     void NCActivate();
     void SetText();
@@ -348,10 +349,12 @@ bool FormMessagesImpl::Run() {
             PassOn();
             return true;
         case win::WM_ENTERMENULOOP:
+            EnterMenuLoop();
             PassOn();
             return true;
         case win::WM_EXITMENULOOP:
             P.InMenuLoop = false;
+            FreeChildIconForm();
             PassOn();
             return true;
         case win::WM_ENTERIDLE:
@@ -1182,6 +1185,29 @@ void FormMessagesImpl::Create() {
     // skinned menu can mirror it after the provider strips the style.
     win::GetSystemMenu(F->Handle(), false);
     P.PrepareForm();
+}
+
+// The menu loop repaints the menu line: a small window keeps the maximized child's buttons at its
+// right end in view meanwhile.
+void FormMessagesImpl::EnterMenuLoop() {
+    if (!P.IsMDIParent() || P.InMenuLoop) return;
+    fw::TCustomForm* active = F->ActiveMDIChild();
+    if (active == nullptr || !active->HandleAllocated() || !win::IsZoomed(active->Handle())) return;
+    P.InMenuLoop = true;
+    if (ChildIconForm == nullptr) {
+        ChildIconForm = new fw::TForm(fw::Application);
+        ChildIconForm->SetTag(-98);
+        ChildIconForm->SetVisible(false);
+        ChildIconForm->SetName("mvMDIIcons");
+        ChildIconForm->OnPaint = fw::TNotifyEvent(&P, &TsSkinProvider::MdiIcoFormPaint);
+        ChildIconForm->SetBorderStyle(fw::bsNone);
+    }
+    win::RECT bounds{};
+    win::GetWindowRect(F->Handle(), &bounds);
+    const int b = SysBorderWidth(F->Handle(), P.ExBorder.get(), false);
+    win::SetWindowPos(ChildIconForm->Handle(), win::HWND_TOP, bounds.right - 60 - b,
+                      F->Top() + SysCaptHeight(F) + b, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3,
+                      win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
 }
 
 void FormMessagesImpl::MDIActivate() {

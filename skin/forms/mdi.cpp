@@ -1,5 +1,6 @@
 #include "skin/forms/mdi.h"
 
+#include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
@@ -10,6 +11,30 @@
 namespace skin {
 
 bool ChildCreatedMaximized = false;
+fw::TForm* ChildIconForm = nullptr;
+
+void FreeChildIconForm() {
+    fw::TForm* f = ChildIconForm;
+    ChildIconForm = nullptr;
+    delete f;
+}
+
+void TsSkinProvider::MdiIcoFormPaint(fw::TObject* Sender) {
+    fw::TBitmap* cache = SkinData()->CacheBitmap;
+    if (Sender == nullptr || !Sender->Is<fw::TForm>() || cache == nullptr || HostForm == nullptr ||
+        !HostForm->HandleAllocated())
+        return;
+    auto* f = static_cast<fw::TForm*>(Sender);
+    if (!f->HandleAllocated()) return;
+    // The part of the frame image that lies below the window.
+    win::RECT own{}, parent{};
+    win::GetWindowRect(f->Handle(), &own);
+    win::GetWindowRect(HostForm->Handle(), &parent);
+    const win::RECT S = ShadowSize();
+    win::BitBlt(f->Canvas()->Handle(), 0, 0, own.right - own.left, own.bottom - own.top,
+                cache->Canvas()->Handle(), own.left - parent.left + S.left, own.top - parent.top + S.top,
+                win::SRCCOPY);
+}
 
 TsMDIForm::TsMDIForm(TsSkinProvider* Provider) : OwnerProvider(Provider) {
     if (Provider != nullptr && Provider->HostForm != nullptr) {

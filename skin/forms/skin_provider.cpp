@@ -131,8 +131,12 @@ void TsSkinProvider::Unhook() {
 }
 
 TsSkinProvider::~TsSkinProvider() {
-    // The animation's ticks and the MDI handler use the provider: they go first.
+    // The animation's ticks and the MDI handler use the provider: they go first, and so does the
+    // child-icon window that this provider paints.
     FreeFormAnimations(this);
+    if (ChildIconForm != nullptr &&
+        ChildIconForm->OnPaint == fw::TNotifyEvent(this, &TsSkinProvider::MdiIcoFormPaint))
+        FreeChildIconForm();
     HideCaptionCover();
     HintWindow.reset();
     if (addedTitle_ != nullptr) {

@@ -207,6 +207,8 @@ public:
     void ShowCaptionCover(bool WholeForm);
     void HideCaptionCover();
     void CaptFormPaint(fw::TObject* Sender);
+    // Paints the child-icon form of an MDI parent (ChildIconForm) from the parent's frame image.
+    void MdiIcoFormPaint(fw::TObject* Sender);
     void NewCaptFormProc(fw::TMessage& Message);
     std::unique_ptr<fw::TForm> CaptionWindow;
     fw::TWndMethod SavedCaptionWndProc;

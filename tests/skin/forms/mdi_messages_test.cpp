@@ -291,6 +291,58 @@ TEST_F(MdiMessagesTest, ChildMadeWhileOneIsMaximizedIsMaximizedAfterItsFirstPain
     EXPECT_FALSE(p_->MDIButtonsNeeded());
 }
 
+TEST_F(MdiMessagesTest, MenuLoopKeepsTheMaximizedChildsButtonsInView) {
+    Child* c = AddChild("One", kRed);
+    const win::HWND h = parent_->Handle();
+    // Without a maximized child nothing is laid over the line.
+    win::SendMessage(h, win::WM_ENTERMENULOOP, 0, 0);
+    EXPECT_EQ(ChildIconForm, nullptr);
+    EXPECT_FALSE(p_->InMenuLoop);
+    win::SendMessage(h, win::WM_EXITMENULOOP, 0, 0);
+
+    Command(c, win::SC_MAXIMIZE);
+    win::SendMessage(h, win::WM_ENTERMENULOOP, 0, 0);
+    ASSERT_NE(ChildIconForm, nullptr);
+    fw::TForm* icons = ChildIconForm;
+    EXPECT_TRUE(p_->InMenuLoop);
+    EXPECT_EQ(icons->Name(), "mvMDIIcons");
+    EXPECT_TRUE(win::IsWindowVisible(icons->Handle()));
+    EXPECT_NE(win::GetActiveWindow(), icons->Handle());
+    win::RECT r{}, wr{};
+    win::GetWindowRect(icons->Handle(), &r);
+    win::GetWindowRect(h, &wr);
+    EXPECT_EQ(r.right - r.left, 60);
+    EXPECT_EQ(r.bottom - r.top, win::GetSystemMetrics(win::SM_CYMENU) + 3);
+    EXPECT_EQ(r.right, wr.right - skin::SysBorderWidth(h, nullptr, false));
+    win::SendMessage(h, win::WM_ENTERMENULOOP, 0, 0);
+    EXPECT_EQ(ChildIconForm, icons) << "one window for the loop";
+    win::InvalidateRect(icons->Handle(), nullptr, true);
+    Pump();
+    // It shows what lies below it, the child's close button among it.
+    const win::RECT& close = p_->MDICloseButton.BtnRect;
+    int compared = 0, same = 0;
+    for (int y = close.top; y < close.bottom; ++y)
+        for (int x = close.left; x < close.right; ++x) {
+            const int sx = wr.left + x, sy = wr.top + y;
+            if (sx < r.left || sx >= r.right || sy < r.top || sy >= r.bottom) continue;
+            ++compared;
+            same += WindowPixel(icons->Handle(), sx - r.left, sy - r.top) == WindowPixel(h, x, y) ? 1 : 0;
+        }
+    EXPECT_GT(compared, 0) << "the window lies over the close button";
+    EXPECT_EQ(same, compared);
+
+    win::SendMessage(h, win::WM_EXITMENULOOP, 0, 0);
+    EXPECT_EQ(ChildIconForm, nullptr);
+    EXPECT_FALSE(p_->InMenuLoop);
+    // A parent freed during the loop takes the window with it.
+    win::SendMessage(h, win::WM_ENTERMENULOOP, 0, 0);
+    ASSERT_NE(ChildIconForm, nullptr);
+    delete c;
+    delete parent_;
+    parent_ = nullptr;
+    EXPECT_EQ(ChildIconForm, nullptr);
+}
+
 TEST_F(MdiMessagesTest, ButtonsInTheMenuLineActOnTheActiveChild) {
     struct Row {
         int code;
