@@ -872,8 +872,14 @@ void FormMessagesImpl::NCLButtonUp() {
             return;
         case HTCHILDMIN:
             if (pressed) {
-                if (MDISkinProvider != nullptr) MDISkinProvider->SkinData()->BeginUpdate();
+                TsSkinProvider* parent = MDISkinProvider;
+                if (parent != nullptr) parent->SkinData()->BeginUpdate();
                 Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_MINIMIZE);
+                // A skinned child's minimizing ends the update with the parent's repaint; any other
+                // child's does not.
+                if (parent != nullptr && parent == MDISkinProvider &&
+                    (parent->SkinData()->StateFlags & ssInUpdate) != 0)
+                    parent->SkinData()->EndUpdate(false);
             }
             Hot(P, 0, true);
             return;

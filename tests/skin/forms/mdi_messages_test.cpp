@@ -343,6 +343,18 @@ TEST_F(MdiMessagesTest, MenuLoopKeepsTheMaximizedChildsButtonsInView) {
     EXPECT_EQ(ChildIconForm, nullptr);
 }
 
+TEST_F(MdiMessagesTest, MinimizeButtonOfAnUnskinnedChildLeavesNoUpdateOpen) {
+    auto* c = new Child(parent_);
+    c->Show();
+    Pump();
+    win::ShowWindow(c->Handle(), win::SW_SHOWMAXIMIZED);
+    Pump();
+    Press(HTCHILDMIN);
+    EXPECT_TRUE(win::IsIconic(c->Handle()));
+    EXPECT_EQ(p_->SkinData()->StateFlags & ssInUpdate, 0);
+    EXPECT_FALSE(p_->SkinData()->UpdatingFlag);
+}
+
 TEST_F(MdiMessagesTest, ButtonsInTheMenuLineActOnTheActiveChild) {
     struct Row {
         int code;
