@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "framework/rtl/scope_guard.h"
+#include "framework/rtl/typinfo.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
 #include "platform/controls/ctltypes.h"
@@ -22,9 +24,11 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/frame_paint.h"
+#include "skin/forms/mdi.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
+#include "skin/windows/skin_hook.h"
 
 namespace skin {
 
@@ -239,8 +243,13 @@ struct FormMessagesImpl {
     void DropAtIcon(bool checkSkin);
     // Commands and menus.
     void SysCommand();
+    void ChildCommand(win::WPARAM command);
     void InitMenuPopup();
     void MenuChanged();
+    // MDI children.
+    void Create();
+    void MDIActivate();
+    void EnterMenuLoop();
     // Activation and the rest.
     void NCActivate();
     void SetText();
@@ -323,32 +332,12 @@ bool FormMessagesImpl::Run() {
             PassOn();
             return true;
         case win::WM_ENTERMENULOOP:
-            if (P.IsMDIParent() && !P.InMenuLoop && F->ActiveMDIChild() != nullptr &&
-                F->ActiveMDIChild()->WindowState() == fw::wsMaximized) {
-                P.InMenuLoop = true;
-                // The maximized child's icon and buttons stay visible over the menu line while
-                // the menu loop repaints it.
-                if (ChildIconForm == nullptr) {
-                    ChildIconForm = new fw::TForm(fw::Application);
-                    ChildIconForm->SetTag(-98);
-                    ChildIconForm->SetVisible(false);
-                    ChildIconForm->SetName("mvMDIIcons");
-                    ChildIconForm->OnPaint = fw::TNotifyEvent(&P, &TsSkinProvider::MdiIcoFormPaint);
-                    ChildIconForm->SetBorderStyle(fw::bsNone);
-                }
-                const win::HWND wnd = F->Handle();
-                const int f = SysBorderWidth(wnd, P.ExBorder.get(), false);
-                win::SetWindowPos(ChildIconForm->Handle(), win::HWND_TOP, F->Left() + F->Width() - 60 - f,
-                                  F->Top() + SysCaptHeight(F) + f, 60,
-                                  win::GetSystemMetrics(win::SM_CYMENU) + 3,
-                                  win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
-            }
+            EnterMenuLoop();
             PassOn();
             return true;
         case win::WM_EXITMENULOOP:
             P.InMenuLoop = false;
-            delete ChildIconForm;
-            ChildIconForm = nullptr;
+            FreeChildIconForm();
             PassOn();
             return true;
         case win::WM_ENTERIDLE:
@@ -358,6 +347,8 @@ bool FormMessagesImpl::Run() {
             MenuChanged();
             return true;
         case win::WM_CREATE:
+            Create();
+            return true;
         case win::WM_NCCREATE:
             PassOn();
             if (!P.IsMDIChild()) {
@@ -515,6 +506,16 @@ bool FormMessagesImpl::Run() {
         case win::WM_CHILDACTIVATE:
             PassOn();
             P.UpdateMenu();
+            if (MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
+                MDISkinProvider->Form() != nullptr) {
+                fw::TCustomForm* active = MDISkinProvider->Form()->ActiveMDIChild();
+                if (active != nullptr && active->HandleAllocated() && win::IsZoomed(active->Handle()))
+                    MDISkinProvider->MDISupport->UpdateMDIIconItem();
+            }
+            return true;
+        case win::WM_MDIACTIVATE:
+        case win::WM_MDIDESTROY:
+            MDIActivate();
             return true;
         case win::WM_PARENTNOTIFY:
             if (P.HasState(fw::csLoading) || F->HasState(fw::csLoading) ||
@@ -844,11 +845,29 @@ void FormMessagesImpl::NCLButtonUp() {
                 Hot(P, 0, true);
             }
             return;
+        // The buttons of the maximized MDI child in the menu line act on the active child.
         case HTCHILDCLOSE:
+            if (pressed) {
+                Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_CLOSE);
+                Hot(P, 0, false);
+            }
+            return;
         case HTCHILDMAX:
+            if (pressed) Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_RESTORE);
+            Hot(P, 0, false);
+            return;
         case HTCHILDMIN:
-            // The buttons of a maximized MDI child: without MDI forms there is no child to send to.
-            Hot(P, 0, code != HTCHILDCLOSE && code != HTCHILDMAX);
+            if (pressed) {
+                TsSkinProvider* parent = MDISkinProvider;
+                if (parent != nullptr) parent->SkinData()->BeginUpdate();
+                Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_MINIMIZE);
+                // A skinned child's minimizing ends the update with the parent's repaint; any other
+                // child's does not.
+                if (parent != nullptr && parent == MDISkinProvider &&
+                    (parent->SkinData()->StateFlags & ssInUpdate) != 0)
+                    parent->SkinData()->EndUpdate(false);
+            }
+            Hot(P, 0, true);
             return;
         default:
             break;
@@ -1013,34 +1032,194 @@ void FormMessagesImpl::SysCommand() {
     }
     // The outline drag replaces the system's own move or size loop for the press that started it.
     if (StartingOutline && ((command & 0xFFF0) == win::SC_MOVE || (command & 0xFFF0) == win::SC_SIZE)) return;
-    // Alt+Space opens the skinned menu only: the default handling would open the window's own
-    // menu as well (its copy exists once the skinned menu has read it).
-    const bool keyMenu = (command & 0xFFF0) == win::SC_KEYMENU && (M.LParam & 0xFFFF) == 0x20 &&
-                         P.SysMenu != nullptr && P.SysMenu->VisibleClose() && HaveBorder(&P);
-    if (!keyMenu) PassOn();
-    if (!F->HandleAllocated()) return;
-    if (command == win::SC_MINIMIZE) {
-        if (SD()->CacheBitmap != nullptr) SD()->CacheBitmap->SetSize(0, 0);
-    } else if (command == win::SC_MAXIMIZE || command == win::SC_RESTORE) {
-        if (P.SysMenu != nullptr && P.SysMenu->VisibleMax()) P.HotHitCode = win::HTMAXBUTTON;
-        Hot(P, 0, true);
-        SD()->BackgroundStale = true;
-        if (command == win::SC_RESTORE) {
-            if (!HaveBorder(&P)) {
-                win::SetWindowRgn(F->Handle(), nullptr, true);
-            } else {
-                win::RedrawWindow(F->Handle(), nullptr, nullptr,
-                                  win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
-            }
+    if (P.IsMDIChild()) {
+        ChildCommand(command);
+        return;
+    }
+    if (P.IsMDIParent()) {
+        PassOn();
+        if (!F->HandleAllocated()) return;
+        if ((command == win::SC_MINIMIZE || command == win::SC_MAXIMIZE || command == win::SC_RESTORE) &&
+            MDISkinProvider != nullptr) {
+            MDISkinProvider->SkinData()->BackgroundStale = true;
+            MDISkinProvider->MenuLineCount = -1;
+            Send(MDISkinProvider->Form(), win::WM_NCPAINT);
         }
-    } else if (keyMenu) {
-        const win::POINT flt = P.FormLeftTop();
-        const win::RECT icon = P.IconRect();
-        P.DropSysMenu(flt.x + SysBorderWidth(F->Handle(), P.ExBorder.get(), true),
-                      flt.y + P.BorderHeight(true) + (icon.bottom - icon.top));
+    } else {
+        // Alt+Space opens the skinned menu only: the default handling would open the window's own
+        // menu as well (its copy exists once the skinned menu has read it).
+        const bool keyMenu = (command & 0xFFF0) == win::SC_KEYMENU && (M.LParam & 0xFFFF) == 0x20 &&
+                             P.SysMenu != nullptr && P.SysMenu->VisibleClose() && HaveBorder(&P);
+        if (!keyMenu) PassOn();
+        if (!F->HandleAllocated()) return;
+        if (command == win::SC_MINIMIZE) {
+            if (SD()->CacheBitmap != nullptr) SD()->CacheBitmap->SetSize(0, 0);
+        } else if (command == win::SC_MAXIMIZE || command == win::SC_RESTORE) {
+            if (P.SysMenu != nullptr && P.SysMenu->VisibleMax()) P.HotHitCode = win::HTMAXBUTTON;
+            Hot(P, 0, true);
+            SD()->BackgroundStale = true;
+            if (command == win::SC_RESTORE) {
+                if (!HaveBorder(&P)) {
+                    win::SetWindowRgn(F->Handle(), nullptr, true);
+                } else {
+                    win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                                      win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+                }
+            }
+        } else if (keyMenu) {
+            const win::POINT flt = P.FormLeftTop();
+            const win::RECT icon = P.IconRect();
+            P.DropSysMenu(flt.x + SysBorderWidth(F->Handle(), P.ExBorder.get(), true),
+                          flt.y + P.BorderHeight(true) + (icon.bottom - icon.top));
+        }
     }
     if (command == win::SC_MINIMIZE && EffectActive(Mgr(), &TmvAnimEffects::Minimizing))
         P.ShowPending = false;
+}
+
+// The system commands of an MDI child: a maximized child shows its icon and buttons in the parent's
+// menu line, so every change of its state repaints the parent.
+void FormMessagesImpl::ChildCommand(win::WPARAM command) {
+    TsSkinProvider* parent = MDISkinProvider;
+    bool wasMax = P.Zoomed() && command != win::SC_MAXIMIZE;
+    if (wasMax && parent != nullptr) parent->SkinData()->BeginUpdate();
+    const bool support = parent != nullptr && parent->MDISupport != nullptr;
+    switch (command & 0xFFF0) {
+        case win::SC_CLOSE:
+            if (support && wasMax) UpdateMainForm(true);
+            if (parent != nullptr) parent->InMenuLoop = true;
+            PassOn();
+            if (!P.HasState(fw::csDestroying) && !F->HasState(fw::csDestroying)) Hot(P, 0, false);
+            // The parent may have gone with the close.
+            if (MDISkinProvider != nullptr && MDISkinProvider == parent) {
+                parent->InMenuLoop = false;
+                if (parent->MDISupport != nullptr && wasMax) UpdateMainForm(true);
+            }
+            return;
+        case win::SC_RESTORE:
+            wasMax = wasMax || P.Iconic();
+            if (ChildCreatedMaximized) {
+                // Consumed without effect: the parent's update begun above ends too.
+                if (parent != nullptr && (parent->SkinData()->StateFlags & ssInUpdate) != 0)
+                    parent->SkinData()->EndUpdate(false);
+                return;
+            }
+            ForbidDrawing(&P, true);
+            PassOn();
+            SD()->BackgroundStale = true;
+            win::SetWindowLong(F->Handle(), win::GWL_STYLE,
+                               static_cast<win::LONG>(P.Style() & ~win::WS_SYSMENU));
+            PermitDrawing(&P, true);
+            win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+            if (parent != nullptr && parent->Form() != nullptr) {
+                fw::TCustomForm* pf = parent->Form();
+                for (int i = 0; i < pf->MDIChildCount(); ++i) {
+                    fw::TCustomForm* other = pf->MDIChildren(i);
+                    if (other == F || other == nullptr) continue;
+                    if (other->WindowState() == fw::wsMaximized) other->SetWindowState(fw::wsNormal);
+                    if (other->HandleAllocated())
+                        win::RedrawWindow(
+                            other->Handle(), nullptr, nullptr,
+                            win::RDW_INTERNALPAINT | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+                }
+            }
+            if (wasMax) UpdateMainForm(true);
+            if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(true);
+            return;
+        case win::SC_MINIMIZE:
+            PassOn();
+            if (wasMax) UpdateMainForm(true);
+            if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(true);
+            SD()->BackgroundStale = true;
+            UpdateMainForm(true);
+            return;
+        case win::SC_MAXIMIZE: {
+            MaximizedChildProvider = &P;
+            // The system does not paint the maximizing: the form is painted once it is done.
+            win::SetWindowLong(F->Handle(), win::GWL_STYLE,
+                               static_cast<win::LONG>(P.Style() & ~win::WS_VISIBLE));
+            PassOn();
+            win::SetWindowLong(F->Handle(), win::GWL_STYLE,
+                               static_cast<win::LONG>(P.Style() | win::WS_VISIBLE));
+            win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                              win::RDW_INTERNALPAINT | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+            if (support) UpdateMainForm(true);
+            if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(true);
+            return;
+        }
+        case win::SC_KEYMENU:
+            if (parent != nullptr) parent->SkinData()->EndUpdate(false);
+            return;
+        default:
+            PassOn();
+            if (parent != nullptr && MDISkinProvider == parent) parent->SkinData()->EndUpdate(false);
+            return;
+    }
+}
+
+void FormMessagesImpl::Create() {
+    if (P.IsMDIChild()) {
+        // The parent of a child gets its provider first.
+        fw::TCustomForm* main = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
+        if (MDISkinProvider == nullptr && main != nullptr && main->HandleAllocated())
+            AddSupportedForm(main->Handle(), nullptr);
+        fw::TCustomForm* active = MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr
+                                      ? MDISkinProvider->Form()->ActiveMDIChild()
+                                      : nullptr;
+        ChildCreatedMaximized = active != nullptr && active != F && active->HandleAllocated() &&
+                                win::IsZoomed(active->Handle()) != 0;
+        PassOn();
+        return;
+    }
+    PassOn();
+    // The window's own menu is taken while the new window still has WS_SYSMENU, so that the
+    // skinned menu can mirror it after the provider strips the style.
+    win::GetSystemMenu(F->Handle(), false);
+    P.PrepareForm();
+}
+
+// The menu loop repaints the menu line: a small window keeps the maximized child's buttons at its
+// right end in view meanwhile.
+void FormMessagesImpl::EnterMenuLoop() {
+    if (!P.IsMDIParent() || P.InMenuLoop) return;
+    fw::TCustomForm* active = F->ActiveMDIChild();
+    if (active == nullptr || !active->HandleAllocated() || !win::IsZoomed(active->Handle())) return;
+    P.InMenuLoop = true;
+    if (ChildIconForm == nullptr) {
+        ChildIconForm = new fw::TForm(fw::Application);
+        ChildIconForm->SetTag(-98);
+        ChildIconForm->SetVisible(false);
+        ChildIconForm->SetName("mvMDIIcons");
+        ChildIconForm->OnPaint = fw::TNotifyEvent(&P, &TsSkinProvider::MdiIcoFormPaint);
+        ChildIconForm->SetBorderStyle(fw::bsNone);
+    }
+    win::RECT bounds{};
+    win::GetWindowRect(F->Handle(), &bounds);
+    const int b = SysBorderWidth(F->Handle(), P.ExBorder.get(), false);
+    win::SetWindowPos(ChildIconForm->Handle(), win::HWND_TOP, bounds.right - 60 - b,
+                      F->Top() + SysCaptHeight(F) + b, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3,
+                      win::SWP_SHOWWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW);
+}
+
+void FormMessagesImpl::MDIActivate() {
+    PassOn();
+    TsSkinProvider* parent = MDISkinProvider;
+    if (P.IsMDIChild() && parent != nullptr && !parent->HasState(fw::csDestroying) &&
+        parent->Form() != nullptr && !parent->Form()->HasState(fw::csDestroying)) {
+        if (P.Zoomed()) {
+            parent->SkinData()->BackgroundStale = true;
+            Send(parent->Form(), win::WM_NCPAINT);
+            UpdateMainForm(true);
+        } else {
+            parent->MenusReady = false;
+            parent->MenuDirty = true;
+            parent->SkinData()->BackgroundStale = true;
+            parent->MenuLineCount = -1;
+            Send(parent->Form(), win::WM_NCPAINT);
+        }
+    }
+    MaximizedChildProvider = &P;
 }
 
 void FormMessagesImpl::InitMenuPopup() {
@@ -1214,6 +1393,41 @@ void FormMessagesImpl::ShowingChanged() {
     if (!SD()->Skinned()) return;
     P.UpdateScrollHandler();
     win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
+}
+
+namespace {
+
+// Set while a wheel is being routed: the box's handling may send the wheel back to the form.
+bool RoutingWheel = false;
+
+// The wheel handler of a windowed control, reached through a pointer to the inherited member.
+struct WheelAccess : fw::TWinControl {
+    using fw::TWinControl::DoMouseWheel;
+};
+
+}  // namespace
+
+void FormMessages::MouseWheel(TsSkinProvider& P, fw::TMessage& Message) {
+    if (RoutingWheel || Message.Result != 0 || P.HostForm == nullptr) return;
+    RoutingWheel = true;
+    auto done = fw::OnScopeExit([] { RoutingWheel = false; });
+    win::POINT pos{};
+    mvMousePos(pos);
+    // The skinned scroll box under the mouse, looked for through the windowed controls there.
+    fw::TWinControl* box = nullptr;
+    for (fw::TWinControl* c = P.HostForm; c != nullptr && box == nullptr;) {
+        fw::TControl* child = c->ControlAtPos(c->ScreenToClient(pos), false, true);
+        if (child == nullptr || !child->Is<fw::TWinControl>()) break;
+        c = static_cast<fw::TWinControl*>(child);
+        if (c->InheritsFrom(std::string("TsScrollBox"))) box = c;
+    }
+    if (box == nullptr || !fw::IsPublishedProp(box, "AutoMouseWheel") ||
+        fw::GetOrdProp(box, "AutoMouseWheel") == 0)
+        return;
+    const fw::TCMMouseWheel wheel(Message);
+    const bool scrolled = (box->*(&WheelAccess::DoMouseWheel))(fw::KeysToShiftState(wheel.Keys()),
+                                                               wheel.WheelDelta(), wheel.Pos());
+    Message.Result = (scrolled ? 1 : 0) & 0x7F;
 }
 
 bool FormMessages::Handle(TsSkinProvider& P, fw::TMessage& Message) {

@@ -16,6 +16,9 @@ struct FormMessages {
     static bool Handle(TsSkinProvider& P, fw::TMessage& Message);
     // Called with the answer of the skinned hit test: records the edge an outline drag sizes.
     static void HitTested(TsSkinProvider& P, win::LRESULT Code);
+    // After CM_MOUSEWHEEL went on unanswered (Result 0): the wheel goes to the skinned scroll box
+    // under the mouse when its AutoMouseWheel is set; Result 1 when it scrolled.
+    static void MouseWheel(TsSkinProvider& P, fw::TMessage& Message);
 };
 
 // Value := Edge - Size when Value + Size lies strictly closer than Buffer to Edge.

@@ -294,10 +294,13 @@ void TsSkinProvider::PaintAll() {
             MorvantBroadCast(HostForm, msg);
         }
     }
+    // While an update of an MDI parent with a maximized child runs, its changed menu line waits
+    // for the repaint that ends the update (a changed menu line left waiting beyond it would never
+    // be painted: only this painting clears MenuDirty).
     if (HostForm->FormStyle() == fw::fsMDIForm && MaximizedChildProvider != nullptr &&
         MaximizedChildProvider->HostForm != nullptr &&
         MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized &&
-        MaximizedChildProvider->HostForm->Visible() && MenuDirty)
+        MaximizedChildProvider->HostForm->Visible() && MenuDirty && (skinData_->StateFlags & ssInUpdate) != 0)
         return;
 
     // The stale flag as it was on entry: the grip step clears it, and the closing steps must still

@@ -1,12 +1,40 @@
 #include "skin/forms/mdi.h"
 
+#include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/forms/ex_borders.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/mdi_wnd.h"
 
 namespace skin {
+
+bool ChildCreatedMaximized = false;
+fw::TForm* ChildIconForm = nullptr;
+
+void FreeChildIconForm() {
+    fw::TForm* f = ChildIconForm;
+    ChildIconForm = nullptr;
+    delete f;
+}
+
+void TsSkinProvider::MdiIcoFormPaint(fw::TObject* Sender) {
+    fw::TBitmap* cache = SkinData()->CacheBitmap;
+    if (Sender == nullptr || !Sender->Is<fw::TForm>() || cache == nullptr || HostForm == nullptr ||
+        !HostForm->HandleAllocated())
+        return;
+    auto* f = static_cast<fw::TForm*>(Sender);
+    if (!f->HandleAllocated()) return;
+    // The part of the frame image that lies below the window.
+    win::RECT own{}, parent{};
+    win::GetWindowRect(f->Handle(), &own);
+    win::GetWindowRect(HostForm->Handle(), &parent);
+    const win::RECT S = ShadowSize();
+    win::BitBlt(f->Canvas()->Handle(), 0, 0, own.right - own.left, own.bottom - own.top,
+                cache->Canvas()->Handle(), own.left - parent.left + S.left, own.top - parent.top + S.top,
+                win::SRCCOPY);
+}
 
 TsMDIForm::TsMDIForm(TsSkinProvider* Provider) : OwnerProvider(Provider) {
     if (Provider != nullptr && Provider->HostForm != nullptr) {
@@ -65,6 +93,27 @@ void TsMDIForm::MinClick(fw::TObject*) {
 }
 void TsMDIForm::RestoreClick(fw::TObject*) {
     SendToActiveChild(0xF120);
+}
+
+void UpdateMainForm(bool UpdateNow) {
+    TsSkinProvider* parent = MDISkinProvider;
+    if (parent == nullptr || parent->Form() == nullptr || !parent->Form()->HandleAllocated()) return;
+    TsCommonData* sd = parent->SkinData();
+    sd->BeginUpdate();
+    if (parent->MDISupport != nullptr) parent->MDISupport->UpdateMDIIconItem();
+    sd->BackgroundStale = true;
+    parent->ActiveTextGlow.reset();
+    parent->InactiveTextGlow.reset();
+    parent->MenuDirty = true;
+    parent->MenuLineCount = -1;
+    sd->EndUpdate(false);
+    const win::HWND client = parent->Form()->ClientHandle();
+    if (client != nullptr)
+        win::RedrawWindow(client, nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_INTERNALPAINT | win::RDW_ERASE | win::RDW_FRAME |
+                              (UpdateNow ? win::RDW_UPDATENOW : 0u));
+    win::RedrawWindow(parent->Form()->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME);
+    if (UpdateNow && parent->ExBorder != nullptr) parent->ExBorder->UpdateExBordersPos(true, 255);
 }
 
 }  // namespace skin

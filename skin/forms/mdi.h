@@ -6,7 +6,8 @@
 
 namespace fw {
 class TCustomForm;
-}
+class TForm;
+}  // namespace fw
 
 namespace skin {
 
@@ -41,5 +42,18 @@ public:
 private:
     void SendToActiveChild(unsigned Command);
 };
+
+// Repaints the MDI parent's frame (its menu line with the maximized child's icon and buttons) and
+// its client after a change of a child; UpdateNow paints at once. Nothing without a skinned parent.
+void UpdateMainForm(bool UpdateNow);
+
+// An MDI child was created while the active child was maximized: its first paint maximizes it.
+extern bool ChildCreatedMaximized;
+
+// While the menu loop of an MDI parent with a maximized child runs: a small window over the right
+// end of the parent's menu line that keeps the child's buttons in view; null otherwise.
+extern fw::TForm* ChildIconForm;
+// Frees ChildIconForm (nothing when there is none).
+void FreeChildIconForm();
 
 }  // namespace skin

@@ -25,8 +25,6 @@
 
 namespace skin {
 
-fw::TForm* ChildIconForm = nullptr;
-
 namespace {
 
 // Set while UpdateMenu runs: a menu rebuild must not start another.
@@ -258,18 +256,7 @@ void TsSkinProvider::InitMenuItems(bool A) {
     visit(HostForm);
 }
 
-// ---- The child-icon form and the drag outline -------------------------------------------------------
-
-void TsSkinProvider::MdiIcoFormPaint(fw::TObject* Sender) {
-    auto* form = dynamic_cast<fw::TCustomForm*>(Sender);
-    fw::TBitmap* cache = skinData_->CacheBitmap;
-    if (form == nullptr || cache == nullptr || HostForm == nullptr || !HostForm->HandleAllocated()) return;
-    const win::RECT S = ShadowSize();
-    const int x = SysBorderWidth(HostForm->Handle(), ExBorder.get(), true) + HostForm->Width() - S.right - 60;
-    const int y = CaptionHeight(true) + S.top;
-    win::BitBlt(form->Canvas()->Handle(), 0, 0, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3,
-                cache->Canvas()->Handle(), x, y, win::SRCCOPY);
-}
+// ---- The drag outline ---------------------------------------------------------------------------------
 
 void TsSkinProvider::DrawFormBorder(int X, int Y) {
     const TOutlineDrag& d = OutlineDrag;

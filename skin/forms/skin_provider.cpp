@@ -132,7 +132,8 @@ void TsSkinProvider::Unhook() {
 }
 
 TsSkinProvider::~TsSkinProvider() {
-    // The animation's ticks and the MDI handler use the provider: they go first.
+    // The animation's ticks and the MDI handler use the provider: they go first, and so does the
+    // child-icon window that this provider paints.
     FreeFormAnimations(this);
     FreeScrollHandler();
     for (TsCaptionButton* b : {&MinButton, &MaxButton, &CloseButton}) {
@@ -140,10 +141,8 @@ TsSkinProvider::~TsSkinProvider() {
         b->GlowIndex = -1;
     }
     if (ChildIconForm != nullptr &&
-        ChildIconForm->OnPaint == fw::TNotifyEvent(this, &TsSkinProvider::MdiIcoFormPaint)) {
-        delete ChildIconForm;
-        ChildIconForm = nullptr;
-    }
+        ChildIconForm->OnPaint == fw::TNotifyEvent(this, &TsSkinProvider::MdiIcoFormPaint))
+        FreeChildIconForm();
     HideCaptionCover();
     HintWindow.reset();
     if (addedTitle_ != nullptr) {
@@ -353,6 +352,11 @@ void TsSkinProvider::CallSaved(fw::TMessage& Message) {
 
 void TsSkinProvider::NewWndProc(fw::TMessage& Message) {
     if (Message.Msg == SM_MORVANTCMD && CommandsInEveryState(Message)) return;
+    if (Message.Msg == fw::CM_MOUSEWHEEL) {
+        CallSaved(Message);
+        FormMessages::MouseWheel(*this, Message);
+        return;
+    }
     if (!IsSkinned()) {
         UnskinnedProc(Message);
         return;
@@ -547,6 +551,12 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             if (!skinData_->Skinned()) break;
             OurPaintHandler(Message);
             Message.Result = 0;
+            // A child made while the active one was maximized is maximized once it has painted.
+            if (ChildCreatedMaximized) {
+                ChildCreatedMaximized = false;
+                if (IsMDIChild() && HostForm->HandleAllocated())
+                    win::SendMessage(HostForm->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
+            }
             return;
         case fw::CM_VISIBLECHANGED:
             if (DeferredInit && Message.WParam == 1) {

@@ -333,9 +333,6 @@ private:
 extern TsSkinProvider* MDISkinProvider;
 // The provider of the MDI child that was last maximized or activated, or null.
 extern TsSkinProvider* MaximizedChildProvider;
-// The small form that shows a maximized MDI child's icon and buttons over the parent's menu line
-// during a menu loop, or null.
-extern fw::TForm* ChildIconForm;
 
 // ---- Frame metrics of a window (also used by the dialog handler) ----
 int SysBorderWidth(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSkin);

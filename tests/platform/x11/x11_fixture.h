@@ -248,9 +248,11 @@ inline bool TakeScreenshot(Screenshot* shot) {
     std::uint32_t headerSize = u32(0), format = u32(2), width = u32(4), height = u32(5), byteOrder = u32(7),
                   bpp = u32(11), bpl = u32(12), ncolors = u32(19);
     std::uint32_t rmask = u32(14), gmask = u32(15), bmask = u32(16);
-    // Four bytes a pixel; some servers report 24 bits a pixel for the same layout.
-    const bool fourBytes = bpp == 32 || (bpp == 24 && bpl >= width * 4);
-    if (format != ZPixmap || !fourBytes || rmask != 0xFF0000 || gmask != 0xFF00 || bmask != 0xFF)
+    // Four bytes a pixel, or three (xwd now and then dumps the screen with 24 bits a pixel: packed
+    // pixels in rows as long as bytes_per_line says).
+    const std::uint32_t pixelBytes = bpp / 8;
+    if (format != ZPixmap || (bpp != 32 && bpp != 24) || bpl < width * pixelBytes || rmask != 0xFF0000 ||
+        gmask != 0xFF00 || bmask != 0xFF)
         return false;
     std::size_t offset = headerSize + static_cast<std::size_t>(ncolors) * 12;
     if (r.out.size() < offset + static_cast<std::size_t>(bpl) * height) return false;
@@ -259,9 +261,14 @@ inline bool TakeScreenshot(Screenshot* shot) {
     shot->pixels.resize(static_cast<std::size_t>(width) * height);
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint32_t x = 0; x < width; ++x) {
-            const unsigned char* p = d + offset + static_cast<std::size_t>(y) * bpl + static_cast<std::size_t>(x) * 4;
-            std::uint32_t v = byteOrder == LSBFirst ? (std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16))
-                                                    : ((std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3]);
+            const unsigned char* p =
+                d + offset + static_cast<std::size_t>(y) * bpl + static_cast<std::size_t>(x) * pixelBytes;
+            // Most significant first, a four-byte pixel starts with its unused byte.
+            const unsigned char* m = p + (pixelBytes - 3);
+            std::uint32_t v =
+                byteOrder == LSBFirst
+                    ? (std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16))
+                    : ((std::uint32_t{m[0]} << 16) | (std::uint32_t{m[1]} << 8) | m[2]);
             shot->pixels[static_cast<std::size_t>(y) * width + x] = v & 0xFFFFFF;
         }
     return true;

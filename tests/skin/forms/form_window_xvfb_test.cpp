@@ -1,12 +1,15 @@
 // A skinned form on a real X server (a private Xvfb) with a real window manager (openbox): moved and
 // sized by injected drags on its caption and border and by the window manager, maximized, restored
 // and minimized with its skinned title buttons, and restored by the window manager. Screenshots
-// before and after go to <build>/screenshots/form_window_<step>.png for a reviewer.
+// before and after go to <build>/screenshots/form_window_<step>.png for a reviewer; the last one
+// must show the restored form where it is, as the form painted itself.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "framework/vcl/forms.h"
@@ -15,9 +18,11 @@
 #include "skin/forms/form_messages.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
+#include "skin/forms/title_buttons.h"
 #include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/win_support.h"
 #include "tools/skintool/sample_form.h"
 
 namespace {
@@ -52,23 +57,38 @@ protected:
         win::x11::Sync();
         for (int i = 0; i < 5; ++i) PumpOnce();
     }
-    // The screenshot is for a reviewer: the checks are on the window's geometry. (xwd now and then
-    // dumps the screen with 24 bits per pixel, which the reader does not take: tried again, then
-    // noted.)
-    static void Shoot(const char* step) {
+    // A screenshot of the whole screen, saved for a reviewer; false when xwd gave none.
+    static bool Shoot(const char* step, qorvel::x11test::Screenshot* shot = nullptr) {
         Settle();
-        qorvel::x11test::Screenshot shot;
+        qorvel::x11test::Screenshot own;
+        qorvel::x11test::Screenshot& s = shot != nullptr ? *shot : own;
         bool ok = false;
         for (int i = 0; i < 5 && !ok; ++i) {
-            ok = qorvel::x11test::TakeScreenshot(&shot);
+            ok = qorvel::x11test::TakeScreenshot(&s);
             if (!ok) Settle();
         }
         if (!ok) {
             std::printf("note: no screenshot of step %s\n", step);
-            return;
+            return false;
         }
-        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/form_window_") + step + ".png",
-                               shot.pixels.data(), shot.width, shot.height);
+        return qorvel::test::WritePng(
+            std::string(QORVEL_BINARY_DIR "/screenshots/form_window_") + step + ".png", s.pixels.data(),
+            s.width, s.height);
+    }
+    // The points of the form's bounds (every second one) where the screen does not show what the
+    // form's own surface holds.
+    static int NotShownAsPainted(fw::TForm* f, const qorvel::x11test::Screenshot& shot) {
+        const win::RECT b = Bounds(f);
+        int differ = 0;
+        for (int y = std::max<int>(b.top, 0); y < std::min<int>(b.bottom, shot.height); y += 2)
+            for (int x = std::max<int>(b.left, 0); x < std::min<int>(b.right, shot.width); x += 2) {
+                const win::COLORREF c = qorvel::test::WindowPixel(f->Handle(), x - b.left, y - b.top);
+                const std::uint32_t rgb = static_cast<std::uint32_t>(win::GetRValue(c)) << 16 |
+                                          static_cast<std::uint32_t>(win::GetGValue(c)) << 8 |
+                                          win::GetBValue(c);
+                differ += shot.At(x, y) != rgb ? 1 : 0;
+            }
+        return differ;
     }
     static bool Xdo(const std::vector<std::string>& args) {
         std::vector<std::string> argv{"xdotool"};
@@ -202,7 +222,30 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
         PumpUntil([&] { return !win::IsIconic(form->Handle()) && win::IsWindowVisible(form->Handle()); }));
     EXPECT_TRUE(PumpUntil([&] { return Bounds(form.get()) == normal; }))
         << Bounds(form.get()).left << "," << Bounds(form.get()).top;
-    Shoot("5_restored");
+    // The screen shows the restored form at its bounds, as it painted itself, on the bare desktop
+    // (the server's black root) around it.
+    // (The mouse leaves the form first, and the hover effect of the title button under it, a window
+    // of its own, fades out.)
+    EXPECT_TRUE(Xdo({"mousemove", "1000", "740"}));
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto* fade = dynamic_cast<const skin::TmvSBAnimation*>(p->MinButton.FadeTimer.get());
+        return p->HotHitCode == 0 && (fade == nullptr || fade->FadeWindow == nullptr);
+    }));
+    qorvel::x11test::Screenshot restored;
+    ASSERT_TRUE(Shoot("5_restored", &restored));
+    EXPECT_EQ(NotShownAsPainted(form.get(), restored), 0);
+    {
+        const win::RECT b = Bounds(form.get());
+        const int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+        EXPECT_EQ(restored.At(b.left - 4, midY), 0u);
+        EXPECT_EQ(restored.At(b.right + 4, midY), 0u);
+        EXPECT_EQ(restored.At(midX, b.top - 4), 0u);
+        EXPECT_EQ(restored.At(midX, b.bottom + 4), 0u);
+        // The caption is the skin's, not a plain fill: it holds several colours.
+        std::set<std::uint32_t> caption;
+        for (int x = b.left + 8; x < b.right - 8; ++x) caption.insert(restored.At(x, b.top + 12));
+        EXPECT_GE(caption.size(), 3u);
+    }
 
     form.reset();
     for (int i = 0; i < 5; ++i) PumpOnce();

@@ -26,6 +26,7 @@
 #include "skin/forms/form_messages.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/glow.h"
+#include "skin/forms/mdi.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/forms/title_buttons.h"
@@ -761,16 +762,19 @@ TEST_F(FramePaintTest, ChildIconFormShowsTheRightEndOfTheMenuLine) {
     Show(true);
     ASSERT_NE(Cache(), nullptr);
     const Geometry g = Expected(false);
+    // The icon form stands over the right end of the menu line and shows the frame image below
+    // it: from (border + width - 60, caption height) on, the caption's bottom rows and the menu
+    // line's section below them.
+    const int caption = provider_->CaptionHeight(true);
+    const int x0 = g.border + 400 - 60;
+    win::RECT host{};
+    win::GetWindowRect(form_->Handle(), &host);
     fw::TForm target(fw::Application);
     target.SetBorderStyle(fw::bsNone);
-    target.SetBounds(0, 0, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3);
+    target.SetBounds(host.left + x0, host.top + caption, 60, win::GetSystemMetrics(win::SM_CYMENU) + 3);
     target.Show();
     Pump();
     provider_->MdiIcoFormPaint(&target);
-    // The block is the frame image from (border + width - 60, caption height) on: the caption's
-    // bottom rows and the menu line's section below them.
-    const int caption = provider_->CaptionHeight(true);
-    const int x0 = g.border + 400 - 60;
     const win::COLORREF line = WindowPixel(target.Handle(), 10, g.captionBottom - caption + g.menu - 2);
     EXPECT_EQ(static_cast<int>(line & 0xFF), kMenuLine);
     for (const auto& [x, y] :
