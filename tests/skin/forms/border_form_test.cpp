@@ -14,6 +14,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/skin_data.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/windows/dialog_wnd.h"
 #include "tests/skin/core/skin_state_fixture.h"
 #include "tests/support/win_support.h"
 
@@ -300,6 +301,155 @@ TEST_F(BorderTest, TurningAllowExtBordersOffFreesTheBorderWindow) {
     form->Hide();
     p->ExBorder->UpdateExBordersPos(true, 255);
     EXPECT_EQ(p->ExBorder->BorderWindow, nullptr);
+}
+
+// A system dialog skinned by handle, owned by the application's form, carries the border window:
+// the dialog owns it, it stands directly below the dialog (so above the dialog's owner) and is
+// topmost with a topmost dialog; its region's hole and its title buttons follow the dialog's rules.
+TEST_F(BorderTest, ADialogOwnsItsBorderWindowWhichStandsBetweenItAndItsOwner) {
+    form->Show();
+    Pump();
+    win::WNDCLASSEX wc{};
+    wc.lpfnWndProc = win::DefWindowProc;
+    wc.lpszClassName = "QorvelTestDialog";
+    win::RegisterClassEx(&wc);
+    struct Row {
+        const char* what;
+        win::DWORD exStyle;
+    };
+    for (const Row& r : {Row{"dialog", 0}, Row{"topmost dialog", win::WS_EX_TOPMOST},
+                         Row{"dialog with context help", win::WS_EX_CONTEXTHELP}}) {
+        SCOPED_TRACE(r.what);
+        const win::HWND dlg =
+            win::CreateWindowEx(win::WS_EX_DLGMODALFRAME | r.exStyle, "QorvelTestDialog", "Диалог",
+                                win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME, 300,
+                                200, 320, 200, form->Handle(), nullptr, nullptr, nullptr);
+        ASSERT_NE(dlg, nullptr);
+        auto* d = TmvMainWnd::Create<TmvDialogWnd>(dlg, nullptr, manager, "FORM", false);
+        // Hidden: no border window yet.
+        d->InitExBorders(true);
+        ASSERT_NE(d->ExBorder, nullptr);
+        EXPECT_FALSE(d->ExBorder->BorderWindow != nullptr &&
+                     win::IsWindowVisible(d->ExBorder->BorderWindow->Handle()));
+        win::ShowWindow(dlg, win::SW_SHOW);
+        win::SetActiveWindow(dlg);
+        Pump();
+        d->SkinData->BackgroundStale = true;
+        d->ExBorder->UpdateExBordersPos(true, 255);
+        ASSERT_NE(d->ExBorder->BorderWindow, nullptr);
+        const win::HWND bw = d->ExBorder->BorderWindow->Handle();
+        EXPECT_TRUE(win::IsWindowVisible(bw));
+        EXPECT_EQ(reinterpret_cast<win::HWND>(win::GetWindowLongPtr(bw, win::GWL_HWNDPARENT)), dlg);
+
+        // Geometry: the dialog inside its border window at the skin's frame and shadow offsets.
+        const int frame = win::GetSystemMetrics(win::SM_CXFRAME);
+        const int caption = win::GetSystemMetrics(win::SM_CYCAPTION);
+        const win::RECT dr = RectOf(dlg), br = RectOf(bw);
+        EXPECT_EQ(dr.left - br.left, kBorder + kShadow.left - frame);
+        EXPECT_EQ(dr.top - br.top, kShadow.top + kTitle - frame - caption);
+        EXPECT_EQ(br.right - dr.right, kBorder + kShadow.right - frame);
+
+        // Z-order: dialog, its border window, then the dialog's owner.
+        const bool topmost = (r.exStyle & win::WS_EX_TOPMOST) != 0;
+        EXPECT_EQ((win::GetWindowLong(bw, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0, topmost);
+        if (!topmost) {
+            EXPECT_TRUE(Below(dlg, bw)) << "directly below the dialog";
+        }
+        win::HWND w = bw;
+        while (w != nullptr && w != form->Handle()) w = win::GetWindow(w, win::GW_HWNDNEXT);
+        EXPECT_EQ(w, form->Handle()) << "the dialog's owner stays below the border window";
+        // Moving the dialog and bringing the owner forward keep the order.
+        win::SetWindowPos(dlg, nullptr, 340, 230, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        win::SetWindowPos(form->Handle(), win::HWND_TOP, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        d->ExBorder->UpdateExBordersPos(false, 255);
+        EXPECT_EQ(RectOf(bw).left, 340 - (kBorder + kShadow.left - frame));
+        if (!topmost) {
+            EXPECT_TRUE(Below(dlg, bw));
+        }
+        w = bw;
+        while (w != nullptr && w != form->Handle()) w = win::GetWindow(w, win::GW_HWNDNEXT);
+        EXPECT_EQ(w, form->Handle());
+
+        // The region: the hole from the left frame edge over the client width, down to the bottom frame.
+        const int cacheHeight = d->SkinData->CacheBitmap->Height();
+        const int holeLeft = kShadow.left + kBorder, holeTop = d->OffsetY();
+        const int holeRight = holeLeft + GetClientWidth(dlg),
+                  holeBottom = cacheHeight - kBorder - kShadow.bottom;
+        win::HRGN rgn = d->ExBorder->MakeRgn(0, 0);
+        ASSERT_NE(rgn, nullptr);
+        struct Probe {
+            int x, y;
+            bool inRegion;
+        };
+        for (const Probe& q :
+             {Probe{holeLeft - 1, holeTop + 5, true}, Probe{holeLeft, holeTop, false},
+              Probe{holeRight - 1, holeBottom - 1, false}, Probe{holeRight, holeTop + 5, true},
+              Probe{holeLeft + 5, holeBottom, true}, Probe{holeLeft + 5, holeTop - 1, true}}) {
+            SCOPED_TRACE(testing::Message() << q.x << "," << q.y);
+            EXPECT_EQ(win::PtInRegion(rgn, q.x, q.y) != 0, q.inRegion);
+        }
+        win::DeleteObject(rgn);
+
+        // Title buttons: close, and help only with context help; the rest of the caption drags.
+        const win::RECT now = RectOf(bw);
+        const int bwWidth = now.right - now.left;
+        d->CloseButton.BtnRect = {bwWidth - kShadow.right - 30, kShadow.top + 8, bwWidth - kShadow.right - 10,
+                                  kShadow.top + 24};
+        d->HelpButton.BtnRect = {bwWidth - kShadow.right - 52, kShadow.top + 8, bwWidth - kShadow.right - 32,
+                                 kShadow.top + 24};
+        auto hit = [&](int x, int y) {
+            fw::TMessage m{
+                win::WM_NCHITTEST, 0,
+                win::MAKELPARAM(static_cast<win::WORD>(now.left + x), static_cast<win::WORD>(now.top + y)),
+                0};
+            return d->ExBorder->Ex_WMNCHitTest(m);
+        };
+        EXPECT_EQ(hit(bwWidth - kShadow.right - 20, kShadow.top + 16), win::HTCLOSE);
+        EXPECT_EQ(d->HotHitCode, win::HTCLOSE);
+        EXPECT_EQ(d->CloseButton.BtnState, 1);
+        const bool help = (r.exStyle & win::WS_EX_CONTEXTHELP) != 0;
+        EXPECT_EQ(hit(bwWidth - kShadow.right - 40, kShadow.top + 16), help ? win::HTHELP : win::HTCAPTION);
+        EXPECT_EQ(d->CloseButton.BtnState, 0);
+        EXPECT_EQ(hit(bwWidth / 2, kShadow.top + 16), win::HTCAPTION);
+        EXPECT_EQ(hit(kShadow.left + 1, 100), win::HTLEFT);
+        // A double-click on a dialog's frame edge changes nothing.
+        const win::RECT before = RectOf(dlg);
+        win::SendMessage(bw, win::WM_NCLBUTTONDBLCLK, win::HTOBJECT,
+                         win::MAKELPARAM(static_cast<win::WORD>(now.left + kShadow.left + 1),
+                                         static_cast<win::WORD>(now.top + 100)));
+        EXPECT_EQ(RectOf(dlg).right - RectOf(dlg).left, before.right - before.left);
+
+        // Hidden again: the border window goes with its dialog.
+        d->InitExBorders(false);
+        EXPECT_FALSE(win::IsWindow(bw));
+        delete d;
+        win::DestroyWindow(dlg);
+    }
+}
+
+// A form owned by another form (a dialog of the application): its border window goes between the
+// two and follows the form's activation.
+TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
+    auto* owner = new fw::TForm(fw::Application);
+    owner->SetBounds(50, 50, 600, 500);
+    owner->Show();
+    Pump();
+    win::SetWindowLongPtr(form->Handle(), win::GWL_HWNDPARENT,
+                          reinterpret_cast<win::LONG_PTR>(owner->Handle()));
+    ShowWithBorders();
+    win::SetActiveWindow(owner->Handle());
+    Pump();
+    win::SetWindowPos(owner->Handle(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    p->ExBorder->UpdateExBordersPos(false, 255);
+    EXPECT_TRUE(Below(form->Handle(), Border()));
+    win::HWND w = Border();
+    while (w != nullptr && w != owner->Handle()) w = win::GetWindow(w, win::GW_HWNDNEXT);
+    EXPECT_EQ(w, owner->Handle()) << "the owner stays below the owned form's border window";
+    p->InitExBorders(false);
+    form->Hide();
+    delete owner;
 }
 
 }  // namespace
