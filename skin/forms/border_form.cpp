@@ -27,6 +27,7 @@
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/windows/dialog_wnd.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -362,6 +363,12 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
                 bottom = top + prev.bottom;
             else if (NewHeight != 0 && NewHeight > form->Constraints()->MinHeight())
                 bottom = top + ch + NewHeight - form->Height();
+        } else if (const TmvScrollWnd* sh = p->ScrollHandler; sh != nullptr && !sh->Detached) {
+            // The form's skinned scroll bars lie outside its client area: they belong to the hole.
+            if (sh->VertBar != nullptr && sh->VertBar->Visible)
+                right += GetScrollMetric(sh->VertBar, 1, false);
+            if (sh->HorzBar != nullptr && sh->HorzBar->Visible)
+                bottom += GetScrollMetric(sh->HorzBar, 1, false);
         }
         top -= p->GetLinesCount() * MenuHeight();  // the menu line belongs to the hole
     } else {

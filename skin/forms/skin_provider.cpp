@@ -22,6 +22,7 @@
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/system_menu.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -133,6 +134,8 @@ void TsSkinProvider::Unhook() {
 TsSkinProvider::~TsSkinProvider() {
     // The animation's ticks and the MDI handler use the provider: they go first.
     FreeFormAnimations(this);
+    FreeHandlerKeepingChain(ScrollHandler);
+    ScrollHandler = nullptr;
     HideCaptionCover();
     HintWindow.reset();
     if (addedTitle_ != nullptr) {

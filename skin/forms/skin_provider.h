@@ -40,6 +40,7 @@ class TmvBorderForm;
 class TmvThreadedTimer;
 class TsMDIForm;
 class TmvCtrlAdapter;
+class TmvScrollWnd;
 struct TsMaskData;
 
 // Asked before a control is attached to the control adapter: CanBeAdded false keeps it unskinned,
@@ -261,6 +262,8 @@ public:
     std::unique_ptr<TsSystemMenu> SysMenu;
     // The extended-border window, null without extended borders.
     std::unique_ptr<TmvBorderForm> ExBorder;
+    // The handler of the form's own skinned scroll bars, owned; null when none.
+    TmvScrollWnd* ScrollHandler = nullptr;
     // The running form animation (minimize/restore or blend on moving), owned; null when none.
     TmvThreadedTimer* AnimTimer = nullptr;
     // The MDI client support of an MDI parent, owned; null otherwise.

@@ -452,5 +452,51 @@ TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
     delete owner;
 }
 
+// The form's skinned scroll bars lie outside its client area, inside the hole of the border window.
+TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
+    ShowWithBorders();
+    const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
+    const int left = p->OffsetX(), top = p->OffsetY();
+    const int cw = form->ClientWidth(), ch = form->ClientHeight();
+    struct Row {
+        const char* what;
+        win::DWORD bars;
+        int extraX, extraY;
+    };
+    const int vt = win::GetSystemMetrics(win::SM_CXVSCROLL), ht = win::GetSystemMetrics(win::SM_CYHSCROLL);
+    for (const Row& r : {Row{"none", 0, 0, 0}, Row{"vertical", win::WS_VSCROLL, vt, 0},
+                         Row{"horizontal", win::WS_HSCROLL, 0, ht},
+                         Row{"both", win::WS_VSCROLL | win::WS_HSCROLL, vt, ht}}) {
+        SCOPED_TRACE(r.what);
+        auto* h = TmvMainWnd::Create<TmvScrollWnd>(form->Handle(), p->SkinData(), manager, "", false);
+        p->ScrollHandler = h;
+        ASSERT_NE(h->VertBar, nullptr);
+        ASSERT_NE(h->HorzBar, nullptr);
+        h->VertBar->Visible = (r.bars & win::WS_VSCROLL) != 0;
+        h->HorzBar->Visible = (r.bars & win::WS_HSCROLL) != 0;
+        win::HRGN rgn = p->ExBorder->MakeRgn(0, 0);
+        ASSERT_NE(rgn, nullptr);
+        // The client size stays as it is: the bars add to it.
+        const int right = left + cw + r.extraX, bottom = top + ch + r.extraY;
+        EXPECT_FALSE(win::PtInRegion(rgn, right - 1, top + 5));
+        EXPECT_TRUE(win::PtInRegion(rgn, right, top + 5));
+        EXPECT_FALSE(win::PtInRegion(rgn, left + 5, bottom - 1));
+        EXPECT_TRUE(win::PtInRegion(rgn, left + 5, bottom));
+        win::DeleteObject(rgn);
+        // During a resize the bars do not widen the hole: it follows the size being applied.
+        p->StateBits |= kStResizing;
+        p->LastClientRect = {};
+        rgn = p->ExBorder->MakeRgn(0, 0);
+        EXPECT_TRUE(win::PtInRegion(rgn, left + cw, top + 5));
+        win::DeleteObject(rgn);
+        p->StateBits &= ~kStResizing;
+        p->ScrollHandler = nullptr;
+        FreeHandlerKeepingChain(h);
+    }
+    // A handler left to the provider goes with it.
+    p->ScrollHandler = TmvMainWnd::Create<TmvScrollWnd>(form->Handle(), p->SkinData(), manager, "", false);
+    win::SetWindowLong(form->Handle(), win::GWL_STYLE, static_cast<long>(style));
+}
+
 }  // namespace
 }  // namespace qorvel::test
