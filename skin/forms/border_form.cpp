@@ -251,7 +251,10 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
     if ((FormState() & (kStBlendMoving | kStMinimizing | kStSkinChange)) != 0 || aSkinChanging) {
         if (sd->BackgroundStale || sd->CacheBitmap == nullptr) PaintAll();
         Repaint = true;
-        if (p == nullptr && sd->CacheBitmap != nullptr) {
+        if (p != nullptr) {
+            // The whole form, client controls included: the form itself is hidden meanwhile.
+            if (sd->CacheBitmap != nullptr) PaintFormTo(sd->CacheBitmap, p);
+        } else if (sd->CacheBitmap != nullptr) {
             // The dialog's own client area, as the screen shows it, into its image.
             win::RECT cr{};
             win::GetClientRect(owner, &cr);
@@ -666,6 +669,71 @@ void TmvBorderForm::ToggleSize(int Code) {
     }
 }
 
+bool TmvBorderForm::CaptureForHide(fw::TMessage& Message) {
+    TsSkinProvider* p = OwnerProvider;
+    if (!mvLayered() || p == nullptr || InAnimationProcess || !p->DrawNonClientArea()) return false;
+    if (Message.WParam != 0 || (Message.LParam != 0 && Message.LParam != win::SW_PARENTCLOSING)) return false;
+    if ((p->StateBits & kStMinimizing) != 0) {
+        Message.Result = 0;
+        return true;
+    }
+    if ((p->StateBits & kStHideCaptured) != 0) return true;
+    TsSkinManager* m = SkinManager();
+    const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
+    const bool appMinimizing = fw::Application != nullptr && win::IsIconic(fw::Application->Handle());
+    if (fx == nullptr || !fx->FormHide->Active || fx->FormHide->Time == 0 || appMinimizing) return false;
+    fw::TBitmap* cache = OwnerSkinData != nullptr ? OwnerSkinData->CacheBitmap : nullptr;
+    if (cache == nullptr || cache->Empty() || BorderWindow == nullptr) return false;
+    // The border window keeps the form's last image, whole and opaque, for the hide animation.
+    p->StateBits |= kStHideCaptured;
+    PaintFormTo(cache, p);
+    UpdateLocked = true;
+    const win::HWND bw = BorderWindow->Handle();
+    SetFormBlendValue(bw, cache, 255, nullptr);
+    win::SetWindowRgn(bw, MakeRgn(0, 0), false);
+    win::SetWindowPos(bw, nullptr, 0, 0, 0, 0, kShowKeepAll);
+    return true;
+}
+
+void TmvBorderForm::SnapWhileMoving(fw::TMessage& Message) {
+    TsSkinProvider* p = OwnerProvider;
+    auto* wp = reinterpret_cast<win::WINDOWPOS*>(Message.LParam);
+    const win::HWND owner = OwnerHandle();
+    if (p == nullptr || wp == nullptr || BorderWindow == nullptr || owner == nullptr ||
+        (p->StateBits & kStBlendMoving) == 0 || !p->ScreenSnap || win::IsZoomed(owner) ||
+        (wp->flags & win::SWP_NOMOVE) != 0 || (wp->x == 0 && wp->y == 0))
+        return;
+    const win::HWND bw = BorderWindow->Handle();
+    win::MONITORINFO mi;
+    win::GetMonitorInfo(win::MonitorFromWindow(bw, win::MONITOR_DEFAULTTONEAREST), &mi);
+    const win::RECT w = mi.rcWork;
+    const TsSkinManager* m = SkinManager();
+    const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
+    const int align = g != nullptr ? g->AlignOffset : 0;
+    const win::RECT s = ShadowSize();
+    win::RECT br{};
+    win::GetWindowRect(bw, &br);
+    SnapEdge(wp->x, w.right, Width(br) + align - s.right, p->SnapBuffer);
+    SnapEdge(wp->y, w.bottom, Height(br) + align - s.bottom, p->SnapBuffer);
+    SnapEdge(wp->x, w.left, s.left - align, p->SnapBuffer);
+    SnapEdge(wp->y, w.top, s.top - align, p->SnapBuffer);
+}
+
+bool TmvBorderForm::StartMoving() {
+    TsSkinManager* m = SkinManager();
+    const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
+    if (fx == nullptr || !fx->BlendOnMoving->Active) return false;
+    if (OwnerDialog != nullptr) {
+        StartBlendOnMovingDlg(OwnerDialog);
+        return true;
+    }
+    const win::HWND owner = OwnerHandle();
+    if (owner == nullptr || win::IsZoomed(owner) || win::IsIconic(owner)) return false;
+    if (AeroIsEnabled() && !OwnerProvider->AllowBlendOnMoving) return false;
+    StartBlendOnMoving(OwnerProvider);
+    return true;
+}
+
 void TmvBorderForm::BorderProc(fw::TMessage& Message) {
     TsSkinProvider* p = OwnerProvider;
     const win::HWND owner = OwnerHandle();
@@ -673,6 +741,9 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
         case win::WM_ERASEBKGND:
         case win::WM_NCPAINT:
             return;
+        case win::WM_SHOWWINDOW:
+            if (CaptureForHide(Message)) return;
+            break;
         case win::WM_SETCURSOR:
             if (Ex_WMSetCursor(Message)) {
                 Message.Result = 1;
@@ -683,6 +754,9 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
             Message.Result = win::MA_NOACTIVATE;
             if (owner != nullptr && OwnerEnabled()) win::SetForegroundWindow(owner);
             return;
+        case win::WM_WINDOWPOSCHANGING:
+            SnapWhileMoving(Message);
+            break;
         case win::WM_WINDOWPOSCHANGED:
             KillAnimations();
             SavedBorderProc(Message);
@@ -712,6 +786,7 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
             UpdateLocked = false;
             Message.WParam = static_cast<win::WPARAM>(-1);
             const int code = Ex_WMNCHitTest(Message);
+            if (code == win::HTCAPTION && StartMoving()) return;
             ForwardToOwner(Message, code == win::HTSYSMENU ? win::HTSYSMENU : static_cast<win::WPARAM>(-1));
             return;
         }

@@ -91,6 +91,13 @@ private:
     void ToggleSize(int Code);
     // The owner is enabled (a provider's form's Enabled, a dialog's window).
     bool OwnerEnabled() const;
+    // A hide of the border window while the form's image is kept for the hide animation: true when
+    // the message was handled.
+    bool CaptureForHide(fw::TMessage& Message);
+    // Snaps the border window's new position to the work area while the form is dragged translucent.
+    void SnapWhileMoving(fw::TMessage& Message);
+    // A left press on the caption: blend on moving starts when allowed; true when it ran.
+    bool StartMoving();
 };
 
 // Paints the owner's whole frame into its cache bitmap; set by the frame painter. Without it the

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/dwm.h"
 #include "platform/win/winuser.h"
+#include "skin/core/animations.h"
+#include "skin/core/effects.h"
 #include "skin/core/skin_data.h"
+#include "skin/forms/form_anim.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/dialog_wnd.h"
 #include "tests/skin/core/skin_state_fixture.h"
@@ -42,6 +47,39 @@ public:
     }
     int presses = 0;
     win::POINT last{};
+};
+
+// The constant alpha the screen shows a layered window with (-1 when it is not shown).
+int ShownAlpha(win::HWND wnd) {
+    for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels())
+        if (v.hwnd == wnd) return v.constantAlpha;
+    return -1;
+}
+
+// Pumps until done() holds; threaded timers' ticks arrive through the message loop.
+bool PumpUntilTrue(const std::function<bool()>& done, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        fw::Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A hidden window whose message, posted before a move loop starts, runs inside that loop.
+class LoopProbe : public fw::TForm {
+    FW_CLASS(LoopProbe, fw::TForm)
+public:
+    using fw::TForm::TForm;
+    std::function<void()> inLoop;
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == win::WM_APP && inLoop) {
+            inLoop();
+            return;
+        }
+        fw::TForm::WndProc(m);
+    }
 };
 
 class BorderTest : public SkinStateTest {
@@ -496,6 +534,146 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
     // A handler left to the provider goes with it.
     p->ScrollHandler = TmvMainWnd::Create<TmvScrollWnd>(form->Handle(), p->SkinData(), manager, "", false);
     win::SetWindowLong(form->Handle(), win::GWL_STYLE, static_cast<long>(style));
+}
+
+// A hide of the border window with the form-hide animation on keeps the form's last image in it,
+// whole and opaque; while minimizing, or without the animation, nothing is captured.
+TEST_F(BorderTest, AHideKeepsTheFormsImageInTheBorderWindowForTheHideAnimation) {
+    TmvAnimEffects* fx = manager->AnimEffects();
+    fx->FormHide->Active = true;
+    fx->FormHide->Time = 120;
+    fx->Minimizing->Active = false;
+    TestClock clock;
+    ShowWithBorders();
+    const win::HWND bw = Border();
+
+    // While the form is minimized by its animation the hide is answered and nothing else happens.
+    p->StateBits |= kStMinimizing;
+    EXPECT_EQ(win::SendMessage(bw, win::WM_SHOWWINDOW, 0, win::SW_PARENTCLOSING), 0);
+    EXPECT_EQ(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_TRUE(win::IsWindowVisible(bw));
+    p->StateBits &= ~kStMinimizing;
+
+    // Minimizing the form hides the windows it owns: the border window keeps its image instead.
+    win::ShowWindow(form->Handle(), win::SW_MINIMIZE);
+    Pump();
+    EXPECT_NE(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_TRUE(win::IsWindowVisible(bw));
+    EXPECT_EQ(ShownAlpha(bw), 255);
+    EXPECT_TRUE(p->ExBorder->UpdateLocked) << "refreshes leave the captured image alone";
+    // The whole window shows: the client hole is gone while the image is kept.
+    const win::RECT br = RectOf(bw);
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    const int kind = win::GetWindowRgn(bw, rgn);
+    EXPECT_TRUE(kind == 0 || win::PtInRegion(rgn, p->OffsetX() + 5, p->OffsetY() + 5))
+        << "region kind " << kind;
+    win::DeleteObject(rgn);
+    // A second hide is swallowed.
+    win::SendMessage(bw, win::WM_SHOWWINDOW, 0, win::SW_PARENTCLOSING);
+    EXPECT_TRUE(win::IsWindowVisible(bw));
+    EXPECT_EQ(RectOf(bw).left, br.left);
+
+    // The hide animation takes the captured image and runs out on the clock.
+    AnimHideForm(p);
+    ASSERT_NE(mvHideTimer, nullptr);
+    ASSERT_NE(mvHideTimer->HideWindow, nullptr);
+    EXPECT_EQ(mvHideTimer->SourceImage->Width(), p->SkinData()->CacheBitmap->Width());
+    for (int i = 0; i < 40 && mvHideTimer != nullptr && mvHideTimer->HideWindow != nullptr; ++i) {
+        const int step = mvHideTimer->StepNo;
+        clock.Advance(12);
+        PumpUntilTrue(
+            [&] {
+                return mvHideTimer == nullptr || mvHideTimer->StepNo != step ||
+                       mvHideTimer->HideWindow == nullptr;
+            },
+            500);
+    }
+    EXPECT_TRUE(mvHideTimer == nullptr || mvHideTimer->HideWindow == nullptr) << "the animation ended";
+    DoneHideAnimations();
+
+    // Without the animation the hide takes its ordinary way.
+    win::ShowWindow(form->Handle(), win::SW_RESTORE);
+    Pump();
+    p->StateBits &= ~kStHideCaptured;
+    p->ExBorder->UpdateLocked = false;
+    p->ExBorder->UpdateExBordersPos(true, 255);
+    ASSERT_NE(p->ExBorder->BorderWindow, nullptr);
+    fx->FormHide->Active = false;
+    win::SendMessage(Border(), win::WM_SHOWWINDOW, 0, win::SW_PARENTCLOSING);
+    EXPECT_EQ(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_FALSE(win::IsWindowVisible(Border()));
+}
+
+// A press on the caption of the border window drags the form translucent through its border
+// window; with ScreenSnap the border window snaps so that the visible frame, not the shadow,
+// meets the work area's edge, and the form follows it.
+TEST_F(BorderTest, DraggingByTheCaptionBlendsAndSnapsTheFramesEdgeToTheWorkArea) {
+    TmvAnimEffects* fx = manager->AnimEffects();
+    fx->BlendOnMoving->Active = true;
+    fx->BlendOnMoving->Time = 120;
+    fx->BlendOnMoving->BlendValue = 155;
+    TestClock clock;
+    win::MONITORINFO mi;
+    ASSERT_TRUE(
+        win::GetMonitorInfo(win::MonitorFromWindow(form->Handle(), win::MONITOR_DEFAULTTONEAREST), &mi));
+    const win::RECT work = mi.rcWork;
+    auto* probe = new LoopProbe(fw::Application);
+    probe->HandleNeeded();
+    for (const bool snap : {true, false}) {
+        SCOPED_TRACE(snap ? "snapping" : "free");
+        p->ScreenSnap = snap;
+        p->SnapBuffer = 10;
+        ShowWithBorders();
+        const win::RECT br = RectOf(Border());
+        const int bwWidth = br.right - br.left;
+        const win::POINT grab{br.left + bwWidth / 2, br.top + kShadow.top + 20};
+        // Ends with the frame's left and top edges 4 and 3 pixels inside the work area.
+        const int dx = work.left + 4 - kShadow.left - br.left, dy = work.top + 3 - kShadow.top - br.top;
+        const win::POINT to{grab.x + dx, grab.y + dy};
+        MoveMouse(grab);
+        bool blending = false;
+        int formAlpha = -1;
+        std::vector<int> borderAlphas;
+        probe->inLoop = [&] {
+            blending = (p->StateBits & kStBlendMoving) != 0;
+            formAlpha = ShownAlpha(form->Handle());
+            auto* t = dynamic_cast<TmvMoveTimer*>(p->AnimTimer);
+            for (int i = 0; i < 3 && t != nullptr; ++i) {
+                const int before = t->AlphaNow;
+                clock.Advance(12);
+                PumpUntilTrue([&] { return t->AlphaNow != before; }, 1000);
+                borderAlphas.push_back(ShownAlpha(Border()));
+            }
+            win::presenter::MouseMove(to);
+            win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, to);
+        };
+        win::PostMessage(probe->Handle(), win::WM_APP, 0, 0);
+        win::SendMessage(Border(), win::WM_NCLBUTTONDOWN, win::HTOBJECT,
+                         win::MAKELPARAM(static_cast<win::WORD>(grab.x), static_cast<win::WORD>(grab.y)));
+        Pump();
+        EXPECT_TRUE(blending);
+        EXPECT_EQ(formAlpha, 0) << "the form waits unseen while its image moves";
+        EXPECT_EQ(borderAlphas, (std::vector<int>{255, 245, 235}));
+        const win::RECT moved = RectOf(Border());
+        if (snap) {
+            EXPECT_EQ(moved.left, work.left - kShadow.left);
+            EXPECT_EQ(moved.top, work.top - kShadow.top);
+        } else {
+            EXPECT_EQ(moved.left, br.left + dx);
+            EXPECT_EQ(moved.top, br.top + dy);
+        }
+        const win::RECT fr = RectOf(form->Handle());
+        EXPECT_EQ(fr.left, moved.left + ExpectedOffsetX());
+        EXPECT_EQ(fr.top, moved.top + ExpectedOffsetY());
+        EXPECT_EQ(p->StateBits & kStBlendMoving, 0u);
+        EXPECT_EQ(p->AnimTimer, nullptr);
+        EXPECT_EQ(win::GetWindowLong(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+        EXPECT_EQ(ShownAlpha(Border()), 255);
+        p->InitExBorders(false);
+        form->Hide();
+        form->SetBounds(200, 150, 400, 300);
+    }
+    delete probe;
 }
 
 }  // namespace
