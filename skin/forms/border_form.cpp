@@ -8,6 +8,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/effects.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
@@ -15,6 +16,8 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/composition.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_anim.h"
+#include "skin/forms/form_messages.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/graphics/blending.h"
@@ -23,6 +26,8 @@
 #include "skin/graphics/fills.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/mask_paint.h"
+#include "skin/windows/dialog_wnd.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -71,36 +76,63 @@ bool AppTerminating() {
 
 // ---- Life cycle and the owner's view -----------------------------------------------------------------
 
-TmvBorderForm::TmvBorderForm(TsSkinProvider* Owner) : OwnerProvider(Owner) {
+TmvBorderForm::TmvBorderForm(TsSkinProvider* Owner) : OwnerProvider(Owner), OwnerDialog(nullptr) {
     OwnerSkinData = Owner != nullptr ? Owner->SkinData() : nullptr;
     CreateNewForm();
 }
 
+TmvBorderForm::TmvBorderForm(TmvDialogWnd* Owner) : OwnerProvider(nullptr), OwnerDialog(Owner) {
+    OwnerSkinData = Owner != nullptr ? Owner->SkinData : nullptr;
+    CreateNewForm();
+}
+
 TmvBorderForm::~TmvBorderForm() {
-    if (OwnerProvider != nullptr) OwnerProvider->KillAnimations();
+    KillAnimations();
     if (BorderWindow != nullptr) BorderWindow->WindowProc = SavedBorderProc;
     BorderWindow.reset();
 }
 
 win::HWND TmvBorderForm::OwnerHandle() const {
+    if (OwnerDialog != nullptr) return OwnerDialog->WndHandle;
     fw::TCustomForm* form = OwnerProvider->HostForm;
     return form != nullptr && form->HandleAllocated() ? form->Handle() : nullptr;
 }
 
 int TmvBorderForm::CaptionHeight(bool CheckSkin) const {
-    return OwnerProvider->CaptionHeight(CheckSkin);
+    return OwnerDialog != nullptr ? OwnerDialog->CaptionHeight(CheckSkin)
+                                  : OwnerProvider->CaptionHeight(CheckSkin);
 }
 int TmvBorderForm::MenuHeight() const {
-    return OwnerProvider->MenuHeight();
+    return OwnerDialog != nullptr ? 0 : OwnerProvider->MenuHeight();
 }
 win::RECT TmvBorderForm::IconRect() const {
-    return OwnerProvider->IconRect();
+    return OwnerDialog != nullptr ? OwnerDialog->IconRect() : OwnerProvider->IconRect();
 }
 unsigned TmvBorderForm::FormState() const {
-    return OwnerProvider->StateBits;
+    return OwnerDialog != nullptr ? OwnerDialog->FormState() : OwnerProvider->StateBits;
 }
 TsSkinManager* TmvBorderForm::SkinManager() const {
+    if (OwnerDialog != nullptr) {
+        if (OwnerDialog->Manager != nullptr) return OwnerDialog->Manager;
+        return OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
+    }
     return OwnerProvider->SkinData()->GetSkinManager();
+}
+void TmvBorderForm::KillAnimations() {
+    if (OwnerDialog != nullptr)
+        OwnerDialog->KillAnimations();
+    else if (OwnerProvider != nullptr)
+        OwnerProvider->KillAnimations();
+}
+void TmvBorderForm::SetHotHT(int Code) const {
+    if (OwnerDialog != nullptr)
+        OwnerDialog->SetHotHT(Code, true);
+    else
+        OwnerProvider->SetHotHT(Code, true);
+}
+bool TmvBorderForm::OwnerEnabled() const {
+    if (OwnerDialog != nullptr) return OwnerHandle() != nullptr && win::IsWindowEnabled(OwnerHandle());
+    return OwnerProvider->HostForm != nullptr && OwnerProvider->HostForm->Enabled();
 }
 
 win::RECT TmvBorderForm::ShadowSize() const {
@@ -118,7 +150,7 @@ int TmvBorderForm::OffsetY() const {
 }
 
 void TmvBorderForm::PaintAll() {
-    if (BorderPaintAllHook != nullptr) {
+    if (BorderPaintAllHook != nullptr && OwnerProvider != nullptr) {
         BorderPaintAllHook(OwnerProvider);
         return;
     }
@@ -170,38 +202,74 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
     if (AppTerminating() || UpdateLocked || owner == nullptr || !win::GetWindowRect(owner, &r) ||
         (OwnerSkinData != nullptr && OwnerSkinData->PrintTarget != nullptr))
         return;
-    if (BorderWindow == nullptr) CreateNewForm();
     TsSkinProvider* p = OwnerProvider;
-    fw::TCustomForm* form = p->HostForm;
-    TsCommonData* sd = p->SkinData();
-    if ((sd->StateFlags & 0x800) != 0 || InAnimation(p) || sd->GetUpdating() || !p->DrawNonClientArea())
-        return;
-    if (p->HasState(fw::csDestroying) || form->HasState(fw::csDestroying)) {
-        p->InitExBorders(false);  // frees this object
-        return;
-    }
-    if (!form->Visible() && (p->StateBits == 0 || p->StateBits == kStActivating)) {
-        if (BorderWindow != nullptr) BorderWindow->WindowProc = SavedBorderProc;
-        BorderWindow.reset();
-        sd->BackgroundStale = true;
-        return;
-    }
-    UpdateLocked = true;
+    fw::TCustomForm* form = p != nullptr ? p->HostForm : nullptr;
+    TsCommonData* sd = OwnerSkinData;
+    if (sd == nullptr) return;
     bool none = false;
     win::HWND insertAfter = owner;
-    if (form->FormStyle() == fw::fsStayOnTop) {
-        if (win::GetActiveWindow() == owner) win::SetWindowPos(owner, win::HWND_TOP, 0, 0, 0, 0, kKeepPlace);
-        none = true;
-    } else if ((ExStyleOf(owner) & win::WS_EX_TOPMOST) != 0) {
-        win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
-        insertAfter = win::HWND_TOPMOST;
+    int zoomCut = 0;
+    if (p != nullptr) {
+        if (BorderWindow == nullptr) CreateNewForm();
+        if ((sd->StateFlags & 0x800) != 0 || InAnimation(p) || sd->GetUpdating() || !p->DrawNonClientArea())
+            return;
+        if (p->HasState(fw::csDestroying) || form->HasState(fw::csDestroying)) {
+            p->InitExBorders(false);  // frees this object
+            return;
+        }
+        if (!form->Visible() && (p->StateBits == 0 || p->StateBits == kStActivating)) {
+            if (BorderWindow != nullptr) BorderWindow->WindowProc = SavedBorderProc;
+            BorderWindow.reset();
+            sd->BackgroundStale = true;
+            return;
+        }
+        UpdateLocked = true;
+        if (form->FormStyle() == fw::fsStayOnTop) {
+            if (win::GetActiveWindow() == owner)
+                win::SetWindowPos(owner, win::HWND_TOP, 0, 0, 0, 0, kKeepPlace);
+            none = true;
+        } else if ((ExStyleOf(owner) & win::WS_EX_TOPMOST) != 0) {
+            win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+            insertAfter = win::HWND_TOPMOST;
+        }
+        zoomCut = win::IsZoomed(owner) && AeroIsEnabled() ? 5 : 0;
+    } else {
+        // A dialog: its border window stands directly below it, or topmost with a topmost dialog.
+        if (!win::IsWindowVisible(owner)) return;
+        if (BorderWindow == nullptr) CreateNewForm();
+        UpdateLocked = true;
+        if ((ExStyleOf(owner) & win::WS_EX_TOPMOST) != 0) {
+            if (win::GetActiveWindow() == owner)
+                win::SetWindowPos(owner, win::HWND_TOPMOST, 0, 0, 0, 0, kKeepPlace);
+            insertAfter = win::HWND_TOPMOST;
+        } else {
+            none = true;
+        }
     }
-    const int zoomCut = win::IsZoomed(owner) && AeroIsEnabled() ? 5 : 0;
 
     // The image.
     if ((FormState() & (kStBlendMoving | kStMinimizing | kStSkinChange)) != 0 || aSkinChanging) {
-        if (sd->BackgroundStale) PaintAll();
+        if (sd->BackgroundStale || sd->CacheBitmap == nullptr) PaintAll();
         Repaint = true;
+        if (p != nullptr) {
+            // The whole form, client controls included: the form itself is hidden meanwhile.
+            if (sd->CacheBitmap != nullptr) PaintFormTo(sd->CacheBitmap, p);
+        } else if (sd->CacheBitmap != nullptr) {
+            // The dialog's own client area, as the screen shows it, into its image.
+            win::RECT cr{};
+            win::GetClientRect(owner, &cr);
+            win::POINT origin{0, 0};
+            win::ClientToScreen(owner, &origin);
+            const win::RECT wr = r;
+            const win::RECT dst{OffsetX() + origin.x - wr.left, OffsetY() + origin.y - wr.top,
+                                OffsetX() + origin.x - wr.left + Width(cr),
+                                OffsetY() + origin.y - wr.top + Height(cr)};
+            win::HDC dc = win::GetDC(owner);
+            win::BitBlt(sd->CacheBitmap->Canvas()->Handle(), dst.left, dst.top, Width(cr), Height(cr), dc, 0,
+                        0, win::SRCCOPY);
+            win::ReleaseDC(owner, dc);
+            FillAlphaRect(sd->CacheBitmap, dst, 255, false);
+        }
     } else if (sd->BackgroundStale || sd->CacheBitmap == nullptr) {
         PaintAll();
         Repaint = true;
@@ -211,7 +279,7 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
         UpdateLocked = false;
         return;
     }
-    const int v = p->SysCaptionTaller ? ShadowSize().top + DiffTitle(this) + 4 : OffsetY();
+    const int v = p != nullptr && p->SysCaptionTaller ? ShadowSize().top + DiffTitle(this) + 4 : OffsetY();
     const int hOff = OffsetX();
     const int w = cache->Width();
     const int ht = cache->Height();
@@ -232,14 +300,15 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
     if (!Repaint) flags |= win::SWP_NOREDRAW;
     const win::POINT pos{r.left - hOff, r.top - v};
     if (mvLayered() && resized && !InMouseForward) {
-        win::BLENDFUNCTION blend{win::AC_SRC_OVER, 0,
-                                 static_cast<win::BYTE>(form->AlphaBlend() ? form->AlphaBlendValue() : Alpha),
-                                 win::AC_SRC_ALPHA};
+        win::BLENDFUNCTION blend{
+            win::AC_SRC_OVER, 0,
+            static_cast<win::BYTE>(form != nullptr && form->AlphaBlend() ? form->AlphaBlendValue() : Alpha),
+            win::AC_SRC_ALPHA};
         if (Width(br) != w || Height(br) != ht - zoomCut)
             win::MoveWindow(bw, pos.x, pos.y, w, ht - zoomCut, false);
         win::SetWindowRgn(bw, MakeRgn(0, 0), false);
         int cacheHeight = ht;
-        if (form->WindowState() == fw::wsMaximized && zoomCut != 0) {
+        if (form != nullptr && form->WindowState() == fw::wsMaximized && zoomCut != 0) {
             cacheHeight = ht - ShadowSize().bottom - SysBorderWidth(owner, this, true) - zoomCut;
             cache->SetHeight(cacheHeight);
             win::MoveWindow(bw, pos.x, pos.y, w, cacheHeight, false);
@@ -279,24 +348,60 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
     }
     if ((FormState() & (kStBlendMoving | kStMinimizing | kStSkinChange | kStHideCaptured)) != 0) return outer;
     if (outer == nullptr) outer = win::CreateRectRgn(0, 0, bw, bh);
-    TsSkinProvider* p = OwnerProvider;
-    fw::TCustomForm* form = p->HostForm;
     const int cw = GetClientWidth(owner), ch = GetClientHeight(owner);
-    const int left = p->OffsetX();
-    int top = p->OffsetY();
-    int right = left + cw, bottom = top + ch;
-    if ((FormState() & kStResizing) != 0 && !p->ShowAnimating) {
-        const win::RECT& prev = p->LastClientRect;
-        if (prev.right != 0 && prev.right < cw)
-            right = left + prev.right;
-        else if (NewWidth != 0 && NewWidth > form->Constraints()->MinWidth())
-            right = left + cw + NewWidth - form->Width();
-        if (prev.bottom != 0 && prev.bottom < ch)
-            bottom = top + prev.bottom;
-        else if (NewHeight != 0 && NewHeight > form->Constraints()->MinHeight())
-            bottom = top + ch + NewHeight - form->Height();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (TsSkinProvider* p = OwnerProvider; p != nullptr) {
+        fw::TCustomForm* form = p->HostForm;
+        left = p->OffsetX();
+        top = p->OffsetY();
+        right = left + cw;
+        bottom = top + ch;
+        if ((FormState() & kStResizing) != 0 && !p->ShowAnimating) {
+            const win::RECT& prev = p->LastClientRect;
+            if (prev.right != 0 && prev.right < cw)
+                right = left + prev.right;
+            else if (NewWidth != 0 && NewWidth > form->Constraints()->MinWidth())
+                right = left + cw + NewWidth - form->Width();
+            if (prev.bottom != 0 && prev.bottom < ch)
+                bottom = top + prev.bottom;
+            else if (NewHeight != 0 && NewHeight > form->Constraints()->MinHeight())
+                bottom = top + ch + NewHeight - form->Height();
+        } else if (const TmvScrollWnd* sh = p->ScrollHandler; sh != nullptr && !sh->Detached) {
+            // The form's skinned scroll bars lie outside its client area: they belong to the hole.
+            if (sh->VertBar != nullptr && sh->VertBar->Visible)
+                right += GetScrollMetric(sh->VertBar, 1, false);
+            if (sh->HorzBar != nullptr && sh->HorzBar->Visible)
+                bottom += GetScrollMetric(sh->HorzBar, 1, false);
+        }
+        top -= p->GetLinesCount() * MenuHeight();  // the menu line belongs to the hole
+    } else {
+        const TmvDialogWnd* d = OwnerDialog;
+        left = d->OffsetX();
+        top = d->OffsetY();
+        if ((FormState() & kStResizing) != 0) {
+            const int ww = d->SavedWindowSize.cx != 0 ? d->SavedWindowSize.cx : GetWindowWidth(owner);
+            const int wh = d->SavedWindowSize.cy != 0 ? d->SavedWindowSize.cy : GetWindowHeight(owner);
+            if (d->SavedClientSize.cx != 0 && d->SavedClientSize.cx < cw)
+                right = left + d->SavedClientSize.cx;
+            else if (NewWidth != 0)
+                right = left + cw + NewWidth - ww;
+            else
+                right = left + cw;
+            if (d->SavedClientSize.cy != 0 && d->SavedClientSize.cy < ch)
+                bottom = top + d->SavedClientSize.cy;
+            else if (NewHeight != 0)
+                bottom = top + ch + NewHeight - wh;
+            else
+                bottom = top + ch;
+        } else {
+            left = s.left + SkinBorderWidth(this);
+            right = left + cw;
+            const int cacheHeight = OwnerSkinData != nullptr && OwnerSkinData->CacheBitmap != nullptr
+                                        ? OwnerSkinData->CacheBitmap->Height()
+                                        : bh;
+            bottom = cacheHeight - SkinBorderWidth(this) - s.bottom;
+        }
     }
-    top -= p->GetLinesCount() * MenuHeight();  // the menu line belongs to the hole
     win::HRGN hole = win::CreateRectRgn(left, top, right, bottom);
     win::CombineRgn(outer, outer, hole, win::RGN_XOR);
     win::DeleteObject(hole);
@@ -320,11 +425,16 @@ bool TmvBorderForm::MouseAboveTheShadow(const fw::TMessage& Message) const {
     if (owner != nullptr && win::IsZoomed(owner)) return false;
     const win::RECT s = ShadowSize();
     if (s.top <= y && y <= Height(br) - s.bottom && s.left <= x && x <= Width(br) - s.right) return false;
-    OwnerProvider->SetHotHT(-1, true);
+    SetHotHT(-1);
     return true;
 }
 
 int TmvBorderForm::TitleButtonAt(win::POINT P) const {
+    if (const TmvDialogWnd* d = OwnerDialog; d != nullptr) {
+        if (d->VisibleClose() && InRect(d->CloseButton.BtnRect, P)) return 1;
+        if (d->VisibleClose() && d->VisibleHelp() && InRect(d->HelpButton.BtnRect, P)) return 2;
+        return 0;
+    }
     const TsSkinProvider* p = OwnerProvider;
     const TsSystemMenu* sm = p->SysMenu.get();
     int n = 0;
@@ -347,7 +457,7 @@ int TmvBorderForm::TitleButtonAt(win::POINT P) const {
 
 int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
     TsSkinProvider* p = OwnerProvider;
-    if (p->OnExtHitTest) {
+    if (p != nullptr && p->OnExtHitTest) {
         Message.Result = 0;
         p->OnExtHitTest(Message);
         if (Message.Result != 0) return static_cast<int>(Message.Result);
@@ -358,12 +468,17 @@ int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
     win::RECT br{};
     win::GetWindowRect(BorderWindow->Handle(), &br);
     const win::POINT pt{PointX(Message.LParam) - br.left, PointY(Message.LParam) - br.top};
-    const TsSystemMenu* sm = p->SysMenu.get();
+    const TsSystemMenu* sm = p != nullptr ? p->SysMenu.get() : nullptr;
     const bool help = (ExStyleOf(owner) & win::WS_EX_CONTEXTHELP) != 0;
     const bool iconic = win::IsIconic(owner);
 
     // Title buttons.
-    if (const int k = TitleButtonAt(pt); k > 0 && sm != nullptr) {
+    if (const int k = TitleButtonAt(pt); k > 0 && OwnerDialog != nullptr) {
+        // A dialog shows its close button and, with context help, its help button.
+        code = k == 1 ? win::HTCLOSE : win::HTHELP;
+        SetHotHT(code);
+        return code;
+    } else if (k > 0 && sm != nullptr) {
         int n = 0;
         if (sm->VisibleClose())
             n = 1 + (sm->VisibleMax() ? 1 : 0) + (sm->VisibleMin() || iconic ? 1 : 0) + (help ? 1 : 0);
@@ -422,24 +537,24 @@ int TmvBorderForm::Ex_WMNCHitTest(fw::TMessage& Message) {
                    : code == win::HTBOTTOM ? win::HTBOTTOMRIGHT
                                            : win::HTRIGHT;
         if (code != -1) {
-            p->SetHotHT(-1, true);
+            SetHotHT(-1);
             return code;
         }
     }
-    p->SetHotHT(-1, true);
+    SetHotHT(-1);
     const int captionBottom = SysBorderHeight(owner, this, true) + CaptionHeight(true) + s.top;
     if (pt.y >= 0 && pt.y <= captionBottom) return InRect(IconRect(), pt) ? win::HTSYSMENU : win::HTCAPTION;
     if (pt.y <= SysBorderHeight(owner, this, true) + CaptionHeight(true) + MenuHeight()) return win::HTMENU;
     // The grip.
     TsSkinManager* m = SkinManager();
-    if (m != nullptr && IsGripVisible(p)) {
+    if (m != nullptr && p != nullptr && IsGripVisible(p)) {
         const int grip = m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
         if (grip >= 0 && m->IsValidImgIndex(grip)) {
             const win::POINT g = p->RBGripPoint(grip);
             if (pt.x > g.x && pt.y > g.y) code = win::HTBOTTOMRIGHT;
         }
     }
-    p->SetHotHT(code == -1 ? 0 : code, true);
+    SetHotHT(code == -1 ? 0 : code);
     return code;
 }
 
@@ -500,7 +615,7 @@ void TmvBorderForm::ForwardBelow(fw::TMessage& Message) {
     win::HRGN dot = win::CreateRectRgn(x, y, x + 1, y + 1);
     win::CombineRgn(rgn, rgn, dot, win::RGN_XOR);
     win::DeleteObject(dot);
-    fw::TCustomForm* form = OwnerProvider->HostForm;
+    fw::TCustomForm* form = OwnerProvider != nullptr ? OwnerProvider->HostForm : nullptr;
     if (form != nullptr && (form->FormState() & fw::FormStateBit(fw::fsModal)) != 0)
         win::DeleteObject(rgn);
     else
@@ -554,6 +669,71 @@ void TmvBorderForm::ToggleSize(int Code) {
     }
 }
 
+bool TmvBorderForm::CaptureForHide(fw::TMessage& Message) {
+    TsSkinProvider* p = OwnerProvider;
+    if (!mvLayered() || p == nullptr || InAnimationProcess || !p->DrawNonClientArea()) return false;
+    if (Message.WParam != 0 || (Message.LParam != 0 && Message.LParam != win::SW_PARENTCLOSING)) return false;
+    if ((p->StateBits & kStMinimizing) != 0) {
+        Message.Result = 0;
+        return true;
+    }
+    if ((p->StateBits & kStHideCaptured) != 0) return true;
+    TsSkinManager* m = SkinManager();
+    const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
+    const bool appMinimizing = fw::Application != nullptr && win::IsIconic(fw::Application->Handle());
+    if (fx == nullptr || !fx->FormHide->Active || fx->FormHide->Time == 0 || appMinimizing) return false;
+    fw::TBitmap* cache = OwnerSkinData != nullptr ? OwnerSkinData->CacheBitmap : nullptr;
+    if (cache == nullptr || cache->Empty() || BorderWindow == nullptr) return false;
+    // The border window keeps the form's last image, whole and opaque, for the hide animation.
+    p->StateBits |= kStHideCaptured;
+    PaintFormTo(cache, p);
+    UpdateLocked = true;
+    const win::HWND bw = BorderWindow->Handle();
+    SetFormBlendValue(bw, cache, 255, nullptr);
+    win::SetWindowRgn(bw, MakeRgn(0, 0), false);
+    win::SetWindowPos(bw, nullptr, 0, 0, 0, 0, kShowKeepAll);
+    return true;
+}
+
+void TmvBorderForm::SnapWhileMoving(fw::TMessage& Message) {
+    TsSkinProvider* p = OwnerProvider;
+    auto* wp = reinterpret_cast<win::WINDOWPOS*>(Message.LParam);
+    const win::HWND owner = OwnerHandle();
+    if (p == nullptr || wp == nullptr || BorderWindow == nullptr || owner == nullptr ||
+        (p->StateBits & kStBlendMoving) == 0 || !p->ScreenSnap || win::IsZoomed(owner) ||
+        (wp->flags & win::SWP_NOMOVE) != 0 || (wp->x == 0 && wp->y == 0))
+        return;
+    const win::HWND bw = BorderWindow->Handle();
+    win::MONITORINFO mi;
+    win::GetMonitorInfo(win::MonitorFromWindow(bw, win::MONITOR_DEFAULTTONEAREST), &mi);
+    const win::RECT w = mi.rcWork;
+    const TsSkinManager* m = SkinManager();
+    const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
+    const int align = g != nullptr ? g->AlignOffset : 0;
+    const win::RECT s = ShadowSize();
+    win::RECT br{};
+    win::GetWindowRect(bw, &br);
+    SnapEdge(wp->x, w.right, Width(br) + align - s.right, p->SnapBuffer);
+    SnapEdge(wp->y, w.bottom, Height(br) + align - s.bottom, p->SnapBuffer);
+    SnapEdge(wp->x, w.left, s.left - align, p->SnapBuffer);
+    SnapEdge(wp->y, w.top, s.top - align, p->SnapBuffer);
+}
+
+bool TmvBorderForm::StartMoving() {
+    TsSkinManager* m = SkinManager();
+    const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
+    if (fx == nullptr || !fx->BlendOnMoving->Active) return false;
+    if (OwnerDialog != nullptr) {
+        StartBlendOnMovingDlg(OwnerDialog);
+        return true;
+    }
+    const win::HWND owner = OwnerHandle();
+    if (owner == nullptr || win::IsZoomed(owner) || win::IsIconic(owner)) return false;
+    if (AeroIsEnabled() && !OwnerProvider->AllowBlendOnMoving) return false;
+    StartBlendOnMoving(OwnerProvider);
+    return true;
+}
+
 void TmvBorderForm::BorderProc(fw::TMessage& Message) {
     TsSkinProvider* p = OwnerProvider;
     const win::HWND owner = OwnerHandle();
@@ -561,6 +741,9 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
         case win::WM_ERASEBKGND:
         case win::WM_NCPAINT:
             return;
+        case win::WM_SHOWWINDOW:
+            if (CaptureForHide(Message)) return;
+            break;
         case win::WM_SETCURSOR:
             if (Ex_WMSetCursor(Message)) {
                 Message.Result = 1;
@@ -569,17 +752,19 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
             break;
         case win::WM_MOUSEACTIVATE:
             Message.Result = win::MA_NOACTIVATE;
-            if (p->HostForm != nullptr && p->HostForm->Enabled() && owner != nullptr)
-                win::SetForegroundWindow(owner);
+            if (owner != nullptr && OwnerEnabled()) win::SetForegroundWindow(owner);
             return;
+        case win::WM_WINDOWPOSCHANGING:
+            SnapWhileMoving(Message);
+            break;
         case win::WM_WINDOWPOSCHANGED:
-            p->KillAnimations();
+            KillAnimations();
             SavedBorderProc(Message);
             // The re-placement causes a position change of its own: that one is left alone, or the
             // window would re-place itself without end.
-            if (!InRestack && p->HostForm != nullptr && p->HostForm->FormStyle() == fw::fsStayOnTop &&
-                !p->HasState(fw::csDestroying) && !p->HostForm->HasState(fw::csDestroying) &&
-                BorderWindow != nullptr && owner != nullptr) {
+            if (!InRestack && p != nullptr && p->HostForm != nullptr &&
+                p->HostForm->FormStyle() == fw::fsStayOnTop && !p->HasState(fw::csDestroying) &&
+                !p->HostForm->HasState(fw::csDestroying) && BorderWindow != nullptr && owner != nullptr) {
                 const bool top = AeroIsEnabled() && fw::Application->MainForm() == p->HostForm &&
                                  win::GetActiveWindow() == owner;
                 InRestack = true;
@@ -599,7 +784,9 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
         case win::WM_NCLBUTTONDOWN: {
             if (MouseAboveTheShadow(Message)) return;
             UpdateLocked = false;
+            Message.WParam = static_cast<win::WPARAM>(-1);
             const int code = Ex_WMNCHitTest(Message);
+            if (code == win::HTCAPTION && StartMoving()) return;
             ForwardToOwner(Message, code == win::HTSYSMENU ? win::HTSYSMENU : static_cast<win::WPARAM>(-1));
             return;
         }
@@ -614,8 +801,8 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
             return;
         case win::WM_NCLBUTTONDBLCLK: {
             const int code = Ex_WMNCHitTest(Message);
-            fw::TCustomForm* form = p->HostForm;
-            if (form == nullptr || owner == nullptr) return;
+            fw::TCustomForm* form = p != nullptr ? p->HostForm : nullptr;
+            if (form == nullptr || owner == nullptr) return;  // a dialog: nothing after the hit test
             const TsSystemMenu* sm = p->SysMenu.get();
             switch (code) {
                 case win::HTCAPTION:

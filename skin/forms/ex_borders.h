@@ -20,6 +20,7 @@ namespace skin {
 class TsCommonData;
 class TsSkinManager;
 class TsSkinProvider;
+class TmvDialogWnd;
 
 // Bits of the provider's StateBits that the border window reads.
 constexpr unsigned kStResizing = 0x0001, kStBlendMoving = 0x0080, kStMinimizing = 0x0100,
@@ -30,11 +31,15 @@ class TmvBorderForm {
 public:
     // Makes the border window (hidden) for the provider's form.
     explicit TmvBorderForm(TsSkinProvider* Owner);
+    // Makes the border window (hidden) for a dialog skinned by handle.
+    explicit TmvBorderForm(TmvDialogWnd* Owner);
     ~TmvBorderForm();
     TmvBorderForm(const TmvBorderForm&) = delete;
     TmvBorderForm& operator=(const TmvBorderForm&) = delete;
 
+    // The owner served: a provider's form or a dialog (exactly one of the two is set).
     TsSkinProvider* const OwnerProvider;
+    TmvDialogWnd* const OwnerDialog;
     bool InMouseForward = false;
     std::unique_ptr<fw::TForm> BorderWindow;
     fw::TWndMethod SavedBorderProc;
@@ -45,7 +50,7 @@ public:
     bool InRestack = false;
 
     // ---- The owner's view ----
-    // The served form's window, 0 when it has none.
+    // The served form's or dialog's window, 0 when it has none.
     win::HWND OwnerHandle() const;
     int CaptionHeight(bool CheckSkin) const;
     int MenuHeight() const;
@@ -59,6 +64,9 @@ public:
     int OffsetY() const;
     // Repaints the owner's whole frame into its cache bitmap.
     void PaintAll();
+    void KillAnimations();
+    // Marks the owner's title element under the mouse (it changes the owner, not this object).
+    void SetHotHT(int Code) const;
 
     // Makes the border window.
     void CreateNewForm();
@@ -81,6 +89,15 @@ private:
     void ForwardToOwner(fw::TMessage& Message, win::WPARAM HitCode);
     void ForwardBelow(fw::TMessage& Message);
     void ToggleSize(int Code);
+    // The owner is enabled (a provider's form's Enabled, a dialog's window).
+    bool OwnerEnabled() const;
+    // A hide of the border window while the form's image is kept for the hide animation: true when
+    // the message was handled.
+    bool CaptureForHide(fw::TMessage& Message);
+    // Snaps the border window's new position to the work area while the form is dragged translucent.
+    void SnapWhileMoving(fw::TMessage& Message);
+    // A left press on the caption: blend on moving starts when allowed; true when it ran.
+    bool StartMoving();
 };
 
 // Paints the owner's whole frame into its cache bitmap; set by the frame painter. Without it the

@@ -951,7 +951,7 @@ void TsSkinProvider::UpdateScrollHandler() {
 void TsSkinProvider::FreeScrollHandler() {
     TmvScrollWnd* h = ScrollHandler;
     ScrollHandler = nullptr;
-    delete h;
+    FreeHandlerKeepingChain(h);
 }
 
 // ---- Drawing forbid and permit -------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/system_menu.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

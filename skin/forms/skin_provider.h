@@ -272,14 +272,14 @@ public:
     std::unique_ptr<TsSystemMenu> SysMenu;
     // The extended-border window, null without extended borders.
     std::unique_ptr<TmvBorderForm> ExBorder;
+    // The handler of the form's own skinned scroll bars, owned; null when none.
+    TmvScrollWnd* ScrollHandler = nullptr;
     // The running form animation (minimize/restore or blend on moving), owned; null when none.
     TmvThreadedTimer* AnimTimer = nullptr;
     // The MDI client support of an MDI parent, owned; null otherwise.
     TsMDIForm* MDISupport = nullptr;
     // The screenshot window laid over the form while it repaints, owned; null when none.
     fw::TForm* CoverWindow = nullptr;
-    // The handler of the form's own scroll bars, owned; null when the form has none.
-    TmvScrollWnd* ScrollHandler = nullptr;
     // The adapter of the form's standard and foreign controls, null while the form is not skinned.
     std::unique_ptr<TmvCtrlAdapter> CtrlAdapter;
     TAddItemEvent OnSkinItem;

@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/dwm.h"
 #include "platform/win/winuser.h"
+#include "skin/core/animations.h"
+#include "skin/core/effects.h"
 #include "skin/core/skin_data.h"
+#include "skin/forms/form_anim.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/windows/dialog_wnd.h"
 #include "tests/skin/core/skin_state_fixture.h"
 #include "tests/support/win_support.h"
 
@@ -41,6 +47,39 @@ public:
     }
     int presses = 0;
     win::POINT last{};
+};
+
+// The constant alpha the screen shows a layered window with (-1 when it is not shown).
+int ShownAlpha(win::HWND wnd) {
+    for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels())
+        if (v.hwnd == wnd) return v.constantAlpha;
+    return -1;
+}
+
+// Pumps until done() holds; threaded timers' ticks arrive through the message loop.
+bool PumpUntilTrue(const std::function<bool()>& done, int ms = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        fw::Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A hidden window whose message, posted before a move loop starts, runs inside that loop.
+class LoopProbe : public fw::TForm {
+    FW_CLASS(LoopProbe, fw::TForm)
+public:
+    using fw::TForm::TForm;
+    std::function<void()> inLoop;
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == win::WM_APP && inLoop) {
+            inLoop();
+            return;
+        }
+        fw::TForm::WndProc(m);
+    }
 };
 
 class BorderTest : public SkinStateTest {
@@ -300,6 +339,341 @@ TEST_F(BorderTest, TurningAllowExtBordersOffFreesTheBorderWindow) {
     form->Hide();
     p->ExBorder->UpdateExBordersPos(true, 255);
     EXPECT_EQ(p->ExBorder->BorderWindow, nullptr);
+}
+
+// A system dialog skinned by handle, owned by the application's form, carries the border window:
+// the dialog owns it, it stands directly below the dialog (so above the dialog's owner) and is
+// topmost with a topmost dialog; its region's hole and its title buttons follow the dialog's rules.
+TEST_F(BorderTest, ADialogOwnsItsBorderWindowWhichStandsBetweenItAndItsOwner) {
+    form->Show();
+    Pump();
+    win::WNDCLASSEX wc{};
+    wc.lpfnWndProc = win::DefWindowProc;
+    wc.lpszClassName = "QorvelTestDialog";
+    win::RegisterClassEx(&wc);
+    struct Row {
+        const char* what;
+        win::DWORD exStyle;
+    };
+    for (const Row& r : {Row{"dialog", 0}, Row{"topmost dialog", win::WS_EX_TOPMOST},
+                         Row{"dialog with context help", win::WS_EX_CONTEXTHELP}}) {
+        SCOPED_TRACE(r.what);
+        const win::HWND dlg =
+            win::CreateWindowEx(win::WS_EX_DLGMODALFRAME | r.exStyle, "QorvelTestDialog", "Диалог",
+                                win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME, 300,
+                                200, 320, 200, form->Handle(), nullptr, nullptr, nullptr);
+        ASSERT_NE(dlg, nullptr);
+        auto* d = TmvMainWnd::Create<TmvDialogWnd>(dlg, nullptr, manager, "FORM", false);
+        // Hidden: no border window yet.
+        d->InitExBorders(true);
+        ASSERT_NE(d->ExBorder, nullptr);
+        EXPECT_FALSE(d->ExBorder->BorderWindow != nullptr &&
+                     win::IsWindowVisible(d->ExBorder->BorderWindow->Handle()));
+        win::ShowWindow(dlg, win::SW_SHOW);
+        win::SetActiveWindow(dlg);
+        Pump();
+        d->SkinData->BackgroundStale = true;
+        d->ExBorder->UpdateExBordersPos(true, 255);
+        ASSERT_NE(d->ExBorder->BorderWindow, nullptr);
+        const win::HWND bw = d->ExBorder->BorderWindow->Handle();
+        EXPECT_TRUE(win::IsWindowVisible(bw));
+        EXPECT_EQ(reinterpret_cast<win::HWND>(win::GetWindowLongPtr(bw, win::GWL_HWNDPARENT)), dlg);
+
+        // Geometry: the dialog inside its border window at the skin's frame and shadow offsets.
+        const int frame = win::GetSystemMetrics(win::SM_CXFRAME);
+        const int caption = win::GetSystemMetrics(win::SM_CYCAPTION);
+        const win::RECT dr = RectOf(dlg), br = RectOf(bw);
+        EXPECT_EQ(dr.left - br.left, kBorder + kShadow.left - frame);
+        EXPECT_EQ(dr.top - br.top, kShadow.top + kTitle - frame - caption);
+        EXPECT_EQ(br.right - dr.right, kBorder + kShadow.right - frame);
+
+        // Z-order: dialog, its border window, then the dialog's owner.
+        const bool topmost = (r.exStyle & win::WS_EX_TOPMOST) != 0;
+        EXPECT_EQ((win::GetWindowLong(bw, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0, topmost);
+        if (!topmost) {
+            EXPECT_TRUE(Below(dlg, bw)) << "directly below the dialog";
+        }
+        win::HWND w = bw;
+        while (w != nullptr && w != form->Handle()) w = win::GetWindow(w, win::GW_HWNDNEXT);
+        EXPECT_EQ(w, form->Handle()) << "the dialog's owner stays below the border window";
+        // Moving the dialog and bringing the owner forward keep the order.
+        win::SetWindowPos(dlg, nullptr, 340, 230, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        win::SetWindowPos(form->Handle(), win::HWND_TOP, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        d->ExBorder->UpdateExBordersPos(false, 255);
+        EXPECT_EQ(RectOf(bw).left, 340 - (kBorder + kShadow.left - frame));
+        if (!topmost) {
+            EXPECT_TRUE(Below(dlg, bw));
+        }
+        w = bw;
+        while (w != nullptr && w != form->Handle()) w = win::GetWindow(w, win::GW_HWNDNEXT);
+        EXPECT_EQ(w, form->Handle());
+
+        // The region: the hole from the left frame edge over the client width, down to the bottom frame.
+        const int cacheHeight = d->SkinData->CacheBitmap->Height();
+        const int holeLeft = kShadow.left + kBorder, holeTop = d->OffsetY();
+        const int holeRight = holeLeft + GetClientWidth(dlg),
+                  holeBottom = cacheHeight - kBorder - kShadow.bottom;
+        win::HRGN rgn = d->ExBorder->MakeRgn(0, 0);
+        ASSERT_NE(rgn, nullptr);
+        struct Probe {
+            int x, y;
+            bool inRegion;
+        };
+        for (const Probe& q :
+             {Probe{holeLeft - 1, holeTop + 5, true}, Probe{holeLeft, holeTop, false},
+              Probe{holeRight - 1, holeBottom - 1, false}, Probe{holeRight, holeTop + 5, true},
+              Probe{holeLeft + 5, holeBottom, true}, Probe{holeLeft + 5, holeTop - 1, true}}) {
+            SCOPED_TRACE(testing::Message() << q.x << "," << q.y);
+            EXPECT_EQ(win::PtInRegion(rgn, q.x, q.y) != 0, q.inRegion);
+        }
+        win::DeleteObject(rgn);
+
+        // Title buttons: close, and help only with context help; the rest of the caption drags.
+        const win::RECT now = RectOf(bw);
+        const int bwWidth = now.right - now.left;
+        d->CloseButton.BtnRect = {bwWidth - kShadow.right - 30, kShadow.top + 8, bwWidth - kShadow.right - 10,
+                                  kShadow.top + 24};
+        d->HelpButton.BtnRect = {bwWidth - kShadow.right - 52, kShadow.top + 8, bwWidth - kShadow.right - 32,
+                                 kShadow.top + 24};
+        auto hit = [&](int x, int y) {
+            fw::TMessage m{
+                win::WM_NCHITTEST, 0,
+                win::MAKELPARAM(static_cast<win::WORD>(now.left + x), static_cast<win::WORD>(now.top + y)),
+                0};
+            return d->ExBorder->Ex_WMNCHitTest(m);
+        };
+        EXPECT_EQ(hit(bwWidth - kShadow.right - 20, kShadow.top + 16), win::HTCLOSE);
+        EXPECT_EQ(d->HotHitCode, win::HTCLOSE);
+        EXPECT_EQ(d->CloseButton.BtnState, 1);
+        const bool help = (r.exStyle & win::WS_EX_CONTEXTHELP) != 0;
+        EXPECT_EQ(hit(bwWidth - kShadow.right - 40, kShadow.top + 16), help ? win::HTHELP : win::HTCAPTION);
+        EXPECT_EQ(d->CloseButton.BtnState, 0);
+        EXPECT_EQ(hit(bwWidth / 2, kShadow.top + 16), win::HTCAPTION);
+        EXPECT_EQ(hit(kShadow.left + 1, 100), win::HTLEFT);
+        // A double-click on a dialog's frame edge changes nothing.
+        const win::RECT before = RectOf(dlg);
+        win::SendMessage(bw, win::WM_NCLBUTTONDBLCLK, win::HTOBJECT,
+                         win::MAKELPARAM(static_cast<win::WORD>(now.left + kShadow.left + 1),
+                                         static_cast<win::WORD>(now.top + 100)));
+        EXPECT_EQ(RectOf(dlg).right - RectOf(dlg).left, before.right - before.left);
+
+        // Hidden again: the border window goes with its dialog.
+        d->InitExBorders(false);
+        EXPECT_FALSE(win::IsWindow(bw));
+        delete d;
+        win::DestroyWindow(dlg);
+    }
+}
+
+// A form owned by another form (a dialog of the application): its border window goes between the
+// two and follows the form's activation.
+TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
+    auto* owner = new fw::TForm(fw::Application);
+    owner->SetBounds(50, 50, 600, 500);
+    owner->Show();
+    Pump();
+    win::SetWindowLongPtr(form->Handle(), win::GWL_HWNDPARENT,
+                          reinterpret_cast<win::LONG_PTR>(owner->Handle()));
+    ShowWithBorders();
+    win::SetActiveWindow(owner->Handle());
+    Pump();
+    win::SetWindowPos(owner->Handle(), win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    p->ExBorder->UpdateExBordersPos(false, 255);
+    EXPECT_TRUE(Below(form->Handle(), Border()));
+    win::HWND w = Border();
+    while (w != nullptr && w != owner->Handle()) w = win::GetWindow(w, win::GW_HWNDNEXT);
+    EXPECT_EQ(w, owner->Handle()) << "the owner stays below the owned form's border window";
+    p->InitExBorders(false);
+    form->Hide();
+    delete owner;
+}
+
+// The form's skinned scroll bars lie outside its client area, inside the hole of the border window.
+TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
+    ShowWithBorders();
+    const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
+    const int left = p->OffsetX(), top = p->OffsetY();
+    const int cw = form->ClientWidth(), ch = form->ClientHeight();
+    struct Row {
+        const char* what;
+        win::DWORD bars;
+        int extraX, extraY;
+    };
+    const int vt = win::GetSystemMetrics(win::SM_CXVSCROLL), ht = win::GetSystemMetrics(win::SM_CYHSCROLL);
+    for (const Row& r : {Row{"none", 0, 0, 0}, Row{"vertical", win::WS_VSCROLL, vt, 0},
+                         Row{"horizontal", win::WS_HSCROLL, 0, ht},
+                         Row{"both", win::WS_VSCROLL | win::WS_HSCROLL, vt, ht}}) {
+        SCOPED_TRACE(r.what);
+        auto* h = TmvMainWnd::Create<TmvScrollWnd>(form->Handle(), p->SkinData(), manager, "", false);
+        p->ScrollHandler = h;
+        ASSERT_NE(h->VertBar, nullptr);
+        ASSERT_NE(h->HorzBar, nullptr);
+        h->VertBar->Visible = (r.bars & win::WS_VSCROLL) != 0;
+        h->HorzBar->Visible = (r.bars & win::WS_HSCROLL) != 0;
+        win::HRGN rgn = p->ExBorder->MakeRgn(0, 0);
+        ASSERT_NE(rgn, nullptr);
+        // The client size stays as it is: the bars add to it.
+        const int right = left + cw + r.extraX, bottom = top + ch + r.extraY;
+        EXPECT_FALSE(win::PtInRegion(rgn, right - 1, top + 5));
+        EXPECT_TRUE(win::PtInRegion(rgn, right, top + 5));
+        EXPECT_FALSE(win::PtInRegion(rgn, left + 5, bottom - 1));
+        EXPECT_TRUE(win::PtInRegion(rgn, left + 5, bottom));
+        win::DeleteObject(rgn);
+        // During a resize the bars do not widen the hole: it follows the size being applied.
+        p->StateBits |= kStResizing;
+        p->LastClientRect = {};
+        rgn = p->ExBorder->MakeRgn(0, 0);
+        EXPECT_TRUE(win::PtInRegion(rgn, left + cw, top + 5));
+        win::DeleteObject(rgn);
+        p->StateBits &= ~kStResizing;
+        p->ScrollHandler = nullptr;
+        FreeHandlerKeepingChain(h);
+    }
+    // A handler left to the provider goes with it.
+    p->ScrollHandler = TmvMainWnd::Create<TmvScrollWnd>(form->Handle(), p->SkinData(), manager, "", false);
+    win::SetWindowLong(form->Handle(), win::GWL_STYLE, static_cast<long>(style));
+}
+
+// A hide of the border window with the form-hide animation on keeps the form's last image in it,
+// whole and opaque; while minimizing, or without the animation, nothing is captured.
+TEST_F(BorderTest, AHideKeepsTheFormsImageInTheBorderWindowForTheHideAnimation) {
+    TmvAnimEffects* fx = manager->AnimEffects();
+    fx->FormHide->Active = true;
+    fx->FormHide->Time = 120;
+    fx->Minimizing->Active = false;
+    TestClock clock;
+    ShowWithBorders();
+    const win::HWND bw = Border();
+
+    // While the form is minimized by its animation the hide is answered and nothing else happens.
+    p->StateBits |= kStMinimizing;
+    EXPECT_EQ(win::SendMessage(bw, win::WM_SHOWWINDOW, 0, win::SW_PARENTCLOSING), 0);
+    EXPECT_EQ(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_TRUE(win::IsWindowVisible(bw));
+    p->StateBits &= ~kStMinimizing;
+
+    // Minimizing the form hides the windows it owns: the border window keeps its image instead.
+    win::ShowWindow(form->Handle(), win::SW_MINIMIZE);
+    Pump();
+    EXPECT_NE(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_TRUE(win::IsWindowVisible(bw));
+    EXPECT_EQ(ShownAlpha(bw), 255);
+    EXPECT_TRUE(p->ExBorder->UpdateLocked) << "refreshes leave the captured image alone";
+    // The whole window shows: the client hole is gone while the image is kept.
+    const win::RECT br = RectOf(bw);
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    const int kind = win::GetWindowRgn(bw, rgn);
+    EXPECT_TRUE(kind == 0 || win::PtInRegion(rgn, p->OffsetX() + 5, p->OffsetY() + 5))
+        << "region kind " << kind;
+    win::DeleteObject(rgn);
+    // A second hide is swallowed.
+    win::SendMessage(bw, win::WM_SHOWWINDOW, 0, win::SW_PARENTCLOSING);
+    EXPECT_TRUE(win::IsWindowVisible(bw));
+    EXPECT_EQ(RectOf(bw).left, br.left);
+
+    // The hide animation takes the captured image and runs out on the clock.
+    AnimHideForm(p);
+    ASSERT_NE(mvHideTimer, nullptr);
+    ASSERT_NE(mvHideTimer->HideWindow, nullptr);
+    EXPECT_EQ(mvHideTimer->SourceImage->Width(), p->SkinData()->CacheBitmap->Width());
+    for (int i = 0; i < 40 && mvHideTimer != nullptr && mvHideTimer->HideWindow != nullptr; ++i) {
+        const int step = mvHideTimer->StepNo;
+        clock.Advance(12);
+        PumpUntilTrue(
+            [&] {
+                return mvHideTimer == nullptr || mvHideTimer->StepNo != step ||
+                       mvHideTimer->HideWindow == nullptr;
+            },
+            500);
+    }
+    EXPECT_TRUE(mvHideTimer == nullptr || mvHideTimer->HideWindow == nullptr) << "the animation ended";
+    DoneHideAnimations();
+
+    // Without the animation the hide takes its ordinary way.
+    win::ShowWindow(form->Handle(), win::SW_RESTORE);
+    Pump();
+    p->StateBits &= ~kStHideCaptured;
+    p->ExBorder->UpdateLocked = false;
+    p->ExBorder->UpdateExBordersPos(true, 255);
+    ASSERT_NE(p->ExBorder->BorderWindow, nullptr);
+    fx->FormHide->Active = false;
+    win::SendMessage(Border(), win::WM_SHOWWINDOW, 0, win::SW_PARENTCLOSING);
+    EXPECT_EQ(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_FALSE(win::IsWindowVisible(Border()));
+}
+
+// A press on the caption of the border window drags the form translucent through its border
+// window; with ScreenSnap the border window snaps so that the visible frame, not the shadow,
+// meets the work area's edge, and the form follows it.
+TEST_F(BorderTest, DraggingByTheCaptionBlendsAndSnapsTheFramesEdgeToTheWorkArea) {
+    TmvAnimEffects* fx = manager->AnimEffects();
+    fx->BlendOnMoving->Active = true;
+    fx->BlendOnMoving->Time = 120;
+    fx->BlendOnMoving->BlendValue = 155;
+    TestClock clock;
+    win::MONITORINFO mi;
+    ASSERT_TRUE(
+        win::GetMonitorInfo(win::MonitorFromWindow(form->Handle(), win::MONITOR_DEFAULTTONEAREST), &mi));
+    const win::RECT work = mi.rcWork;
+    auto* probe = new LoopProbe(fw::Application);
+    probe->HandleNeeded();
+    for (const bool snap : {true, false}) {
+        SCOPED_TRACE(snap ? "snapping" : "free");
+        p->ScreenSnap = snap;
+        p->SnapBuffer = 10;
+        ShowWithBorders();
+        const win::RECT br = RectOf(Border());
+        const int bwWidth = br.right - br.left;
+        const win::POINT grab{br.left + bwWidth / 2, br.top + kShadow.top + 20};
+        // Ends with the frame's left and top edges 4 and 3 pixels inside the work area.
+        const int dx = work.left + 4 - kShadow.left - br.left, dy = work.top + 3 - kShadow.top - br.top;
+        const win::POINT to{grab.x + dx, grab.y + dy};
+        MoveMouse(grab);
+        bool blending = false;
+        int formAlpha = -1;
+        std::vector<int> borderAlphas;
+        probe->inLoop = [&] {
+            blending = (p->StateBits & kStBlendMoving) != 0;
+            formAlpha = ShownAlpha(form->Handle());
+            auto* t = dynamic_cast<TmvMoveTimer*>(p->AnimTimer);
+            for (int i = 0; i < 3 && t != nullptr; ++i) {
+                const int before = t->AlphaNow;
+                clock.Advance(12);
+                PumpUntilTrue([&] { return t->AlphaNow != before; }, 1000);
+                borderAlphas.push_back(ShownAlpha(Border()));
+            }
+            win::presenter::MouseMove(to);
+            win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, to);
+        };
+        win::PostMessage(probe->Handle(), win::WM_APP, 0, 0);
+        win::SendMessage(Border(), win::WM_NCLBUTTONDOWN, win::HTOBJECT,
+                         win::MAKELPARAM(static_cast<win::WORD>(grab.x), static_cast<win::WORD>(grab.y)));
+        Pump();
+        EXPECT_TRUE(blending);
+        EXPECT_EQ(formAlpha, 0) << "the form waits unseen while its image moves";
+        EXPECT_EQ(borderAlphas, (std::vector<int>{255, 245, 235}));
+        const win::RECT moved = RectOf(Border());
+        if (snap) {
+            EXPECT_EQ(moved.left, work.left - kShadow.left);
+            EXPECT_EQ(moved.top, work.top - kShadow.top);
+        } else {
+            EXPECT_EQ(moved.left, br.left + dx);
+            EXPECT_EQ(moved.top, br.top + dy);
+        }
+        const win::RECT fr = RectOf(form->Handle());
+        EXPECT_EQ(fr.left, moved.left + ExpectedOffsetX());
+        EXPECT_EQ(fr.top, moved.top + ExpectedOffsetY());
+        EXPECT_EQ(p->StateBits & kStBlendMoving, 0u);
+        EXPECT_EQ(p->AnimTimer, nullptr);
+        EXPECT_EQ(win::GetWindowLong(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+        EXPECT_EQ(ShownAlpha(Border()), 255);
+        p->InitExBorders(false);
+        form->Hide();
+        form->SetBounds(200, 150, 400, 300);
+    }
+    delete probe;
 }
 
 }  // namespace

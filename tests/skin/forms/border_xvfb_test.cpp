@@ -10,12 +10,16 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/core/effects.h"
 #include "skin/core/messages.h"
+#include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/graphics/cache_paint.h"
+#include "skin/graphics/fills.h"
 #include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
 
@@ -152,6 +156,83 @@ TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
     Screenshot moved;
     ASSERT_TRUE(Shoot(&moved));
     Save("ext_border_moved.png", moved);
+    delete p;
+}
+
+// With a title taller than the system's, the border window's caption shows above the form: a drag
+// started there moves the form's image translucent in the border window and, with ScreenSnap, the
+// frame's edges snap to the screen's edges while its shadow goes past them.
+TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenEdge) {
+    manager_->SkinGlobals()->TitleHeight = 44;
+    manager_->AnimEffects()->BlendOnMoving->Active = true;
+    manager_->AnimEffects()->BlendOnMoving->Time = 120;
+    manager_->AnimEffects()->BlendOnMoving->BlendValue = 160;
+    form_ = new fw::TForm(fw::Application);
+    form_->SetBorderStyle(fw::bsSizeable);
+    form_->SetCaption("Прилипание");
+    form_->SetBounds(200, 160, 360, 240);
+    form_->HandleNeeded();
+    auto* p = new skin::TsSkinProvider(form_);
+    p->ScreenSnap = true;
+    p->SnapBuffer = 12;
+    form_->Show();
+    qorvel::x11test::PumpUntil([&] { return form_->Showing(); });
+    p->InitExBorders(true);
+    ASSERT_NE(p->ExBorder, nullptr);
+    const win::HWND border = p->ExBorder->BorderWindow->Handle();
+    ASSERT_TRUE(win::IsWindowVisible(border));
+    const win::RECT s = p->ShadowSize();
+    const win::RECT fr = RectOf(form_->Handle()), br = RectOf(border);
+    ASSERT_GT(fr.top - br.top, s.top + 7) << "the border window's caption shows above the form";
+    // The frame image above the form made opaque, whatever the frame painter draws there: a pixel
+    // left fully transparent would let the press through to the window below.
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    ASSERT_NE(cache, nullptr);
+    const win::RECT strip{s.left, s.top, (br.right - br.left) - s.right, fr.top - br.top};
+    skin::FillDC(cache->Canvas()->Handle(), strip, 0x00A06040);
+    skin::FillAlphaRect(cache, strip, 255, false);
+    p->ExBorder->UpdateExBordersPos(true, 255);
+    const win::POINT grab{fr.left + 150, (br.top + s.top + 5 + fr.top) / 2};
+    ASSERT_EQ(win::WindowFromPoint(grab), border);
+    // The frame's left and top edges end 6 and 5 pixels inside the screen: they snap to its edges.
+    const int dx = 6 - s.left - br.left, dy = 5 - s.top - br.top;
+    const win::POINT to{grab.x + dx, grab.y + dy};
+    auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
+    std::vector<std::string> argv = {"xdotool", "mousemove"};
+    for (const std::string& v : xy(grab)) argv.push_back(v);
+    for (const char* v : {"mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
+    for (const std::string& v : xy(win::POINT{grab.x + dx / 2, grab.y + dy / 2})) argv.push_back(v);
+    for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
+    for (const std::string& v : xy(to)) argv.push_back(v);
+    for (const char* v : {"sleep", "0.3", "mouseup", "1"}) argv.push_back(v);
+    const pid_t drag = qorvel::x11test::StartProgram(argv);
+    ASSERT_GT(drag, 0);
+    // The move loop runs inside the press: a timer looks at the form from within it.
+    static skin::TsSkinProvider* watched = nullptr;
+    static bool translucent = false;
+    watched = p;
+    translucent = false;
+    const win::UINT_PTR timer =
+        win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+            if (watched != nullptr && (watched->StateBits & skin::kStBlendMoving) != 0) translucent = true;
+        });
+    qorvel::x11test::PumpUntil([&] { return RectOf(border).left == -s.left && win::GetCapture() == nullptr; },
+                               5000);
+    win::KillTimer(nullptr, timer);
+    watched = nullptr;
+    qorvel::x11test::EndProcess(drag);
+    EXPECT_TRUE(translucent) << "the drag ran as blend on moving";
+    const win::RECT br2 = RectOf(border), fr2 = RectOf(form_->Handle());
+    EXPECT_EQ(br2.left, -s.left);
+    EXPECT_EQ(br2.top, -s.top);
+    EXPECT_EQ(fr2.left - br2.left, fr.left - br.left) << "the form follows its border window";
+    EXPECT_EQ(fr2.top - br2.top, fr.top - br.top);
+    EXPECT_EQ(fr2.right - fr2.left, fr.right - fr.left);
+    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
+    win::x11::Sync();
+    Screenshot shot;
+    ASSERT_TRUE(Shoot(&shot));
+    Save("ext_border_snapped.png", shot);
     delete p;
 }
 
