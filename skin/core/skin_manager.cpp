@@ -353,7 +353,7 @@ void TsSkinManager::EndUpdate(bool repaint, bool allowAnimation) {
         UpdateSkin(repaint);
         return;
     }
-    TmvSkinChanging* changing = animEffects_->SkinChanging;
+    TmvSkinChanging* changing = animEffects_->SkinChanging.get();
     const bool saved = changing->Active;
     changing->Active = false;
     struct Restore {
