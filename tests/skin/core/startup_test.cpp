@@ -1,4 +1,4 @@
-#include "skin/core/startup.h"
+#include "skin/library.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/graphics.h"
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/optional_entries.h"
+#include "platform/sys/resources.h"
 #include "skin/core/consts.h"
 #include "skin/core/defaults.h"
 #include "skin/core/message_dlg.h"
-#include "platform/sys/resources.h"
-#include "skin/graphics/png_graphic.h"
-#include "framework/graphics/graphics.h"
-#include "platform/sys/optional_entries.h"
+#include "skin/core/startup.h"
 #include "skin/forms/composition.h"
+#include "skin/graphics/png_graphic.h"
 
 namespace {
 
