@@ -6,7 +6,7 @@
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "platform/x11/presenter_x11.h"
-#include "skin/core/startup.h"
+#include "skin/library.h"
 
 int main(int argc, char** argv) {
     fw::SetCommandLine(argc, argv);

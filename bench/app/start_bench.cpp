@@ -18,7 +18,7 @@
 #include "app/mainform.h"
 #include "app/state.h"
 #include "framework/vcl/forms.h"
-#include "skin/core/startup.h"
+#include "skin/library.h"
 
 namespace {
 

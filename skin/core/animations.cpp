@@ -29,7 +29,7 @@
 namespace skin {
 
 fw::TWinControl* ow = nullptr;
-fw::TBitmap* ScreenImage = nullptr;
+std::unique_ptr<fw::TBitmap> ScreenImage;
 TmvHideTimer* mvHideTimer = nullptr;
 
 namespace {
@@ -301,7 +301,7 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
             const int dec = n > 0 ? 255 / n : 255;
             int weight = 255;
             for (int i = 0; i <= n; ++i) {
-                SumBitmapsByMask(frame.get(), ScreenImage, image.get(), nullptr,
+                SumBitmapsByMask(frame.get(), ScreenImage.get(), image.get(), nullptr,
                                  static_cast<std::uint16_t>(std::max(0, weight)));
                 win::HDC dc = win::GetDC(ow->Handle());
                 win::BitBlt(dc, 0, 0, frame->Width(), frame->Height(), frame->Canvas()->Handle(), 0, 0,
@@ -329,8 +329,7 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
                               win::SWP_NOMOVE | win::SWP_NOSIZE);
     delete ow;
     ow = nullptr;
-    delete ScreenImage;
-    ScreenImage = nullptr;
+    ScreenImage.reset();
 }
 
 // ---- Hide ----
@@ -349,10 +348,8 @@ void TmvHideTimer::FreeAnimation() {
     SetEnabled(false);
     delete HideWindow;
     HideWindow = nullptr;
-    delete SourceImage;
-    SourceImage = nullptr;
-    delete FrameImage;
-    FrameImage = nullptr;
+    SourceImage.reset();
+    FrameImage.reset();
     delete Steps;
     Steps = nullptr;
 }
@@ -372,7 +369,7 @@ void TmvHideTimer::OnTimerProc(fw::TObject*) {
     win::HDC fdc = FrameImage->Canvas()->Handle();
     if (Kind == atAero) {
         const win::RECT r = Steps->NextRect();
-        FillAlphaRect(FrameImage, win::RECT{0, 0, FrameImage->Width(), FrameImage->Height()}, 0, false);
+        FillAlphaRect(FrameImage.get(), win::RECT{0, 0, FrameImage->Width(), FrameImage->Height()}, 0, false);
         win::BitBlt(fdc, 0, 0, FrameImage->Width(), FrameImage->Height(), nullptr, 0, 0, win::BLACKNESS);
         win::SetStretchBltMode(fdc, win::COLORONCOLOR);
         if (r.left >= 0 && r.top >= 0)
@@ -386,7 +383,7 @@ void TmvHideTimer::OnTimerProc(fw::TObject*) {
         win::BitBlt(fdc, 0, 0, SourceImage->Width(), SourceImage->Height(), SourceImage->Canvas()->Handle(),
                     0, 0, win::SRCCOPY);
     }
-    SetFormBlendValue(HideWindow->Handle(), FrameImage, alpha, nullptr);
+    SetFormBlendValue(HideWindow->Handle(), FrameImage.get(), alpha, nullptr);
     ++StepNo;
 }
 
@@ -401,7 +398,7 @@ void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, Tmv
     if (mvHideTimer == nullptr) mvHideTimer = new TmvHideTimer(fw::Application);
     TmvHideTimer* t = mvHideTimer;
     t->StepNo = 0;
-    t->SourceImage = Image;
+    t->SourceImage.reset(Image);
     t->StartAlpha = StartBlend;
     t->HideWindow = Window;
     t->Kind = AnimType;
@@ -446,15 +443,15 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     fw::TForm* window = p->CoverWindow;
     p->CoverWindow = nullptr;
     if (window == nullptr && p->HostForm->HandleAllocated()) window = MakeCoverForm(p->HostForm->Handle());
-    fw::TBitmap* image = nullptr;
+    std::unique_ptr<fw::TBitmap> image;
     if (cache != nullptr && !cache->Empty()) {
         image = CreateBmp32(cache->Width(), cache->Height());
         win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
                     cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-        PaintFormTo(image, p);
-        FillAlphaRect(image, win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
+        PaintFormTo(image.get(), p);
+        FillAlphaRect(image.get(), win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
     }
-    StartHideAnimation(window, image, fx->FormHide->Time, fx->FormHide->Mode, 255);
+    StartHideAnimation(window, image.release(), fx->FormHide->Time, fx->FormHide->Mode, 255);
     InAnimationProcess = false;
 }
 
@@ -466,11 +463,11 @@ void AnimHideDlg(TmvDialogWnd* Wnd) {
     InAnimationProcess = true;
     ClearGlows();
     fw::TForm* window = MakeCoverForm(Wnd->WndHandle);
-    fw::TBitmap* image = CreateBmp32(cache->Width(), cache->Height());
+    std::unique_ptr<fw::TBitmap> image = CreateBmp32(cache->Width(), cache->Height());
     win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(),
                 0, 0, win::SRCCOPY);
-    StartHideAnimation(window, image, m->AnimEffects()->DialogHide->Time, m->AnimEffects()->DialogHide->Mode,
-                       255);
+    StartHideAnimation(window, image.release(), m->AnimEffects()->DialogHide->Time,
+                       m->AnimEffects()->DialogHide->Mode, 255);
     InAnimationProcess = false;
 }
 

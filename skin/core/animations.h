@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
@@ -68,8 +69,8 @@ class TmvHideTimer : public TmvThreadedTimer {
 public:
     explicit TmvHideTimer(fw::TComponent* AOwner);
     ~TmvHideTimer() override;
-    fw::TBitmap* SourceImage = nullptr;
-    fw::TBitmap* FrameImage = nullptr;
+    std::unique_ptr<fw::TBitmap> SourceImage;
+    std::unique_ptr<fw::TBitmap> FrameImage;
     fw::TForm* HideWindow = nullptr;
     int StepNo = 0;
     int StepTotal = 0;
@@ -84,7 +85,7 @@ public:
 };
 
 extern fw::TWinControl* ow;
-extern fw::TBitmap* ScreenImage;
+extern std::unique_ptr<fw::TBitmap> ScreenImage;
 extern TmvHideTimer* mvHideTimer;
 
 void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);

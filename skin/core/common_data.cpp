@@ -185,7 +185,7 @@ std::string DefaultSectionOfCode(int ctrlCode) {
 TsCommonData::TsCommonData(fw::TObject* Owner, bool WithCache) {
     HostObject = Owner;
     HostControl = Owner != nullptr && Owner->Is<fw::TControl>() ? static_cast<fw::TControl*>(Owner) : nullptr;
-    if (WithCache) CacheBitmap = CreateBmp32(0, 0);
+    if (WithCache) CacheBitmap = CreateBmp32(0, 0).release();
     LiveSkinStates().push_back(this);
 }
 

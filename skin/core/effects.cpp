@@ -57,38 +57,30 @@ void TmvBtnEffects::Publish(fw::TPublisher<TmvBtnEffects>& p) {
 }
 
 TmvAnimEffects::TmvAnimEffects()
-    : Buttons(new TmvBtnEffects()),
-      DialogShow(new TmvDialogShow()),
-      FormShow(new TmvFormShow()),
-      FormHide(new TmvFormHide()),
-      SkinChanging(new TmvSkinChanging()),
-      PageChange(new TmvPageChange()),
-      DialogHide(new TmvFormHide()),
-      Minimizing(new TmvMinimizing()),
-      BlendOnMoving(new TmvBlendOnMoving()) {}
+    : Buttons(std::make_unique<TmvBtnEffects>()),
+      DialogShow(std::make_unique<TmvDialogShow>()),
+      FormShow(std::make_unique<TmvFormShow>()),
+      FormHide(std::make_unique<TmvFormHide>()),
+      SkinChanging(std::make_unique<TmvSkinChanging>()),
+      PageChange(std::make_unique<TmvPageChange>()),
+      DialogHide(std::make_unique<TmvFormHide>()),
+      Minimizing(std::make_unique<TmvMinimizing>()),
+      BlendOnMoving(std::make_unique<TmvBlendOnMoving>()) {}
 
-TmvAnimEffects::~TmvAnimEffects() {
-    delete BlendOnMoving;
-    delete Minimizing;
-    delete DialogHide;
-    delete PageChange;
-    delete SkinChanging;
-    delete FormHide;
-    delete FormShow;
-    delete DialogShow;
-    delete Buttons;
-}
+TmvAnimEffects::~TmvAnimEffects() = default;
 
 void TmvAnimEffects::Publish(fw::TPublisher<TmvAnimEffects>& p) {
-    p.Object<TmvBtnEffects>("Buttons", &TmvAnimEffects::Buttons);
-    p.Object<TmvDialogShow>("DialogShow", &TmvAnimEffects::DialogShow);
-    p.Object<TmvFormShow>("FormShow", &TmvAnimEffects::FormShow);
-    p.Object<TmvFormHide>("FormHide", &TmvAnimEffects::FormHide);
-    p.Object<TmvSkinChanging>("SkinChanging", &TmvAnimEffects::SkinChanging);
-    p.Object<TmvPageChange>("PageChange", &TmvAnimEffects::PageChange);
-    p.Object<TmvFormHide>("DialogHide", &TmvAnimEffects::DialogHide);
-    p.Object<TmvMinimizing>("Minimizing", &TmvAnimEffects::Minimizing);
-    p.Object<TmvBlendOnMoving>("BlendOnMoving", &TmvAnimEffects::BlendOnMoving);
+    // Read-only sub-objects: a form description sets their values, never the objects.
+    p.Object<TmvBtnEffects>("Buttons", [](const TmvAnimEffects* o) { return o->Buttons.get(); });
+    p.Object<TmvDialogShow>("DialogShow", [](const TmvAnimEffects* o) { return o->DialogShow.get(); });
+    p.Object<TmvFormShow>("FormShow", [](const TmvAnimEffects* o) { return o->FormShow.get(); });
+    p.Object<TmvFormHide>("FormHide", [](const TmvAnimEffects* o) { return o->FormHide.get(); });
+    p.Object<TmvSkinChanging>("SkinChanging", [](const TmvAnimEffects* o) { return o->SkinChanging.get(); });
+    p.Object<TmvPageChange>("PageChange", [](const TmvAnimEffects* o) { return o->PageChange.get(); });
+    p.Object<TmvFormHide>("DialogHide", [](const TmvAnimEffects* o) { return o->DialogHide.get(); });
+    p.Object<TmvMinimizing>("Minimizing", [](const TmvAnimEffects* o) { return o->Minimizing.get(); });
+    p.Object<TmvBlendOnMoving>("BlendOnMoving",
+                               [](const TmvAnimEffects* o) { return o->BlendOnMoving.get(); });
 }
 
 bool TmvSkinEffects::AllowGlowing() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/rtl/classes.h"
 #include "framework/rtl/streams.h"
@@ -105,15 +106,16 @@ public:
     TmvAnimEffects& operator=(const TmvAnimEffects&) = delete;
 
     fw::TComponent* Manager = nullptr;
-    TmvBtnEffects* Buttons;
-    TmvDialogShow* DialogShow;
-    TmvFormShow* FormShow;
-    TmvFormHide* FormHide;
-    TmvSkinChanging* SkinChanging;
-    TmvPageChange* PageChange;
-    TmvFormHide* DialogHide;
-    TmvMinimizing* Minimizing;
-    TmvBlendOnMoving* BlendOnMoving;
+    // The nine options, made with the object and never replaced; freed in reverse order.
+    const std::unique_ptr<TmvBtnEffects> Buttons;
+    const std::unique_ptr<TmvDialogShow> DialogShow;
+    const std::unique_ptr<TmvFormShow> FormShow;
+    const std::unique_ptr<TmvFormHide> FormHide;
+    const std::unique_ptr<TmvSkinChanging> SkinChanging;
+    const std::unique_ptr<TmvPageChange> PageChange;
+    const std::unique_ptr<TmvFormHide> DialogHide;
+    const std::unique_ptr<TmvMinimizing> Minimizing;
+    const std::unique_ptr<TmvBlendOnMoving> BlendOnMoving;
 
     static void Publish(fw::TPublisher<TmvAnimEffects>& p);
 };

@@ -633,7 +633,7 @@ void TsSkinManager::LoadAllMasks() {
     }
     // No description: the common text names own bitmap files only.
     if (commonSections_->Count() == 0) return;
-    auto common = NewIni(commonSections_);
+    auto common = NewIni(commonSections_.get());
     fw::TStringList sections, keys;
     common->ReadSections(&sections);
     for (int i = 0; i < sections.Count(); ++i) {
@@ -678,7 +678,7 @@ void TsSkinManager::LoadAllPatterns() {
     };
     if (SkinFile) scan(SkinFile.get(), false);
     if (commonSections_->Count() > 0) {
-        auto common = NewIni(commonSections_);
+        auto common = NewIni(commonSections_.get());
         scan(common.get(), true);
     }
 }

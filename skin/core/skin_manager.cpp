@@ -68,20 +68,20 @@ void ThirdPartyList::Publish(fw::TPublisher<ThirdPartyList>& p) {
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
 TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
-    effects_ = new TmvSkinEffects();
+    effects_ = std::make_unique<TmvSkinEffects>();
     effects_->Manager = this;
-    thirdParty_ = new ThirdPartyList();
+    thirdParty_ = std::make_unique<ThirdPartyList>();
     defaultFlag_ = DefaultManager == nullptr;
     for (auto& list : ThirdPartyLists) {
         list = std::make_unique<fw::TStringList>();
         list->SetCaseSensitive(true);
     }
     skinGlobals_ = std::make_unique<TsSkinData>();
-    internalSkins_ = new TsStoredSkins(this);
-    commonSections_ = new fw::TStringList();
+    internalSkins_ = std::make_unique<TsStoredSkins>(this);
+    commonSections_ = std::make_unique<fw::TStringList>();
     commonSections_->SetCaseSensitive(true);
-    menuSupport_ = new TmvMenuSupport();
-    animEffects_ = new TmvAnimEffects();
+    menuSupport_ = std::make_unique<TmvMenuSupport>();
+    animEffects_ = std::make_unique<TmvAnimEffects>();
     animEffects_->Manager = this;
     animEffects_->Buttons->Manager = this;
     if (DefaultManager == nullptr) {
@@ -93,7 +93,7 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
     }
     active_ = true;
     ClearingSkin = false;
-    skinableMenus_ = new TsSkinableMenus(this);
+    skinableMenus_ = std::make_unique<TsSkinableMenus>(this);
     Sections.clear();
     Masks.clear();
     Patterns.clear();
@@ -131,15 +131,17 @@ TsSkinManager::~TsSkinManager() {
     // pointing at this one.
     SkinManagerDestroyed(this);
     extendedBorders_ = false;
-    delete animEffects_;
-    delete internalSkins_;
-    delete skinableMenus_;
-    delete effects_;
+    // The owned parts go in a fixed order, not in member order: ThirdParty outlives the rest
+    // because the class lists are saved into it at the very end.
+    animEffects_.reset();
+    internalSkins_.reset();
+    skinableMenus_.reset();
+    effects_.reset();
     ShadowImageA.reset();
     ShadowImageI.reset();
-    delete commonSections_;
+    commonSections_.reset();
     skinGlobals_.reset();
-    delete menuSupport_;
+    menuSupport_.reset();
     FreeJpegs();
     FreeBitmaps();
     // The hook on the main window goes with the manager that set it, default or not: a manager
@@ -148,7 +150,7 @@ TsSkinManager::~TsSkinManager() {
         fw::Application->UnhookMainWindow(fw::TWindowHook(this, &TsSkinManager::MainWindowHook));
     if (DefaultManager == this) DefaultManager = nullptr;
     SaveThirdNames();
-    delete thirdParty_;
+    thirdParty_.reset();
 }
 
 bool TsSkinManager::Streaming() const {
@@ -351,7 +353,7 @@ void TsSkinManager::EndUpdate(bool repaint, bool allowAnimation) {
         UpdateSkin(repaint);
         return;
     }
-    TmvSkinChanging* changing = animEffects_->SkinChanging;
+    TmvSkinChanging* changing = animEffects_->SkinChanging.get();
     const bool saved = changing->Active;
     changing->Active = false;
     struct Restore {
@@ -641,7 +643,7 @@ void TsSkinManager::InstallHook() {
     // waits until that one removes it.
     if (Designing() || DefaultManager != this || HookInstalled || HookCallback != nullptr) return;
     HookInstalled = true;
-    if (mvSupportedList == nullptr) mvSupportedList = new fw::TList();
+    if (mvSupportedList == nullptr) mvSupportedList = std::make_unique<fw::TList>();
     HookCallback = win::SetWindowsHookExA(win::WH_CBT, &SkinHookCBT, nullptr, win::GetCurrentThreadId());
 }
 

@@ -76,25 +76,25 @@ public:
     void Notification(fw::TComponent* component, fw::TOperation operation) override;
 
     // ---- Published properties ----
-    TmvSkinEffects* Effects() const { return effects_; }
+    TmvSkinEffects* Effects() const { return effects_.get(); }
     bool ExtendedBorders() const { return extendedBorders_; }
     void SetExtendedBorders(bool value);
     bool SkinnedPopups() const { return skinnedPopups_; }
     void SetSkinnedPopups(bool value);
-    TmvAnimEffects* AnimEffects() const { return animEffects_; }
+    TmvAnimEffects* AnimEffects() const { return animEffects_.get(); }
     bool IsDefault() const;
     void SetIsDefault(bool value);
     bool Active() const { return active_; }
     void SetActive(bool value);
-    fw::TStringList* CommonSections() const { return commonSections_; }
+    fw::TStringList* CommonSections() const { return commonSections_.get(); }
     void SetCommonSections(fw::TStrings* value);
     int Saturation() const { return saturation_; }
     void SetSaturation(int value);
     int HueOffset() const { return hueOffset_; }
     void SetHueOffset(int value);
-    TsStoredSkins* InternalSkins() const { return internalSkins_; }
+    TsStoredSkins* InternalSkins() const { return internalSkins_.get(); }
     void SetInternalSkins(TsStoredSkins* value);  // does nothing
-    TmvMenuSupport* MenuSupport() const { return menuSupport_; }
+    TmvMenuSupport* MenuSupport() const { return menuSupport_.get(); }
     const std::string& SkinDirectory() const { return skinDirectory_; }
     void SetSkinDirectory(const std::string& value);
     const std::string& SkinName() const { return skinName_; }
@@ -104,7 +104,7 @@ public:
     void SetSkinInfo(const std::string&) {}
     TmvSkinningRules SkinningRules() const { return skinningRules_; }
     void SetSkinningRules(TmvSkinningRules value) { skinningRules_ = value; }
-    ThirdPartyList* ThirdParty() const { return thirdParty_; }
+    ThirdPartyList* ThirdParty() const { return thirdParty_.get(); }
     std::string Version() const { return "7.29"; }
     void SetVersion(const std::string&) {}
     fw::TNotifyEvent OnAfterChange;
@@ -187,7 +187,7 @@ public:
     win::RECT ShadowMargins{};
 
     // ---- State ----
-    TsSkinableMenus* SkinableMenus() const { return skinableMenus_; }
+    TsSkinableMenus* SkinableMenus() const { return skinableMenus_.get(); }
     win::HWND ActiveControl = 0;
     bool HookInstalled = false;
     bool UpdateLocked = false;
@@ -219,17 +219,18 @@ private:
     std::string skinName_;
     std::string skinDirectory_ = "c:\\Skins";
     bool active_ = true;
-    TsStoredSkins* internalSkins_ = nullptr;
-    TsSkinableMenus* skinableMenus_ = nullptr;
+    // The owned parts are freed by the destructor in a fixed order (see there).
+    std::unique_ptr<TsStoredSkins> internalSkins_;
+    std::unique_ptr<TsSkinableMenus> skinableMenus_;
     bool skinnedPopups_ = true;
-    fw::TStringList* commonSections_ = nullptr;
+    std::unique_ptr<fw::TStringList> commonSections_;
     bool defaultFlag_ = false;
-    TmvMenuSupport* menuSupport_ = nullptr;
-    TmvAnimEffects* animEffects_ = nullptr;
+    std::unique_ptr<TmvMenuSupport> menuSupport_;
+    std::unique_ptr<TmvAnimEffects> animEffects_;
     TmvSkinningRules skinningRules_ = kAllSkinningRules;
-    ThirdPartyList* thirdParty_ = nullptr;
+    std::unique_ptr<ThirdPartyList> thirdParty_;
     bool extendedBorders_ = false;
-    TmvSkinEffects* effects_ = nullptr;
+    std::unique_ptr<TmvSkinEffects> effects_;
     std::unique_ptr<TsSkinData> skinGlobals_;
     int hueOffset_ = 0;
     int saturation_ = 0;

@@ -136,7 +136,7 @@ void CopyExForms(fw::TComponent* Manager) {
             provider->StateBits |= 0x1000u;
             fw::TBitmap* cache = provider->SkinData()->CacheBitmap;
             if (provider->CoverImage == nullptr)
-                provider->CoverImage.reset(CreateBmp32(cache->Width(), cache->Height()));
+                provider->CoverImage = CreateBmp32(cache->Width(), cache->Height());
             PaintFormTo(provider->CoverImage.get(), provider);
         }
         provider->ShowAnimating = true;

@@ -1,4 +1,5 @@
-// The skinning library's unit start-up and shutdown work, run once at program start and end.
+// What the library's start-up (skin/library.h) sets for the core: the platform's version facts and
+// the built-in form shadows.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +31,5 @@ extern std::unique_ptr<TPNGGraphic> BuiltInShadowI;
 
 // The text of the version message shown for the "/mvver" switch.
 inline constexpr const char* sLibraryVersion = "Morvant v7.29";
-
-// Runs the start-up work of the library's units in their order; a second call does nothing until
-// the matching shutdown.
-void SkinLibraryStartup();
-// Runs the shutdown work in reverse order.
-void SkinLibraryShutdown();
 
 }  // namespace skin

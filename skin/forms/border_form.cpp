@@ -166,7 +166,7 @@ void TmvBorderForm::PaintAll() {
     const int w = OffsetX() + Width(wr) + extraR, h = OffsetY() + Height(wr) + extraB;
     if (w <= 0 || h <= 0) return;
     delete OwnerSkinData->CacheBitmap;
-    OwnerSkinData->CacheBitmap = CreateBmp32(w, h);
+    OwnerSkinData->CacheBitmap = CreateBmp32(w, h).release();
     fw::TBitmap* bmp = OwnerSkinData->CacheBitmap;
     FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, w, h}, 0);
     const int ex = m != nullptr ? m->ConstIndexes.ExBorder : -1;

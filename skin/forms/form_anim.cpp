@@ -202,7 +202,7 @@ void SetFormBlendValue(win::HWND Wnd, fw::TBitmap* Bmp, int Value, win::POINT* N
     if (Bmp == nullptr) {
         win::RECT r{};
         win::GetWindowRect(Wnd, &r);
-        empty.reset(CreateBmp32(std::max(1, RW(r)), std::max(1, RH(r))));
+        empty = CreateBmp32(std::max(1, RW(r)), std::max(1, RH(r)));
         FillAlphaRect(empty.get(), win::RECT{0, 0, empty->Width(), empty->Height()}, 0, false);
         Bmp = empty.get();
     }
@@ -319,7 +319,7 @@ bool StartRestoring(TsSkinProvider* Provider) {
         if (b->BorderWindow == nullptr) {
             b->CreateNewForm();
             if (b->BorderWindow != nullptr)
-                SetFormBlendValue(b->BorderWindow->Handle(), timer->StageImage, 0, nullptr);
+                SetFormBlendValue(b->BorderWindow->Handle(), timer->StageImage.get(), 0, nullptr);
         }
         timer->StageWindow = b->BorderWindow.get();
         if (win::HWND bw = BorderWnd(b)) win::SetWindowPos(bw, win::HWND_TOPMOST, 0, 0, 0, 0, kZFlags);
@@ -500,7 +500,7 @@ TmvMinTimer::~TmvMinTimer() {
     KillTimer();
     FreeOwnStage();
     delete FormImage;
-    delete StageImage;
+    StageImage.reset();
 }
 
 void TmvMinTimer::FreeOwnStage() {
@@ -605,7 +605,7 @@ void TmvMinTimer::DrawFrame() {
                         FormImage->Canvas()->Handle(), 0, 0, FormImage->Width(), FormImage->Height(),
                         win::SRCCOPY);
     win::POINT pos{cx - sw / 2, cy - sh / 2};
-    SetFormBlendValue(StageWindow->Handle(), StageImage, AlphaNow, &pos);
+    SetFormBlendValue(StageWindow->Handle(), StageImage.get(), AlphaNow, &pos);
     win::SetWindowPos(StageWindow->Handle(), ShellTrayWnd(), 0, 0, 0, 0,
                       kZFlags | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW);
 }

@@ -3,6 +3,8 @@
 // taskbar's thumbnail and live-preview answers, layered output and screenshot covers.
 #pragma once
 
+#include <memory>
+
 #include "framework/vcl/forms.h"
 #include "platform/win/dwm.h"
 #include "skin/core/threaded_timer.h"
@@ -101,7 +103,7 @@ public:
     TmvBorderForm* HostBorder = nullptr;
     win::HWND HostWnd = nullptr;
     fw::TBitmap* FormImage = nullptr;
-    fw::TBitmap* StageImage = nullptr;
+    std::unique_ptr<fw::TBitmap> StageImage;
     bool AnimMinimized = false;
     int FrameCount = 1;
 

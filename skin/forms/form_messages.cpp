@@ -90,7 +90,7 @@ bool IsMainForm(const fw::TCustomForm* form) {
 
 // The animation setting of the manager, or null.
 template <class T>
-bool EffectActive(TsSkinManager* m, T*(TmvAnimEffects::*field)) {
+bool EffectActive(TsSkinManager* m, const std::unique_ptr<T>(TmvAnimEffects::*field)) {
     return m != nullptr && m->AnimEffects() != nullptr && (m->AnimEffects()->*field) != nullptr &&
            (m->AnimEffects()->*field)->Active;
 }

@@ -283,7 +283,7 @@ void TsSkinProvider::PaintAll() {
     if (W <= 0 || H <= 0) return;
 
     if (skinData_->CacheBitmap == nullptr) {
-        skinData_->CacheBitmap = CreateBmp32(W, H);
+        skinData_->CacheBitmap = CreateBmp32(W, H).release();
         UpdateIconsIndexes();
         // The menu line's items are measured and drawn by the skin's menu painter from now on.
         InitMenuItems(true);

@@ -52,7 +52,7 @@ TmvGlowEffect::~TmvGlowEffect() {
 }
 
 void TmvGlowEffect::CreateAlphaBmp(int Width, int Height) {
-    GlowImage.reset(CreateBmp32(Width, Height));
+    GlowImage = CreateBmp32(Width, Height);
     FillDC(GlowImage->Canvas()->Handle(), win::RECT{0, 0, Width, Height}, 0);
     if (GlowMask < 0 || GlowManager == nullptr || !GlowManager->IsValidImgIndex(GlowMask)) return;
     TsMaskData mask = GlowManager->Masks[static_cast<std::size_t>(GlowMask)];

@@ -489,7 +489,7 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
     info.FirstItem = first;
     info.MenuWnd = popupWnd;
     info.ShowsExtraLine = lineVisible;
-    info.BgBitmap = CreateBmp32(std::max(width, 0), std::max(height, 0));
+    info.BgBitmap = CreateBmp32(std::max(width, 0), std::max(height, 0)).release();
     fw::TBitmap* bg = info.BgBitmap;
     // 4. The glyph column.
     MenuGlyphWidth = GlyphSize(item, false).x;

@@ -525,7 +525,7 @@ void TmvSBAnimation::MakeImg() {
     if (TargetState == 0 && FadeImage != nullptr) return;
     const win::RECT r = GetFormBounds();
     const int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
-    if (FadeImage == nullptr) FadeImage.reset(CreateBmp32(w, h));
+    if (FadeImage == nullptr) FadeImage = CreateBmp32(w, h);
     FillRect32(FadeImage.get(), win::RECT{0, 0, w, h}, 0);
     FillAlphaRect(FadeImage.get(), win::RECT{0, 0, w, h}, 0, false);
     TsSkinManager* m = OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;

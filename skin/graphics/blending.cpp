@@ -17,8 +17,8 @@ using scan::Is32;
 using scan::kKeyPixel;
 using scan::Value;
 
-fw::TBitmap* CreateBmp32(int width, int height) {
-    auto* bitmap = new fw::TBitmap();
+std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height) {
+    auto bitmap = std::make_unique<fw::TBitmap>();
     bitmap->SetPixelFormat(fw::pf32bit);
     bitmap->SetHandleType(fw::bmDIB);
     bitmap->SetWidth(width);
@@ -26,10 +26,12 @@ fw::TBitmap* CreateBmp32(int width, int height) {
     return bitmap;
 }
 
-fw::TBitmap* CreateBmp24(int width, int height) { return CreateBmp32(width, height); }
+std::unique_ptr<fw::TBitmap> CreateBmp24(int width, int height) {
+    return CreateBmp32(width, height);
+}
 
-fw::TBitmap* CreateBmpLike(fw::TBitmap* bitmap) {
-    auto* result = new fw::TBitmap();
+std::unique_ptr<fw::TBitmap> CreateBmpLike(fw::TBitmap* bitmap) {
+    auto result = std::make_unique<fw::TBitmap>();
     result->SetWidth(bitmap->Width());
     result->SetHeight(bitmap->Height());
     result->SetPixelFormat(bitmap->PixelFormat());
@@ -598,7 +600,7 @@ fw::TBitmap* MakeRotated90(fw::TBitmap*& Bmp, bool Clockwise, bool FreeSource) {
     fw::TBitmap* result = nullptr;
     if (Is32(Bmp)) {
         const int W = Bmp->Width(), H = Bmp->Height();
-        result = CreateBmp32(H, W);
+        result = CreateBmp32(H, W).release();
         if (W >= 2 && H >= 2) {
             for (int y = 0; y < H; ++y) {
                 const std::uint8_t* s = At(Bmp, 0, y);

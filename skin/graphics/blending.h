@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/graphics/colors.h"
 #include "platform/sys/wintypes.h"
@@ -22,12 +23,12 @@ class TCanvas;
 
 namespace skin {
 
-// A new 32-bit device-independent bitmap of the given size; the caller frees it.
-fw::TBitmap* CreateBmp32(int width, int height);
+// A new 32-bit device-independent bitmap of the given size.
+std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height);
 // The same 32-bit bitmap as CreateBmp32.
-fw::TBitmap* CreateBmp24(int width, int height);
+std::unique_ptr<fw::TBitmap> CreateBmp24(int width, int height);
 // A new bitmap with the width, height and pixel format of the given one, contents empty.
-fw::TBitmap* CreateBmpLike(fw::TBitmap* bitmap);
+std::unique_ptr<fw::TBitmap> CreateBmpLike(fw::TBitmap* bitmap);
 
 // Copies SrcRect of a 32-bit image onto DstRect of Dst through the image's alpha:
 //   every colour channel d := ((s - d) * a + d * 256) shr 8, a = (100 - Blend) * alpha div 100.

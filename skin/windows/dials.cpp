@@ -6,7 +6,7 @@
 
 namespace skin {
 
-fw::TList* mvSupportedList = nullptr;
+std::unique_ptr<fw::TList> mvSupportedList;
 
 TmvProvider::TmvProvider(fw::TComponent* AOwner) : fw::TComponent(AOwner) {}
 

@@ -2,6 +2,8 @@
 // forms without a skin provider, and the list that holds them.
 #pragma once
 
+#include <memory>
+
 #include "framework/rtl/classes.h"
 #include "platform/sys/wintypes.h"
 
@@ -39,6 +41,6 @@ public:
 // Every provider made for a window skinned by handle; null until the default skin manager installs
 // its window-creation hook (it creates the list then, and frees it with its providers when the hook
 // is removed). Freed slots are set to null and left in place: readers skip null entries.
-extern fw::TList* mvSupportedList;
+extern std::unique_ptr<fw::TList> mvSupportedList;
 
 }  // namespace skin

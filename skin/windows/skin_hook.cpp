@@ -137,14 +137,12 @@ void ClearMnuArray() {
 
 void FreeSupportedList() {
     if (mvSupportedList == nullptr) return;
-    fw::TList* list = mvSupportedList;
-    for (int i = list->Count() - 1; i >= 0; --i) {
-        auto* p = static_cast<TmvProvider*>(list->Items(i));
-        list->SetItem(i, nullptr);
+    for (int i = mvSupportedList->Count() - 1; i >= 0; --i) {
+        auto* p = static_cast<TmvProvider*>(mvSupportedList->Items(i));
+        mvSupportedList->SetItem(i, nullptr);
         delete p;
     }
-    mvSupportedList = nullptr;
-    delete list;
+    mvSupportedList.reset();
 }
 
 std::string GetWndClassName(win::HWND Wnd) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/rtl/sysutils.h"
-#include "skin/core/startup.h"
+#include "skin/library.h"
 
 using namespace skin;
 

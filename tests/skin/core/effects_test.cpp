@@ -43,10 +43,14 @@ TEST(AnimEffects, NewOptionsHoldTheirStartValues) {
         TmvAnimType mode;
     };
     const Case cases[] = {
-        {fx.DialogShow, "TmvDialogShow", true, 0, atAero},     {fx.FormShow, "TmvFormShow", true, 0, atAero},
-        {fx.FormHide, "TmvFormHide", true, 0, atAero},         {fx.DialogHide, "TmvFormHide", true, 0, atAero},
-        {fx.PageChange, "TmvPageChange", true, 0, atAero},     {fx.SkinChanging, "TmvSkinChanging", true, 100, atFading},
-        {fx.Minimizing, "TmvMinimizing", true, 200, atAero},   {fx.BlendOnMoving, "TmvBlendOnMoving", false, 1000, atAero},
+        {fx.DialogShow.get(), "TmvDialogShow", true, 0, atAero},
+        {fx.FormShow.get(), "TmvFormShow", true, 0, atAero},
+        {fx.FormHide.get(), "TmvFormHide", true, 0, atAero},
+        {fx.DialogHide.get(), "TmvFormHide", true, 0, atAero},
+        {fx.PageChange.get(), "TmvPageChange", true, 0, atAero},
+        {fx.SkinChanging.get(), "TmvSkinChanging", true, 100, atFading},
+        {fx.Minimizing.get(), "TmvMinimizing", true, 200, atAero},
+        {fx.BlendOnMoving.get(), "TmvBlendOnMoving", false, 1000, atAero},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.anim->ClassName(), c.cls);
@@ -64,20 +68,20 @@ TEST(AnimEffects, PublishedPropertiesByName) {
     TmvAnimEffects fx;
     // Sub-objects are reachable by name, values by property name.
     auto* skinChanging = GetObjProp(&fx, "SkinChanging");
-    ASSERT_EQ(skinChanging, fx.SkinChanging);
+    ASSERT_EQ(skinChanging, fx.SkinChanging.get());
     EXPECT_EQ(GetIntProp(skinChanging, "Time"), 100);
     EXPECT_EQ(GetIntProp(skinChanging, "Mode"), atFading);
     EXPECT_EQ(GetIntProp(skinChanging, "NoSuchProperty"), -1);
-    EXPECT_FALSE(HasProperty(fx.PageChange, "Mode"));  // page change publishes Active and Time only
-    EXPECT_TRUE(HasProperty(fx.PageChange, "Time"));
-    EXPECT_TRUE(HasProperty(fx.BlendOnMoving, "BlendValue"));
-    SetIntProp(fx.BlendOnMoving, "BlendValue", 99);
+    EXPECT_FALSE(HasProperty(fx.PageChange.get(), "Mode"));  // page change publishes Active and Time only
+    EXPECT_TRUE(HasProperty(fx.PageChange.get(), "Time"));
+    EXPECT_TRUE(HasProperty(fx.BlendOnMoving.get(), "BlendValue"));
+    SetIntProp(fx.BlendOnMoving.get(), "BlendValue", 99);
     EXPECT_EQ(fx.BlendOnMoving->BlendValue, 99);
-    SetIntProp(fx.BlendOnMoving, "Missing", 5);  // nothing happens
+    SetIntProp(fx.BlendOnMoving.get(), "Missing", 5);  // nothing happens
     EXPECT_EQ(GetObjProp(&fx, "Missing"), nullptr);
 
     // Set properties through their text form.
-    TmvBtnEffects* buttons = fx.Buttons;
+    TmvBtnEffects* buttons = fx.Buttons.get();
     EXPECT_TRUE(CheckSetProp(buttons, "Events", "beMouseDown"));
     SetSetPropValue(buttons, "Events", "beMouseDown", false);
     EXPECT_FALSE(CheckSetProp(buttons, "Events", "beMouseDown"));

@@ -420,8 +420,8 @@ TEST_F(FormBroadcastTest, HookedWindowsGetTheMessageWhileVisible) {
     int count = 0;
     auto* dialogLike = new Recorder(nullptr, &count);
     dialogLike->HandleNeeded();
-    fw::TList list;
-    mvSupportedList = &list;
+    mvSupportedList = std::make_unique<fw::TList>();
+    fw::TList& list = *mvSupportedList;
     auto* provider = new TmvProvider(nullptr);
     provider->DlgWnd = new TmvDialogWnd(dialogLike->Handle(), nullptr, nullptr, "DIALOG", false);
     list.Add(nullptr);  // a freed slot stays in place

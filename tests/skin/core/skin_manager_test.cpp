@@ -28,6 +28,7 @@
 #include "skin/forms/composition.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/png_graphic.h"
+#include "skin/library.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
 #include "tests/support/temp_folder.h"

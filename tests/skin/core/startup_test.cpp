@@ -1,4 +1,4 @@
-#include "skin/core/startup.h"
+#include "skin/library.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/graphics.h"
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/optional_entries.h"
+#include "platform/sys/resources.h"
 #include "skin/core/consts.h"
 #include "skin/core/defaults.h"
 #include "skin/core/message_dlg.h"
-#include "platform/sys/resources.h"
-#include "skin/graphics/png_graphic.h"
-#include "framework/graphics/graphics.h"
-#include "platform/sys/optional_entries.h"
+#include "skin/core/startup.h"
 #include "skin/forms/composition.h"
+#include "skin/graphics/png_graphic.h"
 
 namespace {
 
@@ -183,6 +184,8 @@ long FakeDwmIsCompositionEnabled(win::BOOL* enabled) {
     return g_compositionResult;
 }
 
+// The platform's own entries are put back afterwards: hiding the fakes is not enough, because a
+// platform reset between tests makes every hidden entry visible again.
 class FakeEntries {
 public:
     FakeEntries() {
@@ -191,16 +194,30 @@ public:
                                win::optional::AsFarProc(&FakeDwmIsCompositionEnabled));
     }
     ~FakeEntries() {
-        win::optional::Remove("kernel32.dll", "IsWow64Process");
-        win::optional::Remove("dwmapi.dll", "DwmIsCompositionEnabled");
+        PutBack("kernel32.dll", "IsWow64Process", wow64_);
+        PutBack("dwmapi.dll", "DwmIsCompositionEnabled", composition_);
     }
+    FakeEntries(const FakeEntries&) = delete;
+    FakeEntries& operator=(const FakeEntries&) = delete;
+
+private:
+    static win::FARPROC Current(const char* module, const char* name) {
+        return win::GetProcAddress(win::LoadLibraryA(module), name);
+    }
+    // A null entry reads as a missing one, and stays missing through a reset.
+    static void PutBack(const char* module, const char* name, win::FARPROC entry) {
+        win::optional::Provide(module, name, entry);
+    }
+    win::FARPROC wow64_ = Current("kernel32.dll", "IsWow64Process");
+    win::FARPROC composition_ = Current("dwmapi.dll", "DwmIsCompositionEnabled");
 };
 
 TEST(SkinComposition, FollowsTheDesktopWindowManager) {
+    FakeEntries entries;
     win::optional::Remove("dwmapi.dll", "DwmIsCompositionEnabled");
     EXPECT_FALSE(AeroIsEnabled());
     EXPECT_TRUE(ForbidSysAnimating());
-    FakeEntries entries;
+    win::optional::Restore("dwmapi.dll", "DwmIsCompositionEnabled");
     g_compositionOn = win::TRUE;
     g_compositionResult = 0;
     EXPECT_TRUE(AeroIsEnabled());

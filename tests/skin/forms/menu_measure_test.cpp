@@ -26,9 +26,9 @@ protected:
         font.SetHeight(-13);
         CustomMenuFont = &font;
         ClearCache();
-        probe.reset(CreateBmp32(4, 4));
+        probe = CreateBmp32(4, 4);
         probe->Canvas()->Font()->Assign(&font);
-        canvas.reset(CreateBmp32(4, 4));
+        canvas = CreateBmp32(4, 4);
     }
     void TearDown() override {
         CustomMenuFont = nullptr;
@@ -135,7 +135,7 @@ TEST_F(MenuMeasure, ExtraLineWidensOnlyTheFirstColumn) {
         int asked = 0;
         void Ask(fw::TMenuItem*, std::string&, std::string&, fw::TBitmap*& glyph, bool& visible) {
             ++asked;
-            glyph = CreateBmp32(8, 8);
+            glyph = CreateBmp32(8, 8).release();  // the menu code frees it
             visible = false;
         }
     } asker;

@@ -255,7 +255,7 @@ TEST_F(MenuPaint, ExtraLineAnswers) {
         bool visible = true;
         std::string caption;
         void Ask(fw::TMenuItem*, std::string&, std::string& c, fw::TBitmap*& glyph, bool& v) {
-            glyph = CreateBmp32(8, 8);
+            glyph = CreateBmp32(8, 8).release();  // the menu code frees it
             if (!caption.empty()) c = caption;
             v = visible;
         }

@@ -447,7 +447,7 @@ TEST(BlendingRotate, QuarterTurnsMoveEveryPixel) {
 }
 
 TEST(BlendingRotate, NarrowAndForeignSourcesAndFreeing) {
-    fw::TBitmap* line = CreateBmp32(5, 1);
+    fw::TBitmap* line = CreateBmp32(5, 1).release();  // freed by the rotation
     std::unique_ptr<fw::TBitmap> r(MakeRotated90(line, true, true));
     EXPECT_EQ(line, nullptr);
     ASSERT_NE(r, nullptr);

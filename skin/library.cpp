@@ -1,0 +1,120 @@
+#include "skin/library.h"
+
+#include <memory>
+
+#include "framework/rtl/streams.h"
+#include "framework/rtl/sysutils.h"
+#include "platform/sys/resources.h"
+#include "skin/controls/date_utils.h"
+#include "skin/core/consts.h"
+#include "skin/core/message_dlg.h"
+#include "skin/core/messages.h"
+#include "skin/core/skinned_forms.h"
+#include "skin/core/startup.h"
+#include "skin/core/utils.h"
+#include "skin/graphics/alpha_image_list.h"
+#include "skin/graphics/colour_maths.h"
+#include "skin/graphics/gradients.h"
+#include "skin/graphics/graph_utils.h"
+#include "skin/graphics/png_graphic.h"
+
+namespace skin {
+
+namespace {
+
+int g_libraryStartCount = 0;
+int g_skinManagerStartCount = 0;
+
+// Graphics units: the optional gradient entry, the layered-window entries and the check-box glyph
+// size.
+void GraphicsUnitStartup() {
+    GradientUnitStartup();
+    GraphUtilsStartup();
+    MeasureCheckBoxCell();
+    AlphaImageListUnitStartup();
+}
+void GraphicsUnitShutdown() {
+    AlphaImageListUnitShutdown();
+    GraphUtilsShutdown();
+    GradientUnitShutdown();
+}
+
+// One of the library's PNG resources as an image; null when it is missing or cannot be decoded
+// (forms then simply have no built-in shadow).
+std::unique_ptr<TPNGGraphic> DecodePngResource(const char* name) {
+    try {
+        fw::TResourceStream stream(win::ProgramInstance(), name, win::RT_RCDATA);
+        auto image = std::make_unique<TPNGGraphic>();
+        image->LoadFromStream(&stream);
+        return image;
+    } catch (const fw::Exception&) {
+        return nullptr;
+    }
+}
+
+void DecodeBuiltInShadows() {
+    BuiltInShadowA = DecodePngResource("MVSHDA");
+    BuiltInShadowI = DecodePngResource("MVSHDI");
+}
+
+void FreeBuiltInShadows() {
+    BuiltInShadowA.reset();
+    BuiltInShadowI.reset();
+}
+
+void FillVersionInfo() {
+    // The platform stands in for the NT family of the desktop platform, version 6.1.
+    OSVersionInfo = TOSVersionInfo{};
+    OSVersionInfo.dwMajorVersion = 6;
+    OSVersionInfo.dwMinorVersion = 1;
+    OSVersionInfo.dwBuildNumber = 7601;
+    OSVersionInfo.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    IsNT = OSVersionInfo.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+void SkinManagerStartup() {
+    if (g_skinManagerStartCount++ != 0) return;
+    FillVersionInfo();
+    DecodeBuiltInShadows();
+    for (int i = 1; i <= fw::ParamCount(); ++i) {
+        if (fw::AnsiLowerCase(fw::ParamStr(i)) == "/mvver") {
+            sShowMessage(sLibraryVersion);
+            break;
+        }
+    }
+}
+
+void SkinManagerShutdown() {
+    if (g_skinManagerStartCount == 0 || --g_skinManagerStartCount != 0) return;
+    FreeBuiltInShadows();
+}
+
+}  // namespace
+
+void SkinLibraryStartup() {
+    if (g_libraryStartCount++ != 0) return;
+    UtilsStartup();
+    ConstStartup();
+    GraphicsUnitStartup();
+    SkinnedFormsStartup();
+    SkinManagerStartup();
+    MessagesStartup();
+    // Here the skinned standard controls will start their PNG glyph lists.
+    DateUtilsStartup();
+    // Here the compound controls will fill their calendar and calculator texts.
+    PNGUnitStartup();  // always last: registers the picture format "png"
+}
+
+void SkinLibraryShutdown() {
+    if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
+    PNGUnitShutdown();
+    DateUtilsShutdown();
+    MessagesShutdown();
+    SkinManagerShutdown();
+    SkinnedFormsShutdown();
+    GraphicsUnitShutdown();
+    ConstShutdown();
+    UtilsShutdown();
+}
+
+}  // namespace skin
