@@ -814,6 +814,10 @@ TCollectionItem* TCollection::Items(int index) const {
 
 TCollectionItem* TCollection::Add() {
     if (!factory_) throw EInvalidOperation(Format("Cannot create items of %s", {itemClass_ ? itemClass_->Name() : "nil"}));
+    // The item joins the collection from its base class's constructor, before its own members
+    // exist: the collection hears of the change once the item is whole.
+    BeginUpdate();
+    const auto update = OnScopeExit([&] { EndUpdate(); });
     TCollectionItem* item = factory_(this);
     if (item->collection_ != this) item->SetCollection(this);
     return item;

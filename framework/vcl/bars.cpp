@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/rtl/sysutils.h"
+#include "framework/vcl/item_members.h"
 #include "framework/vcl/messages.h"
 
 namespace fw {
@@ -12,29 +13,18 @@ using namespace win;
 // ---- TStatusPanel / TStatusPanels
 // --------------------------------------------------------------------------
 
-#define FW_PANEL_SETTER(Name, Type, field) \
-    void TStatusPanel::Set##Name(Type v) { \
-        field = v;                         \
-        Changed(false);                    \
-    }
-FW_PANEL_SETTER(Text, const std::string&, text_)
-FW_PANEL_SETTER(Width, int, width_)
-FW_PANEL_SETTER(Alignment, TAlignment, alignment_)
-FW_PANEL_SETTER(Style, TStatusPanelStyle, style_)
-FW_PANEL_SETTER(Bevel, TStatusPanelBevel, bevel_)
-#undef FW_PANEL_SETTER
+FW_ITEM_SETTER(TStatusPanel, Text, const std::string&, text_)
+FW_ITEM_SETTER(TStatusPanel, Width, int, width_)
+FW_ITEM_SETTER(TStatusPanel, Alignment, TAlignment, alignment_)
+FW_ITEM_SETTER(TStatusPanel, Style, TStatusPanelStyle, style_)
+FW_ITEM_SETTER(TStatusPanel, Bevel, TStatusPanelBevel, bevel_)
 
 void TStatusPanel::Assign(TPersistent* source) {
-    auto* p = dynamic_cast<TStatusPanel*>(source);
-    if (!p) {
+    if (!CopyItemMembers(this, source, &TStatusPanel::text_, &TStatusPanel::width_, &TStatusPanel::alignment_,
+                         &TStatusPanel::style_, &TStatusPanel::bevel_)) {
         TCollectionItem::Assign(source);
         return;
     }
-    text_ = p->text_;
-    width_ = p->width_;
-    alignment_ = p->alignment_;
-    style_ = p->style_;
-    bevel_ = p->bevel_;
     Changed(false);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/item_members.h"
 #include "framework/vcl/messages.h"
 
 namespace fw {
@@ -12,30 +13,19 @@ using namespace win;
 // ---- TComboExItem / TComboExItems
 // --------------------------------------------------------------------------
 
-#define FW_EXITEM_SETTER(Name, Type, field) \
-    void TComboExItem::Set##Name(Type v) {  \
-        field = v;                          \
-        Changed(false);                     \
-    }
-FW_EXITEM_SETTER(Caption, const std::string&, caption_)
-FW_EXITEM_SETTER(ImageIndex, int, imageIndex_)
-FW_EXITEM_SETTER(SelectedImageIndex, int, selectedImageIndex_)
-FW_EXITEM_SETTER(OverlayImageIndex, int, overlayImageIndex_)
-FW_EXITEM_SETTER(Indent, int, indent_)
-#undef FW_EXITEM_SETTER
+FW_ITEM_SETTER(TComboExItem, Caption, const std::string&, caption_)
+FW_ITEM_SETTER(TComboExItem, ImageIndex, int, imageIndex_)
+FW_ITEM_SETTER(TComboExItem, SelectedImageIndex, int, selectedImageIndex_)
+FW_ITEM_SETTER(TComboExItem, OverlayImageIndex, int, overlayImageIndex_)
+FW_ITEM_SETTER(TComboExItem, Indent, int, indent_)
 
 void TComboExItem::Assign(TPersistent* source) {
-    auto* o = dynamic_cast<TComboExItem*>(source);
-    if (!o) {
+    if (!CopyItemMembers(this, source, &TComboExItem::caption_, &TComboExItem::imageIndex_,
+                         &TComboExItem::selectedImageIndex_, &TComboExItem::overlayImageIndex_,
+                         &TComboExItem::indent_, &TComboExItem::data_)) {
         TCollectionItem::Assign(source);
         return;
     }
-    caption_ = o->caption_;
-    imageIndex_ = o->imageIndex_;
-    selectedImageIndex_ = o->selectedImageIndex_;
-    overlayImageIndex_ = o->overlayImageIndex_;
-    indent_ = o->indent_;
-    data_ = o->data_;
     Changed(false);
 }
 

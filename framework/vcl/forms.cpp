@@ -1,6 +1,7 @@
 #include "framework/vcl/forms.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "framework/rtl/formstream.h"
@@ -51,11 +52,50 @@ public:
     void Wake(TObject*) { WakeMainThread(); }
 };
 
+// The wake-up goes to a hidden window of the GUI thread, so that every loop that dispatches
+// messages (a menu, the move/size loop, a dialog, the platform's pumps) runs the queued calls, not
+// only the application's own loop. Workers read the handle; the GUI thread makes it.
+std::atomic<HWND>& WakeWindow() {
+    static std::atomic<HWND> h{nullptr};
+    return h;
+}
+
+LRESULT WakeWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WakeMessage()) return DefWindowProc(h, msg, wp, lp);
+    try {
+        RunSynchronizedCalls();
+    } catch (...) {
+        if (Application)
+            Application->HandleException(Application);
+        else
+            throw;
+    }
+    return 0;
+}
+
+// Makes the hidden window unless it is alive. GUI thread.
+void EnsureWakeWindow() {
+    HWND current = WakeWindow().load();
+    if (current && IsWindow(current)) return;
+    static constexpr char kClass[] = "TFwThreadCallWindow";
+    WNDCLASSEX existing;
+    if (!GetClassInfoEx(nullptr, kClass, &existing)) {
+        WNDCLASSEX wc;
+        wc.lpfnWndProc = &WakeWindowProc;
+        wc.lpszClassName = kClass;
+        RegisterClassEx(&wc);
+    }
+    WakeWindow().store(
+        CreateWindowEx(0, kClass, "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+}
+
 }  // namespace
 
 void ConnectThreadCalls() {
     static TThreadCallWaker waker;
     SetMainThreadID(std::this_thread::get_id());
+    WakeMessage();
+    EnsureWakeWindow();
     SetSynchronizeHooks([] { return CheckSynchronize(0); },
                         [](std::function<void()>) { SetWakeMainThread(TNotifyEvent(&waker, &TThreadCallWaker::Wake)); });
 }
@@ -100,7 +140,10 @@ bool RunSynchronizedCalls() {
 }
 
 void WakeMainThread() {
-    // A thread message: no window is touched from the calling thread.
+    // Posting touches no window from the calling thread. Without the hidden window (gone with a
+    // reset of the window system) a thread message still reaches the application's loop.
+    HWND target = WakeWindow().load();
+    if (target && PostMessage(target, WakeMessage(), 0, 0)) return;
     if (MainThreadId()) PostThreadMessage(MainThreadId(), WakeMessage(), 0, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/rtl/sysutils.h"
+#include "framework/vcl/item_members.h"
 #include "framework/vcl/messages.h"
 
 namespace fw {
@@ -258,10 +259,11 @@ void TListItems::Assign(TPersistent* source) {
 // ---- TListColumn / TListColumns
 // ----------------------------------------------------------------------------
 
-void TListColumn::SetCaption(const std::string& v) {
-    caption_ = v;
-    Changed(false);
-}
+FW_ITEM_SETTER(TListColumn, Caption, const std::string&, caption_)
+FW_ITEM_SETTER(TListColumn, Width, int, width_)
+FW_ITEM_SETTER(TListColumn, Alignment, TAlignment, alignment_)
+FW_ITEM_SETTER(TListColumn, ImageIndex, int, imageIndex_)
+FW_ITEM_SETTER(TListColumn, AutoSize, bool, autoSize_)
 
 int TListColumn::Width() const {
     auto* cols = dynamic_cast<TListColumns*>(Collection());
@@ -271,34 +273,12 @@ int TListColumn::Width() const {
     return width_;
 }
 
-void TListColumn::SetWidth(int v) {
-    width_ = v;
-    Changed(false);
-}
-void TListColumn::SetAlignment(TAlignment v) {
-    alignment_ = v;
-    Changed(false);
-}
-void TListColumn::SetImageIndex(int v) {
-    imageIndex_ = v;
-    Changed(false);
-}
-void TListColumn::SetAutoSize(bool v) {
-    autoSize_ = v;
-    Changed(false);
-}
-
 void TListColumn::Assign(TPersistent* source) {
-    auto* o = dynamic_cast<TListColumn*>(source);
-    if (!o) {
+    if (!CopyItemMembers(this, source, &TListColumn::caption_, &TListColumn::width_, &TListColumn::alignment_,
+                         &TListColumn::imageIndex_, &TListColumn::autoSize_)) {
         TCollectionItem::Assign(source);
         return;
     }
-    caption_ = o->caption_;
-    width_ = o->width_;
-    alignment_ = o->alignment_;
-    imageIndex_ = o->imageIndex_;
-    autoSize_ = o->autoSize_;
     Changed(false);
 }
 

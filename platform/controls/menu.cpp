@@ -697,6 +697,7 @@ bool IsMouseMsg(UINT m) {
 
 // Runs the loop until done. Returns the command (0 when cancelled).
 UINT RunLoop(Tracker& t) {
+    loop::InputLoopScope ownInput;  // keys and clicks are the menu's while it runs
     Tracker* saved = Current();
     Current() = &t;
     t.captureWnd = t.barWnd ? t.barWnd : (!t.levels.empty() ? t.levels.front().wnd : nullptr);

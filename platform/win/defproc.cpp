@@ -320,6 +320,7 @@ void RunMoveSizeLoop(Wnd* w, WPARAM cmd, POINT start) {
     if (keyboard) {
         GetCursorPos(&start);
     }
+    loop::InputLoopScope ownInput;  // the pointer and the arrow keys move the window meanwhile
     SetCapture(h);
     Send(h, WM_ENTERSIZEMOVE, 0, 0);
     if (!full) {

@@ -814,10 +814,42 @@ bool RemoveWaitFd(int fd) {
     return false;
 }
 
+namespace {
+
+thread_local int t_inputLoops = 0;
+
+// The messages besides the keyboard and the mouse, as filter ranges.
+struct Range {
+    UINT lo, hi;
+};
+constexpr Range kAllButInput[] = {
+    {0, WM_NCMOUSEMOVE - 1},
+    {WM_NCMBUTTONDBLCLK + 1, WM_KEYFIRST - 1},
+    {WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
+    {WM_MOUSELAST + 1, 0xFFFFFFFFu},
+};
+
+bool TakeReady(MSG* m) {
+    if (t_inputLoops == 0) return PeekMessage(m, nullptr, 0, 0, PM_REMOVE) != FALSE;
+    for (const Range& r : kAllButInput)
+        if (PeekMessage(m, nullptr, r.lo, r.hi, PM_REMOVE)) return true;
+    return false;
+}
+
+}  // namespace
+
+InputLoopScope::InputLoopScope() {
+    ++t_inputLoops;
+}
+
+InputLoopScope::~InputLoopScope() {
+    --t_inputLoops;
+}
+
 void PumpPending() {
     MSG m;
     // Bounded, so a window that keeps invalidating itself cannot hang the caller.
-    for (int i = 0; i < 100000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+    for (int i = 0; i < 100000 && TakeReady(&m); ++i) {
         if (m.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(m.wParam));
             break;

@@ -544,7 +544,19 @@ std::uint64_t NextTimerDueMs();
 // clock and no hook, a wait that has a timer pending moves the clock to that timer's due time.
 void SetIdleHook(std::function<void()> hook);
 // Dispatches everything that is ready now (posted, input, paint, due timers) without waiting.
+// Inside a loop that reads the keyboard and the mouse itself (see InputLoopScope) key and mouse
+// messages stay queued for that loop.
 void PumpPending();
+// Held by a modal loop that takes the keyboard and mouse messages out of the queue itself (a menu,
+// moving or sizing a window) while it runs, so that a pump run from inside it (a timer procedure,
+// a test driver waiting for a tool) does not dispatch that input past the loop. Nests.
+class InputLoopScope {
+public:
+    InputLoopScope();
+    ~InputLoopScope();
+    InputLoopScope(const InputLoopScope&) = delete;
+    InputLoopScope& operator=(const InputLoopScope&) = delete;
+};
 // Extra file descriptors that every message wait of the calling thread watches (GetMessage,
 // WaitMessage, the modal loops, MsgWaitForFileDescriptors). When `fd` becomes readable (or reports
 // an error or hang-up) the wait calls `onReadable` on that thread and then looks at the queue again,

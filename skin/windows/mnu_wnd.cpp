@@ -58,6 +58,9 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             }
             Detached = true;
             BorderPainted = false;
+            // The prepared backgrounds belong to menus shown so far: the next menu makes its own
+            // from the current items, size and skin.
+            ClearCache();
             bool anyAttached = false;
             for (TmvMnuWnd* h : MnuArray)
                 if (h != nullptr && h != this && !h->Detached) {

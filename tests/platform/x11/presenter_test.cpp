@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/controls/menu.h"
 #include "platform/gdi/surface_dc.h"
 #include "tests/platform/x11/x11_fixture.h"
 
@@ -33,6 +34,8 @@ struct Record {
     COLORREF patchColor = 0;
 };
 Record g_rec;
+// Runs on a right button's release in the test window (a context menu), when set.
+void (*g_onRightUp)(HWND) = nullptr;
 
 std::string Utf8(UINT cp) {
     std::string s;
@@ -70,6 +73,9 @@ LRESULT TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_LBUTTONDOWN: g_rec.clicks.push_back(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: g_rec.mouse.push_back(static_cast<int>(msg)); return 0;
+        case WM_RBUTTONUP:
+            if (g_onRightUp) g_onRightUp(h);
+            return 0;
         case WM_MOUSEWHEEL: g_rec.mouse.push_back(static_cast<SHORT>(HIWORD(wp))); return 0;
         case WM_CHAR: g_rec.typed += Utf8(static_cast<UINT>(wp)); return 0;
         case WM_KEYDOWN: g_rec.keysDown.push_back(static_cast<UINT>(wp)); return 0;
@@ -930,6 +936,57 @@ TEST_F(PresenterTest, OrdinaryMessageLoopShowsAndServesWindows) {
     ASSERT_FALSE(g_rec.clicks.empty()) << "no click arrived through GetMessage";
     EXPECT_EQ(g_rec.clicks[0].x, 7);
     EXPECT_EQ(g_rec.clicks[0].y, 9);
+}
+
+// A context menu opened by a right click is walked and chosen from with keys that xdotool presses
+// while the menu is open. The test's tool runner keeps the loop going meanwhile, as any pump inside
+// the menu would: the keys still go to the menu.
+struct ContextMenuRun {
+    static inline UINT chosen = 0;
+    static inline bool returned = false;
+    static inline int keysExit = -1;
+    static void Show(HWND h) {
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, MF_STRING, 101, "First");
+        AppendMenu(menu, MF_STRING, 102, "Second");
+        AppendMenu(menu, MF_STRING, 103, "Third");
+        // Once the menu loop runs the keys are pressed; a menu that never hears them ends later.
+        UINT_PTR keys = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
+            if (!InMenuLoop()) return;
+            KillTimer(nullptr, id);
+            keysExit = RunTool({"xdotool", "key", "--delay", "30", "Down", "Down", "Return"}).exitCode;
+        });
+        UINT_PTR safety = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+        POINT at{20, 20};
+        ClientToScreen(h, &at);
+        chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, at.x, at.y, 0, h, nullptr));
+        returned = true;
+        KillTimer(nullptr, keys);
+        KillTimer(nullptr, safety);
+        DestroyMenu(menu);
+    }
+};
+
+TEST_F(PresenterTest, ContextMenuIsChosenFromByKeys) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Menu keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 340, 240});
+    ASSERT_NE(Shown(h), 0u);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    ContextMenuRun::chosen = 0;
+    ContextMenuRun::returned = false;
+    ContextMenuRun::keysExit = -1;
+    g_onRightUp = &ContextMenuRun::Show;
+    const int clickExit = RunTool({"xdotool", "mousemove", std::to_string(origin.x + 20),
+                                   std::to_string(origin.y + 20), "click", "3"})
+                              .exitCode;
+    PumpUntil([] { return ContextMenuRun::returned; }, 15000);
+    g_onRightUp = nullptr;
+    ASSERT_EQ(clickExit, 0);
+    ASSERT_TRUE(ContextMenuRun::returned);
+    EXPECT_EQ(ContextMenuRun::keysExit, 0);
+    EXPECT_EQ(ContextMenuRun::chosen, 102u) << "Down, Down and Return choose the second item";
+    EXPECT_TRUE(g_rec.keysDown.empty()) << "the menu's keys do not reach the window under it";
 }
 
 // The demonstration program in its own process: opened, clicked, typed into, moved and closed,

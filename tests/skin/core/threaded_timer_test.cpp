@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
+#include "platform/controls/menu.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
 #include "tests/support/pump.h"
@@ -282,8 +286,7 @@ TEST_F(ThreadedTimer, DestroyingWhileATickIsQueuedNeverRunsTheHandler) {
     win::MSG msg;
     const auto end = Clock::now() + kDeadline;
     bool queued = false;
-    while (!(queued = win::PeekMessage(&msg, reinterpret_cast<win::HWND>(std::intptr_t{-1}), wake, wake, win::PM_NOREMOVE)) &&
-           Clock::now() < end)
+    while (!(queued = win::PeekMessage(&msg, nullptr, wake, wake, win::PM_NOREMOVE)) && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(queued);
 
@@ -353,6 +356,109 @@ TEST_F(ThreadedTimer, TicksStopWhileTheApplicationTerminates) {
     late.SetInterval(1);
     late.SetEnabled(true);
     EXPECT_EQ(late.WorkerThread(), nullptr);
+}
+
+// A worker that hands one call to the GUI thread without waiting for it.
+class QueueingThread : public fw::TThread {
+public:
+    explicit QueueingThread(std::function<void()> call) : call_(std::move(call)) {}
+    ~QueueingThread() override { WaitFor(); }
+
+protected:
+    void Execute() override { Queue(call_); }
+
+private:
+    std::function<void()> call_;
+};
+
+const char* OwnerClass() {
+    static const char* name = [] {
+        win::WNDCLASSEX wc;
+        wc.lpfnWndProc = &win::DefWindowProc;
+        wc.lpszClassName = "ModalLoopOwner";
+        win::RegisterClassEx(&wc);
+        return "ModalLoopOwner";
+    }();
+    return name;
+}
+
+// The modal loops of the window system, entered on a shown window; Esc ends each.
+struct ModalLoop {
+    const char* name;
+    void (*run)(win::HWND);
+};
+
+const ModalLoop kModalLoops[] = {
+    {"popup menu",
+     [](win::HWND owner) {
+         win::HMENU menu = win::CreatePopupMenu();
+         win::AppendMenu(menu, win::MF_STRING, 1, "One");
+         win::AppendMenu(menu, win::MF_STRING, 2, "Two");
+         win::TrackPopupMenu(menu, win::TPM_RETURNCMD, 20, 20, 0, owner, nullptr);
+         win::DestroyMenu(menu);
+     }},
+    {"keyboard move", [](win::HWND owner) { win::SendMessage(owner, win::WM_SYSCOMMAND, win::SC_MOVE, 0); }},
+    {"keyboard size", [](win::HWND owner) { win::SendMessage(owner, win::WM_SYSCOMMAND, win::SC_SIZE, 0); }},
+};
+
+// Ticks of a threaded timer and calls that workers queue run while the window system's own modal
+// loops run (an open menu, a window being moved or sized), not only from the application's loop.
+TEST_F(ThreadedTimer, TicksAndQueuedCallsRunInsideModalLoops) {
+    for (const ModalLoop& loop : kModalLoops) {
+        SCOPED_TRACE(loop.name);
+        win::HWND owner =
+            win::CreateWindowEx(0, OwnerClass(), "owner", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 10, 10,
+                                300, 200, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(owner, nullptr);
+        fw::Application->ProcessMessages();
+
+        std::mutex lock;
+        std::condition_variable changed;
+        bool inLoop = false, tickInLoop = false, callInLoop = false, finished = false;
+        auto note = [&](bool& flag) {
+            {
+                std::lock_guard<std::mutex> g(lock);
+                if (inLoop) flag = true;
+            }
+            changed.notify_all();
+        };
+        // Esc ends the loop once both have run there, or when the deadline passes.
+        std::thread closer([&] {
+            std::unique_lock<std::mutex> g(lock);
+            changed.wait_for(g, kDeadline, [&] { return finished || (tickInLoop && callInLoop); });
+            g.unlock();
+            win::PostMessage(owner, win::WM_KEYDOWN, win::VK_ESCAPE, 0);
+        });
+
+        std::unique_ptr<TmvThreadedTimer> timer(new TmvThreadedTimer(nullptr));
+        rec.action = [&] { note(tickInLoop); };
+        timer->SetInterval(5);
+        timer->Reset();  // the first wait too is short
+        {
+            std::lock_guard<std::mutex> g(lock);
+            inLoop = true;
+        }
+        timer->SetOnTimer(rec.Handler());
+        QueueingThread worker([&] { note(callInLoop); });
+        worker.Start();
+        loop.run(owner);
+        {
+            std::lock_guard<std::mutex> g(lock);
+            inLoop = false;
+            finished = true;
+        }
+        changed.notify_all();
+        closer.join();
+        timer.reset();
+        worker.WaitFor();
+        fw::Application->ProcessMessages();
+        win::DestroyWindow(owner);
+        fw::Application->ProcessMessages();
+        rec.action = nullptr;
+
+        EXPECT_TRUE(tickInLoop);
+        EXPECT_TRUE(callInLoop);
+    }
 }
 
 }  // namespace

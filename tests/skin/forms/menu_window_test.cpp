@@ -85,6 +85,8 @@ TEST_F(SkinnedPopup, WindowShowsTheSkinAndGetsItsRegion) {
     int lineHeight = 0;
     win::COLORREF lineCode = 0;
     win::RECT wr{};
+    win::SIZE bg{0, 0};
+    win::HWND bgWnd = nullptr;
     script.Then([&] {
         wnd = win::FindWindow(win::kPopupMenuClass, nullptr);
         if (!wnd) return;
@@ -105,6 +107,10 @@ TEST_F(SkinnedPopup, WindowShowsTheSkinAndGetsItsRegion) {
             insideKept = win::PtInRegion(rgn, 1, 1) != 0;
         }
         win::DeleteObject(rgn);
+        const skin::TmvMenuInfo info =
+            sm->SkinableMenus()->GetMenuInfo(popup->Items()->Items(0), 0, 0, nullptr);
+        if (info.BgBitmap) bg = win::SIZE{info.BgBitmap->Width(), info.BgBitmap->Height()};
+        bgWnd = info.MenuWnd;
         Key(win::VK_ESCAPE);
     });
     popup->Popup(300, 300);
@@ -118,12 +124,12 @@ TEST_F(SkinnedPopup, WindowShowsTheSkinAndGetsItsRegion) {
     EXPECT_EQ(win::GetRValue(lineCode), 15);
     EXPECT_TRUE(cornerCut);
     EXPECT_TRUE(insideKept);
-    // The background was made for the window's whole rectangle and is dropped with the cache.
-    const skin::TmvMenuInfo info = sm->SkinableMenus()->GetMenuInfo(popup->Items()->Items(0), 0, 0, nullptr);
-    ASSERT_NE(info.BgBitmap, nullptr);
-    EXPECT_EQ(info.BgBitmap->Width(), wr.right - wr.left);
-    EXPECT_EQ(info.BgBitmap->Height(), wr.bottom - wr.top);
-    EXPECT_EQ(info.MenuWnd, wnd);
+    // The background was made for the window's whole rectangle and went with the window.
+    EXPECT_EQ(bg.cx, wr.right - wr.left);
+    EXPECT_EQ(bg.cy, wr.bottom - wr.top);
+    EXPECT_EQ(bgWnd, wnd);
+    EXPECT_EQ(sm->SkinableMenus()->GetMenuInfo(popup->Items()->Items(0), 0, 0, nullptr).BgBitmap, nullptr);
+    EXPECT_TRUE(skin::MenuInfoArray.empty());
 }
 
 TEST_F(SkinnedPopup, KeyboardRunsTheChosenCommand) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+#include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/menus.h"
 #include "skin/windows/dials.h"
@@ -126,6 +128,34 @@ TEST_F(SkinHookTest, MenuFramePaintedOnlyWhileTheLibraryDrawsItems) {
     mvCanHookMenu = false;
     win::DestroyWindow(menu);
     EXPECT_FALSE(mvCanHookMenu);
+}
+
+TEST_F(SkinHookTest, ClosingAPopupMenuDropsItsPreparedBackground) {
+    fw::TPopupMenu popupMenu(nullptr);
+    auto* item = new fw::TMenuItem(&popupMenu);
+    item->SetCaption("Open");
+    popupMenu.Items()->Add(item);
+    TsSkinableMenus* menus = manager->SkinableMenus();
+    ClearCache();
+
+    win::HWND first = PopupMenuWindow();
+    const TmvMenuInfo shown = menus->GetMenuInfo(item, 80, 60, first);
+    ASSERT_NE(shown.BgBitmap, nullptr);
+    EXPECT_EQ(MenuInfoArray.size(), 1u);
+    win::DestroyWindow(first);
+    EXPECT_TRUE(MenuInfoArray.empty());
+
+    // Opened again with another item, the menu is taller: its background is made for that size.
+    auto* added = new fw::TMenuItem(&popupMenu);
+    added->SetCaption("Save");
+    popupMenu.Items()->Add(added);
+    win::HWND again = PopupMenuWindow();
+    const TmvMenuInfo reopened = menus->GetMenuInfo(item, 80, 90, again);
+    ASSERT_NE(reopened.BgBitmap, nullptr);
+    EXPECT_EQ(reopened.BgBitmap->Height(), 90);
+    EXPECT_EQ(MenuInfoArray.size(), 1u);
+    win::DestroyWindow(again);
+    EXPECT_TRUE(MenuInfoArray.empty());
 }
 
 TEST_F(SkinHookTest, NothingStaysAttachedWhenTheManagerGoes) {
