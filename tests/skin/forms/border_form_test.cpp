@@ -494,7 +494,7 @@ TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
 TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
     ShowWithBorders();
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
-    const int left = p->OffsetX(), top = p->OffsetY();
+    const int left = p->OffsetX(), top = p->OffsetY(), header = p->HeaderHeight();
     const int cw = form->ClientWidth(), ch = form->ClientHeight();
     struct Row {
         const char* what;
@@ -512,6 +512,10 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
         ASSERT_NE(h->HorzBar, nullptr);
         h->VertBar->Visible = (r.bars & win::WS_VSCROLL) != 0;
         h->HorzBar->Visible = (r.bars & win::WS_HSCROLL) != 0;
+        // The skin's frame around the client area does not change with the bars.
+        EXPECT_EQ(p->OffsetX(), left);
+        EXPECT_EQ(p->OffsetY(), top);
+        EXPECT_EQ(p->HeaderHeight(), header);
         win::HRGN rgn = p->ExBorder->MakeRgn(0, 0);
         ASSERT_NE(rgn, nullptr);
         // The client size stays as it is: the bars add to it.
