@@ -502,6 +502,7 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
         int extraX, extraY;
     };
     const int vt = win::GetSystemMetrics(win::SM_CXVSCROLL), ht = win::GetSystemMetrics(win::SM_CYHSCROLL);
+    p->FreeScrollHandler();  // the one the form may have got when shown: each row brings its own
     for (const Row& r : {Row{"none", 0, 0, 0}, Row{"vertical", win::WS_VSCROLL, vt, 0},
                          Row{"horizontal", win::WS_HSCROLL, 0, ht},
                          Row{"both", win::WS_VSCROLL | win::WS_HSCROLL, vt, ht}}) {
