@@ -366,12 +366,10 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
                 bottom = top + prev.bottom;
             else if (NewHeight != 0 && NewHeight > form->Constraints()->MinHeight())
                 bottom = top + ch + NewHeight - form->Height();
-        } else if (const TmvScrollWnd* sh = p->ScrollHandler; sh != nullptr && !sh->Detached) {
+        } else {
             // The form's skinned scroll bars lie outside its client area: they belong to the hole.
-            if (sh->VertBar != nullptr && sh->VertBar->Visible)
-                right += GetScrollMetric(sh->VertBar, 1, false);
-            if (sh->HorzBar != nullptr && sh->HorzBar->Visible)
-                bottom += GetScrollMetric(sh->HorzBar, 1, false);
+            right += p->ScrollBarWidth();
+            bottom += p->ScrollBarHeight();
         }
         top -= p->GetLinesCount() * MenuHeight();  // the menu line belongs to the hole
     } else {

@@ -14,6 +14,7 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -265,8 +266,7 @@ int TsSkinProvider::GetLinesCount() {
     int count = 1;
     win::RECT item{};
     if (!win::GetMenuItemRect(HostForm->Handle(), menu->Handle(), 0, &item)) return 1;
-    // The form's scroll bars are the scroll handler's; a form without one has none to count.
-    const int h = 0;
+    const int h = ScrollBarHeight();
     const win::HWND wnd = HostForm->Handle();
     win::RECT wr{};
     win::GetWindowRect(wnd, &wr);
@@ -289,6 +289,9 @@ int TsSkinProvider::HeaderHeight() const {
         result = GetWindowHeight(wnd) - GetClientHeight(wnd) -
                  ((Style() & win::WS_BORDER) != 0 ? BorderHeight(true) : 0);
     }
+    // Below the client area lies the horizontal scroll bar of a skinned form, not frame. With
+    // extended borders the header does not come from the client size and keeps its height.
+    if (ExBorder == nullptr && skinData_->Skinned()) result -= ScrollBarHeight();
     if (result < 0) result = 0;
     if (Iconic()) result += SysBorderHeight(wnd, ExBorder.get(), false);
     return result;
@@ -297,7 +300,7 @@ int TsSkinProvider::HeaderHeight() const {
 int TsSkinProvider::OffsetX() const {
     if (ExBorder != nullptr) return BorderWidth(true) + ShadowSize().left;
     const win::HWND wnd = HostForm->Handle();
-    return (GetWindowWidth(wnd) - GetClientWidth(wnd)) / 2;
+    return (GetWindowWidth(wnd) - (GetClientWidth(wnd) + ScrollBarWidth())) / 2;
 }
 
 int TsSkinProvider::OffsetY() {
@@ -308,7 +311,26 @@ int TsSkinProvider::OffsetY() {
     }
     const win::HWND wnd = HostForm->Handle();
     return GetWindowHeight(wnd) - GetClientHeight(wnd) -
-           ((Style() & win::WS_BORDER) != 0 ? BorderWidth(true) : 0);
+           ((Style() & win::WS_BORDER) != 0 ? BorderWidth(true) : 0) - ScrollBarHeight();
+}
+
+namespace {
+
+// A detached handler no longer owns the window's bars.
+const TmvScrollBar* ShownBar(const TmvScrollWnd* Handler, bool Vertical) {
+    if (Handler == nullptr || Handler->Detached) return nullptr;
+    const TmvScrollBar* bar = Vertical ? Handler->VertBar : Handler->HorzBar;
+    return bar != nullptr && bar->Visible ? bar : nullptr;
+}
+
+}  // namespace
+
+int TsSkinProvider::ScrollBarWidth() const {
+    return GetScrollMetric(ShownBar(ScrollHandler, true), 1, false);
+}
+
+int TsSkinProvider::ScrollBarHeight() const {
+    return GetScrollMetric(ShownBar(ScrollHandler, false), 1, false);
 }
 
 int TsSkinProvider::CaptionWidth() const {

@@ -361,12 +361,13 @@ void TsSkinProvider::PaintAll() {
                 if (SysButtonsCount() > 0) {
                     const int bar =
                         m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "TITLEBAR");
+                    // Behind the system buttons, inside the frame: not over the shadow margins.
                     if (m->IsValidImgIndex(bar))
-                        DrawSkinRect(cache,
-                                     win::RECT{CaptionWidth() - BarWidth(bar), 0, W,
-                                               captionHeight + SysBorderHeight(wnd, ExBorder.get(), false)},
-                                     true, EmptyCI, m->Masks[static_cast<std::size_t>(bar)], state, true,
-                                     nullptr);
+                        DrawSkinRect(
+                            cache,
+                            win::RECT{CaptionWidth() - S.right - BarWidth(bar), S.top, W - S.right,
+                                      S.top + captionHeight + SysBorderHeight(wnd, ExBorder.get(), false)},
+                            true, EmptyCI, m->Masks[static_cast<std::size_t>(bar)], state, true, nullptr);
                 }
             };
             if (!exDrawMode && ncArea) titleBar();

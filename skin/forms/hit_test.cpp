@@ -7,6 +7,7 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -68,6 +69,17 @@ int TsSkinProvider::TitleButtonAt(win::POINT P) const {
         if (b->Visible && InRect(b->CaptionBtn.BtnRect, P)) return n;
     }
     return result;
+}
+
+bool TsSkinProvider::InScrollBarsCorner(win::POINT P) const {
+    if (ScrollBarWidth() == 0 || ScrollBarHeight() == 0) return false;
+    const win::HWND wnd = HostForm->Handle();
+    win::RECT wr{}, h{}, v{};
+    win::GetWindowRect(wnd, &wr);
+    MV_GetHScrollRect(ScrollHandler, wnd, h);
+    MV_GetVScrollRect(ScrollHandler, wnd, v);
+    const win::RECT corner{h.right - wr.left, h.top - wr.top, v.right - wr.left, h.bottom - wr.top};
+    return InRect(corner, P);
 }
 
 int TsSkinProvider::HTProcess(fw::TMessage& Message) {
@@ -165,8 +177,8 @@ int TsSkinProvider::HTProcess(fw::TMessage& Message) {
         return ht::MENU;
     }
 
-    // Size grip (the scroll bars' corner square belongs to the form's scroll handler).
-    if (IsGripVisible(this)) {
+    // Size grip, also in the square where the form's two skinned scroll bars meet.
+    if (IsGripVisible(this) || InScrollBarsCorner(p)) {
         TsSkinManager* manager = Manager();
         const int gripMask = manager != nullptr ? manager->GetMaskIndex("GLOBALINFO", "GRIPIMAGE") : -1;
         if (manager != nullptr && manager->IsValidImgIndex(gripMask)) {

@@ -151,6 +151,12 @@ public:
     int HeaderHeight() const;
     int OffsetX() const;
     int OffsetY();
+    // Thickness of the scroll handler's vertical (horizontal) bar while it is shown, else 0: the
+    // bars lie between the frame and the client area.
+    int ScrollBarWidth() const;
+    int ScrollBarHeight() const;
+    // P (relative to the window) lies in the square where both shown scroll bars meet.
+    bool InScrollBarsCorner(win::POINT P) const;
     int CaptionWidth() const;
     win::POINT FormLeftTop() const;
     win::POINT CursorToPoint(int X, int Y) const;

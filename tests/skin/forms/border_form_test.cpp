@@ -494,7 +494,7 @@ TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
 TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
     ShowWithBorders();
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
-    const int left = p->OffsetX(), top = p->OffsetY();
+    const int left = p->OffsetX(), top = p->OffsetY(), header = p->HeaderHeight();
     const int cw = form->ClientWidth(), ch = form->ClientHeight();
     struct Row {
         const char* what;
@@ -502,6 +502,7 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
         int extraX, extraY;
     };
     const int vt = win::GetSystemMetrics(win::SM_CXVSCROLL), ht = win::GetSystemMetrics(win::SM_CYHSCROLL);
+    p->FreeScrollHandler();  // the one the form may have got when shown: each row brings its own
     for (const Row& r : {Row{"none", 0, 0, 0}, Row{"vertical", win::WS_VSCROLL, vt, 0},
                          Row{"horizontal", win::WS_HSCROLL, 0, ht},
                          Row{"both", win::WS_VSCROLL | win::WS_HSCROLL, vt, ht}}) {
@@ -512,6 +513,10 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
         ASSERT_NE(h->HorzBar, nullptr);
         h->VertBar->Visible = (r.bars & win::WS_VSCROLL) != 0;
         h->HorzBar->Visible = (r.bars & win::WS_HSCROLL) != 0;
+        // The skin's frame around the client area does not change with the bars.
+        EXPECT_EQ(p->OffsetX(), left);
+        EXPECT_EQ(p->OffsetY(), top);
+        EXPECT_EQ(p->HeaderHeight(), header);
         win::HRGN rgn = p->ExBorder->MakeRgn(0, 0);
         ASSERT_NE(rgn, nullptr);
         // The client size stays as it is: the bars add to it.

@@ -1,7 +1,8 @@
 // Extended borders painted from the diagnostic skin: the frame image of a form with extended
 // borders carries the skin's shadow image (EXBORDER of GLOBALINFO) in its margins and the form's
 // skinned frame inside them, the frame's transparent corners show the shadow, the border window
-// shows exactly that image, and the form's own window shows its menu line from it.
+// shows exactly that image, and the form's own window shows its menu line from it. With the
+// skin's border mode 1 the whole frame is that image.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +24,7 @@ namespace {
 
 using namespace skin;
 
-constexpr int kGlobalInfo = 1, kForm = 2, kTitle = 3, kMenuLine = 10, kExBorderKey = 20;
+constexpr int kGlobalInfo = 1, kForm = 2, kTitle = 3, kMenuLine = 10, kTitleBarKey = 10, kExBorderKey = 20;
 // The skin's EXBORDER frame: 40 x 40 with borders 12, 10, 12, 14.
 constexpr int kExSize = 40, kExL = 12, kExT = 10, kExR = 12, kExB = 14;
 
@@ -108,6 +109,10 @@ TEST_F(ExBorderPaintTest, ShadowSurroundsTheSkinnedFrameInTheBorderWindow) {
         EXPECT_EQ(Plain(At(W - S.right - 2, H / 2)), diag::Code(kForm, st, diag::R, diag::BordersMask));
         EXPECT_EQ(Plain(At(W / 2, H - S.bottom - 2)), diag::Code(kForm, st, diag::B, diag::BordersMask));
         EXPECT_EQ(Plain(At(W / 2, S.top + 1)), diag::Code(kTitle, st, diag::T, diag::BordersMask));
+        // The title bar strip behind the system buttons spans the caption down to its last row.
+        const std::uint32_t strip = Plain(At(W - S.right - 2, S.top + g->TitleHeight - 2));
+        EXPECT_EQ(strip >> 16, static_cast<std::uint32_t>(kForm));
+        EXPECT_EQ(strip & 0x7F, static_cast<std::uint32_t>(kTitleBarKey));
         // The frame's transparent outer corner pixels show the shadow image at the same place.
         EXPECT_EQ(Plain(At(S.left, S.top)),
                   diag::Code(kGlobalInfo, st, ExPiece(S.left, S.top), kExBorderKey));
@@ -151,6 +156,100 @@ TEST_F(ExBorderPaintTest, FormWindowShowsItsMenuLineFromTheFrameImage) {
     win::SendMessage(form_->Handle(), win::WM_NCPAINT, 1, 0);
     const win::COLORREF c = WindowPixel(form_->Handle(), x, y);
     EXPECT_EQ(static_cast<int>(c & 0xFF), kMenuLine);
+}
+
+// With the skin's border mode 1 the whole frame comes from the EXBORDER image: its borders span
+// the shadow margins (the form offset) and the skin's frame, its corners keep their size, its
+// centre is left out so the form's background shows; the form's own skinned frame is not painted.
+TEST_F(ExBorderPaintTest, BorderModeOneTakesTheWholeFrameFromTheExBorderImage) {
+    TsSkinData* g = sm_->SkinGlobals();
+    g->BorderMode = 1;
+    sm_->CheckShadows();
+    const int fo = g->FormOffset, bw = g->BorderWidth, title = g->TitleHeight;
+    ASSERT_GT(fo, 0);
+    ASSERT_GT(bw, 0);
+    EXPECT_EQ(sm_->ShadowMargins.left, fo);
+    EXPECT_EQ(sm_->ShadowMargins.top, fo);
+    EXPECT_EQ(sm_->ShadowMargins.right, fo);
+    EXPECT_EQ(sm_->ShadowMargins.bottom, fo);
+    // The image's corners and top edge are narrower than the shadow plus the title, its left,
+    // right and bottom borders wider than the shadow plus the frame: both limits matter below.
+    const int band = fo + bw;  // the left, right and bottom border of the frame image
+    ASSERT_LT(band, kExL);
+    ASSERT_LT(band, kExB);
+    ASSERT_LT(kExT, fo + title);
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        ShowForm(active, false);
+        ASSERT_NE(provider_->ExBorder, nullptr);
+        ASSERT_NE(Cache(), nullptr);
+        const int st = active ? 1 : 0;
+        const int W = Cache()->Width(), H = Cache()->Height();
+        const auto ex = [&](int piece) { return diag::Code(kGlobalInfo, st, piece, kExBorderKey); };
+        struct Spot {
+            const char* what;
+            int x, y;
+            int piece;  // of the EXBORDER frame, or 0: not from it
+        };
+        const Spot spots[] = {
+            {"left border, outer", 1, H / 2, diag::L},
+            {"left border, inner", band - 1, H / 2, diag::L},
+            {"inside the left border", band, H / 2, 0},
+            {"right border, outer", W - 2, H / 2, diag::R},
+            {"right border, inner", W - band, H / 2, diag::R},
+            {"inside the right border", W - band - 1, H / 2, 0},
+            {"bottom border, outer", W / 2, H - 2, diag::B},
+            {"bottom border, inner", W / 2, H - band, diag::B},
+            {"above the bottom border", W / 2, H - band - 1, 0},
+            {"top border", W / 2, 1, diag::T},
+            {"top border, inner", W / 2, kExT - 1, diag::T},
+            {"below the top border", W / 2, kExT, 0},
+            {"top-left corner at its own width", kExL - 1, 1, diag::TL},
+            {"top-right corner at its own width", W - kExR, 1, diag::TR},
+            {"bottom-left corner", kExL - 1, H - 2, diag::BL},
+            {"bottom-right corner", W - kExR, H - 2, diag::BR},
+            {"the centre is the form's", W / 2, H / 2, 0},
+        };
+        for (const Spot& sp : spots) {
+            SCOPED_TRACE(sp.what);
+            const std::uint32_t c = Plain(At(sp.x, sp.y));
+            if (sp.piece != 0)
+                EXPECT_EQ(c, ex(sp.piece));
+            else
+                EXPECT_NE(c >> 16, static_cast<std::uint32_t>(kGlobalInfo));
+        }
+        // The form's own border is not painted: what lies inside the image's borders is the
+        // form's background, as in the middle of the form.
+        EXPECT_EQ(Plain(At(band, H / 2)) >> 16, static_cast<std::uint32_t>(kForm));
+        EXPECT_NE(Plain(At(band, H / 2)), diag::Code(kForm, st, diag::L, diag::BordersMask));
+        EXPECT_NE(Plain(At(W / 2, H - band - 1)), diag::Code(kForm, st, diag::B, diag::BordersMask));
+        EXPECT_NE(Plain(At(W / 2, kExT)) >> 16, static_cast<std::uint32_t>(kTitle));
+        // The title bar strip behind the system buttons lies inside the frame, right of the
+        // close button, not over the image's corner.
+        const win::RECT S = sm_->ShadowMargins;
+        ASSERT_LT(provider_->CloseButton.BtnRect.right, W - S.right - 1);
+        const std::uint32_t strip = Plain(At(W - S.right - 1, S.top + title / 2));
+        EXPECT_EQ(strip >> 16, static_cast<std::uint32_t>(kForm));
+        EXPECT_EQ(strip & 0x7F, static_cast<std::uint32_t>(kTitleBarKey));
+
+        // The border window shows that image where its region lets it be seen.
+        const win::HWND bwnd = provider_->ExBorder->BorderWindow->Handle();
+        win::RECT br{};
+        win::GetWindowRect(bwnd, &br);
+        EXPECT_EQ(br.right - br.left, W);
+        EXPECT_EQ(br.bottom - br.top, H);
+        auto shown = [&](int x, int y) {
+            const win::COLORREF c = WindowPixel(bwnd, x, y);
+            return (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);  // as 0x00RRGGBB
+        };
+        for (const Spot& sp : spots) {
+            if (sp.piece == 0) continue;
+            SCOPED_TRACE(sp.what);
+            EXPECT_EQ(Plain(shown(sp.x, sp.y)), ex(sp.piece));
+        }
+        delete form_;
+        form_ = nullptr;
+    }
 }
 
 }  // namespace

@@ -659,6 +659,65 @@ TEST_F(FramePaintTest, HotCloseButtonFadesWithItsGlowPicture) {
 namespace qorvel::test {
 namespace {
 
+// The skinned scroll bars of an AutoScroll form lie between its frame and its client area: the
+// client's place in the frame image, the header above it and the menu lines follow the shown bars,
+// and the square where both bars meet answers as the size grip.
+TEST_F(FramePaintTest, ScrollBarsOfAnAutoScrollFormMoveNeitherClientNorHeader) {
+    struct Row {
+        const char* what;
+        int x, y;  // where a control lies that the client area has to scroll to
+        bool vert, horz;
+    };
+    for (const Row& r : {Row{"none", 10, 10, false, false}, Row{"vertical", 10, 600, true, false},
+                         Row{"horizontal", 800, 10, false, true}, Row{"both", 800, 600, true, true}}) {
+        SCOPED_TRACE(r.what);
+        MakeForm(fw::bsSizeable, true);
+        form_->SetAutoScroll(true);
+        auto* far = new fw::TPanel(form_);
+        far->SetParent(form_);
+        far->SetBounds(r.x, r.y, 50, 20);
+        Show(true);
+        // The handler attached without a frame calculation: the next one measures its bars.
+        win::SetWindowPos(form_->Handle(), nullptr, 0, 0, 0, 0,
+                          win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
+                              win::SWP_NOACTIVATE);
+        Pump();
+        const TmvScrollWnd* h = provider_->ScrollHandler;
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(h->VertBar->Visible, r.vert);
+        ASSERT_EQ(h->HorzBar->Visible, r.horz);
+        const int vt = r.vert ? win::GetSystemMetrics(win::SM_CXVSCROLL) : 0;
+        const int ht = r.horz ? win::GetSystemMetrics(win::SM_CYHSCROLL) : 0;
+        EXPECT_EQ(provider_->ScrollBarWidth(), vt);
+        EXPECT_EQ(provider_->ScrollBarHeight(), ht);
+
+        // The client area's place in the window, as the window system has it.
+        win::POINT client{0, 0};
+        win::ClientToScreen(form_->Handle(), &client);
+        win::RECT wr{};
+        win::GetWindowRect(form_->Handle(), &wr);
+        const Geometry g = Expected(false);
+        ASSERT_EQ(client.x - wr.left, g.border);
+        ASSERT_EQ(client.y - wr.top, g.captionBottom + g.menu + 1);
+        ASSERT_EQ(wr.right - client.x - form_->ClientWidth(), g.border + vt);
+        EXPECT_EQ(provider_->OffsetX(), g.border);
+        EXPECT_EQ(provider_->OffsetY(), g.captionBottom + g.menu + 1);
+        EXPECT_EQ(provider_->HeaderHeight(), g.captionBottom + g.menu + 1);
+        provider_->MenuLineCount = -1;
+        EXPECT_EQ(provider_->GetLinesCount(), 1);
+
+        // Just inside the lower right frame: the bars' corner square, else a bar or the client.
+        fw::TMessage m;
+        m.Msg = win::WM_NCHITTEST;
+        const int px = wr.right - g.border - 2, py = wr.bottom - g.border - 2;
+        m.LParam = win::MAKELPARAM(static_cast<win::WORD>(px), static_cast<win::WORD>(py));
+        EXPECT_EQ(provider_->HTProcess(m),
+                  r.vert && r.horz ? static_cast<int>(win::HTBOTTOMRIGHT) : static_cast<int>(win::HTCLIENT));
+        delete form_;
+        form_ = nullptr;
+    }
+}
+
 TEST_F(FramePaintTest, AutoScrollFormGetsSkinnedScrollBarsWhileItsFrameIsSkinned) {
     // A form without AutoScroll has no scroll handler.
     MakeForm(fw::bsSizeable, false);
