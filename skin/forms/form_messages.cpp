@@ -10,6 +10,7 @@
 #include "framework/vcl/messages.h"
 #include "platform/controls/ctltypes.h"
 #include "platform/controls/menu.h"
+#include "platform/controls/tabctrl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/speed_button.h"
@@ -21,6 +22,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/frame_paint.h"
@@ -28,6 +30,7 @@
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
+#include "skin/windows/sb_utils.h"
 #include "skin/windows/skin_hook.h"
 
 namespace skin {
@@ -524,13 +527,31 @@ bool FormMessagesImpl::Run() {
                 return true;
             }
             PassOn();
+            // A window made below the form after it was skinned (a new control, or one whose
+            // window was re-created) is attached to the adapter like the ones there before.
+            if ((M.WParam & 0xFFFF) == win::WM_CREATE && P.CtrlAdapter != nullptr)
+                P.CtrlAdapter->AddAllItems(nullptr);
             SkinStateToTree(F);
+            if (P.DrawNonClientArea()) UpdateScrolls(P.ScrollHandler, true);
             return true;
+        case win::WM_NOTIFY: {
+            PassOn();
+            // Controls on a tab page shown for the first time get their windows only now.
+            const auto* hdr = reinterpret_cast<const win::NMHDR*>(M.LParam);
+            if (hdr != nullptr && hdr->code == static_cast<win::UINT>(win::TCN_SELCHANGE) &&
+                P.CtrlAdapter != nullptr)
+                P.CtrlAdapter->AddAllItems(nullptr);
+            return true;
+        }
         case fw::CM_CONTROLLISTCHANGE: {
             PassOn();
             if (M.WParam == 0) return true;
             auto* control = reinterpret_cast<fw::TControl*>(M.WParam);
-            if (control->Is<fw::TWinControl>()) SkinStateToTree(static_cast<fw::TWinControl*>(control));
+            if (control->Is<fw::TWinControl>()) {
+                auto* wc = static_cast<fw::TWinControl*>(control);
+                if (P.CtrlAdapter != nullptr) P.CtrlAdapter->AddNewItem(wc);
+                SkinStateToTree(wc);
+            }
             control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1);
             return true;
         }
