@@ -238,6 +238,7 @@ struct FormMessagesImpl {
     void Size();
     void Print();
     // Caption mouse.
+    int BorderHitCode();
     void NCLButtonDown();
     void NCLButtonUp();
     void NCLButtonDblClk();
@@ -704,10 +705,23 @@ void FormMessagesImpl::DropAtIcon(bool checkSkin) {
         flt.y + P.BorderHeight(true) + (icon.bottom - icon.top) + SysBorderHeight(F->Handle(), ex, false));
 }
 
+// A press or release that the border window hands on carries no hit code (-1): the code is found
+// from the border window's geometry and stored in the message, so that the default handling the
+// message may be passed on to (a caption press starts the move loop) acts on the real element.
+int FormMessagesImpl::BorderHitCode() {
+    int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
+    if (P.ExBorder != nullptr && code == -1) {
+        const win::LRESULT result = M.Result;
+        code = P.ExBorder->Ex_WMNCHitTest(M);
+        M.Result = result;
+        M.WParam = static_cast<win::WPARAM>(static_cast<win::LONG_PTR>(code));
+    }
+    return code;
+}
+
 void FormMessagesImpl::NCLButtonDown() {
-    const int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
     if (!P.DrawNonClientArea()) {
-        if (code != win::HTSYSMENU) {
+        if (static_cast<int>(static_cast<win::LONG_PTR>(M.WParam)) != win::HTSYSMENU) {
             PassOn();
             return;
         }
@@ -715,6 +729,11 @@ void FormMessagesImpl::NCLButtonDown() {
         DropAtIcon(true);
         return;
     }
+    if (P.ExBorder != nullptr && M.WParam == win::HTOBJECT) {
+        PassOn();
+        return;
+    }
+    const int code = BorderHitCode();
     switch (code) {
         case win::HTSYSMENU: {
             // The default handling would open the window's own menu too while the provider holds
@@ -794,7 +813,7 @@ void FormMessagesImpl::NCLButtonUp() {
         PassOn();
         return;
     }
-    const int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
+    const int code = BorderHitCode();
     const bool pressed = P.ButtonPressed;
     switch (code) {
         case win::HTCLOSE:
