@@ -1340,6 +1340,7 @@ void FormMessagesImpl::NCActivate() {
             !locked && !Composition() && (P.ExBorder == nullptr || P.MenuBarSkinnable()) && !F->OnPaint;
         if (locked) Send(F, win::WM_SETREDRAW, 0);
         if (cover) P.ShowCaptionCover(false);
+        if (P.ExBorder != nullptr && !P.ShowPending && !Composition()) UpdateRgn(&P, false);
         PassOn();
         if (locked) Send(F, win::WM_SETREDRAW, 1);
         if (cover) P.HideCaptionCover();
@@ -1352,20 +1353,50 @@ void FormMessagesImpl::NCActivate() {
     } else {
         PassOn();
     }
+    // A new MDI child being shown: the parent's menu line takes the child's icon and buttons.
+    const fw::TFormState childShowing =
+        fw::FormStateBit(fw::fsCreatedMDIChild) | fw::FormStateBit(fw::fsShowing);
+    if (P.IsMDIChild() && F->Visible() && (F->FormState() & childShowing) == childShowing &&
+        MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
+        MDISkinProvider->Form() != nullptr) {
+        if (P.SysMenu == nullptr) P.PrepareForm();
+        MDISkinProvider->SkinData()->BackgroundStale = true;
+        MDISkinProvider->MenuLineCount = -1;
+        MDISkinProvider->MDISupport->UpdateMDIIconItem();
+        fw::TCustomForm* parent = MDISkinProvider->Form();
+        if (parent->HandleAllocated()) win::SendMessage(parent->Handle(), win::WM_NCPAINT, 0, 0);
+        if (parent->ClientHandle() != nullptr)
+            win::SendMessage(parent->ClientHandle(), win::WM_NCPAINT, 0, 0);
+    }
+    if ((win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0 &&
+        P.AnimTimer == nullptr)
+        Send(F, win::WM_NCPAINT);
     if ((F->ControlState() & fw::csCreating) != 0) {
         P.StateBits &= ~0x8000u;
         return;
     }
-    if (HaveBorder(&P) && P.ActiveState != (M.WParam != 0)) {
-        P.ActiveState = M.WParam != 0;
-        P.MenuLineCount = -1;
+    if (HaveBorder(&P)) {
+        if (P.MDIButtonsNeeded()) {
+            // A parent keeps its active look while its maximized child is active.
+            fw::TCustomForm* child = F->ActiveMDIChild();
+            if (M.WParam != 0 || (child != nullptr && child->Active())) {
+                P.ActiveState = true;
+                P.MenuLineCount = -1;
+            }
+        } else if (P.ActiveState != (M.WParam != 0)) {
+            P.ActiveState = M.WParam != 0;
+            P.MenuLineCount = -1;
+        }
     }
-    Send(F, win::WM_NCPAINT);
-    // The border window shows the frame of the new look.
-    if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
+    // A running animation draws the form itself: the frame is repainted only when none runs.
+    if (P.AnimTimer == nullptr || !P.AnimTimer->Enabled()) {
+        Send(F, win::WM_NCPAINT);
+        // The border window shows the frame of the new look.
+        if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
+    }
     if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
-    if (SD()->Skinned()) P.AdapterCreate();
+    if (SD()->Skinned() && P.CtrlAdapter == nullptr) P.AdapterCreate();
     P.StateBits &= ~0x8000u;
     M.Result = 1;
 }
