@@ -493,6 +493,7 @@ TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
 // The form's skinned scroll bars lie outside its client area, inside the hole of the border window.
 TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
     ShowWithBorders();
+    p->FreeScrollHandler();  // the one activation made: the rows below put in their own
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
     const int left = p->OffsetX(), top = p->OffsetY();
     const int cw = form->ClientWidth(), ch = form->ClientHeight();
