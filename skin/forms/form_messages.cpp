@@ -10,6 +10,7 @@
 #include "framework/vcl/messages.h"
 #include "platform/controls/ctltypes.h"
 #include "platform/controls/menu.h"
+#include "platform/controls/tabctrl.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/speed_button.h"
@@ -21,6 +22,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/frame_paint.h"
@@ -28,6 +30,7 @@
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
+#include "skin/windows/sb_utils.h"
 #include "skin/windows/skin_hook.h"
 
 namespace skin {
@@ -235,6 +238,7 @@ struct FormMessagesImpl {
     void Size();
     void Print();
     // Caption mouse.
+    int BorderHitCode();
     void NCLButtonDown();
     void NCLButtonUp();
     void NCLButtonDblClk();
@@ -524,13 +528,31 @@ bool FormMessagesImpl::Run() {
                 return true;
             }
             PassOn();
+            // A window made below the form after it was skinned (a new control, or one whose
+            // window was re-created) is attached to the adapter like the ones there before.
+            if ((M.WParam & 0xFFFF) == win::WM_CREATE && P.CtrlAdapter != nullptr)
+                P.CtrlAdapter->AddAllItems(nullptr);
             SkinStateToTree(F);
+            if (P.DrawNonClientArea()) UpdateScrolls(P.ScrollHandler, true);
             return true;
+        case win::WM_NOTIFY: {
+            PassOn();
+            // Controls on a tab page shown for the first time get their windows only now.
+            const auto* hdr = reinterpret_cast<const win::NMHDR*>(M.LParam);
+            if (hdr != nullptr && hdr->code == static_cast<win::UINT>(win::TCN_SELCHANGE) &&
+                P.CtrlAdapter != nullptr)
+                P.CtrlAdapter->AddAllItems(nullptr);
+            return true;
+        }
         case fw::CM_CONTROLLISTCHANGE: {
             PassOn();
             if (M.WParam == 0) return true;
             auto* control = reinterpret_cast<fw::TControl*>(M.WParam);
-            if (control->Is<fw::TWinControl>()) SkinStateToTree(static_cast<fw::TWinControl*>(control));
+            if (control->Is<fw::TWinControl>()) {
+                auto* wc = static_cast<fw::TWinControl*>(control);
+                if (P.CtrlAdapter != nullptr) P.CtrlAdapter->AddNewItem(wc);
+                SkinStateToTree(wc);
+            }
             control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1);
             return true;
         }
@@ -683,10 +705,23 @@ void FormMessagesImpl::DropAtIcon(bool checkSkin) {
         flt.y + P.BorderHeight(true) + (icon.bottom - icon.top) + SysBorderHeight(F->Handle(), ex, false));
 }
 
+// A press or release that the border window hands on carries no hit code (-1): the code is found
+// from the border window's geometry and stored in the message, so that the default handling the
+// message may be passed on to (a caption press starts the move loop) acts on the real element.
+int FormMessagesImpl::BorderHitCode() {
+    int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
+    if (P.ExBorder != nullptr && code == -1) {
+        const win::LRESULT result = M.Result;
+        code = P.ExBorder->Ex_WMNCHitTest(M);
+        M.Result = result;
+        M.WParam = static_cast<win::WPARAM>(static_cast<win::LONG_PTR>(code));
+    }
+    return code;
+}
+
 void FormMessagesImpl::NCLButtonDown() {
-    const int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
     if (!P.DrawNonClientArea()) {
-        if (code != win::HTSYSMENU) {
+        if (static_cast<int>(static_cast<win::LONG_PTR>(M.WParam)) != win::HTSYSMENU) {
             PassOn();
             return;
         }
@@ -694,6 +729,11 @@ void FormMessagesImpl::NCLButtonDown() {
         DropAtIcon(true);
         return;
     }
+    if (P.ExBorder != nullptr && M.WParam == win::HTOBJECT) {
+        PassOn();
+        return;
+    }
+    const int code = BorderHitCode();
     switch (code) {
         case win::HTSYSMENU: {
             // The default handling would open the window's own menu too while the provider holds
@@ -773,7 +813,7 @@ void FormMessagesImpl::NCLButtonUp() {
         PassOn();
         return;
     }
-    const int code = static_cast<int>(static_cast<win::LONG_PTR>(M.WParam));
+    const int code = BorderHitCode();
     const bool pressed = P.ButtonPressed;
     switch (code) {
         case win::HTCLOSE:
@@ -1300,6 +1340,7 @@ void FormMessagesImpl::NCActivate() {
             !locked && !Composition() && (P.ExBorder == nullptr || P.MenuBarSkinnable()) && !F->OnPaint;
         if (locked) Send(F, win::WM_SETREDRAW, 0);
         if (cover) P.ShowCaptionCover(false);
+        if (P.ExBorder != nullptr && !P.ShowPending && !Composition()) UpdateRgn(&P, false);
         PassOn();
         if (locked) Send(F, win::WM_SETREDRAW, 1);
         if (cover) P.HideCaptionCover();
@@ -1312,20 +1353,50 @@ void FormMessagesImpl::NCActivate() {
     } else {
         PassOn();
     }
+    // A new MDI child being shown: the parent's menu line takes the child's icon and buttons.
+    const fw::TFormState childShowing =
+        fw::FormStateBit(fw::fsCreatedMDIChild) | fw::FormStateBit(fw::fsShowing);
+    if (P.IsMDIChild() && F->Visible() && (F->FormState() & childShowing) == childShowing &&
+        MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
+        MDISkinProvider->Form() != nullptr) {
+        if (P.SysMenu == nullptr) P.PrepareForm();
+        MDISkinProvider->SkinData()->BackgroundStale = true;
+        MDISkinProvider->MenuLineCount = -1;
+        MDISkinProvider->MDISupport->UpdateMDIIconItem();
+        fw::TCustomForm* parent = MDISkinProvider->Form();
+        if (parent->HandleAllocated()) win::SendMessage(parent->Handle(), win::WM_NCPAINT, 0, 0);
+        if (parent->ClientHandle() != nullptr)
+            win::SendMessage(parent->ClientHandle(), win::WM_NCPAINT, 0, 0);
+    }
+    if ((win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0 &&
+        P.AnimTimer == nullptr)
+        Send(F, win::WM_NCPAINT);
     if ((F->ControlState() & fw::csCreating) != 0) {
         P.StateBits &= ~0x8000u;
         return;
     }
-    if (HaveBorder(&P) && P.ActiveState != (M.WParam != 0)) {
-        P.ActiveState = M.WParam != 0;
-        P.MenuLineCount = -1;
+    if (HaveBorder(&P)) {
+        if (P.MDIButtonsNeeded()) {
+            // A parent keeps its active look while its maximized child is active.
+            fw::TCustomForm* child = F->ActiveMDIChild();
+            if (M.WParam != 0 || (child != nullptr && child->Active())) {
+                P.ActiveState = true;
+                P.MenuLineCount = -1;
+            }
+        } else if (P.ActiveState != (M.WParam != 0)) {
+            P.ActiveState = M.WParam != 0;
+            P.MenuLineCount = -1;
+        }
     }
-    Send(F, win::WM_NCPAINT);
-    // The border window shows the frame of the new look.
-    if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
+    // A running animation draws the form itself: the frame is repainted only when none runs.
+    if (P.AnimTimer == nullptr || !P.AnimTimer->Enabled()) {
+        Send(F, win::WM_NCPAINT);
+        // The border window shows the frame of the new look.
+        if (P.ExBorder != nullptr) P.ExBorder->UpdateExBordersPos(true, 255);
+    }
     if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
-    if (SD()->Skinned()) P.AdapterCreate();
+    if (SD()->Skinned() && P.CtrlAdapter == nullptr) P.AdapterCreate();
     P.StateBits &= ~0x8000u;
     M.Result = 1;
 }

@@ -493,6 +493,7 @@ TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
 // The form's skinned scroll bars lie outside its client area, inside the hole of the border window.
 TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
     ShowWithBorders();
+    p->FreeScrollHandler();  // the one activation made: the rows below put in their own
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
     const int left = p->OffsetX(), top = p->OffsetY(), header = p->HeaderHeight();
     const int cw = form->ClientWidth(), ch = form->ClientHeight();
@@ -678,6 +679,50 @@ TEST_F(BorderTest, DraggingByTheCaptionBlendsAndSnapsTheFramesEdgeToTheWorkArea)
         form->Hide();
         form->SetBounds(200, 150, 400, 300);
     }
+    delete probe;
+}
+
+// Without blending on moving, a press on the border window's caption is handed to the form, which
+// finds the element from the border window and moves by the system's move loop; the border window
+// follows.
+TEST_F(BorderTest, WithoutBlendingTheCaptionOfTheBorderWindowMovesTheForm) {
+    manager->AnimEffects()->BlendOnMoving->Active = false;
+    auto* probe = new LoopProbe(fw::Application);
+    probe->HandleNeeded();
+    ShowWithBorders();
+    const win::RECT br = RectOf(Border());
+    const win::RECT fr = RectOf(form->Handle());
+    const win::POINT grab{(br.left + br.right) / 2, br.top + kShadow.top + 10};
+    fw::TMessage hit{win::WM_NCHITTEST, 0,
+                     win::MAKELPARAM(static_cast<win::WORD>(grab.x), static_cast<win::WORD>(grab.y)), 0};
+    ASSERT_EQ(p->ExBorder->Ex_WMNCHitTest(hit), win::HTCAPTION);
+    const win::POINT to{grab.x + 37, grab.y + 21};
+    MoveMouse(grab);
+    bool inLoop = false;
+    probe->inLoop = [&] {
+        inLoop = true;
+        win::presenter::MouseMove(to);
+        win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, to);
+    };
+    MessageSpy spy;
+    spy.Watch(form->Handle());
+    win::PostMessage(probe->Handle(), win::WM_APP, 0, 0);
+    win::SendMessage(Border(), win::WM_NCLBUTTONDOWN, win::HTOBJECT,
+                     win::MAKELPARAM(static_cast<win::WORD>(grab.x), static_cast<win::WORD>(grab.y)));
+    Pump();
+    EXPECT_TRUE(inLoop) << "the press started the move loop";
+    bool moveCommand = false;
+    for (const SpiedMessage& m : spy.Log())
+        if (m.message == win::WM_SYSCOMMAND && (m.wParam & 0xFFF0) == win::SC_MOVE) moveCommand = true;
+    EXPECT_TRUE(moveCommand);
+    EXPECT_EQ(p->StateBits & kStBlendMoving, 0u);
+    const win::RECT moved = RectOf(form->Handle());
+    EXPECT_EQ(moved.left, fr.left + 37);
+    EXPECT_EQ(moved.top, fr.top + 21);
+    const win::RECT movedBorder = RectOf(Border());
+    EXPECT_EQ(movedBorder.left, br.left + 37);
+    EXPECT_EQ(movedBorder.top, br.top + 21);
+
     delete probe;
 }
 

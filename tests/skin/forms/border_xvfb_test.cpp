@@ -236,4 +236,63 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     delete p;
 }
 
+// Without blending on moving, a drag started on the border window's caption moves the form by the
+// system's move loop, and the border window goes along.
+TEST_F(BorderOnScreen, WithoutBlendingTheBorderWindowsCaptionMovesTheForm) {
+    manager_->SkinGlobals()->TitleHeight = 44;
+    manager_->AnimEffects()->BlendOnMoving->Active = false;
+    form_ = new fw::TForm(fw::Application);
+    form_->SetBorderStyle(fw::bsSizeable);
+    form_->SetCaption("Перетаскивание");
+    form_->SetBounds(200, 160, 360, 240);
+    form_->HandleNeeded();
+    auto* p = new skin::TsSkinProvider(form_);
+    p->ScreenSnap = false;
+    form_->Show();
+    qorvel::x11test::PumpUntil([&] { return form_->Showing(); });
+    p->InitExBorders(true);
+    ASSERT_NE(p->ExBorder, nullptr);
+    const win::HWND border = p->ExBorder->BorderWindow->Handle();
+    ASSERT_TRUE(win::IsWindowVisible(border));
+    const win::RECT s = p->ShadowSize();
+    const win::RECT fr = RectOf(form_->Handle()), br = RectOf(border);
+    ASSERT_GT(fr.top - br.top, s.top + 7) << "the border window's caption shows above the form";
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    ASSERT_NE(cache, nullptr);
+    const win::RECT strip{s.left, s.top, (br.right - br.left) - s.right, fr.top - br.top};
+    skin::FillDC(cache->Canvas()->Handle(), strip, 0x00A06040);
+    skin::FillAlphaRect(cache, strip, 255, false);
+    p->ExBorder->UpdateExBordersPos(true, 255);
+    const win::POINT grab{fr.left + 150, (br.top + s.top + 5 + fr.top) / 2};
+    ASSERT_EQ(win::WindowFromPoint(grab), border);
+    const int dx = 70, dy = 50;
+    const win::POINT to{grab.x + dx, grab.y + dy};
+    auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
+    std::vector<std::string> argv = {"xdotool", "mousemove"};
+    for (const std::string& v : xy(grab)) argv.push_back(v);
+    for (const char* v : {"mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
+    for (const std::string& v : xy(win::POINT{grab.x + dx / 2, grab.y + dy / 2})) argv.push_back(v);
+    for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
+    for (const std::string& v : xy(to)) argv.push_back(v);
+    for (const char* v : {"sleep", "0.3", "mouseup", "1"}) argv.push_back(v);
+    const pid_t drag = qorvel::x11test::StartProgram(argv);
+    ASSERT_GT(drag, 0);
+    qorvel::x11test::PumpUntil(
+        [&] { return RectOf(form_->Handle()).left == fr.left + dx && win::GetCapture() == nullptr; }, 5000);
+    qorvel::x11test::EndProcess(drag);
+    const win::RECT br2 = RectOf(border), fr2 = RectOf(form_->Handle());
+    EXPECT_EQ(fr2.left, fr.left + dx);
+    EXPECT_EQ(fr2.top, fr.top + dy);
+    EXPECT_EQ(fr2.right - fr2.left, fr.right - fr.left);
+    EXPECT_EQ(br2.left - fr2.left, br.left - fr.left) << "the border window follows its form";
+    EXPECT_EQ(br2.top - fr2.top, br.top - fr.top);
+    EXPECT_EQ(p->StateBits & skin::kStBlendMoving, 0u);
+    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
+    win::x11::Sync();
+    Screenshot shot;
+    ASSERT_TRUE(Shoot(&shot));
+    Save("ext_border_moved_plain.png", shot);
+    delete p;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/speedbtn.h"
 #include "framework/vcl/stdctrls.h"
+#include "platform/controls/tabctrl.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/frame_adapter.h"
 #include "skin/controls/labels.h"
@@ -38,6 +40,27 @@ public:
         fw::TEdit::WndProc(m);
     }
     int probes = 0;
+    bool quiet = false;  // its window does not tell the parent when it is made or destroyed
+
+protected:
+    void CreateParams(fw::TCreateParams& params) override {
+        fw::TEdit::CreateParams(params);
+        if (quiet) params.ExStyle |= win::WS_EX_NOPARENTNOTIFY;
+    }
+};
+
+// An edit whose window does not tell its parent when it is made or destroyed: the form never hears
+// of a re-created window, so only an explicit add attaches it again.
+class QuietEdit : public fw::TEdit {
+    FW_CLASS(QuietEdit, fw::TEdit)
+public:
+    explicit QuietEdit(fw::TComponent* owner) : fw::TEdit(owner) {}
+
+protected:
+    void CreateParams(fw::TCreateParams& params) override {
+        fw::TEdit::CreateParams(params);
+        params.ExStyle |= win::WS_EX_NOPARENTNOTIFY;
+    }
 };
 
 // Somebody who subclasses a control after the adapter did, and lets go again.
@@ -161,12 +184,22 @@ TEST_F(AdapterTest, OnSkinItemVetoesOrResections) {
     ASSERT_NE(ItemOf(moved), nullptr);
     EXPECT_EQ(ItemOf(moved)->ItemSkinData->SkinSection(), "PANEL");
 
-    // A control inserted later is adapted through the form's notification, the event asked again.
+    // A control made later is adapted as soon as its window exists (the form hears of the new
+    // window); the event is asked again for every control, and the veto still holds.
+    asked.clear();
     auto* late = Add<fw::TEdit>("Late");
+    ASSERT_NE(ItemOf(late), nullptr);
+    EXPECT_TRUE(GetBoolMsg(late->Handle(), SKC_ISSKINNED));
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "Late"), asked.end());
+    EXPECT_EQ(ItemOf(vetoed), nullptr);
+    EXPECT_FALSE(GetBoolMsg(vetoed->Handle(), SKC_ISSKINNED));
+    EXPECT_EQ(ItemOf(moved)->ItemSkinData->SkinSection(), "PANEL");
+    EXPECT_EQ(p->CtrlAdapter->Count(), 3);
+    // Adding it once more by hand: it is skinned already, nothing asked, still one item.
     asked.clear();
     p->CtrlAdapter->AddNewItem(late);
-    EXPECT_NE(ItemOf(late), nullptr);
-    EXPECT_EQ(asked, std::vector<std::string>{"Late"});
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(p->CtrlAdapter->Count(), 3);
 }
 
 TEST_F(AdapterTest, FramesGetAFrameAdapterUnlessVetoed) {
@@ -280,35 +313,109 @@ TEST_F(AdapterTest, RemovalMovesTheLastItemIntoTheGap) {
     ad->RemoveItem(5);
     EXPECT_EQ(ad->Count(), 2);
 
-    // The same control twice keeps one item; a re-created window gets a fresh handler.
-    ad->AddNewItem(b);
-    EXPECT_EQ(ad->Count(), 2);
-    TmvMainWnd* old = ad->GetItem(1)->WndHandler;
-    b->RecreateWnd();
-    b->HandleNeeded();
-    EXPECT_TRUE(ad->GetItem(1)->HandlerDead());
-    ad->AddNewItem(b);
-    EXPECT_EQ(ad->Count(), 2);
-    ASSERT_NE(ad->GetItem(1)->WndHandler, nullptr);
-    EXPECT_FALSE(ad->GetItem(1)->HandlerDead());
-    EXPECT_EQ(ad->GetItem(1)->WndHandler->WndHandle, b->Handle());
-    EXPECT_EQ(ad->GetItem(1)->ItemSkinData->SkinSection(), "EDIT");
-    EXPECT_TRUE(GetBoolMsg(b->Handle(), SKC_ISSKINNED));
-    (void)old;
+    // A control taken out of the adapter but left on the form comes back with the next window made
+    // below the form: the form adapts everything on it again.
+    auto* d = Add<fw::TEdit>("D");
+    EXPECT_EQ(ad->Count(), 4);
+    EXPECT_GE(ad->IndexOf(a), 0);
+    EXPECT_GE(ad->IndexOf(d), 0);
+    EXPECT_TRUE(GetBoolMsg(a->Handle(), SKC_ISSKINNED));
+}
+
+TEST_F(AdapterTest, ReCreatedWindowsGetAFreshHandler) {
+    List(tpEdit, "TEdit\nQuietEdit");
+    auto* loud = Add<fw::TEdit>("Loud");
+    auto* quiet = Add<QuietEdit>("Quiet");
+    auto* other = Add<QuietEdit>("Other");
+    TmvCtrlAdapter* ad = Adapt();
+    ASSERT_EQ(ad->Count(), 3);
+
+    // The same control twice keeps one item.
+    ad->AddNewItem(quiet);
+    EXPECT_EQ(ad->Count(), 3);
+
+    // A re-created window that tells its parent is attached again on its own.
+    loud->RecreateWnd();
+    loud->HandleNeeded();
+    ASSERT_NE(ItemOf(loud), nullptr);
+    ASSERT_NE(ItemOf(loud)->WndHandler, nullptr);
+    EXPECT_FALSE(ItemOf(loud)->HandlerDead());
+    EXPECT_EQ(ItemOf(loud)->WndHandler->WndHandle, loud->Handle());
+    EXPECT_TRUE(GetBoolMsg(loud->Handle(), SKC_ISSKINNED));
+    EXPECT_EQ(ad->Count(), 3);
+
+    // One that does not: its handler is dead until it is added again, which hooks the new window.
+    quiet->RecreateWnd();
+    quiet->HandleNeeded();
+    const int qi = ad->IndexOf(quiet);
+    ASSERT_GE(qi, 0);
+    EXPECT_TRUE(ad->GetItem(qi)->HandlerDead());
+    EXPECT_FALSE(GetBoolMsg(quiet->Handle(), SKC_ISSKINNED));
+    ad->AddNewItem(quiet);
+    EXPECT_EQ(ad->Count(), 3);
+    EXPECT_EQ(ad->IndexOf(quiet), qi);
+    ASSERT_NE(ad->GetItem(qi)->WndHandler, nullptr);
+    EXPECT_FALSE(ad->GetItem(qi)->HandlerDead());
+    EXPECT_EQ(ad->GetItem(qi)->WndHandler->WndHandle, quiet->Handle());
+    EXPECT_EQ(ad->GetItem(qi)->ItemSkinData->SkinSection(), "EDIT");
+    EXPECT_TRUE(GetBoolMsg(quiet->Handle(), SKC_ISSKINNED));
 
     // Dead handlers are cleaned away, the rest keep their order.
-    c->RecreateWnd();
-    c->HandleNeeded();
+    const std::vector<fw::TControl*> before{ad->GetItem(0)->AdaptedControl, ad->GetItem(1)->AdaptedControl,
+                                            ad->GetItem(2)->AdaptedControl};
+    other->RecreateWnd();
+    other->HandleNeeded();
     ad->CleanItems();
-    ASSERT_EQ(ad->Count(), 1);
-    EXPECT_EQ(ad->GetItem(0)->AdaptedControl, b);
+    ASSERT_EQ(ad->Count(), 2);
+    std::vector<fw::TControl*> kept;
+    for (fw::TControl* c : before)
+        if (c != other) kept.push_back(c);
+    EXPECT_EQ(ad->GetItem(0)->AdaptedControl, kept[0]);
+    EXPECT_EQ(ad->GetItem(1)->AdaptedControl, kept[1]);
 
     // A control freed while adapted: its handler died with the window, the item goes safely.
-    delete b;
+    delete quiet;
     fw::TMessage m{win::WM_USER, 0, 0, 0};
     ad->WndProc(m);
     ad->CleanItems();
-    EXPECT_EQ(ad->Count(), 0);
+    EXPECT_EQ(ad->Count(), 1);
+    EXPECT_EQ(ad->GetItem(0)->AdaptedControl, loud);
+}
+
+// Controls whose windows the form does not hear of are attached when a tab page changes and when
+// the form's control list changes; a vetoed control stays untouched through both.
+TEST_F(AdapterTest, TabChangesAndControlListChangesAttachNewControls) {
+    List(tpEdit, "QuietEdit");
+    Adapt();
+    ASSERT_EQ(p->CtrlAdapter->Count(), 0);
+    auto* onPage = Add<QuietEdit>("OnPage");
+    auto* vetoed = Add<QuietEdit>("Vetoed");
+    veto = "Vetoed";
+    EXPECT_EQ(ItemOf(onPage), nullptr) << "the form heard nothing yet";
+
+    win::NMHDR other{};
+    other.hwndFrom = form->Handle();
+    other.code = static_cast<win::UINT>(win::TCN_SELCHANGING);
+    win::SendMessage(form->Handle(), win::WM_NOTIFY, 0, reinterpret_cast<win::LPARAM>(&other));
+    EXPECT_EQ(ItemOf(onPage), nullptr) << "only the change itself attaches";
+
+    win::NMHDR change = other;
+    change.code = static_cast<win::UINT>(win::TCN_SELCHANGE);
+    win::SendMessage(form->Handle(), win::WM_NOTIFY, 0, reinterpret_cast<win::LPARAM>(&change));
+    ASSERT_NE(ItemOf(onPage), nullptr);
+    EXPECT_TRUE(GetBoolMsg(onPage->Handle(), SKC_ISSKINNED));
+    EXPECT_EQ(ItemOf(vetoed), nullptr);
+
+    auto* inserted = Add<QuietEdit>("Inserted");
+    EXPECT_EQ(ItemOf(inserted), nullptr);
+    form->Perform(fw::CM_CONTROLLISTCHANGE, reinterpret_cast<win::WPARAM>(inserted), 1);
+    ASSERT_NE(ItemOf(inserted), nullptr);
+    EXPECT_TRUE(GetBoolMsg(inserted->Handle(), SKC_ISSKINNED));
+    form->Perform(fw::CM_CONTROLLISTCHANGE, reinterpret_cast<win::WPARAM>(vetoed), 1);
+    EXPECT_EQ(ItemOf(vetoed), nullptr);
+    EXPECT_FALSE(GetBoolMsg(vetoed->Handle(), SKC_ISSKINNED));
+    form->Perform(fw::CM_CONTROLLISTCHANGE, 0, 1);  // no control: nothing happens
+    EXPECT_EQ(p->CtrlAdapter->Count(), 2);
 }
 
 TEST_F(AdapterTest, MessagesReachEveryLiveAdaptedControl) {
@@ -321,11 +428,19 @@ TEST_F(AdapterTest, MessagesReachEveryLiveAdaptedControl) {
     p->SendToAdapter(m);
     EXPECT_EQ(one->probes, 1);
     EXPECT_EQ(two->probes, 1);
+    two->quiet = true;
     two->RecreateWnd();
     two->HandleNeeded();
     p->SendToAdapter(m);
     EXPECT_EQ(one->probes, 2);
     EXPECT_EQ(two->probes, 1) << "a control whose handler died gets nothing";
+    // A re-created window the form hears of is attached again; the form adapts everything on it
+    // anew, so the quiet one is attached again too.
+    one->RecreateWnd();
+    one->HandleNeeded();
+    p->SendToAdapter(m);
+    EXPECT_EQ(one->probes, 3);
+    EXPECT_EQ(two->probes, 2);
 }
 
 TEST_F(AdapterTest, FreedItemsGiveTheControlBackEvenWhenSubclassedLater) {

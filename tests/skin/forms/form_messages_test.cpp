@@ -21,6 +21,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
+#include "skin/core/threaded_timer.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "tests/skin/core/skin_state_fixture.h"
@@ -667,6 +668,51 @@ TEST_F(CaptionRepaintTest, HiddenFormOnlyTakesTheText) {
     f->SetCaption("Hidden");
     EXPECT_EQ(spy.Count(f->Handle(), win::WM_SETREDRAW), 0);
     EXPECT_EQ(win::GetWindowTextString(f->Handle()), "Hidden");
+}
+
+// While a form animation runs it draws the form itself: activation changes the look but leaves the
+// frame to the animation. A timer that exists but is stopped repaints as usual; a layered form
+// without any timer gets one more frame paint.
+TEST_F(CaptionRepaintTest, ActivationLeavesTheFrameToARunningAnimation) {
+    MakeSkinnedForm();
+    Pump();
+    enum Timer { kNone, kStopped, kRunning };
+    struct Case {
+        const char* name;
+        Timer timer;
+        bool layered;
+        int framePaints;
+    };
+    const Case cases[] = {{"no animation", kNone, false, 1},
+                          {"stopped animation", kStopped, false, 1},
+                          {"running animation", kRunning, false, 0},
+                          {"layered, no animation", kNone, true, 2},
+                          {"layered, stopped animation", kStopped, true, 1},
+                          {"layered, running animation", kRunning, true, 0}};
+    int active = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const win::LONG ex = win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE);
+        win::SetWindowLong(f->Handle(), win::GWL_EXSTYLE,
+                           c.layered ? (ex | win::WS_EX_LAYERED) : (ex & ~win::WS_EX_LAYERED));
+        std::unique_ptr<TmvThreadedTimer> timer;
+        if (c.timer != kNone) {
+            timer = std::make_unique<TmvThreadedTimer>(nullptr);
+            timer->SetEnabled(c.timer == kRunning);
+            p->AnimTimer = timer.get();
+        }
+        active = 1 - active;
+        MessageSpy spy;
+        spy.Watch(f->Handle());
+        win::SendMessage(f->Handle(), win::WM_NCACTIVATE, static_cast<win::WPARAM>(active), 0);
+        p->AnimTimer = nullptr;
+        EXPECT_EQ(spy.Count(f->Handle(), win::WM_NCPAINT), c.framePaints)
+            << MessageNames(spy.Messages(f->Handle()));
+        EXPECT_EQ(p->ActiveState, active == 1) << "the look follows the activation in every case";
+        EXPECT_EQ(p->StateBits & 0x8000u, 0u);
+    }
+    const win::LONG ex = win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE);
+    win::SetWindowLong(f->Handle(), win::GWL_EXSTYLE, ex & ~win::WS_EX_LAYERED);
 }
 
 TEST_F(CaptionRepaintTest, ActivationRepaintsTheFrameAndNotTheClient) {
