@@ -493,7 +493,6 @@ TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
 // The form's skinned scroll bars lie outside its client area, inside the hole of the border window.
 TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
     ShowWithBorders();
-    p->FreeScrollHandler();  // the one activation made: the rows below put in their own
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
     const int left = p->OffsetX(), top = p->OffsetY(), header = p->HeaderHeight();
     const int cw = form->ClientWidth(), ch = form->ClientHeight();
@@ -503,7 +502,7 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
         int extraX, extraY;
     };
     const int vt = win::GetSystemMetrics(win::SM_CXVSCROLL), ht = win::GetSystemMetrics(win::SM_CYHSCROLL);
-    p->FreeScrollHandler();  // the one the form may have got when shown: each row brings its own
+    p->FreeScrollHandler();  // the one the form got when shown and activated: each row brings its own
     for (const Row& r : {Row{"none", 0, 0, 0}, Row{"vertical", win::WS_VSCROLL, vt, 0},
                          Row{"horizontal", win::WS_HSCROLL, 0, ht},
                          Row{"both", win::WS_VSCROLL | win::WS_HSCROLL, vt, ht}}) {
