@@ -108,27 +108,33 @@ void ReleaseSurface(Wnd* w) {
 
 namespace {
 
-void ComposeInto(std::uint32_t* out, int sw, int sh) {
+// Composes the screen area `area` (out: its width x height words) from the desktop colour and the
+// top-level windows bottom first, up to (without) `stopAt` when that is given.
+void ComposeArea(std::uint32_t* out, const RECT& area, const std::vector<presenter::TopLevelView>& views,
+                 HWND stopAt) {
+    const int aw = area.right - area.left, ah = area.bottom - area.top;
     std::uint32_t desk = GetSysColor(COLOR_DESKTOP);
     std::uint32_t deskPix = ((desk & 0xFF) << 16) | (desk & 0xFF00) | ((desk >> 16) & 0xFF);
-    std::fill(out, out + static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh), deskPix);
-    std::vector<presenter::TopLevelView> views = presenter::VisibleTopLevels();
+    std::fill(out, out + static_cast<std::size_t>(aw) * static_cast<std::size_t>(ah), deskPix);
     for (const auto& v : views) {
+        if (v.hwnd == stopAt && stopAt != nullptr) break;
         if (!v.pixels) continue;
-        RECT r = RectIntersect(v.screenRect, RECT{0, 0, sw, sh});
+        RECT r = RectIntersect(v.screenRect, area);
         if (RectEmpty(r)) continue;
-        Region area(r);
+        Region part(r);
         if (v.hasRegion) {
             Region shape;
             for (const RECT& q : v.region) shape.Union(RectOffset(q, v.screenRect.left, v.screenRect.top));
-            area.Intersect(shape);
+            part.Intersect(shape);
         }
         std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
-        for (const RECT& q : area.Rects()) {
+        for (const RECT& q : part.Rects()) {
             for (int y = q.top; y < q.bottom; ++y) {
                 const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y - v.screenRect.top) * static_cast<std::size_t>(v.stride) +
                                            (q.left - v.screenRect.left);
-                std::uint32_t* dst = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + q.left;
+                std::uint32_t* dst = out +
+                                     static_cast<std::size_t>(y - area.top) * static_cast<std::size_t>(aw) +
+                                     (q.left - area.left);
                 int n = q.right - q.left;
                 if (!v.perPixelAlpha && v.constantAlpha == 255 && !v.colorKeyed) {
                     for (int i = 0; i < n; ++i) dst[i] = src[i] & 0x00FFFFFF;
@@ -143,6 +149,10 @@ void ComposeInto(std::uint32_t* out, int sw, int sh) {
             }
         }
     }
+}
+
+void ComposeInto(std::uint32_t* out, int sw, int sh) {
+    ComposeArea(out, RECT{0, 0, sw, sh}, presenter::VisibleTopLevels(), nullptr);
 }
 
 }  // namespace
@@ -218,6 +228,35 @@ std::vector<TopLevelView> VisibleTopLevels() {
         }
         out.push_back(std::move(v));
     }
+    return out;
+}
+
+std::vector<std::uint32_t> BlendOverBelow(HWND hwnd) {
+    std::vector<std::uint32_t> out;
+    std::vector<TopLevelView> views = VisibleTopLevels();
+    auto it = std::find_if(views.begin(), views.end(), [&](const TopLevelView& v) { return v.hwnd == hwnd; });
+    if (it == views.end() || !it->pixels || it->width <= 0 || it->height <= 0) return out;
+    const TopLevelView& v = *it;
+    const RECT area{v.screenRect.left, v.screenRect.top, v.screenRect.left + v.width,
+                    v.screenRect.top + v.height};
+    out.resize(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height));
+    ComposeArea(out.data(), area, views, hwnd);
+    std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
+    for (int y = 0; y < v.height; ++y)
+        for (int x = 0; x < v.width; ++x) {
+            const std::uint32_t p =
+                v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) +
+                         static_cast<std::size_t>(x)];
+            std::uint32_t& d = out[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.width) +
+                                   static_cast<std::size_t>(x)];
+            const unsigned a = v.perPixelAlpha ? (p >> 24) : 255;
+            if (v.colorKeyed && (p & 0x00FFFFFF) == key) {
+                d &= 0x00FFFFFF;  // not shown: alpha 0
+                continue;
+            }
+            d = (Blend(d, p & 0x00FFFFFF, a, v.constantAlpha) & 0x00FFFFFF) |
+                (static_cast<std::uint32_t>(a) << 24);
+        }
     return out;
 }
 

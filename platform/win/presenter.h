@@ -37,6 +37,12 @@ struct TopLevelView {
 // The visible top-level windows, bottom of the z-order first (paint them in this order).
 std::vector<TopLevelView> VisibleTopLevels();
 
+// A layered window's pixels blended over what lies below it on the program's screen (the desktop
+// colour and the lower top-level windows, as ComposeScreen composes them), for a display that
+// cannot blend windows itself: the view's width x height words, 0xAARRGGBB with the window's own
+// alpha kept in the top byte (0: the pixel is not shown). Empty when the window is not shown.
+std::vector<std::uint32_t> BlendOverBelow(HWND hwnd);
+
 // Screen rectangles whose pixels changed since the last call (windows painted, moved, shown,
 // hidden). Coalesced; may over-report.
 std::vector<RECT> TakeDirtyRects();

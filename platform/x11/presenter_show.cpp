@@ -90,6 +90,19 @@ void Reconcile() {
     std::vector<RECT> dirty = presenter::TakeDirtyRects();
     // From here on only X calls: the pixels stay valid until the next call into the windowing layer.
     std::vector<presenter::TopLevelView> views = presenter::VisibleTopLevels();
+    // Without a compositing manager nobody blends a translucent window over what lies below it: it
+    // goes out blended over the program's own windows below it and the desktop colour, its fully
+    // transparent pixels still cut out by the shape.
+    std::map<HWND, std::vector<std::uint32_t>> blended;
+    if (!g.compositing)
+        for (auto& v : views) {
+            if (!v.pixels || (!v.perPixelAlpha && v.constantAlpha == 255)) continue;
+            std::vector<std::uint32_t>& b = blended[v.hwnd];
+            b = presenter::BlendOverBelow(v.hwnd);
+            if (b.size() != static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height)) continue;
+            v.pixels = b.data();
+            v.stride = v.width;
+        }
     std::vector<HWND> order;
     bool usedShm = false;
     for (const auto& v : views) {
@@ -97,7 +110,9 @@ void Reconcile() {
         if (fi == facts.end() || !v.pixels) continue;
         const WindowFacts& f = fi->second;
         bool popup = IsPopupStyle(f.style, f.exStyle);
-        bool argb = v.perPixelAlpha && g.argbVisual != nullptr;
+        // A 32-bit window only helps a compositing manager: without one the server shows its
+        // pixels as they are, fully transparent ones black even where the shape cuts them out.
+        bool argb = v.perPixelAlpha && g.argbVisual != nullptr && g.compositing;
         bool minimized = (f.style & WS_MINIMIZE) != 0;
         auto& slot = g.wins[v.hwnd];
         if (!slot) {
@@ -174,7 +189,7 @@ void Reconcile() {
             xw->exposed.clear();
         }
         // Per-pixel alpha blends only through a 32-bit visual with a compositing manager; otherwise
-        // the fully transparent pixels are cut out.
+        // (the pixels blended above) the fully transparent pixels are cut out.
         bool needMask = v.colorKeyed || (v.perPixelAlpha && (!argb || !g.compositing));
         if (!frozen) ApplyShape(xw, v, needMask, contentChanged);
         for (const RECT& r : areas) CopyArea(xw, v, r);

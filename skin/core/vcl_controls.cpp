@@ -360,9 +360,13 @@ void SkinPaintTo(fw::TBitmap* Target, fw::TControl* Control, int Left, int Top, 
     }
     win::HDC dc = Target->Canvas()->Handle();
     DCStateGuard state(dc);
-    // The provider's extended-border window would paint outside the form; without one the
-    // control is clipped to its own size.
-    win::IntersectClipRect(dc, 0, 0, Control->Width(), Control->Height());
+    // A form painted through its provider paints its whole image, which is larger than the form
+    // when extended borders (the shadow and the frame around it) belong to it: the target holds it
+    // all. Any other control is clipped to its own size.
+    if (Provider != nullptr)
+        win::IntersectClipRect(dc, 0, 0, Target->Width(), Target->Height());
+    else
+        win::IntersectClipRect(dc, 0, 0, Control->Width(), Control->Height());
     const auto print = [&](fw::TControl* c) {
         c->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SETPRINTDC), reinterpret_cast<win::LPARAM>(dc));
         c->Perform(win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc),

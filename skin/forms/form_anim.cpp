@@ -439,7 +439,11 @@ void PaintFormTo(fw::TBitmap* Bmp, TsSkinProvider* Provider) {
     if (Bmp == nullptr || Provider == nullptr || Provider->SkinData() == nullptr) return;
     fw::TBitmap* cache = Provider->SkinData()->CacheBitmap;
     if (cache == nullptr || Provider->HostForm == nullptr) return;
+    // The form prints over its frame image: what the print leaves out (with extended borders the
+    // shadow and the frame's parts around the form's own window) keeps the frame's pixels.
     std::unique_ptr<fw::TBitmap> work(CreateBmp32(cache->Width(), cache->Height()));
+    win::BitBlt(work->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0,
+                0, win::SRCCOPY);
     SkinPaintTo(work.get(), Provider->HostForm, 0, 0, Provider);
     win::BitBlt(Bmp->Canvas()->Handle(), 0, 0, work->Width(), work->Height(), work->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);

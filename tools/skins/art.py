@@ -69,6 +69,15 @@ def keyed(rgb, cov, threshold=0.5):
     return img
 
 
+def keyed_over(rgb, cov, back):
+    """An opaque image of a shape over a plain background colour, with the key colour where the shape
+    does not reach: for images copied by the transparent key, whose alpha is copied as it stands."""
+    c = np.clip(cov, 0, 1)[:, :, None]
+    img = rgba_from(rgb * c + np.asarray(back, dtype=np.float64) * (1 - c), np.ones(cov.shape))
+    img[cov <= 0.0] = (*KEY, 0)
+    return img
+
+
 def stroke_mask(w, h, segments, width=1.6):
     """Coverage of line segments ((x0, y0, x1, y1) in pixel units)."""
     ys, xs = np.mgrid[0:h, 0:w].astype(np.float64) + 0.5

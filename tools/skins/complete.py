@@ -446,9 +446,11 @@ def build():
                                    ("SICONCLOSE", "close", 20, 16, True), ("SICONMAX", "max", 20, 16, True),
                                    ("SICONMIN", "min", 20, 16, True), ("SICONNORM", "norm", 20, 16, True),
                                    ("SICONHELP", "help", 20, 16, True)):
-        frames = [title_glyph(w, h, what, s, small) for s in range(3)]
+        # Title glyphs are copied by the transparent key, alpha included: opaque over the caption's
+        # colour, the key colour where neither plate nor glyph reaches.
+        frames = [art.keyed_over(*title_glyph(w, h, what, s, small), BACK) for s in range(3)]
         fname = key + ".PNG"
-        skin.add_file(fname, "png", png_row(frames))
+        skin.add_file(fname, "png", np.concatenate(frames, 1))
         skin.set(g, key, own_value(fname, 3, 0, 2))
     for key, colour in (("BICONCLOSEGLOW0", (230, 80, 80)), ("BICONMAXGLOW0", (90, 150, 240)), ("BICONMINGLOW0", (90, 150, 240))):
         fname = key + ".PNG"

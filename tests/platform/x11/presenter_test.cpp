@@ -171,8 +171,7 @@ protected:
         HGDIOBJ old = SelectObject(mem, dib);
         POINT src{0, 0};
         SIZE size{80, 60};
-        BLENDFUNCTION blend;
-        blend.AlphaFormat = AC_SRC_ALPHA;
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         BOOL ok = UpdateLayeredWindow(h, nullptr, &at, &size, mem, &src, 0, &blend, ULW_ALPHA);
         SelectObject(mem, old);
         DeleteDC(mem);
@@ -671,14 +670,15 @@ TEST_F(PresenterTest, RegionsAndColourKeysShapeTheWindow) {
     Window kid = Shown(keyed);
     EXPECT_TRUE(PumpUntil([&] { return shapeOf(kid, ShapeBounding) == std::vector<RECT>{RECT{50, 0, 100, 100}}; }));
 
-    // Per-pixel alpha: a 32-bit visual where the server has one; with no compositing manager (as
-    // here) the fully transparent pixels are cut out by the shape.
+    // Per-pixel alpha with no compositing manager (as here): the server's default visual (a 32-bit
+    // window would show its transparent pixels black), the fully transparent pixels cut out by the
+    // shape.
     HWND glow = LayeredWithAlpha("Glow", POINT{300, 200});
     ASSERT_NE(glow, nullptr);
     Window glowId = Shown(glow);
     XWindowAttributes ga;
     ASSERT_TRUE(XGetWindowAttributes(Other().dpy(), glowId, &ga));
-    EXPECT_EQ(ga.depth, x11::Facts().argbVisual ? 32 : DefaultDepth(Other().dpy(), 0));
+    EXPECT_EQ(ga.depth, DefaultDepth(Other().dpy(), 0));
     EXPECT_FALSE(x11::Facts().compositing);
     EXPECT_TRUE(PumpUntil([&] { return shapeOf(glowId, ShapeBounding) == std::vector<RECT>{RECT{0, 20, 80, 60}}; }));
 
@@ -724,6 +724,38 @@ TEST_F(PresenterTest, PerPixelAlphaGoesToTheCompositingManager) {
     EXPECT_EQ(pixelAt(40, 5), 0u);
     XDestroyWindow(o, cm);
     XSync(o, False);
+}
+
+// Without a compositing manager the server shows a window's pixels as they are: a translucent
+// window goes out blended over the program's windows below it, and follows them when they change.
+TEST_F(PresenterTest, PerPixelAlphaIsBlendedOverTheWindowsBelowWithoutACompositingManager) {
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(x11::Facts().compositing);
+    g_rec.patch = RECT{0, 0, 200, 150};
+    g_rec.patchColor = RGB(0, 0, 0xFF);
+    HWND below = Create("Below", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
+    Shown(below);
+    HWND fade = LayeredWithAlpha("Fade", POINT{150, 150});
+    ASSERT_NE(fade, nullptr);
+    Shown(fade);
+    // Premultiplied half red over the opaque colour below: colour + below x (255 - 128) / 255.
+    const std::uint32_t keep = (255 * (255 - 0x80) + 127) / 255;
+    Screenshot shot;
+    EXPECT_TRUE(PumpUntil([&] {
+        return TakeScreenshot(&shot) && shot.At(150 + 40, 150 + 40) == (0x400000u | keep);
+    })) << std::hex
+        << shot.At(150 + 40, 150 + 40);
+    EXPECT_EQ(shot.At(150 + 40, 150 + 5), 0x0000FFu) << "the fully transparent rows show the window below";
+    EXPECT_EQ(shot.At(150 + 79, 150 + 59), 0x400000u | keep);
+    // The window below is painted anew: the translucent one is blended over its new colour.
+    g_rec.patchColor = RGB(0, 0xFF, 0);
+    InvalidateRect(below, nullptr, FALSE);
+    EXPECT_TRUE(PumpUntil([&] {
+        return TakeScreenshot(&shot) && shot.At(150 + 40, 150 + 40) == (0x400000u | keep << 8);
+    })) << std::hex
+        << shot.At(150 + 40, 150 + 40);
+    EXPECT_EQ(shot.At(150 + 40, 150 + 5), 0x00FF00u);
+    EXPECT_EQ(shot.At(100 + 5, 100 + 5), 0x00FF00u);
 }
 
 // Text copied in the program can be pasted elsewhere, and the other way round.

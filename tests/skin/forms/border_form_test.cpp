@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
@@ -19,6 +20,7 @@
 #include "skin/core/skin_data.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/graphics/blending.h"
 #include "skin/windows/dialog_wnd.h"
 #include "tests/skin/core/skin_state_fixture.h"
 #include "tests/support/win_support.h"
@@ -543,6 +545,40 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
 
 // A hide of the border window with the form-hide animation on keeps the form's last image in it,
 // whole and opaque; while minimizing, or without the animation, nothing is captured.
+// The form's image for its animations (blend on moving, hiding) is the frame image with the form
+// printed into it: with extended borders the client area lies further right and down than the
+// form's own size, and all of it is printed.
+TEST_F(BorderTest, TheFormsImageHoldsTheWholeClientArea) {
+    ShowWithBorders();
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    ASSERT_NE(cache, nullptr);
+    const int w = cache->Width(), h = cache->Height();
+    auto pixel = [](fw::TBitmap* b, int x, int y) {
+        return static_cast<const std::uint32_t*>(b->ScanLine(y))[x];
+    };
+    win::RECT client{};
+    win::GetClientRect(form->Handle(), &client);
+    const win::RECT inCache{p->OffsetX(), p->OffsetY(), p->OffsetX() + client.right,
+                            p->OffsetY() + client.bottom};
+    ASSERT_GT(inCache.right, form->Width()) << "the client area reaches past the form's own width";
+    ASSERT_LE(inCache.right, w);
+    ASSERT_LE(inCache.bottom, h);
+
+    // The frame image's client area made a colour nobody paints: the print must cover it all.
+    const std::uint32_t marker = 0xFF123456;
+    for (int y = inCache.top; y < inCache.bottom; ++y)
+        for (int x = inCache.left; x < inCache.right; ++x)
+            static_cast<std::uint32_t*>(cache->ScanLine(y))[x] = marker;
+    std::unique_ptr<fw::TBitmap> image = CreateBmp32(w, h);
+    PaintFormTo(image.get(), p);
+
+    int clientLeftOut = 0;
+    for (int y = inCache.top; y < inCache.bottom; ++y)
+        for (int x = inCache.left; x < inCache.right; ++x)
+            if ((pixel(image.get(), x, y) & 0xFFFFFF) != 0xC0C0C0) ++clientLeftOut;
+    EXPECT_EQ(clientLeftOut, 0) << "client pixels not printed in the form's colour";
+}
+
 TEST_F(BorderTest, AHideKeepsTheFormsImageInTheBorderWindowForTheHideAnimation) {
     TmvAnimEffects* fx = manager->AnimEffects();
     fx->FormHide->Active = true;

@@ -3,12 +3,15 @@
 // the border window along. Screenshots: build/<preset>/screenshots/ext_border_*.png.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
+#include "platform/win/presenter.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
@@ -70,6 +73,65 @@ protected:
             qorvel::x11test::PumpOnce(50);
         }
         return false;
+    }
+    // The pixels (0xAARRGGBB) of a 32-bit bitmap.
+    static std::vector<std::uint32_t> PixelsOf(fw::TBitmap* bmp) {
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < bmp->Height(); ++y) {
+            const auto* row = static_cast<const std::uint32_t*>(bmp->ScanLine(y));
+            out.insert(out.end(), row, row + bmp->Width());
+        }
+        return out;
+    }
+    // The form shows on the screen as painted: its frame as `frame` (the image of the border window
+    // at `origin`, `width` pixels a row) holds it, opaque pixels as they are and fully transparent
+    // ones leaving the empty screen (black) in view, and its client area as the form's own surface
+    // holds it. Pixels outside the screen and half-transparent ones (anti-aliased edges, which only
+    // a compositing manager would blend) are not compared.
+    static void ExpectShownAsPainted(const Screenshot& shot, win::HWND form,
+                                     const std::vector<std::uint32_t>& frame, int width, win::POINT origin) {
+        const win::RECT fr = RectOf(form);
+        win::RECT client{};
+        win::GetClientRect(form, &client);
+        win::POINT c0{0, 0};
+        win::ClientToScreen(form, &c0);
+        const win::RECT cr{c0.x, c0.y, c0.x + client.right, c0.y + client.bottom};
+        const std::uint32_t* surface = nullptr;
+        int stride = 0;
+        for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels())
+            if (v.hwnd == form) surface = v.pixels, stride = v.stride;
+        ASSERT_NE(surface, nullptr) << "the form is shown";
+        int wrong = 0;
+        std::string first;
+        for (int sy = std::max(0, static_cast<int>(fr.top));
+             sy < std::min(shot.height, static_cast<int>(fr.bottom)); ++sy)
+            for (int sx = std::max(0, static_cast<int>(fr.left));
+                 sx < std::min(shot.width, static_cast<int>(fr.right)); ++sx) {
+                std::uint32_t want = 0;
+                if (sx >= cr.left && sx < cr.right && sy >= cr.top && sy < cr.bottom) {
+                    want = surface[static_cast<std::size_t>(sy - fr.top) * static_cast<std::size_t>(stride) +
+                                   static_cast<std::size_t>(sx - fr.left)] &
+                           0xFFFFFF;
+                } else {
+                    const std::size_t at =
+                        static_cast<std::size_t>(sy - origin.y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(sx - origin.x);
+                    ASSERT_TRUE(sx >= origin.x && sy >= origin.y && sx - origin.x < width &&
+                                at < frame.size())
+                        << "the frame image covers the form";
+                    const std::uint32_t p = frame[at];
+                    if ((p >> 24) != 0 && (p >> 24) != 0xFF) continue;
+                    want = (p >> 24) == 0 ? 0 : p & 0xFFFFFF;
+                }
+                if (want == shot.At(sx, sy)) continue;
+                if (wrong++ == 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "first at (%d, %d): painted %06x, shown %06x", sx, sy,
+                                  want, shot.At(sx, sy));
+                    first = text;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << first;
     }
     static win::RECT RectOf(win::HWND h) {
         win::RECT r{};
@@ -192,6 +254,8 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     skin::FillDC(cache->Canvas()->Handle(), strip, 0x00A06040);
     skin::FillAlphaRect(cache, strip, 255, false);
     p->ExBorder->UpdateExBordersPos(true, 255);
+    const std::vector<std::uint32_t> frame = PixelsOf(cache);
+    const int frameWidth = cache->Width();
     const win::POINT grab{fr.left + 150, (br.top + s.top + 5 + fr.top) / 2};
     ASSERT_EQ(win::WindowFromPoint(grab), border);
     // The frame's left and top edges end 6 and 5 pixels inside the screen: they snap to its edges.
@@ -233,6 +297,9 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     Screenshot shot;
     ASSERT_TRUE(Shoot(&shot));
     Save("ext_border_snapped.png", shot);
+    // The form shows as before the drag: the frame as its border window showed it, the client area
+    // as the form painted it.
+    ExpectShownAsPainted(shot, form_->Handle(), frame, frameWidth, win::POINT{br2.left, br2.top});
     delete p;
 }
 

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/rtl/thread.h"
 #include "framework/vcl/forms.h"
+#include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
 #include "skin/core/animations.h"
 #include "skin/core/skin_manager.h"
@@ -107,10 +109,20 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&mid));
     qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/form_hide_mid.png", mid.pixels.data(), mid.width,
                            mid.height);
-    // The centre of the shrinking image is still the form's centre.
+    // The centre of the shrinking image is still the form's centre, fading: with no compositing
+    // manager the image goes out blended over what the program has below it, as the program
+    // composes its screen.
     const int mx = (r.right - r.left) / 2, my = (r.bottom - r.top) / 2;
+    std::vector<std::uint32_t> composed;
+    int sw = 0, sh = 0;
+    win::presenter::ComposeScreen(composed, &sw, &sh);
+    ASSERT_EQ(sw, mid.width);
     const std::uint32_t centre =
+        composed[static_cast<std::size_t>(r.top + my) * static_cast<std::size_t>(sw) +
+                 static_cast<std::size_t>(r.left + mx)];
+    const std::uint32_t image =
         static_cast<const std::uint32_t*>(mvHideTimer->FrameImage->ScanLine(my))[mx] & 0xFFFFFF;
+    EXPECT_NE(centre, image) << "the image is half faded";
     EXPECT_EQ(mid.At(r.left + mx, r.top + my), centre);
 
     // The rest of the steps, then the hide window is gone. (The screenshot tool's wait pumps the

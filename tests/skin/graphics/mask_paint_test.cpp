@@ -13,6 +13,7 @@
 #include "skin/graphics/mask_paint.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/skin/graphics/png_oracle.h"
 
 namespace {
 
@@ -291,6 +292,47 @@ TEST_F(MaskPaintTest, SmallFramesAreCutInThirds) {
     DrawSmallSkinRect(own.get(), win::RECT{0, 0, 20, 20}, true, EmptyCI,
                       sm_->Masks[static_cast<std::size_t>(gi)], 0);
     EXPECT_EQ(Get(own.get(), 0, 0), kPaper);
+}
+
+// The title-button glyphs of the complete skin are copied onto the caption by the transparent key,
+// alpha included: over an opaque caption every pixel stays opaque, the key colour leaves the caption
+// and every other pixel is the image's own (the image read here by libpng).
+TEST(DaylightTitleGlyphs, LeaveTheCaptionOpaqueAndShowItThroughTheKey) {
+    std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic("Daylight");
+    const int gi = sm->GetSkinIndex("GLOBALINFO");
+    ASSERT_TRUE(sm->IsValidSkinIndex(gi));
+    for (const char* key : {"BICONCLOSE", "BICONMAX", "BICONMIN", "BICONNORM", "BICONHELP", "BICLOSEALONE",
+                            "SICONCLOSE", "SICONMAX", "SICONMIN", "SICONNORM", "SICONHELP"}) {
+        SCOPED_TRACE(key);
+        const int mi = sm->GetMaskIndex(gi, "GLOBALINFO", key);
+        ASSERT_TRUE(sm->IsValidImgIndex(mi));
+        const TsMaskData& md = sm->Masks[static_cast<std::size_t>(mi)];
+        const qorvel::test::png::RawPng png = qorvel::test::png::DecodeWithLibpng(qorvel::test::png::ReadFile(
+            std::string(QORVEL_SOURCE_DIR) + "/resources/skins/Daylight/" + key + ".PNG"));
+        ASSERT_EQ(png.ColorType, PNG_COLOR_TYPE_RGBA);
+        ASSERT_EQ(png.BitDepth, 8);
+        ASSERT_EQ(md.ImageCount, 3);
+        const int w = png.Width / md.ImageCount, h = png.Height;
+        for (int state = 0; state < md.ImageCount; ++state) {
+            auto caption = Bitmap32(w + 4, h + 4, kPaper);
+            DrawSkinGlyph(caption.get(), win::POINT{2, 2}, state, 1, md, EmptyCI);
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int sx = state * w + x;
+                    const std::uint32_t r = png.Sample(sx, y, 0), g = png.Sample(sx, y, 1),
+                                        b = png.Sample(sx, y, 2), a = png.Sample(sx, y, 3);
+                    const bool transparentKey = r == 255 && g == 0 && b == 255 && a == 0;
+                    const std::uint32_t want =
+                        transparentKey ? kPaper : 0xFF000000u | (r << 16) | (g << 8) | b;
+                    const std::uint32_t got = Get(caption.get(), x + 2, y + 2);
+                    if (got != want && wrong++ == 0)
+                        ADD_FAILURE() << "state " << state << " pixel (" << x << ", " << y << "): got "
+                                      << std::hex << got << " want " << want;
+                }
+            EXPECT_EQ(wrong, 0) << "state " << state;
+        }
+    }
 }
 
 }  // namespace
