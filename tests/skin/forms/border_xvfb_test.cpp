@@ -198,7 +198,7 @@ TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
     auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
     std::vector<std::string> argv = {"xdotool", "mousemove"};
     for (const std::string& v : xy(grab)) argv.push_back(v);
-    for (const char* v : {"mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
+    for (const char* v : {"sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
     for (const std::string& v : xy(win::POINT{grab.x + 30, grab.y + 20})) argv.push_back(v);
     for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
     for (const std::string& v : xy(to)) argv.push_back(v);
@@ -264,7 +264,7 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
     std::vector<std::string> argv = {"xdotool", "mousemove"};
     for (const std::string& v : xy(grab)) argv.push_back(v);
-    for (const char* v : {"mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
+    for (const char* v : {"sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
     for (const std::string& v : xy(win::POINT{grab.x + dx / 2, grab.y + dy / 2})) argv.push_back(v);
     for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
     for (const std::string& v : xy(to)) argv.push_back(v);
@@ -337,7 +337,7 @@ TEST_F(BorderOnScreen, WithoutBlendingTheBorderWindowsCaptionMovesTheForm) {
     auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
     std::vector<std::string> argv = {"xdotool", "mousemove"};
     for (const std::string& v : xy(grab)) argv.push_back(v);
-    for (const char* v : {"mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
+    for (const char* v : {"sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
     for (const std::string& v : xy(win::POINT{grab.x + dx / 2, grab.y + dy / 2})) argv.push_back(v);
     for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
     for (const std::string& v : xy(to)) argv.push_back(v);

@@ -92,7 +92,7 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
     ASSERT_NE(mvHideTimer, nullptr);
     ASSERT_NE(mvHideTimer->HideWindow, nullptr);
     win::HWND hw = mvHideTimer->HideWindow->Handle();
-    // The platform's pump drops the framework's thread wake-ups, so queued ticks are run here.
+    // Queued ticks run from either loop; the framework's is run here as the program's loop would.
     ASSERT_TRUE(qorvel::x11test::PumpUntil(
         [&] {
             fw::Application->ProcessMessages();
@@ -100,6 +100,8 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
             return mvHideTimer->StepNo >= 5;
         },
         15000));
+    // Held still while the screen is read: the screenshot tool's wait runs queued ticks too.
+    mvHideTimer->SetEnabled(false);
     Loop(3);
     EXPECT_LT(mvHideTimer->StepNo, mvHideTimer->StepTotal);
     EXPECT_TRUE(win::IsWindowVisible(hw));
@@ -124,6 +126,7 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
         static_cast<const std::uint32_t*>(mvHideTimer->FrameImage->ScanLine(my))[mx] & 0xFFFFFF;
     EXPECT_NE(centre, image) << "the image is half faded";
     EXPECT_EQ(mid.At(r.left + mx, r.top + my), centre);
+    mvHideTimer->SetEnabled(true);
 
     // The rest of the steps, then the hide window is gone. (The screenshot tool's wait pumps the
     // platform loop alone, which may take the wake-up of a queued tick: the queue is run here too.)
