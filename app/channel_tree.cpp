@@ -47,7 +47,9 @@ std::vector<TSensorGroup> SensorSubtreeOf(const TChannelRec& rec) {
     return groups;
 }
 
-std::string ChannelNodeText(int number) { return "Канал " + std::to_string(number); }
+std::string ChannelNodeText(int number) {
+    return "Канал " + std::to_string(number);
+}
 
 TSensorRef ParseSensorNodeText(const std::string& text) {
     struct Prefix {
@@ -67,7 +69,8 @@ TSensorRef ParseSensorNodeText(const std::string& text) {
         const std::string_view digits = s.substr(p.text.size());
         int number = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (ec != std::errc{} || end != digits.data() + digits.size() || number < 1 || number > p.limit) return {};
+        if (ec != std::errc{} || end != digits.data() + digits.size() || number < 1 || number > p.limit)
+            return {};
         return {p.kind, number - 1};
     }
     return {};
@@ -205,7 +208,8 @@ void TChannelTree::DeleteLast() {
     if (tree_.NextSiblingOf(selected) == nullptr) {
         // The last channel: its record is cleared, and the counts follow the channel before it.
         TreeNodeRef previous = nullptr;
-        for (TreeNodeRef n = tree_.FirstChildOf(root_); n != nullptr && n != selected; n = tree_.NextSiblingOf(n))
+        for (TreeNodeRef n = tree_.FirstChildOf(root_); n != nullptr && n != selected;
+             n = tree_.NextSiblingOf(n))
             previous = n;
         const int record = tree_.RecordOf(selected);
         for (TreeNodeRef& entry : nodeTable_)
@@ -280,9 +284,15 @@ void TChannelTree::ShowFramesFor(TreeNodeRef node) {
             shownChannel_ = node;
             switch (rec->ChannelType) {
                 case ctNew:
-                case ctPPP: host_.ShowFrame(TFrameKind::PPP, record, kNoRecord); break;
-                case ctDDGroup: host_.ShowFrame(TFrameKind::DD, record, kNoRecord); break;
-                case ctDZOGroup: host_.ShowFrame(TFrameKind::DZO, record, kNoRecord); break;
+                case ctPPP:
+                    host_.ShowFrame(TFrameKind::PPP, record, kNoRecord);
+                    break;
+                case ctDDGroup:
+                    host_.ShowFrame(TFrameKind::DD, record, kNoRecord);
+                    break;
+                case ctDZOGroup:
+                    host_.ShowFrame(TFrameKind::DZO, record, kNoRecord);
+                    break;
                 default:
                     // An unknown stored type: the operator picks one in the type group.
                     host_.ShowFrame(TFrameKind::Pict, kNoRecord, kNoRecord);

@@ -18,16 +18,27 @@ int Clamp(std::int32_t count, int size) {
 
 }  // namespace
 
-int DTCountOf(const TChannelRec& rec) { return Clamp(rec.DTCount, kMaxDT); }
-int DPCountOf(const TChannelRec& rec) { return Clamp(rec.DPCount, kMaxDP); }
-int DZOCountOf(const TChannelRec& rec) { return Clamp(rec.DZOCount, kMaxDZO); }
-int DDCountOf(const TChannelRec& rec) { return Clamp(rec.DDCount, kMaxDD); }
+int DTCountOf(const TChannelRec& rec) {
+    return Clamp(rec.DTCount, kMaxDT);
+}
+int DPCountOf(const TChannelRec& rec) {
+    return Clamp(rec.DPCount, kMaxDP);
+}
+int DZOCountOf(const TChannelRec& rec) {
+    return Clamp(rec.DZOCount, kMaxDZO);
+}
+int DDCountOf(const TChannelRec& rec) {
+    return Clamp(rec.DDCount, kMaxDD);
+}
 
 StatusCodes ValueStatusCodes(int pair) {
     switch (pair) {
-        case pvWaterLevel: return StatusCodesWater;
-        case pvVapourPressure: return StatusCodesVapourPressure;
-        default: return StatusCodesMain;
+        case pvWaterLevel:
+            return StatusCodesWater;
+        case pvVapourPressure:
+            return StatusCodesVapourPressure;
+        default:
+            return StatusCodesMain;
     }
 }
 
@@ -118,7 +129,9 @@ void SetFactoryNumber(TPPPParams& ppp, std::string_view utf8) {
     std::memcpy(ppp.FactoryNumber, bytes.data(), bytes.size());
 }
 
-std::string FloatToText2(double value) { return fw::FloatToStrF(value, fw::ffFixed, 10, 2); }
+std::string FloatToText2(double value) {
+    return fw::FloatToStrF(value, fw::ffFixed, 10, 2);
+}
 
 int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
     const std::size_t take = std::min(size, kConfigurationSize);

@@ -58,17 +58,17 @@ struct TValueState {
 
 // Probe block of a channel, 132 bytes.
 struct TPPPParams {
-    std::uint8_t Reserved[4];    // new channels: 01 01 00 00; kept as loaded
-    float ProbeLength;           // mm
-    char FactoryNumber[8];       // Windows-1251, NUL-terminated, at most 5 characters
-    std::int32_t Product;        // index into ProductNames
-    std::int32_t Version;        // software version
+    std::uint8_t Reserved[4];  // new channels: 01 01 00 00; kept as loaded
+    float ProbeLength;         // mm
+    char FactoryNumber[8];     // Windows-1251, NUL-terminated, at most 5 characters
+    std::int32_t Product;      // index into ProductNames
+    std::int32_t Version;      // software version
     TValueState Values[kValuePairs];
-    std::int16_t DUTLevel;       // mm
-    std::int16_t DUTTemperature; // tenths of a degree Celsius
+    std::int16_t DUTLevel;        // mm
+    std::int16_t DUTTemperature;  // tenths of a degree Celsius
     std::uint8_t DUTState;
     std::uint8_t Reserved2[3];
-    std::int32_t Offset;         // mm
+    std::int32_t Offset;  // mm
 };
 
 // Temperature sensor ДТ, 20 bytes.
@@ -220,23 +220,25 @@ inline constexpr std::uint8_t StatusCodesDP[] = {0x00, 0x01, 0x02, 0x04, 0x40, 0
 inline constexpr std::uint8_t StatusCodesDD[] = {0x00, 0x02, 0x04, 0x08, 0x10, 0x40, 0x80};
 inline constexpr std::uint8_t StatusCodesDZO[] = {0x00, 0x02, 0x04, 0x08, 0x40, 0x80};
 
-inline constexpr const char* StatusTextsMain[] = {"Норма", "Нет связи(0х02)", "Выключен(0х40)", "Не готов(0х80)"};
+inline constexpr const char* StatusTextsMain[] = {"Норма", "Нет связи(0х02)", "Выключен(0х40)",
+                                                  "Не готов(0х80)"};
 inline constexpr const char* StatusTextsWater[] = {"Норма", "Вне диапазона(0х01)", "Нет связи(0х02)",
                                                    "Выключен(0х40)", "Не готов(0х80)"};
 inline constexpr const char* StatusTextsVapourPressure[] = {
-    "Норма", "Нет связи(0х02)", "Обрыв ЧЭ(0х04)", "Нет градуировки(0х08)",
-    "Не готов(0х10)", "Выключен(0х40)", "Не готов(0х80)"};
-inline constexpr const char* StatusTextsDUT[] = {"Норма", "Нет связи(0х02)", "Нет поплавка(0х08)", "Выключен(0х40)",
-                                                 "Не готов(0х80)"};
-inline constexpr const char* StatusTextsDT[] = {"Норма(0х00)", "Нет связи (0х02)", "Нет номера(0х04)",
-                                                "Ошибка вычисл.(0х08)", "Выключен(0х40)", "Не готов(0х80)"};
-inline constexpr const char* StatusTextsDP[] = {"Норма(0х00)", "Вне диапазона(0х01)", "Нет связи(0х02)",
-                                                "ДУ ниже ДП(0х04)", "Выключен(0х40)", "Не готов(0х80)"};
-inline constexpr const char* StatusTextsDD[] = {"Норма (0х00)", "Нет связи (0х02)", "Обрыв ЧЭ (0х4)",
-                                                "Нет градуировки (0х08)", "Не готов(0х10)", "Выключен(0х40)",
-                                                "Не готов(0х80)"};
-inline constexpr const char* StatusTextsDZO[] = {"Норма(0х00)", "Нет связи(0х02)", "МИП не готов(0х4)",
-                                                 "КИ не готов(0х08)", "Выключен(0х40)", "Не готов(0х80)"};
+    "Норма",          "Нет связи(0х02)", "Обрыв ЧЭ(0х04)", "Нет градуировки(0х08)",
+    "Не готов(0х10)", "Выключен(0х40)",  "Не готов(0х80)"};
+inline constexpr const char* StatusTextsDUT[] = {"Норма", "Нет связи(0х02)", "Нет поплавка(0х08)",
+                                                 "Выключен(0х40)", "Не готов(0х80)"};
+inline constexpr const char* StatusTextsDT[] = {"Норма(0х00)",      "Нет связи (0х02)",
+                                                "Нет номера(0х04)", "Ошибка вычисл.(0х08)",
+                                                "Выключен(0х40)",   "Не готов(0х80)"};
+inline constexpr const char* StatusTextsDP[] = {"Норма(0х00)",      "Вне диапазона(0х01)", "Нет связи(0х02)",
+                                                "ДУ ниже ДП(0х04)", "Выключен(0х40)",      "Не готов(0х80)"};
+inline constexpr const char* StatusTextsDD[] = {
+    "Норма (0х00)",   "Нет связи (0х02)", "Обрыв ЧЭ (0х4)", "Нет градуировки (0х08)",
+    "Не готов(0х10)", "Выключен(0х40)",   "Не готов(0х80)"};
+inline constexpr const char* StatusTextsDZO[] = {"Норма(0х00)",       "Нет связи(0х02)", "МИП не готов(0х4)",
+                                                 "КИ не готов(0х08)", "Выключен(0х40)",  "Не готов(0х80)"};
 
 static_assert(std::size(StatusCodesMain) == std::size(StatusTextsMain));
 static_assert(std::size(StatusCodesWater) == std::size(StatusTextsWater));
@@ -250,7 +252,7 @@ static_assert(std::size(StatusCodesDZO) == std::size(StatusTextsDZO));
 // The status table of each of the twelve value pairs of a probe.
 StatusCodes ValueStatusCodes(int pair);
 
-inline constexpr const char* ProductNames[] = {"АИ-76", "АИ-80", "АИ-92", "АИ-95", "АИ-98", "ДТ",
+inline constexpr const char* ProductNames[] = {"АИ-76", "АИ-80", "АИ-92", "АИ-95",   "АИ-98", "ДТ",
                                                "СУГ",   "Вода",  "Тосол", "Керосин", "Масло"};
 inline constexpr const char* DZOKindNames[] = {"НКПР", "Метан"};
 

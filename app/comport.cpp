@@ -28,8 +28,8 @@ win::HANDLE ComOpen(const char* portName, win::DCB& dcb, int inQueueSize, int ou
     return port;
 }
 
-int ComSetup(win::HANDLE port, win::DCB& dcb, int /*baudRate*/, int byteSize, int /*parity*/, int /*stopBits*/,
-             int /*reserved1*/, int /*reserved2*/) {
+int ComSetup(win::HANDLE port, win::DCB& dcb, int /*baudRate*/, int byteSize, int /*parity*/,
+             int /*stopBits*/, int /*reserved1*/, int /*reserved2*/) {
     if (win::GetCommState(port, &dcb) == 0) return -1;
     dcb.BaudRate = win::CBR_19200;
     dcb.ByteSize = static_cast<win::BYTE>(byteSize);

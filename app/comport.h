@@ -14,8 +14,8 @@ win::HANDLE ComOpen(const char* portName, win::DCB& dcb, int inQueueSize, int ou
 // Configures the open port: 19200 baud, `byteSize` data bits, odd parity, two stop bits, raw
 // binary mode, no handshake lines; the other arguments are accepted for the call's shape and not
 // used. Returns 0, or -1 when the settings cannot be read or the raw line cannot be set up.
-int ComSetup(win::HANDLE port, win::DCB& dcb, int baudRate, int byteSize, int parity, int stopBits, int reserved1,
-             int reserved2);
+int ComSetup(win::HANDLE port, win::DCB& dcb, int baudRate, int byteSize, int parity, int stopBits,
+             int reserved1, int reserved2);
 
 // ComRead's result for a line that is gone (hung up, unplugged, an I/O error): the port must be
 // closed and opened again.

@@ -25,7 +25,8 @@ constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
     for (unsigned i = 0; i < 256; ++i) {
         std::uint16_t crc = static_cast<std::uint16_t>(i);
         for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+            crc = (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
+                                 : static_cast<std::uint16_t>(crc >> 1);
         }
         table[i] = crc;
     }
@@ -110,7 +111,8 @@ int AnswerFrame(int result, int count) {
         return 0;
     }
     const std::uint16_t crc = ModbusCRC16(RxBuffer, count - 2);
-    const std::uint16_t received = static_cast<std::uint16_t>(RxBuffer[count - 2] | (RxBuffer[count - 1] << 8));
+    const std::uint16_t received =
+        static_cast<std::uint16_t>(RxBuffer[count - 2] | (RxBuffer[count - 1] << 8));
     ProtocolLog("IN: ", RxBuffer, count);
     if (crc != received) {
         ProtocolLog("Ошибка контрольной суммы IN: ", RxBuffer, count);
@@ -141,9 +143,13 @@ int AnswerFrame(int result, int count) {
 
 }  // namespace
 
-void SetEngineLinks(const EngineLinks& links) { g_links = links; }
+void SetEngineLinks(const EngineLinks& links) {
+    g_links = links;
+}
 
-const EngineLinks& GetEngineLinks() { return g_links; }
+const EngineLinks& GetEngineLinks() {
+    return g_links;
+}
 
 std::uint16_t ModbusCRC16(const std::uint8_t* data, int length) {
     std::uint16_t crc = 0xFFFF;

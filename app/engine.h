@@ -15,11 +15,11 @@
 namespace app {
 
 // Indicator colours (framework colour values 0x00BBGGRR).
-constexpr win::COLORREF kIndicatorBusy = 0xFFFFFF;     // white: a tick runs
-constexpr win::COLORREF kIndicatorIdle = 0xFF0000;     // blue: nothing arrived
-constexpr win::COLORREF kIndicatorReceived = 0x008000; // green: bytes were read
-constexpr win::COLORREF kIndicatorClosed = 0xFFFFFF;   // white, as before the port was opened
-constexpr win::COLORREF kIndicatorIgnored = 0x0000FF;  // red: the frame started with 0x16
+constexpr win::COLORREF kIndicatorBusy = 0xFFFFFF;      // white: a tick runs
+constexpr win::COLORREF kIndicatorIdle = 0xFF0000;      // blue: nothing arrived
+constexpr win::COLORREF kIndicatorReceived = 0x008000;  // green: bytes were read
+constexpr win::COLORREF kIndicatorClosed = 0xFFFFFF;    // white, as before the port was opened
+constexpr win::COLORREF kIndicatorIgnored = 0x0000FF;   // red: the frame started with 0x16
 
 class IActivityIndicator {
 public:

@@ -21,25 +21,25 @@ struct TRowSpec {
 
 // Indexed by PPPValue.
 constexpr TRowSpec kRows[kValuePairs] = {
-    {"Edit6", "UpDown5", "ComboBox3", 1.0},      // level
-    {"Edit16", "UpDown16", "ComboBox8", 1.0},    // mass
-    {"Edit8", "UpDown8", "ComboBox5", 1.0},      // volume
-    {"Edit10", "UpDown10", "ComboBox4", 1000.0}, // density
-    {"Edit12", "UpDown12", "ComboBox7", 1.0},    // temperature
-    {"Edit14", "UpDown14", "ComboBox6", 1.0},    // bottom-water level
-    {"Edit30", "UpDown29", "ComboBox14", 1000.0},// surface density
-    {"Edit24", "UpDown23", "ComboBox12", 1.0},   // surface temperature
-    {"Edit34", "UpDown22", "ComboBox13", 1000.0},// vapour density
-    {"Edit22", "UpDown21", "ComboBox10", 1.0},   // vapour temperature
-    {"Edit28", "UpDown27", "ComboBox9", 1.0},    // vapour pressure
-    {"Edit26", "UpDown25", "ComboBox11", 1.0},   // maximum volume
+    {"Edit6", "UpDown5", "ComboBox3", 1.0},        // level
+    {"Edit16", "UpDown16", "ComboBox8", 1.0},      // mass
+    {"Edit8", "UpDown8", "ComboBox5", 1.0},        // volume
+    {"Edit10", "UpDown10", "ComboBox4", 1000.0},   // density
+    {"Edit12", "UpDown12", "ComboBox7", 1.0},      // temperature
+    {"Edit14", "UpDown14", "ComboBox6", 1.0},      // bottom-water level
+    {"Edit30", "UpDown29", "ComboBox14", 1000.0},  // surface density
+    {"Edit24", "UpDown23", "ComboBox12", 1.0},     // surface temperature
+    {"Edit34", "UpDown22", "ComboBox13", 1000.0},  // vapour density
+    {"Edit22", "UpDown21", "ComboBox10", 1.0},     // vapour temperature
+    {"Edit28", "UpDown27", "ComboBox9", 1.0},      // vapour pressure
+    {"Edit26", "UpDown25", "ComboBox11", 1.0},     // maximum volume
 };
 
 // The order of the rows on the frame, top to bottom.
-constexpr PPPValue kRowOrder[kValuePairs] = {pvLevel,           pvDensity,           pvVolume,
-                                             pvWaterLevel,      pvTemperature,       pvMass,
-                                             pvVapourPressure,  pvVapourTemperature, pvSurfaceTemperature,
-                                             pvVapourDensity,   pvSurfaceDensity,    pvMaxVolume};
+constexpr PPPValue kRowOrder[kValuePairs] = {pvLevel,          pvDensity,           pvVolume,
+                                             pvWaterLevel,     pvTemperature,       pvMass,
+                                             pvVapourPressure, pvVapourTemperature, pvSurfaceTemperature,
+                                             pvVapourDensity,  pvSurfaceDensity,    pvMaxVolume};
 
 // A record copy with every sensor slot at its default.
 void DefaultSensors(TChannelRec& rec) {
@@ -49,8 +49,8 @@ void DefaultSensors(TChannelRec& rec) {
     for (int i = 0; i < kMaxDZO; ++i) rec.DZO[i] = DefaultDZO(i);
 }
 
-void FillGroup(int record, fw::TLabel* number, fw::TCheckBox* connected, fw::TCheckBox* phys, fw::TEdit* count,
-               fw::TUpDown* spin, bool dd) {
+void FillGroup(int record, fw::TLabel* number, fw::TCheckBox* connected, fw::TCheckBox* phys,
+               fw::TEdit* count, fw::TUpDown* spin, bool dd) {
     const TChannelRec* stored = ChannelAt(record);
     if (stored == nullptr) return;
     const TChannelRec rec = *stored;
@@ -154,11 +154,13 @@ void TFramePPP::Apply(TChannelRec& rec) {
         v.State = SelectedStatus(Values[k].Status, ValueStatusCodes(k), v.State);
     }
     CurrentPPP.DUTLevel = TextToInt16(Edit18->Text());
-    CurrentPPP.DUTTemperature = static_cast<std::int16_t>(TextToTruncated(
-        Edit20->Text(), 10.0, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    CurrentPPP.DUTTemperature = static_cast<std::int16_t>(
+        TextToTruncated(Edit20->Text(), 10.0, std::numeric_limits<std::int16_t>::min(),
+                        std::numeric_limits<std::int16_t>::max()));
     CurrentPPP.DUTState = SelectedStatus(ComboBox15, StatusCodesDUT, CurrentPPP.DUTState);
-    CurrentPPP.Offset = static_cast<std::int32_t>(TextToTruncated(
-        Edit32->Text(), 1.0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    CurrentPPP.Offset = static_cast<std::int32_t>(TextToTruncated(Edit32->Text(), 1.0,
+                                                                  std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
     rec.PPP = CurrentPPP;
 }
 
@@ -188,12 +190,18 @@ void TFramePPP::IntUpDownChangingEx(fw::TObject* Sender, bool&, short, fw::TUpDo
         return;
     }
     const int v = TextToInt16(e->Text());
-    if (Direction == fw::updUp && v < std::numeric_limits<std::int16_t>::max()) e->SetText(std::to_string(v + 1));
-    else if (Direction == fw::updDown && v > 0) e->SetText(std::to_string(v - 1));
+    if (Direction == fw::updUp && v < std::numeric_limits<std::int16_t>::max())
+        e->SetText(std::to_string(v + 1));
+    else if (Direction == fw::updDown && v > 0)
+        e->SetText(std::to_string(v - 1));
 }
 
-void TFramePPP::UpDown2Click(fw::TObject*, fw::TUDBtnType) { SubtreeMode = smRebuild; }
-void TFramePPP::UpDown3Click(fw::TObject*, fw::TUDBtnType) { SubtreeMode = smRebuild; }
+void TFramePPP::UpDown2Click(fw::TObject*, fw::TUDBtnType) {
+    SubtreeMode = smRebuild;
+}
+void TFramePPP::UpDown3Click(fw::TObject*, fw::TUDBtnType) {
+    SubtreeMode = smRebuild;
+}
 
 void TFramePPP::Edit6KeyPress(fw::TObject* Sender, char& Key) {
     if (auto* e = dynamic_cast<fw::TCustomEdit*>(Sender)) Key = FilterUnsigned(e->Text(), Key, 8);
@@ -204,15 +212,20 @@ void TFramePPP::Edit24KeyPress(fw::TObject* Sender, char& Key) {
 void TFramePPP::Edit18KeyPress(fw::TObject* Sender, char& Key) {
     if (auto* e = dynamic_cast<fw::TCustomEdit*>(Sender)) Key = FilterDigits(e->Text(), Key, 6);
 }
-void TFramePPP::SwallowKeyPress(fw::TObject*, char& Key) { Key = 0; }
-void TFramePPP::ComboBox3KeyDown(fw::TObject*, win::WORD& Key, fw::TShiftState) { Key = 0; }
+void TFramePPP::SwallowKeyPress(fw::TObject*, char& Key) {
+    Key = 0;
+}
+void TFramePPP::ComboBox3KeyDown(fw::TObject*, win::WORD& Key, fw::TShiftState) {
+    Key = 0;
+}
 void TFramePPP::Edit1Change(fw::TObject*) {}
 
 void TFramePPP::Publish(fw::TPublisher<TFramePPP>& p) {
-    for (const char* n : {"UpDown1ChangingEx", "UpDown5ChangingEx", "UpDown8ChangingEx", "UpDown10ChangingEx",
-                          "UpDown12ChangingEx", "UpDown14ChangingEx", "UpDown16ChangingEx", "UpDown19ChangingEx",
-                          "UpDown21ChangingEx", "UpDown22ChangingEx", "UpDown23ChangingEx", "UpDown25ChangingEx",
-                          "UpDown27ChangingEx", "UpDown29ChangingEx"})
+    for (const char* n :
+         {"UpDown1ChangingEx", "UpDown5ChangingEx", "UpDown8ChangingEx", "UpDown10ChangingEx",
+          "UpDown12ChangingEx", "UpDown14ChangingEx", "UpDown16ChangingEx", "UpDown19ChangingEx",
+          "UpDown21ChangingEx", "UpDown22ChangingEx", "UpDown23ChangingEx", "UpDown25ChangingEx",
+          "UpDown27ChangingEx", "UpDown29ChangingEx"})
         p.Method(n, &TFramePPP::FloatUpDownChangingEx);
     p.Method("UpDown17ChangingEx", &TFramePPP::IntUpDownChangingEx);
     p.Method("UpDown31ChangingEx", &TFramePPP::IntUpDownChangingEx);

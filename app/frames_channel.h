@@ -33,8 +33,10 @@ public:
     void Apply(TChannelRec& rec);
 
     // Event handlers named in the description.
-    void FloatUpDownChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue, fw::TUpDownDirection Direction);
-    void IntUpDownChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue, fw::TUpDownDirection Direction);
+    void FloatUpDownChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue,
+                               fw::TUpDownDirection Direction);
+    void IntUpDownChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue,
+                             fw::TUpDownDirection Direction);
     void UpDown2Click(fw::TObject* Sender, fw::TUDBtnType Button);
     void UpDown3Click(fw::TObject* Sender, fw::TUDBtnType Button);
     void Edit6KeyPress(fw::TObject* Sender, char& Key);   // unsigned numbers
@@ -59,10 +61,10 @@ public:
     fw::TComboBox* ComboBox1 = nullptr;  // product
     // The twelve values, indexed by PPPValue.
     std::array<TPPPRow, kValuePairs> Values{};
-    fw::TEdit* Edit18 = nullptr;  // ДУТ level
-    fw::TEdit* Edit20 = nullptr;  // ДУТ temperature
+    fw::TEdit* Edit18 = nullptr;          // ДУТ level
+    fw::TEdit* Edit20 = nullptr;          // ДУТ temperature
     fw::TComboBox* ComboBox15 = nullptr;  // ДУТ state
-    fw::TEdit* Edit32 = nullptr;  // offset
+    fw::TEdit* Edit32 = nullptr;          // offset
 
 private:
     fw::TEdit* EditOfSpin(fw::TObject* upDown);

@@ -14,7 +14,9 @@ int CodePoints(const std::string& text) {
     return static_cast<int>(win::utf8::Count(text));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void NotAFloat(const std::string& text) {
     throw fw::EConvertError("'" + text + "' is not a valid floating point value");
@@ -59,26 +61,34 @@ char FilterDigits(const std::string& text, char key, int limit) {
 void SpinFloat(fw::TCustomEdit* edit, fw::TUpDownDirection direction) {
     const std::string text = edit->Text();
     float value = TextToSingle(text);
-    if (direction == fw::updUp) value += 1.0f;
-    else if (direction == fw::updDown) value -= 1.0f;
+    if (direction == fw::updUp)
+        value += 1.0f;
+    else if (direction == fw::updDown)
+        value -= 1.0f;
     edit->SetText(FloatToText2(static_cast<double>(value)));
 }
 
 void SpinInteger(fw::TCustomEdit* edit, fw::TUpDownDirection direction, bool stopAtZero) {
     int value = TextToInt(edit->Text());
-    if (direction == fw::updUp && value < std::numeric_limits<int>::max()) ++value;
-    else if (direction == fw::updDown && (!stopAtZero || value > 0) && value > std::numeric_limits<int>::min())
+    if (direction == fw::updUp && value < std::numeric_limits<int>::max())
+        ++value;
+    else if (direction == fw::updDown && (!stopAtZero || value > 0) &&
+             value > std::numeric_limits<int>::min())
         --value;
     edit->SetText(std::to_string(value));
 }
 
-float TextToSingle(const std::string& text) { return ToSingle(text, fw::StrToFloat(text)); }
+float TextToSingle(const std::string& text) {
+    return ToSingle(text, fw::StrToFloat(text));
+}
 
 float TextToSingleScaled(const std::string& text, double scale) {
     return ToSingle(text, fw::StrToFloat(text) * scale);
 }
 
-int TextToInt(const std::string& text) { return fw::StrToInt(text); }
+int TextToInt(const std::string& text) {
+    return fw::StrToInt(text);
+}
 
 int TextToIntRange(const std::string& text, int lo, int hi) {
     const int v = fw::StrToInt(text);
@@ -87,8 +97,8 @@ int TextToIntRange(const std::string& text, int lo, int hi) {
 }
 
 std::int16_t TextToInt16(const std::string& text) {
-    return static_cast<std::int16_t>(
-        TextToIntRange(text, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    return static_cast<std::int16_t>(TextToIntRange(text, std::numeric_limits<std::int16_t>::min(),
+                                                    std::numeric_limits<std::int16_t>::max()));
 }
 
 std::int64_t TextToTruncated(const std::string& text, double scale, std::int64_t lo, std::int64_t hi) {
@@ -102,7 +112,9 @@ std::int64_t TextToTruncated(const std::string& text, double scale, std::int64_t
     return static_cast<std::int64_t>(t);
 }
 
-void ShowStatus(fw::TComboBox* list, StatusCodes table, int code) { list->SetItemIndex(CodeToIndex(table, code)); }
+void ShowStatus(fw::TComboBox* list, StatusCodes table, int code) {
+    list->SetItemIndex(CodeToIndex(table, code));
+}
 
 std::uint8_t SelectedStatus(fw::TComboBox* list, StatusCodes table, int current) {
     return IndexToCode(table, list->ItemIndex(), static_cast<std::uint8_t>(current));

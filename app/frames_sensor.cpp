@@ -48,7 +48,9 @@ void CheckBoxSelects(const TSensorControls& c, StatusCodes table) {
     c.ComboBox1->SetItemIndex(c.CheckBox1->Checked() ? 0 : CodeToIndex(table, StatusOff));
 }
 
-std::int16_t HeightHigh(std::int16_t height) { return height < 0 ? std::int16_t{-1} : std::int16_t{0}; }
+std::int16_t HeightHigh(std::int16_t height) {
+    return height < 0 ? std::int16_t{-1} : std::int16_t{0};
+}
 
 }  // namespace
 
@@ -86,10 +88,10 @@ TDTRec TFrameDT::Build(bool heightAsInteger) {
     TDTRec r{};
     r.Enabled = C.CheckBox1->Checked() ? 1 : 0;
     r.Temperature = TextToSingle(Edit1->Text());
-    r.Height = heightAsInteger
-                   ? TextToInt16(Edit3->Text())
-                   : static_cast<std::int16_t>(TextToTruncated(Edit3->Text(), 1.0, std::numeric_limits<std::int16_t>::min(),
-                                                               std::numeric_limits<std::int16_t>::max()));
+    r.Height = heightAsInteger ? TextToInt16(Edit3->Text())
+                               : static_cast<std::int16_t>(TextToTruncated(
+                                     Edit3->Text(), 1.0, std::numeric_limits<std::int16_t>::min(),
+                                     std::numeric_limits<std::int16_t>::max()));
     r.HeightHigh = HeightHigh(r.Height);
     return r;
 }
@@ -115,7 +117,9 @@ void TFrameDT::BitBtn2Click(fw::TObject*) {
     }
 }
 
-void TFrameDT::CheckBox1Click(fw::TObject*) { CheckBoxSelects(C, StatusCodesDT); }
+void TFrameDT::CheckBox1Click(fw::TObject*) {
+    CheckBoxSelects(C, StatusCodesDT);
+}
 
 void TFrameDT::UpDown1ChangingEx(fw::TObject*, bool&, short, fw::TUpDownDirection Direction) {
     SpinFloat(Edit1, Direction);
@@ -123,14 +127,21 @@ void TFrameDT::UpDown1ChangingEx(fw::TObject*, bool&, short, fw::TUpDownDirectio
 
 void TFrameDT::UpDown3ChangingEx(fw::TObject*, bool&, short, fw::TUpDownDirection Direction) {
     const int v = TextToInt16(Edit3->Text());
-    if (Direction == fw::updUp && v < std::numeric_limits<std::int16_t>::max()) Edit3->SetText(std::to_string(v + 1));
+    if (Direction == fw::updUp && v < std::numeric_limits<std::int16_t>::max())
+        Edit3->SetText(std::to_string(v + 1));
     else if (Direction == fw::updDown && v > std::numeric_limits<std::int16_t>::min())
         Edit3->SetText(std::to_string(v - 1));
 }
 
-void TFrameDT::Edit1KeyPress(fw::TObject*, char& Key) { Key = FilterSigned(Edit1->Text(), Key, 7); }
-void TFrameDT::Edit3KeyPress(fw::TObject*, char& Key) { Key = FilterDigits(Edit3->Text(), Key); }
-void TFrameDT::ComboBox1KeyPress(fw::TObject*, char& Key) { Key = 0; }
+void TFrameDT::Edit1KeyPress(fw::TObject*, char& Key) {
+    Key = FilterSigned(Edit1->Text(), Key, 7);
+}
+void TFrameDT::Edit3KeyPress(fw::TObject*, char& Key) {
+    Key = FilterDigits(Edit3->Text(), Key);
+}
+void TFrameDT::ComboBox1KeyPress(fw::TObject*, char& Key) {
+    Key = 0;
+}
 
 void TFrameDT::Publish(fw::TPublisher<TFrameDT>& p) {
     p.Method("BitBtn1Click", &TFrameDT::BitBtn1Click);
@@ -195,22 +206,31 @@ void TFrameDP::BitBtn2Click(fw::TObject*) {
     }
 }
 
-void TFrameDP::CheckBox1Click(fw::TObject*) { CheckBoxSelects(C, StatusCodesDP); }
+void TFrameDP::CheckBox1Click(fw::TObject*) {
+    CheckBoxSelects(C, StatusCodesDP);
+}
 
 void TFrameDP::FloatSpin(fw::TObject* Sender, bool&, short, fw::TUpDownDirection Direction) {
     auto* ud = dynamic_cast<fw::TComponent*>(Sender);
     if (ud == nullptr) return;
-    if (ud->Name() == "UpDown1") SpinFloat(Edit1, Direction);
-    else if (ud->Name() == "UpDown3") SpinFloat(Edit3, Direction);
-    else if (ud->Name() == "UpDown5") SpinFloat(Edit5, Direction);
+    if (ud->Name() == "UpDown1")
+        SpinFloat(Edit1, Direction);
+    else if (ud->Name() == "UpDown3")
+        SpinFloat(Edit3, Direction);
+    else if (ud->Name() == "UpDown5")
+        SpinFloat(Edit5, Direction);
 }
 
 void TFrameDP::Edit1KeyPress(fw::TObject* Sender, char& Key) {
     if (auto* e = dynamic_cast<fw::TCustomEdit*>(Sender)) Key = FilterSigned(e->Text(), Key, 7);
 }
-void TFrameDP::Edit5KeyPress(fw::TObject*, char& Key) { Key = FilterDigits(Edit5->Text(), Key); }
+void TFrameDP::Edit5KeyPress(fw::TObject*, char& Key) {
+    Key = FilterDigits(Edit5->Text(), Key);
+}
 void TFrameDP::Edit5KeyDown(fw::TObject*, win::WORD&, fw::TShiftState) {}
-void TFrameDP::ComboBox1KeyPress(fw::TObject*, char& Key) { Key = 0; }
+void TFrameDP::ComboBox1KeyPress(fw::TObject*, char& Key) {
+    Key = 0;
+}
 
 void TFrameDP::Publish(fw::TPublisher<TFrameDP>& p) {
     p.Method("BitBtn1Click", &TFrameDP::BitBtn1Click);
@@ -271,14 +291,20 @@ void TFrameDDD::BitBtn2Click(fw::TObject*) {
     }
 }
 
-void TFrameDDD::CheckBox1Click(fw::TObject*) { CheckBoxSelects(C, StatusCodesDD); }
+void TFrameDDD::CheckBox1Click(fw::TObject*) {
+    CheckBoxSelects(C, StatusCodesDD);
+}
 
 void TFrameDDD::UpDown1ChangingEx(fw::TObject*, bool&, short, fw::TUpDownDirection Direction) {
     SpinFloat(Edit1, Direction);
 }
 
-void TFrameDDD::Edit1KeyPress(fw::TObject*, char& Key) { Key = FilterSigned(Edit1->Text(), Key, 7); }
-void TFrameDDD::ComboBox1KeyPress(fw::TObject*, char& Key) { Key = 0; }
+void TFrameDDD::Edit1KeyPress(fw::TObject*, char& Key) {
+    Key = FilterSigned(Edit1->Text(), Key, 7);
+}
+void TFrameDDD::ComboBox1KeyPress(fw::TObject*, char& Key) {
+    Key = 0;
+}
 
 void TFrameDDD::Publish(fw::TPublisher<TFrameDDD>& p) {
     p.Method("BitBtn1Click", &TFrameDDD::BitBtn1Click);
@@ -341,14 +367,20 @@ void TFrameDDZO::BitBtn2Click(fw::TObject*) {
     }
 }
 
-void TFrameDDZO::CheckBox1Click(fw::TObject*) { CheckBoxSelects(C, StatusCodesDZO); }
+void TFrameDDZO::CheckBox1Click(fw::TObject*) {
+    CheckBoxSelects(C, StatusCodesDZO);
+}
 
 void TFrameDDZO::UpDown1ChangingEx(fw::TObject*, bool&, short, fw::TUpDownDirection Direction) {
     SpinFloat(Edit1, Direction);
 }
 
-void TFrameDDZO::Edit1KeyPress(fw::TObject*, char& Key) { Key = FilterUnsigned(Edit1->Text(), Key, 7); }
-void TFrameDDZO::ComboBox1KeyPress(fw::TObject*, char& Key) { Key = 0; }
+void TFrameDDZO::Edit1KeyPress(fw::TObject*, char& Key) {
+    Key = FilterUnsigned(Edit1->Text(), Key, 7);
+}
+void TFrameDDZO::ComboBox1KeyPress(fw::TObject*, char& Key) {
+    Key = 0;
+}
 
 void TFrameDDZO::Publish(fw::TPublisher<TFrameDDZO>& p) {
     p.Method("BitBtn1Click", &TFrameDDZO::BitBtn1Click);

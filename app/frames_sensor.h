@@ -37,8 +37,10 @@ public:
     void BitBtn1Click(fw::TObject* Sender);
     void BitBtn2Click(fw::TObject* Sender);
     void CheckBox1Click(fw::TObject* Sender);
-    void UpDown1ChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue, fw::TUpDownDirection Direction);
-    void UpDown3ChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue, fw::TUpDownDirection Direction);
+    void UpDown1ChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue,
+                           fw::TUpDownDirection Direction);
+    void UpDown3ChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue,
+                           fw::TUpDownDirection Direction);
     void Edit1KeyPress(fw::TObject* Sender, char& Key);
     void Edit3KeyPress(fw::TObject* Sender, char& Key);
     void ComboBox1KeyPress(fw::TObject* Sender, char& Key);
@@ -85,7 +87,8 @@ public:
     void BitBtn1Click(fw::TObject* Sender);
     void BitBtn2Click(fw::TObject* Sender);
     void CheckBox1Click(fw::TObject* Sender);
-    void UpDown1ChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue, fw::TUpDownDirection Direction);
+    void UpDown1ChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue,
+                           fw::TUpDownDirection Direction);
     void Edit1KeyPress(fw::TObject* Sender, char& Key);
     void ComboBox1KeyPress(fw::TObject* Sender, char& Key);
     static void Publish(fw::TPublisher<TFrameDDD>& p);
@@ -105,7 +108,8 @@ public:
     void BitBtn1Click(fw::TObject* Sender);
     void BitBtn2Click(fw::TObject* Sender);
     void CheckBox1Click(fw::TObject* Sender);
-    void UpDown1ChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue, fw::TUpDownDirection Direction);
+    void UpDown1ChangingEx(fw::TObject* Sender, bool& AllowChange, short NewValue,
+                           fw::TUpDownDirection Direction);
     void Edit1KeyPress(fw::TObject* Sender, char& Key);
     void ComboBox1KeyPress(fw::TObject* Sender, char& Key);
     static void Publish(fw::TPublisher<TFrameDDZO>& p);

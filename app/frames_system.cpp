@@ -37,8 +37,10 @@ TFrameSyst::TFrameSyst(fw::TComponent* owner) : fw::TFrame(owner) {
         const std::string name = "CheckBox" + std::to_string(66 + k);
         Presence[k] = FindAs<fw::TCheckBox>(this, name.c_str());
     }
-    if (auto* form = dynamic_cast<TForm1*>(owner)) SettingsFile = form->SettingsFile();
-    else SettingsFile = SettingsFileName();
+    if (auto* form = dynamic_cast<TForm1*>(owner))
+        SettingsFile = form->SettingsFile();
+    else
+        SettingsFile = SettingsFileName();
 }
 
 void TFrameSyst::Fill() {
@@ -125,15 +127,18 @@ void TFrameSyst::BitBtn1Click(fw::TObject*) {
 }
 
 void TFrameSyst::PresenceClick(fw::TObject* Sender) {
-    if (auto* box = dynamic_cast<fw::TCheckBox*>(Sender)) box->SetCaption(box->Checked() ? kSectionOn : kSectionOff);
+    if (auto* box = dynamic_cast<fw::TCheckBox*>(Sender))
+        box->SetCaption(box->Checked() ? kSectionOn : kSectionOff);
 }
 
-void TFrameSyst::SwallowKeyPress(fw::TObject*, char& Key) { Key = 0; }
+void TFrameSyst::SwallowKeyPress(fw::TObject*, char& Key) {
+    Key = 0;
+}
 
 void TFrameSyst::Publish(fw::TPublisher<TFrameSyst>& p) {
     p.Method("BitBtn1Click", &TFrameSyst::BitBtn1Click);
-    for (const char* n : {"CheckBox66Click", "CheckBox67Click", "CheckBox68Click", "CheckBox69Click", "CheckBox70Click",
-                          "CheckBox71Click", "CheckBox72Click", "CheckBox73Click"})
+    for (const char* n : {"CheckBox66Click", "CheckBox67Click", "CheckBox68Click", "CheckBox69Click",
+                          "CheckBox70Click", "CheckBox71Click", "CheckBox72Click", "CheckBox73Click"})
         p.Method(n, &TFrameSyst::PresenceClick);
     for (const char* n : {"ComboBox1KeyPress", "Edit1KeyPress", "ComboBox2KeyPress"})
         p.Method(n, &TFrameSyst::SwallowKeyPress);

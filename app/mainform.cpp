@@ -30,7 +30,9 @@ fw::TFrame* CreateFrame(TFrameKind kind, fw::TComponent* owner, int record, int 
     return new fw::TFrame(owner);  // an empty frame where the frame of the kind goes
 }
 
-TChannelRec* RecordPointer(int record) { return ChannelAt(record); }
+TChannelRec* RecordPointer(int record) {
+    return ChannelAt(record);
+}
 
 }  // namespace
 
@@ -195,7 +197,9 @@ void TForm1::FormClose(fw::TObject*, fw::TCloseAction&) {
     }
 }
 
-void TForm1::CheckBox1Click(fw::TObject*) { logSwitch_->Clicked(CheckBox1->Checked()); }
+void TForm1::CheckBox1Click(fw::TObject*) {
+    logSwitch_->Clicked(CheckBox1->Checked());
+}
 
 // A window made smaller than the frame panel's height: the frame panel shrinks down to what leaves
 // the log its least height, so the frame inside it scrolls instead of being cut off below. Made
@@ -217,11 +221,17 @@ void TForm1::Shape1MouseDown(fw::TObject*, fw::TMouseButton, fw::TShiftState, in
     PressPortButton(*this, *this);
 }
 
-void TForm1::Timer1Timer(fw::TObject*) { ModbusTick(); }
+void TForm1::Timer1Timer(fw::TObject*) {
+    ModbusTick();
+}
 
-void TForm1::TreeView1Click(fw::TObject*) { tree_->NodeClicked(); }
+void TForm1::TreeView1Click(fw::TObject*) {
+    tree_->NodeClicked();
+}
 void TForm1::TreeView1Change(fw::TObject*, fw::TTreeNode*) {}
-void TForm1::RadioGroup1Click(fw::TObject*) { tree_->TypeGroupClicked(RadioGroup1->ItemIndex()); }
+void TForm1::RadioGroup1Click(fw::TObject*) {
+    tree_->TypeGroupClicked(RadioGroup1->ItemIndex());
+}
 
 // The channel Apply: the shown channel frame writes its values; the channel's subtree follows.
 void TForm1::BitBtn1Click(fw::TObject*) {
@@ -229,18 +239,42 @@ void TForm1::BitBtn1Click(fw::TObject*) {
 }
 void TForm1::RadioGroup1Enter(fw::TObject*) {}
 
-void TForm1::Button1Click(fw::TObject*) { tree_->DeleteLast(); }
-void TForm1::Button2Click(fw::TObject*) { tree_->AddChannel(); }
-void TForm1::Button3Click(fw::TObject*) { tree_->BuildSubtree(); }
-void TForm1::Button4Click(fw::TObject*) { tree_->ApplyTypeChange(); }
-void TForm1::Button5Click(fw::TObject*) { tree_->DeleteAll(); }
-void TForm1::N2Click(fw::TObject* s) { Button2Click(s); }
-void TForm1::N3Click(fw::TObject*) { tree_->CopyChannel(); }
-void TForm1::N4Click(fw::TObject* s) { Button1Click(s); }
-void TForm1::N5Click(fw::TObject* s) { Button5Click(s); }
-void TForm1::N6Click(fw::TObject*) { tree_->LoadCommand(); }
-void TForm1::N7Click(fw::TObject*) { tree_->SaveCommand(); }
-void TForm1::N8Click(fw::TObject*) { Close(); }
+void TForm1::Button1Click(fw::TObject*) {
+    tree_->DeleteLast();
+}
+void TForm1::Button2Click(fw::TObject*) {
+    tree_->AddChannel();
+}
+void TForm1::Button3Click(fw::TObject*) {
+    tree_->BuildSubtree();
+}
+void TForm1::Button4Click(fw::TObject*) {
+    tree_->ApplyTypeChange();
+}
+void TForm1::Button5Click(fw::TObject*) {
+    tree_->DeleteAll();
+}
+void TForm1::N2Click(fw::TObject* s) {
+    Button2Click(s);
+}
+void TForm1::N3Click(fw::TObject*) {
+    tree_->CopyChannel();
+}
+void TForm1::N4Click(fw::TObject* s) {
+    Button1Click(s);
+}
+void TForm1::N5Click(fw::TObject* s) {
+    Button5Click(s);
+}
+void TForm1::N6Click(fw::TObject*) {
+    tree_->LoadCommand();
+}
+void TForm1::N7Click(fw::TObject*) {
+    tree_->SaveCommand();
+}
+void TForm1::N8Click(fw::TObject*) {
+    Close();
+}
 
 // ---- Frames ----
 
@@ -280,7 +314,9 @@ void TForm1::SetChannelPanelsVisible(bool visible) {
     Panel7->SetVisible(visible);
 }
 
-void TForm1::SetTypeSelection(int item) { RadioGroup1->SetItemIndex(item); }
+void TForm1::SetTypeSelection(int item) {
+    RadioGroup1->SetItemIndex(item);
+}
 
 bool TForm1::ConfirmTypeChange() {
     const win::HWND owner = win::GetActiveWindow();
@@ -288,8 +324,12 @@ bool TForm1::ConfirmTypeChange() {
                            win::MB_OKCANCEL | win::MB_ICONQUESTION) == win::IDOK;
 }
 
-void TForm1::ShowMessage(const std::string& text) { fw::ShowMessage(text); }
-void TForm1::ShowChannelCount(const std::string& text) { Label25->SetCaption(text); }
+void TForm1::ShowMessage(const std::string& text) {
+    fw::ShowMessage(text);
+}
+void TForm1::ShowChannelCount(const std::string& text) {
+    Label25->SetCaption(text);
+}
 
 bool TForm1::ExecuteOpenDialog(std::string& fileName) {
     OpenDialog1->SetFileName(fileName);
@@ -307,10 +347,18 @@ bool TForm1::ExecuteSaveDialog(std::string& fileName) {
 
 // ---- Engine links ----
 
-void TForm1::SetIndicatorColor(win::COLORREF color) { Shape2->Brush()->SetColor(static_cast<fw::TColor>(color)); }
-void TForm1::AppendLine(const std::string& line) { Memo1->Lines()->Add(line); }
-void TForm1::Clear() { Memo1->Lines()->Clear(); }
-void TForm1::SetPollTimerEnabled(bool enabled) { Timer1->SetEnabled(enabled); }
+void TForm1::SetIndicatorColor(win::COLORREF color) {
+    Shape2->Brush()->SetColor(static_cast<fw::TColor>(color));
+}
+void TForm1::AppendLine(const std::string& line) {
+    Memo1->Lines()->Add(line);
+}
+void TForm1::Clear() {
+    Memo1->Lines()->Clear();
+}
+void TForm1::SetPollTimerEnabled(bool enabled) {
+    Timer1->SetEnabled(enabled);
+}
 void TForm1::LineLost() {
     Timer1->SetEnabled(false);
     SetPortButtonColor(kPortClosedColor);
@@ -318,9 +366,15 @@ void TForm1::LineLost() {
 
 // ---- Port button ----
 
-win::COLORREF TForm1::PortButtonColor() const { return static_cast<win::COLORREF>(Shape1->Brush()->Color()); }
-void TForm1::SetPortButtonColor(win::COLORREF color) { Shape1->Brush()->SetColor(static_cast<fw::TColor>(color)); }
-void TForm1::ShowPortMessage(const std::string& text) { fw::ShowMessage(text); }
+win::COLORREF TForm1::PortButtonColor() const {
+    return static_cast<win::COLORREF>(Shape1->Brush()->Color());
+}
+void TForm1::SetPortButtonColor(win::COLORREF color) {
+    Shape1->Brush()->SetColor(static_cast<fw::TColor>(color));
+}
+void TForm1::ShowPortMessage(const std::string& text) {
+    fw::ShowMessage(text);
+}
 
 // ---- Log panel ----
 

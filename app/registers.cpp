@@ -42,7 +42,9 @@ private:
     int pos_ = 3;
 };
 
-unsigned Low16(std::int32_t v) { return static_cast<std::uint32_t>(v) & 0xFFFF; }
+unsigned Low16(std::int32_t v) {
+    return static_cast<std::uint32_t>(v) & 0xFFFF;
+}
 
 // First item and item count of a block served in groups of three registers.
 struct Groups {
@@ -50,10 +52,14 @@ struct Groups {
     int count;
 };
 
-Groups GroupsOf(int base, int start, int count) { return {(start - base) / 3 - 1, count / 3}; }
+Groups GroupsOf(int base, int start, int count) {
+    return {(start - base) / 3 - 1, count / 3};
+}
 
 // Negative counts give no items and no reply.
-bool NoItems(int items) { return items < 0; }
+bool NoItems(int items) {
+    return items < 0;
+}
 
 int AppendCrc(int length) {
     if (length <= 0 || length + 2 > kFrameBufferSize) return 0;
@@ -186,7 +192,8 @@ int BuildChannelBank(int channel, int start, int count) {
     if (rec == nullptr) return 0;
     const Groups groups = GroupsOf(0, start, count);
     if (NoItems(groups.count)) return 0;
-    if (rec->ChannelType != ctPPP && rec->ChannelType != ctDDGroup && rec->ChannelType != ctDZOGroup) return 0;
+    if (rec->ChannelType != ctPPP && rec->ChannelType != ctDDGroup && rec->ChannelType != ctDZOGroup)
+        return 0;
     Reply reply;
     for (int i = 0; i < groups.count; ++i) {
         const int g = groups.first + i;

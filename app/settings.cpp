@@ -34,7 +34,9 @@ std::string Unquoted(std::string v) {
 
 }  // namespace
 
-std::string SettingsFileName() { return fw::ChangeFileExt(fw::ParamStr(0), ".ini"); }
+std::string SettingsFileName() {
+    return fw::ChangeFileExt(fw::ParamStr(0), ".ini");
+}
 
 TAppSettings ReadSettings(fw::TCustomIniFile& ini, win::SIZE screen) {
     const TAppSettings def;
@@ -47,7 +49,8 @@ TAppSettings ReadSettings(fw::TCustomIniFile& ini, win::SIZE screen) {
     s.Specific = ini.ReadInteger(kSystemSection, "Specific", def.Specific);
     for (int k = 0; k < kSectionCount; ++k) {
         const std::string n = std::to_string(k + 1);
-        s.Sections[k].Sec = static_cast<std::uint8_t>(ini.ReadInteger(kSystemSection, "Sec" + n, def.Sections[k].Sec));
+        s.Sections[k].Sec =
+            static_cast<std::uint8_t>(ini.ReadInteger(kSystemSection, "Sec" + n, def.Sections[k].Sec));
         s.Sections[k].NalSec =
             static_cast<std::uint8_t>(ini.ReadInteger(kSystemSection, "NalSec" + n, def.Sections[k].NalSec));
     }
@@ -132,7 +135,8 @@ TStoredBounds FitWindowOnScreen(const TStoredBounds& bounds, const win::RECT& wo
                                std::max<long long>(b.Left, workArea.left);
     const long long visibleH = std::min<long long>(static_cast<long long>(b.Top) + h, workArea.bottom) -
                                std::max<long long>(b.Top, workArea.top);
-    const bool reachable = visibleW >= kMinVisiblePart && visibleH >= kMinVisiblePart && b.Top >= workArea.top;
+    const bool reachable =
+        visibleW >= kMinVisiblePart && visibleH >= kMinVisiblePart && b.Top >= workArea.top;
     if (!resized && reachable) return b;
     b.Width = static_cast<int>(w);
     b.Height = static_cast<int>(h);

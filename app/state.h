@@ -25,15 +25,15 @@ constexpr int kFrameBufferSize = 500;
 
 extern TChannelRec Channels[kChannelCount];
 
-extern std::string PortName;  // "COM1"
-extern std::int32_t AddrSlave;  // 80
-extern std::int32_t IntervTimer;  // 100 ms
-extern std::int32_t KeyboardActive;  // 0
-extern std::int32_t EnableProt;  // 1
-extern std::int32_t Specific;  // 0
+extern std::string PortName;                    // "COM1"
+extern std::int32_t AddrSlave;                  // 80
+extern std::int32_t IntervTimer;                // 100 ms
+extern std::int32_t KeyboardActive;             // 0
+extern std::int32_t EnableProt;                 // 1
+extern std::int32_t Specific;                   // 0
 extern TSectionOutput Sections[kSectionCount];  // NalSec 1 for sections 1..5, Sec = k
-extern std::string ConfFileName;  // "conf.dat"
-extern std::int32_t ProtocolChannel;  // channel served by the MODBUS engine
+extern std::string ConfFileName;                // "conf.dat"
+extern std::int32_t ProtocolChannel;            // channel served by the MODBUS engine
 extern std::int32_t ChannelCount;
 extern std::int32_t NextFreeIndex;
 extern std::int32_t CurrentIndex;

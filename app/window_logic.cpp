@@ -28,7 +28,9 @@ void PressPortButton(IPortButtonView& view, IPollTimer& timer) {
     timer.SetPollTimerEnabled(false);
 }
 
-void ClosePortIfOpen() { ComClose(PortHandle); }
+void ClosePortIfOpen() {
+    ComClose(PortHandle);
+}
 
 void LogPanelSwitch::Clicked(bool checked) {
     if (!checked) {

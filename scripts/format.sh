@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # Formatting of the C++ sources with the tree's .clang-format.
 #
-#   scripts/format.sh check   fails (exit 1) on changed code that clang-format would change
-#   scripts/format.sh fix     formats the changed code in place
-#   scripts/format.sh list    prints the changed files and the lines that are checked
+#   scripts/format.sh check   fails (exit 1) on code that clang-format would change
+#   scripts/format.sh fix     formats that code in place
+#   scripts/format.sh list    prints the files and the lines that are checked
 #
-# Changed code is measured against the base commit below (committed work and the work tree alike):
-# a file added since the base is checked whole, a modified file in the lines that changed. The tree
-# was written before the check existed; once one commit reformats every file, move the base to that
-# commit and every file is checked whole from then on. QORVEL_FORMAT_BASE overrides the base;
-# QORVEL_FORMAT_BASE=all checks every file whole.
+# Every C++ file is checked whole (the tree was formatted in one commit). QORVEL_FORMAT_BASE=<commit>
+# checks only the code changed since that commit instead: a file added since then whole, a
+# modified file in the lines that changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-base=${QORVEL_FORMAT_BASE:-85dd1bf}
+base=${QORVEL_FORMAT_BASE:-all}
 mode=${1:-check}
 case "$mode" in check | fix | list) ;; *) echo "usage: $0 check|fix|list" >&2; exit 2 ;; esac
 command -v clang-format > /dev/null || { echo "format: clang-format is missing (bash scripts/setup.sh)" >&2; exit 2; }
@@ -59,6 +57,6 @@ for f in "${partial[@]}"; do
   [ ${#ranges[@]} -gt 0 ] && run "$f" "${ranges[@]}"
 done
 if [ "$mode" = check ]; then
-  if [ $status -ne 0 ]; then echo "format: run scripts/format.sh fix" >&2; else echo "format: changed code is formatted"; fi
+  if [ $status -ne 0 ]; then echo "format: run scripts/format.sh fix" >&2; else echo "format: code is formatted"; fi
 fi
 exit $status

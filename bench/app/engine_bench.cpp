@@ -86,9 +86,20 @@ void SetUpChannels() {
 // 05, 06 and 08.
 std::vector<Frame> RequestMix() {
     std::vector<Frame> mix = {
-        Read04(0, 3),     Read04(3, 42),    Read04(45, 3),    Read04(128, 3),   Read04(131, 42),
-        Read04(194, 21),  Read04(256, 3),   Read04(259, 15),  Read04(280, 15),  Read04(400, 8),
-        Read04(0x0600, 3), Read04(0x0603, 27), Read04(0x0800, 3), Read04(0x0803, 15),
+        Read04(0, 3),
+        Read04(3, 42),
+        Read04(45, 3),
+        Read04(128, 3),
+        Read04(131, 42),
+        Read04(194, 21),
+        Read04(256, 3),
+        Read04(259, 15),
+        Read04(280, 15),
+        Read04(400, 8),
+        Read04(0x0600, 3),
+        Read04(0x0603, 27),
+        Read04(0x0800, 3),
+        Read04(0x0803, 15),
         WithCrc({0x50, 0x05, 0x00, 0x10, 0xff, 0x00}),
         WithCrc({0x50, 0x08, 0x00, 0x00, 0x12, 0x34}),
         WithCrc({0x50, 0x06, 0x00, 0x00, 0x00, 0x00}),
@@ -107,7 +118,8 @@ void BM_EngineRequest(benchmark::State& state) {
     app::SetEngineLinks(links);
     for (auto _ : state) app::ModbusTick();
     state.SetItemsProcessed(state.iterations());
-    state.counters["reply_bytes"] = benchmark::Counter(static_cast<double>(link.bytes()), benchmark::Counter::kIsRate);
+    state.counters["reply_bytes"] =
+        benchmark::Counter(static_cast<double>(link.bytes()), benchmark::Counter::kIsRate);
     app::SetEngineLinks({});
 }
 BENCHMARK(BM_EngineRequest)->Arg(0)->Arg(1)->ArgName("logging");

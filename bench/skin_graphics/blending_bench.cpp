@@ -39,8 +39,7 @@ BENCHMARK(BM_CopyBmp32);
 
 void BM_CopyByMask(benchmark::State& state) {
     auto dst = Filled(1), src = Filled(2);
-    for (auto _ : state)
-        skin::CopyByMask(kAll, kAll, dst.get(), src.get(), skin::EmptyCI, false);
+    for (auto _ : state) skin::CopyByMask(kAll, kAll, dst.get(), src.get(), skin::EmptyCI, false);
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_CopyByMask);
@@ -48,7 +47,8 @@ BENCHMARK(BM_CopyByMask);
 void BM_BlendTransRectangle(benchmark::State& state) {
     auto dst = Filled(1), src = Filled(2);
     for (auto _ : state)
-        skin::BlendTransRectangle(dst.get(), 0, 0, src.get(), win::RECT{0, 0, kSide - 1, kSide - 1}, 0.4, 0x00FF00FF);
+        skin::BlendTransRectangle(dst.get(), 0, 0, src.get(), win::RECT{0, 0, kSide - 1, kSide - 1}, 0.4,
+                                  0x00FF00FF);
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_BlendTransRectangle);
@@ -56,24 +56,22 @@ BENCHMARK(BM_BlendTransRectangle);
 void BM_CopyTransRect(benchmark::State& state) {
     auto dst = Filled(1), src = Filled(2);
     for (auto _ : state)
-        skin::CopyTransRect(dst.get(), src.get(), 0, 0, win::RECT{0, 0, kSide - 1, kSide - 1}, 0xFF00FF, skin::EmptyCI,
-                            false);
+        skin::CopyTransRect(dst.get(), src.get(), 0, 0, win::RECT{0, 0, kSide - 1, kSide - 1}, 0xFF00FF,
+                            skin::EmptyCI, false);
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_CopyTransRect);
 
 void BM_SumBitmapsByMask(benchmark::State& state) {
     auto out = Filled(1), a = Filled(2), b = Filled(3), m = Filled(4);
-    for (auto _ : state)
-        skin::SumBitmapsByMask(out.get(), a.get(), b.get(), m.get(), 0);
+    for (auto _ : state) skin::SumBitmapsByMask(out.get(), a.get(), b.get(), m.get(), 0);
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_SumBitmapsByMask);
 
 void BM_ChangeBmpHUE(benchmark::State& state) {
     auto b = Filled(5);
-    for (auto _ : state)
-        skin::ChangeBmpHUE(b.get(), 7);
+    for (auto _ : state) skin::ChangeBmpHUE(b.get(), 7);
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_ChangeBmpHUE);

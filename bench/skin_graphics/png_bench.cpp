@@ -24,7 +24,8 @@ namespace pngtest = qorvel::test::png;
 
 namespace {
 
-std::vector<std::uint8_t> PhotoLike(int w, int h, int colorType, bool interlaced, int filter, std::uint32_t seed) {
+std::vector<std::uint8_t> PhotoLike(int w, int h, int colorType, bool interlaced, int filter,
+                                    std::uint32_t seed) {
     pngtest::Image im;
     im.Width = w, im.Height = h, im.ColorType = colorType, im.BitDepth = 8, im.Interlaced = interlaced;
     im.Filter = filter;
@@ -39,7 +40,9 @@ std::vector<std::uint8_t> PhotoLike(int w, int h, int colorType, bool interlaced
                 if (c == 3)
                     v = (x * x + y * y) % 4096 < 2048 ? 255 : 180 + 60 * std::sin(x * 0.05);
                 else
-                    v = 128 + 100 * std::sin(x * (0.01 + 0.004 * c) + y * 0.013) * std::cos(y * 0.007 * (c + 1)) + noise(rng);
+                    v = 128 +
+                        100 * std::sin(x * (0.01 + 0.004 * c) + y * 0.013) * std::cos(y * 0.007 * (c + 1)) +
+                        noise(rng);
                 im.Samples[(static_cast<std::size_t>(y) * w + x) * ch + c] =
                     static_cast<std::uint16_t>(std::clamp(v, 0.0, 255.0));
             }
@@ -55,7 +58,8 @@ std::vector<std::uint8_t> Paletted(int w, int h) {
     im.Samples.resize(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            im.Samples[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint16_t>(((x / 16) * 13 + (y / 12) * 7 + (x * y) % 5) & 0xFF);
+            im.Samples[static_cast<std::size_t>(y) * w + x] =
+                static_cast<std::uint16_t>(((x / 16) * 13 + (y / 12) * 7 + (x * y) % 5) & 0xFF);
     return pngtest::Write(im);
 }
 
@@ -143,8 +147,7 @@ void DecodeLibpng(const std::vector<std::uint8_t>& file) {
     });
     png_read_info(png, info);
     const int colorType = png_get_color_type(png, info);
-    if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGBA)
-        png_set_bgr(png);
+    if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGBA) png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int height = static_cast<int>(png_get_image_height(png, info));
@@ -174,8 +177,7 @@ void Run(benchmark::State& state, int which) {
                 Decode(in.Interlaced);
                 break;
             case 3:
-                for (const auto& g : in.Glyphs)
-                    Decode(g);
+                for (const auto& g : in.Glyphs) Decode(g);
                 break;
             case 4:
                 for (const auto& f : in.Own) Decode(f);

@@ -32,7 +32,8 @@ void BM_Stretch(benchmark::State& state) {
     for (auto _ : state) skin::Stretch(src.get(), &dst, side, side, filter);
     state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_Stretch)->ArgsProduct({{skin::ftBox, skin::ftTriangle, skin::ftLanczos3, skin::ftMitchell}, {384, 96}});
+BENCHMARK(BM_Stretch)
+    ->ArgsProduct({{skin::ftBox, skin::ftTriangle, skin::ftLanczos3, skin::ftMitchell}, {384, 96}});
 
 }  // namespace
 

@@ -47,14 +47,16 @@ void BM_SendThroughThreeSubclasses(benchmark::State& state) {
     WNDPROC mine[3];
     for (int i = 0; i < 3; ++i) {
         WNDPROC* p = &prev[i];
-        mine[i] = MakeWndProc([p](HWND hw, UINT m, WPARAM w, LPARAM l) { return CallWindowProc(*p, hw, m, w, l); });
+        mine[i] =
+            MakeWndProc([p](HWND hw, UINT m, WPARAM w, LPARAM l) { return CallWindowProc(*p, hw, m, w, l); });
         prev[i] = SetWindowProc(h, mine[i]);
     }
     WPARAM i = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) benchmark::DoNotOptimize(SendMessage(h, WM_USER, i++, 0));
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["ns_per_message"] = ns / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["ns_per_message"] =
+        ns / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     DestroyWindow(h);
     for (auto& m : mine) RetireWndProc(m, nullptr);
 }
@@ -62,18 +64,19 @@ BENCHMARK(BM_SendThroughThreeSubclasses);
 
 void BM_FullRepaintWith100Children(benchmark::State& state) {
     Register("BenchPaint", PaintProc);
-    HWND top = CreateWindowEx(0, "BenchPaint", "Repaint", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1341, 733,
-                              nullptr, nullptr, nullptr, nullptr);
+    HWND top = CreateWindowEx(0, "BenchPaint", "Repaint", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1341,
+                              733, nullptr, nullptr, nullptr, nullptr);
     for (int i = 0; i < 100; ++i) {
         int x = (i % 10) * 130 + 5, y = (i / 10) * 68 + 5;
-        CreateWindowEx(0, "BenchPaint", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS, x, y, 120, 60, top,
-                       nullptr, nullptr, nullptr);
+        CreateWindowEx(0, "BenchPaint", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS, x, y, 120,
+                       60, top, nullptr, nullptr, nullptr);
     }
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
     auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state)
-        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        RedrawWindow(top, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     double perRepaint = ms / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["ms_per_repaint"] = perRepaint;
@@ -124,7 +127,8 @@ void BM_PostAndDispatch100000(benchmark::State& state) {
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
     }
     double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["ns_per_message"] = ns / (100000.0 * static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)));
+    state.counters["ns_per_message"] =
+        ns / (100000.0 * static_cast<double>(std::max<std::int64_t>(state.iterations(), 1)));
     DestroyWindow(h);
 }
 BENCHMARK(BM_PostAndDispatch100000)->Unit(benchmark::kMillisecond);

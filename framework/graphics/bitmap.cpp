@@ -22,8 +22,8 @@ struct TBitmapImage {
     bool ddb = true;
     std::vector<PaletteEntry> palette;  // colour table of 1-, 4- and 8-bit images
     win::HBITMAP handle = nullptr;
-    std::uint8_t* bits = nullptr;       // DIB section memory, rows bottom-up
-    std::vector<std::uint8_t> saved;    // rows bottom-up, when there is no handle
+    std::uint8_t* bits = nullptr;     // DIB section memory, rows bottom-up
+    std::vector<std::uint8_t> saved;  // rows bottom-up, when there is no handle
     win::HBITMAP mask = nullptr;
     win::HPALETTE paletteHandle = nullptr;
 
@@ -66,19 +66,27 @@ std::vector<TBitmapCanvas*>& LiveCanvases() {
     return *list;
 }
 
-[[noreturn]] void InvalidBitmap() { throw EInvalidGraphic("Bitmap image is not valid"); }
+[[noreturn]] void InvalidBitmap() {
+    throw EInvalidGraphic("Bitmap image is not valid");
+}
 
 int BitCountOf(TPixelFormat f) {
     switch (f) {
-        case pf1bit: return 1;
-        case pf4bit: return 4;
-        case pf8bit: return 8;
+        case pf1bit:
+            return 1;
+        case pf4bit:
+            return 4;
+        case pf8bit:
+            return 8;
         case pf15bit:
         case pf16bit:
-        case pf24bit: return 24;
+        case pf24bit:
+            return 24;
         case pf32bit:
-        case pfDevice: return 32;
-        default: throw EInvalidGraphic("Invalid pixel format");
+        case pfDevice:
+            return 32;
+        default:
+            throw EInvalidGraphic("Invalid pixel format");
     }
 }
 
@@ -112,8 +120,10 @@ void TBitmapImage::CreateHandle() {
         throw EOutOfResources("Out of system resources");
     }
     bits = static_cast<std::uint8_t*>(mem);
-    if (saved.size() == Bytes()) std::memcpy(bits, saved.data(), saved.size());
-    else std::memset(bits, 0, Bytes());
+    if (saved.size() == Bytes())
+        std::memcpy(bits, saved.data(), saved.size());
+    else
+        std::memset(bits, 0, Bytes());
     saved.clear();
     saved.shrink_to_fit();
 }
@@ -121,7 +131,9 @@ void TBitmapImage::CreateHandle() {
 // ---------------------------------------------------------------------------------------------
 // TBitmapCanvas
 
-TBitmapCanvas::~TBitmapCanvas() { FreeContext(); }
+TBitmapCanvas::~TBitmapCanvas() {
+    FreeContext();
+}
 
 void TBitmapCanvas::FreeContext() {
     if (!dc_) return;
@@ -172,19 +184,31 @@ void TBitmapCanvas::CreateHandle() {
 
 TBitmap::TBitmap() : image_(std::make_shared<TBitmapImage>()) {}
 
-TBitmap::~TBitmap() { canvas_.reset(); }
+TBitmap::~TBitmap() {
+    canvas_.reset();
+}
 
 void TBitmap::FreeContext() {
     if (canvas_) canvas_->FreeContext();
 }
 
-void TBitmap::HandleNeeded() const { image_->CreateHandle(); }
+void TBitmap::HandleNeeded() const {
+    image_->CreateHandle();
+}
 
-int TBitmap::ImageShareCount() const { return static_cast<int>(image_.use_count()); }
+int TBitmap::ImageShareCount() const {
+    return static_cast<int>(image_.use_count());
+}
 
-bool TBitmap::Empty() const { return image_->Empty(); }
-int TBitmap::Width() const { return image_->width; }
-int TBitmap::Height() const { return image_->height; }
+bool TBitmap::Empty() const {
+    return image_->Empty();
+}
+int TBitmap::Width() const {
+    return image_->width;
+}
+int TBitmap::Height() const {
+    return image_->height;
+}
 
 void TBitmap::Unshare() {
     if (image_.use_count() <= 1) return;
@@ -196,12 +220,16 @@ void TBitmap::Unshare() {
     copy->bitCount = old.bitCount;
     copy->ddb = old.ddb;
     copy->palette = old.palette;
-    if (old.handle) copy->saved.assign(old.bits, old.bits + old.Bytes());
-    else copy->saved = old.saved;
+    if (old.handle)
+        copy->saved.assign(old.bits, old.bits + old.Bytes());
+    else
+        copy->saved = old.saved;
     image_ = std::move(copy);
 }
 
-void TBitmap::Changing() { Unshare(); }
+void TBitmap::Changing() {
+    Unshare();
+}
 
 void TBitmap::Changed(TObject* sender) {
     image_->FreeMask();
@@ -212,7 +240,9 @@ void TBitmap::CanvasChanging(TObject*) {
     Unshare();
     HandleNeeded();
 }
-void TBitmap::CanvasChanged(TObject*) { Changed(this); }
+void TBitmap::CanvasChanged(TObject*) {
+    Changed(this);
+}
 
 TCanvas* TBitmap::Canvas() {
     if (!canvas_) {
@@ -223,10 +253,12 @@ TCanvas* TBitmap::Canvas() {
     return canvas_.get();
 }
 
-bool TBitmap::HandleAllocated() const { return image_->handle != nullptr; }
+bool TBitmap::HandleAllocated() const {
+    return image_->handle != nullptr;
+}
 
-void TBitmap::NewImage(int width, int height, int bitCount, bool ddb, const std::vector<PaletteEntry>* palette,
-                       bool keepContent) {
+void TBitmap::NewImage(int width, int height, int bitCount, bool ddb,
+                       const std::vector<PaletteEntry>* palette, bool keepContent) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (static_cast<std::int64_t>(width) * height > codec::kMaxPixels * 4)
@@ -242,10 +274,12 @@ void TBitmap::NewImage(int width, int height, int bitCount, bool ddb, const std:
     if (bitCount <= 8) {
         // The colour table given, else the one the bitmap had for this depth (kept through a
         // change to more bits and back), else the default one.
-        if (palette) img->palette = *palette;
+        if (palette)
+            img->palette = *palette;
         else if (!image_->palette.empty() && image_->palette.size() <= (std::size_t{1} << bitCount))
             img->palette = image_->palette;
-        else img->palette = detail::DefaultPalette(bitCount);
+        else
+            img->palette = detail::DefaultPalette(bitCount);
         img->palette.resize(std::size_t{1} << bitCount);
     } else {
         img->palette = image_->palette;
@@ -262,16 +296,21 @@ void TBitmap::NewImage(int width, int height, int bitCount, bool ddb, const std:
         }
     }
     if (!old.bits.empty()) {
-        DibImage conv = old.bitCount == bitCount ? std::move(old) : detail::ConvertDib(old, bitCount, &image_->palette);
+        DibImage conv =
+            old.bitCount == bitCount ? std::move(old) : detail::ConvertDib(old, bitCount, &image_->palette);
         const int rows = std::min(conv.height, height);
-        const std::size_t rowBytes =
-            std::min(conv.Stride(), (static_cast<std::size_t>(std::min(conv.width, width)) * bitCount + 7) / 8);
+        const std::size_t rowBytes = std::min(
+            conv.Stride(), (static_cast<std::size_t>(std::min(conv.width, width)) * bitCount + 7) / 8);
         for (int y = 0; y < rows; ++y) std::memcpy(image_->Row(y), conv.Row(y), rowBytes);
     }
 }
 
-void TBitmap::SetWidth(int width) { SetSize(width, Height()); }
-void TBitmap::SetHeight(int height) { SetSize(Width(), height); }
+void TBitmap::SetWidth(int width) {
+    SetSize(width, Height());
+}
+void TBitmap::SetHeight(int height) {
+    SetSize(Width(), height);
+}
 
 void TBitmap::SetSize(int width, int height) {
     if (width == Width() && height == Height()) return;
@@ -282,12 +321,18 @@ void TBitmap::SetSize(int width, int height) {
 TPixelFormat TBitmap::PixelFormat() const {
     if (image_->ddb) return pfDevice;
     switch (image_->bitCount) {
-        case 1: return pf1bit;
-        case 4: return pf4bit;
-        case 8: return pf8bit;
-        case 24: return pf24bit;
-        case 32: return pf32bit;
-        default: return pfCustom;
+        case 1:
+            return pf1bit;
+        case 4:
+            return pf4bit;
+        case 8:
+            return pf8bit;
+        case 24:
+            return pf24bit;
+        case 32:
+            return pf32bit;
+        default:
+            return pfCustom;
     }
 }
 
@@ -299,7 +344,9 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
     Changed(this);
 }
 
-TBitmapHandleType TBitmap::HandleType() const { return image_->ddb ? bmDDB : bmDIB; }
+TBitmapHandleType TBitmap::HandleType() const {
+    return image_->ddb ? bmDDB : bmDIB;
+}
 
 void TBitmap::SetHandleType(TBitmapHandleType type) {
     if ((type == bmDDB) == image_->ddb) return;
@@ -318,7 +365,9 @@ void TBitmap::SetHandleType(TBitmapHandleType type) {
     Changed(this);
 }
 
-bool TBitmap::Monochrome() const { return image_->bitCount == 1 && IsBlackWhite(image_->palette); }
+bool TBitmap::Monochrome() const {
+    return image_->bitCount == 1 && IsBlackWhite(image_->palette);
+}
 
 void TBitmap::SetMonochrome(bool value) {
     if (value == Monochrome()) return;
@@ -375,9 +424,11 @@ void TBitmap::SetHandle(win::HBITMAP bitmap) {
             const std::size_t n = std::size_t{1} << img->bitCount;
             img->palette.resize(n);
             for (std::size_t i = 0; i < n; ++i)
-                img->palette[i] = PaletteEntry{bi.colors[i].rgbBlue, bi.colors[i].rgbGreen, bi.colors[i].rgbRed, 0};
+                img->palette[i] =
+                    PaletteEntry{bi.colors[i].rgbBlue, bi.colors[i].rgbGreen, bi.colors[i].rgbRed, 0};
         }
-        if (isDib && ds.dsBmih.biHeight > 0 && static_cast<std::size_t>(ds.dsBm.bmWidthBytes) == img->Stride()) {
+        if (isDib && ds.dsBmih.biHeight > 0 &&
+            static_cast<std::size_t>(ds.dsBm.bmWidthBytes) == img->Stride()) {
             // A bottom-up DIB section is used as it is.
             img->handle = bitmap;
             img->bits = static_cast<std::uint8_t*>(ds.dsBm.bmBits);
@@ -446,7 +497,8 @@ win::HBITMAP TBitmap::ReleaseMaskHandle() {
 win::HPALETTE TBitmap::Palette() {
     if (image_->bitCount > 8) return nullptr;
     if (!image_->paletteHandle) {
-        std::vector<PaletteEntry> p = image_->palette.empty() ? detail::DefaultPalette(image_->bitCount) : image_->palette;
+        std::vector<PaletteEntry> p =
+            image_->palette.empty() ? detail::DefaultPalette(image_->bitCount) : image_->palette;
         image_->paletteHandle = CreatePaletteHandle(p);
     }
     return image_->paletteHandle;
@@ -497,9 +549,10 @@ TColor TBitmap::TransparentColor() {
     if (Monochrome()) return clWhite;
     // The bottom-left pixel, read in place.
     const TBitmapImage& img = *image_;
-    const std::uint8_t* mem = img.handle ? img.bits : (img.saved.size() == img.Bytes() ? img.saved.data() : nullptr);
+    const std::uint8_t* mem =
+        img.handle ? img.bits : (img.saved.size() == img.Bytes() ? img.saved.data() : nullptr);
     if (!mem) return clBlack;  // no pixels yet: the bitmap is black
-    DibImage view;  // only the format and palette, to interpret the row
+    DibImage view;             // only the format and palette, to interpret the row
     view.width = img.width;
     view.bitCount = img.bitCount;
     view.palette = img.bitCount <= 8 ? img.palette : std::vector<PaletteEntry>{};
@@ -518,8 +571,10 @@ void TBitmap::SetTransparentColor(TColor color) {
 void TBitmap::SetTransparentMode(TTransparentMode mode) {
     if (mode == transparentMode_) return;
     transparentMode_ = mode;
-    if (mode == tmAuto) transparentColor_ = clDefault;
-    else transparentColor_ = TransparentColor();
+    if (mode == tmAuto)
+        transparentColor_ = clDefault;
+    else
+        transparentColor_ = TransparentColor();
     image_->FreeMask();
     Changed(this);
 }
@@ -578,7 +633,8 @@ DibImage TBitmap::ToDib() const {
     }
     const std::size_t stride = img.Stride();
     d.bits.assign(stride * static_cast<std::size_t>(img.height), 0);
-    const std::uint8_t* src = img.handle ? img.bits : (img.saved.size() == img.Bytes() ? img.saved.data() : nullptr);
+    const std::uint8_t* src =
+        img.handle ? img.bits : (img.saved.size() == img.Bytes() ? img.saved.data() : nullptr);
     if (src) {
         for (int y = 0; y < img.height; ++y)
             std::memcpy(d.Row(y), src + static_cast<std::size_t>(img.height - 1 - y) * stride, stride);
@@ -664,7 +720,8 @@ void TBitmap::LoadFromStream(TStream* stream) {
     if (avail < 14) InvalidBitmap();
     gfxio::ReadExact(stream, head, 14);
     if (head[0] != 'B' || head[1] != 'M') InvalidBitmap();
-    std::int64_t size = static_cast<std::int64_t>(codec::BmpFileSize(std::span<const std::uint8_t>(head, 14)));
+    std::int64_t size =
+        static_cast<std::int64_t>(codec::BmpFileSize(std::span<const std::uint8_t>(head, 14)));
     if (size < 14 + 12 || size > avail) size = avail;  // untrusted: never past the stream
     std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
     std::memcpy(data.data(), head, 14);
@@ -681,8 +738,9 @@ void TBitmap::SaveToStream(TStream* stream) {
 void TBitmap::ReadData(TStream* stream) {
     std::uint8_t len[4];
     gfxio::ReadExact(stream, len, 4);
-    const std::uint32_t size = static_cast<std::uint32_t>(len[0]) | (static_cast<std::uint32_t>(len[1]) << 8) |
-                               (static_cast<std::uint32_t>(len[2]) << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
+    const std::uint32_t size =
+        static_cast<std::uint32_t>(len[0]) | (static_cast<std::uint32_t>(len[1]) << 8) |
+        (static_cast<std::uint32_t>(len[2]) << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
     if (size == 0) {
         Assign(nullptr);
         return;
@@ -698,7 +756,8 @@ void TBitmap::WriteData(TStream* stream) {
     if (!Empty()) data = codec::EncodeBmp(ToDib());
     const auto size = static_cast<std::uint32_t>(data.size());
     const std::uint8_t len[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                                 static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
+                                 static_cast<std::uint8_t>(size >> 16),
+                                 static_cast<std::uint8_t>(size >> 24)};
     gfxio::WriteBytes(stream, len, 4);
     if (!data.empty()) gfxio::WriteBytes(stream, data.data(), data.size());
 }

@@ -29,7 +29,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-[[noreturn]] void Fail(const char* what) { throw DecodeError(what); }
+[[noreturn]] void Fail(const char* what) {
+    throw DecodeError(what);
+}
 
 // One channel of a bit-field layout: extracts and scales the channel to 8 bits.
 struct Field {
@@ -112,11 +114,19 @@ DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader, std::siz
         Fail("bitmap too large");
 
     switch (h.bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: Fail("unsupported bit count");
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            Fail("unsupported bit count");
     }
     switch (h.compression) {
-        case kBiRgb: break;
+        case kBiRgb:
+            break;
         case kBiRle8:
             if (h.bitCount != 8 || topDown) Fail("invalid RLE8 bitmap");
             break;
@@ -134,7 +144,8 @@ DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader, std::siz
             }
             h.hasMasks = true;
             break;
-        default: Fail("unsupported bitmap compression");
+        default:
+            Fail("unsupported bitmap compression");
     }
 
     DibImage img;
@@ -190,8 +201,10 @@ DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader, std::siz
                 std::uint8_t* row = img.Row(destRow(y));
                 if (four) {
                     std::uint8_t& b = row[x / 2];
-                    if (x % 2 == 0) b = static_cast<std::uint8_t>((b & 0x0F) | (v << 4));
-                    else b = static_cast<std::uint8_t>((b & 0xF0) | (v & 0x0F));
+                    if (x % 2 == 0)
+                        b = static_cast<std::uint8_t>((b & 0x0F) | (v << 4));
+                    else
+                        b = static_cast<std::uint8_t>((b & 0xF0) | (v & 0x0F));
                 } else {
                     row[x] = v;
                 }
@@ -203,7 +216,8 @@ DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader, std::siz
             const std::uint8_t n = px[i], v = px[i + 1];
             i += 2;
             if (n > 0) {
-                for (int k = 0; k < n; ++k) put(four ? static_cast<std::uint8_t>(k % 2 == 0 ? v >> 4 : v & 0x0F) : v);
+                for (int k = 0; k < n; ++k)
+                    put(four ? static_cast<std::uint8_t>(k % 2 == 0 ? v >> 4 : v & 0x0F) : v);
             } else if (v == 0) {  // end of line
                 x = 0;
                 ++y;
@@ -218,8 +232,11 @@ DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader, std::siz
                 const std::size_t bytes = four ? (v + 1u) / 2 : v;
                 if (i + bytes > px.size()) Fail("RLE data truncated");
                 for (int k = 0; k < v; ++k) {
-                    if (four) put(static_cast<std::uint8_t>(k % 2 == 0 ? px[i + k / 2] >> 4 : px[i + k / 2] & 0x0F));
-                    else put(px[i + k]);
+                    if (four)
+                        put(static_cast<std::uint8_t>(k % 2 == 0 ? px[i + k / 2] >> 4
+                                                                 : px[i + k / 2] & 0x0F));
+                    else
+                        put(px[i + k]);
                 }
                 i += (bytes + 1) & ~std::size_t{1};
             }
@@ -233,14 +250,16 @@ DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader, std::siz
         used = std::min(need, px.size());
         auto srcRow = [&](int fileRow) { return px.data() + static_cast<std::size_t>(fileRow) * srcStride; };
 
-        const bool standard32 = h.bitCount == 32 &&
-                                (!h.hasMasks || (h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF &&
-                                                 (h.masks[3] == 0 || h.masks[3] == 0xFF000000u)));
+        const bool standard32 =
+            h.bitCount == 32 &&
+            (!h.hasMasks || (h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF &&
+                             (h.masks[3] == 0 || h.masks[3] == 0xFF000000u)));
         if (h.bitCount <= 8 || h.bitCount == 24 || standard32) {
             img.bitCount = h.bitCount;
             img.bits.assign(img.Stride() * static_cast<std::size_t>(img.height), 0);
             for (int r = 0; r < img.height; ++r) {
-                const std::size_t n = std::min(srcStride, px.size() - static_cast<std::size_t>(r) * srcStride);
+                const std::size_t n =
+                    std::min(srcStride, px.size() - static_cast<std::size_t>(r) * srcStride);
                 std::memcpy(img.Row(destRow(r)), srcRow(r), std::min(n, rowBytes));
             }
         } else {
@@ -264,7 +283,9 @@ DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader, std::siz
                 std::uint8_t* o = img.Row(destRow(row));
                 for (int col = 0; col < img.width; ++col) {
                     std::uint32_t v = s[col * bpp] | (s[col * bpp + 1] << 8);
-                    if (bpp == 4) v |= (static_cast<std::uint32_t>(s[col * 4 + 2]) << 16) | (static_cast<std::uint32_t>(s[col * 4 + 3]) << 24);
+                    if (bpp == 4)
+                        v |= (static_cast<std::uint32_t>(s[col * 4 + 2]) << 16) |
+                             (static_cast<std::uint32_t>(s[col * 4 + 3]) << 24);
                     if (img.bitCount == 24) {  // 16 bits without alpha
                         o[col * 3] = b.Get(v);
                         o[col * 3 + 1] = g.Get(v);

@@ -36,7 +36,9 @@ void TGraphicsObject::Changed() {
 
 TFont::TFont() = default;
 
-TFont::~TFont() { FreeHandle(); }
+TFont::~TFont() {
+    FreeHandle();
+}
 
 void TFont::FreeHandle() {
     if (handle_) win::DeleteObject(handle_);
@@ -71,9 +73,13 @@ void TFont::SetName(const std::string& name) {
     Modify();
 }
 
-int TFont::Size() const { return -detail::MulDiv(height_, 72, pixelsPerInch_); }
+int TFont::Size() const {
+    return -detail::MulDiv(height_, 72, pixelsPerInch_);
+}
 
-void TFont::SetSize(int points) { SetHeight(-detail::MulDiv(points, pixelsPerInch_, 72)); }
+void TFont::SetSize(int points) {
+    SetHeight(-detail::MulDiv(points, pixelsPerInch_, 72));
+}
 
 void TFont::SetHeight(int pixels) {
     if (pixels == height_) return;
@@ -129,7 +135,9 @@ win::LOGFONT TFont::LogFont() const {
     lf.lfStrikeOut = style_.Contains(fsStrikeOut) ? 1 : 0;
     lf.lfCharSet = charset_;
     lf.lfQuality = static_cast<win::BYTE>(quality_);
-    lf.lfPitchAndFamily = pitch_ == fpFixed ? win::FIXED_PITCH : (pitch_ == fpVariable ? win::VARIABLE_PITCH : win::DEFAULT_PITCH);
+    lf.lfPitchAndFamily = pitch_ == fpFixed
+                              ? win::FIXED_PITCH
+                              : (pitch_ == fpVariable ? win::VARIABLE_PITCH : win::DEFAULT_PITCH);
     // The face name is cut at a character boundary to fit with its terminating zero.
     std::size_t n = win::utf8::FitBytes(name_, win::LF_FACESIZE - 1);
     std::memcpy(lf.lfFaceName, name_.data(), n);
@@ -161,7 +169,8 @@ void TFont::SetHandle(win::HFONT font) {
         charset_ = lf.lfCharSet;
         orientation_ = lf.lfEscapement;
         const int pitch = lf.lfPitchAndFamily & 3;
-        pitch_ = pitch == win::FIXED_PITCH ? fpFixed : (pitch == win::VARIABLE_PITCH ? fpVariable : fpDefault);
+        pitch_ =
+            pitch == win::FIXED_PITCH ? fpFixed : (pitch == win::VARIABLE_PITCH ? fpVariable : fpDefault);
         name_ = std::string(lf.lfFaceName, strnlen(lf.lfFaceName, win::LF_FACESIZE));
         Changed();
     } else if (!font) {
@@ -177,21 +186,27 @@ void TFont::Publish(TPublisher<TFont>& p) {
         v = c;
         return true;
     };
-    charset.IntToIdent = [](std::int64_t v, std::string& s) { return CharsetToIdent(static_cast<int>(v), s); };
+    charset.IntToIdent = [](std::int64_t v, std::string& s) {
+        return CharsetToIdent(static_cast<int>(v), s);
+    };
     WithColorNames(p.Int("Color", &TFont::Color, &TFont::SetColor));
     p.Int("Height", &TFont::Height, &TFont::SetHeight);
     p.Str("Name", &TFont::Name, &TFont::SetName);
     p.Int("Orientation", &TFont::Orientation, &TFont::SetOrientation).SetDefault(0);
-    p.Enum("Pitch", {"fpDefault", "fpVariable", "fpFixed"}, &TFont::Pitch, &TFont::SetPitch).SetDefault(fpDefault);
+    p.Enum("Pitch", {"fpDefault", "fpVariable", "fpFixed"}, &TFont::Pitch, &TFont::SetPitch)
+        .SetDefault(fpDefault);
     auto& size = p.Int("Size", &TFont::Size, &TFont::SetSize);
     size.Stored = [](const TObject*) { return false; };
-    p.Set("Style", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, &TFont::Style, &TFont::SetStyle).SetDefault(0);
+    p.Set("Style", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, &TFont::Style, &TFont::SetStyle)
+        .SetDefault(0);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TPen
 
-TPen::~TPen() { FreeHandle(); }
+TPen::~TPen() {
+    FreeHandle();
+}
 
 void TPen::FreeHandle() {
     if (handle_) win::DeleteObject(handle_);
@@ -239,8 +254,9 @@ void TPen::SetMode(TPenMode m) {
 
 win::HPEN TPen::Handle() {
     if (!handle_) {
-        static constexpr int kStyles[] = {win::PS_SOLID, win::PS_DASH, win::PS_DOT, win::PS_DASHDOT,
-                                          win::PS_DASHDOTDOT, win::PS_NULL, win::PS_INSIDEFRAME};
+        static constexpr int kStyles[] = {win::PS_SOLID,      win::PS_DASH,       win::PS_DOT,
+                                          win::PS_DASHDOT,    win::PS_DASHDOTDOT, win::PS_NULL,
+                                          win::PS_INSIDEFRAME};
         handle_ = win::CreatePen(kStyles[style_], width_, ColorToRGB(color_));
     }
     return handle_;
@@ -255,13 +271,27 @@ void TPen::SetHandle(win::HPEN pen) {
         color_ = lp.lopnColor;
         width_ = lp.lopnWidth.x;
         switch (lp.lopnStyle & win::PS_STYLE_MASK) {
-            case win::PS_DASH: style_ = psDash; break;
-            case win::PS_DOT: style_ = psDot; break;
-            case win::PS_DASHDOT: style_ = psDashDot; break;
-            case win::PS_DASHDOTDOT: style_ = psDashDotDot; break;
-            case win::PS_NULL: style_ = psClear; break;
-            case win::PS_INSIDEFRAME: style_ = psInsideFrame; break;
-            default: style_ = psSolid; break;
+            case win::PS_DASH:
+                style_ = psDash;
+                break;
+            case win::PS_DOT:
+                style_ = psDot;
+                break;
+            case win::PS_DASHDOT:
+                style_ = psDashDot;
+                break;
+            case win::PS_DASHDOTDOT:
+                style_ = psDashDotDot;
+                break;
+            case win::PS_NULL:
+                style_ = psClear;
+                break;
+            case win::PS_INSIDEFRAME:
+                style_ = psInsideFrame;
+                break;
+            default:
+                style_ = psSolid;
+                break;
         }
         Changed();
     }
@@ -271,7 +301,8 @@ void TPen::Publish(TPublisher<TPen>& p) {
     WithColorNames(p.Int("Color", &TPen::Color, &TPen::SetColor).SetDefault(clBlack));
     p.Enum("Mode",
            {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
-            "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"},
+            "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor",
+            "pmNotXor"},
            &TPen::Mode, &TPen::SetMode)
         .SetDefault(pmCopy);
     p.Enum("Style", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"},
@@ -283,7 +314,9 @@ void TPen::Publish(TPublisher<TPen>& p) {
 // ---------------------------------------------------------------------------------------------
 // TBrush
 
-TBrush::~TBrush() { FreeHandle(); }
+TBrush::~TBrush() {
+    FreeHandle();
+}
 
 void TBrush::FreeHandle() {
     if (handle_) win::DeleteObject(handle_);
@@ -333,8 +366,12 @@ win::HBRUSH TBrush::Handle() {
             win::LOGBRUSH lb{};
             lb.lbColor = ColorToRGB(color_);
             switch (style_) {
-                case bsSolid: lb.lbStyle = win::BS_SOLID; break;
-                case bsClear: lb.lbStyle = win::BS_HOLLOW; break;
+                case bsSolid:
+                    lb.lbStyle = win::BS_SOLID;
+                    break;
+                case bsClear:
+                    lb.lbStyle = win::BS_HOLLOW;
+                    break;
                 default:
                     lb.lbStyle = win::BS_HATCHED;
                     lb.lbHatch = static_cast<win::ULONG_PTR>(style_ - bsHorizontal);
@@ -354,16 +391,21 @@ void TBrush::SetHandle(win::HBRUSH brush) {
         handle_ = brush;
         bitmap_ = nullptr;
         color_ = lb.lbColor;
-        if (lb.lbStyle == win::BS_HOLLOW) style_ = bsClear;
-        else if (lb.lbStyle == win::BS_HATCHED) style_ = static_cast<TBrushStyle>(bsHorizontal + static_cast<int>(lb.lbHatch));
-        else style_ = bsSolid;
+        if (lb.lbStyle == win::BS_HOLLOW)
+            style_ = bsClear;
+        else if (lb.lbStyle == win::BS_HATCHED)
+            style_ = static_cast<TBrushStyle>(bsHorizontal + static_cast<int>(lb.lbHatch));
+        else
+            style_ = bsSolid;
         Changed();
     }
 }
 
 void TBrush::Publish(TPublisher<TBrush>& p) {
     WithColorNames(p.Int("Color", &TBrush::Color, &TBrush::SetColor).SetDefault(clWhite));
-    p.Enum("Style", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"},
+    p.Enum("Style",
+           {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross",
+            "bsDiagCross"},
            &TBrush::Style, &TBrush::SetStyle)
         .SetDefault(bsSolid);
 }
@@ -381,7 +423,9 @@ TCanvas::TCanvas()
     brush_->OnChange = TNotifyEvent(this, &TCanvas::ObjectChanged);
 }
 
-TCanvas::~TCanvas() { DeselectHandles(); }
+TCanvas::~TCanvas() {
+    DeselectHandles();
+}
 
 void TCanvas::ObjectChanged(TObject* sender) {
     if (!handle_) return;
@@ -432,7 +476,9 @@ void TCanvas::RequiredState(unsigned required) {
     if (needed & csBrushValid) CreateBrush();
 }
 
-void TCanvas::RequireHandle() { RequiredState(csHandleValid | csFontValid | csPenValid | csBrushValid); }
+void TCanvas::RequireHandle() {
+    RequiredState(csHandleValid | csFontValid | csPenValid | csBrushValid);
+}
 
 void TCanvas::CreateFont() {
     win::HGDIOBJ old = win::SelectObject(handle_, font_->Handle());
@@ -442,10 +488,11 @@ void TCanvas::CreateFont() {
 }
 
 void TCanvas::CreatePen() {
-    static constexpr int kModes[] = {win::R2_BLACK,       win::R2_WHITE,      win::R2_NOP,         win::R2_NOT,
-                                     win::R2_COPYPEN,     win::R2_NOTCOPYPEN, win::R2_MERGEPENNOT, win::R2_MASKPENNOT,
-                                     win::R2_MERGENOTPEN, win::R2_MASKNOTPEN, win::R2_MERGEPEN,    win::R2_NOTMERGEPEN,
-                                     win::R2_MASKPEN,     win::R2_NOTMASKPEN, win::R2_XORPEN,      win::R2_NOTXORPEN};
+    static constexpr int kModes[] = {
+        win::R2_BLACK,       win::R2_WHITE,      win::R2_NOP,         win::R2_NOT,
+        win::R2_COPYPEN,     win::R2_NOTCOPYPEN, win::R2_MERGEPENNOT, win::R2_MASKPENNOT,
+        win::R2_MERGENOTPEN, win::R2_MASKNOTPEN, win::R2_MERGEPEN,    win::R2_NOTMERGEPEN,
+        win::R2_MASKPEN,     win::R2_NOTMASKPEN, win::R2_XORPEN,      win::R2_NOTXORPEN};
     win::HGDIOBJ old = win::SelectObject(handle_, pen_->Handle());
     if (!oldPen_) oldPen_ = old;
     win::SetROP2(handle_, kModes[pen_->Mode()]);
@@ -619,8 +666,12 @@ win::SIZE TCanvas::TextExtent(const std::string& text) {
     return sz;
 }
 
-int TCanvas::TextWidth(const std::string& text) { return TextExtent(text).cx; }
-int TCanvas::TextHeight(const std::string& text) { return TextExtent(text).cy; }
+int TCanvas::TextWidth(const std::string& text) {
+    return TextExtent(text).cx;
+}
+int TCanvas::TextHeight(const std::string& text) {
+    return TextExtent(text).cy;
+}
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic) {
     if (!graphic || graphic->Empty()) return;
@@ -641,8 +692,9 @@ void TCanvas::CopyRect(const win::RECT& dest, TCanvas* canvas, const win::RECT& 
     Changing();
     RequiredState(csHandleValid | csFontValid | csBrushValid);
     canvas->RequiredState(csHandleValid | csBrushValid);
-    win::StretchBlt(handle_, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, canvas->handle_,
-                    source.left, source.top, source.right - source.left, source.bottom - source.top, copyMode_);
+    win::StretchBlt(handle_, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top,
+                    canvas->handle_, source.left, source.top, source.right - source.left,
+                    source.bottom - source.top, copyMode_);
     Changed();
 }
 

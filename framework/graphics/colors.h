@@ -78,7 +78,9 @@ constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
 // True for a system colour value (top bit set).
-constexpr bool IsSystemColor(TColor c) { return (c & clSystemColor) != 0; }
+constexpr bool IsSystemColor(TColor c) {
+    return (c & clSystemColor) != 0;
+}
 
 // The RGB value of a colour: a system colour becomes the current value of its system colour;
 // every other value (clNone and clDefault included) is returned unchanged.

@@ -11,7 +11,9 @@ using codec::PaletteEntry;
 
 namespace {
 
-constexpr PaletteEntry Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return PaletteEntry{b, g, r, 0}; }
+constexpr PaletteEntry Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return PaletteEntry{b, g, r, 0};
+}
 
 const std::vector<PaletteEntry>& Standard16() {
     static const std::vector<PaletteEntry> p = {
@@ -25,21 +27,28 @@ const std::vector<PaletteEntry>& Standard16() {
 
 void WriteIndex(DibImage& img, std::uint8_t* row, int x, int index) {
     switch (img.bitCount) {
-        case 8: row[x] = static_cast<std::uint8_t>(index); break;
+        case 8:
+            row[x] = static_cast<std::uint8_t>(index);
+            break;
         case 4: {
             std::uint8_t& b = row[x / 2];
-            if (x % 2 == 0) b = static_cast<std::uint8_t>((b & 0x0F) | ((index & 0x0F) << 4));
-            else b = static_cast<std::uint8_t>((b & 0xF0) | (index & 0x0F));
+            if (x % 2 == 0)
+                b = static_cast<std::uint8_t>((b & 0x0F) | ((index & 0x0F) << 4));
+            else
+                b = static_cast<std::uint8_t>((b & 0xF0) | (index & 0x0F));
             break;
         }
         case 1: {
             std::uint8_t& b = row[x / 8];
             const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
-            if (index & 1) b = static_cast<std::uint8_t>(b | bit);
-            else b = static_cast<std::uint8_t>(b & ~bit);
+            if (index & 1)
+                b = static_cast<std::uint8_t>(b | bit);
+            else
+                b = static_cast<std::uint8_t>(b & ~bit);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -66,19 +75,25 @@ std::vector<PaletteEntry> DefaultPalette(int bitCount) {
 std::uint32_t ReadPixel(const DibImage& image, const std::uint8_t* row, int x) {
     auto fromIndex = [&](unsigned idx) -> std::uint32_t {
         const PaletteEntry p = idx < image.palette.size() ? image.palette[idx] : PaletteEntry{};
-        return (static_cast<std::uint32_t>(p.red) << 16) | (static_cast<std::uint32_t>(p.green) << 8) | p.blue;
+        return (static_cast<std::uint32_t>(p.red) << 16) | (static_cast<std::uint32_t>(p.green) << 8) |
+               p.blue;
     };
     switch (image.bitCount) {
         case 32:
-            return (static_cast<std::uint32_t>(row[x * 4 + 3]) << 24) | (static_cast<std::uint32_t>(row[x * 4 + 2]) << 16) |
+            return (static_cast<std::uint32_t>(row[x * 4 + 3]) << 24) |
+                   (static_cast<std::uint32_t>(row[x * 4 + 2]) << 16) |
                    (static_cast<std::uint32_t>(row[x * 4 + 1]) << 8) | row[x * 4];
         case 24:
-            return (static_cast<std::uint32_t>(row[x * 3 + 2]) << 16) | (static_cast<std::uint32_t>(row[x * 3 + 1]) << 8) |
-                   row[x * 3];
-        case 8: return fromIndex(row[x]);
-        case 4: return fromIndex((row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F);
-        case 1: return fromIndex((row[x / 8] >> (7 - x % 8)) & 1);
-        default: return 0;
+            return (static_cast<std::uint32_t>(row[x * 3 + 2]) << 16) |
+                   (static_cast<std::uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3];
+        case 8:
+            return fromIndex(row[x]);
+        case 4:
+            return fromIndex((row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F);
+        case 1:
+            return fromIndex((row[x / 8] >> (7 - x % 8)) & 1);
+        default:
+            return 0;
     }
 }
 
@@ -130,9 +145,12 @@ DibImage ConvertDib(const DibImage& source, int bitCount, const std::vector<Pale
         for (int x = 0; x < out.width; ++x) {
             if (keepIndexes) {
                 unsigned idx = 0;
-                if (source.bitCount == 1) idx = (src[x / 8] >> (7 - x % 8)) & 1;
-                else if (source.bitCount == 4) idx = (src[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
-                else idx = src[x];
+                if (source.bitCount == 1)
+                    idx = (src[x / 8] >> (7 - x % 8)) & 1;
+                else if (source.bitCount == 4)
+                    idx = (src[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
+                else
+                    idx = src[x];
                 WriteIndex(out, dst, x, static_cast<int>(idx));
                 continue;
             }
@@ -151,7 +169,9 @@ DibImage ConvertDib(const DibImage& source, int bitCount, const std::vector<Pale
                     dst[x * 3 + 1] = g;
                     dst[x * 3 + 2] = r;
                     break;
-                default: WriteIndex(out, dst, x, NearestIndex(out.palette, r, g, b)); break;
+                default:
+                    WriteIndex(out, dst, x, NearestIndex(out.palette, r, g, b));
+                    break;
             }
         }
     }

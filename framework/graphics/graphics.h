@@ -36,8 +36,14 @@ public:
         for (TFontStyle s : styles) bits_ |= Bit(s);
     }
     constexpr bool Contains(TFontStyle s) const { return (bits_ & Bit(s)) != 0; }
-    constexpr TFontStyles& Include(TFontStyle s) { bits_ |= Bit(s); return *this; }
-    constexpr TFontStyles& Exclude(TFontStyle s) { bits_ &= static_cast<std::uint8_t>(~Bit(s)); return *this; }
+    constexpr TFontStyles& Include(TFontStyle s) {
+        bits_ |= Bit(s);
+        return *this;
+    }
+    constexpr TFontStyles& Exclude(TFontStyle s) {
+        bits_ &= static_cast<std::uint8_t>(~Bit(s));
+        return *this;
+    }
     constexpr bool Empty() const { return bits_ == 0; }
     constexpr int ToInt() const { return bits_; }
     static constexpr TFontStyles FromInt(std::int64_t v) {
@@ -45,13 +51,21 @@ public:
         r.bits_ = static_cast<std::uint8_t>(v & 0x0F);
         return r;
     }
-    friend constexpr TFontStyles operator+(TFontStyles a, TFontStyles b) { return FromInt(a.bits_ | b.bits_); }
-    friend constexpr TFontStyles operator-(TFontStyles a, TFontStyles b) { return FromInt(a.bits_ & ~b.bits_); }
-    friend constexpr TFontStyles operator*(TFontStyles a, TFontStyles b) { return FromInt(a.bits_ & b.bits_); }
+    friend constexpr TFontStyles operator+(TFontStyles a, TFontStyles b) {
+        return FromInt(a.bits_ | b.bits_);
+    }
+    friend constexpr TFontStyles operator-(TFontStyles a, TFontStyles b) {
+        return FromInt(a.bits_ & ~b.bits_);
+    }
+    friend constexpr TFontStyles operator*(TFontStyles a, TFontStyles b) {
+        return FromInt(a.bits_ & b.bits_);
+    }
     friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
 
 private:
-    static constexpr std::uint8_t Bit(TFontStyle s) { return static_cast<std::uint8_t>(1u << static_cast<int>(s)); }
+    static constexpr std::uint8_t Bit(TFontStyle s) {
+        return static_cast<std::uint8_t>(1u << static_cast<int>(s));
+    }
     std::uint8_t bits_ = 0;
 };
 
@@ -61,10 +75,33 @@ enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode {
-    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-    pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor
 };
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle {
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
+};
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 enum TBitmapHandleType { bmDIB, bmDDB };
@@ -91,11 +128,15 @@ constexpr TCopyMode cmWhiteness = win::WHITENESS;
 constexpr int ScreenPixelsPerInch = 96;
 
 // Rectangle helpers with the framework's names.
-inline win::RECT Rect(int left, int top, int right, int bottom) { return win::RECT{left, top, right, bottom}; }
+inline win::RECT Rect(int left, int top, int right, int bottom) {
+    return win::RECT{left, top, right, bottom};
+}
 inline win::RECT Bounds(int left, int top, int width, int height) {
     return win::RECT{left, top, left + width, top + height};
 }
-inline win::POINT Point(int x, int y) { return win::POINT{x, y}; }
+inline win::POINT Point(int x, int y) {
+    return win::POINT{x, y};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Palettes. The drawing layer has no palette objects; a palette handle here names a colour table
@@ -518,8 +559,8 @@ protected:
 
 private:
     void AssignImage(const std::shared_ptr<TBitmapImage>& image);
-    void NewImage(int width, int height, int bitCount, bool ddb, const std::vector<codec::PaletteEntry>* palette,
-                  bool keepContent);
+    void NewImage(int width, int height, int bitCount, bool ddb,
+                  const std::vector<codec::PaletteEntry>* palette, bool keepContent);
     void Unshare();
     void FreeContext();
     void HandleNeeded() const;
@@ -625,7 +666,8 @@ public:
     void WriteData(TStream* stream);
 
     // The graphic class registry.
-    static void RegisterFileFormat(const std::string& extension, const std::string& description, TGraphicClass cls);
+    static void RegisterFileFormat(const std::string& extension, const std::string& description,
+                                   TGraphicClass cls);
     template <class T>
     static void RegisterFileFormat(const std::string& extension, const std::string& description) {
         RegisterFileFormat(extension, description, GraphicClassOf<T>());

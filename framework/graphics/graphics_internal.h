@@ -20,7 +20,8 @@ std::uint32_t ReadPixel(const codec::DibImage& image, const std::uint8_t* row, i
 codec::DibImage ConvertDib(const codec::DibImage& source, int bitCount,
                            const std::vector<codec::PaletteEntry>* palette = nullptr);
 // Index of the palette entry nearest to the colour (squared distance).
-int NearestIndex(const std::vector<codec::PaletteEntry>& palette, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+int NearestIndex(const std::vector<codec::PaletteEntry>& palette, std::uint8_t r, std::uint8_t g,
+                 std::uint8_t b);
 
 // Signed MulDiv with rounding half away from zero.
 int MulDiv(int a, int b, int c);
@@ -32,6 +33,7 @@ struct BitmapInfo {
     const win::BITMAPINFO* Get() const { return reinterpret_cast<const win::BITMAPINFO*>(this); }
     win::BITMAPINFO* Get() { return reinterpret_cast<win::BITMAPINFO*>(this); }
 };
-BitmapInfo MakeBitmapInfo(int width, int height, int bitCount, const std::vector<codec::PaletteEntry>& palette);
+BitmapInfo MakeBitmapInfo(int width, int height, int bitCount,
+                          const std::vector<codec::PaletteEntry>& palette);
 
 }  // namespace fw::detail

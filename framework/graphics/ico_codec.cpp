@@ -24,7 +24,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-std::size_t MaskStride(int width) { return ((static_cast<std::size_t>(width) + 31) / 32) * 4; }
+std::size_t MaskStride(int width) {
+    return ((static_cast<std::size_t>(width) + 31) / 32) * 4;
+}
 
 }  // namespace
 

@@ -25,7 +25,9 @@ struct TIcon::Data {
 
 namespace {
 
-[[noreturn]] void InvalidIcon() { throw EInvalidGraphic("Icon image is not valid"); }
+[[noreturn]] void InvalidIcon() {
+    throw EInvalidGraphic("Icon image is not valid");
+}
 
 win::HBITMAP MakeDib(const codec::DibImage& img) {
     const detail::BitmapInfo bi = detail::MakeBitmapInfo(img.width, img.height, img.bitCount, img.palette);
@@ -44,14 +46,26 @@ win::HBITMAP MakeDib(const codec::DibImage& img) {
 TIcon::TIcon() = default;
 TIcon::~TIcon() = default;
 
-void TIcon::Release() { data_.reset(); }
+void TIcon::Release() {
+    data_.reset();
+}
 
-bool TIcon::Empty() const { return !data_ || (!data_->hasImage && !data_->handle); }
-int TIcon::Width() const { return data_ ? data_->width : 0; }
-int TIcon::Height() const { return data_ ? data_->height : 0; }
+bool TIcon::Empty() const {
+    return !data_ || (!data_->hasImage && !data_->handle);
+}
+int TIcon::Width() const {
+    return data_ ? data_->width : 0;
+}
+int TIcon::Height() const {
+    return data_ ? data_->height : 0;
+}
 
-void TIcon::SetWidth(int) { throw EInvalidGraphicOperation("Cannot change the size of an icon"); }
-void TIcon::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change the size of an icon"); }
+void TIcon::SetWidth(int) {
+    throw EInvalidGraphicOperation("Cannot change the size of an icon");
+}
+void TIcon::SetHeight(int) {
+    throw EInvalidGraphicOperation("Cannot change the size of an icon");
+}
 
 void TIcon::SetWantedSize(int width, int height) {
     wantedWidth_ = width;
@@ -177,8 +191,8 @@ void TIcon::Draw(TCanvas* canvas, const win::RECT& rect) {
     if (Empty() || !canvas) return;
     win::HICON h = Handle();
     canvas->Changing();
-    win::DrawIconEx(canvas->Handle(), rect.left, rect.top, h, rect.right - rect.left, rect.bottom - rect.top, 0,
-                    nullptr, win::DI_NORMAL);
+    win::DrawIconEx(canvas->Handle(), rect.left, rect.top, h, rect.right - rect.left, rect.bottom - rect.top,
+                    0, nullptr, win::DI_NORMAL);
     canvas->Changed();
 }
 

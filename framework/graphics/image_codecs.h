@@ -52,10 +52,11 @@ constexpr int kMaxDimension = 32768;
 // Reads a bitmap file ("BM" file header first) or, with `fileHeader` false, a bare bitmap
 // (information header, colour table, pixels, as icons and clipboard data hold them).
 // Accepts the core, information, V4 and V5 headers; 1, 4, 8, 16, 24 and 32 bits; bottom-up and
-// top-down rows; uncompressed, RLE8, RLE4 and bit-field data. 16-bit images (to 24 bits, or 32 with an alpha field) and 32-bit images
-// with non-standard bit fields are converted to 24 and 32 bits.
-// `consumed` receives the number of bytes that belong to the image.
-DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader = true, std::size_t* consumed = nullptr);
+// top-down rows; uncompressed, RLE8, RLE4 and bit-field data. 16-bit images (to 24 bits, or 32 with an alpha
+// field) and 32-bit images with non-standard bit fields are converted to 24 and 32 bits. `consumed` receives
+// the number of bytes that belong to the image.
+DibImage DecodeBmp(std::span<const std::uint8_t> data, bool fileHeader = true,
+                   std::size_t* consumed = nullptr);
 // Size of a bitmap file from its file header (0 when there is no valid header).
 std::size_t BmpFileSize(std::span<const std::uint8_t> data);
 // Writes a bitmap file: file header, 40-byte information header, colour table for 1, 4 and 8
@@ -67,8 +68,9 @@ struct IconImage {
     int width = 0;
     int height = 0;
     int bitCount = 0;
-    DibImage colour;             // the colour image (the XOR image)
-    std::vector<std::uint8_t> mask;  // 1 bit per pixel, rows top-down, stride (width+31)/32*4; 1 = transparent
+    DibImage colour;  // the colour image (the XOR image)
+    std::vector<std::uint8_t>
+        mask;                    // 1 bit per pixel, rows top-down, stride (width+31)/32*4; 1 = transparent
     bool pngCompressed = false;  // entry holds a PNG image (colour and mask then empty)
 };
 struct IconFile {
@@ -100,6 +102,7 @@ JpegInfo ReadJpegInfo(std::span<const std::uint8_t> data);
 // image is grey or `grayscale` is asked for. CMYK and YCCK images are converted to RGB.
 DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& options = {});
 // Compresses a 24-bit, 32-bit or 8-bit grey image (any DibImage; palettes are applied).
-std::vector<std::uint8_t> EncodeJpeg(const DibImage& image, int quality, bool grayscale, bool progressive = false);
+std::vector<std::uint8_t> EncodeJpeg(const DibImage& image, int quality, bool grayscale,
+                                     bool progressive = false);
 
 }  // namespace fw::codec

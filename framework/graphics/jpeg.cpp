@@ -12,15 +12,21 @@ const std::vector<std::uint8_t>& NoData() {
     static const std::vector<std::uint8_t> empty;
     return empty;
 }
-int Denominator(TJPEGScale s) { return 1 << static_cast<int>(s); }
+int Denominator(TJPEGScale s) {
+    return 1 << static_cast<int>(s);
+}
 }  // namespace
 
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;
 
-const std::vector<std::uint8_t>& TJPEGImage::Data() const { return data_ ? *data_ : NoData(); }
+const std::vector<std::uint8_t>& TJPEGImage::Data() const {
+    return data_ ? *data_ : NoData();
+}
 
-bool TJPEGImage::Empty() const { return !data_ && (!bitmap_ || bitmap_->Empty()); }
+bool TJPEGImage::Empty() const {
+    return !data_ && (!bitmap_ || bitmap_->Empty());
+}
 
 int TJPEGImage::Width() const {
     if (bitmap_ && !bitmap_->Empty()) return bitmap_->Width();
@@ -34,10 +40,16 @@ int TJPEGImage::Height() const {
     return (height_ + d - 1) / d;
 }
 
-void TJPEGImage::SetWidth(int) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
-void TJPEGImage::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
+void TJPEGImage::SetWidth(int) {
+    throw EInvalidGraphicOperation("Cannot change the size of a JPEG image");
+}
+void TJPEGImage::SetHeight(int) {
+    throw EInvalidGraphicOperation("Cannot change the size of a JPEG image");
+}
 
-void TJPEGImage::FreeBitmap() { bitmap_.reset(); }
+void TJPEGImage::FreeBitmap() {
+    bitmap_.reset();
+}
 
 void TJPEGImage::SetScale(TJPEGScale scale) {
     if (scale == scale_) return;
@@ -67,7 +79,9 @@ void TJPEGImage::SetPixelFormat(TJPEGPixelFormat format) {
     Changed(this);
 }
 
-void TJPEGImage::SetCompressionQuality(int quality) { quality_ = quality < 1 ? 1 : (quality > 100 ? 100 : quality); }
+void TJPEGImage::SetCompressionQuality(int quality) {
+    quality_ = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
+}
 
 void TJPEGImage::SetData(std::vector<std::uint8_t> data) {
     codec::JpegInfo info;
@@ -183,8 +197,9 @@ void TJPEGImage::SaveToStream(TStream* stream) {
 void TJPEGImage::ReadData(TStream* stream) {
     std::uint8_t len[4];
     gfxio::ReadExact(stream, len, 4);
-    const std::uint32_t size = static_cast<std::uint32_t>(len[0]) | (static_cast<std::uint32_t>(len[1]) << 8) |
-                               (static_cast<std::uint32_t>(len[2]) << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
+    const std::uint32_t size =
+        static_cast<std::uint32_t>(len[0]) | (static_cast<std::uint32_t>(len[1]) << 8) |
+        (static_cast<std::uint32_t>(len[2]) << 16) | (static_cast<std::uint32_t>(len[3]) << 24);
     if (size == 0) {
         Assign(nullptr);
         return;
@@ -201,7 +216,8 @@ void TJPEGImage::WriteData(TStream* stream) {
     const auto& d = Data();
     const auto size = static_cast<std::uint32_t>(d.size());
     const std::uint8_t len[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                                 static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
+                                 static_cast<std::uint8_t>(size >> 16),
+                                 static_cast<std::uint8_t>(size >> 24)};
     gfxio::WriteBytes(stream, len, 4);
     if (size) gfxio::WriteBytes(stream, d.data(), d.size());
 }
@@ -212,11 +228,14 @@ void TJPEGImage::Draw(TCanvas* canvas, const win::RECT& rect) {
 }
 
 void TJPEGImage::Publish(TPublisher<TJPEGImage>& p) {
-    p.Int("CompressionQuality", &TJPEGImage::CompressionQuality, &TJPEGImage::SetCompressionQuality).SetDefault(90);
+    p.Int("CompressionQuality", &TJPEGImage::CompressionQuality, &TJPEGImage::SetCompressionQuality)
+        .SetDefault(90);
     p.Bool("Grayscale", &TJPEGImage::Grayscale, &TJPEGImage::SetGrayscale).SetDefault(0);
-    p.Enum("Performance", {"jpBestQuality", "jpBestSpeed"}, &TJPEGImage::Performance, &TJPEGImage::SetPerformance)
+    p.Enum("Performance", {"jpBestQuality", "jpBestSpeed"}, &TJPEGImage::Performance,
+           &TJPEGImage::SetPerformance)
         .SetDefault(jpBestQuality);
-    p.Enum("Scale", {"jsFullSize", "jsHalf", "jsQuarter", "jsEighth"}, &TJPEGImage::Scale, &TJPEGImage::SetScale)
+    p.Enum("Scale", {"jsFullSize", "jsHalf", "jsQuarter", "jsEighth"}, &TJPEGImage::Scale,
+           &TJPEGImage::SetScale)
         .SetDefault(jsFullSize);
 }
 

@@ -77,7 +77,7 @@ private:
     void SetData(std::vector<std::uint8_t> data);
     void FreeBitmap();
     std::shared_ptr<const std::vector<std::uint8_t>> data_;
-    mutable int width_ = 0;   // full size, from the header
+    mutable int width_ = 0;  // full size, from the header
     mutable int height_ = 0;
     std::unique_ptr<TBitmap> bitmap_;
     TJPEGScale scale_ = jsFullSize;

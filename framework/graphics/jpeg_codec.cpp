@@ -38,7 +38,9 @@ void InitErrors(ErrorManager& err) {
 }
 
 // The framework's JPEG error text: "JPEG error #<libjpeg message code>".
-std::string ErrorText(const ErrorManager& err) { return "JPEG error #" + std::to_string(err.code); }
+std::string ErrorText(const ErrorManager& err) {
+    return "JPEG error #" + std::to_string(err.code);
+}
 
 // Output of one decode step: everything plain, filled inside the protected region.
 struct DecodeState {
@@ -48,7 +50,8 @@ struct DecodeState {
 };
 
 // Starts decompression: header, options, output size. Returns false on a libjpeg error.
-bool StartDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, const JpegOptions* opt, JpegInfo* info) {
+bool StartDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, const JpegOptions* opt,
+                 JpegInfo* info) {
     if (setjmp(s.err.jump)) return false;
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
@@ -121,7 +124,8 @@ JpegInfo ReadJpegInfo(std::span<const std::uint8_t> data) {
 DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& options) {
     if (data.size() < 4) throw DecodeError("JPEG data truncated");
     JpegOptions opt = options;
-    if (opt.scaleDenominator != 1 && opt.scaleDenominator != 2 && opt.scaleDenominator != 4 && opt.scaleDenominator != 8)
+    if (opt.scaleDenominator != 1 && opt.scaleDenominator != 2 && opt.scaleDenominator != 4 &&
+        opt.scaleDenominator != 8)
         opt.scaleDenominator = 1;
     auto s = std::make_unique<DecodeState>();
     InitErrors(s->err);
@@ -145,7 +149,8 @@ DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& optio
 
     std::vector<std::uint8_t> raw;
     try {
-        raw.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(comps) * static_cast<std::size_t>(h), 0);
+        raw.assign(
+            static_cast<std::size_t>(w) * static_cast<std::size_t>(comps) * static_cast<std::size_t>(h), 0);
     } catch (...) {
         Destroy(*s);
         throw;
@@ -167,7 +172,8 @@ DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& optio
             img.palette[static_cast<std::size_t>(i)] = PaletteEntry{v, v, v, 0};
         }
         img.bits.assign(img.Stride() * static_cast<std::size_t>(h), 0);
-        for (int y = 0; y < h; ++y) std::memcpy(img.Row(y), raw.data() + static_cast<std::size_t>(y) * rawStride, rawStride);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img.Row(y), raw.data() + static_cast<std::size_t>(y) * rawStride, rawStride);
     } else if (outSpace == JCS_CMYK) {
         img.bitCount = 24;
         img.bits.assign(img.Stride() * static_cast<std::size_t>(h), 0);
@@ -199,7 +205,8 @@ DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& optio
     } else {
         img.bitCount = 24;
         img.bits.assign(img.Stride() * static_cast<std::size_t>(h), 0);
-        for (int y = 0; y < h; ++y) std::memcpy(img.Row(y), raw.data() + static_cast<std::size_t>(y) * rawStride, rawStride);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(img.Row(y), raw.data() + static_cast<std::size_t>(y) * rawStride, rawStride);
     }
     return img;
 }
@@ -214,8 +221,8 @@ struct EncodeState {
     bool created = false;
 };
 
-bool RunEncode(EncodeState& s, const std::uint8_t* rows, std::size_t stride, int w, int h, int comps, int quality,
-               bool progressive) {
+bool RunEncode(EncodeState& s, const std::uint8_t* rows, std::size_t stride, int w, int h, int comps,
+               int quality, bool progressive) {
     if (setjmp(s.err.jump)) return false;
     jpeg_create_compress(&s.cinfo);
     s.created = true;
@@ -229,7 +236,8 @@ bool RunEncode(EncodeState& s, const std::uint8_t* rows, std::size_t stride, int
     if (progressive) jpeg_simple_progression(&s.cinfo);
     jpeg_start_compress(&s.cinfo, TRUE);
     while (s.cinfo.next_scanline < s.cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(rows + static_cast<std::size_t>(s.cinfo.next_scanline) * stride);
+        JSAMPROW row =
+            const_cast<std::uint8_t*>(rows + static_cast<std::size_t>(s.cinfo.next_scanline) * stride);
         jpeg_write_scanlines(&s.cinfo, &row, 1);
     }
     jpeg_finish_compress(&s.cinfo);
@@ -250,15 +258,28 @@ std::vector<std::uint8_t> EncodeJpeg(const DibImage& image, int quality, bool gr
         for (int x = 0; x < image.width; ++x) {
             std::uint8_t b = 0, g = 0, r = 0;
             switch (image.bitCount) {
-                case 32: b = src[x * 4]; g = src[x * 4 + 1]; r = src[x * 4 + 2]; break;
-                case 24: b = src[x * 3]; g = src[x * 3 + 1]; r = src[x * 3 + 2]; break;
+                case 32:
+                    b = src[x * 4];
+                    g = src[x * 4 + 1];
+                    r = src[x * 4 + 2];
+                    break;
+                case 24:
+                    b = src[x * 3];
+                    g = src[x * 3 + 1];
+                    r = src[x * 3 + 2];
+                    break;
                 default: {
                     unsigned idx = 0;
-                    if (image.bitCount == 8) idx = src[x];
-                    else if (image.bitCount == 4) idx = (src[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
-                    else if (image.bitCount == 1) idx = (src[x / 8] >> (7 - x % 8)) & 1;
+                    if (image.bitCount == 8)
+                        idx = src[x];
+                    else if (image.bitCount == 4)
+                        idx = (src[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0x0F;
+                    else if (image.bitCount == 1)
+                        idx = (src[x / 8] >> (7 - x % 8)) & 1;
                     const PaletteEntry p = idx < image.palette.size() ? image.palette[idx] : PaletteEntry{};
-                    b = p.blue; g = p.green; r = p.red;
+                    b = p.blue;
+                    g = p.green;
+                    r = p.red;
                 }
             }
             if (grayscale) {
@@ -273,7 +294,8 @@ std::vector<std::uint8_t> EncodeJpeg(const DibImage& image, int quality, bool gr
     auto s = std::make_unique<EncodeState>();
     InitErrors(s->err);
     s->cinfo.err = &s->err.pub;
-    const bool ok = RunEncode(*s, rows.data(), stride, image.width, image.height, comps, quality, progressive);
+    const bool ok =
+        RunEncode(*s, rows.data(), stride, image.width, image.height, comps, quality, progressive);
     std::vector<std::uint8_t> out;
     if (ok && s->buffer) out.assign(s->buffer, s->buffer + s->size);
     if (s->created) jpeg_destroy_compress(&s->cinfo);

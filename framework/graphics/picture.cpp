@@ -25,7 +25,9 @@ PaletteTable& Palettes() {
     return *t;
 }
 constexpr std::uintptr_t kPaletteTag = 0x50A1E000000ULL;
-std::uintptr_t PaletteKey(win::HPALETTE p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t PaletteKey(win::HPALETTE p) {
+    return reinterpret_cast<std::uintptr_t>(p);
+}
 }  // namespace
 
 win::HPALETTE CreatePaletteHandle(const std::vector<codec::PaletteEntry>& entries) {
@@ -68,8 +70,10 @@ void TGraphic::SetTransparent(bool value) {
 }
 
 void TGraphic::SetModified(bool value) {
-    if (value) Changed(this);
-    else modified_ = false;
+    if (value)
+        Changed(this);
+    else
+        modified_ = false;
 }
 
 void TGraphic::Changed(TObject*) {
@@ -117,8 +121,10 @@ bool TGraphic::Equals(TGraphic* other) {
 
 void TGraphic::DefineProperties(TFiler* filer) {
     bool write;
-    if (auto* anc = dynamic_cast<TGraphic*>(filer->Ancestor())) write = !Equals(anc);
-    else write = !Empty();
+    if (auto* anc = dynamic_cast<TGraphic*>(filer->Ancestor()))
+        write = !Equals(anc);
+    else
+        write = !Empty();
     filer->DefineBinaryProperty(
         "Data", [this](TStream& s) { ReadData(&s); }, [this](TStream& s) { WriteData(&s); }, write);
 }
@@ -154,7 +160,8 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-void TPicture::RegisterFileFormat(const std::string& extension, const std::string& description, TGraphicClass cls) {
+void TPicture::RegisterFileFormat(const std::string& extension, const std::string& description,
+                                  TGraphicClass cls) {
     if (!cls) return;
     std::string ext = Lower(extension);
     if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
@@ -163,12 +170,15 @@ void TPicture::RegisterFileFormat(const std::string& extension, const std::strin
     list.insert(list.begin(), FileFormat{ext, description, cls});
 }
 
-void TPicture::RegisterGraphicClass(TGraphicClass cls) { RegisterFileFormat("", "", cls); }
+void TPicture::RegisterGraphicClass(TGraphicClass cls) {
+    RegisterFileFormat("", "", cls);
+}
 
 void TPicture::UnregisterGraphicClass(TClass cls) {
     auto& list = Formats();
-    list.erase(std::remove_if(list.begin(), list.end(), [cls](const FileFormat& f) { return f.cls.Class == cls; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [cls](const FileFormat& f) { return f.cls.Class == cls; }),
+        list.end());
 }
 
 TGraphicClass TPicture::FindGraphicClassByExtension(const std::string& extension) {
@@ -185,7 +195,8 @@ TGraphicClass TPicture::FindGraphicClassByName(const std::string& className) {
         if (SameText(f.cls.Class->Name(), className)) return f.cls;
     // A graphic class registered with the framework's class registry only.
     TClass cls = GetClass(className);
-    if (cls && cls->InheritsFrom(TGraphic::StaticClass()) && cls->Creator()) return TGraphicClass{cls, nullptr};
+    if (cls && cls->InheritsFrom(TGraphic::StaticClass()) && cls->Creator())
+        return TGraphicClass{cls, nullptr};
     return {};
 }
 
@@ -219,7 +230,9 @@ void TPicture::Changed(TObject*) {
     if (OnChange) OnChange(this);
 }
 
-void TPicture::GraphicChanged(TObject* sender) { Changed(sender); }
+void TPicture::GraphicChanged(TObject* sender) {
+    Changed(sender);
+}
 
 void TPicture::SetGraphic(TGraphic* graphic) {
     if (graphic == graphic_.get()) return;
@@ -230,8 +243,10 @@ void TPicture::SetGraphic(TGraphic* graphic) {
         TGraphicClass cls;
         for (TClass c = graphic->ClassType(); c && !cls; c = c->Parent()) {
             const TGraphicClass found = FindGraphicClassByName(c->Name());
-            if (found && found.Class == c) cls = found;
-            else if (c->Creator()) cls = TGraphicClass{c, nullptr};
+            if (found && found.Class == c)
+                cls = found;
+            else if (c->Creator())
+                cls = TGraphicClass{c, nullptr};
         }
         if (!cls) throw EInvalidGraphic(Format("Unknown picture format %s", graphic->ClassName()));
         copy.reset(cls.New());
@@ -317,9 +332,12 @@ void TPicture::DefineProperties(TFiler* filer) {
     bool write;
     if (auto* anc = dynamic_cast<TPicture*>(filer->Ancestor())) {
         TGraphic* a = anc->Graphic();
-        if (!a && !graphic_) write = false;
-        else if (!a || !graphic_) write = true;
-        else write = !graphic_->Equals(a);
+        if (!a && !graphic_)
+            write = false;
+        else if (!a || !graphic_)
+            write = true;
+        else
+            write = !graphic_->Equals(a);
     } else {
         write = graphic_ != nullptr;
     }

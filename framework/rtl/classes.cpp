@@ -16,7 +16,9 @@ void TPersistent::Assign(TPersistent* source) {
         AssignError(nullptr);
 }
 
-void TPersistent::AssignTo(TPersistent* dest) { dest->AssignError(this); }
+void TPersistent::AssignTo(TPersistent* dest) {
+    dest->AssignError(this);
+}
 
 void TPersistent::AssignError(TPersistent* source) {
     std::string sourceName = source ? source->ClassName() : std::string("nil");
@@ -70,7 +72,8 @@ TComponent::~TComponent() {
 }
 
 TComponent* TComponent::Components(int index) const {
-    if (index < 0 || index >= ComponentCount()) throw EListError(Format("List index out of bounds (%d)", {index}));
+    if (index < 0 || index >= ComponentCount())
+        throw EListError(Format("List index out of bounds (%d)", {index}));
     return components_[static_cast<std::size_t>(index)];
 }
 
@@ -98,7 +101,8 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
     return nullptr;
 }
 
-void TComponent::ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) {
+void TComponent::ValidateRename(TComponent* component, const std::string& curName,
+                                const std::string& newName) {
     if (component && !SameText(curName, newName) && component->owner_ == this && FindComponent(newName))
         throw EComponentError(Format("A component named %s already exists", {newName}));
 }
@@ -170,7 +174,8 @@ void TComponent::RemoveFreeNotification(TComponent* component) {
 }
 
 void TComponent::RemoveNotification(TComponent* component) {
-    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component), freeNotifies_.end());
+    freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component),
+                        freeNotifies_.end());
     if (freeNotifies_.empty()) state_ &= ~static_cast<unsigned>(csFreeNotification);
 }
 
@@ -213,7 +218,9 @@ void TComponent::SetReadingState(bool reading) {
         state_ &= ~static_cast<unsigned>(csReading);
 }
 
-void TComponent::Loaded() { state_ &= ~static_cast<unsigned>(csLoading); }
+void TComponent::Loaded() {
+    state_ &= ~static_cast<unsigned>(csLoading);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TList
@@ -290,7 +297,9 @@ void TList::Move(int curIndex, int newIndex) {
     items_.insert(items_.begin() + newIndex, item);
 }
 
-void TList::Pack() { items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end()); }
+void TList::Pack() {
+    items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+}
 
 void TList::Sort(TListSortCompare compare) {
     std::stable_sort(items_.begin(), items_.end(), [compare](void* a, void* b) { return compare(a, b) < 0; });
@@ -299,7 +308,9 @@ void TList::Sort(TListSortCompare compare) {
 // ---------------------------------------------------------------------------------------------
 // TStrings
 
-void TStrings::Error(const std::string& fmt, int index) const { throw EStringListError(Format(fmt, {index})); }
+void TStrings::Error(const std::string& fmt, int index) const {
+    throw EStringListError(Format(fmt, {index}));
+}
 
 void TStrings::Put(int index, const std::string& s) {
     TObject* obj = GetObject(index);
@@ -439,15 +450,21 @@ void TStrings::SetText(const std::string& text) {
     }
 }
 
-std::string TStrings::DelimitedText() const { return DelimitedTextWith(delimiter_, quoteChar_, strictDelimiter_); }
+std::string TStrings::DelimitedText() const {
+    return DelimitedTextWith(delimiter_, quoteChar_, strictDelimiter_);
+}
 
 void TStrings::SetDelimitedText(const std::string& text) {
     SetDelimitedTextWith(text, delimiter_, quoteChar_, strictDelimiter_);
 }
 
-std::string TStrings::CommaText() const { return DelimitedTextWith(',', '"', false); }
+std::string TStrings::CommaText() const {
+    return DelimitedTextWith(',', '"', false);
+}
 
-void TStrings::SetCommaText(const std::string& text) { SetDelimitedTextWith(text, ',', '"', false); }
+void TStrings::SetCommaText(const std::string& text) {
+    SetDelimitedTextWith(text, ',', '"', false);
+}
 
 std::string TStrings::DelimitedTextWith(char delim, char quote, bool strict) const {
     int n = Count();
@@ -457,8 +474,7 @@ std::string TStrings::DelimitedTextWith(char delim, char quote, bool strict) con
         std::string s = Get(i);
         bool needQuotes = false;
         for (char c : s) {
-            if ((static_cast<unsigned char>(c) <= ' ' && !strict) || c == quote || c == delim ||
-                c == '\0') {
+            if ((static_cast<unsigned char>(c) <= ' ' && !strict) || c == quote || c == delim || c == '\0') {
                 needQuotes = true;
                 break;
             }
@@ -558,7 +574,9 @@ void TStrings::LoadFromFile(const std::string& fileName) {
     SetText(DecodeText(bytes));
 }
 
-void TStrings::SaveToFile(const std::string& fileName) const { WriteFileAtomic(fileName, Text()); }
+void TStrings::SaveToFile(const std::string& fileName) const {
+    WriteFileAtomic(fileName, Text());
+}
 
 std::vector<std::string> TStrings::ToVector() const {
     std::vector<std::string> v;
@@ -628,7 +646,9 @@ void TStringList::PutObject(int index, TObject* object) {
     Changed();
 }
 
-int TStringList::Add(const std::string& s) { return AddObject(s, nullptr); }
+int TStringList::Add(const std::string& s) {
+    return AddObject(s, nullptr);
+}
 
 int TStringList::AddObject(const std::string& s, TObject* object) {
     int index;
@@ -636,16 +656,21 @@ int TStringList::AddObject(const std::string& s, TObject* object) {
         index = Count();
     } else if (Find(s, index)) {
         switch (duplicates_) {
-            case dupIgnore: return index;
-            case dupError: Error("String list does not allow duplicates", 0);
-            case dupAccept: break;
+            case dupIgnore:
+                return index;
+            case dupError:
+                Error("String list does not allow duplicates", 0);
+            case dupAccept:
+                break;
         }
     }
     InsertItem(index, s, object);
     return index;
 }
 
-void TStringList::Insert(int index, const std::string& s) { InsertObject(index, s, nullptr); }
+void TStringList::Insert(int index, const std::string& s) {
+    InsertObject(index, s, nullptr);
+}
 
 void TStringList::InsertObject(int index, const std::string& s, TObject* object) {
     if (sorted_) Error("Operation not allowed on sorted list", 0);
@@ -760,7 +785,9 @@ void TStringList::SetCaseSensitive(bool value) {
 // ---------------------------------------------------------------------------------------------
 // TCollection
 
-TCollectionItem::TCollectionItem(TCollection* collection) { SetCollection(collection); }
+TCollectionItem::TCollectionItem(TCollection* collection) {
+    SetCollection(collection);
+}
 
 TCollectionItem::~TCollectionItem() {
     if (collection_) collection_->RemoveItem(this);
@@ -789,7 +816,9 @@ void TCollectionItem::SetIndex(int value) {
     Changed(true);
 }
 
-TPersistent* TCollectionItem::GetOwner() { return collection_; }
+TPersistent* TCollectionItem::GetOwner() {
+    return collection_;
+}
 
 std::string TCollectionItem::GetNamePath() {
     if (!collection_) return ClassName();
@@ -813,7 +842,9 @@ TCollectionItem* TCollection::Items(int index) const {
 }
 
 TCollectionItem* TCollection::Add() {
-    if (!factory_) throw EInvalidOperation(Format("Cannot create items of %s", {itemClass_ ? itemClass_->Name() : "nil"}));
+    if (!factory_)
+        throw EInvalidOperation(
+            Format("Cannot create items of %s", {itemClass_ ? itemClass_->Name() : "nil"}));
     // The item joins the collection from its base class's constructor, before its own members
     // exist: the collection hears of the change once the item is whole.
     BeginUpdate();
@@ -852,7 +883,9 @@ TCollectionItem* TCollection::FindItemID(int id) const {
     return nullptr;
 }
 
-void TCollection::BeginUpdate() { ++updateCount_; }
+void TCollection::BeginUpdate() {
+    ++updateCount_;
+}
 
 void TCollection::EndUpdate() {
     if (updateCount_ == 0) return;

@@ -47,8 +47,8 @@ using TStreamProc = std::function<void(TStream&)>;
 class TFiler : public TObject {
     FW_CLASS(TFiler, TObject)
 public:
-    virtual void DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc& writeData,
-                                bool hasData) = 0;
+    virtual void DefineProperty(const std::string& name, const TReaderProc& readData,
+                                const TWriterProc& writeData, bool hasData) = 0;
     virtual void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
                                       const TStreamProc& writeData, bool hasData) = 0;
     TComponent* Root() const { return root_; }
@@ -160,7 +160,8 @@ public:
     static void Publish(TPublisher<TComponent>& p);
 
 protected:
-    virtual void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName);
+    virtual void ValidateRename(TComponent* component, const std::string& curName,
+                                const std::string& newName);
     virtual void ValidateInsert(TComponent* component) {}
     void ChangeName(const std::string& newName) { name_ = newName; }
 
@@ -292,7 +293,9 @@ public:
 
 protected:
     // Case rule of IndexOf and IndexOfName in the base: case-insensitive.
-    virtual int CompareStrings(const std::string& a, const std::string& b) const { return AnsiCompareText(a, b); }
+    virtual int CompareStrings(const std::string& a, const std::string& b) const {
+        return AnsiCompareText(a, b);
+    }
     virtual void SetUpdateState(bool updating) {}
     [[noreturn]] void Error(const std::string& fmt, int index) const;
     void DefineProperties(TFiler* filer) override;
@@ -464,7 +467,8 @@ private:
 class TOwnedCollection : public TCollection {
     FW_CLASS(TOwnedCollection, TCollection)
 public:
-    TOwnedCollection(TPersistent* owner, TClass itemClass, TItemFactory factory) : TCollection(itemClass, factory) {
+    TOwnedCollection(TPersistent* owner, TClass itemClass, TItemFactory factory)
+        : TCollection(itemClass, factory) {
         SetOwner(owner);
     }
 };

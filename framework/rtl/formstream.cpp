@@ -46,7 +46,8 @@ public:
             t.text = s_.substr(st, p_ - st);
             return t;
         }
-        if (IsDigit(c) || ((c == '-' || c == '+') && p_ + 1 < s_.size() && (IsDigit(s_[p_ + 1]) || s_[p_ + 1] == '$'))) {
+        if (IsDigit(c) ||
+            ((c == '-' || c == '+') && p_ + 1 < s_.size() && (IsDigit(s_[p_ + 1]) || s_[p_ + 1] == '$'))) {
             return Number(t);
         }
         if (c == '$') return Number(t);
@@ -80,7 +81,9 @@ public:
         t.kind = Token::Char;
         t.text = std::string(1, c);
         if (std::string("=:[](),<>+").find(c) == std::string::npos)
-            Error(t.line, Format("Invalid character %s", {c >= 32 && c < 127 ? std::string(1, c) : "#" + std::to_string(static_cast<unsigned char>(c))}));
+            Error(t.line, Format("Invalid character %s",
+                                 {c >= 32 && c < 127 ? std::string(1, c)
+                                                     : "#" + std::to_string(static_cast<unsigned char>(c))}));
         return t;
     }
 
@@ -193,7 +196,8 @@ private:
                 bool hex = p_ < s_.size() && s_[p_] == '$';
                 if (hex) ++p_;
                 while (p_ < s_.size() && (hex ? HexValue(s_[p_]) >= 0 : IsDigit(s_[p_]))) {
-                    v = v * (hex ? 16u : 10u) + static_cast<std::uint32_t>(hex ? HexValue(s_[p_]) : s_[p_] - '0');
+                    v = v * (hex ? 16u : 10u) +
+                        static_cast<std::uint32_t>(hex ? HexValue(s_[p_]) : s_[p_] - '0');
                     ++p_;
                     if (++n > 8 || v > 0x10FFFF) Error(t.line, "Invalid character code");
                 }
@@ -348,8 +352,10 @@ private:
                 v.s = tok_.text;
                 Advance();
                 return v;
-            case Token::Char: break;
-            case Token::End: lex_.Error(tok_.line, "Property value expected");
+            case Token::Char:
+                break;
+            case Token::End:
+                lex_.Error(tok_.line, "Property value expected");
         }
         if (IsChar('[')) {
             v.kind = TFormValue::vaSet;
@@ -457,10 +463,18 @@ void PrintProps(const std::vector<TFormProperty>& props, int indent, std::string
 void PrintValue(const TFormValue& v, int indent, std::string& out) {
     std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
     switch (v.kind) {
-        case TFormValue::vaInt: out += std::to_string(v.i); break;
-        case TFormValue::vaFloat: out += FloatText(v.f); break;
-        case TFormValue::vaString: out += QuoteFormString(v.s); break;
-        case TFormValue::vaIdent: out += v.s; break;
+        case TFormValue::vaInt:
+            out += std::to_string(v.i);
+            break;
+        case TFormValue::vaFloat:
+            out += FloatText(v.f);
+            break;
+        case TFormValue::vaString:
+            out += QuoteFormString(v.s);
+            break;
+        case TFormValue::vaIdent:
+            out += v.s;
+            break;
         case TFormValue::vaSet: {
             out += '[';
             for (std::size_t i = 0; i < v.set.size(); ++i) {
@@ -523,7 +537,9 @@ void PrintProps(const std::vector<TFormProperty>& props, int indent, std::string
 
 void PrintObject(const TFormObject& o, int indent, std::string& out) {
     std::string pad(static_cast<std::size_t>(indent) * 2, ' ');
-    const char* kw = o.kind == TFormObject::okInherited ? "inherited" : o.kind == TFormObject::okInline ? "inline" : "object";
+    const char* kw = o.kind == TFormObject::okInherited ? "inherited"
+                     : o.kind == TFormObject::okInline  ? "inline"
+                                                        : "object";
     out += pad + kw + " ";
     if (!o.name.empty()) out += o.name + ": ";
     out += o.className + "\n";
@@ -585,7 +601,8 @@ void TReader::ReadRootComponent(TComponent* root, const TFormObject& d) {
     parent_ = root;
     fixups_.clear();
     if (!root->InheritsFrom(d.className))
-        Fail(d.line, Format("The description of %s cannot be read into a %s", {d.className, root->ClassName()}));
+        Fail(d.line,
+             Format("The description of %s cannot be read into a %s", {d.className, root->ClassName()}));
     std::vector<TComponent*> loaded;
     try {
         if (!d.name.empty() && root->Name() != d.name) root->SetName(d.name);
@@ -628,7 +645,8 @@ void TReader::ReadObjectBody(TComponent* component, const TFormObject& d, std::v
     TComponent* savedParent = parent_;
     TComponent* savedOwner = owner_;
     parent_ = component->GetChildParent();
-    if (component->HasState(csInline) || component->GetChildOwner()) owner_ = component->GetChildOwner() ? component->GetChildOwner() : component;
+    if (component->HasState(csInline) || component->GetChildOwner())
+        owner_ = component->GetChildOwner() ? component->GetChildOwner() : component;
     try {
         for (const auto& c : d.children) ReadChild(component, c, loaded);
     } catch (...) {
@@ -646,11 +664,13 @@ TComponent* TReader::ReadChild(TComponent* parent, const TFormObject& d, std::ve
         comp = owner_->FindComponent(d.name);
         if (comp && !comp->InheritsFrom(d.className))
             Fail(d.line, Format("Component %s is a %s, not a %s", {d.name, comp->ClassName(), d.className}));
-        if (!comp && d.kind == TFormObject::okInherited) Fail(d.line, Format("Ancestor for '%s' not found", {d.name}));
+        if (!comp && d.kind == TFormObject::okInherited)
+            Fail(d.line, Format("Ancestor for '%s' not found", {d.name}));
     }
     if (!comp) {
         TClass cls = GetClass(d.className);
-        if (!cls) throw EClassNotFound(Format("%s(%d): Class %s not found", {fileName_, d.line, d.className}));
+        if (!cls)
+            throw EClassNotFound(Format("%s(%d): Class %s not found", {fileName_, d.line, d.className}));
         if (!cls->Creator()) Fail(d.line, Format("Class %s cannot be created", {d.className}));
         TObject* made = cls->Creator()(owner_);
         comp = dynamic_cast<TComponent*>(made);
@@ -755,7 +775,8 @@ void TReader::ApplyProperty(TPersistent* instance, const TFormProperty& p, const
 
 void TReader::ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, const std::string& path) {
     auto bad = [&]() { Fail(v.line, Format("Error reading %s: invalid property value", {path})); };
-    if (!prop->Writable() && prop->Kind != tkClass) Fail(v.line, Format("Error reading %s: property is read-only", {path}));
+    if (!prop->Writable() && prop->Kind != tkClass)
+        Fail(v.line, Format("Error reading %s: property is read-only", {path}));
     switch (prop->Kind) {
         case tkInteger: {
             std::int64_t x = 0;
@@ -793,7 +814,8 @@ void TReader::ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, c
             std::uint64_t bits = 0;
             for (const auto& e : v.set) {
                 int x = GetEnumValue(prop, e);
-                if (x < 0 || x >= 64) Fail(v.line, Format("Error reading %s: invalid set element %s", {path, e}));
+                if (x < 0 || x >= 64)
+                    Fail(v.line, Format("Error reading %s: invalid set element %s", {path, e}));
                 bits |= std::uint64_t{1} << x;
             }
             SetOrdProp(target, prop, static_cast<std::int64_t>(bits));
@@ -820,7 +842,9 @@ void TReader::ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, c
                 return;
             }
             TRawMethod m = root_->MethodAddress(v.s);
-            if (!m.Assigned()) Fail(v.line, Format("Error reading %s: method %s not found in %s", {path, v.s, root_->ClassName()}));
+            if (!m.Assigned())
+                Fail(v.line,
+                     Format("Error reading %s: method %s not found in %s", {path, v.s, root_->ClassName()}));
             if (!m.Code.signature || !prop->MethodSignature || *m.Code.signature != *prop->MethodSignature)
                 Fail(v.line, Format("Error reading %s: method %s has another signature", {path, v.s}));
             SetMethodProp(target, prop, m);
@@ -846,7 +870,8 @@ void TReader::ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, c
             bad();
             return;
         }
-        default: bad();
+        default:
+            bad();
     }
 }
 
@@ -871,14 +896,17 @@ void TReader::DefineProperty(const std::string& name, const TReaderProc& readDat
     consumedSingle_ = false;
     lists_.clear();
     readData(*this);
-    if (!consumedSingle_ || !lists_.empty()) Fail(v.line, Format("Error reading %s: invalid property value", {name}));
+    if (!consumedSingle_ || !lists_.empty())
+        Fail(v.line, Format("Error reading %s: invalid property value", {name}));
 }
 
-void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc&, bool) {
+void TReader::DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc&,
+                                   bool) {
     if (handled_ || pendingName_.empty() || !readData || !SameText(name, pendingName_)) return;
     handled_ = true;
     const TFormValue& v = *pendingValue_;
-    if (v.kind != TFormValue::vaBinary) Fail(v.line, Format("Error reading %s: binary value expected", {name}));
+    if (v.kind != TFormValue::vaBinary)
+        Fail(v.line, Format("Error reading %s: binary value expected", {name}));
     TMemoryStream ms;
     if (!v.s.empty()) ms.WriteBuffer(v.s.data(), static_cast<std::int64_t>(v.s.size()));
     ms.SetPosition(0);
@@ -966,7 +994,8 @@ TFormObject TWriter::WriteRootComponent(TComponent* root) {
 std::string TWriter::ReferenceName(TComponent* c) const {
     if (c == root_) return c->Name();
     if (c->Owner() == root_) return c->Name();
-    if (c->Owner() && !c->Owner()->Name().empty() && !c->Name().empty()) return c->Owner()->Name() + "." + c->Name();
+    if (c->Owner() && !c->Owner()->Name().empty() && !c->Name().empty())
+        return c->Owner()->Name() + "." + c->Name();
     return c->Name();
 }
 
@@ -975,7 +1004,8 @@ TFormObject TWriter::WriteComponent(TComponent* component) {
     o.kind = component != root_ && component->Owner() != root_ && component->Owner() &&
                      component->Owner()->HasState(csInline)
                  ? TFormObject::okInherited
-                 : (component != root_ && component->HasState(csInline) ? TFormObject::okInline : TFormObject::okObject);
+                 : (component != root_ && component->HasState(csInline) ? TFormObject::okInline
+                                                                        : TFormObject::okObject);
     o.name = component->Name();
     o.className = component->ClassName();
     WriteProperties(component, "", o.props, 0);
@@ -983,8 +1013,8 @@ TFormObject TWriter::WriteComponent(TComponent* component) {
     return o;
 }
 
-void TWriter::WriteProperties(TPersistent* instance, const std::string& prefix, std::vector<TFormProperty>& out,
-                              int depth) {
+void TWriter::WriteProperties(TPersistent* instance, const std::string& prefix,
+                              std::vector<TFormProperty>& out, int depth) {
     if (depth > kMaxDepth) return;
     bool isComponent = dynamic_cast<TComponent*>(instance) != nullptr;
     for (PPropInfo p : GetPropList(instance)) {
@@ -1025,13 +1055,15 @@ void TWriter::WriteProperties(TPersistent* instance, const std::string& prefix, 
                 if (p->HasDefault && x == p->Default) continue;
                 v.kind = TFormValue::vaSet;
                 for (std::size_t i = 0; i < p->EnumNames.size() && i < 64; ++i)
-                    if (static_cast<std::uint64_t>(x) & (std::uint64_t{1} << i)) v.set.push_back(p->EnumNames[i]);
+                    if (static_cast<std::uint64_t>(x) & (std::uint64_t{1} << i))
+                        v.set.push_back(p->EnumNames[i]);
                 break;
             }
             case tkFloat: {
                 if (!p->SetFloat) continue;
                 double x = p->GetFloat(instance);
-                if (x == (p->HasDefault ? static_cast<double>(p->Default) : 0.0) || !std::isfinite(x)) continue;
+                if (x == (p->HasDefault ? static_cast<double>(p->Default) : 0.0) || !std::isfinite(x))
+                    continue;
                 v.kind = TFormValue::vaFloat;
                 v.f = x;
                 break;
@@ -1080,10 +1112,12 @@ void TWriter::WriteProperties(TPersistent* instance, const std::string& prefix, 
                     }
                     break;
                 }
-                if (auto* sub = dynamic_cast<TPersistent*>(obj)) WriteProperties(sub, fp.name + ".", out, depth + 1);
+                if (auto* sub = dynamic_cast<TPersistent*>(obj))
+                    WriteProperties(sub, fp.name + ".", out, depth + 1);
                 continue;
             }
-            default: continue;
+            default:
+                continue;
         }
         out.push_back(std::move(fp));
     }
@@ -1103,7 +1137,8 @@ void TWriter::WriteProperties(TPersistent* instance, const std::string& prefix, 
     definedPrefix_ = savedPrefix;
 }
 
-void TWriter::DefineProperty(const std::string& name, const TReaderProc&, const TWriterProc& writeData, bool hasData) {
+void TWriter::DefineProperty(const std::string& name, const TReaderProc&, const TWriterProc& writeData,
+                             bool hasData) {
     if (!hasData || !writeData || !definedOut_) return;
     values_.clear();
     values_.emplace_back();
@@ -1156,7 +1191,9 @@ void TWriter::WriteFloat(double x) {
     Push(std::move(v));
 }
 
-void TWriter::WriteBoolean(bool b) { WriteIdent(b ? "True" : "False"); }
+void TWriter::WriteBoolean(bool b) {
+    WriteIdent(b ? "True" : "False");
+}
 
 void TWriter::WriteIdent(const std::string& ident) {
     TFormValue v;
@@ -1231,7 +1268,8 @@ bool ReadComponentRes(const std::string& resName, TComponent* instance) {
 
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor) {
     std::vector<TClass> chain;
-    for (TClass c = instance->ClassType(); c && c != rootAncestor && c != TComponent::StaticClass(); c = c->Parent())
+    for (TClass c = instance->ClassType(); c && c != rootAncestor && c != TComponent::StaticClass();
+         c = c->Parent())
         chain.push_back(c);
     bool any = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)

@@ -39,9 +39,9 @@ struct TFormValue {
     Kind kind = vaInt;
     std::int64_t i = 0;
     double f = 0;
-    std::string s;                      // string text, identifier, or binary bytes
-    std::vector<std::string> set;       // set elements
-    std::vector<TFormValue> list;       // list values
+    std::string s;                 // string text, identifier, or binary bytes
+    std::vector<std::string> set;  // set elements
+    std::vector<TFormValue> list;  // list values
     std::vector<TFormCollectionItem> items;
     int line = 0;
 };
@@ -79,8 +79,8 @@ public:
 
     void DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc& writeData,
                         bool hasData) override;
-    void DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc& writeData,
-                              bool hasData) override;
+    void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                              const TStreamProc& writeData, bool hasData) override;
 
     // Value access for DefineProperty read procedures.
     TFormValue::Kind NextValue() const;
@@ -140,8 +140,8 @@ public:
 
     void DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc& writeData,
                         bool hasData) override;
-    void DefineBinaryProperty(const std::string& name, const TStreamProc& readData, const TStreamProc& writeData,
-                              bool hasData) override;
+    void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
+                              const TStreamProc& writeData, bool hasData) override;
 
     // Value output for DefineProperty write procedures.
     void WriteString(const std::string& s);
@@ -154,7 +154,8 @@ public:
 
 private:
     TFormObject WriteComponent(TComponent* component);
-    void WriteProperties(TPersistent* instance, const std::string& prefix, std::vector<TFormProperty>& out, int depth);
+    void WriteProperties(TPersistent* instance, const std::string& prefix, std::vector<TFormProperty>& out,
+                         int depth);
     void Push(TFormValue v);
     std::string ReferenceName(TComponent* c) const;
 

@@ -89,7 +89,8 @@ void SaveIni(const std::string& file, const IniText& t) {
         out += l;
         out += br;
     }
-    if (win::files::WriteAtomic(file, out) != 0) throw EIniFileException(Format("Unable to write to %s", {file}));
+    if (win::files::WriteAtomic(file, out) != 0)
+        throw EIniFileException(Format("Unable to write to %s", {file}));
 }
 
 // Section header name, or false.
@@ -131,11 +132,14 @@ bool FindSection(const IniText& t, const std::string& section, std::size_t& firs
     return false;
 }
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
 
 }  // namespace
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
+std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& def) {
     IniText t = LoadIni(fileName_);
     std::size_t first, last;
     if (!FindSection(t, section, first, last)) return def;
@@ -147,8 +151,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
     if (Trim(section).empty() || Trim(ident).empty() || HasLineBreak(section) || HasLineBreak(ident) ||
-        HasLineBreak(value) || ident.find('=') != std::string::npos || section.find(']') != std::string::npos ||
-        Trim(ident)[0] == ';' || Trim(ident)[0] == '[')
+        HasLineBreak(value) || ident.find('=') != std::string::npos ||
+        section.find(']') != std::string::npos || Trim(ident)[0] == ';' || Trim(ident)[0] == '[')
         throw EIniFileException(Format("Invalid name or value for %s", {fileName_}));
     IniText t = LoadIni(fileName_);
     std::string line = ident + "=" + value;
@@ -234,7 +238,8 @@ void TIniFile::EraseSection(const std::string& section) {
     std::size_t first, last;
     bool changed = false;
     while (FindSection(t, section, first, last)) {
-        t.lines.erase(t.lines.begin() + static_cast<std::ptrdiff_t>(first - 1), t.lines.begin() + static_cast<std::ptrdiff_t>(last));
+        t.lines.erase(t.lines.begin() + static_cast<std::ptrdiff_t>(first - 1),
+                      t.lines.begin() + static_cast<std::ptrdiff_t>(last));
         changed = true;
     }
     if (changed) SaveIni(fileName_, t);
@@ -257,7 +262,8 @@ void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
 // ---------------------------------------------------------------------------------------------
 // TMemIniFile
 
-TMemIniFile::TMemIniFile(const std::string& fileName) : TCustomIniFile(fileName), sections_(new TStringList(true)) {
+TMemIniFile::TMemIniFile(const std::string& fileName)
+    : TCustomIniFile(fileName), sections_(new TStringList(true)) {
     LoadValues();
 }
 
@@ -275,7 +281,9 @@ void TMemIniFile::LoadValues() {
     SetStrings(&lines);
 }
 
-void TMemIniFile::Clear() { sections_->Clear(); }
+void TMemIniFile::Clear() {
+    sections_->Clear();
+}
 
 TStringList* TMemIniFile::Section(const std::string& name) const {
     int i = sections_->IndexOf(name);
@@ -293,7 +301,8 @@ TStringList* TMemIniFile::AddSection(const std::string& name) {
 void TMemIniFile::SetCaseSensitive(bool value) {
     caseSensitive_ = value;
     sections_->SetCaseSensitive(value);
-    for (int i = 0; i < sections_->Count(); ++i) static_cast<TStringList*>(sections_->Objects(i))->SetCaseSensitive(value);
+    for (int i = 0; i < sections_->Count(); ++i)
+        static_cast<TStringList*>(sections_->Objects(i))->SetCaseSensitive(value);
 }
 
 void TMemIniFile::SetStrings(TStrings* list) {
@@ -336,14 +345,16 @@ void TMemIniFile::GetStrings(TStrings* list) {
     }
 }
 
-std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& ident,
+                                    const std::string& def) {
     TStringList* s = Section(section);
     if (!s) return def;
     int i = s->IndexOfName(ident);
     return i < 0 ? def : s->ValueFromIndex(i);
 }
 
-void TMemIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+void TMemIniFile::WriteString(const std::string& section, const std::string& ident,
+                              const std::string& value) {
     TStringList* s = AddSection(section);
     std::string line = ident + "=" + value;
     int i = s->IndexOfName(ident);
@@ -378,7 +389,9 @@ void TMemIniFile::ReadSectionValues(const std::string& section, TStrings* string
     if (TStringList* s = Section(section)) strings->AddStrings(s);
 }
 
-bool TMemIniFile::SectionExists(const std::string& section) { return Section(section) != nullptr; }
+bool TMemIniFile::SectionExists(const std::string& section) {
+    return Section(section) != nullptr;
+}
 
 void TMemIniFile::EraseSection(const std::string& section) {
     int i = sections_->IndexOf(section);

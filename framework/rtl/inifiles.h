@@ -21,7 +21,8 @@ public:
 
     virtual std::string ReadString(const std::string& section, const std::string& ident,
                                    const std::string& def) = 0;
-    virtual void WriteString(const std::string& section, const std::string& ident, const std::string& value) = 0;
+    virtual void WriteString(const std::string& section, const std::string& ident,
+                             const std::string& value) = 0;
     // Integers accept decimal and hexadecimal ("$1F", "0x1F"); anything else gives def.
     virtual int ReadInteger(const std::string& section, const std::string& ident, int def);
     virtual void WriteInteger(const std::string& section, const std::string& ident, int value);
@@ -52,7 +53,8 @@ class TIniFile : public TCustomIniFile {
     FW_CLASS(TIniFile, TCustomIniFile)
 public:
     explicit TIniFile(const std::string& fileName) : TCustomIniFile(fileName) {}
-    std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) override;
+    std::string ReadString(const std::string& section, const std::string& ident,
+                           const std::string& def) override;
     // EIniFileException "Invalid name or value for %s" for line breaks in any part, '=' in the
     // key, ']' in the section or empty section and key names.
     void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
@@ -75,7 +77,8 @@ public:
     TMemIniFile(const TMemIniFile&) = delete;
     TMemIniFile& operator=(const TMemIniFile&) = delete;
 
-    std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) override;
+    std::string ReadString(const std::string& section, const std::string& ident,
+                           const std::string& def) override;
     void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
     void ReadSection(const std::string& section, TStrings* strings) override;
     void ReadSections(TStrings* strings) override;

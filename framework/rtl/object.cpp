@@ -46,7 +46,9 @@ TPropInfo& TClassInfo::AddProperty(std::unique_ptr<TPropInfo> info) {
     return *props_.back();
 }
 
-void TClassInfo::AddMethod(TMethodInfo info) { methods_.push_back(std::move(info)); }
+void TClassInfo::AddMethod(TMethodInfo info) {
+    methods_.push_back(std::move(info));
+}
 
 TRawMethod TObject::MethodAddress(const std::string& name) {
     for (TClass c = ClassType(); c; c = c->Parent())

@@ -35,9 +35,9 @@ struct PublishAccess;
 
 struct TMethodCode {
     using Invoker = void (*)();
-    Invoker invoker = nullptr;                 // type-erased trampoline, cast back by TMethod<Sig>
-    unsigned char member[2 * sizeof(void*)]{}; // bytes of the member-function pointer
-    const std::type_info* signature = nullptr; // the event signature this code belongs to
+    Invoker invoker = nullptr;                  // type-erased trampoline, cast back by TMethod<Sig>
+    unsigned char member[2 * sizeof(void*)]{};  // bytes of the member-function pointer
+    const std::type_info* signature = nullptr;  // the event signature this code belongs to
     bool IsNull() const { return invoker == nullptr; }
     friend bool operator==(const TMethodCode& a, const TMethodCode& b) {
         return a.invoker == b.invoker && std::memcmp(a.member, b.member, sizeof a.member) == 0;
@@ -65,8 +65,7 @@ public:
     // The object is kept as a pointer to the class that declares the member, so binding the
     // same method through a derived object gives an equal value.
     template <class D, class C>
-        requires std::is_base_of_v<C, D>
-    TMethod(D* object, R (C::*member)(A...)) {
+    requires std::is_base_of_v<C, D> TMethod(D* object, R (C::*member)(A...)) {
         using MemberFn = R (C::*)(A...);
         MemberFn fn = member;
         static_assert(sizeof(MemberFn) <= sizeof(TMethodCode::member), "member pointer too large");
@@ -132,17 +131,28 @@ using TNotifyEvent = TMethod<void(TObject* Sender)>;
 // ---------------------------------------------------------------------------------------------
 // Published properties.
 
-enum class TTypeKind { tkUnknown, tkInteger, tkChar, tkEnumeration, tkBool, tkFloat, tkString, tkSet, tkClass, tkMethod };
+enum class TTypeKind {
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkBool,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod
+};
 using enum TTypeKind;
 
 struct TPropInfo {
     std::string Name;
     TTypeKind Kind = tkUnknown;
-    TClass Owner = nullptr;               // class that published the property
-    std::vector<std::string> EnumNames;   // enumeration names, or the element names of a set
-    TClass PropClass = nullptr;           // tkClass: class of the property's value
+    TClass Owner = nullptr;                           // class that published the property
+    std::vector<std::string> EnumNames;               // enumeration names, or the element names of a set
+    TClass PropClass = nullptr;                       // tkClass: class of the property's value
     const std::type_info* MethodSignature = nullptr;  // tkMethod
-    bool HasDefault = false;              // ordinal properties: value not stored when equal
+    bool HasDefault = false;                          // ordinal properties: value not stored when equal
     std::int64_t Default = 0;
     // Integer and char properties: the values the property's type can hold, in either its signed
     // or its unsigned spelling (a 32-bit property takes -2147483648 .. 4294967295).
@@ -218,19 +228,21 @@ private:
     mutable Factory factory_ = nullptr;
 };
 
-// Place at the top of every framework and system class:  class TFoo : public TBar { FW_CLASS(TFoo, TBar) ... };
-// (Classes at namespace scope: a local class cannot hold the member template it declares.)
-#define FW_CLASS(Self, Parent)                                                                   \
-public:                                                                                          \
-    using inherited = Parent;                                                                    \
-    static ::fw::TClass StaticClass() noexcept {                                                 \
+// Place at the top of every framework and system class:  class TFoo : public TBar { FW_CLASS(TFoo, TBar) ...
+// }; (Classes at namespace scope: a local class cannot hold the member template it declares.)
+#define FW_CLASS(Self, Parent)                                                                              \
+public:                                                                                                     \
+    using inherited = Parent;                                                                               \
+    static ::fw::TClass StaticClass() noexcept {                                                            \
         static const ::fw::TClassInfo info(#Self, Parent::StaticClass(), &::fw::detail::PublishHook<Self>); \
-        return &info;                                                                            \
-    }                                                                                            \
-    ::fw::TClass ClassType() const noexcept override { return StaticClass(); }                   \
-    template <class>                                                                             \
-    friend struct ::fw::detail::PublishAccess;                                                   \
-                                                                                                 \
+        return &info;                                                                                       \
+    }                                                                                                       \
+    ::fw::TClass ClassType() const noexcept override {                                                      \
+        return StaticClass();                                                                               \
+    }                                                                                                       \
+    template <class>                                                                                        \
+    friend struct ::fw::detail::PublishAccess;                                                              \
+                                                                                                            \
 private:
 
 class TObject {
@@ -333,7 +345,9 @@ public:
         p->MethodSignature = &typeid(Sig);
         p->GetMethod = [get](const TObject* o) -> TRawMethod { return TMethod<Sig>(Read(o, get)).Raw(); };
         if constexpr (!std::is_null_pointer_v<S>)
-            p->SetMethod = [set](TObject* o, const TRawMethod& v) { Write(o, set, TMethod<Sig>::FromRaw(v)); };
+            p->SetMethod = [set](TObject* o, const TRawMethod& v) {
+                Write(o, set, TMethod<Sig>::FromRaw(v));
+            };
         return info_.AddProperty(std::move(p));
     }
     // A published method (event handler) that form descriptions can name.

@@ -12,7 +12,9 @@ TRegistry::TRegistry() : TRegistry(KEY_ALL_ACCESS) {}
 
 TRegistry::TRegistry(REGSAM access) : rootKey_(HKEY_CURRENT_USER), access_(access) {}
 
-TRegistry::~TRegistry() { CloseKey(); }
+TRegistry::~TRegistry() {
+    CloseKey();
+}
 
 void TRegistry::SetRootKey(HKEY key) {
     if (key == rootKey_) return;
@@ -103,8 +105,8 @@ bool TRegistry::DeleteKey(const std::string& key) {
 bool TRegistry::HasSubKeys() {
     DWORD n = 0;
     return currentKey_ &&
-           RegQueryInfoKeyA(currentKey_, nullptr, nullptr, nullptr, &n, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr) == REG_ERROR_SUCCESS &&
+           RegQueryInfoKeyA(currentKey_, nullptr, nullptr, nullptr, &n, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr) == REG_ERROR_SUCCESS &&
            n > 0;
 }
 
@@ -139,18 +141,19 @@ void TRegistry::GetValueNames(TStrings* strings) {
 bool TRegistry::GetData(const std::string& name, std::string& data, DWORD& type) {
     if (!currentKey_) return false;
     DWORD size = 0;
-    if (RegQueryValueExA(currentKey_, name.c_str(), nullptr, &type, nullptr, &size) != REG_ERROR_SUCCESS) return false;
+    if (RegQueryValueExA(currentKey_, name.c_str(), nullptr, &type, nullptr, &size) != REG_ERROR_SUCCESS)
+        return false;
     data.assign(size, '\0');
-    if (RegQueryValueExA(currentKey_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
-        REG_ERROR_SUCCESS)
+    if (RegQueryValueExA(currentKey_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &size) != REG_ERROR_SUCCESS)
         return false;
     data.resize(size);
     return true;
 }
 
 void TRegistry::PutData(const std::string& name, const void* data, DWORD size, DWORD type) {
-    if (!currentKey_ ||
-        RegSetValueExA(currentKey_, name.c_str(), 0, type, static_cast<const BYTE*>(data), size) != REG_ERROR_SUCCESS)
+    if (!currentKey_ || RegSetValueExA(currentKey_, name.c_str(), 0, type, static_cast<const BYTE*>(data),
+                                       size) != REG_ERROR_SUCCESS)
         throw ERegistryException(Format("Failed to set data for '%s'", {name}));
 }
 
@@ -177,11 +180,16 @@ TRegDataType TRegistry::GetDataType(const std::string& name) {
     DWORD t;
     if (!GetData(name, d, t)) return rdUnknown;
     switch (t) {
-        case REG_SZ: return rdString;
-        case REG_EXPAND_SZ: return rdExpandString;
-        case REG_DWORD: return rdInteger;
-        case REG_BINARY: return rdBinary;
-        default: return rdUnknown;
+        case REG_SZ:
+            return rdString;
+        case REG_EXPAND_SZ:
+            return rdExpandString;
+        case REG_DWORD:
+            return rdInteger;
+        case REG_BINARY:
+            return rdBinary;
+        default:
+            return rdUnknown;
     }
 }
 
@@ -195,7 +203,8 @@ std::string TRegistry::ReadString(const std::string& name) {
     std::string d;
     DWORD t;
     if (!GetData(name, d, t)) return {};
-    if (t != REG_SZ && t != REG_EXPAND_SZ) throw ERegistryException(Format("Invalid data type for '%s'", {name}));
+    if (t != REG_SZ && t != REG_EXPAND_SZ)
+        throw ERegistryException(Format("Invalid data type for '%s'", {name}));
     auto z = d.find('\0');
     if (z != std::string::npos) d.resize(z);
     return d;
@@ -213,7 +222,8 @@ int TRegistry::ReadInteger(const std::string& name) {
     std::string d;
     DWORD t;
     if (!GetData(name, d, t)) throw ERegistryException(Format("Failed to get data for '%s'", {name}));
-    if (t != REG_DWORD || d.size() != 4) throw ERegistryException(Format("Invalid data type for '%s'", {name}));
+    if (t != REG_DWORD || d.size() != 4)
+        throw ERegistryException(Format("Invalid data type for '%s'", {name}));
     std::int32_t v;
     std::memcpy(&v, d.data(), 4);
     return v;
@@ -224,20 +234,27 @@ void TRegistry::WriteInteger(const std::string& name, int value) {
     PutData(name, &v, 4, REG_DWORD);
 }
 
-bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
-void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+bool TRegistry::ReadBool(const std::string& name) {
+    return ReadInteger(name) != 0;
+}
+void TRegistry::WriteBool(const std::string& name, bool value) {
+    WriteInteger(name, value ? 1 : 0);
+}
 
 double TRegistry::ReadFloat(const std::string& name) {
     std::string d;
     DWORD t;
     if (!GetData(name, d, t)) throw ERegistryException(Format("Failed to get data for '%s'", {name}));
-    if (t != REG_BINARY || d.size() != sizeof(double)) throw ERegistryException(Format("Invalid data type for '%s'", {name}));
+    if (t != REG_BINARY || d.size() != sizeof(double))
+        throw ERegistryException(Format("Invalid data type for '%s'", {name}));
     double v;
     std::memcpy(&v, d.data(), sizeof v);
     return v;
 }
 
-void TRegistry::WriteFloat(const std::string& name, double value) { PutData(name, &value, sizeof value, REG_BINARY); }
+void TRegistry::WriteFloat(const std::string& name, double value) {
+    PutData(name, &value, sizeof value, REG_BINARY);
+}
 
 int TRegistry::ReadBinaryData(const std::string& name, void* buffer, int bufSize) {
     std::string d;
@@ -258,19 +275,23 @@ void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, int
 // ---------------------------------------------------------------------------------------------
 // TRegistryIniFile
 
-TRegistryIniFile::TRegistryIniFile(const std::string& fileName, REGSAM access) : TCustomIniFile(fileName), reg_(access) {
+TRegistryIniFile::TRegistryIniFile(const std::string& fileName, REGSAM access)
+    : TCustomIniFile(fileName), reg_(access) {
     base_ = fileName;
     while (!base_.empty() && base_[0] == '\\') base_.erase(0, 1);
 }
 
-void TRegistryIniFile::SetRootKey(HKEY key) { reg_.SetRootKey(key); }
+void TRegistryIniFile::SetRootKey(HKEY key) {
+    reg_.SetRootKey(key);
+}
 
 bool TRegistryIniFile::OpenSection(const std::string& section, bool create) {
     std::string path = "\\" + base_ + (section.empty() ? "" : "\\" + section);
     return reg_.OpenKey(path, create);
 }
 
-std::string TRegistryIniFile::ReadString(const std::string& section, const std::string& ident, const std::string& def) {
+std::string TRegistryIniFile::ReadString(const std::string& section, const std::string& ident,
+                                         const std::string& def) {
     if (!OpenSection(section, false) || !reg_.ValueExists(ident)) return def;
     try {
         return reg_.ReadString(ident);
@@ -279,7 +300,8 @@ std::string TRegistryIniFile::ReadString(const std::string& section, const std::
     }
 }
 
-void TRegistryIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+void TRegistryIniFile::WriteString(const std::string& section, const std::string& ident,
+                                   const std::string& value) {
     if (!OpenSection(section, true)) throw ERegistryException(Format("Failed to set data for '%s'", {ident}));
     reg_.WriteString(ident, value);
 }
@@ -321,7 +343,9 @@ void TRegistryIniFile::ReadSectionValues(const std::string& section, TStrings* s
     }
 }
 
-bool TRegistryIniFile::SectionExists(const std::string& section) { return OpenSection(section, false); }
+bool TRegistryIniFile::SectionExists(const std::string& section) {
+    return OpenSection(section, false);
+}
 
 bool TRegistryIniFile::ValueExists(const std::string& section, const std::string& ident) {
     return OpenSection(section, false) && reg_.ValueExists(ident);

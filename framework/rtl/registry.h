@@ -79,7 +79,8 @@ public:
     TRegistry& RegIniFile() { return reg_; }
     void SetRootKey(win::HKEY key);
 
-    std::string ReadString(const std::string& section, const std::string& ident, const std::string& def) override;
+    std::string ReadString(const std::string& section, const std::string& ident,
+                           const std::string& def) override;
     void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
     int ReadInteger(const std::string& section, const std::string& ident, int def) override;
     void WriteInteger(const std::string& section, const std::string& ident, int value) override;

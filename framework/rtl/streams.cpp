@@ -104,22 +104,31 @@ std::int64_t THandleStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 void THandleStream::SetSize(std::int64_t newSize) {
     std::int64_t pos = Position();
     if (newSize < 0 || ::ftruncate(handle_, static_cast<off_t>(newSize)) != 0)
-        throw EStreamError(std::string("Stream size change failed: ") + std::strerror(errno ? errno : EINVAL));
+        throw EStreamError(std::string("Stream size change failed: ") +
+                           std::strerror(errno ? errno : EINVAL));
     if (pos > newSize) Seek(newSize, soBeginning);
 }
 
-TFileStream::TFileStream(const std::string& fileName, unsigned mode) : THandleStream(-1), fileName_(fileName) {
+TFileStream::TFileStream(const std::string& fileName, unsigned mode)
+    : THandleStream(-1), fileName_(fileName) {
     if ((mode & fmCreate) == fmCreate) {
         handle_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (handle_ < 0)
-            throw EFCreateError(Format("Cannot create file \"%s\". %s", {fileName, std::string(std::strerror(errno))}));
+            throw EFCreateError(
+                Format("Cannot create file \"%s\". %s", {fileName, std::string(std::strerror(errno))}));
         return;
     }
     int flags = O_CLOEXEC;
     switch (mode & 3) {
-        case fmOpenWrite: flags |= O_WRONLY; break;
-        case fmOpenReadWrite: flags |= O_RDWR; break;
-        default: flags |= O_RDONLY; break;
+        case fmOpenWrite:
+            flags |= O_WRONLY;
+            break;
+        case fmOpenReadWrite:
+            flags |= O_RDWR;
+            break;
+        default:
+            flags |= O_RDONLY;
+            break;
     }
     handle_ = ::open(fileName.c_str(), flags);
     int err = errno;
@@ -162,7 +171,8 @@ void TCustomMemoryStream::SaveToStream(TStream* stream) {
 }
 
 void TCustomMemoryStream::SaveToFile(const std::string& fileName) {
-    WriteFileAtomic(fileName, std::string_view(static_cast<const char*>(memory_), static_cast<std::size_t>(size_)));
+    WriteFileAtomic(fileName,
+                    std::string_view(static_cast<const char*>(memory_), static_cast<std::size_t>(size_)));
 }
 
 void TMemoryStream::Reserve(std::int64_t bytes) {
@@ -280,7 +290,8 @@ TResourceStream::TResourceStream(win::HINSTANCE instance, int resId, const char*
                "#" + std::to_string(resId));
 }
 
-void TResourceStream::Initialize(win::HINSTANCE instance, const char* name, const char* type, const std::string& shownName) {
+void TResourceStream::Initialize(win::HINSTANCE instance, const char* name, const char* type,
+                                 const std::string& shownName) {
     win::HRSRC res = win::FindResourceA(instance, name, type);
     if (!res) throw EResNotFound(Format("Resource %s not found", {shownName}));
     win::HGLOBAL data = win::LoadResource(instance, res);
@@ -291,6 +302,8 @@ std::int64_t TResourceStream::Write(const void*, std::int64_t) {
     throw EStreamError("Can't write to a read-only resource stream");
 }
 
-void TResourceStream::SetSize(std::int64_t) { throw EStreamError("Can't write to a read-only resource stream"); }
+void TResourceStream::SetSize(std::int64_t) {
+    throw EStreamError("Can't write to a read-only resource stream");
+}
 
 }  // namespace fw

@@ -36,7 +36,9 @@ public:
     virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
     virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
     virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
-    std::int64_t Seek(std::int64_t offset, int origin) { return Seek(offset, static_cast<TSeekOrigin>(origin)); }
+    std::int64_t Seek(std::int64_t offset, int origin) {
+        return Seek(offset, static_cast<TSeekOrigin>(origin));
+    }
 
     std::int64_t Position() { return Seek(0, soCurrent); }
     void SetPosition(std::int64_t pos) { Seek(pos, soBeginning); }
@@ -165,7 +167,8 @@ public:
     void SetSize(std::int64_t newSize) override;
 
 private:
-    void Initialize(win::HINSTANCE instance, const char* name, const char* type, const std::string& shownName);
+    void Initialize(win::HINSTANCE instance, const char* name, const char* type,
+                    const std::string& shownName);
 };
 
 }  // namespace fw

@@ -149,7 +149,9 @@ char32_t UnicodeLower(char32_t c) {
 // ---------------------------------------------------------------------------------------------
 // Strings
 
-int Length(const std::string& s) { return static_cast<int>(CpOffsets(s).size() - 1); }
+int Length(const std::string& s) {
+    return static_cast<int>(CpOffsets(s).size() - 1);
+}
 
 std::string Copy(const std::string& s, int index, int count) {
     auto off = CpOffsets(s);
@@ -189,7 +191,9 @@ void Insert(const std::string& source, std::string& s, int index) {
     s.insert(off[static_cast<std::size_t>(index - 1)], source);
 }
 
-std::string StringOfChar(char c, int count) { return count > 0 ? std::string(static_cast<std::size_t>(count), c) : ""; }
+std::string StringOfChar(char c, int count) {
+    return count > 0 ? std::string(static_cast<std::size_t>(count), c) : "";
+}
 
 std::string TrimLeft(const std::string& s) {
     std::size_t i = 0;
@@ -203,7 +207,9 @@ std::string TrimRight(const std::string& s) {
     return s.substr(0, n);
 }
 
-std::string Trim(const std::string& s) { return TrimLeft(TrimRight(s)); }
+std::string Trim(const std::string& s) {
+    return TrimLeft(TrimRight(s));
+}
 
 std::string UpperCase(const std::string& s) {
     std::string r = s;
@@ -239,8 +245,12 @@ std::string MapCodePoints(const std::string& s, F f) {
 }
 }  // namespace
 
-std::string AnsiUpperCase(const std::string& s) { return MapCodePoints(s, UnicodeUpper); }
-std::string AnsiLowerCase(const std::string& s) { return MapCodePoints(s, UnicodeLower); }
+std::string AnsiUpperCase(const std::string& s) {
+    return MapCodePoints(s, UnicodeUpper);
+}
+std::string AnsiLowerCase(const std::string& s) {
+    return MapCodePoints(s, UnicodeLower);
+}
 
 int CompareStr(const std::string& a, const std::string& b) {
     int c = a.compare(b);
@@ -258,7 +268,9 @@ int CompareText(const std::string& a, const std::string& b) {
     return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
 
-bool SameText(const std::string& a, const std::string& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+bool SameText(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && CompareText(a, b) == 0;
+}
 
 int AnsiCompareText(const std::string& a, const std::string& b) {
     std::size_t i = 0, j = 0;
@@ -291,8 +303,12 @@ int AnsiCompareStr(const std::string& a, const std::string& b) {
     }
     return CompareStr(a, b);
 }
-bool AnsiSameText(const std::string& a, const std::string& b) { return AnsiCompareText(a, b) == 0; }
-bool AnsiSameStr(const std::string& a, const std::string& b) { return a == b; }
+bool AnsiSameText(const std::string& a, const std::string& b) {
+    return AnsiCompareText(a, b) == 0;
+}
+bool AnsiSameStr(const std::string& a, const std::string& b) {
+    return a == b;
+}
 
 std::string StringReplace(const std::string& s, const std::string& oldPattern, const std::string& newPattern,
                           TReplaceFlags flags) {
@@ -328,7 +344,9 @@ std::string AnsiQuotedStr(const std::string& s, char quote) {
     return out;
 }
 
-std::string QuotedStr(const std::string& s) { return AnsiQuotedStr(s, '\''); }
+std::string QuotedStr(const std::string& s) {
+    return AnsiQuotedStr(s, '\'');
+}
 
 std::string AnsiExtractQuotedStr(std::string& src, char quote) {
     if (src.empty() || src[0] != quote) return {};

@@ -88,8 +88,8 @@ struct TFormatSettings {
     char DecimalSeparator = '.';
     char ThousandSeparator = ',';
     std::string CurrencyString = "$";
-    int CurrencyFormat = 0;      // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
-    int NegCurrFormat = 0;       // 0 "($1)", 1 "-$1", 2 "$-1", 3 "$1-", 4 "(1$)", 5 "-1$", ...
+    int CurrencyFormat = 0;  // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+    int NegCurrFormat = 0;   // 0 "($1)", 1 "-$1", 2 "$-1", 3 "$1-", 4 "(1$)", 5 "-1$", ...
     int CurrencyDecimals = 2;
     char DateSeparator = '.';
     char TimeSeparator = ':';
@@ -98,9 +98,9 @@ struct TFormatSettings {
     // Month names, January first.
     std::array<std::string, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::array<std::string, 12> LongMonthNames = {"January", "February", "March",     "April",
-                                                  "May",     "June",     "July",      "August",
-                                                  "September", "October", "November", "December"};
+    std::array<std::string, 12> LongMonthNames = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
 };
 extern TFormatSettings FormatSettings;
 
@@ -153,11 +153,12 @@ inline std::string Format(const std::string& fmt, std::initializer_list<TVarRec>
     return Format(fmt, std::vector<TVarRec>(args));
 }
 template <class... A>
-    requires(sizeof...(A) > 0)
-std::string Format(const std::string& fmt, const A&... args) {
+requires(sizeof...(A) > 0) std::string Format(const std::string& fmt, const A&... args) {
     return Format(fmt, std::vector<TVarRec>{TVarRec(args)...});
 }
-inline std::string Format(const std::string& fmt) { return Format(fmt, std::vector<TVarRec>{}); }
+inline std::string Format(const std::string& fmt) {
+    return Format(fmt, std::vector<TVarRec>{});
+}
 
 // ---------------------------------------------------------------------------------------------
 // Integer and float conversions
@@ -165,8 +166,7 @@ inline std::string Format(const std::string& fmt) { return Format(fmt, std::vect
 std::string UIntToStr(std::uint64_t value);
 std::string IntToStrSigned(std::int64_t value);
 template <class T>
-    requires std::is_integral_v<T>
-std::string IntToStr(T value) {
+requires std::is_integral_v<T> std::string IntToStr(T value) {
     if constexpr (std::is_signed_v<T>)
         return IntToStrSigned(static_cast<std::int64_t>(value));
     else
@@ -176,15 +176,14 @@ std::string IntToStr(T value) {
 // (an int gives 8 digits, a 64-bit value 16).
 std::string UIntToHex(std::uint64_t value, int digits);
 template <class T>
-    requires std::is_integral_v<T>
-std::string IntToHex(T value, int digits) {
+requires std::is_integral_v<T> std::string IntToHex(T value, int digits) {
     if constexpr (std::is_signed_v<T> && sizeof(T) <= 4)
         return UIntToHex(static_cast<std::uint32_t>(static_cast<std::int32_t>(value)), digits);
     else
         return UIntToHex(static_cast<std::uint64_t>(value), digits);
 }
 // Integers: leading blanks, sign, decimal or hexadecimal ("$1F", "0x1F"); 32-bit range.
-int StrToInt(const std::string& s);            // EConvertError "'%s' is not a valid integer value"
+int StrToInt(const std::string& s);  // EConvertError "'%s' is not a valid integer value"
 int StrToIntDef(const std::string& s, int def);
 bool TryStrToInt(const std::string& s, int& value);
 std::int64_t StrToInt64(const std::string& s);
@@ -221,13 +220,13 @@ double Int(double value);
 // ---------------------------------------------------------------------------------------------
 // Strings (1-based; see the note at the top on code points)
 
-int Length(const std::string& s);                                   // code points
+int Length(const std::string& s);  // code points
 std::string Copy(const std::string& s, int index, int count = 0x7FFFFFFF);
 int Pos(const std::string& sub, const std::string& s, int offset = 1);  // 0 when absent
 void Delete(std::string& s, int index, int count);
 void Insert(const std::string& source, std::string& s, int index);
 std::string StringOfChar(char c, int count);
-std::string Trim(const std::string& s);       // removes characters <= ' ' at both ends
+std::string Trim(const std::string& s);  // removes characters <= ' ' at both ends
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);  // ASCII letters only
@@ -272,14 +271,14 @@ constexpr char PathDelim = '/';
 std::string ExtractFilePath(const std::string& fileName);  // with the trailing delimiter
 std::string ExtractFileDir(const std::string& fileName);   // without it
 std::string ExtractFileName(const std::string& fileName);
-std::string ExtractFileExt(const std::string& fileName);   // with the dot; "" when none
+std::string ExtractFileExt(const std::string& fileName);  // with the dot; "" when none
 std::string ChangeFileExt(const std::string& fileName, const std::string& ext);
 std::string IncludeTrailingPathDelimiter(const std::string& s);
 std::string ExcludeTrailingPathDelimiter(const std::string& s);
 std::string ExpandFileName(const std::string& fileName);  // absolute, "." and ".." resolved
 std::string GetCurrentDir();
 bool SetCurrentDir(const std::string& dir);
-bool FileExists(const std::string& fileName);        // a file (not a folder)
+bool FileExists(const std::string& fileName);  // a file (not a folder)
 bool DirectoryExists(const std::string& dir);
 bool CreateDir(const std::string& dir);
 bool ForceDirectories(const std::string& dir);

@@ -35,7 +35,9 @@ std::exception_ptr gDeferred;
 std::thread::id gMainThread = std::this_thread::get_id();
 thread_local TThread* tCurrent = nullptr;
 
-bool OnMainThread() { return std::this_thread::get_id() == MainThreadID(); }
+bool OnMainThread() {
+    return std::this_thread::get_id() == MainThreadID();
+}
 
 void Wake() {
     TNotifyEvent wake = GetWakeMainThread();
@@ -179,7 +181,9 @@ void TThread::Sleep(win::DWORD ms) {
     CheckSuspension();
 }
 
-void TThread::Terminate() { terminated_ = true; }
+void TThread::Terminate() {
+    terminated_ = true;
+}
 
 int TThread::WaitFor() {
     if (tCurrent == this) throw EThread("Thread cannot wait for itself");
@@ -236,7 +240,9 @@ void TThread::DoTerminate() {
     if (OnTerminate) Synchronize([this] { OnTerminate(this); });
 }
 
-void TThread::Synchronize(const TThreadMethod& method) { Synchronize(this, method); }
+void TThread::Synchronize(const TThreadMethod& method) {
+    Synchronize(this, method);
+}
 
 void TThread::Synchronize(TThread* thread, const TThreadMethod& method) {
     if (OnMainThread()) {
@@ -262,7 +268,9 @@ void TThread::Synchronize(TThread* thread, const TThreadMethod& method) {
     if (e->error) std::rethrow_exception(e->error);
 }
 
-void TThread::Queue(const TThreadMethod& method) { Queue(this, method); }
+void TThread::Queue(const TThreadMethod& method) {
+    Queue(this, method);
+}
 
 void TThread::Queue(TThread* thread, const TThreadMethod& method) {
     if (OnMainThread()) {
@@ -284,10 +292,13 @@ void TThread::Queue(TThread* thread, const TThreadMethod& method) {
 void TThread::RemoveQueuedEvents(TThread* thread) {
     auto& s = Sync();
     std::lock_guard lock(s.mutex);
-    std::erase_if(s.queue, [&](const std::shared_ptr<SyncEntry>& e) { return !e->synchronous && e->thread == thread; });
+    std::erase_if(
+        s.queue, [&](const std::shared_ptr<SyncEntry>& e) { return !e->synchronous && e->thread == thread; });
 }
 
-TThread* TThread::CurrentThread() { return tCurrent; }
+TThread* TThread::CurrentThread() {
+    return tCurrent;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TEvent

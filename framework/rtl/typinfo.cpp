@@ -7,16 +7,26 @@ namespace {
 
 const char* KindName(TTypeKind k) {
     switch (k) {
-        case tkInteger: return "Integer";
-        case tkChar: return "Char";
-        case tkEnumeration: return "Enumeration";
-        case tkBool: return "Boolean";
-        case tkFloat: return "Float";
-        case tkString: return "String";
-        case tkSet: return "Set";
-        case tkClass: return "Class";
-        case tkMethod: return "Method";
-        default: return "Unknown";
+        case tkInteger:
+            return "Integer";
+        case tkChar:
+            return "Char";
+        case tkEnumeration:
+            return "Enumeration";
+        case tkBool:
+            return "Boolean";
+        case tkFloat:
+            return "Float";
+        case tkString:
+            return "String";
+        case tkSet:
+            return "Set";
+        case tkClass:
+            return "Class";
+        case tkMethod:
+            return "Method";
+        default:
+            return "Unknown";
     }
 }
 
@@ -30,9 +40,13 @@ PPropInfo Need(const TObject* obj, const std::string& name) {
     throw EPropertyError(Format("Invalid property type: %s", {std::string(KindName(p->Kind))}));
 }
 
-[[noreturn]] void ReadOnly(PPropInfo p) { throw EPropertyError(Format("Property %s is read-only", {p->Name})); }
+[[noreturn]] void ReadOnly(PPropInfo p) {
+    throw EPropertyError(Format("Property %s is read-only", {p->Name}));
+}
 
-bool IsOrdinal(TTypeKind k) { return k == tkInteger || k == tkChar || k == tkEnumeration || k == tkBool || k == tkSet; }
+bool IsOrdinal(TTypeKind k) {
+    return k == tkInteger || k == tkChar || k == tkEnumeration || k == tkBool || k == tkSet;
+}
 
 }  // namespace
 
@@ -68,51 +82,71 @@ std::vector<PPropInfo> GetPropList(TClass cls) {
     return out;
 }
 
-std::vector<PPropInfo> GetPropList(const TObject* obj) { return obj ? GetPropList(obj->ClassType()) : std::vector<PPropInfo>{}; }
+std::vector<PPropInfo> GetPropList(const TObject* obj) {
+    return obj ? GetPropList(obj->ClassType()) : std::vector<PPropInfo>{};
+}
 
-bool IsPublishedProp(TClass cls, const std::string& name) { return GetPropInfo(cls, name) != nullptr; }
-bool IsPublishedProp(const TObject* obj, const std::string& name) { return GetPropInfo(obj, name) != nullptr; }
+bool IsPublishedProp(TClass cls, const std::string& name) {
+    return GetPropInfo(cls, name) != nullptr;
+}
+bool IsPublishedProp(const TObject* obj, const std::string& name) {
+    return GetPropInfo(obj, name) != nullptr;
+}
 
-TTypeKind PropType(const TObject* obj, const std::string& name) { return Need(obj, name)->Kind; }
+TTypeKind PropType(const TObject* obj, const std::string& name) {
+    return Need(obj, name)->Kind;
+}
 
 std::int64_t GetOrdProp(const TObject* obj, PPropInfo info) {
     if (!IsOrdinal(info->Kind) || !info->GetOrd) WrongKind(info);
     return info->GetOrd(obj);
 }
-std::int64_t GetOrdProp(const TObject* obj, const std::string& name) { return GetOrdProp(obj, Need(obj, name)); }
+std::int64_t GetOrdProp(const TObject* obj, const std::string& name) {
+    return GetOrdProp(obj, Need(obj, name));
+}
 
 void SetOrdProp(TObject* obj, PPropInfo info, std::int64_t value) {
     if (!IsOrdinal(info->Kind)) WrongKind(info);
     if (!info->SetOrd) ReadOnly(info);
     info->SetOrd(obj, value);
 }
-void SetOrdProp(TObject* obj, const std::string& name, std::int64_t value) { SetOrdProp(obj, Need(obj, name), value); }
+void SetOrdProp(TObject* obj, const std::string& name, std::int64_t value) {
+    SetOrdProp(obj, Need(obj, name), value);
+}
 
 std::string GetStrProp(const TObject* obj, PPropInfo info) {
     if (info->Kind != tkString || !info->GetStr) WrongKind(info);
     return info->GetStr(obj);
 }
-std::string GetStrProp(const TObject* obj, const std::string& name) { return GetStrProp(obj, Need(obj, name)); }
+std::string GetStrProp(const TObject* obj, const std::string& name) {
+    return GetStrProp(obj, Need(obj, name));
+}
 
 void SetStrProp(TObject* obj, PPropInfo info, const std::string& value) {
     if (info->Kind != tkString) WrongKind(info);
     if (!info->SetStr) ReadOnly(info);
     info->SetStr(obj, value);
 }
-void SetStrProp(TObject* obj, const std::string& name, const std::string& value) { SetStrProp(obj, Need(obj, name), value); }
+void SetStrProp(TObject* obj, const std::string& name, const std::string& value) {
+    SetStrProp(obj, Need(obj, name), value);
+}
 
 double GetFloatProp(const TObject* obj, PPropInfo info) {
     if (info->Kind != tkFloat || !info->GetFloat) WrongKind(info);
     return info->GetFloat(obj);
 }
-double GetFloatProp(const TObject* obj, const std::string& name) { return GetFloatProp(obj, Need(obj, name)); }
+double GetFloatProp(const TObject* obj, const std::string& name) {
+    return GetFloatProp(obj, Need(obj, name));
+}
 
 void SetFloatProp(TObject* obj, PPropInfo info, double value) {
     if (info->Kind != tkFloat) WrongKind(info);
     if (!info->SetFloat) ReadOnly(info);
     info->SetFloat(obj, value);
 }
-void SetFloatProp(TObject* obj, const std::string& name, double value) { SetFloatProp(obj, Need(obj, name), value); }
+void SetFloatProp(TObject* obj, const std::string& name, double value) {
+    SetFloatProp(obj, Need(obj, name), value);
+}
 
 std::string GetEnumName(PPropInfo info, std::int64_t value) {
     if (value < 0 || value >= static_cast<std::int64_t>(info->EnumNames.size())) return {};
@@ -161,7 +195,8 @@ std::uint64_t StringToSet(PPropInfo info, const std::string& text) {
         std::string name = Trim(t.substr(i, e - i));
         if (!name.empty()) {
             int bit = GetEnumValue(info, name);
-            if (bit < 0 || bit >= 64) throw EPropertyConvertError(Format("Invalid property element: %s", {name}));
+            if (bit < 0 || bit >= 64)
+                throw EPropertyConvertError(Format("Invalid property element: %s", {name}));
             v |= std::uint64_t{1} << bit;
         } else if (e < t.size()) {
             throw EPropertyConvertError(Format("Invalid property element: %s", {name}));
@@ -201,19 +236,23 @@ void SetObjectProp(TObject* obj, PPropInfo info, TObject* value) {
         throw EPropertyError("Invalid property value");
     info->SetObj(obj, value);
 }
-void SetObjectProp(TObject* obj, const std::string& name, TObject* value) { SetObjectProp(obj, Need(obj, name), value); }
+void SetObjectProp(TObject* obj, const std::string& name, TObject* value) {
+    SetObjectProp(obj, Need(obj, name), value);
+}
 
 TRawMethod GetMethodProp(const TObject* obj, PPropInfo info) {
     if (info->Kind != tkMethod || !info->GetMethod) WrongKind(info);
     return info->GetMethod(obj);
 }
-TRawMethod GetMethodProp(const TObject* obj, const std::string& name) { return GetMethodProp(obj, Need(obj, name)); }
+TRawMethod GetMethodProp(const TObject* obj, const std::string& name) {
+    return GetMethodProp(obj, Need(obj, name));
+}
 
 void SetMethodProp(TObject* obj, PPropInfo info, const TRawMethod& value) {
     if (info->Kind != tkMethod) WrongKind(info);
     if (!info->SetMethod) ReadOnly(info);
-    if (value.Assigned() && (!value.Code.signature || !info->MethodSignature ||
-                             *value.Code.signature != *info->MethodSignature))
+    if (value.Assigned() &&
+        (!value.Code.signature || !info->MethodSignature || *value.Code.signature != *info->MethodSignature))
         throw EPropertyError("Invalid property value");
     info->SetMethod(obj, value);
 }

@@ -44,8 +44,8 @@ void SetFloatProp(TObject* obj, const std::string& name, double value);
 // Enumerations (and booleans) by element name.
 std::string GetEnumProp(const TObject* obj, const std::string& name);
 void SetEnumProp(TObject* obj, const std::string& name, const std::string& value);
-std::string GetEnumName(PPropInfo info, std::int64_t value);   // "" when out of range
-int GetEnumValue(PPropInfo info, const std::string& name);     // -1 when unknown (case-insensitive)
+std::string GetEnumName(PPropInfo info, std::int64_t value);  // "" when out of range
+int GetEnumValue(PPropInfo info, const std::string& name);    // -1 when unknown (case-insensitive)
 
 // Sets in text form: "a,b" (or "[a,b]" with brackets); reading accepts blanks and brackets.
 std::string SetToString(PPropInfo info, std::uint64_t value, bool brackets = false);

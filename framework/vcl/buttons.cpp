@@ -12,7 +12,9 @@ TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), glyph_(std::make_unique<TB
     glyph_->OnChange = TNotifyEvent(this, &TBitBtn::GlyphChanged);
 }
 
-TBitBtn::~TBitBtn() { glyph_->OnChange = nullptr; }
+TBitBtn::~TBitBtn() {
+    glyph_->OnChange = nullptr;
+}
 
 void TBitBtn::CreateParams(TCreateParams& p) {
     TButton::CreateParams(p);
@@ -50,10 +52,12 @@ void TBitBtn::SetKind(TBitBtnKind value) {
         bool def, cancel;
     };
     static const K kinds[] = {
-        {"", mrNone, false, false},       {"OK", mrOk, true, false},      {"Cancel", mrCancel, false, true},
-        {"&Help", mrNone, false, false},  {"&Yes", mrYes, true, false},   {"&No", mrNo, false, true},
-        {"&Close", mrNone, false, false}, {"Abort", mrAbort, false, true}, {"&Retry", mrRetry, false, false},
-        {"&Ignore", mrIgnore, false, false}, {"&All", mrAll, false, false},
+        {"", mrNone, false, false},        {"OK", mrOk, true, false},
+        {"Cancel", mrCancel, false, true}, {"&Help", mrNone, false, false},
+        {"&Yes", mrYes, true, false},      {"&No", mrNo, false, true},
+        {"&Close", mrNone, false, false},  {"Abort", mrAbort, false, true},
+        {"&Retry", mrRetry, false, false}, {"&Ignore", mrIgnore, false, false},
+        {"&All", mrAll, false, false},
     };
     if (value == bkCustom || HasState(csLoading)) return;
     const K& k = kinds[value];
@@ -83,7 +87,8 @@ void TBitBtn::CalcLayout(const RECT& client, const SIZE& textSize, POINT& glyphP
     int total = horz ? gw + spacing + textSize.cx : gh + spacing + textSize.cy;
     int avail = horz ? cw : ch;
     int margin = margin_ < 0 ? (avail - total) / 2 : margin_;
-    if (spacing_ < 0 && margin_ >= 0) spacing = (avail - margin - (horz ? gw + textSize.cx : gh + textSize.cy)) / 2;
+    if (spacing_ < 0 && margin_ >= 0)
+        spacing = (avail - margin - (horz ? gw + textSize.cx : gh + textSize.cy)) / 2;
     int gx = 0, gy = 0, tx = 0, ty = 0;
     switch (layout_) {
         case blGlyphLeft:
@@ -112,7 +117,8 @@ void TBitBtn::CalcLayout(const RECT& client, const SIZE& textSize, POINT& glyphP
             break;
     }
     glyphPos = POINT{client.left + gx, client.top + gy};
-    textRect = RECT{client.left + tx, client.top + ty, client.left + tx + textSize.cx, client.top + ty + textSize.cy};
+    textRect = RECT{client.left + tx, client.top + ty, client.left + tx + textSize.cx,
+                    client.top + ty + textSize.cy};
 }
 
 void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
@@ -189,11 +195,14 @@ void TBitBtn::Dispatch(TMessage& m) {
 void TBitBtn::Publish(TPublisher<TBitBtn>& p) {
     p.Object<TBitmap>("Glyph", &TBitBtn::Glyph, &TBitBtn::SetGlyph);
     p.Int("NumGlyphs", &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs).SetDefault(1);
-    p.Enum("Layout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}, &TBitBtn::Layout, &TBitBtn::SetLayout)
+    p.Enum("Layout", {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"}, &TBitBtn::Layout,
+           &TBitBtn::SetLayout)
         .SetDefault(blGlyphLeft);
     p.Int("Margin", &TBitBtn::Margin, &TBitBtn::SetMargin).SetDefault(-1);
     p.Int("Spacing", &TBitBtn::Spacing, &TBitBtn::SetSpacing).SetDefault(4);
-    p.Enum("Kind", {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry", "bkIgnore", "bkAll"},
+    p.Enum("Kind",
+           {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry",
+            "bkIgnore", "bkAll"},
            &TBitBtn::Kind, &TBitBtn::SetKind)
         .SetDefault(bkCustom);
 }

@@ -8,7 +8,19 @@
 namespace fw {
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+enum TBitBtnKind {
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll
+};
 
 class TBitBtn : public TButton {
     FW_CLASS(TBitBtn, TButton)
@@ -31,7 +43,8 @@ public:
     void Click() override;
     void Dispatch(TMessage& m) override;
     // Where the glyph and the caption go in a button of the given size (for drawing and tests).
-    void CalcLayout(const win::RECT& client, const win::SIZE& textSize, win::POINT& glyphPos, win::RECT& textRect) const;
+    void CalcLayout(const win::RECT& client, const win::SIZE& textSize, win::POINT& glyphPos,
+                    win::RECT& textRect) const;
     static void Publish(TPublisher<TBitBtn>& p);
 
 protected:

@@ -12,7 +12,8 @@ void RegisterVisualClasses() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterClasses<TForm, TFrame, TScrollBox, TTimer, TMainMenu, TPopupMenu, TMenuItem, TOpenDialog, TSaveDialog>();
+    RegisterClasses<TForm, TFrame, TScrollBox, TTimer, TMainMenu, TPopupMenu, TMenuItem, TOpenDialog,
+                    TSaveDialog>();
     RegisterStandardControlClasses();
     RegisterCommonControlClasses();
     RegisterClasses<TImageList>();

@@ -13,7 +13,9 @@ using namespace win;
 
 TTreeNode::~TTreeNode() = default;
 
-TCustomTreeView* TTreeNode::TreeView() const { return owner_ ? owner_->Owner() : nullptr; }
+TCustomTreeView* TTreeNode::TreeView() const {
+    return owner_ ? owner_->Owner() : nullptr;
+}
 
 void TTreeNode::SetText(const std::string& value) {
     text_ = value;
@@ -108,7 +110,8 @@ int TTreeNode::AbsoluteIndex() const {
 TTreeNode* TTreeNode::getNextSibling() const {
     const auto& sib = owner_->SiblingsOf(parent_);
     int i = Index();
-    return i >= 0 && i + 1 < static_cast<int>(sib.size()) ? sib[static_cast<std::size_t>(i) + 1].get() : nullptr;
+    return i >= 0 && i + 1 < static_cast<int>(sib.size()) ? sib[static_cast<std::size_t>(i) + 1].get()
+                                                          : nullptr;
 }
 
 TTreeNode* TTreeNode::getPrevSibling() const {
@@ -134,20 +137,24 @@ TTreeNode* TTreeNode::GetPrev() const {
 bool TTreeNode::Expanded() const {
     TCustomTreeView* tv = TreeView();
     if (item_ && tv && tv->HandleAllocated())
-        return (SendMessage(tv->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item_), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+        return (SendMessage(tv->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item_), TVIS_EXPANDED) &
+                TVIS_EXPANDED) != 0;
     return expanded_;
 }
 
 void TTreeNode::SetExpanded(bool value) {
-    if (value) Expand(false);
-    else Collapse(false);
+    if (value)
+        Expand(false);
+    else
+        Collapse(false);
 }
 
 void TTreeNode::Expand(bool recurse) {
     TCustomTreeView* tv = TreeView();
     if (HasChildren()) {
         expanded_ = true;
-        if (item_ && tv && tv->HandleAllocated()) SendMessage(tv->Handle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item_));
+        if (item_ && tv && tv->HandleAllocated())
+            SendMessage(tv->Handle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item_));
     }
     if (recurse)
         for (auto& c : children_) c->Expand(true);
@@ -156,7 +163,8 @@ void TTreeNode::Expand(bool recurse) {
 void TTreeNode::Collapse(bool recurse) {
     TCustomTreeView* tv = TreeView();
     expanded_ = false;
-    if (item_ && tv && tv->HandleAllocated()) SendMessage(tv->Handle(), TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item_));
+    if (item_ && tv && tv->HandleAllocated())
+        SendMessage(tv->Handle(), TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item_));
     if (recurse)
         for (auto& c : children_) c->Collapse(true);
 }
@@ -169,8 +177,10 @@ bool TTreeNode::Selected() const {
 void TTreeNode::SetSelected(bool value) {
     TCustomTreeView* tv = TreeView();
     if (!tv) return;
-    if (value) tv->SetSelected(const_cast<TTreeNode*>(this));
-    else if (Selected()) tv->SetSelected(nullptr);
+    if (value)
+        tv->SetSelected(const_cast<TTreeNode*>(this));
+    else if (Selected())
+        tv->SetSelected(nullptr);
 }
 
 bool TTreeNode::IsVisible() const {
@@ -181,18 +191,22 @@ bool TTreeNode::IsVisible() const {
 
 void TTreeNode::MakeVisible() {
     TCustomTreeView* tv = TreeView();
-    if (item_ && tv && tv->HandleAllocated()) SendMessage(tv->Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item_));
+    if (item_ && tv && tv->HandleAllocated())
+        SendMessage(tv->Handle(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item_));
     else
         for (TTreeNode* p = parent_; p; p = p->parent_) p->expanded_ = true;
 }
 
-void TTreeNode::Delete() { owner_->Delete(this); }
+void TTreeNode::Delete() {
+    owner_->Delete(this);
+}
 
 void TTreeNode::DeleteChildren() {
     while (!children_.empty()) owner_->Delete(children_.back().get());
 }
 
-// ---- TTreeNodes --------------------------------------------------------------------------------------------
+// ---- TTreeNodes
+// --------------------------------------------------------------------------------------------
 
 TTreeNodes::~TTreeNodes() = default;
 
@@ -222,7 +236,9 @@ TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const std::string& s, v
     return InsertNode(parent, static_cast<int>(SiblingsOf(parent).size()), s, data);
 }
 
-TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, const std::string& s) { return InsertNode(parent, 0, s, nullptr); }
+TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, const std::string& s) {
+    return InsertNode(parent, 0, s, nullptr);
+}
 
 TTreeNode* TTreeNodes::Insert(TTreeNode* sibling, const std::string& s) {
     if (!sibling) return InsertNode(nullptr, static_cast<int>(roots_.size()), s, nullptr);
@@ -276,7 +292,8 @@ TTreeNode* TTreeNodes::Item(int index) const {
 }
 
 void TTreeNodes::BeginUpdate() {
-    if (updateCount_++ == 0 && owner_ && owner_->HandleAllocated()) SendMessage(owner_->Handle(), WM_SETREDRAW, FALSE, 0);
+    if (updateCount_++ == 0 && owner_ && owner_->HandleAllocated())
+        SendMessage(owner_->Handle(), WM_SETREDRAW, FALSE, 0);
 }
 
 void TTreeNodes::EndUpdate() {
@@ -303,9 +320,11 @@ void TTreeNodes::Assign(TPersistent* source) {
     EndUpdate();
 }
 
-// ---- TCustomTreeView ------------------------------------------------------------------------------------------
+// ---- TCustomTreeView
+// ------------------------------------------------------------------------------------------
 
-TCustomTreeView::TCustomTreeView(TComponent* owner) : TWinControl(owner), items_(std::make_unique<TTreeNodes>(this)) {
+TCustomTreeView::TCustomTreeView(TComponent* owner)
+    : TWinControl(owner), items_(std::make_unique<TTreeNodes>(this)) {
     RegisterStandardControls();
     SetBounds(left_, top_, 121, 97);
     tabStop_ = true;
@@ -352,10 +371,12 @@ void TCustomTreeView::InsertItem(TTreeNode* node) {
     ins.item.state = static_cast<UINT>(std::max(node->stateIndex_, 0)) << 12;
     ins.item.pszText = const_cast<LPSTR>(node->text_.c_str());
     ins.item.lParam = reinterpret_cast<LPARAM>(node);
-    node->item_ = reinterpret_cast<HTREEITEM>(SendMessage(Handle(), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+    node->item_ =
+        reinterpret_cast<HTREEITEM>(SendMessage(Handle(), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
     if (node->item_) itemMap_[node->item_] = node;
     for (auto& c : node->children_) InsertItem(c.get());
-    if (node->expanded_ && node->HasChildren()) SendMessage(Handle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node->item_));
+    if (node->expanded_ && node->HasChildren())
+        SendMessage(Handle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node->item_));
 }
 
 void TCustomTreeView::ForgetItems(TTreeNode* node) {
@@ -399,7 +420,9 @@ TTreeNode* TCustomTreeView::NodeFromItem(HTREEITEM item) const {
 }
 
 TTreeNode* TCustomTreeView::Selected() const {
-    if (handle_) return NodeFromItem(reinterpret_cast<HTREEITEM>(SendMessage(handle_, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    if (handle_)
+        return NodeFromItem(
+            reinterpret_cast<HTREEITEM>(SendMessage(handle_, TVM_GETNEXTITEM, TVGN_CARET, 0)));
     return selectedNoHandle_;
 }
 
@@ -413,7 +436,8 @@ void TCustomTreeView::SetSelected(TTreeNode* node) {
 
 TTreeNode* TCustomTreeView::TopItem() const {
     if (!handle_) return items_->GetFirstNode();
-    return NodeFromItem(reinterpret_cast<HTREEITEM>(SendMessage(handle_, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)));
+    return NodeFromItem(
+        reinterpret_cast<HTREEITEM>(SendMessage(handle_, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)));
 }
 
 TTreeNode* TCustomTreeView::GetNodeAt(int x, int y) {
@@ -464,7 +488,9 @@ void TCustomTreeView::SetIndent(int v) {
     if (HandleAllocated()) SendMessage(Handle(), TVM_SETINDENT, static_cast<WPARAM>(v), 0);
 }
 
-void TCustomTreeView::Change(TTreeNode* node) { OnChange(this, node); }
+void TCustomTreeView::Change(TTreeNode* node) {
+    OnChange(this, node);
+}
 
 void TCustomTreeView::Dispatch(TMessage& m) {
     if (m.Msg == CN_NOTIFY && m.LParam) {
@@ -488,8 +514,10 @@ void TCustomTreeView::Dispatch(TMessage& m) {
                 auto* nm = reinterpret_cast<NMTREEVIEW*>(m.LParam);
                 TTreeNode* node = NodeFromItem(nm->itemNew.hItem);
                 bool allow = true;
-                if (nm->action == TVE_EXPAND) OnExpanding(this, node, allow);
-                else OnCollapsing(this, node, allow);
+                if (nm->action == TVE_EXPAND)
+                    OnExpanding(this, node, allow);
+                else
+                    OnCollapsing(this, node, allow);
                 m.Result = allow ? 0 : 1;
                 return;
             }
@@ -497,8 +525,10 @@ void TCustomTreeView::Dispatch(TMessage& m) {
                 auto* nm = reinterpret_cast<NMTREEVIEW*>(m.LParam);
                 TTreeNode* node = NodeFromItem(nm->itemNew.hItem);
                 if (node) node->expanded_ = nm->action == TVE_EXPAND;
-                if (nm->action == TVE_EXPAND) OnExpanded(this, node);
-                else OnCollapsed(this, node);
+                if (nm->action == TVE_EXPAND)
+                    OnExpanded(this, node);
+                else
+                    OnCollapsed(this, node);
                 return;
             }
             case TVN_DELETEITEM: {
@@ -506,8 +536,12 @@ void TCustomTreeView::Dispatch(TMessage& m) {
                 if (TTreeNode* node = NodeFromItem(nm->itemOld.hItem)) OnDeletion(this, node);
                 return;
             }
-            case NM_CLICK: Click(); return;
-            case NM_DBLCLK: DblClick(); return;
+            case NM_CLICK:
+                Click();
+                return;
+            case NM_DBLCLK:
+                DblClick();
+                return;
             case NM_CUSTOMDRAW:
                 m.Result = CustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(m.LParam));
                 return;
@@ -527,7 +561,8 @@ void TCustomTreeView::Dispatch(TMessage& m) {
                 node->SetText(text);
                 return;
             }
-            default: return;
+            default:
+                return;
         }
     }
     if (m.Msg == CN_CTLCOLOREDIT) {
@@ -654,22 +689,32 @@ void TCustomTreeView::Publish(TPublisher<TCustomTreeView>& p) {
                                &TCustomTreeView::SetStateImages);
     p.Bool("ReadOnly", &TCustomTreeView::ReadOnly, &TCustomTreeView::SetReadOnly).SetDefault(0);
     p.Bool("RowSelect", &TCustomTreeView::RowSelect, &TCustomTreeView::SetRowSelect).SetDefault(0);
-    p.Bool("HideSelection", &TCustomTreeView::HideSelection, &TCustomTreeView::SetHideSelection).SetDefault(1);
+    p.Bool("HideSelection", &TCustomTreeView::HideSelection, &TCustomTreeView::SetHideSelection)
+        .SetDefault(1);
     p.Bool("ShowRoot", &TCustomTreeView::ShowRoot, &TCustomTreeView::SetShowRoot).SetDefault(1);
     p.Bool("ShowLines", &TCustomTreeView::ShowLines, &TCustomTreeView::SetShowLines).SetDefault(1);
     p.Bool("ShowButtons", &TCustomTreeView::ShowButtons, &TCustomTreeView::SetShowButtons).SetDefault(1);
     p.Int("Indent", &TCustomTreeView::Indent, &TCustomTreeView::SetIndent).SetDefault(19);
-    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomTreeView::BorderStyle, &TCustomTreeView::SetBorderStyle).SetDefault(bsSingle);
+    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomTreeView::BorderStyle,
+           &TCustomTreeView::SetBorderStyle)
+        .SetDefault(bsSingle);
     p.Event<void(TObject*, TTreeNode*)>("OnChange", &TCustomTreeView::OnChange, &TCustomTreeView::OnChange);
-    p.Event<void(TObject*, TTreeNode*, bool&)>("OnChanging", &TCustomTreeView::OnChanging, &TCustomTreeView::OnChanging);
-    p.Event<void(TObject*, TTreeNode*, bool&)>("OnExpanding", &TCustomTreeView::OnExpanding, &TCustomTreeView::OnExpanding);
-    p.Event<void(TObject*, TTreeNode*, bool&)>("OnCollapsing", &TCustomTreeView::OnCollapsing, &TCustomTreeView::OnCollapsing);
-    p.Event<void(TObject*, TTreeNode*)>("OnExpanded", &TCustomTreeView::OnExpanded, &TCustomTreeView::OnExpanded);
-    p.Event<void(TObject*, TTreeNode*)>("OnCollapsed", &TCustomTreeView::OnCollapsed, &TCustomTreeView::OnCollapsed);
-    p.Event<void(TObject*, TTreeNode*)>("OnDeletion", &TCustomTreeView::OnDeletion, &TCustomTreeView::OnDeletion);
+    p.Event<void(TObject*, TTreeNode*, bool&)>("OnChanging", &TCustomTreeView::OnChanging,
+                                               &TCustomTreeView::OnChanging);
+    p.Event<void(TObject*, TTreeNode*, bool&)>("OnExpanding", &TCustomTreeView::OnExpanding,
+                                               &TCustomTreeView::OnExpanding);
+    p.Event<void(TObject*, TTreeNode*, bool&)>("OnCollapsing", &TCustomTreeView::OnCollapsing,
+                                               &TCustomTreeView::OnCollapsing);
+    p.Event<void(TObject*, TTreeNode*)>("OnExpanded", &TCustomTreeView::OnExpanded,
+                                        &TCustomTreeView::OnExpanded);
+    p.Event<void(TObject*, TTreeNode*)>("OnCollapsed", &TCustomTreeView::OnCollapsed,
+                                        &TCustomTreeView::OnCollapsed);
+    p.Event<void(TObject*, TTreeNode*)>("OnDeletion", &TCustomTreeView::OnDeletion,
+                                        &TCustomTreeView::OnDeletion);
 }
 
-// ---- TUpDown --------------------------------------------------------------------------------------------------
+// ---- TUpDown
+// --------------------------------------------------------------------------------------------------
 
 TCustomUpDown::TCustomUpDown(TComponent* owner) : TWinControl(owner) {
     RegisterStandardControls();
@@ -681,8 +726,10 @@ void TCustomUpDown::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     CreateSubClass(p, UPDOWN_CLASS);
     p.Style |= UDS_SETBUDDYINT;
-    if (alignButton_ == udRight) p.Style |= UDS_ALIGNRIGHT;
-    else p.Style |= UDS_ALIGNLEFT;
+    if (alignButton_ == udRight)
+        p.Style |= UDS_ALIGNRIGHT;
+    else
+        p.Style |= UDS_ALIGNLEFT;
     if (orientation_ == udHorizontal) p.Style |= UDS_HORZ;
     if (arrowKeys_) p.Style |= UDS_ARROWKEYS;
     if (wrap_) p.Style |= UDS_WRAP;
@@ -748,12 +795,14 @@ void TCustomUpDown::Notification(TComponent* component, TOperation operation) {
 
 void TCustomUpDown::SetMin(int value) {
     min_ = value;
-    if (HandleAllocated()) SendMessage(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(min_)), max_);
+    if (HandleAllocated())
+        SendMessage(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(min_)), max_);
 }
 
 void TCustomUpDown::SetMax(int value) {
     max_ = value;
-    if (HandleAllocated()) SendMessage(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(min_)), max_);
+    if (HandleAllocated())
+        SendMessage(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(static_cast<INT_PTR>(min_)), max_);
 }
 
 int TCustomUpDown::Position() const {
@@ -801,7 +850,9 @@ bool TCustomUpDown::CanChange(int newValue, TUpDownDirection direction) {
     return allow;
 }
 
-void TCustomUpDown::ClickButton(TUDBtnType button) { OnClick(this, button); }
+void TCustomUpDown::ClickButton(TUDBtnType button) {
+    OnClick(this, button);
+}
 
 void TCustomUpDown::Dispatch(TMessage& m) {
     if (m.Msg == CN_NOTIFY && m.LParam) {
@@ -813,10 +864,14 @@ void TCustomUpDown::Dispatch(TMessage& m) {
             return;
         }
     }
-    if ((m.Msg == CN_VSCROLL || m.Msg == CN_HSCROLL) && LOWORD(static_cast<DWORD>(m.WParam)) == SB_THUMBPOSITION) {
+    if ((m.Msg == CN_VSCROLL || m.Msg == CN_HSCROLL) &&
+        LOWORD(static_cast<DWORD>(m.WParam)) == SB_THUMBPOSITION) {
         int now = static_cast<SHORT>(HIWORD(static_cast<DWORD>(m.WParam)));
         if (HandleAllocated()) now = static_cast<int>(SendMessage(Handle(), UDM_GETPOS32, 0, 0));
-        TUDBtnType b = now > position_ || (wrap_ && now == std::min(min_, max_) && position_ == std::max(min_, max_)) ? btNext : btPrev;
+        TUDBtnType b =
+            now > position_ || (wrap_ && now == std::min(min_, max_) && position_ == std::max(min_, max_))
+                ? btNext
+                : btPrev;
         if (wrap_ && now == std::max(min_, max_) && position_ == std::min(min_, max_)) b = btPrev;
         position_ = now;
         ClickButton(b);
@@ -839,10 +894,14 @@ void TCustomUpDown::Publish(TPublisher<TCustomUpDown>& p) {
     p.Bool("Wrap", &TCustomUpDown::Wrap, &TCustomUpDown::SetWrap).SetDefault(0);
     p.Bool("ArrowKeys", &TCustomUpDown::ArrowKeys, &TCustomUpDown::SetArrowKeys).SetDefault(1);
     p.Bool("Thousands", &TCustomUpDown::Thousands, &TCustomUpDown::SetThousands).SetDefault(1);
-    p.Enum("AlignButton", {"udLeft", "udRight"}, &TCustomUpDown::AlignButton, &TCustomUpDown::SetAlignButton).SetDefault(udRight);
-    p.Enum("Orientation", {"udHorizontal", "udVertical"}, &TCustomUpDown::Orientation, &TCustomUpDown::SetOrientation).SetDefault(udVertical);
+    p.Enum("AlignButton", {"udLeft", "udRight"}, &TCustomUpDown::AlignButton, &TCustomUpDown::SetAlignButton)
+        .SetDefault(udRight);
+    p.Enum("Orientation", {"udHorizontal", "udVertical"}, &TCustomUpDown::Orientation,
+           &TCustomUpDown::SetOrientation)
+        .SetDefault(udVertical);
     p.Event<void(TObject*, bool&)>("OnChanging", &TCustomUpDown::OnChanging, &TCustomUpDown::OnChanging);
-    p.Event<void(TObject*, bool&, short, TUpDownDirection)>("OnChangingEx", &TCustomUpDown::OnChangingEx, &TCustomUpDown::OnChangingEx);
+    p.Event<void(TObject*, bool&, short, TUpDownDirection)>("OnChangingEx", &TCustomUpDown::OnChangingEx,
+                                                            &TCustomUpDown::OnChangingEx);
     p.Event<void(TObject*, TUDBtnType)>("OnClick", &TCustomUpDown::OnClick, &TCustomUpDown::OnClick);
 }
 

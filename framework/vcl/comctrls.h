@@ -98,7 +98,9 @@ public:
     TTreeNode* Add(TTreeNode* sibling, const std::string& s) { return AddObject(sibling, s, nullptr); }
     TTreeNode* AddObject(TTreeNode* sibling, const std::string& s, void* data);
     TTreeNode* AddFirst(TTreeNode* sibling, const std::string& s);
-    TTreeNode* AddChild(TTreeNode* parent, const std::string& s) { return AddChildObject(parent, s, nullptr); }
+    TTreeNode* AddChild(TTreeNode* parent, const std::string& s) {
+        return AddChildObject(parent, s, nullptr);
+    }
     TTreeNode* AddChildObject(TTreeNode* parent, const std::string& s, void* data);
     TTreeNode* AddChildFirst(TTreeNode* parent, const std::string& s);
     // Insert: before `sibling` (at the end of the roots when null).
@@ -117,7 +119,9 @@ private:
     friend class TTreeNode;
     friend class TCustomTreeView;
     TTreeNode* InsertNode(TTreeNode* parent, int position, const std::string& s, void* data);
-    std::vector<std::unique_ptr<TTreeNode>>& SiblingsOf(TTreeNode* parent) { return parent ? parent->children_ : roots_; }
+    std::vector<std::unique_ptr<TTreeNode>>& SiblingsOf(TTreeNode* parent) {
+        return parent ? parent->children_ : roots_;
+    }
     TCustomTreeView* owner_;
     std::vector<std::unique_ptr<TTreeNode>> roots_;
     int updateCount_ = 0;
@@ -243,7 +247,8 @@ enum TUpDownDirection { updNone, updUp, updDown };
 
 using TUDClickEvent = TMethod<void(TObject* Sender, TUDBtnType Button)>;
 using TUDChangingEvent = TMethod<void(TObject* Sender, bool& AllowChange)>;
-using TUDChangingEventEx = TMethod<void(TObject* Sender, bool& AllowChange, short NewValue, TUpDownDirection Direction)>;
+using TUDChangingEventEx =
+    TMethod<void(TObject* Sender, bool& AllowChange, short NewValue, TUpDownDirection Direction)>;
 
 class TCustomUpDown : public TWinControl {
     FW_CLASS(TCustomUpDown, TWinControl)

@@ -29,25 +29,40 @@ using detail::MouseCtl;
 
 HCURSOR CursorHandle(TCursor cursor) {
     switch (cursor) {
-        case crCross: return LoadCursor(nullptr, IDC_CROSS);
-        case crIBeam: return LoadCursor(nullptr, IDC_IBEAM);
-        case crSizeNESW: return LoadCursor(nullptr, IDC_SIZENESW);
+        case crCross:
+            return LoadCursor(nullptr, IDC_CROSS);
+        case crIBeam:
+            return LoadCursor(nullptr, IDC_IBEAM);
+        case crSizeNESW:
+            return LoadCursor(nullptr, IDC_SIZENESW);
         case crSizeNS:
-        case crVSplit: return LoadCursor(nullptr, IDC_SIZENS);
-        case crSizeNWSE: return LoadCursor(nullptr, IDC_SIZENWSE);
+        case crVSplit:
+            return LoadCursor(nullptr, IDC_SIZENS);
+        case crSizeNWSE:
+            return LoadCursor(nullptr, IDC_SIZENWSE);
         case crSizeWE:
-        case crHSplit: return LoadCursor(nullptr, IDC_SIZEWE);
-        case crUpArrow: return LoadCursor(nullptr, IDC_UPARROW);
+        case crHSplit:
+            return LoadCursor(nullptr, IDC_SIZEWE);
+        case crUpArrow:
+            return LoadCursor(nullptr, IDC_UPARROW);
         case crHourGlass:
-        case crSQLWait: return LoadCursor(nullptr, IDC_WAIT);
+        case crSQLWait:
+            return LoadCursor(nullptr, IDC_WAIT);
         case crNo:
-        case crNoDrop: return LoadCursor(nullptr, IDC_NO);
-        case crAppStart: return LoadCursor(nullptr, IDC_APPSTARTING);
-        case crHelp: return LoadCursor(nullptr, IDC_HELP);
-        case crHandPoint: return LoadCursor(nullptr, IDC_HAND);
-        case crSizeAll: return LoadCursor(nullptr, IDC_SIZEALL);
-        case crNone: return nullptr;
-        default: return LoadCursor(nullptr, IDC_ARROW);
+        case crNoDrop:
+            return LoadCursor(nullptr, IDC_NO);
+        case crAppStart:
+            return LoadCursor(nullptr, IDC_APPSTARTING);
+        case crHelp:
+            return LoadCursor(nullptr, IDC_HELP);
+        case crHandPoint:
+            return LoadCursor(nullptr, IDC_HAND);
+        case crSizeAll:
+            return LoadCursor(nullptr, IDC_SIZEALL);
+        case crNone:
+            return nullptr;
+        default:
+            return LoadCursor(nullptr, IDC_ARROW);
     }
 }
 
@@ -81,7 +96,9 @@ TShiftState KeyDataToShiftState(LPARAM keyData) {
     return s;
 }
 
-TControl* GetCaptureControl() { return CaptureCtl(); }
+TControl* GetCaptureControl() {
+    return CaptureCtl();
+}
 
 static TMouse theMouse;
 TMouse* Mouse = &theMouse;
@@ -92,9 +109,13 @@ POINT TMouse::CursorPos() const {
     return p;
 }
 
-void TMouse::SetCursorPos(POINT p) { win::SetCursorPos(p.x, p.y); }
+void TMouse::SetCursorPos(POINT p) {
+    win::SetCursorPos(p.x, p.y);
+}
 
-TControl* TMouse::Capture() const { return GetCaptureControl(); }
+TControl* TMouse::Capture() const {
+    return GetCaptureControl();
+}
 
 int TMouse::WheelScrollLines() const {
     UINT lines = 3;
@@ -110,7 +131,9 @@ void SetCaptureControl(TControl* control) {
         SetCapture(control->Parent()->Handle());
 }
 
-TControl* MouseControl() { return MouseCtl(); }
+TControl* MouseControl() {
+    return MouseCtl();
+}
 
 void SetMouseControl(TControl* control) {
     if (MouseCtl() == control) return;
@@ -180,7 +203,9 @@ void TSizeConstraints::Assign(TPersistent* source) {
     }
     TPersistent::Assign(source);
 }
-void TSizeConstraints::Changed() { OnChange(this); }
+void TSizeConstraints::Changed() {
+    OnChange(this);
+}
 void TSizeConstraints::Publish(TPublisher<TSizeConstraints>& p) {
     p.Int("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight).SetDefault(0);
     p.Int("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).SetDefault(0);
@@ -190,7 +215,9 @@ void TSizeConstraints::Publish(TPublisher<TSizeConstraints>& p) {
 
 // ---- TControlCanvas ---------------------------------------------------------------------------------------
 
-TControlCanvas::~TControlCanvas() { FreeHandle(); }
+TControlCanvas::~TControlCanvas() {
+    FreeHandle();
+}
 
 void TControlCanvas::SetControl(TControl* control) {
     if (control_ == control) return;
@@ -230,11 +257,14 @@ void TControlCanvas::CreateHandle() {
 
 // ---- TGraphicControl / TCustomControl --------------------------------------------------------------
 
-TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
+TGraphicControl::TGraphicControl(TComponent* owner)
+    : TControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
     canvas_->SetControl(this);
 }
 
-TGraphicControl::~TGraphicControl() { canvas_->FreeHandle(); }
+TGraphicControl::~TGraphicControl() {
+    canvas_->FreeHandle();
+}
 
 void TGraphicControl::Dispatch(TMessage& m) {
     if (m.Msg == WM_PAINT && m.WParam) {
@@ -262,11 +292,14 @@ void TGraphicControl::Dispatch(TMessage& m) {
     TControl::Dispatch(m);
 }
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
+TCustomControl::TCustomControl(TComponent* owner)
+    : TWinControl(owner), canvas_(std::make_unique<TControlCanvas>()) {
     canvas_->SetControl(this);
 }
 
-TCustomControl::~TCustomControl() { canvas_->FreeHandle(); }
+TCustomControl::~TCustomControl() {
+    canvas_->FreeHandle();
+}
 
 void TCustomControl::PaintWindow(HDC dc) {
     canvas_->Lock();

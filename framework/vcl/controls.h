@@ -34,7 +34,9 @@ class TPopupMenu;
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = unsigned;  // bit i = TAnchorKind i
-constexpr TAnchors AnchorBit(TAnchorKind k) { return 1u << static_cast<unsigned>(k); }
+constexpr TAnchors AnchorBit(TAnchorKind k) {
+    return 1u << static_cast<unsigned>(k);
+}
 constexpr TAnchors akLeftTop = (1u << akLeft) | (1u << akTop);
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -562,7 +564,7 @@ protected:
     bool DoControlMsg(win::HWND child, TMessage& m);
     void SetZOrderPosition(int position);
 
-    std::vector<TControl*> controls_;   // z-order, bottom first
+    std::vector<TControl*> controls_;  // z-order, bottom first
     std::vector<TWinControl*> tabList_;
     win::HWND handle_ = nullptr;
     win::HWND parentWindow_ = nullptr;

@@ -26,7 +26,8 @@ protected:
         Canvas()->RequireHandle();
         SetBkMode(Canvas()->Handle(), TRANSPARENT);
         std::string t = GetText();
-        DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r,
+                 DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
 };
 
@@ -60,7 +61,9 @@ public:
                     }
                 }
                 break;
-            case WM_GETDLGCODE: m.Result = DLGC_BUTTON | (Default ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON); return;
+            case WM_GETDLGCODE:
+                m.Result = DLGC_BUTTON | (Default ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+                return;
             case WM_KEYDOWN:
                 if (m.WParam == VK_SPACE) {
                     Click();
@@ -72,7 +75,8 @@ public:
             case CM_EXIT:
                 Invalidate();
                 break;
-            default: break;
+            default:
+                break;
         }
         TCustomControl::Dispatch(m);
     }
@@ -84,7 +88,8 @@ protected:
         Canvas()->RequireHandle();
         SetBkMode(Canvas()->Handle(), TRANSPARENT);
         std::string t = GetText();
-        DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawText(Canvas()->Handle(), t.c_str(), static_cast<int>(t.size()), &r,
+                 DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (Focused()) {
             InflateRect(&r, -4, -4);
             DrawFocusRect(Canvas()->Handle(), &r);
@@ -128,8 +133,10 @@ public:
         Invalidate();
     }
     void Select(int index) {
-        if (Items.empty()) index = -1;
-        else index = std::clamp(index, 0, static_cast<int>(Items.size()) - 1);
+        if (Items.empty())
+            index = -1;
+        else
+            index = std::clamp(index, 0, static_cast<int>(Items.size()) - 1);
         if (index == ItemIndex) return;
         ItemIndex = index;
         int rows = std::max(1, ClientHeight() / kRow);
@@ -141,22 +148,39 @@ public:
 
     void Dispatch(TMessage& m) override {
         switch (m.Msg) {
-            case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS; return;
-            case CM_WANTSPECIALKEY: m.Result = WantsEnter && m.WParam == VK_RETURN ? 1 : 0; return;
+            case WM_GETDLGCODE:
+                m.Result = DLGC_WANTARROWS;
+                return;
+            case CM_WANTSPECIALKEY:
+                m.Result = WantsEnter && m.WParam == VK_RETURN ? 1 : 0;
+                return;
             case WM_KEYDOWN: {
                 if (DoKeyDownMsg(m)) return;
                 int rows = std::max(1, ClientHeight() / kRow);
                 switch (m.WParam) {
-                    case VK_UP: Select(ItemIndex < 0 ? 0 : ItemIndex - 1); return;
-                    case VK_DOWN: Select(ItemIndex + 1); return;
-                    case VK_HOME: Select(0); return;
-                    case VK_END: Select(static_cast<int>(Items.size()) - 1); return;
-                    case VK_PRIOR: Select(ItemIndex - rows); return;
-                    case VK_NEXT: Select(ItemIndex + rows); return;
+                    case VK_UP:
+                        Select(ItemIndex < 0 ? 0 : ItemIndex - 1);
+                        return;
+                    case VK_DOWN:
+                        Select(ItemIndex + 1);
+                        return;
+                    case VK_HOME:
+                        Select(0);
+                        return;
+                    case VK_END:
+                        Select(static_cast<int>(Items.size()) - 1);
+                        return;
+                    case VK_PRIOR:
+                        Select(ItemIndex - rows);
+                        return;
+                    case VK_NEXT:
+                        Select(ItemIndex + rows);
+                        return;
                     case VK_RETURN:
                         if (WantsEnter && ItemIndex >= 0) OnActivateItem(this);
                         return;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             }
@@ -184,7 +208,8 @@ public:
             case CM_EXIT:
                 Invalidate();
                 break;
-            default: break;
+            default:
+                break;
         }
         TCustomControl::Dispatch(m);
     }
@@ -210,7 +235,8 @@ protected:
             tr.left += 2;
             const std::string& s = Items[static_cast<std::size_t>(i)];
             SetBkMode(dc, TRANSPARENT);  // the highlight brush above leaves the device context opaque
-            DrawText(dc, s.c_str(), static_cast<int>(s.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawText(dc, s.c_str(), static_cast<int>(s.size()), &tr,
+                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         // The focus shows on the chosen row, or on the first shown row while none is chosen.
         if (Focused() && !Items.empty()) {
@@ -249,7 +275,9 @@ std::unique_ptr<TForm> NewDialogForm(const std::string& caption, int clientWidth
     return f;
 }
 
-bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(const std::string& s) {
+    return s.find_first_of("*?") != std::string::npos;
+}
 
 bool MatchesAnyMask(const std::string& name, const std::string& masks) {
     std::size_t start = 0;
@@ -273,7 +301,8 @@ public:
         mask_ = filters_[static_cast<std::size_t>(filterIndex_ - 1)].second;
 
         std::string start = owner->InitialDir();
-        if (start.empty() && !owner->FileName().empty()) start = ExtractFilePath(ExpandFileName(owner->FileName()));
+        if (start.empty() && !owner->FileName().empty())
+            start = ExtractFilePath(ExpandFileName(owner->FileName()));
         if (start.empty() || !DirectoryExists(start)) start = GetCurrentDir();
         dir_ = ExpandFileName(start);
 
@@ -348,7 +377,9 @@ private:
         std::error_code ec;
         std::filesystem::path p(dir_);
         if (p.has_parent_path() && p != p.root_path()) dirs.push_back("..");
-        for (std::filesystem::directory_iterator it(p, std::filesystem::directory_options::skip_permission_denied, ec), end;
+        for (std::filesystem::directory_iterator
+                 it(p, std::filesystem::directory_options::skip_permission_denied, ec),
+             end;
              !ec && it != end; it.increment(ec)) {
             std::string n = it->path().filename().string();
             if (n.empty() || n[0] == '.') continue;
@@ -360,7 +391,8 @@ private:
         }
         std::sort(dirs.begin() + (dirs.empty() || dirs[0] != ".." ? 0 : 1), dirs.end(),
                   [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
-        std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
+        std::sort(files.begin(), files.end(),
+                  [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
         folders_->SetItems(dirs);
         files_->SetItems(files);
     }
@@ -374,10 +406,12 @@ private:
     }
 
     void FolderActivated(TObject*) {
-        if (folders_->ItemIndex >= 0) Navigate(folders_->Items[static_cast<std::size_t>(folders_->ItemIndex)]);
+        if (folders_->ItemIndex >= 0)
+            Navigate(folders_->Items[static_cast<std::size_t>(folders_->ItemIndex)]);
     }
     void FileSelected(TObject*) {
-        if (files_->ItemIndex >= 0) name_->SetValue(files_->Items[static_cast<std::size_t>(files_->ItemIndex)]);
+        if (files_->ItemIndex >= 0)
+            name_->SetValue(files_->Items[static_cast<std::size_t>(files_->ItemIndex)]);
     }
     void FileActivated(TObject*) {
         FileSelected(nullptr);
@@ -403,7 +437,8 @@ private:
             Refresh();
             return;
         }
-        std::string full = (!name.empty() && name[0] == '/') ? name : IncludeTrailingPathDelimiter(dir_) + name;
+        std::string full =
+            (!name.empty() && name[0] == '/') ? name : IncludeTrailingPathDelimiter(dir_) + name;
         if (DirectoryExists(full)) {
             dir_ = ExpandFileName(full);
             name_->SetValue("");
@@ -549,11 +584,12 @@ void TOpenDialog::Publish(TPublisher<TOpenDialog>& p) {
     p.Str("InitialDir", &TOpenDialog::InitialDir, &TOpenDialog::SetInitialDir);
     p.Str("Title", &TOpenDialog::Title, &TOpenDialog::SetTitle);
     p.Set("Options",
-          {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp", "ofNoValidate",
-           "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist", "ofCreatePrompt",
-           "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate", "ofNoNetworkButton", "ofNoLongNames",
-           "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing", "ofDontAddToRecent",
-           "ofForceShowHidden"},
+          {"ofReadOnly",         "ofOverwritePrompt",    "ofHideReadOnly",        "ofNoChangeDir",
+           "ofShowHelp",         "ofNoValidate",         "ofAllowMultiSelect",    "ofExtensionDifferent",
+           "ofPathMustExist",    "ofFileMustExist",      "ofCreatePrompt",        "ofShareAware",
+           "ofNoReadOnlyReturn", "ofNoTestFileCreate",   "ofNoNetworkButton",     "ofNoLongNames",
+           "ofOldStyleDialog",   "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing",
+           "ofDontAddToRecent",  "ofForceShowHidden"},
           &TOpenDialog::Options, &TOpenDialog::SetOptions)
         .SetDefault(static_cast<std::int64_t>(OpenOption(ofHideReadOnly) | OpenOption(ofEnableSizing)));
 }

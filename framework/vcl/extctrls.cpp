@@ -94,12 +94,17 @@ void TTimer::UpdateTimer() {
     }
 }
 
-void TTimer::Timer() { OnTimer(this); }
+void TTimer::Timer() {
+    OnTimer(this);
+}
 
 void TTimer::Publish(TPublisher<TTimer>& p) {
     p.Bool("Enabled", &TTimer::Enabled, &TTimer::SetEnabled).SetDefault(1);
-    p.Int("Interval", [](const TTimer* t) { return static_cast<std::int64_t>(t->Interval()); },
-          [](TTimer* t, std::int64_t v) { t->SetInterval(static_cast<unsigned>(std::max<std::int64_t>(0, v))); })
+    p.Int(
+         "Interval", [](const TTimer* t) { return static_cast<std::int64_t>(t->Interval()); },
+         [](TTimer* t, std::int64_t v) {
+             t->SetInterval(static_cast<unsigned>(std::max<std::int64_t>(0, v)));
+         })
         .SetDefault(1000);
     p.Event<void(TObject*)>("OnTimer", &TTimer::OnTimer, &TTimer::OnTimer);
 }

@@ -96,8 +96,9 @@ void ConnectThreadCalls() {
     SetMainThreadID(std::this_thread::get_id());
     WakeMessage();
     EnsureWakeWindow();
-    SetSynchronizeHooks([] { return CheckSynchronize(0); },
-                        [](std::function<void()>) { SetWakeMainThread(TNotifyEvent(&waker, &TThreadCallWaker::Wake)); });
+    SetSynchronizeHooks(
+        [] { return CheckSynchronize(0); },
+        [](std::function<void()>) { SetWakeMainThread(TNotifyEvent(&waker, &TThreadCallWaker::Wake)); });
 }
 
 void InitApplicationObjects() {
@@ -156,7 +157,8 @@ int TControlScrollBar::ControlSize() const {
 
 bool TControlScrollBar::IsScrollBarVisible() const {
     return visible_ && range_ > 0 && control_->HandleAllocated() &&
-           (GetWindowLong(control_->handle_, GWL_STYLE) & static_cast<LONG>(kind_ == sbHorizontal ? WS_HSCROLL : WS_VSCROLL));
+           (GetWindowLong(control_->handle_, GWL_STYLE) &
+            static_cast<LONG>(kind_ == sbHorizontal ? WS_HSCROLL : WS_VSCROLL));
 }
 
 void TControlScrollBar::SetPosition(int value) {
@@ -220,17 +222,32 @@ void TControlScrollBar::ScrollMessage(TMessage& m) {
     int size = ControlSize();
     int pos = position_;
     switch (LOWORD(static_cast<DWORD>(m.WParam))) {
-        case SB_LINEUP: pos -= increment_; break;
-        case SB_LINEDOWN: pos += increment_; break;
-        case SB_PAGEUP: pos -= std::max(1, size - increment_); break;
-        case SB_PAGEDOWN: pos += std::max(1, size - increment_); break;
-        case SB_THUMBPOSITION: pos = static_cast<SHORT>(HIWORD(static_cast<DWORD>(m.WParam))); break;
+        case SB_LINEUP:
+            pos -= increment_;
+            break;
+        case SB_LINEDOWN:
+            pos += increment_;
+            break;
+        case SB_PAGEUP:
+            pos -= std::max(1, size - increment_);
+            break;
+        case SB_PAGEDOWN:
+            pos += std::max(1, size - increment_);
+            break;
+        case SB_THUMBPOSITION:
+            pos = static_cast<SHORT>(HIWORD(static_cast<DWORD>(m.WParam)));
+            break;
         case SB_THUMBTRACK:
             if (tracking_) pos = static_cast<SHORT>(HIWORD(static_cast<DWORD>(m.WParam)));
             break;
-        case SB_TOP: pos = 0; break;
-        case SB_BOTTOM: pos = range_; break;
-        default: break;
+        case SB_TOP:
+            pos = 0;
+            break;
+        case SB_BOTTOM:
+            pos = range_;
+            break;
+        default:
+            break;
     }
     SetPosition(pos);
 }
@@ -322,7 +339,8 @@ LRESULT TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             case WM_CLOSE:
                 if (app->mainForm_) app->mainForm_->Close();
                 return 0;
-            default: break;
+            default:
+                break;
         }
         return DefWindowProc(h, msg, wp, lp);
     } catch (...) {
@@ -341,8 +359,8 @@ HWND TApplication::Handle() {
         RegisterClassEx(&wc);
     }
     handle_ = CreateWindowEx(WS_EX_TOOLWINDOW, "TApplication", title_.c_str(),
-                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
-                             nullptr, nullptr, nullptr);
+                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0,
+                             0, nullptr, nullptr, nullptr, nullptr);
     return handle_;
 }
 
@@ -449,9 +467,13 @@ void TApplication::HandleMessage() {
     if (!ProcessMessage(m)) Idle(m);
 }
 
-bool TApplication::IsKeyMsg(MSG&) { return false; }
+bool TApplication::IsKeyMsg(MSG&) {
+    return false;
+}
 
-void TApplication::HookMainWindow(const TWindowHook& hook) { hooks_.push_back(hook); }
+void TApplication::HookMainWindow(const TWindowHook& hook) {
+    hooks_.push_back(hook);
+}
 
 void TApplication::UnhookMainWindow(const TWindowHook& hook) {
     for (std::size_t i = hooks_.size(); i-- > 0;)
@@ -585,7 +607,8 @@ void TApplication::ShowHintNow() {
     hint_ = info.HintStr;
     hintActive_ = true;
     OnHint(this);
-    if (info.HideTimeout > 0) SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(info.HideTimeout), nullptr);
+    if (info.HideTimeout > 0)
+        SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(info.HideTimeout), nullptr);
 }
 
 void TApplication::HideHint() {

@@ -23,11 +23,19 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 using TBorderStyle = TFormBorderStyle;  // controls use bsNone and bsSingle
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = unsigned;  // bit i = TBorderIcon i
-constexpr TBorderIcons BorderIconBit(TBorderIcon i) { return 1u << static_cast<unsigned>(i); }
+constexpr TBorderIcons BorderIconBit(TBorderIcon i) {
+    return 1u << static_cast<unsigned>(i);
+}
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition {
-    poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter,
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
     poOwnerFormCenter
 };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -305,7 +313,8 @@ private:
     void WMActivate(TMessage& m);
     void CMShowingChanged(TMessage& m);
     TFormBorderStyle borderStyle_ = bsSizeable;
-    TBorderIcons borderIcons_ = BorderIconBit(biSystemMenu) | BorderIconBit(biMinimize) | BorderIconBit(biMaximize);
+    TBorderIcons borderIcons_ =
+        BorderIconBit(biSystemMenu) | BorderIconBit(biMinimize) | BorderIconBit(biMaximize);
     TFormStyle formStyle_ = fsNormal;
     TWindowState windowState_ = wsNormal;
     TPosition position_ = poDesigned;

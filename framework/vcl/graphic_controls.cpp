@@ -8,7 +8,8 @@ using namespace win;
 
 // ---- TShape ------------------------------------------------------------------------------------------
 
-TShape::TShape(TComponent* owner) : TGraphicControl(owner), brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()) {
+TShape::TShape(TComponent* owner)
+    : TGraphicControl(owner), brush_(std::make_unique<TBrush>()), pen_(std::make_unique<TPen>()) {
     controlStyle_ |= csReplicatable;
     SetBounds(left_, top_, 65, 65);
     brush_->OnChange = TNotifyEvent(this, &TShape::StyleChanged);
@@ -40,17 +41,23 @@ void TShape::Paint() {
     }
     switch (shape_) {
         case stRectangle:
-        case stSquare: c->Rectangle(x, y, x + w, y + h); break;
+        case stSquare:
+            c->Rectangle(x, y, x + w, y + h);
+            break;
         case stRoundRect:
-        case stRoundSquare: c->RoundRect(x, y, x + w, y + h, s / 4, s / 4); break;
+        case stRoundSquare:
+            c->RoundRect(x, y, x + w, y + h, s / 4, s / 4);
+            break;
         case stEllipse:
-        case stCircle: c->Ellipse(x, y, x + w, y + h); break;
+        case stCircle:
+            c->Ellipse(x, y, x + w, y + h);
+            break;
     }
 }
 
 void TShape::Publish(TPublisher<TShape>& p) {
-    p.Enum("Shape", {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"}, &TShape::Shape,
-           &TShape::SetShape)
+    p.Enum("Shape", {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"},
+           &TShape::Shape, &TShape::SetShape)
         .SetDefault(stRectangle);
     p.Object<TBrush>("Brush", &TShape::Brush, &TShape::SetBrush);
     p.Object<TPen>("Pen", &TShape::Pen, &TShape::SetPen);
@@ -68,7 +75,8 @@ TImage::~TImage() = default;
 
 void TImage::PictureChanged(TObject*) {
     scaled_.reset();
-    if (autoSize_ && picture_->Width() > 0 && picture_->Height() > 0) SetBounds(left_, top_, picture_->Width(), picture_->Height());
+    if (autoSize_ && picture_->Width() > 0 && picture_->Height() > 0)
+        SetBounds(left_, top_, picture_->Width(), picture_->Height());
     if (TGraphic* g = picture_->Graphic()) {
         if (transparent_ != g->Transparent() && transparent_) g->SetTransparent(true);
     }
@@ -129,8 +137,10 @@ void TImage::Paint() {
     bool scaledSize = w != g->Width() || h != g->Height();
     if (!scaledSize || transparent_ || g->Transparent()) {
         // Unscaled pictures and pictures with transparency are drawn as they are.
-        if (scaledSize) c->StretchDraw(d, g);
-        else c->Draw(d.left, d.top, g);
+        if (scaledSize)
+            c->StretchDraw(d, g);
+        else
+            c->Draw(d.left, d.top, g);
         return;
     }
     if (!scaled_ || scaledSize_.cx != w || scaledSize_.cy != h) {
@@ -172,6 +182,8 @@ void TPaintBox::Paint() {
     OnPaint(this);
 }
 
-void TPaintBox::Publish(TPublisher<TPaintBox>& p) { p.Event<void(TObject*)>("OnPaint", &TPaintBox::OnPaint, &TPaintBox::OnPaint); }
+void TPaintBox::Publish(TPublisher<TPaintBox>& p) {
+    p.Event<void(TObject*)>("OnPaint", &TPaintBox::OnPaint, &TPaintBox::OnPaint);
+}
 
 }  // namespace fw

@@ -40,9 +40,9 @@ const struct {
     WORD vk;
     const char* name;
 } kKeyNames[] = {
-    {VK_BACK, "BkSp"},   {VK_TAB, "Tab"},    {VK_ESCAPE, "Esc"},   {VK_RETURN, "Enter"}, {VK_SPACE, "Space"},
-    {VK_PRIOR, "PgUp"},  {VK_NEXT, "PgDn"},  {VK_END, "End"},      {VK_HOME, "Home"},    {VK_LEFT, "Left"},
-    {VK_UP, "Up"},       {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},   {VK_INSERT, "Ins"},   {VK_DELETE, "Del"},
+    {VK_BACK, "BkSp"},  {VK_TAB, "Tab"},     {VK_ESCAPE, "Esc"}, {VK_RETURN, "Enter"}, {VK_SPACE, "Space"},
+    {VK_PRIOR, "PgUp"}, {VK_NEXT, "PgDn"},   {VK_END, "End"},    {VK_HOME, "Home"},    {VK_LEFT, "Left"},
+    {VK_UP, "Up"},      {VK_RIGHT, "Right"}, {VK_DOWN, "Down"},  {VK_INSERT, "Ins"},   {VK_DELETE, "Del"},
 };
 
 std::string KeyName(WORD vk) {
@@ -131,10 +131,18 @@ unsigned GetHotkey(const std::string& text) {
         unsigned char c = static_cast<unsigned char>(rest[0]);
         unsigned cp = c;
         std::size_t n = 0;
-        if (c >= 0xF0) { cp = c & 0x07; n = 3; }
-        else if (c >= 0xE0) { cp = c & 0x0F; n = 2; }
-        else if (c >= 0xC0) { cp = c & 0x1F; n = 1; }
-        for (std::size_t k = 0; k < n && k + 1 < rest.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(rest[k + 1]) & 0x3F);
+        if (c >= 0xF0) {
+            cp = c & 0x07;
+            n = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 0x0F;
+            n = 2;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            n = 1;
+        }
+        for (std::size_t k = 0; k < n && k + 1 < rest.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(rest[k + 1]) & 0x3F);
         return cp;
     }
     return 0;
@@ -150,7 +158,9 @@ bool IsAccel(unsigned ch, const std::string& caption) {
 
 // ---- TMenuItem ------------------------------------------------------------------------------------------
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) { command_ = AllocateCommand(this); }
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {
+    command_ = AllocateCommand(this);
+}
 
 TMenuItem::~TMenuItem() {
     Destroying();
@@ -263,7 +273,9 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     MenuChanged(true);
 }
 
-void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+void TMenuItem::Add(TMenuItem* item) {
+    Insert(Count(), item);
+}
 
 void TMenuItem::Delete(int index) {
     TMenuItem* item = Items(index);
@@ -301,7 +313,9 @@ TMenuItem* TMenuItem::Find(const std::string& caption) const {
     return nullptr;
 }
 
-int TMenuItem::MenuIndex() const { return parent_ ? parent_->IndexOf(this) : -1; }
+int TMenuItem::MenuIndex() const {
+    return parent_ ? parent_->IndexOf(this) : -1;
+}
 
 void TMenuItem::SetMenuIndex(int value) {
     if (!parent_) return;
@@ -355,7 +369,8 @@ void TMenuItem::AppendTo(HMENU menu) {
         for (TMenuItem* c : items_) c->AppendTo(handle_);
         UINT f = flags | MF_POPUP;
         if (ownerDraw) {
-            AppendMenu(menu, f | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(handle_), reinterpret_cast<LPCSTR>(this));
+            AppendMenu(menu, f | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(handle_),
+                       reinterpret_cast<LPCSTR>(this));
         } else {
             AppendMenu(menu, f, reinterpret_cast<UINT_PTR>(handle_), text.c_str());
         }
@@ -402,7 +417,8 @@ void TMenuItem::DrawItem(TCanvas* canvas, const RECT& rect, bool selected) {
     RECT r = rect;
     r.left += 22;
     std::string t = caption_;
-    DrawText(canvas->Handle(), t.c_str(), static_cast<int>(t.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    DrawText(canvas->Handle(), t.c_str(), static_cast<int>(t.size()), &r,
+             DT_SINGLELINE | DT_VCENTER | DT_LEFT);
 }
 
 void TMenuItem::AdvancedDrawItem(TCanvas* canvas, const RECT& rect, TOwnerDrawState state) {
@@ -449,11 +465,14 @@ void TMenuItem::Publish(TPublisher<TMenuItem>& p) {
     sc.SetDefault(0);
     p.Bool("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).SetDefault(1);
     p.Event<void(TObject*)>("OnClick", &TMenuItem::OnClick, &TMenuItem::OnClick);
-    p.Event<void(TObject*, TCanvas*, int&, int&)>("OnMeasureItem", &TMenuItem::OnMeasureItem, &TMenuItem::OnMeasureItem);
-    p.Event<void(TObject*, TCanvas*, RECT, bool)>("OnDrawItem", &TMenuItem::OnDrawItem, &TMenuItem::OnDrawItem);
-    p.Event<void(TObject*, TCanvas*, RECT, TOwnerDrawState)>("OnAdvancedDrawItem", &TMenuItem::OnAdvancedDrawItem,
-                                                             &TMenuItem::OnAdvancedDrawItem);
-    p.Enum("Break", {"mbNone", "mbBreak", "mbBarBreak"}, &TMenuItem::Break, &TMenuItem::SetBreak).SetDefault(mbNone);
+    p.Event<void(TObject*, TCanvas*, int&, int&)>("OnMeasureItem", &TMenuItem::OnMeasureItem,
+                                                  &TMenuItem::OnMeasureItem);
+    p.Event<void(TObject*, TCanvas*, RECT, bool)>("OnDrawItem", &TMenuItem::OnDrawItem,
+                                                  &TMenuItem::OnDrawItem);
+    p.Event<void(TObject*, TCanvas*, RECT, TOwnerDrawState)>(
+        "OnAdvancedDrawItem", &TMenuItem::OnAdvancedDrawItem, &TMenuItem::OnAdvancedDrawItem);
+    p.Enum("Break", {"mbNone", "mbBreak", "mbBarBreak"}, &TMenuItem::Break, &TMenuItem::SetBreak)
+        .SetDefault(mbNone);
 }
 
 // ---- TMenu ----------------------------------------------------------------------------------------------
@@ -579,19 +598,23 @@ void TMenu::Publish(TPublisher<TMenu>& p) {
 
 // ---- TMainMenu / TPopupMenu ----------------------------------------------------------------------------
 
-TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) { InstallMenuBarHandler(); }
+TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {
+    InstallMenuBarHandler();
+}
 
 TMainMenu::~TMainMenu() = default;
 
 HWND TMainMenu::WindowHandle() const {
-    if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && form->HandleAllocated()) return form->Handle();
+    if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && form->HandleAllocated())
+        return form->Handle();
     return windowHandle_;
 }
 
 void TMainMenu::MenuChanged(bool rebuild) {
     TMenu::MenuChanged(rebuild);
     if (HasState(csDestroying) || HasState(csLoading)) return;
-    if (auto* form = dynamic_cast<TCustomForm*>(Owner()); form && form->Menu() == this && form->HandleAllocated())
+    if (auto* form = dynamic_cast<TCustomForm*>(Owner());
+        form && form->Menu() == this && form->HandleAllocated())
         form->Perform(CM_MENUCHANGED, 0, 0);
 }
 
@@ -660,7 +683,9 @@ TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 TPopupMenu::~TPopupMenu() = default;
 
-HWND TPopupMenu::WindowHandle() const { return Application ? Application->Handle() : windowHandle_; }
+HWND TPopupMenu::WindowHandle() const {
+    return Application ? Application->Handle() : windowHandle_;
+}
 
 void TPopupMenu::Notification(TComponent* component, TOperation operation) {
     TMenu::Notification(component, operation);
@@ -676,8 +701,10 @@ void TPopupMenu::SetPopupComponent(TComponent* c) {
 void TPopupMenu::Popup(int x, int y) {
     OnPopup(this);
     UINT flags = TPM_RIGHTBUTTON;
-    if (alignment_ == paRight) flags |= TPM_RIGHTALIGN;
-    else if (alignment_ == paCenter) flags |= TPM_CENTERALIGN;
+    if (alignment_ == paRight)
+        flags |= TPM_RIGHTALIGN;
+    else if (alignment_ == paCenter)
+        flags |= TPM_CENTERALIGN;
     HMENU h = Handle();
     if (GetMenuItemCount(h) <= 0) return;
     TrackPopupMenu(h, flags, x, y, 0, WindowHandle(), nullptr);
@@ -756,7 +783,8 @@ bool HandleMenuMessage(TMessage& m) {
             m.Result = 1;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

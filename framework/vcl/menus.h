@@ -45,7 +45,9 @@ enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
 // How the platform animates a popup menu as it opens; maNone switches the animation off.
 enum TMenuAnimations { maLeftToRight, maRightToLeft, maTopToBottom, maBottomToTop, maNone };
 using TMenuAnimation = unsigned;  // bit i = TMenuAnimations i
-constexpr TMenuAnimation MenuAnimationBit(TMenuAnimations a) { return 1u << static_cast<unsigned>(a); }
+constexpr TMenuAnimation MenuAnimationBit(TMenuAnimations a) {
+    return 1u << static_cast<unsigned>(a);
+}
 
 class TMenuItem : public TComponent {
     FW_CLASS(TMenuItem, TComponent)
@@ -87,9 +89,9 @@ public:
     TMenuItem* operator[](int index) const { return Items(index); }
     void Add(TMenuItem* item);
     void Insert(int index, TMenuItem* item);
-    void Delete(int index);   // removes the item (the caller owns it then)
+    void Delete(int index);  // removes the item (the caller owns it then)
     void Remove(TMenuItem* item);
-    void Clear();             // frees the sub-items
+    void Clear();  // frees the sub-items
     int IndexOf(const TMenuItem* item) const;
     TMenuItem* Find(const std::string& caption) const;  // by caption without "&", case-insensitive
     TMenuItem* Parent() const { return parent_; }

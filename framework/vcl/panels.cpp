@@ -26,7 +26,8 @@ void Frame3D(TCanvas* canvas, RECT& rect, TColor topColor, TColor bottomColor, i
 // ---- TPanel ------------------------------------------------------------------------------------------
 
 TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {
-    controlStyle_ = csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csOpaque | csDoubleClicks | csReplicatable;
+    controlStyle_ = csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csOpaque |
+                    csDoubleClicks | csReplicatable;
     SetBounds(left_, top_, 185, 41);
     color_ = clBtnFace;
 }
@@ -34,8 +35,10 @@ TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {
 void TPanel::CreateParams(TCreateParams& p) {
     TCustomControl::CreateParams(p);
     if (borderStyle_ == bsSingle) {
-        if (ctl3D_) p.ExStyle |= WS_EX_CLIENTEDGE;
-        else p.Style |= WS_BORDER;
+        if (ctl3D_)
+            p.ExStyle |= WS_EX_CLIENTEDGE;
+        else
+            p.Style |= WS_BORDER;
     }
     p.WindowClass.style &= ~(CS_HREDRAW | CS_VREDRAW);
 }
@@ -57,7 +60,9 @@ void TPanel::SetBevelWidth(int v) {
 void TPanel::SetAlignment(TAlignment v) {
     if (alignment_ != v) alignment_ = v, Invalidate();
 }
-void TPanel::SetBorderStyle(TBorderStyle v) { SetCreationSetting(borderStyle_, v); }
+void TPanel::SetBorderStyle(TBorderStyle v) {
+    SetCreationSetting(borderStyle_, v);
+}
 
 void TPanel::AdjustClientRect(RECT& rect) {
     TCustomControl::AdjustClientRect(rect);
@@ -110,8 +115,11 @@ void TPanel::Publish(TPublisher<TPanel>& p) {
     p.Enum("BevelInner", cuts, &TPanel::BevelInner, &TPanel::SetBevelInner).SetDefault(bvNone);
     p.Enum("BevelOuter", cuts, &TPanel::BevelOuter, &TPanel::SetBevelOuter).SetDefault(bvRaised);
     p.Int("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).SetDefault(1);
-    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TPanel::BorderStyle, &TPanel::SetBorderStyle).SetDefault(bsNone);
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TPanel::Alignment, &TPanel::SetAlignment).SetDefault(taCenter);
+    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TPanel::BorderStyle, &TPanel::SetBorderStyle)
+        .SetDefault(bsNone);
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TPanel::Alignment,
+           &TPanel::SetAlignment)
+        .SetDefault(taCenter);
     p.Bool("FullRepaint", &TPanel::FullRepaint, &TPanel::SetFullRepaint).SetDefault(1);
 }
 
@@ -168,13 +176,15 @@ void TBevel::Paint() {
             line(c1, width_ - 2, 0, width_ - 2, height_);
             line(c2, width_ - 1, 0, width_ - 1, height_);
             break;
-        case bsSpacer: break;
+        case bsSpacer:
+            break;
     }
 }
 
 void TBevel::Publish(TPublisher<TBevel>& p) {
-    p.Enum("Shape", {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"}, &TBevel::Shape,
-           &TBevel::SetShape)
+    p.Enum("Shape",
+           {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"},
+           &TBevel::Shape, &TBevel::SetShape)
         .SetDefault(bsBox);
     p.Enum("Style", {"bsLowered", "bsRaised"}, &TBevel::Style, &TBevel::SetStyle).SetDefault(bsLowered);
 }

@@ -18,7 +18,8 @@ TRadioGroup::~TRadioGroup() {
 }
 
 TRadioButton* TRadioGroup::Button(int index) const {
-    return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<std::size_t>(index)]
+                                                                   : nullptr;
 }
 
 void TRadioGroup::ItemsChanged(TObject*) {
@@ -59,8 +60,8 @@ void TRadioGroup::ArrangeButtons() {
     int rowHeight = std::max(1, static_cast<int>((r.bottom - r.top) / std::max(1, rows)));
     for (int i = 0; i < n; ++i) {
         int col = i / rows, row = i % rows;
-        buttons_[static_cast<std::size_t>(i)]->SetBounds(r.left + col * colWidth + 4, r.top + row * rowHeight, colWidth - 6,
-                                                         std::min(rowHeight, 20));
+        buttons_[static_cast<std::size_t>(i)]->SetBounds(r.left + col * colWidth + 4, r.top + row * rowHeight,
+                                                         colWidth - 6, std::min(rowHeight, 20));
     }
 }
 
@@ -104,11 +105,14 @@ void TRadioGroup::Dispatch(TMessage& m) {
         case WM_SIZE:
         case WM_WINDOWPOSCHANGED:
         case CM_FONTCHANGED:
-        case CM_TEXTCHANGED: ArrangeButtons(); break;
+        case CM_TEXTCHANGED:
+            ArrangeButtons();
+            break;
         case CM_ENABLEDCHANGED:
             for (TRadioButton* b : buttons_) b->SetEnabled(enabled_);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

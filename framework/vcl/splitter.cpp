@@ -34,11 +34,20 @@ TControl* TSplitter::FindControl() const {
         if (c == this || !c->Visible() || c->Align() != align_) continue;
         int gap = 0;
         switch (align_) {
-            case alLeft: gap = left_ - c->Left() - c->Width(); break;
-            case alRight: gap = c->Left() - (left_ + width_); break;
-            case alTop: gap = top_ - c->Top() - c->Height(); break;
-            case alBottom: gap = c->Top() - (top_ + height_); break;
-            default: return nullptr;
+            case alLeft:
+                gap = left_ - c->Left() - c->Width();
+                break;
+            case alRight:
+                gap = c->Left() - (left_ + width_);
+                break;
+            case alTop:
+                gap = top_ - c->Top() - c->Height();
+                break;
+            case alBottom:
+                gap = c->Top() - (top_ + height_);
+                break;
+            default:
+                return nullptr;
         }
         if (gap >= 0 && gap < bestGap) {
             bestGap = gap;
@@ -138,11 +147,22 @@ void TSplitter::EndLine() {
 void TSplitter::Apply(int size) {
     if (!control_) return;
     switch (align_) {
-        case alLeft: control_->SetWidth(size); break;
-        case alRight: control_->SetBounds(control_->Left() + control_->Width() - size, control_->Top(), size, control_->Height()); break;
-        case alTop: control_->SetHeight(size); break;
-        case alBottom: control_->SetBounds(control_->Left(), control_->Top() + control_->Height() - size, control_->Width(), size); break;
-        default: break;
+        case alLeft:
+            control_->SetWidth(size);
+            break;
+        case alRight:
+            control_->SetBounds(control_->Left() + control_->Width() - size, control_->Top(), size,
+                                control_->Height());
+            break;
+        case alTop:
+            control_->SetHeight(size);
+            break;
+        case alBottom:
+            control_->SetBounds(control_->Left(), control_->Top() + control_->Height() - size,
+                                control_->Width(), size);
+            break;
+        default:
+            break;
     }
     if (!control_->Visible() && size > 0) control_->SetVisible(true);
     if (parent_) parent_->Realign();
@@ -154,11 +174,20 @@ void TSplitter::MouseMove(TShiftState shift, int x, int y) {
     POINT p{left_ + x, top_ + y};
     int delta = 0;
     switch (align_) {
-        case alLeft: delta = p.x - downPos_.x; break;
-        case alRight: delta = downPos_.x - p.x; break;
-        case alTop: delta = p.y - downPos_.y; break;
-        case alBottom: delta = downPos_.y - p.y; break;
-        default: break;
+        case alLeft:
+            delta = p.x - downPos_.x;
+            break;
+        case alRight:
+            delta = downPos_.x - p.x;
+            break;
+        case alTop:
+            delta = p.y - downPos_.y;
+            break;
+        case alBottom:
+            delta = downPos_.y - p.y;
+            break;
+        default:
+            break;
     }
     int size = std::min(startSize_ + delta, std::max(startSize_, maxSize_));
     if (size < minSize_) size = autoSnap_ && size < minSize_ / 2 ? 0 : minSize_;
@@ -194,7 +223,8 @@ void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 
 void TSplitter::Publish(TPublisher<TSplitter>& p) {
     p.Int("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize).SetDefault(30);
-    p.Enum("ResizeStyle", {"rsNone", "rsLine", "rsUpdate", "rsPattern"}, &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle)
+    p.Enum("ResizeStyle", {"rsNone", "rsLine", "rsUpdate", "rsPattern"}, &TSplitter::ResizeStyle,
+           &TSplitter::SetResizeStyle)
         .SetDefault(rsPattern);
     p.Bool("AutoSnap", &TSplitter::AutoSnap, &TSplitter::SetAutoSnap).SetDefault(1);
     p.Event<void(TObject*)>("OnMoved", &TSplitter::OnMoved, &TSplitter::OnMoved);

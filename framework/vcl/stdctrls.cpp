@@ -26,17 +26,22 @@ using namespace win;
 namespace {
 
 // The controls of this unit need the system classes.
-void EnsureClasses() { RegisterStandardControls(); }
+void EnsureClasses() {
+    RegisterStandardControls();
+}
 
 }  // namespace
 
 // ---- TControlItems ---------------------------------------------------------------------------------
 
 void TControlItems::Check(int index, bool allowEnd) const {
-    if (index < 0 || index > Count() || (!allowEnd && index == Count())) Error("List index out of bounds (%d)", index);
+    if (index < 0 || index > Count() || (!allowEnd && index == Count()))
+        Error("List index out of bounds (%d)", index);
 }
 
-HWND TControlItems::Window() const { return control_ && control_->HandleAllocated() ? control_->Handle() : nullptr; }
+HWND TControlItems::Window() const {
+    return control_ && control_->HandleAllocated() ? control_->Handle() : nullptr;
+}
 
 std::string TControlItems::Get(int index) const {
     Check(index, false);
@@ -69,22 +74,28 @@ void TControlItems::PutObject(int index, TObject* object) {
     items_[static_cast<std::size_t>(index)].second = object;
 }
 
-void TControlItems::Insert(int index, const std::string& s) { InsertObject(index, s, nullptr); }
+void TControlItems::Insert(int index, const std::string& s) {
+    InsertObject(index, s, nullptr);
+}
 
 void TControlItems::InsertObject(int index, const std::string& s, TObject* object) {
     Check(index, true);
     items_.insert(items_.begin() + index, {s, object});
-    if (HWND h = Window()) SendMessage(h, insertMsg_, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.c_str()));
+    if (HWND h = Window())
+        SendMessage(h, insertMsg_, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.c_str()));
     if (OnChanged) OnChanged();
 }
 
-int TControlItems::Add(const std::string& s) { return AddObject(s, nullptr); }
+int TControlItems::Add(const std::string& s) {
+    return AddObject(s, nullptr);
+}
 
 int TControlItems::AddObject(const std::string& s, TObject* object) {
     int index = Count();
     if (sorted_) {
         index = 0;
-        while (index < Count() && AnsiCompareText(items_[static_cast<std::size_t>(index)].first, s) <= 0) ++index;
+        while (index < Count() && AnsiCompareText(items_[static_cast<std::size_t>(index)].first, s) <= 0)
+            ++index;
     }
     InsertObject(index, s, object);
     return index;
@@ -107,7 +118,8 @@ void TControlItems::SetSorted(bool value) {
     if (sorted_ == value) return;
     sorted_ = value;
     if (!sorted_) return;
-    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const auto& a, const auto& b) { return AnsiCompareText(a.first, b.first) < 0; });
     PushToWindow();
     if (OnChanged) OnChanged();
 }
@@ -177,7 +189,9 @@ void TButton::CreateParams(TCreateParams& p) {
     p.Style |= default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
 }
 
-void TButton::Click() { TButtonControl::Click(); }
+void TButton::Click() {
+    TButtonControl::Click();
+}
 
 // Enter presses the focused button; with focus on anything but a button it presses the default
 // button of the form.
@@ -232,19 +246,31 @@ void TCustomCheckBox::SetState(TCheckBoxState value) {
 
 void TCustomCheckBox::ButtonClicked() {
     switch (state_) {
-        case cbUnchecked: SetState(allowGrayed_ ? cbGrayed : cbChecked); break;
-        case cbChecked: SetState(cbUnchecked); break;
-        case cbGrayed: SetState(cbChecked); break;
+        case cbUnchecked:
+            SetState(allowGrayed_ ? cbGrayed : cbChecked);
+            break;
+        case cbChecked:
+            SetState(cbUnchecked);
+            break;
+        case cbGrayed:
+            SetState(cbChecked);
+            break;
     }
 }
 
-void TCustomCheckBox::SetAlignment(TLeftRight value) { SetCreationSetting(alignment_, value); }
+void TCustomCheckBox::SetAlignment(TLeftRight value) {
+    SetCreationSetting(alignment_, value);
+}
 
 void TCustomCheckBox::Publish(TPublisher<TCustomCheckBox>& p) {
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify"}, &TCustomCheckBox::Alignment, &TCustomCheckBox::SetAlignment).SetDefault(lrRightJustify);
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify"}, &TCustomCheckBox::Alignment,
+           &TCustomCheckBox::SetAlignment)
+        .SetDefault(lrRightJustify);
     p.Bool("AllowGrayed", &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).SetDefault(0);
     p.Bool("Checked", &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).SetDefault(0);
-    p.Enum("State", {"cbUnchecked", "cbChecked", "cbGrayed"}, &TCustomCheckBox::State, &TCustomCheckBox::SetState).SetDefault(cbUnchecked);
+    p.Enum("State", {"cbUnchecked", "cbChecked", "cbGrayed"}, &TCustomCheckBox::State,
+           &TCustomCheckBox::SetState)
+        .SetDefault(cbUnchecked);
 }
 
 TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
@@ -282,10 +308,13 @@ void TRadioButton::ButtonClicked() {
     if (!checked_) SetChecked(true);
 }
 
-void TRadioButton::SetAlignment(TLeftRight value) { SetCreationSetting(alignment_, value); }
+void TRadioButton::SetAlignment(TLeftRight value) {
+    SetCreationSetting(alignment_, value);
+}
 
 void TRadioButton::Publish(TPublisher<TRadioButton>& p) {
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify"}, &TRadioButton::Alignment, &TRadioButton::SetAlignment)
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify"}, &TRadioButton::Alignment,
+           &TRadioButton::SetAlignment)
         .SetDefault(lrRightJustify);
     p.Bool("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked).SetDefault(0);
 }
@@ -348,17 +377,25 @@ TStaticText::TStaticText(TComponent* owner) : TWinControl(owner) {
 void TStaticText::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     CreateSubClass(p, kStaticClass);
-    p.Style |= SS_NOTIFY | (alignment_ == taCenter ? SS_CENTER : alignment_ == taRightJustify ? SS_RIGHT : SS_LEFT);
+    p.Style |= SS_NOTIFY | (alignment_ == taCenter         ? SS_CENTER
+                            : alignment_ == taRightJustify ? SS_RIGHT
+                                                           : SS_LEFT);
     if (!showAccelChar_) p.Style |= SS_NOPREFIX;
     if (borderStyle_ == sbsSingle) p.Style |= WS_BORDER;
     if (borderStyle_ == sbsSunken) p.ExStyle |= WS_EX_STATICEDGE;
 }
 
-void TStaticText::SetAlignment(TAlignment value) { SetCreationSetting(alignment_, value); }
+void TStaticText::SetAlignment(TAlignment value) {
+    SetCreationSetting(alignment_, value);
+}
 
-void TStaticText::SetBorderStyle(TStaticBorderStyle value) { SetCreationSetting(borderStyle_, value); }
+void TStaticText::SetBorderStyle(TStaticBorderStyle value) {
+    SetCreationSetting(borderStyle_, value);
+}
 
-void TStaticText::SetShowAccelChar(bool value) { SetCreationSetting(showAccelChar_, value); }
+void TStaticText::SetShowAccelChar(bool value) {
+    SetCreationSetting(showAccelChar_, value);
+}
 
 void TStaticText::Dispatch(TMessage& m) {
     if (m.Msg == CN_CTLCOLORSTATIC) {
@@ -382,9 +419,11 @@ void TStaticText::Notification(TComponent* component, TOperation operation) {
 }
 
 void TStaticText::Publish(TPublisher<TStaticText>& p) {
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TStaticText::Alignment, &TStaticText::SetAlignment)
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TStaticText::Alignment,
+           &TStaticText::SetAlignment)
         .SetDefault(taLeftJustify);
-    p.Enum("BorderStyle", {"sbsNone", "sbsSingle", "sbsSunken"}, &TStaticText::BorderStyle, &TStaticText::SetBorderStyle)
+    p.Enum("BorderStyle", {"sbsNone", "sbsSingle", "sbsSunken"}, &TStaticText::BorderStyle,
+           &TStaticText::SetBorderStyle)
         .SetDefault(sbsNone);
     p.Bool("ShowAccelChar", &TStaticText::ShowAccelChar, &TStaticText::SetShowAccelChar).SetDefault(1);
     p.Object<TWinControl>("FocusControl", &TStaticText::FocusControl, &TStaticText::SetFocusControl);
@@ -402,8 +441,10 @@ TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
 unsigned TCustomLabel::DrawFlags() const {
     unsigned f = DT_EXPANDTABS;
     f |= alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT;
-    if (wordWrap_) f |= DT_WORDBREAK;
-    else f |= DT_SINGLELINE;
+    if (wordWrap_)
+        f |= DT_WORDBREAK;
+    else
+        f |= DT_SINGLELINE;
     if (!showAccelChar_) f |= DT_NOPREFIX;
     return f;
 }
@@ -454,8 +495,10 @@ void TCustomLabel::AdjustBounds() {
     ReleaseDC(nullptr, dc);
     int w = r.right - r.left, h = r.bottom - r.top;
     int x = left_;
-    if (alignment_ == taRightJustify) x = left_ + width_ - w;
-    else if (alignment_ == taCenter) x = left_ + (width_ - w) / 2;
+    if (alignment_ == taRightJustify)
+        x = left_ + width_ - w;
+    else if (alignment_ == taCenter)
+        x = left_ + (width_ - w) / 2;
     if (wordWrap_) x = left_, w = width_;
     SetBounds(x, top_, w, h);
 }
@@ -489,8 +532,10 @@ void TCustomLabel::SetWordWrap(bool value) {
 void TCustomLabel::SetTransparent(bool value) {
     if (transparent_ == value) return;
     transparent_ = value;
-    if (value) controlStyle_ &= ~csOpaque;
-    else controlStyle_ |= csOpaque;
+    if (value)
+        controlStyle_ &= ~csOpaque;
+    else
+        controlStyle_ |= csOpaque;
     Invalidate();
 }
 void TCustomLabel::SetShowAccelChar(bool value) {
@@ -510,15 +555,18 @@ void TCustomLabel::Dispatch(TMessage& m) {
             // Alt + the accelerator letter focuses the associated control.
             std::string text = Caption();
             auto amp = text.find('&');
-            if (showAccelChar_ && focusControl_ && enabled_ && amp != std::string::npos && amp + 1 < text.size() && m.WParam < 0x80 &&
-                std::tolower(static_cast<unsigned char>(text[amp + 1])) == std::tolower(static_cast<int>(m.WParam))) {
+            if (showAccelChar_ && focusControl_ && enabled_ && amp != std::string::npos &&
+                amp + 1 < text.size() && m.WParam < 0x80 &&
+                std::tolower(static_cast<unsigned char>(text[amp + 1])) ==
+                    std::tolower(static_cast<int>(m.WParam))) {
                 if (focusControl_->CanFocus()) focusControl_->SetFocus();
                 m.Result = 1;
                 return;
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     TGraphicControl::Dispatch(m);
 }
@@ -529,12 +577,17 @@ void TCustomLabel::Notification(TComponent* component, TOperation operation) {
 }
 
 void TCustomLabel::Publish(TPublisher<TCustomLabel>& p) {
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).SetDefault(taLeftJustify);
-    p.Enum("Layout", {"tlTop", "tlCenter", "tlBottom"}, &TCustomLabel::Layout, &TCustomLabel::SetLayout).SetDefault(tlTop);
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TCustomLabel::Alignment,
+           &TCustomLabel::SetAlignment)
+        .SetDefault(taLeftJustify);
+    p.Enum("Layout", {"tlTop", "tlCenter", "tlBottom"}, &TCustomLabel::Layout, &TCustomLabel::SetLayout)
+        .SetDefault(tlTop);
     p.Bool("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).SetDefault(0);
     p.Bool("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).SetDefault(0);
     p.Bool("ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).SetDefault(1);
-    p.Bool("AutoSize", &TCustomLabel::AutoSize, [](TCustomLabel* l, std::int64_t v) { l->SetAutoSize(v != 0); }).SetDefault(1);
+    p.Bool("AutoSize", &TCustomLabel::AutoSize, [](TCustomLabel* l, std::int64_t v) {
+         l->SetAutoSize(v != 0);
+     }).SetDefault(1);
     p.Object<TWinControl>("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl);
 }
 
@@ -559,8 +612,10 @@ void TCustomEdit::CreateParams(TCreateParams& p) {
     if (charCase_ == ecUpperCase) p.Style |= ES_UPPERCASE;
     if (charCase_ == ecLowerCase) p.Style |= ES_LOWERCASE;
     if (borderStyle_ == bsSingle) {
-        if (ctl3D_) p.ExStyle |= WS_EX_CLIENTEDGE;
-        else p.Style |= WS_BORDER;
+        if (ctl3D_)
+            p.ExStyle |= WS_EX_CLIENTEDGE;
+        else
+            p.Style |= WS_BORDER;
     }
 }
 
@@ -590,11 +645,17 @@ void TCustomEdit::SetPasswordChar(char value) {
     }
 }
 
-void TCustomEdit::SetCharCase(TEditCharCase value) { SetCreationSetting(charCase_, value); }
+void TCustomEdit::SetCharCase(TEditCharCase value) {
+    SetCreationSetting(charCase_, value);
+}
 
-void TCustomEdit::SetBorderStyle(TBorderStyle value) { SetCreationSetting(borderStyle_, value); }
+void TCustomEdit::SetBorderStyle(TBorderStyle value) {
+    SetCreationSetting(borderStyle_, value);
+}
 
-void TCustomEdit::SetHideSelection(bool value) { SetCreationSetting(hideSelection_, value); }
+void TCustomEdit::SetHideSelection(bool value) {
+    SetCreationSetting(hideSelection_, value);
+}
 
 bool TCustomEdit::Modified() const {
     if (handle_) return SendMessage(handle_, EM_GETMODIFY, 0, 0) != 0;
@@ -612,7 +673,9 @@ int TCustomEdit::SelStart() {
     return static_cast<int>(a);
 }
 
-void TCustomEdit::SetSelStart(int value) { SendMessage(Handle(), EM_SETSEL, static_cast<WPARAM>(value), value); }
+void TCustomEdit::SetSelStart(int value) {
+    SendMessage(Handle(), EM_SETSEL, static_cast<WPARAM>(value), value);
+}
 
 int TCustomEdit::SelLength() {
     DWORD a = 0, b = 0;
@@ -641,16 +704,34 @@ void TCustomEdit::SetSelText(const std::string& value) {
     SendMessage(Handle(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(value.c_str()));
 }
 
-void TCustomEdit::SelectAll() { SendMessage(Handle(), EM_SETSEL, 0, -1); }
-void TCustomEdit::Clear() { SetText(""); }
-void TCustomEdit::ClearSelection() { SendMessage(Handle(), WM_CLEAR, 0, 0); }
-void TCustomEdit::CopyToClipboard() { SendMessage(Handle(), WM_COPY, 0, 0); }
-void TCustomEdit::CutToClipboard() { SendMessage(Handle(), WM_CUT, 0, 0); }
-void TCustomEdit::PasteFromClipboard() { SendMessage(Handle(), WM_PASTE, 0, 0); }
-void TCustomEdit::Undo() { SendMessage(Handle(), WM_UNDO, 0, 0); }
-bool TCustomEdit::CanUndo() { return SendMessage(Handle(), EM_CANUNDO, 0, 0) != 0; }
+void TCustomEdit::SelectAll() {
+    SendMessage(Handle(), EM_SETSEL, 0, -1);
+}
+void TCustomEdit::Clear() {
+    SetText("");
+}
+void TCustomEdit::ClearSelection() {
+    SendMessage(Handle(), WM_CLEAR, 0, 0);
+}
+void TCustomEdit::CopyToClipboard() {
+    SendMessage(Handle(), WM_COPY, 0, 0);
+}
+void TCustomEdit::CutToClipboard() {
+    SendMessage(Handle(), WM_CUT, 0, 0);
+}
+void TCustomEdit::PasteFromClipboard() {
+    SendMessage(Handle(), WM_PASTE, 0, 0);
+}
+void TCustomEdit::Undo() {
+    SendMessage(Handle(), WM_UNDO, 0, 0);
+}
+bool TCustomEdit::CanUndo() {
+    return SendMessage(Handle(), EM_CANUNDO, 0, 0) != 0;
+}
 
-void TCustomEdit::Change() { OnChange(this); }
+void TCustomEdit::Change() {
+    OnChange(this);
+}
 
 void TCustomEdit::DoEnter() {
     if (autoSelect_ && !(GetWindowLongPtr(Handle(), GWL_STYLE) & ES_MULTILINE)) SelectAll();
@@ -675,7 +756,8 @@ void TCustomEdit::Dispatch(TMessage& m) {
         case WM_ERASEBKGND:
             m.Result = 1;
             return;
-        default: break;
+        default:
+            break;
     }
     TWinControl::Dispatch(m);
 }
@@ -684,9 +766,12 @@ void TCustomEdit::Publish(TPublisher<TCustomEdit>& p) {
     p.Int("MaxLength", &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).SetDefault(0);
     p.Bool("ReadOnly", &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).SetDefault(0);
     p.Char("PasswordChar", &TCustomEdit::PasswordChar, &TCustomEdit::SetPasswordChar).SetDefault(0);
-    p.Enum("CharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}, &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).SetDefault(ecNormal);
+    p.Enum("CharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}, &TCustomEdit::CharCase,
+           &TCustomEdit::SetCharCase)
+        .SetDefault(ecNormal);
     p.Bool("AutoSelect", &TCustomEdit::AutoSelect, &TCustomEdit::SetAutoSelect).SetDefault(1);
-    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).SetDefault(bsSingle);
+    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle)
+        .SetDefault(bsSingle);
     p.Bool("HideSelection", &TCustomEdit::HideSelection, &TCustomEdit::SetHideSelection).SetDefault(1);
     p.Event<void(TObject*)>("OnChange", &TCustomEdit::OnChange, &TCustomEdit::OnChange);
 }
@@ -788,9 +873,13 @@ void TMemoStrings::Delete(int index) {
     Join(lines);
 }
 
-void TMemoStrings::Clear() { memo_->SetText(""); }
+void TMemoStrings::Clear() {
+    memo_->SetText("");
+}
 
-std::string TMemoStrings::Text() const { return memo_->GetText(); }
+std::string TMemoStrings::Text() const {
+    return memo_->GetText();
+}
 
 void TMemoStrings::SetText(const std::string& text) {
     // Any line break becomes CR LF, the memo's own.
@@ -823,17 +912,25 @@ void TMemo::CreateParams(TCreateParams& p) {
     p.Style |= alignment_ == taCenter ? ES_CENTER : alignment_ == taRightJustify ? ES_RIGHT : ES_LEFT;
 }
 
-void TMemo::SetScrollBars(TScrollStyle value) { SetCreationSetting(scrollBars_, value); }
+void TMemo::SetScrollBars(TScrollStyle value) {
+    SetCreationSetting(scrollBars_, value);
+}
 
-void TMemo::SetWordWrap(bool value) { SetCreationSetting(wordWrap_, value); }
+void TMemo::SetWordWrap(bool value) {
+    SetCreationSetting(wordWrap_, value);
+}
 
-void TMemo::SetAlignment(TAlignment value) { SetCreationSetting(alignment_, value); }
+void TMemo::SetAlignment(TAlignment value) {
+    SetCreationSetting(alignment_, value);
+}
 
 void TMemo::Dispatch(TMessage& m) {
     if (m.Msg == WM_GETDLGCODE) {
         TCustomEdit::Dispatch(m);
-        if (!wantTabs_) m.Result &= ~DLGC_WANTTAB;
-        else m.Result |= DLGC_WANTTAB;
+        if (!wantTabs_)
+            m.Result &= ~DLGC_WANTTAB;
+        else
+            m.Result |= DLGC_WANTTAB;
         if (!wantReturns_) m.Result &= ~DLGC_WANTALLKEYS;
         return;
     }
@@ -842,17 +939,22 @@ void TMemo::Dispatch(TMessage& m) {
 
 void TMemo::Publish(TPublisher<TMemo>& p) {
     p.Object<TStrings>("Lines", &TMemo::Lines, &TMemo::SetLines);
-    p.Enum("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TMemo::ScrollBars, &TMemo::SetScrollBars).SetDefault(ssNone);
+    p.Enum("ScrollBars", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}, &TMemo::ScrollBars,
+           &TMemo::SetScrollBars)
+        .SetDefault(ssNone);
     p.Bool("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap).SetDefault(1);
     p.Bool("WantReturns", &TMemo::WantReturns, &TMemo::SetWantReturns).SetDefault(1);
     p.Bool("WantTabs", &TMemo::WantTabs, &TMemo::SetWantTabs).SetDefault(0);
-    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TMemo::Alignment, &TMemo::SetAlignment).SetDefault(taLeftJustify);
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TMemo::Alignment,
+           &TMemo::SetAlignment)
+        .SetDefault(taLeftJustify);
 }
 
 // ---- TListBox ---------------------------------------------------------------------------------------
 
 TCustomListBox::TCustomListBox(TComponent* owner)
-    : TWinControl(owner), items_(std::make_unique<TControlItems>(this, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT)) {
+    : TWinControl(owner),
+      items_(std::make_unique<TControlItems>(this, LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT)) {
     EnsureClasses();
     SetBounds(left_, top_, 121, 97);
     tabStop_ = true;
@@ -892,11 +994,15 @@ void TCustomListBox::SetItemIndex(int value) {
     if (value < -1 || value >= items_->Count()) value = -1;
     itemIndex_ = value;
     if (!HandleAllocated()) return;
-    if (multiSelect_) SendMessage(Handle(), LB_SETCARETINDEX, static_cast<WPARAM>(value), 0);
-    else SendMessage(Handle(), LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
+    if (multiSelect_)
+        SendMessage(Handle(), LB_SETCARETINDEX, static_cast<WPARAM>(value), 0);
+    else
+        SendMessage(Handle(), LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
 }
 
-void TCustomListBox::SetMultiSelect(bool value) { SetCreationSetting(multiSelect_, value); }
+void TCustomListBox::SetMultiSelect(bool value) {
+    SetCreationSetting(multiSelect_, value);
+}
 
 bool TCustomListBox::Selected(int index) {
     LRESULT r = SendMessage(Handle(), LB_GETSEL, static_cast<WPARAM>(index), 0);
@@ -905,29 +1011,41 @@ bool TCustomListBox::Selected(int index) {
 }
 
 void TCustomListBox::SetSelected(int index, bool value) {
-    if (multiSelect_) SendMessage(Handle(), LB_SETSEL, value ? TRUE : FALSE, index);
-    else if (value) SetItemIndex(index);
-    else if (ItemIndex() == index) SetItemIndex(-1);
+    if (multiSelect_)
+        SendMessage(Handle(), LB_SETSEL, value ? TRUE : FALSE, index);
+    else if (value)
+        SetItemIndex(index);
+    else if (ItemIndex() == index)
+        SetItemIndex(-1);
 }
 
-int TCustomListBox::SelCount() { return multiSelect_ ? static_cast<int>(SendMessage(Handle(), LB_GETSELCOUNT, 0, 0)) : -1; }
+int TCustomListBox::SelCount() {
+    return multiSelect_ ? static_cast<int>(SendMessage(Handle(), LB_GETSELCOUNT, 0, 0)) : -1;
+}
 
 void TCustomListBox::SetItemHeight(int value) {
     itemHeight_ = value;
     if (HandleAllocated() && value > 0) SendMessage(Handle(), LB_SETITEMHEIGHT, 0, value);
 }
 
-int TCustomListBox::TopIndex() { return static_cast<int>(SendMessage(Handle(), LB_GETTOPINDEX, 0, 0)); }
-void TCustomListBox::SetTopIndex(int value) { SendMessage(Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(value), 0); }
+int TCustomListBox::TopIndex() {
+    return static_cast<int>(SendMessage(Handle(), LB_GETTOPINDEX, 0, 0));
+}
+void TCustomListBox::SetTopIndex(int value) {
+    SendMessage(Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(value), 0);
+}
 
 int TCustomListBox::ItemAtPos(POINT pos, bool existing) {
-    LRESULT r = SendMessage(Handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(pos.x), static_cast<WORD>(pos.y)));
+    LRESULT r = SendMessage(Handle(), LB_ITEMFROMPOINT, 0,
+                            MAKELPARAM(static_cast<WORD>(pos.x), static_cast<WORD>(pos.y)));
     int i = LOWORD(static_cast<DWORD>(r));
     if (HIWORD(static_cast<DWORD>(r))) return existing ? -1 : items_->Count();
     return i;
 }
 
-void TCustomListBox::SetBorderStyle(TBorderStyle value) { SetCreationSetting(borderStyle_, value); }
+void TCustomListBox::SetBorderStyle(TBorderStyle value) {
+    SetCreationSetting(borderStyle_, value);
+}
 
 void TCustomListBox::Dispatch(TMessage& m) {
     switch (m.Msg) {
@@ -937,8 +1055,11 @@ void TCustomListBox::Dispatch(TMessage& m) {
                     itemIndex_ = ItemIndex();
                     Click();
                     break;
-                case LBN_DBLCLK: DblClick(); break;
-                default: break;
+                case LBN_DBLCLK:
+                    DblClick();
+                    break;
+                default:
+                    break;
             }
             m.Result = 0;
             return;
@@ -955,24 +1076,31 @@ void TCustomListBox::Dispatch(TMessage& m) {
             // Clicks come from the selection notifications.
             controlState_ &= ~csClicked;
             break;
-        default: break;
+        default:
+            break;
     }
     TWinControl::Dispatch(m);
 }
 
 void TCustomListBox::Publish(TPublisher<TCustomListBox>& p) {
     p.Object<TStrings>("Items", &TCustomListBox::Items, &TCustomListBox::SetItems);
-    p.Int("ItemIndex", [](const TCustomListBox* l) { return const_cast<TCustomListBox*>(l)->ItemIndex(); }, &TCustomListBox::SetItemIndex).Stored = [](const TObject*) { return false; };
+    p.Int(
+         "ItemIndex", [](const TCustomListBox* l) { return const_cast<TCustomListBox*>(l)->ItemIndex(); },
+         &TCustomListBox::SetItemIndex)
+        .Stored = [](const TObject*) { return false; };
     p.Bool("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted).SetDefault(0);
     p.Bool("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect).SetDefault(0);
     p.Int("ItemHeight", &TCustomListBox::ItemHeight, &TCustomListBox::SetItemHeight).SetDefault(0);
-    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomListBox::BorderStyle, &TCustomListBox::SetBorderStyle).SetDefault(bsSingle);
+    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TCustomListBox::BorderStyle,
+           &TCustomListBox::SetBorderStyle)
+        .SetDefault(bsSingle);
 }
 
 // ---- TComboBox --------------------------------------------------------------------------------------
 
 TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TWinControl(owner), items_(std::make_unique<TControlItems>(this, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT)) {
+    : TWinControl(owner),
+      items_(std::make_unique<TControlItems>(this, CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT)) {
     EnsureClasses();
     SetBounds(left_, top_, 145, 21);
     tabStop_ = true;
@@ -990,11 +1118,21 @@ void TCustomComboBox::CreateParams(TCreateParams& p) {
     CreateSubClass(p, kComboBoxClass);
     p.Style |= WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL;
     switch (style_) {
-        case csDropDown: p.Style |= CBS_DROPDOWN; break;
-        case csSimple: p.Style |= CBS_SIMPLE; break;
-        case csDropDownList: p.Style |= CBS_DROPDOWNLIST; break;
-        case csOwnerDrawFixed: p.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED; break;
-        case csOwnerDrawVariable: p.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE; break;
+        case csDropDown:
+            p.Style |= CBS_DROPDOWN;
+            break;
+        case csSimple:
+            p.Style |= CBS_SIMPLE;
+            break;
+        case csDropDownList:
+            p.Style |= CBS_DROPDOWNLIST;
+            break;
+        case csOwnerDrawFixed:
+            p.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED;
+            break;
+        case csOwnerDrawVariable:
+            p.Style |= CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE;
+            break;
     }
 }
 
@@ -1091,7 +1229,8 @@ void TCustomComboBox::DestroyWnd() {
 
 std::string TCustomComboBox::GetText() const {
     if (handle_) return GetWindowTextString(handle_);
-    if (style_ != csDropDown && style_ != csSimple) return itemIndex_ >= 0 && itemIndex_ < items_->Count() ? items_->Get(itemIndex_) : std::string();
+    if (style_ != csDropDown && style_ != csSimple)
+        return itemIndex_ >= 0 && itemIndex_ < items_->Count() ? items_->Get(itemIndex_) : std::string();
     return text_;
 }
 
@@ -1112,14 +1251,18 @@ int TCustomComboBox::ItemIndex() {
 void TCustomComboBox::SetItemIndex(int value) {
     if (value < -1 || value >= items_->Count()) value = -1;
     itemIndex_ = value;
-    if (HandleAllocated()) SendMessage(Handle(), CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
+    if (HandleAllocated())
+        SendMessage(Handle(), CB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(value)), 0);
 }
 
-void TCustomComboBox::SetStyle(TComboBoxStyle value) { SetCreationSetting(style_, value); }
+void TCustomComboBox::SetStyle(TComboBoxStyle value) {
+    SetCreationSetting(style_, value);
+}
 
 void TCustomComboBox::SetDropDownCount(int value) {
     dropDownCount_ = value;
-    if (HandleAllocated()) SendMessage(Handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, value)), 0);
+    if (HandleAllocated())
+        SendMessage(Handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(std::max(1, value)), 0);
 }
 
 void TCustomComboBox::SetMaxLength(int value) {
@@ -1127,8 +1270,12 @@ void TCustomComboBox::SetMaxLength(int value) {
     if (HandleAllocated()) SendMessage(Handle(), CB_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
 }
 
-bool TCustomComboBox::DroppedDown() { return HandleAllocated() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0; }
-void TCustomComboBox::SetDroppedDown(bool value) { SendMessage(Handle(), CB_SHOWDROPDOWN, value ? TRUE : FALSE, 0); }
+bool TCustomComboBox::DroppedDown() {
+    return HandleAllocated() && SendMessage(Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+void TCustomComboBox::SetDroppedDown(bool value) {
+    SendMessage(Handle(), CB_SHOWDROPDOWN, value ? TRUE : FALSE, 0);
+}
 
 HWND TCustomComboBox::EditHandle() {
     HandleNeeded();
@@ -1146,7 +1293,9 @@ void TCustomComboBox::Clear() {
     SetText("");
 }
 
-void TCustomComboBox::Change() { OnChange(this); }
+void TCustomComboBox::Change() {
+    OnChange(this);
+}
 
 void TCustomComboBox::Dispatch(TMessage& m) {
     switch (m.Msg) {
@@ -1182,10 +1331,17 @@ void TCustomComboBox::Dispatch(TMessage& m) {
                     Change();
                     OnSelect(this);
                     break;
-                case CBN_EDITCHANGE: Change(); break;
-                case CBN_DROPDOWN: OnDropDown(this); break;
-                case CBN_CLOSEUP: OnCloseUp(this); break;
-                default: break;
+                case CBN_EDITCHANGE:
+                    Change();
+                    break;
+                case CBN_DROPDOWN:
+                    OnDropDown(this);
+                    break;
+                case CBN_CLOSEUP:
+                    OnCloseUp(this);
+                    break;
+                default:
+                    break;
             }
             m.Result = 0;
             return;
@@ -1212,17 +1368,21 @@ void TCustomComboBox::Dispatch(TMessage& m) {
         case WM_ERASEBKGND:
             m.Result = 1;
             return;
-        default: break;
+        default:
+            break;
     }
     TWinControl::Dispatch(m);
 }
 
 void TCustomComboBox::Publish(TPublisher<TCustomComboBox>& p) {
-    p.Enum("Style", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}, &TCustomComboBox::Style,
-           &TCustomComboBox::SetStyle)
+    p.Enum("Style", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"},
+           &TCustomComboBox::Style, &TCustomComboBox::SetStyle)
         .SetDefault(csDropDown);
     p.Object<TStrings>("Items", &TCustomComboBox::Items, &TCustomComboBox::SetItems);
-    p.Int("ItemIndex", [](const TCustomComboBox* c) { return const_cast<TCustomComboBox*>(c)->ItemIndex(); }, &TCustomComboBox::SetItemIndex).SetDefault(-1);
+    p.Int(
+         "ItemIndex", [](const TCustomComboBox* c) { return const_cast<TCustomComboBox*>(c)->ItemIndex(); },
+         &TCustomComboBox::SetItemIndex)
+        .SetDefault(-1);
     p.Bool("Sorted", &TCustomComboBox::Sorted, &TCustomComboBox::SetSorted).SetDefault(0);
     p.Int("DropDownCount", &TCustomComboBox::DropDownCount, &TCustomComboBox::SetDropDownCount).SetDefault(8);
     p.Int("MaxLength", &TCustomComboBox::MaxLength, &TCustomComboBox::SetMaxLength).SetDefault(0);
@@ -1243,8 +1403,10 @@ void RegisterStandardControlClasses() {
     static bool done = false;
     if (done) return;
     done = true;
-    RegisterClasses<TButton, TCheckBox, TRadioButton, TGroupBox, TStaticText, TLabel, TEdit, TMemo, TListBox, TComboBox>();
-    RegisterClasses<TBitBtn, TTreeView, TUpDown, TPanel, TBevel, TShape, TImage, TPaintBox, TSplitter, TRadioGroup>();
+    RegisterClasses<TButton, TCheckBox, TRadioButton, TGroupBox, TStaticText, TLabel, TEdit, TMemo, TListBox,
+                    TComboBox>();
+    RegisterClasses<TBitBtn, TTreeView, TUpDown, TPanel, TBevel, TShape, TImage, TPaintBox, TSplitter,
+                    TRadioGroup>();
 }
 
 }  // namespace fw

@@ -17,7 +17,10 @@
 
 namespace {
 
-class FuzzLinks : public app::IFrameLink, public app::IProtocolSink, public app::IActivityIndicator, public app::IPollTimer {
+class FuzzLinks : public app::IFrameLink,
+                  public app::IProtocolSink,
+                  public app::IActivityIndicator,
+                  public app::IPollTimer {
 public:
     struct Input {
         std::vector<std::uint8_t> bytes;

@@ -15,13 +15,16 @@ class TFuzzItem : public fw::TCollectionItem {
 public:
     using fw::TCollectionItem::TCollectionItem;
     int width = 0;
-    static void Publish(fw::TPublisher<TFuzzItem>& p) { p.Int("Width", &TFuzzItem::width, &TFuzzItem::width); }
+    static void Publish(fw::TPublisher<TFuzzItem>& p) {
+        p.Int("Width", &TFuzzItem::width, &TFuzzItem::width);
+    }
 };
 
 class TFuzzCtl : public fw::TComponent {
     FW_CLASS(TFuzzCtl, fw::TComponent)
 public:
-    explicit TFuzzCtl(fw::TComponent* owner) : fw::TComponent(owner), items(fw::TCollection::Create<TFuzzItem>()) {}
+    explicit TFuzzCtl(fw::TComponent* owner)
+        : fw::TComponent(owner), items(fw::TCollection::Create<TFuzzItem>()) {}
     std::string caption;
     int left = 0;
     int align = 0;

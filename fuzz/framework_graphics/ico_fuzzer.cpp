@@ -9,8 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fw::codec::IconFile file = fw::codec::DecodeIco(std::span<const std::uint8_t>(data, size));
         for (const auto& img : file.images) {
             if (img.pngCompressed) continue;
-            if (img.colour.bits.size() != img.colour.Stride() * static_cast<std::size_t>(img.colour.height)) __builtin_trap();
-            if (img.mask.size() != fw::codec::DibImage::StrideFor(img.width, 1) * static_cast<std::size_t>(img.height))
+            if (img.colour.bits.size() != img.colour.Stride() * static_cast<std::size_t>(img.colour.height))
+                __builtin_trap();
+            if (img.mask.size() !=
+                fw::codec::DibImage::StrideFor(img.width, 1) * static_cast<std::size_t>(img.height))
                 __builtin_trap();
         }
         (void)fw::codec::ChooseIconImage(file, 32, 32);

@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FuzzCanvas canvas(16);
     HDC dc = canvas.dc;
-    SetDIBitsToDevice(dc, w / 4, hgt / 4, static_cast<DWORD>(w), static_cast<DWORD>(hgt), srcX, srcY, start, lines,
-                      pixels.data(), info, usage);
+    SetDIBitsToDevice(dc, w / 4, hgt / 4, static_cast<DWORD>(w), static_cast<DWORD>(hgt), srcX, srcY, start,
+                      lines, pixels.data(), info, usage);
     SetStretchBltMode(dc, (w & 1) ? HALFTONE : COLORONCOLOR);
     StretchDIBits(dc, 0, 0, w, hgt, srcX, srcY, hgt, w, pixels.data(), info, usage, rop);
     if (HBRUSH b = CreateDIBPatternBrushPt(dib.data(), usage)) {
@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint8_t> outInfo(sizeof(BITMAPINFOHEADER) + 256 * 4 + 12, 0);
         std::memcpy(outInfo.data(), &h, sizeof(BITMAPINFOHEADER));
         reinterpret_cast<BITMAPINFOHEADER*>(outInfo.data())->biSize = sizeof(BITMAPINFOHEADER);
-        GetDIBits(dc, section, start, lines, back.data(), reinterpret_cast<BITMAPINFO*>(outInfo.data()), DIB_RGB_COLORS);
+        GetDIBits(dc, section, start, lines, back.data(), reinterpret_cast<BITMAPINFO*>(outInfo.data()),
+                  DIB_RGB_COLORS);
         HDC sdc = CreateCompatibleDC(nullptr);
         HGDIOBJ sold = SelectObject(sdc, section);
         BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> second(data + std::min(size, split + 2), data + size);
     auto make = [](std::vector<std::uint8_t>& bytes) -> HRGN {
         bytes.resize(std::max<std::size_t>(bytes.size(), 1));
-        return ExtCreateRegion(nullptr, static_cast<DWORD>(bytes.size()), reinterpret_cast<const RGNDATA*>(bytes.data()));
+        return ExtCreateRegion(nullptr, static_cast<DWORD>(bytes.size()),
+                               reinterpret_cast<const RGNDATA*>(bytes.data()));
     };
     HRGN a = make(first), b = make(second);
     HRGN d = CreateRectRgn(0, 0, 0, 0);

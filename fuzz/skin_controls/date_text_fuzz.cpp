@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = brk == std::string::npos ? input : input.substr(brk + 1);
     fw::TDateTime date = -1;
     if (skin::InternalStrToDate(format, text, date)) {
-        if (text.empty() ? date != skin::NullDate : (!skin::ValidDate(date) || date != std::floor(date))) std::abort();
+        if (text.empty() ? date != skin::NullDate : (!skin::ValidDate(date) || date != std::floor(date)))
+            std::abort();
     } else if (date != -1) {
         std::abort();
     }

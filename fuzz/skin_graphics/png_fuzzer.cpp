@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
                    (std::uint32_t{data[at + 2]} << 8) | data[at + 3];
         };
-        if (static_cast<std::uint64_t>(be32(16)) * be32(20) > (1u << 20))
-            return 0;
+        if (static_cast<std::uint64_t>(be32(16)) * be32(20) > (1u << 20)) return 0;
     }
     skin::TColorManager manager;
     skin::TPNGReader reader(manager);

@@ -21,12 +21,18 @@ stdctl::StateTable<ButtonState>& States() {
     return t;
 }
 
-DWORD Type(HWND h) { return stdctl::StyleOf(h) & BS_TYPEMASK; }
+DWORD Type(HWND h) {
+    return stdctl::StyleOf(h) & BS_TYPEMASK;
+}
 bool IsCheckType(DWORD t) {
     return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
 }
-bool IsRadioType(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
-bool IsPushType(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON || t == BS_PUSHBOX; }
+bool IsRadioType(DWORD t) {
+    return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
+}
+bool IsPushType(DWORD t) {
+    return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON || t == BS_PUSHBOX;
+}
 
 // Unchecks the other automatic radio buttons of the group `h` belongs to (siblings between
 // WS_GROUP marks).
@@ -35,8 +41,8 @@ void UncheckGroupMates(HWND h) {
     if (!parent) return;
     std::vector<HWND> sibs;
     // Creation order: new child windows go on top of their siblings, so walk up from the bottom.
-    for (HWND c = GetWindow(parent, GW_CHILD) ? GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST) : nullptr; c;
-         c = GetWindow(c, GW_HWNDPREV))
+    for (HWND c = GetWindow(parent, GW_CHILD) ? GetWindow(GetWindow(parent, GW_CHILD), GW_HWNDLAST) : nullptr;
+         c; c = GetWindow(c, GW_HWNDPREV))
         sibs.push_back(c);
     std::size_t me = 0;
     while (me < sibs.size() && sibs[me] != h) ++me;
@@ -55,15 +61,22 @@ void Click(HWND h) {
     DWORD t = Type(h);
     ButtonState& s = States().Get(h);
     switch (t) {
-        case BS_AUTOCHECKBOX: SendMessage(h, BM_SETCHECK, s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0); break;
+        case BS_AUTOCHECKBOX:
+            SendMessage(h, BM_SETCHECK, s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+            break;
         case BS_AUTO3STATE:
-            SendMessage(h, BM_SETCHECK, s.check == BST_UNCHECKED ? BST_CHECKED : s.check == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED, 0);
+            SendMessage(h, BM_SETCHECK,
+                        s.check == BST_UNCHECKED ? BST_CHECKED
+                        : s.check == BST_CHECKED ? BST_INDETERMINATE
+                                                 : BST_UNCHECKED,
+                        0);
             break;
         case BS_AUTORADIOBUTTON:
             SendMessage(h, BM_SETCHECK, BST_CHECKED, 0);
             UncheckGroupMates(h);
             break;
-        default: break;
+        default:
+            break;
     }
     stdctl::NotifyCommand(h, BN_CLICKED);
 }
@@ -130,7 +143,8 @@ void Paint(HWND h, HDC dc) {
         di.CtlType = ODT_BUTTON;
         di.CtlID = static_cast<UINT>(stdctl::CtlId(h));
         di.itemAction = ODA_DRAWENTIRE;
-        di.itemState = (s.pushed ? ODS_SELECTED : 0) | (s.focus ? ODS_FOCUS : 0) | (disabled ? ODS_DISABLED : 0);
+        di.itemState =
+            (s.pushed ? ODS_SELECTED : 0) | (s.focus ? ODS_FOCUS : 0) | (disabled ? ODS_DISABLED : 0);
         di.hwndItem = h;
         di.hDC = dc;
         di.rcItem = rc;
@@ -161,7 +175,9 @@ void Paint(HWND h, HDC dc) {
         InflateRect(&textRc, -3, -3);
         if (down) OffsetRect(&textRc, 1, 1);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        UINT align = (style & BS_CENTER) == BS_LEFT ? DT_LEFT : (style & BS_CENTER) == BS_RIGHT ? DT_RIGHT : DT_CENTER;
+        UINT align = (style & BS_CENTER) == BS_LEFT    ? DT_LEFT
+                     : (style & BS_CENTER) == BS_RIGHT ? DT_RIGHT
+                                                       : DT_CENTER;
         DrawImageOrText(h, dc, textRc, align, disabled);
         if (s.focus) {
             RECT f = face;
@@ -195,14 +211,18 @@ void Paint(HWND h, HDC dc) {
         RECT box{leftText ? rc.right - kBox : rc.left, top, 0, top + kBox};
         box.right = box.left + kBox;
         UINT st = IsRadioType(t) ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK;
-        if (s.check == BST_INDETERMINATE) st = DFCS_BUTTON3STATE | DFCS_CHECKED;
-        else if (s.check == BST_CHECKED) st |= DFCS_CHECKED;
+        if (s.check == BST_INDETERMINATE)
+            st = DFCS_BUTTON3STATE | DFCS_CHECKED;
+        else if (s.check == BST_CHECKED)
+            st |= DFCS_CHECKED;
         if (s.pushed) st |= DFCS_PUSHED;
         if (disabled) st |= DFCS_INACTIVE;
         DrawFrameControl(dc, &box, DFC_BUTTON, st);
         RECT textRc = rc;
-        if (leftText) textRc.right = box.left - 4;
-        else textRc.left = box.right + 4;
+        if (leftText)
+            textRc.right = box.left - 4;
+        else
+            textRc.left = box.right + 4;
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         DrawImageOrText(h, dc, textRc, leftText ? DT_RIGHT : DT_LEFT, disabled);
         if (s.focus) {
@@ -243,7 +263,8 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             States().Get(h).font = reinterpret_cast<HFONT>(wp);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(States().Get(h).font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(States().Get(h).font);
         case WM_SETTEXT: {
             LRESULT r = DefWindowProc(h, msg, wp, lp);
             InvalidateRect(h, nullptr, TRUE);
@@ -392,7 +413,8 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(old);
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }
@@ -418,7 +440,8 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
     for (int id = firstId; id <= lastId; ++id)
-        if (HWND b = GetDlgItem(dialog, id)) SendMessage(b, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (HWND b = GetDlgItem(dialog, id))
+            SendMessage(b, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
     return TRUE;
 }
 

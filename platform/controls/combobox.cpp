@@ -16,7 +16,7 @@ struct ComboState {
     WNDPROC editOld;
     WNDPROC editSub;
     int sel = -1;
-    int dropSel = -1;     // the selection when the list opened
+    int dropSel = -1;  // the selection when the list opened
     bool dropped = false;
     bool focus = false;
     bool buttonDown = false;
@@ -31,8 +31,12 @@ stdctl::StateTable<ComboState>& States() {
     return t;
 }
 
-DWORD Type(HWND h) { return stdctl::StyleOf(h) & CBS_TYPEMASK; }
-int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL) > 0 ? GetSystemMetrics(SM_CXVSCROLL) : 17; }
+DWORD Type(HWND h) {
+    return stdctl::StyleOf(h) & CBS_TYPEMASK;
+}
+int ButtonWidth() {
+    return GetSystemMetrics(SM_CXVSCROLL) > 0 ? GetSystemMetrics(SM_CXVSCROLL) : 17;
+}
 
 RECT ButtonRect(HWND h) {
     RECT rc;
@@ -108,8 +112,10 @@ void DropDown(HWND h, ComboState& s) {
     int screenH = GetSystemMetrics(SM_CYSCREEN);
     if (screenH > 0 && y + height > screenH && wr.top - height >= 0) y = wr.top - height;
     DWORD st = stdctl::StyleOf(s.list);
-    SetWindowLongPtr(s.list, GWL_STYLE, static_cast<LONG_PTR>(n > rows ? (st | WS_VSCROLL) : (st & ~WS_VSCROLL)));
-    SetWindowPos(s.list, HWND_TOPMOST, wr.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    SetWindowLongPtr(s.list, GWL_STYLE,
+                     static_cast<LONG_PTR>(n > rows ? (st | WS_VSCROLL) : (st & ~WS_VSCROLL)));
+    SetWindowPos(s.list, HWND_TOPMOST, wr.left, y, width, height,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
     // Sized now: start from the top, then bring the selection into view (selecting it before the
     // list had its size may have scrolled it although every item fits).
     SendMessage(s.list, LB_SETTOPINDEX, 0, 0);
@@ -148,8 +154,10 @@ void CloseUp(HWND h, ComboState& s, bool choose) {
 bool NavigateKey(HWND h, ComboState& s, WPARAM vk) {
     bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
     if (vk == VK_F4 || ((vk == VK_DOWN || vk == VK_UP) && alt)) {
-        if (s.dropped) CloseUp(h, s, true);
-        else DropDown(h, s);
+        if (s.dropped)
+            CloseUp(h, s, true);
+        else
+            DropDown(h, s);
         return true;
     }
     if (s.dropped) {
@@ -167,10 +175,18 @@ bool NavigateKey(HWND h, ComboState& s, WPARAM vk) {
     int cur = s.dropped ? static_cast<int>(SendMessage(s.list, LB_GETCURSEL, 0, 0)) : s.sel;
     int to = cur;
     switch (vk) {
-        case VK_UP: to = cur <= 0 ? 0 : cur - 1; break;
-        case VK_DOWN: to = std::min(n - 1, cur + 1); break;
-        case VK_PRIOR: to = std::max(0, cur - s.minVisible + 1); break;
-        case VK_NEXT: to = std::min(n - 1, std::max(0, cur) + s.minVisible - 1); break;
+        case VK_UP:
+            to = cur <= 0 ? 0 : cur - 1;
+            break;
+        case VK_DOWN:
+            to = std::min(n - 1, cur + 1);
+            break;
+        case VK_PRIOR:
+            to = std::max(0, cur - s.minVisible + 1);
+            break;
+        case VK_NEXT:
+            to = std::min(n - 1, std::max(0, cur) + s.minVisible - 1);
+            break;
         case VK_HOME:
             if (s.edit) return false;
             to = 0;
@@ -179,7 +195,8 @@ bool NavigateKey(HWND h, ComboState& s, WPARAM vk) {
             if (s.edit) return false;
             to = n - 1;
             break;
-        default: return false;
+        default:
+            return false;
     }
     if (to == cur) return true;
     if (s.dropped) {
@@ -209,7 +226,9 @@ void Paint(HWND h, HDC dc) {
     COLORREF text = GetTextColor(dc);
     FillRect(dc, &field, br);
     RECT b = ButtonRect(h);
-    DrawFrameControl(dc, &b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (s.buttonDown ? DFCS_PUSHED | DFCS_FLAT : 0) | (enabled ? 0 : DFCS_INACTIVE));
+    DrawFrameControl(
+        dc, &b, DFC_SCROLL,
+        DFCS_SCROLLCOMBOBOX | (s.buttonDown ? DFCS_PUSHED | DFCS_FLAT : 0) | (enabled ? 0 : DFCS_INACTIVE));
     if (s.edit) return;
     RECT item = ItemRect(h);
     InflateRect(&item, -1, -1);
@@ -221,11 +240,15 @@ void Paint(HWND h, HDC dc) {
         di.CtlID = static_cast<UINT>(stdctl::CtlId(h));
         di.itemID = static_cast<UINT>(s.sel);
         di.itemAction = ODA_DRAWENTIRE;
-        di.itemState = (highlight ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) | 0x1000 /* ODS_COMBOBOXEDIT */;
+        di.itemState = (highlight ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED) |
+                       0x1000 /* ODS_COMBOBOXEDIT */;
         di.hwndItem = h;
         di.hDC = dc;
         di.rcItem = item;
-        di.itemData = s.sel >= 0 && s.list ? static_cast<ULONG_PTR>(SendMessage(s.list, LB_GETITEMDATA, static_cast<WPARAM>(s.sel), 0)) : 0;
+        di.itemData =
+            s.sel >= 0 && s.list
+                ? static_cast<ULONG_PTR>(SendMessage(s.list, LB_GETITEMDATA, static_cast<WPARAM>(s.sel), 0))
+                : 0;
         if (HWND p = GetParent(h)) SendMessage(p, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
         return;
     }
@@ -248,13 +271,17 @@ void Paint(HWND h, HDC dc) {
 void LayoutChildren(HWND h, ComboState& s) {
     RECT item = ItemRect(h);
     if (s.edit) {
-        if (Type(h) == CBS_SIMPLE) MoveWindow(s.edit, item.left, item.top, item.right - item.left, item.bottom - item.top, TRUE);
-        else MoveWindow(s.edit, item.left + 1, item.top + 1, item.right - item.left - 2, item.bottom - item.top - 2, TRUE);
+        if (Type(h) == CBS_SIMPLE)
+            MoveWindow(s.edit, item.left, item.top, item.right - item.left, item.bottom - item.top, TRUE);
+        else
+            MoveWindow(s.edit, item.left + 1, item.top + 1, item.right - item.left - 2,
+                       item.bottom - item.top - 2, TRUE);
     }
     if (s.list && Type(h) == CBS_SIMPLE) {
         RECT rc;
         GetClientRect(h, &rc);
-        MoveWindow(s.list, 0, item.bottom, rc.right, std::max(0, static_cast<int>(rc.bottom - item.bottom)), TRUE);
+        MoveWindow(s.list, 0, item.bottom, rc.right, std::max(0, static_cast<int>(rc.bottom - item.bottom)),
+                   TRUE);
     }
 }
 
@@ -487,7 +514,8 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         // The scroll bars a caller asks for belong to the drop-down list, which shows its own; the
         // combo box itself never has a system scroll bar beside its edit and button.
         DWORD st = stdctl::StyleOf(h);
-        if (st & (WS_VSCROLL | WS_HSCROLL)) SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(st & ~(WS_VSCROLL | WS_HSCROLL)));
+        if (st & (WS_VSCROLL | WS_HSCROLL))
+            SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(st & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(h, msg, wp, lp);
     }
     ComboState* sp = States().Find(h);
@@ -508,7 +536,10 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (s.editSub) RetireWndProc(s.editSub, s.editOld);
             States().Drop(h);
             break;
-        case WM_SIZE: LayoutChildren(h, s); InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_SIZE:
+            LayoutChildren(h, s);
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_GETDLGCODE:
             return OnGetDlgCode(h, s, wp, lp);
         case WM_ERASEBKGND:
@@ -520,7 +551,8 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_SETFONT:
             return OnSetFont(h, s, wp, lp);
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_SETTEXT:
             return OnSetText(h, s, wp, lp);
         case WM_GETTEXT:
@@ -557,18 +589,26 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnDeleteString(h, s, wp, lp);
         case CB_RESETCONTENT:
             return OnResetContent(h, s, wp, lp);
-        case CB_GETCOUNT: return s.list ? SendMessage(s.list, LB_GETCOUNT, 0, 0) : 0;
-        case CB_GETCURSEL: return s.sel;
+        case CB_GETCOUNT:
+            return s.list ? SendMessage(s.list, LB_GETCOUNT, 0, 0) : 0;
+        case CB_GETCURSEL:
+            return s.sel;
         case CB_SETCURSEL:
             return OnSetCurSel(h, s, wp, lp);
-        case CB_GETLBTEXT: return s.list ? SendMessage(s.list, LB_GETTEXT, wp, lp) : CB_ERR;
-        case CB_GETLBTEXTLEN: return s.list ? SendMessage(s.list, LB_GETTEXTLEN, wp, lp) : CB_ERR;
-        case CB_FINDSTRING: return s.list ? SendMessage(s.list, LB_FINDSTRING, wp, lp) : CB_ERR;
-        case CB_FINDSTRINGEXACT: return s.list ? SendMessage(s.list, LB_FINDSTRINGEXACT, wp, lp) : CB_ERR;
+        case CB_GETLBTEXT:
+            return s.list ? SendMessage(s.list, LB_GETTEXT, wp, lp) : CB_ERR;
+        case CB_GETLBTEXTLEN:
+            return s.list ? SendMessage(s.list, LB_GETTEXTLEN, wp, lp) : CB_ERR;
+        case CB_FINDSTRING:
+            return s.list ? SendMessage(s.list, LB_FINDSTRING, wp, lp) : CB_ERR;
+        case CB_FINDSTRINGEXACT:
+            return s.list ? SendMessage(s.list, LB_FINDSTRINGEXACT, wp, lp) : CB_ERR;
         case CB_SELECTSTRING:
             return OnSelectString(h, s, wp, lp);
-        case CB_GETITEMDATA: return s.list ? SendMessage(s.list, LB_GETITEMDATA, wp, lp) : CB_ERR;
-        case CB_SETITEMDATA: return s.list ? SendMessage(s.list, LB_SETITEMDATA, wp, lp) : CB_ERR;
+        case CB_GETITEMDATA:
+            return s.list ? SendMessage(s.list, LB_GETITEMDATA, wp, lp) : CB_ERR;
+        case CB_SETITEMDATA:
+            return s.list ? SendMessage(s.list, LB_SETITEMDATA, wp, lp) : CB_ERR;
         case CB_GETITEMHEIGHT:
             if (static_cast<int>(static_cast<INT_PTR>(wp)) == -1) return ItemRect(h).bottom - ItemRect(h).top;
             return s.list ? SendMessage(s.list, LB_GETITEMHEIGHT, wp, 0) : CB_ERR;
@@ -576,32 +616,45 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (static_cast<int>(static_cast<INT_PTR>(wp)) == -1) return 0;
             return s.list ? SendMessage(s.list, LB_SETITEMHEIGHT, wp, lp) : CB_ERR;
         case CB_SHOWDROPDOWN:
-            if (wp) DropDown(h, s);
-            else CloseUp(h, s, false);
+            if (wp)
+                DropDown(h, s);
+            else
+                CloseUp(h, s, false);
             return TRUE;
-        case CB_GETDROPPEDSTATE: return s.dropped ? TRUE : FALSE;
+        case CB_GETDROPPEDSTATE:
+            return s.dropped ? TRUE : FALSE;
         case CB_GETDROPPEDCONTROLRECT:
             if (lp && s.list) GetWindowRect(s.list, reinterpret_cast<RECT*>(lp));
             return TRUE;
-        case CB_GETEDITSEL: return s.edit ? SendMessage(s.edit, EM_GETSEL, wp, lp) : CB_ERR;
+        case CB_GETEDITSEL:
+            return s.edit ? SendMessage(s.edit, EM_GETSEL, wp, lp) : CB_ERR;
         case CB_SETEDITSEL:
             return OnSetEditSel(h, s, wp, lp);
         case CB_LIMITTEXT:
             if (s.edit) SendMessage(s.edit, EM_LIMITTEXT, wp, 0);
             return TRUE;
-        case CB_GETTOPINDEX: return s.list ? SendMessage(s.list, LB_GETTOPINDEX, 0, 0) : CB_ERR;
-        case CB_SETTOPINDEX: return s.list ? SendMessage(s.list, LB_SETTOPINDEX, wp, 0) : CB_ERR;
-        case CB_SETDROPPEDWIDTH: s.droppedWidth = static_cast<int>(wp); return s.droppedWidth;
-        case CB_GETDROPPEDWIDTH: return s.droppedWidth;
+        case CB_GETTOPINDEX:
+            return s.list ? SendMessage(s.list, LB_GETTOPINDEX, 0, 0) : CB_ERR;
+        case CB_SETTOPINDEX:
+            return s.list ? SendMessage(s.list, LB_SETTOPINDEX, wp, 0) : CB_ERR;
+        case CB_SETDROPPEDWIDTH:
+            s.droppedWidth = static_cast<int>(wp);
+            return s.droppedWidth;
+        case CB_GETDROPPEDWIDTH:
+            return s.droppedWidth;
         case CB_SETMINVISIBLE:
             if (static_cast<int>(wp) <= 0) return FALSE;
             s.minVisible = static_cast<int>(wp);
             return TRUE;
-        case CB_GETMINVISIBLE: return s.minVisible;
+        case CB_GETMINVISIBLE:
+            return s.minVisible;
         case CB_SETEXTENDEDUI:
-        case CB_GETEXTENDEDUI: return 0;
-        case CB_GETCOMBOBOXINFO: return GetComboBoxInfo(h, reinterpret_cast<COMBOBOXINFO*>(lp));
-        default: break;
+        case CB_GETEXTENDEDUI:
+            return 0;
+        case CB_GETCOMBOBOXINFO:
+            return GetComboBoxInfo(h, reinterpret_cast<COMBOBOXINFO*>(lp));
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

@@ -14,7 +14,9 @@ namespace win {
 // Registers "Button", "Static", "Edit", "ListBox", "ComboBox", "ComboLBox", "ScrollBar",
 // "msctls_updown32" and "SysTreeView32". Safe to call more than once.
 void RegisterStandardControls();
-inline void InitCommonControls() { RegisterStandardControls(); }
+inline void InitCommonControls() {
+    RegisterStandardControls();
+}
 struct INITCOMMONCONTROLSEX {
     DWORD dwSize = sizeof(INITCOMMONCONTROLSEX);
     DWORD dwICC = 0;
@@ -123,7 +125,9 @@ inline constexpr const char* WC_TREEVIEW = "SysTreeView32";
 
 struct TreeItemTag;
 using HTREEITEM = TreeItemTag*;  // an item id; a deleted item's id never comes back
-inline HTREEITEM TreeItemFromValue(std::intptr_t v) { return reinterpret_cast<HTREEITEM>(v); }
+inline HTREEITEM TreeItemFromValue(std::intptr_t v) {
+    return reinterpret_cast<HTREEITEM>(v);
+}
 inline const HTREEITEM TVI_ROOT = TreeItemFromValue(-0x10000);
 inline const HTREEITEM TVI_FIRST = TreeItemFromValue(-0x0FFFF);
 inline const HTREEITEM TVI_LAST = TreeItemFromValue(-0x0FFFE);

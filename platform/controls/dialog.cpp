@@ -57,14 +57,20 @@ constexpr int kIconSize = 32;
 constexpr int kIconId = 0x14;
 constexpr int kTextId = 0xFFFF;
 
-HFONT DialogFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT DialogFont() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 int CancelId(const BoxState& b) {
     switch (b.type & MB_TYPEMASK) {
-        case MB_OK: return IDOK;
-        case MB_YESNO: return 0;  // cannot be cancelled
-        case MB_ABORTRETRYIGNORE: return 0;
-        default: return IDCANCEL;
+        case MB_OK:
+            return IDOK;
+        case MB_YESNO:
+            return 0;  // cannot be cancelled
+        case MB_ABORTRETRYIGNORE:
+            return 0;
+        default:
+            return IDCANCEL;
     }
 }
 
@@ -87,7 +93,9 @@ HICON MakeBoxIcon(UINT icon) {
     HBRUSH key = CreateSolidBrush(kKey);
     FillRect(dc, &r, key);
     DeleteObject(key);
-    COLORREF fill = icon == MB_ICONHAND ? RGB(200, 0, 0) : icon == MB_ICONEXCLAMATION ? RGB(240, 200, 0) : RGB(0, 80, 200);
+    COLORREF fill = icon == MB_ICONHAND          ? RGB(200, 0, 0)
+                    : icon == MB_ICONEXCLAMATION ? RGB(240, 200, 0)
+                                                 : RGB(0, 80, 200);
     HBRUSH brush = CreateSolidBrush(fill);
     HGDIOBJ ob = SelectObject(dc, brush);
     HGDIOBJ op = SelectObject(dc, GetStockObject(NULL_PEN));
@@ -95,7 +103,10 @@ HICON MakeBoxIcon(UINT icon) {
     SelectObject(dc, op);
     SelectObject(dc, ob);
     DeleteObject(brush);
-    const char* mark = icon == MB_ICONHAND ? "X" : icon == MB_ICONEXCLAMATION ? "!" : icon == MB_ICONQUESTION ? "?" : "i";
+    const char* mark = icon == MB_ICONHAND          ? "X"
+                       : icon == MB_ICONEXCLAMATION ? "!"
+                       : icon == MB_ICONQUESTION    ? "?"
+                                                    : "i";
     HGDIOBJ of = SelectObject(dc, DialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, icon == MB_ICONEXCLAMATION ? RGB(0, 0, 0) : RGB(255, 255, 255));
@@ -148,8 +159,8 @@ void CreateBoxChildren(HWND h, BoxState& b) {
     HFONT font = DialogFont();
     auto make = [&](const char* cls, const char* text, DWORD style, const RECT& r, int id) {
         HWND c = CreateWindowEx(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
-                                r.bottom - r.top, h, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr,
-                                nullptr);
+                                r.bottom - r.top, h, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                                nullptr, nullptr);
         if (c) SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         return c;
     };
@@ -170,7 +181,8 @@ void CreateBoxChildren(HWND h, BoxState& b) {
 HWND FirstFocus(HWND dialog) {
     LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
     if (HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID)
-        if (HWND b = GetDlgItem(dialog, LOWORD(static_cast<DWORD>(def))); b && IsWindowEnabled(b) && IsWindowVisible(b))
+        if (HWND b = GetDlgItem(dialog, LOWORD(static_cast<DWORD>(def)));
+            b && IsWindowEnabled(b) && IsWindowVisible(b))
             return b;
     HWND next = GetNextDlgTabItem(dialog, nullptr, FALSE);
     return next && next != dialog ? next : nullptr;
@@ -189,15 +201,18 @@ LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             EndPaint(h, &ps);
             return 0;
         }
-        case WM_ERASEBKGND: return 1;
+        case WM_ERASEBKGND:
+            return 1;
         case WM_SETFOCUS:
             // The focus goes on to the default button (or the first control that takes it).
             if (HWND target = FirstFocus(h)) SetFocus(target);
             return 0;
         case DM_GETDEFID:
             if (box && !box->buttons.empty())
-                return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(box->buttons[static_cast<std::size_t>(box->focus)].id), DC_HASDEFID));
-            return GetDlgItem(h, IDOK) ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(IDOK), DC_HASDEFID)) : 0;
+                return static_cast<LRESULT>(MAKELONG(
+                    static_cast<WORD>(box->buttons[static_cast<std::size_t>(box->focus)].id), DC_HASDEFID));
+            return GetDlgItem(h, IDOK) ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(IDOK), DC_HASDEFID))
+                                       : 0;
         case WM_COMMAND: {
             int id = LOWORD(static_cast<DWORD>(wp));
             if (box) {
@@ -228,7 +243,8 @@ LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }
@@ -247,7 +263,8 @@ int CaptionRoom(const std::string& caption) {
     }
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     RECT r{0, 0, 0, 0};
-    DrawText(dc, caption.c_str(), static_cast<int>(caption.size()), &r, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    DrawText(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
+             DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
     if (old) SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     if (font) DeleteObject(font);
@@ -345,7 +362,8 @@ std::vector<HWND> DialogChildren(HWND dialog) {
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> stops;
     for (HWND c : DialogChildren(dialog)) {
-        if ((GetWindowLongPtr(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) stops.push_back(c);
+        if ((GetWindowLongPtr(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c))
+            stops.push_back(c);
     }
     if (stops.empty()) return control;
     auto it = std::find(stops.begin(), stops.end(), control);
@@ -364,7 +382,8 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     HWND focus = GetFocus();
     auto click = [&](int id) {
         HWND button = GetDlgItem(dialog, id);
-        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button));
     };
     if (msg->message == WM_KEYDOWN) {
         switch (msg->wParam) {
@@ -386,13 +405,17 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
                 if (focus && IsChild(dialog, focus) &&
                     (SendMessage(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
                     id = GetDlgCtrlID(focus);
-                else if (LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0); HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID)
+                else if (LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);
+                         HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID)
                     id = LOWORD(static_cast<DWORD>(def));
                 click(id);
                 return TRUE;
             }
-            case VK_ESCAPE: click(IDCANCEL); return TRUE;
-            default: return FALSE;
+            case VK_ESCAPE:
+                click(IDCANCEL);
+                return TRUE;
+            default:
+                return FALSE;
         }
     }
     // WM_CHAR: a mnemonic of a button presses it; controls that take characters keep them.
@@ -401,7 +424,9 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (HWND child : DialogChildren(dialog)) {
         if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
-        if (!(SendMessage(child, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON))) continue;
+        if (!(SendMessage(child, WM_GETDLGCODE, 0, 0) &
+              (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON)))
+            continue;
         if (c && Mnemonic(GetWindowTextString(child)) == c) {
             SendMessage(child, BM_CLICK, 0, 0);
             return TRUE;
@@ -512,8 +537,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int y = area.top + ((area.bottom - area.top) - fh) / 2;
     x = std::max(0, x);
     y = std::max(0, y);
-    HWND dlg = CreateWindowEx(exStyle, kDialogClass, caption ? caption : "Error", style, x, y, fw, fh, root, nullptr,
-                              nullptr, nullptr);
+    HWND dlg = CreateWindowEx(exStyle, kDialogClass, caption ? caption : "Error", style, x, y, fw, fh, root,
+                              nullptr, nullptr, nullptr);
     if (!dlg) return 0;
     BoxState& stored = Boxes()[dlg];
     stored = std::move(b);
@@ -543,6 +568,8 @@ UINT MessageBoxType(HWND box) {
     return it == Boxes().end() ? 0 : it->second.type;
 }
 
-bool IsMessageBox(HWND box) { return Boxes().count(box) != 0; }
+bool IsMessageBox(HWND box) {
+    return Boxes().count(box) != 0;
+}
 
 }  // namespace win

@@ -49,7 +49,9 @@ void EnsureDialogClass();
 // box cannot be cancelled). While it is open the other top-level windows of the program are
 // disabled; timers and painting of every window go on. Returns the id of the button pressed.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-inline int MessageBoxA(HWND o, LPCSTR t, LPCSTR c, UINT type) { return MessageBox(o, t, c, type); }
+inline int MessageBoxA(HWND o, LPCSTR t, LPCSTR c, UINT type) {
+    return MessageBox(o, t, c, type);
+}
 
 // Facts of an open message box, for tests and the skinning layer.
 std::string MessageBoxText(HWND box);
@@ -64,7 +66,9 @@ bool IsMessageBox(HWND box);
 // for the key through WM_GETDLGCODE keeps it. TRUE when the message was used up; the caller
 // dispatches the others as usual.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
-inline BOOL IsDialogMessageA(HWND dialog, MSG* msg) { return IsDialogMessage(dialog, msg); }
+inline BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
+    return IsDialogMessage(dialog, msg);
+}
 // The next (or previous) visible, enabled child with WS_TABSTOP after `control`, going round, in
 // the order the children were made (the bottom of the z-order first).
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);

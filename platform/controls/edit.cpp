@@ -46,8 +46,8 @@ struct EditState {
     int leftMargin = 1, rightMargin = 1;
     RECT format{};
     bool formatSet = false;
-    int firstLine = 0;   // multi-line: first visible line
-    int xOffset = 0;     // pixels scrolled horizontally
+    int firstLine = 0;  // multi-line: first visible line
+    int xOffset = 0;    // pixels scrolled horizontally
     std::vector<Line> lines;
     std::string utf8;  // the text as the window text holds it, kept up to date by appends
     bool utf8Valid = false;
@@ -59,8 +59,8 @@ struct EditState {
     bool canUndo = false;
     std::u32string undoText;
     int undoSelStart = 0, undoSelEnd = 0;
-    bool typingRun = false;   // consecutive typing merges into one undo step
-    int pasteDepth = 0;       // inside a paste: every character belongs to one step
+    bool typingRun = false;  // consecutive typing merges into one undo step
+    int pasteDepth = 0;      // inside a paste: every character belongs to one step
     bool pasteStepTaken = false;
 };
 
@@ -69,8 +69,12 @@ stdctl::StateTable<EditState>& States() {
     return t;
 }
 
-DWORD Style(HWND h) { return stdctl::StyleOf(h); }
-bool Multi(HWND h) { return (Style(h) & ES_MULTILINE) != 0; }
+DWORD Style(HWND h) {
+    return stdctl::StyleOf(h);
+}
+bool Multi(HWND h) {
+    return (Style(h) & ES_MULTILINE) != 0;
+}
 
 char32_t ShownChar(HWND h, const EditState& s, char32_t c) {
     return (!Multi(h) && (Style(h) & ES_PASSWORD) && s.passwordChar) ? s.passwordChar : c;
@@ -119,7 +123,9 @@ RECT FormatRect(HWND h, EditState& s) {
     return rc;
 }
 
-bool Wraps(HWND h) { return Multi(h) && !(Style(h) & (ES_AUTOHSCROLL | WS_HSCROLL)); }
+bool Wraps(HWND h) {
+    return Multi(h) && !(Style(h) & (ES_AUTOHSCROLL | WS_HSCROLL));
+}
 
 int LineWidth(HWND h, EditState& s, int from, int to) {
     const char32_t mask = MaskOf(h, s);
@@ -162,7 +168,8 @@ void Layout(HWND h, EditState& s, int from = 0) {
     while (true) {
         int start = i;
         int x = 0, lastBreak = -1;
-        while (i < n && s.text[static_cast<std::size_t>(i)] != U'\n' && s.text[static_cast<std::size_t>(i)] != U'\r') {
+        while (i < n && s.text[static_cast<std::size_t>(i)] != U'\n' &&
+               s.text[static_cast<std::size_t>(i)] != U'\r') {
             if (wrap) {
                 int cw = GlyphWidth(s, s.text[static_cast<std::size_t>(i)]);  // multi-line: never masked
                 if (x + cw > width && i > start) {
@@ -182,8 +189,11 @@ void Layout(HWND h, EditState& s, int from = 0) {
         }
         s.lines.push_back(Line{start, i});
         if (i >= n) break;
-        if (s.text[static_cast<std::size_t>(i)] == U'\r' && i + 1 < n && s.text[static_cast<std::size_t>(i) + 1] == U'\n') i += 2;
-        else ++i;
+        if (s.text[static_cast<std::size_t>(i)] == U'\r' && i + 1 < n &&
+            s.text[static_cast<std::size_t>(i) + 1] == U'\n')
+            i += 2;
+        else
+            ++i;
     }
 }
 
@@ -246,7 +256,8 @@ void UpdateScrollBars(HWND h, EditState& s) {
     }
     if (Style(h) & WS_HSCROLL) {
         int maxW = 0;
-        for (std::size_t l = 0; l < s.lines.size(); ++l) maxW = std::max(maxW, LineWidth(h, s, s.lines[l].start, s.lines[l].end));
+        for (std::size_t l = 0; l < s.lines.size(); ++l)
+            maxW = std::max(maxW, LineWidth(h, s, s.lines[l].start, s.lines[l].end));
         RECT fr = FormatRect(h, s);
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
@@ -277,16 +288,20 @@ void ScrollCaret(HWND h, EditState& s) {
     int vis = VisibleLines(h, s);
     int oldFirst = s.firstLine, oldX = s.xOffset;
     if (Multi(h)) {
-        if (line < s.firstLine) s.firstLine = line;
-        else if (line >= s.firstLine + vis) s.firstLine = line - vis + 1;
+        if (line < s.firstLine)
+            s.firstLine = line;
+        else if (line >= s.firstLine + vis)
+            s.firstLine = line - vis + 1;
     }
     if (!Wraps(h)) {
         RECT fr = FormatRect(h, s);
         const Line& L = s.lines[static_cast<std::size_t>(line)];
         int cx = LineX(h, s, line) + LineWidth(h, s, L.start, s.selEnd);
         int avail = fr.right - fr.left;
-        if (cx < s.xOffset) s.xOffset = std::max(0, cx - avail / 3);
-        else if (cx > s.xOffset + avail - 1) s.xOffset = cx - avail + avail / 3;
+        if (cx < s.xOffset)
+            s.xOffset = std::max(0, cx - avail / 3);
+        else if (cx > s.xOffset + avail - 1)
+            s.xOffset = cx - avail + avail / 3;
     } else {
         s.xOffset = 0;
     }
@@ -376,7 +391,9 @@ std::u32string SelectedText(const EditState& s) {
     return s.text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
 }
 
-bool ReadOnly(HWND h) { return (Style(h) & ES_READONLY) != 0; }
+bool ReadOnly(HWND h) {
+    return (Style(h) & ES_READONLY) != 0;
+}
 
 void Copy(HWND h, EditState& s) {
     if ((Style(h) & ES_PASSWORD) && !Multi(h)) return;
@@ -445,7 +462,9 @@ void Undo(HWND h, EditState& s) {
     Changed(h, s, true);
 }
 
-bool IsWordChar(char32_t c) { return c != U' ' && c != U'\t' && c != U'\r' && c != U'\n'; }
+bool IsWordChar(char32_t c) {
+    return c != U' ' && c != U'\t' && c != U'\r' && c != U'\n';
+}
 
 int WordLeft(const EditState& s, int pos) {
     while (pos > 0 && !IsWordChar(s.text[static_cast<std::size_t>(pos) - 1])) --pos;
@@ -462,13 +481,17 @@ int WordRight(const EditState& s, int pos) {
 // The next position left/right of `pos`, stepping over a "\r\n" pair as one.
 int StepLeft(const EditState& s, int pos) {
     if (pos <= 0) return 0;
-    if (pos >= 2 && s.text[static_cast<std::size_t>(pos) - 1] == U'\n' && s.text[static_cast<std::size_t>(pos) - 2] == U'\r') return pos - 2;
+    if (pos >= 2 && s.text[static_cast<std::size_t>(pos) - 1] == U'\n' &&
+        s.text[static_cast<std::size_t>(pos) - 2] == U'\r')
+        return pos - 2;
     return pos - 1;
 }
 int StepRight(const EditState& s, int pos) {
     int n = static_cast<int>(s.text.size());
     if (pos >= n) return n;
-    if (pos + 1 < n && s.text[static_cast<std::size_t>(pos)] == U'\r' && s.text[static_cast<std::size_t>(pos) + 1] == U'\n') return pos + 2;
+    if (pos + 1 < n && s.text[static_cast<std::size_t>(pos)] == U'\r' &&
+        s.text[static_cast<std::size_t>(pos) + 1] == U'\n')
+        return pos + 2;
     return pos + 1;
 }
 
@@ -492,12 +515,16 @@ void KeyDown(HWND h, EditState& s, WPARAM vk) {
     int to = -1;
     switch (vk) {
         case VK_LEFT:
-            if (!shift && s.selStart != s.selEnd && !ctrl) to = std::min(s.selStart, s.selEnd);
-            else to = ctrl ? WordLeft(s, caret) : StepLeft(s, caret);
+            if (!shift && s.selStart != s.selEnd && !ctrl)
+                to = std::min(s.selStart, s.selEnd);
+            else
+                to = ctrl ? WordLeft(s, caret) : StepLeft(s, caret);
             break;
         case VK_RIGHT:
-            if (!shift && s.selStart != s.selEnd && !ctrl) to = std::max(s.selStart, s.selEnd);
-            else to = ctrl ? WordRight(s, caret) : StepRight(s, caret);
+            if (!shift && s.selStart != s.selEnd && !ctrl)
+                to = std::max(s.selStart, s.selEnd);
+            else
+                to = ctrl ? WordRight(s, caret) : StepRight(s, caret);
             break;
         case VK_HOME:
             to = ctrl ? 0 : s.lines[static_cast<std::size_t>(LineOf(s, caret))].start;
@@ -532,23 +559,34 @@ void KeyDown(HWND h, EditState& s, WPARAM vk) {
             ReplaceSel(h, s, U"", true, false);
             return;
         case VK_INSERT:
-            if (ctrl) Copy(h, s);
-            else if (shift) Paste(h);
+            if (ctrl)
+                Copy(h, s);
+            else if (shift)
+                Paste(h);
             return;
         default:
             if (ctrl) {
                 switch (vk) {
-                    case 'A': SetSel(h, s, 0, n); return;
-                    case 'C': Copy(h, s); return;
+                    case 'A':
+                        SetSel(h, s, 0, n);
+                        return;
+                    case 'C':
+                        Copy(h, s);
+                        return;
                     case 'X':
                         if (!ReadOnly(h) && !((Style(h) & ES_PASSWORD) && !Multi(h))) {
                             Copy(h, s);
                             Clear(h, s);
                         }
                         return;
-                    case 'V': Paste(h); return;
-                    case 'Z': if (!ReadOnly(h)) Undo(h, s); return;
-                    default: break;
+                    case 'V':
+                        Paste(h);
+                        return;
+                    case 'Z':
+                        if (!ReadOnly(h)) Undo(h, s);
+                        return;
+                    default:
+                        break;
                 }
             }
             return;
@@ -1014,8 +1052,11 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Layout(h, s);
             break;
         }
-        case WM_NCDESTROY: States().Drop(h); break;
-        default: break;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
+        default:
+            break;
     }
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     EditState& s = *sp;
@@ -1032,7 +1073,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnSetText(h, s, wp, lp);
         case WM_SETFONT:
             return OnSetFont(h, s, wp, lp);
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
@@ -1049,8 +1091,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnSetFocus(h, s, wp, lp);
         case WM_KILLFOCUS:
             return OnKillFocus(h, s, wp, lp);
-        case WM_KEYDOWN: KeyDown(h, s, wp); return 0;
-        case WM_CHAR: Char(h, s, wp); return 0;
+        case WM_KEYDOWN:
+            KeyDown(h, s, wp);
+            return 0;
+        case WM_CHAR:
+            Char(h, s, wp);
+            return 0;
         case WM_LBUTTONDOWN:
             return OnLButtonDown(h, s, wp, lp);
         case WM_LBUTTONDBLCLK:
@@ -1059,7 +1105,9 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnMouseMove(h, s, wp, lp);
         case WM_LBUTTONUP:
             return OnLButtonUp(h, s, wp, lp);
-        case WM_CAPTURECHANGED: s.tracking = false; return 0;
+        case WM_CAPTURECHANGED:
+            s.tracking = false;
+            return 0;
         case WM_SETCURSOR:
             if (LOWORD(static_cast<DWORD>(lp)) == HTCLIENT) {
                 SetCursor(LoadCursor(nullptr, IDC_IBEAM));
@@ -1078,21 +1126,32 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnHScroll(h, s, wp, lp);
         case WM_CUT:
             return OnCut(h, s, wp, lp);
-        case WM_COPY: Copy(h, s); return 0;
-        case WM_PASTE: Paste(h); return 0;
-        case WM_CLEAR: Clear(h, s); return 0;
+        case WM_COPY:
+            Copy(h, s);
+            return 0;
+        case WM_PASTE:
+            Paste(h);
+            return 0;
+        case WM_CLEAR:
+            Clear(h, s);
+            return 0;
         case WM_UNDO:
         case EM_UNDO:
             return OnUndo(h, s, wp, lp);
-        case EM_CANUNDO: return s.canUndo ? TRUE : FALSE;
-        case EM_EMPTYUNDOBUFFER: s.canUndo = false; return 0;
+        case EM_CANUNDO:
+            return s.canUndo ? TRUE : FALSE;
+        case EM_EMPTYUNDOBUFFER:
+            s.canUndo = false;
+            return 0;
         case EM_GETSEL:
             return OnGetSel(h, s, wp, lp);
         case EM_SETSEL:
             return OnSetSel(h, s, wp, lp);
         case EM_REPLACESEL:
             return OnReplaceSel(h, s, wp, lp);
-        case EM_SCROLLCARET: ScrollCaret(h, s); return TRUE;
+        case EM_SCROLLCARET:
+            ScrollCaret(h, s);
+            return TRUE;
         case EM_GETRECT: {
             if (lp) *reinterpret_cast<RECT*>(lp) = FormatRect(h, s);
             return 0;
@@ -1102,10 +1161,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnSetRect(h, s, msg, wp, lp);
         case EM_LIMITTEXT:
             return OnLimitText(h, s, wp, lp);
-        case EM_GETLIMITTEXT: return s.limit;
+        case EM_GETLIMITTEXT:
+            return s.limit;
         case EM_SETREADONLY:
             return OnSetReadOnly(h, s, wp, lp);
-        case EM_GETLINECOUNT: return static_cast<LRESULT>(s.lines.size());
+        case EM_GETLINECOUNT:
+            return static_cast<LRESULT>(s.lines.size());
         case EM_LINEINDEX:
             return OnLineIndex(h, s, wp, lp);
         case EM_LINEFROMCHAR:
@@ -1114,24 +1175,32 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnLineLength(h, s, wp, lp);
         case EM_GETLINE:
             return OnGetLine(h, s, wp, lp);
-        case EM_GETFIRSTVISIBLELINE: return Multi(h) ? s.firstLine : 0;
+        case EM_GETFIRSTVISIBLELINE:
+            return Multi(h) ? s.firstLine : 0;
         case EM_LINESCROLL:
             return OnLineScroll(h, s, wp, lp);
         case EM_SCROLL:
             return OnScroll(h, s, wp, lp);
-        case EM_GETMODIFY: return s.modified ? TRUE : FALSE;
-        case EM_SETMODIFY: s.modified = wp != 0; return 0;
+        case EM_GETMODIFY:
+            return s.modified ? TRUE : FALSE;
+        case EM_SETMODIFY:
+            s.modified = wp != 0;
+            return 0;
         case EM_SETPASSWORDCHAR:
             return OnSetPasswordChar(h, s, wp, lp);
-        case EM_GETPASSWORDCHAR: return static_cast<LRESULT>((Style(h) & ES_PASSWORD) ? s.passwordChar : 0);
+        case EM_GETPASSWORDCHAR:
+            return static_cast<LRESULT>((Style(h) & ES_PASSWORD) ? s.passwordChar : 0);
         case EM_SETMARGINS:
             return OnSetMargins(h, s, wp, lp);
-        case EM_GETMARGINS: return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s.leftMargin), static_cast<WORD>(s.rightMargin)));
+        case EM_GETMARGINS:
+            return static_cast<LRESULT>(
+                MAKELONG(static_cast<WORD>(s.leftMargin), static_cast<WORD>(s.rightMargin)));
         case EM_POSFROMCHAR:
             return OnPosFromChar(h, s, wp, lp);
         case EM_CHARFROMPOS:
             return OnCharFromPos(h, s, wp, lp);
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

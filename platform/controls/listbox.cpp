@@ -18,8 +18,8 @@ struct Item {
 
 struct ListState {
     std::vector<Item> items;
-    int cur = -1;     // single-selection: the selected item
-    int caret = 0;    // focus item
+    int cur = -1;   // single-selection: the selected item
+    int caret = 0;  // focus item
     int anchor = 0;
     int top = 0;
     int itemHeight = 13;
@@ -37,13 +37,25 @@ stdctl::StateTable<ListState>& States() {
     return t;
 }
 
-DWORD Style(HWND h) { return stdctl::StyleOf(h); }
-bool MultiSel(HWND h) { return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-bool OwnerDraw(HWND h) { return (Style(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
-bool HasStrings(HWND h) { return !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS); }
-int Count(const ListState& s) { return static_cast<int>(s.items.size()); }
+DWORD Style(HWND h) {
+    return stdctl::StyleOf(h);
+}
+bool MultiSel(HWND h) {
+    return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+bool OwnerDraw(HWND h) {
+    return (Style(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+}
+bool HasStrings(HWND h) {
+    return !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS);
+}
+int Count(const ListState& s) {
+    return static_cast<int>(s.items.size());
+}
 
-HWND NotifyTarget(HWND h, const ListState& s) { return s.combo ? s.owner : h; }
+HWND NotifyTarget(HWND h, const ListState& s) {
+    return s.combo ? s.owner : h;
+}
 
 void Notify(HWND h, const ListState& s, WORD code) {
     if (s.combo) return;  // the combo box sends its own notifications
@@ -51,7 +63,8 @@ void Notify(HWND h, const ListState& s, WORD code) {
 }
 
 int ItemHeight(HWND h, const ListState& s, int i) {
-    if ((Style(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(s) && s.items[static_cast<std::size_t>(i)].height > 0)
+    if ((Style(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(s) &&
+        s.items[static_cast<std::size_t>(i)].height > 0)
         return s.items[static_cast<std::size_t>(i)].height;
     return s.itemHeight;
 }
@@ -162,12 +175,14 @@ void Paint(HWND h, HDC dc) {
             di.CtlID = static_cast<UINT>(stdctl::CtlId(NotifyTarget(h, s)));
             di.itemID = static_cast<UINT>(i);
             di.itemAction = ODA_DRAWENTIRE;
-            di.itemState = (sel ? ODS_SELECTED : 0) | (focusItem ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+            di.itemState =
+                (sel ? ODS_SELECTED : 0) | (focusItem ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
             di.hwndItem = NotifyTarget(h, s);
             di.hDC = dc;
             di.rcItem = ir;
             di.itemData = s.items[static_cast<std::size_t>(i)].data;
-            if (HWND p = GetParent(NotifyTarget(h, s))) SendMessage(p, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+            if (HWND p = GetParent(NotifyTarget(h, s)))
+                SendMessage(p, WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
             continue;
         }
         if (sel) {
@@ -181,7 +196,8 @@ void Paint(HWND h, HDC dc) {
         RECT tr = ir;
         tr.left += 2;
         const std::string& t = s.items[static_cast<std::size_t>(i)].text;
-        DrawText(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawText(dc, t.c_str(), static_cast<int>(t.size()), &tr,
+                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
         if (focusItem && !s.combo) DrawFocusRect(dc, &ir);
     }
     SelectObject(dc, oldFont);
@@ -217,11 +233,14 @@ int Find(const ListState& s, int after, const std::string& str, bool exact) {
 
 int Insert(HWND h, ListState& s, int index, LPARAM lp, bool sorted) {
     Item it;
-    if (HasStrings(h)) it.text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
-    else it.data = static_cast<ULONG_PTR>(lp);
+    if (HasStrings(h))
+        it.text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
+    else
+        it.data = static_cast<ULONG_PTR>(lp);
     if (sorted && HasStrings(h)) {
         index = 0;
-        while (index < Count(s) && CompareText(s.items[static_cast<std::size_t>(index)].text, it.text) <= 0) ++index;
+        while (index < Count(s) && CompareText(s.items[static_cast<std::size_t>(index)].text, it.text) <= 0)
+            ++index;
     } else if (index < 0 || index > Count(s)) {
         index = Count(s);
     }
@@ -232,7 +251,8 @@ int Insert(HWND h, ListState& s, int index, LPARAM lp, bool sorted) {
         mi.itemID = static_cast<UINT>(index);
         mi.itemHeight = static_cast<UINT>(s.itemHeight);
         mi.itemData = static_cast<ULONG_PTR>(lp);
-        if (HWND p = GetParent(NotifyTarget(h, s))) SendMessage(p, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
+        if (HWND p = GetParent(NotifyTarget(h, s)))
+            SendMessage(p, WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
         it.height = static_cast<int>(mi.itemHeight);
     }
     s.items.insert(s.items.begin() + index, std::move(it));
@@ -248,11 +268,14 @@ void UserSelect(HWND h, ListState& s, int i, bool shift, bool ctrl) {
     if (i < 0 || i >= Count(s) || (Style(h) & LBS_NOSEL)) return;
     DWORD st = Style(h);
     if (st & LBS_EXTENDEDSEL) {
-        if (!ctrl) for (auto& it : s.items) it.selected = false;
+        if (!ctrl)
+            for (auto& it : s.items) it.selected = false;
         if (shift) {
-            for (int k = std::min(s.anchor, i); k <= std::max(s.anchor, i); ++k) s.items[static_cast<std::size_t>(k)].selected = true;
+            for (int k = std::min(s.anchor, i); k <= std::max(s.anchor, i); ++k)
+                s.items[static_cast<std::size_t>(k)].selected = true;
         } else {
-            s.items[static_cast<std::size_t>(i)].selected = ctrl ? !s.items[static_cast<std::size_t>(i)].selected : true;
+            s.items[static_cast<std::size_t>(i)].selected =
+                ctrl ? !s.items[static_cast<std::size_t>(i)].selected : true;
             s.anchor = i;
         }
         s.caret = i;
@@ -660,9 +683,14 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     ListState& s = *sp;
     switch (msg) {
-        case WM_NCDESTROY: States().Drop(h); break;
-        case stdctl::LBCB_SETOWNER: s.owner = reinterpret_cast<HWND>(wp); return 0;
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
+        case stdctl::LBCB_SETOWNER:
+            s.owner = reinterpret_cast<HWND>(wp);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
@@ -674,20 +702,25 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnSize(h, s, wp, lp);
         case WM_SETFONT:
             return OnSetFont(h, s, wp, lp);
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
         case WM_SETFOCUS:
             return OnSetFocus(h, s, wp, lp);
         case WM_KILLFOCUS:
             return OnKillFocus(h, s, wp, lp);
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
-        case LB_ADDSTRING: return Insert(h, s, -1, lp, (Style(h) & LBS_SORT) != 0);
+        case WM_ENABLE:
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case LB_ADDSTRING:
+            return Insert(h, s, -1, lp, (Style(h) & LBS_SORT) != 0);
         case LB_INSERTSTRING:
             return OnInsertString(h, s, wp, lp);
         case LB_DELETESTRING:
             return OnDeleteString(h, s, wp, lp);
         case LB_RESETCONTENT:
             return OnResetContent(h, s, wp, lp);
-        case LB_GETCOUNT: return Count(s);
+        case LB_GETCOUNT:
+            return Count(s);
         case LB_GETTEXT:
             return OnGetText(h, s, wp, lp);
         case LB_GETTEXTLEN:
@@ -715,14 +748,16 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case LB_FINDSTRING:
         case LB_FINDSTRINGEXACT:
             return OnFindString(h, s, msg, wp, lp);
-        case LB_GETTOPINDEX: return s.top;
+        case LB_GETTOPINDEX:
+            return s.top;
         case LB_SETTOPINDEX:
             return OnSetTopIndex(h, s, wp, lp);
         case LB_GETITEMDATA:
             return OnGetItemData(h, s, wp, lp);
         case LB_SETITEMDATA:
             return OnSetItemData(h, s, wp, lp);
-        case LB_GETITEMHEIGHT: return ItemHeight(h, s, static_cast<int>(static_cast<INT_PTR>(wp)));
+        case LB_GETITEMHEIGHT:
+            return ItemHeight(h, s, static_cast<int>(static_cast<INT_PTR>(wp)));
         case LB_SETITEMHEIGHT:
             return OnSetItemHeight(h, s, wp, lp);
         case LB_GETITEMRECT:
@@ -731,14 +766,19 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnItemFromPoint(h, s, wp, lp);
         case LB_SETCARETINDEX:
             return OnSetCaretIndex(h, s, wp, lp);
-        case LB_GETCARETINDEX: return Count(s) ? s.caret : (MultiSel(h) ? 0 : LB_ERR);
-        case LB_SETANCHORINDEX: s.anchor = static_cast<int>(static_cast<INT_PTR>(wp)); return 0;
-        case LB_GETANCHORINDEX: return s.anchor;
+        case LB_GETCARETINDEX:
+            return Count(s) ? s.caret : (MultiSel(h) ? 0 : LB_ERR);
+        case LB_SETANCHORINDEX:
+            s.anchor = static_cast<int>(static_cast<INT_PTR>(wp));
+            return 0;
+        case LB_GETANCHORINDEX:
+            return s.anchor;
         case LB_INITSTORAGE:
             s.items.reserve(s.items.size() + std::min<std::size_t>(wp, 100000));
             return static_cast<LRESULT>(s.items.capacity());
         case LB_SETHORIZONTALEXTENT:
-        case LB_GETHORIZONTALEXTENT: return 0;
+        case LB_GETHORIZONTALEXTENT:
+            return 0;
         case stdctl::LBCB_STARTTRACK:
             return OnStartTrack(h, s, wp, lp);
         case WM_LBUTTONDOWN:
@@ -748,7 +788,9 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnMouseMove(h, s, wp, lp);
         case WM_LBUTTONUP:
             return OnLButtonUp(h, s, wp, lp);
-        case WM_CAPTURECHANGED: s.tracking = false; return 0;
+        case WM_CAPTURECHANGED:
+            s.tracking = false;
+            return 0;
         case WM_MOUSEWHEEL:
             SetTop(h, s, s.top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3);
             return 0;
@@ -758,7 +800,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnKeyDown(h, s, wp, lp);
         case WM_CHAR:
             return OnChar(h, s, wp, lp);
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

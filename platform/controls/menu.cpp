@@ -84,8 +84,12 @@ Item MakeItem(UINT flags, UINT_PTR idOrSub, LPCSTR text) {
     return it;
 }
 
-bool Selectable(const Item& it) { return !(it.flags & MF_SEPARATOR); }
-bool Enabled(const Item& it) { return !(it.flags & (MF_GRAYED | MF_DISABLED)); }
+bool Selectable(const Item& it) {
+    return !(it.flags & MF_SEPARATOR);
+}
+bool Enabled(const Item& it) {
+    return !(it.flags & (MF_GRAYED | MF_DISABLED));
+}
 
 // The mnemonic letter of a menu text (after a single '&'), lower-cased; 0 when none.
 unsigned Mnemonic(const std::string& text) {
@@ -110,7 +114,9 @@ unsigned LowerKey(unsigned cp) {
     return stdctl::LowerCp(cp);
 }
 
-HFONT MenuFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT MenuFont() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 SIZE TextSize(const std::string& s) {
     SIZE sz{0, 0};
@@ -163,7 +169,9 @@ constexpr int kBarPad = 8;
 constexpr int kOwnerDrawExtra = 12;  // added to an owner-drawn item's width: the check-mark room
 constexpr int kColumnGap = 4;        // between the columns of a popup
 
-int ItemHeight() { return std::max(GetSystemMetrics(SM_CYMENU), TextSize("Ag").cy + 4); }
+int ItemHeight() {
+    return std::max(GetSystemMetrics(SM_CYMENU), TextSize("Ag").cy + 4);
+}
 
 Level* LevelOf(HWND h) {
     Tracker* t = Current();
@@ -184,8 +192,10 @@ LRESULT CALLBACK_PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             EndPaint(h, &ps);
             return 0;
         }
-        case WM_ERASEBKGND: return 1;
-        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
         case WM_NCCALCSIZE: {
             // The frame: kPopupMenuFrame pixels on every side.
             auto* r = reinterpret_cast<RECT*>(lp);
@@ -207,7 +217,8 @@ LRESULT CALLBACK_PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             ReleaseDC(h, dc);
             return 0;
         }
-        default: return DefWindowProc(h, msg, wp, lp);
+        default:
+            return DefWindowProc(h, msg, wp, lp);
     }
 }
 
@@ -418,7 +429,8 @@ bool BarRect(HWND hwnd, RECT* out) {
         bottom -= 2;
         left -= 2;
     }
-    const int width = std::max(0, static_cast<int>(wr.right - wr.left) - 2 * (left - static_cast<int>(wr.left)));
+    const int width =
+        std::max(0, static_cast<int>(wr.right - wr.left) - 2 * (left - static_cast<int>(wr.left)));
     Menu* m = FindMenu(GetMenu(hwnd));
     int h = m ? BarHeight(hwnd, *m, width) : GetSystemMetrics(SM_CYMENU);
     out->left = left;
@@ -470,8 +482,8 @@ int Step(const Menu& m, int sel, int dir) {
 }
 
 void HandleMouse(Tracker& t, UINT msg, POINT pt) {
-    bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_NCLBUTTONDOWN || msg == WM_NCRBUTTONDOWN ||
-                msg == WM_MBUTTONDOWN;
+    bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_NCLBUTTONDOWN ||
+                msg == WM_NCRBUTTONDOWN || msg == WM_MBUTTONDOWN;
     bool up = msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_NCLBUTTONUP || msg == WM_NCRBUTTONUP;
     bool move = msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE;
     // Deepest popup under the point.
@@ -657,7 +669,8 @@ void HandleKey(Tracker& t, UINT vk) {
                 Choose(t, it);
             return;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -730,8 +743,8 @@ UINT RunLoop(Tracker& t) {
         }
         if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
             UINT vk = static_cast<UINT>(m.wParam);
-            if (vk == VK_ESCAPE || vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_RETURN ||
-                vk == VK_MENU || vk == VK_F10)
+            if (vk == VK_ESCAPE || vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT ||
+                vk == VK_RETURN || vk == VK_MENU || vk == VK_F10)
                 HandleKey(t, vk);
             else
                 TranslateMessage(&m);
@@ -746,7 +759,8 @@ UINT RunLoop(Tracker& t) {
         }
         TranslateMessage(&m);
         DispatchMessage(&m);
-        if (t.captureWnd && IsWindow(t.captureWnd) && GetCapture() != t.captureWnd) break;  // capture taken away
+        if (t.captureWnd && IsWindow(t.captureWnd) && GetCapture() != t.captureWnd)
+            break;  // capture taken away
     }
     CloseLevelsFrom(t, 0);
     if (GetCapture() == t.captureWnd) ReleaseCapture();
@@ -779,12 +793,14 @@ void PaintLevel(HWND hwnd, HDC dc) {
             di.itemID = it.id;
             di.itemAction = ODA_DRAWENTIRE;
             di.itemState = (sel ? ODS_SELECTED : 0) | (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED) |
-                           ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) | ((it.flags & MF_DEFAULT) ? ODS_DEFAULT : 0);
+                           ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) |
+                           ((it.flags & MF_DEFAULT) ? ODS_DEFAULT : 0);
             di.hwndItem = reinterpret_cast<HWND>(l->menu);
             di.hDC = dc;
             di.rcItem = r;
             di.itemData = it.data;
-            if (Current() && Current()->owner) SendMessage(Current()->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+            if (Current() && Current()->owner)
+                SendMessage(Current()->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
             continue;
         }
         if (it.flags & MF_SEPARATOR) {
@@ -793,17 +809,21 @@ void PaintLevel(HWND hwnd, HDC dc) {
             continue;
         }
         if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        COLORREF tc = !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        COLORREF tc = !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT)
+                                   : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
         SetTextColor(dc, tc);
         if (it.flags & MF_CHECKED) {
             RECT cr2{r.left + 2, r.top + 2, r.left + kTextLeft - 4, r.bottom - 2};
-            DrawFrameControl(dc, &cr2, DFC_MENU, (it.flags & MF_RADIOCHECK) ? DFCS_MENUBULLET : DFCS_MENUCHECK);
+            DrawFrameControl(dc, &cr2, DFC_MENU,
+                             (it.flags & MF_RADIOCHECK) ? DFCS_MENUBULLET : DFCS_MENUCHECK);
         }
         std::string a, b;
         SplitText(it.text, a, b);
         RECT tr{r.left + kTextLeft, r.top, r.right - kArrowSpace, r.bottom};
         DrawText(dc, a.c_str(), static_cast<int>(a.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        if (!b.empty()) DrawText(dc, b.c_str(), static_cast<int>(b.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+        if (!b.empty())
+            DrawText(dc, b.c_str(), static_cast<int>(b.size()), &tr,
+                     DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
         if (it.flags & MF_POPUP) {
             RECT ar{r.right - kArrowSpace + 4, r.top + 2, r.right - 4, r.bottom - 2};
             DrawFrameControl(dc, &ar, DFC_MENU, DFCS_MENUARROW);
@@ -814,8 +834,12 @@ void PaintLevel(HWND hwnd, HDC dc) {
 
 }  // namespace
 
-HMENU CreateMenu() { return NewMenu(true); }
-HMENU CreatePopupMenu() { return NewMenu(false); }
+HMENU CreateMenu() {
+    return NewMenu(true);
+}
+HMENU CreatePopupMenu() {
+    return NewMenu(false);
+}
 
 BOOL DestroyMenu(HMENU menu) {
     Menu* m = FindMenu(menu);
@@ -828,12 +852,15 @@ BOOL DestroyMenu(HMENU menu) {
     return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return FindMenu(menu) ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu) {
+    return FindMenu(menu) ? TRUE : FALSE;
+}
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrSub, LPCSTR text) {
     Menu* m = FindMenu(menu);
     if (!m) return FALSE;
-    if ((flags & MF_POPUP) && (!FindMenu(reinterpret_cast<HMENU>(idOrSub)) || reinterpret_cast<HMENU>(idOrSub) == menu))
+    if ((flags & MF_POPUP) &&
+        (!FindMenu(reinterpret_cast<HMENU>(idOrSub)) || reinterpret_cast<HMENU>(idOrSub) == menu))
         return FALSE;
     m->items.push_back(MakeItem(flags, idOrSub, text));
     return TRUE;
@@ -1219,11 +1246,17 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void*) {
     GetWindowRect(t.levels[0].wnd, &wr);
     int w = wr.right - wr.left, h = wr.bottom - wr.top;
     int nx = x, ny = y;
-    if (flags & TPM_RIGHTALIGN) nx = x - w;
-    else if (flags & TPM_CENTERALIGN) nx = x - w / 2;
-    if (flags & TPM_BOTTOMALIGN) ny = y - h;
-    else if (flags & TPM_VCENTERALIGN) ny = y - h / 2;
-    if (nx != x || ny != y) SetWindowPos(t.levels[0].wnd, nullptr, std::max(0, nx), std::max(0, ny), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (flags & TPM_RIGHTALIGN)
+        nx = x - w;
+    else if (flags & TPM_CENTERALIGN)
+        nx = x - w / 2;
+    if (flags & TPM_BOTTOMALIGN)
+        ny = y - h;
+    else if (flags & TPM_VCENTERALIGN)
+        ny = y - h / 2;
+    if (nx != x || ny != y)
+        SetWindowPos(t.levels[0].wnd, nullptr, std::max(0, nx), std::max(0, ny), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     UINT cmd = RunLoop(t);
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(cmd);
     if (cmd && owner && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, cmd, 0);
@@ -1241,7 +1274,9 @@ BOOL EndMenu() {
     return TRUE;
 }
 
-bool InMenuLoop() { return Current() != nullptr; }
+bool InMenuLoop() {
+    return Current() != nullptr;
+}
 
 void PaintMenuBar(HWND hwnd, HDC dc) {
     HMENU menu = GetMenu(hwnd);
@@ -1250,7 +1285,9 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
     if (!m || !dc || !BarRect(hwnd, &bar)) return;
     RECT wr;
     GetWindowRect(hwnd, &wr);
-    auto toWindow = [&](RECT r) { return RECT{r.left - wr.left, r.top - wr.top, r.right - wr.left, r.bottom - wr.top}; };
+    auto toWindow = [&](RECT r) {
+        return RECT{r.left - wr.left, r.top - wr.top, r.right - wr.left, r.bottom - wr.top};
+    };
     RECT br = toWindow(bar);
     FillRect(dc, &br, GetSysColorBrush(COLOR_MENU));
     HGDIOBJ oldFont = SelectObject(dc, MenuFont());
@@ -1295,7 +1332,8 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
         }
         if (static_cast<int>(i) == sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT)
-                                      : GetSysColor(static_cast<int>(i) == sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+                                      : GetSysColor(static_cast<int>(i) == sel ? COLOR_HIGHLIGHTTEXT
+                                                                               : COLOR_MENUTEXT));
         std::string a, b;
         SplitText(it.text, a, b);
         DrawText(dc, a.c_str(), static_cast<int>(a.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);

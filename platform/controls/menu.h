@@ -96,8 +96,8 @@ using MENUITEMINFOA = MENUITEMINFO;
 // The class name of popup-menu windows.
 inline constexpr const char* kPopupMenuClass = "#32768";
 
-HMENU CreateMenu();        // a menu bar
-HMENU CreatePopupMenu();   // a drop-down or context menu
+HMENU CreateMenu();       // a menu bar
+HMENU CreatePopupMenu();  // a drop-down or context menu
 // Destroys the menu and its sub-menus. Calls on a destroyed handle fail safely.
 BOOL DestroyMenu(HMENU menu);
 BOOL IsMenu(HMENU menu);
@@ -105,10 +105,12 @@ BOOL IsMenu(HMENU menu);
 // the item data value, not text. The text may hold "&" before a mnemonic letter and a tab before
 // the shortcut text.
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idOrSub, LPCSTR text);
-inline BOOL AppendMenuA(HMENU m, UINT f, UINT_PTR id, LPCSTR t) { return AppendMenu(m, f, id, t); }
+inline BOOL AppendMenuA(HMENU m, UINT f, UINT_PTR id, LPCSTR t) {
+    return AppendMenu(m, f, id, t);
+}
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text);
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);   // keeps a removed sub-menu
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);   // destroys a removed sub-menu
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);  // keeps a removed sub-menu
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);  // destroys a removed sub-menu
 // Replaces an item (by command or by position) with a new one made as AppendMenu makes it.
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text);
 inline BOOL ModifyMenuA(HMENU m, UINT p, UINT f, UINT_PTR id, LPCSTR t) {
@@ -129,10 +131,10 @@ inline BOOL SetMenuItemInfoA(HMENU m, UINT i, BOOL p, const MENUITEMINFO* mi) {
 inline BOOL InsertMenuItemA(HMENU m, UINT i, BOOL p, const MENUITEMINFO* mi) {
     return InsertMenuItem(m, i, p, mi);
 }
-int GetMenuItemCount(HMENU menu);                         // -1 for a bad handle
-UINT GetMenuItemID(HMENU menu, int position);             // 0xFFFFFFFF for sub-menus and bad positions
+int GetMenuItemCount(HMENU menu);              // -1 for a bad handle
+UINT GetMenuItemID(HMENU menu, int position);  // 0xFFFFFFFF for sub-menus and bad positions
 HMENU GetSubMenu(HMENU menu, int position);
-UINT GetMenuState(HMENU menu, UINT item, UINT flags);     // the item's MF_ flags, 0xFFFFFFFF when absent
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // the item's MF_ flags, 0xFFFFFFFF when absent
 int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 std::string GetMenuText(HMENU menu, int position);
 ULONG_PTR GetMenuItemData(HMENU menu, int position);

@@ -25,15 +25,21 @@ stdctl::StateTable<BarState>& States() {
     return t;
 }
 
-bool Vert(HWND h) { return (stdctl::StyleOf(h) & SBS_VERT) != 0; }
-bool IsGrip(HWND h) { return (stdctl::StyleOf(h) & (SBS_SIZEBOX | SBS_SIZEGRIP)) != 0; }
+bool Vert(HWND h) {
+    return (stdctl::StyleOf(h) & SBS_VERT) != 0;
+}
+bool IsGrip(HWND h) {
+    return (stdctl::StyleOf(h) & (SBS_SIZEBOX | SBS_SIZEGRIP)) != 0;
+}
 
 struct Geo {
     int length = 0, arrow = 0, thumbPos = 0, thumbLen = 0;
     bool hasThumb = false;
 };
 
-int MaxPos(const BarState& s) { return s.max - std::max(0, s.page - 1); }
+int MaxPos(const BarState& s) {
+    return s.max - std::max(0, s.page - 1);
+}
 
 Geo Measure(HWND h, const BarState& s, int pos) {
     RECT rc;
@@ -45,11 +51,14 @@ Geo Measure(HWND h, const BarState& s, int pos) {
     int shaft = g.length - 2 * g.arrow;
     int range = s.max - s.min + 1;
     if (shaft < 8 || range <= 1 || (s.page > 0 && s.page >= range) || !IsWindowEnabled(h)) return g;
-    g.thumbLen = s.page > 0 ? std::max(8, static_cast<int>(static_cast<long long>(shaft) * s.page / range)) : std::min(thick, shaft);
+    g.thumbLen = s.page > 0 ? std::max(8, static_cast<int>(static_cast<long long>(shaft) * s.page / range))
+                            : std::min(thick, shaft);
     g.thumbLen = std::min(g.thumbLen, shaft);
     int span = MaxPos(s) - s.min;
     int room = shaft - g.thumbLen;
-    g.thumbPos = g.arrow + (span > 0 ? static_cast<int>(static_cast<long long>(room) * (std::clamp(pos, s.min, MaxPos(s)) - s.min) / span) : 0);
+    g.thumbPos = g.arrow + (span > 0 ? static_cast<int>(static_cast<long long>(room) *
+                                                        (std::clamp(pos, s.min, MaxPos(s)) - s.min) / span)
+                                     : 0);
     g.hasThumb = true;
     return g;
 }
@@ -68,16 +77,26 @@ Part PartAt(HWND h, const BarState& s, POINT p) {
 
 void Send(HWND h, WORD code, int pos) {
     if (HWND p = GetParent(h))
-        SendMessage(p, Vert(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)), reinterpret_cast<LPARAM>(h));
+        SendMessage(p, Vert(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
+                    reinterpret_cast<LPARAM>(h));
 }
 
 void Act(HWND h, Part part) {
     switch (part) {
-        case kArrowDec: Send(h, SB_LINEUP, 0); break;
-        case kArrowInc: Send(h, SB_LINEDOWN, 0); break;
-        case kPageDec: Send(h, SB_PAGEUP, 0); break;
-        case kPageInc: Send(h, SB_PAGEDOWN, 0); break;
-        default: break;
+        case kArrowDec:
+            Send(h, SB_LINEUP, 0);
+            break;
+        case kArrowInc:
+            Send(h, SB_LINEDOWN, 0);
+            break;
+        case kPageDec:
+            Send(h, SB_PAGEUP, 0);
+            break;
+        case kPageInc:
+            Send(h, SB_PAGEDOWN, 0);
+            break;
+        default:
+            break;
     }
 }
 
@@ -108,8 +127,12 @@ void Paint(HWND h, HDC dc) {
     RECT a1 = span(0, g.arrow), a2 = span(g.length - g.arrow, g.length);
     UINT dis1 = disabled || (s.arrowsDisabled & 1) ? DFCS_INACTIVE : 0;
     UINT dis2 = disabled || (s.arrowsDisabled & 2) ? DFCS_INACTIVE : 0;
-    DrawFrameControl(dc, &a1, DFC_SCROLL, (Vert(h) ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | dis1 | (s.pressed == kArrowDec ? DFCS_PUSHED | DFCS_FLAT : 0));
-    DrawFrameControl(dc, &a2, DFC_SCROLL, (Vert(h) ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | dis2 | (s.pressed == kArrowInc ? DFCS_PUSHED | DFCS_FLAT : 0));
+    DrawFrameControl(dc, &a1, DFC_SCROLL,
+                     (Vert(h) ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | dis1 |
+                         (s.pressed == kArrowDec ? DFCS_PUSHED | DFCS_FLAT : 0));
+    DrawFrameControl(dc, &a2, DFC_SCROLL,
+                     (Vert(h) ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | dis2 |
+                         (s.pressed == kArrowInc ? DFCS_PUSHED | DFCS_FLAT : 0));
     if (g.hasThumb) {
         RECT t = span(g.thumbPos, g.thumbPos + g.thumbLen);
         DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
@@ -122,7 +145,8 @@ int SetInfo(HWND h, BarState& s, const SCROLLINFO* si, bool redraw) {
         s.min = si->nMin;
         s.max = std::max(si->nMin, si->nMax);
     }
-    if (si->fMask & SIF_PAGE) s.page = static_cast<int>(std::min<UINT>(si->nPage, static_cast<UINT>(s.max - s.min + 1)));
+    if (si->fMask & SIF_PAGE)
+        s.page = static_cast<int>(std::min<UINT>(si->nPage, static_cast<UINT>(s.max - s.min + 1)));
     if (si->fMask & SIF_POS) s.pos = si->nPos;
     s.pos = std::clamp(s.pos, s.min, std::max(s.min, MaxPos(s)));
     if (redraw) InvalidateRect(h, nullptr, TRUE);
@@ -138,7 +162,9 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     BarState& s = *sp;
     switch (msg) {
-        case WM_NCDESTROY: States().Drop(h); break;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
@@ -146,7 +172,9 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
             return r;
         }
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_ENABLE:
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_NCHITTEST:
             // A size grip is the bottom-right sizing corner of its top-level window.
             if ((stdctl::StyleOf(h) & SBS_SIZEGRIP) && IsWindowEnabled(h)) return HTBOTTOMRIGHT;
@@ -166,12 +194,15 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 POINT sp2 = p;
                 ClientToScreen(h, &sp2);
                 if (top && top != h)
-                    SendMessage(top, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT, MAKELPARAM(static_cast<WORD>(sp2.x), static_cast<WORD>(sp2.y)));
+                    SendMessage(top, WM_SYSCOMMAND, SC_SIZE + WMSZ_BOTTOMRIGHT,
+                                MAKELPARAM(static_cast<WORD>(sp2.x), static_cast<WORD>(sp2.y)));
                 return 0;
             }
             Part part = PartAt(h, s, p);
             if (part == kNone) return 0;
-            if ((part == kArrowDec && (s.arrowsDisabled & 1)) || (part == kArrowInc && (s.arrowsDisabled & 2))) return 0;
+            if ((part == kArrowDec && (s.arrowsDisabled & 1)) ||
+                (part == kArrowInc && (s.arrowsDisabled & 2)))
+                return 0;
             s.pressed = part;
             SetCapture(h);
             if (part == kThumb) {
@@ -201,7 +232,12 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 int a = (Vert(h) ? GET_Y_LPARAM(lp) : GET_X_LPARAM(lp)) - s.grab;
                 int room = g.length - 2 * g.arrow - g.thumbLen;
                 int span = MaxPos(s) - s.min;
-                int pos = room > 0 ? s.min + static_cast<int>((static_cast<long long>(std::clamp(a - g.arrow, 0, room)) * span + room / 2) / room) : s.min;
+                int pos = room > 0
+                              ? s.min + static_cast<int>(
+                                            (static_cast<long long>(std::clamp(a - g.arrow, 0, room)) * span +
+                                             room / 2) /
+                                            room)
+                              : s.min;
                 if (pos != s.trackPos) {
                     s.trackPos = pos;
                     InvalidateRect(h, nullptr, TRUE);
@@ -230,14 +266,27 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             WORD code = 0xFFFF;
             switch (wp) {
                 case VK_UP:
-                case VK_LEFT: code = SB_LINEUP; break;
+                case VK_LEFT:
+                    code = SB_LINEUP;
+                    break;
                 case VK_DOWN:
-                case VK_RIGHT: code = SB_LINEDOWN; break;
-                case VK_PRIOR: code = SB_PAGEUP; break;
-                case VK_NEXT: code = SB_PAGEDOWN; break;
-                case VK_HOME: code = SB_TOP; break;
-                case VK_END: code = SB_BOTTOM; break;
-                default: break;
+                case VK_RIGHT:
+                    code = SB_LINEDOWN;
+                    break;
+                case VK_PRIOR:
+                    code = SB_PAGEUP;
+                    break;
+                case VK_NEXT:
+                    code = SB_PAGEDOWN;
+                    break;
+                case VK_HOME:
+                    code = SB_TOP;
+                    break;
+                case VK_END:
+                    code = SB_BOTTOM;
+                    break;
+                default:
+                    break;
             }
             if (code != 0xFFFF && !IsGrip(h)) {
                 Send(h, code, 0);
@@ -245,14 +294,16 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             return 0;
         }
-        case WM_GETDLGCODE: return IsGrip(h) ? 0 : DLGC_WANTARROWS;
+        case WM_GETDLGCODE:
+            return IsGrip(h) ? 0 : DLGC_WANTARROWS;
         case SBM_SETPOS: {
             int old = s.pos;
             s.pos = std::clamp(static_cast<int>(static_cast<INT_PTR>(wp)), s.min, std::max(s.min, MaxPos(s)));
             if (lp) InvalidateRect(h, nullptr, TRUE);
             return old;
         }
-        case SBM_GETPOS: return s.pos;
+        case SBM_GETPOS:
+            return s.pos;
         case SBM_SETRANGE:
         case SBM_SETRANGEREDRAW: {
             SCROLLINFO si;
@@ -271,7 +322,8 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.arrowsDisabled = static_cast<UINT>(wp) & 3;
             InvalidateRect(h, nullptr, TRUE);
             return TRUE;
-        case SBM_SETSCROLLINFO: return SetInfo(h, s, reinterpret_cast<const SCROLLINFO*>(lp), wp != 0);
+        case SBM_SETSCROLLINFO:
+            return SetInfo(h, s, reinterpret_cast<const SCROLLINFO*>(lp), wp != 0);
         case SBM_GETSCROLLINFO: {
             auto* si = reinterpret_cast<SCROLLINFO*>(lp);
             if (!si) return FALSE;
@@ -295,7 +347,8 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             info->rgstate[0] = IsWindowEnabled(h) ? 0 : STATE_SYSTEM_UNAVAILABLE;
             return TRUE;
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

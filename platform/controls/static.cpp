@@ -35,12 +35,24 @@ void Paint(HWND h, HDC dc) {
         return;
     }
     switch (t) {
-        case SS_BLACKRECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
-        case SS_GRAYRECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_3DSHADOW)); return;
-        case SS_WHITERECT: FillRect(dc, &rc, GetSysColorBrush(COLOR_3DHIGHLIGHT)); return;
-        case SS_BLACKFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
-        case SS_GRAYFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DSHADOW)); return;
-        case SS_WHITEFRAME: FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DHIGHLIGHT)); return;
+        case SS_BLACKRECT:
+            FillRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+            return;
+        case SS_GRAYRECT:
+            FillRect(dc, &rc, GetSysColorBrush(COLOR_3DSHADOW));
+            return;
+        case SS_WHITERECT:
+            FillRect(dc, &rc, GetSysColorBrush(COLOR_3DHIGHLIGHT));
+            return;
+        case SS_BLACKFRAME:
+            FrameRect(dc, &rc, GetSysColorBrush(COLOR_WINDOWFRAME));
+            return;
+        case SS_GRAYFRAME:
+            FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DSHADOW));
+            return;
+        case SS_WHITEFRAME:
+            FrameRect(dc, &rc, GetSysColorBrush(COLOR_3DHIGHLIGHT));
+            return;
         case SS_ETCHEDHORZ: {
             RECT r{rc.left, rc.top, rc.right, rc.top + 2};
             DrawEdge(dc, &r, EDGE_ETCHED, BF_TOP | BF_BOTTOM);
@@ -51,8 +63,11 @@ void Paint(HWND h, HDC dc) {
             DrawEdge(dc, &r, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
             return;
         }
-        case SS_ETCHEDFRAME: DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT); return;
-        default: break;
+        case SS_ETCHEDFRAME:
+            DrawEdge(dc, &rc, EDGE_ETCHED, BF_RECT);
+            return;
+        default:
+            break;
     }
     HBRUSH br = stdctl::ControlBrush(h, dc, WM_CTLCOLORSTATIC);
     if (!(GetWindowLongPtr(h, GWL_EXSTYLE) & WS_EX_TRANSPARENT)) FillRect(dc, &rc, br);
@@ -86,11 +101,20 @@ void Paint(HWND h, HDC dc) {
     HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : stdctl::DefaultFont());
     UINT fmt = DT_EXPANDTABS;
     switch (t) {
-        case SS_CENTER: fmt |= DT_CENTER | DT_WORDBREAK; break;
-        case SS_RIGHT: fmt |= DT_RIGHT | DT_WORDBREAK; break;
-        case SS_SIMPLE: fmt |= DT_SINGLELINE; break;
-        case SS_LEFTNOWORDWRAP: break;
-        default: fmt |= DT_WORDBREAK; break;
+        case SS_CENTER:
+            fmt |= DT_CENTER | DT_WORDBREAK;
+            break;
+        case SS_RIGHT:
+            fmt |= DT_RIGHT | DT_WORDBREAK;
+            break;
+        case SS_SIMPLE:
+            fmt |= DT_SINGLELINE;
+            break;
+        case SS_LEFTNOWORDWRAP:
+            break;
+        default:
+            fmt |= DT_WORDBREAK;
+            break;
     }
     if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
     if (style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
@@ -103,12 +127,17 @@ void Paint(HWND h, HDC dc) {
 
 LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_NCCREATE: States().Get(h); break;
-        case WM_NCDESTROY: States().Drop(h); break;
+        case WM_NCCREATE:
+            States().Get(h);
+            break;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
         case WM_NCHITTEST:
             if (!(stdctl::StyleOf(h) & SS_NOTIFY)) return HTTRANSPARENT;
             break;
-        case WM_GETDLGCODE: return DLGC_STATIC;
+        case WM_GETDLGCODE:
+            return DLGC_STATIC;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
@@ -120,7 +149,8 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             States().Get(h).font = reinterpret_cast<HFONT>(wp);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(States().Get(h).font);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(States().Get(h).font);
         case WM_SETTEXT:
         case WM_ENABLE: {
             LRESULT r = DefWindowProc(h, msg, wp, lp);
@@ -129,7 +159,8 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            if (stdctl::StyleOf(h) & SS_NOTIFY) stdctl::NotifyCommand(h, msg == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
+            if (stdctl::StyleOf(h) & SS_NOTIFY)
+                stdctl::NotifyCommand(h, msg == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
             return 0;
         case STM_SETICON:
         case STM_SETIMAGE: {
@@ -148,7 +179,8 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             WPARAM type = msg == STM_GETICON ? IMAGE_ICON : wp;
             return s && s->imageType == type ? reinterpret_cast<LRESULT>(s->image) : 0;
         }
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

@@ -32,14 +32,19 @@ private:
     std::map<HWND, std::unique_ptr<S>> map_;
 };
 
-inline int CtlId(HWND h) { return static_cast<int>(GetWindowLongPtr(h, GWLP_ID)); }
-inline DWORD StyleOf(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+inline int CtlId(HWND h) {
+    return static_cast<int>(GetWindowLongPtr(h, GWLP_ID));
+}
+inline DWORD StyleOf(HWND h) {
+    return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+}
 
 // WM_COMMAND to the parent with the control's id and the notification code.
 inline void NotifyCommand(HWND h, WORD code) {
     HWND parent = GetParent(h);
     if (!parent) return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(CtlId(h)), code), reinterpret_cast<LPARAM>(h));
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(CtlId(h)), code),
+                reinterpret_cast<LPARAM>(h));
 }
 
 // WM_NOTIFY to the parent; `hdr` is filled in. Returns the parent's answer.
@@ -52,7 +57,9 @@ inline LRESULT NotifyParent(HWND h, NMHDR* hdr, UINT code) {
     return SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
 }
 
-inline HFONT DefaultFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+inline HFONT DefaultFont() {
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
 
 // Asks the parent for the brush (and text colours on `dc`) of a WM_CTLCOLOR* message.
 inline HBRUSH ControlBrush(HWND h, HDC dc, UINT msg) {

@@ -44,7 +44,8 @@ struct TreeState {
     std::vector<Id> rows;  // visible items in display order
     std::vector<int> levels;
     std::unordered_map<Id, int> rowOf;
-    COLORREF bk = static_cast<COLORREF>(-1), text = static_cast<COLORREF>(-1), line = static_cast<COLORREF>(-1);
+    COLORREF bk = static_cast<COLORREF>(-1), text = static_cast<COLORREF>(-1),
+             line = static_cast<COLORREF>(-1);
     HIMAGELIST images = nullptr, stateImages = nullptr;
     Id clickItem = 0;  // the item a left button went down on
     bool clickPending = false;
@@ -65,9 +66,15 @@ stdctl::StateTable<TreeState>& States() {
     return t;
 }
 
-Id IdOf(HTREEITEM h) { return reinterpret_cast<Id>(h); }
-HTREEITEM HandleOf(Id id) { return reinterpret_cast<HTREEITEM>(id); }
-DWORD Style(HWND h) { return stdctl::StyleOf(h); }
+Id IdOf(HTREEITEM h) {
+    return reinterpret_cast<Id>(h);
+}
+HTREEITEM HandleOf(Id id) {
+    return reinterpret_cast<HTREEITEM>(id);
+}
+DWORD Style(HWND h) {
+    return stdctl::StyleOf(h);
+}
 
 Node* NodeOf(TreeState& s, HTREEITEM item) {
     if (!item || item == TVI_ROOT) return nullptr;
@@ -115,7 +122,9 @@ void Changed(HWND h, TreeState& s) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
-int RootIndent(HWND h) { return (Style(h) & TVS_LINESATROOT) ? 1 : 0; }
+int RootIndent(HWND h) {
+    return (Style(h) & TVS_LINESATROOT) ? 1 : 0;
+}
 
 std::string TextOf(HWND h, TreeState& s, Id id) {
     Node& n = s.nodes.at(id);
@@ -178,7 +187,9 @@ int NaturalHeight(const TreeState& s) {
 }
 
 // Horizontal start of an item's label on screen.
-int LabelX(HWND h, const TreeState& s, int level) { return LabelLeft(h, s, level) - s.xOffset; }
+int LabelX(HWND h, const TreeState& s, int level) {
+    return LabelLeft(h, s, level) - s.xOffset;
+}
 
 // Width of the widest shown row: the right end of its label, unscrolled.
 int ContentWidth(HWND h, TreeState& s) {
@@ -283,7 +294,8 @@ UINT HitTest(HWND h, TreeState& s, POINT p, Id* item) {
     int buttonLeft = (level + RootIndent(h) - 1) * s.indent - s.xOffset;
     bool buttons = (Style(h) & TVS_HASBUTTONS) && (level > 0 || RootIndent(h));
     RECT lr = LabelRect(h, s, row);
-    if (buttons && HasChildrenShown(s, *item) && p.x >= buttonLeft && p.x < buttonLeft + s.indent) return TVHT_ONITEMBUTTON;
+    if (buttons && HasChildrenShown(s, *item) && p.x >= buttonLeft && p.x < buttonLeft + s.indent)
+        return TVHT_ONITEMBUTTON;
     if (p.x < lr.left) {
         int icon = IconLeft(h, s, level) - s.xOffset, stateW = StateImageWidth(s);
         if (stateW && p.x >= icon && p.x < icon + stateW) return TVHT_ONITEMSTATEICON;
@@ -342,8 +354,10 @@ bool Expand(HWND h, TreeState& s, Id id, WPARAM code) {
     if (stdctl::NotifyParent(h, &nm.hdr, TVN_ITEMEXPANDING)) return false;
     if (!States().Find(h) || !s.nodes.count(id)) return false;
     n = &s.nodes[id];
-    if (action == TVE_EXPAND) n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
-    else n->state &= ~TVIS_EXPANDED;
+    if (action == TVE_EXPAND)
+        n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    else
+        n->state &= ~TVIS_EXPANDED;
     Changed(h, s);
     // A selected item hidden by the collapse gives the selection to the collapsed item.
     if (action == TVE_COLLAPSE && s.selected && s.selected != id) {
@@ -372,8 +386,10 @@ void EnsureVisible(HWND h, TreeState& s, Id id, bool expandParents) {
     auto r = s.rowOf.find(id);
     if (r == s.rowOf.end()) return;
     int page = PageRows(h, s), old = s.top, oldX = s.xOffset;
-    if (r->second < s.top) s.top = r->second;
-    else if (r->second >= s.top + page) s.top = r->second - page + 1;
+    if (r->second < s.top)
+        s.top = r->second;
+    else if (r->second >= s.top + page)
+        s.top = r->second - page + 1;
     if (!(Style(h) & TVS_NOHSCROLL)) {
         // The label comes into view horizontally too: its right end if it fits, its start always.
         int left = LabelLeft(h, s, s.levels[static_cast<std::size_t>(r->second)]);
@@ -412,7 +428,7 @@ void Delete(HWND h, TreeState& s, Id id) {
 void DeleteItem(HWND h, TreeState& s, Id id) {
     bool selGone = false;
     if (s.selected) {
-        for (Id p = s.selected; ; p = s.nodes[p].parent) {
+        for (Id p = s.selected;; p = s.nodes[p].parent) {
             if (p == id) {
                 selGone = true;
                 break;
@@ -424,9 +440,12 @@ void DeleteItem(HWND h, TreeState& s, Id id) {
     if (selGone && id != 0) {
         auto& sib = s.nodes[s.nodes[id].parent].children;
         auto it = std::find(sib.begin(), sib.end(), id);
-        if (it != sib.end() && it + 1 != sib.end()) replacement = *(it + 1);
-        else if (it != sib.begin() && it != sib.end()) replacement = *(it - 1);
-        else replacement = s.nodes[id].parent;
+        if (it != sib.end() && it + 1 != sib.end())
+            replacement = *(it + 1);
+        else if (it != sib.begin() && it != sib.end())
+            replacement = *(it - 1);
+        else
+            replacement = s.nodes[id].parent;
     }
     Id oldSel = s.selected;
     Delete(h, s, id);
@@ -562,11 +581,14 @@ void Paint(HWND h, HDC dc) {
         item.nmcd.hdc = dc;
         item.nmcd.rc = rr;
         item.nmcd.dwItemSpec = id;
-        item.nmcd.uItemState = (showSel ? CDIS_SELECTED : 0) | (s.focus && id == s.selected ? CDIS_FOCUS : 0) | (enabled ? 0 : CDIS_DISABLED);
+        item.nmcd.uItemState = (showSel ? CDIS_SELECTED : 0) |
+                               (s.focus && id == s.selected ? CDIS_FOCUS : 0) | (enabled ? 0 : CDIS_DISABLED);
         item.nmcd.lItemlParam = s.nodes[id].param;
         item.iLevel = level;
-        COLORREF selBk = s.focus || id == s.dropHilite ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_3DFACE);
-        COLORREF selText = s.focus || id == s.dropHilite ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+        COLORREF selBk =
+            s.focus || id == s.dropHilite ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_3DFACE);
+        COLORREF selText =
+            s.focus || id == s.dropHilite ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
         item.clrText = showSel ? selText : (enabled ? textColor : GetSysColor(COLOR_GRAYTEXT));
         item.clrTextBk = showSel ? selBk : bk;
         LRESULT icd = CDRF_DODEFAULT;
@@ -589,7 +611,8 @@ void Paint(HWND h, HDC dc) {
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, item.clrText);
             RECT tr{x + 2, rr.top, lr.right, rr.bottom};
-            DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawText(dc, text.c_str(), static_cast<int>(text.size()), &tr,
+                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             if (s.focus && id == s.selected) DrawFocusRect(dc, &lr);
         }
         if ((cd & CDRF_NOTIFYITEMDRAW) && (icd & CDRF_NOTIFYPOSTPAINT)) {
@@ -617,18 +640,28 @@ Id NextVisible(TreeState& s, Id id, int delta) {
 Id GetNext(TreeState& s, WPARAM code, Id id) {
     BuildRows(s);
     switch (code) {
-        case TVGN_ROOT: return s.nodes[0].children.empty() ? 0 : s.nodes[0].children.front();
-        case TVGN_CARET: return s.selected;
-        case TVGN_DROPHILITE: return s.dropHilite;
-        case TVGN_FIRSTVISIBLE: return s.rows.empty() ? 0 : s.rows[static_cast<std::size_t>(std::min(s.top, static_cast<int>(s.rows.size()) - 1))];
-        case TVGN_LASTVISIBLE: return s.rows.empty() ? 0 : s.rows.back();
-        default: break;
+        case TVGN_ROOT:
+            return s.nodes[0].children.empty() ? 0 : s.nodes[0].children.front();
+        case TVGN_CARET:
+            return s.selected;
+        case TVGN_DROPHILITE:
+            return s.dropHilite;
+        case TVGN_FIRSTVISIBLE:
+            return s.rows.empty() ? 0
+                                  : s.rows[static_cast<std::size_t>(
+                                        std::min(s.top, static_cast<int>(s.rows.size()) - 1))];
+        case TVGN_LASTVISIBLE:
+            return s.rows.empty() ? 0 : s.rows.back();
+        default:
+            break;
     }
     if (!id || !s.nodes.count(id)) return 0;
     const Node& n = s.nodes[id];
     switch (code) {
-        case TVGN_PARENT: return n.parent;
-        case TVGN_CHILD: return n.children.empty() ? 0 : n.children.front();
+        case TVGN_PARENT:
+            return n.parent;
+        case TVGN_CHILD:
+            return n.children.empty() ? 0 : n.children.front();
         case TVGN_NEXT:
         case TVGN_PREVIOUS: {
             const auto& sib = s.nodes[n.parent].children;
@@ -637,9 +670,12 @@ Id GetNext(TreeState& s, WPARAM code, Id id) {
             if (code == TVGN_NEXT) return it + 1 == sib.end() ? 0 : *(it + 1);
             return it == sib.begin() ? 0 : *(it - 1);
         }
-        case TVGN_NEXTVISIBLE: return NextVisible(s, id, 1);
-        case TVGN_PREVIOUSVISIBLE: return NextVisible(s, id, -1);
-        default: return 0;
+        case TVGN_NEXTVISIBLE:
+            return NextVisible(s, id, 1);
+        case TVGN_PREVIOUSVISIBLE:
+            return NextVisible(s, id, -1);
+        default:
+            return 0;
     }
 }
 
@@ -663,8 +699,10 @@ LRESULT InsertItem(HWND h, TreeState& s, const TVINSERTSTRUCT* ins) {
     n.parent = parent;
     const TVITEM& it = ins->item;
     if (it.mask & TVIF_TEXT) {
-        if (it.pszText == LPSTR_TEXTCALLBACK) n.textCallback = true;
-        else if (it.pszText) n.text = it.pszText;
+        if (it.pszText == LPSTR_TEXTCALLBACK)
+            n.textCallback = true;
+        else if (it.pszText)
+            n.text = it.pszText;
     }
     if (it.mask & TVIF_PARAM) n.param = it.lParam;
     if (it.mask & TVIF_STATE) n.state = it.state & it.stateMask & ~TVIS_SELECTED;
@@ -715,15 +753,28 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
         SelectItem(h, s, s.rows[static_cast<std::size_t>(r)], TVC_BYKEYBOARD);
     };
     switch (vk) {
-        case VK_UP: go(row < 0 ? 0 : row - 1); break;
-        case VK_DOWN: go(row + 1); break;
-        case VK_HOME: go(0); break;
-        case VK_END: go(n - 1); break;
-        case VK_PRIOR: go(row - page + 1); break;
-        case VK_NEXT: go(row + page - 1); break;
+        case VK_UP:
+            go(row < 0 ? 0 : row - 1);
+            break;
+        case VK_DOWN:
+            go(row + 1);
+            break;
+        case VK_HOME:
+            go(0);
+            break;
+        case VK_END:
+            go(n - 1);
+            break;
+        case VK_PRIOR:
+            go(row - page + 1);
+            break;
+        case VK_NEXT:
+            go(row + page - 1);
+            break;
         // Left and right open, close and walk the tree; where the selection cannot move they scroll.
         case VK_LEFT:
-            if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && (s.nodes[cur].state & TVIS_EXPANDED) && !s.nodes[cur].children.empty())
+            if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && (s.nodes[cur].state & TVIS_EXPANDED) &&
+                !s.nodes[cur].children.empty())
                 Expand(h, s, cur, TVE_COLLAPSE);
             else if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && s.nodes[cur].parent)
                 SelectItem(h, s, s.nodes[cur].parent, TVC_BYKEYBOARD);
@@ -731,7 +782,8 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
                 ScrollXTo(h, s, s.xOffset - kLineStep);
             break;
         case VK_RIGHT:
-            if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && !(s.nodes[cur].state & TVIS_EXPANDED) && HasChildrenShown(s, cur))
+            if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && !(s.nodes[cur].state & TVIS_EXPANDED) &&
+                HasChildrenShown(s, cur))
                 Expand(h, s, cur, TVE_EXPAND);
             else if (cur && !(GetKeyState(VK_CONTROL) & 0x8000) && !s.nodes[cur].children.empty())
                 SelectItem(h, s, s.nodes[cur].children.front(), TVC_BYKEYBOARD);
@@ -752,7 +804,8 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
                     stack.pop_back();
                     if (!States().Find(h) || !s.nodes.count(x)) return;
                     Expand(h, s, x, TVE_EXPAND);
-                    if (s.nodes.count(x)) for (Id c : s.nodes[x].children) stack.push_back(c);
+                    if (s.nodes.count(x))
+                        for (Id c : s.nodes[x].children) stack.push_back(c);
                 }
             }
             break;
@@ -761,19 +814,26 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
             stdctl::NotifyParent(h, &hdr, NM_RETURN);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
 // The position a scroll bar request asks for, from the current one; the caller clamps it.
 int ScrollRequest(HWND h, int bar, WPARAM wp, int pos, int line, int page, int end) {
     switch (LOWORD(static_cast<DWORD>(wp))) {
-        case SB_LINEUP: return pos - line;
-        case SB_LINEDOWN: return pos + line;
-        case SB_PAGEUP: return pos - page;
-        case SB_PAGEDOWN: return pos + page;
-        case SB_TOP: return 0;
-        case SB_BOTTOM: return end;
+        case SB_LINEUP:
+            return pos - line;
+        case SB_LINEDOWN:
+            return pos + line;
+        case SB_PAGEUP:
+            return pos - page;
+        case SB_PAGEDOWN:
+            return pos + page;
+        case SB_TOP:
+            return 0;
+        case SB_BOTTOM:
+            return end;
         case SB_THUMBTRACK: {
             SCROLLINFO si;
             si.fMask = SIF_TRACKPOS;
@@ -787,7 +847,8 @@ int ScrollRequest(HWND h, int bar, WPARAM wp, int pos, int line, int page, int e
             int sent = HIWORD(static_cast<DWORD>(wp));
             return (at & 0xFFFF) == sent ? at : sent;
         }
-        default: return pos;
+        default:
+            return pos;
     }
 }
 
@@ -1192,7 +1253,8 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (s.editSub) RetireWndProc(s.editSub, s.editOld);
             States().Drop(h);
             break;
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
@@ -1206,8 +1268,11 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_SETFONT:
             return OnSetFont(h, s, wp, lp);
-        case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(s.font);
+        case WM_ENABLE:
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             return OnFocusChange(h, s, msg, wp, lp);
@@ -1217,31 +1282,45 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnButtonDown(h, s, msg, wp, lp);
         case WM_LBUTTONUP:
             return OnLButtonUp(h, s, wp, lp);
-        case WM_RBUTTONUP: return 0;
-        case WM_CAPTURECHANGED: return 0;
-        case WM_KEYDOWN: KeyDown(h, s, wp); return 0;
+        case WM_RBUTTONUP:
+            return 0;
+        case WM_CAPTURECHANGED:
+            return 0;
+        case WM_KEYDOWN:
+            KeyDown(h, s, wp);
+            return 0;
         case WM_CHAR:
             return OnChar(h, s, wp, lp);
-        case WM_MOUSEWHEEL: ScrollTo(h, s, s.top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3); return 0;
+        case WM_MOUSEWHEEL:
+            ScrollTo(h, s, s.top - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3);
+            return 0;
         case WM_VSCROLL:
             BuildRows(s);
-            ScrollTo(h, s, ScrollRequest(h, SB_VERT, wp, s.top, 1, PageRows(h, s), static_cast<int>(s.rows.size())));
+            ScrollTo(
+                h, s,
+                ScrollRequest(h, SB_VERT, wp, s.top, 1, PageRows(h, s), static_cast<int>(s.rows.size())));
             return 0;
         case WM_HSCROLL:
-            ScrollXTo(h, s, ScrollRequest(h, SB_HORZ, wp, s.xOffset, kLineStep, ClientWidth(h), ContentWidth(h, s)));
+            ScrollXTo(
+                h, s,
+                ScrollRequest(h, SB_HORZ, wp, s.xOffset, kLineStep, ClientWidth(h), ContentWidth(h, s)));
             return 0;
-        case TVM_INSERTITEM: return InsertItem(h, s, reinterpret_cast<const TVINSERTSTRUCT*>(lp));
+        case TVM_INSERTITEM:
+            return InsertItem(h, s, reinterpret_cast<const TVINSERTSTRUCT*>(lp));
         case TVM_DELETEITEM:
             return OnDeleteItem(h, s, wp, lp);
         case TVM_EXPAND:
             return OnExpand(h, s, wp, lp);
         case TVM_GETITEMRECT:
             return OnGetItemRect(h, s, wp, lp);
-        case TVM_GETCOUNT: return static_cast<LRESULT>(s.nodes.size() - 1);
-        case TVM_GETINDENT: return s.indent;
+        case TVM_GETCOUNT:
+            return static_cast<LRESULT>(s.nodes.size() - 1);
+        case TVM_GETINDENT:
+            return s.indent;
         case TVM_SETINDENT:
             return OnSetIndent(h, s, wp, lp);
-        case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wp == 0 ? s.images : s.stateImages);
+        case TVM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(wp == 0 ? s.images : s.stateImages);
         case TVM_SETIMAGELIST:
             return OnSetImageList(h, s, wp, lp);
         case TVM_GETNEXTITEM:
@@ -1254,7 +1333,8 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnSetItem(h, s, wp, lp);
         case TVM_GETITEMSTATE:
             return OnGetItemState(h, s, wp, lp);
-        case TVM_GETVISIBLECOUNT: return PageRows(h, s);
+        case TVM_GETVISIBLECOUNT:
+            return PageRows(h, s);
         case TVM_HITTEST:
             return OnHitTest(h, s, wp, lp);
         case TVM_SORTCHILDREN:
@@ -1263,14 +1343,18 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnEnsureVisible(h, s, wp, lp);
         case TVM_SETITEMHEIGHT:
             return OnSetItemHeight(h, s, wp, lp);
-        case TVM_GETITEMHEIGHT: return s.itemHeight;
+        case TVM_GETITEMHEIGHT:
+            return s.itemHeight;
         case TVM_SETBKCOLOR:
         case TVM_SETTEXTCOLOR:
         case TVM_SETLINECOLOR:
             return OnSetColor(h, s, msg, wp, lp);
-        case TVM_GETBKCOLOR: return static_cast<LRESULT>(static_cast<int>(s.bk));
-        case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(static_cast<int>(s.text));
-        case TVM_GETLINECOLOR: return static_cast<LRESULT>(static_cast<int>(s.line));
+        case TVM_GETBKCOLOR:
+            return static_cast<LRESULT>(static_cast<int>(s.bk));
+        case TVM_GETTEXTCOLOR:
+            return static_cast<LRESULT>(static_cast<int>(s.text));
+        case TVM_GETLINECOLOR:
+            return static_cast<LRESULT>(static_cast<int>(s.line));
         case TVM_EDITLABEL:
             return reinterpret_cast<LRESULT>(BeginEdit(h, IdOf(reinterpret_cast<HTREEITEM>(lp))));
         case TVM_GETEDITCONTROL:
@@ -1286,7 +1370,8 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }

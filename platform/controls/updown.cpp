@@ -30,7 +30,9 @@ stdctl::StateTable<UpDownState>& States() {
     return t;
 }
 
-bool Horz(HWND h) { return (stdctl::StyleOf(h) & UDS_HORZ) != 0; }
+bool Horz(HWND h) {
+    return (stdctl::StyleOf(h) & UDS_HORZ) != 0;
+}
 
 // The arrow under a point: +1 the increasing arrow (top or right), -1 the other, 0 none.
 int ArrowAt(HWND h, POINT p) {
@@ -85,7 +87,9 @@ void WriteBuddy(HWND h, UpDownState& s) {
     s.inBuddyUpdate = false;
 }
 
-int Clamp(const UpDownState& s, int v) { return std::clamp(v, std::min(s.min, s.max), std::max(s.min, s.max)); }
+int Clamp(const UpDownState& s, int v) {
+    return std::clamp(v, std::min(s.min, s.max), std::max(s.min, s.max));
+}
 
 int CurrentIncrement(const UpDownState& s) {
     std::uint64_t elapsed = s.pressStart ? (clock::NowMs() - s.pressStart) / 1000 : 0;
@@ -114,20 +118,24 @@ void Step(HWND h, int dir) {
     int lo = std::min(s.min, s.max), hi = std::max(s.min, s.max);
     long long target = static_cast<long long>(s.pos) + nm.iDelta;
     int next;
-    if (target > hi) next = (stdctl::StyleOf(h) & UDS_WRAP) ? lo : hi;
-    else if (target < lo) next = (stdctl::StyleOf(h) & UDS_WRAP) ? hi : lo;
-    else next = static_cast<int>(target);
+    if (target > hi)
+        next = (stdctl::StyleOf(h) & UDS_WRAP) ? lo : hi;
+    else if (target < lo)
+        next = (stdctl::StyleOf(h) & UDS_WRAP) ? hi : lo;
+    else
+        next = static_cast<int>(target);
     if (next == s.pos) return;
     s.pos = next;
     WriteBuddy(h, s);
     if (HWND p = GetParent(h))
-        SendMessage(p, Horz(h) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)),
-                    reinterpret_cast<LPARAM>(h));
+        SendMessage(p, Horz(h) ? WM_HSCROLL : WM_VSCROLL,
+                    MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)), reinterpret_cast<LPARAM>(h));
 }
 
 void EndScroll(HWND h) {
     if (HWND p = GetParent(h))
-        SendMessage(p, Horz(h) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(States().Get(h).pos)),
+        SendMessage(p, Horz(h) ? WM_HSCROLL : WM_VSCROLL,
+                    MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(States().Get(h).pos)),
                     reinterpret_cast<LPARAM>(h));
 }
 
@@ -139,8 +147,8 @@ void Paint(HWND h, HDC dc) {
     RECT a = rc, b = rc;
     UINT inactive = disabled ? DFCS_INACTIVE : 0;
     if (Horz(h)) {
-        a.right = rc.right / 2;   // decreasing (left)
-        b.left = a.right;         // increasing (right)
+        a.right = rc.right / 2;  // decreasing (left)
+        b.left = a.right;        // increasing (right)
         DrawFrameControl(dc, &a, DFC_SCROLL, DFCS_SCROLLLEFT | inactive | (s.pressed < 0 ? DFCS_PUSHED : 0));
         DrawFrameControl(dc, &b, DFC_SCROLL, DFCS_SCROLLRIGHT | inactive | (s.pressed > 0 ? DFCS_PUSHED : 0));
     } else {
@@ -240,8 +248,12 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 if (HWND prev = GetWindow(h, GW_HWNDPREV)) Bind(h, s, prev);
             }
             return 0;
-        case WM_DESTROY: Unbind(s); break;
-        case WM_NCDESTROY: States().Drop(h); break;
+        case WM_DESTROY:
+            Unbind(s);
+            break;
+        case WM_NCDESTROY:
+            States().Drop(h);
+            break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
@@ -249,7 +261,9 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
             return r;
         }
-        case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+        case WM_ENABLE:
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             int dir = ArrowAt(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
@@ -275,7 +289,9 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 if (ArrowAt(h, p) == s.pressed) Step(h, s.pressed);
             }
             return 0;
-        case WM_LBUTTONUP: StopPress(h, s); return 0;
+        case WM_LBUTTONUP:
+            StopPress(h, s);
+            return 0;
         case WM_CAPTURECHANGED:
             if (s.tracking && reinterpret_cast<HWND>(lp) != h) StopPress(h, s);
             return 0;
@@ -289,7 +305,8 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.max = static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp)));
             s.min = static_cast<SHORT>(HIWORD(static_cast<DWORD>(lp)));
             return 0;
-        case UDM_GETRANGE: return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s.max), static_cast<WORD>(s.min)));
+        case UDM_GETRANGE:
+            return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s.max), static_cast<WORD>(s.min)));
         case UDM_SETRANGE32:
             s.min = static_cast<int>(static_cast<INT_PTR>(wp));
             s.max = static_cast<int>(lp);
@@ -301,7 +318,8 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case UDM_SETPOS:
         case UDM_SETPOS32: {
             int old = s.pos;
-            int v = msg == UDM_SETPOS ? static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp))) : static_cast<int>(lp);
+            int v =
+                msg == UDM_SETPOS ? static_cast<SHORT>(LOWORD(static_cast<DWORD>(lp))) : static_cast<int>(lp);
             s.pos = Clamp(s, v);
             WriteBuddy(h, s);
             return old;
@@ -311,8 +329,10 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             bool error = false;
             if (s.buddy && (stdctl::StyleOf(h) & UDS_SETBUDDYINT)) {
                 int v = 0;
-                if (ReadBuddy(h, s, &v)) s.pos = v;
-                else error = true;
+                if (ReadBuddy(h, s, &v))
+                    s.pos = v;
+                else
+                    error = true;
             }
             if (msg == UDM_GETPOS32) {
                 if (lp) *reinterpret_cast<BOOL*>(lp) = error ? TRUE : FALSE;
@@ -325,12 +345,14 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Bind(h, s, reinterpret_cast<HWND>(wp));
             return reinterpret_cast<LRESULT>(old);
         }
-        case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(s.buddy);
+        case UDM_GETBUDDY:
+            return reinterpret_cast<LRESULT>(s.buddy);
         case UDM_SETACCEL: {
             if (!lp || wp == 0) return FALSE;
             auto* a = reinterpret_cast<const UDACCEL*>(lp);
             s.accel.assign(a, a + std::min<WPARAM>(wp, 64));
-            std::sort(s.accel.begin(), s.accel.end(), [](const UDACCEL& x, const UDACCEL& y) { return x.nSec < y.nSec; });
+            std::sort(s.accel.begin(), s.accel.end(),
+                      [](const UDACCEL& x, const UDACCEL& y) { return x.nSec < y.nSec; });
             return TRUE;
         }
         case UDM_GETACCEL: {
@@ -346,8 +368,10 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             WriteBuddy(h, s);
             return old;
         }
-        case UDM_GETBASE: return s.base;
-        default: break;
+        case UDM_GETBASE:
+            return s.base;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }
@@ -358,8 +382,8 @@ void RegisterUpDownClass() {
     stdctl::RegisterSystemClass(UPDOWN_CLASS, &UpDownProc, CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS);
 }
 
-HWND CreateUpDownControl(DWORD style, int x, int y, int cx, int cy, HWND parent, int id, HINSTANCE inst, HWND buddy,
-                         int upper, int lower, int pos) {
+HWND CreateUpDownControl(DWORD style, int x, int y, int cx, int cy, HWND parent, int id, HINSTANCE inst,
+                         HWND buddy, int upper, int lower, int pos) {
     RegisterUpDownClass();
     HWND h = CreateWindowEx(0, UPDOWN_CLASS, "", style, x, y, cx, cy, parent,
                             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), inst, nullptr);

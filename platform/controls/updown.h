@@ -10,7 +10,7 @@ namespace win {
 
 void RegisterUpDownClass();
 
-HWND CreateUpDownControl(DWORD style, int x, int y, int cx, int cy, HWND parent, int id, HINSTANCE inst, HWND buddy,
-                         int upper, int lower, int pos);
+HWND CreateUpDownControl(DWORD style, int x, int y, int cx, int cy, HWND parent, int id, HINSTANCE inst,
+                         HWND buddy, int upper, int lower, int pos);
 
 }  // namespace win

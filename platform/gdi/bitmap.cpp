@@ -12,10 +12,10 @@ namespace {
 constexpr std::uint64_t kMaxBitmapBytes = 1ull << 30;
 constexpr DWORD kHeaderWithMasks = 52;
 
-const RGBQUAD kVga[16] = {
-    {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0}, {128, 0, 0, 0},   {128, 0, 128, 0},
-    {128, 128, 0, 0},   {192, 192, 192, 0}, {128, 128, 128, 0}, {0, 0, 255, 0}, {0, 255, 0, 0},   {0, 255, 255, 0},
-    {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0}};
+const RGBQUAD kVga[16] = {{0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
+                          {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {192, 192, 192, 0},
+                          {128, 128, 128, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
+                          {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0}};
 
 std::vector<RGBQUAD> DefaultPalette(int bpp) {
     std::vector<RGBQUAD> p;
@@ -27,7 +27,8 @@ std::vector<RGBQUAD> DefaultPalette(int bpp) {
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
-                    p.push_back({static_cast<BYTE>(b * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(r * 51), 0});
+                    p.push_back(
+                        {static_cast<BYTE>(b * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(r * 51), 0});
         for (int i = 0; i < 40; ++i) {
             auto v = static_cast<BYTE>(i * 255 / 39);
             p.push_back({v, v, v, 0});
@@ -142,23 +143,29 @@ int BitmapObj::NearestIndex(std::uint32_t rgb) const {
 void BitmapObj::Set(int x, int y, std::uint32_t px) {
     std::uint8_t* row = Row(y);
     switch (bpp) {
-        case 32: std::memcpy(row + x * 4, &px, 4); return;
+        case 32:
+            std::memcpy(row + x * 4, &px, 4);
+            return;
         case 24:
             row[x * 3] = static_cast<std::uint8_t>(px);
             row[x * 3 + 1] = static_cast<std::uint8_t>(px >> 8);
             row[x * 3 + 2] = static_cast<std::uint8_t>(px >> 16);
             return;
         case 16: {
-            std::uint32_t v = ToMask((px >> 16) & 255, masks[0]) | ToMask((px >> 8) & 255, masks[1]) | ToMask(px & 255, masks[2]);
+            std::uint32_t v = ToMask((px >> 16) & 255, masks[0]) | ToMask((px >> 8) & 255, masks[1]) |
+                              ToMask(px & 255, masks[2]);
             row[x * 2] = static_cast<std::uint8_t>(v);
             row[x * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
             return;
         }
-        case 8: row[x] = static_cast<std::uint8_t>(NearestIndex(px)); return;
+        case 8:
+            row[x] = static_cast<std::uint8_t>(NearestIndex(px));
+            return;
         case 4: {
             int i = NearestIndex(px);
             std::uint8_t& b = row[x / 2];
-            b = (x & 1) ? static_cast<std::uint8_t>((b & 0xF0) | i) : static_cast<std::uint8_t>((b & 0x0F) | (i << 4));
+            b = (x & 1) ? static_cast<std::uint8_t>((b & 0xF0) | i)
+                        : static_cast<std::uint8_t>((b & 0x0F) | (i << 4));
             return;
         }
         default: {
@@ -174,7 +181,8 @@ void BitmapObj::Set(int x, int y, std::uint32_t px) {
 std::size_t PackedDibPixelOffset(const BITMAPINFOHEADER& h, UINT usage) {
     std::size_t colors = 0;
     if (h.biBitCount <= 8) colors = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
-    std::size_t masks = h.biCompression == BI_BITFIELDS && h.biSize < kHeaderWithMasks ? 3 * sizeof(DWORD) : 0;
+    std::size_t masks =
+        h.biCompression == BI_BITFIELDS && h.biSize < kHeaderWithMasks ? 3 * sizeof(DWORD) : 0;
     return h.biSize + masks + colors * (usage == DIB_PAL_COLORS ? sizeof(WORD) : sizeof(RGBQUAD));
 }
 
@@ -190,21 +198,27 @@ struct DibView {
     explicit DibView(const BITMAPINFO* info, UINT usage) {
         if (!info) return;
         const BITMAPINFOHEADER& h = info->bmiHeader;
-        if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN) return;
+        if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN)
+            return;
         bpp = h.biBitCount;
         if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return;
-        if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32))) return;
+        if (h.biCompression != BI_RGB && !(h.biCompression == BI_BITFIELDS && (bpp == 16 || bpp == 32)))
+            return;
         width = h.biWidth;
         height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
         topDown = h.biHeight < 0;
-        std::uint64_t s = ((static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bpp) + 31) / 32) * 4;
+        std::uint64_t s =
+            ((static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bpp) + 31) / 32) * 4;
         if (s * static_cast<std::uint64_t>(height) > kMaxBitmapBytes) return;
         stride = static_cast<int>(s);
         const auto* after = reinterpret_cast<const std::uint8_t*>(info) + h.biSize;
         if (h.biCompression == BI_BITFIELDS) {
             // Headers of 52 bytes and more hold the masks themselves, right after the classic fields;
             // after the classic header they follow it.
-            const auto* maskBytes = h.biSize >= kHeaderWithMasks ? reinterpret_cast<const std::uint8_t*>(info) + sizeof(BITMAPINFOHEADER) : after;
+            const auto* maskBytes =
+                h.biSize >= kHeaderWithMasks
+                    ? reinterpret_cast<const std::uint8_t*>(info) + sizeof(BITMAPINFOHEADER)
+                    : after;
             std::memcpy(masks, maskBytes, sizeof masks);
         } else if (bpp == 16) {
             masks[0] = 0x7C00;
@@ -240,7 +254,8 @@ struct DibView {
 
 // Makes a top-down bitmap holding a copy of the DIB's pixels (scan lines [start, start + lines) of
 // the DIB counted as the DIB counts them; other rows stay zero).
-std::shared_ptr<BitmapObj> BitmapFromDib(const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines) {
+std::shared_ptr<BitmapObj> BitmapFromDib(const BITMAPINFO* info, const void* bits, UINT usage, UINT start,
+                                         UINT lines) {
     DibView v(info, usage);
     if (!v.ok || !bits) return nullptr;
     auto bm = MakeBitmap(v.width, v.height, v.bpp == 32 ? 32 : (v.bpp == 1 ? 1 : 32), true, true);
@@ -249,7 +264,8 @@ std::shared_ptr<BitmapObj> BitmapFromDib(const BITMAPINFO* info, const void* bit
     const auto* src = static_cast<const std::uint8_t*>(bits);
     std::uint64_t first = start, count = lines;
     if (first >= static_cast<std::uint64_t>(v.height)) return bm;
-    if (first + count > static_cast<std::uint64_t>(v.height)) count = static_cast<std::uint64_t>(v.height) - first;
+    if (first + count > static_cast<std::uint64_t>(v.height))
+        count = static_cast<std::uint64_t>(v.height) - first;
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint8_t* row = src + i * static_cast<std::uint64_t>(v.stride);
         int y = v.topDown ? static_cast<int>(first + i) : v.height - 1 - static_cast<int>(first + i);
@@ -273,7 +289,8 @@ namespace win {
 
 using namespace gdi;
 
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset) {
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset) {
     Guard g(Mutex());
     if (bits) *bits = nullptr;
     DibView v(info, usage);
@@ -325,7 +342,9 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
             const std::uint8_t* row = src + static_cast<std::ptrdiff_t>(y) * srcStride;
             if (bitsPerPixel == 24) {
                 std::uint32_t* out = bm->Row32(y);
-                for (int x = 0; x < width; ++x) out[x] = row[x * 3] | (row[x * 3 + 1] << 8) | (static_cast<std::uint32_t>(row[x * 3 + 2]) << 16);
+                for (int x = 0; x < width; ++x)
+                    out[x] = row[x * 3] | (row[x * 3 + 1] << 8) |
+                             (static_cast<std::uint32_t>(row[x * 3 + 2]) << 16);
             } else {
                 std::memcpy(bm->Row(y), row, static_cast<std::size_t>(bm->stride));
             }
@@ -339,13 +358,15 @@ HBITMAP CreateBitmapIndirect(const BITMAP* b) {
     return CreateBitmap(b->bmWidth, b->bmHeight, b->bmPlanes, b->bmBitsPixel, b->bmBits);
 }
 
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
-                       UINT usage) {
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
     Guard g(Mutex());
-    if (!header || header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == INT_MIN) return nullptr;
+    if (!header || header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == INT_MIN)
+        return nullptr;
     int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     HBITMAP bmp = CreateCompatibleBitmap(dc, header->biWidth, h);
-    if (bmp && (init & CBM_INIT) && bits && info) SetDIBits(dc, bmp, 0, static_cast<UINT>(h), bits, info, usage);
+    if (bmp && (init & CBM_INIT) && bits && info)
+        SetDIBits(dc, bmp, 0, static_cast<UINT>(h), bits, info, usage);
     return bmp;
 }
 
@@ -399,8 +420,9 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
         h.biPlanes = 1;
         h.biBitCount = static_cast<WORD>(bm->bpp);
         h.biCompression = BI_RGB;
-        h.biSizeImage = static_cast<DWORD>(((static_cast<std::uint64_t>(bm->width) * static_cast<std::uint64_t>(bm->bpp) + 31) / 32) *
-                                           4 * static_cast<std::uint64_t>(bm->height));
+        h.biSizeImage = static_cast<DWORD>(
+            ((static_cast<std::uint64_t>(bm->width) * static_cast<std::uint64_t>(bm->bpp) + 31) / 32) * 4 *
+            static_cast<std::uint64_t>(bm->height));
         h.biClrUsed = 0;
         return bm->height;
     }
@@ -411,7 +433,8 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
     int outH = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (outBpp != 1 && outBpp != 4 && outBpp != 8 && outBpp != 16 && outBpp != 24 && outBpp != 32) return 0;
     if (outBpp == 16 && h.biCompression == BI_BITFIELDS) return 0;
-    std::uint64_t outStride = ((static_cast<std::uint64_t>(h.biWidth) * static_cast<std::uint64_t>(outBpp) + 31) / 32) * 4;
+    std::uint64_t outStride =
+        ((static_cast<std::uint64_t>(h.biWidth) * static_cast<std::uint64_t>(outBpp) + 31) / 32) * 4;
     if (outStride * static_cast<std::uint64_t>(outH) > (1ull << 30)) return 0;
     h.biSizeImage = static_cast<DWORD>(outStride * static_cast<std::uint64_t>(outH));
     // The output colour table: the bitmap's own when the depth matches, else a default one.
@@ -438,13 +461,16 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
             continue;
         }
         if (outBpp == bm->bpp && outBpp <= 8) {
-            std::memcpy(row, bm->Row(y), (static_cast<std::size_t>(w) * static_cast<std::size_t>(outBpp) + 7) / 8);
+            std::memcpy(row, bm->Row(y),
+                        (static_cast<std::size_t>(w) * static_cast<std::size_t>(outBpp) + 7) / 8);
             continue;
         }
         for (int x = 0; x < w; ++x) {
             std::uint32_t px = bm->Get(x, y);
             switch (outBpp) {
-                case 32: std::memcpy(row + x * 4, &px, 4); break;
+                case 32:
+                    std::memcpy(row + x * 4, &px, 4);
+                    break;
                 case 24:
                     row[x * 3] = static_cast<std::uint8_t>(px);
                     row[x * 3 + 1] = static_cast<std::uint8_t>(px >> 8);
@@ -458,9 +484,12 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
                 }
                 default: {
                     int idx = conv->NearestIndex(px);
-                    if (outBpp == 8) row[x] = static_cast<std::uint8_t>(idx);
-                    else if (outBpp == 4) row[x / 2] |= static_cast<std::uint8_t>((x & 1) ? idx : idx << 4);
-                    else if (idx) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+                    if (outBpp == 8)
+                        row[x] = static_cast<std::uint8_t>(idx);
+                    else if (outBpp == 4)
+                        row[x / 2] |= static_cast<std::uint8_t>((x & 1) ? idx : idx << 4);
+                    else if (idx)
+                        row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
                 }
             }
         }
@@ -468,14 +497,16 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
     return static_cast<int>(count);
 }
 
-int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT usage) {
     Guard g(Mutex());
     auto bm = Find<BitmapObj>(bmp, Kind::Bitmap);
     DibView v(info, usage);
     if (!bm || !v.ok || !bits) return 0;
     std::uint64_t first = start, count = lines;
     if (first >= static_cast<std::uint64_t>(v.height)) return 0;
-    if (first + count > static_cast<std::uint64_t>(v.height)) count = static_cast<std::uint64_t>(v.height) - first;
+    if (first + count > static_cast<std::uint64_t>(v.height))
+        count = static_cast<std::uint64_t>(v.height) - first;
     const auto* src = static_cast<const std::uint8_t*>(bits);
     int w = std::min(v.width, bm->width);
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -534,8 +565,12 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     return ColorFromPixel(bm->Get(sx, sy) & 0xFFFFFF);
 }
 
-BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color) != CLR_INVALID ? TRUE : FALSE; }
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {
+    return SetPixel(dc, x, y, color) != CLR_INVALID ? TRUE : FALSE;
+}
 
-BOOL GdiFlush() { return TRUE; }
+BOOL GdiFlush() {
+    return TRUE;
+}
 
 }  // namespace win

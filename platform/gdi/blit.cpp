@@ -18,33 +18,56 @@
 #include "platform/sys/optional_entries.h"
 
 namespace win::gdi {
-std::shared_ptr<BitmapObj> BitmapFromDib(const BITMAPINFO* info, const void* bits, UINT usage, UINT start, UINT lines);
+std::shared_ptr<BitmapObj> BitmapFromDib(const BITMAPINFO* info, const void* bits, UINT usage, UINT start,
+                                         UINT lines);
 
 namespace {
 
-inline bool UsesSource(std::uint8_t code) { return ((code >> 2) & 0x33) != (code & 0x33); }
-inline bool UsesPattern(std::uint8_t code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+inline bool UsesSource(std::uint8_t code) {
+    return ((code >> 2) & 0x33) != (code & 0x33);
+}
+inline bool UsesPattern(std::uint8_t code) {
+    return ((code >> 4) & 0x0F) != (code & 0x0F);
+}
 
 inline std::uint32_t Rop3(std::uint8_t code, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
     switch (code) {
-        case 0xCC: return s;
-        case 0xEE: return s | d;
-        case 0x88: return s & d;
-        case 0x66: return s ^ d;
-        case 0x44: return s & ~d;
-        case 0x33: return ~s;
-        case 0x11: return ~(s | d);
-        case 0xC0: return p & s;
-        case 0xBB: return ~s | d;
-        case 0xF0: return p;
-        case 0x5A: return p ^ d;
-        case 0x55: return ~d;
-        case 0x00: return 0;
-        case 0xFF: return 0xFFFFFFFF;
-        case 0xAA: return d;
-        case 0xB8: return (p & ~s) | (d & s);
-        case 0xE2: return (d & ~s) | (p & s);
-        default: break;
+        case 0xCC:
+            return s;
+        case 0xEE:
+            return s | d;
+        case 0x88:
+            return s & d;
+        case 0x66:
+            return s ^ d;
+        case 0x44:
+            return s & ~d;
+        case 0x33:
+            return ~s;
+        case 0x11:
+            return ~(s | d);
+        case 0xC0:
+            return p & s;
+        case 0xBB:
+            return ~s | d;
+        case 0xF0:
+            return p;
+        case 0x5A:
+            return p ^ d;
+        case 0x55:
+            return ~d;
+        case 0x00:
+            return 0;
+        case 0xFF:
+            return 0xFFFFFFFF;
+        case 0xAA:
+            return d;
+        case 0xB8:
+            return (p & ~s) | (d & s);
+        case 0xE2:
+            return (d & ~s) | (p & s);
+        default:
+            break;
     }
     std::uint32_t r = 0;
     for (int i = 0; i < 8; ++i) {
@@ -62,7 +85,8 @@ void ForClipped(DCObj& dc, const RECT& rc, Fn&& fn) {
     for (const auto& band : clip.bands) {
         if (band.bottom <= rc.top) continue;
         if (band.top >= rc.bottom) break;
-        int y0 = std::max(band.top, static_cast<int>(rc.top)), y1 = std::min(band.bottom, static_cast<int>(rc.bottom));
+        int y0 = std::max(band.top, static_cast<int>(rc.top)),
+            y1 = std::min(band.bottom, static_cast<int>(rc.bottom));
         for (std::uint32_t i = 0; i < band.count; i += 2) {
             int x0 = std::max(clip.xs[band.first + i], static_cast<int>(rc.left));
             int x1 = std::min(clip.xs[band.first + i + 1], static_cast<int>(rc.right));
@@ -146,7 +170,8 @@ void DoBlit(BlitArgs& a) {
             ForClipped(*a.dst, a.d, [&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
             if (my < 0 || (my == 0 && mx < 0)) std::reverse(spans.begin(), spans.end());
             for (const auto& sp : spans) {
-                std::memmove(D->Row32(sp[0]) + sp[1], D->Row32(sp[0] + my) + sp[1] + mx, static_cast<std::size_t>(sp[2] - sp[1]) * 4);
+                std::memmove(D->Row32(sp[0]) + sp[1], D->Row32(sp[0] + my) + sp[1] + mx,
+                             static_cast<std::size_t>(sp[2] - sp[1]) * 4);
             }
             return;
         }
@@ -179,7 +204,8 @@ void DoBlit(BlitArgs& a) {
         }
         if (D->bpp == 32) {
             std::uint32_t* drow = D->Row32(y);
-            const std::uint32_t* srow = fast32 ? reinterpret_cast<const std::uint32_t*>(S->Row(ys)) + offx : nullptr;
+            const std::uint32_t* srow =
+                fast32 ? reinterpret_cast<const std::uint32_t*>(S->Row(ys)) + offx : nullptr;
             for (int x = x0; x < x1; ++x) {
                 std::uint32_t s = needS ? (srow ? srow[x] : reader.Get(x + offx, ys)) : 0;
                 std::uint32_t p = needP ? BrushPixel(brush, x, y) : 0;
@@ -195,7 +221,6 @@ void DoBlit(BlitArgs& a) {
         }
     });
 }
-
 
 // ---------------------------------------------------------------------------------------------------
 // Stretching
@@ -267,13 +292,15 @@ inline __m128i AlphaLanes(__m128i px16) {
 
 // Four pixels at a time; the same arithmetic as OverPixel.
 void OverRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca) {
-    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF), cav = _mm_set1_epi16(static_cast<short>(ca));
+    const __m128i zero = _mm_setzero_si128(), ff = _mm_set1_epi16(0xFF),
+                  cav = _mm_set1_epi16(static_cast<short>(ca));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         if (ca == 255) {
-            int alphaBits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(sv, _mm_set1_epi32(static_cast<int>(0xFF000000u))),
-                                                              _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+            int alphaBits = _mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_and_si128(sv, _mm_set1_epi32(static_cast<int>(0xFF000000u))),
+                               _mm_set1_epi32(static_cast<int>(0xFF000000u))));
             if ((alphaBits & 0x8888) == 0x8888) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
                 continue;
@@ -304,8 +331,10 @@ void OverRow(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca) 
         for (int i = 0; i < n; ++i) {
             std::uint32_t sv = s[i];
             std::uint32_t a = sv >> 24;
-            if (a == 255) d[i] = sv;
-            else if (sv != 0) d[i] = OverPixel(sv, d[i], 255);
+            if (a == 255)
+                d[i] = sv;
+            else if (sv != 0)
+                d[i] = OverPixel(sv, d[i], 255);
         }
         return;
     }
@@ -325,7 +354,8 @@ struct Taps {
 Taps MakeTaps(int from, int count, int d0, int dn, int s0, int sn, bool flip, int limit) {
     Taps t;
     t.start.reserve(static_cast<std::size_t>(count) + 1);
-    long long lo = std::max<long long>(s0, 0), hi = std::min<long long>(static_cast<long long>(s0) + sn, limit) - 1;
+    long long lo = std::max<long long>(s0, 0),
+              hi = std::min<long long>(static_cast<long long>(s0) + sn, limit) - 1;
     for (int i = 0; i < count; ++i) {
         t.start.push_back(static_cast<std::uint32_t>(t.index.size()));
         long long idx = static_cast<long long>(from) + i - d0;
@@ -335,7 +365,8 @@ Taps MakeTaps(int from, int count, int d0, int dn, int s0, int sn, bool flip, in
             double c = s0 + (k + 0.5) * static_cast<double>(sn) / dn - 0.5;
             double fl = std::floor(c);
             auto w1 = static_cast<std::uint32_t>(std::lround((c - fl) * 256));
-            long long i0 = std::clamp(static_cast<long long>(fl), lo, hi), i1 = std::clamp(static_cast<long long>(fl) + 1, lo, hi);
+            long long i0 = std::clamp(static_cast<long long>(fl), lo, hi),
+                      i1 = std::clamp(static_cast<long long>(fl) + 1, lo, hi);
             t.index.push_back(static_cast<int>(i0));
             t.weight.push_back(256 - w1);
             if (w1) {
@@ -397,19 +428,21 @@ void DoStretch(StretchArgs& a) {
     RECT vis;
     if (!IntersectRect(&vis, &rc, &cb)) return;
     // Source column/row for each visible destination column/row (nearest; -1 outside the source).
-    std::vector<int> xmap(static_cast<std::size_t>(vis.right - vis.left)), ymap(static_cast<std::size_t>(vis.bottom - vis.top));
+    std::vector<int> xmap(static_cast<std::size_t>(vis.right - vis.left)),
+        ymap(static_cast<std::size_t>(vis.bottom - vis.top));
     auto mapAxis = [](std::vector<int>& map, int from, int d0, int n, int s0, int sn, bool flip, int limit) {
         for (std::size_t i = 0; i < map.size(); ++i) {
             long long idx = static_cast<long long>(from) + static_cast<long long>(i) - d0;
             long long k = flip ? n - 1 - idx : idx;
-            long long v = s0 + static_cast<long long>((static_cast<__int128>(2 * k + 1) * sn) / (2 * static_cast<__int128>(n)));
+            long long v = s0 + static_cast<long long>((static_cast<__int128>(2 * k + 1) * sn) /
+                                                      (2 * static_cast<__int128>(n)));
             map[i] = (v >= 0 && v < limit) ? static_cast<int>(v) : -1;
         }
     };
     mapAxis(xmap, vis.left, dx, dw, sx, sw, flipX, S->width);
     mapAxis(ymap, vis.top, dy, dh, sy, sh, flipY, S->height);
-    bool halftone = a.mode == HALFTONE && !a.alpha && a.transparent == 0xFFFFFFFFu && a.code == 0xCC && S->bpp == 32 &&
-                    D->bpp == 32;
+    bool halftone = a.mode == HALFTONE && !a.alpha && a.transparent == 0xFFFFFFFFu && a.code == 0xCC &&
+                    S->bpp == 32 && D->bpp == 32;
     Taps xTaps, yTaps;
     // HALFTONE works in two passes: source rows resampled horizontally (a few cached), then mixed.
     std::size_t visW = static_cast<std::size_t>(vis.right - vis.left);
@@ -458,8 +491,10 @@ void DoStretch(StretchArgs& a) {
         if (halftone) {
             std::size_t yi = static_cast<std::size_t>(y - vis.top);
             std::uint32_t* drow = D->Row32(y);
-            std::size_t first = static_cast<std::size_t>(x0 - vis.left), last = static_cast<std::size_t>(x1 - vis.left);
-            std::fill(acc.begin() + static_cast<std::ptrdiff_t>(first * 4), acc.begin() + static_cast<std::ptrdiff_t>(last * 4), 32768u);
+            std::size_t first = static_cast<std::size_t>(x0 - vis.left),
+                        last = static_cast<std::size_t>(x1 - vis.left);
+            std::fill(acc.begin() + static_cast<std::ptrdiff_t>(first * 4),
+                      acc.begin() + static_cast<std::ptrdiff_t>(last * 4), 32768u);
             for (std::uint32_t j = yTaps.start[yi]; j < yTaps.start[yi + 1]; ++j) {
                 const std::uint32_t* h = Resampled(yTaps.index[j]);
                 std::uint32_t w = yTaps.weight[j];
@@ -467,19 +502,22 @@ void DoStretch(StretchArgs& a) {
             }
             for (std::size_t i = first; i < last; ++i) {
                 const std::uint32_t* c = &acc[i * 4];
-                drow[vis.left + static_cast<int>(i)] = (c[0] >> 16) | ((c[1] >> 16) << 8) | ((c[2] >> 16) << 16) | ((c[3] >> 16) << 24);
+                drow[vis.left + static_cast<int>(i)] =
+                    (c[0] >> 16) | ((c[1] >> 16) << 8) | ((c[2] >> 16) << 16) | ((c[3] >> 16) << 24);
             }
             return;
         }
         if (D->bpp == 32 && S->bpp == 32 && (a.alpha || a.code == 0xCC)) {
             std::uint32_t* drow = D->Row32(y);
             const auto* srow = reinterpret_cast<const std::uint32_t*>(S->Row(ys));
-            if (a.alpha && xmap[static_cast<std::size_t>(x0 - vis.left)] >= 0 && xmap[static_cast<std::size_t>(x1 - 1 - vis.left)] >= 0 &&
-                !flipX && sw == dw) {
+            if (a.alpha && xmap[static_cast<std::size_t>(x0 - vis.left)] >= 0 &&
+                xmap[static_cast<std::size_t>(x1 - 1 - vis.left)] >= 0 && !flipX && sw == dw) {
                 const std::uint32_t* s = srow + xmap[static_cast<std::size_t>(x0 - vis.left)];
-                if (a.blend.AlphaFormat & AC_SRC_ALPHA) OverRow(drow + x0, s, x1 - x0, a.blend.SourceConstantAlpha);
+                if (a.blend.AlphaFormat & AC_SRC_ALPHA)
+                    OverRow(drow + x0, s, x1 - x0, a.blend.SourceConstantAlpha);
                 else
-                    for (int x = x0; x < x1; ++x) drow[x] = MixPixel(s[x - x0], drow[x], a.blend.SourceConstantAlpha);
+                    for (int x = x0; x < x1; ++x)
+                        drow[x] = MixPixel(s[x - x0], drow[x], a.blend.SourceConstantAlpha);
                 return;
             }
             for (int x = x0; x < x1; ++x) {
@@ -487,8 +525,9 @@ void DoStretch(StretchArgs& a) {
                 if (xs < 0) continue;
                 std::uint32_t s = srow[xs];
                 if (a.alpha) {
-                    drow[x] = (a.blend.AlphaFormat & AC_SRC_ALPHA) ? OverPixel(s, drow[x], a.blend.SourceConstantAlpha)
-                                                                   : MixPixel(s, drow[x], a.blend.SourceConstantAlpha);
+                    drow[x] = (a.blend.AlphaFormat & AC_SRC_ALPHA)
+                                  ? OverPixel(s, drow[x], a.blend.SourceConstantAlpha)
+                                  : MixPixel(s, drow[x], a.blend.SourceConstantAlpha);
                 } else if (a.transparent == 0xFFFFFFFFu || (s & 0xFFFFFF) != a.transparent) {
                     drow[x] = s;
                 }
@@ -501,8 +540,9 @@ void DoStretch(StretchArgs& a) {
             std::uint32_t s = reader.Get(xs, ys);
             if (a.alpha) {
                 std::uint32_t d = D->Get(x, y);
-                D->Set(x, y, (a.blend.AlphaFormat & AC_SRC_ALPHA) ? OverPixel(s, d, a.blend.SourceConstantAlpha)
-                                                                   : MixPixel(s, d, a.blend.SourceConstantAlpha));
+                D->Set(x, y,
+                       (a.blend.AlphaFormat & AC_SRC_ALPHA) ? OverPixel(s, d, a.blend.SourceConstantAlpha)
+                                                            : MixPixel(s, d, a.blend.SourceConstantAlpha));
                 continue;
             }
             if (a.transparent != 0xFFFFFFFFu) {
@@ -543,10 +583,13 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, i
         ySrc = ClampCoord(static_cast<long long>(ySrc) + height);
         height = height == INT_MIN ? INT_MAX : -height;
     }
-    BlitArgs a{dst.get(), src.get(),
+    BlitArgs a{dst.get(),
+               src.get(),
                {dst->SX(x), dst->SY(y), ClampCoord(static_cast<long long>(dst->SX(x)) + width),
                 ClampCoord(static_cast<long long>(dst->SY(y)) + height)},
-               src ? src->SX(xSrc) : 0, src ? src->SY(ySrc) : 0, code};
+               src ? src->SX(xSrc) : 0,
+               src ? src->SY(ySrc) : 0,
+               code};
     DoBlit(a);
     return TRUE;
 }
@@ -568,20 +611,22 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSr
     if (!src) return FALSE;
     if (width == srcWidth && height == srcHeight && width > 0 && height > 0)
         return BitBlt(hdst, x, y, width, height, hsrc, xSrc, ySrc, rop);
-    StretchArgs a{dst.get(), src.get(), dst->SX(x), dst->SY(y), width, height, src->SX(xSrc), src->SY(ySrc),
-                  srcWidth, srcHeight, code, dst->st.stretchMode, 0xFFFFFFFFu};
+    StretchArgs a{dst.get(), src.get(),           dst->SX(x),    dst->SY(y), width,
+                  height,    src->SX(xSrc),       src->SY(ySrc), srcWidth,   srcHeight,
+                  code,      dst->st.stretchMode, 0xFFFFFFFFu};
     DoStretch(a);
     return TRUE;
 }
 
-BOOL MaskBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, HBITMAP mask, int xMask,
-             int yMask, DWORD rop4) {
+BOOL MaskBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, int ySrc, HBITMAP mask,
+             int xMask, int yMask, DWORD rop4) {
     Guard g(Mutex());
     if (!mask) return BitBlt(hdst, x, y, width, height, hsrc, xSrc, ySrc, rop4 & 0xFFFFFF);
     auto dst = FindDC(hdst);
     auto m = Find<BitmapObj>(mask, Kind::Bitmap);
     if (!dst || !m || m->bpp != 1) return FALSE;
-    auto fore = static_cast<std::uint8_t>((rop4 >> 16) & 0xFF), back = static_cast<std::uint8_t>((rop4 >> 24) & 0xFF);
+    auto fore = static_cast<std::uint8_t>((rop4 >> 16) & 0xFF),
+         back = static_cast<std::uint8_t>((rop4 >> 24) & 0xFF);
     std::shared_ptr<DCObj> src;
     if (UsesSource(fore) || UsesSource(back)) {
         src = FindDC(hsrc);
@@ -603,16 +648,19 @@ BOOL MaskBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSrc, 
     SourceReader reader;
     if (S) reader.Setup(S, D, *dst, *src);
     int dx0 = dst->SX(x), dy0 = dst->SY(y);
-    RECT rc{dx0, dy0, ClampCoord(static_cast<long long>(dx0) + width), ClampCoord(static_cast<long long>(dy0) + height)};
+    RECT rc{dx0, dy0, ClampCoord(static_cast<long long>(dx0) + width),
+            ClampCoord(static_cast<long long>(dy0) + height)};
     ForClipped(*dst, rc, [&](int yy, int x0, int x1) {
         for (int xx = x0; xx < x1; ++xx) {
-            long long mx = static_cast<long long>(xMask) + xx - dx0, my = static_cast<long long>(yMask) + yy - dy0;
+            long long mx = static_cast<long long>(xMask) + xx - dx0,
+                      my = static_cast<long long>(yMask) + yy - dy0;
             bool bit = mx >= 0 && my >= 0 && mx < m->width && my < m->height &&
                        ((m->Row(static_cast<int>(my))[mx / 8] >> (7 - (mx & 7))) & 1);
             std::uint8_t code = bit ? fore : back;
             std::uint32_t s = 0;
             if (UsesSource(code)) {
-                long long sx = static_cast<long long>(sx0) + xx - dx0, sy = static_cast<long long>(sy0) + yy - dy0;
+                long long sx = static_cast<long long>(sx0) + xx - dx0,
+                          sy = static_cast<long long>(sy0) + yy - dy0;
                 if (sx < 0 || sy < 0 || sx >= S->width || sy >= S->height) continue;
                 s = reader.Get(static_cast<int>(sx), static_cast<int>(sy));
             }
@@ -634,8 +682,8 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xSr
     const BitmapObj* S = src->Target();
     if (!S || ((blend.AlphaFormat & AC_SRC_ALPHA) && S->bpp != 32)) return FALSE;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
-    StretchArgs a{dst.get(), src.get(), dst->SX(x), dst->SY(y), width, height, src->SX(xSrc), src->SY(ySrc),
-                  srcWidth, srcHeight, 0xCC, COLORONCOLOR, 0xFFFFFFFFu};
+    StretchArgs a{dst.get(),     src.get(), dst->SX(x), dst->SY(y), width,        height,     src->SX(xSrc),
+                  src->SY(ySrc), srcWidth,  srcHeight,  0xCC,       COLORONCOLOR, 0xFFFFFFFFu};
     a.alpha = true;
     a.blend = blend;
     if (width == srcWidth && height == srcHeight) {
@@ -663,8 +711,19 @@ BOOL TransparentBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int
     auto src = FindDC(hsrc);
     if (!dst || !src || width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return FALSE;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
-    StretchArgs a{dst.get(), src.get(), dst->SX(x), dst->SY(y), width, height, src->SX(xSrc), src->SY(ySrc),
-                  srcWidth, srcHeight, 0xCC, COLORONCOLOR, PixelFromColor(transparentColor & 0xFFFFFF)};
+    StretchArgs a{dst.get(),
+                  src.get(),
+                  dst->SX(x),
+                  dst->SY(y),
+                  width,
+                  height,
+                  src->SX(xSrc),
+                  src->SY(ySrc),
+                  srcWidth,
+                  srcHeight,
+                  0xCC,
+                  COLORONCOLOR,
+                  PixelFromColor(transparentColor & 0xFFFFFF)};
     DoStretch(a);
     return TRUE;
 }
@@ -675,7 +734,6 @@ std::uint32_t GradChannel(int c0, int c1, long long num, long long den) {
     long long v = c0 + (static_cast<long long>(c1) - c0) * num / den;
     return static_cast<std::uint32_t>(std::clamp<long long>(v, 0, 0xFFFF) >> 8);
 }
-
 
 }  // namespace
 
@@ -689,10 +747,13 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, U
     if (mode == GRADIENT_FILL_TRIANGLE) {
         const auto* tris = static_cast<const GRADIENT_TRIANGLE*>(mesh);
         for (ULONG i = 0; i < meshCount; ++i) {
-            if (tris[i].Vertex1 >= vertexCount || tris[i].Vertex2 >= vertexCount || tris[i].Vertex3 >= vertexCount) return FALSE;
+            if (tris[i].Vertex1 >= vertexCount || tris[i].Vertex2 >= vertexCount ||
+                tris[i].Vertex3 >= vertexCount)
+                return FALSE;
         }
         for (ULONG i = 0; i < meshCount; ++i) {
-            const TRIVERTEX* v[3] = {&vertices[tris[i].Vertex1], &vertices[tris[i].Vertex2], &vertices[tris[i].Vertex3]};
+            const TRIVERTEX* v[3] = {&vertices[tris[i].Vertex1], &vertices[tris[i].Vertex2],
+                                     &vertices[tris[i].Vertex3]};
             double x[3], y[3];
             for (int k = 0; k < 3; ++k) {
                 x[k] = static_cast<double>(v[k]->x) + s.x;
@@ -716,8 +777,9 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, U
                         double val = w0 * (v[0]->*c) + w1 * (v[1]->*c) + w2 * (v[2]->*c);
                         return static_cast<std::uint32_t>(std::clamp(val, 0.0, 65535.0)) >> 8;
                     };
-                    D->Set(xx, yy, (ch(&TRIVERTEX::Alpha) << 24) | (ch(&TRIVERTEX::Red) << 16) |
-                                       (ch(&TRIVERTEX::Green) << 8) | ch(&TRIVERTEX::Blue));
+                    D->Set(xx, yy,
+                           (ch(&TRIVERTEX::Alpha) << 24) | (ch(&TRIVERTEX::Red) << 16) |
+                               (ch(&TRIVERTEX::Green) << 8) | ch(&TRIVERTEX::Blue));
                 }
             });
         }
@@ -731,21 +793,26 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, U
         TRIVERTEX a = vertices[rects[i].UpperLeft], b = vertices[rects[i].LowerRight];
         // The colours stay attached to their vertices when the corners come in reverse order.
         if (mode == GRADIENT_FILL_RECT_H ? a.x > b.x : a.y > b.y) std::swap(a, b);
-        RECT rc{ClampCoord(static_cast<long long>(std::min(a.x, b.x)) + s.x), ClampCoord(static_cast<long long>(std::min(a.y, b.y)) + s.y),
-                ClampCoord(static_cast<long long>(std::max(a.x, b.x)) + s.x), ClampCoord(static_cast<long long>(std::max(a.y, b.y)) + s.y)};
+        RECT rc{ClampCoord(static_cast<long long>(std::min(a.x, b.x)) + s.x),
+                ClampCoord(static_cast<long long>(std::min(a.y, b.y)) + s.y),
+                ClampCoord(static_cast<long long>(std::max(a.x, b.x)) + s.x),
+                ClampCoord(static_cast<long long>(std::max(a.y, b.y)) + s.y)};
         bool horizontal = mode == GRADIENT_FILL_RECT_H;
-        long long den = horizontal ? (static_cast<long long>(b.x) - a.x) : (static_cast<long long>(b.y) - a.y);
+        long long den =
+            horizontal ? (static_cast<long long>(b.x) - a.x) : (static_cast<long long>(b.y) - a.y);
         long long start = horizontal ? static_cast<long long>(a.x) + s.x : static_cast<long long>(a.y) + s.y;
         if (den <= 0) continue;
         auto colorAt = [&](int pos) {
             long long num = pos - start;
-            return (GradChannel(a.Alpha, b.Alpha, num, den) << 24) | (GradChannel(a.Red, b.Red, num, den) << 16) |
+            return (GradChannel(a.Alpha, b.Alpha, num, den) << 24) |
+                   (GradChannel(a.Red, b.Red, num, den) << 16) |
                    (GradChannel(a.Green, b.Green, num, den) << 8) | GradChannel(a.Blue, b.Blue, num, den);
         };
         ForClipped(*dc, rc, [&](int yy, int x0, int x1) {
             if (!horizontal) {
                 std::uint32_t c = colorAt(yy);
-                if (D->bpp == 32) std::fill(D->Row32(yy) + x0, D->Row32(yy) + x1, c);
+                if (D->bpp == 32)
+                    std::fill(D->Row32(yy) + x0, D->Row32(yy) + x1, c);
                 else
                     for (int xx = x0; xx < x1; ++xx) D->Set(xx, yy, c);
                 return;
@@ -756,14 +823,15 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, U
     return TRUE;
 }
 
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
-                      UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
+                      UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);
     if (!dc || !info || !bits) return 0;
     auto bm = BitmapFromDib(info, bits, usage, startScan, lines);
     if (!bm) return 0;
-    int w = static_cast<int>(std::min<DWORD>(width, 1u << 30)), h = static_cast<int>(std::min<DWORD>(height, 1u << 30));
+    int w = static_cast<int>(std::min<DWORD>(width, 1u << 30)),
+        h = static_cast<int>(std::min<DWORD>(height, 1u << 30));
     bool bottomUp = info->bmiHeader.biHeight > 0;
     int top = bottomUp ? ClampCoord(static_cast<long long>(bm->height) - ySrc - h) : ySrc;
     HDC mem = CreateCompatibleDC(nullptr);
@@ -775,8 +843,9 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
     return static_cast<int>(lines);
 }
 
-int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
-                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);
     if (!dc || !info || !bits) return 0;
@@ -787,8 +856,10 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     HDC mem = CreateCompatibleDC(nullptr);
     HBITMAP hb = static_cast<HBITMAP>(AddObject(bm));
     SelectObject(mem, hb);
-    if (destWidth == srcWidth && destHeight == srcHeight) BitBlt(hdc, xDest, yDest, destWidth, destHeight, mem, xSrc, top, rop);
-    else StretchBlt(hdc, xDest, yDest, destWidth, destHeight, mem, xSrc, top, srcWidth, srcHeight, rop);
+    if (destWidth == srcWidth && destHeight == srcHeight)
+        BitBlt(hdc, xDest, yDest, destWidth, destHeight, mem, xSrc, top, rop);
+    else
+        StretchBlt(hdc, xDest, yDest, destWidth, destHeight, mem, xSrc, top, srcWidth, srcHeight, rop);
     DeleteDC(mem);
     DeleteObject(hb);
     return bm->height;
@@ -796,8 +867,10 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
 
 namespace {
 const optional::Provider kAlphaBlendEntry{"msimg32.dll", "AlphaBlend", optional::AsFarProc(&AlphaBlend)};
-const optional::Provider kGradientFillEntry{"msimg32.dll", "GradientFill", optional::AsFarProc(&GradientFill)};
-const optional::Provider kTransparentBltEntry{"msimg32.dll", "TransparentBlt", optional::AsFarProc(&TransparentBlt)};
+const optional::Provider kGradientFillEntry{"msimg32.dll", "GradientFill",
+                                            optional::AsFarProc(&GradientFill)};
+const optional::Provider kTransparentBltEntry{"msimg32.dll", "TransparentBlt",
+                                              optional::AsFarProc(&TransparentBlt)};
 }  // namespace
 
 }  // namespace win

@@ -200,19 +200,19 @@ BOOL RestoreDC(HDC hdc, int level) {
 // ---------------------------------------------------------------------------------------------------
 // Simple state
 
-#define QORVEL_DC_SETGET(SetName, GetName, Type, field, fail)  \
-    Type SetName(HDC hdc, Type value) {                        \
-        Guard g(Mutex());                                      \
-        auto dc = FindDC(hdc);                                 \
-        if (!dc) return fail;                                  \
-        Type old = dc->st.field;                               \
-        dc->st.field = value;                                  \
-        return old;                                            \
-    }                                                          \
-    Type GetName(HDC hdc) {                                    \
-        Guard g(Mutex());                                      \
-        auto dc = FindDC(hdc);                                 \
-        return dc ? dc->st.field : fail;                       \
+#define QORVEL_DC_SETGET(SetName, GetName, Type, field, fail) \
+    Type SetName(HDC hdc, Type value) {                       \
+        Guard g(Mutex());                                     \
+        auto dc = FindDC(hdc);                                \
+        if (!dc) return fail;                                 \
+        Type old = dc->st.field;                              \
+        dc->st.field = value;                                 \
+        return old;                                           \
+    }                                                         \
+    Type GetName(HDC hdc) {                                   \
+        Guard g(Mutex());                                     \
+        auto dc = FindDC(hdc);                                \
+        return dc ? dc->st.field : fail;                      \
     }
 
 QORVEL_DC_SETGET(SetBkColor, GetBkColor, COLORREF, bkColor, CLR_INVALID)
@@ -318,8 +318,10 @@ BOOL SetPoint(HDC hdc, POINT DCState::*field, int x, int y, bool relative, POINT
     if (!dc) return FALSE;
     POINT& p = dc->st.*field;
     if (old) *old = p;
-    if (relative) p = {p.x + x, p.y + y};
-    else p = {x, y};
+    if (relative)
+        p = {p.x + x, p.y + y};
+    else
+        p = {x, y};
     return TRUE;
 }
 BOOL GetPoint(HDC hdc, POINT DCState::*field, POINT* out) {
@@ -331,11 +333,21 @@ BOOL GetPoint(HDC hdc, POINT DCState::*field, POINT* out) {
 }
 }  // namespace
 
-BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) { return SetPoint(dc, &DCState::windowOrg, x, y, false, old); }
-BOOL GetWindowOrgEx(HDC dc, POINT* org) { return GetPoint(dc, &DCState::windowOrg, org); }
-BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* old) { return SetPoint(dc, &DCState::windowOrg, dx, dy, true, old); }
-BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) { return SetPoint(dc, &DCState::viewportOrg, x, y, false, old); }
-BOOL GetViewportOrgEx(HDC dc, POINT* org) { return GetPoint(dc, &DCState::viewportOrg, org); }
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
+    return SetPoint(dc, &DCState::windowOrg, x, y, false, old);
+}
+BOOL GetWindowOrgEx(HDC dc, POINT* org) {
+    return GetPoint(dc, &DCState::windowOrg, org);
+}
+BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* old) {
+    return SetPoint(dc, &DCState::windowOrg, dx, dy, true, old);
+}
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
+    return SetPoint(dc, &DCState::viewportOrg, x, y, false, old);
+}
+BOOL GetViewportOrgEx(HDC dc, POINT* org) {
+    return GetPoint(dc, &DCState::viewportOrg, org);
+}
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* old) {
     return SetPoint(dc, &DCState::viewportOrg, dx, dy, true, old);
 }
@@ -353,7 +365,8 @@ BOOL DPtoLP(HDC hdc, POINT* pts, int count) {
     auto dc = FindDC(hdc);
     if (!dc || (!pts && count > 0)) return FALSE;
     for (int i = 0; i < count; ++i) {
-        pts[i] = {pts[i].x + dc->st.windowOrg.x - dc->st.viewportOrg.x, pts[i].y + dc->st.windowOrg.y - dc->st.viewportOrg.y};
+        pts[i] = {pts[i].x + dc->st.windowOrg.x - dc->st.viewportOrg.x,
+                  pts[i].y + dc->st.windowOrg.y - dc->st.viewportOrg.y};
     }
     return TRUE;
 }
@@ -370,7 +383,9 @@ BOOL GetDCOrgEx(HDC hdc, POINT* org) {
 // Clipping
 
 namespace {
-int ClipType(DCObj& dc) { return dc.Clip().Type(); }
+int ClipType(DCObj& dc) {
+    return dc.Clip().Type();
+}
 
 RegionData LogicalRect(DCObj& dc, int l, int t, int r, int b) {
     if (l > r) std::swap(l, r);
@@ -401,7 +416,9 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     return ClipType(*dc);
 }
 
-int SelectClipRgn(HDC dc, HRGN rgn) { return ExtSelectClipRgn(dc, rgn, RGN_COPY); }
+int SelectClipRgn(HDC dc, HRGN rgn) {
+    return ExtSelectClipRgn(dc, rgn, RGN_COPY);
+}
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
     Guard g(Mutex());
@@ -451,8 +468,10 @@ int GetClipBox(HDC hdc, RECT* rc) {
     const RegionData& c = dc->Clip();
     RECT b = c.Box();
     POINT s = dc->Shift();
-    if (c.Empty()) *rc = {};
-    else *rc = {b.left - s.x, b.top - s.y, b.right - s.x, b.bottom - s.y};
+    if (c.Empty())
+        *rc = {};
+    else
+        *rc = {b.left - s.x, b.top - s.y, b.right - s.x, b.bottom - s.y};
     return c.Type();
 }
 

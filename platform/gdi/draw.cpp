@@ -12,7 +12,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Region of a set of pixels.
 RegionData PixelRegion(std::vector<POINT>& px) {
-    std::sort(px.begin(), px.end(), [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    std::sort(px.begin(), px.end(),
+              [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     RegionBuilder builder;
     std::vector<int> spans;
     std::size_t i = 0;
@@ -37,11 +38,16 @@ RegionData PixelRegion(std::vector<POINT>& px) {
 // Dash pattern of a cosmetic pen (on, off, on, off ...), empty for solid.
 std::vector<int> DashPattern(const PenObj& pen) {
     switch (pen.style & PS_STYLE_MASK) {
-        case PS_DASH: return {18, 6};
-        case PS_DOT: return {3, 3};
-        case PS_DASHDOT: return {9, 6, 3, 6};
-        case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-        case PS_ALTERNATE: return {1, 1};
+        case PS_DASH:
+            return {18, 6};
+        case PS_DOT:
+            return {3, 3};
+        case PS_DASHDOT:
+            return {9, 6, 3, 6};
+        case PS_DASHDOTDOT:
+            return {9, 3, 3, 3, 3, 3};
+        case PS_ALTERNATE:
+            return {1, 1};
         case PS_USERSTYLE: {
             std::vector<int> v;
             for (DWORD d : pen.userStyle) v.push_back(static_cast<int>(std::min<DWORD>(d, 1000)));
@@ -49,7 +55,8 @@ std::vector<int> DashPattern(const PenObj& pen) {
             for (int d : v) any = any || d > 0;
             return any ? v : std::vector<int>{};
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -78,7 +85,8 @@ struct Stroke {
             dashOn = (dashIndex % 2) == 0;
         }
     }
-    RECT limit{-kCoordLimit, -kCoordLimit, kCoordLimit, kCoordLimit};  // pixels that matter (clip box + margin)
+    RECT limit{-kCoordLimit, -kCoordLimit, kCoordLimit,
+               kCoordLimit};  // pixels that matter (clip box + margin)
 
     // Bresenham from a to b, the end point excluded. Far outside the limit box the segment is first
     // cut to it, so that absurd coordinates cost nothing.
@@ -87,9 +95,12 @@ struct Stroke {
             AxisLine(a, b);
             return;
         }
-        auto inside = [&](POINT p) { return p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom; };
+        auto inside = [&](POINT p) {
+            return p.x >= limit.left && p.x < limit.right && p.y >= limit.top && p.y < limit.bottom;
+        };
         if (!inside(a) || !inside(b)) {
-            double t0 = 0, t1 = 1, x0 = a.x, y0 = a.y, ddx = static_cast<double>(b.x) - a.x, ddy = static_cast<double>(b.y) - a.y;
+            double t0 = 0, t1 = 1, x0 = a.x, y0 = a.y, ddx = static_cast<double>(b.x) - a.x,
+                   ddy = static_cast<double>(b.y) - a.y;
             auto clipEdge = [&](double p, double q) {
                 if (p == 0) return q >= 0;
                 double r = q / p;
@@ -102,11 +113,13 @@ struct Stroke {
                 }
                 return true;
             };
-            if (!clipEdge(-ddx, x0 - limit.left) || !clipEdge(ddx, limit.right - 1 - x0) || !clipEdge(-ddy, y0 - limit.top) ||
-                !clipEdge(ddy, limit.bottom - 1 - y0))
+            if (!clipEdge(-ddx, x0 - limit.left) || !clipEdge(ddx, limit.right - 1 - x0) ||
+                !clipEdge(-ddy, y0 - limit.top) || !clipEdge(ddy, limit.bottom - 1 - y0))
                 return;
-            POINT na{static_cast<LONG>(std::lround(x0 + t0 * ddx)), static_cast<LONG>(std::lround(y0 + t0 * ddy))};
-            POINT nb{static_cast<LONG>(std::lround(x0 + t1 * ddx)), static_cast<LONG>(std::lround(y0 + t1 * ddy))};
+            POINT na{static_cast<LONG>(std::lround(x0 + t0 * ddx)),
+                     static_cast<LONG>(std::lround(y0 + t0 * ddy))};
+            POINT nb{static_cast<LONG>(std::lround(x0 + t1 * ddx)),
+                     static_cast<LONG>(std::lround(y0 + t1 * ddy))};
             bool endCut = t1 < 1;
             a = na;
             b = nb;
@@ -165,22 +178,30 @@ RegionData WideLineRegion(const std::vector<POINT>& pts, int width, int rowMin, 
         double len = std::hypot(bx - ax, by - ay);
         if (len > 0) {
             double nx = -(by - ay) / len * half, ny = (bx - ax) / len * half;
-            auto pt = [](double x, double y) { return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))}; };
-            POINT q[4] = {pt(ax + nx, ay + ny), pt(bx + nx, by + ny), pt(bx - nx, by - ny), pt(ax - nx, ay - ny)};
+            auto pt = [](double x, double y) {
+                return POINT{static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
+            };
+            POINT q[4] = {pt(ax + nx, ay + ny), pt(bx + nx, by + ny), pt(bx - nx, by - ny),
+                          pt(ax - nx, ay - ny)};
             INT four = 4;
             out = RegionData::Combine(out, PolygonRegion(q, &four, 1, WINDING, rowMin, rowMax), RGN_OR);
         }
     }
     int a = width / 2;
     for (const POINT& p : pts) {
-        out = RegionData::Combine(out, EllipseRegion(p.x - a, p.y - a, p.x - a + width, p.y - a + width, rowMin, rowMax), RGN_OR);
+        out = RegionData::Combine(
+            out, EllipseRegion(p.x - a, p.y - a, p.x - a + width, p.y - a + width, rowMin, rowMax), RGN_OR);
     }
     return out;
 }
 
-bool PenUsable(const PenObj& pen) { return (pen.style & PS_STYLE_MASK) != PS_NULL; }
+bool PenUsable(const PenObj& pen) {
+    return (pen.style & PS_STYLE_MASK) != PS_NULL;
+}
 
-int PenWidth(const PenObj& pen) { return pen.width < 1 ? 1 : std::min(pen.width, 4096); }
+int PenWidth(const PenObj& pen) {
+    return pen.width < 1 ? 1 : std::min(pen.width, 4096);
+}
 
 Paint SolidPaint(DCObj& dc, COLORREF c) {
     Paint p;
@@ -199,7 +220,8 @@ void StrokePolyline(DCObj& dc, const std::vector<POINT>& pts, bool closed) {
     int w = PenWidth(pen);
     if (w > 1) {
         RECT box = dc.Clip().Box();
-        PaintRegion(dc, WideLineRegion(path, w, box.top - w, box.bottom + w), SolidPaint(dc, PenColor(dc, pen)));
+        PaintRegion(dc, WideLineRegion(path, w, box.top - w, box.bottom + w),
+                    SolidPaint(dc, PenColor(dc, pen)));
         return;
     }
     Stroke s;
@@ -210,7 +232,8 @@ void StrokePolyline(DCObj& dc, const std::vector<POINT>& pts, bool closed) {
     s.dash = DashPattern(pen);
     if (!s.dash.empty()) s.dashLeft = s.dash[0];
     for (std::size_t i = 0; i + 1 < path.size(); ++i) s.Line(path[i], path[i + 1]);
-    if (!s.off.empty() && dc.st.bkMode == OPAQUE) PaintRegion(dc, PixelRegion(s.off), SolidPaint(dc, dc.st.bkColor));
+    if (!s.off.empty() && dc.st.bkMode == OPAQUE)
+        PaintRegion(dc, PixelRegion(s.off), SolidPaint(dc, dc.st.bkColor));
     PaintRegion(dc, PixelRegion(s.on), SolidPaint(dc, PenColor(dc, pen)));
 }
 
@@ -227,7 +250,9 @@ std::vector<POINT> ToSurface(DCObj& dc, const POINT* pts, std::size_t n) {
     return v;
 }
 
-RECT Normal(int l, int t, int r, int b) { return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)}; }
+RECT Normal(int l, int t, int r, int b) {
+    return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+}
 
 // Outline ring and interior of a closed shape drawn by `make` for a box, honouring the pen width
 // and PS_INSIDEFRAME; the interior excludes the ring.
@@ -251,7 +276,8 @@ void DrawClosedShape(DCObj& dc, RECT box, Make make) {
     RegionData outerR = make(outer);
     RegionData innerR = inner.left < inner.right && inner.top < inner.bottom ? make(inner) : RegionData{};
     RegionData ring = RegionData::Combine(outerR, innerR, RGN_DIFF);
-    RegionData fill = RegionData::Combine(make(RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}), ring, RGN_DIFF);
+    RegionData fill = RegionData::Combine(
+        make(RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}), ring, RGN_DIFF);
     FillWithBrush(dc, fill);
     int style = pen.style & PS_STYLE_MASK;
     if (w == 1 && style != PS_SOLID && style != PS_INSIDEFRAME) {
@@ -276,7 +302,8 @@ void DrawClosedShape(DCObj& dc, RECT box, Make make) {
                     (isOn ? on : off).push_back({x, y});
                 }
         }
-        if (dc.st.bkMode == OPAQUE && !off.empty()) PaintRegion(dc, PixelRegion(off), SolidPaint(dc, dc.st.bkColor));
+        if (dc.st.bkMode == OPAQUE && !off.empty())
+            PaintRegion(dc, PixelRegion(off), SolidPaint(dc, dc.st.bkColor));
         PaintRegion(dc, PixelRegion(on), SolidPaint(dc, PenColor(dc, pen)));
         return;
     }
@@ -286,8 +313,10 @@ void DrawClosedShape(DCObj& dc, RECT box, Make make) {
 // A sector polygon from the box centre along the ellipse from one radial to another (counter-
 // clockwise on screen), slightly larger than the box so that an intersection keeps the whole edge.
 std::vector<POINT> SectorPolygon(const RECT& box, POINT start, POINT end, bool throughCentre) {
-    double cx = (static_cast<double>(box.left) + box.right) / 2.0, cy = (static_cast<double>(box.top) + box.bottom) / 2.0;
-    double rx = (static_cast<double>(box.right) - box.left) / 2.0 + 2, ry = (static_cast<double>(box.bottom) - box.top) / 2.0 + 2;
+    double cx = (static_cast<double>(box.left) + box.right) / 2.0,
+           cy = (static_cast<double>(box.top) + box.bottom) / 2.0;
+    double rx = (static_cast<double>(box.right) - box.left) / 2.0 + 2,
+           ry = (static_cast<double>(box.bottom) - box.top) / 2.0 + 2;
     double a0 = std::atan2(-(start.y - cy), start.x - cx);
     double a1 = std::atan2(-(end.y - cy), end.x - cx);
     if (a1 <= a0) a1 += 2 * kPi;
@@ -296,7 +325,8 @@ std::vector<POINT> SectorPolygon(const RECT& box, POINT start, POINT end, bool t
     int steps = static_cast<int>(std::clamp((a1 - a0) * std::max(rx, ry) / 2, 8.0, 720.0));
     for (int i = 0; i <= steps; ++i) {
         double a = a0 + (a1 - a0) * i / steps;
-        poly.push_back({ClampCoord(std::llround(cx + rx * std::cos(a))), ClampCoord(std::llround(cy - ry * std::sin(a)))});
+        poly.push_back({ClampCoord(std::llround(cx + rx * std::cos(a))),
+                        ClampCoord(std::llround(cy - ry * std::sin(a)))});
     }
     return poly;
 }
@@ -318,9 +348,11 @@ BOOL ArcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int y
         const PenObj& pen = *dc->st.pen;
         if (!PenUsable(pen)) return TRUE;
         int w = PenWidth(pen);
-        RegionData ring = RegionData::Combine(EllipseRegion(box.left, box.top, box.right, box.bottom, clipBox.top, clipBox.bottom),
-                                              EllipseRegion(box.left + w, box.top + w, box.right - w, box.bottom - w, clipBox.top, clipBox.bottom),
-                                              RGN_DIFF);
+        RegionData ring = RegionData::Combine(
+            EllipseRegion(box.left, box.top, box.right, box.bottom, clipBox.top, clipBox.bottom),
+            EllipseRegion(box.left + w, box.top + w, box.right - w, box.bottom - w, clipBox.top,
+                          clipBox.bottom),
+            RGN_DIFF);
         PaintRegion(*dc, ring.Intersect(sector), SolidPaint(*dc, PenColor(*dc, pen)));
         return TRUE;
     }
@@ -331,19 +363,24 @@ BOOL ArcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int y
     // The straight edges: radii to the arc's ends (pie) or the chord between them.
     const PenObj& pen = *dc->st.pen;
     if (PenUsable(pen)) {
-        double cx = (static_cast<double>(box.left) + box.right - 1) / 2.0, cy = (static_cast<double>(box.top) + box.bottom - 1) / 2.0;
-        double rx = (static_cast<double>(box.right) - box.left - 1) / 2.0, ry = (static_cast<double>(box.bottom) - box.top - 1) / 2.0;
+        double cx = (static_cast<double>(box.left) + box.right - 1) / 2.0,
+               cy = (static_cast<double>(box.top) + box.bottom - 1) / 2.0;
+        double rx = (static_cast<double>(box.right) - box.left - 1) / 2.0,
+               ry = (static_cast<double>(box.bottom) - box.top - 1) / 2.0;
         auto onArc = [&](POINT p) {
             double a = std::atan2(-(p.y - cy), p.x - cx);
-            return POINT{ClampCoord(std::llround(cx + rx * std::cos(a))), ClampCoord(std::llround(cy - ry * std::sin(a)))};
+            return POINT{ClampCoord(std::llround(cx + rx * std::cos(a))),
+                         ClampCoord(std::llround(cy - ry * std::sin(a)))};
         };
         POINT p0 = onArc(start), p1 = onArc(end);
         POINT c{ClampCoord(std::llround(cx)), ClampCoord(std::llround(cy))};
-        std::vector<POINT> edge = kind == ArcKind::Pie ? std::vector<POINT>{p0, c, p1} : std::vector<POINT>{p0, p1};
+        std::vector<POINT> edge =
+            kind == ArcKind::Pie ? std::vector<POINT>{p0, c, p1} : std::vector<POINT>{p0, p1};
         Stroke line;
         if (PenWidth(pen) > 1) {
-            PaintRegion(*dc, WideLineRegion(edge, PenWidth(pen), cb.top - PenWidth(pen), cb.bottom + PenWidth(pen)),
-                        SolidPaint(*dc, PenColor(*dc, pen)));
+            PaintRegion(
+                *dc, WideLineRegion(edge, PenWidth(pen), cb.top - PenWidth(pen), cb.bottom + PenWidth(pen)),
+                SolidPaint(*dc, PenColor(*dc, pen)));
         } else {
             for (std::size_t i = 0; i + 1 < edge.size(); ++i) line.Line(edge[i], edge[i + 1]);
             line.Pixel(edge.back().x, edge.back().y);
@@ -433,7 +470,8 @@ BOOL PolyPolygon(HDC hdc, const POINT* pts, const INT* counts, int polygons) {
     FillWithBrush(*dc, PolygonRegion(all.data(), counts, polygons, dc->st.polyFillMode, cb.top, cb.bottom));
     std::size_t base = 0;
     for (int i = 0; i < polygons; ++i) {
-        std::vector<POINT> one(all.begin() + static_cast<std::ptrdiff_t>(base), all.begin() + static_cast<std::ptrdiff_t>(base + counts[i]));
+        std::vector<POINT> one(all.begin() + static_cast<std::ptrdiff_t>(base),
+                               all.begin() + static_cast<std::ptrdiff_t>(base + counts[i]));
         StrokePolyline(*dc, one, true);
         base += static_cast<std::size_t>(counts[i]);
     }
@@ -456,7 +494,10 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         // A styled outline follows the frame as one closed path, so the dashes run around it.
         if (box.right - box.left < 1 || box.bottom - box.top < 1) return TRUE;
         FillWithBrush(*dc, RegionData::FromRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1));
-        std::vector<POINT> path{{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
+        std::vector<POINT> path{{box.left, box.top},
+                                {box.right - 1, box.top},
+                                {box.right - 1, box.bottom - 1},
+                                {box.left, box.bottom - 1}};
         StrokePolyline(*dc, path, true);
         return TRUE;
     }
@@ -470,10 +511,13 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
     if (!dc) return FALSE;
     RECT box = dc->ToSurface(Normal(left, top, right, bottom));
     RECT cb = dc->Clip().Box();
-    long long w0 = std::clamp<long long>(width, 0, kCoordLimit), h0 = std::clamp<long long>(height, 0, kCoordLimit);
+    long long w0 = std::clamp<long long>(width, 0, kCoordLimit),
+              h0 = std::clamp<long long>(height, 0, kCoordLimit);
     DrawClosedShape(*dc, box, [&](const RECT& rc) {
-        return RoundRectRegion(rc.left, rc.top, rc.right, rc.bottom, ClampCoord(w0 - (static_cast<long long>(box.right) - rc.right) * 2),
-                               ClampCoord(h0 - (static_cast<long long>(box.bottom) - rc.bottom) * 2), cb.top, cb.bottom);
+        return RoundRectRegion(rc.left, rc.top, rc.right, rc.bottom,
+                               ClampCoord(w0 - (static_cast<long long>(box.right) - rc.right) * 2),
+                               ClampCoord(h0 - (static_cast<long long>(box.bottom) - rc.bottom) * 2), cb.top,
+                               cb.bottom);
     });
     return TRUE;
 }
@@ -484,7 +528,9 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (!dc) return FALSE;
     RECT box = dc->ToSurface(Normal(left, top, right, bottom));
     RECT cb = dc->Clip().Box();
-    DrawClosedShape(*dc, box, [&](const RECT& rc) { return EllipseRegion(rc.left, rc.top, rc.right, rc.bottom, cb.top, cb.bottom); });
+    DrawClosedShape(*dc, box, [&](const RECT& rc) {
+        return EllipseRegion(rc.left, rc.top, rc.right, rc.bottom, cb.top, cb.bottom);
+    });
     return TRUE;
 }
 

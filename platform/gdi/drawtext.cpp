@@ -19,7 +19,8 @@ Glyph MarlettGlyph(char32_t c, int ppem) {
     g.top = ppem;
     g.coverage.assign(static_cast<std::size_t>(ppem) * static_cast<std::size_t>(ppem), 0);
     auto put = [&](int x, int y) {
-        if (x >= 0 && y >= 0 && x < ppem && y < ppem) g.coverage[static_cast<std::size_t>(y * ppem + x)] = 255;
+        if (x >= 0 && y >= 0 && x < ppem && y < ppem)
+            g.coverage[static_cast<std::size_t>(y * ppem + x)] = 255;
     };
     auto rect = [&](int l, int t, int r, int b) {
         for (int y = t; y < b; ++y)
@@ -41,18 +42,30 @@ Glyph MarlettGlyph(char32_t c, int ppem) {
             for (int k = -half; k <= half; ++k) {
                 int base = i - size / 4;
                 switch (dir) {
-                    case 0: put(cx + base, cy + k); break;
-                    case 1: put(cx - base, cy + k); break;
-                    case 2: put(cx + k, cy + base); break;
-                    default: put(cx + k, cy - base); break;
+                    case 0:
+                        put(cx + base, cy + k);
+                        break;
+                    case 1:
+                        put(cx - base, cy + k);
+                        break;
+                    case 2:
+                        put(cx + k, cy + base);
+                        break;
+                    default:
+                        put(cx + k, cy - base);
+                        break;
                 }
             }
         }
     };
     switch (c) {
-        case U'0': rect(m0, m1 - u, m1, m1 + u / 2 + 1); break;                   // minimize
-        case U'1': frame(m0, m0 - u / 2, m1 + 1, m1 + 1, u + 1); break;           // maximize
-        case U'2':                                                                 // restore
+        case U'0':
+            rect(m0, m1 - u, m1, m1 + u / 2 + 1);
+            break;  // minimize
+        case U'1':
+            frame(m0, m0 - u / 2, m1 + 1, m1 + 1, u + 1);
+            break;  // maximize
+        case U'2':  // restore
             frame(m0 + u, m0 - u, m1 + 1, m1 - u, u);
             frame(m0 - u / 2, m0 + u, m1 - u + 1, m1 + 1, u);
             break;
@@ -70,10 +83,18 @@ Glyph MarlettGlyph(char32_t c, int ppem) {
             rect(ppem / 2 - u / 2, ppem / 2, ppem / 2 + u / 2 + 1, ppem / 2 + u * 2);
             rect(ppem / 2 - u / 2, m1, ppem / 2 + u / 2 + 1, m1 + u);
             break;
-        case U'3': triangle(0); break;
-        case U'4': triangle(1); break;
-        case U'5': triangle(2); break;
-        case U'6': triangle(3); break;
+        case U'3':
+            triangle(0);
+            break;
+        case U'4':
+            triangle(1);
+            break;
+        case U'5':
+            triangle(2);
+            break;
+        case U'6':
+            triangle(3);
+            break;
         case U'a': {  // check mark
             int x0 = m0, y0 = ppem / 2;
             for (int i = 0; i < ppem / 5 + 1; ++i) rect(x0 + i, y0 + i, x0 + i + 1, y0 + i + u + 1);
@@ -97,7 +118,8 @@ Glyph MarlettGlyph(char32_t c, int ppem) {
                 for (int i = 0; i < off; ++i) put(ppem - off + i, ppem - 1 - i);
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return g;
 }
@@ -142,12 +164,17 @@ int Width(DCObj& dc, FontFace& f, const std::u32string& s, int tabWidth) {
     return ClampCoord(w);
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
 
-std::u32string Ellipsis() { return U"..."; }
+std::u32string Ellipsis() {
+    return U"...";
+}
 
 // Shortens `s` to fit `width` with an ellipsis per the format.
-std::u32string Shorten(DCObj& dc, FontFace& f, const std::u32string& s, int width, UINT format, int tabWidth) {
+std::u32string Shorten(DCObj& dc, FontFace& f, const std::u32string& s, int width, UINT format,
+                       int tabWidth) {
     if (Width(dc, f, s, tabWidth) <= width) return s;
     auto fits = [&](const std::u32string& t) { return Width(dc, f, t, tabWidth) <= width; };
     if (format & DT_PATH_ELLIPSIS) {
@@ -328,8 +355,10 @@ int DrawTextImpl(HDC hdc, char* writable, const char* text, int count, RECT* cal
     }
     long long y = rc->top;
     if (single) {
-        if (format & DT_VCENTER) y = rc->top + (rc->bottom - rc->top - lineHeight) / 2;
-        else if (format & DT_BOTTOM) y = rc->bottom - lineHeight;
+        if (format & DT_VCENTER)
+            y = rc->top + (rc->bottom - rc->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = rc->bottom - lineHeight;
     }
     RegionData clip = dc->Clip();
     if (!(format & DT_NOCLIP)) clip = clip.Intersect(RegionData::FromRect(dc->ToSurface(*rc)));
@@ -339,15 +368,18 @@ int DrawTextImpl(HDC hdc, char* writable, const char* text, int count, RECT* cal
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         int x = rc->left;
-        if (format & DT_CENTER) x = rc->left + (rcWidth - widths[i]) / 2;
-        else if (format & DT_RIGHT) x = rc->right - widths[i];
+        if (format & DT_CENTER)
+            x = rc->left + (rcWidth - widths[i]) / 2;
+        else if (format & DT_RIGHT)
+            x = rc->right - widths[i];
         // Tabs: per-character advances.
         std::vector<int> adv;
         const int* advPtr = nullptr;
         if (tabWidth > 0) {
             int pos = 0;
             for (char32_t c : l.text) {
-                int next = c == U'\t' ? (pos / tabWidth + 1) * tabWidth : pos + f.Get(c).advance + dc->st.charExtra;
+                int next =
+                    c == U'\t' ? (pos / tabWidth + 1) * tabWidth : pos + f.Get(c).advance + dc->st.charExtra;
                 adv.push_back(next - pos);
                 pos = next;
             }
@@ -357,9 +389,10 @@ int DrawTextImpl(HDC hdc, char* writable, const char* text, int count, RECT* cal
         if (tabWidth > 0)
             for (char32_t& c : shown)
                 if (c == U'\t') c = U' ';
-        if (y > rc->bottom + static_cast<long long>(lineHeight) && !(format & DT_NOCLIP)) break;  // below the rectangle
-        DrawRun(*dc, f, dc->SX(x), dc->SY(ClampCoord(y)), shown, advPtr, clip, drawMarks ? &l.underlines : nullptr, drawText,
-                TA_LEFT | TA_TOP);
+        if (y > rc->bottom + static_cast<long long>(lineHeight) && !(format & DT_NOCLIP))
+            break;  // below the rectangle
+        DrawRun(*dc, f, dc->SX(x), dc->SY(ClampCoord(y)), shown, advPtr, clip,
+                drawMarks ? &l.underlines : nullptr, drawText, TA_LEFT | TA_TOP);
         y += lineHeight;
     }
     return single && (format & (DT_VCENTER | DT_BOTTOM)) ? ClampCoord(firstY - rc->top + total) : total;

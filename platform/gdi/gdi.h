@@ -71,7 +71,9 @@ constexpr DWORD WHITENESS = 0x00FF0062;
 constexpr DWORD NOMIRRORBITMAP = 0x80000000;
 constexpr DWORD CAPTUREBLT = 0x40000000;
 // MaskBlt: foreground raster operation in the low three bytes, background in the high byte.
-constexpr DWORD MAKEROP4(DWORD fore, DWORD back) { return ((back << 8) & 0xFF000000) | fore; }
+constexpr DWORD MAKEROP4(DWORD fore, DWORD back) {
+    return ((back << 8) & 0xFF000000) | fore;
+}
 
 constexpr int R2_BLACK = 1;
 constexpr int R2_NOTMERGEPEN = 2;
@@ -403,8 +405,8 @@ struct TEXTMETRIC {
 using TEXTMETRICA = TEXTMETRIC;
 
 struct PANOSE {
-    BYTE bFamilyType = 0, bSerifStyle = 0, bWeight = 0, bProportion = 0, bContrast = 0,
-         bStrokeVariation = 0, bArmStyle = 0, bLetterform = 0, bMidline = 0, bXHeight = 0;
+    BYTE bFamilyType = 0, bSerifStyle = 0, bWeight = 0, bProportion = 0, bContrast = 0, bStrokeVariation = 0,
+         bArmStyle = 0, bLetterform = 0, bMidline = 0, bXHeight = 0;
 };
 
 // The metric part of an outline font description (no name strings).
@@ -593,15 +595,17 @@ constexpr int SB_PIXEL_ALPHA = 0x02;
 // Device contexts
 HDC CreateCompatibleDC(HDC dc);  // dc may be null; the new DC holds a 1x1 monochrome bitmap
 BOOL DeleteDC(HDC dc);
-int SaveDC(HDC dc);                 // returns the new level (1, 2, ...) or 0
-BOOL RestoreDC(HDC dc, int level);  // level > 0 restores that level; negative is relative (-1 = last)
+int SaveDC(HDC dc);                    // returns the new level (1, 2, ...) or 0
+BOOL RestoreDC(HDC dc, int level);     // level > 0 restores that level; negative is relative (-1 = last)
 int GetDeviceCaps(HDC dc, int index);  // dc may be null (screen)
 
 HGDIOBJ GetStockObject(int id);
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);  // regions: returns the region type, as SelectClipRgn
-BOOL DeleteObject(HGDIOBJ obj);             // stock objects: TRUE, nothing deleted
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);        // regions: returns the region type, as SelectClipRgn
+BOOL DeleteObject(HGDIOBJ obj);                   // stock objects: TRUE, nothing deleted
 int GetObject(HGDIOBJ obj, int size, void* out);  // out null: the size needed
-inline int GetObjectA(HGDIOBJ obj, int size, void* out) { return GetObject(obj, size, out); }
+inline int GetObjectA(HGDIOBJ obj, int size, void* out) {
+    return GetObject(obj, size, out);
+}
 DWORD GetObjectType(HGDIOBJ obj);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);  // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP
 
@@ -660,7 +664,7 @@ HRGN CreateEllipticRgnIndirect(const RECT* rc);
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode);
 HRGN CreatePolyPolygonRgn(const POINT* pts, const INT* counts, int polygons, int fillMode);
 HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data);  // xform: offset only
-DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* data);  // data null: bytes needed
+DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* data);                   // data null: bytes needed
 int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode);
 int OffsetRgn(HRGN rgn, int dx, int dy);
 BOOL PtInRegion(HRGN rgn, int x, int y);
@@ -675,7 +679,8 @@ BOOL InvertRgn(HDC dc, HRGN rgn);
 
 // ---------------------------------------------------------------------------------------------------
 // Bitmaps
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);  // 32 bits per pixel (1 for a mono DC)
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateBitmapIndirect(const BITMAP* bm);
@@ -686,11 +691,13 @@ LONG SetBitmapBits(HBITMAP bmp, DWORD size, const void* bits);
 BOOL GetBitmapDimensionEx(HBITMAP bmp, SIZE* size);
 // lines: rows start..start+count-1 counted from the bottom (bottom-up info) or from the top (top-down).
 int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
-int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
+int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
+              UINT usage);
 int SetDIBitsToDevice(HDC dc, int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
                       UINT startScan, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
+                  DWORD rop);
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
 UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
 COLORREF GetPixel(HDC dc, int x, int y);
@@ -762,7 +769,9 @@ HICON CopyIcon(HICON icon);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree,
                 UINT flags);
-inline HCURSOR CopyCursor(HCURSOR c) { return CopyIcon(c); }
+inline HCURSOR CopyCursor(HCURSOR c) {
+    return CopyIcon(c);
+}
 
 // System bitmaps: LoadBitmap with a null instance and a resource number (a small integer cast to
 // LPCSTR, as MAKEINTRESOURCE makes it). OBM_CHECKBOXES is 4 x 3 cells of 13 x 13 pixels: columns
@@ -772,12 +781,16 @@ constexpr int OBM_CHECKBOXES = 32759;
 using BitmapResourceLoader = HBITMAP (*)(HINSTANCE instance, LPCSTR name);
 void SetBitmapResourceLoader(BitmapResourceLoader loader);
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
-inline HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) { return LoadBitmap(instance, name); }
+inline HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
+    return LoadBitmap(instance, name);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Fonts and text (UTF-8; count in bytes, -1 = NUL-terminated)
 HFONT CreateFontIndirect(const LOGFONT* lf);
-inline HFONT CreateFontIndirectA(const LOGFONT* lf) { return CreateFontIndirect(lf); }
+inline HFONT CreateFontIndirectA(const LOGFONT* lf) {
+    return CreateFontIndirect(lf);
+}
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                  DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
@@ -788,7 +801,9 @@ inline HFONT CreateFontA(int height, int width, int escapement, int orientation,
                       outPrecision, clipPrecision, quality, pitchAndFamily, faceName);
 }
 BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count);
-inline BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) { return TextOut(dc, x, y, text, count); }
+inline BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
+    return TextOut(dc, x, y, text, count);
+}
 // dx: optional advance per character (one per code point).
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count, const INT* dx);
 inline BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
@@ -812,10 +827,14 @@ inline BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size) {
 // fit: how many code points fit into maxExtent; dx: cumulative extents per code point.
 BOOL GetTextExtentExPoint(HDC dc, LPCSTR text, int count, int maxExtent, INT* fit, INT* dx, SIZE* size);
 BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm);
-inline BOOL GetTextMetricsA(HDC dc, TEXTMETRIC* tm) { return GetTextMetrics(dc, tm); }
+inline BOOL GetTextMetricsA(HDC dc, TEXTMETRIC* tm) {
+    return GetTextMetrics(dc, tm);
+}
 // Widths of the characters (Unicode code points) first..last.
 BOOL GetCharWidth32(HDC dc, UINT first, UINT last, INT* widths);
-inline BOOL GetCharWidth(HDC dc, UINT first, UINT last, INT* widths) { return GetCharWidth32(dc, first, last, widths); }
+inline BOOL GetCharWidth(HDC dc, UINT first, UINT last, INT* widths) {
+    return GetCharWidth32(dc, first, last, widths);
+}
 int GetTextFace(HDC dc, int size, LPSTR name);  // the face selected (as asked for); returns the length + 1
 UINT GetOutlineTextMetrics(HDC dc, UINT size, OUTLINETEXTMETRIC* otm);
 // The installed family a face name maps to ("Tahoma" -> "Liberation Sans" ...).
@@ -823,17 +842,28 @@ int GetMappedFontFamily(HFONT font, int size, LPSTR name);
 
 // The wide-character names of the text calls take the same UTF-8 text (the program has one text
 // encoding), so code written against either name works.
-inline HFONT CreateFontIndirectW(const LOGFONT* lf) { return CreateFontIndirect(lf); }
-inline BOOL TextOutW(HDC dc, int x, int y, LPCSTR text, int count) { return TextOut(dc, x, y, text, count); }
-inline BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count, const INT* dx) {
+inline HFONT CreateFontIndirectW(const LOGFONT* lf) {
+    return CreateFontIndirect(lf);
+}
+inline BOOL TextOutW(HDC dc, int x, int y, LPCSTR text, int count) {
+    return TextOut(dc, x, y, text, count);
+}
+inline BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
+                        const INT* dx) {
     return ExtTextOut(dc, x, y, options, rc, text, count, dx);
 }
-inline int DrawTextW(HDC dc, LPCSTR text, int count, RECT* rc, UINT format) { return DrawText(dc, text, count, rc, format); }
+inline int DrawTextW(HDC dc, LPCSTR text, int count, RECT* rc, UINT format) {
+    return DrawText(dc, text, count, rc, format);
+}
 inline BOOL GetTextExtentPoint32W(HDC dc, LPCSTR text, int count, SIZE* size) {
     return GetTextExtentPoint32(dc, text, count, size);
 }
-inline BOOL GetTextMetricsW(HDC dc, TEXTMETRIC* tm) { return GetTextMetrics(dc, tm); }
-inline int GetObjectW(HGDIOBJ obj, int size, void* out) { return GetObject(obj, size, out); }
+inline BOOL GetTextMetricsW(HDC dc, TEXTMETRIC* tm) {
+    return GetTextMetrics(dc, tm);
+}
+inline int GetObjectW(HGDIOBJ obj, int size, void* out) {
+    return GetObject(obj, size, out);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // System colours
@@ -875,8 +905,8 @@ constexpr int COLOR_MENUHILIGHT = 29;
 constexpr int COLOR_MENUBAR = 30;
 constexpr int COLOR_COUNT = 31;
 
-DWORD GetSysColor(int index);          // 0 for an unknown index
-HBRUSH GetSysColorBrush(int index);    // a stock-like brush (DeleteObject ignores it); null if unknown
+DWORD GetSysColor(int index);        // 0 for an unknown index
+HBRUSH GetSysColorBrush(int index);  // a stock-like brush (DeleteObject ignores it); null if unknown
 BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors);
 
 // ---------------------------------------------------------------------------------------------------

@@ -95,10 +95,11 @@ private:
 
 // Shapes as regions; only rows in [rowMin, rowMax) are built (callers pass their clip rows).
 constexpr int kRowWindow = 1 << 22;
-RegionData PolygonRegion(const POINT* pts, const INT* counts, int polygons, int fillMode, int rowMin = -kRowWindow,
-                         int rowMax = kRowWindow);
+RegionData PolygonRegion(const POINT* pts, const INT* counts, int polygons, int fillMode,
+                         int rowMin = -kRowWindow, int rowMax = kRowWindow);
 RegionData EllipseRegion(int l, int t, int r, int b, int rowMin = -kRowWindow, int rowMax = kRowWindow);
-RegionData RoundRectRegion(int l, int t, int r, int b, int w, int h, int rowMin = -kRowWindow, int rowMax = kRowWindow);
+RegionData RoundRectRegion(int l, int t, int r, int b, int w, int h, int rowMin = -kRowWindow,
+                           int rowMax = kRowWindow);
 
 // Normalises an unsorted list of spans (x0, x1 pairs; x0 < x1) into sorted merged spans.
 void NormaliseSpans(std::vector<int>& spans);
@@ -119,13 +120,15 @@ struct BitmapObj : Object {
     std::unique_ptr<std::uint8_t[]> storage;
     std::uint8_t* bits = nullptr;
     std::size_t bytes = 0;
-    std::vector<RGBQUAD> palette;  // 1, 4, 8 bits
+    std::vector<RGBQUAD> palette;                       // 1, 4, 8 bits
     std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};  // 16 bits: red, green, blue
-    int selectedIn = 0;            // selections (current and saved) holding it
-    const void* owner = nullptr;   // the DC holding those selections (compared, never used)
+    int selectedIn = 0;                                 // selections (current and saved) holding it
+    const void* owner = nullptr;  // the DC holding those selections (compared, never used)
     SIZE dimension{};
 
-    std::uint8_t* Row(int y) { return bits + static_cast<std::ptrdiff_t>(topDown ? y : height - 1 - y) * stride; }
+    std::uint8_t* Row(int y) {
+        return bits + static_cast<std::ptrdiff_t>(topDown ? y : height - 1 - y) * stride;
+    }
     const std::uint8_t* Row(int y) const {
         return bits + static_cast<std::ptrdiff_t>(topDown ? y : height - 1 - y) * stride;
     }
@@ -236,8 +239,12 @@ struct DCObj : Object {
     BitmapObj* Target() { return surface ? surfaceBitmap.get() : st.bitmap.get(); }
 
     // Logical -> surface coordinates (clamped, so that no arithmetic on them overflows).
-    int SX(int x) const { return ClampCoord(static_cast<long long>(x) - st.windowOrg.x + st.viewportOrg.x + deviceOrigin.x); }
-    int SY(int y) const { return ClampCoord(static_cast<long long>(y) - st.windowOrg.y + st.viewportOrg.y + deviceOrigin.y); }
+    int SX(int x) const {
+        return ClampCoord(static_cast<long long>(x) - st.windowOrg.x + st.viewportOrg.x + deviceOrigin.x);
+    }
+    int SY(int y) const {
+        return ClampCoord(static_cast<long long>(y) - st.windowOrg.y + st.viewportOrg.y + deviceOrigin.y);
+    }
     int DX(int x) const { return ClampCoord(static_cast<long long>(x) - st.windowOrg.x + st.viewportOrg.x); }
     int DY(int y) const { return ClampCoord(static_cast<long long>(y) - st.windowOrg.y + st.viewportOrg.y); }
     POINT Shift() const {  // logical -> surface offset
@@ -246,8 +253,10 @@ struct DCObj : Object {
     }
     RECT ToSurface(const RECT& rc) const {
         POINT s = Shift();
-        return {ClampCoord(static_cast<long long>(rc.left) + s.x), ClampCoord(static_cast<long long>(rc.top) + s.y),
-                ClampCoord(static_cast<long long>(rc.right) + s.x), ClampCoord(static_cast<long long>(rc.bottom) + s.y)};
+        return {ClampCoord(static_cast<long long>(rc.left) + s.x),
+                ClampCoord(static_cast<long long>(rc.top) + s.y),
+                ClampCoord(static_cast<long long>(rc.right) + s.x),
+                ClampCoord(static_cast<long long>(rc.bottom) + s.y)};
     }
 };
 
@@ -262,12 +271,12 @@ COLORREF SysColorValue(int index);
 struct Paint {
     enum class Mode { Solid, Pattern, Hatch };
     Mode mode = Mode::Solid;
-    std::uint32_t color = 0;      // pixel value (alpha 0)
-    std::uint32_t hatchBk = 0;    // hatch background
+    std::uint32_t color = 0;    // pixel value (alpha 0)
+    std::uint32_t hatchBk = 0;  // hatch background
     bool hatchOpaque = true;
     int hatch = 0;
     const BitmapObj* pattern = nullptr;
-    POINT org{};                  // brush origin in surface coordinates
+    POINT org{};  // brush origin in surface coordinates
     int rop2 = R2_COPYPEN;
     std::uint32_t textColor = 0, bkColor = 0xFFFFFF;  // for monochrome patterns
 };

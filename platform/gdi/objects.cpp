@@ -74,7 +74,9 @@ bool RemoveObject(const void* handle) {
     return true;
 }
 
-std::shared_ptr<DCObj> FindDC(HDC dc) { return Find<DCObj>(dc, Kind::DC); }
+std::shared_ptr<DCObj> FindDC(HDC dc) {
+    return Find<DCObj>(dc, Kind::DC);
+}
 
 namespace {
 
@@ -182,13 +184,20 @@ DWORD GetObjectType(HGDIOBJ h) {
     auto obj = FindObject(h);
     if (!obj) return 0;
     switch (obj->kind) {
-        case Kind::DC: return static_cast<DCObj&>(*obj).surface ? OBJ_DC : OBJ_MEMDC;
-        case Kind::Bitmap: return OBJ_BITMAP;
-        case Kind::Region: return OBJ_REGION;
-        case Kind::Pen: return static_cast<PenObj&>(*obj).ext ? OBJ_EXTPEN : OBJ_PEN;
-        case Kind::Brush: return OBJ_BRUSH;
-        case Kind::Font: return OBJ_FONT;
-        case Kind::Icon: return 0;
+        case Kind::DC:
+            return static_cast<DCObj&>(*obj).surface ? OBJ_DC : OBJ_MEMDC;
+        case Kind::Bitmap:
+            return OBJ_BITMAP;
+        case Kind::Region:
+            return OBJ_REGION;
+        case Kind::Pen:
+            return static_cast<PenObj&>(*obj).ext ? OBJ_EXTPEN : OBJ_PEN;
+        case Kind::Brush:
+            return OBJ_BRUSH;
+        case Kind::Font:
+            return OBJ_FONT;
+        case Kind::Icon:
+            return 0;
     }
     return 0;
 }
@@ -239,7 +248,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
             int r = SelectClipRgn(hdc, static_cast<HRGN>(h));
             return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(r));
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -316,7 +326,8 @@ int GetObject(HGDIOBJ h, int size, void* out) {
         }
         case Kind::Region:
         case Kind::DC:
-        case Kind::Icon: return 0;
+        case Kind::Icon:
+            return 0;
     }
     return 0;
 }
@@ -326,11 +337,16 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     auto dc = FindDC(hdc);
     if (!dc) return nullptr;
     switch (type) {
-        case OBJ_PEN: return dc->st.penHandle;
-        case OBJ_BRUSH: return dc->st.brushHandle;
-        case OBJ_FONT: return dc->st.fontHandle;
-        case OBJ_BITMAP: return dc->st.bitmapHandle;
-        default: return nullptr;
+        case OBJ_PEN:
+            return dc->st.penHandle;
+        case OBJ_BRUSH:
+            return dc->st.brushHandle;
+        case OBJ_FONT:
+            return dc->st.fontHandle;
+        case OBJ_BITMAP:
+            return dc->st.bitmapHandle;
+        default:
+            return nullptr;
     }
 }
 
@@ -391,7 +407,8 @@ HBRUSH CreatePatternBrush(HBITMAP bmp) {
     if (!copy) return nullptr;
     copy->palette = src->palette;
     for (int y = 0; y < src->height; ++y) {
-        std::memcpy(copy->Row(y), src->Row(y), static_cast<std::size_t>(copy->stride < src->stride ? copy->stride : src->stride));
+        std::memcpy(copy->Row(y), src->Row(y),
+                    static_cast<std::size_t>(copy->stride < src->stride ? copy->stride : src->stride));
     }
     auto b = NewBrush(BS_PATTERN, 0);
     b->pattern = copy;
@@ -420,17 +437,21 @@ HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     if (!lb) return nullptr;
     switch (lb->lbStyle) {
-        case BS_SOLID: return CreateSolidBrush(lb->lbColor);
+        case BS_SOLID:
+            return CreateSolidBrush(lb->lbColor);
         case BS_NULL: {
             Guard g(Mutex());
             return static_cast<HBRUSH>(AddObject(NewBrush(BS_NULL, 0)));
         }
-        case BS_HATCHED: return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
+        case BS_HATCHED:
+            return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
         case BS_PATTERN:
-        case BS_PATTERN8X8: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+        case BS_PATTERN8X8:
+            return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
         case BS_DIBPATTERNPT:
             return CreateDIBPatternBrushPt(reinterpret_cast<const void*>(lb->lbHatch), DIB_RGB_COLORS);
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 

@@ -51,7 +51,8 @@ RegionData RegionData::FromRects(const RECT* rects, std::size_t count) {
                 continue;
             }
         }
-        out.bands.push_back({y0, y1, static_cast<std::uint32_t>(out.xs.size()), static_cast<std::uint32_t>(spans.size())});
+        out.bands.push_back(
+            {y0, y1, static_cast<std::uint32_t>(out.xs.size()), static_cast<std::uint32_t>(spans.size())});
         out.xs.insert(out.xs.end(), spans.begin(), spans.end());
     }
     return out;
@@ -88,7 +89,8 @@ std::vector<RECT> RegionData::Rects() const {
     std::vector<RECT> out;
     out.reserve(xs.size() / 2);
     for (const Band& b : bands) {
-        for (std::uint32_t i = 0; i < b.count; i += 2) out.push_back({xs[b.first + i], b.top, xs[b.first + i + 1], b.bottom});
+        for (std::uint32_t i = 0; i < b.count; i += 2)
+            out.push_back({xs[b.first + i], b.top, xs[b.first + i + 1], b.bottom});
     }
     return out;
 }
@@ -107,7 +109,8 @@ void RegionData::Offset(int dx, int dy) {
 }
 
 const RegionData::Band* RegionData::BandAt(int y) const {
-    auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
+    auto it =
+        std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
     if (it == bands.end() || it->top > y) return nullptr;
     return &*it;
 }
@@ -137,7 +140,8 @@ bool RegionData::Intersects(const RECT& rc) const {
 bool RegionData::operator==(const RegionData& o) const {
     if (bands.size() != o.bands.size() || xs != o.xs) return false;
     for (std::size_t i = 0; i < bands.size(); ++i) {
-        if (bands[i].top != o.bands[i].top || bands[i].bottom != o.bands[i].bottom || bands[i].count != o.bands[i].count)
+        if (bands[i].top != o.bands[i].top || bands[i].bottom != o.bands[i].bottom ||
+            bands[i].count != o.bands[i].count)
             return false;
     }
     return true;
@@ -147,16 +151,22 @@ namespace {
 
 inline bool Apply(int mode, bool a, bool b) {
     switch (mode) {
-        case RGN_AND: return a && b;
-        case RGN_OR: return a || b;
-        case RGN_XOR: return a != b;
-        case RGN_DIFF: return a && !b;
-        default: return a;
+        case RGN_AND:
+            return a && b;
+        case RGN_OR:
+            return a || b;
+        case RGN_XOR:
+            return a != b;
+        case RGN_DIFF:
+            return a && !b;
+        default:
+            return a;
     }
 }
 
 // Combines two span lists (boundary lists) into out.
-void CombineSpans(const int* a, std::size_t na, const int* b, std::size_t nb, int mode, std::vector<int>& out) {
+void CombineSpans(const int* a, std::size_t na, const int* b, std::size_t nb, int mode,
+                  std::vector<int>& out) {
     std::size_t i = 0, j = 0;
     bool inA = false, inB = false, inR = false;
     while (i < na || j < nb) {
@@ -215,8 +225,8 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, int mod
         const Band* bb = (ib < b.bands.size() && b.bands[ib].top <= y0) ? &b.bands[ib] : nullptr;
         if (!ba && !bb) continue;
         spans.clear();
-        CombineSpans(ba ? a.xs.data() + ba->first : nullptr, ba ? ba->count : 0, bb ? b.xs.data() + bb->first : nullptr,
-                     bb ? bb->count : 0, mode, spans);
+        CombineSpans(ba ? a.xs.data() + ba->first : nullptr, ba ? ba->count : 0,
+                     bb ? b.xs.data() + bb->first : nullptr, bb ? bb->count : 0, mode, spans);
         if (spans.empty()) continue;
         if (!out.bands.empty()) {
             Band& last = out.bands.back();
@@ -226,7 +236,8 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, int mod
                 continue;
             }
         }
-        out.bands.push_back({y0, y1, static_cast<std::uint32_t>(out.xs.size()), static_cast<std::uint32_t>(spans.size())});
+        out.bands.push_back(
+            {y0, y1, static_cast<std::uint32_t>(out.xs.size()), static_cast<std::uint32_t>(spans.size())});
         out.xs.insert(out.xs.end(), spans.begin(), spans.end());
     }
     return out;
@@ -234,7 +245,8 @@ RegionData RegionData::Combine(const RegionData& a, const RegionData& b, int mod
 
 void RegionBuilder::Flush() {
     if (!have_ || cur_.empty()) return;
-    out_.bands.push_back({curTop_, curBottom_, static_cast<std::uint32_t>(out_.xs.size()), static_cast<std::uint32_t>(cur_.size())});
+    out_.bands.push_back({curTop_, curBottom_, static_cast<std::uint32_t>(out_.xs.size()),
+                          static_cast<std::uint32_t>(cur_.size())});
     out_.xs.insert(out_.xs.end(), cur_.begin(), cur_.end());
 }
 
@@ -259,7 +271,9 @@ RegionData RegionBuilder::Finish() {
 
 namespace {
 
-std::shared_ptr<RegionObj> FindRgn(HRGN h) { return Find<RegionObj>(h, Kind::Region); }
+std::shared_ptr<RegionObj> FindRgn(HRGN h) {
+    return Find<RegionObj>(h, Kind::Region);
+}
 
 HRGN NewRegion(RegionData d) {
     auto r = std::make_shared<RegionObj>();
@@ -280,7 +294,8 @@ bool EllipseRow(double cx, double cy, double rx, double ry, int y, int& x0, int&
 }  // namespace
 
 // Scan-converts polygons (pixel centres inside, by the fill rule) into a region.
-RegionData PolygonRegion(const POINT* pts, const INT* counts, int polygons, int fillMode, int rowMin, int rowMax) {
+RegionData PolygonRegion(const POINT* pts, const INT* counts, int polygons, int fillMode, int rowMin,
+                         int rowMax) {
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -296,8 +311,10 @@ RegionData PolygonRegion(const POINT* pts, const INT* counts, int polygons, int 
             minY = std::min(minY, static_cast<int>(a.y));
             maxY = std::max(maxY, static_cast<int>(a.y));
             if (a.y == b.y) continue;
-            if (a.y < b.y) edges.push_back({double(a.x), double(a.y), double(b.x), double(b.y), 1});
-            else edges.push_back({double(b.x), double(b.y), double(a.x), double(a.y), -1});
+            if (a.y < b.y)
+                edges.push_back({double(a.x), double(a.y), double(b.x), double(b.y), 1});
+            else
+                edges.push_back({double(b.x), double(b.y), double(a.x), double(a.y), -1});
         }
         base += static_cast<std::size_t>(n);
     }
@@ -445,20 +462,25 @@ HRGN ExtCreateRegion(const XFORM* xform, DWORD size, const RGNDATA* data) {
     const RGNDATAHEADER& h = data->rdh;
     if (h.dwSize < sizeof(RGNDATAHEADER) || h.iType != RDH_RECTANGLES) return nullptr;
     // The rectangle count is untrusted: it must fit in the size given.
-    std::uint64_t need = static_cast<std::uint64_t>(h.dwSize) + static_cast<std::uint64_t>(h.nCount) * sizeof(RECT);
+    std::uint64_t need =
+        static_cast<std::uint64_t>(h.dwSize) + static_cast<std::uint64_t>(h.nCount) * sizeof(RECT);
     if (need > size) return nullptr;
     std::vector<RECT> rects(h.nCount);
-    if (h.nCount) std::memcpy(rects.data(), reinterpret_cast<const char*>(data) + h.dwSize, h.nCount * sizeof(RECT));
+    if (h.nCount)
+        std::memcpy(rects.data(), reinterpret_cast<const char*>(data) + h.dwSize, h.nCount * sizeof(RECT));
     if (xform) {
         if (xform->eM11 != 1 || xform->eM22 != 1 || xform->eM12 != 0 || xform->eM21 != 0) return nullptr;
         if (!(std::abs(xform->eDx) < 1e8f) || !(std::abs(xform->eDy) < 1e8f)) return nullptr;
         int dx = static_cast<int>(std::lround(xform->eDx)), dy = static_cast<int>(std::lround(xform->eDy));
         for (RECT& r : rects) {
-            r = {ClampCoord(static_cast<long long>(r.left) + dx), ClampCoord(static_cast<long long>(r.top) + dy),
-                 ClampCoord(static_cast<long long>(r.right) + dx), ClampCoord(static_cast<long long>(r.bottom) + dy)};
+            r = {ClampCoord(static_cast<long long>(r.left) + dx),
+                 ClampCoord(static_cast<long long>(r.top) + dy),
+                 ClampCoord(static_cast<long long>(r.right) + dx),
+                 ClampCoord(static_cast<long long>(r.bottom) + dy)};
         }
     }
-    for (RECT& r : rects) r = {ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)};
+    for (RECT& r : rects)
+        r = {ClampCoord(r.left), ClampCoord(r.top), ClampCoord(r.right), ClampCoord(r.bottom)};
     return NewRegion(RegionData::FromRects(rects.data(), rects.size()));
 }
 
@@ -475,7 +497,8 @@ DWORD GetRegionData(HRGN rgn, DWORD size, RGNDATA* data) {
     h.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
     h.rcBound = r->data.Box();
     std::memcpy(static_cast<void*>(data), &h, sizeof h);
-    if (!rects.empty()) std::memcpy(reinterpret_cast<char*>(data) + sizeof h, rects.data(), rects.size() * sizeof(RECT));
+    if (!rects.empty())
+        std::memcpy(reinterpret_cast<char*>(data) + sizeof h, rects.data(), rects.size() * sizeof(RECT));
     return need;
 }
 

@@ -195,7 +195,9 @@ DWORD GetSysColor(int index) {
 }
 
 namespace gdi {
-COLORREF SysColorValue(int index) { return GetSysColor(index); }
+COLORREF SysColorValue(int index) {
+    return GetSysColor(index);
+}
 }  // namespace gdi
 
 HBRUSH GetSysColorBrush(int index) {
@@ -236,16 +238,25 @@ int GetSystemMetrics(int index) {
     int frameX = Table().metrics[SM_CXFRAME], frameY = Table().metrics[SM_CYFRAME];
     switch (index) {
         case SM_CXSCREEN:
-        case SM_CXVIRTUALSCREEN: return s.size.cx;
+        case SM_CXVIRTUALSCREEN:
+            return s.size.cx;
         case SM_CYSCREEN:
-        case SM_CYVIRTUALSCREEN: return s.size.cy;
-        case SM_CXFULLSCREEN: return workW;
-        case SM_CYFULLSCREEN: return workH - Table().metrics[SM_CYCAPTION];
-        case SM_CXMAXTRACK: return s.size.cx + 2 * frameX + 4;
-        case SM_CYMAXTRACK: return s.size.cy + 2 * frameY + 4;
-        case SM_CXMAXIMIZED: return workW + 2 * frameX;
-        case SM_CYMAXIMIZED: return workH + 2 * frameY;
-        default: return 0;
+        case SM_CYVIRTUALSCREEN:
+            return s.size.cy;
+        case SM_CXFULLSCREEN:
+            return workW;
+        case SM_CYFULLSCREEN:
+            return workH - Table().metrics[SM_CYCAPTION];
+        case SM_CXMAXTRACK:
+            return s.size.cx + 2 * frameX + 4;
+        case SM_CYMAXTRACK:
+            return s.size.cy + 2 * frameY + 4;
+        case SM_CXMAXIMIZED:
+            return workW + 2 * frameX;
+        case SM_CYMAXIMIZED:
+            return workH + 2 * frameY;
+        default:
+            return 0;
     }
 }
 
@@ -350,24 +361,42 @@ BOOL SystemParametersInfoLocked(UINT action, UINT param, void* pv, UINT winIni, 
             if (!pv) return FALSE;
             *static_cast<int*>(pv) = t.menuShowDelay;
             return TRUE;
-        case SPI_GETDRAGFULLWINDOWS: return putBool(t.dragFullWindows);
-        case SPI_GETMENUANIMATION: return putBool(t.menuAnimation);
-        case SPI_GETMENUFADE: return putBool(t.menuFade);
-        case SPI_GETCOMBOBOXANIMATION: return putBool(t.comboBoxAnimation);
-        case SPI_GETLISTBOXSMOOTHSCROLLING: return putBool(t.listBoxSmoothScrolling);
-        case SPI_GETGRADIENTCAPTIONS: return putBool(t.gradientCaptions);
-        case SPI_GETKEYBOARDCUES: return putBool(t.keyboardCues);
-        case SPI_GETHOTTRACKING: return putBool(t.hotTracking);
-        case SPI_GETSELECTIONFADE: return putBool(t.selectionFade);
-        case SPI_GETTOOLTIPANIMATION: return putBool(t.toolTipAnimation);
-        case SPI_GETTOOLTIPFADE: return putBool(t.toolTipFade);
-        case SPI_GETCURSORSHADOW: return putBool(t.cursorShadow);
-        case SPI_GETUIEFFECTS: return putBool(t.uiEffects);
-        case SPI_GETFLATMENU: return putBool(t.flatMenu);
-        case SPI_GETDROPSHADOW: return putBool(t.dropShadow);
-        case SPI_GETFONTSMOOTHING: return putBool(t.fontSmoothing);
-        case SPI_GETSCREENREADER: return putBool(false);
-        default: return FALSE;
+        case SPI_GETDRAGFULLWINDOWS:
+            return putBool(t.dragFullWindows);
+        case SPI_GETMENUANIMATION:
+            return putBool(t.menuAnimation);
+        case SPI_GETMENUFADE:
+            return putBool(t.menuFade);
+        case SPI_GETCOMBOBOXANIMATION:
+            return putBool(t.comboBoxAnimation);
+        case SPI_GETLISTBOXSMOOTHSCROLLING:
+            return putBool(t.listBoxSmoothScrolling);
+        case SPI_GETGRADIENTCAPTIONS:
+            return putBool(t.gradientCaptions);
+        case SPI_GETKEYBOARDCUES:
+            return putBool(t.keyboardCues);
+        case SPI_GETHOTTRACKING:
+            return putBool(t.hotTracking);
+        case SPI_GETSELECTIONFADE:
+            return putBool(t.selectionFade);
+        case SPI_GETTOOLTIPANIMATION:
+            return putBool(t.toolTipAnimation);
+        case SPI_GETTOOLTIPFADE:
+            return putBool(t.toolTipFade);
+        case SPI_GETCURSORSHADOW:
+            return putBool(t.cursorShadow);
+        case SPI_GETUIEFFECTS:
+            return putBool(t.uiEffects);
+        case SPI_GETFLATMENU:
+            return putBool(t.flatMenu);
+        case SPI_GETDROPSHADOW:
+            return putBool(t.dropShadow);
+        case SPI_GETFONTSMOOTHING:
+            return putBool(t.fontSmoothing);
+        case SPI_GETSCREENREADER:
+            return putBool(false);
+        default:
+            return FALSE;
     }
 }
 
@@ -413,24 +442,39 @@ int GetDeviceCaps(HDC hdc, int index) {
     }
     const ScreenFacts& s = Screen();
     switch (index) {
-        case DRIVERVERSION: return 0x4000;
-        case TECHNOLOGY: return DT_RASDISPLAY;
+        case DRIVERVERSION:
+            return 0x4000;
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
         case HORZRES:
-        case DESKTOPHORZRES: return s.size.cx;
+        case DESKTOPHORZRES:
+            return s.size.cx;
         case VERTRES:
-        case DESKTOPVERTRES: return s.size.cy;
-        case HORZSIZE: return s.size.cx * 254 / 960;
-        case VERTSIZE: return s.size.cy * 254 / 960;
-        case BITSPIXEL: return bpp;
-        case PLANES: return 1;
-        case NUMCOLORS: return -1;
-        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
+        case DESKTOPVERTRES:
+            return s.size.cy;
+        case HORZSIZE:
+            return s.size.cx * 254 / 960;
+        case VERTSIZE:
+            return s.size.cy * 254 / 960;
+        case BITSPIXEL:
+            return bpp;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return -1;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
         case LOGPIXELSX:
-        case LOGPIXELSY: return 96;
-        case SIZEPALETTE: return 0;
-        case VREFRESH: return 60;
-        case SHADEBLENDCAPS: return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
-        default: return 0;
+        case LOGPIXELSY:
+            return 96;
+        case SIZEPALETTE:
+            return 0;
+        case VREFRESH:
+            return 60;
+        case SHADEBLENDCAPS:
+            return SB_CONST_ALPHA | SB_PIXEL_ALPHA;
+        default:
+            return 0;
     }
 }
 

@@ -82,14 +82,16 @@ Match FindFile(const std::string& family, bool bold, bool italic) {
                 for (auto entry = std::filesystem::recursive_directory_iterator(dir, ec);
                      !ec && entry != std::filesystem::recursive_directory_iterator(); entry.increment(ec)) {
                     std::string ext = Lower(entry->path().extension().string());
-                    if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") files.push_back(entry->path().string());
+                    if (ext == ".ttf" || ext == ".otf" || ext == ".ttc")
+                        files.push_back(entry->path().string());
                 }
             }
             std::sort(files.begin(), files.end());
             for (const std::string& file : files) {
                 int count = 1;
                 for (int id = 0; id < count && id < 64; ++id) {
-                    FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), id, nullptr, &count);
+                    FcPattern* p =
+                        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), id, nullptr, &count);
                     if (p && !FcFontSetAdd(set, p)) FcPatternDestroy(p);
                 }
             }
@@ -115,8 +117,10 @@ Match FindFile(const std::string& family, bool bold, bool italic) {
         FcChar8* file = nullptr;
         FcChar8* fam = nullptr;
         int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, index = 0;
-        if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) m.file = reinterpret_cast<const char*>(file);
-        if (FcPatternGetString(found, FC_FAMILY, 0, &fam) == FcResultMatch) m.family = reinterpret_cast<const char*>(fam);
+        if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
+            m.file = reinterpret_cast<const char*>(file);
+        if (FcPatternGetString(found, FC_FAMILY, 0, &fam) == FcResultMatch)
+            m.family = reinterpret_cast<const char*>(fam);
         FcPatternGetInteger(found, FC_INDEX, 0, &index);
         FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
         FcPatternGetInteger(found, FC_SLANT, 0, &slant);
@@ -174,8 +178,8 @@ FontFace::~FontFace() {
 
 namespace {
 
-constexpr int kAvgWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
-                                 56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166};
+constexpr int kAvgWeights[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6,  35, 20, 56,
+                                 56, 17, 4,  49, 56,  71, 31, 10, 18, 3, 18, 2,  166};
 
 void ComputeMetrics(FontFace& f) {
     FT_Face face = f.face;
@@ -250,7 +254,8 @@ const Glyph& FontFace::Get(char32_t c) {
         }
         g.advance = static_cast<int>((slot->advance.x + extra + 32) >> 6);
         if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0 &&
-            (slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO)) {
+            (slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ||
+             slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO)) {
             const FT_Bitmap& b = slot->bitmap;
             bool bits = b.pixel_mode == FT_PIXEL_MODE_MONO;
             g.left = slot->bitmap_left;
@@ -260,7 +265,8 @@ const Glyph& FontFace::Get(char32_t c) {
             g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
             for (int y = 0; y < g.height; ++y) {
                 const unsigned char* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
-                std::uint8_t* out = g.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
+                std::uint8_t* out =
+                    g.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
                 if (bits) {
                     for (int x = 0; x < g.width; ++x) out[x] = ((row[x / 8] >> (7 - (x & 7))) & 1) ? 255 : 0;
                 } else {
@@ -282,8 +288,8 @@ std::map<std::string, std::weak_ptr<FontFace>>& FaceCache() {
 // A face of a matched file at a pixel size, shared through the cache. `probe` (optional) is an
 // already opened face of that file, taken over.
 std::shared_ptr<FontFace> OpenFace(const Match& m, int ppem, bool mono, FT_Face probe) {
-    std::string key = m.file + "|" + std::to_string(m.index) + "|" + std::to_string(ppem) + (m.synthBold ? "b" : "") +
-                      (m.synthItalic ? "i" : "") + (mono ? "m" : "");
+    std::string key = m.file + "|" + std::to_string(m.index) + "|" + std::to_string(ppem) +
+                      (m.synthBold ? "b" : "") + (m.synthItalic ? "i" : "") + (mono ? "m" : "");
     if (auto f = FaceCache()[key].lock()) {
         if (probe) FT_Done_Face(probe);
         return f;
@@ -355,8 +361,9 @@ std::shared_ptr<FontFace> ResolveFace(FontObj& font) {
     } else {
         int cell = lf.lfHeight > 0 ? lf.lfHeight : 16;
         auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
-        double units = os2 && (os2->usWinAscent + os2->usWinDescent) > 0 ? os2->usWinAscent + os2->usWinDescent
-                                                                         : probe->ascender - probe->descender;
+        double units = os2 && (os2->usWinAscent + os2->usWinDescent) > 0
+                           ? os2->usWinAscent + os2->usWinDescent
+                           : probe->ascender - probe->descender;
         if (units <= 0) units = probe->units_per_EM;
         ppem = static_cast<int>(std::lround(cell * static_cast<double>(probe->units_per_EM) / units));
     }
@@ -397,8 +404,8 @@ void FillTextMetrics(DCObj& dc, FontFace& f, TEXTMETRIC& tm) {
     tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
     tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET ? ANSI_CHARSET : lf.lfCharSet;
-    tm.tmPitchAndFamily = static_cast<BYTE>((f.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
-                                            (lf.lfPitchAndFamily & 0xF0));
+    tm.tmPitchAndFamily = static_cast<BYTE>((f.fixedPitch ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR |
+                                            TMPF_TRUETYPE | (lf.lfPitchAndFamily & 0xF0));
     if (f.symbol) {
         tm.tmCharSet = SYMBOL_CHARSET;
         tm.tmPitchAndFamily = TMPF_VECTOR | TMPF_TRUETYPE | FF_DECORATIVE;
@@ -428,10 +435,14 @@ struct TextMap {
     int x, y, quarter;
     POINT Pixel(int a, int b) const {
         switch (quarter) {
-            case 1: return {x + b, y - a - 1};
-            case 2: return {x - a - 1, y - b - 1};
-            case 3: return {x - b - 1, y + a};
-            default: return {x + a, y + b};
+            case 1:
+                return {x + b, y - a - 1};
+            case 2:
+                return {x - a - 1, y - b - 1};
+            case 3:
+                return {x - b - 1, y + a};
+            default:
+                return {x + a, y + b};
         }
     }
     RECT Rect(int a0, int b0, int a1, int b1) const {  // [a0, a1) x [b0, b1)
@@ -456,7 +467,8 @@ void FillTextRect(BitmapObj& bm, const RegionData& clip, const RECT& r, std::uin
     RECT box = clip.Box();
     for (int y = std::max(r.top, box.top); y < std::min(r.bottom, box.bottom); ++y) {
         ForClippedSpans(clip, y, r.left, r.right, [&](int yy, int x0, int x1) {
-            if (bm.bpp == 32) std::fill(bm.Row32(yy) + x0, bm.Row32(yy) + x1, color & 0xFFFFFF);
+            if (bm.bpp == 32)
+                std::fill(bm.Row32(yy) + x0, bm.Row32(yy) + x1, color & 0xFFFFFF);
             else
                 for (int x = x0; x < x1; ++x) bm.Set(x, yy, color & 0xFFFFFF);
         });
@@ -465,8 +477,9 @@ void FillTextRect(BitmapObj& bm, const RegionData& clip, const RECT& r, std::uin
 
 // Draws one run of text at the reference point (surface coordinates) with the DC's font, colours
 // and alignment. `advances` (optional) gives the advance of each code point.
-void DrawRun(DCObj& dc, FontFace& f, int x, int y, const std::u32string& s, const int* advances, const RegionData& clip,
-             const std::vector<std::pair<int, int>>* underlines, bool textItself, UINT align) {
+void DrawRun(DCObj& dc, FontFace& f, int x, int y, const std::u32string& s, const int* advances,
+             const RegionData& clip, const std::vector<std::pair<int, int>>* underlines, bool textItself,
+             UINT align) {
     BitmapObj* bm = dc.Target();
     if (!bm) return;
     const LOGFONT& lf = dc.st.font->lf;
@@ -482,15 +495,20 @@ void DrawRun(DCObj& dc, FontFace& f, int x, int y, const std::u32string& s, cons
     pos[s.size()] = width;
     int u0 = 0, v0 = 0;
     UINT h = align & (TA_LEFT | TA_RIGHT | TA_CENTER);
-    if (h == TA_RIGHT) u0 = -width;
-    else if (h == TA_CENTER) u0 = -width / 2;
+    if (h == TA_RIGHT)
+        u0 = -width;
+    else if (h == TA_CENTER)
+        u0 = -width / 2;
     UINT v = align & (TA_TOP | TA_BOTTOM | TA_BASELINE);
-    if (v == TA_BASELINE) v0 = -f.ascent;
-    else if (v == TA_BOTTOM) v0 = -f.height;
+    if (v == TA_BASELINE)
+        v0 = -f.ascent;
+    else if (v == TA_BOTTOM)
+        v0 = -f.height;
     TextMap map{x, y, quarter};
     std::uint32_t color = PixelFromColor(dc.st.textColor & 0xFFFFFF);
     if (dc.st.bkMode == OPAQUE && textItself) {
-        FillTextRect(*bm, clip, map.Rect(u0, v0, u0 + width, v0 + f.height), PixelFromColor(dc.st.bkColor & 0xFFFFFF));
+        FillTextRect(*bm, clip, map.Rect(u0, v0, u0 + width, v0 + f.height),
+                     PixelFromColor(dc.st.bkColor & 0xFFFFFF));
     }
     if (textItself) {
         for (std::size_t i = 0; i < s.size(); ++i) {
@@ -498,7 +516,8 @@ void DrawRun(DCObj& dc, FontFace& f, int x, int y, const std::u32string& s, cons
             int gu = u0 + pos[i] + g.left, gv = v0 + f.ascent - g.top;
             if (quarter == 0) {
                 for (int yy = 0; yy < g.height; ++yy) {
-                    const std::uint8_t* cov = g.coverage.data() + static_cast<std::size_t>(yy) * static_cast<std::size_t>(g.width);
+                    const std::uint8_t* cov =
+                        g.coverage.data() + static_cast<std::size_t>(yy) * static_cast<std::size_t>(g.width);
                     int dy = y + gv + yy, dx0 = x + gu;
                     if (dy < 0 || dy >= bm->height) continue;
                     ForClippedSpans(clip, dy, dx0, dx0 + g.width, [&](int py, int a, int b) {
@@ -519,26 +538,35 @@ void DrawRun(DCObj& dc, FontFace& f, int x, int y, const std::u32string& s, cons
             } else {
                 for (int yy = 0; yy < g.height; ++yy)
                     for (int xx = 0; xx < g.width; ++xx)
-                        CoverPixel(*bm, clip, map.Pixel(gu + xx, gv + yy), color,
-                                   g.coverage[static_cast<std::size_t>(yy) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(xx)]);
+                        CoverPixel(
+                            *bm, clip, map.Pixel(gu + xx, gv + yy), color,
+                            g.coverage[static_cast<std::size_t>(yy) * static_cast<std::size_t>(g.width) +
+                                       static_cast<std::size_t>(xx)]);
             }
         }
         if (lf.lfUnderline)
-            FillTextRect(*bm, clip, map.Rect(u0, v0 + f.underlinePos, u0 + width, v0 + f.underlinePos + f.underlineThick), color);
+            FillTextRect(
+                *bm, clip,
+                map.Rect(u0, v0 + f.underlinePos, u0 + width, v0 + f.underlinePos + f.underlineThick), color);
         if (lf.lfStrikeOut)
-            FillTextRect(*bm, clip, map.Rect(u0, v0 + f.strikePos, u0 + width, v0 + f.strikePos + f.strikeThick), color);
+            FillTextRect(*bm, clip,
+                         map.Rect(u0, v0 + f.strikePos, u0 + width, v0 + f.strikePos + f.strikeThick), color);
     }
     if (underlines) {
         for (auto [from, to] : *underlines) {
             if (from < 0 || to > static_cast<int>(s.size()) || from >= to) continue;
             int thick = std::max(1, f.underlineThick);
-            FillTextRect(*bm, clip, map.Rect(u0 + pos[static_cast<std::size_t>(from)], v0 + f.underlinePos,
-                                             u0 + pos[static_cast<std::size_t>(to)], v0 + f.underlinePos + thick), color);
+            FillTextRect(*bm, clip,
+                         map.Rect(u0 + pos[static_cast<std::size_t>(from)], v0 + f.underlinePos,
+                                  u0 + pos[static_cast<std::size_t>(to)], v0 + f.underlinePos + thick),
+                         color);
         }
     }
 }
 
-int RunWidth(DCObj& dc, FontFace& f, const std::u32string& s) { return TextWidth(dc, f, s); }
+int RunWidth(DCObj& dc, FontFace& f, const std::u32string& s) {
+    return TextWidth(dc, f, s);
+}
 
 }  // namespace win::gdi
 
@@ -552,13 +580,14 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
     auto f = std::make_shared<FontObj>();
     f->lf = *lf;
     f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
-    if (std::abs(static_cast<long>(f->lf.lfHeight)) > 2048) f->lf.lfHeight = f->lf.lfHeight < 0 ? -2048 : 2048;
+    if (std::abs(static_cast<long>(f->lf.lfHeight)) > 2048)
+        f->lf.lfHeight = f->lf.lfHeight < 0 ? -2048 : 2048;
     return static_cast<HFONT>(AddObject(f));
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                 DWORD pitchAndFamily, LPCSTR faceName) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -602,7 +631,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR text
     if (updateCp) ref = dc->st.curPos;
     UINT align = dc->st.textAlign;
     if (updateCp) align = (align & ~(TA_RIGHT | TA_CENTER)) | TA_LEFT;
-    DrawRun(*dc, *face, dc->SX(ref.x), dc->SY(ref.y), s, dx ? adv.data() : nullptr, clip, nullptr, true, align);
+    DrawRun(*dc, *face, dc->SX(ref.x), dc->SY(ref.y), s, dx ? adv.data() : nullptr, clip, nullptr, true,
+            align);
     if (updateCp) {
         int w = 0;
         if (dx) {
@@ -644,8 +674,10 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int count, int maxExtent, INT* f
     for (std::size_t i = 0; i < s.size(); ++i) {
         w += face->Get(s[i]).advance + dc->st.charExtra;
         if (dx) dx[i] = w;
-        if (fitting && (maxExtent < 0 || w <= maxExtent)) ++n;
-        else fitting = false;
+        if (fitting && (maxExtent < 0 || w <= maxExtent))
+            ++n;
+        else
+            fitting = false;
     }
     if (fit) *fit = n;
     size->cx = w;

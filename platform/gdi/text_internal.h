@@ -54,7 +54,8 @@ int TextWidth(DCObj& dc, FontFace& f, const std::u32string& s);
 void FillTextMetrics(DCObj& dc, FontFace& f, TEXTMETRIC& tm);
 // Draws a run at a surface reference point. underlines: code-point ranges [from, to) to underline
 // (mnemonics); textItself false draws only those underlines.
-void DrawRun(DCObj& dc, FontFace& f, int x, int y, const std::u32string& s, const int* advances, const RegionData& clip,
-             const std::vector<std::pair<int, int>>* underlines, bool textItself, UINT align);
+void DrawRun(DCObj& dc, FontFace& f, int x, int y, const std::u32string& s, const int* advances,
+             const RegionData& clip, const std::vector<std::pair<int, int>>* underlines, bool textItself,
+             UINT align);
 
 }  // namespace win::gdi

@@ -15,7 +15,9 @@ Paint Solid(COLORREF c) {
     return p;
 }
 
-void Fill(DCObj& dc, const RECT& surf, COLORREF c) { PaintRect(dc, surf, Solid(c)); }
+void Fill(DCObj& dc, const RECT& surf, COLORREF c) {
+    PaintRect(dc, surf, Solid(c));
+}
 
 // One ring of an edge on the sides given; shrinks r on those sides.
 void Ring(DCObj& dc, RECT& r, COLORREF lt, COLORREF rb, UINT sides) {
@@ -61,10 +63,14 @@ void Edge(DCObj& dc, RECT& r, UINT edge, UINT flags) {
         if (edge & BDR_INNER) Ring(dc, r, face, face, sides);
     } else {
         bool soft = (flags & BF_SOFT) != 0;
-        if (edge & BDR_RAISEDOUTER) Ring(dc, r, soft ? hilight : light, dark, sides);
-        else if (edge & BDR_SUNKENOUTER) Ring(dc, r, shadow, hilight, sides);
-        if (edge & BDR_RAISEDINNER) Ring(dc, r, soft ? light : hilight, shadow, sides);
-        else if (edge & BDR_SUNKENINNER) Ring(dc, r, dark, light, sides);
+        if (edge & BDR_RAISEDOUTER)
+            Ring(dc, r, soft ? hilight : light, dark, sides);
+        else if (edge & BDR_SUNKENOUTER)
+            Ring(dc, r, shadow, hilight, sides);
+        if (edge & BDR_RAISEDINNER)
+            Ring(dc, r, soft ? light : hilight, shadow, sides);
+        else if (edge & BDR_SUNKENINNER)
+            Ring(dc, r, dark, light, sides);
     }
     if (flags & BF_MIDDLE) Fill(dc, r, (flags & BF_MONO) ? SysColorValue(COLOR_WINDOW) : face);
 }
@@ -101,7 +107,8 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
     auto dc = FindDC(hdc);
     if (!dc || !rc) return FALSE;
     RECT r = dc->ToSurface(*rc);
-    bool pushed = (state & DFCS_PUSHED) != 0, inactive = (state & DFCS_INACTIVE) != 0, flat = (state & DFCS_FLAT) != 0;
+    bool pushed = (state & DFCS_PUSHED) != 0, inactive = (state & DFCS_INACTIVE) != 0,
+         flat = (state & DFCS_FLAT) != 0;
     COLORREF text = SysColorValue(inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
     auto button = [&](RECT& inner) {
         UINT flags = BF_RECT | BF_MIDDLE | (flat ? BF_FLAT : 0) | ((state & DFCS_MONO) ? BF_MONO : 0);
@@ -110,7 +117,9 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
     auto glyph = [&](RECT area, char32_t c) {
         int size = std::min(area.right - area.left, area.bottom - area.top);
         if (pushed) OffsetRect(&area, 1, 1);
-        if (inactive) Symbol(*dc, {area.left + 1, area.top + 1, area.right + 1, area.bottom + 1}, c, SysColorValue(COLOR_3DHILIGHT), size);
+        if (inactive)
+            Symbol(*dc, {area.left + 1, area.top + 1, area.right + 1, area.bottom + 1}, c,
+                   SysColorValue(COLOR_3DHILIGHT), size);
         Symbol(*dc, area, c, text, size);
     };
     switch (type) {
@@ -132,7 +141,9 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
                 int sz = box.right - box.left;
                 RECT cb = dc->Clip().Box();
                 auto disc = [&](int inset, COLORREF c) {
-                    PaintRegion(*dc, EllipseRegion(box.left + inset, box.top + inset, box.right - inset, box.bottom - inset, cb.top, cb.bottom),
+                    PaintRegion(*dc,
+                                EllipseRegion(box.left + inset, box.top + inset, box.right - inset,
+                                              box.bottom - inset, cb.top, cb.bottom),
                                 Solid(c));
                 };
                 if (kind & DFCS_BUTTONRADIOMASK) {
@@ -141,14 +152,19 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
                 }
                 disc(0, SysColorValue(COLOR_3DHILIGHT));
                 // Upper-left shadow half: the disc shifted up-left minus nothing, approximated by rings.
-                PaintRegion(*dc,
-                            RegionData::Combine(EllipseRegion(box.left, box.top, box.right - 1, box.bottom - 1, cb.top, cb.bottom),
-                                                EllipseRegion(box.left + 1, box.top + 1, box.right, box.bottom, cb.top, cb.bottom), RGN_DIFF),
-                            Solid(SysColorValue(COLOR_3DSHADOW)));
+                PaintRegion(
+                    *dc,
+                    RegionData::Combine(
+                        EllipseRegion(box.left, box.top, box.right - 1, box.bottom - 1, cb.top, cb.bottom),
+                        EllipseRegion(box.left + 1, box.top + 1, box.right, box.bottom, cb.top, cb.bottom),
+                        RGN_DIFF),
+                    Solid(SysColorValue(COLOR_3DSHADOW)));
                 disc(1, SysColorValue(COLOR_3DLIGHT));
                 PaintRegion(*dc,
-                            RegionData::Combine(EllipseRegion(box.left + 1, box.top + 1, box.right - 2, box.bottom - 2, cb.top, cb.bottom),
-                                                EllipseRegion(box.left + 2, box.top + 2, box.right - 1, box.bottom - 1, cb.top, cb.bottom),
+                            RegionData::Combine(EllipseRegion(box.left + 1, box.top + 1, box.right - 2,
+                                                              box.bottom - 2, cb.top, cb.bottom),
+                                                EllipseRegion(box.left + 2, box.top + 2, box.right - 1,
+                                                              box.bottom - 1, cb.top, cb.bottom),
                                                 RGN_DIFF),
                             Solid(SysColorValue(COLOR_3DDKSHADOW)));
                 disc(2, well);
@@ -159,7 +175,8 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
                 return TRUE;
             }
             RECT inner = box;
-            Edge(*dc, inner, (state & DFCS_FLAT) ? BDR_SUNKENOUTER : EDGE_SUNKEN, BF_RECT | ((state & DFCS_FLAT) ? BF_FLAT : 0));
+            Edge(*dc, inner, (state & DFCS_FLAT) ? BDR_SUNKENOUTER : EDGE_SUNKEN,
+                 BF_RECT | ((state & DFCS_FLAT) ? BF_FLAT : 0));
             bool threeState = (kind & DFCS_BUTTON3STATE) != 0;
             Fill(*dc, inner, threeState && (state & DFCS_CHECKED) ? SysColorValue(COLOR_3DLIGHT) : well);
             if (state & DFCS_CHECKED) {
@@ -177,7 +194,8 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
                     int off = (k + 1) * size / 4;
                     for (int i = 0; i < off; ++i) {
                         int x = r.right - off + i, y = r.bottom - 1 - i;
-                        if (dc->Clip().Contains(x, y)) dc->Target()->Set(x, y, PixelFromColor(SysColorValue(COLOR_3DSHADOW)));
+                        if (dc->Clip().Contains(x, y))
+                            dc->Target()->Set(x, y, PixelFromColor(SysColorValue(COLOR_3DSHADOW)));
                         if (dc->Clip().Contains(x + 1, y) && x + 1 < r.right)
                             dc->Target()->Set(x + 1, y, PixelFromColor(SysColorValue(COLOR_3DHILIGHT)));
                     }
@@ -187,9 +205,12 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
             RECT inner = r;
             button(inner);
             char32_t c = U'6';
-            if (kind == DFCS_SCROLLUP) c = U'5';
-            else if (kind == DFCS_SCROLLLEFT) c = U'3';
-            else if (kind == DFCS_SCROLLRIGHT) c = U'4';
+            if (kind == DFCS_SCROLLUP)
+                c = U'5';
+            else if (kind == DFCS_SCROLLLEFT)
+                c = U'3';
+            else if (kind == DFCS_SCROLLRIGHT)
+                c = U'4';
             glyph(inner, c);
             return TRUE;
         }
@@ -198,11 +219,20 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
             button(inner);
             char32_t c = U'r';
             switch (state & 0xFF) {
-                case DFCS_CAPTIONMIN: c = U'0'; break;
-                case DFCS_CAPTIONMAX: c = U'1'; break;
-                case DFCS_CAPTIONRESTORE: c = U'2'; break;
-                case DFCS_CAPTIONHELP: c = U's'; break;
-                default: break;
+                case DFCS_CAPTIONMIN:
+                    c = U'0';
+                    break;
+                case DFCS_CAPTIONMAX:
+                    c = U'1';
+                    break;
+                case DFCS_CAPTIONRESTORE:
+                    c = U'2';
+                    break;
+                case DFCS_CAPTIONHELP:
+                    c = U's';
+                    break;
+                default:
+                    break;
             }
             glyph(inner, c);
             return TRUE;
@@ -212,15 +242,23 @@ BOOL DrawFrameControl(HDC hdc, RECT* rc, UINT type, UINT state) {
             Fill(*dc, r, RGB(255, 255, 255));
             char32_t c = U'a';
             switch (state & 0xFF) {
-                case DFCS_MENUARROW: c = U'4'; break;
-                case DFCS_MENUBULLET: c = U'h'; break;
-                case DFCS_MENUARROWRIGHT: c = U'3'; break;
-                default: break;
+                case DFCS_MENUARROW:
+                    c = U'4';
+                    break;
+                case DFCS_MENUBULLET:
+                    c = U'h';
+                    break;
+                case DFCS_MENUARROWRIGHT:
+                    c = U'3';
+                    break;
+                default:
+                    break;
             }
             Symbol(*dc, r, c, RGB(0, 0, 0), std::min(r.right - r.left, r.bottom - r.top));
             return TRUE;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -233,7 +271,8 @@ std::shared_ptr<BitmapObj> CopyBitmap(const BitmapObj& src) {
     auto copy = MakeBitmap(src.width, src.height, src.bpp, true, src.dib);
     if (!copy) return nullptr;
     copy->palette = src.palette;
-    for (int y = 0; y < src.height; ++y) std::memcpy(copy->Row(y), src.Row(y), static_cast<std::size_t>(src.stride));
+    for (int y = 0; y < src.height; ++y)
+        std::memcpy(copy->Row(y), src.Row(y), static_cast<std::size_t>(src.stride));
     return copy;
 }
 
@@ -306,7 +345,8 @@ HICON CopyIcon(HICON h) {
     return static_cast<HICON>(AddObject(copy));
 }
 
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT step, HBRUSH flickerFree, UINT flags) {
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT step, HBRUSH flickerFree,
+                UINT flags) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);
     auto icon = Find<IconObj>(h, Kind::Icon);
@@ -314,8 +354,10 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT step
     int iw = icon->color ? icon->color->width : icon->mask->width;
     int ih = icon->color ? icon->color->height : icon->mask->height / 2;
     if (ih <= 0) return FALSE;
-    if (width == 0) width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->isIcon ? SM_CXICON : SM_CXCURSOR) : iw;
-    if (height == 0) height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->isIcon ? SM_CYICON : SM_CYCURSOR) : ih;
+    if (width == 0)
+        width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->isIcon ? SM_CXICON : SM_CXCURSOR) : iw;
+    if (height == 0)
+        height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(icon->isIcon ? SM_CYICON : SM_CYCURSOR) : ih;
     if (width <= 0 || height <= 0) return FALSE;
     if (!(flags & DI_NORMAL)) flags |= DI_NORMAL;
 
@@ -357,15 +399,18 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT step
     } else {
         if (flags & DI_MASK) {
             SelectObject(mem, maskH);
-            StretchBlt(target, tx, ty, width, height, mem, 0, 0, iw, ih, (flags & DI_IMAGE) ? SRCAND : SRCCOPY);
+            StretchBlt(target, tx, ty, width, height, mem, 0, 0, iw, ih,
+                       (flags & DI_IMAGE) ? SRCAND : SRCCOPY);
         }
         if (flags & DI_IMAGE) {
             if (icon->color) {
                 SelectObject(mem, colorH);
-                StretchBlt(target, tx, ty, width, height, mem, 0, 0, iw, ih, (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
+                StretchBlt(target, tx, ty, width, height, mem, 0, 0, iw, ih,
+                           (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
             } else {
                 SelectObject(mem, maskH);
-                StretchBlt(target, tx, ty, width, height, mem, 0, ih, iw, ih, (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
+                StretchBlt(target, tx, ty, width, height, mem, 0, ih, iw, ih,
+                           (flags & DI_MASK) ? SRCINVERT : SRCCOPY);
             }
         }
     }
@@ -382,7 +427,9 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON h, int width, int height, UINT step
     return TRUE;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE); }
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // System bitmaps

@@ -24,7 +24,7 @@ struct Entry {
 
 struct Registry {
     std::mutex mutex;
-    std::vector<std::string> modules;                          // index + 1 is the module handle
+    std::vector<std::string> modules;                             // index + 1 is the module handle
     std::map<std::string, std::map<std::string, Entry>> entries;  // module key -> name -> entry
 
     HMODULE Handle(const std::string& key) {
@@ -51,9 +51,13 @@ HMODULE LoadLibraryA(LPCSTR name) {
     return r.Handle(ModuleKey(name));
 }
 
-HMODULE GetModuleHandleA(LPCSTR name) { return LoadLibraryA(name); }
+HMODULE GetModuleHandleA(LPCSTR name) {
+    return LoadLibraryA(name);
+}
 
-BOOL FreeLibrary(HMODULE module) { return module != nullptr ? TRUE : FALSE; }
+BOOL FreeLibrary(HMODULE module) {
+    return module != nullptr ? TRUE : FALSE;
+}
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     if (module == nullptr || name == nullptr) return nullptr;

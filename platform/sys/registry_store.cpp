@@ -27,8 +27,10 @@ std::string Upper(const std::string& s) {
         } else if ((b == 0xC3 || b == 0xD0 || b == 0xD1) && i + 1 < s.size() &&
                    (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
             unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) || (cp >= 0x430 && cp <= 0x44F)) cp -= 32;
-            else if (cp >= 0x450 && cp <= 0x45F) cp -= 80;
+            if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) || (cp >= 0x430 && cp <= 0x44F))
+                cp -= 32;
+            else if (cp >= 0x450 && cp <= 0x45F)
+                cp -= 80;
             out += static_cast<char>(0xC0 | (cp >> 6));
             out += static_cast<char>(0x80 | (cp & 0x3F));
             ++i;
@@ -39,7 +41,9 @@ std::string Upper(const std::string& s) {
     return out;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return a.size() == b.size() && Upper(a) == Upper(b); }
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && Upper(a) == Upper(b);
+}
 
 struct Value {
     std::string name;
@@ -57,7 +61,7 @@ struct Store {
     bool loaded = false;
     std::string folder;  // empty: default
     std::string sysfs = "/sys";
-    std::map<std::string, Key> keys;  // by upper-cased full path
+    std::map<std::string, Key> keys;                // by upper-cased full path
     std::map<std::uintptr_t, std::string> handles;  // open keys: full path
     std::uintptr_t nextHandle = 0x10000;
 };
@@ -74,33 +78,50 @@ std::string DefaultFolder() {
     return "/tmp/qorvel";
 }
 
-std::string FolderOf(const Store& s) { return s.folder.empty() ? DefaultFolder() : s.folder; }
-std::string FileOf(const Store& s) { return FolderOf(s) + "/registry.ini"; }
+std::string FolderOf(const Store& s) {
+    return s.folder.empty() ? DefaultFolder() : s.folder;
+}
+std::string FileOf(const Store& s) {
+    return FolderOf(s) + "/registry.ini";
+}
 
 const char* RootName(HKEY key) {
     auto v = reinterpret_cast<std::uintptr_t>(key);
     switch (v) {
-        case 0x80000000u: return "HKEY_CLASSES_ROOT";
-        case 0x80000001u: return "HKEY_CURRENT_USER";
-        case 0x80000002u: return "HKEY_LOCAL_MACHINE";
-        case 0x80000003u: return "HKEY_USERS";
-        case 0x80000005u: return "HKEY_CURRENT_CONFIG";
-        default: return nullptr;
+        case 0x80000000u:
+            return "HKEY_CLASSES_ROOT";
+        case 0x80000001u:
+            return "HKEY_CURRENT_USER";
+        case 0x80000002u:
+            return "HKEY_LOCAL_MACHINE";
+        case 0x80000003u:
+            return "HKEY_USERS";
+        case 0x80000005u:
+            return "HKEY_CURRENT_CONFIG";
+        default:
+            return nullptr;
     }
 }
 
-bool IsRootPath(const std::string& path) { return path.find('\\') == std::string::npos; }
+bool IsRootPath(const std::string& path) {
+    return path.find('\\') == std::string::npos;
+}
 
 // ---- store file ----
 
 std::string Escape(const std::string& s, bool name) {
     std::string out;
     for (char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (name && c == '=') out += "\\=";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (name && c == '=')
+            out += "\\=";
+        else
+            out += c;
     }
     if (name && !out.empty() && out[0] == '@') out.insert(0, "\\");
     return out;
@@ -153,10 +174,11 @@ std::string Serialize(const Store& s) {
         for (const auto& v : key.values) {
             out += v.name.empty() ? std::string("@") : Escape(v.name, true);
             out += '=';
-            bool sz = (v.type == REG_SZ || v.type == REG_EXPAND_SZ) && !v.data.empty() && v.data.back() == '\0' &&
-                      v.data.find('\0') == v.data.size() - 1;
+            bool sz = (v.type == REG_SZ || v.type == REG_EXPAND_SZ) && !v.data.empty() &&
+                      v.data.back() == '\0' && v.data.find('\0') == v.data.size() - 1;
             if (sz) {
-                out += (v.type == REG_SZ ? "sz:" : "expand_sz:") + Escape(v.data.substr(0, v.data.size() - 1), false);
+                out += (v.type == REG_SZ ? "sz:" : "expand_sz:") +
+                       Escape(v.data.substr(0, v.data.size() - 1), false);
             } else if (v.type == REG_DWORD && v.data.size() == 4) {
                 std::uint32_t d;
                 std::memcpy(&d, v.data.data(), 4);
@@ -236,7 +258,8 @@ void Parse(Store& s, const std::string& text) {
         } else {
             continue;
         }
-        auto it = std::find_if(cur->values.begin(), cur->values.end(), [&](const Value& x) { return SameName(x.name, v.name); });
+        auto it = std::find_if(cur->values.begin(), cur->values.end(),
+                               [&](const Value& x) { return SameName(x.name, v.name); });
         if (it == cur->values.end()) cur->values.push_back(std::move(v));
     }
 }
@@ -383,7 +406,8 @@ std::vector<std::string> SubKeysOf(Store& s, const std::string& path) {
         if (upper.compare(0, prefix.size(), prefix) != 0) continue;
         std::string rest = key.path.substr(prefix.size());
         if (rest.find('\\') != std::string::npos) continue;
-        if (std::none_of(out.begin(), out.end(), [&](const std::string& x) { return SameName(x, rest); })) out.push_back(rest);
+        if (std::none_of(out.begin(), out.end(), [&](const std::string& x) { return SameName(x, rest); }))
+            out.push_back(rest);
     }
     return out;
 }
@@ -426,7 +450,8 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, HKEY* result) {
     return REG_ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, void*, HKEY* result, DWORD* disposition) {
+LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, void*, HKEY* result,
+                     DWORD* disposition) {
     if (!result) return REG_ERROR_INVALID_PARAMETER;
     *result = nullptr;
     auto& s = TheStore();
@@ -463,7 +488,8 @@ LONG RegCloseKey(HKEY key) {
     if (RootName(key)) return REG_ERROR_SUCCESS;
     auto& s = TheStore();
     std::lock_guard lock(s.mutex);
-    return s.handles.erase(reinterpret_cast<std::uintptr_t>(key)) ? REG_ERROR_SUCCESS : REG_ERROR_INVALID_HANDLE;
+    return s.handles.erase(reinterpret_cast<std::uintptr_t>(key)) ? REG_ERROR_SUCCESS
+                                                                  : REG_ERROR_INVALID_HANDLE;
 }
 
 LONG RegFlushKey(HKEY key) {
@@ -504,7 +530,8 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
     nv.type = type;
     if (size) nv.data.assign(reinterpret_cast<const char*>(data), size);
     auto& values = it->second.values;
-    auto v = std::find_if(values.begin(), values.end(), [&](const Value& x) { return SameName(x.name, name); });
+    auto v =
+        std::find_if(values.begin(), values.end(), [&](const Value& x) { return SameName(x.name, name); });
     if (v == values.end())
         values.push_back(std::move(nv));
     else
@@ -523,7 +550,8 @@ LONG RegDeleteValueA(HKEY key, LPCSTR valueName) {
     if (it == s.keys.end()) return REG_ERROR_FILE_NOT_FOUND;
     std::string name = valueName ? valueName : "";
     auto& values = it->second.values;
-    auto v = std::find_if(values.begin(), values.end(), [&](const Value& x) { return SameName(x.name, name); });
+    auto v =
+        std::find_if(values.begin(), values.end(), [&](const Value& x) { return SameName(x.name, name); });
     if (v == values.end()) return REG_ERROR_FILE_NOT_FOUND;
     values.erase(v);
     return Save(s);
@@ -555,7 +583,8 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD*, LP
     return CopyName(subs[index], name, nameLen);
 }
 
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD*, DWORD* type, BYTE* data, DWORD* dataLen) {
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD*, DWORD* type, BYTE* data,
+                   DWORD* dataLen) {
     auto& s = TheStore();
     std::lock_guard lock(s.mutex);
     EnsureLoaded(s);
@@ -570,8 +599,8 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD*, DW
     return CopyOut(v.data, data, dataLen);
 }
 
-LONG RegQueryInfoKeyA(HKEY key, LPSTR, DWORD*, DWORD*, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD*, DWORD* values,
-                      DWORD* maxValueNameLen, DWORD* maxValueLen, DWORD*, void*) {
+LONG RegQueryInfoKeyA(HKEY key, LPSTR, DWORD*, DWORD*, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD*,
+                      DWORD* values, DWORD* maxValueNameLen, DWORD* maxValueLen, DWORD*, void*) {
     auto& s = TheStore();
     std::lock_guard lock(s.mutex);
     EnsureLoaded(s);

@@ -69,8 +69,8 @@ LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD* reserved, LPSTR keyClass,
                    DWORD* classLen, void* lastWriteTime);
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD* reserved, DWORD* type, BYTE* data,
-                   DWORD* dataLen);
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* nameLen, DWORD* reserved, DWORD* type,
+                   BYTE* data, DWORD* dataLen);
 LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, DWORD* classLen, DWORD* reserved, DWORD* subKeys,
                       DWORD* maxSubKeyLen, DWORD* maxClassLen, DWORD* values, DWORD* maxValueNameLen,
                       DWORD* maxValueLen, DWORD* securityDescriptor, void* lastWriteTime);

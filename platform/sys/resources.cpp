@@ -101,7 +101,9 @@ HGLOBAL LoadResource(HMODULE, HRSRC res) {
     return const_cast<void*>(e->data ? e->data : &empty);
 }
 
-LPVOID LockResource(HGLOBAL data) { return data; }
+LPVOID LockResource(HGLOBAL data) {
+    return data;
+}
 
 DWORD SizeofResource(HMODULE, HRSRC res) {
     auto& t = TheTable();
@@ -110,7 +112,9 @@ DWORD SizeofResource(HMODULE, HRSRC res) {
     return e ? static_cast<DWORD>(e->size) : 0;
 }
 
-BOOL FreeResource(HGLOBAL) { return FALSE; }
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}
 
 int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int bufferMax) {
     const char* text = resources::FindString(id);
@@ -162,7 +166,9 @@ const char* FindString(UINT id) {
     return it == t.strings.end() ? nullptr : it->second.c_str();
 }
 
-bool IsIntResource(LPCSTR p) { return reinterpret_cast<std::uintptr_t>(p) < 0x10000; }
+bool IsIntResource(LPCSTR p) {
+    return reinterpret_cast<std::uintptr_t>(p) < 0x10000;
+}
 
 std::vector<std::string> Names(LPCSTR type) {
     auto& t = TheTable();

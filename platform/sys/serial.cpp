@@ -71,10 +71,10 @@ struct SpeedEntry {
 };
 
 constexpr SpeedEntry kSpeeds[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+    {50, B50},       {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},     {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
 bool SpeedFromBaud(DWORD baud, speed_t* speed) {
@@ -96,19 +96,27 @@ DWORD BaudFromSpeed(speed_t speed) {
 
 tcflag_t SizeFlag(BYTE byteSize) {
     switch (byteSize) {
-        case 5: return CS5;
-        case 6: return CS6;
-        case 7: return CS7;
-        default: return CS8;
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        default:
+            return CS8;
     }
 }
 
 BYTE ByteSizeFromFlags(tcflag_t cflag) {
     switch (cflag & CSIZE) {
-        case CS5: return 5;
-        case CS6: return 6;
-        case CS7: return 7;
-        default: return 8;
+        case CS5:
+            return 5;
+        case CS6:
+            return 6;
+        case CS7:
+            return 7;
+        default:
+            return 8;
     }
 }
 
@@ -277,7 +285,8 @@ BOOL SetCommState(HANDLE handle, const DCB* dcb) {
         termios back{};
         if (::tcgetattr(port.fd, &back) != 0) return false;
         const bool raw = (back.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN)) == 0 &&
-                         (back.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP)) == 0 && (back.c_oflag & OPOST) == 0;
+                         (back.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP)) == 0 &&
+                         (back.c_oflag & OPOST) == 0;
         const bool flow = ((back.c_iflag & IXON) != 0) == (dcb->fOutX != 0) &&
                           ((back.c_iflag & IXOFF) != 0) == (dcb->fInX != 0);
         const bool size = (back.c_cflag & CSIZE) == SizeFlag(dcb->ByteSize);
@@ -355,8 +364,9 @@ BOOL ReadComm(HANDLE handle, void* buffer, DWORD count, DWORD* read) {
     const bool immediate = timeouts.ReadIntervalTimeout == 0xFFFFFFFFu &&
                            timeouts.ReadTotalTimeoutMultiplier == 0 && timeouts.ReadTotalTimeoutConstant == 0;
     const bool unbounded = timeouts.ReadTotalTimeoutMultiplier == 0 && timeouts.ReadTotalTimeoutConstant == 0;
-    const auto total = std::chrono::milliseconds(static_cast<std::uint64_t>(timeouts.ReadTotalTimeoutMultiplier) * count +
-                                                 timeouts.ReadTotalTimeoutConstant);
+    const auto total =
+        std::chrono::milliseconds(static_cast<std::uint64_t>(timeouts.ReadTotalTimeoutMultiplier) * count +
+                                  timeouts.ReadTotalTimeoutConstant);
     const Clock::time_point deadline = Clock::now() + total;
     auto* bytes = static_cast<unsigned char*>(buffer);
     DWORD done = 0;

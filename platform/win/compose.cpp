@@ -88,9 +88,10 @@ void EnsureSurface(Wnd* top) {
         // Keep what was painted where it still fits.
         int cw = std::min(w, top->surfaceW), ch = std::min(h, top->surfaceH);
         for (int y = 0; y < ch; ++y)
-            std::memcpy(bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
-                        top->surfaceBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(top->surfaceW),
-                        static_cast<std::size_t>(cw) * 4);
+            std::memcpy(
+                bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                top->surfaceBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(top->surfaceW),
+                static_cast<std::size_t>(cw) * 4);
         DeleteObject(top->surface);
     }
     top->surface = bmp;
@@ -130,8 +131,10 @@ void ComposeArea(std::uint32_t* out, const RECT& area, const std::vector<present
         std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
         for (const RECT& q : part.Rects()) {
             for (int y = q.top; y < q.bottom; ++y) {
-                const std::uint32_t* src = v.pixels + static_cast<std::size_t>(y - v.screenRect.top) * static_cast<std::size_t>(v.stride) +
-                                           (q.left - v.screenRect.left);
+                const std::uint32_t* src =
+                    v.pixels +
+                    static_cast<std::size_t>(y - v.screenRect.top) * static_cast<std::size_t>(v.stride) +
+                    (q.left - v.screenRect.left);
                 std::uint32_t* dst = out +
                                      static_cast<std::size_t>(y - area.top) * static_cast<std::size_t>(aw) +
                                      (q.left - area.left);
@@ -266,7 +269,9 @@ std::vector<RECT> TakeDirtyRects() {
     return r;
 }
 
-void SetChangeListener(std::function<void()> listener) { C().listener = std::move(listener); }
+void SetChangeListener(std::function<void()> listener) {
+    C().listener = std::move(listener);
+}
 
 void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
     SIZE s = GetScreenSize();
@@ -284,7 +289,8 @@ void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
 
 }  // namespace presenter
 
-// ---- Layered windows ----------------------------------------------------------------------------------------
+// ---- Layered windows
+// ----------------------------------------------------------------------------------------
 
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, POINT* srcPt, COLORREF key,
                          BLENDFUNCTION* blend, DWORD flags) {
@@ -354,7 +360,8 @@ namespace {
 using PFN_UpdateLayeredWindow = decltype(&UpdateLayeredWindow);
 using PFN_SetLayeredWindowAttributes = decltype(&SetLayeredWindowAttributes);
 const optional::Provider kUlw{"user32", "UpdateLayeredWindow", optional::AsFarProc(&UpdateLayeredWindow)};
-const optional::Provider kSlwa{"user32", "SetLayeredWindowAttributes", optional::AsFarProc(&SetLayeredWindowAttributes)};
+const optional::Provider kSlwa{"user32", "SetLayeredWindowAttributes",
+                               optional::AsFarProc(&SetLayeredWindowAttributes)};
 }  // namespace
 
 }  // namespace win

@@ -23,7 +23,9 @@ std::function<void(HWND, HDC)>& MenuBarPainter() {
     return p;
 }
 
-HBRUSH SysBrush(int index) { return GetSysColorBrush(index); }
+HBRUSH SysBrush(int index) {
+    return GetSysColorBrush(index);
+}
 
 void FillRing(HDC dc, const RECT& outer, int thick, HBRUSH br) {
     if (thick <= 0) return;
@@ -153,20 +155,30 @@ LRESULT SetCursorForHit(LRESULT ht, Wnd* w) {
     LPCSTR shape = nullptr;
     switch (ht) {
         case HTLEFT:
-        case HTRIGHT: shape = IDC_SIZEWE; break;
+        case HTRIGHT:
+            shape = IDC_SIZEWE;
+            break;
         case HTTOP:
-        case HTBOTTOM: shape = IDC_SIZENS; break;
+        case HTBOTTOM:
+            shape = IDC_SIZENS;
+            break;
         case HTTOPLEFT:
-        case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+        case HTBOTTOMRIGHT:
+            shape = IDC_SIZENWSE;
+            break;
         case HTTOPRIGHT:
-        case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+        case HTBOTTOMLEFT:
+            shape = IDC_SIZENESW;
+            break;
         case HTCLIENT:
             if (w->cls && w->cls->cursor) {
                 SetCursor(w->cls->cursor);
                 return TRUE;
             }
             return FALSE;
-        default: shape = IDC_ARROW; break;
+        default:
+            shape = IDC_ARROW;
+            break;
     }
     if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT && !(w->style & WS_THICKFRAME) &&
         !(ht == HTBOTTOMRIGHT && (w->style & WS_CHILD)))
@@ -188,7 +200,8 @@ void PrintChildren(Wnd* w, HDC dc, LPARAM flags) {
         POINT org{};
         GetViewportOrgEx(dc, &org);
         int x = clientOff.x + k->window.left, y = clientOff.y + k->window.top;
-        IntersectClipRect(dc, x, y, x + (k->window.right - k->window.left), y + (k->window.bottom - k->window.top));
+        IntersectClipRect(dc, x, y, x + (k->window.right - k->window.left),
+                          y + (k->window.bottom - k->window.top));
         OffsetViewportOrgEx(dc, x, y, nullptr);
         Send(*it, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags & ~PRF_CHECKVISIBLE);
         RestoreDC(dc, saved);
@@ -269,9 +282,15 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp) {
             RunMoveSizeLoop(w, cmd, pt);
             break;
         }
-        case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
-        case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+        case SC_MINIMIZE:
+            ShowWindow(h, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(h, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(h, SW_RESTORE);
+            break;
         case SC_CLOSE:
             if (!(w->cls && (w->cls->style & CS_NOCLOSE))) Send(h, WM_CLOSE, 0, 0);
             break;
@@ -284,7 +303,8 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp) {
             TrackScrollBar(w, (cmd & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
                            POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -349,14 +369,21 @@ void RunMoveSizeLoop(Wnd* w, WPARAM cmd, POINT start) {
             Send(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
             int minW = mmi.ptMinTrackSize.x, minH = mmi.ptMinTrackSize.y;
             if (r.right - r.left < minW) {
-                if (r.left != orig.left) r.left = r.right - minW; else r.right = r.left + minW;
+                if (r.left != orig.left)
+                    r.left = r.right - minW;
+                else
+                    r.right = r.left + minW;
             }
             if (r.bottom - r.top < minH) {
-                if (r.top != orig.top) r.top = r.bottom - minH; else r.bottom = r.top + minH;
+                if (r.top != orig.top)
+                    r.top = r.bottom - minH;
+                else
+                    r.bottom = r.top + minH;
             }
         }
         RECT screenRect = RectOffset(r, parentOrigin.x, parentOrigin.y);
-        Send(h, moving ? WM_MOVING : WM_SIZING, moving ? 0 : static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&screenRect));
+        Send(h, moving ? WM_MOVING : WM_SIZING, moving ? 0 : static_cast<WPARAM>(edge),
+             reinterpret_cast<LPARAM>(&screenRect));
         r = RectOffset(screenRect, -parentOrigin.x, -parentOrigin.y);
         if (r == current) return;
         if (overlay) {
@@ -398,7 +425,10 @@ void RunMoveSizeLoop(Wnd* w, WPARAM cmd, POINT start) {
             if (vk == VK_RETURN) break;
             if (vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN) {
                 if (!moving && edge == 0) {
-                    edge = vk == VK_LEFT ? WMSZ_LEFT : vk == VK_RIGHT ? WMSZ_RIGHT : vk == VK_UP ? WMSZ_TOP : WMSZ_BOTTOM;
+                    edge = vk == VK_LEFT    ? WMSZ_LEFT
+                           : vk == VK_RIGHT ? WMSZ_RIGHT
+                           : vk == VK_UP    ? WMSZ_TOP
+                                            : WMSZ_BOTTOM;
                 }
                 int step = 8;
                 last.x += vk == VK_LEFT ? -step : vk == VK_RIGHT ? step : 0;
@@ -407,7 +437,8 @@ void RunMoveSizeLoop(Wnd* w, WPARAM cmd, POINT start) {
             }
             continue;
         }
-        if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST))
+        if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
+            (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST))
             continue;  // input is consumed by the loop
         TranslateMessage(&m);
         DispatchMessage(&m);
@@ -433,9 +464,13 @@ void RunMoveSizeLoop(Wnd* w, WPARAM cmd, POINT start) {
 
 using namespace detail;
 
-void SetSystemMenuHandler(std::function<void(HWND, WPARAM, LPARAM)> handler) { MenuHandler() = std::move(handler); }
+void SetSystemMenuHandler(std::function<void(HWND, WPARAM, LPARAM)> handler) {
+    MenuHandler() = std::move(handler);
+}
 
-void SetMenuBarHeightHandler(std::function<int(HWND, int)> handler) { MenuBarHeightHandler() = std::move(handler); }
+void SetMenuBarHeightHandler(std::function<int(HWND, int)> handler) {
+    MenuBarHeightHandler() = std::move(handler);
+}
 
 void SetMenuBarPaintHandler(std::function<void(HWND, HDC)> handler) {
     MenuBarPainter() = std::move(handler);
@@ -459,7 +494,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return DefPos(w, msg, wp, lp);
         case WM_SETTEXT:
         case WM_GETTEXT:
-        case WM_GETTEXTLENGTH: return DefText(w, msg, wp, lp);
+        case WM_GETTEXTLENGTH:
+            return DefText(w, msg, wp, lp);
         case WM_NCHITTEST:
             if (desktop) return HTNOWHERE;
             return DefaultHitTest(w, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
@@ -468,7 +504,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_NCACTIVATE:
             w->ncActive = wp != 0;
-            if (!desktop && (w->style & WS_VISIBLE) && (HasCaption(w) || (w->style & WS_THICKFRAME))) DoNcPaint(w, nullptr);
+            if (!desktop && (w->style & WS_VISIBLE) && (HasCaption(w) || (w->style & WS_THICKFRAME)))
+                DoNcPaint(w, nullptr);
             return TRUE;
         case WM_ERASEBKGND: {
             HBRUSH br = w->cls ? w->cls->background : nullptr;
@@ -486,7 +523,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PRINT:
             PrintWindowTo(hwnd, reinterpret_cast<HDC>(wp), lp);
             return 0;
-        case WM_PRINTCLIENT: return 0;
+        case WM_PRINTCLIENT:
+            return 0;
         case WM_SETREDRAW:
             w->redrawOff = wp == 0;
             return 0;
@@ -511,11 +549,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                 Send(target, WM_SYSCOMMAND, SC_SIZE | static_cast<WPARAM>(ht - HTLEFT + 1), lp);
             } else if (ht == HTCLOSE || ht == HTMINBUTTON || ht == HTMAXBUTTON || ht == HTHELP) {
                 if (TrackCaptionButton(w, ht) && (w = Find(hwnd))) {
-                    WPARAM sc = ht == HTCLOSE ? SC_CLOSE
-                                : ht == HTHELP ? SC_CONTEXTHELP
+                    WPARAM sc = ht == HTCLOSE       ? SC_CLOSE
+                                : ht == HTHELP      ? SC_CONTEXTHELP
                                 : ht == HTMINBUTTON ? (w->minimized() ? SC_RESTORE : SC_MINIMIZE)
                                                     : (w->maximized() ? SC_RESTORE : SC_MAXIMIZE);
-                    if ((ht == HTMAXBUTTON && !(w->style & WS_MAXIMIZEBOX)) || (ht == HTMINBUTTON && !(w->style & WS_MINIMIZEBOX)))
+                    if ((ht == HTMAXBUTTON && !(w->style & WS_MAXIMIZEBOX)) ||
+                        (ht == HTMINBUTTON && !(w->style & WS_MINIMIZEBOX)))
                         return 0;
                     Send(hwnd, WM_SYSCOMMAND, sc, lp);
                 }
@@ -543,7 +582,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_RBUTTONUP: {
             POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
             ClientToScreen(hwnd, &p);
-            Send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+            Send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
             return 0;
         }
         case WM_NCRBUTTONUP:
@@ -575,7 +615,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             LRESULT ht = static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lp)));
             if (ht == HTERROR) {
                 UINT mouse = HIWORD(static_cast<std::uintptr_t>(lp));
-                if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) MessageBeep(0);
+                if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN)
+                    MessageBeep(0);
                 return FALSE;
             }
             return SetCursorForHit(ht, w);
@@ -609,7 +650,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_SYSCHAR: {
             Wnd* top = TopLevelOf(w);
-            if (top && (lp & (LPARAM{1} << 29))) Send(top->handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp));
+            if (top && (lp & (LPARAM{1} << 29)))
+                Send(top->handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp));
             return 0;
         }
         case WM_CTLCOLORMSGBOX:
@@ -629,7 +671,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             if (GetCapture() == hwnd) ReleaseCapture();
             return 0;
         case WM_GETICON: {
-            if (wp != ICON_SMALL2) return reinterpret_cast<LRESULT>(wp == ICON_SMALL ? w->iconSmall : w->iconBig);
+            if (wp != ICON_SMALL2)
+                return reinterpret_cast<LRESULT>(wp == ICON_SMALL ? w->iconSmall : w->iconBig);
             HICON icon = w->iconSmall;
             if (!icon && w->cls) icon = w->cls->iconSm ? w->cls->iconSm : w->cls->icon;
             if (!icon) icon = w->iconBig;
@@ -653,8 +696,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             (wp == ICON_SMALL ? w->iconSmall : w->iconBig) = reinterpret_cast<HICON>(lp);
             return reinterpret_cast<LRESULT>(old);
         }
-        case WM_QUERYENDSESSION: return TRUE;
-        default: return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        default:
+            return 0;
     }
 }
 

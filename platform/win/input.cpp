@@ -106,11 +106,13 @@ HWND TargetAt(HWND parent, POINT screen, LRESULT* ht) {
     for (HWND h : list) {
         Wnd* w = Find(h);
         if (!w || !(w->style & WS_VISIBLE)) continue;
-        if (!w->parent && (w->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
+        if (!w->parent &&
+            (w->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
             continue;
         RECT wr = WindowRectScreen(w);
         if (!PtInRect(&wr, screen)) continue;
-        if (w->hasWindowRgn && !w->windowRgnArea.Contains(POINT{screen.x - wr.left, screen.y - wr.top})) continue;
+        if (w->hasWindowRgn && !w->windowRgnArea.Contains(POINT{screen.x - wr.left, screen.y - wr.top}))
+            continue;
         if (w->style & WS_DISABLED) {
             if (w->style & WS_CHILD) continue;  // the point belongs to the parent
             *ht = HTERROR;
@@ -118,13 +120,15 @@ HWND TargetAt(HWND parent, POINT screen, LRESULT* ht) {
         }
         if (!w->minimized()) {
             POINT co = ClientOriginOnScreen(w);
-            RECT cr{co.x, co.y, co.x + (w->client.right - w->client.left), co.y + (w->client.bottom - w->client.top)};
+            RECT cr{co.x, co.y, co.x + (w->client.right - w->client.left),
+                    co.y + (w->client.bottom - w->client.top)};
             if (PtInRect(&cr, screen)) {
                 HWND deeper = TargetAt(h, screen, ht);
                 if (deeper) return deeper;
             }
         }
-        LRESULT code = Send(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        LRESULT code =
+            Send(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
         if (code == HTTRANSPARENT) continue;
         *ht = code;
         return h;
@@ -132,7 +136,9 @@ HWND TargetAt(HWND parent, POINT screen, LRESULT* ht) {
     return nullptr;
 }
 
-LPARAM PackPoint(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+LPARAM PackPoint(POINT p) {
+    return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
 
 void PushCooked(HWND h, UINT msg, WPARAM wp, LPARAM lp, POINT pt) {
     MSG m;
@@ -202,9 +208,15 @@ void UpdateTracking(HWND h, LRESULT ht) {
 UINT ButtonMessage(presenter::MouseButton b, bool down, bool client, bool dbl) {
     UINT base;
     switch (b) {
-        case presenter::MouseButton::Left: base = client ? WM_LBUTTONDOWN : WM_NCLBUTTONDOWN; break;
-        case presenter::MouseButton::Right: base = client ? WM_RBUTTONDOWN : WM_NCRBUTTONDOWN; break;
-        default: base = client ? WM_MBUTTONDOWN : WM_NCMBUTTONDOWN; break;
+        case presenter::MouseButton::Left:
+            base = client ? WM_LBUTTONDOWN : WM_NCLBUTTONDOWN;
+            break;
+        case presenter::MouseButton::Right:
+            base = client ? WM_RBUTTONDOWN : WM_NCRBUTTONDOWN;
+            break;
+        default:
+            base = client ? WM_MBUTTONDOWN : WM_NCMBUTTONDOWN;
+            break;
     }
     if (!down) return base + 1;
     return dbl ? base + 2 : base;
@@ -212,9 +224,12 @@ UINT ButtonMessage(presenter::MouseButton b, bool down, bool client, bool dbl) {
 
 UINT ButtonVk(presenter::MouseButton b) {
     switch (b) {
-        case presenter::MouseButton::Left: return VK_LBUTTON;
-        case presenter::MouseButton::Right: return VK_RBUTTON;
-        default: return VK_MBUTTON;
+        case presenter::MouseButton::Left:
+            return VK_LBUTTON;
+        case presenter::MouseButton::Right:
+            return VK_RBUTTON;
+        default:
+            return VK_MBUTTON;
     }
 }
 
@@ -239,7 +254,8 @@ void CookMouse(const RawInput& e) {
     if (ht == HTERROR) {
         // A disabled top-level window: the click is refused.
         if (e.kind == RawKind::Button && e.down) {
-            Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(mouseMsg)));
+            Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(static_cast<WORD>(HTERROR), static_cast<WORD>(mouseMsg)));
         }
         return;
     }
@@ -255,7 +271,8 @@ void CookMouse(const RawInput& e) {
                     CBTACTIVATESTRUCT cbt;
                     cbt.fMouse = TRUE;
                     cbt.hWndActive = s.active;
-                    if (CallCbt(HCBT_ACTIVATE, reinterpret_cast<WPARAM>(th), reinterpret_cast<LPARAM>(&cbt))) ma = MA_NOACTIVATE;
+                    if (CallCbt(HCBT_ACTIVATE, reinterpret_cast<WPARAM>(th), reinterpret_cast<LPARAM>(&cbt)))
+                        ma = MA_NOACTIVATE;
                 }
                 if (ma != MA_NOACTIVATE) {
                     ActivateWindow(th, WA_CLICKACTIVE, false);
@@ -266,7 +283,8 @@ void CookMouse(const RawInput& e) {
         }
     }
     if (!s.capture && e.kind != RawKind::Wheel) {
-        Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<WORD>(ht), static_cast<WORD>(mouseMsg)));
+        Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+             MAKELPARAM(static_cast<WORD>(ht), static_cast<WORD>(mouseMsg)));
         if (!Find(target)) return;
     }
     UpdateTracking(target, ht);
@@ -323,28 +341,50 @@ UINT CharFor(UINT vk, bool shift, bool ctrl) {
     }
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return '0' + (vk - VK_NUMPAD0);
     switch (vk) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
-        case VK_BACK: return '\b';
-        case VK_TAB: return '\t';
-        case VK_ESCAPE: return 0x1B;
-        case VK_OEM_1: return shift ? ':' : ';';
-        case VK_OEM_PLUS: return shift ? '+' : '=';
-        case VK_OEM_COMMA: return shift ? '<' : ',';
-        case VK_OEM_MINUS: return shift ? '_' : '-';
-        case VK_OEM_PERIOD: return shift ? '>' : '.';
-        case VK_OEM_2: return shift ? '?' : '/';
-        case VK_OEM_3: return shift ? '~' : '`';
-        case VK_OEM_4: return shift ? '{' : '[';
-        case VK_OEM_5: return shift ? '|' : '\\';
-        case VK_OEM_6: return shift ? '}' : ']';
-        case VK_OEM_7: return shift ? '"' : '\'';
-        case VK_MULTIPLY: return '*';
-        case VK_ADD: return '+';
-        case VK_SUBTRACT: return '-';
-        case VK_DECIMAL: return '.';
-        case VK_DIVIDE: return '/';
-        default: return 0;
+        case VK_SPACE:
+            return ' ';
+        case VK_RETURN:
+            return '\r';
+        case VK_BACK:
+            return '\b';
+        case VK_TAB:
+            return '\t';
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_OEM_1:
+            return shift ? ':' : ';';
+        case VK_OEM_PLUS:
+            return shift ? '+' : '=';
+        case VK_OEM_COMMA:
+            return shift ? '<' : ',';
+        case VK_OEM_MINUS:
+            return shift ? '_' : '-';
+        case VK_OEM_PERIOD:
+            return shift ? '>' : '.';
+        case VK_OEM_2:
+            return shift ? '?' : '/';
+        case VK_OEM_3:
+            return shift ? '~' : '`';
+        case VK_OEM_4:
+            return shift ? '{' : '[';
+        case VK_OEM_5:
+            return shift ? '|' : '\\';
+        case VK_OEM_6:
+            return shift ? '}' : ']';
+        case VK_OEM_7:
+            return shift ? '"' : '\'';
+        case VK_MULTIPLY:
+            return '*';
+        case VK_ADD:
+            return '+';
+        case VK_SUBTRACT:
+            return '-';
+        case VK_DECIMAL:
+            return '.';
+        case VK_DIVIDE:
+            return '/';
+        default:
+            return 0;
     }
 }
 
@@ -381,21 +421,27 @@ void CookKey(const RawInput& e) {
 void Cook(const RawInput& e) {
     switch (e.kind) {
         case RawKind::Move:
-        case RawKind::Button: CookMouse(e); break;
+        case RawKind::Button:
+            CookMouse(e);
+            break;
         case RawKind::Wheel: {
             InputState& s = S();
-            HWND target = s.focus && Find(s.focus) ? s.focus : (s.active && Find(s.active) ? s.active : nullptr);
+            HWND target =
+                s.focus && Find(s.focus) ? s.focus : (s.active && Find(s.active) ? s.active : nullptr);
             if (!target) {
                 LRESULT ht = 0;
                 target = TargetAt(GetDesktopWindow(), e.pt, &ht);
             }
             if (!target) return;
             PushCooked(target, WM_MOUSEWHEEL,
-                       MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()), static_cast<WORD>(static_cast<SHORT>(e.delta))),
+                       MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()),
+                                  static_cast<WORD>(static_cast<SHORT>(e.delta))),
                        PackPoint(e.pt), e.pt);
             break;
         }
-        case RawKind::Key: CookKey(e); break;
+        case RawKind::Key:
+            CookKey(e);
+            break;
         case RawKind::Char: {
             InputState& s = S();
             HWND target = s.focus && Find(s.focus) ? s.focus : nullptr;
@@ -416,7 +462,9 @@ void CaretErase();
 
 }  // namespace
 
-bool HasInput() { return !S().raw.empty() || !S().cooked.empty(); }
+bool HasInput() {
+    return !S().raw.empty() || !S().cooked.empty();
+}
 
 bool CookedInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
     InputState& s = S();
@@ -440,9 +488,15 @@ bool CookedInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
     return false;
 }
 
-HWND& FocusRef() { return S().focus; }
-HWND& ActiveRef() { return S().active; }
-HWND& CaptureRef() { return S().capture; }
+HWND& FocusRef() {
+    return S().focus;
+}
+HWND& ActiveRef() {
+    return S().active;
+}
+HWND& CaptureRef() {
+    return S().capture;
+}
 
 void OnWindowHiddenInput(HWND h) {
     InputState& s = S();
@@ -469,8 +523,9 @@ void OnWindowDestroyedInput(HWND h) {
     if (s.caretHwnd == h) DestroyCaret();
     if (s.overHwnd == h) s.overHwnd = nullptr;
     if (s.lastClickHwnd == h) s.lastClickHwnd = nullptr;
-    s.cooked.erase(std::remove_if(s.cooked.begin(), s.cooked.end(), [h](const MSG& m) { return m.hwnd == h; }),
-                   s.cooked.end());
+    s.cooked.erase(
+        std::remove_if(s.cooked.begin(), s.cooked.end(), [h](const MSG& m) { return m.hwnd == h; }),
+        s.cooked.end());
 }
 
 HWND ActivateWindow(HWND h, WORD how, bool hook) {
@@ -484,14 +539,16 @@ HWND ActivateWindow(HWND h, WORD how, bool hook) {
             CBTACTIVATESTRUCT cbt;
             cbt.fMouse = FALSE;
             cbt.hWndActive = old;
-            if (CallCbt(HCBT_ACTIVATE, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&cbt))) return nullptr;
+            if (CallCbt(HCBT_ACTIVATE, reinterpret_cast<WPARAM>(h), reinterpret_cast<LPARAM>(&cbt)))
+                return nullptr;
         }
     }
     s.active = h;
     if (old && Find(old)) {
         Wnd* ow = Find(old);
         if (Send(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(h)) || true) {
-            Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow && ow->minimized() ? 1 : 0), reinterpret_cast<LPARAM>(h));
+            Send(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, ow && ow->minimized() ? 1 : 0),
+                 reinterpret_cast<LPARAM>(h));
         }
         if (!h && Find(old)) Send(old, WM_ACTIVATEAPP, FALSE, 0);
     }
@@ -514,7 +571,8 @@ HWND ActivateWindow(HWND h, WORD how, bool hook) {
     auto it = std::find(tops.begin(), tops.end(), h);
     if (it != tops.end() && it != tops.begin()) {
         Wnd* w = Find(h);
-        if (w && (w->style & WS_VISIBLE)) SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (w && (w->style & WS_VISIBLE))
+            SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     if (!Find(h)) return old;
     Send(h, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
@@ -552,7 +610,9 @@ void DeactivateOnHide(HWND h) {
     ActivateWindow(next, WA_ACTIVE, false);
 }
 
-void RecordBeep(UINT type) { S().beeps.push_back(type); }
+void RecordBeep(UINT type) {
+    S().beeps.push_back(type);
+}
 
 }  // namespace detail
 
@@ -613,7 +673,9 @@ void MouseWheel(int delta, POINT screen) {
     WakeGuiQueue();
 }
 
-void Key(UINT vk, bool down) { KeyWithScanCode(vk, down, vk); }
+void Key(UINT vk, bool down) {
+    KeyWithScanCode(vk, down, vk);
+}
 
 void KeyWithScanCode(UINT vk, bool down, UINT scanCode) {
     InputState& s = S();
@@ -627,9 +689,13 @@ void KeyWithScanCode(UINT vk, bool down, UINT scanCode) {
     WakeGuiQueue();
 }
 
-void SetKeyboardLayout(KeyboardLayout layout) { S().layout = std::move(layout); }
+void SetKeyboardLayout(KeyboardLayout layout) {
+    S().layout = std::move(layout);
+}
 
-void SetCursorListener(std::function<void()> listener) { S().cursorListener = std::move(listener); }
+void SetCursorListener(std::function<void()> listener) {
+    S().cursorListener = std::move(listener);
+}
 
 void TypeText(const std::string& text) {
     InputState& s = S();
@@ -642,11 +708,14 @@ void TypeText(const std::string& text) {
     WakeGuiQueue();
 }
 
-std::size_t PendingInput() { return S().raw.size() + S().cooked.size(); }
+std::size_t PendingInput() {
+    return S().raw.size() + S().cooked.size();
+}
 
 }  // namespace presenter
 
-// ---- Keyboard -------------------------------------------------------------------------------------------------
+// ---- Keyboard
+// -------------------------------------------------------------------------------------------------
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
@@ -665,7 +734,8 @@ BOOL TranslateMessage(const MSG* msg) {
         fromLayout = layout(vk, scan, s.keys);
     }
     if (fromLayout) {
-        ch = *fromLayout > 0x10FFFF || (*fromLayout >= 0xD800 && *fromLayout <= 0xDFFF) ? 0xFFFD : *fromLayout;
+        ch =
+            *fromLayout > 0x10FFFF || (*fromLayout >= 0xD800 && *fromLayout <= 0xDFFF) ? 0xFFFD : *fromLayout;
     } else {
         ch = CharFor(vk, effectiveShift, ctrl && msg->message == WM_KEYDOWN);
     }
@@ -769,7 +839,8 @@ BOOL DragDetect(HWND hwnd, POINT pt) {
     return result;
 }
 
-// ---- Capture ------------------------------------------------------------------------------------------------
+// ---- Capture
+// ------------------------------------------------------------------------------------------------
 
 HWND SetCapture(HWND hwnd) {
     InputState& s = S();
@@ -794,7 +865,8 @@ HWND GetCapture() {
     return s.capture;
 }
 
-// ---- Focus and activation ---------------------------------------------------------------------------------------
+// ---- Focus and activation
+// ---------------------------------------------------------------------------------------
 
 HWND SetFocus(HWND hwnd) {
     InputState& s = S();
@@ -812,7 +884,9 @@ HWND SetFocus(HWND hwnd) {
     // A window in a minimized or disabled chain does not take the focus.
     for (Wnd* c = w; c; c = ParentOf(c))
         if (c->minimized() || (c->style & WS_DISABLED)) return nullptr;
-    if (HasCbtHooks() && CallCbt(HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old))) return nullptr;
+    if (HasCbtHooks() &&
+        CallCbt(HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old)))
+        return nullptr;
     if (!Find(hwnd)) return nullptr;
     Wnd* top = TopLevelOf(Find(hwnd));
     if (top && top->handle != s.active) {
@@ -855,9 +929,12 @@ BOOL SetForegroundWindow(HWND hwnd) {
     return TRUE;
 }
 
-HWND GetForegroundWindow() { return GetActiveWindow(); }
+HWND GetForegroundWindow() {
+    return GetActiveWindow();
+}
 
-// ---- Mouse tracking -----------------------------------------------------------------------------------------------
+// ---- Mouse tracking
+// -----------------------------------------------------------------------------------------------
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
     if (!tme || tme->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;
@@ -907,7 +984,8 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
     return TRUE;
 }
 
-// ---- Cursors ---------------------------------------------------------------------------------------------------------
+// ---- Cursors
+// ---------------------------------------------------------------------------------------------------------
 
 namespace {
 constexpr std::uintptr_t kCursorBase = 0x7FFE0000;
@@ -917,10 +995,23 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     if (instance || !IS_INTRESOURCE(name)) return nullptr;
     auto id = static_cast<int>(reinterpret_cast<std::uintptr_t>(name));
     switch (id) {
-        case 32512: case 32513: case 32514: case 32515: case 32516: case 32642: case 32643: case 32644:
-        case 32645: case 32646: case 32648: case 32649: case 32650: case 32651:
+        case 32512:
+        case 32513:
+        case 32514:
+        case 32515:
+        case 32516:
+        case 32642:
+        case 32643:
+        case 32644:
+        case 32645:
+        case 32646:
+        case 32648:
+        case 32649:
+        case 32650:
+        case 32651:
             return reinterpret_cast<HCURSOR>(kCursorBase + static_cast<std::uintptr_t>(id));
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -946,7 +1037,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() { return S().cursorShape; }
+HCURSOR GetCursor() {
+    return S().cursorShape;
+}
 
 int ShowCursor(BOOL show) {
     int before = S().cursorShowCount;
@@ -955,7 +1048,8 @@ int ShowCursor(BOOL show) {
     return after;
 }
 
-// ---- Caret -------------------------------------------------------------------------------------------------------
+// ---- Caret
+// -------------------------------------------------------------------------------------------------------
 
 namespace detail {
 namespace {
@@ -1060,7 +1154,9 @@ BOOL GetCaretPos(POINT* pt) {
     return TRUE;
 }
 
-UINT GetCaretBlinkTime() { return 530; }
+UINT GetCaretBlinkTime() {
+    return 530;
+}
 
 BOOL MessageBeep(UINT type) {
     RecordBeep(type);

@@ -51,8 +51,8 @@ struct Wnd {
     HWND parent = nullptr;  // null for top-level windows (their parent is the desktop)
     HWND owner = nullptr;
     std::vector<HWND> children;  // front (top of z-order) first
-    RECT window{};  // in the parent's client coordinates (screen for top-level windows)
-    RECT client{};  // same coordinates
+    RECT window{};               // in the parent's client coordinates (screen for top-level windows)
+    RECT client{};               // same coordinates
     std::string text;
     HINSTANCE instance = nullptr;
     LONG_PTR id = 0;
@@ -65,8 +65,8 @@ struct Wnd {
     std::vector<std::pair<std::string, HANDLE>> props;
 
     // State
-    bool destroying = false;   // DestroyWindow has started
-    bool created = false;      // WM_CREATE succeeded
+    bool destroying = false;  // DestroyWindow has started
+    bool created = false;     // WM_CREATE succeeded
     bool minimized() const { return (style & WS_MINIMIZE) != 0; }
     bool maximized() const { return (style & WS_MAXIMIZE) != 0; }
     RECT normalRect{};  // restored position (parent coordinates)
@@ -74,11 +74,11 @@ struct Wnd {
     POINT minPos{-1, -1};
     POINT maxPos{-1, -1};
     bool restoreToMaximized = false;
-    bool redrawOff = false;    // WM_SETREDRAW FALSE
+    bool redrawOff = false;  // WM_SETREDRAW FALSE
     // WS_VISIBLE was taken out of the style (SetWindowLong) while the window was
     // shown: it stays on screen as it was, unpainted, until the flag comes back or it is hidden.
     bool styleHidden = false;
-    bool ncActive = false;     // caption drawn as active
+    bool ncActive = false;       // caption drawn as active
     bool hiddenByOwner = false;  // hidden because its owner was minimized
 
     // Painting (coordinates relative to the window's top-left corner)
@@ -110,15 +110,15 @@ struct Wnd {
 };
 
 // ---- Tables ----------------------------------------------------------------------------------------
-Wnd* Find(HWND h);                     // live window or null
-Wnd* FindAny(HWND h);                  // also the desktop
+Wnd* Find(HWND h);     // live window or null
+Wnd* FindAny(HWND h);  // also the desktop
 Wnd* Desktop();
 bool IsDesktop(HWND h);
-std::vector<HWND>& TopLevels();        // z-order, front first
-std::vector<HWND>& SiblingsOf(Wnd* w); // the list holding w
+std::vector<HWND>& TopLevels();         // z-order, front first
+std::vector<HWND>& SiblingsOf(Wnd* w);  // the list holding w
 // Children of h (top-levels for the desktop).
 std::vector<HWND>& ChildList(HWND h);
-Wnd* ParentOf(Wnd* w);                 // null for top-level windows
+Wnd* ParentOf(Wnd* w);  // null for top-level windows
 // A window and everything about it belongs to the thread that made it. Debug builds stop the program
 // with the call's name when another thread changes a window (release builds check nothing).
 #ifndef NDEBUG
@@ -164,10 +164,11 @@ RECT SizeBoxRect(const Wnd* w);
 // Caption buttons in window coordinates.
 RECT CaptionButtonRect(const Wnd* w, LRESULT which);
 
-// ---- Painting ------------------------------------------------------------------------------------------------
+// ---- Painting
+// ------------------------------------------------------------------------------------------------
 void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags);  // RDW_ flags, window coordinates
-void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreenRect, bool sizeChanged, bool frameChanged, bool redraw,
-                             bool shown);
+void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreenRect, bool sizeChanged, bool frameChanged,
+                             bool redraw, bool shown);
 void EnsureSurface(Wnd* top);
 void ReleaseSurface(Wnd* w);
 void ForgetWindowDCs(HWND h);
@@ -179,7 +180,8 @@ void PaintDefaultFrame(Wnd* w, HDC dc);
 Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings);
 void RecordBeep(UINT type);
 
-// ---- Input and focus -----------------------------------------------------------------------------------------
+// ---- Input and focus
+// -----------------------------------------------------------------------------------------
 void OnWindowDestroyedInput(HWND h);
 void OnWindowHiddenInput(HWND h);
 void ActivateOnShow(Wnd* w, bool activate);
@@ -188,19 +190,23 @@ HWND& ActiveRef();
 HWND& CaptureRef();
 void DeactivateOnHide(HWND h);
 
-// ---- Timers ---------------------------------------------------------------------------------------------------
+// ---- Timers
+// ---------------------------------------------------------------------------------------------------
 void KillWindowTimers(HWND h);
 void RemovePostedFor(HWND h);
 
-// ---- Scroll bars -------------------------------------------------------------------------------------------------
+// ---- Scroll bars
+// -------------------------------------------------------------------------------------------------
 void PaintScrollBars(Wnd* w, HDC windowDc);
 void TrackScrollBar(Wnd* w, int bar, POINT screen);
 
-// ---- Move/size loop and system commands ---------------------------------------------------------------------
+// ---- Move/size loop and system commands
+// ---------------------------------------------------------------------
 void RunMoveSizeLoop(Wnd* w, WPARAM cmd, POINT screen);
 void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp);
 
-// ---- Queue ----------------------------------------------------------------------------------------------------
+// ---- Queue
+// ----------------------------------------------------------------------------------------------------
 void RegisterWindowThread(HWND h, DWORD tid);
 void UnregisterWindowThread(HWND h);
 // Drops every timer and hook, and the messages and quit request of the calling thread's queue.
@@ -222,7 +228,8 @@ bool InWindowShape(Wnd* w, POINT screen);
 HWND HitWindow(HWND parent, POINT screen, bool sendHitTest);
 void NotifyWindowListChanged();
 
-// ---- Misc ---------------------------------------------------------------------------------------------------------
+// ---- Misc
+// ---------------------------------------------------------------------------------------------------------
 std::string ToLowerAscii(std::string_view s);
 bool IsIntAtom(LPCSTR p);
 

@@ -45,7 +45,9 @@ const char* ClipboardTextOf(HANDLE data) {
     return it == Clip().texts.end() ? nullptr : it->second->c_str();
 }
 
-void SetClipboardBridge(ClipboardBridge bridge) { Clip().bridge = std::move(bridge); }
+void SetClipboardBridge(ClipboardBridge bridge) {
+    Clip().bridge = std::move(bridge);
+}
 
 BOOL OpenClipboard(HWND owner) {
     Clipboard& c = Clip();
@@ -102,7 +104,8 @@ BOOL IsClipboardFormatAvailable(UINT format) {
     return c.bridge.fetch && c.bridge.fetch(&text) ? TRUE : FALSE;
 }
 
-// ---- Monitors -----------------------------------------------------------------------------------------------
+// ---- Monitors
+// -----------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -119,8 +122,9 @@ MonitorState& Mon() {
     return *m;
 }
 
-constexpr int kMonitorMetrics[] = {SM_CXSCREEN,        SM_CYSCREEN,        SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN,
-                                   SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN, SM_CMONITORS};
+constexpr int kMonitorMetrics[] = {SM_CXSCREEN,       SM_CYSCREEN,        SM_XVIRTUALSCREEN,
+                                   SM_YVIRTUALSCREEN, SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN,
+                                   SM_CMONITORS};
 
 struct Monitor {
     HMONITOR handle = nullptr;
@@ -340,7 +344,8 @@ BOOL AnimateWindow(HWND hwnd, DWORD, DWORD flags) {
     }
     if (visible) return FALSE;
     ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
-    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(hwnd, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return TRUE;
 }
 

@@ -25,11 +25,13 @@ std::unordered_map<std::uintptr_t, DCInfo>& DCs() {
     return *m;
 }
 
-RECT WindowLocal(const Wnd* w) { return RECT{0, 0, w->window.right - w->window.left, w->window.bottom - w->window.top}; }
+RECT WindowLocal(const Wnd* w) {
+    return RECT{0, 0, w->window.right - w->window.left, w->window.bottom - w->window.top};
+}
 
 RECT ClientLocal(const Wnd* w) {
-    return RECT{w->client.left - w->window.left, w->client.top - w->window.top, w->client.right - w->window.left,
-                w->client.bottom - w->window.top};
+    return RECT{w->client.left - w->window.left, w->client.top - w->window.top,
+                w->client.right - w->window.left, w->client.bottom - w->window.top};
 }
 
 // w's window region or whole window, in window coordinates.
@@ -58,7 +60,8 @@ HRGN RegionToHrgn(const Region& r) {
     h.rcBound = r.Bounds();
     std::memcpy(buf.data(), &h, sizeof h);
     std::memcpy(buf.data() + sizeof h, rects.data(), rects.size() * sizeof(RECT));
-    return ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()), reinterpret_cast<const RGNDATA*>(buf.data()));
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()),
+                           reinterpret_cast<const RGNDATA*>(buf.data()));
 }
 
 Region HrgnToRegion(HRGN rgn) {
@@ -94,7 +97,8 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
                     Wnd* o = Find(s);
                     if (!o || !(o->style & WS_VISIBLE)) continue;
                     Region os = Shape(o);
-                    os.Offset(curOrigin.x + (o->window.left - cur->window.left), curOrigin.y + (o->window.top - cur->window.top));
+                    os.Offset(curOrigin.x + (o->window.left - cur->window.left),
+                              curOrigin.y + (o->window.top - cur->window.top));
                     vis.Subtract(os);
                 }
             }
@@ -122,7 +126,8 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
             Wnd* k = Find(c);
             if (!k || !(k->style & WS_VISIBLE)) continue;
             Region ks = Shape(k);
-            ks.Offset(k->window.left + (w->client.left - w->window.left), k->window.top + (w->client.top - w->window.top));
+            ks.Offset(k->window.left + (w->client.left - w->window.left),
+                      k->window.top + (w->client.top - w->window.top));
             ks.Intersect(client);
             vis.Subtract(ks);
         }
@@ -214,7 +219,8 @@ void PaintNow(HWND h, UINT flags, bool top) {
     }
     w = Find(h);
     if (!w) return;
-    bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN)) || !top;
+    bool children =
+        (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN)) || !top;
     if (top && (flags & RDW_NOCHILDREN) && !(flags & RDW_ALLCHILDREN)) return;
     if (!children && !(flags & RDW_UPDATENOW)) return;
     std::vector<HWND> kids = w->children;
@@ -262,7 +268,9 @@ HDC MakeWindowDC(Wnd* w, bool windowArea, bool clipChildren, bool clipSiblings, 
 
 }  // namespace
 
-void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags) { Invalidate(w, windowArea, flags, true); }
+void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags) {
+    Invalidate(w, windowArea, flags, true);
+}
 
 bool AnyPaintPending(DWORD tid, HWND filter, HWND* out) {
     std::vector<HWND> tops = TopLevels();
@@ -310,17 +318,19 @@ void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreen, bool sizeChanged, bo
     if (!visible || !redraw) return;
     bool moved = newScreen.left != oldScreen.left || newScreen.top != oldScreen.top;
     UINT cs = w->cls ? w->cls->style : 0;
-    bool whole = shown || frameChanged || (sizeChanged && (cs & (CS_HREDRAW | CS_VREDRAW))) || (parent && moved) ||
-                 IsRectEmpty(&oldScreen) || !parent;
+    bool whole = shown || frameChanged || (sizeChanged && (cs & (CS_HREDRAW | CS_VREDRAW))) ||
+                 (parent && moved) || IsRectEmpty(&oldScreen) || !parent;
     if (!parent && !whole) return;
     if (whole) {
         if (!shown && !parent && !sizeChanged && !frameChanged && !IsRectEmpty(&oldScreen) && w->surface &&
-            (w->style & WS_VISIBLE) && (oldScreen.right - oldScreen.left) == (newScreen.right - newScreen.left)) {
+            (w->style & WS_VISIBLE) &&
+            (oldScreen.right - oldScreen.left) == (newScreen.right - newScreen.left)) {
             // A top-level window that only moved keeps its pixels.
             if (!(w->update.Empty())) WakeGuiQueue();
             return;
         }
-        InvalidateWindowArea(w, Region(WindowLocal(w)), RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        InvalidateWindowArea(w, Region(WindowLocal(w)),
+                             RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     } else if (sizeChanged) {
         // Only the newly exposed strips, and the frame.
         RECT local = WindowLocal(w);
@@ -354,7 +364,8 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     Wnd* w = Find(hwnd);
     if (!w) return nullptr;
     bool windowArea = (flags & DCX_WINDOW) != 0;
-    bool clipChildren = (flags & DCX_CLIPCHILDREN) || (!(flags & DCX_PARENTCLIP) && (w->style & WS_CLIPCHILDREN));
+    bool clipChildren =
+        (flags & DCX_CLIPCHILDREN) || (!(flags & DCX_PARENTCLIP) && (w->style & WS_CLIPCHILDREN));
     bool clipSiblings = (flags & DCX_CLIPSIBLINGS) || (w->style & WS_CLIPSIBLINGS);
     Region inter, excl;
     bool hasInter = false, hasExcl = false;
@@ -394,9 +405,13 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     return dc;
 }
 
-HDC GetDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, 0); }
+HDC GetDC(HWND hwnd) {
+    return GetDCEx(hwnd, nullptr, 0);
+}
 
-HDC GetWindowDC(HWND hwnd) { return GetDCEx(hwnd, nullptr, DCX_WINDOW); }
+HDC GetWindowDC(HWND hwnd) {
+    return GetDCEx(hwnd, nullptr, DCX_WINDOW);
+}
 
 int ReleaseDC(HWND hwnd, HDC dc) {
     auto& m = DCs();
@@ -445,8 +460,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     w->inPaint = true;
     ++w->beginPaints;
     Region reach;
-    HDC dc = MakeWindowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0, &area, nullptr,
-                          &reach);
+    HDC dc = MakeWindowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, (w->style & WS_CLIPSIBLINGS) != 0,
+                          &area, nullptr, &reach);
     *ps = PAINTSTRUCT{};
     ps->hdc = dc;
     RECT b = area.Bounds();
@@ -470,7 +485,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     return TRUE;
 }
 
-// ---- Update regions ---------------------------------------------------------------------------------------------
+// ---- Update regions
+// ---------------------------------------------------------------------------------------------
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     if (!hwnd || IsDesktop(hwnd)) {
@@ -494,7 +510,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
         area = Region(client);
     }
     if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT)) {
-        if ((flags & RDW_VALIDATE) && !(flags & RDW_INVALIDATE) && !rect && !rgn) area = Region(WindowLocal(w));
+        if ((flags & RDW_VALIDATE) && !(flags & RDW_INVALIDATE) && !rect && !rgn)
+            area = Region(WindowLocal(w));
         Invalidate(w, area, flags, true);
     }
     if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) PaintNow(hwnd, flags, true);
@@ -502,7 +519,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-    if (!hwnd) return RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | (erase ? RDW_ERASE : 0));
+    if (!hwnd)
+        return RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | (erase ? RDW_ERASE : 0));
     return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
@@ -510,9 +528,13 @@ BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
     return RedrawWindow(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
-BOOL ValidateRect(HWND hwnd, const RECT* rect) { return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN); }
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
 
-BOOL ValidateRgn(HWND hwnd, HRGN rgn) { return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN); }
+BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
+    return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN);
+}
 
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase) {
     Wnd* w = Find(hwnd);
@@ -545,9 +567,12 @@ BOOL UpdateWindow(HWND hwnd) {
     return RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-BOOL LockWindowUpdate(HWND) { return TRUE; }
+BOOL LockWindowUpdate(HWND) {
+    return TRUE;
+}
 
-// ---- Window regions -------------------------------------------------------------------------------------------
+// ---- Window regions
+// -------------------------------------------------------------------------------------------
 
 int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     Wnd* w = Find(hwnd);
@@ -557,12 +582,12 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     w->windowRgn = rgn;
     w->hasWindowRgn = rgn != nullptr;
     w->windowRgnArea = rgn ? HrgnToRegion(rgn) : Region();
-    if (!w->parent)
-        MarkScreenDirty(before);
+    if (!w->parent) MarkScreenDirty(before);
     if (redraw && IsVisibleChain(w)) {
         if (Wnd* p = ParentOf(w)) {
             POINT po = WindowOriginOnScreen(p);
-            InvalidateWindowArea(p, Region(RectOffset(before, -po.x, -po.y)), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+            InvalidateWindowArea(p, Region(RectOffset(before, -po.x, -po.y)),
+                                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         }
         RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
     }
@@ -577,10 +602,11 @@ int GetWindowRgn(HWND hwnd, HRGN rgn) {
     return w->windowRgnArea.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-// ---- Scrolling -----------------------------------------------------------------------------------------------------
+// ---- Scrolling
+// -----------------------------------------------------------------------------------------------------
 
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clipRect, HRGN update, RECT* updateRect,
-                   UINT flags) {
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clipRect, HRGN update,
+                   RECT* updateRect, UINT flags) {
     Wnd* w = Find(hwnd);
     if (!w) return ERROR;
     RECT client = ClientLocal(w);
@@ -605,23 +631,30 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
             POINT o = OriginInTopLevel(w);
             RECT b = moved.Bounds();
             // Snapshot the source rows, then write the moved pixels.
-            RECT sb = RectIntersect(RectOffset(b, -dx + o.x, -dy + o.y), RECT{0, 0, top->surfaceW, top->surfaceH});
+            RECT sb =
+                RectIntersect(RectOffset(b, -dx + o.x, -dy + o.y), RECT{0, 0, top->surfaceW, top->surfaceH});
             int sw = sb.right - sb.left, sh = sb.bottom - sb.top;
             if (sw > 0 && sh > 0) {
                 std::vector<std::uint32_t> copy(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
                 for (int y = 0; y < sh; ++y)
-                    std::memcpy(&copy[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)],
-                                top->surfaceBits + static_cast<std::size_t>(sb.top + y) * static_cast<std::size_t>(top->surfaceW) + sb.left,
-                                static_cast<std::size_t>(sw) * 4);
+                    std::memcpy(
+                        &copy[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)],
+                        top->surfaceBits +
+                            static_cast<std::size_t>(sb.top + y) * static_cast<std::size_t>(top->surfaceW) +
+                            sb.left,
+                        static_cast<std::size_t>(sw) * 4);
                 for (const RECT& r0 : moved.Rects()) {
-                    RECT r = RectIntersect(RectOffset(r0, o.x, o.y), RECT{0, 0, top->surfaceW, top->surfaceH});
+                    RECT r =
+                        RectIntersect(RectOffset(r0, o.x, o.y), RECT{0, 0, top->surfaceW, top->surfaceH});
                     for (int y = r.top; y < r.bottom; ++y) {
                         int syy = y - dy - sb.top;
                         if (syy < 0 || syy >= sh) continue;
                         for (int x = r.left; x < r.right; ++x) {
                             int sxx = x - dx - sb.left;
                             if (sxx < 0 || sxx >= sw) continue;
-                            top->surfaceBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(top->surfaceW) + x] =
+                            top->surfaceBits[static_cast<std::size_t>(y) *
+                                                 static_cast<std::size_t>(top->surfaceW) +
+                                             x] =
                                 copy[static_cast<std::size_t>(syy) * static_cast<std::size_t>(sw) + sxx];
                         }
                     }
@@ -655,8 +688,10 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cl
         if (!w) return ERROR;
     }
     if (flags & SW_INVALIDATE)
-        Invalidate(w, exposed, RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
-                                   ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0), true);
+        Invalidate(w, exposed,
+                   RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
+                       ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0),
+                   true);
     Region outClient = exposed;
     outClient.Offset(-client.left, -client.top);
     if (update) {

@@ -9,11 +9,15 @@ namespace win {
 namespace detail {
 namespace {
 
-bool HasThickFrame(DWORD style) { return (style & WS_THICKFRAME) != 0; }
+bool HasThickFrame(DWORD style) {
+    return (style & WS_THICKFRAME) != 0;
+}
 bool HasDlgFrame(DWORD style, DWORD ex) {
     return (ex & WS_EX_DLGMODALFRAME) || ((style & WS_DLGFRAME) && !(style & WS_THICKFRAME));
 }
-bool HasThinFrame(DWORD style) { return (style & WS_BORDER) != 0; }
+bool HasThinFrame(DWORD style) {
+    return (style & WS_BORDER) != 0;
+}
 
 SIZE FrameFor(DWORD style, DWORD ex) {
     if (HasThickFrame(style)) return SIZE{GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)};
@@ -24,16 +28,23 @@ SIZE FrameFor(DWORD style, DWORD ex) {
 
 }  // namespace
 
-SIZE FrameSize(const Wnd* w) { return FrameFor(w->style, w->exStyle); }
+SIZE FrameSize(const Wnd* w) {
+    return FrameFor(w->style, w->exStyle);
+}
 
-bool HasCaption(const Wnd* w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
+bool HasCaption(const Wnd* w) {
+    return (w->style & WS_CAPTION) == WS_CAPTION;
+}
 
 int CaptionHeight(const Wnd* w) {
     if (!HasCaption(w)) return 0;
-    return (w->exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
+    return (w->exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION)
+                                           : GetSystemMetrics(SM_CYCAPTION);
 }
 
-bool HasMenuBar(const Wnd* w) { return !(w->style & WS_CHILD) && w->menu != nullptr; }
+bool HasMenuBar(const Wnd* w) {
+    return !(w->style & WS_CHILD) && w->menu != nullptr;
+}
 
 std::function<int(HWND, int)>& MenuBarHeightHandler() {
     static std::function<int(HWND, int)> h;
@@ -53,8 +64,10 @@ RECT DefaultClientRect(const Wnd* w, const RECT& wr) {
     InflateRect(&r, -f.cx, -f.cy);
     r.top += CaptionHeight(w);
     if (HasMenuBar(w)) r.top = std::min(r.bottom, r.top + MenuBarHeight(w, r.right - r.left));
-    if (w->exStyle & WS_EX_CLIENTEDGE) InflateRect(&r, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
-    if (w->exStyle & WS_EX_STATICEDGE) InflateRect(&r, -GetSystemMetrics(SM_CXBORDER), -GetSystemMetrics(SM_CYBORDER));
+    if (w->exStyle & WS_EX_CLIENTEDGE)
+        InflateRect(&r, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+    if (w->exStyle & WS_EX_STATICEDGE)
+        InflateRect(&r, -GetSystemMetrics(SM_CXBORDER), -GetSystemMetrics(SM_CYBORDER));
     if (w->style & WS_VSCROLL) {
         int cx = GetSystemMetrics(SM_CXVSCROLL);
         if (r.right - r.left >= cx) {
@@ -357,8 +370,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     bool nowVisible = IsVisibleChain(w);
     if (!(flags & SWP_NOREDRAW) || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) {
         if (wasVisible || nowVisible || zChanged)
-            OnWindowGeometryChanged(w, oldScreen, sizeChanged || !clientSizeSame, (flags & SWP_FRAMECHANGED) != 0,
-                                    !(flags & SWP_NOREDRAW), (flags & SWP_SHOWWINDOW) != 0);
+            OnWindowGeometryChanged(w, oldScreen, sizeChanged || !clientSizeSame,
+                                    (flags & SWP_FRAMECHANGED) != 0, !(flags & SWP_NOREDRAW),
+                                    (flags & SWP_SHOWWINDOW) != 0);
     } else if (!w->parent) {
         MarkScreenDirty(oldScreen);
         MarkScreenDirty(WindowRectScreen(w));
@@ -428,7 +442,8 @@ HDWP DeferWindowPos(HDWP info, HWND hwnd, HWND insertAfter, int x, int y, int cx
             if (!(flags & SWP_NOMOVE)) p.x = x, p.y = y, p.flags &= ~SWP_NOMOVE;
             if (!(flags & SWP_NOSIZE)) p.cx = cx, p.cy = cy, p.flags &= ~SWP_NOSIZE;
             if (!(flags & SWP_NOZORDER)) p.hwndInsertAfter = insertAfter, p.flags &= ~SWP_NOZORDER;
-            p.flags |= flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOREDRAW);
+            p.flags |=
+                flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOREDRAW);
             return info;
         }
     WINDOWPOS p;
@@ -454,10 +469,13 @@ BOOL EndDeferWindowPos(HDWP info) {
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 namespace {
 
@@ -466,10 +484,12 @@ namespace {
 void TellOwnedWindows(HWND owner, bool opening) {
     std::vector<HWND> owned;
     for (HWND t : TopLevels())
-        if (Wnd* o = Find(t); o && o->owner == owner && (opening ? o->hiddenByOwner : (o->style & WS_VISIBLE) != 0))
+        if (Wnd* o = Find(t);
+            o && o->owner == owner && (opening ? o->hiddenByOwner : (o->style & WS_VISIBLE) != 0))
             owned.push_back(t);
     for (HWND t : owned)
-        if (Find(t)) Send(t, WM_SHOWWINDOW, opening ? TRUE : FALSE, opening ? SW_PARENTOPENING : SW_PARENTCLOSING);
+        if (Find(t))
+            Send(t, WM_SHOWWINDOW, opening ? TRUE : FALSE, opening ? SW_PARENTOPENING : SW_PARENTCLOSING);
 }
 
 RECT MinimizedRect(Wnd* w) {
@@ -501,21 +521,29 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         case SW_SHOWDEFAULT:
             state = (w->minimized() || w->maximized()) ? 3 : 0;
             break;
-        case SW_SHOWMINIMIZED: state = 1; break;
+        case SW_SHOWMINIMIZED:
+            state = 1;
+            break;
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
         case SW_FORCEMINIMIZE:
             state = 1;
             activate = false;
             break;
-        case SW_SHOWMAXIMIZED: state = 2; break;
+        case SW_SHOWMAXIMIZED:
+            state = 2;
+            break;
         case SW_SHOWNOACTIVATE:
             activate = false;
             state = w->minimized() ? 3 : 0;
             break;
-        case SW_SHOW: break;
-        case SW_SHOWNA: activate = false; break;
-        default: return wasVisible;
+        case SW_SHOW:
+            break;
+        case SW_SHOWNA:
+            activate = false;
+            break;
+        default:
+            return wasVisible;
     }
     if (state == 1 && w->minimized()) state = 0;
     if (state == 2 && w->maximized()) state = 0;
@@ -567,13 +595,14 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w = Find(hwnd);
         if (!w) return FALSE;
     }
-    if (!activate || (w->style & WS_CHILD)) swp |= SWP_NOACTIVATE;
+    if (!activate || (w->style & WS_CHILD))
+        swp |= SWP_NOACTIVATE;
     else if (show)
         swp &= ~SWP_NOZORDER;
     swp |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
     if (state) {
-        SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                     swp & ~SWP_STATECHANGED);
+        SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left,
+                     target.bottom - target.top, swp & ~SWP_STATECHANGED);
         // WM_SIZE for a state change is sent even when the size stays the same.
     } else {
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, swp);
@@ -611,7 +640,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
     w->restoreToMaximized = (wp->flags & WPF_RESTORETOMAXIMIZED) != 0;
     if (!w->minimized() && !w->maximized()) {
         const RECT& r = wp->rcNormalPosition;
-        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ShowWindow(hwnd, static_cast<int>(wp->showCmd));
     return TRUE;
@@ -729,20 +759,23 @@ HWND HitWindow(HWND parent, POINT screen, bool sendHitTest) {
     for (HWND h : list) {
         Wnd* w = Find(h);
         if (!w || !(w->style & WS_VISIBLE)) continue;
-        if (!w->parent && (w->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
+        if (!w->parent &&
+            (w->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT))
             continue;  // click-through
         if (!InWindowShape(w, screen)) continue;
         if (w->style & WS_DISABLED) return h;  // disabled windows take the point but no further
         if (!w->minimized()) {
             POINT co = ClientOriginOnScreen(w);
-            RECT cr{co.x, co.y, co.x + (w->client.right - w->client.left), co.y + (w->client.bottom - w->client.top)};
+            RECT cr{co.x, co.y, co.x + (w->client.right - w->client.left),
+                    co.y + (w->client.bottom - w->client.top)};
             if (PtInRect(&cr, screen)) {
                 HWND deeper = HitWindow(h, screen, sendHitTest);
                 if (deeper) return deeper;
             }
         }
         if (sendHitTest) {
-            LRESULT ht = Send(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+            LRESULT ht = Send(h, WM_NCHITTEST, 0,
+                              MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
             if (ht == HTTRANSPARENT) continue;
         }
         return h;
@@ -752,7 +785,9 @@ HWND HitWindow(HWND parent, POINT screen, bool sendHitTest) {
 
 }  // namespace detail
 
-HWND WindowFromPoint(POINT screenPt) { return HitWindow(GetDesktopWindow(), screenPt, true); }
+HWND WindowFromPoint(POINT screenPt) {
+    return HitWindow(GetDesktopWindow(), screenPt, true);
+}
 
 HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
     Wnd* p = FindAny(parent);
@@ -772,9 +807,13 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
     return parent;
 }
 
-HWND ChildWindowFromPoint(HWND parent, POINT pt) { return ChildWindowFromPointEx(parent, pt, CWP_ALL); }
+HWND ChildWindowFromPoint(HWND parent, POINT pt) {
+    return ChildWindowFromPointEx(parent, pt, CWP_ALL);
+}
 
-HWND RealChildWindowFromPoint(HWND parent, POINT pt) { return ChildWindowFromPointEx(parent, pt, CWP_SKIPINVISIBLE); }
+HWND RealChildWindowFromPoint(HWND parent, POINT pt) {
+    return ChildWindowFromPointEx(parent, pt, CWP_SKIPINVISIBLE);
+}
 
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     if (!rect) return FALSE;
@@ -786,12 +825,16 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
     InflateRect(rect, f.cx, f.cy);
     rect->top -= CaptionHeight(&probe);
     if (menu) rect->top -= GetSystemMetrics(SM_CYMENU);
-    if (exStyle & WS_EX_CLIENTEDGE) InflateRect(rect, GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
-    if (exStyle & WS_EX_STATICEDGE) InflateRect(rect, GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
+    if (exStyle & WS_EX_CLIENTEDGE)
+        InflateRect(rect, GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE));
+    if (exStyle & WS_EX_STATICEDGE)
+        InflateRect(rect, GetSystemMetrics(SM_CXBORDER), GetSystemMetrics(SM_CYBORDER));
     return TRUE;
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
 
 HMENU GetMenu(HWND hwnd) {
     Wnd* w = Find(hwnd);
@@ -802,7 +845,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     Wnd* w = Find(hwnd);
     if (!w || (w->style & WS_CHILD)) return FALSE;
     w->menu = menu;
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 
@@ -810,7 +854,8 @@ BOOL DrawMenuBar(HWND hwnd) {
     Wnd* w = Find(hwnd);
     if (!w || !HasMenuBar(w)) return FALSE;
     // Changed items may need another number of rows: the client area follows the bar's height.
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (!Find(hwnd)) return FALSE;
     return RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
@@ -833,14 +878,16 @@ LRESULT DefPos(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_WINDOWPOSCHANGING: {
             auto* p = reinterpret_cast<WINDOWPOS*>(lp);
-            if (!(p->flags & SWP_NOSIZE) && ((w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD))) &&
-                !w->minimized()) {
+            if (!(p->flags & SWP_NOSIZE) &&
+                ((w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD))) && !w->minimized()) {
                 MINMAXINFO mmi;
                 GetMinMax(w, &mmi);
                 w = Find(h);
                 if (w && !w->maximized()) {
-                    p->cx = std::clamp<int>(p->cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x), mmi.ptMaxTrackSize.x);
-                    p->cy = std::clamp<int>(p->cy, std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y), mmi.ptMaxTrackSize.y);
+                    p->cx = std::clamp<int>(p->cx, std::min(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x),
+                                            mmi.ptMaxTrackSize.x);
+                    p->cy = std::clamp<int>(p->cy, std::min(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y),
+                                            mmi.ptMaxTrackSize.y);
                 }
             }
             return 0;
@@ -848,19 +895,25 @@ LRESULT DefPos(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_WINDOWPOSCHANGED: {
             auto* p = reinterpret_cast<WINDOWPOS*>(lp);
             if (!(p->flags & SWP_NOCLIENTMOVE))
-                Send(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
+                Send(h, WM_MOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
             w = Find(h);
             if (!w) return 0;
-            if (!(p->flags & SWP_NOCLIENTSIZE) || (p->flags & SWP_FRAMECHANGED && (w->minimized() || w->maximized()))) {
-                WPARAM type = w->minimized() ? SIZE_MINIMIZED : w->maximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            if (!(p->flags & SWP_NOCLIENTSIZE) ||
+                (p->flags & SWP_FRAMECHANGED && (w->minimized() || w->maximized()))) {
+                WPARAM type = w->minimized()   ? SIZE_MINIMIZED
+                              : w->maximized() ? SIZE_MAXIMIZED
+                                               : SIZE_RESTORED;
                 Send(h, WM_SIZE, type,
                      MAKELPARAM(static_cast<WORD>(w->client.right - w->client.left),
                                 static_cast<WORD>(w->client.bottom - w->client.top)));
             }
             return 0;
         }
-        case WM_GETMINMAXINFO: return 0;
-        default: return 0;
+        case WM_GETMINMAXINFO:
+            return 0;
+        default:
+            return 0;
     }
 }
 }  // namespace detail

@@ -19,18 +19,18 @@ namespace win::presenter {
 // until the next call into the windowing layer on the GUI thread.
 struct TopLevelView {
     HWND hwnd = nullptr;
-    RECT screenRect;              // where the window is on the screen
+    RECT screenRect;  // where the window is on the screen
     const std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;
-    bool perPixelAlpha = false;   // layered through UpdateLayeredWindow with ULW_ALPHA
-    BYTE constantAlpha = 255;     // layered constant alpha
-    bool colorKeyed = false;      // LWA_COLORKEY: pixels equal to `colorKey` are not shown
+    bool perPixelAlpha = false;  // layered through UpdateLayeredWindow with ULW_ALPHA
+    BYTE constantAlpha = 255;    // layered constant alpha
+    bool colorKeyed = false;     // LWA_COLORKEY: pixels equal to `colorKey` are not shown
     COLORREF colorKey = 0;
-    bool clickThrough = false;    // WS_EX_LAYERED | WS_EX_TRANSPARENT
+    bool clickThrough = false;  // WS_EX_LAYERED | WS_EX_TRANSPARENT
     bool topmost = false;
-    bool hasRegion = false;       // window region set: only `region` (window coordinates) is shown
+    bool hasRegion = false;  // window region set: only `region` (window coordinates) is shown
     std::vector<RECT> region;
 };
 
@@ -78,7 +78,8 @@ void KeyWithScanCode(UINT vk, bool down, UINT scanCode);
 // types nothing); returning nothing leaves the key to the built-in US layout. So a national layout
 // keeps the Latin virtual keys of its letter keys and still types its own letters. One layout; an
 // empty function removes it.
-using KeyboardLayout = std::function<std::optional<std::uint32_t>(UINT vk, UINT scanCode, const BYTE* keyState)>;
+using KeyboardLayout =
+    std::function<std::optional<std::uint32_t>(UINT vk, UINT scanCode, const BYTE* keyState)>;
 void SetKeyboardLayout(KeyboardLayout layout);
 // The character TranslateMessage makes of a key on the built-in US layout (without Ctrl): what a
 // presenter compares its own keyboard's character with. 0 when the key makes none.

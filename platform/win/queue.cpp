@@ -124,7 +124,9 @@ bool MatchesWindow(HWND msgHwnd, HWND filter) {
     return msgHwnd == filter || IsChild(filter, msgHwnd);
 }
 
-DWORD PackPos(POINT p) { return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+DWORD PackPos(POINT p) {
+    return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+}
 
 bool TakeTimer(DWORD tid, HWND filter, UINT lo, UINT hi, bool remove, MSG* out) {
     if (!InRange(WM_TIMER, lo, hi)) return false;
@@ -414,7 +416,9 @@ void UnregisterWindowThread(HWND h) {
     qs.windowThread.erase(reinterpret_cast<std::uintptr_t>(h));
 }
 
-void WakeGuiQueue() { MyQueue().Wake(); }
+void WakeGuiQueue() {
+    MyQueue().Wake();
+}
 
 LRESULT Send(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     Wnd* w = FindAny(h);
@@ -454,8 +458,9 @@ void KillWindowTimers(HWND h) {
 void RemovePostedFor(HWND h) {
     Queue& q = MyQueue();
     std::lock_guard<std::mutex> lock(q.mutex);
-    q.posted.erase(std::remove_if(q.posted.begin(), q.posted.end(), [h](const MSG& m) { return m.hwnd == h; }),
-                   q.posted.end());
+    q.posted.erase(
+        std::remove_if(q.posted.begin(), q.posted.end(), [h](const MSG& m) { return m.hwnd == h; }),
+        q.posted.end());
 }
 
 bool HasCbtHooks() {
@@ -483,7 +488,9 @@ LRESULT CallHookFrom(std::size_t start, int code, WPARAM wp, LPARAM lp) {
 }
 }  // namespace
 
-LRESULT CallCbt(int code, WPARAM wp, LPARAM lp) { return CallHookFrom(0, code, wp, lp); }
+LRESULT CallCbt(int code, WPARAM wp, LPARAM lp) {
+    return CallHookFrom(0, code, wp, lp);
+}
 
 }  // namespace detail
 
@@ -653,11 +660,17 @@ LRESULT DispatchMessage(const MSG* msg) {
     return r;
 }
 
-BOOL InSendMessage() { return FALSE; }
+BOOL InSendMessage() {
+    return FALSE;
+}
 
-LONG GetMessageTime() { return MyQueue().lastTime; }
+LONG GetMessageTime() {
+    return MyQueue().lastTime;
+}
 
-DWORD GetMessagePos() { return MyQueue().lastPos; }
+DWORD GetMessagePos() {
+    return MyQueue().lastPos;
+}
 
 DWORD GetQueueStatus(UINT flags) {
     DWORD status = 0;
@@ -666,7 +679,9 @@ DWORD GetQueueStatus(UINT flags) {
     return MAKELONG(static_cast<WORD>(status), static_cast<WORD>(status));
 }
 
-BOOL GetInputState() { return HasInput() ? TRUE : FALSE; }
+BOOL GetInputState() {
+    return HasInput() ? TRUE : FALSE;
+}
 
 DWORD MsgWaitForFileDescriptors(DWORD count, const int* fds, DWORD timeoutMs, DWORD wakeMask, DWORD) {
     std::vector<int> list;
@@ -715,7 +730,9 @@ void QueueEvent::Set() {
     (void)r;
 }
 
-void QueueEvent::Reset() { Consume(); }
+void QueueEvent::Reset() {
+    Consume();
+}
 
 void QueueEvent::Consume() {
     std::uint64_t v = 0;
@@ -731,7 +748,8 @@ bool QueueEvent::IsSet() const {
     return ::poll(&p, 1, 0) > 0;
 }
 
-// ---- Timers -------------------------------------------------------------------------------------------------
+// ---- Timers
+// -------------------------------------------------------------------------------------------------
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC fn) {
     if (hwnd && !Find(hwnd)) return 0;
@@ -742,12 +760,13 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC fn) {
     if (!hwnd) {
         // Thread timers: an existing id is replaced, otherwise a new id is chosen.
         bool exists = id && std::any_of(timers.begin(), timers.end(), [&](const Timer& t) {
-                           return !t.hwnd && t.id == id && t.thread == tid;
-                       });
+                          return !t.hwnd && t.id == id && t.thread == tid;
+                      });
         if (!exists) {
             do {
                 id = ++g_nextThreadTimerId;
-            } while (std::any_of(timers.begin(), timers.end(), [&](const Timer& t) { return !t.hwnd && t.id == id; }));
+            } while (std::any_of(timers.begin(), timers.end(),
+                                 [&](const Timer& t) { return !t.hwnd && t.id == id; }));
         }
     }
     for (Timer& t : timers)
@@ -789,9 +808,13 @@ std::uint64_t NextTimerDueMs() {
     return best;
 }
 
-void SetIdleHook(std::function<void()> hook) { IdleHook() = std::move(hook); }
+void SetIdleHook(std::function<void()> hook) {
+    IdleHook() = std::move(hook);
+}
 
-void AddWaitFd(int fd, std::function<void()> onReadable) { AddWaitFd(fd, std::move(onReadable), nullptr); }
+void AddWaitFd(int fd, std::function<void()> onReadable) {
+    AddWaitFd(fd, std::move(onReadable), nullptr);
+}
 
 void AddWaitFd(int fd, std::function<void()> onReadable, std::function<bool()> beforeWait) {
     if (fd < 0) return;
@@ -861,7 +884,8 @@ void PumpPending() {
 
 }  // namespace loop
 
-// ---- Hooks ------------------------------------------------------------------------------------------------------
+// ---- Hooks
+// ------------------------------------------------------------------------------------------------------
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC fn, HINSTANCE, DWORD threadId) {
     if (idHook != WH_CBT || !fn) return nullptr;

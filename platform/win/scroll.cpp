@@ -16,10 +16,10 @@ ScrollState* StateOf(Wnd* w, int bar) {
 }
 
 struct Geometry {
-    RECT bar{};       // window coordinates
+    RECT bar{};  // window coordinates
     bool vertical = false;
-    int arrow = 0;    // arrow button length
-    int thumbPos = 0; // offset of the thumb from the bar start
+    int arrow = 0;     // arrow button length
+    int thumbPos = 0;  // offset of the thumb from the bar start
     int thumbLen = 0;
     bool hasThumb = false;
 };
@@ -33,7 +33,8 @@ Geometry Measure(const Wnd* w, int bar, const ScrollState& s, int pos) {
     g.arrow = std::min(thick, len / 2);
     int shaft = len - 2 * g.arrow;
     long long range = static_cast<long long>(s.max) - s.min + 1;
-    if (shaft <= 0 || range <= 0 || (s.page && static_cast<long long>(s.page) >= range) || s.disabledArrows == ESB_DISABLE_BOTH)
+    if (shaft <= 0 || range <= 0 || (s.page && static_cast<long long>(s.page) >= range) ||
+        s.disabledArrows == ESB_DISABLE_BOTH)
         return g;
     int minThumb = std::max(6, thick / 2);
     int thumb = s.page ? static_cast<int>(static_cast<long long>(shaft) * s.page / range) : thick;
@@ -43,7 +44,8 @@ Geometry Measure(const Wnd* w, int bar, const ScrollState& s, int pos) {
     if (travel < 0) return g;
     g.hasThumb = true;
     g.thumbLen = thumb;
-    g.thumbPos = g.arrow + (span > 0 ? static_cast<int>((static_cast<long long>(pos) - s.min) * travel / span) : 0);
+    g.thumbPos =
+        g.arrow + (span > 0 ? static_cast<int>((static_cast<long long>(pos) - s.min) * travel / span) : 0);
     return g;
 }
 
@@ -122,9 +124,7 @@ void TrackScrollBar(Wnd* w, int bar, POINT screen) {
     Geometry g = Measure(w, bar, *s, s->pos);
     if (!g.hasThumb) return;
     POINT wo = WindowOriginOnScreen(w);
-    auto along = [&](POINT p) {
-        return g.vertical ? p.y - wo.y - g.bar.top : p.x - wo.x - g.bar.left;
-    };
+    auto along = [&](POINT p) { return g.vertical ? p.y - wo.y - g.bar.top : p.x - wo.x - g.bar.left; };
     int at = along(screen);
     int len = g.vertical ? g.bar.bottom - g.bar.top : g.bar.right - g.bar.left;
     WORD code;
@@ -283,7 +283,10 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
     Wnd* w = Find(hwnd);
     if (!w) return FALSE;
-    DWORD bits = bar == SB_VERT ? WS_VSCROLL : bar == SB_HORZ ? WS_HSCROLL : bar == SB_BOTH ? (WS_VSCROLL | WS_HSCROLL) : 0;
+    DWORD bits = bar == SB_VERT   ? WS_VSCROLL
+                 : bar == SB_HORZ ? WS_HSCROLL
+                 : bar == SB_BOTH ? (WS_VSCROLL | WS_HSCROLL)
+                                  : 0;
     if (!bits) return FALSE;
     DWORD style = show ? (w->style | bits) : (w->style & ~bits);
     if (style == w->style) return TRUE;
@@ -296,8 +299,10 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
     Wnd* w = Find(hwnd);
     if (!w) return FALSE;
-    if (bar == static_cast<UINT>(SB_VERT) || bar == static_cast<UINT>(SB_BOTH)) w->vscroll.disabledArrows = arrows;
-    if (bar == static_cast<UINT>(SB_HORZ) || bar == static_cast<UINT>(SB_BOTH)) w->hscroll.disabledArrows = arrows;
+    if (bar == static_cast<UINT>(SB_VERT) || bar == static_cast<UINT>(SB_BOTH))
+        w->vscroll.disabledArrows = arrows;
+    if (bar == static_cast<UINT>(SB_HORZ) || bar == static_cast<UINT>(SB_BOTH))
+        w->hscroll.disabledArrows = arrows;
     RedrawBar(hwnd);
     return TRUE;
 }

@@ -42,7 +42,9 @@ Tables& T() {
     return *t;
 }
 
-std::uintptr_t Key(HWND h) { return reinterpret_cast<std::uintptr_t>(h); }
+std::uintptr_t Key(HWND h) {
+    return reinterpret_cast<std::uintptr_t>(h);
+}
 
 HWND NewHandle() {
     Tables& t = T();
@@ -98,7 +100,9 @@ std::string ToLowerAscii(std::string_view s) {
     return r;
 }
 
-bool IsIntAtom(LPCSTR p) { return p && reinterpret_cast<std::uintptr_t>(p) < 0x10000; }
+bool IsIntAtom(LPCSTR p) {
+    return p && reinterpret_cast<std::uintptr_t>(p) < 0x10000;
+}
 
 Wnd* Desktop() {
     Tables& t = T();
@@ -121,7 +125,9 @@ Wnd* Desktop() {
     return t.desktop.get();
 }
 
-bool IsDesktop(HWND h) { return h && h == Desktop()->handle; }
+bool IsDesktop(HWND h) {
+    return h && h == Desktop()->handle;
+}
 
 #ifndef NDEBUG
 void CheckWindowThread(const Wnd* w, const char* call) {
@@ -144,7 +150,9 @@ Wnd* FindAny(HWND h) {
     return Find(h);
 }
 
-std::vector<HWND>& TopLevels() { return Desktop()->children; }
+std::vector<HWND>& TopLevels() {
+    return Desktop()->children;
+}
 
 std::vector<HWND>& ChildList(HWND h) {
     if (!h || IsDesktop(h)) return TopLevels();
@@ -163,7 +171,9 @@ std::vector<HWND>& SiblingsOf(Wnd* w) {
     return ChildList(w->parent);
 }
 
-Wnd* ParentOf(Wnd* w) { return w && w->parent ? Find(w->parent) : nullptr; }
+Wnd* ParentOf(Wnd* w) {
+    return w && w->parent ? Find(w->parent) : nullptr;
+}
 
 POINT ClientOriginOnScreen(Wnd* w) {
     POINT p{0, 0};
@@ -248,7 +258,8 @@ void SendParentNotify(Wnd* w, UINT event) {
         HWND parent = cur->parent;
         Wnd* pw = Find(parent);
         if (!pw) break;
-        Send(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(event), static_cast<WORD>(Find(child) ? Find(child)->id : 0)),
+        Send(parent, WM_PARENTNOTIFY,
+             MAKEWPARAM(static_cast<WORD>(event), static_cast<WORD>(Find(child) ? Find(child)->id : 0)),
              reinterpret_cast<LPARAM>(child));
         cur = Find(parent);
     }
@@ -371,7 +382,9 @@ DWORD GetCurrentThreadId() {
     return id;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(::getpid());
+}
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     Wnd* w = FindAny(hwnd);
@@ -384,7 +397,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
 
 ATOM RegisterClassEx(const WNDCLASSEX* wc) {
     if (!wc || !wc->lpszClassName || (!IsIntAtom(wc->lpszClassName) && !*wc->lpszClassName)) return 0;
-    if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 40000 || wc->cbWndExtra > 40000) return 0;
+    if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 40000 || wc->cbWndExtra > 40000)
+        return 0;
     std::string key = ClassKey(wc->lpszClassName);
     if (T().classes.count(key)) return 0;  // already registered
     auto cls = std::make_shared<WndClass>();
@@ -485,8 +499,8 @@ int GetClassName(HWND hwnd, LPSTR buffer, int size) {
 
 // ---- Creation and destruction --------------------------------------------------------------------------
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     auto cls = FindClass(className);
     if (!cls) return nullptr;
     bool messageOnly = parent == HWND_MESSAGE;
@@ -623,7 +637,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (!w) return nullptr;
     w->created = true;
     Send(h, WM_SIZE, SIZE_RESTORED,
-         MAKELPARAM(static_cast<WORD>(w->client.right - w->client.left), static_cast<WORD>(w->client.bottom - w->client.top)));
+         MAKELPARAM(static_cast<WORD>(w->client.right - w->client.left),
+                    static_cast<WORD>(w->client.bottom - w->client.top)));
     w = Find(h);
     if (!w) return nullptr;
     Send(h, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(w->client.left), static_cast<WORD>(w->client.top)));
@@ -722,7 +737,8 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
     STYLESTRUCT ss;
     ss.styleOld = index == GWL_STYLE ? w->style : w->exStyle;
     ss.styleNew = value;
-    Send(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(static_cast<std::intptr_t>(index)), reinterpret_cast<LPARAM>(&ss));
+    Send(hwnd, WM_STYLECHANGING, static_cast<WPARAM>(static_cast<std::intptr_t>(index)),
+         reinterpret_cast<LPARAM>(&ss));
     w = Find(hwnd);
     if (!w) return 0;
     DWORD old = index == GWL_STYLE ? w->style : w->exStyle;
@@ -744,15 +760,17 @@ LONG_PTR SetStyleLong(HWND hwnd, int index, DWORD value) {
             w->layeredAttrsSet = false;
             w->layeredAlpha = 255;
             w->layeredFlags = 0;
-            InvalidateWindowArea(w, Region(RECT{0, 0, w->window.right - w->window.left, w->window.bottom - w->window.top}),
-                                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
+            InvalidateWindowArea(
+                w, Region(RECT{0, 0, w->window.right - w->window.left, w->window.bottom - w->window.top}),
+                RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN);
         }
         MarkScreenDirty(WindowRectScreen(w));
     }
     ss.styleOld = old;
     ss.styleNew = index == GWL_STYLE ? w->style : w->exStyle;
     if (!w->parent && ss.styleOld != ss.styleNew) NotifyWindowListChanged();
-    Send(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(static_cast<std::intptr_t>(index)), reinterpret_cast<LPARAM>(&ss));
+    Send(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(static_cast<std::intptr_t>(index)),
+         reinterpret_cast<LPARAM>(&ss));
     return static_cast<LONG_PTR>(old);
 }
 
@@ -766,15 +784,22 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
         return ReadExtra(w->extra, index, &v) ? v : 0;
     }
     switch (index) {
-        case GWLP_WNDPROC: return static_cast<LONG_PTR>(w->proc);
-        case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWLP_WNDPROC:
+            return static_cast<LONG_PTR>(w->proc);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
         case GWLP_HWNDPARENT:
             return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
-        case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
-        case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
-        case GWLP_USERDATA: return w->userData;
-        case GWLP_ID: return w->id;
-        default: return 0;
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(w->style);
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(w->exStyle);
+        case GWLP_USERDATA:
+            return w->userData;
+        case GWLP_ID:
+            return w->id;
+        default:
+            return 0;
     }
 }
 
@@ -796,7 +821,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             w->instance = reinterpret_cast<HINSTANCE>(value);
             return old;
         case GWLP_HWNDPARENT: {
-            if (w->style & WS_CHILD) return reinterpret_cast<LONG_PTR>(SetParent(hwnd, reinterpret_cast<HWND>(value)));
+            if (w->style & WS_CHILD)
+                return reinterpret_cast<LONG_PTR>(SetParent(hwnd, reinterpret_cast<HWND>(value)));
             old = reinterpret_cast<LONG_PTR>(w->owner);
             HWND o = reinterpret_cast<HWND>(value);
             Wnd* ow = Find(o);
@@ -808,7 +834,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             return old;
         }
         case GWL_STYLE:
-        case GWL_EXSTYLE: return SetStyleLong(hwnd, index, static_cast<DWORD>(value));
+        case GWL_EXSTYLE:
+            return SetStyleLong(hwnd, index, static_cast<DWORD>(value));
         case GWLP_USERDATA:
             old = w->userData;
             w->userData = value;
@@ -817,7 +844,8 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             old = w->id;
             w->id = value;
             return old;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -864,17 +892,28 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
         return ReadExtra(c.extra, index, &v) ? static_cast<ULONG_PTR>(v) : 0;
     }
     switch (index) {
-        case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(c.background);
-        case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(c.cursor);
-        case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(c.icon);
-        case GCLP_HICONSM: return reinterpret_cast<ULONG_PTR>(c.iconSm);
-        case GCLP_HMODULE: return reinterpret_cast<ULONG_PTR>(c.instance);
-        case GCL_CBWNDEXTRA: return static_cast<ULONG_PTR>(c.wndExtra);
-        case GCL_CBCLSEXTRA: return static_cast<ULONG_PTR>(c.clsExtra);
-        case GCLP_WNDPROC: return static_cast<ULONG_PTR>(static_cast<LONG_PTR>(c.proc));
-        case GCL_STYLE: return c.style;
-        case GCW_ATOM: return c.atom;
-        default: return 0;
+        case GCLP_HBRBACKGROUND:
+            return reinterpret_cast<ULONG_PTR>(c.background);
+        case GCLP_HCURSOR:
+            return reinterpret_cast<ULONG_PTR>(c.cursor);
+        case GCLP_HICON:
+            return reinterpret_cast<ULONG_PTR>(c.icon);
+        case GCLP_HICONSM:
+            return reinterpret_cast<ULONG_PTR>(c.iconSm);
+        case GCLP_HMODULE:
+            return reinterpret_cast<ULONG_PTR>(c.instance);
+        case GCL_CBWNDEXTRA:
+            return static_cast<ULONG_PTR>(c.wndExtra);
+        case GCL_CBCLSEXTRA:
+            return static_cast<ULONG_PTR>(c.clsExtra);
+        case GCLP_WNDPROC:
+            return static_cast<ULONG_PTR>(static_cast<LONG_PTR>(c.proc));
+        case GCL_STYLE:
+            return c.style;
+        case GCW_ATOM:
+            return c.atom;
+        default:
+            return 0;
     }
 }
 
@@ -888,13 +927,26 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
         return WriteExtra(c.extra, index, value, &o) ? static_cast<ULONG_PTR>(o) : 0;
     }
     switch (index) {
-        case GCLP_HBRBACKGROUND: c.background = reinterpret_cast<HBRUSH>(value); break;
-        case GCLP_HCURSOR: c.cursor = reinterpret_cast<HCURSOR>(value); break;
-        case GCLP_HICON: c.icon = reinterpret_cast<HICON>(value); break;
-        case GCLP_HICONSM: c.iconSm = reinterpret_cast<HICON>(value); break;
-        case GCLP_WNDPROC: c.proc = WNDPROC(value); break;
-        case GCL_STYLE: c.style = static_cast<UINT>(value); break;
-        default: return 0;
+        case GCLP_HBRBACKGROUND:
+            c.background = reinterpret_cast<HBRUSH>(value);
+            break;
+        case GCLP_HCURSOR:
+            c.cursor = reinterpret_cast<HCURSOR>(value);
+            break;
+        case GCLP_HICON:
+            c.icon = reinterpret_cast<HICON>(value);
+            break;
+        case GCLP_HICONSM:
+            c.iconSm = reinterpret_cast<HICON>(value);
+            break;
+        case GCLP_WNDPROC:
+            c.proc = WNDPROC(value);
+            break;
+        case GCL_STYLE:
+            c.style = static_cast<UINT>(value);
+            break;
+        default:
+            return 0;
     }
     return old;
 }
@@ -915,7 +967,8 @@ DWORD SetClassLong(HWND hwnd, int index, LONG value) {
         return w && w->cls && WriteExtra(w->cls->extra, index, static_cast<DWORD>(value), &old) ? old : 0;
     }
     LONG_PTR v = value;
-    if (index == GCLP_WNDPROC || index == GCL_STYLE) v = static_cast<LONG_PTR>(static_cast<std::uint32_t>(value));
+    if (index == GCLP_WNDPROC || index == GCL_STYLE)
+        v = static_cast<LONG_PTR>(static_cast<std::uint32_t>(value));
     return static_cast<DWORD>(SetClassLongPtr(hwnd, index, v));
 }
 
@@ -933,7 +986,8 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
 int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
     if (buffer && size > 0) buffer[0] = '\0';
     if (!Find(hwnd) || !buffer || size <= 0) return 0;
-    return static_cast<int>(Send(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        Send(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) {
@@ -962,16 +1016,20 @@ LRESULT DefText(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         case WM_GETTEXT: {
             int n = 0;
-            CopyText(w->text, reinterpret_cast<LPSTR>(lp), static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFF)), &n);
+            CopyText(w->text, reinterpret_cast<LPSTR>(lp), static_cast<int>(std::min<WPARAM>(wp, 0x7FFFFFFF)),
+                     &n);
             return n;
         }
-        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-        default: return 0;
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
+        default:
+            return 0;
     }
 }
 }  // namespace detail
 
-// ---- Properties ---------------------------------------------------------------------------------------------
+// ---- Properties
+// ---------------------------------------------------------------------------------------------
 
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data) {
     Wnd* w = Find(hwnd);
@@ -1020,11 +1078,16 @@ int EnumProps(HWND hwnd, PROPENUMPROC fn) {
     return result;
 }
 
-// ---- Tree ------------------------------------------------------------------------------------------------------
+// ---- Tree
+// ------------------------------------------------------------------------------------------------------
 
-HWND GetDesktopWindow() { return Desktop()->handle; }
+HWND GetDesktopWindow() {
+    return Desktop()->handle;
+}
 
-BOOL IsWindow(HWND hwnd) { return FindAny(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+    return FindAny(hwnd) ? TRUE : FALSE;
+}
 
 BOOL IsChild(HWND parent, HWND hwnd) {
     Wnd* w = Find(hwnd);
@@ -1047,8 +1110,10 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     Wnd* w = FindAny(hwnd);
     if (!w || IsDesktop(hwnd)) return nullptr;
     switch (flags) {
-        case GA_PARENT: return w->parent ? w->parent : GetDesktopWindow();
-        case GA_ROOT: return TopLevelOf(w)->handle;
+        case GA_PARENT:
+            return w->parent ? w->parent : GetDesktopWindow();
+        case GA_ROOT:
+            return TopLevelOf(w)->handle;
         case GA_ROOTOWNER: {
             Wnd* r = TopLevelOf(w);
             for (int guard = 0; r && r->owner && guard < 1000; ++guard) {
@@ -1058,7 +1123,8 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
             }
             return r ? r->handle : nullptr;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -1066,25 +1132,36 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     Wnd* w = FindAny(hwnd);
     if (!w) return nullptr;
     switch (cmd) {
-        case GW_CHILD: return w->children.empty() ? nullptr : w->children.front();
-        case GW_OWNER: return w->owner;
-        case GW_ENABLEDPOPUP: return nullptr;
-        default: break;
+        case GW_CHILD:
+            return w->children.empty() ? nullptr : w->children.front();
+        case GW_OWNER:
+            return w->owner;
+        case GW_ENABLEDPOPUP:
+            return nullptr;
+        default:
+            break;
     }
     if (IsDesktop(hwnd)) return nullptr;
     auto& sib = SiblingsOf(w);
     auto it = std::find(sib.begin(), sib.end(), hwnd);
     if (it == sib.end()) return nullptr;
     switch (cmd) {
-        case GW_HWNDFIRST: return sib.front();
-        case GW_HWNDLAST: return sib.back();
-        case GW_HWNDNEXT: return (it + 1) == sib.end() ? nullptr : *(it + 1);
-        case GW_HWNDPREV: return it == sib.begin() ? nullptr : *(it - 1);
-        default: return nullptr;
+        case GW_HWNDFIRST:
+            return sib.front();
+        case GW_HWNDLAST:
+            return sib.back();
+        case GW_HWNDNEXT:
+            return (it + 1) == sib.end() ? nullptr : *(it + 1);
+        case GW_HWNDPREV:
+            return it == sib.begin() ? nullptr : *(it - 1);
+        default:
+            return nullptr;
     }
 }
 
-HWND GetNextWindow(HWND hwnd, UINT cmd) { return GetWindow(hwnd, cmd); }
+HWND GetNextWindow(HWND hwnd, UINT cmd) {
+    return GetWindow(hwnd, cmd);
+}
 
 HWND GetTopWindow(HWND hwnd) {
     Wnd* w = hwnd ? FindAny(hwnd) : Desktop();
@@ -1154,7 +1231,9 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowN
     return nullptr;
 }
 
-HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowEx(nullptr, nullptr, className, windowName); }
+HWND FindWindow(LPCSTR className, LPCSTR windowName) {
+    return FindWindowEx(nullptr, nullptr, className, windowName);
+}
 
 HWND SetParent(HWND hwnd, HWND newParent) {
     Wnd* w = Find(hwnd);

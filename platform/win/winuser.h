@@ -47,9 +47,13 @@ WNDPROC MakeWndProc(WndProcCallable fn);
 void RetireWndProc(WNDPROC proc, WNDPROC passTo);
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-inline LRESULT CallWindowProcA(WNDPROC proc, HWND h, UINT m, WPARAM w, LPARAM l) { return CallWindowProc(proc, h, m, w, l); }
+inline LRESULT CallWindowProcA(WNDPROC proc, HWND h, UINT m, WPARAM w, LPARAM l) {
+    return CallWindowProc(proc, h, m, w, l);
+}
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-inline LRESULT DefWindowProcA(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+inline LRESULT DefWindowProcA(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 // ---- Styles --------------------------------------------------------------------------------------
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -164,25 +168,41 @@ using CREATESTRUCTA = CREATESTRUCT;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // Class atoms travel as "names": MAKEINTATOM gives a pointer whose value is below 0x10000.
-inline LPCSTR MAKEINTATOM(ATOM a) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(a)); }
-inline bool IS_INTRESOURCE(const void* p) { return reinterpret_cast<std::uintptr_t>(p) < 0x10000; }
+inline LPCSTR MAKEINTATOM(ATOM a) {
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(a));
+}
+inline bool IS_INTRESOURCE(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) < 0x10000;
+}
 
 ATOM RegisterClassEx(const WNDCLASSEX* wc);
-inline ATOM RegisterClassExA(const WNDCLASSEX* wc) { return RegisterClassEx(wc); }
+inline ATOM RegisterClassExA(const WNDCLASSEX* wc) {
+    return RegisterClassEx(wc);
+}
 ATOM RegisterClass(const WNDCLASS* wc);
-inline ATOM RegisterClassA(const WNDCLASS* wc) { return RegisterClass(wc); }
+inline ATOM RegisterClassA(const WNDCLASS* wc) {
+    return RegisterClass(wc);
+}
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
-inline BOOL UnregisterClassA(LPCSTR c, HINSTANCE i) { return UnregisterClass(c, i); }
+inline BOOL UnregisterClassA(LPCSTR c, HINSTANCE i) {
+    return UnregisterClass(c, i);
+}
 BOOL GetClassInfoEx(HINSTANCE instance, LPCSTR className, WNDCLASSEX* out);
-inline BOOL GetClassInfoExA(HINSTANCE i, LPCSTR c, WNDCLASSEX* o) { return GetClassInfoEx(i, c, o); }
+inline BOOL GetClassInfoExA(HINSTANCE i, LPCSTR c, WNDCLASSEX* o) {
+    return GetClassInfoEx(i, c, o);
+}
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* out);
-inline BOOL GetClassInfoA(HINSTANCE i, LPCSTR c, WNDCLASS* o) { return GetClassInfo(i, c, o); }
+inline BOOL GetClassInfoA(HINSTANCE i, LPCSTR c, WNDCLASS* o) {
+    return GetClassInfo(i, c, o);
+}
 int GetClassName(HWND hwnd, LPSTR buffer, int size);
-inline int GetClassNameA(HWND h, LPSTR b, int s) { return GetClassName(h, b, s); }
+inline int GetClassNameA(HWND h, LPSTR b, int s) {
+    return GetClassName(h, b, s);
+}
 std::string GetClassNameString(HWND hwnd);
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 inline HWND CreateWindowExA(DWORD ex, LPCSTR c, LPCSTR n, DWORD s, int x, int y, int w, int h, HWND p,
                             HMENU m, HINSTANCE i, LPVOID param) {
     return CreateWindowEx(ex, c, n, s, x, y, w, h, p, m, i, param);
@@ -224,29 +244,47 @@ constexpr int GCLP_HICONSM = -34;
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
-inline LONG_PTR GetWindowLongPtrA(HWND h, int i) { return GetWindowLongPtr(h, i); }
-inline LONG_PTR SetWindowLongPtrA(HWND h, int i, LONG_PTR v) { return SetWindowLongPtr(h, i, v); }
+inline LONG_PTR GetWindowLongPtrA(HWND h, int i) {
+    return GetWindowLongPtr(h, i);
+}
+inline LONG_PTR SetWindowLongPtrA(HWND h, int i, LONG_PTR v) {
+    return SetWindowLongPtr(h, i, v);
+}
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
-inline LONG GetWindowLongA(HWND h, int i) { return GetWindowLong(h, i); }
-inline LONG SetWindowLongA(HWND h, int i, LONG v) { return SetWindowLong(h, i, v); }
+inline LONG GetWindowLongA(HWND h, int i) {
+    return GetWindowLong(h, i);
+}
+inline LONG SetWindowLongA(HWND h, int i, LONG v) {
+    return SetWindowLong(h, i, v);
+}
 ULONG_PTR GetClassLongPtr(HWND hwnd, int index);
 ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value);
 DWORD GetClassLong(HWND hwnd, int index);
 DWORD SetClassLong(HWND hwnd, int index, LONG value);
-inline DWORD GetClassLongA(HWND h, int i) { return GetClassLong(h, i); }
-inline DWORD SetClassLongA(HWND h, int i, LONG v) { return SetClassLong(h, i, v); }
+inline DWORD GetClassLongA(HWND h, int i) {
+    return GetClassLong(h, i);
+}
+inline DWORD SetClassLongA(HWND h, int i, LONG v) {
+    return SetClassLong(h, i, v);
+}
 // The procedure of a window (GWLP_WNDPROC) as a value.
 WNDPROC GetWindowProc(HWND hwnd);
 WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc);
 
 // Text (UTF-8)
 BOOL SetWindowText(HWND hwnd, LPCSTR text);
-inline BOOL SetWindowTextA(HWND h, LPCSTR t) { return SetWindowText(h, t); }
+inline BOOL SetWindowTextA(HWND h, LPCSTR t) {
+    return SetWindowText(h, t);
+}
 int GetWindowText(HWND hwnd, LPSTR buffer, int size);
-inline int GetWindowTextA(HWND h, LPSTR b, int s) { return GetWindowText(h, b, s); }
+inline int GetWindowTextA(HWND h, LPSTR b, int s) {
+    return GetWindowText(h, b, s);
+}
 int GetWindowTextLength(HWND hwnd);
-inline int GetWindowTextLengthA(HWND h) { return GetWindowTextLength(h); }
+inline int GetWindowTextLengthA(HWND h) {
+    return GetWindowTextLength(h);
+}
 std::string GetWindowTextString(HWND hwnd);
 // UTF-16 views of the same text (lengths in UTF-16 units).
 int GetWindowTextLengthW(HWND hwnd);
@@ -256,19 +294,29 @@ int GetWindowTextW(HWND hwnd, WCHAR* buffer, int size);
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data);
 HANDLE GetProp(HWND hwnd, LPCSTR name);
 HANDLE RemoveProp(HWND hwnd, LPCSTR name);
-inline BOOL SetPropA(HWND h, LPCSTR n, HANDLE d) { return SetProp(h, n, d); }
-inline HANDLE GetPropA(HWND h, LPCSTR n) { return GetProp(h, n); }
-inline HANDLE RemovePropA(HWND h, LPCSTR n) { return RemoveProp(h, n); }
+inline BOOL SetPropA(HWND h, LPCSTR n, HANDLE d) {
+    return SetProp(h, n, d);
+}
+inline HANDLE GetPropA(HWND h, LPCSTR n) {
+    return GetProp(h, n);
+}
+inline HANDLE RemovePropA(HWND h, LPCSTR n) {
+    return RemoveProp(h, n);
+}
 using PROPENUMPROC = BOOL (*)(HWND, LPCSTR, HANDLE);
 // Calls `fn` for each property (newest first); returns the last value returned or -1 if none.
 int EnumProps(HWND hwnd, PROPENUMPROC fn);
-inline int EnumPropsA(HWND h, PROPENUMPROC fn) { return EnumProps(h, fn); }
+inline int EnumPropsA(HWND h, PROPENUMPROC fn) {
+    return EnumProps(h, fn);
+}
 
 ATOM GlobalAddAtom(LPCSTR name);
 ATOM GlobalFindAtom(LPCSTR name);
 UINT GlobalGetAtomName(ATOM atom, LPSTR buffer, int size);
 UINT RegisterWindowMessage(LPCSTR name);
-inline UINT RegisterWindowMessageA(LPCSTR n) { return RegisterWindowMessage(n); }
+inline UINT RegisterWindowMessageA(LPCSTR n) {
+    return RegisterWindowMessage(n);
+}
 
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
@@ -309,8 +357,12 @@ BOOL EnumWindows(WNDENUMPROC fn, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC fn, LPARAM lParam);
 HWND FindWindow(LPCSTR className, LPCSTR windowName);
 HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
-inline HWND FindWindowA(LPCSTR c, LPCSTR n) { return FindWindow(c, n); }
-inline HWND FindWindowExA(HWND p, HWND a, LPCSTR c, LPCSTR n) { return FindWindowEx(p, a, c, n); }
+inline HWND FindWindowA(LPCSTR c, LPCSTR n) {
+    return FindWindow(c, n);
+}
+inline HWND FindWindowExA(HWND p, HWND a, LPCSTR c, LPCSTR n) {
+    return FindWindowEx(p, a, c, n);
+}
 
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
@@ -327,9 +379,9 @@ constexpr UINT SWP_NOREPOSITION = SWP_NOOWNERZORDER;
 constexpr UINT SWP_NOSENDCHANGING = 0x0400;
 constexpr UINT SWP_DEFERERASE = 0x2000;
 constexpr UINT SWP_ASYNCWINDOWPOS = 0x4000;
-constexpr UINT SWP_NOCLIENTSIZE = 0x0800;   // in WM_WINDOWPOSCHANGED: the client size did not change
-constexpr UINT SWP_NOCLIENTMOVE = 0x1000;   // in WM_WINDOWPOSCHANGED: the client did not move
-constexpr UINT SWP_STATECHANGED = 0x8000;   // in WM_WINDOWPOSCHANGED: minimized/maximized state changed
+constexpr UINT SWP_NOCLIENTSIZE = 0x0800;  // in WM_WINDOWPOSCHANGED: the client size did not change
+constexpr UINT SWP_NOCLIENTMOVE = 0x1000;  // in WM_WINDOWPOSCHANGED: the client did not move
+constexpr UINT SWP_STATECHANGED = 0x8000;  // in WM_WINDOWPOSCHANGED: minimized/maximized state changed
 
 struct WINDOWPOS {
     HWND hwnd = nullptr;
@@ -474,8 +526,12 @@ constexpr UINT QS_ALLEVENTS = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | 
 constexpr UINT QS_ALLINPUT = QS_ALLEVENTS | QS_SENDMESSAGE;
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-inline LRESULT SendMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
-inline LRESULT SendMessageW(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
+inline LRESULT SendMessageA(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return SendMessage(h, m, w, l);
+}
+inline LRESULT SendMessageW(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return SendMessage(h, m, w, l);
+}
 constexpr UINT SMTO_NORMAL = 0x0000;
 constexpr UINT SMTO_BLOCK = 0x0001;
 constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
@@ -484,17 +540,27 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
 BOOL SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Thread-safe: any thread may post.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-inline BOOL PostMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessage(h, m, w, l); }
+inline BOOL PostMessageA(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return PostMessage(h, m, w, l);
+}
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
-inline BOOL PostThreadMessageA(DWORD t, UINT m, WPARAM w, LPARAM l) { return PostThreadMessage(t, m, w, l); }
+inline BOOL PostThreadMessageA(DWORD t, UINT m, WPARAM w, LPARAM l) {
+    return PostThreadMessage(t, m, w, l);
+}
 void PostQuitMessage(int exitCode);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
-inline BOOL GetMessageA(MSG* m, HWND h, UINT a, UINT b) { return GetMessage(m, h, a, b); }
+inline BOOL GetMessageA(MSG* m, HWND h, UINT a, UINT b) {
+    return GetMessage(m, h, a, b);
+}
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
-inline BOOL PeekMessageA(MSG* m, HWND h, UINT a, UINT b, UINT r) { return PeekMessage(m, h, a, b, r); }
+inline BOOL PeekMessageA(MSG* m, HWND h, UINT a, UINT b, UINT r) {
+    return PeekMessage(m, h, a, b, r);
+}
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
-inline LRESULT DispatchMessageA(const MSG* m) { return DispatchMessage(m); }
+inline LRESULT DispatchMessageA(const MSG* m) {
+    return DispatchMessage(m);
+}
 BOOL WaitMessage();
 BOOL InSendMessage();
 LONG GetMessageTime();
@@ -600,7 +666,9 @@ struct CBTACTIVATESTRUCT {
 };
 // Only WH_CBT hooks on the calling thread are supported (threadId 0 means the calling thread).
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC fn, HINSTANCE module, DWORD threadId);
-inline HHOOK SetWindowsHookExA(int id, HOOKPROC fn, HINSTANCE m, DWORD t) { return SetWindowsHookEx(id, fn, m, t); }
+inline HHOOK SetWindowsHookExA(int id, HOOKPROC fn, HINSTANCE m, DWORD t) {
+    return SetWindowsHookEx(id, fn, m, t);
+}
 BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
@@ -711,7 +779,9 @@ struct TRACKMOUSEEVENT {
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
 
 // Cursors: the IDC_ shapes are integer resources; the cursor handle records its shape.
-inline LPCSTR MAKEINTRESOURCE(int id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id & 0xFFFF)); }
+inline LPCSTR MAKEINTRESOURCE(int id) {
+    return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id & 0xFFFF));
+}
 inline const LPCSTR IDC_ARROW = MAKEINTRESOURCE(32512);
 inline const LPCSTR IDC_IBEAM = MAKEINTRESOURCE(32513);
 inline const LPCSTR IDC_WAIT = MAKEINTRESOURCE(32514);
@@ -727,7 +797,9 @@ inline const LPCSTR IDC_HAND = MAKEINTRESOURCE(32649);
 inline const LPCSTR IDC_APPSTARTING = MAKEINTRESOURCE(32650);
 inline const LPCSTR IDC_HELP = MAKEINTRESOURCE(32651);
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
-inline HCURSOR LoadCursorA(HINSTANCE i, LPCSTR n) { return LoadCursor(i, n); }
+inline HCURSOR LoadCursorA(HINSTANCE i, LPCSTR n) {
+    return LoadCursor(i, n);
+}
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 int ShowCursor(BOOL show);
@@ -842,7 +914,9 @@ HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags);
 HMONITOR MonitorFromPoint(POINT pt, DWORD flags);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
-inline BOOL GetMonitorInfoA(HMONITOR m, MONITORINFO* i) { return GetMonitorInfo(m, i); }
+inline BOOL GetMonitorInfoA(HMONITOR m, MONITORINFO* i) {
+    return GetMonitorInfo(m, i);
+}
 using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC dc, RECT* rect, LPARAM data);
 // Calls `proc` for each monitor (primary first) that meets `clip` (screen coordinates; null: all),
 // with the monitor rectangle clipped to it. With a DC, only monitors under the DC's window are

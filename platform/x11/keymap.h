@@ -37,7 +37,8 @@ struct KeyDelivery {
 KeyDelivery PlanKeyPress(UINT vk, const std::string& typed, bool shift, bool capsLock, bool ctrl, bool alt);
 // The same with `translated`, the character that translating the key message will give (the
 // keyboard layout's character for the key, 0 for none): typed text equal to it needs no packet.
-KeyDelivery PlanKeyPressTranslated(UINT vk, const std::string& typed, std::uint32_t translated, bool ctrl, bool alt);
+KeyDelivery PlanKeyPressTranslated(UINT vk, const std::string& typed, std::uint32_t translated, bool ctrl,
+                                   bool alt);
 
 // The X cursor-font glyph (XC_ number) for a platform cursor shape (an IDC_ number, 0 for an
 // unknown or custom cursor: the arrow).

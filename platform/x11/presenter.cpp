@@ -34,8 +34,12 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-int Width(const RECT& r) { return static_cast<int>(r.right - r.left); }
-int Height(const RECT& r) { return static_cast<int>(r.bottom - r.top); }
+int Width(const RECT& r) {
+    return static_cast<int>(r.right - r.left);
+}
+int Height(const RECT& r) {
+    return static_cast<int>(r.bottom - r.top);
+}
 
 // ---- Loop integration
 // ----------------------------------------------------------------------------------------
@@ -126,13 +130,15 @@ bool StartPresenter(const PresenterOptions& options) {
     // Text input needs a character type that knows UTF-8; numbers keep the "C" rules (only the
     // character type is set).
     const char* ctype = std::setlocale(LC_CTYPE, nullptr);
-    if (!ctype || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (!ctype || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return false;
     g = State{};
     g.dpy = dpy;
     g.options = options;
-    g.programName = options.programName.empty() ? std::string(program_invocation_short_name) : options.programName;
+    g.programName =
+        options.programName.empty() ? std::string(program_invocation_short_name) : options.programName;
     XSetErrorHandler(OnXError);
     g.screen = DefaultScreen(dpy);
     g.root = RootWindow(dpy, g.screen);
@@ -140,8 +146,8 @@ bool StartPresenter(const PresenterOptions& options) {
     g.visual = DefaultVisual(dpy, g.screen);
     g.depth = DefaultDepth(dpy, g.screen);
     XVisualInfo vi{};
-    if (XMatchVisualInfo(dpy, g.screen, 32, TrueColor, &vi) && vi.red_mask == 0xFF0000 && vi.green_mask == 0xFF00 &&
-        vi.blue_mask == 0xFF)
+    if (XMatchVisualInfo(dpy, g.screen, 32, TrueColor, &vi) && vi.red_mask == 0xFF0000 &&
+        vi.green_mask == 0xFF00 && vi.blue_mask == 0xFF)
         g.argbVisual = vi.visual;
     g.shmAvailable = options.allowSharedMemory && XShmQueryExtension(dpy);
     int shapeEvent = 0, shapeError = 0;
@@ -152,20 +158,41 @@ bool StartPresenter(const PresenterOptions& options) {
         XRRQueryVersion(dpy, &major, &minor);
         g.randrAvailable = major > 1 || (major == 1 && minor >= 5);
     }
-    const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_MOTIF_WM_HINTS", "_NET_WM_NAME",
-                           "UTF8_STRING", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                           "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
-                           "_NET_WM_WINDOW_OPACITY", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_SUPPORTED",
-                           "_NET_WM_MOVERESIZE", "_NET_ACTIVE_WINDOW", "CLIPBOARD", "TARGETS", "TEXT", "INCR",
-                           "QORVEL_SELECTION", "_NET_SUPPORTING_WM_CHECK", "TIMESTAMP", "WM_STATE"};
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_NET_WM_PING",
+                           "_MOTIF_WM_HINTS",
+                           "_NET_WM_NAME",
+                           "UTF8_STRING",
+                           "_NET_WM_PID",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_NORMAL",
+                           "_NET_WM_WINDOW_TYPE_DIALOG",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_ABOVE",
+                           "_NET_WM_WINDOW_OPACITY",
+                           "_NET_WORKAREA",
+                           "_NET_CURRENT_DESKTOP",
+                           "_NET_SUPPORTED",
+                           "_NET_WM_MOVERESIZE",
+                           "_NET_ACTIVE_WINDOW",
+                           "CLIPBOARD",
+                           "TARGETS",
+                           "TEXT",
+                           "INCR",
+                           "QORVEL_SELECTION",
+                           "_NET_SUPPORTING_WM_CHECK",
+                           "TIMESTAMP",
+                           "WM_STATE"};
     constexpr int kAtoms = sizeof names / sizeof names[0];
     Atom atoms[kAtoms];
     XInternAtoms(dpy, const_cast<char**>(names), kAtoms, False, atoms);
-    Atom* dst[kAtoms] = {&g.aProtocols, &g.aDelete, &g.aPing, &g.aMotif, &g.aNetName, &g.aUtf8, &g.aPid,
-                         &g.aWinType, &g.aTypeNormal, &g.aTypeDialog, &g.aState, &g.aStateAbove, &g.aOpacity,
-                         &g.aWorkArea, &g.aCurrentDesktop, &g.aSupported, &g.aMoveResize, &g.aActiveWindow,
-                         &g.aClipboard, &g.aTargets, &g.aText, &g.aIncr, &g.aSelProp, &g.aSupportingCheck,
-                         &g.aTimestamp, &g.aWmState};
+    Atom* dst[kAtoms] = {
+        &g.aProtocols, &g.aDelete,   &g.aPing,           &g.aMotif,      &g.aNetName,    &g.aUtf8,
+        &g.aPid,       &g.aWinType,  &g.aTypeNormal,     &g.aTypeDialog, &g.aState,      &g.aStateAbove,
+        &g.aOpacity,   &g.aWorkArea, &g.aCurrentDesktop, &g.aSupported,  &g.aMoveResize, &g.aActiveWindow,
+        &g.aClipboard, &g.aTargets,  &g.aText,           &g.aIncr,       &g.aSelProp,    &g.aSupportingCheck,
+        &g.aTimestamp, &g.aWmState};
     for (int i = 0; i < kAtoms; ++i) *dst[i] = atoms[i];
     std::string cm = "_NET_WM_CM_S" + std::to_string(g.screen);
     g.aCmSelection = XInternAtom(dpy, cm.c_str(), False);
@@ -195,14 +222,19 @@ bool StartPresenter(const PresenterOptions& options) {
     presenter::SetKeyboardLayout(&TranslateKey);
     presenter::SetTaskbarButtonSource(&PanelButtonRect);
     // X events and the program's own wake-ups end the same wait.
-    loop::AddWaitFd(g.fd, [] { Sync(); }, &BeforeWait);
+    loop::AddWaitFd(
+        g.fd, [] { Sync(); }, &BeforeWait);
     Sync();
     return true;
 }
 
-void StopPresenter() { Shutdown(); }
+void StopPresenter() {
+    Shutdown();
+}
 
-bool PresenterRunning() { return G().running; }
+bool PresenterRunning() {
+    return G().running;
+}
 
 void Sync() {
     State& g = G();
@@ -225,7 +257,10 @@ bool WaitForEvents(int timeoutMs) {
     std::uint64_t due = loop::NextTimerDueMs();
     if (due && !clock::IsManual()) {
         std::uint64_t now = clock::NowMs();
-        timeout = due <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(due - now, static_cast<std::uint64_t>(timeout)));
+        timeout =
+            due <= now
+                ? 0
+                : static_cast<int>(std::min<std::uint64_t>(due - now, static_cast<std::uint64_t>(timeout)));
     }
     pollfd p{g.fd, POLLIN, 0};
     int r = ::poll(&p, 1, timeout);

@@ -5,9 +5,9 @@
 // (loop::AddWaitFd): X events and posts from other threads end the same wait at once, and before the
 // loop blocks the presenter sends what changed. A program that runs the usual GetMessage loop needs
 // nothing more, and the loop's idle hook stays free for the program. The presenter also sets the
-// platform's monitors (SetMonitors), its keyboard layout and its cursor listener. Without DISPLAY, with QORVEL_HEADLESS=1, or
-// when the display cannot be opened, it returns false and the platform stays headless. Losing the
-// connection later ends the program, as Xlib does for every client.
+// platform's monitors (SetMonitors), its keyboard layout and its cursor listener. Without DISPLAY, with
+// QORVEL_HEADLESS=1, or when the display cannot be opened, it returns false and the platform stays headless.
+// Losing the connection later ends the program, as Xlib does for every client.
 #pragma once
 
 #include <string>
@@ -44,11 +44,11 @@ std::vector<RECT> MonitorRects();
 
 // Facts about the connection for diagnostics and tests.
 struct PresenterFacts {
-    bool sharedMemory = false;       // XShmPutImage in use
-    bool argbVisual = false;         // the server has a 32-bit ARGB visual
-    bool compositing = false;        // a compositing manager runs
-    bool moveResizeByWm = false;     // the window manager supports _NET_WM_MOVERESIZE
-    bool inputMethod = false;        // an input method is open
+    bool sharedMemory = false;    // XShmPutImage in use
+    bool argbVisual = false;      // the server has a 32-bit ARGB visual
+    bool compositing = false;     // a compositing manager runs
+    bool moveResizeByWm = false;  // the window manager supports _NET_WM_MOVERESIZE
+    bool inputMethod = false;     // an input method is open
 };
 PresenterFacts Facts();
 

@@ -16,14 +16,18 @@ constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // The most characters the fixed-position reading takes from under one field.
 constexpr int kMaxFieldChars = 20;
 
-char Upper(char32_t c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : static_cast<char>(c); }
+char Upper(char32_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : static_cast<char>(c);
+}
 
 // The character at a 1-based position, 0 outside the text.
 char32_t At(const std::u32string& s, int pos) {
     return pos >= 1 && pos <= static_cast<int>(s.size()) ? s[static_cast<std::size_t>(pos - 1)] : U'\0';
 }
 
-int Length(const std::u32string& s) { return static_cast<int>(s.size()); }
+int Length(const std::u32string& s) {
+    return static_cast<int>(s.size());
+}
 
 void SkipBlanks(const std::u32string& s, int& pos) {
     while (At(s, pos) == U' ') ++pos;
@@ -34,7 +38,8 @@ bool ReadNumber(const std::u32string& s, int maxLength, int& pos, int& number) {
     int value = 0;
     int digits = 0;
     // At most four digits: a fifth digit is left unread, so the value stays below 10000.
-    for (char32_t c = At(s, pos); c >= U'0' && c <= U'9' && digits < maxLength && value < 1000; c = At(s, pos)) {
+    for (char32_t c = At(s, pos); c >= U'0' && c <= U'9' && digits < maxLength && value < 1000;
+         c = At(s, pos)) {
         value = value * 10 + static_cast<int>(c - U'0');
         ++digits;
         ++pos;
@@ -65,7 +70,9 @@ int FieldNumber(std::u32string_view chars) {
 
 }  // namespace
 
-int GetKvartal(fw::TDateTime date) { return (ExtractMonth(date) - 1) / 3 + 1; }
+int GetKvartal(fw::TDateTime date) {
+    return (ExtractMonth(date) - 1) / 3 + 1;
+}
 
 fw::TDateTime FirstDayOfCurrMonth(fw::TDateTime date) {
     int y, m, d;
@@ -73,7 +80,9 @@ fw::TDateTime FirstDayOfCurrMonth(fw::TDateTime date) {
     return fw::EncodeDate(y, m, 1);
 }
 
-fw::TDateTime LastDayOfPrMonth(fw::TDateTime date) { return FirstDayOfCurrMonth(date) - 1; }
+fw::TDateTime LastDayOfPrMonth(fw::TDateTime date) {
+    return FirstDayOfCurrMonth(date) - 1;
+}
 
 int DaysPerMonth(int year, int month) {
     if (month < 1 || month > 12) return 0;
@@ -101,10 +110,14 @@ int ExtractYear(fw::TDateTime date) {
 TDateOrder GetDateOrder(const std::string& format) {
     for (char c : format) {
         switch (Upper(static_cast<unsigned char>(c))) {
-            case 'D': return doDMY;
-            case 'M': return doMDY;
-            case 'Y': return doYMD;
-            default: break;
+            case 'D':
+                return doDMY;
+            case 'M':
+                return doMDY;
+            case 'Y':
+                return doYMD;
+            default:
+                break;
         }
     }
     return doDMY;
@@ -112,9 +125,12 @@ TDateOrder GetDateOrder(const std::string& format) {
 
 std::string DefDateFormat(bool fourDigitYear) {
     switch (GetDateOrder(fw::FormatSettings.ShortDateFormat)) {
-        case doMDY: return fourDigitYear ? "MM/DD/YYYY" : "MM/DD/YY";
-        case doYMD: return fourDigitYear ? "YYYY/MM/DD" : "YY/MM/DD";
-        case doDMY: break;
+        case doMDY:
+            return fourDigitYear ? "MM/DD/YYYY" : "MM/DD/YY";
+        case doYMD:
+            return fourDigitYear ? "YYYY/MM/DD" : "YY/MM/DD";
+        case doDMY:
+            break;
     }
     return fourDigitYear ? "DD/MM/YYYY" : "DD/MM/YY";
 }
@@ -122,7 +138,8 @@ std::string DefDateFormat(bool fourDigitYear) {
 std::string DefDateMask(char blanksChar, bool fourDigitYear) {
     std::string mask = "!99/99/99;1;";
     if (fourDigitYear)
-        mask = GetDateOrder(fw::FormatSettings.ShortDateFormat) == doYMD ? "!9999/99/99;1;" : "!99/99/9999;1;";
+        mask =
+            GetDateOrder(fw::FormatSettings.ShortDateFormat) == doYMD ? "!9999/99/99;1;" : "!99/99/9999;1;";
     mask += blanksChar;
     return mask;
 }
@@ -138,7 +155,8 @@ bool ValidDate(fw::TDateTime date) {
 }
 
 bool IsValidDate(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysPerMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysPerMonth(year, month);
 }
 
 bool InternalStrToDate(const std::string& format, const std::string& text, fw::TDateTime& date) {
@@ -180,8 +198,8 @@ void ExtractMask(const std::string& format, const std::string& text, char letter
     const int p = static_cast<int>(found) + 1;
     std::u32string field;
     if (Length(fmt) >= count && Length(fmt) >= p && Length(fmt) < kMaxFieldChars) {
-        for (int i = p; At(fmt, i) == static_cast<char32_t>(up) && i <= Length(txt) &&
-                        Length(field) < kMaxFieldChars;
+        for (int i = p;
+             At(fmt, i) == static_cast<char32_t>(up) && i <= Length(txt) && Length(field) < kMaxFieldChars;
              ++i) {
             if (At(txt, i) != U' ') field += At(txt, i);
         }
@@ -196,9 +214,13 @@ void ExtractMask(const std::string& format, const std::string& text, char letter
     }
 }
 
-int CurrentYear() { return ExtractYear(fw::Date()); }
+int CurrentYear() {
+    return ExtractYear(fw::Date());
+}
 
-int ExpandYear(int year) { return ExpandYear(year, CurrentYear()); }
+int ExpandYear(int year) {
+    return ExpandYear(year, CurrentYear());
+}
 
 int ExpandYear(int year, int currentYear) {
     if (year < 0 || year >= 100) return year;
@@ -214,19 +236,28 @@ bool ScanDate(const std::string& text, const std::string& format, int& pos, int&
     const TDateOrder order = GetDateOrder(format);
     const char sep = fw::FormatSettings.DateSeparator;
     int a = 0, b = 0, c = 0;
-    if (!(ReadNumber(s, INT_MAX, pos, a) && ReadChar(s, pos, sep) && ReadNumber(s, INT_MAX, pos, b))) return false;
+    if (!(ReadNumber(s, INT_MAX, pos, a) && ReadChar(s, pos, sep) && ReadNumber(s, INT_MAX, pos, b)))
+        return false;
     if (ReadChar(s, pos, sep)) {
         if (!ReadNumber(s, INT_MAX, pos, c)) return false;
         switch (order) {
-            case doMDY: month = a, day = b, year = c; break;
-            case doDMY: day = a, month = b, year = c; break;
-            case doYMD: year = a, month = b, day = c; break;
+            case doMDY:
+                month = a, day = b, year = c;
+                break;
+            case doDMY:
+                day = a, month = b, year = c;
+                break;
+            case doYMD:
+                year = a, month = b, day = c;
+                break;
         }
         year = ExpandYear(year);
     } else {
         year = CurrentYear();
-        if (order == doDMY) day = a, month = b;
-        else month = a, day = b;
+        if (order == doDMY)
+            day = a, month = b;
+        else
+            month = a, day = b;
     }
     ReadChar(s, pos, sep);
     SkipBlanks(s, pos);
@@ -247,9 +278,13 @@ bool ScanNumber(const std::string& text, int maxLength, int& pos, int& number) {
     return ReadNumber(fw::Utf8ToCodePoints(text), maxLength, pos, number);
 }
 
-bool ScanChar(const std::string& text, int& pos, char ch) { return ReadChar(fw::Utf8ToCodePoints(text), pos, ch); }
+bool ScanChar(const std::string& text, int& pos, char ch) {
+    return ReadChar(fw::Utf8ToCodePoints(text), pos, ch);
+}
 
-void ScanBlanks(const std::string& text, int& pos) { SkipBlanks(fw::Utf8ToCodePoints(text), pos); }
+void ScanBlanks(const std::string& text, int& pos) {
+    SkipBlanks(fw::Utf8ToCodePoints(text), pos);
+}
 
 void DateUtilsStartup() {
     if (g_startCount++ != 0) return;

@@ -28,17 +28,27 @@ void TmvFormAnimation::Publish(fw::TPublisher<TmvFormAnimation>& p) {
     };
 }
 
-void TmvDialogShow::Publish(fw::TPublisher<TmvDialogShow>& p) { PublishMode(p); }
-void TmvFormShow::Publish(fw::TPublisher<TmvFormShow>& p) { PublishMode(p); }
-void TmvFormHide::Publish(fw::TPublisher<TmvFormHide>& p) { PublishMode(p); }
+void TmvDialogShow::Publish(fw::TPublisher<TmvDialogShow>& p) {
+    PublishMode(p);
+}
+void TmvFormShow::Publish(fw::TPublisher<TmvFormShow>& p) {
+    PublishMode(p);
+}
+void TmvFormHide::Publish(fw::TPublisher<TmvFormHide>& p) {
+    PublishMode(p);
+}
 
 TmvSkinChanging::TmvSkinChanging() {
     Time = 100;
     Mode = atFading;
 }
-void TmvSkinChanging::Publish(fw::TPublisher<TmvSkinChanging>& p) { PublishMode(p); }
+void TmvSkinChanging::Publish(fw::TPublisher<TmvSkinChanging>& p) {
+    PublishMode(p);
+}
 
-TmvMinimizing::TmvMinimizing() { Time = 200; }
+TmvMinimizing::TmvMinimizing() {
+    Time = 200;
+}
 void TmvMinimizing::Publish(fw::TPublisher<TmvMinimizing>&) {}
 
 TmvBlendOnMoving::TmvBlendOnMoving() {

@@ -15,7 +15,8 @@ enum TmvAnimType { atFading, atAero };
 enum TmvBtnEvent { beMouseEnter, beMouseLeave, beMouseDown, beMouseUp };
 // A set of button events: bit (1 << TmvBtnEvent).
 using TmvBtnEvents = unsigned;
-constexpr TmvBtnEvents kAllBtnEvents = (1u << beMouseEnter) | (1u << beMouseLeave) | (1u << beMouseDown) | (1u << beMouseUp);
+constexpr TmvBtnEvents kAllBtnEvents =
+    (1u << beMouseEnter) | (1u << beMouseLeave) | (1u << beMouseDown) | (1u << beMouseUp);
 
 class TmvFormAnimation : public fw::TPersistent {
     FW_CLASS(TmvFormAnimation, fw::TPersistent)

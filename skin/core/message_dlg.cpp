@@ -22,6 +22,8 @@ TMessageDlgHandler SetMessageDlgHandler(TMessageDlgHandler handler) {
     return std::exchange(Handler(), std::move(handler));
 }
 
-void sShowMessage(const std::string& msg) { sMessageDlg(msg, mtCustom, MsgDlgButtons({mbOK}), 0); }
+void sShowMessage(const std::string& msg) {
+    sMessageDlg(msg, mtCustom, MsgDlgButtons({mbOK}), 0);
+}
 
 }  // namespace skin

@@ -29,9 +29,9 @@ constexpr const char* kReadError = "Stream read error";
 std::int32_t ReadInt32(fw::TStream* s) {
     std::uint8_t b[4];
     s->ReadBuffer(b, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-                                     (static_cast<std::uint32_t>(b[2]) << 16) |
-                                     (static_cast<std::uint32_t>(b[3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
 }
 
 void WriteInt32(fw::TStream* s, std::int32_t v) {
@@ -41,10 +41,16 @@ void WriteInt32(fw::TStream* s, std::int32_t v) {
     s->WriteBuffer(b, 4);
 }
 
-std::int64_t Remaining(fw::TStream* s) { return s->Size() - s->Position(); }
+std::int64_t Remaining(fw::TStream* s) {
+    return s->Size() - s->Position();
+}
 
-[[noreturn]] void RaiseShort() { throw fw::EReadError(kReadError); }
-[[noreturn]] void RaiseDamaged() { throw EZDecompressionError(TZError::zeDataError); }
+[[noreturn]] void RaiseShort() {
+    throw fw::EReadError(kReadError);
+}
+[[noreturn]] void RaiseDamaged() {
+    throw EZDecompressionError(TZError::zeDataError);
+}
 
 // Reads the entry count and checks it against the bytes that follow.
 std::int32_t ReadEntryCount(fw::TStream* s) {
@@ -74,7 +80,8 @@ void InflateEntry(fw::TStream* source, std::int32_t size, fw::TStream* target) {
     std::vector<std::uint8_t> piece(65536);
     std::int64_t left = size;
     while (left > 0) {
-        const auto want = static_cast<std::int32_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(piece.size())));
+        const auto want =
+            static_cast<std::int32_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(piece.size())));
         const std::int64_t got = z.Read(piece.data(), want);
         if (got <= 0) RaiseShort();
         target->WriteBuffer(piece.data(), got);
@@ -86,7 +93,9 @@ void InflateEntry(fw::TStream* source, std::int32_t size, fw::TStream* target) {
     if (!z.StreamEnded()) RaiseShort();
 }
 
-bool IsOptionsName(const std::string& name) { return fw::UpperCase(name) == "OPTIONS.DAT"; }
+bool IsOptionsName(const std::string& name) {
+    return fw::UpperCase(name) == "OPTIONS.DAT";
+}
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty()) return name;
@@ -104,7 +113,9 @@ void RemoveTree(const std::string& path) {
 
 // ---------------------------------------------------------------------------------------------
 
-TmvSkinConvertor::~TmvSkinConvertor() { Clear(); }
+TmvSkinConvertor::~TmvSkinConvertor() {
+    Clear();
+}
 
 void TmvSkinConvertor::Clear() {
     while (!Files.empty()) Files.pop_back();
@@ -151,7 +162,8 @@ void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc) {
     }
 }
 
-void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc, bool freePackedData) {
+void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc,
+                      bool freePackedData) {
     const std::string path = LocalPath(fileName);
     if (!fw::FileExists(path)) return;
     if (sc)
@@ -202,8 +214,8 @@ void PackDir(const std::string& srcPath, const std::string& fileName) {
         }
         packed.WriteBuffer(compressed.Memory(), static_cast<std::int32_t>(compressed.Size()));
     }
-    fw::WriteFileAtomic(LocalPath(fileName),
-                        std::string_view(static_cast<const char*>(packed.Memory()), static_cast<std::size_t>(packed.Size())));
+    fw::WriteFileAtomic(LocalPath(fileName), std::string_view(static_cast<const char*>(packed.Memory()),
+                                                              static_cast<std::size_t>(packed.Size())));
 }
 
 void UnpackSkinFile(const std::string& fileName, const std::string& destDir) {
@@ -229,7 +241,8 @@ void UnpackSkinFile(const std::string& fileName, const std::string& destDir) {
             std::string name;
             std::int32_t size = 0;
             ReadEntryHeader(&file, name, size);
-            if (!IsSafeEntryName(name)) throw fw::Exception("Invalid entry name in packed skin file: \"" + name + "\"");
+            if (!IsSafeEntryName(name))
+                throw fw::Exception("Invalid entry name in packed skin file: \"" + name + "\"");
             fw::TFileStream out(JoinPath(staging, name), fw::fmCreate);
             InflateEntry(&file, size, &out);
             if (std::find(written.begin(), written.end(), name) == written.end()) written.push_back(name);

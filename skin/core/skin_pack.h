@@ -30,9 +30,9 @@ public:
 
     void Clear();
 
-    int ImageCount = 0;  // the entry count minus one (the description is counted out)
-    TmvImageItems Files;  // image entries in file order
-    std::unique_ptr<fw::TMemoryStream> Options;     // the inflated description, null until read
+    int ImageCount = 0;                          // the entry count minus one (the description is counted out)
+    TmvImageItems Files;                         // image entries in file order
+    std::unique_ptr<fw::TMemoryStream> Options;  // the inflated description, null until read
     std::unique_ptr<fw::TMemoryStream> PackedData;  // the packed bytes being read
 };
 
@@ -44,7 +44,8 @@ void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc);
 
 // Loads a packed skin file into a converter (creating one when sc is null); nothing happens when
 // the file does not exist.
-void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc, bool freePackedData);
+void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc,
+                      bool freePackedData);
 
 // Packs the "*.dat", "*.bmp", "*.png" and "*.jpg" files of a folder into a packed skin file. When
 // the folder holds none, no file is created.

@@ -86,7 +86,8 @@ void WriteIniStrings(const std::string& section, const std::string& name, fw::TS
         iniFile->WriteString(section, name + "Item" + fw::IntToStr(i), list->Strings(i));
 }
 
-void WriteIniFont(const std::string& section, const std::string& name, fw::TFont* font, fw::TCustomIniFile* iniFile) {
+void WriteIniFont(const std::string& section, const std::string& name, fw::TFont* font,
+                  fw::TCustomIniFile* iniFile) {
     iniFile->WriteInteger(section, name + "_Color", static_cast<int>(font->Color()));
     iniFile->WriteString(section, name + "_Name", font->Name());
     iniFile->WriteInteger(section, name + "_Size", font->Size());
@@ -97,7 +98,8 @@ void WriteIniFont(const std::string& section, const std::string& name, fw::TFont
     iniFile->WriteInteger(section, name + "_StrikeOut", style.Contains(fw::fsStrikeOut) ? 1 : 0);
 }
 
-void ReadIniFont(const std::string& section, const std::string& name, fw::TFont* font, fw::TCustomIniFile* iniFile) {
+void ReadIniFont(const std::string& section, const std::string& name, fw::TFont* font,
+                 fw::TCustomIniFile* iniFile) {
     font->SetColor(static_cast<fw::TColor>(iniFile->ReadInteger(section, name + "_Color", 0)));
     font->SetName(iniFile->ReadString(section, name + "_Name", ""));
     font->SetSize(iniFile->ReadInteger(section, name + "_Size", 8));
@@ -120,7 +122,8 @@ std::string ReadRegString(win::HKEY rootKey, const std::string& section, const s
     }
 }
 
-void WriteRegString(win::HKEY rootKey, const std::string& section, const std::string& key, const std::string& value) {
+void WriteRegString(win::HKEY rootKey, const std::string& section, const std::string& key,
+                    const std::string& value) {
     fw::TRegistry reg;
     reg.SetRootKey(rootKey);
     if (reg.OpenKey(section, true)) reg.WriteString(key, value);
@@ -190,10 +193,17 @@ void RestoreFormPlacement(fw::TCustomForm* form, const std::string& fileName) {
     const int state = ToInteger(ini.ReadString(section, "State", ""), -1);
     if (state == -1) return;  // nothing stored
     switch (state) {
-        case 0: form->SetWindowState(fw::wsNormal); break;
-        case 1: form->SetWindowState(fw::wsMinimized); break;
-        case 2: form->SetWindowState(fw::wsMaximized); break;
-        default: break;  // an unknown state is ignored
+        case 0:
+            form->SetWindowState(fw::wsNormal);
+            break;
+        case 1:
+            form->SetWindowState(fw::wsMinimized);
+            break;
+        case 2:
+            form->SetWindowState(fw::wsMaximized);
+            break;
+        default:
+            break;  // an unknown state is ignored
     }
     if (form->WindowState() != fw::wsNormal) return;
     const int left = ToInteger(ini.ReadString(section, "Left", ""), -1);

@@ -36,11 +36,14 @@ void WriteIniStrings(const std::string& section, const std::string& name, fw::TS
 void WriteIniStrings(const std::string& section, const std::string& name, fw::TStrings* list,
                      fw::TCustomIniFile* iniFile);
 
-void WriteIniFont(const std::string& section, const std::string& name, fw::TFont* font, fw::TCustomIniFile* iniFile);
-void ReadIniFont(const std::string& section, const std::string& name, fw::TFont* font, fw::TCustomIniFile* iniFile);
+void WriteIniFont(const std::string& section, const std::string& name, fw::TFont* font,
+                  fw::TCustomIniFile* iniFile);
+void ReadIniFont(const std::string& section, const std::string& name, fw::TFont* font,
+                 fw::TCustomIniFile* iniFile);
 
 std::string ReadRegString(win::HKEY rootKey, const std::string& section, const std::string& key);
-void WriteRegString(win::HKEY rootKey, const std::string& section, const std::string& key, const std::string& value);
+void WriteRegString(win::HKEY rootKey, const std::string& section, const std::string& key,
+                    const std::string& value);
 void WriteRegInteger(const std::string& section, const std::string& key, int value);
 void DeleteRegParam(win::HKEY rootKey, const std::string& section, const std::string& key);
 

@@ -17,7 +17,9 @@ constexpr win::DWORD kManualSliceMs = 2;
 constexpr win::DWORD kEndlessSliceMs = 50;
 
 // GUI thread only (the application object's flag is not shared with workers).
-bool ApplicationTerminating() { return fw::Application && fw::Application->Terminated(); }
+bool ApplicationTerminating() {
+    return fw::Application && fw::Application->Terminated();
+}
 
 }  // namespace
 
@@ -177,7 +179,9 @@ TmvThreadedTimer::TmvThreadedTimer(fw::TComponent* owner, bool useOwnHandler) : 
     if (useOwnHandler) SetOnTimer(fw::TNotifyEvent(this, &TmvThreadedTimer::OwnTimerHandler));
 }
 
-TmvThreadedTimer::~TmvThreadedTimer() { KillTimer(); }
+TmvThreadedTimer::~TmvThreadedTimer() {
+    KillTimer();
+}
 
 void TmvThreadedTimer::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -252,13 +256,16 @@ void TmvThreadedTimer::DoTimer() {
     if (Ticking()) Timer();
 }
 
-void TmvThreadedTimer::OwnTimerHandler(fw::TObject*) { TimeHandler(); }
+void TmvThreadedTimer::OwnTimerHandler(fw::TObject*) {
+    TimeHandler();
+}
 
 void TmvThreadedTimer::Publish(fw::TPublisher<TmvThreadedTimer>& p) {
     p.Bool("Enabled", &TmvThreadedTimer::Enabled, &TmvThreadedTimer::SetEnabled).SetDefault(1);
     p.Int("Interval", &TmvThreadedTimer::Interval, &TmvThreadedTimer::SetInterval).SetDefault(1000);
     p.Event<void(fw::TObject*)>("OnTimer", &TmvThreadedTimer::OnTimer, &TmvThreadedTimer::SetOnTimer);
-    p.Enum("ThreadPriority", {"tpIdle", "tpLowest", "tpLower", "tpNormal", "tpHigher", "tpHighest", "tpTimeCritical"},
+    p.Enum("ThreadPriority",
+           {"tpIdle", "tpLowest", "tpLower", "tpNormal", "tpHigher", "tpHighest", "tpTimeCritical"},
            &TmvThreadedTimer::ThreadPriority, &TmvThreadedTimer::SetThreadPriority);
 }
 

@@ -30,7 +30,9 @@ TSysCharSet CharSet(std::string_view chars) {
 // ---------------------------------------------------------------------------------------------
 // Numbers
 
-int IntToByte(int i) { return std::clamp(i, 0, 255); }
+int IntToByte(int i) {
+    return std::clamp(i, 0, 255);
+}
 
 int LimitIt(int v, int min, int max) {
     if (v < min) return min;
@@ -38,26 +40,42 @@ int LimitIt(int v, int min, int max) {
     return v;
 }
 
-int CheckLimits(int v, int min, int max) { return LimitIt(v, min, max); }
-int Maxi(int a, int b) { return a > b ? a : b; }
-int Mini(int a, int b) { return a < b ? a : b; }
+int CheckLimits(int v, int min, int max) {
+    return LimitIt(v, min, max);
+}
+int Maxi(int a, int b) {
+    return a > b ? a : b;
+}
+int Mini(int a, int b) {
+    return a < b ? a : b;
+}
 
-void Changei(int& a, int& b) { std::swap(a, b); }
+void Changei(int& a, int& b) {
+    std::swap(a, b);
+}
 
 bool Between(int v, int a, int b) {
     if (a > b) std::swap(a, b);
     return v >= a && v <= b;
 }
 
-std::string iff(bool flag, const std::string& a, const std::string& b) { return flag ? a : b; }
-int iffi(bool flag, int a, int b) { return flag ? a : b; }
-fw::TObject* iffo(bool flag, fw::TObject* a, fw::TObject* b) { return flag ? a : b; }
+std::string iff(bool flag, const std::string& a, const std::string& b) {
+    return flag ? a : b;
+}
+int iffi(bool flag, int a, int b) {
+    return flag ? a : b;
+}
+fw::TObject* iffo(bool flag, fw::TObject* a, fw::TObject* b) {
+    return flag ? a : b;
+}
 
 int SumTrans(int t1, int t2) {
     return static_cast<int>(fw::Round((100.0 - t2) * t1 / 100.0 + t2));
 }
 
-double CurRound(double x) { return static_cast<double>(fw::Round((x + 0.000001) * 100.0)) / 100.0; }
+double CurRound(double x) {
+    return static_cast<double>(fw::Round((x + 0.000001) * 100.0)) / 100.0;
+}
 
 std::int16_t GetCents(double x) {
     double ipart = 0;
@@ -65,7 +83,9 @@ std::int16_t GetCents(double x) {
     return static_cast<std::int16_t>(fw::Round(frac * 100.0));
 }
 
-std::string BoolToStr(bool b) { return b ? "TRUE" : "FALSE"; }
+std::string BoolToStr(bool b) {
+    return b ? "TRUE" : "FALSE";
+}
 
 fw::TMessage MakeMessage(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam, win::LRESULT result) {
     fw::TMessage m;
@@ -105,7 +125,9 @@ bool RectIsVisible(const win::RECT& r1, const win::RECT& r2) {
 }
 
 bool RectInRect(const win::RECT& r1, const win::RECT& r2) {
-    auto inside = [&](int x, int y) { return x >= r1.left && x <= r1.right && y >= r1.top && y <= r1.bottom; };
+    auto inside = [&](int x, int y) {
+        return x >= r1.left && x <= r1.right && y >= r1.top && y <= r1.bottom;
+    };
     return inside(r2.left, r2.top) && inside(r2.right, r2.bottom);
 }
 
@@ -114,16 +136,26 @@ win::RECT RectsAnd(const win::RECT& r1, const win::RECT& r2) {
                      std::min(r1.bottom, r2.bottom)};
 }
 
-win::RECT RotateRect(const win::RECT& r) { return win::RECT{r.top, r.left, r.bottom, r.right}; }
+win::RECT RotateRect(const win::RECT& r) {
+    return win::RECT{r.top, r.left, r.bottom, r.right};
+}
 
-win::POINT OffsetPoint(const win::POINT& p, int dx, int dy) { return win::POINT{p.x + dx, p.y + dy}; }
+win::POINT OffsetPoint(const win::POINT& p, int dx, int dy) {
+    return win::POINT{p.x + dx, p.y + dy};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Strings
 
-std::string MakeStr(char c, int n) { return n <= 0 ? std::string() : std::string(static_cast<std::size_t>(n), c); }
-std::string mvMakeString(char c, int n) { return MakeStr(c, n); }
-void mvFillString(std::string& s, int n, char c) { s = MakeStr(c, n); }
+std::string MakeStr(char c, int n) {
+    return n <= 0 ? std::string() : std::string(static_cast<std::size_t>(n), c);
+}
+std::string mvMakeString(char c, int n) {
+    return MakeStr(c, n);
+}
+void mvFillString(std::string& s, int n, char c) {
+    s = MakeStr(c, n);
+}
 
 std::string AddChar(char c, const std::string& s, int n) {
     const int len = CharLength(s);
@@ -145,7 +177,9 @@ std::string DelESpace(const std::string& s) {
     return i == std::string::npos ? std::string() : s.substr(0, i + 1);
 }
 
-std::string DelRSpace(const std::string& s) { return DelBSpace(DelESpace(s)); }
+std::string DelRSpace(const std::string& s) {
+    return DelBSpace(DelESpace(s));
+}
 
 std::string DelChars(const std::string& s, char c) {
     std::string r;
@@ -188,7 +222,9 @@ bool SubStrInclude(const std::string& sub, const std::string& s, bool anyCase) {
     return s.find(sub) != std::string::npos;
 }
 
-bool mvSameText(const std::string& a, const std::string& b) { return fw::AnsiSameText(a, b); }
+bool mvSameText(const std::string& a, const std::string& b) {
+    return fw::AnsiSameText(a, b);
+}
 
 bool IsEmptyStr(const std::string& s, const TSysCharSet& chars) {
     return std::all_of(s.begin(), s.end(), [&](char c) { return CharInSet(c, chars); });
@@ -287,7 +323,9 @@ int WordCount(const std::string& s, const TSysCharSet& delims) {
     return count;
 }
 
-int mvWordCount(const std::string& s, const TSysCharSet& delims) { return WordCount(s, delims); }
+int mvWordCount(const std::string& s, const TSysCharSet& delims) {
+    return WordCount(s, delims);
+}
 
 int WordPosition(int n, const std::string& s, const TSysCharSet& delims) {
     int count = 0;
@@ -304,7 +342,9 @@ int WordPosition(int n, const std::string& s, const TSysCharSet& delims) {
     return 0;
 }
 
-int mvWordPosition(int n, const std::string& s, const TSysCharSet& delims) { return WordPosition(n, s, delims); }
+int mvWordPosition(int n, const std::string& s, const TSysCharSet& delims) {
+    return WordPosition(n, s, delims);
+}
 
 std::string ExtractWord(int n, const std::string& s, const TSysCharSet& delims) {
     const int pos = WordPosition(n, s, delims);

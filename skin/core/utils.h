@@ -27,7 +27,9 @@ namespace skin {
 // Character sets: bit C is set for every byte C in the set.
 using TSysCharSet = std::bitset<256>;
 TSysCharSet CharSet(std::string_view chars);
-inline bool CharInSet(char c, const TSysCharSet& set) { return set.test(static_cast<unsigned char>(c)); }
+inline bool CharInSet(char c, const TSysCharSet& set) {
+    return set.test(static_cast<unsigned char>(c));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Numbers

@@ -124,11 +124,14 @@ std::string LocalPath(const std::string& path) {
         std::string part = p.substr(pos, next - pos);
         pos = next + 1;
         if (part.empty()) continue;
-        std::string candidate = resolved.empty() ? part : (resolved.back() == '/' ? resolved + part : resolved + "/" + part);
+        std::string candidate =
+            resolved.empty() ? part : (resolved.back() == '/' ? resolved + part : resolved + "/" + part);
         if (searching && part != "." && part != ".." && !Exists(candidate)) {
             const std::string found = FindCaseInsensitive(resolved, part);
             if (!found.empty())
-                candidate = resolved.empty() ? found : (resolved.back() == '/' ? resolved + found : resolved + "/" + found);
+                candidate = resolved.empty()
+                                ? found
+                                : (resolved.back() == '/' ? resolved + found : resolved + "/" + found);
             else
                 searching = false;  // nothing below a missing folder can exist
         }
@@ -146,22 +149,38 @@ std::string NormalDir(const std::string& dir) {
     return dir + "\\";
 }
 
-std::string GetAppPath() { return fw::ExtractFilePath(fw::ParamStr(0)); }
+std::string GetAppPath() {
+    return fw::ExtractFilePath(fw::ParamStr(0));
+}
 
-std::string GetAppName() { return fw::AnsiLowerCase(fw::ChangeFileExt(fw::ExtractFileName(fw::ParamStr(0)), "")); }
+std::string GetAppName() {
+    return fw::AnsiLowerCase(fw::ChangeFileExt(fw::ExtractFileName(fw::ParamStr(0)), ""));
+}
 
-std::string GetSystemDir() { return "/usr/lib"; }
+std::string GetSystemDir() {
+    return "/usr/lib";
+}
 
 bool mvDirExists(const std::string& path) {
     const int attr = fw::FileGetAttr(LocalPath(path));
     return attr != -1 && (attr & fw::faDirectory) != 0;
 }
 
-bool mvCreateDir(const std::string& path) { return fw::CreateDir(LocalPath(path)); }
-bool mvRemoveDir(const std::string& path) { return fw::RemoveDir(LocalPath(path)); }
-bool mvSetCurrentDir(const std::string& path) { return fw::SetCurrentDir(LocalPath(path)); }
-bool mvDeleteFile(const std::string& path) { return fw::DeleteFile(LocalPath(path)); }
-std::string mvGetCurrentDir() { return fw::GetCurrentDir(); }
+bool mvCreateDir(const std::string& path) {
+    return fw::CreateDir(LocalPath(path));
+}
+bool mvRemoveDir(const std::string& path) {
+    return fw::RemoveDir(LocalPath(path));
+}
+bool mvSetCurrentDir(const std::string& path) {
+    return fw::SetCurrentDir(LocalPath(path));
+}
+bool mvDeleteFile(const std::string& path) {
+    return fw::DeleteFile(LocalPath(path));
+}
+std::string mvGetCurrentDir() {
+    return fw::GetCurrentDir();
+}
 
 bool mvCopyFile(const std::string& source, const std::string& target, bool failIfExists) {
     const std::string src = LocalPath(source);
@@ -176,14 +195,22 @@ bool mvCopyFile(const std::string& source, const std::string& target, bool failI
     return true;
 }
 
-int mvFileSetAttr(const std::string& path, int attr) { return fw::FileSetAttr(LocalPath(path), attr); }
-int mvFileGetAttr(const std::string& path) { return fw::FileGetAttr(LocalPath(path)); }
+int mvFileSetAttr(const std::string& path, int attr) {
+    return fw::FileSetAttr(LocalPath(path), attr);
+}
+int mvFileGetAttr(const std::string& path) {
+    return fw::FileGetAttr(LocalPath(path));
+}
 
 int mvFindFirst(const std::string& path, int attr, fw::TSearchRec& rec) {
     return fw::FindFirst(LocalPath(path), attr, rec);
 }
-int mvFindNext(fw::TSearchRec& rec) { return fw::FindNext(rec); }
-void mvFindClose(fw::TSearchRec& rec) { fw::FindClose(rec); }
+int mvFindNext(fw::TSearchRec& rec) {
+    return fw::FindNext(rec);
+}
+void mvFindClose(fw::TSearchRec& rec) {
+    fw::FindClose(rec);
+}
 
 namespace {
 bool TakeFound(int code, TmvFindData& data) {
@@ -210,7 +237,8 @@ bool mvFindNextFile(TmvFindData& data) {
 
 std::int64_t GetFileSize(const std::string& path) {
     fw::TSearchRec rec;
-    if (fw::FindFirst(fw::ExpandFileName(LocalPath(path)), fw::faAnyFile | fw::faDirectory, rec) != 0) return -1;
+    if (fw::FindFirst(fw::ExpandFileName(LocalPath(path)), fw::faAnyFile | fw::faDirectory, rec) != 0)
+        return -1;
     const std::int64_t size = rec.Size;
     fw::FindClose(rec);
     return size;
@@ -224,10 +252,13 @@ std::string ShortToLongFileName(const std::string& path) {
     // This file system keeps one name per file: the name as stored is both the long and the short form.
     const std::string local = LocalPath(path);
     if (!Exists(local)) return std::string();
-    return fw::ExtractFileName(local.size() > 1 && local.back() == '/' ? local.substr(0, local.size() - 1) : local);
+    return fw::ExtractFileName(local.size() > 1 && local.back() == '/' ? local.substr(0, local.size() - 1)
+                                                                       : local);
 }
 
-std::string LongToShortFileName(const std::string& path) { return ShortToLongFileName(path); }
+std::string LongToShortFileName(const std::string& path) {
+    return ShortToLongFileName(path);
+}
 
 namespace {
 std::string ConvertPath(const std::string& path, std::string (*convert)(const std::string&)) {
@@ -243,8 +274,12 @@ std::string ConvertPath(const std::string& path, std::string (*convert)(const st
 }
 }  // namespace
 
-std::string ShortToLongPath(const std::string& path) { return ConvertPath(path, &ShortToLongFileName); }
-std::string LongToShortPath(const std::string& path) { return ConvertPath(path, &LongToShortFileName); }
+std::string ShortToLongPath(const std::string& path) {
+    return ConvertPath(path, &ShortToLongFileName);
+}
+std::string LongToShortPath(const std::string& path) {
+    return ConvertPath(path, &LongToShortFileName);
+}
 
 void CopyFiles(const std::string& mask, const std::string& sourceDir, const std::string& targetDir) {
     const std::string src = LocalPath(NormalDir(sourceDir));
@@ -253,7 +288,8 @@ void CopyFiles(const std::string& mask, const std::string& sourceDir, const std:
     fw::TSearchRec rec;
     if (fw::FindFirst(src + mask, fw::faAnyFile, rec) != 0) return;
     do {
-        if (rec.Name.empty() || rec.Name[0] == '.' || (rec.Attr & (fw::faDirectory | fw::faVolumeID)) != 0) continue;
+        if (rec.Name.empty() || rec.Name[0] == '.' || (rec.Attr & (fw::faDirectory | fw::faVolumeID)) != 0)
+            continue;
         mvCopyFile(src + rec.Name, dst + rec.Name, false);
     } while (fw::FindNext(rec) == 0);
     fw::FindClose(rec);
@@ -349,7 +385,9 @@ std::int64_t TextToSet(const fw::TPropInfo& p, const std::string& text) {
 
 }  // namespace
 
-bool HasProperty(fw::TObject* obj, const std::string& name) { return FindProp(obj, name) != nullptr; }
+bool HasProperty(fw::TObject* obj, const std::string& name) {
+    return FindProp(obj, name) != nullptr;
+}
 
 fw::TObject* GetObjProp(fw::TObject* obj, const std::string& name) {
     const fw::TPropInfo* p = FindProp(obj, name);
@@ -429,10 +467,12 @@ void mvSetAnimation(bool value) {
     win::SystemParametersInfo(kSpiSetAnimation, sizeof(info), &info, 0);
 }
 
-bool IsNTFamily() { return true; }
+bool IsNTFamily() {
+    return true;
+}
 
 bool IsWOW64Proc() {
-    using IsWow64ProcessFn = win::BOOL (*)(win::HANDLE process, win::BOOL* wow64);
+    using IsWow64ProcessFn = win::BOOL (*)(win::HANDLE process, win::BOOL * wow64);
     win::HMODULE kernel = g_kernel32 != nullptr ? g_kernel32 : win::GetModuleHandleA("kernel32.dll");
     if (kernel == nullptr) return false;
     auto fn = reinterpret_cast<IsWow64ProcessFn>(win::GetProcAddress(kernel, "IsWow64Process"));
@@ -459,17 +499,29 @@ void Delay(int ms) {
 // ---------------------------------------------------------------------------------------------
 // Message boxes
 
-void ShowWarning(const std::string& text) { sMessageDlg(text, mtWarning, MsgDlgButtons({mbOK}), 0); }
-void ShowError(const std::string& text) { sMessageDlg(text, mtError, MsgDlgButtons({mbOK}), 0); }
-void Alert() { ShowWarning("Alert"); }
-void Alert(const std::string& text) { ShowWarning(text); }
-void Alert(int number) { ShowWarning(fw::IntToStr(number)); }
+void ShowWarning(const std::string& text) {
+    sMessageDlg(text, mtWarning, MsgDlgButtons({mbOK}), 0);
+}
+void ShowError(const std::string& text) {
+    sMessageDlg(text, mtError, MsgDlgButtons({mbOK}), 0);
+}
+void Alert() {
+    ShowWarning("Alert");
+}
+void Alert(const std::string& text) {
+    ShowWarning(text);
+}
+void Alert(int number) {
+    ShowWarning(fw::IntToStr(number));
+}
 
 bool CustomRequest(const std::string& text) {
     return sMessageDlg(text, mtConfirmation, MsgDlgButtons({mbYes, mbNo}), 0) == mrYes;
 }
 
-bool DeleteRequest() { return CustomRequest("Delete this item?"); }
+bool DeleteRequest() {
+    return CustomRequest("Delete this item?");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Start-up

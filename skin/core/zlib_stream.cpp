@@ -9,7 +9,7 @@ namespace skin {
 
 namespace {
 
-constexpr int kStreamBufferSize = 32768;  // input and output areas of the one-call stream routines
+constexpr int kStreamBufferSize = 32768;           // input and output areas of the one-call stream routines
 constexpr std::size_t kMaxZlibChunk = 0x40000000;  // largest piece handed to zlib in one call
 // deflate never expands less than this: an inflated size beyond input x 1032 is impossible.
 constexpr std::size_t kMaxInflateRatio = 1032;
@@ -22,7 +22,9 @@ void* ZAlloc(void*, uInt items, uInt size) {
     return ::operator new(static_cast<std::size_t>(items) * size, std::nothrow);
 }
 
-void ZFree(void*, void* address) { ::operator delete(address); }
+void ZFree(void*, void* address) {
+    ::operator delete(address);
+}
 
 void PrepareRecord(TZStreamRec& rec) {
     std::memset(&rec, 0, sizeof(rec));
@@ -31,7 +33,9 @@ void PrepareRecord(TZStreamRec& rec) {
     rec.opaque = Z_NULL;
 }
 
-std::size_t RoundUp256(std::size_t v) { return (v + 255) & ~static_cast<std::size_t>(255); }
+std::size_t RoundUp256(std::size_t v) {
+    return (v + 255) & ~static_cast<std::size_t>(255);
+}
 
 // Releases the deflate or inflate state when a routine leaves early.
 struct DeflateGuard {
@@ -72,19 +76,30 @@ int ZLevel(TZCompressionLevel level) {
     return kLevels[static_cast<int>(level)];
 }
 
-int ZStrategyValue(TZStrategy strategy) { return static_cast<int>(strategy); }
+int ZStrategyValue(TZStrategy strategy) {
+    return static_cast<int>(strategy);
+}
 
-int ZErrorCode(TZError error) { return -1 - static_cast<int>(error); }
+int ZErrorCode(TZError error) {
+    return -1 - static_cast<int>(error);
+}
 
 std::string ZErrorMessage(int code) {
     switch (code) {
-        case -1: return "file error";
-        case -2: return "stream error";
-        case -3: return "data error";
-        case -4: return "insufficient memory";
-        case -5: return "buffer error";
-        case -6: return "incompatible version";
-        default: return "";
+        case -1:
+            return "file error";
+        case -2:
+            return "stream error";
+        case -3:
+            return "data error";
+        case -4:
+            return "insufficient memory";
+        case -5:
+            return "buffer error";
+        case -6:
+            return "incompatible version";
+        default:
+            return "";
     }
 }
 
@@ -225,7 +240,8 @@ std::int64_t TZCompressionStream::Write(const void* buffer, std::int64_t count) 
     auto* next = static_cast<const std::uint8_t*>(buffer);
     std::int64_t left = count;
     while (left > 0) {
-        const auto piece = static_cast<uInt>(std::min<std::int64_t>(left, static_cast<std::int64_t>(kMaxZlibChunk)));
+        const auto piece =
+            static_cast<uInt>(std::min<std::int64_t>(left, static_cast<std::int64_t>(kMaxZlibChunk)));
         zrec_.next_in = const_cast<Bytef*>(next);
         zrec_.avail_in = piece;
         next += piece;
@@ -251,8 +267,8 @@ std::int64_t TZCompressionStream::Seek(std::int64_t offset, fw::TSeekOrigin orig
 
 float TZCompressionStream::GetCompressionRate() const {
     if (zrec_.total_in == 0) return 0.0f;
-    return static_cast<float>((1.0 - static_cast<double>(zrec_.total_out) / static_cast<double>(zrec_.total_in)) *
-                              100.0);
+    return static_cast<float>(
+        (1.0 - static_cast<double>(zrec_.total_out) / static_cast<double>(zrec_.total_in)) * 100.0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,7 +288,9 @@ TZDecompressionStream::TZDecompressionStream(fw::TStream* source, int windowBits
     ZDecompressCheck(InflateInit2(zrec_, windowBits));
 }
 
-TZDecompressionStream::~TZDecompressionStream() { inflateEnd(&zrec_); }
+TZDecompressionStream::~TZDecompressionStream() {
+    inflateEnd(&zrec_);
+}
 
 std::int64_t TZDecompressionStream::Read(void* buffer, std::int64_t count) {
     if (count <= 0) return 0;
@@ -340,7 +358,8 @@ std::int64_t TZDecompressionStream::Seek(std::int64_t offset, fw::TSeekOrigin or
 
 namespace {
 
-std::vector<std::uint8_t> CompressBuffer(const void* in, std::size_t inSize, int initResult, TZStreamRec& rec) {
+std::vector<std::uint8_t> CompressBuffer(const void* in, std::size_t inSize, int initResult,
+                                         TZStreamRec& rec) {
     ZCompressCheck(initResult);
     DeflateGuard guard{rec};
     std::vector<std::uint8_t> out(RoundUp256(inSize + inSize / 10 + 12));
@@ -406,8 +425,8 @@ std::vector<std::uint8_t> ZCompress2(const void* in, std::size_t inSize, TZCompr
     CheckBufferSize(inSize, true);
     TZStreamRec rec;
     PrepareRecord(rec);
-    return CompressBuffer(in, inSize, DeflateInit2(rec, ZLevel(level), windowBits, memLevel, ZStrategyValue(strategy)),
-                          rec);
+    return CompressBuffer(
+        in, inSize, DeflateInit2(rec, ZLevel(level), windowBits, memLevel, ZStrategyValue(strategy)), rec);
 }
 
 std::vector<std::uint8_t> ZDecompress(const void* in, std::size_t inSize, std::size_t outEstimate) {
@@ -429,7 +448,9 @@ std::vector<std::uint8_t> ZDecompress2(const void* in, std::size_t inSize, std::
 // Strings
 
 namespace {
-std::string ToString(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string ToString(const std::vector<std::uint8_t>& v) {
+    return std::string(v.begin(), v.end());
+}
 }  // namespace
 
 std::string ZCompressStr(const std::string& s, TZCompressionLevel level) {
@@ -455,7 +476,9 @@ std::string ZCompressStrWeb(const std::string& s) {
     return ZCompressStr2(s, TZCompressionLevel::zcFastest, -15, 9, TZStrategy::zsDefault);
 }
 
-std::string ZDecompressStr(const std::string& s) { return ToString(ZDecompress(s.data(), s.size(), 0)); }
+std::string ZDecompressStr(const std::string& s) {
+    return ToString(ZDecompress(s.data(), s.size(), 0));
+}
 
 std::string ZDecompressStrEx(const std::string& s) {
     if (s.size() < 4) throw EZDecompressionError(TZError::zeBufferError);
@@ -557,11 +580,12 @@ void ZCompressStream(fw::TStream* in, fw::TStream* out, TZCompressionLevel level
     CompressStreamWith(in, out, rec, DeflateInit(rec, ZLevel(level)));
 }
 
-void ZCompressStream2(fw::TStream* in, fw::TStream* out, TZCompressionLevel level, int windowBits, int memLevel,
-                      TZStrategy strategy) {
+void ZCompressStream2(fw::TStream* in, fw::TStream* out, TZCompressionLevel level, int windowBits,
+                      int memLevel, TZStrategy strategy) {
     TZStreamRec rec;
     PrepareRecord(rec);
-    CompressStreamWith(in, out, rec, DeflateInit2(rec, ZLevel(level), windowBits, memLevel, ZStrategyValue(strategy)));
+    CompressStreamWith(in, out, rec,
+                       DeflateInit2(rec, ZLevel(level), windowBits, memLevel, ZStrategyValue(strategy)));
 }
 
 void ZCompressStreamWeb(fw::TStream* in, fw::TStream* out) {

@@ -18,14 +18,17 @@ bool AeroIsEnabled() {
     InitDwmApi();
     if (hDWMAPI == nullptr) return false;
     // Looked up on every call, so that an entry the platform withdraws is never called.
-    auto fn = reinterpret_cast<DwmIsCompositionEnabledFn>(win::GetProcAddress(hDWMAPI, "DwmIsCompositionEnabled"));
+    auto fn =
+        reinterpret_cast<DwmIsCompositionEnabledFn>(win::GetProcAddress(hDWMAPI, "DwmIsCompositionEnabled"));
     if (fn == nullptr) return false;
     win::BOOL enabled = win::FALSE;
     if (fn(&enabled) < 0) return false;
     return enabled != win::FALSE;
 }
 
-bool ForbidSysAnimating() { return !AeroIsEnabled(); }
+bool ForbidSysAnimating() {
+    return !AeroIsEnabled();
+}
 
 void DoneDwmApi() {
     if (hDWMAPI != nullptr) {

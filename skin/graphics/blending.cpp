@@ -40,7 +40,9 @@ std::unique_ptr<fw::TBitmap> CreateBmpLike(fw::TBitmap* bitmap) {
 
 namespace {
 
-inline std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0)); }
+inline std::uint8_t Byte(double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0));
+}
 
 // The background under a destination pixel, read from the cache bitmap of a Ready cache info.
 enum class Background { Found, SkipPixel, EndRow };
@@ -48,10 +50,8 @@ enum class Background { Found, SkipPixel, EndRow };
 Background BackgroundAt(const TCacheInfo& ci, int x, int y, std::uint8_t rgb[3]) {
     fw::TBitmap* bmp = ci.Bmp;
     const int bx = ci.X + x, by = ci.Y + y;
-    if (bmp == nullptr || by < 0 || bx >= bmp->Width())
-        return Background::EndRow;
-    if (by >= bmp->Height() || bx < 0)
-        return Background::SkipPixel;
+    if (bmp == nullptr || by < 0 || bx >= bmp->Width()) return Background::EndRow;
+    if (by >= bmp->Height() || bx < 0) return Background::SkipPixel;
     if (bmp->PixelFormat() == fw::pf32bit) {
         const std::uint8_t* p = At(bmp, bx, by);
         rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
@@ -68,8 +68,7 @@ inline void GreyTint(const std::uint8_t* s, fw::TColor tint, int v[3]) {
     const int g = (s[0] + s[1] + s[2]) / 3;
     const int tintBGR[3] = {static_cast<int>((tint >> 16) & 0xFF), static_cast<int>((tint >> 8) & 0xFF),
                             static_cast<int>(tint & 0xFF)};
-    for (int c = 0; c < 3; ++c)
-        v[c] = std::min(255, (g * tintBGR[c] + 127) / 255);
+    for (int c = 0; c < 3; ++c) v[c] = std::min(255, (g * tintBGR[c] + 127) / 255);
 }
 
 // The area an alpha copy works on: DstRect and SrcRect aligned at their top-left corners, limited
@@ -79,8 +78,12 @@ struct CopyArea {
     bool Empty() const { return w <= 0 || h <= 0; }
 };
 
-CopyArea ClipCopyArea(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src) {
-    CopyArea a{DstRect.left, DstRect.top, SrcRect.left, SrcRect.top,
+CopyArea ClipCopyArea(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst,
+                      fw::TBitmap* Src) {
+    CopyArea a{DstRect.left,
+               DstRect.top,
+               SrcRect.left,
+               SrcRect.top,
                std::min(DstRect.right - DstRect.left, SrcRect.right - SrcRect.left),
                std::min(DstRect.bottom - DstRect.top, SrcRect.bottom - SrcRect.top)};
     if (a.dx < 0) a.sx -= a.dx, a.w += a.dx, a.dx = 0;
@@ -95,8 +98,8 @@ CopyArea ClipCopyArea(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TB
 // The inclusive source rectangle of the keyed copies, clipped to the source; a negative start moves
 // the destination position by the same amount.
 struct KeyedArea {
-    int x, y;        // destination of the rectangle's first pixel
-    win::RECT r;     // inclusive, inside the source
+    int x, y;     // destination of the rectangle's first pixel
+    win::RECT r;  // inclusive, inside the source
 };
 
 KeyedArea ClipKeyedArea(fw::TBitmap* Src, int X, int Y, const win::RECT& R) {
@@ -114,18 +117,14 @@ template <class F>
 void ForKeyedArea(fw::TBitmap* Dst, fw::TBitmap* Src, const KeyedArea& k, F&& f) {
     for (int sy = k.r.top; sy <= k.r.bottom; ++sy) {
         const int dy = k.y + sy - k.r.top;
-        if (dy < 0)
-            continue;
-        if (dy >= Dst->Height())
-            break;
+        if (dy < 0) continue;
+        if (dy >= Dst->Height()) break;
         const int first = std::max<int>(k.r.left, k.r.left - k.x);  // k.r.left - k.x: source column at x 0
         const int last = std::min<int>(k.r.right, k.r.left + Dst->Width() - 1 - k.x);
-        if (first > last)
-            continue;
+        if (first > last) continue;
         const std::uint8_t* s = At(Src, first, sy);
         std::uint8_t* d = At(Dst, k.x + first - k.r.left, dy);
-        for (int sx = first; sx <= last; ++sx, s += 4, d += 4)
-            f(s, d, k.x + sx - k.r.left, dy);
+        for (int sx = first; sx <= last; ++sx, s += 4, d += 4) f(s, d, k.x + sx - k.r.left, dy);
     }
 }
 
@@ -133,12 +132,10 @@ void ForKeyedArea(fw::TBitmap* Dst, fw::TBitmap* Src, const KeyedArea& k, F&& f)
 
 void CopyBmp32(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src,
                const TCacheInfo& CI, bool UpdateTrans, fw::TColor GrayedColor, int Blend, bool Reflected) {
-    if (Src == nullptr || !Is32(Dst))
-        return;
+    if (Src == nullptr || !Is32(Dst)) return;
     Src->SetPixelFormat(fw::pf32bit);
     const CopyArea area = ClipCopyArea(DstRect, SrcRect, Dst, Src);
-    if (area.Empty())
-        return;
+    if (area.Empty()) return;
     const int dx = area.dx, dy = area.dy, sx = area.sx, sy = area.sy, w = area.w, h = area.h;
     const bool grey = GrayedColor != fw::clNone;
     const bool ready = CI.Ready;
@@ -148,14 +145,11 @@ void CopyBmp32(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* 
         std::uint8_t* d = At(Dst, dx, dy + row);
         for (int col = 0; col < w; ++col, s += 4, d += 4) {
             if (ready && Value(s) == kKeyPixel) {
-                if (!UpdateTrans)
-                    continue;
+                if (!UpdateTrans) continue;
                 std::uint8_t rgb[3];
                 const Background b = BackgroundAt(CI, dx + col, dy + row, rgb);
-                if (b == Background::EndRow)
-                    break;
-                if (b == Background::Found)
-                    d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2];
+                if (b == Background::EndRow) break;
+                if (b == Background::Found) d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2];
                 continue;
             }
             const int a = (100 - Blend) * s[3] / 100;
@@ -165,107 +159,86 @@ void CopyBmp32(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* 
                 for (int c = 0; c < 3; ++c)
                     d[c] = static_cast<std::uint8_t>(d[c] + (((v[c] - d[c]) * a) >> 8));
             } else {
-                for (int c = 0; c < 3; ++c)
-                    d[c] = MixByte(d[c], s[c], a);
-                if (ready && Blend == 0)
-                    d[3] = std::max(d[3], s[3]);
+                for (int c = 0; c < 3; ++c) d[c] = MixByte(d[c], s[c], a);
+                if (ready && Blend == 0) d[3] = std::max(d[3], s[3]);
             }
         }
     }
 
-    if (!Reflected)
-        return;
+    if (!Reflected) return;
     const int half = Src->Height() / 2;
     const int rows = std::min(Dst->Height() - DstRect.bottom - 1, half - 1);
-    if (rows <= 0)
-        return;
+    if (rows <= 0) return;
     const int fadeStep = 255 / half;
     int fade = 255;
     for (int i = 1; i <= rows; ++i, fade -= fadeStep) {
         const int destRow = DstRect.bottom + i, sourceRow = SrcRect.bottom - 1 - i;
-        if (destRow < 0 || destRow >= Dst->Height() || sourceRow < 0 || sourceRow >= Src->Height())
-            continue;
+        if (destRow < 0 || destRow >= Dst->Height() || sourceRow < 0 || sourceRow >= Src->Height()) continue;
         const std::uint8_t* s = At(Src, sx, sourceRow);
         std::uint8_t* d = At(Dst, dx, destRow);
         for (int col = 0; col < w; ++col, s += 4, d += 4) {
-            if (Value(s) == kKeyPixel)
-                continue;
+            if (Value(s) == kKeyPixel) continue;
             const int alpha = Blend == 0 ? s[3] / 3 : (100 - Blend) * s[3] / 300;
             const int weight = std::max(0, alpha * fade / 255);
             int v[3] = {s[0], s[1], s[2]};
-            if (grey)
-                GreyTint(s, GrayedColor, v);
-            for (int c = 0; c < 3; ++c)
-                d[c] = MixByte(d[c], v[c], weight);
+            if (grey) GreyTint(s, GrayedColor, v);
+            for (int c = 0; c < 3; ++c) d[c] = MixByte(d[c], v[c], weight);
         }
     }
 }
 
 void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src,
                 const TCacheInfo& CI, bool UpdateTrans) {
-    if (!Is32(Dst) || !Is32(Src))
-        return;
+    if (!Is32(Dst) || !Is32(Src)) return;
     const CopyArea area = ClipCopyArea(DstRect, SrcRect, Dst, Src);
-    if (area.Empty())
-        return;
+    if (area.Empty()) return;
     for (int row = 0; row < area.h; ++row) {
         const std::uint8_t* s = At(Src, area.sx, area.sy + row);
         std::uint8_t* d = At(Dst, area.dx, area.dy + row);
         for (int col = 0; col < area.w; ++col, s += 4, d += 4) {
             if (CI.Ready && Value(s) == kKeyPixel) {
-                if (!UpdateTrans)
-                    continue;
+                if (!UpdateTrans) continue;
                 std::uint8_t rgb[3];
                 const Background b = BackgroundAt(CI, area.dx + col, area.dy + row, rgb);
-                if (b == Background::EndRow)
-                    break;
-                if (b == Background::Found)
-                    d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2], d[3] = 255;
+                if (b == Background::EndRow) break;
+                if (b == Background::Found) d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2], d[3] = 255;
                 continue;
             }
-            for (int c = 0; c < 3; ++c)
-                d[c] = MixByte(d[c], s[c], s[3]);
-            if (s[3] > 0)
-                d[3] = static_cast<std::uint8_t>(d[3] + s[3] * (255 - d[3]) / 255);
+            for (int c = 0; c < 3; ++c) d[c] = MixByte(d[c], s[c], s[3]);
+            if (s[3] > 0) d[3] = static_cast<std::uint8_t>(d[3] + s[3] * (255 - d[3]) / 255);
         }
     }
 }
 
 void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* Dst, fw::TBitmap* Src,
                 const TCacheInfo& CI, bool UpdateTrans, const win::RECT& MaskRect) {
-    if (!Is32(Dst) || !Is32(Src))
-        return;
+    if (!Is32(Dst) || !Is32(Src)) return;
     const CopyArea area = ClipCopyArea(DstRect, SrcRect, Dst, Src);
-    if (area.Empty())
-        return;
+    if (area.Empty()) return;
     // The mask rows stay inside the image: the offset is limited so that the last row's mask is the
     // image's last row.
-    const int maskOffset = std::min<int>((MaskRect.bottom - MaskRect.top) / 2, Src->Height() - area.sy - area.h);
+    const int maskOffset =
+        std::min<int>((MaskRect.bottom - MaskRect.top) / 2, Src->Height() - area.sy - area.h);
     TmvFast32 background;
     const bool useBackground = CI.Ready && UpdateTrans && Is32(CI.Bmp) && background.Attach(CI.Bmp);
     const std::uint32_t fallback = SwapColor(CI.FallbackColor);
     for (int row = 0; row < area.h; ++row) {
         const int maskRow = area.sy + row + maskOffset;
-        if (maskRow < 0 || maskRow >= Src->Height())
-            continue;
+        if (maskRow < 0 || maskRow >= Src->Height()) continue;
         const std::uint8_t* s = At(Src, area.sx, area.sy + row);
         const std::uint8_t* m = At(Src, area.sx, maskRow);
         std::uint8_t* d = At(Dst, area.dx, area.dy + row);
         for (int col = 0; col < area.w; ++col, s += 4, m += 4, d += 4) {
             if (Value(s) == kKeyPixel) {
-                if (!UpdateTrans)
-                    continue;
+                if (!UpdateTrans) continue;
                 if (!CI.Ready) {
                     scan::Store(d, fallback);
                     continue;
                 }
-                if (!useBackground)
-                    continue;
+                if (!useBackground) continue;
                 const int bx = CI.X + area.dx + col, by = CI.Y + area.dy + row;
-                if (by < 0 || bx >= background.Width())
-                    break;
-                if (by >= background.Height() || bx < 0)
-                    continue;
+                if (by < 0 || bx >= background.Width()) break;
+                if (by >= background.Height() || bx < 0) continue;
                 const std::uint8_t* b = background.PixelAddress(bx, by);
                 d[0] = b[0], d[1] = b[1], d[2] = b[2], d[3] = 255;
                 continue;
@@ -276,8 +249,7 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
             } else {
                 for (int c = 0; c < 3; ++c) d[c] = MixByte(s[c], d[c], m[c]);
             }
-            if (CI.Ready)
-                d[3] = 255;
+            if (CI.Ready) d[3] = 255;
         }
     }
 }
@@ -298,13 +270,11 @@ inline fw::TColor Grey(int g) {
 
 }  // namespace
 
-void FadeRect(fw::TCanvas* Canvas, const win::RECT& SrcRect, win::HDC DstDC, win::POINT DstPoint, int Transparency,
-              fw::TColor Color, int Blur, TsShadowingShape Shape, int Radius) {
-    if (Canvas == nullptr)
-        return;
+void FadeRect(fw::TCanvas* Canvas, const win::RECT& SrcRect, win::HDC DstDC, win::POINT DstPoint,
+              int Transparency, fw::TColor Color, int Blur, TsShadowingShape Shape, int Radius) {
+    if (Canvas == nullptr) return;
     const int W = SrcRect.right - SrcRect.left, H = SrcRect.bottom - SrcRect.top;
-    if (W <= 0 || H <= 0)
-        return;
+    if (W <= 0 || H <= 0) return;
     win::HDC srcDC = Canvas->Handle();
     const int savedSrc = win::SaveDC(srcDC);
     const int savedDst = win::SaveDC(DstDC);
@@ -337,11 +307,9 @@ void FadeRect(fw::TCanvas* Canvas, const win::RECT& SrcRect, win::HDC DstDC, win
 }
 
 void FadeBmp(fw::TBitmap* Bitmap, const win::RECT& R, int Transparency, TsColor Color, int Blur, int Radius) {
-    if (Bitmap == nullptr)
-        return;
+    if (Bitmap == nullptr) return;
     const int W = R.right - R.left, H = R.bottom - R.top;
-    if (W <= 0 || H <= 0)
-        return;
+    if (W <= 0 || H <= 0) return;
     std::unique_ptr<fw::TBitmap> b(CreateBmp32(W, H));
     std::unique_ptr<fw::TBitmap> m(CreateBmp32(W, H));
     BlitArea(b->Canvas()->Handle(), 0, 0, W, H, Bitmap->Canvas()->Handle(), R.left, R.top);
@@ -366,59 +334,51 @@ void FadeBmp(fw::TBitmap* Bitmap, const win::RECT& R, int Transparency, TsColor 
 // ---- Mixing ----
 
 void BlendBmpByMask(fw::TBitmap* Bitmap, fw::TBitmap* Mask, TsColor Color) {
-    if (!Is32(Bitmap) || !Is32(Mask) || Bitmap->Width() != Mask->Width() || Bitmap->Height() != Mask->Height())
+    if (!Is32(Bitmap) || !Is32(Mask) || Bitmap->Width() != Mask->Width() ||
+        Bitmap->Height() != Mask->Height())
         return;
     const int colour[3] = {Color.B, Color.G, Color.R};
     for (int y = 0; y < Bitmap->Height(); ++y) {
         std::uint8_t* p = At(Bitmap, 0, y);
         const std::uint8_t* m = At(Mask, 0, y);
         for (int x = 0; x < Bitmap->Width(); ++x, p += 4, m += 4)
-            for (int c = 0; c < 3; ++c)
-                p[c] = MixByte(colour[c], p[c], m[c]);
+            for (int c = 0; c < 3; ++c) p[c] = MixByte(colour[c], p[c], m[c]);
     }
 }
 
 void BlendTransRectangle(fw::TBitmap* Dst, int X, int Y, fw::TBitmap* Src, const win::RECT& R, double Blend,
                          std::uint32_t TransColor) {
-    if (!Is32(Dst) || !Is32(Src))
-        return;
-    ForKeyedArea(Dst, Src, ClipKeyedArea(Src, X, Y, R), [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
-        if (Value(s) == TransColor)
-            return;
-        for (int c = 0; c < 3; ++c)
-            d[c] = Byte(s[c] - (s[c] - d[c]) * Blend);
-    });
+    if (!Is32(Dst) || !Is32(Src)) return;
+    ForKeyedArea(Dst, Src, ClipKeyedArea(Src, X, Y, R),
+                 [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
+                     if (Value(s) == TransColor) return;
+                     for (int c = 0; c < 3; ++c) d[c] = Byte(s[c] - (s[c] - d[c]) * Blend);
+                 });
 }
 
 void BlendTransBitmap(fw::TBitmap* Bitmap, double Blend, TsColor Color) {
-    if (!Is32(Bitmap))
-        return;
+    if (!Is32(Bitmap)) return;
     const int colour[3] = {Color.B, Color.G, Color.R};
     for (int y = 0; y < Bitmap->Height(); ++y) {
         std::uint8_t* p = At(Bitmap, 0, y);
         for (int x = 0; x < Bitmap->Width(); ++x, p += 4) {
-            if (Value(p) == kKeyPixel)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                p[c] = Byte((p[c] - colour[c]) * Blend + colour[c]);
+            if (Value(p) == kKeyPixel) continue;
+            for (int c = 0; c < 3; ++c) p[c] = Byte((p[c] - colour[c]) * Blend + colour[c]);
         }
     }
 }
 
 void SumBitmaps(fw::TBitmap* Dst, fw::TBitmap* Src, TsColor Weight) {
-    if (!Is32(Dst) || !Is32(Src) || Dst->Width() != Src->Width() || Dst->Height() != Src->Height())
-        return;
+    if (!Is32(Dst) || !Is32(Src) || Dst->Width() != Src->Width() || Dst->Height() != Src->Height()) return;
     TmvFastSum32 sum;
-    if (!sum.Attach(Src, Dst))
-        return;
+    if (!sum.Attach(Src, Dst)) return;
     sum.Weight = Weight.R;
     sum.BlendBitmaps();
 }
 
 void SumBmpRect(fw::TBitmap* Dst, fw::TBitmap* Src, std::uint8_t Weight, const win::RECT& SrcRect,
                 win::POINT DstPoint) {
-    if (!Is32(Dst) || !Is32(Src))
-        return;
+    if (!Is32(Dst) || !Is32(Src)) return;
     win::RECT r = SrcRect;
     int x = DstPoint.x, y = DstPoint.y;
     if (x < 0) r.left -= x, x = 0;
@@ -428,11 +388,9 @@ void SumBmpRect(fw::TBitmap* Dst, fw::TBitmap* Src, std::uint8_t Weight, const w
     const int w = std::min<int>({r.right, Src->Width()}) - r.left;
     const int h = std::min<int>({r.bottom, Src->Height()}) - r.top;
     const int cw = std::min(w, Dst->Width() - x), ch = std::min(h, Dst->Height() - y);
-    if (cw <= 0 || ch <= 0 || r.left >= Src->Width() || r.top >= Src->Height())
-        return;
+    if (cw <= 0 || ch <= 0 || r.left >= Src->Width() || r.top >= Src->Height()) return;
     TmvFastSum32 sum;
-    if (!sum.Attach(Src, Dst))
-        return;
+    if (!sum.Attach(Src, Dst)) return;
     sum.Weight = Weight;
     sum.SrcRect = win::RECT{r.left, r.top, r.left + cw, r.top + ch};
     sum.DestRect = win::RECT{x, y, x + cw, y + ch};
@@ -441,8 +399,7 @@ void SumBmpRect(fw::TBitmap* Dst, fw::TBitmap* Src, std::uint8_t Weight, const w
 
 void SumBitmapsByMask(fw::TBitmap* Output, fw::TBitmap* Source1, fw::TBitmap* Source2, fw::TBitmap* Mask,
                       std::uint16_t Weight) {
-    if (!Is32(Output) || !Is32(Source1) || !Is32(Source2))
-        return;
+    if (!Is32(Output) || !Is32(Source1) || !Is32(Source2)) return;
     const int w = Source1->Width(), h = Source1->Height();
     auto sameSize = [&](fw::TBitmap* b) { return b->Width() == w && b->Height() == h; };
     if (!sameSize(Source2) || !sameSize(Output) || (Mask != nullptr && (!Is32(Mask) || !sameSize(Mask))))
@@ -453,10 +410,8 @@ void SumBitmapsByMask(fw::TBitmap* Output, fw::TBitmap* Source1, fw::TBitmap* So
         const std::uint8_t* s2 = At(Source2, 0, y);
         const std::uint8_t* m = Mask != nullptr ? At(Mask, 0, y) : nullptr;
         for (int x = 0; x < w; ++x, o += 4, s1 += 4, s2 += 4) {
-            for (int c = 0; c < 3; ++c)
-                o[c] = MixByte(s2[c], s1[c], m != nullptr ? m[c] : Weight);
-            if (m != nullptr)
-                m += 4;
+            for (int c = 0; c < 3; ++c) o[c] = MixByte(s2[c], s1[c], m != nullptr ? m[c] : Weight);
+            if (m != nullptr) m += 4;
         }
     }
 }
@@ -478,50 +433,42 @@ bool ClipToAll(win::RECT& r, std::initializer_list<fw::TBitmap*> bitmaps) {
 // three bitmaps), unless First is smaller than R's size; R is limited to the bitmaps.
 template <class F>
 void ForMaskedRect(fw::TBitmap* First, fw::TBitmap* Second, fw::TBitmap* Mask, const win::RECT& R, F&& f) {
-    if (!Is32(First) || !Is32(Second) || !Is32(Mask))
-        return;
-    if (First->Width() < R.right - R.left || First->Height() < R.bottom - R.top)
-        return;
+    if (!Is32(First) || !Is32(Second) || !Is32(Mask)) return;
+    if (First->Width() < R.right - R.left || First->Height() < R.bottom - R.top) return;
     win::RECT r = R;
-    if (!ClipToAll(r, {First, Second, Mask}))
-        return;
+    if (!ClipToAll(r, {First, Second, Mask})) return;
     for (int y = r.top; y < r.bottom; ++y) {
         std::uint8_t* p = At(First, r.left, y);
         const std::uint8_t* s = At(Second, r.left, y);
         const std::uint8_t* m = At(Mask, r.left, y);
-        for (int x = r.left; x < r.right; ++x, p += 4, s += 4, m += 4)
-            f(p, s, m);
+        for (int x = r.left; x < r.right; ++x, p += 4, s += 4, m += 4) f(p, s, m);
     }
 }
 
 }  // namespace
 
 void SumByMask(fw::TBitmap* Bitmap1, fw::TBitmap* Bitmap2, fw::TBitmap* Mask, const win::RECT& R) {
-    ForMaskedRect(Bitmap1, Bitmap2, Mask, R, [](std::uint8_t* p, const std::uint8_t* s, const std::uint8_t* m) {
-        for (int c = 0; c < 3; ++c)
-            p[c] = MixByte(s[c], p[c], m[c]);
-    });
+    ForMaskedRect(Bitmap1, Bitmap2, Mask, R,
+                  [](std::uint8_t* p, const std::uint8_t* s, const std::uint8_t* m) {
+                      for (int c = 0; c < 3; ++c) p[c] = MixByte(s[c], p[c], m[c]);
+                  });
 }
 
 void SumByMaskWith32(fw::TBitmap* Dst, fw::TBitmap* Src, fw::TBitmap* Mask, const win::RECT& R) {
     ForMaskedRect(Dst, Src, Mask, R, [](std::uint8_t* d, const std::uint8_t* s, const std::uint8_t* m) {
         const int mask = m[2];
-        if (mask == 255)
-            return;
+        if (mask == 255) return;
         const int a = mask == 0 ? s[3] : ((255 - mask) * s[3]) >> 8;
-        for (int c = 0; c < 3; ++c)
-            d[c] = MixByte(d[c], s[c], a);
+        for (int c = 0; c < 3; ++c) d[c] = MixByte(d[c], s[c], a);
     });
 }
 
 // ---- Keyed copies ----
 
 void CopyTransBitmaps(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, TsColor TransColor) {
-    if (!Is32(Dst) || Src == nullptr)
-        return;
+    if (!Is32(Dst) || Src == nullptr) return;
     const bool source32 = Src->PixelFormat() == fw::pf32bit;
-    if (!source32)
-        Src->SetPixelFormat(fw::pf24bit);
+    if (!source32) Src->SetPixelFormat(fw::pf24bit);
     const std::uint32_t key = source32 ? SwapColor(TransColor.C()) : (TransColor.C() & 0x00FFFFFFu);
     const int x0 = std::max(0, -X), y0 = std::max(0, -Y);
     const int x1 = std::min(Src->Width(), Dst->Width() - X), y1 = std::min(Src->Height(), Dst->Height() - Y);
@@ -531,37 +478,32 @@ void CopyTransBitmaps(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, TsColor 
         for (int x = x0; x < x1; ++x, d += 4) {
             if (source32) {
                 const std::uint32_t v = Value(line + 4 * x);
-                if (v != key)
-                    scan::Store(d, v | 0xFF000000u);
+                if (v != key) scan::Store(d, v | 0xFF000000u);
             } else {
                 const std::uint8_t* s = line + 3 * x;
                 const std::uint32_t v = s[0] + s[1] * 256u + s[2] * 65536u;
-                if (v != key)
-                    scan::Store(d, v | 0xFF000000u);
+                if (v != key) scan::Store(d, v | 0xFF000000u);
             }
         }
     }
 }
 
-void CopyTransRect(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R, fw::TColor TransColor,
-                   const TCacheInfo& CI, bool UpdateTrans) {
-    if (!Is32(Dst) || !Is32(Src))
-        return;
+void CopyTransRect(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R,
+                   fw::TColor TransColor, const TCacheInfo& CI, bool UpdateTrans) {
+    if (!Is32(Dst) || !Is32(Src)) return;
     const std::uint32_t key = SwapColor(TransColor);
     const KeyedArea area = ClipKeyedArea(Src, X, Y, R);
     if (UpdateTrans && CI.Ready && CI.Bmp != nullptr) {
         const bool intoCache = Dst == CI.Bmp;
         int endedRow = -1;
         ForKeyedArea(Dst, Src, area, [&](const std::uint8_t* s, std::uint8_t* d, int x, int y) {
-            if (y == endedRow)
-                return;
+            if (y == endedRow) return;
             const std::uint32_t v = Value(s);
             if (v != key) {
                 scan::Store(d, v | 0xFF000000u);
                 return;
             }
-            if (intoCache)
-                return;
+            if (intoCache) return;
             std::uint8_t rgb[3];
             const Background b = BackgroundAt(CI, x, y, rgb);
             if (b == Background::EndRow)
@@ -571,8 +513,7 @@ void CopyTransRect(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::
         });
     } else if (CI.Ready) {
         ForKeyedArea(Dst, Src, area, [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
-            if (Value(s) != key)
-                std::memcpy(d, s, 4);
+            if (Value(s) != key) std::memcpy(d, s, 4);
         });
     } else {
         const std::uint32_t fallback = SwapColor(CI.FallbackColor) | 0xFF000000u;
@@ -585,15 +526,14 @@ void CopyTransRect(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::
     }
 }
 
-void CopyTransRectA(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R, fw::TColor TransColor,
-                    const TCacheInfo&) {
-    if (!Is32(Dst) || !Is32(Src))
-        return;
+void CopyTransRectA(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R,
+                    fw::TColor TransColor, const TCacheInfo&) {
+    if (!Is32(Dst) || !Is32(Src)) return;
     const std::uint32_t key = SwapColor(TransColor) & 0x00FFFFFFu;
-    ForKeyedArea(Dst, Src, ClipKeyedArea(Src, X, Y, R), [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
-        if (Value(s) != key)
-            std::memcpy(d, s, 4);
-    });
+    ForKeyedArea(Dst, Src, ClipKeyedArea(Src, X, Y, R),
+                 [&](const std::uint8_t* s, std::uint8_t* d, int, int) {
+                     if (Value(s) != key) std::memcpy(d, s, 4);
+                 });
 }
 
 fw::TBitmap* MakeRotated90(fw::TBitmap*& Bmp, bool Clockwise, bool FreeSource) {

@@ -19,7 +19,7 @@
 namespace fw {
 class TBitmap;
 class TCanvas;
-}
+}  // namespace fw
 
 namespace skin {
 
@@ -57,8 +57,8 @@ enum TsShadowingShape { ssRectangle, ssEllipse };
 // A soft shadow of Color over the area SrcRect of Canvas, written to DstDC at DstPoint. Transparency
 // (0..100) is the share of the source in the shape's middle; 0 fills the area with Color, 100 copies
 // it unchanged. Blur is the width of the soft edge, Radius the corner size of ssRectangle.
-void FadeRect(fw::TCanvas* Canvas, const win::RECT& SrcRect, win::HDC DstDC, win::POINT DstPoint, int Transparency,
-              fw::TColor Color, int Blur, TsShadowingShape Shape, int Radius = 0);
+void FadeRect(fw::TCanvas* Canvas, const win::RECT& SrcRect, win::HDC DstDC, win::POINT DstPoint,
+              int Transparency, fw::TColor Color, int Blur, TsShadowingShape Shape, int Radius = 0);
 // The same in place on rectangle R of a bitmap, always with a rounded rectangle.
 void FadeBmp(fw::TBitmap* Bitmap, const win::RECT& R, int Transparency, TsColor Color, int Blur, int Radius);
 
@@ -96,12 +96,12 @@ void CopyTransBitmaps(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, TsColor 
 // The inclusive rectangle R of Src copied to Dst at (X, Y); pixels equal to TransColor (red in the
 // low byte, the top byte compared as alpha) are the key: left, taken from the background or given
 // the cache's fallback colour, depending on the cache info and UpdateTrans.
-void CopyTransRect(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R, fw::TColor TransColor,
-                   const TCacheInfo& CI, bool UpdateTrans);
+void CopyTransRect(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R,
+                   fw::TColor TransColor, const TCacheInfo& CI, bool UpdateTrans);
 // The same without background: pixels equal to TransColor with alpha 0 leave the destination, the
 // others are copied with all four bytes. CI is not used.
-void CopyTransRectA(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R, fw::TColor TransColor,
-                    const TCacheInfo& CI);
+void CopyTransRectA(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::RECT& R,
+                    fw::TColor TransColor, const TCacheInfo& CI);
 
 // A new 32-bit bitmap holding Bmp turned by a quarter (null when Bmp is not pf32bit). With FreeSource
 // Bmp is freed and set to null.

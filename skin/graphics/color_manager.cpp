@@ -9,37 +9,46 @@ namespace skin {
 namespace {
 
 constexpr const char* kInvalidDepth = "Color depth is invalid. Bits per sample must be 1, 2, 4, 8 or 16.";
-constexpr const char* kInvalidSamples = "Sample count per pixel does not correspond to the given color scheme.";
+constexpr const char* kInvalidSamples =
+    "Sample count per pixel does not correspond to the given color scheme.";
 constexpr const char* kNoMethod = "Color conversion failed. Could not find a proper method.";
-constexpr const char* kIndexedMix = "Conversion between indexed and non-indexed pixel formats is not supported.";
+constexpr const char* kIndexedMix =
+    "Conversion between indexed and non-indexed pixel formats is not supported.";
 
 inline std::uint16_t LoadWord(const std::uint8_t* p) {
     std::uint16_t w;
     std::memcpy(&w, p, 2);
     return w;
 }
-inline void StoreWord(std::uint8_t* p, std::uint16_t w) { std::memcpy(p, &w, 2); }
-inline std::uint16_t Swap16(std::uint16_t w) { return static_cast<std::uint16_t>((w >> 8) | (w << 8)); }
-inline std::uint8_t RotateRight(std::uint8_t b) { return static_cast<std::uint8_t>((b >> 1) | (b << 7)); }
-inline std::uint32_t MaxValue(unsigned bits) { return bits >= 16 ? 0xFFFFu : ((1u << bits) - 1u); }
+inline void StoreWord(std::uint8_t* p, std::uint16_t w) {
+    std::memcpy(p, &w, 2);
+}
+inline std::uint16_t Swap16(std::uint16_t w) {
+    return static_cast<std::uint16_t>((w >> 8) | (w << 8));
+}
+inline std::uint8_t RotateRight(std::uint8_t b) {
+    return static_cast<std::uint8_t>((b >> 1) | (b << 7));
+}
+inline std::uint32_t MaxValue(unsigned bits) {
+    return bits >= 16 ? 0xFFFFu : ((1u << bits) - 1u);
+}
 
 // Reads sample `index` of a row of packed samples: MSB-first bit fields for 1 to 8 bits (8 div bits
 // samples per byte), 16-bit words above 8 bits.
 inline std::uint32_t ReadSample(const std::uint8_t* row, std::uint32_t index, unsigned bits, bool swap) {
     if (bits > 8) {
         std::uint16_t w = LoadWord(row + 2 * static_cast<std::size_t>(index));
-        if (swap)
-            w = Swap16(w);
+        if (swap) w = Swap16(w);
         return w & MaxValue(bits);
     }
-    if (bits == 8)
-        return row[index];
+    if (bits == 8) return row[index];
     const unsigned perByte = 8 / bits;
     const unsigned shift = 8 - bits * (index % perByte + 1);
     return (row[index / perByte] >> shift) & MaxValue(bits);
 }
 
-inline void WriteSample(std::uint8_t* row, std::uint32_t index, unsigned bits, std::uint32_t value, bool swap) {
+inline void WriteSample(std::uint8_t* row, std::uint32_t index, unsigned bits, std::uint32_t value,
+                        bool swap) {
     if (bits > 8) {
         auto w = static_cast<std::uint16_t>(value);
         StoreWord(row + 2 * static_cast<std::size_t>(index), swap ? Swap16(w) : w);
@@ -58,25 +67,36 @@ inline void WriteSample(std::uint8_t* row, std::uint32_t index, unsigned bits, s
 
 }  // namespace
 
-TColorManager::TColorManager() { SetGamma(1.0f, 2.2f); }
+TColorManager::TColorManager() {
+    SetGamma(1.0f, 2.2f);
+}
 
-void TColorManager::Error(const std::string& text) { throw EColorConversionError(text); }
+void TColorManager::Error(const std::string& text) {
+    throw EColorConversionError(text);
+}
 
 // One of the four sample settings: checked against its range, marked changed only when it changes.
 void TColorManager::SetSampleSetting(std::uint8_t& field, std::uint8_t value, std::uint8_t highest,
                                      const std::string& error) {
-    if (value < 1 || value > highest)
-        Error(error);
+    if (value < 1 || value > highest) Error(error);
     if (value != field) {
         field = value;
         changed_ = true;
     }
 }
 
-void TColorManager::SetSourceBitsPerSample(std::uint8_t value) { SetSampleSetting(sourceBPS_, value, 16, kInvalidDepth); }
-void TColorManager::SetTargetBitsPerSample(std::uint8_t value) { SetSampleSetting(targetBPS_, value, 16, kInvalidDepth); }
-void TColorManager::SetSourceSamplesPerPixel(std::uint8_t value) { SetSampleSetting(sourceSPP_, value, 4, kInvalidSamples); }
-void TColorManager::SetTargetSamplesPerPixel(std::uint8_t value) { SetSampleSetting(targetSPP_, value, 4, kInvalidSamples); }
+void TColorManager::SetSourceBitsPerSample(std::uint8_t value) {
+    SetSampleSetting(sourceBPS_, value, 16, kInvalidDepth);
+}
+void TColorManager::SetTargetBitsPerSample(std::uint8_t value) {
+    SetSampleSetting(targetBPS_, value, 16, kInvalidDepth);
+}
+void TColorManager::SetSourceSamplesPerPixel(std::uint8_t value) {
+    SetSampleSetting(sourceSPP_, value, 4, kInvalidSamples);
+}
+void TColorManager::SetTargetSamplesPerPixel(std::uint8_t value) {
+    SetSampleSetting(targetSPP_, value, 4, kInvalidSamples);
+}
 
 void TColorManager::SetSourceColorScheme(TColorScheme value) {
     if (value != sourceScheme_) {
@@ -131,12 +151,9 @@ TRowPixelFormat TColorManager::GetPixelFormat(int index) const {
     const unsigned bits = index == 0 ? sourceBPS_ : targetBPS_;
     switch (samples) {
         case 1:
-            if (bits == 1)
-                return TRowPixelFormat::pf1bit;
-            if (bits >= 2 && bits <= 4)
-                return TRowPixelFormat::pf4bit;
-            if (bits >= 8 && bits <= 16)
-                return TRowPixelFormat::pf8bit;
+            if (bits == 1) return TRowPixelFormat::pf1bit;
+            if (bits >= 2 && bits <= 4) return TRowPixelFormat::pf4bit;
+            if (bits >= 8 && bits <= 16) return TRowPixelFormat::pf8bit;
             return TRowPixelFormat::pfCustom;
         case 3:
             return bits >= 1 && bits <= 5 ? TRowPixelFormat::pf15bit : TRowPixelFormat::pf24bit;
@@ -151,8 +168,7 @@ void TColorManager::PrepareConversion() {
     converter_ = nullptr;
     const bool sourceIndexed = sourceScheme_ == csIndexed || sourceScheme_ == csG || sourceScheme_ == csGA;
     const bool targetIndexed = targetScheme_ == csIndexed || targetScheme_ == csG;
-    if (sourceIndexed != targetIndexed)
-        Error(kIndexedMix);
+    if (sourceIndexed != targetIndexed) Error(kIndexedMix);
     auto hasAlpha = [](TColorScheme s) { return s == csGA || s == csRGBA || s == csBGRA; };
     SourceOptions = hasAlpha(sourceScheme_) ? (SourceOptions | coAlpha) : (SourceOptions & ~coAlpha);
     TargetOptions = hasAlpha(targetScheme_) ? (TargetOptions | coAlpha) : (TargetOptions & ~coAlpha);
@@ -171,8 +187,7 @@ void TColorManager::PrepareConversion() {
             break;
         case csG:
             if (sourceBPS_ == 16 || targetBPS_ == 16) {
-                if (sourceBPS_ >= 8 && targetBPS_ >= 8)
-                    converter_ = &TColorManager::RowConvertGray;
+                if (sourceBPS_ >= 8 && targetBPS_ >= 8) converter_ = &TColorManager::RowConvertGray;
             } else {
                 converter_ = &TColorManager::RowConvertIndexed8;
             }
@@ -250,16 +265,15 @@ void TColorManager::CreateYCbCrLookup() {
     }
 }
 
-void TColorManager::ConvertRow(TSourceRows source, std::uint8_t* target, std::uint32_t count, std::uint8_t mask) {
+void TColorManager::ConvertRow(TSourceRows source, std::uint8_t* target, std::uint32_t count,
+                               std::uint8_t mask) {
     ConvertRow(source.begin(), source.size(), target, count, mask);
 }
 
 void TColorManager::ConvertRow(const std::uint8_t* const* source, std::size_t planes, std::uint8_t* target,
                                std::uint32_t count, std::uint8_t mask) {
-    if (changed_)
-        PrepareConversion();
-    if (converter_ == nullptr)
-        Error(kNoMethod);
+    if (changed_) PrepareConversion();
+    if (converter_ == nullptr) Error(kNoMethod);
     (this->*converter_)(source, planes, target, count, mask);
 }
 
@@ -269,8 +283,8 @@ void TColorManager::RowConvertIndexed8(const std::uint8_t* const* source, std::s
                                        std::uint32_t count, std::uint8_t mask) {
     const unsigned sb = sourceBPS_, tb = targetBPS_;
     if (sb == tb && mask == 0xFF) {
-        const std::size_t bytes = sb > 8 ? 2 * static_cast<std::size_t>(count)
-                                         : (static_cast<std::size_t>(sb) * count + 7) / 8;
+        const std::size_t bytes =
+            sb > 8 ? 2 * static_cast<std::size_t>(count) : (static_cast<std::size_t>(sb) * count + 7) / 8;
         std::memcpy(target, source[0], bytes);
         return;
     }
@@ -286,8 +300,8 @@ void TColorManager::RowConvertIndexed8(const std::uint8_t* const* source, std::s
     }
 }
 
-void TColorManager::RowConvertIndexedBoth16(const std::uint8_t* const* source, std::size_t, std::uint8_t* target,
-                                            std::uint32_t count, std::uint8_t mask) {
+void TColorManager::RowConvertIndexedBoth16(const std::uint8_t* const* source, std::size_t,
+                                            std::uint8_t* target, std::uint32_t count, std::uint8_t mask) {
     const bool swap = (SourceOptions & coNeedByteSwap) != 0;
     if (mask == 0xFF && !swap) {
         std::memcpy(target, source[0], 2 * static_cast<std::size_t>(count));
@@ -303,8 +317,8 @@ void TColorManager::RowConvertIndexedBoth16(const std::uint8_t* const* source, s
     }
 }
 
-void TColorManager::RowConvertIndexedSource16(const std::uint8_t* const* source, std::size_t, std::uint8_t* target,
-                                              std::uint32_t count, std::uint8_t mask) {
+void TColorManager::RowConvertIndexedSource16(const std::uint8_t* const* source, std::size_t,
+                                              std::uint8_t* target, std::uint32_t count, std::uint8_t mask) {
     const bool swap = (SourceOptions & coNeedByteSwap) != 0;
     const std::uint32_t targetMax = MaxValue(targetBPS_);
     std::uint32_t s = 0;
@@ -317,8 +331,8 @@ void TColorManager::RowConvertIndexedSource16(const std::uint8_t* const* source,
     }
 }
 
-void TColorManager::RowConvertIndexedTarget16(const std::uint8_t* const* source, std::size_t, std::uint8_t* target,
-                                              std::uint32_t count, std::uint8_t mask) {
+void TColorManager::RowConvertIndexedTarget16(const std::uint8_t* const* source, std::size_t,
+                                              std::uint8_t* target, std::uint32_t count, std::uint8_t mask) {
     const bool swap = (SourceOptions & coNeedByteSwap) != 0;
     const std::uint32_t sourceMax = MaxValue(sourceBPS_);
     std::uint32_t s = 0;
@@ -345,8 +359,7 @@ void TColorManager::RowConvertGray(const std::uint8_t* const* source, std::size_
                 StoreWord(target + 2 * static_cast<std::size_t>(i), MulDiv16(*s, 65535, 255));
             } else {
                 std::uint16_t w = LoadWord(s);
-                if (swap)
-                    w = Swap16(w);
+                if (swap) w = Swap16(w);
                 if (target16)
                     StoreWord(target + 2 * static_cast<std::size_t>(i), w);
                 else
@@ -360,8 +373,9 @@ void TColorManager::RowConvertGray(const std::uint8_t* const* source, std::size_
 
 // --- RGB family -----------------------------------------------------------------------------------
 
-void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::size_t planes, std::uint8_t* target,
-                                     std::uint32_t count, std::uint8_t mask, bool sourceBGR, bool targetBGR) {
+void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::size_t planes,
+                                     std::uint8_t* target, std::uint32_t count, std::uint8_t mask,
+                                     bool sourceBGR, bool targetBGR) {
     const bool sourceAlpha = (SourceOptions & coAlpha) != 0;
     const bool targetAlpha = (TargetOptions & coAlpha) != 0;
     const bool copyAlpha = sourceAlpha && targetAlpha;
@@ -390,8 +404,7 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
                 t[1] = s[1];
                 t[tb] = s[sb];
             }
-            if (copyAlpha)
-                t[3] = s[3];
+            if (copyAlpha) t[3] = s[3];
             s += sourceStep;
         };
         if (mask == 0xFF) {
@@ -411,15 +424,13 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
                 return;
             }
             std::uint8_t* t = target;
-            for (std::uint32_t i = 0; i < count; ++i, t += targetStep)
-                put(t);
+            for (std::uint32_t i = 0; i < count; ++i, t += targetStep) put(t);
             return;
         }
         // Only the columns the mask selects, group of eight by group of eight.
         unsigned columns[8], selected = 0;
         for (unsigned k = 0; k < 8; ++k, mask = RotateRight(mask))
-            if (mask & 0x80)
-                columns[selected++] = k;
+            if (mask & 0x80) columns[selected++] = k;
         for (std::uint32_t group = 0; group < count; group += 8)
             for (unsigned j = 0; j < selected && group + columns[j] < count; ++j)
                 put(target + static_cast<std::size_t>(group + columns[j]) * targetStep);
@@ -429,11 +440,10 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
     // Reads channel c (0..3 in source order) of source pixel `pixel`.
     auto sample = [&](std::uint32_t pixel, unsigned c) -> std::uint32_t {
         const std::uint8_t* p = planar ? (c < planes ? source[c] : nullptr) : source[0];
-        if (p == nullptr)
-            return 0;
-        const std::size_t offset = (planar ? pixel : static_cast<std::size_t>(pixel) * sourceStep + c) * sampleBytes;
-        if (!source16)
-            return p[offset];
+        if (p == nullptr) return 0;
+        const std::size_t offset =
+            (planar ? pixel : static_cast<std::size_t>(pixel) * sourceStep + c) * sampleBytes;
+        if (!source16) return p[offset];
         const std::uint16_t w = LoadWord(p + offset);
         return swap ? Swap16(w) : w;
     };
@@ -444,15 +454,12 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
         return gamma ? ComponentGammaConvert(static_cast<std::uint8_t>(v)) : v;
     };
     auto colour = [&](std::uint32_t v) -> std::uint32_t {
-        if (!target16)
-            return colour8(v);
-        if (!source16)
-            return (gamma ? table[v] : v) * 257u;
+        if (!target16) return colour8(v);
+        if (!source16) return (gamma ? table[v] : v) * 257u;
         return v;
     };
     auto alpha = [&](std::uint32_t v) -> std::uint32_t {
-        if (!target16)
-            return source16 ? ComponentScaleConvert(static_cast<std::uint16_t>(v)) : v;
+        if (!target16) return source16 ? ComponentScaleConvert(static_cast<std::uint16_t>(v)) : v;
         return source16 ? v : v * 257u;
     };
     auto put = [&](std::uint8_t* t, unsigned c, std::uint32_t v) {
@@ -469,35 +476,35 @@ void TColorManager::ConvertRGBFamily(const std::uint8_t* const* source, std::siz
             put(t, tr, colour(sample(s, sr)));
             put(t, 1, colour(sample(s, 1)));
             put(t, tb, colour(sample(s, sb)));
-            if (copyAlpha)
-                put(t, 3, alpha(sample(s, 3)));
+            if (copyAlpha) put(t, 3, alpha(sample(s, 3)));
             ++s;
         }
         mask = RotateRight(mask);
     }
 }
 
-void TColorManager::RowConvertRGB2BGR(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t, std::uint32_t c,
-                                      std::uint8_t m) {
+void TColorManager::RowConvertRGB2BGR(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t,
+                                      std::uint32_t c, std::uint8_t m) {
     ConvertRGBFamily(s, n, t, c, m, false, true);
 }
-void TColorManager::RowConvertRGB2RGB(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t, std::uint32_t c,
-                                      std::uint8_t m) {
+void TColorManager::RowConvertRGB2RGB(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t,
+                                      std::uint32_t c, std::uint8_t m) {
     ConvertRGBFamily(s, n, t, c, m, false, false);
 }
-void TColorManager::RowConvertBGR2RGB(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t, std::uint32_t c,
-                                      std::uint8_t m) {
+void TColorManager::RowConvertBGR2RGB(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t,
+                                      std::uint32_t c, std::uint8_t m) {
     ConvertRGBFamily(s, n, t, c, m, true, false);
 }
-void TColorManager::RowConvertBGR2BGR(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t, std::uint32_t c,
-                                      std::uint8_t m) {
+void TColorManager::RowConvertBGR2BGR(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t,
+                                      std::uint32_t c, std::uint8_t m) {
     ConvertRGBFamily(s, n, t, c, m, true, true);
 }
 
 // --- CMYK, CIE L*a*b*, YCbCr and PhotoYCC -------------------------------------------------------------
 
-void TColorManager::ConvertThreeChannel(const std::uint8_t* const* source, std::size_t planes, std::uint8_t* target,
-                                        std::uint32_t count, std::uint8_t mask, ThreeChannel kind, bool targetBGR) {
+void TColorManager::ConvertThreeChannel(const std::uint8_t* const* source, std::size_t planes,
+                                        std::uint8_t* target, std::uint32_t count, std::uint8_t mask,
+                                        ThreeChannel kind, bool targetBGR) {
     const bool swap = (SourceOptions & coNeedByteSwap) != 0;
     const bool planar = planes > 1;
     const bool source16 = sourceBPS_ > 8, target16 = targetBPS_ > 8;
@@ -510,18 +517,18 @@ void TColorManager::ConvertThreeChannel(const std::uint8_t* const* source, std::
 
     auto sample = [&](std::uint32_t pixel, unsigned c) -> std::uint32_t {
         const std::uint8_t* p = planar ? (c < planes ? source[c] : nullptr) : source[0];
-        if (p == nullptr)
-            return 0;
-        const std::size_t offset = (planar ? pixel : static_cast<std::size_t>(pixel) * sourceStep + c) * sampleBytes;
-        if (!source16)
-            return p[offset];
+        if (p == nullptr) return 0;
+        const std::size_t offset =
+            (planar ? pixel : static_cast<std::size_t>(pixel) * sourceStep + c) * sampleBytes;
+        if (!source16) return p[offset];
         const std::uint16_t w = LoadWord(p + offset);
         return swap ? Swap16(w) : w;
     };
     auto byteOf = [&](std::uint32_t v) -> std::uint32_t { return source16 ? MulDiv16(v, 255, 65535) : v; };
     auto put = [&](std::uint8_t* t, unsigned c, std::uint32_t v8, std::int64_t v16) {
         if (target16)
-            StoreWord(t + 2 * c, static_cast<std::uint16_t>(v16 >= 0 ? v16 : static_cast<std::int64_t>(v8) * 257));
+            StoreWord(t + 2 * c,
+                      static_cast<std::uint16_t>(v16 >= 0 ? v16 : static_cast<std::int64_t>(v8) * 257));
         else
             t[c] = static_cast<std::uint8_t>(v8);
     };
@@ -537,11 +544,14 @@ void TColorManager::ConvertThreeChannel(const std::uint8_t* const* source, std::
                 for (unsigned c = 0; c < 3; ++c) {
                     const std::uint32_t x = sample(s, c);
                     if (source16) {
-                        const std::int64_t sum = static_cast<std::int64_t>(x) + k - (static_cast<std::int64_t>(x) * k) / 65535;
-                        rgb[c] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(255 - sum * 255 / 65535, 0, 255));
+                        const std::int64_t sum =
+                            static_cast<std::int64_t>(x) + k - (static_cast<std::int64_t>(x) * k) / 65535;
+                        rgb[c] = static_cast<std::uint32_t>(
+                            std::clamp<std::int64_t>(255 - sum * 255 / 65535, 0, 255));
                         wide[c] = std::clamp<std::int64_t>(65535 - sum, 0, 65535);
                     } else {
-                        rgb[c] = ClampByte(static_cast<int>(x * k / 255) - static_cast<int>(x) - static_cast<int>(k) + 255);
+                        rgb[c] = ClampByte(static_cast<int>(x * k / 255) - static_cast<int>(x) -
+                                           static_cast<int>(k) + 255);
                     }
                 }
             } else if (kind == ThreeChannel::Lab) {
@@ -549,10 +559,12 @@ void TColorManager::ConvertThreeChannel(const std::uint8_t* const* source, std::
                 const std::uint32_t aRaw = byteOf(sample(s, 1));
                 const std::uint32_t bRaw = byteOf(sample(s, 2));
                 const double l = (SourceOptions & coLabByteRange) ? lRaw / 2.55 : static_cast<double>(lRaw);
-                const double a = (SourceOptions & coLabChromaOffset) ? static_cast<double>(aRaw) - 128
-                                                                      : static_cast<double>(static_cast<std::int8_t>(aRaw));
-                const double b = (SourceOptions & coLabChromaOffset) ? static_cast<double>(bRaw) - 128
-                                                                      : static_cast<double>(static_cast<std::int8_t>(bRaw));
+                const double a = (SourceOptions & coLabChromaOffset)
+                                     ? static_cast<double>(aRaw) - 128
+                                     : static_cast<double>(static_cast<std::int8_t>(aRaw));
+                const double b = (SourceOptions & coLabChromaOffset)
+                                     ? static_cast<double>(bRaw) - 128
+                                     : static_cast<double>(static_cast<std::int8_t>(bRaw));
                 double x, y, z;
                 if (l < 7.9996) {
                     y = l / 903.3;
@@ -564,10 +576,12 @@ void TColorManager::ConvertThreeChannel(const std::uint8_t* const* source, std::
                     y = f * f * f;
                     z = std::pow(f - b / 200, 3);
                 }
-                const double values[3] = {2.998 * x - 1.458 * y - 0.541 * z, -0.952 * x + 1.893 * y + 0.059 * z,
+                const double values[3] = {2.998 * x - 1.458 * y - 0.541 * z,
+                                          -0.952 * x + 1.893 * y + 0.059 * z,
                                           0.099 * x - 0.198 * y + 1.099 * z};
                 for (unsigned c = 0; c < 3; ++c)
-                    rgb[c] = static_cast<std::uint32_t>(std::clamp(std::nearbyint(values[c] * 255), 0.0, 255.0));
+                    rgb[c] =
+                        static_cast<std::uint32_t>(std::clamp(std::nearbyint(values[c] * 255), 0.0, 255.0));
             } else {
                 const int y = static_cast<int>(byteOf(sample(s, 0)));
                 const std::uint32_t cb = byteOf(sample(s, 1)), cr = byteOf(sample(s, 2));
@@ -584,12 +598,12 @@ void TColorManager::ConvertThreeChannel(const std::uint8_t* const* source, std::
     }
 }
 
-void TColorManager::RowConvertCMYK2BGR(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t, std::uint32_t c,
-                                       std::uint8_t m) {
+void TColorManager::RowConvertCMYK2BGR(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t,
+                                       std::uint32_t c, std::uint8_t m) {
     ConvertThreeChannel(s, n, t, c, m, ThreeChannel::CMYK, true);
 }
-void TColorManager::RowConvertCMYK2RGB(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t, std::uint32_t c,
-                                       std::uint8_t m) {
+void TColorManager::RowConvertCMYK2RGB(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t,
+                                       std::uint32_t c, std::uint8_t m) {
     ConvertThreeChannel(s, n, t, c, m, ThreeChannel::CMYK, false);
 }
 void TColorManager::RowConvertCIELAB2BGR(const std::uint8_t* const* s, std::size_t n, std::uint8_t* t,
@@ -634,8 +648,8 @@ TPaletteData TColorManager::CreateGrayscalePalette(bool inverted) const {
     return palette;
 }
 
-TPaletteData TColorManager::CreateColorPalette(TSourceRows data, TRawPaletteFormat format, std::uint32_t count,
-                                               bool blueFirst) const {
+TPaletteData TColorManager::CreateColorPalette(TSourceRows data, TRawPaletteFormat format,
+                                               std::uint32_t count, bool blueFirst) const {
     const std::uint32_t entries = std::min<std::uint32_t>(count, 256);
     const bool gamma = (TargetOptions & coApplyGamma) != 0;
     const bool swap = (SourceOptions & coNeedByteSwap) != 0;
@@ -657,13 +671,10 @@ TPaletteData TColorManager::CreateColorPalette(TSourceRows data, TRawPaletteForm
             p = planes.empty() ? nullptr : planes[0];
             offset = entry * groupBytes + channel;
         }
-        if (p == nullptr)
-            return 0;
-        if (!wide)
-            return gamma ? gammaTable_[p[offset]] : p[offset];
+        if (p == nullptr) return 0;
+        if (!wide) return gamma ? gammaTable_[p[offset]] : p[offset];
         std::uint16_t w = LoadWord(p + 2 * offset);
-        if (swap)
-            w = Swap16(w);
+        if (swap) w = Swap16(w);
         const auto scaled = static_cast<std::uint8_t>(MulDiv16(w, 255, 65535));
         return gamma ? gammaTable_[scaled] : scaled;
     };

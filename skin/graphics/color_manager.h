@@ -72,7 +72,9 @@ public:
 constexpr std::uint16_t MulDiv16(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     return c == 0 ? 0 : static_cast<std::uint16_t>((a * b) / c);
 }
-constexpr std::uint8_t ClampByte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+constexpr std::uint8_t ClampByte(int v) {
+    return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
 
 // Source rows: one pointer for interleaved samples, one per plane otherwise.
 using TSourceRows = std::initializer_list<const std::uint8_t*>;
@@ -107,8 +109,8 @@ public:
 
     // Converts Count target pixels; pixels whose bit in the rotating Mask is 0 are left alone.
     void ConvertRow(TSourceRows source, std::uint8_t* target, std::uint32_t count, std::uint8_t mask);
-    void ConvertRow(const std::uint8_t* const* source, std::size_t planes, std::uint8_t* target, std::uint32_t count,
-                    std::uint8_t mask);
+    void ConvertRow(const std::uint8_t* const* source, std::size_t planes, std::uint8_t* target,
+                    std::uint32_t count, std::uint8_t mask);
 
     // Index 0: the source side, otherwise the target side.
     TRowPixelFormat GetPixelFormat(int index) const;
@@ -118,7 +120,8 @@ public:
                                     bool blueFirst) const;
 
     [[noreturn]] static void Error(const std::string& text);
-    void SetSampleSetting(std::uint8_t& field, std::uint8_t value, std::uint8_t highest, const std::string& error);
+    void SetSampleSetting(std::uint8_t& field, std::uint8_t value, std::uint8_t highest,
+                          const std::string& error);
 
     // Sample converters of the row converters: a raw sample in, an 8-bit or 16-bit value out.
     static std::uint8_t ComponentNoConvert8(std::uint8_t value) { return value; }
@@ -141,38 +144,52 @@ public:
     }
 
 private:
-    using Converter = void (TColorManager::*)(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
-                                              std::uint8_t);
+    using Converter = void (TColorManager::*)(const std::uint8_t* const*, std::size_t, std::uint8_t*,
+                                              std::uint32_t, std::uint8_t);
 
     void PrepareConversion();
     void CreateYCbCrLookup();
 
-    void RowConvertIndexed8(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertIndexedBoth16(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertIndexed8(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                            std::uint8_t);
+    void RowConvertIndexedBoth16(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                                 std::uint8_t);
     void RowConvertIndexedSource16(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
                                    std::uint8_t);
     void RowConvertIndexedTarget16(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
                                    std::uint8_t);
     void RowConvertGray(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertRGB2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertRGB2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertBGR2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertBGR2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertCMYK2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertCMYK2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertCIELAB2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertCIELAB2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertYCbCr2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertYCbCr2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertPhotoYCC2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
-    void RowConvertPhotoYCC2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t);
+    void RowConvertRGB2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                           std::uint8_t);
+    void RowConvertRGB2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                           std::uint8_t);
+    void RowConvertBGR2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                           std::uint8_t);
+    void RowConvertBGR2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                           std::uint8_t);
+    void RowConvertCMYK2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                            std::uint8_t);
+    void RowConvertCMYK2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                            std::uint8_t);
+    void RowConvertCIELAB2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                              std::uint8_t);
+    void RowConvertCIELAB2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                              std::uint8_t);
+    void RowConvertYCbCr2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                             std::uint8_t);
+    void RowConvertYCbCr2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                             std::uint8_t);
+    void RowConvertPhotoYCC2BGR(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                                std::uint8_t);
+    void RowConvertPhotoYCC2RGB(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                                std::uint8_t);
 
     // Shared bodies of the converter families.
     void ConvertRGBFamily(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t,
                           bool sourceBGR, bool targetBGR);
     enum class ThreeChannel { CMYK, Lab, YCC };
-    void ConvertThreeChannel(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t, std::uint8_t,
-                             ThreeChannel kind, bool targetBGR);
+    void ConvertThreeChannel(const std::uint8_t* const*, std::size_t, std::uint8_t*, std::uint32_t,
+                             std::uint8_t, ThreeChannel kind, bool targetBGR);
 
     bool changed_ = true;
     std::uint8_t sourceBPS_ = 8;

@@ -25,9 +25,13 @@ inline std::uint8_t Channel(double v) {
     if (v >= 255) return 255;
     return static_cast<std::uint8_t>(std::nearbyint(v));
 }
-inline double Clamp(double v) { return v > 0 ? std::min(v, 255.0) : 0.0; }
+inline double Clamp(double v) {
+    return v > 0 ? std::min(v, 255.0) : 0.0;
+}
 
-inline std::uint8_t Byte(std::uint32_t c, int shift) { return static_cast<std::uint8_t>(c >> shift); }
+inline std::uint8_t Byte(std::uint32_t c, int shift) {
+    return static_cast<std::uint8_t>(c >> shift);
+}
 inline fw::TColor WithChannels(fw::TColor top, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (top & 0xFF000000u) | r | static_cast<fw::TColor>(g) << 8 | static_cast<fw::TColor>(b) << 16;
 }
@@ -38,7 +42,9 @@ inline fw::TColor WithChannels(fw::TColor top, std::uint8_t r, std::uint8_t g, s
 // of exact integers, so a result that is exactly half-way rounds to even.
 void Saturate(int Delta, std::uint8_t& a, std::uint8_t& b, std::uint8_t& c) {
     const long long sum = a + b + c;
-    auto change = [&](std::uint8_t x) { return Channel(static_cast<double>(300LL * x + (3LL * x - sum) * Delta) / 300); };
+    auto change = [&](std::uint8_t x) {
+        return Channel(static_cast<double>(300LL * x + (3LL * x - sum) * Delta) / 300);
+    };
     a = change(a), b = change(b), c = change(c);
 }
 
@@ -59,12 +65,24 @@ double Hue(double r, double g, double b, double max, double delta) {
 template <typename T>
 void Sector(int i, T v, T p, T q, T t, T& r, T& g, T& b) {
     switch (i) {
-        case 0: r = v, g = t, b = p; break;
-        case 1: r = q, g = v, b = p; break;
-        case 2: r = p, g = v, b = t; break;
-        case 3: r = p, g = q, b = v; break;
-        case 4: r = t, g = p, b = v; break;
-        default: r = v, g = p, b = q; break;
+        case 0:
+            r = v, g = t, b = p;
+            break;
+        case 1:
+            r = q, g = v, b = p;
+            break;
+        case 2:
+            r = p, g = v, b = t;
+            break;
+        case 3:
+            r = p, g = q, b = v;
+            break;
+        case 4:
+            r = t, g = p, b = v;
+            break;
+        default:
+            r = v, g = p, b = q;
+            break;
     }
 }
 
@@ -82,7 +100,8 @@ double WrapDegrees(double h) {
 fw::TColor ChangeBrightness(fw::TColor Color, int Delta) {
     if (Delta == 0) return Color;
     auto change = [&](std::uint8_t c) {
-        const double moved = Delta > 0 ? c + static_cast<double>(Delta) * (255 - c) / 100 : c + static_cast<double>(Delta) * c / 100;
+        const double moved = Delta > 0 ? c + static_cast<double>(Delta) * (255 - c) / 100
+                                       : c + static_cast<double>(Delta) * c / 100;
         return Channel(moved);
     };
     return WithChannels(Color, change(Byte(Color, 0)), change(Byte(Color, 8)), change(Byte(Color, 16)));
@@ -130,7 +149,8 @@ TsColor_ ChangeHue(int Delta, TsColor_ Color) {
 fw::TColor ChangeHue(int Delta, fw::TColor Color) {
     if (Delta == 0) return Color;
     const auto swapped = static_cast<fw::TColor>(SwapInteger(static_cast<int>(Color)));
-    return static_cast<fw::TColor>(SwapInteger(static_cast<int>(ChangeHue(Delta, TsColor_::FromC(swapped)).C())));
+    return static_cast<fw::TColor>(
+        SwapInteger(static_cast<int>(ChangeHue(Delta, TsColor_::FromC(swapped)).C())));
 }
 
 int SwapInteger(int Value) {
@@ -203,7 +223,8 @@ void MeasureCheckBoxCell() {
     const auto id = reinterpret_cast<win::LPCSTR>(static_cast<std::uintptr_t>(win::OBM_CHECKBOXES));
     win::HBITMAP boxes = win::LoadBitmapA(nullptr, id);
     win::BITMAP info;
-    if (boxes != nullptr && win::GetObjectA(boxes, sizeof(info), &info) != 0 && info.bmWidth >= 4 && info.bmHeight >= 3) {
+    if (boxes != nullptr && win::GetObjectA(boxes, sizeof(info), &info) != 0 && info.bmWidth >= 4 &&
+        info.bmHeight >= 3) {
         g_checkWidth = info.bmWidth / 4;
         g_checkHeight = std::abs(info.bmHeight) / 3;
     } else {
@@ -239,8 +260,8 @@ int CheckHeight(TsSkinManager* SkinManager) {
     return g_checkHeight;
 }
 
-void mvDrawCheck(win::RECT R, fw::TCheckBoxState State, bool Enabled, fw::TBitmap* Bitmap, const TCacheInfo& CacheInfo,
-                 TsSkinManager* SkinManager) {
+void mvDrawCheck(win::RECT R, fw::TCheckBoxState State, bool Enabled, fw::TBitmap* Bitmap,
+                 const TCacheInfo& CacheInfo, TsSkinManager* SkinManager) {
     if (Bitmap == nullptr || R.right <= R.left || R.bottom <= R.top) return;
     const int width = CheckWidth(SkinManager), height = CheckHeight(SkinManager);
     if (const TsMaskData* md = SmallCheckImage(SkinManager, State)) {
@@ -254,8 +275,8 @@ void mvDrawCheck(win::RECT R, fw::TCheckBoxState State, bool Enabled, fw::TBitma
     // The background of the cell.
     const int cellWidth = width + 2, cellHeight = R.bottom;
     if (CacheInfo.Ready && CacheInfo.Bmp != nullptr) {
-        win::BitBlt(dc, R.left, R.top, cellWidth, cellHeight, CacheInfo.Bmp->Canvas()->Handle(), CacheInfo.X + R.left + 1,
-                    CacheInfo.Y + R.top + 1, win::SRCCOPY);
+        win::BitBlt(dc, R.left, R.top, cellWidth, cellHeight, CacheInfo.Bmp->Canvas()->Handle(),
+                    CacheInfo.X + R.left + 1, CacheInfo.Y + R.top + 1, win::SRCCOPY);
     } else {
         win::RECT cell{R.left, R.top, R.left + cellWidth, R.top + cellHeight};
         win::HBRUSH brush = win::CreateSolidBrush(CacheInfo.FallbackColor);

@@ -83,8 +83,8 @@ int CheckHeight(TsSkinManager* SkinManager = nullptr);
 // taken as starting at 0, 0: first the background of a cell CheckWidth + 2 wide and as high as R is
 // restored from CacheInfo (its bitmap at X + 1, Y + 1 when Ready, else its FallbackColor). A null
 // bitmap or an empty R paints nothing.
-void mvDrawCheck(win::RECT R, fw::TCheckBoxState State, bool Enabled, fw::TBitmap* Bitmap, const TCacheInfo& CacheInfo,
-                 TsSkinManager* SkinManager = nullptr);
+void mvDrawCheck(win::RECT R, fw::TCheckBoxState State, bool Enabled, fw::TBitmap* Bitmap,
+                 const TCacheInfo& CacheInfo, TsSkinManager* SkinManager = nullptr);
 
 // A small downward triangle in Color, seven pixels wide and four rows high, in the middle of Bitmap.
 void DrawColorArrow(fw::TBitmap* Bitmap, fw::TColor Color);

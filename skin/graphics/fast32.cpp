@@ -9,14 +9,15 @@ namespace skin {
 
 namespace {
 
-std::uint8_t* Line(fw::TBitmap* bitmap, int row) { return static_cast<std::uint8_t*>(bitmap->ScanLine(row)); }
+std::uint8_t* Line(fw::TBitmap* bitmap, int row) {
+    return static_cast<std::uint8_t*>(bitmap->ScanLine(row));
+}
 
 }  // namespace
 
 void FillLongword(void* destination, int count, std::uint32_t value) {
     auto* p = static_cast<std::uint8_t*>(destination);
-    for (int i = 0; i < count; ++i, p += 4)
-        std::memcpy(p, &value, 4);
+    for (int i = 0; i < count; ++i, p += 4) std::memcpy(p, &value, 4);
 }
 
 bool TmvFast32::Attach(fw::TBitmap* bitmap) {
@@ -27,8 +28,7 @@ bool TmvFast32::Attach(fw::TBitmap* bitmap) {
     bitmap_ = bitmap;
     width_ = bitmap->Width();
     height_ = bitmap->Height();
-    if (bitmap->PixelFormat() != fw::pf32bit)
-        throw EAssertionFailed("Bitmap format is not supported");
+    if (bitmap->PixelFormat() != fw::pf32bit) throw EAssertionFailed("Bitmap format is not supported");
     line0_ = Line(bitmap, 0);
     step_ = Line(bitmap, 1) - line0_;
     return true;
@@ -36,14 +36,12 @@ bool TmvFast32::Attach(fw::TBitmap* bitmap) {
 
 void TmvFast32::FillBitmap(std::uint32_t& color) {
     color |= 0xFF000000u;
-    for (int y = 0; y < height_; ++y)
-        FillLongword(PixelAddress(0, y), width_, color);
+    for (int y = 0; y < height_; ++y) FillLongword(PixelAddress(0, y), width_, color);
 }
 
 void TmvFast32::FillRect(const win::RECT& r, std::uint32_t& color) {
     color |= 0xFF000000u;
-    for (int y = r.top; y < r.bottom; ++y)
-        FillLongword(PixelAddress(r.left, y), r.right - r.left, color);
+    for (int y = r.top; y < r.bottom; ++y) FillLongword(PixelAddress(r.left, y), r.right - r.left, color);
 }
 
 TsColor TmvFast32::GetPixel(int x, int y) const {
@@ -84,8 +82,7 @@ void TmvFastSum32::BlendBitmaps() {
     for (int y = height_ - 1; y >= 0; --y) {
         std::uint8_t* d = destinationLine0_ + y * destinationStep_;
         const std::uint8_t* s = sourceLine0_ + y * sourceStep_;
-        for (int i = 0; i < width_ * 4; ++i)
-            d[i] = SumByte(d[i], s[i], Weight);
+        for (int i = 0; i < width_ * 4; ++i) d[i] = SumByte(d[i], s[i], Weight);
     }
 }
 

@@ -37,8 +37,8 @@ struct TsColor {
                (static_cast<std::uint32_t>(B) << 16) | (static_cast<std::uint32_t>(A) << 24);
     }
     static constexpr TsColor FromC(std::uint32_t c) {
-        return TsColor{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c >> 16),
-                       static_cast<std::uint8_t>(c >> 24)};
+        return TsColor{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                       static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 24)};
     }
     friend constexpr bool operator==(const TsColor&, const TsColor&) = default;
 };
@@ -55,8 +55,8 @@ struct TsColor_ {
                (static_cast<std::uint32_t>(R) << 16) | (static_cast<std::uint32_t>(A) << 24);
     }
     static constexpr TsColor_ FromC(std::uint32_t c) {
-        return TsColor_{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c >> 16),
-                        static_cast<std::uint8_t>(c >> 24)};
+        return TsColor_{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                        static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 24)};
     }
     friend constexpr bool operator==(const TsColor_&, const TsColor_&) = default;
 };
@@ -125,9 +125,13 @@ constexpr std::uint32_t SwapColor(fw::TColor color) {
     return (color & 0xFF000000u) | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
 }
 // Exchanges red and blue; green and the top byte stay.
-constexpr fw::TColor SwapRedBlue(fw::TColor color) { return SwapColor(color); }
+constexpr fw::TColor SwapRedBlue(fw::TColor color) {
+    return SwapColor(color);
+}
 // The colour made opaque: the low 24 bits with 0xFF in the top byte.
-constexpr std::uint32_t CorrectColor32(fw::TColor color) { return (color & 0xFFFFFFu) | 0xFF000000u; }
+constexpr std::uint32_t CorrectColor32(fw::TColor color) {
+    return (color & 0xFFFFFFu) | 0xFF000000u;
+}
 
 // The byte mix of two channels with weight w of `s` (0..256): ((s - d) * w + d * 256) shr 8.
 constexpr std::uint8_t MixByte(int d, int s, int w) {

@@ -27,26 +27,28 @@ namespace {
 void FillRects(win::HDC DC, std::initializer_list<win::RECT> rects, fw::TColor Color) {
     const int saved = win::SaveDC(DC);
     win::HBRUSH brush = win::CreateSolidBrush(fw::ColorToRGB(Color));
-    for (const win::RECT& r : rects)
-        win::FillRect(DC, &r, brush);
+    for (const win::RECT& r : rects) win::FillRect(DC, &r, brush);
     win::DeleteObject(brush);
     win::RestoreDC(DC, saved);
 }
 
 }  // namespace
 
-void FillDC(win::HDC DC, const win::RECT& R, fw::TColor Color) { FillRects(DC, {R}, Color); }
-
-void FillDCBorder(win::HDC DC, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color) {
-    FillRects(DC,
-              {win::RECT{R.left, R.top, R.right, R.top + wt}, win::RECT{R.left, R.top + wt, R.left + wl, R.bottom},
-               win::RECT{R.left + wl, R.bottom - wb, R.right, R.bottom},
-               win::RECT{R.right - wr, R.top + wt, R.right, R.bottom - wb}},
-              Color);
+void FillDC(win::HDC DC, const win::RECT& R, fw::TColor Color) {
+    FillRects(DC, {R}, Color);
 }
 
-void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX, int SourceY,
-                  int BorderWidth) {
+void FillDCBorder(win::HDC DC, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color) {
+    FillRects(
+        DC,
+        {win::RECT{R.left, R.top, R.right, R.top + wt}, win::RECT{R.left, R.top + wt, R.left + wl, R.bottom},
+         win::RECT{R.left + wl, R.bottom - wb, R.right, R.bottom},
+         win::RECT{R.right - wr, R.top + wt, R.right, R.bottom - wb}},
+        Color);
+}
+
+void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
+                  int SourceY, int BorderWidth) {
     auto strip = [&](int dx, int dy, int w, int h) {
         win::BitBlt(DestDC, X + dx, Y + dy, w, h, SourceDC, SourceX + dx, SourceY + dy, win::SRCCOPY);
     };
@@ -57,8 +59,7 @@ void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC
 }
 
 void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType, int OffsetX, int OffsetY) {
-    if (StdTransparency || Control == nullptr)
-        return;
+    if (StdTransparency || Control == nullptr) return;
     for (int i = 0; i < Control->ControlCount(); ++i) {
         fw::TControl* child = Control->Controls(i);
         if (child == nullptr || !child->Is<fw::TGraphicControl>() || !child->Visible() ||
@@ -72,20 +73,19 @@ void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType, int Off
 // ---- Channels ----
 
 void CopyChannel32(fw::TBitmap* Bitmap1, fw::TBitmap* Bitmap2, int Channel) {
-    if (!Is32(Bitmap1) || !Is32(Bitmap2) || Channel < 0 || Channel > 3)
-        return;
+    if (!Is32(Bitmap1) || !Is32(Bitmap2) || Channel < 0 || Channel > 3) return;
     const int w = std::min(Bitmap1->Width(), Bitmap2->Width());
     const int h = std::min(Bitmap1->Height(), Bitmap2->Height());
     for (int y = 0; y < h; ++y) {
         auto* d = static_cast<std::uint8_t*>(Bitmap1->ScanLine(y));
         const auto* s = static_cast<const std::uint8_t*>(Bitmap2->ScanLine(y));
-        for (int x = 0; x < w; ++x)
-            d[4 * x + Channel] = s[4 * x + Channel];
+        for (int x = 0; x < w; ++x) d[4 * x + Channel] = s[4 * x + Channel];
     }
 }
 
 void CopyChannel(fw::TBitmap* Bitmap32, fw::TBitmap* Bitmap8, int Channel, bool From32) {
-    if (!Is32(Bitmap32) || Bitmap8 == nullptr || Bitmap8->PixelFormat() != fw::pf8bit || Channel < 0 || Channel > 3)
+    if (!Is32(Bitmap32) || Bitmap8 == nullptr || Bitmap8->PixelFormat() != fw::pf8bit || Channel < 0 ||
+        Channel > 3)
         return;
     const int w = std::min(Bitmap32->Width(), Bitmap8->Width());
     const int h = std::min(Bitmap32->Height(), Bitmap8->Height());
@@ -107,9 +107,9 @@ namespace {
 
 // Copies (stretch false) or stretches the source area over the destination area; empty areas paint
 // nothing.
-void Piece(win::HDC dst, int dx, int dy, int dw, int dh, win::HDC src, int sx, int sy, int sw, int sh, bool stretch) {
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
-        return;
+void Piece(win::HDC dst, int dx, int dy, int dw, int dh, win::HDC src, int sx, int sy, int sw, int sh,
+           bool stretch) {
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
     if (stretch)
         win::StretchBlt(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, win::SRCCOPY);
     else
@@ -119,20 +119,19 @@ void Piece(win::HDC dst, int dx, int dy, int dw, int dh, win::HDC src, int sx, i
 // Covers the destination area with copies of a source piece, starting at its top-left, the last
 // copies in each direction shortened. Copies wholly outside the limits (the destination bitmap's
 // size) are not made, so a huge area costs no more than the bitmap.
-void Tile(const win::SIZE& limits, win::HDC dst, int dx, int dy, int dw, int dh, win::HDC src, int sx, int sy, int sw,
-          int sh) {
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
-        return;
+void Tile(const win::SIZE& limits, win::HDC dst, int dx, int dy, int dw, int dh, win::HDC src, int sx, int sy,
+          int sw, int sh) {
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     const int firstY = dy >= 0 ? 0 : (-dy / sh) * sh, firstX = dx >= 0 ? 0 : (-dx / sw) * sw;
     for (int y = firstY; y < dh && dy + y < limits.cy; y += sh)
         for (int x = firstX; x < dw && dx + x < limits.cx; x += sw)
-            Piece(dst, dx + x, dy + y, std::min(sw, dw - x), std::min(sh, dh - y), src, sx, sy, std::min(sw, dw - x),
-                  std::min(sh, dh - y), false);
+            Piece(dst, dx + x, dy + y, std::min(sw, dw - x), std::min(sh, dh - y), src, sx, sy,
+                  std::min(sw, dw - x), std::min(sh, dh - y), false);
 }
 
 // Paints one edge or the centre by its mode: 1 stretches, 0 tiles, anything else paints nothing.
-void ByMode(int mode, const win::SIZE& limits, win::HDC dst, int dx, int dy, int dw, int dh, win::HDC src, int sx,
-            int sy, int sw, int sh) {
+void ByMode(int mode, const win::SIZE& limits, win::HDC dst, int dx, int dy, int dw, int dh, win::HDC src,
+            int sx, int sy, int sw, int sh) {
     if (mode == 1)
         Piece(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, true);
     else if (mode == 0)
@@ -145,8 +144,7 @@ void PaintControlByTemplate(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, 
                             const win::RECT& SourceRect, const win::RECT& BorderWidths,
                             const win::RECT& MaxBorderWidths, const win::RECT& EdgeModes, int CenterMode,
                             bool PaintCenter) {
-    if (DestBitmap == nullptr || SourceBitmap == nullptr)
-        return;
+    if (DestBitmap == nullptr || SourceBitmap == nullptr) return;
     win::HDC dst = DestBitmap->Canvas()->Handle();
     win::HDC src = SourceBitmap->Canvas()->Handle();
     win::SetStretchBltMode(dst, win::COLORONCOLOR);
@@ -162,37 +160,41 @@ void PaintControlByTemplate(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, 
         Piece(dst, D.left, D.top + ct, cl, A.top - ct, src, S.left, S.top + ct, cl, A.top - ct, false);
     Piece(dst, D.left, D.bottom - cb, A.left, cb, src, S.left, S.bottom - cb, A.left, cb, false);
     if (cb != A.bottom)
-        Piece(dst, D.left, D.bottom - A.bottom, cl, A.bottom - cb, src, S.left, S.bottom - A.bottom, cl, A.bottom - cb,
-              false);
+        Piece(dst, D.left, D.bottom - A.bottom, cl, A.bottom - cb, src, S.left, S.bottom - A.bottom, cl,
+              A.bottom - cb, false);
     Piece(dst, D.right - A.right, D.top, A.right, ct, src, S.right - A.right, S.top, A.right, ct, false);
     if (ct != A.top)
-        Piece(dst, D.right - cr, D.top + ct, cr, A.top - ct, src, S.right - cr, S.top + ct, cr, A.top - ct, false);
-    Piece(dst, D.right - A.right, D.bottom - cb, A.right, cb, src, S.right - A.right, S.bottom - cb, A.right, cb, false);
+        Piece(dst, D.right - cr, D.top + ct, cr, A.top - ct, src, S.right - cr, S.top + ct, cr, A.top - ct,
+              false);
+    Piece(dst, D.right - A.right, D.bottom - cb, A.right, cb, src, S.right - A.right, S.bottom - cb, A.right,
+          cb, false);
     if (cb != A.bottom)
-        Piece(dst, D.right - cr, D.bottom - A.bottom, cr, A.bottom - cb, src, S.right - cr, S.bottom - A.bottom, cr,
-              A.bottom - cb, false);
+        Piece(dst, D.right - cr, D.bottom - A.bottom, cr, A.bottom - cb, src, S.right - cr,
+              S.bottom - A.bottom, cr, A.bottom - cb, false);
 
     const int cx = std::max<int>(0, S.right - S.left - A.right - A.left);
     const int cy = std::max<int>(0, S.bottom - S.top - A.bottom - A.top);
     const int innerW = D.right - D.left - A.left - A.right, innerH = D.bottom - D.top - A.top - A.bottom;
     const win::SIZE limits{DestBitmap->Width(), DestBitmap->Height()};
 
-    ByMode(EdgeModes.left, limits, dst, D.left, D.top + A.top, cl, innerH, src, S.left, S.top + A.top, cl, cy);
-    ByMode(EdgeModes.top, limits, dst, D.left + A.left, D.top, innerW, ct, src, S.left + A.left, S.top, cx, ct);
-    ByMode(EdgeModes.right, limits, dst, D.right - cr, D.top + A.top, cr, innerH, src, S.right - cr, S.top + A.top, cr, cy);
-    ByMode(EdgeModes.bottom, limits, dst, D.left + A.left, D.bottom - cb, innerW, cb, src, S.left + A.left, S.bottom - cb, cx,
-           cb);
+    ByMode(EdgeModes.left, limits, dst, D.left, D.top + A.top, cl, innerH, src, S.left, S.top + A.top, cl,
+           cy);
+    ByMode(EdgeModes.top, limits, dst, D.left + A.left, D.top, innerW, ct, src, S.left + A.left, S.top, cx,
+           ct);
+    ByMode(EdgeModes.right, limits, dst, D.right - cr, D.top + A.top, cr, innerH, src, S.right - cr,
+           S.top + A.top, cr, cy);
+    ByMode(EdgeModes.bottom, limits, dst, D.left + A.left, D.bottom - cb, innerW, cb, src, S.left + A.left,
+           S.bottom - cb, cx, cb);
     if (PaintCenter)
-        ByMode(CenterMode, limits, dst, D.left + A.left, D.top + A.top, innerW, innerH, src, S.left + A.left, S.top + A.top, cx,
-               cy);
+        ByMode(CenterMode, limits, dst, D.left + A.left, D.top + A.top, innerW, innerH, src, S.left + A.left,
+               S.top + A.top, cx, cy);
 }
 
 // ---- Button glyphs ----
 
 void DrawGlyphEx(fw::TBitmap* Glyph, fw::TBitmap* DestBitmap, const win::RECT& R, int NumGlyphs, bool Enabled,
                  TsDisabledGlyphKind DisabledGlyphKind, int State, int Blend, bool Down, bool) {
-    if (Glyph == nullptr || !Is32(DestBitmap) || Glyph->Width() < 1 || Glyph->Height() < 1)
-        return;
+    if (Glyph == nullptr || !Is32(DestBitmap) || Glyph->Width() < 1 || Glyph->Height() < 1) return;
     auto work = std::make_unique<fw::TBitmap>();
     work->Assign(Glyph);
     work->SetPixelFormat(fw::pf32bit);
@@ -223,8 +225,7 @@ void DrawGlyphEx(fw::TBitmap* Glyph, fw::TBitmap* DestBitmap, const win::RECT& R
     }
 
     const int cellWidth = W / NumGlyphs;
-    if (cellWidth < 1)
-        return;
+    if (cellWidth < 1) return;
     const int hotCell = (Glyph->PixelFormat() == fw::pf4bit || mvOldGlyphsOrder) ? 0 : 1;
     int cell = 0;
     if (Enabled && State == 1) {
@@ -236,7 +237,8 @@ void DrawGlyphEx(fw::TBitmap* Glyph, fw::TBitmap* DestBitmap, const win::RECT& R
     const win::RECT cellRect{cell * cellWidth, 0, cell * cellWidth + cellWidth - 1, H - 1};
     const TCacheInfo ci = MakeCacheInfo(DestBitmap);
     if (Enabled) {
-        CopyTransRectA(DestBitmap, work.get(), R.left, R.top, cellRect, SwapColor(bottomLeft(cell * cellWidth)), ci);
+        CopyTransRectA(DestBitmap, work.get(), R.left, R.top, cellRect,
+                       SwapColor(bottomLeft(cell * cellWidth)), ci);
     } else if (!blendedLook) {
         CopyTransRectA(DestBitmap, work.get(), R.left, R.top, cellRect, SwapColor(bottomLeft(0)), ci);
     } else {
@@ -251,23 +253,22 @@ namespace {
 // Calls f on every pixel of a 32-bit bitmap.
 template <class F>
 void ForEachPixel(fw::TBitmap* Bitmap, F&& f) {
-    if (!Is32(Bitmap))
-        return;
+    if (!Is32(Bitmap)) return;
     for (int y = 0; y < Bitmap->Height(); ++y) {
         std::uint8_t* p = At(Bitmap, 0, y);
-        for (int x = 0; x < Bitmap->Width(); ++x, p += 4)
-            f(p);
+        for (int x = 0; x < Bitmap->Width(); ++x, p += 4) f(p);
     }
 }
 
-inline void Grey(std::uint8_t* p) { p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3); }
+inline void Grey(std::uint8_t* p) {
+    p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
+}
 
 // Applies a pixel change to every pixel but the key colour and greys.
 template <class F>
 void TintColoured(fw::TBitmap* Bitmap, F&& change) {
     ForEachPixel(Bitmap, [&](std::uint8_t* p) {
-        if (Value(p) == scan::kKeyPixel || (p[0] == p[1] && p[1] == p[2]))
-            return;
+        if (Value(p) == scan::kKeyPixel || (p[0] == p[1] && p[1] == p[2])) return;
         const TsColor_ c = change(TsColor_::FromC(Value(p)));
         scan::Store(p, c.C());
     });
@@ -275,12 +276,13 @@ void TintColoured(fw::TBitmap* Bitmap, F&& change) {
 
 }  // namespace
 
-void GrayScale(fw::TBitmap* Bitmap) { ForEachPixel(Bitmap, Grey); }
+void GrayScale(fw::TBitmap* Bitmap) {
+    ForEachPixel(Bitmap, Grey);
+}
 
 void GrayScaleTrans(fw::TBitmap* Bitmap, std::uint32_t TransColor) {
     ForEachPixel(Bitmap, [&](std::uint8_t* p) {
-        if (Value(p) != TransColor)
-            Grey(p);
+        if (Value(p) != TransColor) Grey(p);
     });
 }
 

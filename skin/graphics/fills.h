@@ -10,7 +10,7 @@
 namespace fw {
 class TBitmap;
 class TWinControl;
-}
+}  // namespace fw
 
 namespace skin {
 
@@ -25,8 +25,8 @@ void FillDC(win::HDC DC, const win::RECT& R, fw::TColor Color);
 // Fills the four border strips of R (widths left, top, right, bottom) with a solid brush.
 void FillDCBorder(win::HDC DC, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color);
 // Copies the four border strips (BorderWidth wide) of a Width x Height area from SourceDC.
-void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX, int SourceY,
-                  int BorderWidth);
+void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
+                  int SourceY, int BorderWidth);
 // Removes the bounds (moved by the offset) of the visible non-windowed children of Control from the
 // clip region of DC; skinned splitters stay. Nothing while StdTransparency is set.
 void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType CtrlType, int OffsetX, int OffsetY);
@@ -51,7 +51,8 @@ void PaintControlByTemplate(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, 
 // Draws a button glyph (NumGlyphs cells side by side) for a state (0 normal, 1 hot, 2 pressed) at
 // R's top-left of DestBitmap. Blend is the percentage the destination keeps in the blended looks.
 void DrawGlyphEx(fw::TBitmap* Glyph, fw::TBitmap* DestBitmap, const win::RECT& R, int NumGlyphs, bool Enabled,
-                 TsDisabledGlyphKind DisabledGlyphKind, int State, int Blend, bool Down = false, bool Reserved = false);
+                 TsDisabledGlyphKind DisabledGlyphKind, int State, int Blend, bool Down = false,
+                 bool Reserved = false);
 
 // Red = green = blue = (red + green + blue) div 3 for every pixel of a 32-bit bitmap; alpha kept.
 void GrayScale(fw::TBitmap* Bitmap);

@@ -20,7 +20,9 @@ win::HMODULE g_msimg32 = nullptr;
 win::PFN_GradientFill g_gradientFill = nullptr;
 
 inline std::uint32_t Pixel(double r, double g, double b) {
-    auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
+    auto channel = [](double v) {
+        return static_cast<std::uint32_t>(std::clamp(std::nearbyint(v), 0.0, 255.0));
+    };
     return 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
@@ -35,11 +37,12 @@ void Ramp(fw::TColor c1, fw::TColor c2, int n, std::vector<std::uint32_t>& out) 
     const double dr = (static_cast<double>(c2 & 0xFF) - r) / n;
     const double dg = (static_cast<double>((c2 >> 8) & 0xFF) - g) / n;
     const double db = (static_cast<double>((c2 >> 16) & 0xFF) - b) / n;
-    for (int i = 0; i <= n; ++i, r += dr, g += dg, b += db)
-        out[static_cast<std::size_t>(i)] = Pixel(r, g, b);
+    for (int i = 0; i <= n; ++i, r += dr, g += dg, b += db) out[static_cast<std::size_t>(i)] = Pixel(r, g, b);
 }
 
-std::uint8_t* Row(fw::TBitmap* bitmap, int y) { return static_cast<std::uint8_t*>(bitmap->ScanLine(y)); }
+std::uint8_t* Row(fw::TBitmap* bitmap, int y) {
+    return static_cast<std::uint8_t*>(bitmap->ScanLine(y));
+}
 
 // R clipped to the bitmap; false when nothing is left.
 bool ClipToBitmap(fw::TBitmap* bitmap, win::RECT& r) {
@@ -90,34 +93,30 @@ std::vector<std::uint32_t> HorizontalRow(const win::RECT& r, const TsGradArray& 
 }
 
 win::PFN_GradientFill GradientFillEntry() {
-    if (g_gradientStartCount == 0)
-        GradientUnitStartup();
+    if (g_gradientStartCount == 0) GradientUnitStartup();
     return g_gradientFill;
 }
 
 }  // namespace
 
 void GradientUnitStartup() {
-    if (g_gradientStartCount++ != 0)
-        return;
+    if (g_gradientStartCount++ != 0) return;
     g_msimg32 = win::LoadLibraryA("msimg32.dll");
     if (g_msimg32 != nullptr)
-        g_gradientFill = reinterpret_cast<win::PFN_GradientFill>(win::GetProcAddress(g_msimg32, "GradientFill"));
+        g_gradientFill =
+            reinterpret_cast<win::PFN_GradientFill>(win::GetProcAddress(g_msimg32, "GradientFill"));
 }
 
 void GradientUnitShutdown() {
-    if (g_gradientStartCount == 0 || --g_gradientStartCount != 0)
-        return;
-    if (g_msimg32 != nullptr)
-        win::FreeLibrary(g_msimg32);
+    if (g_gradientStartCount == 0 || --g_gradientStartCount != 0) return;
+    if (g_msimg32 != nullptr) win::FreeLibrary(g_msimg32);
     g_msimg32 = nullptr;
     g_gradientFill = nullptr;
 }
 
 void PrepareGradArray(const std::string& text, TsGradArray& data) {
     data.clear();
-    if (text.empty())
-        return;
+    if (text.empty()) return;
     const TSysCharSet delims = CharSet(";");
     const int count = WordCount(text, delims) / 5;
     data.resize(static_cast<std::size_t>(count));
@@ -136,17 +135,15 @@ void PaintGrad(fw::TBitmap* bitmap, const win::RECT& rect, const std::string& te
     PaintGrad(bitmap, rect, data, 0, 0);
 }
 
-void PaintGrad(fw::TBitmap* bitmap, const win::RECT& rect, const TsGradArray& data, int /*offsetX*/, int offsetY) {
-    if (bitmap == nullptr || rect.right <= rect.left || rect.bottom <= rect.top || data.empty())
-        return;
+void PaintGrad(fw::TBitmap* bitmap, const win::RECT& rect, const TsGradArray& data, int /*offsetX*/,
+               int offsetY) {
+    if (bitmap == nullptr || rect.right <= rect.left || rect.bottom <= rect.top || data.empty()) return;
     win::RECT r = rect;
-    if (!ClipToBitmap(bitmap, r))
-        return;
+    if (!ClipToBitmap(bitmap, r)) return;
     const int width = r.right - r.left;
     // The band painters write 32-bit pixels; other formats are left alone.
     const bool pixels32 = bitmap->PixelFormat() == fw::pf32bit;
-    if (!pixels32 && data[0].Mode != 2)
-        return;
+    if (!pixels32 && data[0].Mode != 2) return;
     switch (data[0].Mode) {
         case 0: {
             std::vector<std::uint32_t> ramp;
@@ -168,8 +165,7 @@ void PaintGrad(fw::TBitmap* bitmap, const win::RECT& rect, const TsGradArray& da
             // their pixels, as in every row.
             int painted = 0;
             for (int c = r.left; c <= lastColumn; ++c)
-                if (row[static_cast<std::size_t>(c - r.left)] != 0)
-                    painted = c - r.left + 1;
+                if (row[static_cast<std::size_t>(c - r.left)] != 0) painted = c - r.left + 1;
             for (int y = r.top; y < r.bottom; ++y) {
                 std::uint8_t* p = Row(bitmap, y) + static_cast<std::ptrdiff_t>(r.left) * 4;
                 for (int i = 0; i < painted; ++i)
@@ -180,8 +176,7 @@ void PaintGrad(fw::TBitmap* bitmap, const win::RECT& rect, const TsGradArray& da
         }
         case 2: {
             const win::PFN_GradientFill fill = GradientFillEntry();
-            if (fill == nullptr)
-                return;
+            if (fill == nullptr) return;
             win::TRIVERTEX v[5];
             const win::POINT corners[5] = {{r.left, r.top},
                                            {r.left + width / 2, r.top + (r.bottom - r.top) / 2},
@@ -210,18 +205,18 @@ void PaintGrad(fw::TBitmap* bitmap, const win::RECT& rect, const TsGradArray& da
 
 void PaintGradTxt(fw::TBitmap* bitmap, const win::RECT& rect, const TsGradArray& data, fw::TBitmap* texture,
                   const win::RECT& textureRect, int textureWeight) {
-    if (bitmap == nullptr || texture == nullptr || rect.right <= rect.left || rect.bottom <= rect.top || data.empty())
+    if (bitmap == nullptr || texture == nullptr || rect.right <= rect.left || rect.bottom <= rect.top ||
+        data.empty())
         return;
     win::RECT r = rect;
-    if (bitmap->PixelFormat() != fw::pf32bit || !ClipToBitmap(bitmap, r))
-        return;
+    if (bitmap->PixelFormat() != fw::pf32bit || !ClipToBitmap(bitmap, r)) return;
     win::RECT tr = textureRect;
-    if (tr.right <= tr.left || tr.bottom <= tr.top)
-        tr = win::RECT{0, 0, texture->Width(), texture->Height()};
-    const int tw = std::min(std::max(0, static_cast<int>(tr.right - tr.left)), texture->Width() - 1 - tr.left);
-    const int th = std::min(std::max(0, static_cast<int>(tr.bottom - tr.top)), texture->Height() - 1 - tr.top);
-    if (tw <= 0 || th <= 0 || tr.left < 0 || tr.top < 0)
-        return;
+    if (tr.right <= tr.left || tr.bottom <= tr.top) tr = win::RECT{0, 0, texture->Width(), texture->Height()};
+    const int tw =
+        std::min(std::max(0, static_cast<int>(tr.right - tr.left)), texture->Width() - 1 - tr.left);
+    const int th =
+        std::min(std::max(0, static_cast<int>(tr.bottom - tr.top)), texture->Height() - 1 - tr.top);
+    if (tw <= 0 || th <= 0 || tr.left < 0 || tr.top < 0) return;
     const bool texture32 = texture->PixelFormat() == fw::pf32bit;
     auto texel = [&](int x, int y, std::uint8_t bgr[3]) {
         const int tx = x % tw + tr.left, ty = y % th + tr.top;
@@ -255,8 +250,7 @@ void PaintGradTxt(fw::TBitmap* bitmap, const win::RECT& rect, const TsGradArray&
                 Ramp(stop.Color1, stop.Color2, n, ramp);
                 for (int j = 0; j <= n; ++j) {
                     const int y = start + j;
-                    if (y < r.top || y >= r.bottom)
-                        continue;
+                    if (y < r.top || y >= r.bottom) continue;
                     std::fill(line.begin(), line.end(), ramp[static_cast<std::size_t>(j)]);
                     mixRow(y, line.data());
                 }
@@ -265,8 +259,7 @@ void PaintGradTxt(fw::TBitmap* bitmap, const win::RECT& rect, const TsGradArray&
         }
         case 1: {
             const std::vector<std::uint32_t> row = HorizontalRow(r, data);
-            for (int y = r.top; y < r.bottom; ++y)
-                mixRow(y, row.data());
+            for (int y = r.top; y < r.bottom; ++y) mixRow(y, row.data());
             break;
         }
         default:

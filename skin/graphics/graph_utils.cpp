@@ -17,9 +17,15 @@ namespace skin {
 
 namespace {
 
-inline int Red(fw::TColor c) { return static_cast<int>(c & 0xFF); }
-inline int Green(fw::TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
-inline int Blue(fw::TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline int Red(fw::TColor c) {
+    return static_cast<int>(c & 0xFF);
+}
+inline int Green(fw::TColor c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+inline int Blue(fw::TColor c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 inline fw::TColor Rgb(int r, int g, int b) {
     return static_cast<fw::TColor>(r) | static_cast<fw::TColor>(g) << 8 | static_cast<fw::TColor>(b) << 16;
@@ -32,7 +38,9 @@ inline int RoundChannel(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
-inline std::uint8_t Average(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * 127 + b * 129) >> 8); }
+inline std::uint8_t Average(std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>((a * 127 + b * 129) >> 8);
+}
 
 }  // namespace
 
@@ -141,9 +149,9 @@ void TileBitmap(fw::TCanvas* Canvas, const win::RECT& R, fw::TGraphic* Graphic) 
 
 // ---- Layout and measuring ----
 
-void CalcButtonLayout(const win::RECT& Client, win::POINT GlyphSize, win::SIZE TextSize, fw::TButtonLayout Layout,
-                      fw::TAlignment Alignment, int Margin, int Spacing, win::POINT& GlyphPos, win::RECT& TextBounds,
-                      int BiDiFlags) {
+void CalcButtonLayout(const win::RECT& Client, win::POINT GlyphSize, win::SIZE TextSize,
+                      fw::TButtonLayout Layout, fw::TAlignment Alignment, int Margin, int Spacing,
+                      win::POINT& GlyphPos, win::RECT& TextBounds, int BiDiFlags) {
     if ((BiDiFlags & bfRightToLeftReading) != 0) {
         if (Layout == fw::blGlyphLeft)
             Layout = fw::blGlyphRight;
@@ -244,7 +252,8 @@ int GetFontHeight(win::HFONT Font) {
 win::SIZE GetStringSize(win::HFONT Font, const std::string& Text) {
     return WithFont(Font, [&Text](win::HDC dc) {
         win::SIZE size{};
-        if (dc == nullptr || !win::GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size))
+        if (dc == nullptr ||
+            !win::GetTextExtentPoint32A(dc, Text.c_str(), static_cast<int>(Text.size()), &size))
             size = win::SIZE{0, 0};
         return size;
     });
@@ -282,9 +291,10 @@ void GraphUtilsStartup() {
     if (UpdateLayeredWindow != nullptr) return;
     User32Lib = win::LoadLibraryA("user32.dll");
     if (User32Lib == nullptr) return;
-    UpdateLayeredWindow = reinterpret_cast<TUpdateLayeredWindow>(win::GetProcAddress(User32Lib, "UpdateLayeredWindow"));
-    SetLayeredWindowAttributes =
-        reinterpret_cast<TSetLayeredWindowAttributes>(win::GetProcAddress(User32Lib, "SetLayeredWindowAttributes"));
+    UpdateLayeredWindow =
+        reinterpret_cast<TUpdateLayeredWindow>(win::GetProcAddress(User32Lib, "UpdateLayeredWindow"));
+    SetLayeredWindowAttributes = reinterpret_cast<TSetLayeredWindowAttributes>(
+        win::GetProcAddress(User32Lib, "SetLayeredWindowAttributes"));
 }
 
 void GraphUtilsShutdown() {

@@ -18,7 +18,7 @@ namespace fw {
 class TCanvas;
 class TGraphic;
 class TPicture;
-}
+}  // namespace fw
 
 namespace skin {
 
@@ -74,9 +74,9 @@ constexpr int bfRightToLeftReading = 2;
 // Places a glyph and a caption in the client rectangle (see the skinned buttons): Margin -1 and a
 // negative Spacing are automatic. GlyphPos gets the glyph's top-left, TextBounds the caption's
 // rectangle, both in the client rectangle's coordinates.
-void CalcButtonLayout(const win::RECT& Client, win::POINT GlyphSize, win::SIZE TextSize, fw::TButtonLayout Layout,
-                      fw::TAlignment Alignment, int Margin, int Spacing, win::POINT& GlyphPos, win::RECT& TextBounds,
-                      int BiDiFlags);
+void CalcButtonLayout(const win::RECT& Client, win::POINT GlyphSize, win::SIZE TextSize,
+                      fw::TButtonLayout Layout, fw::TAlignment Alignment, int Margin, int Spacing,
+                      win::POINT& GlyphPos, win::RECT& TextBounds, int BiDiFlags);
 
 // The text-metric height of the font plus 6.
 int GetFontHeight(win::HFONT Font);
@@ -92,8 +92,8 @@ void LoadJpegOrBmp(fw::TPicture* Picture, const std::string& FileName, bool Grey
 
 // ---- Layered-window entries ----
 
-using TUpdateLayeredWindow = win::BOOL (*)(win::HWND, win::HDC, win::POINT*, win::SIZE*, win::HDC, win::POINT*,
-                                           win::COLORREF, win::BLENDFUNCTION*, win::DWORD);
+using TUpdateLayeredWindow = win::BOOL (*)(win::HWND, win::HDC, win::POINT*, win::SIZE*, win::HDC,
+                                           win::POINT*, win::COLORREF, win::BLENDFUNCTION*, win::DWORD);
 using TSetLayeredWindowAttributes = win::BOOL (*)(win::HWND, win::COLORREF, win::BYTE, win::DWORD);
 
 // The system module "user32.dll" and its layered-window entries, looked up at start-up (null when

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kInvalidFormat = "Cannot load image. Invalid or unexpected PNG image format.";
 constexpr const char* kCRCError = "Cannot load image. CRC error found in PNG file.";
-constexpr const char* kCompressionScheme = "Cannot load image. The compression scheme is not supported for PNG files.";
+constexpr const char* kCompressionScheme =
+    "Cannot load image. The compression scheme is not supported for PNG files.";
 constexpr const char* kInvalidPalette = "Cannot load image. Palette in PNG file is invalid.";
 constexpr const char* kCriticalChunk = "Cannot load PNG image. Unexpected but critical chunk detected.";
 constexpr const char* kExtraData = "Cannot load image. Extra compressed data found in PNG file.";
@@ -40,13 +41,17 @@ inline std::uint32_t BigEndian32(const std::uint8_t* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
            (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
 }
-inline std::uint32_t BigEndian16(const std::uint8_t* p) { return (static_cast<std::uint32_t>(p[0]) << 8) | p[1]; }
+inline std::uint32_t BigEndian16(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 8) | p[1];
+}
 
 inline std::uint32_t RGBValue(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
 
-[[noreturn]] void InvalidGraphic(const char* text) { throw fw::EInvalidGraphic(text); }
+[[noreturn]] void InvalidGraphic(const char* text) {
+    throw fw::EInvalidGraphic(text);
+}
 
 #if defined(__SSE2__)
 // Sub, Average and Paeth for 2 to 8 bytes per pixel, one pixel at a time in 16-bit lanes: the same
@@ -62,7 +67,9 @@ inline void StorePixel(std::uint8_t* p, __m128i v) {
     const auto packed = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(v, v)));
     std::memcpy(p, &packed, Bpp);
 }
-inline __m128i Abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+inline __m128i Abs16(__m128i x) {
+    return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+}
 inline __m128i Select(__m128i mask, __m128i yes, __m128i no) {
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
@@ -121,8 +128,7 @@ void FilterPixels(std::uint8_t* line, const std::uint8_t* previous, std::size_t 
         const __m128i x = LoadWide<W>(line + i);
         const __m128i b = Filter == 1 ? a : LoadWide<W>(previous + i);
         __m128i predictor = Predict<Filter>(a, b, c);
-        if constexpr (W != Bpp)
-            predictor = _mm_and_si128(predictor, lanes);
+        if constexpr (W != Bpp) predictor = _mm_and_si128(predictor, lanes);
         c = b;
         a = _mm_and_si128(_mm_add_epi16(x, predictor), low);
         StoreWide<W>(line + i, a);
@@ -162,8 +168,7 @@ bool FilterPixels(std::uint8_t* line, const std::uint8_t* previous, std::size_t 
 
 bool FilterPixels(std::uint8_t filter, std::uint8_t* line, const std::uint8_t* previous, std::size_t bpp,
                   std::size_t bytes) {
-    if (bytes % bpp != 0)
-        return false;
+    if (bytes % bpp != 0) return false;
     switch (filter) {
         case 1:
             return FilterPixels<1>(line, previous, bpp, bytes);
@@ -182,8 +187,7 @@ void ApplyFilter(std::uint8_t filter, std::uint8_t* line, const std::uint8_t* pr
                  std::size_t bytes) {
     bpp = std::min(bpp, bytes);
 #if defined(__SSE2__)
-    if (bpp >= 2 && FilterPixels(filter, line, previous, bpp, bytes))
-        return;
+    if (bpp >= 2 && FilterPixels(filter, line, previous, bpp, bytes)) return;
 #endif
     switch (filter) {
         case 0:
@@ -203,8 +207,7 @@ void ApplyFilter(std::uint8_t filter, std::uint8_t* line, const std::uint8_t* pr
                 line[i] = static_cast<std::uint8_t>(line[i] + ((line[i - bpp] + previous[i]) >> 1));
             break;
         case 4:
-            for (std::size_t i = 0; i < bpp; ++i)
-                line[i] = static_cast<std::uint8_t>(line[i] + previous[i]);
+            for (std::size_t i = 0; i < bpp; ++i) line[i] = static_cast<std::uint8_t>(line[i] + previous[i]);
             for (std::size_t i = bpp; i < bytes; ++i) {
                 const int a = line[i - bpp], b = previous[i], c = previous[i - bpp];
                 const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
@@ -239,10 +242,8 @@ TPNGPixelFormat ToPNGFormat(TRowPixelFormat format) {
 // --- sources and targets --------------------------------------------------------------------------
 
 void TPNGMemorySource::ReadBuffer(void* buffer, std::size_t count) {
-    if (count > size_ - std::min(position_, size_))
-        throw fw::EReadError(kStreamReadError);
-    if (count > 0)
-        std::memcpy(buffer, data_ + position_, count);
+    if (count > size_ - std::min(position_, size_)) throw fw::EReadError(kStreamReadError);
+    if (count > 0) std::memcpy(buffer, data_ + position_, count);
     position_ += count;
 }
 
@@ -304,8 +305,7 @@ void TPNGMemoryImage::FillBackground(std::uint32_t color) {
             Pixels.assign(total, 0);
             const std::uint32_t v = static_cast<std::uint32_t>(b) | (static_cast<std::uint32_t>(g) << 8) |
                                     (static_cast<std::uint32_t>(r) << 16);
-            for (std::size_t i = 0; i + 4 <= total; i += 4)
-                std::memcpy(Pixels.data() + i, &v, 4);
+            for (std::size_t i = 0; i + 4 <= total; i += 4) std::memcpy(Pixels.data() + i, &v, 4);
             break;
         }
         default: {
@@ -313,11 +313,12 @@ void TPNGMemoryImage::FillBackground(std::uint32_t color) {
             std::size_t best = 0;
             int bestDistance = 1 << 30;
             for (std::size_t i = 0; i < Palette.size(); ++i) {
-                const int d = std::abs(Palette[i].Red - r) + std::abs(Palette[i].Green - g) + std::abs(Palette[i].Blue - b);
-                if (d < bestDistance)
-                    bestDistance = d, best = i;
+                const int d = std::abs(Palette[i].Red - r) + std::abs(Palette[i].Green - g) +
+                              std::abs(Palette[i].Blue - b);
+                if (d < bestDistance) bestDistance = d, best = i;
             }
-            const int bits = Format == TPNGPixelFormat::pf1bit ? 1 : (Format == TPNGPixelFormat::pf4bit ? 4 : 8);
+            const int bits =
+                Format == TPNGPixelFormat::pf1bit ? 1 : (Format == TPNGPixelFormat::pf4bit ? 4 : 8);
             std::uint8_t fill = 0;
             for (int k = 0; k < 8 / bits; ++k)
                 fill = static_cast<std::uint8_t>((fill << bits) | (best & ((1u << bits) - 1)));
@@ -346,7 +347,8 @@ std::uint32_t TPNGMemoryImage::PixelColor(int x, int y) const {
     switch (Format) {
         case TPNGPixelFormat::pf24bit: {
             const std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
-            return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+            return 0xFF000000u | (static_cast<std::uint32_t>(p[2]) << 16) |
+                   (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
         }
         case TPNGPixelFormat::pf32bit:
         case TPNGPixelFormat::pfDevice: {
@@ -356,11 +358,10 @@ std::uint32_t TPNGMemoryImage::PixelColor(int x, int y) const {
         }
         default: {
             const unsigned index = PixelIndex(x, y);
-            if (index >= Palette.size())
-                return 0xFF000000u;
+            if (index >= Palette.size()) return 0xFF000000u;
             const TPaletteEntry& e = Palette[index];
-            return 0xFF000000u | (static_cast<std::uint32_t>(e.Red) << 16) | (static_cast<std::uint32_t>(e.Green) << 8) |
-                   e.Blue;
+            return 0xFF000000u | (static_cast<std::uint32_t>(e.Red) << 16) |
+                   (static_cast<std::uint32_t>(e.Green) << 8) | e.Blue;
         }
     }
 }
@@ -399,8 +400,7 @@ void GiveBack(std::vector<std::uint8_t>& mine, std::vector<std::uint8_t>& kept) 
 TLZ77Decoder::TLZ77Decoder(int flushMode, bool autoReset) : flushMode_(flushMode), autoReset_(autoReset) {}
 
 TLZ77Decoder::~TLZ77Decoder() {
-    if (initialised_)
-        inflateEnd(&stream_);
+    if (initialised_) inflateEnd(&stream_);
 }
 
 void TLZ77Decoder::DecodeInit() {
@@ -412,8 +412,7 @@ void TLZ77Decoder::DecodeInit() {
 void TLZ77Decoder::Decode(const std::uint8_t*& input, std::uint8_t*& output, int inputSize, int outputSize) {
     stream_.next_in = const_cast<Bytef*>(input);
     stream_.avail_in = static_cast<uInt>(std::max(inputSize, 0));
-    if (autoReset_)
-        zLibResult_ = inflateReset(&stream_);
+    if (autoReset_) zLibResult_ = inflateReset(&stream_);
     if (zLibResult_ == Z_OK) {
         stream_.next_out = output;
         stream_.avail_out = static_cast<uInt>(std::max(outputSize, 0));
@@ -424,11 +423,9 @@ void TLZ77Decoder::Decode(const std::uint8_t*& input, std::uint8_t*& output, int
 }
 
 void TLZ77Decoder::DecodeEnd() {
-    if (!initialised_)
-        return;
+    if (!initialised_) return;
     initialised_ = false;
-    if (inflateEnd(&stream_) < 0)
-        throw EGraphicCompression(kLZ77Error);
+    if (inflateEnd(&stream_) < 0) throw EGraphicCompression(kLZ77Error);
 }
 
 std::uint32_t SwapLong(std::uint32_t value) {
@@ -436,8 +433,7 @@ std::uint32_t SwapLong(std::uint32_t value) {
 }
 
 void SwapLong(std::uint32_t* values, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        values[i] = SwapLong(values[i]);
+    for (std::size_t i = 0; i < count; ++i) values[i] = SwapLong(values[i]);
 }
 
 // --- reader -------------------------------------------------------------------------------------------
@@ -456,7 +452,8 @@ bool TPNGReader::CanLoad(TPNGSource& source) {
 
 bool TPNGReader::IsChunk(const char (&type)[5]) const {
     for (int i = 0; i < 4; ++i)
-        if ((static_cast<std::uint8_t>(header_.ChunkType[i]) & 0xDF) != (static_cast<std::uint8_t>(type[i]) & 0xDF))
+        if ((static_cast<std::uint8_t>(header_.ChunkType[i]) & 0xDF) !=
+            (static_cast<std::uint8_t>(type[i]) & 0xDF))
             return false;
     return true;
 }
@@ -476,13 +473,11 @@ void TPNGReader::ReadDataAndCheckCRC() {
     if (header_.Length > kMaxChunkLength || static_cast<std::int64_t>(header_.Length) + 4 > remaining)
         throw fw::EReadError(kStreamReadError);
     rawBuffer_.resize(header_.Length);
-    if (header_.Length > 0)
-        stream_->ReadBuffer(rawBuffer_.data(), header_.Length);
+    if (header_.Length > 0) stream_->ReadBuffer(rawBuffer_.data(), header_.Length);
     std::uint8_t stored[4];
     stream_->ReadBuffer(stored, 4);
     crc_ = static_cast<std::uint32_t>(crc32(crc_, rawBuffer_.data(), static_cast<uInt>(rawBuffer_.size())));
-    if (crc_ != BigEndian32(stored))
-        InvalidGraphic(kCRCError);
+    if (crc_ != BigEndian32(stored)) InvalidGraphic(kCRCError);
 }
 
 void TPNGReader::SkipChunkRest() {
@@ -510,11 +505,9 @@ bool TPNGReader::ReadImageProperties(TPNGSource& source, unsigned /*imageIndex*/
     properties_.FileGamma = 1.0f;
     std::uint8_t magic[8];
     source.ReadBuffer(magic, 8);
-    if (!std::equal(std::begin(magic), std::end(magic), PNGMagic.begin()))
-        return false;
+    if (!std::equal(std::begin(magic), std::end(magic), PNGMagic.begin())) return false;
     LoadAndSwapHeader();
-    if (!IsChunk("IHDR") || header_.Length != 13)
-        return false;
+    if (!IsChunk("IHDR") || header_.Length != 13) return false;
     properties_.Options |= ioBigEndian;
     ReadDataAndCheckCRC();
     const TIHDRChunk h = ParseHeader(rawBuffer_);
@@ -545,11 +538,12 @@ bool TPNGReader::ReadImageProperties(TPNGSource& source, unsigned /*imageIndex*/
             properties_.ColorScheme = csUnknown, properties_.SamplesPerPixel = 1;
             break;
     }
-    properties_.BitsPerPixel = static_cast<std::uint8_t>(properties_.SamplesPerPixel * properties_.BitsPerSample);
+    properties_.BitsPerPixel =
+        static_cast<std::uint8_t>(properties_.SamplesPerPixel * properties_.BitsPerSample);
     properties_.FilterMode = h.Filter;
     properties_.Interlaced = h.Interlaced != 0;
-    properties_.HasAlpha =
-        properties_.ColorScheme == csGA || properties_.ColorScheme == csRGBA || properties_.ColorScheme == csBGRA;
+    properties_.HasAlpha = properties_.ColorScheme == csGA || properties_.ColorScheme == csRGBA ||
+                           properties_.ColorScheme == csBGRA;
     for (;;) {
         LoadAndSwapHeader();
         if (IsChunk("gAMA")) {
@@ -559,8 +553,7 @@ bool TPNGReader::ReadImageProperties(TPNGSource& source, unsigned /*imageIndex*/
             break;
         }
         SkipChunkRest();
-        if (IsChunk("IEND"))
-            break;
+        if (IsChunk("IEND")) break;
     }
     rawBuffer_ = {};
     return true;
@@ -589,8 +582,7 @@ int TPNGReader::SetupColorDepth(int colorType, int bitDepth) {
             break;
         case 2:
         case 6: {
-            if (bitDepth != 8 && bitDepth != 16)
-                InvalidGraphic(kInvalidColorFormat);
+            if (bitDepth != 8 && bitDepth != 16) InvalidGraphic(kInvalidColorFormat);
             const bool alpha = colorType == 6;
             cm.SetSourceColorScheme(alpha ? csRGBA : csRGB);
             cm.SetTargetColorScheme(alpha ? csBGRA : csBGR);
@@ -610,8 +602,7 @@ int TPNGReader::SetupColorDepth(int colorType, int bitDepth) {
             result = 1;
             break;
         case 4:
-            if (bitDepth != 8 && bitDepth != 16)
-                InvalidGraphic(kInvalidColorFormat);
+            if (bitDepth != 8 && bitDepth != 16) InvalidGraphic(kInvalidColorFormat);
             grey(csGA, csIndexed, 8);
             target_->SetPixelFormat(TPNGPixelFormat::pf8bit);
             palette_ = cm.CreateGrayscalePalette(false);
@@ -629,17 +620,14 @@ void TPNGReader::LoadBackgroundColor(const TIHDRChunk& h) {
     ReadDataAndCheckCRC();
     const std::vector<std::uint8_t>& d = rawBuffer_;
     auto scaled = [&](std::uint32_t v) -> std::uint32_t {
-        if (h.BitDepth == 2)
-            return v * 15 / 3;
-        if (h.BitDepth == 16)
-            return MulDiv16(v, 255, 65535);
+        if (h.BitDepth == 2) return v * 15 / 3;
+        if (h.BitDepth == 16) return MulDiv16(v, 255, 65535);
         return v & 0xFF;
     };
     switch (h.ColorType) {
         case 0:
         case 4:
-            if (d.size() >= 2)
-                backgroundColor_ = scaled(BigEndian16(d.data()));
+            if (d.size() >= 2) backgroundColor_ = scaled(BigEndian16(d.data()));
             break;
         case 2:
         case 6:
@@ -652,8 +640,7 @@ void TPNGReader::LoadBackgroundColor(const TIHDRChunk& h) {
             }
             break;
         default:
-            if (!d.empty())
-                backgroundColor_ = d[0];
+            if (!d.empty()) backgroundColor_ = d[0];
             break;
     }
 }
@@ -671,8 +658,7 @@ void TPNGReader::LoadTransparency(const TIHDRChunk& h) {
         case 2:
             if (d.size() >= 6) {
                 hasKey_ = true;
-                for (int i = 0; i < 3; ++i)
-                    keySamples_[i] = BigEndian16(d.data() + 2 * i);
+                for (int i = 0; i < 3; ++i) keySamples_[i] = BigEndian16(d.data() + 2 * i);
             }
             break;
         case 4:
@@ -692,12 +678,10 @@ std::uint32_t TPNGReader::TransparencyKeyColor(const TIHDRChunk& h) const {
     const std::uint32_t sampleMax = h.BitDepth >= 16 ? 0xFFFF : ((1u << h.BitDepth) - 1);
     if (h.ColorType == 0) {
         const std::uint32_t v = keySamples_[0];
-        if (v > sampleMax)
-            return clNonePNG;
+        if (v > sampleMax) return clNonePNG;
         const std::uint32_t targetBits = colorManager_.TargetBitsPerSample();
         const std::uint32_t index = MulDiv16(v, (1u << targetBits) - 1, sampleMax);
-        if (index >= palette_.size())
-            return clNonePNG;
+        if (index >= palette_.size()) return clNonePNG;
         const TPaletteEntry& e = palette_[index];
         return RGBValue(e.Red, e.Green, e.Blue);
     }
@@ -706,10 +690,8 @@ std::uint32_t TPNGReader::TransparencyKeyColor(const TIHDRChunk& h) const {
         const bool gamma = (colorManager_.TargetOptions & coApplyGamma) != 0;
         for (int i = 0; i < 3; ++i) {
             std::uint32_t v = keySamples_[i];
-            if (v > sampleMax)
-                return clNonePNG;
-            if (h.BitDepth == 16)
-                v = MulDiv16(v, 255, 65535);
+            if (v > sampleMax) return clNonePNG;
+            if (h.BitDepth == 16) v = MulDiv16(v, 255, 65535);
             rgb[i] = gamma ? colorManager_.GammaTable()[v] : v;
         }
         return RGBValue(rgb[0], rgb[1], rgb[2]);
@@ -722,23 +704,20 @@ std::uint32_t TPNGReader::TransparencyKeyColor(const TIHDRChunk& h) const {
 // row. False when no image data is left (the rows keep what they hold).
 bool TPNGReader::FillStaging() {
     stagedPos_ = stagedEnd_ = 0;
-    if (remainingOut_ == 0)
-        return false;
+    if (remainingOut_ == 0) return false;
     if (currentSource_ >= idatSize_) {
         while (IsChunk("IDAT") && header_.Length == 0) {
             ReadDataAndCheckCRC();
             LoadAndSwapHeader();
         }
-        if (!IsChunk("IDAT"))
-            return false;
+        if (!IsChunk("IDAT")) return false;
         ReadDataAndCheckCRC();
         idatSize_ = rawBuffer_.size();
         currentSource_ = 0;
         LoadAndSwapHeader();
     }
     // A finished zlib stream has nothing more for rows that still need bytes.
-    if (streamEnded_)
-        InvalidGraphic(kExtraData);
+    if (streamEnded_) InvalidGraphic(kExtraData);
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(staged_.size(), remainingOut_));
     const std::uint8_t* input = rawBuffer_.data() + currentSource_;
     const std::uint8_t* inputStart = input;
@@ -752,8 +731,7 @@ bool TPNGReader::FillStaging() {
         streamEnded_ = true;
         // The end came with nothing for the row that asked, or with input left in the chunk (then the
         // row that takes the last inflated byte fails).
-        if (stagedEnd_ == 0)
-            InvalidGraphic(kExtraData);
+        if (stagedEnd_ == 0) InvalidGraphic(kExtraData);
         extraDataPending_ = currentSource_ < idatSize_;
     } else if (result != Z_OK) {
         InvalidGraphic(kCompressionError);
@@ -764,8 +742,7 @@ bool TPNGReader::FillStaging() {
 void TPNGReader::ReadRow(std::uint8_t* buffer, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        if (stagedPos_ == stagedEnd_ && !FillStaging())
-            return;
+        if (stagedPos_ == stagedEnd_ && !FillStaging()) return;
         const std::size_t n = std::min(size - done, stagedEnd_ - stagedPos_);
         std::memcpy(buffer + done, staged_.data() + stagedPos_, n);
         stagedPos_ += n;
@@ -778,18 +755,14 @@ void TPNGReader::ReadRow(std::uint8_t* buffer, std::size_t size) {
 
 void TPNGReader::LoadIDAT(const TIHDRChunk& h) {
     target_->Progress(TPNGProgressStage::psStarting, 0, false, progressRect_, "Transfering...");
-    if (!formatReady_)
-        sourceBPP_ = SetupColorDepth(h.ColorType, h.BitDepth);
+    if (!formatReady_) sourceBPP_ = SetupColorDepth(h.ColorType, h.BitDepth);
     const std::size_t channels = static_cast<std::size_t>(h.BitDepth == 16 ? sourceBPP_ / 2 : sourceBPP_);
-    if (paletteReady_)
-        target_->SetPalette(palette_);
+    if (paletteReady_) target_->SetPalette(palette_);
     const auto width = static_cast<int>(h.Width), height = static_cast<int>(h.Height);
     target_->SetSize(width, height);
     target_->FillBackground(backgroundColor_);
-    if (hasKey_)
-        transparentColor_ = TransparencyKeyColor(h);
-    if (transparentColor_ != clNonePNG)
-        target_->SetTransparentColor(transparentColor_);
+    if (hasKey_) transparentColor_ = TransparencyKeyColor(h);
+    if (transparentColor_ != clNonePNG) target_->SetTransparentColor(transparentColor_);
 
     const std::size_t rowSize = ((static_cast<std::size_t>(h.Width) * h.BitDepth + 7) / 8) * channels + 1;
     std::vector<std::uint8_t> first(rowSize, 0), second(rowSize, 0);
@@ -798,7 +771,8 @@ void TPNGReader::LoadIDAT(const TIHDRChunk& h) {
     std::uint64_t total = 0;
     if (h.Interlaced == 1) {
         for (const Adam7Pass& p : kAdam7) {
-            if (static_cast<std::uint32_t>(p.FirstColumn) >= h.Width || static_cast<std::uint32_t>(p.FirstRow) >= h.Height)
+            if (static_cast<std::uint32_t>(p.FirstColumn) >= h.Width ||
+                static_cast<std::uint32_t>(p.FirstRow) >= h.Height)
                 continue;
             const std::uint64_t passWidth = (h.Width + p.ColumnStep - 1 - p.FirstColumn) / p.ColumnStep;
             const std::uint64_t passRows = (h.Height + p.RowStep - 1 - p.FirstRow) / p.RowStep;
@@ -826,15 +800,13 @@ void TPNGReader::LoadIDAT(const TIHDRChunk& h) {
     if (h.Interlaced == 1) {
         for (int pass = 0; pass < 7; ++pass) {
             const Adam7Pass& p = kAdam7[pass];
-            if (static_cast<std::uint32_t>(p.FirstColumn) >= h.Width)
-                continue;
+            if (static_cast<std::uint32_t>(p.FirstColumn) >= h.Width) continue;
             const std::size_t passWidth = (h.Width + p.ColumnStep - 1 - p.FirstColumn) / p.ColumnStep;
             const std::size_t passRowSize = ((h.BitDepth * passWidth + 7) / 8) * channels + 1;
             std::fill_n(previous, rowSize, 0);
             for (int row = p.FirstRow; row < height; row += p.RowStep) {
                 decodeRow(passRowSize, row, p.Mask);
-                if (pass == 6)
-                    ++progressRect_.top, ++progressRect_.bottom;
+                if (pass == 6) ++progressRect_.top, ++progressRect_.bottom;
             }
         }
     } else {
@@ -866,8 +838,7 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
     currentSource_ = idatSize_ = 0;
     streamEnded_ = extraDataPending_ = false;
     sourceBPP_ = 0;
-    if (!ReadImageProperties(source, 0))
-        InvalidGraphic(kInvalidFormat);
+    if (!ReadImageProperties(source, 0)) InvalidGraphic(kInvalidFormat);
     source.SetPosition(startPosition_ + 8);
     progressRect_ = win::RECT{0, 0, static_cast<win::LONG>(properties_.Width), 1};
     target.Progress(TPNGProgressStage::psStarting, 0, false, progressRect_, "Preparing...");
@@ -886,8 +857,7 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
     try {
         ReadDataAndCheckCRC();
         const TIHDRChunk h = ParseHeader(rawBuffer_);
-        if (properties_.Compression != ctLZ77)
-            InvalidGraphic(kCompressionScheme);
+        if (properties_.Compression != ctLZ77) InvalidGraphic(kCompressionScheme);
         decoder_ = std::make_unique<TLZ77Decoder>(Z_PARTIAL_FLUSH, false);
         decoder_->DecodeInit();
         bool imageRead = false;
@@ -900,8 +870,7 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
                 imageRead = true;
                 skip = true;
             } else if (IsChunk("PLTE")) {
-                if (header_.Length % 3 != 0)
-                    InvalidGraphic(kInvalidPalette);
+                if (header_.Length % 3 != 0) InvalidGraphic(kInvalidPalette);
                 ReadDataAndCheckCRC();
                 if (h.ColorType == 3) {
                     sourceBPP_ = SetupColorDepth(h.ColorType, h.BitDepth);
@@ -912,7 +881,8 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
             } else if (IsChunk("gAMA")) {
                 ReadDataAndCheckCRC();
                 if (rawBuffer_.size() == 4) {
-                    colorManager_.SetGamma(static_cast<float>(BigEndian32(rawBuffer_.data()) / 100000.0), 2.2f);
+                    colorManager_.SetGamma(static_cast<float>(BigEndian32(rawBuffer_.data()) / 100000.0),
+                                           2.2f);
                     colorManager_.TargetOptions |= coApplyGamma;
                     properties_.Options |= ioUseGamma;
                 }
@@ -923,16 +893,12 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
             } else {
                 skip = true;
             }
-            if (!skip)
-                continue;
+            if (!skip) continue;
             SkipChunkRest();
-            if (IsChunk("IEND"))
-                break;
-            if ((static_cast<std::uint8_t>(header_.ChunkType[0]) & 0x20) == 0)
-                InvalidGraphic(kCriticalChunk);
+            if (IsChunk("IEND")) break;
+            if ((static_cast<std::uint8_t>(header_.ChunkType[0]) & 0x20) == 0) InvalidGraphic(kCriticalChunk);
         }
-        if (!imageRead)
-            InvalidGraphic(kInvalidFormat);
+        if (!imageRead) InvalidGraphic(kInvalidFormat);
         decoder_->DecodeEnd();
         decoder_.reset();
     } catch (...) {

@@ -87,7 +87,8 @@ public:
 // A source over a block of memory owned by the caller.
 class TPNGMemorySource final : public TPNGSource {
 public:
-    TPNGMemorySource(const void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
+    TPNGMemorySource(const void* data, std::size_t size)
+        : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
     void ReadBuffer(void* buffer, std::size_t count) override;
     std::int64_t Position() const override { return static_cast<std::int64_t>(position_); }
     void SetPosition(std::int64_t position) override;
@@ -131,7 +132,9 @@ public:
     void SetSize(int width, int height) override;
     void FillBackground(std::uint32_t color) override;
     void SetTransparentColor(std::uint32_t color) override { TransparentColor = color; }
-    std::uint8_t* ScanLine(int row) override { return Pixels.data() + static_cast<std::size_t>(row) * Stride; }
+    std::uint8_t* ScanLine(int row) override {
+        return Pixels.data() + static_cast<std::size_t>(row) * Stride;
+    }
 
     // The colour of pixel (x, y) as 0xAARRGGBB (alpha 255 for formats without alpha).
     std::uint32_t PixelColor(int x, int y) const;

@@ -63,7 +63,8 @@ void ApplyImage(fw::TBitmap& bitmap, TPNGMemoryImage& image) {
             dib.palette[i] = fw::codec::PaletteEntry{e.Blue, e.Green, e.Red, 0};
         }
     }
-    if (image.Stride == dib.Stride() && image.Pixels.size() == dib.Stride() * static_cast<std::size_t>(dib.height))
+    if (image.Stride == dib.Stride() &&
+        image.Pixels.size() == dib.Stride() * static_cast<std::size_t>(dib.height))
         dib.bits = std::move(image.Pixels);
     else
         dib.bits.assign(dib.Stride() * static_cast<std::size_t>(dib.height), 0);
@@ -74,13 +75,14 @@ void ApplyImage(fw::TBitmap& bitmap, TPNGMemoryImage& image) {
     }
 }
 
-std::uint8_t* Row(fw::TBitmap* bitmap, int y) { return static_cast<std::uint8_t*>(bitmap->ScanLine(y)); }
+std::uint8_t* Row(fw::TBitmap* bitmap, int y) {
+    return static_cast<std::uint8_t*>(bitmap->ScanLine(y));
+}
 
 // A smoothing (area-averaging) stretch of an 8-bit plane of sw x sh into dw x dh.
 void StretchPlane(fw::TBitmap* source, fw::TBitmap* target) {
     const int sw = source->Width(), sh = source->Height(), dw = target->Width(), dh = target->Height();
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
-        return;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
     // Horizontal pass into doubles, then vertical pass into the target.
     std::vector<double> horizontal(static_cast<std::size_t>(dw) * sh);
     const double fx = static_cast<double>(sw) / dw, fy = static_cast<double>(sh) / dh;
@@ -100,7 +102,8 @@ void StretchPlane(fw::TBitmap* source, fw::TBitmap* target) {
         for (int x = 0; x < dw; ++x) {
             double sum = 0;
             for (int i = static_cast<int>(a); i < sh && i < b; ++i)
-                sum += horizontal[static_cast<std::size_t>(i) * dw + x] * (std::min<double>(b, i + 1) - std::max<double>(a, i));
+                sum += horizontal[static_cast<std::size_t>(i) * dw + x] *
+                       (std::min<double>(b, i + 1) - std::max<double>(a, i));
             d[x] = static_cast<std::uint8_t>(std::clamp(std::nearbyint(sum / (b - a)), 0.0, 255.0));
         }
     }
@@ -143,21 +146,18 @@ TPNGGraphic::TPNGGraphic() = default;
 TPNGGraphic::~TPNGGraphic() = default;
 
 void TPNGGraphic::Assign(fw::TPersistent* source) {
-    if (auto* png = dynamic_cast<TPNGGraphic*>(source))
-        properties_ = png->properties_;
+    if (auto* png = dynamic_cast<TPNGGraphic*>(source)) properties_ = png->properties_;
     fw::TBitmap::Assign(source);
 }
 
 bool TPNGGraphic::CanLoad(fw::TStream* stream) {
-    if (!UseMVPng || stream == nullptr)
-        return false;
+    if (!UseMVPng || stream == nullptr) return false;
     TStreamSource source(stream);
     return TPNGReader::CanLoad(source);
 }
 
 bool TPNGGraphic::CanLoad(const std::string& fileName) {
-    if (!UseMVPng)
-        return false;
+    if (!UseMVPng) return false;
     fw::TFileStream stream(fileName, fw::fmOpenRead | fw::fmShareDenyWrite);
     return CanLoad(&stream);
 }
@@ -179,8 +179,7 @@ void TPNGGraphic::LoadFromStream(fw::TStream* stream) {
     } catch (...) {
         // The image stays as far as it got.
         properties_ = reader_.ImageProperties();
-        if (image.Width > 0)
-            ApplyImage(*this, image);
+        if (image.Width > 0) ApplyImage(*this, image);
         throw;
     }
     properties_ = reader_.ImageProperties();
@@ -193,11 +192,11 @@ void TPNGGraphic::Draw(fw::TCanvas* canvas, const win::RECT& rect) {
         return;
     }
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (w <= 0 || h <= 0 || canvas == nullptr)
-        return;
+    if (w <= 0 || h <= 0 || canvas == nullptr) return;
     const int fullHeight = Reflected ? h + h / 2 : h;
     std::unique_ptr<fw::TBitmap> b(CreateBmp32(w, fullHeight));
-    win::BitBlt(b->Canvas()->Handle(), 0, 0, w, fullHeight, canvas->Handle(), rect.left, rect.top, win::SRCCOPY);
+    win::BitBlt(b->Canvas()->Handle(), 0, 0, w, fullHeight, canvas->Handle(), rect.left, rect.top,
+                win::SRCCOPY);
     const win::RECT area{0, 0, w, h};
     if (Width() == w && Height() == h) {
         CopyBmp32(area, area, b.get(), this, EmptyCI, false, fw::clNone, 0, Reflected);
@@ -215,26 +214,23 @@ void TPNGGraphic::Draw(fw::TCanvas* canvas, const win::RECT& rect) {
         CopyChannel(colour.get(), stretchedAlpha.get(), 3, false);
         CopyBmp32(area, area, b.get(), colour.get(), EmptyCI, false, fw::clNone, 0, false);
     }
-    win::BitBlt(canvas->Handle(), rect.left, rect.top, w, fullHeight, b->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    win::BitBlt(canvas->Handle(), rect.left, rect.top, w, fullHeight, b->Canvas()->Handle(), 0, 0,
+                win::SRCCOPY);
 }
 
 void UpdateTransPixels(fw::TBitmap* bitmap) {
-    if (bitmap == nullptr || bitmap->PixelFormat() != fw::pf32bit)
-        return;
+    if (bitmap == nullptr || bitmap->PixelFormat() != fw::pf32bit) return;
     TmvFast32 fast;
-    if (!fast.Attach(bitmap))
-        return;
+    if (!fast.Attach(bitmap)) return;
     for (int y = 0; y < fast.Height(); ++y)
         for (int x = 0; x < fast.Width(); ++x) {
             std::uint8_t* p = fast.PixelAddress(x, y);
-            if (PixelValue(p) == 0x00FFFFFFu)
-                std::memset(p, 0, 4);
+            if (PixelValue(p) == 0x00FFFFFFu) std::memset(p, 0, 4);
         }
 }
 
 win::HICON MakeIcon32(fw::TBitmap* bitmap, bool forceMask) {
-    if (bitmap == nullptr)
-        return nullptr;
+    if (bitmap == nullptr) return nullptr;
     const int w = bitmap->Width(), h = bitmap->Height();
     std::unique_ptr<fw::TBitmap> mask;
     if (bitmap->PixelFormat() != fw::pf32bit || forceMask) {
@@ -252,8 +248,7 @@ win::HICON MakeIcon32(fw::TBitmap* bitmap, bool forceMask) {
 }
 
 win::HICON MakeCompIcon(TPNGGraphic* image, fw::TColor color) {
-    if (image == nullptr)
-        return nullptr;
+    if (image == nullptr) return nullptr;
     const int w = image->Width(), h = image->Height();
     std::unique_ptr<fw::TBitmap> c(CreateBmp32(w, h));
     c->Canvas()->Brush()->SetColor(color);
@@ -263,8 +258,7 @@ win::HICON MakeCompIcon(TPNGGraphic* image, fw::TColor color) {
         image->SetPixelFormat(fw::pf32bit);
         for (int y = 0; y < h; ++y) {
             std::uint8_t* p = Row(image, y);
-            for (int x = 0; x < w; ++x, p += 4)
-                p[3] = PixelValue(p) == 0x00FF00FFu ? 0 : 255;
+            for (int x = 0; x < w; ++x, p += 4) p[3] = PixelValue(p) == 0x00FF00FFu ? 0 : 255;
         }
     }
     std::unique_ptr<fw::TBitmap> mask;
@@ -284,14 +278,12 @@ win::HICON MakeCompIcon(TPNGGraphic* image, fw::TColor color) {
 }
 
 void PNGUnitStartup() {
-    if (g_pngUnitStartCount++ != 0)
-        return;
+    if (g_pngUnitStartCount++ != 0) return;
     fw::TPicture::RegisterFileFormat<TPNGGraphic>("png", "Portable network graphics (Morvant)");
 }
 
 void PNGUnitShutdown() {
-    if (g_pngUnitStartCount == 0 || --g_pngUnitStartCount != 0)
-        return;
+    if (g_pngUnitStartCount == 0 || --g_pngUnitStartCount != 0) return;
     fw::TPicture::UnregisterGraphicClass<TPNGGraphic>();
 }
 

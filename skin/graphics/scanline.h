@@ -12,7 +12,9 @@ namespace skin::scan {
 // The library's transparent key as a whole pixel value (alpha 0).
 constexpr std::uint32_t kKeyPixel = 0x00FF00FF;
 
-inline bool Is32(fw::TBitmap* bitmap) { return bitmap != nullptr && bitmap->PixelFormat() == fw::pf32bit; }
+inline bool Is32(fw::TBitmap* bitmap) {
+    return bitmap != nullptr && bitmap->PixelFormat() == fw::pf32bit;
+}
 
 inline std::uint8_t* At(fw::TBitmap* bitmap, int x, int y) {
     return static_cast<std::uint8_t*>(bitmap->ScanLine(y)) + static_cast<std::ptrdiff_t>(x) * 4;
@@ -25,7 +27,9 @@ inline std::uint32_t Value(const std::uint8_t* p) {
     return v;
 }
 
-inline void Store(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+inline void Store(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 
 inline bool Inside(fw::TBitmap* bitmap, int x, int y) {
     return x >= 0 && y >= 0 && x < bitmap->Width() && y < bitmap->Height();

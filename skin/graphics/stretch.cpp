@@ -77,8 +77,8 @@ inline std::uint8_t Clip(std::int64_t sum) {
 
 // Resamples one line: Count output pixels of Channels bytes, the source read with a step of
 // SourceStep bytes between pixels and the output written with DestStep.
-void ResampleLine(const std::uint8_t* source, std::ptrdiff_t sourceStep, std::uint8_t* dest, std::ptrdiff_t destStep,
-                  const std::vector<ContributionList>& lists, int channels) {
+void ResampleLine(const std::uint8_t* source, std::ptrdiff_t sourceStep, std::uint8_t* dest,
+                  std::ptrdiff_t destStep, const std::vector<ContributionList>& lists, int channels) {
     for (const ContributionList& list : lists) {
         for (int c = 0; c < channels; ++c) {
             std::int64_t sum = 0;
@@ -94,7 +94,8 @@ void ResampleLine(const std::uint8_t* source, std::ptrdiff_t sourceStep, std::ui
 
 void Stretch(fw::TBitmap* Source, fw::TBitmap* Destination, int NewWidth, int NewHeight, TFilterType Filter,
              int /*Reserved*/) {
-    if (NewHeight == 0 || NewWidth < 0 || NewHeight < 0 || Source == nullptr || Destination == nullptr) return;
+    if (NewHeight == 0 || NewWidth < 0 || NewHeight < 0 || Source == nullptr || Destination == nullptr)
+        return;
     const int sw = Source->Width(), sh = Source->Height();
     if (sw < 2 || sh < 2) throw fw::Exception("Source bitmap is too small");
     const bool four = Source->PixelFormat() == fw::pf32bit;

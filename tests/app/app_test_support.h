@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
@@ -28,7 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A float as a master reads it: two input registers, the low 16-bit word first.
 inline float FloatAt(const std::uint16_t* regs) {
-    const std::uint32_t bits = static_cast<std::uint32_t>(regs[0]) | (static_cast<std::uint32_t>(regs[1]) << 16);
+    const std::uint32_t bits =
+        static_cast<std::uint32_t>(regs[0]) | (static_cast<std::uint32_t>(regs[1]) << 16);
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
@@ -39,7 +40,9 @@ inline std::uint16_t BitwiseCrc(const Bytes& data) {
     std::uint16_t crc = 0xFFFF;
     for (std::uint8_t b : data) {
         crc ^= b;
-        for (int i = 0; i < 8; ++i) crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
+                            : static_cast<std::uint16_t>(crc >> 1);
     }
     return crc;
 }
@@ -80,7 +83,7 @@ public:
     std::vector<bool> timer;
     std::vector<std::string> events;  // everything above in the order it happened
     int clears = 0;
-    int shortWrite = -1;        // when >= 0, WriteFrame reports this many bytes written
+    int shortWrite = -1;  // when >= 0, WriteFrame reports this many bytes written
     bool throwOnAppend = false;
 
     void SetIndicatorColor(win::COLORREF color) override {
@@ -127,7 +130,8 @@ class PtyPair {
 public:
     PtyPair() {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            throw std::runtime_error("no pty");
         char name[128];
         if (::ptsname_r(master_, name, sizeof(name)) != 0) throw std::runtime_error("no pty name");
         path_ = name;
@@ -169,7 +173,9 @@ public:
         Bytes out;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (out.size() < expected) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
             if (left <= 0) break;
             pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
@@ -190,7 +196,8 @@ private:
 // A null-modem cable: copies bytes between the master sides of two pairs until stopped.
 class NullModem {
 public:
-    NullModem(const PtyPair& a, const PtyPair& b) : a_(a.master()), b_(b.master()), thread_([this] { Run(); }) {}
+    NullModem(const PtyPair& a, const PtyPair& b)
+        : a_(a.master()), b_(b.master()), thread_([this] { Run(); }) {}
     ~NullModem() {
         stop_ = true;
         thread_.join();

@@ -90,7 +90,7 @@ TEST(FloatToText2, FixedTwoDecimalsTenDigitsTiesAwayFromZero) {
              {-0.001, "0.00"},
              {0.004, "0.00"},
              {99.995, "100.00"},  // 99.99500000000000455
-             {0.285, "0.28"},    // 0.28499999999999998
+             {0.285, "0.28"},     // 0.28499999999999998
              {999.9999, "1000.00"},
              {29780.0f, "29780.00"},
              {12345678.125, "12345678.13"},
@@ -152,10 +152,11 @@ TEST(Cp1251, AgreesWithPythonsCodec) {
     const int fd = ::mkstemp(path);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    const std::string cmd = std::string("python3 -c \"import sys; "
-                                        "open(sys.argv[1],'w',encoding='utf-8').write("
-                                        "''.join(bytes([b]).decode('cp1251',errors='replace').replace('\\ufffd','?') "
-                                        "for b in range(128,256)))\" ") +
+    const std::string cmd = std::string(
+                                "python3 -c \"import sys; "
+                                "open(sys.argv[1],'w',encoding='utf-8').write("
+                                "''.join(bytes([b]).decode('cp1251',errors='replace').replace('\\ufffd','?') "
+                                "for b in range(128,256)))\" ") +
                             path;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(path, std::ios::binary);
@@ -167,9 +168,9 @@ TEST(Cp1251, AgreesWithPythonsCodec) {
     std::string back = upper;
     back[0x98 - 0x80] = '?';  // the one unassigned byte
     EXPECT_EQ(fw::Utf8ToCp1251(expected), back);
-    EXPECT_EQ(fw::Utf8ToCp1251("ok\xC3"), "ok?");        // cut sequence
-    EXPECT_EQ(fw::Utf8ToCp1251("\x80Я"), "?\xDF");       // stray continuation byte
-    EXPECT_EQ(fw::Utf8ToCp1251("\xC0\xAF"), "??");      // overlong form: each invalid byte
+    EXPECT_EQ(fw::Utf8ToCp1251("ok\xC3"), "ok?");            // cut sequence
+    EXPECT_EQ(fw::Utf8ToCp1251("\x80Я"), "?\xDF");           // stray continuation byte
+    EXPECT_EQ(fw::Utf8ToCp1251("\xC0\xAF"), "??");           // overlong form: each invalid byte
     EXPECT_EQ(fw::Utf8ToCp1251("\xF0\x9F\x98\x80!"), "?!");  // outside the code page
 }
 
@@ -257,7 +258,8 @@ void ExpectFixtureRecord(int i) {
 
 TEST_F(ConfigurationFileTest, FileWrittenIndependentlyLoadsFieldByFieldAndSavesBackIdentical) {
     const std::string fixture = dir.File("fixture.dat");
-    const std::string cmd = std::string("python3 ") + QORVEL_SOURCE_DIR + "/tests/app/conf_fixture.py " + fixture;
+    const std::string cmd =
+        std::string("python3 ") + QORVEL_SOURCE_DIR + "/tests/app/conf_fixture.py " + fixture;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const std::vector<std::uint8_t> original = ReadAll(fixture);
     ASSERT_EQ(original.size(), 59648u);
@@ -296,21 +298,23 @@ TEST_F(ConfigurationFileTest, ShortLongAndMissingFiles) {
     app::Channels[0].Number = 1;
     app::Channels[0].Connected = 1;
     EXPECT_EQ(app::LoadConfiguration(dir.File("missing.dat")), -1);
-    EXPECT_EQ(app::Channels[0].Connected, 1);  // untouched
+    EXPECT_EQ(app::Channels[0].Connected, 1);                    // untouched
     EXPECT_EQ(app::LoadConfiguration(dir.path().string()), -1);  // a folder
     EXPECT_EQ(app::Channels[0].Connected, 1);
 }
 
 TEST_F(ConfigurationFileTest, ChannelNumbersAreRepairedToTheirPositions) {
     std::vector<std::uint8_t> bytes(app::kConfigurationSize, 0);
-    auto put = [&](int record, int field, std::int32_t v) { std::memcpy(&bytes[record * 932 + field], &v, 4); };
-    put(0, 0, 1);   // fine
+    auto put = [&](int record, int field, std::int32_t v) {
+        std::memcpy(&bytes[record * 932 + field], &v, 4);
+    };
+    put(0, 0, 1);  // fine
     put(0, 4, 0);
-    put(1, 0, 7);   // wrong number
+    put(1, 0, 7);  // wrong number
     put(1, 4, 1);
-    put(2, 0, 3);   // wrong index
+    put(2, 0, 3);  // wrong index
     put(2, 4, 40);
-    put(5, 0, 0);   // empty slot keeps its bytes
+    put(5, 0, 0);  // empty slot keeps its bytes
     put(5, 4, 99);
     WriteAll(dir.File("numbers.dat"), bytes);
     ASSERT_EQ(app::LoadConfiguration(dir.File("numbers.dat")), 59648);

@@ -148,7 +148,8 @@ TEST_F(ComPortTest, SecondOpenFailsUntilClosed) {
 
 TEST(ComPort, MissingPortsAndNullHandles) {
     win::DCB dcb;
-    for (const char* name : {"/dev/qorvel-no-such-port", "COM250", "qorvel-no-such-tty", "", "COM0", "/tmp"}) {
+    for (const char* name :
+         {"/dev/qorvel-no-such-port", "COM250", "qorvel-no-such-tty", "", "COM0", "/tmp"}) {
         EXPECT_EQ(app::ComOpen(name, dcb, 1024, 1024), nullptr) << name;
     }
     win::HANDLE none = nullptr;

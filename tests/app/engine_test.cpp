@@ -93,27 +93,52 @@ TEST_F(EngineTest, RequestsGetTheirRepliesAndLogLines) {
         return "Длина=" + std::string(len) + " " + prefix + Hex(b);
     };
     const std::vector<FrameCase> cases = {
-        {"channel header", header, headerReply,
-         {"Длина=08 IN: 50 04 00 00 00 03 bd 8a ", "Длина=11 OUT: 50 04 06 00 00 1f ff 0d 00 a2 74 "}, 0},
-        {"wrong crc", badCrc, std::nullopt,
-         {line(in, badCrc), "Длина=08 Ошибка контрольной суммы IN: 50 04 00 00 00 03 bd 8b "}, 0},
+        {"channel header",
+         header,
+         headerReply,
+         {"Длина=08 IN: 50 04 00 00 00 03 bd 8a ", "Длина=11 OUT: 50 04 06 00 00 1f ff 0d 00 a2 74 "},
+         0},
+        {"wrong crc",
+         badCrc,
+         std::nullopt,
+         {line(in, badCrc), "Длина=08 Ошибка контрольной суммы IN: 50 04 00 00 00 03 bd 8b "},
+         0},
         {"other slave", other, std::nullopt, {line(in, other)}, 0},
-        {"count 4 at start 0", count4, Bytes{0x50, 0x84, 0x03, 0x52, 0xd0},
-         {line(in, count4), "Длина=05 OUT: 50 84 03 52 d0 "}, 0},
+        {"count 4 at start 0",
+         count4,
+         Bytes{0x50, 0x84, 0x03, 0x52, 0xd0},
+         {line(in, count4), "Длина=05 OUT: 50 84 03 52 d0 "},
+         0},
         {"level group", level, levelReply, {line(in, level), line("OUT: ", levelReply)}, 0},
         {"function 05 echo", coil, coil, {line(in, coil), line("OUT: ", coil)}, 0},
         {"function 08 echo", diag, diag, {line(in, diag), line("OUT: ", diag)}, 0},
-        {"function 05 of 10 bytes echoes all of it", longCoil, longCoil,
-         {line(in, longCoil), line("OUT: ", longCoil)}, 0},
-        {"function 06 selects a connected channel", select1, select1, {line(in, select1), line("OUT: ", select1)}, 1},
-        {"function 06 selects a channel not connected", select3, WithCrc({0x50, 0x86, 0x03}),
-         {line(in, select3), line("OUT: ", WithCrc({0x50, 0x86, 0x03}))}, 3},
-        {"function 06 beyond the array", select64, WithCrc({0x50, 0x86, 0x03}),
-         {line(in, select64), line("OUT: ", WithCrc({0x50, 0x86, 0x03}))}, 64},
+        {"function 05 of 10 bytes echoes all of it",
+         longCoil,
+         longCoil,
+         {line(in, longCoil), line("OUT: ", longCoil)},
+         0},
+        {"function 06 selects a connected channel",
+         select1,
+         select1,
+         {line(in, select1), line("OUT: ", select1)},
+         1},
+        {"function 06 selects a channel not connected",
+         select3,
+         WithCrc({0x50, 0x86, 0x03}),
+         {line(in, select3), line("OUT: ", WithCrc({0x50, 0x86, 0x03}))},
+         3},
+        {"function 06 beyond the array",
+         select64,
+         WithCrc({0x50, 0x86, 0x03}),
+         {line(in, select64), line("OUT: ", WithCrc({0x50, 0x86, 0x03}))},
+         64},
         {"function 03", fc03, std::nullopt, {line(in, fc03)}, 0},
         {"function 16", fc16, std::nullopt, {line(in, fc16)}, 0},
-        {"sections 2 and 3", section2, WithCrc({0x50, 0x04, 0x04, 0x01, 0x02, 0x02, 0x03}),
-         {line(in, section2), line("OUT: ", WithCrc({0x50, 0x04, 0x04, 0x01, 0x02, 0x02, 0x03}))}, 0},
+        {"sections 2 and 3",
+         section2,
+         WithCrc({0x50, 0x04, 0x04, 0x01, 0x02, 0x02, 0x03}),
+         {line(in, section2), line("OUT: ", WithCrc({0x50, 0x04, 0x04, 0x01, 0x02, 0x02, 0x03}))},
+         0},
         {"start between the blocks", between, std::nullopt, {line(in, between)}, 0},
         {"negative count", negative, std::nullopt, {line(in, negative)}, 0},
         {"three bytes", shortFrame, std::nullopt, {"Длина=03 IN: 50 04 00 "}, 0},
@@ -136,8 +161,9 @@ TEST_F(EngineTest, RequestsGetTheirRepliesAndLogLines) {
 TEST_F(EngineTest, ChannelSelectedBeyondTheArrayAnswersReadsWithException) {
     Tick(WithCrc({0x50, 0x06, 0x00, 0x00, 0x01, 0x00}));
     EXPECT_EQ(app::ProtocolChannel, 256);
-    for (const Bytes& req : {WithCrc({0x50, 0x04, 0x00, 0x00, 0x00, 0x03}), WithCrc({0x50, 0x04, 0x00, 0x03, 0x00, 0x03}),
-                             WithCrc({0x50, 0x04, 0x01, 0x90, 0x00, 0x01})}) {
+    for (const Bytes& req :
+         {WithCrc({0x50, 0x04, 0x00, 0x00, 0x00, 0x03}), WithCrc({0x50, 0x04, 0x00, 0x03, 0x00, 0x03}),
+          WithCrc({0x50, 0x04, 0x01, 0x90, 0x00, 0x01})}) {
         const auto reply = Tick(req);
         ASSERT_TRUE(reply);
         EXPECT_EQ(Hex(*reply), "50 84 03 52 d0 ");
@@ -157,13 +183,22 @@ TEST_F(EngineTest, IndicatorAndTimerFollowEveryTick) {
     };
     const std::vector<Case> cases = {
         {"nothing arrived", std::nullopt, {app::kIndicatorBusy, app::kIndicatorIdle}, 0},
-        {"a request", apptest::Recorder::Input{{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8a}, false},
-         {app::kIndicatorBusy, app::kIndicatorReceived}, 2},
-        {"a frame starting with 16", apptest::Recorder::Input{WithCrc({0x16, 0x04, 0x00, 0x00, 0x00, 0x03}), false},
-         {app::kIndicatorBusy, app::kIndicatorReceived, app::kIndicatorIgnored}, 0},
-        {"a line error", apptest::Recorder::Input{{0x50, 0x04}, true}, {app::kIndicatorBusy, app::kIndicatorReceived}, 1},
-        {"a line error with nothing stored", apptest::Recorder::Input{{}, true},
-         {app::kIndicatorBusy, app::kIndicatorReceived}, 1},
+        {"a request",
+         apptest::Recorder::Input{{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8a}, false},
+         {app::kIndicatorBusy, app::kIndicatorReceived},
+         2},
+        {"a frame starting with 16",
+         apptest::Recorder::Input{WithCrc({0x16, 0x04, 0x00, 0x00, 0x00, 0x03}), false},
+         {app::kIndicatorBusy, app::kIndicatorReceived, app::kIndicatorIgnored},
+         0},
+        {"a line error",
+         apptest::Recorder::Input{{0x50, 0x04}, true},
+         {app::kIndicatorBusy, app::kIndicatorReceived},
+         1},
+        {"a line error with nothing stored",
+         apptest::Recorder::Input{{}, true},
+         {app::kIndicatorBusy, app::kIndicatorReceived},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,13 +225,18 @@ TEST_F(EngineTest, TickStepsRunInTheirOrder) {
         std::vector<std::string> events;
     };
     const std::vector<Case> cases = {
-        {"nothing arrived", std::nullopt, {"timer off", "colour ffffff", "read", "timer on", "colour ff0000"}},
-        {"a frame starting with 16", WithCrc({0x16, 0x04, 0x00, 0x00, 0x00, 0x03}),
+        {"nothing arrived",
+         std::nullopt,
+         {"timer off", "colour ffffff", "read", "timer on", "colour ff0000"}},
+        {"a frame starting with 16",
+         WithCrc({0x16, 0x04, 0x00, 0x00, 0x00, 0x03}),
          {"timer off", "colour ffffff", "read", "colour 008000", "timer on", "colour 0000ff"}},
-        {"a request", Bytes{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8a},
+        {"a request",
+         Bytes{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8a},
          {"timer off", "colour ffffff", "read", "colour 008000", "log Длина=08 IN:", "write 11",
           "log Длина=11 OUT:", "timer on"}},
-        {"a wrong checksum", Bytes{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8b},
+        {"a wrong checksum",
+         Bytes{0x50, 0x04, 0x00, 0x00, 0x00, 0x03, 0xbd, 0x8b},
          {"timer off", "colour ffffff", "read", "colour 008000", "log Длина=08 IN:", "log Длина=08 Ошибка",
           "timer on"}},
     };
@@ -285,10 +325,13 @@ TEST(ModbusCrc, MatchesTheCheckValueAndABitwiseCrc) {
         }
     }
     for (int n : {89, 255, 1023, 1024}) {
-        EXPECT_EQ(app::ModbusCRC16(data.data(), n), apptest::BitwiseCrc(Bytes(data.begin(), data.begin() + n))) << n;
+        EXPECT_EQ(app::ModbusCRC16(data.data(), n),
+                  apptest::BitwiseCrc(Bytes(data.begin(), data.begin() + n)))
+            << n;
     }
     // Only the first 1024 bytes count.
-    EXPECT_EQ(app::ModbusCRC16(data.data(), 1500), apptest::BitwiseCrc(Bytes(data.begin(), data.begin() + 1024)));
+    EXPECT_EQ(app::ModbusCRC16(data.data(), 1500),
+              apptest::BitwiseCrc(Bytes(data.begin(), data.begin() + 1024)));
 }
 
 TEST(SwapWordBytes, SwapsTheBytesOfEveryWord) {

@@ -30,7 +30,6 @@ namespace {
 using apptest::NullModem;
 using apptest::PtyPair;
 
-
 class LogLines : public app::IProtocolSink {
 public:
     void AppendLine(const std::string& line) override {
@@ -170,7 +169,8 @@ TEST_F(ModbusMasterTest, MasterReadsHeadersAndEveryBlock) {
     EXPECT_EQ(dp2[0], 35);
     EXPECT_EQ(FloatAt(dp2, 1), 24.0f);
 
-    EXPECT_EQ(Read(400, 8), (std::vector<std::uint16_t>{0x0001, 0x0102, 0x0203, 0x0304, 0x0405, 0x0506, 0x0607, 0x0708}));
+    EXPECT_EQ(Read(400, 8),
+              (std::vector<std::uint16_t>{0x0001, 0x0102, 0x0203, 0x0304, 0x0405, 0x0506, 0x0607, 0x0708}));
 }
 
 TEST_F(ModbusMasterTest, MasterSwitchesChannelsAndWritesACoil) {

@@ -54,9 +54,10 @@ protected:
     // The reply to start/count on `channel`; empty for no reply.
     static Bytes Read(int channel, int start, int count) {
         app::ProtocolChannel = channel;
-        const Bytes req = WithCrc({0x50, 0x04, static_cast<std::uint8_t>((start >> 8) & 0xFF),
-                                   static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>((count >> 8) & 0xFF),
-                                   static_cast<std::uint8_t>(count & 0xFF)});
+        const Bytes req =
+            WithCrc({0x50, 0x04, static_cast<std::uint8_t>((start >> 8) & 0xFF),
+                     static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>((count >> 8) & 0xFF),
+                     static_cast<std::uint8_t>(count & 0xFF)});
         const int n = app::ReadInputRegisters(req.data());
         return Bytes(app::TxBuffer, app::TxBuffer + n);
     }
@@ -69,7 +70,8 @@ protected:
         EXPECT_EQ(reply[2], reply.size() - 5);
         EXPECT_EQ(Hex(WithCrc(Bytes(reply.begin(), reply.end() - 2))), Hex(reply));
         std::vector<unsigned> regs;
-        for (std::size_t i = 3; i + 1 < reply.size() - 2; i += 2) regs.push_back(reply[i] << 8 | reply[i + 1]);
+        for (std::size_t i = 3; i + 1 < reply.size() - 2; i += 2)
+            regs.push_back(reply[i] << 8 | reply[i + 1]);
         return regs;
     }
 
@@ -210,9 +212,13 @@ TEST_F(RegisterMapTest, ChannelWindowSelectsTheChannel) {
         int channel;
         bool data;
     };
-    for (const Case& c : std::vector<Case>{{0x0600, 1, true}, {0x0400, 0, true}, {0x0603, 1, true},
-                                           {0x0e00 + 400, kWindowed, true}, {0x0a00, kUnapplied, true},
-                                           {0x0e00 + 128, kWindowed, false}, {0x7e00, 61, false}}) {
+    for (const Case& c : std::vector<Case>{{0x0600, 1, true},
+                                           {0x0400, 0, true},
+                                           {0x0603, 1, true},
+                                           {0x0e00 + 400, kWindowed, true},
+                                           {0x0a00, kUnapplied, true},
+                                           {0x0e00 + 128, kWindowed, false},
+                                           {0x7e00, 61, false}}) {
         SCOPED_TRACE(c.start);
         const Bytes reply = Read(kProbe, c.start, 3);
         EXPECT_EQ(app::ProtocolChannel, c.channel);
@@ -240,7 +246,8 @@ TEST_F(RegisterMapTest, ProbeBlockEncodesEveryGroup) {
     p.PPP.DUTState = 0x08;
     const std::vector<unsigned> regs = Registers(Read(kProbe, 3, 42));
     ASSERT_EQ(regs.size(), 42u);
-    const float defaults[11] = {679.8f, 1206.44f, 1504.45f, 0.7684f, -19.23f, 25.0f, 0.7578f, 18.3f, 0.0248f, -28.9f, 258.2f};
+    const float defaults[11] = {679.8f,  1206.44f, 1504.45f, 0.7684f, -19.23f, 25.0f,
+                                0.7578f, 18.3f,    0.0248f,  -28.9f,  258.2f};
     for (int g = 0; g < 11; ++g) {
         EXPECT_EQ(FloatAt(regs, 3 * g), defaults[g]) << g;
         EXPECT_EQ(regs[3 * g + 2], 0u);
@@ -319,8 +326,14 @@ TEST_F(RegisterMapTest, GasSensorFlags) {
         std::uint8_t kind;
         unsigned flags;
     };
-    for (const Case& c : std::vector<Case>{{19.9f, 0, 0x00}, {20.0f, 0, 0x10}, {39.9f, 1, 0x12}, {40.0f, 0, 0x20},
-                                           {99.9f, 0, 0x20}, {100.0f, 1, 0x02}, {100.5f, 0, 0x30}, {-1.0f, 0, 0x00}}) {
+    for (const Case& c : std::vector<Case>{{19.9f, 0, 0x00},
+                                           {20.0f, 0, 0x10},
+                                           {39.9f, 1, 0x12},
+                                           {40.0f, 0, 0x20},
+                                           {99.9f, 0, 0x20},
+                                           {100.0f, 1, 0x02},
+                                           {100.5f, 0, 0x30},
+                                           {-1.0f, 0, 0x00}}) {
         SCOPED_TRACE(c.concentration);
         app::TDZORec& s = app::Channels[kGas].DZO[2];
         s.Concentration = c.concentration;
@@ -337,7 +350,8 @@ TEST_F(RegisterMapTest, ControlOutputSections) {
     EXPECT_EQ(Registers(Read(kProbe, 401, 2)), (std::vector<unsigned>{0x0181, 0x0203}));
     EXPECT_EQ(Hex(Read(kProbe, 401, 8)), Hex(WithCrc({0x50, 0x84, 0x02})));
     EXPECT_EQ(Hex(Read(kProbe, 405, 1)), "50 84 84 12 b2 ");
-    EXPECT_EQ(Registers(Read(kProbe, 404, 3)), (std::vector<unsigned>{0x0405, 0x0506, 0x0607}));  // only the first is tested
+    EXPECT_EQ(Registers(Read(kProbe, 404, 3)),
+              (std::vector<unsigned>{0x0405, 0x0506, 0x0607}));  // only the first is tested
     app::Sections[1].NalSec = 0;
     EXPECT_EQ(Hex(Read(kProbe, 401, 1)), "50 84 84 12 b2 ");
 }

@@ -43,7 +43,8 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
         const std::string script = std::string(QORVEL_SOURCE_DIR) + "/tests/app/conf_fixture.py";
-        ASSERT_EQ(std::system(("python3 '" + script + "' '" + (dir_ / "conf.dat").string() + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("python3 '" + script + "' '" + (dir_ / "conf.dat").string() + "'").c_str()),
+                  0);
         fw::InitApplicationObjects();
         skin::PNGUnitStartup();
         app::ResetModuleState();
@@ -98,7 +99,8 @@ TEST_F(FramesOnScreen, EachFrameKindIsDrawn) {
             node = Child(node, text);
             if (node == nullptr) {
                 std::string have;
-                for (fw::TTreeNode* n = root->getFirstChild(); n != nullptr; n = n->getNextSibling()) have += n->Text() + "|";
+                for (fw::TTreeNode* n = root->getFirstChild(); n != nullptr; n = n->getNextSibling())
+                    have += n->Text() + "|";
                 FAIL() << "no node " << text << "; the root holds " << have;
             }
         }
@@ -122,13 +124,15 @@ TEST_F(FramesOnScreen, EachFrameKindIsDrawn) {
 
         Screenshot shot;
         ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
-        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/frame_") + c.kind + ".png", shot.pixels.data(),
-                               shot.width, shot.height);
+        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/frame_") + c.kind + ".png",
+                               shot.pixels.data(), shot.width, shot.height);
         // The frame shows its captions, fields and lists: many colours where it sits.
         const win::POINT o = frame->ClientToScreen(win::POINT{0, 0});
         std::set<std::uint32_t> colours;
-        for (int y = std::max(0, static_cast<int>(o.y)); y < std::min(shot.height, static_cast<int>(o.y) + frame->Height()); ++y)
-            for (int x = std::max(0, static_cast<int>(o.x)); x < std::min(shot.width, static_cast<int>(o.x) + frame->Width()); ++x)
+        for (int y = std::max(0, static_cast<int>(o.y));
+             y < std::min(shot.height, static_cast<int>(o.y) + frame->Height()); ++y)
+            for (int x = std::max(0, static_cast<int>(o.x));
+                 x < std::min(shot.width, static_cast<int>(o.x) + frame->Width()); ++x)
                 colours.insert(shot.At(x, y));
         EXPECT_GE(colours.size(), 3u) << "the " << c.kind << " frame looks blank";
         // The sensor frames sit inside the frame panel's bevel, beside the channel panels' place.
@@ -156,7 +160,9 @@ TEST_F(FramesOnScreen, EachFrameKindIsDrawn) {
     ppp->VertScrollBar()->SetPosition(ppp->VertScrollBar()->Range());
     ppp->HorzScrollBar()->SetPosition(ppp->HorzScrollBar()->Range());
     for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
-    fw::TControl* lastRow = ppp->FindComponent("ComboBox11") ? dynamic_cast<fw::TControl*>(ppp->FindComponent("ComboBox11")) : nullptr;
+    fw::TControl* lastRow = ppp->FindComponent("ComboBox11")
+                                ? dynamic_cast<fw::TControl*>(ppp->FindComponent("ComboBox11"))
+                                : nullptr;
     ASSERT_NE(lastRow, nullptr);
     const win::POINT rowAt = lastRow->ClientToScreen(win::POINT{lastRow->Width(), lastRow->Height()});
     const win::POINT frameEnd = ppp->ClientToScreen(win::POINT{ppp->ClientWidth(), ppp->ClientHeight()});

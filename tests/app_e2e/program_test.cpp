@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,7 +33,6 @@ using qorvel::x11test::RunTool;
 using qorvel::x11test::ToolResult;
 
 using apptest::NullModem;
-
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -57,10 +56,12 @@ protected:
         dir_ = pattern;
         fs::copy_file(QORVEL_PROGRAM, dir_ / "qorvel");
         const std::string script = std::string(QORVEL_SOURCE_DIR) + "/tests/app/conf_fixture.py";
-        ASSERT_EQ(std::system(("python3 '" + script + "' '" + (dir_ / "conf.dat").string() + "'").c_str()), 0);
+        ASSERT_EQ(std::system(("python3 '" + script + "' '" + (dir_ / "conf.dat").string() + "'").c_str()),
+                  0);
         // Windows-style settings with the port set to the program's end of the line.
         std::ofstream ini(dir_ / "qorvel.ini");
-        ini << "[Система]\r\nLastConf=conf.dat\r\nCOM=" << programEnd_.path() << "\r\nAddrSlave=80\r\nIntervTimer=20\r\n";
+        ini << "[Система]\r\nLastConf=conf.dat\r\nCOM=" << programEnd_.path()
+            << "\r\nAddrSlave=80\r\nIntervTimer=20\r\n";
     }
     void TearDown() override {
         if (pid_ > 0) {
@@ -122,12 +123,14 @@ TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked
         const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
         FAIL() << "the program's window did not appear"
                << (ended == pid_ ? " (the program ended with status " + std::to_string(status) + ")" : "");
-
     }
 
     // The port button is the round shape at the left of the top strip (client 8,4, 41 x 41), below
     // the caption and the menu bar.
-    ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(wx + 4 + 28), std::to_string(wy + 42 + 24), "click", "1"}).exitCode, 0);
+    ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(wx + 4 + 28), std::to_string(wy + 42 + 24),
+                       "click", "1"})
+                  .exitCode,
+              0);
 
     modbus_t* ctx = modbus_new_rtu(masterEnd_.path().c_str(), 19200, 'O', 8, 2);
     ASSERT_NE(ctx, nullptr);

@@ -125,9 +125,9 @@ TEST_F(ChannelFramesTest, ConversionErrorStopsApplyAtItsField) {
     EXPECT_THROW(app::ApplyChannelFrame(f, 0), fw::EConvertError);
     EXPECT_EQ(Channels[0].ChannelType, app::ctPPP);  // written first
     EXPECT_EQ(Channels[0].DTCount, 4);               // the record's fields come before the block
-    EXPECT_FLOAT_EQ(app::CurrentPPP.Values[app::pvLevel].Value, 100.0f);  // earlier fields kept
+    EXPECT_FLOAT_EQ(app::CurrentPPP.Values[app::pvLevel].Value, 100.0f);     // earlier fields kept
     EXPECT_FLOAT_EQ(app::CurrentPPP.Values[app::pvVolume].Value, 1504.45f);  // nothing past it
-    EXPECT_EQ(std::memcmp(&Channels[0].PPP, &before, sizeof before), 0);  // the block is not copied
+    EXPECT_EQ(std::memcmp(&Channels[0].PPP, &before, sizeof before), 0);     // the block is not copied
 }
 
 struct BadField {
@@ -141,7 +141,8 @@ TEST_F(ChannelFramesTest, NumbersThatDoNotFitAreRefused) {
         {"ДП count pasted negative", [](app::TFramePPP* f) { f->Edit3->SetText("-1"); }},
         {"ДУТ level beyond 16 bits", [](app::TFramePPP* f) { f->Edit18->SetText("40000"); }},
         {"ДУТ temperature beyond 16 bits", [](app::TFramePPP* f) { f->Edit20->SetText("3300"); }},
-        {"float beyond single precision", [](app::TFramePPP* f) { f->Values[app::pvMass].Edit->SetText("1e39"); }},
+        {"float beyond single precision",
+         [](app::TFramePPP* f) { f->Values[app::pvMass].Edit->SetText("1e39"); }},
         {"density beyond single precision",
          [](app::TFramePPP* f) { f->Values[app::pvDensity].Edit->SetText("1e300"); }},
         {"not a number", [](app::TFramePPP* f) { f->Values[app::pvTemperature].Edit->SetText("-"); }},
@@ -203,10 +204,10 @@ struct Keys {
 
 TEST_F(ChannelFramesTest, KeyFiltersShapeWhatIsTyped) {
     const Keys cases[] = {
-        {"Edit6", "", "12.5.3", "12.53"},       // unsigned: one '.'
-        {"Edit6", "", "-7a", "7"},              // unsigned: no sign, no letters
+        {"Edit6", "", "12.5.3", "12.53"},         // unsigned: one '.'
+        {"Edit6", "", "-7a", "7"},                // unsigned: no sign, no letters
         {"Edit6", "1234567", "890", "12345678"},  // unsigned: 8 characters at most
-        {"Edit24", "", "-1-2.3.", "-12.3"},     // signed: one sign, at the start
+        {"Edit24", "", "-1-2.3.", "-12.3"},       // signed: one sign, at the start
         {"Edit24", "", "+5", "+5"},
         {"Edit24", "123456", "78", "1234567"},  // signed: 7 characters at most
         {"Edit20", "", "-10.5", "-10.5"},
@@ -214,7 +215,7 @@ TEST_F(ChannelFramesTest, KeyFiltersShapeWhatIsTyped) {
         {"Edit18", "123456", "78", "1234567"},  // a digit passes while the text has at most 6
         {"Edit2", "3", "45", "3"},              // counts change only through their spin buttons
         {"Edit5", "99", "1", "99"},
-        {"Edit4", "", "AB-12", "AB-12"},        // the factory number is free text
+        {"Edit4", "", "AB-12", "AB-12"},  // the factory number is free text
     };
     NewChannel(0);
     auto* f = Show<app::TFramePPP>();
@@ -246,8 +247,8 @@ TEST(KeyFilterTest, TableOfSingleKeys) {
         {app::FilterUnsigned, 8, "1.5", '.', 0},
         {app::FilterSigned, 7, "", app::kEnter, 0},
         {app::FilterSigned, 7, "-1", '+', 0},
-        {app::FilterSigned, 7, "1", '-', '-'},  // the text does not begin with a sign
-        {app::FilterSigned, 7, "ёж", '5', '5'},  // characters, not bytes
+        {app::FilterSigned, 7, "1", '-', '-'},              // the text does not begin with a sign
+        {app::FilterSigned, 7, "ёж", '5', '5'},             // characters, not bytes
         {app::FilterDigits, -1, "123456789012", '3', '3'},  // the heights: no limit
         {app::FilterDigits, -1, "", '.', 0},
     };
@@ -266,10 +267,10 @@ struct SpinCase {
 
 TEST_F(ChannelFramesTest, SpinButtonsStepTheirFields) {
     const SpinCase cases[] = {
-        {"Edit32", "UpDown31", "1", false, 3, "0"},         // the offset stops at 0
+        {"Edit32", "UpDown31", "1", false, 3, "0"},  // the offset stops at 0
         {"Edit32", "UpDown31", "7", true, 2, "9"},
         {"Edit18", "UpDown17", "0", false, 1, "0"},
-        {"Edit6", "UpDown5", "0.50", false, 2, "-1.50"},    // the level goes below 0
+        {"Edit6", "UpDown5", "0.50", false, 2, "-1.50"},  // the level goes below 0
         {"Edit6", "UpDown5", "679.8", true, 1, "680.80"},
         {"Edit20", "UpDown19", "-10.00", true, 1, "-9.00"},
         {"Edit10", "UpDown10", "768.40", false, 1, "767.40"},
@@ -303,8 +304,8 @@ TEST(ConversionTest, TenthsAreTruncatedTowardZeroFromTheDecimalShown) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {"2.3", 10, 23}, {"-10.3", 10, -103}, {"-10.55", 10, -105}, {"0.29", 10, 2},
-        {"-0.05", 10, 0}, {"12.9", 1, 12},    {"-12.9", 1, -12},    {"4.35", 10, 43},
+        {"2.3", 10, 23},  {"-10.3", 10, -103}, {"-10.55", 10, -105}, {"0.29", 10, 2},
+        {"-0.05", 10, 0}, {"12.9", 1, 12},     {"-12.9", 1, -12},    {"4.35", 10, 43},
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::TextToTruncated(c.text, c.scale, -32768, 32767), c.expected) << c.text;

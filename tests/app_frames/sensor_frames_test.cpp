@@ -185,10 +185,14 @@ TEST_F(SensorFramesTest, PicturesAre32BitPngGraphicsWithSoftEdges) {
     const PictureCase cases[] = {{"DT", 63, 172}, {"DP", 63, 177}, {"DDD", 83, 239}, {"DDZO", 160, 180}};
     for (const PictureCase& c : cases) {
         fw::TFrame* f = nullptr;
-        if (std::string(c.frame) == "DT") f = Show<app::TFrameDT>();
-        else if (std::string(c.frame) == "DP") f = Show<app::TFrameDP>();
-        else if (std::string(c.frame) == "DDD") f = Show<app::TFrameDDD>();
-        else f = Show<app::TFrameDDZO>();
+        if (std::string(c.frame) == "DT")
+            f = Show<app::TFrameDT>();
+        else if (std::string(c.frame) == "DP")
+            f = Show<app::TFrameDP>();
+        else if (std::string(c.frame) == "DDD")
+            f = Show<app::TFrameDDD>();
+        else
+            f = Show<app::TFrameDDZO>();
         auto* image = dynamic_cast<fw::TImage*>(f->FindComponent("Image1"));
         ASSERT_NE(image, nullptr);
         fw::TGraphic* g = image->Picture()->Graphic();

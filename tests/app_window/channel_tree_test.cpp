@@ -39,7 +39,8 @@ bool IsZero(const app::TChannelRec& rec) {
 // Writes a configuration file straight from records (not through the program's writer).
 void WriteConfFile(const std::string& path, const app::TChannelRec* records, int count) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(records), static_cast<std::streamsize>(sizeof(app::TChannelRec)) * count);
+    out.write(reinterpret_cast<const char*>(records),
+              static_cast<std::streamsize>(sizeof(app::TChannelRec)) * count);
 }
 
 class ChannelTreeTest : public wintest::ScratchDirTest {
@@ -90,15 +91,17 @@ TEST_F(ChannelTreeTest, ScriptedSession) {
     app::Channels[1].DPCount = 0;
     app::Channels[1].PPP.ProbeLength = 12345.5f;
     commands.RebuildShownChannel();
-    EXPECT_EQ(tree.Dump(),
-              "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n      ДТ3@1\n"
-              "  Канал 3@2\n");
+    EXPECT_EQ(
+        tree.Dump(),
+        "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n      ДТ3@1\n"
+        "  Канал 3@2\n");
 
     // Copy channel 2.
     commands.CopyChannel();
-    EXPECT_EQ(tree.Dump(),
-              "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n      ДТ3@1\n"
-              "  Канал 3@2\n  Канал 4@3\n    Датчики температуры\n      ДТ1@3\n      ДТ2@3\n      ДТ3@3\n");
+    EXPECT_EQ(
+        tree.Dump(),
+        "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n      ДТ3@1\n"
+        "  Канал 3@2\n  Канал 4@3\n    Датчики температуры\n      ДТ1@3\n      ДТ2@3\n      ДТ3@3\n");
     EXPECT_EQ(app::Channels[3].Number, 4);
     EXPECT_EQ(app::Channels[3].Index, 3);
     EXPECT_EQ(app::Channels[3].ChannelType, app::ctPPP);
@@ -124,18 +127,20 @@ TEST_F(ChannelTreeTest, ScriptedSession) {
     // Delete the last channel, then add: the new channel takes its number and record.
     Click({"Канал 4"});
     commands.DeleteLast();
-    EXPECT_EQ(tree.Dump(),
-              "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n      ДТ3@1\n"
-              "  Канал 3@2\n");
+    EXPECT_EQ(
+        tree.Dump(),
+        "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n      ДТ3@1\n"
+        "  Канал 3@2\n");
     EXPECT_TRUE(IsZero(app::Channels[3]));
     EXPECT_EQ(app::ChannelCount, 3);
     EXPECT_EQ(app::NextFreeIndex, 3);
     EXPECT_EQ(host.frame, TFrameKind::Pict);
     EXPECT_EQ(commands.ShownChannelNode(), nullptr);
     commands.AddChannel();
-    EXPECT_EQ(tree.Dump(),
-              "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n      ДТ3@1\n"
-              "  Канал 3@2\n  Канал 4@3\n");
+    EXPECT_EQ(
+        tree.Dump(),
+        "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n      ДТ3@1\n"
+        "  Канал 3@2\n  Канал 4@3\n");
     EXPECT_EQ(app::Channels[3].ChannelType, app::ctNew);
 
     // Load a file holding two channels.
@@ -153,9 +158,10 @@ TEST_F(ChannelTreeTest, ScriptedSession) {
     host.openAnswer = Path("two.dat");
     commands.LoadCommand();
     EXPECT_EQ(host.openStart, "conf.dat");
-    EXPECT_EQ(tree.Dump(),
-              "Система\n  Канал 1@0\n    Датчики температуры\n      ДТ1@0\n      ДТ2@0\n"
-              "    Датчики плотности\n      ДП1@0\n  Канал 2@1\n    Датчики давления\n      ДД1@1\n      ДД2@1\n");
+    EXPECT_EQ(
+        tree.Dump(),
+        "Система\n  Канал 1@0\n    Датчики температуры\n      ДТ1@0\n      ДТ2@0\n"
+        "    Датчики плотности\n      ДП1@0\n  Канал 2@1\n    Датчики давления\n      ДД1@1\n      ДД2@1\n");
     EXPECT_EQ(app::ConfFileName, Path("two.dat"));
     EXPECT_EQ(app::ChannelCount, 2);
     EXPECT_EQ(app::NextFreeIndex, 2);
@@ -183,7 +189,8 @@ TEST_F(ChannelTreeTest, ScriptedSession) {
     EXPECT_EQ(app::Channels[0].ChannelType, app::ctDDGroup);
     EXPECT_EQ(host.frame, TFrameKind::DD);
     EXPECT_EQ(host.typeItem, 1);
-    EXPECT_EQ(tree.Dump(), "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики давления\n      ДД1@1\n      ДД2@1\n");
+    EXPECT_EQ(tree.Dump(),
+              "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики давления\n      ДД1@1\n      ДД2@1\n");
 }
 
 TEST_F(ChannelTreeTest, FrameForEachKindOfNode) {
@@ -285,7 +292,8 @@ TEST_F(ChannelTreeTest, SixtyFifthChannelIsRefused) {
     commands.AddChannel();
     tree.Select(Node({"Канал 64"}));
     commands.CopyChannel();
-    EXPECT_EQ(host.messages, (std::vector<std::string>{app::kChannelLimitMessage, app::kChannelLimitMessage}));
+    EXPECT_EQ(host.messages,
+              (std::vector<std::string>{app::kChannelLimitMessage, app::kChannelLimitMessage}));
     EXPECT_EQ(tree.Dump(), full);
     EXPECT_EQ(app::ChannelCount, 64);
     EXPECT_EQ(app::NextFreeIndex, 64);
@@ -308,7 +316,8 @@ TEST_F(ChannelTreeTest, DeleteLastNeedsTheLastChannelSelected) {
     const std::string dump = tree.Dump();
 
     // Root or sensor selected: the only channel keeps its record and the counts stay.
-    for (std::vector<std::string> path : {std::vector<std::string>{}, {"Канал 1", "Датчики температуры", "ДТ1"}}) {
+    for (std::vector<std::string> path :
+         {std::vector<std::string>{}, {"Канал 1", "Датчики температуры", "ДТ1"}}) {
         tree.Select(Node(path));
         commands.DeleteLast();
         EXPECT_EQ(tree.Dump(), dump);
@@ -410,13 +419,14 @@ TEST(SensorSubtree, GroupsByType) {
         std::vector<app::TSensorGroup> groups;
     };
     const Case cases[] = {
-        {"probe, three temperature sensors", Rec(0, app::ctPPP, 3),
+        {"probe, three temperature sensors",
+         Rec(0, app::ctPPP, 3),
          {{"Датчики температуры", {"ДТ1", "ДТ2", "ДТ3"}}}},
         {"probe, density only", Rec(0, app::ctPPP, 0, 2), {{"Датчики плотности", {"ДП1", "ДП2"}}}},
-        {"probe, both", Rec(0, app::ctPPP, 1, 1),
+        {"probe, both",
+         Rec(0, app::ctPPP, 1, 1),
          {{"Датчики температуры", {"ДТ1"}}, {"Датчики плотности", {"ДП1"}}}},
-        {"pressure group", Rec(0, app::ctDDGroup, 2, 0, 2),
-         {{"Датчики давления", {"ДД1", "ДД2"}}}},
+        {"pressure group", Rec(0, app::ctDDGroup, 2, 0, 2), {{"Датчики давления", {"ДД1", "ДД2"}}}},
         {"gas group", Rec(0, app::ctDZOGroup, 0, 0, 0, 1), {{"Датчики ДЗО", {"ДЗО1"}}}},
         {"empty pressure group", Rec(0, app::ctDDGroup), {}},
         {"new channel", Rec(0, app::ctNew, 3), {}},
@@ -440,11 +450,20 @@ TEST(SensorNodeText, Parse) {
         int position;
     };
     const Case cases[] = {
-        {"ДТ1", TFrameKind::DT, 0},      {"ДТ21", TFrameKind::DT, 20},   {"ДП5", TFrameKind::DP, 4},
-        {"ДД9", TFrameKind::DDD, 8},     {"ДЗО1", TFrameKind::DDZO, 0},  {"ДЗО5", TFrameKind::DDZO, 4},
-        {"ДТ0", TFrameKind::None, -1},   {"ДТ22", TFrameKind::None, -1}, {"ДП6", TFrameKind::None, -1},
-        {"ДД10", TFrameKind::None, -1},  {"ДТ", TFrameKind::None, -1},   {"ДТ1x", TFrameKind::None, -1},
-        {"Датчики ДЗО", TFrameKind::None, -1}, {"ДТ-1", TFrameKind::None, -1},
+        {"ДТ1", TFrameKind::DT, 0},
+        {"ДТ21", TFrameKind::DT, 20},
+        {"ДП5", TFrameKind::DP, 4},
+        {"ДД9", TFrameKind::DDD, 8},
+        {"ДЗО1", TFrameKind::DDZO, 0},
+        {"ДЗО5", TFrameKind::DDZO, 4},
+        {"ДТ0", TFrameKind::None, -1},
+        {"ДТ22", TFrameKind::None, -1},
+        {"ДП6", TFrameKind::None, -1},
+        {"ДД10", TFrameKind::None, -1},
+        {"ДТ", TFrameKind::None, -1},
+        {"ДТ1x", TFrameKind::None, -1},
+        {"Датчики ДЗО", TFrameKind::None, -1},
+        {"ДТ-1", TFrameKind::None, -1},
         {"ДТ99999999999999999999", TFrameKind::None, -1},
     };
     for (const Case& c : cases) {

@@ -97,7 +97,8 @@ protected:
     // The tree view's nodes, one line per node (two spaces per level, text, "@record").
     std::string TreeDump() const {
         std::string out;
-        for (fw::TTreeNode* n = form->TreeView1->Items()->Count() ? form->TreeView1->Items()->Item(0) : nullptr;
+        for (fw::TTreeNode* n = form->TreeView1->Items()->Count() ? form->TreeView1->Items()->Item(0)
+                                                                  : nullptr;
              n != nullptr; n = n->GetNext()) {
             out += std::string(static_cast<std::size_t>(n->Level()) * 2, ' ') + n->Text();
             if (n->Data() != nullptr)
@@ -211,9 +212,10 @@ TEST_F(MainFormTest, LoggingOffStartsWithTheLogHidden) {
 }
 
 TEST_F(MainFormTest, StoredLayoutIsKeptWhenLoggingIsOn) {
-    WriteFile(Path("qorvel.ini"),
-              "[Form]\nTop=40\nLeft=50\nHeight=700\nWidth=1000\n[Panel4]\nTop=1\nLeft=1\nHeight=300\nWidth=700\n"
-              "[Splitter2]\nTop=301\n[Panel5]\nTop=304\nLeft=1\nHeight=200\nWidth=700\n");
+    WriteFile(
+        Path("qorvel.ini"),
+        "[Form]\nTop=40\nLeft=50\nHeight=700\nWidth=1000\n[Panel4]\nTop=1\nLeft=1\nHeight=300\nWidth=700\n"
+        "[Splitter2]\nTop=301\n[Panel5]\nTop=304\nLeft=1\nHeight=200\nWidth=700\n");
     Create();
     ShowForm();
     EXPECT_EQ(form->Left(), 50);
@@ -226,9 +228,10 @@ TEST_F(MainFormTest, StoredLayoutIsKeptWhenLoggingIsOn) {
 }
 
 TEST_F(MainFormTest, FramePanelGetsItsHeightBackWhenTheWindowGrowsAgain) {
-    WriteFile(Path("qorvel.ini"),
-              "[Form]\nTop=40\nLeft=50\nHeight=700\nWidth=1000\n[Panel4]\nTop=1\nLeft=1\nHeight=300\nWidth=700\n"
-              "[Splitter2]\nTop=301\n[Panel5]\nTop=304\nLeft=1\nHeight=200\nWidth=700\n");
+    WriteFile(
+        Path("qorvel.ini"),
+        "[Form]\nTop=40\nLeft=50\nHeight=700\nWidth=1000\n[Panel4]\nTop=1\nLeft=1\nHeight=300\nWidth=700\n"
+        "[Splitter2]\nTop=301\n[Panel5]\nTop=304\nLeft=1\nHeight=200\nWidth=700\n");
     Create();
     ShowForm();
     ASSERT_EQ(form->Panel4->Height(), 300);
@@ -671,12 +674,14 @@ TEST_F(MainFormTest, OperatorSessionWithInjectedInput) {
     EXPECT_EQ(app::Channels[1].ChannelType, app::ctPPP);
     EXPECT_FLOAT_EQ(app::Channels[1].PPP.Values[app::pvLevel].Value, 12.53f);
     EXPECT_EQ(app::Channels[1].DTCount, 2);
-    EXPECT_EQ(TreeDump(), "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n");
+    EXPECT_EQ(TreeDump(),
+              "Система\n  Канал 1@0\n  Канал 2@1\n    Датчики температуры\n      ДТ1@1\n      ДТ2@1\n");
 
     // "Копировать канал" right after the spin clicks copies (it does not rebuild).
     qorvel::test::Click(NodePoint("Канал 2"));
     Menu("N3");
-    EXPECT_NE(TreeDump().find("  Канал 3@2\n    Датчики температуры\n      ДТ1@2\n      ДТ2@2\n"), std::string::npos)
+    EXPECT_NE(TreeDump().find("  Канал 3@2\n    Датчики температуры\n      ДТ1@2\n      ДТ2@2\n"),
+              std::string::npos)
         << TreeDump();
 
     // The sensor node shows its frame.
@@ -703,8 +708,9 @@ TEST_F(MainFormTest, OperatorSessionWithInjectedInput) {
     EXPECT_EQ(app::PortHandle, nullptr);
     const std::string text = wintest::IniLines(ReadFile(Path("qorvel.ini")));
     EXPECT_NE(text.find("COM=" + pty.path() + "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("[Form]\nTop=" + std::to_string(form->Top()) + "\nLeft=" + std::to_string(form->Left())),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("[Form]\nTop=" + std::to_string(form->Top()) + "\nLeft=" + std::to_string(form->Left())),
+        std::string::npos)
         << text;
 }
 

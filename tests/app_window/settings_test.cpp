@@ -42,11 +42,12 @@ TEST_F(SettingsTest, MissingFileGivesDefaults) {
 }
 
 TEST_F(SettingsTest, ReadsEveryKeyIntoTheModuleVariables) {
-    WriteFile(Path("q.ini"),
-              "[Система]\nLastConf=plant.dat\nCOM=/dev/ttyUSB1\nAddrSlave=17\nIntervTimer=250\nEnableProt=0\n"
-              "Specific=1\nSec1=255\nNalSec1=0\nSec8=128\nNalSec8=1\n"
-              "[Form]\nTop=5\nLeft=6\nHeight=700\nWidth=900\n[Panel5]\nTop=300\nLeft=2\nHeight=100\nWidth=700\n"
-              "[Panel4]\nTop=3\nLeft=4\nHeight=290\nWidth=701\n[Splitter2]\nTop=295\n");
+    WriteFile(
+        Path("q.ini"),
+        "[Система]\nLastConf=plant.dat\nCOM=/dev/ttyUSB1\nAddrSlave=17\nIntervTimer=250\nEnableProt=0\n"
+        "Specific=1\nSec1=255\nNalSec1=0\nSec8=128\nNalSec8=1\n"
+        "[Form]\nTop=5\nLeft=6\nHeight=700\nWidth=900\n[Panel5]\nTop=300\nLeft=2\nHeight=100\nWidth=700\n"
+        "[Panel4]\nTop=3\nLeft=4\nHeight=290\nWidth=701\n[Splitter2]\nTop=295\n");
     const app::TAppSettings s = app::ReadSettingsFile(Path("q.ini"));
     app::ApplySettingsToState(s);
     EXPECT_EQ(app::ConfFileName, "plant.dat");
@@ -74,9 +75,9 @@ TEST_F(SettingsTest, UnusableValuesFallBackToDefaults) {
         int address;
     };
     const Case cases[] = {
-        {"IntervTimer", "0", 100, 80},     {"IntervTimer", "-5", 100, 80},  {"IntervTimer", "1", 1, 80},
-        {"IntervTimer", "abc", 100, 80},   {"AddrSlave", "0", 100, 80},     {"AddrSlave", "256", 100, 80},
-        {"AddrSlave", "-1", 100, 80},      {"AddrSlave", "1", 100, 1},      {"AddrSlave", "255", 100, 255},
+        {"IntervTimer", "0", 100, 80},   {"IntervTimer", "-5", 100, 80}, {"IntervTimer", "1", 1, 80},
+        {"IntervTimer", "abc", 100, 80}, {"AddrSlave", "0", 100, 80},    {"AddrSlave", "256", 100, 80},
+        {"AddrSlave", "-1", 100, 80},    {"AddrSlave", "1", 100, 1},     {"AddrSlave", "255", 100, 255},
         {"AddrSlave", "$10", 100, 16},
     };
     for (const Case& c : cases) {
@@ -87,7 +88,8 @@ TEST_F(SettingsTest, UnusableValuesFallBackToDefaults) {
     }
     // Panels of a negative size and a negative splitter position take their defaults; the rest
     // of the layout stays as stored.
-    WriteFile(Path("p.ini"), "[Panel4]\nHeight=-3\nWidth=700\n[Panel5]\nTop=300\nWidth=-1\n[Splitter2]\nTop=-9\n");
+    WriteFile(Path("p.ini"),
+              "[Panel4]\nHeight=-3\nWidth=700\n[Panel5]\nTop=300\nWidth=-1\n[Splitter2]\nTop=-9\n");
     const app::TAppSettings s = app::ReadSettingsFile(Path("p.ini"));
     const app::TAppSettings def;
     EXPECT_EQ(s.Panel4, def.Panel4);
@@ -253,15 +255,19 @@ TEST(WindowPlacement, FitsWindowsOntoTheWorkArea) {
 
     // A second monitor's work area to the left of the origin.
     const win::RECT left{-1280, 0, 0, 1024};
-    EXPECT_EQ(app::FitWindowOnScreen({100, 128, 733, 1341}, left), (app::TStoredBounds{100, -1280, 733, 1280}));
+    EXPECT_EQ(app::FitWindowOnScreen({100, 128, 733, 1341}, left),
+              (app::TStoredBounds{100, -1280, 733, 1280}));
 
     // Over several monitors: a window on any of them stays; one off all of them comes onto the
     // first (the primary monitor's) work area.
     const std::vector<win::RECT> both{area, left};
-    EXPECT_EQ(app::FitWindowOnScreens({100, -1200, 600, 800}, both), (app::TStoredBounds{100, -1200, 600, 800}));
-    EXPECT_EQ(app::FitWindowOnScreens({100, 128, 733, 1341}, both), (app::TStoredBounds{100, 128, 733, 1341}));
+    EXPECT_EQ(app::FitWindowOnScreens({100, -1200, 600, 800}, both),
+              (app::TStoredBounds{100, -1200, 600, 800}));
+    EXPECT_EQ(app::FitWindowOnScreens({100, 128, 733, 1341}, both),
+              (app::TStoredBounds{100, 128, 733, 1341}));
     EXPECT_EQ(app::FitWindowOnScreens({100, -5000, 600, 800}, both), (app::TStoredBounds{100, 0, 600, 800}));
-    EXPECT_EQ(app::FitWindowOnScreens({100, -5000, 600, 800}, {}), (app::TStoredBounds{100, -5000, 600, 800}));
+    EXPECT_EQ(app::FitWindowOnScreens({100, -5000, 600, 800}, {}),
+              (app::TStoredBounds{100, -5000, 600, 800}));
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ public:
 TEST(LogPanelSwitch, Cases) {
     struct Case {
         const char* name;
-        bool endStartup;                  // the window's first show has ended
-        std::vector<bool> clicks;         // successive states of the box
+        bool endStartup;           // the window's first show has ended
+        std::vector<bool> clicks;  // successive states of the box
         std::vector<std::string> calls;
     };
     const Case cases[] = {

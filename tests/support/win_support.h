@@ -28,6 +28,7 @@ namespace qorvel::test {
 inline std::string MessageName(win::UINT m) {
     using namespace win;
     switch (m) {
+        // clang-format off
 #define QORVEL_MSG(x) \
     case x: return #x;
         QORVEL_MSG(WM_CREATE) QORVEL_MSG(WM_DESTROY) QORVEL_MSG(WM_MOVE) QORVEL_MSG(WM_SIZE) QORVEL_MSG(WM_ACTIVATE)
@@ -48,7 +49,8 @@ inline std::string MessageName(win::UINT m) {
         QORVEL_MSG(WM_EXITSIZEMOVE) QORVEL_MSG(WM_MOUSEHOVER) QORVEL_MSG(WM_MOUSELEAVE) QORVEL_MSG(WM_NCMOUSELEAVE)
         QORVEL_MSG(WM_PRINT) QORVEL_MSG(WM_PRINTCLIENT) QORVEL_MSG(WM_CONTEXTMENU)
 #undef QORVEL_MSG
-        default: {
+            // clang-format on
+            default : {
             char buf[16];
             std::snprintf(buf, sizeof buf, "0x%04X", m);
             return buf;
@@ -65,12 +67,13 @@ inline std::string MessageNames(const std::vector<win::UINT>& list) {
     return s;
 }
 
-// ---- Message spy ---------------------------------------------------------------------------------------------
+// ---- Message spy
+// ---------------------------------------------------------------------------------------------
 struct SpiedMessage {
     win::HWND hwnd = nullptr;
     win::UINT message = 0;
     win::WPARAM wParam = 0;
-    win::LPARAM lParam = 0;  // pointers in it are only valid during the call: see the copies below
+    win::LPARAM lParam = 0;    // pointers in it are only valid during the call: see the copies below
     win::WINDOWPOS windowPos;  // copy for WM_WINDOWPOSCHANGING / WM_WINDOWPOSCHANGED (as sent)
 };
 
@@ -118,7 +121,9 @@ public:
         hook_ = win::SetWindowsHookEx(win::WH_CBT, &MessageSpy::CbtHook, nullptr, 0);
     }
 
-    void Ignore(std::initializer_list<win::UINT> messages) { ignored_.insert(messages.begin(), messages.end()); }
+    void Ignore(std::initializer_list<win::UINT> messages) {
+        ignored_.insert(messages.begin(), messages.end());
+    }
     void Clear() { log_.clear(); }
     const std::vector<SpiedMessage>& Log() const { return log_; }
 
@@ -138,8 +143,9 @@ public:
         return r;
     }
     int Count(win::HWND h, win::UINT msg) const {
-        return static_cast<int>(std::count_if(log_.begin(), log_.end(),
-                                              [&](const SpiedMessage& m) { return m.hwnd == h && m.message == msg; }));
+        return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const SpiedMessage& m) {
+            return m.hwnd == h && m.message == msg;
+        }));
     }
 
 private:
@@ -163,8 +169,11 @@ private:
     win::HHOOK hook_ = nullptr;
 };
 
-// ---- Pumping and the test clock ---------------------------------------------------------------------------------
-inline void Pump() { win::loop::PumpPending(); }
+// ---- Pumping and the test clock
+// ---------------------------------------------------------------------------------
+inline void Pump() {
+    win::loop::PumpPending();
+}
 
 // Replaces the clock while alive. Advance moves time forward in steps, stopping at each timer's due
 // time and dispatching what is ready, so timers run in a fixed order.
@@ -188,7 +197,8 @@ private:
     win::clock::ScopedManualClock scoped_;
 };
 
-// ---- Input through the presenter's path ----------------------------------------------------------------------------
+// ---- Input through the presenter's path
+// ----------------------------------------------------------------------------
 inline void MoveMouse(win::POINT screen) {
     win::presenter::MouseMove(screen);
     Pump();
@@ -230,7 +240,8 @@ inline win::POINT ClientPoint(win::HWND h, int x, int y) {
     return p;
 }
 
-// ---- Pixels ------------------------------------------------------------------------------------------------------
+// ---- Pixels
+// ------------------------------------------------------------------------------------------------------
 struct Image {
     int width = 0;
     int height = 0;
@@ -238,7 +249,8 @@ struct Image {
     win::COLORREF At(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height) return win::CLR_INVALID;
         std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x];
-        return win::RGB(static_cast<win::BYTE>(p >> 16), static_cast<win::BYTE>(p >> 8), static_cast<win::BYTE>(p));
+        return win::RGB(static_cast<win::BYTE>(p >> 16), static_cast<win::BYTE>(p >> 8),
+                        static_cast<win::BYTE>(p));
     }
 };
 
@@ -249,7 +261,9 @@ inline Image CaptureScreen() {
     return img;
 }
 
-inline win::COLORREF ScreenPixel(int x, int y) { return CaptureScreen().At(x, y); }
+inline win::COLORREF ScreenPixel(int x, int y) {
+    return CaptureScreen().At(x, y);
+}
 
 // The pixels of a window (its whole window rectangle) as its top-level surface holds them, whatever
 // covers it on the screen. CLR_INVALID outside the window or for hidden windows.
@@ -265,7 +279,8 @@ inline win::COLORREF WindowPixel(win::HWND h, int x, int y) {
         if (x < 0 || y < 0 || x >= wr.right - wr.left || y >= wr.bottom - wr.top) return win::CLR_INVALID;
         if (sx < 0 || sy < 0 || sx >= v.width || sy >= v.height) return win::CLR_INVALID;
         std::uint32_t p = v.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(v.stride) + sx];
-        return win::RGB(static_cast<win::BYTE>(p >> 16), static_cast<win::BYTE>(p >> 8), static_cast<win::BYTE>(p));
+        return win::RGB(static_cast<win::BYTE>(p >> 16), static_cast<win::BYTE>(p >> 8),
+                        static_cast<win::BYTE>(p));
     }
     return win::CLR_INVALID;
 }
@@ -289,8 +304,8 @@ inline Image CaptureWindow(win::HWND h) {
         for (int x = 0; x < img.width; ++x) {
             win::COLORREF c = WindowPixel(h, x, y);
             img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + x] =
-                (static_cast<std::uint32_t>(win::GetRValue(c)) << 16) | (static_cast<std::uint32_t>(win::GetGValue(c)) << 8) |
-                win::GetBValue(c);
+                (static_cast<std::uint32_t>(win::GetRValue(c)) << 16) |
+                (static_cast<std::uint32_t>(win::GetGValue(c)) << 8) | win::GetBValue(c);
         }
     return img;
 }
@@ -308,7 +323,8 @@ inline std::string SaveSnapshot(const std::string& name, const Image& img) {
     return WritePng(path, img.pixels.data(), img.width, img.height) ? path : std::string();
 }
 
-// ---- Fixture -------------------------------------------------------------------------------------------------------
+// ---- Fixture
+// -------------------------------------------------------------------------------------------------------
 // Every test starts with no windows, an idle queue, the default screen and no stray input state.
 class WindowTest : public ::testing::Test {
 protected:
@@ -318,8 +334,8 @@ protected:
     static void Reset() { win::ResetPlatformState(); }
 
     // Registers (or re-registers) a class for this test.
-    static void RegisterTestClass(const char* name, win::WNDPROC proc, win::UINT style = 0, win::HBRUSH background = nullptr,
-                                  int wndExtra = 0, int clsExtra = 0) {
+    static void RegisterTestClass(const char* name, win::WNDPROC proc, win::UINT style = 0,
+                                  win::HBRUSH background = nullptr, int wndExtra = 0, int clsExtra = 0) {
         win::UnregisterClass(name, nullptr);
         win::WNDCLASSEX wc;
         wc.style = style;

@@ -95,7 +95,8 @@ bool ParseStrings(const std::string& text, const std::string& shown, std::map<un
         }
         auto id32 = static_cast<unsigned>(v);
         if (out.count(id32)) {
-            std::cerr << shown << ":" << lineNo << ": string " << id32 << " is already defined in " << origin[id32] << "\n";
+            std::cerr << shown << ":" << lineNo << ": string " << id32 << " is already defined in "
+                      << origin[id32] << "\n";
             return false;
         }
         out[id32] = textOut;
@@ -175,15 +176,16 @@ int main(int argc, char** argv) {
         std::string var = "r";
         var += std::to_string(n++);
         EmitBytes(os, var, data);
-        reg << "        win::resources::Register(" << type << ", " << CString(Upper(name)) << ", " << var << ", "
-            << data.size() << ");\n";
+        reg << "        win::resources::Register(" << type << ", " << CString(Upper(name)) << ", " << var
+            << ", " << data.size() << ");\n";
         if (kind == "form")
-            reg << "        win::resources::Register(\"FORMSOURCE\", " << CString(Upper(name)) << ", " << CString(shown)
-                << ", " << shown.size() << ");\n";
+            reg << "        win::resources::Register(\"FORMSOURCE\", " << CString(Upper(name)) << ", "
+                << CString(shown) << ", " << shown.size() << ");\n";
     }
     for (const auto& [id, text] : strings)
         reg << "        win::resources::RegisterString(" << id << ", " << CString(text) << ");\n";
-    os << "\nstruct Registration {\n    Registration() {\n" << reg.str() << "    }\n} registration;\n\n}  // namespace\n";
+    os << "\nstruct Registration {\n    Registration() {\n"
+       << reg.str() << "    }\n} registration;\n\n}  // namespace\n";
     std::string out = os.str(), old;
     if (ReadFile(argv[2], old) && old == out) return 0;
     std::ofstream o(argv[2], std::ios::binary);

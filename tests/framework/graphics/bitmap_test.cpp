@@ -18,7 +18,9 @@ std::uint32_t Px32(TBitmap& b, int x, int y) {
     std::memcpy(&v, static_cast<std::uint8_t*>(b.ScanLine(y)) + 4 * x, 4);
     return v;
 }
-void SetPx32(TBitmap& b, int x, int y, std::uint32_t v) { std::memcpy(static_cast<std::uint8_t*>(b.ScanLine(y)) + 4 * x, &v, 4); }
+void SetPx32(TBitmap& b, int x, int y, std::uint32_t v) {
+    std::memcpy(static_cast<std::uint8_t*>(b.ScanLine(y)) + 4 * x, &v, 4);
+}
 
 std::unique_ptr<TBitmap> Bmp32(int w, int h, std::uint32_t fill) {
     auto b = std::make_unique<TBitmap>();
@@ -43,7 +45,11 @@ TEST(TBitmapTest, LoadsScriptFilesWithTheirFormatAndPixels) {
         b.LoadFromFile((dir.path() / (name + ".bmp")).string());
         ASSERT_EQ(b.Width(), w);
         ASSERT_EQ(b.Height(), h);
-        const TPixelFormat want = bits == 1 ? pf1bit : bits == 4 ? pf4bit : bits == 8 ? pf8bit : bits == 24 ? pf24bit : pf32bit;
+        const TPixelFormat want = bits == 1    ? pf1bit
+                                  : bits == 4  ? pf4bit
+                                  : bits == 8  ? pf8bit
+                                  : bits == 24 ? pf24bit
+                                               : pf32bit;
         EXPECT_EQ(b.PixelFormat(), want);
         std::ifstream px(dir.path() / (name + ".px"));
         const auto rows = gfxtest::ParseRows(px, h);
@@ -71,7 +77,8 @@ TEST(TBitmapTest, SavedFileIsReadByTheScript) {
     b->SaveToFile(file.string());
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp~"));
     bool ok = false;
-    const std::string out = gfxtest::Run("python3 '" + gfxtest::Script() + "' read '" + file.string() + "'", ok);
+    const std::string out =
+        gfxtest::Run("python3 '" + gfxtest::Script() + "' read '" + file.string() + "'", ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(out, "3 2 32\n10203080 10203080 10203080\n10203080 10203080 ABCDEF01\n");
 }
@@ -155,8 +162,7 @@ TEST(TBitmapTest, PixelFormatConversions) {
         {pf24bit, 0x00204080},  // alpha lost, comes back 0
         {pf8bit, 0x00333399},   // nearest entry of the 256-colour table (6 x 6 x 6 cube)
         {pf4bit, 0x00000080},   // nearest standard colour (navy)
-        {pf1bit, 0x00000000},
-        {pfDevice, 0x7F204080},
+        {pf1bit, 0x00000000},  {pfDevice, 0x7F204080},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.to));
@@ -179,7 +185,7 @@ TEST(TBitmapTest, MonochromeKeepsWhiteAndBlackensTheRest) {
 
 TEST(TBitmapTest, TransparentDrawSkipsTheTransparentColour) {
     auto src = Bmp32(3, 1, 0x00FF00FF);  // magenta
-    SetPx32(*src, 1, 0, 0x000000FF);      // blue
+    SetPx32(*src, 1, 0, 0x000000FF);     // blue
     auto dst = Bmp32(3, 1, 0x00123456);
     src->SetTransparent(true);
     EXPECT_EQ(src->TransparentMode(), tmAuto);
@@ -332,7 +338,9 @@ TEST(TBitmapTest, LoadsBitmapAndBinaryResources) {
 TEST(TBitmapTest, ColourTableSurvivesADetourThroughMoreBits) {
     // An 8-bit bitmap with a grey table: index = grey level, as an alpha plane is kept.
     std::vector<codec::PaletteEntry> grey(256);
-    for (int i = 0; i < 256; ++i) grey[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0};
+    for (int i = 0; i < 256; ++i)
+        grey[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
+                                             static_cast<std::uint8_t>(i), 0};
     TBitmap b;
     b.SetPixelFormat(pf8bit);
     b.SetPalette(CreatePaletteHandle(grey));

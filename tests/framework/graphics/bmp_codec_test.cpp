@@ -54,7 +54,9 @@ TEST(BmpCodec, ReadsEveryVariantTheScriptWrites) {
                     got &= 0xFFFFFF00;
                     want &= 0xFFFFFF00;
                 }
-                if (got != want && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " got " << got << " want " << want;
+                if (got != want && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " got " << got << " want "
+                                  << want;
             }
         }
     }
@@ -72,14 +74,17 @@ TEST(BmpCodec, FilesWrittenHereAreReadBackByTheScript) {
         img.bitCount = bits;
         if (bits <= 8) {
             img.palette.resize(std::size_t{1} << bits);
-            for (auto& p : img.palette) p = {static_cast<std::uint8_t>(rnd()), static_cast<std::uint8_t>(rnd()), static_cast<std::uint8_t>(rnd()), 0};
+            for (auto& p : img.palette)
+                p = {static_cast<std::uint8_t>(rnd()), static_cast<std::uint8_t>(rnd()),
+                     static_cast<std::uint8_t>(rnd()), 0};
         }
         img.bits.resize(img.Stride() * img.height);
         for (auto& b : img.bits) b = static_cast<std::uint8_t>(rnd());
         const auto file = dir.path() / ("w" + std::to_string(bits) + ".bmp");
         gfxtest::WriteFile(file, fw::codec::EncodeBmp(img));
         bool ok = false;
-        const std::string out = gfxtest::Run("python3 '" + gfxtest::Script() + "' read '" + file.string() + "'", ok);
+        const std::string out =
+            gfxtest::Run("python3 '" + gfxtest::Script() + "' read '" + file.string() + "'", ok);
         ASSERT_TRUE(ok);
         std::istringstream in(out);
         int w = 0, h = 0, bpp = 0;
@@ -124,11 +129,19 @@ TEST(BmpCodec, DamagedFilesAreRefused) {
         {"truncated pixels", [](std::vector<std::uint8_t>& d) { d.erase(d.end() - 5, d.end()); }},
         {"zero width", [](std::vector<std::uint8_t>& d) { Put32(d, 18, 0); }},
         {"negative width", [](std::vector<std::uint8_t>& d) { Put32(d, 18, 0xFFFFFFF0u); }},
-        {"huge size", [](std::vector<std::uint8_t>& d) { Put32(d, 18, 1000000); Put32(d, 22, 1000000); }},
+        {"huge size",
+         [](std::vector<std::uint8_t>& d) {
+             Put32(d, 18, 1000000);
+             Put32(d, 22, 1000000);
+         }},
         {"bit count 7", [](std::vector<std::uint8_t>& d) { d[28] = 7; }},
         {"unknown compression", [](std::vector<std::uint8_t>& d) { Put32(d, 30, 9); }},
         {"jpeg compression", [](std::vector<std::uint8_t>& d) { Put32(d, 30, 4); }},
-        {"RLE8 on 24 bits", [](std::vector<std::uint8_t>& d) { d[28] = 24; Put32(d, 30, 1); }},
+        {"RLE8 on 24 bits",
+         [](std::vector<std::uint8_t>& d) {
+             d[28] = 24;
+             Put32(d, 30, 1);
+         }},
         {"pixel offset past the end", [](std::vector<std::uint8_t>& d) { Put32(d, 10, 0x7FFFFFFF); }},
         {"unknown header size", [](std::vector<std::uint8_t>& d) { Put32(d, 14, 20); }},
         {"header size past the end", [](std::vector<std::uint8_t>& d) { Put32(d, 14, 0x10000); }},

@@ -35,7 +35,13 @@ TEST(TCanvasTest, ShapesUseThePenForOutlinesAndTheBrushInside) {
         {"Rectangle", [](TCanvas* c) { c->Rectangle(2, 2, 10, 8); }, {2, 5}, {5, 5}, {10, 5}},
         {"Ellipse", [](TCanvas* c) { c->Ellipse(2, 2, 12, 12); }, {2, 7}, {7, 7}, {2, 2}},
         {"RoundRect", [](TCanvas* c) { c->RoundRect(2, 2, 14, 14, 6, 6); }, {8, 2}, {8, 8}, {2, 2}},
-        {"Polygon", [](TCanvas* c) { c->Polygon({Point(2, 2), Point(12, 2), Point(12, 12), Point(2, 12)}); }, {7, 2}, {7, 7}, {14, 14}},
+        {"Polygon",
+         [](TCanvas* c) {
+             c->Polygon({Point(2, 2), Point(12, 2), Point(12, 12), Point(2, 12)});
+         },
+         {7, 2},
+         {7, 7},
+         {14, 14}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -259,7 +265,8 @@ TEST(TCanvasTest, BrushWithABitmapPaintsItsPattern) {
     s.c()->Brush()->SetBitmap(&pattern);
     s.c()->FillRect(Rect(0, 0, 8, 8));
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(s.at(x, y), (x + y) % 2 == 0 ? clWhite : clBlack) << x << "," << y;
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(s.at(x, y), (x + y) % 2 == 0 ? clWhite : clBlack) << x << "," << y;
     s.c()->Brush()->SetBitmap(nullptr);
     s.c()->Brush()->SetColor(clBlue);
     s.c()->FillRect(Rect(0, 0, 1, 1));

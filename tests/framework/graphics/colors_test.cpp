@@ -15,11 +15,11 @@ TEST(ColorValues, NamesAndValues) {
         const char* name;
     };
     const Case cases[] = {
-        {0x000000, "clBlack"},       {0x0000FF, "clRed"},          {0xFF00FF, "clFuchsia"},
-        {0xC0DCC0, "clMoneyGreen"},  {0xF0CAA6, "clSkyBlue"},      {0xF0FBFF, "clCream"},
-        {0xA4A0A0, "clMedGray"},     {0x8000000F, "clBtnFace"},    {0x80000005, "clWindow"},
-        {0x80000008, "clWindowText"}, {0x8000001E, "clMenuBar"},   {0x1FFFFFFF, "clNone"},
-        {0x20000000, "clDefault"},   {0x80000015, "cl3DDkShadow"}, {0x8000001A, "clHotLight"},
+        {0x000000, "clBlack"},        {0x0000FF, "clRed"},          {0xFF00FF, "clFuchsia"},
+        {0xC0DCC0, "clMoneyGreen"},   {0xF0CAA6, "clSkyBlue"},      {0xF0FBFF, "clCream"},
+        {0xA4A0A0, "clMedGray"},      {0x8000000F, "clBtnFace"},    {0x80000005, "clWindow"},
+        {0x80000008, "clWindowText"}, {0x8000001E, "clMenuBar"},    {0x1FFFFFFF, "clNone"},
+        {0x20000000, "clDefault"},    {0x80000015, "cl3DDkShadow"}, {0x8000001A, "clHotLight"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

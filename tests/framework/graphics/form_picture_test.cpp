@@ -165,8 +165,9 @@ TEST(FormPicture, NestedComponentsEventsAndABitmapLoadAndWriteBack) {
     ASSERT_EQ(bmp->Height(), 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixel(x, y)),
-                      static_cast<TColor>(((rgb[y][x] & 0xFF) << 16) | (rgb[y][x] & 0xFF00) | (rgb[y][x] >> 16)))
+            EXPECT_EQ(
+                ColorToRGB(bmp->Canvas()->Pixel(x, y)),
+                static_cast<TColor>(((rgb[y][x] & 0xFF) << 16) | (rgb[y][x] & 0xFF00) | (rgb[y][x] >> 16)))
                 << x << "," << y;
     EXPECT_EQ(outer->picture.Graphic(), nullptr);  // no data written for an empty picture
 
@@ -177,7 +178,8 @@ TEST(FormPicture, DamagedPictureDataNamesTheFileAndLine) {
     const std::uint32_t rgb[2][3] = {};
     auto file = BitmapFile(rgb);
     file[0] = 'X';  // no longer a bitmap file
-    const std::string text = "object ShowForm: TShowForm\n  Picture.Data = " + PictureData(file, "    ") + "\nend\n";
+    const std::string text =
+        "object ShowForm: TShowForm\n  Picture.Data = " + PictureData(file, "    ") + "\nend\n";
     TShowForm form(nullptr);
     try {
         ReadComponentFromText(&form, text, "bad.form");

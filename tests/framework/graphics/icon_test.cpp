@@ -28,8 +28,8 @@ std::vector<std::uint8_t> IconImage(int size, int bits, std::uint32_t opaque, bo
     Put16(d, static_cast<unsigned>(bits));
     for (int i = 0; i < 6; ++i) Put32(d, 0);
     if (bits == 4) {
-        Put32(d, 0);                // entry 0: black
-        Put32(d, opaque);           // entry 1: the colour
+        Put32(d, 0);       // entry 0: black
+        Put32(d, opaque);  // entry 1: the colour
         for (int i = 2; i < 16; ++i) Put32(d, 0);
     }
     const int stride = ((size * bits + 31) / 32) * 4;
@@ -58,7 +58,8 @@ std::vector<std::uint8_t> IconImage(int size, int bits, std::uint32_t opaque, bo
     return d;
 }
 
-std::vector<std::uint8_t> IconFile(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& images, const std::vector<int>& bits) {
+std::vector<std::uint8_t> IconFile(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& images,
+                                   const std::vector<int>& bits) {
     std::vector<std::uint8_t> d;
     Put16(d, 0);
     Put16(d, 1);
@@ -88,7 +89,8 @@ void LoadIcon(TIcon& icon, const std::vector<std::uint8_t>& bytes) {
 
 TEST(TIconTest, ChoosesTheWantedSizeAndDrawsThroughItsMask) {
     // 0x000000FF as a colour-table entry is blue; as a 32-bit pixel it is blue too (B, G, R order).
-    const auto file = IconFile({{16, IconImage(16, 4, 0x000000FF, false)}, {32, IconImage(32, 32, 0x00FF0000, true)}}, {4, 32});
+    const auto file = IconFile(
+        {{16, IconImage(16, 4, 0x000000FF, false)}, {32, IconImage(32, 32, 0x00FF0000, true)}}, {4, 32});
     TIcon icon;
     LoadIcon(icon, file);
     EXPECT_EQ(icon.Width(), 32);  // the 32 x 32 image of the two
@@ -102,9 +104,9 @@ TEST(TIconTest, ChoosesTheWantedSizeAndDrawsThroughItsMask) {
     bmp.Canvas()->Brush()->SetColor(clWhite);
     bmp.Canvas()->FillRect(Rect(0, 0, 40, 40));
     bmp.Canvas()->Draw(4, 4, &icon);
-    EXPECT_EQ(bmp.Canvas()->Pixel(5, 5), static_cast<TColor>(clRed));     // opaque half
-    EXPECT_EQ(bmp.Canvas()->Pixel(30, 30), static_cast<TColor>(clWhite)); // transparent half
-    EXPECT_EQ(bmp.Canvas()->Pixel(37, 37), static_cast<TColor>(clWhite)); // outside
+    EXPECT_EQ(bmp.Canvas()->Pixel(5, 5), static_cast<TColor>(clRed));      // opaque half
+    EXPECT_EQ(bmp.Canvas()->Pixel(30, 30), static_cast<TColor>(clWhite));  // transparent half
+    EXPECT_EQ(bmp.Canvas()->Pixel(37, 37), static_cast<TColor>(clWhite));  // outside
 
     TIcon small;
     small.SetWantedSize(16, 16);
@@ -162,10 +164,18 @@ TEST(TIconTest, DamagedFilesAreRefused) {
         {"not an icon", [](std::vector<std::uint8_t>& d) { d[2] = 7; }},
         {"no images", [](std::vector<std::uint8_t>& d) { d[4] = 0; }},
         {"directory past the end", [](std::vector<std::uint8_t>& d) { d[4] = 200; }},
-        {"image past the end", [](std::vector<std::uint8_t>& d) { d[6 + 12] = 0xF0; d[6 + 13] = 0xFF; }},
+        {"image past the end",
+         [](std::vector<std::uint8_t>& d) {
+             d[6 + 12] = 0xF0;
+             d[6 + 13] = 0xFF;
+         }},
         {"image larger than the file", [](std::vector<std::uint8_t>& d) { d[6 + 10] = 0x7F; }},
         {"odd height", [](std::vector<std::uint8_t>& d) { d[22 + 8] = 33; }},
-        {"truncated pixels", [](std::vector<std::uint8_t>& d) { d.erase(d.end() - 100, d.end()); d[6 + 8] = static_cast<std::uint8_t>(d[6 + 8] - 100); }},
+        {"truncated pixels",
+         [](std::vector<std::uint8_t>& d) {
+             d.erase(d.end() - 100, d.end());
+             d[6 + 8] = static_cast<std::uint8_t>(d[6 + 8] - 100);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

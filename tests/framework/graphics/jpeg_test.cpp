@@ -29,8 +29,8 @@ std::vector<std::uint8_t> Picture(int w, int h, int comps) {
     return px;
 }
 
-std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& px, int w, int h, J_COLOR_SPACE in, int comps,
-                                   bool progressive, J_COLOR_SPACE stored = JCS_UNKNOWN) {
+std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& px, int w, int h, J_COLOR_SPACE in,
+                                   int comps, bool progressive, J_COLOR_SPACE stored = JCS_UNKNOWN) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);
@@ -48,7 +48,8 @@ std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& px, int w, i
     if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(px.data() + static_cast<std::size_t>(c.next_scanline) * w * comps);
+        JSAMPROW row =
+            const_cast<std::uint8_t*>(px.data() + static_cast<std::size_t>(c.next_scanline) * w * comps);
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -113,7 +114,8 @@ void ExpectSame(TJPEGImage& j, const Decoded& ref) {
         for (int x = 0; x < ref.w; ++x) {
             const std::uint32_t c = detail::ReadPixel(d, d.Row(y), x);
             const std::uint8_t* r = ref.px.data() + static_cast<std::size_t>((y * ref.w + x) * ref.comps);
-            const std::uint32_t want = ref.comps == 1 ? (r[0] * 0x010101u) : ((r[0] << 16) | (r[1] << 8) | r[2]);
+            const std::uint32_t want =
+                ref.comps == 1 ? (r[0] * 0x010101u) : ((r[0] << 16) | (r[1] << 8) | r[2]);
             ASSERT_EQ(c & 0xFFFFFF, want) << x << "," << y;
         }
 }
@@ -122,8 +124,8 @@ TEST(TJPEGImageTest, DecodesLikeLibjpeg) {
     struct Case {
         const char* what;
         bool progressive;
-        bool grey;            // a one-component file
-        bool askGrey;         // the image's Grayscale flag
+        bool grey;     // a one-component file
+        bool askGrey;  // the image's Grayscale flag
         TJPEGScale scale;
         TJPEGPerformance perf;
     };
@@ -141,15 +143,16 @@ TEST(TJPEGImageTest, DecodesLikeLibjpeg) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const int comps = k.grey ? 1 : 3;
-        const auto data = Compress(Picture(w, h, comps), w, h, k.grey ? JCS_GRAYSCALE : JCS_RGB, comps, k.progressive);
+        const auto data =
+            Compress(Picture(w, h, comps), w, h, k.grey ? JCS_GRAYSCALE : JCS_RGB, comps, k.progressive);
         auto jp = Load(data);
         TJPEGImage& j = *jp;
         j.SetScale(k.scale);
         j.SetGrayscale(k.askGrey);
         j.SetPerformance(k.perf);
         const bool greyOut = k.grey || k.askGrey;
-        const Decoded ref = Reference(data, greyOut ? JCS_GRAYSCALE : JCS_RGB, 1u << static_cast<int>(k.scale),
-                                      k.perf == jpBestSpeed);
+        const Decoded ref = Reference(data, greyOut ? JCS_GRAYSCALE : JCS_RGB,
+                                      1u << static_cast<int>(k.scale), k.perf == jpBestSpeed);
         EXPECT_EQ(j.Width(), ref.w);  // known before decoding
         EXPECT_EQ(j.Height(), ref.h);
         ExpectSame(j, ref);
@@ -159,19 +162,23 @@ TEST(TJPEGImageTest, DecodesLikeLibjpeg) {
 
 TEST(TJPEGImageTest, CmykAndYcckBecomeRgb) {
     // Adobe-style CMYK samples (255 = no ink): red, green, blue, white, black blocks of 8 x 8.
-    const std::uint8_t inks[5][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 0}};
+    const std::uint8_t inks[5][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 0}};
     const std::uint32_t rgb[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000};
     const int w = 40, h = 8;
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) std::memcpy(&px[static_cast<std::size_t>((y * w + x) * 4)], inks[x / 8], 4);
+        for (int x = 0; x < w; ++x)
+            std::memcpy(&px[static_cast<std::size_t>((y * w + x) * 4)], inks[x / 8], 4);
     for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
         SCOPED_TRACE(stored == JCS_CMYK ? "CMYK" : "YCCK");
         auto j = Load(Compress(px, w, h, JCS_CMYK, 4, false, stored));
         const codec::DibImage d = j->Bitmap()->ToDib();
         for (int b = 0; b < 5; ++b) {
             const std::uint32_t c = detail::ReadPixel(d, d.Row(4), b * 8 + 4);
-            for (int sh : {0, 8, 16}) EXPECT_NEAR(static_cast<int>((c >> sh) & 0xFF), static_cast<int>((rgb[b] >> sh) & 0xFF), 12) << b;
+            for (int sh : {0, 8, 16})
+                EXPECT_NEAR(static_cast<int>((c >> sh) & 0xFF), static_cast<int>((rgb[b] >> sh) & 0xFF), 12)
+                    << b;
         }
     }
 }
@@ -192,7 +199,8 @@ TEST(TJPEGImageTest, DamagedDataIsAnErrorAndKeepsThePicture) {
     }
     EXPECT_EQ(j.Width(), 8);
     // A header followed by garbage scan data fails on decoding, not with a crash.
-    std::vector<std::uint8_t> broken(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    std::vector<std::uint8_t> broken(good.begin(),
+                                     good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
     broken.insert(broken.end(), 64, 0xFF);
     try {
         auto k = Load(broken);

@@ -197,7 +197,8 @@ public:
     bool hasData = false;
     TStreamProc read, write;
     void DefineProperty(const std::string&, const TReaderProc&, const TWriterProc&, bool) override {}
-    void DefineBinaryProperty(const std::string& n, const TStreamProc& r, const TStreamProc& w, bool has) override {
+    void DefineBinaryProperty(const std::string& n, const TStreamProc& r, const TStreamProc& w,
+                              bool has) override {
         name = n;
         read = r;
         write = w;

@@ -27,7 +27,9 @@ inline void WriteFile(const std::filesystem::path& p, const std::vector<std::uin
     f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
-inline std::string Script() { return std::string(QORVEL_SOURCE_DIR) + "/tests/framework/graphics/bmp_files.py"; }
+inline std::string Script() {
+    return std::string(QORVEL_SOURCE_DIR) + "/tests/framework/graphics/bmp_files.py";
+}
 
 // Runs a command and returns its standard output ("" and ok=false on failure).
 inline std::string Run(const std::string& cmd, bool& ok) {

@@ -14,7 +14,8 @@ namespace {
 class TProbe : public TComponent {
     FW_CLASS(TProbe, TComponent)
 public:
-    explicit TProbe(TComponent* owner, std::vector<std::string>* log = nullptr) : TComponent(owner), log_(log) {}
+    explicit TProbe(TComponent* owner, std::vector<std::string>* log = nullptr)
+        : TComponent(owner), log_(log) {}
     ~TProbe() override {
         if (log_) log_->push_back("free " + Name());
     }
@@ -66,7 +67,8 @@ TEST(ObjectModel, ClassNamesAndInheritance) {
 
 TEST(Methods, ComparableAssignableCallable) {
     TProbe a(nullptr), b(nullptr);
-    TNotifyEvent e1(&a, &TProbe::Click), e2(&a, &TProbe::Click), e3(&b, &TProbe::Click), e4(&a, &TProbe::Other);
+    TNotifyEvent e1(&a, &TProbe::Click), e2(&a, &TProbe::Click), e3(&b, &TProbe::Click),
+        e4(&a, &TProbe::Other);
     EXPECT_TRUE(e1 == e2);
     EXPECT_FALSE(e1 == e3);  // other object
     EXPECT_FALSE(e1 == e4);  // other method
@@ -87,7 +89,8 @@ TEST(Methods, ComparableAssignableCallable) {
     EXPECT_FALSE(TMethod<int(int)>::FromRaw(saved.Raw()));
     // An inherited method bound through the derived class equals the base binding.
     TProbeChild child(nullptr);
-    EXPECT_TRUE(TNotifyEvent(&child, &TProbeChild::Click) == TNotifyEvent(static_cast<TProbe*>(&child), &TProbe::Click));
+    EXPECT_TRUE(TNotifyEvent(&child, &TProbeChild::Click) ==
+                TNotifyEvent(static_cast<TProbe*>(&child), &TProbe::Click));
 }
 
 TEST(Persistent, AssignErrorNamesBothClasses) {
@@ -371,7 +374,9 @@ TEST(StringList, ObjectsExchangeMoveAssign) {
 TEST(StringList, FilesUtf8AndCp1251) {
     rtltest::TempDir dir;
     rtltest::WriteAll(dir.Path("cp.txt"), "\xD1\xE8\xF1\xF2\xE5\xEC\xE0\r\nline2");
-    rtltest::WriteAll(dir.Path("u8.txt"), "\xEF\xBB\xBF" "Система\nline2\n");
+    rtltest::WriteAll(dir.Path("u8.txt"),
+                      "\xEF\xBB\xBF"
+                      "Система\nline2\n");
     for (const char* f : {"cp.txt", "u8.txt"}) {
         TStringList l;
         l.LoadFromFile(dir.Path(f));

@@ -25,18 +25,25 @@ public:
     static void Publish(TPublisher<TFontish>& p) {
         p.Str("Name", &TFontish::name, &TFontish::name);
         p.Int("Size", &TFontish::size, &TFontish::size).SetDefault(8);
-        p.Set("Style", {"fsBold", "fsItalic", "fsUnderline"}, &TFontish::style, &TFontish::style).SetDefault(0);
+        p.Set("Style", {"fsBold", "fsItalic", "fsUnderline"}, &TFontish::style, &TFontish::style)
+            .SetDefault(0);
         auto& c = p.Int("Color", &TFontish::color, &TFontish::color).SetDefault(0);
         c.IdentToInt = [](const std::string& s, std::int64_t& v) {
-            if (s == "clRed") v = 0xFF;
-            else if (s == "clBlack") v = 0;
-            else return false;
+            if (s == "clRed")
+                v = 0xFF;
+            else if (s == "clBlack")
+                v = 0;
+            else
+                return false;
             return true;
         };
         c.IntToIdent = [](std::int64_t v, std::string& s) {
-            if (v == 0xFF) s = "clRed";
-            else if (v == 0) s = "clBlack";
-            else return false;
+            if (v == 0xFF)
+                s = "clRed";
+            else if (v == 0)
+                s = "clBlack";
+            else
+                return false;
             return true;
         };
     }
@@ -102,7 +109,8 @@ public:
         p.Str("Caption", &TCtl::caption, &TCtl::caption);
         p.Int("Left", &TCtl::left, &TCtl::left).SetDefault(0);
         p.Int("Width", &TCtl::width, &TCtl::width).SetDefault(0);
-        p.Enum("Align", {"alNone", "alTop", "alBottom", "alClient"}, &TCtl::align, &TCtl::align).SetDefault(alNone);
+        p.Enum("Align", {"alNone", "alTop", "alBottom", "alClient"}, &TCtl::align, &TCtl::align)
+            .SetDefault(alNone);
         p.Bool("Enabled", &TCtl::enabled, &TCtl::enabled).SetDefault(1);
         p.Float("Ratio", &TCtl::ratio, &TCtl::ratio);
         p.Char("Hotkey", &TCtl::hotkey, &TCtl::hotkey).SetDefault(0);
@@ -238,7 +246,8 @@ TEST(FormReader, ParserRoundTripAndValueForms) {
     EXPECT_EQ(o.props[2].value.s, "abA");
     EXPECT_EQ(o.props[3].line, 6);
     EXPECT_EQ(FormObjectToText(o),
-              "object X: TCtl\n  A = 16\n  B = -2500.0\n  C = 'abA'\n  D = []\n  E = ()\n  F = <>\n  G = {}\nend\n");
+              "object X: TCtl\n  A = 16\n  B = -2500.0\n  C = 'abA'\n  D = []\n  E = ()\n  F = <>\n  G = "
+              "{}\nend\n");
 }
 
 TEST(FormReader, ClearErrorsWithFileAndLine) {
@@ -251,10 +260,14 @@ TEST(FormReader, ClearErrorsWithFileAndLine) {
         {"  Left = 'x'", "bad.form(2): Error reading MainForm.Left: invalid property value"},
         {"  Left = 99999999999", "bad.form(2): Error reading MainForm.Left: invalid property value"},
         {"  Hotkey = 256", "bad.form(2): Error reading MainForm.Hotkey: invalid property value"},
-        {"  Align = alSideways", "bad.form(2): Error reading MainForm.Align: invalid property value alSideways"},
-        {"  Font.Style = [fsBold, fsWide]", "bad.form(2): Error reading MainForm.Font.Style: invalid set element fsWide"},
-        {"  OnClick = Missing", "bad.form(2): Error reading MainForm.OnClick: method Missing not found in TTestForm"},
-        {"  OnClick = WrongShape", "bad.form(2): Error reading MainForm.OnClick: method WrongShape has another signature"},
+        {"  Align = alSideways",
+         "bad.form(2): Error reading MainForm.Align: invalid property value alSideways"},
+        {"  Font.Style = [fsBold, fsWide]",
+         "bad.form(2): Error reading MainForm.Font.Style: invalid set element fsWide"},
+        {"  OnClick = Missing",
+         "bad.form(2): Error reading MainForm.OnClick: method Missing not found in TTestForm"},
+        {"  OnClick = WrongShape",
+         "bad.form(2): Error reading MainForm.OnClick: method WrongShape has another signature"},
         {"  Buddy = Ghost", "bad.form(2): Error reading MainForm.Buddy: component Ghost not found"},
         {"  Items.Strings = 'x'", "bad.form(2): List expected"},
         {"  Picture.Data = 5", "bad.form(2): Error reading Data: binary value expected"},
@@ -361,7 +374,7 @@ TEST(TypInfo, LookupsAndTypedAccess) {
     } catch (const EPropertyError& e) {
         EXPECT_EQ(e.Message(), "Property Missing does not exist");
     }
-    EXPECT_THROW(GetOrdProp(&form, "Caption"), EPropertyError);  // another kind
+    EXPECT_THROW(GetOrdProp(&form, "Caption"), EPropertyError);              // another kind
     EXPECT_THROW(SetObjectProp(&form, "Columns", nullptr), EPropertyError);  // read-only
 }
 

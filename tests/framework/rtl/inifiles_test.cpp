@@ -60,9 +60,9 @@ TEST_F(IniFileTest, ProfileReadsAreCaseInsensitiveAndTrimmed) {
 
 TEST_F(IniFileTest, WritesGoToDiskAtOnceAndKeepOtherLines) {
     TIniFile ini(Write(kSample));
-    ini.WriteString("система", "Port", "COM4");  // replaces the line in place
+    ini.WriteString("система", "Port", "COM4");       // replaces the line in place
     ini.WriteInteger("Система", "IntervTimer", 100);  // appended after the section's last line
-    ini.WriteBool("Panel5", "Visible", true);  // new section at the end
+    ini.WriteBool("Panel5", "Visible", true);         // new section at the end
     ini.DeleteKey("Form", "Bad");
     EXPECT_EQ(rtltest::ReadAll(file_),
               "; settings of the emulator\n"

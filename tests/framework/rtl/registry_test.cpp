@@ -40,7 +40,8 @@ TEST_F(RegistryTest, SerialCommListsExistingDevices) {
     ASSERT_TRUE(reg.OpenKeyReadOnly("HARDWARE\\DEVICEMAP\\SERIALCOMM"));
     TStringList names;
     reg.GetValueNames(&names);
-    EXPECT_EQ(names.ToVector(), (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS10", "/dev/ttyACM0", "/dev/ttyUSB0"}));
+    EXPECT_EQ(names.ToVector(),
+              (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS10", "/dev/ttyACM0", "/dev/ttyUSB0"}));
     std::vector<std::string> data;
     for (int i = 0; i < names.Count(); ++i) data.push_back(reg.ReadString(names[i]));
     EXPECT_EQ(data, (std::vector<std::string>{"COM1", "COM11", "/dev/ttyACM0", "/dev/ttyUSB0"}));
@@ -114,18 +115,22 @@ TEST_F(RegistryTest, KeysAndTypedValuesPersistInTheStore) {
 
 TEST_F(RegistryTest, StaleHandlesFailSafely) {
     win::HKEY k = nullptr;
-    ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "Software\\H", 0, nullptr, 0, win::KEY_ALL_ACCESS, nullptr, &k, nullptr),
+    ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "Software\\H", 0, nullptr, 0, win::KEY_ALL_ACCESS,
+                                   nullptr, &k, nullptr),
               win::REG_ERROR_SUCCESS);
     ASSERT_EQ(win::RegCloseKey(k), win::REG_ERROR_SUCCESS);
     win::DWORD size = 0;
     EXPECT_EQ(win::RegQueryValueExA(k, "x", nullptr, nullptr, nullptr, &size), win::REG_ERROR_INVALID_HANDLE);
     EXPECT_EQ(win::RegCloseKey(k), win::REG_ERROR_INVALID_HANDLE);
     // A short buffer reports the size needed and copies nothing.
-    ASSERT_EQ(win::RegOpenKeyExA(win::HKEY_CURRENT_USER, "Software\\H", 0, win::KEY_ALL_ACCESS, &k), win::REG_ERROR_SUCCESS);
-    ASSERT_EQ(win::RegSetValueExA(k, "v", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>("abcdef"), 7), win::REG_ERROR_SUCCESS);
+    ASSERT_EQ(win::RegOpenKeyExA(win::HKEY_CURRENT_USER, "Software\\H", 0, win::KEY_ALL_ACCESS, &k),
+              win::REG_ERROR_SUCCESS);
+    ASSERT_EQ(win::RegSetValueExA(k, "v", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>("abcdef"), 7),
+              win::REG_ERROR_SUCCESS);
     char small[3] = {'x', 'x', 'x'};
     size = 3;
-    EXPECT_EQ(win::RegQueryValueExA(k, "v", nullptr, nullptr, reinterpret_cast<win::BYTE*>(small), &size), win::REG_ERROR_MORE_DATA);
+    EXPECT_EQ(win::RegQueryValueExA(k, "v", nullptr, nullptr, reinterpret_cast<win::BYTE*>(small), &size),
+              win::REG_ERROR_MORE_DATA);
     EXPECT_EQ(size, 7u);
     EXPECT_EQ(small[0], 'x');
     win::RegCloseKey(k);

@@ -12,7 +12,9 @@ class TResCtl : public TComponent {
 public:
     using TComponent::TComponent;
     int width = 0;
-    static void Publish(TPublisher<TResCtl>& p) { p.Int("Width", &TResCtl::width, &TResCtl::width).SetDefault(0); }
+    static void Publish(TPublisher<TResCtl>& p) {
+        p.Int("Width", &TResCtl::width, &TResCtl::width).SetDefault(0);
+    }
 };
 
 class TResForm : public TComponent {
@@ -90,7 +92,8 @@ TEST(Resources, FormDescriptionsOfAClassAndItsAncestors) {
     } catch (const EReadError& e) {
         // Errors name the source file of the description.
         EXPECT_EQ(e.Message(),
-                  "tests/framework/rtl/resources/forms/TResBrokenForm.form(3): Error reading ResBrokenForm.Missing: "
+                  "tests/framework/rtl/resources/forms/TResBrokenForm.form(3): Error reading "
+                  "ResBrokenForm.Missing: "
                   "property Missing does not exist");
     }
 }

@@ -90,7 +90,10 @@ TEST(FileStream, ModesAndErrors) {
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message().rfind("Cannot open file \"" + f + "\".", 0), 0u) << e.Message();
     }
-    { TFileStream s(f, fmCreate | fmShareExclusive); s.WriteBuffer("12345", 5); }
+    {
+        TFileStream s(f, fmCreate | fmShareExclusive);
+        s.WriteBuffer("12345", 5);
+    }
     {
         TFileStream s(f, fmOpenRead | fmShareDenyNone);
         EXPECT_EQ(s.Size(), 5);

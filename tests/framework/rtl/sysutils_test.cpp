@@ -29,8 +29,8 @@ TEST(FloatToStrF, FrameworkRoundingAndLayout) {
         {0.135, ffFixed, 15, 2, "0.14"},
         {2.5, ffFixed, 15, 0, "3"},
         {-2.5, ffFixed, 15, 0, "-3"},
-        {1.005, ffFixed, 15, 2, "1.00"},  // 1.00499999999999989... stays below the half
-        {-0.001, ffFixed, 15, 2, "0.00"},  // no sign on a zero result
+        {1.005, ffFixed, 15, 2, "1.00"},         // 1.00499999999999989... stays below the half
+        {-0.001, ffFixed, 15, 2, "0.00"},        // no sign on a zero result
         {12345.678, ffFixed, 6, 2, "12345.70"},  // at most `precision` significant digits
         {0.0, ffFixed, 10, 2, "0.00"},
         {9.999, ffFixed, 15, 2, "10.00"},
@@ -78,18 +78,20 @@ TEST(FormatFloat, Pictures) {
         {"0.###", 2.0, "2"},
         {"", 2.5, "2.5"},
         {"0", 123456789012345680.0, "123456789012345680"},  // 18 digits still fit the picture
-        {"0.00", 1e300, "1E300"},                            // longer numbers: general format
+        {"0.00", 1e300, "1E300"},                           // longer numbers: general format
         {"#,##0;(#,##0)", -1e20, "-1E20"},
         {"0.00E+00", 1e300, "1.00E+300"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " " << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " " << c.value;
 }
 
 TEST(Round, TiesToEvenAndGuardedRange) {
     const struct {
         double v;
         std::int64_t r;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
+    } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},   {-0.5, 0},
+                 {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};
     for (auto c : cases) EXPECT_EQ(Round(c.v), c.r) << c.v;
     EXPECT_EQ(Trunc(-2.9), -2);
     EXPECT_EQ(Trunc(2.9), 2);
@@ -109,13 +111,26 @@ TEST(StrToInt, AcceptedAndRejectedTexts) {
         bool ok;
         int value;
     } cases[] = {
-        {"0", true, 0},         {"123", true, 123},           {"-45", true, -45},
-        {"+7", true, 7},        {"  12", true, 12},           {"$1F", true, 31},
-        {"0x10", true, 16},     {"-$10", true, -16},          {"$FFFFFFFF", true, -1},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
-        {"2147483648", false, 0}, {"", false, 0},             {"-", false, 0},
-        {"12 ", false, 0},      {"1.5", false, 0},            {"abc", false, 0},
-        {"$", false, 0},        {"99999999999999999999", false, 0}, {"$1FFFFFFFF", false, 0},
+        {"0", true, 0},
+        {"123", true, 123},
+        {"-45", true, -45},
+        {"+7", true, 7},
+        {"  12", true, 12},
+        {"$1F", true, 31},
+        {"0x10", true, 16},
+        {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"12 ", false, 0},
+        {"1.5", false, 0},
+        {"abc", false, 0},
+        {"$", false, 0},
+        {"99999999999999999999", false, 0},
+        {"$1FFFFFFFF", false, 0},
     };
     for (const auto& c : cases) {
         int v = -999;
@@ -145,10 +160,10 @@ TEST(StrToFloat, AcceptedAndRejectedTexts) {
         bool ok;
         double value;
     } cases[] = {
-        {"1.5", true, 1.5},   {" -2.25 ", true, -2.25}, {".5", true, 0.5},  {"5.", true, 5.0},
-        {"1e3", true, 1000},  {"-1.5E-2", true, -0.015}, {"+3", true, 3},    {"", false, 0},
-        {"-", false, 0},      {"1,5", false, 0},         {"1e", false, 0},   {"e5", false, 0},
-        {"1.2.3", false, 0},  {"nan", false, 0},         {"inf", false, 0},  {"1e999", false, 0},
+        {"1.5", true, 1.5},  {" -2.25 ", true, -2.25},  {".5", true, 0.5}, {"5.", true, 5.0},
+        {"1e3", true, 1000}, {"-1.5E-2", true, -0.015}, {"+3", true, 3},   {"", false, 0},
+        {"-", false, 0},     {"1,5", false, 0},         {"1e", false, 0},  {"e5", false, 0},
+        {"1.2.3", false, 0}, {"nan", false, 0},         {"inf", false, 0}, {"1e999", false, 0},
         {"0x10", false, 0},
     };
     for (const auto& c : cases) {
@@ -309,7 +324,7 @@ TEST(Cp1251, UnmappableAndInvalid) {
     EXPECT_EQ(DecodeText("\xEF\xBB\xBFok"), "ok");
     EXPECT_EQ(DecodeText("\xD1\xE8\xF1"), "Сис");
     EXPECT_EQ(DecodeText("Сис"), "Сис");
-    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));  // overlong
+    EXPECT_FALSE(IsValidUtf8("\xC0\x80"));      // overlong
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
 }
 
@@ -368,7 +383,8 @@ TEST(Files, FolderOperationsAndSearch) {
     EXPECT_EQ(search("*.txt", 0), (std::vector<std::string>{"a.txt", "B.TXT"}));
     EXPECT_EQ(search("*.TXT", faHidden), (std::vector<std::string>{".hidden.txt", "a.txt", "B.TXT"}));
     EXPECT_EQ(search("?.dat", 0), (std::vector<std::string>{"c.dat"}));
-    EXPECT_EQ(search("*", faDirectory), (std::vector<std::string>{".", "..", "a.txt", "B.TXT", "c.dat", "x"}));
+    EXPECT_EQ(search("*", faDirectory),
+              (std::vector<std::string>{".", "..", "a.txt", "B.TXT", "c.dat", "x"}));
     EXPECT_TRUE(search("*.none", faAnyFile).empty());
     TSearchRec sr;
     ASSERT_EQ(FindFirst(base + "a.txt", 0, sr), 0);

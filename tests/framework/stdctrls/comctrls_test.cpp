@@ -107,8 +107,8 @@ TEST_F(Trees, NodeFacts) {
         int absolute;
         const char* text;
         int level, index, count;
-    } rows[] = {{0, "Система", 0, 0, 2}, {1, "Канал 1", 1, 0, 1}, {2, "Датчики температуры", 2, 0, 3}, {3, "ДТ1", 3, 0, 0},
-                {5, "ДТ3", 3, 2, 0},     {6, "Канал 2", 1, 1, 0}};
+    } rows[] = {{0, "Система", 0, 0, 2}, {1, "Канал 1", 1, 0, 1}, {2, "Датчики температуры", 2, 0, 3},
+                {3, "ДТ1", 3, 0, 0},     {5, "ДТ3", 3, 2, 0},     {6, "Канал 2", 1, 1, 0}};
     EXPECT_EQ(tree->Items()->Count(), 7);
     for (const Row& r : rows) {
         TTreeNode* n = tree->Items()->Item(r.absolute);
@@ -133,7 +133,8 @@ TEST_F(Trees, ClickOnANodeRunsChangingChangeThenClick) {
     EXPECT_EQ(tree->Selected(), ch2);
     EXPECT_EQ(rec.Joined(), "changing Канал 2,change Канал 2,click");
     EXPECT_EQ(tree->GetNodeAt(r.left + 5, (r.top + r.bottom) / 2), ch2);
-    EXPECT_EQ(tree->GetNodeAt(150, (r.top + r.bottom) / 2), ch2) << "a whole-row tree finds the node beside its text";
+    EXPECT_EQ(tree->GetNodeAt(150, (r.top + r.bottom) / 2), ch2)
+        << "a whole-row tree finds the node beside its text";
     rec.log.clear();
     rec.allowChange = false;
     ch1->SetSelected(true);
@@ -289,7 +290,8 @@ TEST_F(Layout, PanelBevelsAndClientArea) {
     Process();
     EXPECT_EQ(t::ClientPixel(panel->Handle(), 0, 0), static_cast<win::COLORREF>(ColorToRGB(clBtnHighlight)));
     EXPECT_EQ(t::ClientPixel(panel->Handle(), 95, 55), static_cast<win::COLORREF>(ColorToRGB(clBtnShadow)));
-    EXPECT_EQ(t::ClientPixel(panel->Handle(), 1, 1), static_cast<win::COLORREF>(ColorToRGB(clBtnShadow))) << "inner lowered bevel";
+    EXPECT_EQ(t::ClientPixel(panel->Handle(), 1, 1), static_cast<win::COLORREF>(ColorToRGB(clBtnShadow)))
+        << "inner lowered bevel";
 }
 
 TEST_F(Layout, ShapeDrawsItsBrushAndReportsMouseDown) {

@@ -54,7 +54,8 @@ TEST_F(Drawing, ParentFontCaptionsUseTheFormFont) {
         bool onLabel;
         const char* text;
     };
-    const Case cases[] = {{"panel caption", false, "Верхняя панель"}, {"label on a panel", true, "Уровень, мм"}};
+    const Case cases[] = {{"panel caption", false, "Верхняя панель"},
+                          {"label on a panel", true, "Уровень, мм"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto* panel = Add<TPanel>(0, 0, 400, 60);
@@ -129,7 +130,8 @@ TEST_F(Drawing, ComboBoxHasNoScrollBarBesideItsButton) {
         EXPECT_EQ(win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(edge.x, edge.y)), win::HTCLIENT);
         // A later style change cannot bring the bar back either.
         win::SetWindowLongPtr(h, win::GWL_STYLE, win::GetWindowLongPtr(h, win::GWL_STYLE) | win::WS_VSCROLL);
-        win::SetWindowPos(h, nullptr, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_FRAMECHANGED);
+        win::SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_FRAMECHANGED);
         win::GetClientRect(h, &cr);
         EXPECT_EQ(cr.right, wr.right - wr.left);
         t::MoveMouse(edge);

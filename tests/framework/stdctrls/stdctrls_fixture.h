@@ -37,11 +37,18 @@ public:
         if (swallowKeyDown) key = 0;
     }
     void ChangingEx(fw::TObject*, bool& allow, short value, fw::TUpDownDirection dir) {
-        log.push_back("changing " + std::to_string(value) + (dir == fw::updUp ? " up" : dir == fw::updDown ? " down" : " none"));
+        log.push_back("changing " + std::to_string(value) +
+                      (dir == fw::updUp     ? " up"
+                       : dir == fw::updDown ? " down"
+                                            : " none"));
         allow = allowChange;
     }
-    void UdClick(fw::TObject*, fw::TUDBtnType b) { log.push_back(b == fw::btNext ? "click next" : "click prev"); }
-    void NodeChange(fw::TObject*, fw::TTreeNode* n) { log.push_back("change " + (n ? n->Text() : std::string("none"))); }
+    void UdClick(fw::TObject*, fw::TUDBtnType b) {
+        log.push_back(b == fw::btNext ? "click next" : "click prev");
+    }
+    void NodeChange(fw::TObject*, fw::TTreeNode* n) {
+        log.push_back("change " + (n ? n->Text() : std::string("none")));
+    }
     void NodeChanging(fw::TObject*, fw::TTreeNode* n, bool& allow) {
         log.push_back("changing " + (n ? n->Text() : std::string("none")));
         allow = allowChange;
@@ -83,7 +90,9 @@ protected:
         return c;
     }
     // A screen point of a windowed control's client area.
-    static win::POINT At(fw::TWinControl* c, int x, int y) { return qorvel::test::ClientPoint(c->Handle(), x, y); }
+    static win::POINT At(fw::TWinControl* c, int x, int y) {
+        return qorvel::test::ClientPoint(c->Handle(), x, y);
+    }
     // A screen point of any control.
     static win::POINT AtControl(fw::TControl* c, int x, int y) { return c->ClientToScreen(win::POINT{x, y}); }
 

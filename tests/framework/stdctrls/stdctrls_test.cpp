@@ -5,8 +5,8 @@
 #include "framework/rtl/typinfo.h"
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
-#include "platform/controls/listbox.h"
 #include "platform/controls/edit.h"
+#include "platform/controls/listbox.h"
 
 using namespace fw;
 using stdtest::Recorder;
@@ -229,9 +229,10 @@ TEST_F(Std, ListBoxItemsAndUserSelection) {
 
 TEST_F(Std, StandardClassesAreRegisteredForFormDescriptions) {
     RegisterStandardControlClasses();
-    for (const char* name : {"TButton", "TCheckBox", "TRadioButton", "TGroupBox", "TStaticText", "TLabel", "TEdit", "TMemo", "TListBox",
-                             "TComboBox", "TBitBtn", "TTreeView", "TUpDown", "TPanel", "TBevel", "TShape", "TImage", "TPaintBox",
-                             "TSplitter", "TRadioGroup"}) {
+    for (const char* name :
+         {"TButton", "TCheckBox", "TRadioButton", "TGroupBox", "TStaticText", "TLabel",     "TEdit",
+          "TMemo",   "TListBox",  "TComboBox",    "TBitBtn",   "TTreeView",   "TUpDown",    "TPanel",
+          "TBevel",  "TShape",    "TImage",       "TPaintBox", "TSplitter",   "TRadioGroup"}) {
         TClass cls = GetClass(name);
         ASSERT_NE(cls, nullptr) << name;
         EXPECT_EQ(cls->Name(), name);
@@ -241,9 +242,9 @@ TEST_F(Std, StandardClassesAreRegisteredForFormDescriptions) {
     EXPECT_TRUE(IsPublishedProp(TCheckBox::StaticClass(), "Checked"));
     // The customisable ancestors that descendants (and class tests) rely on.
     const std::pair<TClass, const char*> ancestors[] = {
-        {TLabel::StaticClass(), "TCustomLabel"},       {TCheckBox::StaticClass(), "TCustomCheckBox"},
-        {TListBox::StaticClass(), "TCustomListBox"},   {TComboBox::StaticClass(), "TCustomComboBox"},
-        {TUpDown::StaticClass(), "TCustomUpDown"},     {TTreeView::StaticClass(), "TCustomTreeView"},
+        {TLabel::StaticClass(), "TCustomLabel"},     {TCheckBox::StaticClass(), "TCustomCheckBox"},
+        {TListBox::StaticClass(), "TCustomListBox"}, {TComboBox::StaticClass(), "TCustomComboBox"},
+        {TUpDown::StaticClass(), "TCustomUpDown"},   {TTreeView::StaticClass(), "TCustomTreeView"},
         {TEdit::StaticClass(), "TCustomEdit"},
     };
     for (const auto& [cls, parent] : ancestors) {

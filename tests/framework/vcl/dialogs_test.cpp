@@ -36,15 +36,31 @@ TEST_F(DialogTest, MessageBoxKeysAnswerIt) {
         {"ok: enter", win::MB_OK, {win::VK_RETURN}, {win::IDOK}, win::IDOK},
         {"ok: escape", win::MB_OK, {win::VK_ESCAPE}, {win::IDOK}, win::IDOK},
         {"ok/cancel: escape", win::MB_OKCANCEL, {win::VK_ESCAPE}, {win::IDOK, win::IDCANCEL}, win::IDCANCEL},
-        {"yes/no/cancel, second default: enter", win::MB_YESNOCANCEL | win::MB_DEFBUTTON2, {win::VK_RETURN},
-         {win::IDYES, win::IDNO, win::IDCANCEL}, win::IDNO},
-        {"yes/no ignores escape, takes a letter", win::MB_YESNO, {win::VK_ESCAPE, 'N'}, {win::IDYES, win::IDNO}, win::IDNO},
-        {"tab moves to the next button", win::MB_RETRYCANCEL, {win::VK_TAB, win::VK_SPACE}, {win::IDRETRY, win::IDCANCEL},
+        {"yes/no/cancel, second default: enter",
+         win::MB_YESNOCANCEL | win::MB_DEFBUTTON2,
+         {win::VK_RETURN},
+         {win::IDYES, win::IDNO, win::IDCANCEL},
+         win::IDNO},
+        {"yes/no ignores escape, takes a letter",
+         win::MB_YESNO,
+         {win::VK_ESCAPE, 'N'},
+         {win::IDYES, win::IDNO},
+         win::IDNO},
+        {"tab moves to the next button",
+         win::MB_RETRYCANCEL,
+         {win::VK_TAB, win::VK_SPACE},
+         {win::IDRETRY, win::IDCANCEL},
          win::IDCANCEL},
-        {"tab goes forward, enter presses the focused button", win::MB_ABORTRETRYIGNORE, {win::VK_TAB, win::VK_RETURN},
-         {win::IDABORT, win::IDRETRY, win::IDIGNORE}, win::IDRETRY},
-        {"shift+tab goes back round", win::MB_ABORTRETRYIGNORE, {win::VK_SHIFT, win::VK_TAB, win::VK_RETURN},
-         {win::IDABORT, win::IDRETRY, win::IDIGNORE}, win::IDIGNORE},
+        {"tab goes forward, enter presses the focused button",
+         win::MB_ABORTRETRYIGNORE,
+         {win::VK_TAB, win::VK_RETURN},
+         {win::IDABORT, win::IDRETRY, win::IDIGNORE},
+         win::IDRETRY},
+        {"shift+tab goes back round",
+         win::MB_ABORTRETRYIGNORE,
+         {win::VK_SHIFT, win::VK_TAB, win::VK_RETURN},
+         {win::IDABORT, win::IDRETRY, win::IDIGNORE},
+         win::IDIGNORE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,8 +119,8 @@ TEST_F(DialogTest, TheBoxIsMadeOfStaticsAndButtonsAndAMouseClickAnswersIt) {
         win::GetWindowRect(win::GetDlgItem(dlg, win::IDNO), &r);
         Click(win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     };
-    EXPECT_EQ(win::MessageBox(nullptr, "Replace the file?", "Qorvel", win::MB_YESNOCANCEL | win::MB_ICONERROR |
-                                                                        win::MB_DEFBUTTON3),
+    EXPECT_EQ(win::MessageBox(nullptr, "Replace the file?", "Qorvel",
+                              win::MB_YESNOCANCEL | win::MB_ICONERROR | win::MB_DEFBUTTON3),
               win::IDNO);
     const std::vector<Child> want = {
         {"Static", "", 0x14, win::SS_ICON},
@@ -146,7 +162,8 @@ TEST_F(DialogTest, AShortMessageUnderALongCaptionShowsTheWholeCaption) {
     win::MessageBox(nullptr, "Ошибка открытия порта", caption.c_str(), win::MB_OK);
     ASSERT_GT(captionWidth, 0);
     // The text, the system menu's place and the close button side by side.
-    EXPECT_GE(boxWidth, captionWidth + win::GetSystemMetrics(win::SM_CYCAPTION) + win::GetSystemMetrics(win::SM_CXSIZE));
+    EXPECT_GE(boxWidth, captionWidth + win::GetSystemMetrics(win::SM_CYCAPTION) +
+                            win::GetSystemMetrics(win::SM_CXSIZE));
 }
 
 TEST_F(DialogTest, ClosingTheBoxCancelsAndTheOwnerIsDisabledMeanwhile) {
@@ -201,7 +218,11 @@ TEST_F(DialogTest, ShowMessageAndMessageDlg) {
         {mtConfirmation, mbYesNo, "Confirm", win::MB_ICONQUESTION, {win::IDYES, win::IDNO}},
         {mtWarning, mbOKCancel, "Warning", win::MB_ICONWARNING, {win::IDOK, win::IDCANCEL}},
         {mtError, MsgDlgButton(mbOK), "Error", win::MB_ICONERROR, {win::IDOK}},
-        {mtInformation, mbYesNoCancel, "Information", win::MB_ICONINFORMATION, {win::IDYES, win::IDNO, win::IDCANCEL}},
+        {mtInformation,
+         mbYesNoCancel,
+         "Information",
+         win::MB_ICONINFORMATION,
+         {win::IDYES, win::IDNO, win::IDCANCEL}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);

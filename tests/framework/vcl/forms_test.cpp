@@ -383,8 +383,10 @@ TEST_F(FormsTest, BorderStyleAndStayOnTopShapeTheWindow) {
         win::DWORD wantEx;
     };
     const Case cases[] = {
-        {bsSizeable, fsNormal, win::WS_CAPTION | win::WS_THICKFRAME | win::WS_SYSMENU | win::WS_MAXIMIZEBOX, win::WS_CHILD, 0},
-        {bsDialog, fsNormal, win::WS_CAPTION | win::WS_POPUP, win::WS_THICKFRAME | win::WS_MAXIMIZEBOX, win::WS_EX_DLGMODALFRAME},
+        {bsSizeable, fsNormal, win::WS_CAPTION | win::WS_THICKFRAME | win::WS_SYSMENU | win::WS_MAXIMIZEBOX,
+         win::WS_CHILD, 0},
+        {bsDialog, fsNormal, win::WS_CAPTION | win::WS_POPUP, win::WS_THICKFRAME | win::WS_MAXIMIZEBOX,
+         win::WS_EX_DLGMODALFRAME},
         {bsNone, fsStayOnTop, win::WS_POPUP, win::WS_CAPTION, win::WS_EX_TOPMOST},
         {bsToolWindow, fsNormal, win::WS_CAPTION, win::WS_THICKFRAME, win::WS_EX_TOOLWINDOW},
     };

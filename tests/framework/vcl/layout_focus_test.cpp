@@ -16,7 +16,8 @@ public:
     std::string name;
     void DefaultHandler(TMessage& m) override {
         if (log && (m.Msg == win::WM_KEYDOWN || m.Msg == win::WM_CHAR))
-            log->push_back(name + (m.Msg == win::WM_KEYDOWN ? ":down " : ":char ") + std::to_string(m.WParam));
+            log->push_back(name + (m.Msg == win::WM_KEYDOWN ? ":down " : ":char ") +
+                           std::to_string(m.WParam));
         TCustomControl::DefaultHandler(m);
     }
 };
@@ -105,7 +106,8 @@ TEST_F(AlignTest, AlignedControlsAreOrderedByTheirPosition) {
 }
 
 TEST_F(AlignTest, HidingAndShowingAnAlignedControlReflowsTheOthers) {
-    auto boxes = Build({{alTop, {0, 0, 10, 30}, {}}, {alTop, {0, 30, 10, 50}, {}}, {alClient, {0, 0, 10, 10}, {}}});
+    auto boxes =
+        Build({{alTop, {0, 0, 10, 30}, {}}, {alTop, {0, 30, 10, 50}, {}}, {alClient, {0, 0, 10, 10}, {}}});
     TBox *a = boxes[0], *b = boxes[1], *client = boxes[2];
     EXPECT_EQ(b->Top(), 30);
     a->SetVisible(false);
@@ -179,7 +181,8 @@ TEST_F(AlignTest, TextFlagsFollowTheReadingOrder) {
         {bdLeftToRight, win::DT_RIGHT, win::DT_RIGHT},
         {bdRightToLeft, win::DT_LEFT, win::DT_RIGHT | win::DT_RTLREADING},
         {bdRightToLeft, win::DT_RIGHT, win::DT_LEFT | win::DT_RTLREADING},
-        {bdRightToLeft, win::DT_CENTER | win::DT_VCENTER, win::DT_CENTER | win::DT_VCENTER | win::DT_RTLREADING},
+        {bdRightToLeft, win::DT_CENTER | win::DT_VCENTER,
+         win::DT_CENTER | win::DT_VCENTER | win::DT_RTLREADING},
         {bdRightToLeftReadingOnly, win::DT_LEFT, win::DT_LEFT | win::DT_RTLREADING},
     };
     for (const auto& c : cases) {
@@ -311,8 +314,8 @@ TEST_F(FocusTest, EnterAndExitRunFromTheOldControlOutAndIntoTheNewOne) {
         void Exit(TObject* s) { log->Note("exit " + static_cast<TComponent*>(s)->Name()); }
     } ev;
     ev.log = &log;
-    for (TWinControl* c : {static_cast<TWinControl*>(p1), static_cast<TWinControl*>(p2), static_cast<TWinControl*>(a),
-                           static_cast<TWinControl*>(b)}) {
+    for (TWinControl* c : {static_cast<TWinControl*>(p1), static_cast<TWinControl*>(p2),
+                           static_cast<TWinControl*>(a), static_cast<TWinControl*>(b)}) {
         c->OnEnter = TNotifyEvent(&ev, &Events::Enter);
         c->OnExit = TNotifyEvent(&ev, &Events::Exit);
     }

@@ -24,7 +24,9 @@ public:
     explicit TSpot(TComponent* owner) : TGraphicControl(owner) {}
 };
 
-win::POINT Center(const win::RECT& r) { return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+win::POINT Center(const win::RECT& r) {
+    return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 void Key(win::UINT vk) {
     win::presenter::Key(vk, true);
@@ -142,7 +144,9 @@ TEST_F(MenuTest, TheBarStaysDrawnWhileTheFormIsInactive) {
         int n = 0;
         for (int y = item.top; y < item.bottom; ++y)
             for (int x = item.left; x < item.right; ++x)
-                if (qorvel::test::WindowPixel(form->Handle(), x - wr.left, y - wr.top) == win::GetSysColor(win::COLOR_MENUTEXT)) ++n;
+                if (qorvel::test::WindowPixel(form->Handle(), x - wr.left, y - wr.top) ==
+                    win::GetSysColor(win::COLOR_MENUTEXT))
+                    ++n;
         return n;
     };
     ASSERT_GT(textPixels(), 5);
@@ -228,7 +232,9 @@ TEST_F(MenuTest, KeyboardWalksTheBar) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"down opens, down skips the line, enter chooses", {win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}, {"File", "Exit"}},
+        {"down opens, down skips the line, enter chooses",
+         {win::VK_DOWN, win::VK_DOWN, win::VK_RETURN},
+         {"File", "Exit"}},
         {"right moves to the plain item, enter runs it", {win::VK_RIGHT, win::VK_RETURN}, {"Help"}},
         {"escape twice leaves without a command", {win::VK_DOWN, win::VK_ESCAPE, win::VK_ESCAPE}, {"File"}},
         {"mnemonic letters", {'F', 'X'}, {"File", "Exit"}},
@@ -340,7 +346,8 @@ TEST_F(MenuTest, CheckedRadioAndDisabledItemStates) {
     pasteItem->SetEnabled(false);
     copyItem->SetDefault(true);
     win::HMENU h = popup->Handle();
-    EXPECT_EQ(win::GetMenuState(h, 2, win::MF_BYPOSITION) & (win::MF_CHECKED | win::MF_RADIOCHECK), win::MF_RADIOCHECK);
+    EXPECT_EQ(win::GetMenuState(h, 2, win::MF_BYPOSITION) & (win::MF_CHECKED | win::MF_RADIOCHECK),
+              win::MF_RADIOCHECK);
     EXPECT_EQ(win::GetMenuState(h, 3, win::MF_BYPOSITION) & (win::MF_CHECKED | win::MF_RADIOCHECK),
               win::MF_CHECKED | win::MF_RADIOCHECK);
     EXPECT_TRUE(win::GetMenuState(h, 1, win::MF_BYPOSITION) & win::MF_GRAYED);

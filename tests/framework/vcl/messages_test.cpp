@@ -124,15 +124,21 @@ TEST_F(MessagePathTest, ChangesSendTheirComponentMessages) {
     };
     const Case cases[] = {
         {"hide", [](TCustomControl*, TCustomControl* c) { c->SetVisible(false); }, true, CM_VISIBLECHANGED},
-        {"disable", [](TCustomControl*, TCustomControl* c) { c->SetEnabled(false); }, true, CM_ENABLEDCHANGED},
+        {"disable", [](TCustomControl*, TCustomControl* c) { c->SetEnabled(false); }, true,
+         CM_ENABLEDCHANGED},
         {"caption", [](TCustomControl*, TCustomControl* c) { c->SetCaption("x"); }, true, CM_TEXTCHANGED},
         {"color", [](TCustomControl*, TCustomControl* c) { c->SetColor(clRed); }, true, CM_COLORCHANGED},
         {"font", [](TCustomControl*, TCustomControl* c) { c->Font()->SetSize(14); }, true, CM_FONTCHANGED},
-        {"parent color", [](TCustomControl* p, TCustomControl*) { p->SetColor(clLime); }, true, CM_PARENTCOLORCHANGED},
-        {"parent font", [](TCustomControl* p, TCustomControl*) { p->Font()->SetName("Arial"); }, true, CM_PARENTFONTCHANGED},
-        {"parent hidden", [](TCustomControl* p, TCustomControl*) { p->SetVisible(false); }, true, CM_SHOWINGCHANGED},
-        {"bidi", [](TCustomControl*, TCustomControl* c) { c->SetBiDiMode(bdRightToLeft); }, true, CM_BIDIMODECHANGED},
-        {"child added", [](TCustomControl* p, TCustomControl*) { (new TProbe(p))->SetParent(p); }, false, CM_CONTROLLISTCHANGE},
+        {"parent color", [](TCustomControl* p, TCustomControl*) { p->SetColor(clLime); }, true,
+         CM_PARENTCOLORCHANGED},
+        {"parent font", [](TCustomControl* p, TCustomControl*) { p->Font()->SetName("Arial"); }, true,
+         CM_PARENTFONTCHANGED},
+        {"parent hidden", [](TCustomControl* p, TCustomControl*) { p->SetVisible(false); }, true,
+         CM_SHOWINGCHANGED},
+        {"bidi", [](TCustomControl*, TCustomControl* c) { c->SetBiDiMode(bdRightToLeft); }, true,
+         CM_BIDIMODECHANGED},
+        {"child added", [](TCustomControl* p, TCustomControl*) { (new TProbe(p))->SetParent(p); }, false,
+         CM_CONTROLLISTCHANGE},
         {"recreate", [](TCustomControl*, TCustomControl* c) { c->RecreateWnd(); }, true, CM_RECREATEWND},
     };
     for (const auto& c : cases) {
@@ -181,8 +187,8 @@ TEST_F(MessagePathTest, ExceptionInAHandlerIsShownAndTheLoopGoesOn) {
         const char* shown;
     };
     // A dot follows a last character beyond '.'; texts that end in '.', '!' or ')' stay as they are.
-    const Case cases[] = {{"Boom", "Boom."},        {"Done.", "Done."},     {"Stop!", "Stop!"},
-                          {"(x)", "(x)"},            {"Ошибка", "Ошибка."}, {"", ""}};
+    const Case cases[] = {{"Boom", "Boom."}, {"Done.", "Done."},    {"Stop!", "Stop!"},
+                          {"(x)", "(x)"},    {"Ошибка", "Ошибка."}, {"", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         auto form = std::make_unique<TForm>(nullptr);

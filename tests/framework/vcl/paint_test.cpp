@@ -136,8 +136,11 @@ TEST_F(PaintTest, NotificationsAreReflectedToTheChildThatSentThem) {
     EXPECT_EQ(win::SendMessage(panel->Handle(), win::WM_COMMAND, 0, reinterpret_cast<win::LPARAM>(child)), 5);
     EXPECT_EQ(win::SendMessage(panel->Handle(), win::WM_NOTIFY, 0, reinterpret_cast<win::LPARAM>(&hdr)), 5);
     EXPECT_EQ(win::SendMessage(panel->Handle(), win::WM_DRAWITEM, 0, reinterpret_cast<win::LPARAM>(&di)), 5);
-    EXPECT_EQ(win::SendMessage(panel->Handle(), win::WM_CTLCOLORSTATIC, 0, reinterpret_cast<win::LPARAM>(child)), 5);
-    EXPECT_EQ(pad->reflected, (std::vector<win::UINT>{CN_COMMAND, CN_NOTIFY, CN_DRAWITEM, CN_CTLCOLORSTATIC}));
+    EXPECT_EQ(
+        win::SendMessage(panel->Handle(), win::WM_CTLCOLORSTATIC, 0, reinterpret_cast<win::LPARAM>(child)),
+        5);
+    EXPECT_EQ(pad->reflected,
+              (std::vector<win::UINT>{CN_COMMAND, CN_NOTIFY, CN_DRAWITEM, CN_CTLCOLORSTATIC}));
     EXPECT_TRUE(panel->reflected.empty());
 }
 

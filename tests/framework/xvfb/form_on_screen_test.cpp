@@ -194,19 +194,24 @@ TEST_F(FormOnScreen, EveryControlIsDrawnWhereItSits) {
 
     const std::string title = "Витрина элементов";
     qorvel::x11test::ToolResult found;
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
-        return found.exitCode == 0 && !found.out.empty();
-    }, 8000)) << "no X window is titled " << title;
+    ASSERT_TRUE(qorvel::x11test::PumpUntil(
+        [&] {
+            found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
+            return found.exitCode == 0 && !found.out.empty();
+        },
+        8000))
+        << "no X window is titled " << title;
     for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
 
     Screenshot shot;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
     // For a reviewer to look at: build/<preset>/screenshots/showcase.png.
     ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
-    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/showcase.png", shot.pixels.data(), shot.width, shot.height);
-    const char* names[] = {"TopPanel", "Indicator", "LeftPanel", "Tree",   "List",  "ClientPanel", "Caption1", "Edit1",
-                           "UpDown1",  "Combo",     "Check",     "Radio",  "Group", "Apply",       "Memo1"};
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/showcase.png", shot.pixels.data(), shot.width,
+                           shot.height);
+    const char* names[] = {"TopPanel",    "Indicator", "LeftPanel", "Tree",    "List",
+                           "ClientPanel", "Caption1",  "Edit1",     "UpDown1", "Combo",
+                           "Check",       "Radio",     "Group",     "Apply",   "Memo1"};
     for (const char* name : names) {
         auto* c = dynamic_cast<TControl*>(form_->FindComponent(name));
         ASSERT_NE(c, nullptr) << name;
@@ -234,10 +239,12 @@ TEST_F(FormOnScreen, TheErrorBoxOfAnExceptionIsDrawnOnTheScreen) {
     win::RECT iconRect{}, buttonRect{};
     bool shown = false;
     win::DialogHook old = win::SetDialogHook([&](win::HWND box) {
-        shown = qorvel::x11test::PumpUntil([&] {
-            auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Qorvel"});
-            return found.exitCode == 0 && !found.out.empty();
-        }, 8000);
+        shown = qorvel::x11test::PumpUntil(
+            [&] {
+                auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Qorvel"});
+                return found.exitCode == 0 && !found.out.empty();
+            },
+            8000);
         for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
         win::GetWindowRect(win::GetDlgItem(box, 0x14), &iconRect);
         win::GetWindowRect(win::GetDlgItem(box, win::IDOK), &buttonRect);
@@ -252,7 +259,8 @@ TEST_F(FormOnScreen, TheErrorBoxOfAnExceptionIsDrawnOnTheScreen) {
     win::SetDialogHook(old);
     ASSERT_TRUE(shown) << "the box did not reach the X server";
     ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
-    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/error_box.png", shot.pixels.data(), shot.width, shot.height);
+    qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/error_box.png", shot.pixels.data(), shot.width,
+                           shot.height);
     // The error icon's red badge and a drawn button with its caption.
     win::POINT mid{(iconRect.left + iconRect.right) / 2, (iconRect.top + iconRect.bottom) / 2 + 8};
     EXPECT_EQ(shot.At(mid.x, mid.y), 0xC80000u);

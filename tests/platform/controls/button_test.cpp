@@ -15,19 +15,17 @@ TEST_F(Buttons, ClicksStepTheCheckStateOfEachKind) {
         DWORD style;
         std::vector<WPARAM> afterEachClick;
     } cases[] = {
-        {BS_PUSHBUTTON, {0, 0, 0}},
-        {BS_CHECKBOX, {0, 0, 0}},  // not automatic: the owner decides
-        {BS_AUTOCHECKBOX, {1, 0, 1}},
-        {BS_AUTO3STATE, {1, 2, 0}},
-        {BS_AUTORADIOBUTTON, {1, 1, 1}},
-        {BS_RADIOBUTTON, {0, 0, 0}},
+        {BS_PUSHBUTTON, {0, 0, 0}},      {BS_CHECKBOX, {0, 0, 0}},  // not automatic: the owner decides
+        {BS_AUTOCHECKBOX, {1, 0, 1}},    {BS_AUTO3STATE, {1, 2, 0}},
+        {BS_AUTORADIOBUTTON, {1, 1, 1}}, {BS_RADIOBUTTON, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         HWND b = Make(kButtonClass, "b", c.style, 10, 10, 100, 24);
         notes.clear();
         for (std::size_t i = 0; i < c.afterEachClick.size(); ++i) {
             SendMessage(b, BM_CLICK, 0, 0);
-            EXPECT_EQ(static_cast<WPARAM>(SendMessage(b, BM_GETCHECK, 0, 0)), c.afterEachClick[i]) << "style " << c.style << " click " << i;
+            EXPECT_EQ(static_cast<WPARAM>(SendMessage(b, BM_GETCHECK, 0, 0)), c.afterEachClick[i])
+                << "style " << c.style << " click " << i;
         }
         EXPECT_EQ(CountCode(b, BN_CLICKED), 3) << "style " << c.style;
         DestroyWindow(b);

@@ -28,7 +28,7 @@
 namespace ctltest {
 
 struct Note {
-    win::UINT msg = 0;   // WM_COMMAND, WM_NOTIFY, WM_VSCROLL, WM_HSCROLL
+    win::UINT msg = 0;  // WM_COMMAND, WM_NOTIFY, WM_VSCROLL, WM_HSCROLL
     win::HWND from = nullptr;
     win::UINT code = 0;  // notification code, or the scroll code
     int value = 0;       // scroll position, or NMUPDOWN iPos / NMTREEVIEW action
@@ -42,8 +42,9 @@ protected:
         win::RegisterStandardControls();
         Current() = this;
         RegisterTestClass("CtlHost", &HostProc, 0, win::GetSysColorBrush(win::COLOR_3DFACE));
-        host = win::CreateWindowEx(0, "CtlHost", "host", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 50, 50, 600, 450, nullptr,
-                                   nullptr, nullptr, nullptr);
+        host = win::CreateWindowEx(0, "CtlHost", "host",
+                                   win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE | win::WS_CLIPCHILDREN, 50, 50,
+                                   600, 450, nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(host);
     }
     void TearDown() override {
@@ -51,10 +52,11 @@ protected:
         Current() = nullptr;
     }
 
-    win::HWND Make(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h, int id = 100,
-                   win::DWORD exStyle = 0) {
-        win::HWND c = win::CreateWindowEx(exStyle, cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, host,
-                                          reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+    win::HWND Make(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h,
+                   int id = 100, win::DWORD exStyle = 0) {
+        win::HWND c = win::CreateWindowEx(
+            exStyle, cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, host,
+            reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
         EXPECT_TRUE(c) << cls;
         return c;
     }
@@ -68,7 +70,8 @@ protected:
     int CountCode(win::HWND from, win::UINT code) const {
         int k = 0;
         for (const Note& n : notes)
-            if (n.from == from && n.code == code && (n.msg == win::WM_COMMAND || n.msg == win::WM_NOTIFY)) ++k;
+            if (n.from == from && n.code == code && (n.msg == win::WM_COMMAND || n.msg == win::WM_NOTIFY))
+                ++k;
         return k;
     }
 
@@ -81,7 +84,8 @@ protected:
         ControlsTest* t = Current();
         if (t) {
             if (m == win::WM_COMMAND && l) {
-                t->notes.push_back(Note{m, reinterpret_cast<win::HWND>(l), win::HIWORD(static_cast<win::DWORD>(w)), 0, 0});
+                t->notes.push_back(
+                    Note{m, reinterpret_cast<win::HWND>(l), win::HIWORD(static_cast<win::DWORD>(w)), 0, 0});
                 return 0;
             }
             if (m == win::WM_NOTIFY && l) {
@@ -99,7 +103,8 @@ protected:
                 return t->notifyAnswer ? t->notifyAnswer(hdr) : 0;
             }
             if ((m == win::WM_VSCROLL || m == win::WM_HSCROLL) && l) {
-                t->notes.push_back(Note{m, reinterpret_cast<win::HWND>(l), win::LOWORD(static_cast<win::DWORD>(w)),
+                t->notes.push_back(Note{m, reinterpret_cast<win::HWND>(l),
+                                        win::LOWORD(static_cast<win::DWORD>(w)),
                                         static_cast<win::SHORT>(win::HIWORD(static_cast<win::DWORD>(w))), 0});
                 return 0;
             }
@@ -113,6 +118,8 @@ protected:
     std::function<win::LRESULT(win::LPARAM)> customDraw;
 };
 
-inline std::string Text(win::HWND h) { return win::GetWindowTextString(h); }
+inline std::string Text(win::HWND h) {
+    return win::GetWindowTextString(h);
+}
 
 }  // namespace ctltest

@@ -96,7 +96,8 @@ TEST_F(Edits, MouseDragSelectsAndDoubleClickSelectsAWord) {
     t::MoveMouse(t::ClientPoint(e, LOWORD(static_cast<DWORD>(p10)), y));
     t::MouseUp(t::ClientPoint(e, LOWORD(static_cast<DWORD>(p10)), y));
     EXPECT_EQ(Sel(e), std::make_pair(6, 10));
-    SendMessage(e, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(LOWORD(static_cast<DWORD>(p6)) + 3), static_cast<WORD>(y)));
+    SendMessage(e, WM_LBUTTONDBLCLK, MK_LBUTTON,
+                MAKELPARAM(static_cast<WORD>(LOWORD(static_cast<DWORD>(p6)) + 3), static_cast<WORD>(y)));
     EXPECT_EQ(Sel(e), std::make_pair(6, 10));
 }
 
@@ -185,7 +186,8 @@ TEST_F(Edits, StylesFilterTyping) {
 }
 
 TEST_F(Edits, LineMessagesOfAMultiLineField) {
-    HWND e = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL, "first\r\nsecond line\r\n\r\nПоследняя", 200, 60);
+    HWND e = MakeEdit(ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL,
+                      "first\r\nsecond line\r\n\r\nПоследняя", 200, 60);
     EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 4);
     struct Row {
         int line, index, length;

@@ -24,7 +24,8 @@ protected:
 };
 
 TEST_F(Lists, ListBoxMessages) {
-    HWND lb = Make(kListBoxClass, "", LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 10, 10, 120, 100, 5, WS_EX_CLIENTEDGE);
+    HWND lb =
+        Make(kListBoxClass, "", LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 10, 10, 120, 100, 5, WS_EX_CLIENTEDGE);
     Add(lb, LB_ADDSTRING, {"pear", "Apple", "fig"});
     EXPECT_EQ(LbText(lb, 0), "Apple");
     EXPECT_EQ(LbText(lb, 2), "pear");
@@ -32,8 +33,10 @@ TEST_F(Lists, ListBoxMessages) {
     EXPECT_EQ(SendMessage(lb, LB_INSERTSTRING, 9, reinterpret_cast<LPARAM>("bad")), LB_ERR);
     EXPECT_EQ(SendMessage(lb, LB_GETCOUNT, 0, 0), 4);
     EXPECT_EQ(SendMessage(lb, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("P")), 3);
-    EXPECT_EQ(SendMessage(lb, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("FIG")), 2);
-    EXPECT_EQ(SendMessage(lb, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("fi")), LB_ERR);
+    EXPECT_EQ(SendMessage(lb, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("FIG")),
+              2);
+    EXPECT_EQ(SendMessage(lb, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("fi")),
+              LB_ERR);
     EXPECT_EQ(SendMessage(lb, LB_SETCURSEL, 2, 0), 2);
     EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);
     SendMessage(lb, LB_SETITEMDATA, 2, 77);
@@ -48,7 +51,8 @@ TEST_F(Lists, ListBoxMessages) {
 
 TEST_F(Lists, ListBoxUserSelectionNotifies) {
     HWND lb = Make(kListBoxClass, "", LBS_NOTIFY | WS_VSCROLL, 10, 10, 120, 60, 5, WS_EX_CLIENTEDGE);
-    for (int i = 0; i < 20; ++i) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+    for (int i = 0; i < 20; ++i)
+        SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
     RECT r{};
     SendMessage(lb, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
     t::Click(t::ClientPoint(lb, 10, (r.top + r.bottom) / 2));
@@ -193,7 +197,8 @@ TEST_F(Combos, DropDownHasAnEditChildThatReportsTyping) {
 TEST_F(Combos, ScrollBarStylesGoToTheListNotTheComboBox) {
     for (DWORD type : {CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST}) {
         SCOPED_TRACE(type);
-        HWND cb = Make(kComboBoxClass, "", type | WS_VSCROLL | WS_HSCROLL, 20, 20, 150, type == CBS_SIMPLE ? 120 : 24, 9);
+        HWND cb = Make(kComboBoxClass, "", type | WS_VSCROLL | WS_HSCROLL, 20, 20, 150,
+                       type == CBS_SIMPLE ? 120 : 24, 9);
         RECT wr, cr;
         GetWindowRect(cb, &wr);
         GetClientRect(cb, &cr);

@@ -15,8 +15,8 @@ class Trees : public ControlsTest {
 protected:
     void SetUp() override {
         ControlsTest::SetUp();
-        tree = Make(WC_TREEVIEW, "", TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 10, 10, 200, 200, 12,
-                    WS_EX_CLIENTEDGE);
+        tree = Make(WC_TREEVIEW, "", TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 10,
+                    10, 200, 200, 12, WS_EX_CLIENTEDGE);
     }
     HTREEITEM Insert(HTREEITEM parent, const char* text, LPARAM data = 0, HTREEITEM after = TVI_LAST) {
         TVINSERTSTRUCT ins;
@@ -25,10 +25,12 @@ protected:
         ins.item.mask = TVIF_TEXT | TVIF_PARAM;
         ins.item.pszText = const_cast<LPSTR>(text);
         ins.item.lParam = data;
-        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
     }
     HTREEITEM Next(WPARAM code, HTREEITEM from = nullptr) {
-        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(from)));
+        return reinterpret_cast<HTREEITEM>(
+            SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(from)));
     }
     std::string TextOf(HTREEITEM item) {
         char buf[64] = {};
@@ -43,7 +45,8 @@ protected:
     RECT ItemRect(HTREEITEM item, bool textOnly = true) {
         RECT r{};
         std::memcpy(static_cast<void*>(&r), &item, sizeof item);
-        if (!SendMessage(tree, TVM_GETITEMRECT, textOnly ? 1 : 0, reinterpret_cast<LPARAM>(&r))) return RECT{-1, -1, -1, -1};
+        if (!SendMessage(tree, TVM_GETITEMRECT, textOnly ? 1 : 0, reinterpret_cast<LPARAM>(&r)))
+            return RECT{-1, -1, -1, -1};
         return r;
     }
     HWND tree = nullptr;
@@ -60,8 +63,9 @@ TEST_F(Trees, StructureNavigation) {
         WPARAM code;
         HTREEITEM from, expected;
     } steps[] = {
-        {TVGN_ROOT, nullptr, root}, {TVGN_CHILD, root, first}, {TVGN_NEXT, first, c1}, {TVGN_NEXT, c2, nullptr},
-        {TVGN_PREVIOUS, c1, first}, {TVGN_PARENT, s1, c1},   {TVGN_PARENT, root, nullptr}, {TVGN_CHILD, s1, nullptr},
+        {TVGN_ROOT, nullptr, root},   {TVGN_CHILD, root, first},  {TVGN_NEXT, first, c1},
+        {TVGN_NEXT, c2, nullptr},     {TVGN_PREVIOUS, c1, first}, {TVGN_PARENT, s1, c1},
+        {TVGN_PARENT, root, nullptr}, {TVGN_CHILD, s1, nullptr},
     };
     for (const Step& s : steps) EXPECT_EQ(Next(s.code, s.from), s.expected) << s.code;
     TVITEM it;
@@ -88,7 +92,8 @@ TEST_F(Trees, ExpandCollapseNotifiesAndCanBeVetoed) {
     EXPECT_TRUE(SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root)));
     EXPECT_GE(ItemRect(kid).top, 0);
     EXPECT_EQ(Codes(tree, WM_NOTIFY), (std::vector<UINT>{TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}));
-    EXPECT_TRUE(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_TRUE(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_EXPANDED) &
+                TVIS_EXPANDED);
     notifyAnswer = [](NMHDR* h) -> LRESULT { return h->code == TVN_ITEMEXPANDING ? 1 : 0; };
     EXPECT_FALSE(SendMessage(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root)));
     EXPECT_TRUE(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_EXPANDED));
@@ -136,8 +141,9 @@ TEST_F(Trees, KeyboardMovesTheSelectionAndExpands) {
     struct Step {
         UINT vk;
         HTREEITEM selected;
-    } steps[] = {{VK_RIGHT, root}, {VK_RIGHT, a}, {VK_DOWN, b}, {VK_UP, a}, {VK_RIGHT, a},
-                 {VK_RIGHT, a1},  {VK_LEFT, a},  {VK_LEFT, a}, {VK_LEFT, root}, {VK_END, b}, {VK_HOME, root}};
+    } steps[] = {{VK_RIGHT, root}, {VK_RIGHT, a},  {VK_DOWN, b},   {VK_UP, a},
+                 {VK_RIGHT, a},    {VK_RIGHT, a1}, {VK_LEFT, a},   {VK_LEFT, a},
+                 {VK_LEFT, root},  {VK_END, b},    {VK_HOME, root}};
     for (const Step& s : steps) {
         t::PressKey(s.vk);
         EXPECT_EQ(Next(TVGN_CARET), s.selected) << s.vk;
@@ -165,11 +171,14 @@ TEST_F(Trees, HitTestParts) {
     struct Case {
         int x;
         UINT flags;
-    } cases[] = {{r.left + 3, TVHT_ONITEMLABEL}, {r.left - 10, TVHT_ONITEMBUTTON}, {r.right + 20, TVHT_ONITEMRIGHT}};
+    } cases[] = {
+        {r.left + 3, TVHT_ONITEMLABEL}, {r.left - 10, TVHT_ONITEMBUTTON}, {r.right + 20, TVHT_ONITEMRIGHT}};
     for (const Case& c : cases) {
         TVHITTESTINFO ht;
         ht.pt = POINT{c.x, y};
-        EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht))), root);
+        EXPECT_EQ(
+            reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht))),
+            root);
         EXPECT_EQ(ht.flags, c.flags) << c.x;
     }
     TVHITTESTINFO below;
@@ -227,8 +236,9 @@ protected:
     void SetUp() override {
         Trees::SetUp();
         DestroyWindow(tree);
-        tree = Make(WC_TREEVIEW, "", TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | extraStyle, 10, 10, 120, 150, 12,
-                    WS_EX_CLIENTEDGE);
+        tree = Make(WC_TREEVIEW, "",
+                    TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | extraStyle, 10, 10,
+                    120, 150, 12, WS_EX_CLIENTEDGE);
         root = Insert(TVI_ROOT, "root");
         channel = Insert(root, "ch");
         heading = Insert(channel, "Датчики температуры и давления");
@@ -304,8 +314,10 @@ TEST_F(WideTrees, ScrollCommandsAndKeysMoveTheLabels) {
         {"left on a child selects the parent, whose start comes into view", VK_LEFT, true, base},
     };
     for (const Step& s : steps) {
-        if (s.key) t::PressKey(s.code);
-        else SendMessage(tree, WM_HSCROLL, s.code, 0);
+        if (s.key)
+            t::PressKey(s.code);
+        else
+            SendMessage(tree, WM_HSCROLL, s.code, 0);
         EXPECT_EQ(base - ItemRect(heading).left, s.offset) << s.what;
         EXPECT_EQ(Horizontal().nPos, s.offset) << s.what;
     }
@@ -339,19 +351,22 @@ TEST_F(WideTrees, PaintingAndHitTestingFollowTheOffset) {
     t::Pump();
     RECT after = ItemRect(heading);
     ASSERT_EQ(after.left, before.left - 30);
-    EXPECT_EQ(t::ClientPixel(tree, before.left - 2, y), RGB(0, 200, 0)) << "the label is drawn where it moved to";
+    EXPECT_EQ(t::ClientPixel(tree, before.left - 2, y), RGB(0, 200, 0))
+        << "the label is drawn where it moved to";
     EXPECT_EQ(t::ClientPixel(tree, after.left - 2, y), GetSysColor(COLOR_WINDOW));
     // Hit testing finds the label and the channel's button where they are drawn now.
     TVHITTESTINFO ht;
     ht.pt = POINT{after.left + 2, (after.top + after.bottom) / 2};
-    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht))), heading);
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht))),
+              heading);
     EXPECT_EQ(ht.flags, TVHT_ONITEMLABEL);
     ht.pt = POINT{after.left - 3, (after.top + after.bottom) / 2};
     SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&ht));
     EXPECT_EQ(ht.flags, TVHT_ONITEMINDENT);
     RECT ch = ItemRect(channel);
     t::Click(t::ClientPoint(tree, ch.left - 10, (ch.top + ch.bottom) / 2));
-    EXPECT_FALSE(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(channel), TVIS_EXPANDED)) << "the scrolled button still toggles";
+    EXPECT_FALSE(SendMessage(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(channel), TVIS_EXPANDED))
+        << "the scrolled button still toggles";
 }
 
 TEST_F(WideTrees, SelectingAWideItemBringsItsLabelIntoView) {

@@ -32,7 +32,8 @@ const RopCase kRops[] = {
     {"MERGEPAINT", MERGEPAINT, [](std::uint32_t, std::uint32_t s, std::uint32_t d) { return ~s | d; }},
     // Operations without a source are fills: alpha byte 0.
     {"PATCOPY", PATCOPY, [](std::uint32_t p, std::uint32_t, std::uint32_t) { return p & 0xFFFFFFu; }},
-    {"PATINVERT", PATINVERT, [](std::uint32_t p, std::uint32_t, std::uint32_t d) { return (p ^ d) & 0xFFFFFFu; }},
+    {"PATINVERT", PATINVERT,
+     [](std::uint32_t p, std::uint32_t, std::uint32_t d) { return (p ^ d) & 0xFFFFFFu; }},
     {"DSTINVERT", DSTINVERT, [](std::uint32_t, std::uint32_t, std::uint32_t d) { return ~d & 0xFFFFFFu; }},
     {"BLACKNESS", BLACKNESS, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 0u; }},
     {"WHITENESS", WHITENESS, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 0xFFFFFFu; }},
@@ -53,7 +54,8 @@ TEST(Blit, RasterOperationsOnAllFourBytes) {
                 ASSERT_TRUE(BitBlt(dst.dc(), 1, 1, 2, 2, src.dc(), 0, 0, c.rop)) << c.name;
                 SelectObject(dst.dc(), old);
                 DeleteObject(b);
-                EXPECT_EQ(dst.at(1, 1), c.expect(Px(brush), s, d)) << c.name << std::hex << " s=" << s << " d=" << d;
+                EXPECT_EQ(dst.at(1, 1), c.expect(Px(brush), s, d))
+                    << c.name << std::hex << " s=" << s << " d=" << d;
                 EXPECT_EQ(dst.at(0, 0), d) << c.name;  // outside the rectangle
                 EXPECT_EQ(dst.at(3, 3), d) << c.name;
             }
@@ -96,57 +98,69 @@ TEST(Blit, EveryFillShapeAndTextCallWritesAlphaZero) {
         {"RoundRect", [](HDC dc) { RoundRect(dc, 2, 2, 30, 20, 8, 8); }},
         {"Ellipse", [](HDC dc) { Ellipse(dc, 2, 2, 30, 20); }},
         {"Pie", [](HDC dc) { Pie(dc, 2, 2, 30, 20, 30, 2, 2, 20); }},
-        {"Polygon", [](HDC dc) {
+        {"Polygon",
+         [](HDC dc) {
              POINT p[] = {{1, 1}, {30, 5}, {10, 20}};
              Polygon(dc, p, 3);
          }},
-        {"Polyline", [](HDC dc) {
+        {"Polyline",
+         [](HDC dc) {
              POINT p[] = {{1, 1}, {30, 5}, {10, 20}};
              Polyline(dc, p, 3);
          }},
-        {"FrameRect", [](HDC dc) {
+        {"FrameRect",
+         [](HDC dc) {
              RECT r{3, 3, 25, 18};
              FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
          }},
-        {"InvertRect", [](HDC dc) {
+        {"InvertRect",
+         [](HDC dc) {
              RECT r{3, 3, 25, 18};
              InvertRect(dc, &r);
          }},
-        {"DrawFocusRect", [](HDC dc) {
+        {"DrawFocusRect",
+         [](HDC dc) {
              RECT r{3, 3, 25, 18};
              DrawFocusRect(dc, &r);
          }},
         {"PatBlt", [](HDC dc) { PatBlt(dc, 1, 1, 20, 10, PATCOPY); }},
-        {"FillRgn", [](HDC dc) {
+        {"FillRgn",
+         [](HDC dc) {
              HRGN r = CreateEllipticRgn(0, 0, 30, 20);
              FillRgn(dc, r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
              DeleteObject(r);
          }},
-        {"FrameRgn", [](HDC dc) {
+        {"FrameRgn",
+         [](HDC dc) {
              HRGN r = CreateRoundRectRgn(0, 0, 30, 20, 6, 6);
              FrameRgn(dc, r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 2, 2);
              DeleteObject(r);
          }},
-        {"hatched FillRect", [](HDC dc) {
+        {"hatched FillRect",
+         [](HDC dc) {
              HBRUSH h = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 255));
              RECT r{0, 0, 32, 24};
              FillRect(dc, &r, h);
              DeleteObject(h);
          }},
         {"SetPixel", [](HDC dc) { SetPixel(dc, 5, 5, RGB(1, 2, 3)); }},
-        {"DrawEdge", [](HDC dc) {
+        {"DrawEdge",
+         [](HDC dc) {
              RECT r{1, 1, 30, 22};
              DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE);
          }},
-        {"DrawFrameControl", [](HDC dc) {
+        {"DrawFrameControl",
+         [](HDC dc) {
              RECT r{1, 1, 17, 17};
              DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
          }},
-        {"ExtTextOut", [](HDC dc) {
+        {"ExtTextOut",
+         [](HDC dc) {
              RECT r{0, 0, 32, 24};
              ExtTextOut(dc, 1, 1, ETO_OPAQUE, &r, "Ab", 2, nullptr);
          }},
-        {"DrawText", [](HDC dc) {
+        {"DrawText",
+         [](HDC dc) {
              RECT r{0, 0, 32, 24};
              DrawText(dc, "&Xy", -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
          }},
@@ -177,14 +191,15 @@ TEST(Blit, ClippingAndOriginsCombineOnBothSides) {
         {{0, 0}, {0, 0}, {0, 0, 50, 50}, 5, 5, 10, 10, 0, 0},
         {{10, 5}, {0, 0}, {0, 0, 50, 50}, 5, 5, 10, 10, 0, 0},
         {{0, 0}, {3, 7}, {4, 8, 12, 14}, 5, 9, 10, 10, 2, 2},
-        {{-5, 2}, {-4, -4}, {-20, -20, 8, 8}, -10, -10, 30, 30, -3, -3},   // parts left of both bitmaps
-        {{0, 0}, {0, 0}, {0, 0, 50, 50}, 25, 25, 100, 100, 10, 10},       // beyond both right edges
+        {{-5, 2}, {-4, -4}, {-20, -20, 8, 8}, -10, -10, 30, 30, -3, -3},       // parts left of both bitmaps
+        {{0, 0}, {0, 0}, {0, 0, 50, 50}, 25, 25, 100, 100, 10, 10},            // beyond both right edges
         {{1000, 1000}, {0, 0}, {-2000, -2000, 2000, 2000}, 0, 0, 5, 5, 0, 0},  // wholly outside
     };
     for (const Case& k : cases) {
         Canvas src(20, 20), dst(30, 30, 0xDEADBEEF);
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x) src.at(x, y) = 0x01000000u * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x);
+            for (int x = 0; x < 20; ++x)
+                src.at(x, y) = 0x01000000u * static_cast<std::uint32_t>(y) + static_cast<std::uint32_t>(x);
         SetViewportOrgEx(dst.dc(), k.viewport.x, k.viewport.y, nullptr);
         SetWindowOrgEx(dst.dc(), k.window.x, k.window.y, nullptr);
         IntersectClipRect(dst.dc(), k.clip.left, k.clip.top, k.clip.right, k.clip.bottom);
@@ -194,7 +209,8 @@ TEST(Blit, ClippingAndOriginsCombineOnBothSides) {
                 // Device pixel -> logical point.
                 int lx = px - k.viewport.x + k.window.x, ly = py - k.viewport.y + k.window.y;
                 bool inDst = lx >= k.x && lx < k.x + k.w && ly >= k.y && ly < k.y + k.h;
-                bool inClip = lx >= k.clip.left && lx < k.clip.right && ly >= k.clip.top && ly < k.clip.bottom;
+                bool inClip =
+                    lx >= k.clip.left && lx < k.clip.right && ly >= k.clip.top && ly < k.clip.bottom;
                 int sx = k.sx + lx - k.x, sy = k.sy + ly - k.y;
                 bool inSrc = sx >= 0 && sy >= 0 && sx < 20 && sy < 20;
                 std::uint32_t want = inDst && inClip && inSrc ? src.at(sx, sy) : 0xDEADBEEFu;
@@ -208,7 +224,8 @@ TEST(Blit, OverlappingCopyWithinOneBitmapScrolls) {
         int dx, dy;  // destination offset from the source
         bool hole;   // a clip with a hole, so that rows have several spans
     };
-    for (Case k : {Case{1, 2, false}, Case{-2, -1, false}, Case{3, 0, true}, Case{-3, 0, true}, Case{0, -2, true}, Case{2, 2, true}}) {
+    for (Case k : {Case{1, 2, false}, Case{-2, -1, false}, Case{3, 0, true}, Case{-3, 0, true},
+                   Case{0, -2, true}, Case{2, 2, true}}) {
         Canvas c(12, 12);
         auto original = [](int x, int y) { return static_cast<std::uint32_t>(y * 100 + x); };
         for (int y = 0; y < 12; ++y)
@@ -217,8 +234,10 @@ TEST(Blit, OverlappingCopyWithinOneBitmapScrolls) {
         BitBlt(c.dc(), 3 + k.dx, 3 + k.dy, 6, 6, c.dc(), 3, 3, SRCCOPY);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x) {
-                bool moved = x >= 3 + k.dx && x < 9 + k.dx && y >= 3 + k.dy && y < 9 + k.dy && !(k.hole && x == 5);
-                ASSERT_EQ(c.at(x, y), moved ? original(x - k.dx, y - k.dy) : original(x, y)) << k.dx << "," << k.dy << " at " << x << "," << y;
+                bool moved =
+                    x >= 3 + k.dx && x < 9 + k.dx && y >= 3 + k.dy && y < 9 + k.dy && !(k.hole && x == 5);
+                ASSERT_EQ(c.at(x, y), moved ? original(x - k.dx, y - k.dy) : original(x, y))
+                    << k.dx << "," << k.dy << " at " << x << "," << y;
             }
     }
 }
@@ -299,7 +318,8 @@ TEST(Blit, StretchModes) {
 namespace {
 
 // Reference: pixman OVER of a premultiplied a8r8g8b8 source with a constant solid mask.
-void PixmanOver(std::vector<std::uint32_t>& dst, std::vector<std::uint32_t>& src, int w, int h, std::uint8_t ca) {
+void PixmanOver(std::vector<std::uint32_t>& dst, std::vector<std::uint32_t>& src, int w, int h,
+                std::uint8_t ca) {
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, src.data(), w * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, dst.data(), w * 4);
     pixman_color_t mc{0, 0, 0, static_cast<std::uint16_t>(ca * 257)};
@@ -342,7 +362,9 @@ TEST(Blit, AlphaBlendClipsToBothSurfacesLikePixman) {
     // the part that lies inside all of them, and nothing else may change.
     std::mt19937 rng(4242);
     const int sw = 23, sh = 17, dw = 31, dh = 19;
-    auto coord = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+    auto coord = [&](int lo, int hi) {
+        return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+    };
     for (int round = 0; round < 200; ++round) {
         Canvas src(sw, sh), dst(dw, dh);
         std::vector<std::uint32_t> s(sw * sh), d(dw * dh);
@@ -360,7 +382,8 @@ TEST(Blit, AlphaBlendClipsToBothSurfacesLikePixman) {
         const POINT org{coord(-3, 3), coord(-3, 3)};  // window origin of the destination DC
         const auto ca = static_cast<std::uint8_t>(round % 3 == 0 ? 255 : rng() & 255);
         SetWindowOrgEx(dst.dc(), org.x, org.y, nullptr);
-        IntersectClipRect(dst.dc(), clip.left + org.x, clip.top + org.y, clip.right + org.x, clip.bottom + org.y);
+        IntersectClipRect(dst.dc(), clip.left + org.x, clip.top + org.y, clip.right + org.x,
+                          clip.bottom + org.y);
         BLENDFUNCTION bf{AC_SRC_OVER, 0, ca, AC_SRC_ALPHA};
         ASSERT_TRUE(AlphaBlend(dst.dc(), x + org.x, y + org.y, w, h, src.dc(), xs, ys, w, h, bf));
         // The area to composite, in destination pixels.
@@ -374,7 +397,8 @@ TEST(Blit, AlphaBlendClipsToBothSurfacesLikePixman) {
             pixman_image_t* pd = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, want.data(), dw * 4);
             pixman_color_t mc{0, 0, 0, static_cast<std::uint16_t>(ca * 257)};
             pixman_image_t* mask = ca == 255 ? nullptr : pixman_image_create_solid_fill(&mc);
-            pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, l - x + xs, t - y + ys, 0, 0, l, t, r - l, b - t);
+            pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, l - x + xs, t - y + ys, 0, 0, l, t, r - l,
+                                     b - t);
             if (mask) pixman_image_unref(mask);
             pixman_image_unref(ps);
             pixman_image_unref(pd);
@@ -413,14 +437,16 @@ TEST(Blit, GradientFillRectanglesInterpolateFromEdgeToEdge) {
     ASSERT_TRUE(GradientFill(c.dc(), v, 2, &gr, 1, GRADIENT_FILL_RECT_H));
     for (int x = 0; x < 10; ++x) {
         auto ch = [&](int a, int b) { return static_cast<std::uint32_t>((a + (b - a) * x / 10) >> 8); };
-        std::uint32_t want = (ch(0xFF00, 0) << 24) | (ch(0, 0xA000) << 16) | (ch(0x1000, 0x1000) << 8) | ch(0xFF00, 0);
+        std::uint32_t want =
+            (ch(0xFF00, 0) << 24) | (ch(0, 0xA000) << 16) | (ch(0x1000, 0x1000) << 8) | ch(0xFF00, 0);
         EXPECT_EQ(c.at(x, 2), want) << x;
     }
     EXPECT_EQ(c.at(10, 2), 0xFFFFFFFFu);  // right edge exclusive
     Canvas vc(3, 9);
     TRIVERTEX w[2] = {{0, 0, 0, 0, 0, 0}, {3, 8, 0x8000, 0x8000, 0x8000, 0}};
     ASSERT_TRUE(GradientFill(vc.dc(), w, 2, &gr, 1, GRADIENT_FILL_RECT_V));
-    for (int y = 0; y < 8; ++y) EXPECT_EQ(vc.at(1, y) & 0xFF, static_cast<std::uint32_t>((0x8000 * y / 8) >> 8));
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(vc.at(1, y) & 0xFF, static_cast<std::uint32_t>((0x8000 * y / 8) >> 8));
     // Indexes outside the vertex array are refused.
     GRADIENT_RECT badIdx{0, 5};
     EXPECT_FALSE(GradientFill(c.dc(), v, 2, &badIdx, 1, GRADIENT_FILL_RECT_H));
@@ -433,7 +459,9 @@ TEST(Blit, GradientFillRectanglesInterpolateFromEdgeToEdge) {
 
 TEST(Blit, GradientTrianglesCoverTheRectangleWithoutGaps) {
     Canvas c(20, 20, 0x12345678);
-    TRIVERTEX v[4] = {{0, 0, 0xFF00, 0, 0, 0xFF00}, {20, 0, 0, 0xFF00, 0, 0xFF00}, {20, 20, 0, 0, 0xFF00, 0xFF00},
+    TRIVERTEX v[4] = {{0, 0, 0xFF00, 0, 0, 0xFF00},
+                      {20, 0, 0, 0xFF00, 0, 0xFF00},
+                      {20, 20, 0, 0, 0xFF00, 0xFF00},
                       {0, 20, 0xFF00, 0xFF00, 0, 0xFF00}};
     GRADIENT_TRIANGLE t[2] = {{0, 1, 2}, {0, 2, 3}};
     ASSERT_TRUE(GradientFill(c.dc(), v, 4, t, 2, GRADIENT_FILL_TRIANGLE));

@@ -38,7 +38,7 @@ TEST(DC, SaveAndRestoreLevels) {
     RECT box;
     EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
     EXPECT_EQ(box, (RECT{1, 1, 11, 11}));  // the whole bitmap, in logical coordinates
-    EXPECT_FALSE(RestoreDC(dc, 1));  // no such level any more
+    EXPECT_FALSE(RestoreDC(dc, 1));        // no such level any more
     EXPECT_FALSE(RestoreDC(dc, -1));
     SelectObject(dc, oldPen);
     DeleteObject(pen);
@@ -210,8 +210,8 @@ TEST(Bitmap, DibSectionsAtEveryDepthRoundTripThroughGetAndSetDIBits) {
         int bpp;
         bool topDown;
     };
-    for (Case k : {Case{1, false}, Case{1, true}, Case{4, true}, Case{4, false}, Case{8, false}, Case{8, true},
-                   Case{24, true}, Case{24, false}, Case{32, false}, Case{32, true}}) {
+    for (Case k : {Case{1, false}, Case{1, true}, Case{4, true}, Case{4, false}, Case{8, false},
+                   Case{8, true}, Case{24, true}, Case{24, false}, Case{32, false}, Case{32, true}}) {
         const int w = 7, h = 3;
         std::vector<char> mem(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
         auto* bi = reinterpret_cast<BITMAPINFO*>(mem.data());
@@ -220,7 +220,8 @@ TEST(Bitmap, DibSectionsAtEveryDepthRoundTripThroughGetAndSetDIBits) {
         bi->bmiHeader.biHeight = k.topDown ? -h : h;
         bi->bmiHeader.biBitCount = static_cast<WORD>(k.bpp);
         RGBQUAD* pal = bi->bmiColors;
-        for (int i = 0; i < 256; ++i) pal[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), 0};
+        for (int i = 0; i < 256; ++i)
+            pal[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), 0};
         void* bits = nullptr;
         HBITMAP bmp = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &bits, nullptr, 0);
         ASSERT_NE(bmp, nullptr) << k.bpp;
@@ -243,7 +244,8 @@ TEST(Bitmap, DibSectionsAtEveryDepthRoundTripThroughGetAndSetDIBits) {
                 if (k.bpp == 4) row[x / 2] |= static_cast<std::uint8_t>(v << (x % 2 ? 0 : 4));
                 if (k.bpp == 8) row[x] = static_cast<std::uint8_t>(v);
                 if (k.bpp <= 8) {
-                    expect[y * w + x] = (static_cast<std::uint32_t>(pal[v].rgbRed) << 16) | (pal[v].rgbGreen << 8) | pal[v].rgbBlue;
+                    expect[y * w + x] = (static_cast<std::uint32_t>(pal[v].rgbRed) << 16) |
+                                        (pal[v].rgbGreen << 8) | pal[v].rgbBlue;
                 } else {
                     std::uint32_t px = 0x00102030u + static_cast<std::uint32_t>(x * 0x010101 + y * 0x100);
                     std::memcpy(row + x * (k.bpp / 8), &px, static_cast<std::size_t>(k.bpp / 8));
@@ -273,7 +275,8 @@ TEST(Bitmap, DibSectionsAtEveryDepthRoundTripThroughGetAndSetDIBits) {
             for (int x = 0; x < w; ++x) {
                 std::uint32_t want = expect[(y * 2 % h) * w + x];
                 COLORREF c = GetPixel(dc, x, y);
-                EXPECT_EQ(c, RGB((want >> 16) & 255, (want >> 8) & 255, want & 255)) << k.bpp << " " << x << "," << y;
+                EXPECT_EQ(c, RGB((want >> 16) & 255, (want >> 8) & 255, want & 255))
+                    << k.bpp << " " << x << "," << y;
             }
         SelectObject(dc, old);
         DeleteDC(dc);
@@ -348,7 +351,8 @@ TEST(Bitmap, SixteenBitSectionsUseTheirBitFields) {
     info.masks[1] = 0x07E0;
     info.masks[2] = 0x001F;
     void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp =
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(bmp, nullptr);
     auto* px = static_cast<std::uint16_t*>(bits);
     px[0] = 0x07E0;  // pure green in 5-6-5

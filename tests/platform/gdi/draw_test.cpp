@@ -62,7 +62,8 @@ TEST(Draw, LinesExcludeTheirEndPointAndXorTwiceRestores) {
         POINT a, b;
         int count;
     };
-    for (Seg s : {Seg{{2, 2}, {12, 2}, 10}, Seg{{5, 15}, {5, 3}, 12}, Seg{{0, 0}, {7, 7}, 7}, Seg{{3, 3}, {3, 3}, 0}}) {
+    for (Seg s : {Seg{{2, 2}, {12, 2}, 10}, Seg{{5, 15}, {5, 3}, 12}, Seg{{0, 0}, {7, 7}, 7},
+                  Seg{{3, 3}, {3, 3}, 0}}) {
         c.Fill(0);
         MoveToEx(c.dc(), s.a.x, s.a.y, nullptr);
         LineTo(c.dc(), s.b.x, s.b.y);
@@ -147,7 +148,7 @@ TEST(Draw, EllipseIsSymmetricAndInsideItsBox) {
         for (int x = 3; x < 27; ++x) ASSERT_EQ(c.at(x, y) != 0, c.at(29 - x, 19 - y) != 0) << x << "," << y;
     EXPECT_EQ(c.at(15, 10), Px(RGB(0, 200, 0)));
     EXPECT_EQ(c.at(15, 2), Px(RGB(255, 0, 0)));  // outline
-    EXPECT_EQ(c.at(3, 2), 0u);                    // the corner stays empty
+    EXPECT_EQ(c.at(3, 2), 0u);                   // the corner stays empty
     // A pie covers the quadrant asked for.
     c.Fill(0x00FFFFFF);
     Pie(c.dc(), 0, 0, 20, 20, 20, 10, 10, 0);  // from 3 o'clock counter-clockwise to 12 o'clock
@@ -173,7 +174,7 @@ TEST(Draw, FrameInvertAndFocusRectangles) {
     DrawFocusRect(c.dc(), &r);
     EXPECT_NE(c.at(1, 1), 0x00336699u);
     EXPECT_EQ(c.at(2, 1), 0x00336699u);  // dotted
-    DrawFocusRect(c.dc(), &r);  // drawing it twice removes it
+    DrawFocusRect(c.dc(), &r);           // drawing it twice removes it
     EXPECT_EQ(c.CountNot(0x00336699), 0);
     // FillRect accepts a system colour index + 1 as the brush.
     FillRect(c.dc(), &r, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1)));
@@ -204,7 +205,8 @@ TEST(Draw, FrameControlsDrawMarksOnlyWhenChecked) {
     DrawFrameControl(b.dc(), &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
     EXPECT_EQ(a.at(6, 6), Px(GetSysColor(COLOR_WINDOW)));
     int mark = 0;
-    for (int i = 0; i < 169; ++i) mark += b.data()[i] == Px(GetSysColor(COLOR_BTNTEXT)) && a.data()[i] != b.data()[i];
+    for (int i = 0; i < 169; ++i)
+        mark += b.data()[i] == Px(GetSysColor(COLOR_BTNTEXT)) && a.data()[i] != b.data()[i];
     EXPECT_GT(mark, 5);
     Canvas push(20, 10, 0);
     RECT pr{0, 0, 20, 10};
@@ -339,23 +341,41 @@ TEST(Draw, ExtremeCoordinatesStayInsideTheClipAndTheBitmap) {
         [&] { FrameRect(c.dc(), &huge, b); },
         [&] { InvertRect(c.dc(), &huge); },
         [&] { DrawFocusRect(c.dc(), &huge); },
-        [&] { RECT r = huge; DrawEdge(c.dc(), &r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE); },
-        [&] { RECT r = huge; DrawFrameControl(c.dc(), &r, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED); },
-        [&] { RECT r = huge; DrawFrameControl(c.dc(), &r, DFC_CAPTION, DFCS_CAPTIONCLOSE); },
+        [&] {
+            RECT r = huge;
+            DrawEdge(c.dc(), &r, EDGE_SUNKEN, BF_RECT | BF_MIDDLE);
+        },
+        [&] {
+            RECT r = huge;
+            DrawFrameControl(c.dc(), &r, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
+        },
+        [&] {
+            RECT r = huge;
+            DrawFrameControl(c.dc(), &r, DFC_CAPTION, DFCS_CAPTIONCLOSE);
+        },
         [&] { PatBlt(c.dc(), kNeg, kNeg, kBig, kBig, PATINVERT); },
         [&] { BitBlt(c.dc(), kNeg, kNeg, -kBig, kBig, src.dc(), kBig, kNeg, SRCCOPY); },
         [&] { BitBlt(c.dc(), 3, 3, kBig, kBig, src.dc(), -2, -2, SRCINVERT); },
         [&] { StretchBlt(c.dc(), kNeg, kNeg, kBig, kBig, src.dc(), 0, 0, 8, 8, SRCCOPY); },
         [&] { StretchBlt(c.dc(), 0, 0, 40, 30, src.dc(), kNeg, kNeg, kBig, kBig, SRCCOPY); },
-        [&] { SetStretchBltMode(c.dc(), HALFTONE), StretchBlt(c.dc(), 0, 0, 3, 3, src.dc(), 0, 0, kBig, kBig, SRCCOPY); },
+        [&] {
+            SetStretchBltMode(c.dc(), HALFTONE),
+                StretchBlt(c.dc(), 0, 0, 3, 3, src.dc(), 0, 0, kBig, kBig, SRCCOPY);
+        },
         [&] { AlphaBlend(c.dc(), kNeg, kNeg, kBig, kBig, src.dc(), 0, 0, kBig, kBig, bf); },
         [&] { TransparentBlt(c.dc(), 0, 0, kBig, kBig, src.dc(), kNeg, 0, kBig, 8, 0); },
         [&] { GradientFill(c.dc(), v, 3, &tri, 1, GRADIENT_FILL_TRIANGLE); },
         [&] { GradientFill(c.dc(), v, 3, &gr, 1, GRADIENT_FILL_RECT_H); },
         [&] { TextOut(c.dc(), kBig, kNeg, "Far away text", -1); },
-        [&] { RECT r = huge; DrawText(c.dc(), "Some words to wrap", -1, &r, DT_WORDBREAK | DT_CENTER); },
+        [&] {
+            RECT r = huge;
+            DrawText(c.dc(), "Some words to wrap", -1, &r, DT_WORDBREAK | DT_CENTER);
+        },
         [&] { ExtTextOut(c.dc(), kNeg, kBig, ETO_OPAQUE, &huge, "x", 1, nullptr); },
-        [&] { SetViewportOrgEx(c.dc(), kBig, kNeg, nullptr), Rectangle(c.dc(), kNeg, 0, kBig, 20), SetViewportOrgEx(c.dc(), 0, 0, nullptr); },
+        [&] {
+            SetViewportOrgEx(c.dc(), kBig, kNeg, nullptr), Rectangle(c.dc(), kNeg, 0, kBig, 20),
+                SetViewportOrgEx(c.dc(), 0, 0, nullptr);
+        },
         [&] { SetPixel(c.dc(), kBig, kBig, 0); },
     };
     for (std::size_t i = 0; i < std::size(calls); ++i) {
@@ -410,12 +430,20 @@ TEST(Draw, ArcsChordsRoundRectsAndPolyPolygons) {
     struct Case {
         const char* name;
         std::function<void(HDC)> draw;
-        RECT ink;                // expected ink box
-        POINT filled, empty;     // a pixel of the brush colour, a pixel left alone
+        RECT ink;             // expected ink box
+        POINT filled, empty;  // a pixel of the brush colour, a pixel left alone
     };
     const Case cases[] = {
-        {"arc", [](HDC dc) { Arc(dc, 0, 0, 20, 20, 20, 10, 0, 10); }, {0, 0, 20, 10}, {-1, -1}, {10, 5}},  // upper half
-        {"chord", [](HDC dc) { Chord(dc, 0, 0, 20, 20, 0, 10, 20, 10); }, {0, 10, 20, 20}, {10, 15}, {10, 5}},  // lower half
+        {"arc",
+         [](HDC dc) { Arc(dc, 0, 0, 20, 20, 20, 10, 0, 10); },
+         {0, 0, 20, 10},
+         {-1, -1},
+         {10, 5}},  // upper half
+        {"chord",
+         [](HDC dc) { Chord(dc, 0, 0, 20, 20, 0, 10, 20, 10); },
+         {0, 10, 20, 20},
+         {10, 15},
+         {10, 5}},  // lower half
         {"roundrect", [](HDC dc) { RoundRect(dc, 0, 0, 20, 12, 8, 8); }, {0, 0, 20, 12}, {10, 6}, {0, 0}},
         {"polypolygon",
          [](HDC dc) {
@@ -423,7 +451,9 @@ TEST(Draw, ArcsChordsRoundRectsAndPolyPolygons) {
              INT counts[2] = {4, 4};
              PolyPolygon(dc, pts, counts, 2);
          },
-         {1, 1, 19, 19}, {4, 4}, {10, 5}},
+         {1, 1, 19, 19},
+         {4, 4},
+         {10, 5}},
     };
     for (const Case& k : cases) {
         Canvas c(24, 24, 0x00FFFFFF);

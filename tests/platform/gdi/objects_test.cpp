@@ -52,7 +52,8 @@ TEST(Objects, GetObjectDescribesWhatWasCreated) {
     EXPECT_EQ(GetCurrentObject(c.dc(), OBJ_FONT), font);
     EXPECT_EQ(GetCurrentObject(c.dc(), OBJ_BITMAP), c.bitmap());
     SelectObject(c.dc(), old);
-    for (HGDIOBJ h : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(ext), static_cast<HGDIOBJ>(hatch), static_cast<HGDIOBJ>(font)})
+    for (HGDIOBJ h : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(ext), static_cast<HGDIOBJ>(hatch),
+                      static_cast<HGDIOBJ>(font)})
         EXPECT_TRUE(DeleteObject(h));
 }
 
@@ -134,12 +135,14 @@ TEST(Objects, PackedDibsFindTheirMasksInClassicAndLargerHeaders) {
         h.biBitCount = 16;
         h.biCompression = BI_BITFIELDS;
         std::memcpy(dib.data(), &h, sizeof h);
-        std::memcpy(dib.data() + sizeof h, masks, sizeof masks);  // inside the larger headers, after the classic one
+        std::memcpy(dib.data() + sizeof h, masks,
+                    sizeof masks);  // inside the larger headers, after the classic one
         std::memcpy(dib.data() + dib.size() - sizeof px, px, sizeof px);
         const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.data());
         const void* bits = dib.data() + dib.size() - sizeof px;
         Canvas c(2, 2);
-        ASSERT_EQ(SetDIBitsToDevice(c.dc(), 0, 0, 2, 1, 0, 0, 0, 1, bits, info, DIB_RGB_COLORS), 1) << headerSize;
+        ASSERT_EQ(SetDIBitsToDevice(c.dc(), 0, 0, 2, 1, 0, 0, 0, 1, bits, info, DIB_RGB_COLORS), 1)
+            << headerSize;
         EXPECT_EQ(c.at(0, 0), 0x00FF0000u) << headerSize;
         EXPECT_EQ(c.at(1, 0), 0x0000FF00u) << headerSize;
         HBRUSH pb = CreateDIBPatternBrushPt(dib.data(), DIB_RGB_COLORS);

@@ -63,26 +63,28 @@ std::vector<OriginCase> Cases() {
                      Arc(dc, 10 + dx, 10 + dy, 50 + dx, 40 + dy, 50 + dx, 25 + dy, 10 + dx, 25 + dy);
                      drop(dc, ob);
                  }});
-    v.push_back({"lines and polygons", [](HDC dc, int dx, int dy, HDC, int, int) {
-                     HGDIOBJ op = SelectObject(dc, CreatePen(PS_DOT, 1, RGB(255, 0, 0)));
-                     MoveToEx(dc, 1 + dx, 1 + dy, nullptr);
-                     LineTo(dc, 60 + dx, 40 + dy);
-                     LineTo(dc, 5 + dx, 45 + dy);
-                     POINT pl[] = {{3 + dx, 40 + dy}, {30 + dx, 2 + dy}, {63 + dx, 30 + dy}};
-                     Polyline(dc, pl, 3);
-                     DeleteObject(SelectObject(dc, op));
-                     SetROP2(dc, R2_XORPEN);
-                     POINT pg[] = {{10 + dx, 10 + dy}, {50 + dx, 5 + dy}, {40 + dx, 44 + dy}, {5 + dx, 30 + dy}};
-                     Polygon(dc, pg, 4);
-                     SetROP2(dc, R2_COPYPEN);
-                     POINT cp{};
-                     GetCurrentPositionEx(dc, &cp);
-                     SetPixel(dc, cp.x, cp.y, RGB(1, 2, 3));  // the current position is logical too
-                 }});
+    v.push_back(
+        {"lines and polygons", [](HDC dc, int dx, int dy, HDC, int, int) {
+             HGDIOBJ op = SelectObject(dc, CreatePen(PS_DOT, 1, RGB(255, 0, 0)));
+             MoveToEx(dc, 1 + dx, 1 + dy, nullptr);
+             LineTo(dc, 60 + dx, 40 + dy);
+             LineTo(dc, 5 + dx, 45 + dy);
+             POINT pl[] = {{3 + dx, 40 + dy}, {30 + dx, 2 + dy}, {63 + dx, 30 + dy}};
+             Polyline(dc, pl, 3);
+             DeleteObject(SelectObject(dc, op));
+             SetROP2(dc, R2_XORPEN);
+             POINT pg[] = {{10 + dx, 10 + dy}, {50 + dx, 5 + dy}, {40 + dx, 44 + dy}, {5 + dx, 30 + dy}};
+             Polygon(dc, pg, 4);
+             SetROP2(dc, R2_COPYPEN);
+             POINT cp{};
+             GetCurrentPositionEx(dc, &cp);
+             SetPixel(dc, cp.x, cp.y, RGB(1, 2, 3));  // the current position is logical too
+         }});
     v.push_back({"pixels", [](HDC dc, int dx, int dy, HDC, int, int) {
                      for (int i = 0; i < 40; ++i) {
                          COLORREF c = GetPixel(dc, i + dx, i / 2 + dy);
-                         SetPixel(dc, i + 10 + dx, i / 3 + dy, c == CLR_INVALID ? RGB(9, 9, 9) : (c ^ 0x00FFFFFF));
+                         SetPixel(dc, i + 10 + dx, i / 3 + dy,
+                                  c == CLR_INVALID ? RGB(9, 9, 9) : (c ^ 0x00FFFFFF));
                      }
                  }});
     v.push_back({"regions", [](HDC dc, int dx, int dy, HDC, int, int) {
@@ -114,7 +116,8 @@ std::vector<OriginCase> Cases() {
                      StretchBlt(dc, 10 + dx, 22 + dy, 25, 20, src, 1 + sdx, 2 + sdy, 12, 9, SRCCOPY);
                      SetStretchBltMode(dc, HALFTONE);
                      StretchBlt(dc, 40 + dx, 20 + dy, 20, 25, src, 0 + sdx, 0 + sdy, 30, 17, SRCCOPY);
-                     StretchBlt(dc, 60 + dx, 30 + dy, -15, 10, src, 3 + sdx, 3 + sdy, 15, 10, SRCCOPY);  // mirrored
+                     StretchBlt(dc, 60 + dx, 30 + dy, -15, 10, src, 3 + sdx, 3 + sdy, 15, 10,
+                                SRCCOPY);  // mirrored
                  }});
     v.push_back({"AlphaBlend and TransparentBlt", [](HDC dc, int dx, int dy, HDC src, int sdx, int sdy) {
                      BLENDFUNCTION per{AC_SRC_OVER, 0, 200, AC_SRC_ALPHA};
@@ -124,54 +127,61 @@ std::vector<OriginCase> Cases() {
                      TransparentBlt(dc, 5 + dx, 25 + dy, 30, 20, src, 1 + sdx, 1 + sdy, 30, 20, RGB(0, 0, 0));
                  }});
     v.push_back({"MaskBlt", [](HDC dc, int dx, int dy, HDC src, int sdx, int sdy) {
-                     BYTE bits[8 * 2] = {0xF0, 0, 0x0F, 0, 0xAA, 0, 0x55, 0, 0xFF, 0, 0x00, 0, 0x3C, 0, 0xC3, 0};
+                     BYTE bits[8 * 2] = {0xF0, 0, 0x0F, 0, 0xAA, 0, 0x55, 0,
+                                         0xFF, 0, 0x00, 0, 0x3C, 0, 0xC3, 0};
                      HBITMAP mask = CreateBitmap(8, 8, 1, 1, bits);
-                     MaskBlt(dc, 10 + dx, 10 + dy, 8, 8, src, 2 + sdx, 2 + sdy, mask, 0, 0, MAKEROP4(SRCCOPY, DSTINVERT));
+                     MaskBlt(dc, 10 + dx, 10 + dy, 8, 8, src, 2 + sdx, 2 + sdy, mask, 0, 0,
+                             MAKEROP4(SRCCOPY, DSTINVERT));
                      DeleteObject(mask);
                  }});
-    v.push_back({"gradients", [](HDC dc, int dx, int dy, HDC, int, int) {
-                     TRIVERTEX vx[3] = {{2 + dx, 2 + dy, 0xFF00, 0x1000, 0, 0x8000},
-                                        {40 + dx, 20 + dy, 0, 0xFF00, 0x8000, 0xFF00},
-                                        {10 + dx, 46 + dy, 0x2000, 0x2000, 0xFF00, 0}};
-                     GRADIENT_RECT gr{0, 1};
-                     GradientFill(dc, vx, 2, &gr, 1, GRADIENT_FILL_RECT_H);
-                     TRIVERTEX vy[2] = {{30 + dx, 10 + dy, 0, 0, 0xFF00, 0}, {62 + dx, 40 + dy, 0xFF00, 0, 0, 0}};
-                     GradientFill(dc, vy, 2, &gr, 1, GRADIENT_FILL_RECT_V);
-                     GRADIENT_TRIANGLE tri{0, 1, 2};
-                     GradientFill(dc, vx, 3, &tri, 1, GRADIENT_FILL_TRIANGLE);
-                 }});
-    v.push_back({"text", [](HDC dc, int dx, int dy, HDC, int, int) {
-                     HFONT f = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 1, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
-                     HFONT r = CreateFont(-11, 0, 900, 900, FW_BOLD, 0, 0, 1, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
-                     HGDIOBJ old = SelectObject(dc, f);
-                     SetTextColor(dc, RGB(200, 0, 0));
-                     SetBkColor(dc, RGB(0, 0, 90));
-                     TextOut(dc, 1 + dx, 1 + dy, "Ab Щ", -1);
-                     RECT clip{30 + dx, 0 + dy, 50 + dx, 12 + dy};
-                     ExtTextOut(dc, 28 + dx, 2 + dy, ETO_OPAQUE | ETO_CLIPPED, &clip, "WWWW", 4, nullptr);
-                     SetBkMode(dc, TRANSPARENT);
-                     RECT dt{2 + dx, 14 + dy, 40 + dx, 46 + dy};
-                     DrawText(dc, "&Word wrapped text here", -1, &dt, DT_WORDBREAK | DT_CENTER);
-                     SelectObject(dc, r);
-                     TextOut(dc, 50 + dx, 46 + dy, "Up", -1);
-                     SetTextAlign(dc, TA_UPDATECP);
-                     MoveToEx(dc, 40 + dx, 20 + dy, nullptr);
-                     SelectObject(dc, f);
-                     TextOut(dc, 0, 0, "cp", 2);
-                     SetTextAlign(dc, TA_LEFT | TA_TOP);
-                     SelectObject(dc, old);
-                     DeleteObject(f);
-                     DeleteObject(r);
-                 }});
+    v.push_back(
+        {"gradients", [](HDC dc, int dx, int dy, HDC, int, int) {
+             TRIVERTEX vx[3] = {{2 + dx, 2 + dy, 0xFF00, 0x1000, 0, 0x8000},
+                                {40 + dx, 20 + dy, 0, 0xFF00, 0x8000, 0xFF00},
+                                {10 + dx, 46 + dy, 0x2000, 0x2000, 0xFF00, 0}};
+             GRADIENT_RECT gr{0, 1};
+             GradientFill(dc, vx, 2, &gr, 1, GRADIENT_FILL_RECT_H);
+             TRIVERTEX vy[2] = {{30 + dx, 10 + dy, 0, 0, 0xFF00, 0}, {62 + dx, 40 + dy, 0xFF00, 0, 0, 0}};
+             GradientFill(dc, vy, 2, &gr, 1, GRADIENT_FILL_RECT_V);
+             GRADIENT_TRIANGLE tri{0, 1, 2};
+             GradientFill(dc, vx, 3, &tri, 1, GRADIENT_FILL_TRIANGLE);
+         }});
+    v.push_back(
+        {"text", [](HDC dc, int dx, int dy, HDC, int, int) {
+             HFONT f = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 1, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+             HFONT r = CreateFont(-11, 0, 900, 900, FW_BOLD, 0, 0, 1, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+             HGDIOBJ old = SelectObject(dc, f);
+             SetTextColor(dc, RGB(200, 0, 0));
+             SetBkColor(dc, RGB(0, 0, 90));
+             TextOut(dc, 1 + dx, 1 + dy, "Ab Щ", -1);
+             RECT clip{30 + dx, 0 + dy, 50 + dx, 12 + dy};
+             ExtTextOut(dc, 28 + dx, 2 + dy, ETO_OPAQUE | ETO_CLIPPED, &clip, "WWWW", 4, nullptr);
+             SetBkMode(dc, TRANSPARENT);
+             RECT dt{2 + dx, 14 + dy, 40 + dx, 46 + dy};
+             DrawText(dc, "&Word wrapped text here", -1, &dt, DT_WORDBREAK | DT_CENTER);
+             SelectObject(dc, r);
+             TextOut(dc, 50 + dx, 46 + dy, "Up", -1);
+             SetTextAlign(dc, TA_UPDATECP);
+             MoveToEx(dc, 40 + dx, 20 + dy, nullptr);
+             SelectObject(dc, f);
+             TextOut(dc, 0, 0, "cp", 2);
+             SetTextAlign(dc, TA_LEFT | TA_TOP);
+             SelectObject(dc, old);
+             DeleteObject(f);
+             DeleteObject(r);
+         }});
     v.push_back({"DIB blits to the device", [](HDC dc, int dx, int dy, HDC, int, int) {
                      std::uint32_t px[6 * 4];
-                     for (int i = 0; i < 24; ++i) px[i] = 0x01000000u * static_cast<std::uint32_t>(i) + 0x030507u * static_cast<std::uint32_t>(i);
+                     for (int i = 0; i < 24; ++i)
+                         px[i] = 0x01000000u * static_cast<std::uint32_t>(i) +
+                                 0x030507u * static_cast<std::uint32_t>(i);
                      BITMAPINFO bi{};
                      bi.bmiHeader.biWidth = 6;
                      bi.bmiHeader.biHeight = 4;
                      bi.bmiHeader.biBitCount = 32;
                      SetDIBitsToDevice(dc, 3 + dx, 5 + dy, 6, 4, 0, 0, 0, 4, px, &bi, DIB_RGB_COLORS);
-                     StretchDIBits(dc, 20 + dx, 20 + dy, 18, 12, 0, 0, 6, 4, px, &bi, DIB_RGB_COLORS, SRCCOPY);
+                     StretchDIBits(dc, 20 + dx, 20 + dy, 18, 12, 0, 0, 6, 4, px, &bi, DIB_RGB_COLORS,
+                                   SRCCOPY);
                  }});
     return v;
 }
@@ -209,7 +219,8 @@ TEST(Origins, EveryCallHonoursWindowAndViewportOrigins) {
             OffsetViewportOrgEx(a.dc(), o.viewport.x - 1, o.viewport.y - 1, nullptr);
             if (o.clip.right > o.clip.left) {
                 IntersectClipRect(a.dc(), o.clip.left, o.clip.top, o.clip.right, o.clip.bottom);
-                IntersectClipRect(b.dc(), o.clip.left + dx, o.clip.top + dy, o.clip.right + dx, o.clip.bottom + dy);
+                IntersectClipRect(b.dc(), o.clip.left + dx, o.clip.top + dy, o.clip.right + dx,
+                                  o.clip.bottom + dy);
             }
             if (o.exclude.right > o.exclude.left) {
                 ExcludeClipRect(a.dc(), o.exclude.left, o.exclude.top, o.exclude.right, o.exclude.bottom);
@@ -229,9 +240,10 @@ TEST(Origins, EveryCallHonoursWindowAndViewportOrigins) {
                 for (int x = 0; x < kW && diff < 5; ++x)
                     if (a.at(x, y) != b.at(x, y)) {
                         ++diff;
-                        ADD_FAILURE() << c.name << ": window (" << o.window.x << "," << o.window.y << ") viewport ("
-                                      << o.viewport.x << "," << o.viewport.y << ") pixel " << x << "," << y << std::hex
-                                      << " with origins " << a.at(x, y) << " moved by hand " << b.at(x, y);
+                        ADD_FAILURE()
+                            << c.name << ": window (" << o.window.x << "," << o.window.y << ") viewport ("
+                            << o.viewport.x << "," << o.viewport.y << ") pixel " << x << "," << y << std::hex
+                            << " with origins " << a.at(x, y) << " moved by hand " << b.at(x, y);
                     }
             drew = drew || b.CountNot(0x40506070) > 0;
         }

@@ -44,11 +44,16 @@ Rgn RandomRegion(std::mt19937& rng) {
 
 bool Op(int mode, bool a, bool b) {
     switch (mode) {
-        case RGN_AND: return a && b;
-        case RGN_OR: return a || b;
-        case RGN_XOR: return a != b;
-        case RGN_DIFF: return a && !b;
-        default: return a;
+        case RGN_AND:
+            return a && b;
+        case RGN_OR:
+            return a || b;
+        case RGN_XOR:
+            return a != b;
+        case RGN_DIFF:
+            return a && !b;
+        default:
+            return a;
     }
 }
 
@@ -137,7 +142,8 @@ TEST(Region, ClipCombinationsAndRectTestsMatchThePixelOracle) {
                 for (int x = 0; x < kW; ++x) {
                     std::size_t i = static_cast<std::size_t>((y + kM) * kMW + x + kM);
                     // RGN_COPY makes the given region the clip.
-                    bool want = mode == RGN_COPY ? b.mask[i] : Op(mode, haveClip ? a.mask[i] : true, b.mask[i]);
+                    bool want =
+                        mode == RGN_COPY ? b.mask[i] : Op(mode, haveClip ? a.mask[i] : true, b.mask[i]);
                     anyIn = anyIn || want;
                     anyOut = anyOut || !want;
                     ASSERT_EQ(c.at(x, y) == 0x00FFFFFFu, want) << "mode " << mode << " at " << x << "," << y;
@@ -158,7 +164,8 @@ TEST(Region, ClipCombinationsAndRectTestsMatchThePixelOracle) {
             for (int y = n.top; y < n.bottom && !want; ++y)
                 for (int x = n.left; x < n.right && !want; ++x)
                     want = a.mask[static_cast<std::size_t>((y + kM) * kMW + x + kM)];
-            EXPECT_EQ(RectInRegion(a.h, &r) != FALSE, want) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+            EXPECT_EQ(RectInRegion(a.h, &r) != FALSE, want)
+                << r.left << "," << r.top << "," << r.right << "," << r.bottom;
         }
         const int dx = coord(rng) % 3, dy = coord(rng) % 3;
         OffsetRgn(a.h, dx, dy);
@@ -191,7 +198,7 @@ TEST(Region, TypesBoxesAndRectangleTests) {
     EXPECT_FALSE(RectInRegion(d, &empty));
     EXPECT_EQ(OffsetRgn(d, -10, -10), COMPLEXREGION);
     EXPECT_TRUE(PtInRegion(d, 0, 0));
-    EXPECT_FALSE(PtInRegion(d, 10, 0));  // right edge exclusive
+    EXPECT_FALSE(PtInRegion(d, 10, 0));      // right edge exclusive
     EXPECT_TRUE(SetRectRgn(d, 5, 5, 1, 1));  // corners swapped
     GetRgnBox(d, &box);
     EXPECT_EQ(box, (RECT{1, 1, 5, 5}));
@@ -232,7 +239,8 @@ TEST(Region, PolygonFillModes) {
     POINT star[5];
     for (int i = 0; i < 5; ++i) {
         double a = -M_PI / 2 + i * 4 * M_PI / 5;
-        star[i] = {static_cast<LONG>(std::lround(50 + 40 * std::cos(a))), static_cast<LONG>(std::lround(50 + 40 * std::sin(a)))};
+        star[i] = {static_cast<LONG>(std::lround(50 + 40 * std::cos(a))),
+                   static_cast<LONG>(std::lround(50 + 40 * std::sin(a)))};
     }
     HRGN alt = CreatePolygonRgn(star, 5, ALTERNATE), wind = CreatePolygonRgn(star, 5, WINDING);
     EXPECT_FALSE(PtInRegion(alt, 50, 52));

@@ -17,7 +17,8 @@ constexpr std::uint32_t kWhite = 0x00FFFFFF;
 class Text : public ::testing::Test {
 protected:
     HFONT MakeFont(int height, const char* face = "Tahoma", LONG weight = FW_NORMAL, LONG escapement = 0) {
-        HFONT f = CreateFont(height, 0, escapement, escapement, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+        HFONT f =
+            CreateFont(height, 0, escapement, escapement, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
         fonts_.push_back(f);
         return f;
     }
@@ -179,8 +180,10 @@ TEST_F(Text, RotatedTextTurnsTheInkBox) {
         } else {
             EXPECT_EQ(w, fh) << esc;
             EXPECT_EQ(h, fw) << esc;
-            if (esc == 900) EXPECT_LE(r.bottom, 100);  // runs upwards
-            else EXPECT_GE(r.top, 100);
+            if (esc == 900)
+                EXPECT_LE(r.bottom, 100);  // runs upwards
+            else
+                EXPECT_GE(r.top, 100);
         }
     }
 }
@@ -190,7 +193,8 @@ TEST_F(Text, NegativeAndFullTurnEscapementsMatchTheirQuarterTurns) {
         LONG esc, same;
     };
     auto draw = [&](Canvas& c, LONG esc, BYTE underline) {
-        HFONT f = CreateFont(-15, 0, esc, esc, FW_NORMAL, 0, underline, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, "Tahoma");
+        HFONT f =
+            CreateFont(-15, 0, esc, esc, FW_NORMAL, 0, underline, 0, RUSSIAN_CHARSET, 0, 0, 0, 0, "Tahoma");
         fonts_.push_back(f);
         SelectObject(c.dc(), f);
         SetBkMode(c.dc(), TRANSPARENT);
@@ -222,10 +226,10 @@ TEST_F(Text, NegativeAndFullTurnEscapementsMatchTheirQuarterTurns) {
                 diff.right = std::max<LONG>(diff.right, x + 1);
                 diff.bottom = std::max<LONG>(diff.bottom, y + 1);
             }
-    EXPECT_EQ(diff.bottom, 60);                   // from the reference point upwards
-    EXPECT_EQ(diff.bottom - diff.top, sz.cx);     // as long as the text
-    EXPECT_LE(diff.right - diff.left, 3);         // a thin line
-    EXPECT_GT(diff.left, 60);                     // below the baseline, which lies to the right
+    EXPECT_EQ(diff.bottom, 60);                // from the reference point upwards
+    EXPECT_EQ(diff.bottom - diff.top, sz.cx);  // as long as the text
+    EXPECT_LE(diff.right - diff.left, 3);      // a thin line
+    EXPECT_GT(diff.left, 60);                  // below the baseline, which lies to the right
     EXPECT_LE(diff.right, 60 + tm.tmHeight);
 }
 
@@ -254,7 +258,8 @@ TEST_F(Text, StyleLinesLieInTheCellAndSpanTheText) {
     EXPECT_EQ(sum, sz.cx);
     const int baseline = 5 + tm.tmAscent;
     for (Case k : {Case{1, 0}, Case{0, 1}}) {
-        HFONT f = CreateFont(-18, 0, 0, 0, FW_NORMAL, 0, k.underline, k.strikeOut, RUSSIAN_CHARSET, 0, 0, 0, 0, "Tahoma");
+        HFONT f = CreateFont(-18, 0, 0, 0, FW_NORMAL, 0, k.underline, k.strikeOut, RUSSIAN_CHARSET, 0, 0, 0,
+                             0, "Tahoma");
         fonts_.push_back(f);
         Canvas c(200, 40, kWhite);
         SelectObject(c.dc(), f);
@@ -281,7 +286,8 @@ TEST_F(Text, StyleLinesLieInTheCellAndSpanTheText) {
             EXPECT_LT(lineRows.back(), baseline);
             EXPECT_GT(lineRows.front(), 5 + tm.tmInternalLeading);
         }
-        EXPECT_EQ(c.at(10 + sz.cx, lineRows.front()), plain.at(10 + sz.cx, lineRows.front()));  // and no further
+        EXPECT_EQ(c.at(10 + sz.cx, lineRows.front()),
+                  plain.at(10 + sz.cx, lineRows.front()));  // and no further
     }
     // DT_NOCLIP lets the text run past the rectangle; without it the rectangle clips.
     Canvas clipped(200, 40, kWhite), free(200, 40, kWhite);
@@ -352,7 +358,8 @@ TEST_F(Text, DrawTextWordBreakingAndLines) {
     EXPECT_EQ(DrawText(c.dc(), "a\nb", -1, &s, DT_SINGLELINE | DT_CALCRECT), tm.tmHeight);
     // External leading adds to each line.
     RECT e{0, 0, 500, 0};
-    EXPECT_EQ(DrawText(c.dc(), "a\nb", -1, &e, DT_CALCRECT | DT_EXTERNALLEADING), 2 * (tm.tmHeight + tm.tmExternalLeading));
+    EXPECT_EQ(DrawText(c.dc(), "a\nb", -1, &e, DT_CALCRECT | DT_EXTERNALLEADING),
+              2 * (tm.tmHeight + tm.tmExternalLeading));
     // Tabs expand to multiples of eight average characters.
     RECT t{0, 0, 500, 0};
     DrawText(c.dc(), "a\tb", -1, &t, DT_CALCRECT | DT_EXPANDTABS | DT_SINGLELINE);
@@ -497,8 +504,10 @@ TEST_F(Text, QualitySelectsGreyOrMonochromeGlyphs) {
         TextOut(c.dc(), 2, 2, "Wavy Oval", -1);
         int grey = 0;
         for (int i = 0; i < 100 * 30; ++i) grey += c.data()[i] != kWhite && c.data()[i] != 0;
-        if (quality == NONANTIALIASED_QUALITY) EXPECT_EQ(grey, 0);
-        else EXPECT_GT(grey, 20);
+        if (quality == NONANTIALIASED_QUALITY)
+            EXPECT_EQ(grey, 0);
+        else
+            EXPECT_GT(grey, 20);
     }
 }
 

@@ -4,7 +4,9 @@
 
 namespace {
 
-int Answer() { return 42; }
+int Answer() {
+    return 42;
+}
 
 TEST(OptionalEntries, ProvidedEntryIsFoundCaseInsensitivelyAndCanBeRemovedForTests) {
     win::optional::Provide("testlib.dll", "Answer", win::optional::AsFarProc(&Answer));

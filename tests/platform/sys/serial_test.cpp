@@ -20,11 +20,13 @@ class Pty {
 public:
     Pty() {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            throw std::runtime_error("no pty");
         char name[128];
         if (::ptsname_r(master_, name, sizeof(name)) != 0) throw std::runtime_error("no pty name");
         path_ = name;
-        keep_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);  // the terminal side's settings, seen from outside
+        keep_ =
+            ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);  // the terminal side's settings, seen from outside
     }
     ~Pty() {
         ::close(keep_);
@@ -55,7 +57,8 @@ TEST(CommDevicePath, PortNamesMapToDevices) {
                                            {"COM1x", "/dev/COM1x"},
                                            {"ttyUSB0", "/dev/ttyUSB0"},
                                            {"/dev/pts/7", "/dev/pts/7"},
-                                           {"/a/very/long/path/to/a/serial/adapter/by-id/usb-0001", "/a/very/long/path/to/a/serial/adapter/by-id/usb-0001"},
+                                           {"/a/very/long/path/to/a/serial/adapter/by-id/usb-0001",
+                                            "/a/very/long/path/to/a/serial/adapter/by-id/usb-0001"},
                                            {"", ""}}) {
         EXPECT_EQ(win::CommDevicePath(c.name), c.path) << c.name;
     }
@@ -148,7 +151,9 @@ protected:
         return st.cbInQue;
     }
 
-    void MasterWrite(const std::string& s) { ASSERT_EQ(::write(pty.master(), s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+    void MasterWrite(const std::string& s) {
+        ASSERT_EQ(::write(pty.master(), s.data(), s.size()), static_cast<ssize_t>(s.size()));
+    }
 
     void WaitQueued(win::DWORD n) {
         for (int i = 0; i < 500 && Queued() < n; ++i) ::usleep(1000);

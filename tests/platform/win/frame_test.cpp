@@ -15,7 +15,9 @@ namespace t = qorvel::test;
 
 namespace {
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 // Feeds queued input steps one at a time whenever a loop runs out of messages, so modal loops can
 // be driven without blocking. Each step is one presenter call.
@@ -47,14 +49,15 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         RegisterTestClass("FrameWnd", PlainProc);
-        top = CreateWindowEx(0, "FrameWnd", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                             nullptr, nullptr, nullptr);
+        top = CreateWindowEx(0, "FrameWnd", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                             nullptr, nullptr, nullptr, nullptr);
         t::Pump();
     }
     POINT CaptionPoint() {
         RECT wr;
         GetWindowRect(top, &wr);
-        return POINT{wr.left + 150, wr.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+        return POINT{wr.left + 150,
+                     wr.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
     }
     HWND top = nullptr;
 };
@@ -120,8 +123,13 @@ TEST_F(Frame, DraggingTheThumbSendsTrackPositionAndEnd) {
     MessageSpy spy;
     spy.Watch(top);
     {
-        InputScript script({[&] { win::presenter::MouseMove(POINT{thumb.x, thumb.y + 60}); },
-                            [&] { win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, POINT{thumb.x, thumb.y + 60}); }});
+        InputScript script({[&] {
+                                win::presenter::MouseMove(POINT{thumb.x, thumb.y + 60});
+                            },
+                            [&] {
+                                win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false,
+                                                                 POINT{thumb.x, thumb.y + 60});
+                            }});
         win::presenter::MouseMove(thumb);
         win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, thumb);
         t::Pump();
@@ -143,7 +151,8 @@ TEST_F(Frame, DraggingTheThumbSendsTrackPositionAndEnd) {
     // A click on the arrow: one line down, then the end.
     spy.Clear();
     {
-        InputScript script({[&] { win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, down); }});
+        InputScript script(
+            {[&] { win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, down); }});
         win::presenter::MouseMove(down);
         win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, down);
         t::Pump();
@@ -205,7 +214,8 @@ TEST_F(Frame, CaptionDragRunsTheMoveLoopWithTimersRunning) {
             }
             if (idle == 3) win::presenter::MouseMove(POINT{start.x + 30, start.y + 40});
             if (idle >= 4)
-                win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, POINT{start.x + 30, start.y + 40});
+                win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false,
+                                                 POINT{start.x + 30, start.y + 40});
         });
         win::presenter::MouseMove(start);
         win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, start);
@@ -230,8 +240,13 @@ TEST_F(Frame, BorderDragResizesAndEscapeCancels) {
     MessageSpy spy;
     spy.Watch(top);
     {
-        InputScript script({[&] { win::presenter::MouseMove(POINT{edge.x + 50, edge.y}); },
-                            [&] { win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, POINT{edge.x + 50, edge.y}); }});
+        InputScript script({[&] {
+                                win::presenter::MouseMove(POINT{edge.x + 50, edge.y});
+                            },
+                            [&] {
+                                win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false,
+                                                                 POINT{edge.x + 50, edge.y});
+                            }});
         win::presenter::MouseMove(edge);
         win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, edge);
         t::Pump();
@@ -251,12 +266,15 @@ TEST_F(Frame, BorderDragResizesAndEscapeCancels) {
     GetWindowRect(top, &wr);
     edge = POINT{wr.right - 1, (wr.top + wr.bottom) / 2};
     {
-        InputScript script({[&] { win::presenter::MouseMove(POINT{edge.x + 80, edge.y}); },
-                            [&] {
-                                win::presenter::Key(VK_ESCAPE, true);
-                                win::presenter::Key(VK_ESCAPE, false);
-                            },
-                            [&] { win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, edge); }});
+        InputScript script(
+            {[&] {
+                 win::presenter::MouseMove(POINT{edge.x + 80, edge.y});
+             },
+             [&] {
+                 win::presenter::Key(VK_ESCAPE, true);
+                 win::presenter::Key(VK_ESCAPE, false);
+             },
+             [&] { win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, edge); }});
         win::presenter::MouseMove(edge);
         win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, edge);
         t::Pump();
@@ -366,7 +384,8 @@ TEST_F(Frame, OutlineDraggingDrawsOnTheScreenOverlayThenMoves) {
         } else if (idle == 2) {
             // The window has not moved yet; an inverted outline shows where it will go.
             GetWindowRect(top, &during);
-            outlineSeen = t::ScreenPixel(before.left + 250, before.bottom + 100 - 2);  // bottom edge, over the desktop
+            outlineSeen =
+                t::ScreenPixel(before.left + 250, before.bottom + 100 - 2);  // bottom edge, over the desktop
             win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, end);
         } else {
             win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, end);
@@ -414,7 +433,8 @@ TEST_F(Frame, MoveSizeHookCanRefuseTheLoop) {
 }
 
 TEST_F(Frame, ScrollWindowCanMoveTheChildren) {
-    HWND kid = CreateWindowEx(0, "FrameWnd", "", WS_CHILD | WS_VISIBLE, 10, 20, 30, 30, top, nullptr, nullptr, nullptr);
+    HWND kid = CreateWindowEx(0, "FrameWnd", "", WS_CHILD | WS_VISIBLE, 10, 20, 30, 30, top, nullptr, nullptr,
+                              nullptr);
     ScrollWindowEx(top, 5, -10, nullptr, nullptr, nullptr, nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE);
     RECT r;
     GetWindowRect(kid, &r);

@@ -13,7 +13,9 @@ namespace t = qorvel::test;
 
 namespace {
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 class Input : public t::WindowTest {
 protected:
@@ -21,10 +23,12 @@ protected:
         WindowTest::SetUp();
         RegisterTestClass("InWnd", PlainProc, CS_DBLCLKS);
         RegisterTestClass("InWndNoDbl", PlainProc, 0);
-        top = CreateWindowEx(0, "InWnd", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
-                             nullptr, nullptr);
-        left = CreateWindowEx(0, "InWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top, nullptr, nullptr, nullptr);
-        right = CreateWindowEx(0, "InWndNoDbl", "", WS_CHILD | WS_VISIBLE, 200, 10, 100, 100, top, nullptr, nullptr, nullptr);
+        top = CreateWindowEx(0, "InWnd", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                             nullptr, nullptr, nullptr);
+        left = CreateWindowEx(0, "InWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, top, nullptr, nullptr,
+                              nullptr);
+        right = CreateWindowEx(0, "InWndNoDbl", "", WS_CHILD | WS_VISIBLE, 200, 10, 100, 100, top, nullptr,
+                               nullptr, nullptr);
     }
     HWND top = nullptr, left = nullptr, right = nullptr;
 };
@@ -36,8 +40,9 @@ TEST_F(Input, MouseMessagesGoToTheWindowUnderThePointWithClientCoordinates) {
     t::MoveMouse(ClientPoint(left, 5, 6));
     t::Click(ClientPoint(left, 5, 6));
     auto msgs = spy.Only({WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}, left);
-    EXPECT_EQ(MessageNames(msgs), MessageNames({WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCHITTEST, WM_SETCURSOR,
-                                                WM_LBUTTONDOWN, WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONUP}));
+    EXPECT_EQ(MessageNames(msgs),
+              MessageNames({WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_NCHITTEST, WM_SETCURSOR,
+                            WM_LBUTTONDOWN, WM_NCHITTEST, WM_SETCURSOR, WM_LBUTTONUP}));
     for (auto& m : spy.Log())
         if (m.hwnd == left && m.message == WM_LBUTTONDOWN) {
             EXPECT_EQ(GET_X_LPARAM(m.lParam), 5);
@@ -140,8 +145,8 @@ TEST_F(Input, FocusTransitionsSendKillThenSet) {
 }
 
 TEST_F(Input, ActivationMovesBetweenTopLevelWindows) {
-    HWND other = CreateWindowEx(0, "InWnd", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 100, 300, 200, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND other = CreateWindowEx(0, "InWnd", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 100, 300, 200,
+                                nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetActiveWindow(), other);
     MessageSpy spy;
     spy.Watch(top);
@@ -179,8 +184,8 @@ LRESULT NoActivateProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 TEST_F(Input, MouseActivateResultCanRefuseAndEat) {
     RegisterTestClass("NoActWnd", NoActivateProc);
-    HWND other = CreateWindowEx(0, "NoActWnd", "", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr, nullptr,
-                                nullptr, nullptr);
+    HWND other = CreateWindowEx(0, "NoActWnd", "", WS_POPUP | WS_VISIBLE, 600, 100, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
     SetActiveWindow(top);
     MessageSpy spy;
     spy.Watch(other);

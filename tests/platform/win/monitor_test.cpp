@@ -11,7 +11,9 @@ using namespace win;
 
 namespace {
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 // The primary monitor, and a second one to its left that starts at the same height.
 const RECT kPrimary{0, 0, 1920, 1080};
@@ -45,8 +47,8 @@ TEST_F(Monitors, PointsAndRectanglesFindTheirMonitor) {
         {{100, 100}, MONITOR_DEFAULTTONULL, 1},
         {{-1, 1023}, MONITOR_DEFAULTTONULL, 2},
         {{1919, 1079}, MONITOR_DEFAULTTONULL, 1},
-        {{1920, 10}, MONITOR_DEFAULTTONULL, 0},     // right edge is outside
-        {{-600, 1100}, MONITOR_DEFAULTTONULL, 0},   // below the left monitor
+        {{1920, 10}, MONITOR_DEFAULTTONULL, 0},    // right edge is outside
+        {{-600, 1100}, MONITOR_DEFAULTTONULL, 0},  // below the left monitor
         {{-600, 1100}, MONITOR_DEFAULTTOPRIMARY, 1},
         {{-600, 1100}, MONITOR_DEFAULTTONEAREST, 2},
         {{-5, 1050}, MONITOR_DEFAULTTONEAREST, 1},  // 5 px from the primary, 27 px from the left one
@@ -64,8 +66,8 @@ TEST_F(Monitors, PointsAndRectanglesFindTheirMonitor) {
         int expect;
     };
     const RectCase rects[] = {
-        {{-100, 10, 300, 50}, MONITOR_DEFAULTTONULL, 1},   // mostly on the primary
-        {{-300, 10, 100, 50}, MONITOR_DEFAULTTONULL, 2},   // mostly on the left one
+        {{-100, 10, 300, 50}, MONITOR_DEFAULTTONULL, 1},  // mostly on the primary
+        {{-300, 10, 100, 50}, MONITOR_DEFAULTTONULL, 2},  // mostly on the left one
         {{-1000, 10, -1, 50}, MONITOR_DEFAULTTONULL, 2},
         {{3000, 10, 3100, 50}, MONITOR_DEFAULTTONULL, 0},
         {{3000, 10, 3100, 50}, MONITOR_DEFAULTTONEAREST, 1},
@@ -76,11 +78,13 @@ TEST_F(Monitors, PointsAndRectanglesFindTheirMonitor) {
         {{kMin, 0, kMin, 0}, MONITOR_DEFAULTTONEAREST, 2},
     };
     for (const RectCase& c : rects) {
-        SCOPED_TRACE(testing::Message() << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom);
+        SCOPED_TRACE(testing::Message()
+                     << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom);
         EXPECT_EQ(MonitorFromRect(&c.r, c.flags), expected(c.expect));
     }
     RegisterTestClass("MonWnd", PlainProc);
-    HWND w = CreateWindowEx(0, "MonWnd", "", WS_POPUP, -900, 200, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND w =
+        CreateWindowEx(0, "MonWnd", "", WS_POPUP, -900, 200, 400, 300, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(MonitorFromWindow(w, MONITOR_DEFAULTTONULL), left);
     SetWindowPos(w, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_EQ(MonitorFromWindow(w, MONITOR_DEFAULTTONULL), nullptr);
@@ -164,7 +168,8 @@ TEST_F(Monitors, EnumerationClipsToTheRectangleOrTheWindowOfADC) {
 
     // A window DC: only the monitors under the window, in its client coordinates.
     RegisterTestClass("MonWnd", PlainProc);
-    HWND w = CreateWindowEx(0, "MonWnd", "", WS_POPUP | WS_VISIBLE, -100, 100, 300, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowEx(0, "MonWnd", "", WS_POPUP | WS_VISIBLE, -100, 100, 300, 100, nullptr, nullptr,
+                            nullptr, nullptr);
     HDC dc = GetDC(w);
     Seen byDc;
     EXPECT_TRUE(EnumDisplayMonitors(dc, nullptr, &Collect, reinterpret_cast<LPARAM>(&byDc)));

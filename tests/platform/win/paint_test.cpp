@@ -17,7 +17,9 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 // Paints its client area with the colour in GWLP_USERDATA.
 LRESULT SolidProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -70,9 +72,10 @@ protected:
 };
 
 TEST_F(Paint, PaintAndEraseOrderParentsFirst) {
-    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
-                              nullptr, nullptr);
-    HWND kid = CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr, nullptr);
+    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 10, 10, 200, 150, nullptr,
+                              nullptr, nullptr, nullptr);
+    HWND kid = CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, top, nullptr, nullptr,
+                              nullptr);
     t::Pump();
     MessageSpy spy;
     spy.Watch(top);
@@ -81,7 +84,8 @@ TEST_F(Paint, PaintAndEraseOrderParentsFirst) {
     t::Pump();
     std::vector<std::pair<HWND, UINT>> got;
     for (auto& m : spy.Log())
-        if (m.message == WM_PAINT || m.message == WM_NCPAINT || m.message == WM_ERASEBKGND) got.emplace_back(m.hwnd, m.message);
+        if (m.message == WM_PAINT || m.message == WM_NCPAINT || m.message == WM_ERASEBKGND)
+            got.emplace_back(m.hwnd, m.message);
     std::vector<std::pair<HWND, UINT>> want = {{top, WM_PAINT}, {top, WM_NCPAINT}, {top, WM_ERASEBKGND},
                                                {kid, WM_PAINT}, {kid, WM_NCPAINT}, {kid, WM_ERASEBKGND}};
     EXPECT_EQ(got, want);
@@ -94,9 +98,10 @@ TEST_F(Paint, PaintAndEraseOrderParentsFirst) {
 }
 
 TEST_F(Paint, UpdateRegionsAccumulateAndValidate) {
-    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200, nullptr,
-                              nullptr, nullptr, nullptr);
-    HWND kid = CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE, 100, 100, 50, 50, top, nullptr, nullptr, nullptr);
+    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+    HWND kid = CreateWindowEx(0, "PaintWnd", "", WS_CHILD | WS_VISIBLE, 100, 100, 50, 50, top, nullptr,
+                              nullptr, nullptr);
     t::Pump();
     RECT r;
     EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
@@ -136,10 +141,10 @@ struct ClipCase {
     const char* name;
     DWORD parentStyle;
     DWORD upperStyle;
-    COLORREF underChild;     // pixel of the parent's client under the child after filling the parent's DC
-    COLORREF siblingOverlap; // pixel where the lower sibling overlaps the upper after filling the lower's DC
-    COLORREF repainted;      // the overlap after a full repaint: siblings paint top first, so without
-                             // WS_CLIPSIBLINGS the lower one paints over the upper one
+    COLORREF underChild;      // pixel of the parent's client under the child after filling the parent's DC
+    COLORREF siblingOverlap;  // pixel where the lower sibling overlaps the upper after filling the lower's DC
+    COLORREF repainted;       // the overlap after a full repaint: siblings paint top first, so without
+                              // WS_CLIPSIBLINGS the lower one paints over the upper one
 };
 
 TEST_F(Paint, ClippingOfChildrenAndSiblingsThroughGetDC) {
@@ -149,7 +154,8 @@ TEST_F(Paint, ClippingOfChildrenAndSiblingsThroughGetDC) {
     };
     for (const ClipCase& c : cases) {
         HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE | c.parentStyle, 0, 0, 200, 200, kGrey);
-        // Two overlapping children: `upper` is created last (on top). `lower` has the sibling style under test.
+        // Two overlapping children: `upper` is created last (on top). `lower` has the sibling style under
+        // test.
         HWND lower = Solid(top, WS_CHILD | WS_VISIBLE | c.upperStyle, 20, 20, 80, 80, kRed);
         HWND upper = Solid(top, WS_CHILD | WS_VISIBLE, 60, 60, 80, 80, kBlue);
         UpdateWindow(top);
@@ -233,7 +239,8 @@ TEST_F(Paint, PrintRendersTheTreeIntoAnyDC) {
         SendMessage(top, WM_PRINT, reinterpret_cast<WPARAM>(mem), c.flags);
         EXPECT_EQ(GetPixel(mem, 0, 0), c.border) << c.flags;
         EXPECT_EQ(GetPixel(mem, 5, 5), c.client) << c.flags;
-        EXPECT_EQ(GetPixel(mem, 1 + 15, 1 + 15), c.child) << c.flags;  // child at (10,10) of the client, border 1
+        EXPECT_EQ(GetPixel(mem, 1 + 15, 1 + 15), c.child)
+            << c.flags;  // child at (10,10) of the client, border 1
         EXPECT_EQ(GetPixel(mem, 1 + 55, 1 + 55), c.client) << c.flags;  // the hidden child is not printed
     }
     SelectObject(mem, old);
@@ -264,7 +271,8 @@ TEST_F(Paint, WindowRegionClipsPaintingAndTheScreen) {
 }
 
 TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesTheRest) {
-    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND top = CreateWindowEx(0, "PaintWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr);
     UpdateWindow(top);
     HDC dc = GetDC(top);
     Fill(dc, 0, 0, 100, 10, kBlue);  // a blue band at the top
@@ -302,8 +310,8 @@ TEST_F(Paint, LayeredWindowsBlendIntoTheScreen) {
     EXPECT_EQ(t::ScreenPixel(150, 150), RGB(0, 0, 200));
 
     // Per-pixel alpha from a premultiplied 32-bit bitmap.
-    HWND ulw = CreateWindowEx(WS_EX_LAYERED, "PaintWnd", "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr, nullptr,
-                              nullptr, nullptr);
+    HWND ulw = CreateWindowEx(WS_EX_LAYERED, "PaintWnd", "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr,
+                              nullptr, nullptr, nullptr);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = 50;
@@ -376,14 +384,14 @@ TEST_F(Paint, ScreenDrawingStaysUntilAWindowChanges) {
 }
 
 TEST_F(Paint, DefaultCaptionShowsTheActiveState) {
-    HWND a = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND a = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
     t::Pump();
     int f = GetSystemMetrics(SM_CXFRAME);
     int y = f + 3;
     EXPECT_EQ(t::WindowPixel(a, 150, y), GetSysColor(COLOR_ACTIVECAPTION));
-    HWND b = CreateWindowEx(0, "PaintWnd", "B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND b = CreateWindowEx(0, "PaintWnd", "B", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
     t::Pump();
     EXPECT_EQ(GetActiveWindow(), b);
     EXPECT_EQ(t::WindowPixel(a, 150, y), GetSysColor(COLOR_INACTIVECAPTION));
@@ -425,8 +433,8 @@ LRESULT NcRegionProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 TEST_F(Paint, NonClientPaintingThroughGetDCEx) {
     RegisterTestClass("NcWnd", NcRegionProc);
-    HWND h = CreateWindowEx(0, "NcWnd", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr, nullptr,
-                            nullptr);
+    HWND h = CreateWindowEx(0, "NcWnd", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr,
+                            nullptr, nullptr);
     t::Pump();
     EXPECT_EQ(t::WindowPixel(h, 0, 0), kGreen);
     // A screen-coordinate region limits the DC.
@@ -443,8 +451,8 @@ TEST_F(Paint, NonClientPaintingThroughGetDCEx) {
 }
 
 TEST_F(Paint, CaptionTextChangeRepaintsOnlyTheFrame) {
-    HWND h = CreateWindowEx(0, "PaintWnd", "one", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "PaintWnd", "one", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
     t::Pump();
     MessageSpy spy;
     spy.Watch(h);
@@ -514,8 +522,10 @@ TEST_F(Paint, InvalidatingDuringPaintAsksForAnotherFrameButIgnoringPaintDoesNotS
     RegisterTestClass("AnimWnd", AnimatingProc);
     RegisterTestClass("IgnoreWnd", IgnoringProc);
     g_frames = g_ignored = 0;
-    HWND a = CreateWindowEx(0, "AnimWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
-    HWND b = CreateWindowEx(0, "IgnoreWnd", "", WS_POPUP | WS_VISIBLE, 50, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowEx(0, "AnimWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr,
+                            nullptr);
+    HWND b = CreateWindowEx(0, "IgnoreWnd", "", WS_POPUP | WS_VISIBLE, 50, 0, 20, 20, nullptr, nullptr,
+                            nullptr, nullptr);
     t::Pump();
     EXPECT_EQ(g_frames, 3);
     EXPECT_EQ(g_ignored, 1);

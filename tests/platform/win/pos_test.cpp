@@ -9,7 +9,9 @@ using qorvel::test::MessageSpy;
 
 namespace {
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 POINT g_minTrack{0, 0};
 LRESULT MinMaxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -23,10 +25,10 @@ protected:
         WindowTest::SetUp();
         RegisterTestClass("PosWnd", PlainProc);
         RegisterTestClass("MinMaxWnd", MinMaxProc);
-        parent = CreateWindowEx(0, "PosWnd", "", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr, nullptr,
-                                nullptr);
-        child = CreateWindowEx(0, "PosWnd", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 50, parent, nullptr,
-                               nullptr, nullptr);
+        parent = CreateWindowEx(0, "PosWnd", "", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+        child = CreateWindowEx(0, "PosWnd", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 100, 50, parent,
+                               nullptr, nullptr, nullptr);
     }
     HWND parent = nullptr, child = nullptr;
 };
@@ -40,23 +42,65 @@ struct PosCase {
 };
 
 TEST_F(Positions, SetWindowPosNotifications) {
-    const std::vector<UINT> kWatched = {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE,
-                                        WM_SHOWWINDOW};
+    const std::vector<UINT> kWatched = {
+        WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE, WM_SHOWWINDOW};
     const PosCase cases[] = {
-        {"move", 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER,
-         {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE}, SWP_NOCLIENTSIZE},
-        {"size", 0, 0, 120, 60, SWP_NOMOVE | SWP_NOZORDER,
-         {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE}, SWP_NOCLIENTMOVE},
-        {"move and size", 5, 6, 90, 40, SWP_NOZORDER,
-         {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}, 0},
-        {"unchanged", 10, 10, 100, 50, SWP_NOZORDER,
-         {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}, SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_NOMOVE | SWP_NOSIZE},
-        {"no changing message", 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOSENDCHANGING,
-         {WM_WINDOWPOSCHANGED, WM_MOVE}, SWP_NOCLIENTSIZE},
-        {"frame changed", 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED,
-         {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED}, SWP_FRAMECHANGED},
-        {"hide", 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW,
-         {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}, SWP_HIDEWINDOW},
+        {"move",
+         20,
+         30,
+         0,
+         0,
+         SWP_NOSIZE | SWP_NOZORDER,
+         {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE},
+         SWP_NOCLIENTSIZE},
+        {"size",
+         0,
+         0,
+         120,
+         60,
+         SWP_NOMOVE | SWP_NOZORDER,
+         {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE},
+         SWP_NOCLIENTMOVE},
+        {"move and size",
+         5,
+         6,
+         90,
+         40,
+         SWP_NOZORDER,
+         {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE},
+         0},
+        {"unchanged",
+         10,
+         10,
+         100,
+         50,
+         SWP_NOZORDER,
+         {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED},
+         SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE | SWP_NOMOVE | SWP_NOSIZE},
+        {"no changing message",
+         40,
+         40,
+         0,
+         0,
+         SWP_NOSIZE | SWP_NOZORDER | SWP_NOSENDCHANGING,
+         {WM_WINDOWPOSCHANGED, WM_MOVE},
+         SWP_NOCLIENTSIZE},
+        {"frame changed",
+         0,
+         0,
+         0,
+         0,
+         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED,
+         {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED},
+         SWP_FRAMECHANGED},
+        {"hide",
+         0,
+         0,
+         0,
+         0,
+         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_HIDEWINDOW,
+         {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED},
+         SWP_HIDEWINDOW},
     };
     for (const PosCase& c : cases) {
         SetWindowPos(child, nullptr, 10, 10, 100, 50, SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -66,7 +110,8 @@ TEST_F(Positions, SetWindowPosNotifications) {
         std::vector<UINT> got;
         UINT changed = 0;
         for (const auto& m : spy.Log()) {
-            if (std::find(kWatched.begin(), kWatched.end(), m.message) != kWatched.end()) got.push_back(m.message);
+            if (std::find(kWatched.begin(), kWatched.end(), m.message) != kWatched.end())
+                got.push_back(m.message);
             if (m.message == WM_WINDOWPOSCHANGED) changed = m.windowPos.flags;
         }
         EXPECT_EQ(MessageNames(got), MessageNames(c.messages)) << c.name;
@@ -100,17 +145,18 @@ TEST_F(Positions, AdjustWindowRectMatchesTheFrame) {
         BOOL menu;
     };
     const Case cases[] = {
-        {WS_OVERLAPPEDWINDOW, 0, FALSE}, {WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, TRUE}, {WS_POPUP | WS_BORDER, 0, FALSE},
-        {WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, FALSE}, {WS_CHILD, WS_EX_STATICEDGE, FALSE},
-        {WS_POPUP | WS_DLGFRAME, WS_EX_DLGMODALFRAME, FALSE},
+        {WS_OVERLAPPEDWINDOW, 0, FALSE},     {WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, TRUE},
+        {WS_POPUP | WS_BORDER, 0, FALSE},    {WS_POPUP | WS_CAPTION, WS_EX_TOOLWINDOW, FALSE},
+        {WS_CHILD, WS_EX_STATICEDGE, FALSE}, {WS_POPUP | WS_DLGFRAME, WS_EX_DLGMODALFRAME, FALSE},
     };
     for (const Case& c : cases) {
         RECT want{50, 60, 250, 160};
         RECT r = want;
         ASSERT_TRUE(AdjustWindowRectEx(&r, c.style, c.menu, c.ex));
-        HWND h = CreateWindowEx(c.ex, "PosWnd", "", (c.style & ~WS_CHILD) | ((c.style & WS_CHILD) ? WS_POPUP : 0), r.left,
-                                r.top, r.right - r.left, r.bottom - r.top, nullptr,
-                                c.menu ? reinterpret_cast<HMENU>(std::uintptr_t{1}) : nullptr, nullptr, nullptr);
+        HWND h =
+            CreateWindowEx(c.ex, "PosWnd", "", (c.style & ~WS_CHILD) | ((c.style & WS_CHILD) ? WS_POPUP : 0),
+                           r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr,
+                           c.menu ? reinterpret_cast<HMENU>(std::uintptr_t{1}) : nullptr, nullptr, nullptr);
         ASSERT_TRUE(h);
         POINT o{0, 0};
         ClientToScreen(h, &o);
@@ -124,8 +170,8 @@ TEST_F(Positions, AdjustWindowRectMatchesTheFrame) {
 }
 
 TEST_F(Positions, HitTestCodesOfTheDefaultFrame) {
-    HWND h = CreateWindowEx(0, "PosWnd", "", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 100, 100, 400,
-                            300, nullptr, nullptr, nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "PosWnd", "", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 100,
+                            100, 400, 300, nullptr, nullptr, nullptr, nullptr);
     int f = GetSystemMetrics(SM_CXFRAME);
     int cap = GetSystemMetrics(SM_CYCAPTION);
     RECT cr;
@@ -155,7 +201,8 @@ TEST_F(Positions, HitTestCodesOfTheDefaultFrame) {
     };
     RECT close = {};
     for (const Case& c : cases) {
-        LRESULT got = SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(c.pt.x), static_cast<WORD>(c.pt.y)));
+        LRESULT got =
+            SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(c.pt.x), static_cast<WORD>(c.pt.y)));
         EXPECT_EQ(got, c.code) << c.pt.x << "," << c.pt.y;
     }
     // The three caption buttons, right to left: close, maximize, minimize.
@@ -170,8 +217,8 @@ TEST_F(Positions, HitTestCodesOfTheDefaultFrame) {
 }
 
 TEST_F(Positions, MinimizeMaximizeRestoreAndPlacement) {
-    HWND h = CreateWindowEx(0, "PosWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "PosWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 60, 300, 200, nullptr,
+                            nullptr, nullptr, nullptr);
     MessageSpy spy;
     spy.Watch(h);
     ShowWindow(h, SW_MAXIMIZE);
@@ -215,7 +262,8 @@ TEST_F(Positions, MinimizeMaximizeRestoreAndPlacement) {
 
 TEST_F(Positions, MinimumTrackSizeLimitsResizing) {
     g_minTrack = POINT{200, 150};
-    HWND h = CreateWindowEx(0, "MinMaxWnd", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "MinMaxWnd", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, nullptr,
+                            nullptr, nullptr);
     SetWindowPos(h, nullptr, 0, 0, 50, 60, SWP_NOMOVE | SWP_NOZORDER);
     RECT r;
     GetWindowRect(h, &r);
@@ -226,7 +274,8 @@ TEST_F(Positions, MinimumTrackSizeLimitsResizing) {
 
 TEST_F(Positions, ZOrderWithTopmostAndInsertAfter) {
     auto make = [](const char* name) {
-        return CreateWindowEx(0, "PosWnd", name, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        return CreateWindowEx(0, "PosWnd", name, WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
     };
     DestroyWindow(parent);
     HWND a = make("a"), b = make("b"), c = make("c");
@@ -263,9 +312,10 @@ TEST_F(Positions, ZOrderWithTopmostAndInsertAfter) {
 }
 
 TEST_F(Positions, WindowFromPointSkipsHiddenAndTransparent) {
-    HWND top = CreateWindowEx(0, "PosWnd", "", WS_POPUP | WS_VISIBLE, 600, 600, 100, 100, nullptr, nullptr, nullptr,
+    HWND top = CreateWindowEx(0, "PosWnd", "", WS_POPUP | WS_VISIBLE, 600, 600, 100, 100, nullptr, nullptr,
+                              nullptr, nullptr);
+    HWND kid = CreateWindowEx(0, "PosWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, top, nullptr, nullptr,
                               nullptr);
-    HWND kid = CreateWindowEx(0, "PosWnd", "", WS_CHILD | WS_VISIBLE, 10, 10, 30, 30, top, nullptr, nullptr, nullptr);
     EXPECT_EQ(WindowFromPoint(POINT{615, 615}), kid);
     EXPECT_EQ(WindowFromPoint(POINT{650, 650}), top);
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{15, 15}), kid);
@@ -276,8 +326,9 @@ TEST_F(Positions, WindowFromPointSkipsHiddenAndTransparent) {
     EXPECT_EQ(ChildWindowFromPointEx(top, POINT{15, 15}, CWP_SKIPINVISIBLE), top);
     EXPECT_EQ(ChildWindowFromPointEx(top, POINT{15, 15}, CWP_ALL), kid);
     // Click-through layered windows are skipped.
-    HWND glass = CreateWindowEx(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST, "PosWnd", "", WS_POPUP | WS_VISIBLE, 600,
-                                600, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND glass =
+        CreateWindowEx(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST, "PosWnd", "", WS_POPUP | WS_VISIBLE,
+                       600, 600, 100, 100, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(WindowFromPoint(POINT{650, 650}), top);
     // A window region limits where a window is.
     SetWindowLong(glass, GWL_EXSTYLE, WS_EX_TOPMOST);

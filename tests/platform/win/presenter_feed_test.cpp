@@ -37,8 +37,10 @@ protected:
         WindowTest::SetUp();
         g_typed = Typed{};
         RegisterTestClass("FeedWnd", FeedProc);
-        top = CreateWindowEx(0, "FeedWnd", "top", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr, nullptr, nullptr);
-        child = CreateWindowEx(0, "FeedWnd", "", WS_CHILD | WS_VISIBLE, 50, 40, 60, 30, top, nullptr, nullptr, nullptr);
+        top = CreateWindowEx(0, "FeedWnd", "top", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr,
+                             nullptr, nullptr);
+        child = CreateWindowEx(0, "FeedWnd", "", WS_CHILD | WS_VISIBLE, 50, 40, 60, 30, top, nullptr, nullptr,
+                               nullptr);
         t::Pump();
         presenter::TakeDirtyRects();
     }
@@ -94,22 +96,28 @@ TEST_F(Feed, ReleasedDCsMarkOnlyWhatTheyCouldReach) {
 TEST_F(Feed, TopLevelChangesReachTheChangeListener) {
     int calls = 0;
     presenter::SetChangeListener([&] { ++calls; });
-    HWND other = CreateWindowEx(0, "FeedWnd", "other", WS_POPUP | WS_VISIBLE, 600, 100, 50, 50, nullptr, nullptr, nullptr,
-                                nullptr);
+    HWND other = CreateWindowEx(0, "FeedWnd", "other", WS_POPUP | WS_VISIBLE, 600, 100, 50, 50, nullptr,
+                                nullptr, nullptr, nullptr);
     struct Case {
         const char* name;
         std::function<void()> change;
     };
     const Case cases[] = {
         {"title", [&] { SetWindowText(top, "Новое имя"); }},
-        {"title through the message", [&] { SendMessage(top, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x")); }},
+        {"title through the message",
+         [&] { SendMessage(top, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x")); }},
         {"style", [&] { SetWindowLong(top, GWL_STYLE, GetWindowLong(top, GWL_STYLE) | WS_MINIMIZEBOX); }},
-        {"extended style", [&] { SetWindowLong(top, GWL_EXSTYLE, GetWindowLong(top, GWL_EXSTYLE) | WS_EX_TOOLWINDOW); }},
+        {"extended style",
+         [&] { SetWindowLong(top, GWL_EXSTYLE, GetWindowLong(top, GWL_EXSTYLE) | WS_EX_TOOLWINDOW); }},
         {"owner", [&] { SetWindowLongPtr(other, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(top)); }},
         {"stacking without redraw",
-         [&] { SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE); }},
-        {"move off the screen", [&] { SetWindowPos(other, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
-        {"move further off the screen", [&] { SetWindowPos(other, nullptr, 6000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+         [&] {
+             SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE);
+         }},
+        {"move off the screen",
+         [&] { SetWindowPos(other, nullptr, 5000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+        {"move further off the screen",
+         [&] { SetWindowPos(other, nullptr, 6000, 5000, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +145,12 @@ TEST_F(Feed, CursorListenerHearsShapeAndVisibilityChanges) {
         {"other cursor", [&] { SetCursor(beam); }, 1},
         {"no cursor", [&] { SetCursor(nullptr); }, 1},
         {"back", [&] { SetCursor(arrow); }, 1},
-        {"show count stays visible", [&] { ShowCursor(TRUE); ShowCursor(FALSE); }, 0},
+        {"show count stays visible",
+         [&] {
+             ShowCursor(TRUE);
+             ShowCursor(FALSE);
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +180,7 @@ TEST_F(Feed, KeyboardLayoutTranslatesKeysByScanCode) {
         bool shift = (keys[VK_SHIFT] & 0x80) != 0;
         if (vk != VK_SHIFT && vk != VK_CONTROL) asked.push_back({vk, scan, shift});
         if (scan == 38) return shift ? 0x0424u : 0x0444u;  // Ф ф
-        if (scan == 39) return 0u;                          // a dead key: nothing typed
+        if (scan == 39) return 0u;                         // a dead key: nothing typed
         return std::nullopt;
     });
     struct Case {
@@ -220,7 +233,8 @@ TEST_F(Feed, KeyboardLayoutTranslatesKeysByScanCode) {
 
 TEST(KeyCodes, PacketAndTheHighFunctionKeysHaveTheirNumbers) {
     EXPECT_EQ(VK_PACKET, 0xE7u);
-    const UINT fkeys[] = {VK_F13, VK_F14, VK_F15, VK_F16, VK_F17, VK_F18, VK_F19, VK_F20, VK_F21, VK_F22, VK_F23, VK_F24};
+    const UINT fkeys[] = {VK_F13, VK_F14, VK_F15, VK_F16, VK_F17, VK_F18,
+                          VK_F19, VK_F20, VK_F21, VK_F22, VK_F23, VK_F24};
     for (UINT i = 0; i < 12; ++i) EXPECT_EQ(fkeys[i], 0x7Cu + i);
 }
 

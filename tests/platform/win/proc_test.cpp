@@ -69,7 +69,8 @@ TEST_F(Subclass, PlainFunctionsKeepOneIdentity) {
     EXPECT_NE(a.Id(), 0u);
     EXPECT_TRUE(WNDPROC(static_cast<LONG_PTR>(a)) == a);
     // The value survives a trip through the 32-bit GetWindowLong.
-    EXPECT_TRUE(WNDPROC(static_cast<LONG_PTR>(static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_WNDPROC)))) == a);
+    EXPECT_TRUE(
+        WNDPROC(static_cast<LONG_PTR>(static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_WNDPROC)))) == a);
     WNDPROC bound1 = MakeWndProc([](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; });
     WNDPROC bound2 = MakeWndProc([](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; });
     EXPECT_FALSE(bound1 == bound2);

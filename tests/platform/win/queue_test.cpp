@@ -286,7 +286,8 @@ TEST_F(Queue, FileDescriptorsAndTimeouts) {
     ::close(fds[1]);
 }
 
-// ---- Hooks ----------------------------------------------------------------------------------------------------------
+// ---- Hooks
+// ----------------------------------------------------------------------------------------------------------
 
 struct HookCall {
     int code;
@@ -337,11 +338,13 @@ TEST_F(Hooks, CbtCodesArriveInOrderAndChain) {
     g_first = SetWindowsHookEx(WH_CBT, FirstHook, nullptr, 0);  // the newest runs first
     MessageSpy spy;
     spy.WatchNewWindows();
-    HWND h = CreateWindowEx(0, "HookWnd", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "HookWnd", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                            nullptr);
     ASSERT_TRUE(h);
     EXPECT_EQ(GetWindowLongPtr(h, GWLP_USERDATA), 5);
     ShowWindow(h, SW_SHOW);
-    HWND child = CreateWindowEx(0, "HookWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, h, nullptr, nullptr, nullptr);
+    HWND child =
+        CreateWindowEx(0, "HookWnd", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, h, nullptr, nullptr, nullptr);
     SetFocus(child);
     ShowWindow(h, SW_MINIMIZE);
     spy.Clear();
@@ -349,18 +352,19 @@ TEST_F(Hooks, CbtCodesArriveInOrderAndChain) {
     std::vector<int> codes;
     for (auto& c : g_hookCalls) codes.push_back(c.code);
     std::vector<int> want = {HCBT_CREATEWND, HCBT_ACTIVATE, HCBT_SETFOCUS,  // show activates and focuses
-                             HCBT_CREATEWND, HCBT_SETFOCUS, HCBT_MINMAX, HCBT_DESTROYWND};
+                             HCBT_CREATEWND, HCBT_SETFOCUS, HCBT_MINMAX,   HCBT_DESTROYWND};
     // Focus changes caused by activation, minimizing and destruction may add HCBT_SETFOCUS calls; the
     // order of the distinctive codes is what matters.
     std::vector<int> distinct;
     for (int c : codes)
         if (c != HCBT_SETFOCUS || distinct.empty() || distinct.back() != HCBT_SETFOCUS) distinct.push_back(c);
-    std::vector<int> wantDistinct = {HCBT_CREATEWND, HCBT_ACTIVATE, HCBT_SETFOCUS, HCBT_CREATEWND,
-                                     HCBT_SETFOCUS, HCBT_MINMAX};
+    std::vector<int> wantDistinct = {HCBT_CREATEWND, HCBT_ACTIVATE, HCBT_SETFOCUS,
+                                     HCBT_CREATEWND, HCBT_SETFOCUS, HCBT_MINMAX};
     ASSERT_GE(distinct.size(), wantDistinct.size());
     EXPECT_TRUE(std::equal(wantDistinct.begin(), wantDistinct.end(), distinct.begin()));
     // HCBT_DESTROYWND comes before WM_DESTROY.
-    auto dw = std::find_if(g_hookCalls.begin(), g_hookCalls.end(), [](auto& c) { return c.code == HCBT_DESTROYWND; });
+    auto dw = std::find_if(g_hookCalls.begin(), g_hookCalls.end(),
+                           [](auto& c) { return c.code == HCBT_DESTROYWND; });
     ASSERT_NE(dw, g_hookCalls.end());
     EXPECT_EQ(reinterpret_cast<HWND>(dw->wp), h);
     EXPECT_EQ(spy.Log().empty() ? 0u : spy.Log().back().message, static_cast<UINT>(WM_NCDESTROY));
@@ -377,10 +381,12 @@ TEST_F(Hooks, VetoesStopTheAction) {
         int code;
     };
     g_vetoCode = HCBT_CREATEWND;
-    EXPECT_EQ(CreateWindowEx(0, "HookWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowEx(0, "HookWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
     EXPECT_EQ(GetTopWindow(nullptr), nullptr);
     g_vetoCode = HCBT_DESTROYWND;
-    HWND h = CreateWindowEx(0, "HookWnd", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "HookWnd", "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                            nullptr);
     EXPECT_FALSE(DestroyWindow(h));
     EXPECT_TRUE(IsWindow(h));
     g_vetoCode = HCBT_MINMAX;

@@ -14,7 +14,9 @@ namespace t = qorvel::test;
 
 namespace {
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 // Refuses to be hidden by its owner's minimize.
 LRESULT StubbornProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -40,7 +42,10 @@ protected:
         std::vector<std::string> out;
         for (const auto& m : spy.Log()) {
             if (m.message != WM_PAINT && m.message != WM_ERASEBKGND && m.message != WM_NCPAINT) continue;
-            out.push_back(std::string(m.hwnd == top ? "top:" : m.hwnd == kid ? "kid:" : "?:") + MessageName(m.message));
+            out.push_back(std::string(m.hwnd == top   ? "top:"
+                                      : m.hwnd == kid ? "kid:"
+                                                      : "?:") +
+                          MessageName(m.message));
         }
         return out;
     }
@@ -49,80 +54,91 @@ protected:
 
 struct RedrawCase {
     const char* name;
-    DWORD topStyle;                      // extra styles of the parent
-    std::vector<UINT> calls;             // RedrawWindow flags on the parent, in turn
-    std::vector<std::string> duringCall; // painting messages before RedrawWindow returns
-    std::vector<std::string> afterPump;  // painting messages the loop delivers afterwards
+    DWORD topStyle;                       // extra styles of the parent
+    std::vector<UINT> calls;              // RedrawWindow flags on the parent, in turn
+    std::vector<std::string> duringCall;  // painting messages before RedrawWindow returns
+    std::vector<std::string> afterPump;   // painting messages the loop delivers afterwards
 };
 
 TEST_F(Redraw, EveryFlagAffectsTheWindowsAndTheMomentItNames) {
     const RedrawCase cases[] = {
-        {"invalidate reaches children of a non-clipping parent", 0,
+        {"invalidate reaches children of a non-clipping parent",
+         0,
          {RDW_INVALIDATE | RDW_ERASE},
          {},
          {"top:WM_PAINT", "top:WM_ERASEBKGND", "kid:WM_PAINT", "kid:WM_NCPAINT", "kid:WM_ERASEBKGND"}},
-        {"a clipping parent keeps its children out", WS_CLIPCHILDREN,
+        {"a clipping parent keeps its children out",
+         WS_CLIPCHILDREN,
          {RDW_INVALIDATE | RDW_ERASE},
          {},
          {"top:WM_PAINT", "top:WM_ERASEBKGND"}},
-        {"all children overrides the clipping parent", WS_CLIPCHILDREN,
+        {"all children overrides the clipping parent",
+         WS_CLIPCHILDREN,
          {RDW_INVALIDATE | RDW_ALLCHILDREN},
          {},
          {"top:WM_PAINT", "kid:WM_PAINT", "kid:WM_NCPAINT"}},
-        {"no children keeps them out of the update and of the paint", 0,
+        {"no children keeps them out of the update and of the paint",
+         0,
          {RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN | RDW_UPDATENOW},
          {"top:WM_PAINT", "top:WM_ERASEBKGND"},
          {}},
-        {"update now paints the children too", WS_CLIPCHILDREN,
+        {"update now paints the children too",
+         WS_CLIPCHILDREN,
          {RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW},
          {"top:WM_PAINT", "top:WM_ERASEBKGND", "kid:WM_PAINT", "kid:WM_NCPAINT", "kid:WM_ERASEBKGND"},
          {}},
-        {"erase now erases at once and paints later", WS_CLIPCHILDREN,
+        {"erase now erases at once and paints later",
+         WS_CLIPCHILDREN,
          {RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ERASENOW},
          {"top:WM_NCPAINT", "top:WM_ERASEBKGND"},
          {"top:WM_PAINT"}},
-        {"no erase leaves the background alone", WS_CLIPCHILDREN,
+        {"no erase leaves the background alone",
+         WS_CLIPCHILDREN,
          {RDW_INVALIDATE | RDW_NOERASE | RDW_UPDATENOW},
          {"top:WM_PAINT"},
          {}},
-        {"frame asks for the non-client paint", WS_CLIPCHILDREN,
+        {"frame asks for the non-client paint",
+         WS_CLIPCHILDREN,
          {RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW},
          {"top:WM_PAINT", "top:WM_NCPAINT"},
          {}},
-        {"no frame on validate drops a pending non-client paint", WS_CLIPCHILDREN,
+        {"no frame on validate drops a pending non-client paint",
+         WS_CLIPCHILDREN,
          {RDW_INVALIDATE | RDW_FRAME, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN},
          {},
          {}},
-        {"internal paint alone asks for a paint without an update area", WS_CLIPCHILDREN,
+        {"internal paint alone asks for a paint without an update area",
+         WS_CLIPCHILDREN,
          {RDW_INTERNALPAINT},
          {},
          {"top:WM_PAINT"}},
-        {"internal paint survives validating the area", WS_CLIPCHILDREN,
+        {"internal paint survives validating the area",
+         WS_CLIPCHILDREN,
          {RDW_INVALIDATE | RDW_INTERNALPAINT, RDW_VALIDATE},
          {},
          {"top:WM_PAINT"}},
-        {"no internal paint drops it", WS_CLIPCHILDREN,
-         {RDW_INTERNALPAINT, RDW_NOINTERNALPAINT},
-         {},
-         {}},
-        {"no internal paint with an invalidation keeps the real paint", WS_CLIPCHILDREN,
+        {"no internal paint drops it", WS_CLIPCHILDREN, {RDW_INTERNALPAINT, RDW_NOINTERNALPAINT}, {}, {}},
+        {"no internal paint with an invalidation keeps the real paint",
+         WS_CLIPCHILDREN,
          {RDW_INTERNALPAINT, RDW_INVALIDATE | RDW_NOERASE | RDW_NOINTERNALPAINT},
          {},
          {"top:WM_PAINT"}},
-        {"validate of the parent leaves the children's update", 0,
+        {"validate of the parent leaves the children's update",
+         0,
          {RDW_INVALIDATE | RDW_ALLCHILDREN, RDW_VALIDATE | RDW_NOCHILDREN},
          {},
          {"kid:WM_PAINT", "kid:WM_NCPAINT"}},
-        {"validate with all children clears the areas; only the top's frame is dropped", 0,
+        {"validate with all children clears the areas; only the top's frame is dropped",
+         0,
          {RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN, RDW_VALIDATE | RDW_ALLCHILDREN | RDW_NOFRAME},
          {},
          {"kid:WM_PAINT", "kid:WM_NCPAINT"}},
     };
     for (const RedrawCase& c : cases) {
-        HWND top = CreateWindowEx(0, "RedrawWnd", "", WS_POPUP | WS_BORDER | WS_VISIBLE | c.topStyle, 20, 20, 200, 150,
-                                  nullptr, nullptr, nullptr, nullptr);
-        HWND kid = CreateWindowEx(0, "RedrawWnd", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 60, 40, top, nullptr,
-                                  nullptr, nullptr);
+        HWND top = CreateWindowEx(0, "RedrawWnd", "", WS_POPUP | WS_BORDER | WS_VISIBLE | c.topStyle, 20, 20,
+                                  200, 150, nullptr, nullptr, nullptr, nullptr);
+        HWND kid = CreateWindowEx(0, "RedrawWnd", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 60, 40, top,
+                                  nullptr, nullptr, nullptr);
         t::Pump();
         MessageSpy spy;
         spy.Watch(top);
@@ -156,13 +172,14 @@ protected:
         WindowTest::SetUp();
         RegisterTestClass("OwnerWnd", PlainProc);
         RegisterTestClass("StubbornWnd", StubbornProc);
-        owner = CreateWindowEx(0, "OwnerWnd", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
-                               nullptr, nullptr, nullptr);
-        popup = CreateWindowEx(0, "OwnerWnd", "", WS_POPUP | WS_VISIBLE, 70, 70, 80, 60, owner, nullptr, nullptr,
-                               nullptr);
+        owner = CreateWindowEx(0, "OwnerWnd", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+        popup = CreateWindowEx(0, "OwnerWnd", "", WS_POPUP | WS_VISIBLE, 70, 70, 80, 60, owner, nullptr,
+                               nullptr, nullptr);
         stubborn = CreateWindowEx(0, "StubbornWnd", "", WS_POPUP | WS_VISIBLE, 90, 90, 80, 60, owner, nullptr,
                                   nullptr, nullptr);
-        hiddenBefore = CreateWindowEx(0, "OwnerWnd", "", WS_POPUP, 110, 110, 80, 60, owner, nullptr, nullptr, nullptr);
+        hiddenBefore =
+            CreateWindowEx(0, "OwnerWnd", "", WS_POPUP, 110, 110, 80, 60, owner, nullptr, nullptr, nullptr);
         t::Pump();
     }
     std::vector<LPARAM> ShowReasons(const MessageSpy& spy, HWND h) const {
@@ -216,7 +233,8 @@ TEST_F(OwnedWindows, MaximizingAMinimizedOwnerAlsoBringsThemBack) {
     EXPECT_TRUE(IsWindowVisible(popup));
 }
 
-// ---- Icons and extended styles ------------------------------------------------------------------------------
+// ---- Icons and extended styles
+// ------------------------------------------------------------------------------
 
 TEST_F(Redraw, SmallIconFallsBackToTheClassThenTheBigIcon) {
     HICON classSmall = reinterpret_cast<HICON>(std::intptr_t{0x5101});
@@ -228,13 +246,16 @@ TEST_F(Redraw, SmallIconFallsBackToTheClassThenTheBigIcon) {
     wc.hIconSm = classSmall;
     UnregisterClass("IconWnd", nullptr);
     ASSERT_TRUE(RegisterClassEx(&wc));
-    HWND plain = CreateWindowEx(0, "RedrawWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    HWND withClass = CreateWindowEx(0, "IconWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND plain =
+        CreateWindowEx(0, "RedrawWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND withClass =
+        CreateWindowEx(0, "IconWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 
     EXPECT_EQ(SendMessage(plain, WM_GETICON, ICON_SMALL2, 0), 0);
     SendMessage(plain, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     EXPECT_EQ(SendMessage(plain, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(big));
-    EXPECT_EQ(SendMessage(plain, WM_GETICON, ICON_SMALL, 0), 0) << "ICON_SMALL asks for the window's own only";
+    EXPECT_EQ(SendMessage(plain, WM_GETICON, ICON_SMALL, 0), 0)
+        << "ICON_SMALL asks for the window's own only";
     EXPECT_EQ(SendMessage(withClass, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(classSmall));
     SendMessage(withClass, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     EXPECT_EQ(SendMessage(withClass, WM_GETICON, ICON_SMALL2, 0), reinterpret_cast<LRESULT>(small));
@@ -243,8 +264,10 @@ TEST_F(Redraw, SmallIconFallsBackToTheClassThenTheBigIcon) {
 }
 
 TEST_F(Redraw, TopmostIsOnlyAPlaceInTheZOrder) {
-    HWND a = CreateWindowEx(0, "RedrawWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    HWND b = CreateWindowEx(0, "RedrawWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND a = CreateWindowEx(0, "RedrawWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                            nullptr, nullptr);
+    HWND b = CreateWindowEx(0, "RedrawWnd", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                            nullptr, nullptr);
     ASSERT_EQ(GetTopWindow(nullptr), b);
     SetWindowLongPtr(a, GWL_EXSTYLE, GetWindowLongPtr(a, GWL_EXSTYLE) | WS_EX_TOPMOST);
     EXPECT_FALSE(GetWindowLongPtr(a, GWL_EXSTYLE) & WS_EX_TOPMOST);

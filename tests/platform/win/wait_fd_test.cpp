@@ -15,7 +15,9 @@ using namespace win;
 
 namespace {
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 constexpr UINT kFromFd = WM_USER + 70;
 constexpr UINT_PTR kSafetyTimer = 99;

@@ -14,7 +14,9 @@ using qorvel::test::MessageSpy;
 
 namespace {
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
 
 // Fails creation at the message named in the window's create parameter.
 LRESULT FailingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -35,14 +37,14 @@ protected:
     }
 };
 
-const std::vector<UINT> kCreationMessages = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
-                                             WM_SIZE, WM_MOVE, WM_PARENTNOTIFY, WM_SHOWWINDOW};
+const std::vector<UINT> kCreationMessages = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE,   WM_CREATE,
+                                             WM_SIZE,          WM_MOVE,     WM_PARENTNOTIFY, WM_SHOWWINDOW};
 
 TEST_F(WindowBasics, CreationAndDestructionFollowThePlatformOrder) {
     MessageSpy spy;
     spy.Ignore({WM_NCHITTEST, WM_SETCURSOR});
-    HWND parent = CreateWindowEx(0, "TestWnd", "Parent", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND parent = CreateWindowEx(0, "TestWnd", "Parent", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, nullptr,
+                                 nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent);
     spy.Watch(parent);
     spy.WatchNewWindows();
@@ -50,8 +52,9 @@ TEST_F(WindowBasics, CreationAndDestructionFollowThePlatformOrder) {
                                 reinterpret_cast<HMENU>(std::uintptr_t{7}), nullptr, nullptr);
     ASSERT_TRUE(child);
     // Child: no WM_GETMINMAXINFO (no thick frame); the parent hears of it through WM_PARENTNOTIFY.
-    std::vector<UINT> expectChild = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                                     WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED};
+    std::vector<UINT> expectChild = {
+        WM_NCCREATE,   WM_NCCALCSIZE,        WM_CREATE,          WM_SIZE, WM_MOVE,
+        WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED};
     auto gotChild = spy.Only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
                               WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED},
                              child);
@@ -64,7 +67,8 @@ TEST_F(WindowBasics, CreationAndDestructionFollowThePlatformOrder) {
             EXPECT_EQ(reinterpret_cast<HWND>(m.lParam), child);
         }
 
-    HWND grandchild = CreateWindowEx(0, "TestWnd", "", WS_CHILD, 0, 0, 10, 10, child, nullptr, nullptr, nullptr);
+    HWND grandchild =
+        CreateWindowEx(0, "TestWnd", "", WS_CHILD, 0, 0, 10, 10, child, nullptr, nullptr, nullptr);
     ASSERT_TRUE(grandchild);
     spy.Clear();
     EXPECT_TRUE(DestroyWindow(child));
@@ -83,14 +87,14 @@ TEST_F(WindowBasics, CreationAndDestructionFollowThePlatformOrder) {
 TEST_F(WindowBasics, TopLevelCreationSendsTheFullSequence) {
     MessageSpy spy;
     spy.WatchNewWindows();
-    HWND h = CreateWindowEx(0, "TestWnd", "T", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "TestWnd", "T", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                            nullptr, nullptr, nullptr);
     ASSERT_TRUE(h);
     auto got = spy.Only({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW, WM_ACTIVATE,
                          WM_SETFOCUS, WM_WINDOWPOSCHANGED},
                         h);
-    std::vector<UINT> want = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SHOWWINDOW,
-                              WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED};
+    std::vector<UINT> want = {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
+                              WM_SHOWWINDOW,    WM_ACTIVATE, WM_SETFOCUS,   WM_WINDOWPOSCHANGED};
     EXPECT_EQ(MessageNames(got), MessageNames(want));
     EXPECT_EQ(GetActiveWindow(), h);
     EXPECT_EQ(GetFocus(), h);
@@ -151,8 +155,10 @@ TEST_F(WindowBasics, FailedCreationCleansUpAndReturnsNull) {
 }
 
 TEST_F(WindowBasics, ChildRequiresALiveParentAndUnknownClassFails) {
-    EXPECT_EQ(CreateWindowEx(0, "TestWnd", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowEx(0, "TestWnd", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
     HWND p = CreateWindowEx(0, "TestWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(p);
     EXPECT_EQ(CreateWindowEx(0, "TestWnd", "", WS_CHILD, 0, 0, 1, 1, p, nullptr, nullptr, nullptr), nullptr);
@@ -185,7 +191,8 @@ TEST_F(WindowBasics, ClassRegistrationAndInfo) {
     wc.lpszClassName = "AtomClass";
     ATOM a = RegisterClassEx(&wc);
     ASSERT_NE(a, 0);
-    HWND byAtom = CreateWindowEx(0, MAKEINTATOM(a), "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND byAtom =
+        CreateWindowEx(0, MAKEINTATOM(a), "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(byAtom);
     EXPECT_EQ(GetClassNameString(byAtom), "AtomClass");
     EXPECT_EQ(GetClassLong(byAtom, GCW_ATOM), a);
@@ -195,7 +202,8 @@ TEST_F(WindowBasics, ClassRegistrationAndInfo) {
     wc.lpszClassName = "#32770";
     UnregisterClass("#32770", nullptr);
     EXPECT_EQ(RegisterClassEx(&wc), 0x8002);
-    HWND dlg = CreateWindowEx(0, MAKEINTATOM(0x8002), "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND dlg =
+        CreateWindowEx(0, MAKEINTATOM(0x8002), "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(dlg);
     EXPECT_EQ(GetClassNameString(dlg), "#32770");
     EXPECT_EQ(FindWindowEx(nullptr, nullptr, "#32770", nullptr), dlg);
@@ -207,8 +215,8 @@ TEST_F(WindowBasics, ClassRegistrationAndInfo) {
 }
 
 TEST_F(WindowBasics, WindowAndClassLongs) {
-    HWND h = CreateWindowEx(WS_EX_TOOLWINDOW, "TestWnd", "", WS_POPUP | WS_BORDER, 0, 0, 10, 10, nullptr, nullptr,
-                            nullptr, nullptr);
+    HWND h = CreateWindowEx(WS_EX_TOOLWINDOW, "TestWnd", "", WS_POPUP | WS_BORDER, 0, 0, 10, 10, nullptr,
+                            nullptr, nullptr, nullptr);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & (WS_POPUP | WS_BORDER), WS_POPUP | WS_BORDER);
     EXPECT_TRUE(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
     EXPECT_EQ(SetWindowLongPtr(h, GWLP_USERDATA, 1234), 0);
@@ -250,7 +258,8 @@ TEST_F(WindowBasics, TextIsUtf8AndNeverCutInsideACharacter) {
     EXPECT_EQ(GetWindowTextLength(h), static_cast<int>(std::strlen(text)));
     EXPECT_EQ(GetWindowTextString(h), text);
     char buf[6];
-    int n = GetWindowText(h, buf, sizeof buf);  // room for 5 bytes: two letters (4 bytes), not half of the third
+    int n =
+        GetWindowText(h, buf, sizeof buf);  // room for 5 bytes: two letters (4 bytes), not half of the third
     EXPECT_EQ(n, 4);
     EXPECT_STREQ(buf, "Ка");
     EXPECT_TRUE(SetWindowText(h, "Новый"));
@@ -299,8 +308,10 @@ TEST_F(WindowBasics, RegisteredMessagesAreStableAndInTheirRange) {
 }
 
 TEST_F(WindowBasics, TreeNavigationAndOwnership) {
-    HWND a = CreateWindowEx(0, "TestWnd", "A", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    HWND b = CreateWindowEx(0, "TestWnd", "B", WS_POPUP, 0, 0, 50, 50, a, nullptr, nullptr, nullptr);  // owned
+    HWND a =
+        CreateWindowEx(0, "TestWnd", "A", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND b =
+        CreateWindowEx(0, "TestWnd", "B", WS_POPUP, 0, 0, 50, 50, a, nullptr, nullptr, nullptr);  // owned
     HWND c1 = CreateWindowEx(0, "TestWnd", "c1", WS_CHILD, 0, 0, 10, 10, a, nullptr, nullptr, nullptr);
     HWND c2 = CreateWindowEx(0, "TestWnd", "c2", WS_CHILD, 0, 0, 10, 10, a, nullptr, nullptr, nullptr);
     HWND g = CreateWindowEx(0, "TestWnd", "g", WS_CHILD, 0, 0, 5, 5, c1, nullptr, nullptr, nullptr);
@@ -346,7 +357,8 @@ TEST_F(WindowBasics, TreeNavigationAndOwnership) {
 }
 
 TEST_F(WindowBasics, DeadHandlesFailSafely) {
-    HWND h = CreateWindowEx(0, "TestWnd", "x", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "TestWnd", "x", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                            nullptr);
     DestroyWindow(h);
     HWND bogus = reinterpret_cast<HWND>(std::uintptr_t{0x7777777});
     for (HWND dead : {h, bogus}) {
@@ -377,16 +389,19 @@ TEST_F(WindowBasics, DeadHandlesFailSafely) {
         EXPECT_EQ(BeginPaint(dead, &ps), nullptr);
         EXPECT_EQ(GetDCEx(dead, nullptr, DCX_WINDOW | DCX_CACHE), nullptr);
         EXPECT_EQ(GetWindowDC(dead), nullptr);
-        EXPECT_FALSE(RedrawWindow(dead, &r, nullptr, RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_UPDATENOW | RDW_ALLCHILDREN));
+        EXPECT_FALSE(RedrawWindow(dead, &r, nullptr,
+                                  RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_UPDATENOW | RDW_ALLCHILDREN));
         EXPECT_FALSE(GetUpdateRect(dead, &r, TRUE));
         HRGN rgn = CreateRectRgn(0, 0, 5, 5);
         EXPECT_EQ(SetWindowRgn(dead, rgn, TRUE), 0);
         EXPECT_EQ(GetWindowRgn(dead, rgn), ERROR);
-        EXPECT_EQ(ScrollWindowEx(dead, 1, 1, nullptr, nullptr, rgn, &r, SW_INVALIDATE | SW_SCROLLCHILDREN), ERROR);
+        EXPECT_EQ(ScrollWindowEx(dead, 1, 1, nullptr, nullptr, rgn, &r, SW_INVALIDATE | SW_SCROLLCHILDREN),
+                  ERROR);
         DeleteObject(rgn);
         EXPECT_FALSE(SetLayeredWindowAttributes(dead, 0, 128, LWA_ALPHA));
         SIZE size{5, 5};
-        EXPECT_FALSE(UpdateLayeredWindow(dead, nullptr, nullptr, &size, nullptr, nullptr, 0, nullptr, ULW_ALPHA));
+        EXPECT_FALSE(
+            UpdateLayeredWindow(dead, nullptr, nullptr, &size, nullptr, nullptr, 0, nullptr, ULW_ALPHA));
         SCROLLINFO si;
         si.fMask = SIF_ALL;
         EXPECT_FALSE(GetScrollInfo(dead, SB_VERT, &si));
@@ -434,20 +449,45 @@ LRESULT SelfDestructProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 // sound state (the sanitizer build checks that nothing touches freed memory).
 TEST_F(WindowBasics, DestroyingAWindowInsideItsOwnMessagesIsSafe) {
     RegisterTestClass("SelfDestruct", SelfDestructProc, CS_DBLCLKS);
-    const UINT messages[] = {WM_GETMINMAXINFO, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                             WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE,
-                             WM_SETFOCUS, WM_KILLFOCUS, WM_NCPAINT, WM_ERASEBKGND, WM_PAINT, WM_NCHITTEST,
-                             WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
-                             WM_LBUTTONDBLCLK, WM_STYLECHANGING, WM_SETTEXT, WM_TIMER, WM_CAPTURECHANGED,
-                             WM_KEYDOWN, WM_CHAR, WM_ENABLE, WM_CANCELMODE, WM_SYSCOMMAND};
+    const UINT messages[] = {WM_GETMINMAXINFO,
+                             WM_NCCALCSIZE,
+                             WM_CREATE,
+                             WM_SIZE,
+                             WM_MOVE,
+                             WM_SHOWWINDOW,
+                             WM_WINDOWPOSCHANGING,
+                             WM_WINDOWPOSCHANGED,
+                             WM_NCACTIVATE,
+                             WM_ACTIVATE,
+                             WM_SETFOCUS,
+                             WM_KILLFOCUS,
+                             WM_NCPAINT,
+                             WM_ERASEBKGND,
+                             WM_PAINT,
+                             WM_NCHITTEST,
+                             WM_SETCURSOR,
+                             WM_MOUSEMOVE,
+                             WM_LBUTTONDOWN,
+                             WM_LBUTTONUP,
+                             WM_LBUTTONDBLCLK,
+                             WM_STYLECHANGING,
+                             WM_SETTEXT,
+                             WM_TIMER,
+                             WM_CAPTURECHANGED,
+                             WM_KEYDOWN,
+                             WM_CHAR,
+                             WM_ENABLE,
+                             WM_CANCELMODE,
+                             WM_SYSCOMMAND};
     qorvel::test::TestClock clock;
     for (UINT msg : messages) {
         g_destroyAt = msg;
-        HWND other = CreateWindowEx(0, "TestWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 0, 100, 100, nullptr,
-                                    nullptr, nullptr, nullptr);
-        HWND h = CreateWindowEx(0, "SelfDestruct", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150, nullptr,
-                                nullptr, nullptr, nullptr);
-        HWND kid = h ? CreateWindowEx(0, "TestWnd", "", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, h, nullptr, nullptr, nullptr)
+        HWND other = CreateWindowEx(0, "TestWnd", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 0, 100, 100,
+                                    nullptr, nullptr, nullptr, nullptr);
+        HWND h = CreateWindowEx(0, "SelfDestruct", "x", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 150,
+                                nullptr, nullptr, nullptr, nullptr);
+        HWND kid = h ? CreateWindowEx(0, "TestWnd", "", WS_CHILD | WS_VISIBLE, 5, 5, 20, 20, h, nullptr,
+                                      nullptr, nullptr)
                      : nullptr;
         SetTimer(h, 1, 10, nullptr);
         SetCapture(h);

@@ -17,13 +17,34 @@ TEST(KeymapTest, KeysymsMapToVirtualKeys) {
         UINT vk;
     };
     const Case cases[] = {
-        {XK_a, 'A'}, {XK_Z, 'Z'}, {XK_0, '0'}, {XK_9, '9'}, {XK_KP_7, VK_NUMPAD0 + 7}, {XK_KP_Home, VK_HOME},
-        {XK_F1, VK_F1}, {XK_F12, VK_F12}, {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN}, {XK_BackSpace, VK_BACK},
-        {XK_ISO_Left_Tab, VK_TAB}, {XK_Escape, VK_ESCAPE}, {XK_Delete, VK_DELETE}, {XK_Left, VK_LEFT},
-        {XK_Next, VK_NEXT}, {XK_Shift_L, VK_LSHIFT}, {XK_Control_R, VK_RCONTROL}, {XK_Alt_L, VK_LMENU},
-        {XK_ISO_Level3_Shift, VK_RMENU}, {XK_semicolon, VK_OEM_1}, {XK_apostrophe, VK_OEM_7},
-        {XK_bracketleft, VK_OEM_4}, {XK_KP_Decimal, VK_DECIMAL}, {XK_Caps_Lock, VK_CAPITAL},
-        {XK_Cyrillic_a, 0}, {0x01000451, 0}, {XK_VoidSymbol, 0},
+        {XK_a, 'A'},
+        {XK_Z, 'Z'},
+        {XK_0, '0'},
+        {XK_9, '9'},
+        {XK_KP_7, VK_NUMPAD0 + 7},
+        {XK_KP_Home, VK_HOME},
+        {XK_F1, VK_F1},
+        {XK_F12, VK_F12},
+        {XK_Return, VK_RETURN},
+        {XK_KP_Enter, VK_RETURN},
+        {XK_BackSpace, VK_BACK},
+        {XK_ISO_Left_Tab, VK_TAB},
+        {XK_Escape, VK_ESCAPE},
+        {XK_Delete, VK_DELETE},
+        {XK_Left, VK_LEFT},
+        {XK_Next, VK_NEXT},
+        {XK_Shift_L, VK_LSHIFT},
+        {XK_Control_R, VK_RCONTROL},
+        {XK_Alt_L, VK_LMENU},
+        {XK_ISO_Level3_Shift, VK_RMENU},
+        {XK_semicolon, VK_OEM_1},
+        {XK_apostrophe, VK_OEM_7},
+        {XK_bracketleft, VK_OEM_4},
+        {XK_KP_Decimal, VK_DECIMAL},
+        {XK_Caps_Lock, VK_CAPITAL},
+        {XK_Cyrillic_a, 0},
+        {0x01000451, 0},
+        {XK_VoidSymbol, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromKeysym(c.keysym), c.vk) << std::hex << c.keysym;
 }
@@ -34,10 +55,22 @@ TEST(KeymapTest, KeysymsMapToCodePoints) {
         std::uint32_t cp;
     };
     const Case cases[] = {
-        {XK_a, 'a'}, {XK_A, 'A'}, {XK_space, ' '}, {XK_eacute, 0xE9}, {XK_Cyrillic_a, 0x0430},
-        {XK_Cyrillic_YA, 0x042F}, {XK_Cyrillic_yu, 0x044E}, {XK_Cyrillic_HARDSIGN, 0x042A}, {XK_Cyrillic_io, 0x0451},
-        {XK_Cyrillic_IO, 0x0401}, {XK_Ukrainian_i, 0x0456}, {0x010020AC, 0x20AC}, {XK_KP_5, '5'},
-        {XK_Return, 0x0D}, {XK_Left, 0}, {XK_Shift_L, 0},
+        {XK_a, 'a'},
+        {XK_A, 'A'},
+        {XK_space, ' '},
+        {XK_eacute, 0xE9},
+        {XK_Cyrillic_a, 0x0430},
+        {XK_Cyrillic_YA, 0x042F},
+        {XK_Cyrillic_yu, 0x044E},
+        {XK_Cyrillic_HARDSIGN, 0x042A},
+        {XK_Cyrillic_io, 0x0451},
+        {XK_Cyrillic_IO, 0x0401},
+        {XK_Ukrainian_i, 0x0456},
+        {0x010020AC, 0x20AC},
+        {XK_KP_5, '5'},
+        {XK_Return, 0x0D},
+        {XK_Left, 0},
+        {XK_Shift_L, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CodePointFromKeysym(c.keysym), c.cp) << std::hex << c.keysym;
 }

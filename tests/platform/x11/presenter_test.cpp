@@ -23,14 +23,14 @@ constexpr COLORREF kClientColor = RGB(0x20, 0x80, 0xC0);
 constexpr std::uint32_t kClientPixel = 0x2080C0;
 
 struct Record {
-    std::vector<POINT> clicks;       // client coordinates of WM_LBUTTONDOWN
-    std::string typed;               // WM_CHAR as UTF-8
-    std::vector<UINT> keysDown;      // WM_KEYDOWN virtual keys
-    std::vector<int> mouse;          // other buttons as their messages, wheel turns as their delta
+    std::vector<POINT> clicks;   // client coordinates of WM_LBUTTONDOWN
+    std::string typed;           // WM_CHAR as UTF-8
+    std::vector<UINT> keysDown;  // WM_KEYDOWN virtual keys
+    std::vector<int> mouse;      // other buttons as their messages, wheel turns as their delta
     int closes = 0;
-    int minimizes = 0;               // WM_SIZE with SIZE_MINIMIZED
+    int minimizes = 0;  // WM_SIZE with SIZE_MINIMIZED
     COLORREF fill = kClientColor;
-    RECT patch{};                    // painted in `patchColor` when not empty
+    RECT patch{};  // painted in `patchColor` when not empty
     COLORREF patchColor = 0;
 };
 Record g_rec;
@@ -70,20 +70,33 @@ LRESULT TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             EndPaint(h, &ps);
             return 0;
         }
-        case WM_LBUTTONDOWN: g_rec.clicks.push_back(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
+        case WM_LBUTTONDOWN:
+            g_rec.clicks.push_back(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            return 0;
         case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN: g_rec.mouse.push_back(static_cast<int>(msg)); return 0;
+        case WM_MBUTTONDOWN:
+            g_rec.mouse.push_back(static_cast<int>(msg));
+            return 0;
         case WM_RBUTTONUP:
             if (g_onRightUp) g_onRightUp(h);
             return 0;
-        case WM_MOUSEWHEEL: g_rec.mouse.push_back(static_cast<SHORT>(HIWORD(wp))); return 0;
-        case WM_CHAR: g_rec.typed += Utf8(static_cast<UINT>(wp)); return 0;
-        case WM_KEYDOWN: g_rec.keysDown.push_back(static_cast<UINT>(wp)); return 0;
-        case WM_CLOSE: ++g_rec.closes; break;
+        case WM_MOUSEWHEEL:
+            g_rec.mouse.push_back(static_cast<SHORT>(HIWORD(wp)));
+            return 0;
+        case WM_CHAR:
+            g_rec.typed += Utf8(static_cast<UINT>(wp));
+            return 0;
+        case WM_KEYDOWN:
+            g_rec.keysDown.push_back(static_cast<UINT>(wp));
+            return 0;
+        case WM_CLOSE:
+            ++g_rec.closes;
+            break;
         case WM_SIZE:
             if (wp == SIZE_MINIMIZED) ++g_rec.minimizes;
             break;
-        default: break;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }
@@ -122,8 +135,8 @@ protected:
         return x11::StartPresenter(o);
     }
     HWND Create(const char* title, DWORD style, RECT r, HWND owner = nullptr, DWORD ex = 0) {
-        HWND h = CreateWindowEx(ex, "QorvelX11Test", title, style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                owner, nullptr, nullptr, nullptr);
+        HWND h = CreateWindowEx(ex, "QorvelX11Test", title, style, r.left, r.top, r.right - r.left,
+                                r.bottom - r.top, owner, nullptr, nullptr, nullptr);
         windows_.push_back(h);
         return h;
     }
@@ -143,7 +156,10 @@ protected:
     // The window's own surface as the platform painted it (0xRRGGBB).
     std::uint32_t SurfacePixel(HWND h, int x, int y) {
         for (const auto& v : presenter::VisibleTopLevels())
-            if (v.hwnd == h) return v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) + static_cast<std::size_t>(x)] & 0xFFFFFF;
+            if (v.hwnd == h)
+                return v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) +
+                                static_cast<std::size_t>(x)] &
+                       0xFFFFFF;
         return 0xFFFFFFFF;
     }
 
@@ -153,7 +169,8 @@ protected:
     // transparent, the rest premultiplied half red (kHalfRed).
     static constexpr std::uint32_t kHalfRed = 0x80400000u;
     HWND LayeredWithAlpha(const char* title, POINT at) {
-        HWND h = Create(title, WS_POPUP | WS_VISIBLE, RECT{at.x, at.y, at.x + 80, at.y + 60}, nullptr, WS_EX_LAYERED);
+        HWND h = Create(title, WS_POPUP | WS_VISIBLE, RECT{at.x, at.y, at.x + 80, at.y + 60}, nullptr,
+                        WS_EX_LAYERED);
         BITMAPINFO bi{};
         bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         bi.bmiHeader.biWidth = 80;
@@ -179,7 +196,6 @@ protected:
         return ok ? h : nullptr;
     }
 
-
     Xvfb xvfb_;
     std::unique_ptr<OtherClient> other_;
     std::vector<HWND> windows_;
@@ -188,15 +204,18 @@ protected:
 // Drags from `grab` (screen) by `delta` with the left button, the pointer jiggled at the target
 // until `arrived` holds (a window manager takes the pointer over only once it has seen the press).
 bool DragBy(POINT grab, POINT delta, const std::function<bool()>& arrived) {
-    if (RunTool({"xdotool", "mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"}).exitCode != 0)
+    if (RunTool({"xdotool", "mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1"})
+            .exitCode != 0)
         return false;
     POINT to{grab.x + delta.x, grab.y + delta.y};
-    bool ok = PumpUntil([&] {
-        RunTool({"xdotool", "mousemove", std::to_string(to.x + 1), std::to_string(to.y + 1), "mousemove",
-                 std::to_string(to.x), std::to_string(to.y)});
-        for (int i = 0; i < 5; ++i) PumpOnce();
-        return arrived();
-    }, 10000);
+    bool ok = PumpUntil(
+        [&] {
+            RunTool({"xdotool", "mousemove", std::to_string(to.x + 1), std::to_string(to.y + 1), "mousemove",
+                     std::to_string(to.x), std::to_string(to.y)});
+            for (int i = 0; i < 5; ++i) PumpOnce();
+            return arrived();
+        },
+        10000);
     return RunTool({"xdotool", "mouseup", "1"}).exitCode == 0 && ok;
 }
 
@@ -243,7 +262,9 @@ TEST_P(PresenterPixelsTest, WindowShowsItsTitleClassAndWholeImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedMemory, PresenterPixelsTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Shm" : "PutImage"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Shm" : "PutImage";
+                         });
 
 // A repaint sends its own area only: what another client drew elsewhere on the window stays.
 TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
@@ -268,7 +289,8 @@ TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
     // An exposure of that area brings the window's own pixels back.
     XClearArea(Other().dpy(), id, 150, 100, 40, 40, True);
     XSync(Other().dpy(), False);
-    ASSERT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 160, 10 + 110) == kClientPixel; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(10 + 160, 10 + 110) == kClientPixel; }));
 }
 
 TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
@@ -277,8 +299,8 @@ TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     ASSERT_NE(Shown(h), 0u);
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
-    ToolResult click = RunTool({"xdotool", "mousemove", std::to_string(origin.x + 25), std::to_string(origin.y + 30),
-                                "click", "1"});
+    ToolResult click = RunTool(
+        {"xdotool", "mousemove", std::to_string(origin.x + 25), std::to_string(origin.y + 30), "click", "1"});
     ASSERT_EQ(click.exitCode, 0);
     ASSERT_TRUE(PumpUntil([] { return !g_rec.clicks.empty(); }));
     EXPECT_EQ(g_rec.clicks[0].x, 25);
@@ -286,7 +308,8 @@ TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     EXPECT_EQ(GetActiveWindow(), h);
     ASSERT_EQ(RunTool({"xdotool", "click", "3", "click", "2", "click", "4", "click", "5"}).exitCode, 0);
     ASSERT_TRUE(PumpUntil([] { return g_rec.mouse.size() >= 4; }));
-    EXPECT_EQ(g_rec.mouse, (std::vector<int>{static_cast<int>(WM_RBUTTONDOWN), static_cast<int>(WM_MBUTTONDOWN), WHEEL_DELTA, -WHEEL_DELTA}));
+    EXPECT_EQ(g_rec.mouse, (std::vector<int>{static_cast<int>(WM_RBUTTONDOWN),
+                                             static_cast<int>(WM_MBUTTONDOWN), WHEEL_DELTA, -WHEEL_DELTA}));
 
     // A layout that holds the Cyrillic letters, as a Russian user's has: xdotool then types them
     // with their own keys instead of remapping a spare key for each, which a loaded machine can race.
@@ -355,15 +378,16 @@ TEST_F(PresenterTest, DraggingTheCaptionMovesTheWindow) {
     EXPECT_FALSE(x11::Facts().moveResizeByWm);
     POINT grab{150, 50 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
     ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), HTCAPTION);
-    ToolResult drag = RunTool({"xdotool", "mousemove", std::to_string(grab.x), std::to_string(grab.y), "mousedown", "1",
-                               "sleep", "0.1", "mousemove", std::to_string(grab.x + 60), std::to_string(grab.y + 40),
-                               "sleep", "0.1", "mouseup", "1"});
+    ToolResult drag = RunTool({"xdotool", "mousemove", std::to_string(grab.x), std::to_string(grab.y),
+                               "mousedown", "1", "sleep", "0.1", "mousemove", std::to_string(grab.x + 60),
+                               std::to_string(grab.y + 40), "sleep", "0.1", "mouseup", "1"});
     ASSERT_EQ(drag.exitCode, 0);
     RECT r{};
     ASSERT_TRUE(PumpUntil([&] {
         GetWindowRect(h, &r);
         return r.left == 110 && r.top == 90;
-    })) << r.left << "," << r.top;
+    })) << r.left
+        << "," << r.top;
     RECT geo{};
     EXPECT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo == RECT{110, 90, 410, 290}; }));
 }
@@ -397,8 +421,10 @@ TEST_F(PresenterTest, CaptionDragIsHandedToTheWindowManager) {
                 c.y = e.xconfigurerequest.y;
                 c.width = e.xconfigurerequest.width;
                 c.height = e.xconfigurerequest.height;
-                XConfigureWindow(wm, e.xconfigurerequest.window,
-                                 static_cast<unsigned>(e.xconfigurerequest.value_mask & (CWX | CWY | CWWidth | CWHeight)), &c);
+                XConfigureWindow(
+                    wm, e.xconfigurerequest.window,
+                    static_cast<unsigned>(e.xconfigurerequest.value_mask & (CWX | CWY | CWWidth | CWHeight)),
+                    &c);
             }
             if (e.type == ClientMessage && e.xclient.message_type == Other().Intern("_NET_WM_MOVERESIZE")) {
                 moveX = e.xclient.data.l[0];
@@ -422,22 +448,33 @@ TEST_F(PresenterTest, CaptionDragIsHandedToTheWindowManager) {
     RECT wr;
     GetWindowRect(h, &wr);
     const Case cases[] = {
-        {POINT{150, 50 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2}, 8},  // caption: move
-        {POINT{wr.right - 2, wr.bottom - 2}, 4},                                                // bottom right corner
-        {POINT{wr.left + 1, 150}, 7},                                                           // left border
+        {POINT{150, 50 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2},
+         8},                                      // caption: move
+        {POINT{wr.right - 2, wr.bottom - 2}, 4},  // bottom right corner
+        {POINT{wr.left + 1, 150}, 7},             // left border
     };
     for (const Case& c : cases) {
         moveDirection = -1;
-        ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(c.at.x), std::to_string(c.at.y), "mousedown", "1"}).exitCode, 0);
-        EXPECT_TRUE(PumpUntil([&] {
-            serveWm();
-            return moveDirection >= 0;
-        }, 3000));
+        ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(c.at.x), std::to_string(c.at.y),
+                           "mousedown", "1"})
+                      .exitCode,
+                  0);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                serveWm();
+                return moveDirection >= 0;
+            },
+            3000));
         EXPECT_EQ(moveDirection, c.direction);
         EXPECT_EQ(moveX, c.at.x);
         EXPECT_EQ(moveY, c.at.y);
         ASSERT_EQ(RunTool({"xdotool", "mouseup", "1"}).exitCode, 0);
-        PumpUntil([&] { serveWm(); return false; }, 50);
+        PumpUntil(
+            [&] {
+                serveWm();
+                return false;
+            },
+            50);
         EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000) << "the platform saw the button go up";
     }
     // The window manager moves the window: the platform follows.
@@ -448,7 +485,8 @@ TEST_F(PresenterTest, CaptionDragIsHandedToTheWindowManager) {
         serveWm();
         GetWindowRect(h, &r);
         return r.left == 200 && r.top == 120;
-    })) << r.left << "," << r.top;
+    })) << r.left
+        << "," << r.top;
     XSelectInput(wm, root, NoEventMask);
     XDestroyWindow(wm, check);
     XSync(wm, False);
@@ -491,7 +529,10 @@ TEST_F(PresenterTest, RealWindowManagerManagesOurWindows) {
     Window id = 0;
     ASSERT_TRUE(PumpUntil([&] { return (id = x11::XWindowOf(h)) != 0 && framed(id) && viewable(id); }));
     RECT geo{};
-    EXPECT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo == RECT{60, 40, 360, 240}; })) << geo.left << "," << geo.top;
+    EXPECT_TRUE(PumpUntil([&] {
+        return Other().Geometry(id, &geo) && geo == RECT{60, 40, 360, 240};
+    })) << geo.left
+        << "," << geo.top;
     ToolResult found = RunTool({"xdotool", "search", "--name", "^Managed by openbox$"});
     EXPECT_NE(found.out.find(std::to_string(id)), std::string::npos) << found.out;
     Screenshot shot;
@@ -500,26 +541,32 @@ TEST_F(PresenterTest, RealWindowManagerManagesOurWindows) {
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
     EXPECT_TRUE(PumpUntil([&] {
-        return TakeScreenshot(&shot) && shot.At(origin.x + client.right / 2, origin.y + client.bottom / 2) == kClientPixel &&
-               shot.At(60 + 1, 40 + 1) == SurfacePixel(h, 1, 1) && shot.At(60 + 150, 40 + 5) == SurfacePixel(h, 150, 5);
+        return TakeScreenshot(&shot) &&
+               shot.At(origin.x + client.right / 2, origin.y + client.bottom / 2) == kClientPixel &&
+               shot.At(60 + 1, 40 + 1) == SurfacePixel(h, 1, 1) &&
+               shot.At(60 + 150, 40 + 5) == SurfacePixel(h, 150, 5);
     })) << "our own frame, no decorations of the manager";
 
     // The caption drag: the manager moves the window, and the platform follows while it moves.
     POINT grab{210, 40 + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
     ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), HTCAPTION);
     RECT r{};
-    EXPECT_TRUE(DragBy(grab, POINT{50, 30}, [&] {
-        GetWindowRect(h, &r);
-        return r.left == 110 && r.top == 70;
-    })) << r.left << "," << r.top;
+    EXPECT_TRUE(DragBy(grab, POINT{50, 30},
+                       [&] {
+                           GetWindowRect(h, &r);
+                           return r.left == 110 && r.top == 70;
+                       }))
+        << r.left << "," << r.top;
     EXPECT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo == RECT{110, 70, 410, 270}; }));
     // Sizing from our own border goes through the manager too; the new size is painted and shown.
     POINT corner{410 - 2, 270 - 2};
     ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y)), HTBOTTOMRIGHT);
-    EXPECT_TRUE(DragBy(corner, POINT{40, 30}, [&] {
-        GetWindowRect(h, &r);
-        return r == RECT{110, 70, 450, 300};
-    })) << r.right << "," << r.bottom;
+    EXPECT_TRUE(DragBy(corner, POINT{40, 30},
+                       [&] {
+                           GetWindowRect(h, &r);
+                           return r == RECT{110, 70, 450, 300};
+                       }))
+        << r.right << "," << r.bottom;
     EXPECT_TRUE(PumpUntil([&] {
         GetClientRect(h, &client);
         POINT inside{client.right - 3, client.bottom - 3};
@@ -560,7 +607,8 @@ TEST_F(PresenterTest, ShowStateStackingAndFocusFollowThePlatform) {
         int cmd;
         int state;
     };
-    const Step steps[] = {{SW_HIDE, IsUnmapped}, {SW_SHOW, IsViewable}, {SW_MINIMIZE, IsUnmapped}, {SW_RESTORE, IsViewable}};
+    const Step steps[] = {
+        {SW_HIDE, IsUnmapped}, {SW_SHOW, IsViewable}, {SW_MINIMIZE, IsUnmapped}, {SW_RESTORE, IsViewable}};
     for (const Step& st : steps) {
         SCOPED_TRACE(st.cmd);
         ShowWindow(a, st.cmd);
@@ -573,7 +621,8 @@ TEST_F(PresenterTest, ShowStateStackingAndFocusFollowThePlatform) {
         if (!XQueryTree(o, DefaultRootWindow(o), &rootRet, &parent, &children, &n)) return false;
         std::vector<Window> order(children, children + n);  // bottom first
         XFree(children);
-        auto u = std::find(order.begin(), order.end(), upper), l = std::find(order.begin(), order.end(), lower);
+        auto u = std::find(order.begin(), order.end(), upper),
+             l = std::find(order.begin(), order.end(), lower);
         return u != order.end() && l != order.end() && u > l;
     };
     SetWindowPos(b, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -650,16 +699,21 @@ TEST_F(PresenterTest, RegionsAndColourKeysShapeTheWindow) {
         int n = 0, order = 0;
         XRectangle* r = XShapeGetRectangles(Other().dpy(), id, kind, &n, &order);
         std::vector<RECT> out;
-        for (int i = 0; i < n; ++i) out.push_back(RECT{r[i].x, r[i].y, r[i].x + r[i].width, r[i].y + r[i].height});
+        for (int i = 0; i < n; ++i)
+            out.push_back(RECT{r[i].x, r[i].y, r[i].x + r[i].width, r[i].y + r[i].height});
         if (r) XFree(r);
         return out;
     };
     HWND h = Create("Region", WS_POPUP | WS_VISIBLE, RECT{20, 20, 220, 170});
     Window id = Shown(h);
     SetWindowRgn(h, CreateRectRgn(10, 20, 110, 70), TRUE);
-    EXPECT_TRUE(PumpUntil([&] { return shapeOf(id, ShapeBounding) == std::vector<RECT>{RECT{10, 20, 110, 70}}; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return shapeOf(id, ShapeBounding) == std::vector<RECT>{RECT{10, 20, 110, 70}};
+    }));
     SetWindowRgn(h, nullptr, TRUE);
-    EXPECT_TRUE(PumpUntil([&] { return shapeOf(id, ShapeBounding) == std::vector<RECT>{RECT{0, 0, 200, 150}}; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return shapeOf(id, ShapeBounding) == std::vector<RECT>{RECT{0, 0, 200, 150}};
+    }));
 
     // A colour-keyed layered window: the key colour fills its left half.
     HWND keyed = Create("Keyed", WS_POPUP | WS_VISIBLE, RECT{300, 20, 400, 120}, nullptr, WS_EX_LAYERED);
@@ -668,7 +722,9 @@ TEST_F(PresenterTest, RegionsAndColourKeysShapeTheWindow) {
     g_rec.patchColor = RGB(0xFF, 0, 0xFF);
     RedrawWindow(keyed, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     Window kid = Shown(keyed);
-    EXPECT_TRUE(PumpUntil([&] { return shapeOf(kid, ShapeBounding) == std::vector<RECT>{RECT{50, 0, 100, 100}}; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return shapeOf(kid, ShapeBounding) == std::vector<RECT>{RECT{50, 0, 100, 100}};
+    }));
 
     // Per-pixel alpha with no compositing manager (as here): the server's default visual (a 32-bit
     // window would show its transparent pixels black), the fully transparent pixels cut out by the
@@ -680,10 +736,13 @@ TEST_F(PresenterTest, RegionsAndColourKeysShapeTheWindow) {
     ASSERT_TRUE(XGetWindowAttributes(Other().dpy(), glowId, &ga));
     EXPECT_EQ(ga.depth, DefaultDepth(Other().dpy(), 0));
     EXPECT_FALSE(x11::Facts().compositing);
-    EXPECT_TRUE(PumpUntil([&] { return shapeOf(glowId, ShapeBounding) == std::vector<RECT>{RECT{0, 20, 80, 60}}; }));
+    EXPECT_TRUE(PumpUntil([&] {
+        return shapeOf(glowId, ShapeBounding) == std::vector<RECT>{RECT{0, 20, 80, 60}};
+    }));
 
     // Click-through: an empty input shape.
-    HWND ghost = Create("Ghost", WS_POPUP | WS_VISIBLE, RECT{500, 20, 560, 80}, nullptr, WS_EX_LAYERED | WS_EX_TRANSPARENT);
+    HWND ghost = Create("Ghost", WS_POPUP | WS_VISIBLE, RECT{500, 20, 560, 80}, nullptr,
+                        WS_EX_LAYERED | WS_EX_TRANSPARENT);
     SetLayeredWindowAttributes(ghost, 0, 128, LWA_ALPHA);
     Window gid = Shown(ghost);
     EXPECT_TRUE(PumpUntil([&] { return shapeOf(gid, ShapeInput).empty(); }));
@@ -813,7 +872,8 @@ TEST_F(PresenterTest, ClipboardIsSharedWithOtherPrograms) {
                 reply.xselection.property = None;
                 if (rq.target == utf8) {
                     XChangeProperty(d, rq.requestor, rq.property, utf8, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+                                    reinterpret_cast<const unsigned char*>(text.data()),
+                                    static_cast<int>(text.size()));
                     reply.xselection.property = rq.property;
                 }
                 XSendEvent(d, rq.requestor, False, NoEventMask, &reply);
@@ -902,8 +962,8 @@ TEST_F(PresenterTest, ClipboardIsSharedWithXclip) {
 TEST_F(PresenterTest, ScreenSizeWorkAreaAndMonitorsComeFromTheDisplay) {
     ::Display* o = Other().dpy();
     long area[4] = {0, 30, 800, 540};
-    XChangeProperty(o, DefaultRootWindow(o), Other().Intern("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(area), 4);
+    XChangeProperty(o, DefaultRootWindow(o), Other().Intern("_NET_WORKAREA"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(area), 4);
     XSync(o, False);
     ASSERT_TRUE(Start());
     EXPECT_EQ(GetScreenSize().cx, 800);
@@ -914,8 +974,8 @@ TEST_F(PresenterTest, ScreenSizeWorkAreaAndMonitorsComeFromTheDisplay) {
     // The desktop changes its work area later.
     area[1] = 0;
     area[3] = 560;
-    XChangeProperty(o, DefaultRootWindow(o), Other().Intern("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(area), 4);
+    XChangeProperty(o, DefaultRootWindow(o), Other().Intern("_NET_WORKAREA"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(area), 4);
     XSync(o, False);
     EXPECT_TRUE(PumpUntil([] { return GetWorkArea() == RECT{0, 0, 800, 560}; }));
 }
@@ -950,8 +1010,9 @@ TEST_F(PresenterTest, OrdinaryMessageLoopShowsAndServesWindows) {
     ClientToScreen(h, &origin);
     std::thread clicker([&, origin] {
         // xdotool waits until the window is on the screen, then clicks into it.
-        std::string cmd = "timeout 8 xdotool search --sync --onlyvisible --name '^Loop$' mousemove " + std::to_string(origin.x + 7) +
-                          " " + std::to_string(origin.y + 9) + " click 1 > /dev/null";
+        std::string cmd = "timeout 8 xdotool search --sync --onlyvisible --name '^Loop$' mousemove " +
+                          std::to_string(origin.x + 7) + " " + std::to_string(origin.y + 9) +
+                          " click 1 > /dev/null";
         for (int i = 0; i < 5 && !done; ++i)
             if (std::system(cmd.c_str()) == 0) break;
     });
@@ -1071,11 +1132,14 @@ TEST_P(DemonstrationTest, DemonstrationProgramRunsUnderX) {
     ASSERT_TRUE(waitFor("window ")) << log;
     Window id = std::stoul(log.substr(log.find("window ") + 7));
     int mapState = -1;
-    ASSERT_TRUE(PumpUntil([&] {
-        XWindowAttributes a;
-        mapState = XGetWindowAttributes(Other().dpy(), id, &a) ? a.map_state : -1;
-        return mapState == IsViewable;
-    }, 15000)) << "map state " << mapState << "; " << (readLog(), log);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            XWindowAttributes a;
+            mapState = XGetWindowAttributes(Other().dpy(), id, &a) ? a.map_state : -1;
+            return mapState == IsViewable;
+        },
+        15000))
+        << "map state " << mapState << "; " << (readLog(), log);
     ToolResult found = RunTool({"xdotool", "search", "--name", "^Qorvel X11 demo$"});
     EXPECT_NE(found.out.find(std::to_string(id)), std::string::npos) << found.out;
     RECT geo;
@@ -1083,23 +1147,30 @@ TEST_P(DemonstrationTest, DemonstrationProgramRunsUnderX) {
         << geo.left << "," << geo.top;
     // The demo's window sits at (80,80); its client area starts below the frame and caption.
     int captionY = geo.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-    EXPECT_EQ(RunTool({"xdotool", "mousemove", std::to_string(geo.left + 200), std::to_string(geo.top + 120), "click", "1"}).exitCode, 0);
+    EXPECT_EQ(RunTool({"xdotool", "mousemove", std::to_string(geo.left + 200), std::to_string(geo.top + 120),
+                       "click", "1"})
+                  .exitCode,
+              0);
     EXPECT_TRUE(waitFor("click ")) << log;
     // Typing goes to the window with the keyboard focus: the click gave it (a window manager may
     // take a moment, and is asked again meanwhile).
-    EXPECT_TRUE(PumpUntil([&] {
-        Window f = 0;
-        int revert = 0;
-        XGetInputFocus(Other().dpy(), &f, &revert);
-        if (f != id && withWm) RunTool({"wmctrl", "-i", "-a", std::to_string(id)});
-        return f == id;
-    }, 15000));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            Window f = 0;
+            int revert = 0;
+            XGetInputFocus(Other().dpy(), &f, &revert);
+            if (f != id && withWm) RunTool({"wmctrl", "-i", "-a", std::to_string(id)});
+            return f == id;
+        },
+        15000));
     // A layout with the Cyrillic letters on their own keys (see ClickAndTypedTextReachTheWindow).
     EXPECT_EQ(RunTool({"setxkbmap", "-layout", "us,ru"}).exitCode, 0);
     EXPECT_EQ(RunTool({"xdotool", "type", "--delay", "40", "Уровень 7"}).exitCode, 0);
     EXPECT_TRUE(waitFor("text Уровень 7\n")) << log;
-    const std::string movedTo = "moved " + std::to_string(geo.left + 30) + " " + std::to_string(geo.top + 20) + "\n";
-    EXPECT_TRUE(DragBy(POINT{geo.left + 150, captionY}, POINT{30, 20}, [&] { return logged(movedTo); })) << log;
+    const std::string movedTo =
+        "moved " + std::to_string(geo.left + 30) + " " + std::to_string(geo.top + 20) + "\n";
+    EXPECT_TRUE(DragBy(POINT{geo.left + 150, captionY}, POINT{30, 20}, [&] { return logged(movedTo); }))
+        << log;
     EXPECT_TRUE(PumpUntil([&] { return Other().Geometry(id, &geo) && geo.left == 110 && geo.top == 100; }));
     if (withWm) {
         // The window manager's close request, as its close button or menu makes it.
@@ -1124,9 +1195,12 @@ TEST_P(DemonstrationTest, DemonstrationProgramRunsUnderX) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, DemonstrationTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Openbox" : "BareDisplay"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Openbox" : "BareDisplay";
+                         });
 
-// ---- Without a display ----------------------------------------------------------------------------------------
+// ---- Without a display
+// ----------------------------------------------------------------------------------------
 
 // The presenter waits inside the message loop's own wait: the idle-hook slot stays free for the
 // program, and a program that takes it still gets its windows shown and served.
@@ -1164,10 +1238,12 @@ TEST_F(PresenterTest, IdleLoopSleepsUntilAnotherThreadPosts) {
     int pipeFds[2];
     ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
     int blocks = 0;
-    loop::AddWaitFd(pipeFds[0], [] {}, [&] {
-        ++blocks;
-        return false;
-    });
+    loop::AddWaitFd(
+        pipeFds[0], [] {},
+        [&] {
+            ++blocks;
+            return false;
+        });
     SetTimer(h, 7, 8000, nullptr);  // a safety net against a hang
     std::thread poster([h] {
         ::usleep(400000);
@@ -1227,7 +1303,10 @@ TEST_F(PresenterTest, AltGrTypesItsCharacters) {
     XSetInputFocus(Other().dpy(), id, RevertToParent, CurrentTime);
     XSync(Other().dpy(), False);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == h; }));
-    ASSERT_EQ(RunTool({"xdotool", "keydown", "ISO_Level3_Shift", "key", "q", "e", "keyup", "ISO_Level3_Shift"}).exitCode, 0);
+    ASSERT_EQ(
+        RunTool({"xdotool", "keydown", "ISO_Level3_Shift", "key", "q", "e", "keyup", "ISO_Level3_Shift"})
+            .exitCode,
+        0);
     MSG m;
     for (int i = 0; i < 20; ++i) {
         x11::Sync();

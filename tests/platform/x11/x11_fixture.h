@@ -62,7 +62,8 @@ inline void PumpOnce(int waitMs = 5) {
     win::x11::Sync();
     win::loop::PumpPending();
     win::x11::Sync();
-    if (!win::x11::WaitForEvents(waitMs) && !win::x11::PresenterRunning()) ::usleep(static_cast<useconds_t>(waitMs) * 1000);
+    if (!win::x11::WaitForEvents(waitMs) && !win::x11::PresenterRunning())
+        ::usleep(static_cast<useconds_t>(waitMs) * 1000);
 }
 
 // Runs at least one round, then rounds until `done` holds.
@@ -103,7 +104,8 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, int timeoutMs = 
     while (!exited) {
         char buf[4096];
         ssize_t n;
-        while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
+        while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0)
+            result.out.append(buf, static_cast<std::size_t>(n));
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             exited = true;
             break;
@@ -178,7 +180,8 @@ public:
         if (::pipe(fds) != 0) return false;
         std::string fdArg = std::to_string(fds[1]);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        std::vector<std::string> argv = {"Xvfb", "-displayfd", fdArg, "-screen", "0", screen, "-nolisten", "tcp",
+        std::vector<std::string> argv = {"Xvfb", "-displayfd", fdArg, "-screen", "0", screen, "-nolisten",
+                                         "tcp",
                                          // ends by itself once its last client is gone, should we die
                                          "-terminate", "+extension", "MIT-SHM"};
         std::vector<char*> args;
@@ -234,7 +237,10 @@ struct Screenshot {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
 };
 
 inline bool TakeScreenshot(Screenshot* shot) {
@@ -242,8 +248,8 @@ inline bool TakeScreenshot(Screenshot* shot) {
     if (r.exitCode != 0 || r.out.size() < 100) return false;
     const auto* d = reinterpret_cast<const unsigned char*>(r.out.data());
     auto u32 = [&](std::size_t i) {
-        return (std::uint32_t{d[i * 4]} << 24) | (std::uint32_t{d[i * 4 + 1]} << 16) | (std::uint32_t{d[i * 4 + 2]} << 8) |
-               std::uint32_t{d[i * 4 + 3]};
+        return (std::uint32_t{d[i * 4]} << 24) | (std::uint32_t{d[i * 4 + 1]} << 16) |
+               (std::uint32_t{d[i * 4 + 2]} << 8) | std::uint32_t{d[i * 4 + 3]};
     };
     std::uint32_t headerSize = u32(0), format = u32(2), width = u32(4), height = u32(5), byteOrder = u32(7),
                   bpp = u32(11), bpl = u32(12), ncolors = u32(19);
@@ -292,8 +298,8 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::string s;
-        if (XGetWindowProperty(dpy_, w, Intern(name), 0, 1 << 16, False, Intern(type), &t, &format, &count, &after,
-                               &data) == Success &&
+        if (XGetWindowProperty(dpy_, w, Intern(name), 0, 1 << 16, False, Intern(type), &t, &format, &count,
+                               &after, &data) == Success &&
             data) {
             s.assign(reinterpret_cast<char*>(data), count);
             XFree(data);
@@ -306,8 +312,8 @@ public:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::vector<long> v;
-        if (XGetWindowProperty(dpy_, w, Intern(name), 0, 1024, False, AnyPropertyType, &t, &format, &count, &after,
-                               &data) == Success &&
+        if (XGetWindowProperty(dpy_, w, Intern(name), 0, 1024, False, AnyPropertyType, &t, &format, &count,
+                               &after, &data) == Success &&
             data) {
             if (format == 32) v.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
             XFree(data);
@@ -348,9 +354,11 @@ public:
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
             Window v = 0;
-            if (XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            if (XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                                   &data) == Success &&
                 data) {
-                if (count == 1 && format == 32) v = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+                if (count == 1 && format == 32)
+                    v = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
                 XFree(data);
             }
             return v;
@@ -365,10 +373,12 @@ public:
             if (props) XFree(props);
             return found;
         };
-        bool up = PumpUntil([&] {
-            Window w = own(DefaultRootWindow(d));
-            return w != 0 && own(w) == w && hasClientList();
-        }, 10000);
+        bool up = PumpUntil(
+            [&] {
+                Window w = own(DefaultRootWindow(d));
+                return w != 0 && own(w) == w && hasClientList();
+            },
+            10000);
         XCloseDisplay(d);
         XSetErrorHandler(previous);
         return up;

@@ -17,7 +17,7 @@ namespace {
 // The local year, read from the C library rather than the framework's clock.
 int LocalYear() {
     const std::time_t t = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     ::localtime_r(&t, &tm);
     return tm.tm_year + 1900;
 }
@@ -69,12 +69,9 @@ TEST_F(DateUtils, MonthStartsAndEndsAcrossLeapYears) {
         Ymd Date, First, LastOfPrevious;
     };
     const Case cases[] = {
-        {{2024, 3, 15}, {2024, 3, 1}, {2024, 2, 29}},
-        {{2023, 3, 1}, {2023, 3, 1}, {2023, 2, 28}},
-        {{2000, 3, 31}, {2000, 3, 1}, {2000, 2, 29}},
-        {{1900, 3, 10}, {1900, 3, 1}, {1900, 2, 28}},
-        {{2024, 1, 31}, {2024, 1, 1}, {2023, 12, 31}},
-        {{2024, 5, 2}, {2024, 5, 1}, {2024, 4, 30}},
+        {{2024, 3, 15}, {2024, 3, 1}, {2024, 2, 29}},  {{2023, 3, 1}, {2023, 3, 1}, {2023, 2, 28}},
+        {{2000, 3, 31}, {2000, 3, 1}, {2000, 2, 29}},  {{1900, 3, 10}, {1900, 3, 1}, {1900, 2, 28}},
+        {{2024, 1, 31}, {2024, 1, 1}, {2023, 12, 31}}, {{2024, 5, 2}, {2024, 5, 1}, {2024, 4, 30}},
     };
     for (const Case& c : cases) {
         const std::string ctx = std::to_string(c.Date.Year) + "-" + std::to_string(c.Date.Month);
@@ -93,20 +90,29 @@ TEST_F(DateUtils, DaysPerMonthAndValidDates) {
         int Year, Month, Days;
     };
     const Case lengths[] = {
-        {2024, 1, 31}, {2024, 2, 29}, {2023, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2100, 2, 28},
-        {2024, 4, 30}, {2024, 6, 30}, {2024, 9, 30}, {2024, 11, 30}, {2024, 12, 31}, {2024, 0, 0},
-        {2024, 13, 0}, {2024, -1, 0},
+        {2024, 1, 31},  {2024, 2, 29}, {2023, 2, 28}, {2000, 2, 29}, {1900, 2, 28},
+        {2100, 2, 28},  {2024, 4, 30}, {2024, 6, 30}, {2024, 9, 30}, {2024, 11, 30},
+        {2024, 12, 31}, {2024, 0, 0},  {2024, 13, 0}, {2024, -1, 0},
     };
-    for (const Case& c : lengths) EXPECT_EQ(DaysPerMonth(c.Year, c.Month), c.Days) << c.Year << "-" << c.Month;
+    for (const Case& c : lengths)
+        EXPECT_EQ(DaysPerMonth(c.Year, c.Month), c.Days) << c.Year << "-" << c.Month;
 
     struct Valid {
         int Year, Month, Day;
         bool Ok;
     };
     const Valid valid[] = {
-        {2024, 2, 29, true}, {2023, 2, 29, false}, {1, 1, 1, true},     {9999, 12, 31, true},
-        {0, 1, 1, false},    {10000, 1, 1, false}, {2024, 0, 1, false}, {2024, 13, 1, false},
-        {2024, 1, 0, false}, {2024, 4, 31, false}, {-1, 1, 1, false},
+        {2024, 2, 29, true},
+        {2023, 2, 29, false},
+        {1, 1, 1, true},
+        {9999, 12, 31, true},
+        {0, 1, 1, false},
+        {10000, 1, 1, false},
+        {2024, 0, 1, false},
+        {2024, 13, 1, false},
+        {2024, 1, 0, false},
+        {2024, 4, 31, false},
+        {-1, 1, 1, false},
         // A year that would wrap into 2000 if it were cut to 16 bits.
         {67536, 1, 1, false},
     };
@@ -127,8 +133,8 @@ TEST_F(DateUtils, DateOrderOfFormats) {
         TDateOrder Order;
     };
     const Case cases[] = {
-        {"dd.MM.yyyy", doDMY}, {"yyyy-MM-dd", doYMD}, {"", doDMY},        {"M/d/yy", doMDY},
-        {"m/d/y", doMDY},      {"YY.MM.DD", doYMD},   {" - / ", doDMY},   {"  mmm d, yyyy", doMDY},
+        {"dd.MM.yyyy", doDMY}, {"yyyy-MM-dd", doYMD}, {"", doDMY},      {"M/d/yy", doMDY},
+        {"m/d/y", doMDY},      {"YY.MM.DD", doYMD},   {" - / ", doDMY}, {"  mmm d, yyyy", doMDY},
     };
     for (const Case& c : cases) EXPECT_EQ(GetDateOrder(c.Format), c.Order) << c.Format;
 }
@@ -165,12 +171,22 @@ TEST_F(DateUtils, TwoDigitYearsFallIntoTheSixtyYearWindow) {
         int Year, Current, Expanded;
     };
     const Case cases[] = {
-        {66, 2026, 1966}, {65, 2026, 2065}, {0, 2026, 2000},   {99, 2026, 1999}, {100, 2026, 100},
-        {2024, 2026, 2024}, {40, 2000, 1940}, {39, 2000, 2039}, {60, 2060, 2060}, {0, 2060, 2000}, {99, 2060, 2099},
+        {66, 2026, 1966},
+        {65, 2026, 2065},
+        {0, 2026, 2000},
+        {99, 2026, 1999},
+        {100, 2026, 100},
+        {2024, 2026, 2024},
+        {40, 2000, 1940},
+        {39, 2000, 2039},
+        {60, 2060, 2060},
+        {0, 2060, 2000},
+        {99, 2060, 2099},
         // A field that held no number stays refused.
         {-1, 2026, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(ExpandYear(c.Year, c.Current), c.Expanded) << c.Year << " in " << c.Current;
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpandYear(c.Year, c.Current), c.Expanded) << c.Year << " in " << c.Current;
     const int year = LocalYear();
     EXPECT_EQ(CurrentYear(), year);
     for (int y : {0, 30, 59, 61, 99}) EXPECT_EQ(ExpandYear(y), ExpandYear(y, year)) << y;
@@ -225,16 +241,16 @@ TEST_F(DateUtils, ParserRefusesTexts) {
         const char* Text;
     };
     const Case cases[] = {
-        {"DD/MM/YYYY", "31/04/2024"},   // no such day
+        {"DD/MM/YYYY", "31/04/2024"},  // no such day
         {"DD/MM/YYYY", "29/02/2023"},
-        {"DD/MM/YYYY", "31/12/    "},   // blank year
-        {"DD/MM/YYYY", "  /  /    "},   // blank mask
-        {"DD/MM/YYYY", "1/2/"},         // separator without a number
-        {"DD/MM/YYYY", "1/2/20245"},    // a fifth digit is left unread
-        {"DD/MM/YYYY", "1/2/2024 x"},   // text left over
+        {"DD/MM/YYYY", "31/12/    "},  // blank year
+        {"DD/MM/YYYY", "  /  /    "},  // blank mask
+        {"DD/MM/YYYY", "1/2/"},        // separator without a number
+        {"DD/MM/YYYY", "1/2/20245"},   // a fifth digit is left unread
+        {"DD/MM/YYYY", "1/2/2024 x"},  // text left over
         {"DD/MM/YYYY", "1"},
         {"DD/MM/YYYY", "/1/2"},
-        {"DD/MM/YYYY", "$A/03/2024"},   // no hexadecimal parts
+        {"DD/MM/YYYY", "$A/03/2024"},  // no hexadecimal parts
         {"DD/MM/YYYY", "+5/03/2024"},
         {"DD/MM/YYYYYY", "01/01/067536"},  // would wrap into 2000 in 16 bits
         {"DD/MM/YYYY", "01/01/10000"},
@@ -266,13 +282,13 @@ TEST_F(DateUtils, FieldsUnderTheFormat) {
         {"DD/MM/YYYY", "31/12/1999", 'd', 1, 31},
         {"dd/mm/yyyy", "31/12/1999", 'M', 1, 12},
         {"DD/MM/YYYY", "31/12/1999", 'y', 1, 1999},
-        {"DD/MM/YYYY", "31/12/99", 'y', 1, 99},          // shorter text: what stands under the run
-        {"DD/MM/YYYY", "31/12/1999 ", 'd', 1, 1000},     // longer than the format: the default
-        {"DD/MM", "31/12", 'y', 1, 1000},                // no such field: the default
-        {"DD/MM/YYYY", "31/  /1999", 'm', 1, -5},        // only blanks: the blank value
+        {"DD/MM/YYYY", "31/12/99", 'y', 1, 99},       // shorter text: what stands under the run
+        {"DD/MM/YYYY", "31/12/1999 ", 'd', 1, 1000},  // longer than the format: the default
+        {"DD/MM", "31/12", 'y', 1, 1000},             // no such field: the default
+        {"DD/MM/YYYY", "31/  /1999", 'm', 1, -5},     // only blanks: the blank value
         {"DD/MM/YYYY", "31/1 /1999", 'm', 1, 1},
-        {"DD/MM/YYYY", "31/ab/1999", 'm', 1, -1},        // no number
-        {"DD/MM/YYYY", "31/12/1999", 'm', 3, 1000},      // no month-name field
+        {"DD/MM/YYYY", "31/ab/1999", 'm', 1, -1},    // no number
+        {"DD/MM/YYYY", "31/12/1999", 'm', 3, 1000},  // no month-name field
         {"DD/MMM/YYYY", "05/Dec/2024", 'm', 3, 12},
         {"DD/MMM/YYYY", "05/ju /2024", 'm', 3, 6},
         {"DD/MMM/YYYY", "05/xyz/2024", 'm', 3, -1},
@@ -291,14 +307,15 @@ TEST_F(DateUtils, MonthNames) {
         int Month;
     };
     const Case cases[] = {
-        {"mar", 3, 3}, {"MAR", 3, 3}, {"ju", 2, 6},  {"jul", 3, 7}, {"March", 5, 3},
+        {"mar", 3, 3},  {"MAR", 3, 3}, {"ju", 2, 6}, {"jul", 3, 7}, {"March", 5, 3},
         {"Marc", 5, 0}, {"xyz", 3, 0}, {"", 3, 0},   {"mar", 0, 0}, {"Septembers", 9, 9},
     };
-    for (const Case& c : cases) EXPECT_EQ(MonthFromName(c.Text, c.Length), c.Month) << c.Text << " " << c.Length;
+    for (const Case& c : cases)
+        EXPECT_EQ(MonthFromName(c.Text, c.Length), c.Month) << c.Text << " " << c.Length;
 
     // Names of another language, compared without regard to case; empty names never match.
-    fw::FormatSettings.LongMonthNames = {"", "Февраль", "Март", "Апрель", "Май", "Июнь",
-                                         "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    fw::FormatSettings.LongMonthNames = {"",     "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                         "Июль", "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
     EXPECT_EQ(MonthFromName("фев", 3), 2);
     EXPECT_EQ(MonthFromName("ИЮЛ", 3), 7);
     EXPECT_EQ(MonthFromName("янв", 3), 0);
@@ -336,15 +353,16 @@ TEST_F(DateUtils, Scanners) {
         int PosAfter;
     };
     const Char chars[] = {
-        {" /", 1, true, 3}, {"/", 1, true, 2}, {"a/", 1, false, 1}, {"   ", 1, false, 4}, {"", 1, false, 1},
-        {"/", 5, false, 5}, {"я /", 2, true, 4},
+        {" /", 1, true, 3}, {"/", 1, true, 2},  {"a/", 1, false, 1}, {"   ", 1, false, 4},
+        {"", 1, false, 1},  {"/", 5, false, 5}, {"я /", 2, true, 4},
     };
     for (const Char& c : chars) {
         int pos = c.Pos;
         EXPECT_EQ(ScanChar(c.Text, pos, '/'), c.Ok) << c.Text;
         EXPECT_EQ(pos, c.PosAfter) << c.Text;
     }
-    for (auto [text, start, after] : {std::tuple{"  a", 1, 3}, {"   ", 1, 4}, {"a  ", 2, 4}, {"", 1, 1}, {"a", 9, 9}}) {
+    for (auto [text, start, after] :
+         {std::tuple{"  a", 1, 3}, {"   ", 1, 4}, {"a  ", 2, 4}, {"", 1, 1}, {"a", 9, 9}}) {
         int pos = start;
         ScanBlanks(text, pos);
         EXPECT_EQ(pos, after) << text;
@@ -372,7 +390,8 @@ TEST_F(DateUtils, StartUpReadsTheYearDigits) {
         const char* Format;
         bool Four;
     };
-    for (const Case& c : {Case{"dd.MM.yy", false}, Case{"dd.mm.yyyy", true}, Case{"YYYY-MM-DD", true}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"dd.MM.yy", false}, Case{"dd.mm.yyyy", true}, Case{"YYYY-MM-DD", true}, Case{"", false}}) {
         fw::FormatSettings.ShortDateFormat = c.Format;
         DateUtilsStartup();
         EXPECT_EQ(NormalYears, c.Four) << c.Format;

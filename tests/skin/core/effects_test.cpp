@@ -10,7 +10,9 @@ namespace {
 
 using namespace skin;
 
-win::BOOL FakeUpdateLayeredWindow() { return win::TRUE; }
+win::BOOL FakeUpdateLayeredWindow() {
+    return win::TRUE;
+}
 
 // Makes layered windows available (or not) for one test; the platform's own entry, when it has
 // one, is left in place and only hidden while the test wants it missing.
@@ -19,7 +21,8 @@ public:
     explicit LayeredWindows(bool available) {
         had_ = win::GetProcAddress(win::LoadLibraryA("user32.dll"), "UpdateLayeredWindow") != nullptr;
         if (!had_)
-            win::optional::Provide("user32.dll", "UpdateLayeredWindow", win::optional::AsFarProc(&FakeUpdateLayeredWindow));
+            win::optional::Provide("user32.dll", "UpdateLayeredWindow",
+                                   win::optional::AsFarProc(&FakeUpdateLayeredWindow));
         if (!available) win::optional::Remove("user32.dll", "UpdateLayeredWindow");
     }
     ~LayeredWindows() {

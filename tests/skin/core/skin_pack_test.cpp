@@ -56,7 +56,8 @@ std::string Entry(const std::string& rawName, const std::string& content,
            Le32(declared ? *declared : static_cast<std::int32_t>(content.size())) + ZCompressStr(content);
 }
 
-std::string Packed(const std::vector<std::string>& entries, std::optional<std::int32_t> count = std::nullopt) {
+std::string Packed(const std::vector<std::string>& entries,
+                   std::optional<std::int32_t> count = std::nullopt) {
     std::string s = "TSzf" + Le32(count ? *count : static_cast<std::int32_t>(entries.size()));
     for (const auto& e : entries) s += e;
     return s;
@@ -85,12 +86,13 @@ protected:
         char tmpl[] = "/tmp/skinpack-XXXXXX";
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         root_ = tmpl;
-        previous_ = SetMessageDlgHandler([this](const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
-            boxes_.push_back(msg);
-            types_.push_back(type);
-            EXPECT_EQ(buttons, MsgDlgButtons({mbOK}));
-            return mrOk;
-        });
+        previous_ = SetMessageDlgHandler(
+            [this](const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+                boxes_.push_back(msg);
+                types_.push_back(type);
+                EXPECT_EQ(buttons, MsgDlgButtons({mbOK}));
+                return mrOk;
+            });
     }
     void TearDown() override {
         SetMessageDlgHandler(previous_);
@@ -147,9 +149,10 @@ TEST_F(SkinPackTest, ReadsAFileWrittenByTheIndependentScript) {
     const fs::path file = root_ / "script.tsz";
     // Entry names: the description in another case, a bitmap in upper case, Cyrillic (cp1251) and
     // an empty entry.
-    ASSERT_EQ(Tool("build '" + file.string() + "' 'a.png=89504e47' 'options.DAT=" + Hex("[X]\nK=1\n") +
-                   "' 'B.BMP=" + Hex(std::string(5000, 'b')) + "' '\xD0\xA4\xD0\xBE\xD0\xBD.jpg=ffd8' 'zero.png='"),
-              0);
+    ASSERT_EQ(
+        Tool("build '" + file.string() + "' 'a.png=89504e47' 'options.DAT=" + Hex("[X]\nK=1\n") +
+             "' 'B.BMP=" + Hex(std::string(5000, 'b')) + "' '\xD0\xA4\xD0\xBE\xD0\xBD.jpg=ffd8' 'zero.png='"),
+        0);
     std::unique_ptr<TmvSkinConvertor> sc;
     LoadSkinFromFile(file.string(), sc, true);
     ASSERT_TRUE(sc);
@@ -291,7 +294,8 @@ TEST_F(SkinPackTest, HostileHeadersAreRefusedBeforeAllocating) {
         {"negative size", Packed({Entry("a.png", "abc", -2)}), false},
         {"size larger than the stream", Packed({Entry("a.png", "abc", 4)}), true},
         {"size smaller than the stream", Packed({Entry("a.png", "abcdef", 3)}), false},
-        {"garbage instead of a zlib stream", "TSzf" + Le32(1) + Le32(1) + "a" + Le32(3) + std::string(30, 'Q'), false},
+        {"garbage instead of a zlib stream",
+         "TSzf" + Le32(1) + Le32(1) + "a" + Le32(3) + std::string(30, 'Q'), false},
     };
     for (const Case& c : cases) {
         try {
@@ -308,8 +312,8 @@ TEST_F(SkinPackTest, HostileHeadersAreRefusedBeforeAllocating) {
 }
 
 TEST_F(SkinPackTest, EveryTruncationIsRefused) {
-    const std::string full = Packed({Entry("Options.dat", "[A]\nB=1\n"), Entry("p.png", std::string(3000, 'p')),
-                                     Entry("e.png", "")});
+    const std::string full = Packed(
+        {Entry("Options.dat", "[A]\nB=1\n"), Entry("p.png", std::string(3000, 'p')), Entry("e.png", "")});
     ASSERT_NO_THROW(Extract(full));
     for (std::size_t len = 8; len < full.size(); ++len) {
         EXPECT_THROW(Extract(full.substr(0, len)), fw::Exception) << "length " << len;
@@ -320,8 +324,9 @@ TEST_F(SkinPackTest, UnpackRefusesUnsafeNamesAndLeavesTheTargetAlone) {
     const fs::path dest = root_ / "dest";
     fs::create_directories(dest);
     WriteFile(dest / "Options.dat", "old description");
-    const std::string unsafe[] = {"../evil.png", "..", ".", "sub/evil.png", "..\\evil.png", "C:evil.png",
-                                  "/tmp/evil.png", "", std::string("a\x01.png")};
+    const std::string unsafe[] = {
+        "../evil.png",           "..", ".", "sub/evil.png", "..\\evil.png", "C:evil.png", "/tmp/evil.png", "",
+        std::string("a\x01.png")};
     for (const std::string& name : unsafe) {
         EXPECT_FALSE(IsSafeEntryName(name)) << name;
         const fs::path file = root_ / "hostile.tsz";
@@ -331,7 +336,8 @@ TEST_F(SkinPackTest, UnpackRefusesUnsafeNamesAndLeavesTheTargetAlone) {
         EXPECT_FALSE(fs::exists(root_ / "evil.png"));
         EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 1) << name;
     }
-    for (const char* name : {"Options.dat", "a b.png", "..x.png", "Фон.bmp"}) EXPECT_TRUE(IsSafeEntryName(name));
+    for (const char* name : {"Options.dat", "a b.png", "..x.png", "Фон.bmp"})
+        EXPECT_TRUE(IsSafeEntryName(name));
 }
 
 TEST_F(SkinPackTest, UnpackOfADamagedFileKeepsTheExistingSkin) {
@@ -339,12 +345,14 @@ TEST_F(SkinPackTest, UnpackOfADamagedFileKeepsTheExistingSkin) {
     fs::create_directories(dest);
     WriteFile(dest / "Options.dat", "old description");
     WriteFile(dest / "a.png", "old image");
-    const std::string full = Packed({Entry("Options.dat", "new description"), Entry("a.png", std::string(9000, 'n'))});
+    const std::string full =
+        Packed({Entry("Options.dat", "new description"), Entry("a.png", std::string(9000, 'n'))});
     const fs::path file = root_ / "damaged.tsz";
     WriteFile(file, full.substr(0, full.size() - 7));
     EXPECT_THROW(UnpackSkinFile(file.string(), dest.string()), fw::Exception);
-    EXPECT_EQ(FolderContents(dest), (std::map<std::string, std::string>{{"Options.dat", Digest("old description")},
-                                                                        {"a.png", Digest("old image")}}));
+    EXPECT_EQ(FolderContents(dest),
+              (std::map<std::string, std::string>{{"Options.dat", Digest("old description")},
+                                                  {"a.png", Digest("old image")}}));
     // No staging folder is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 2);
 

@@ -29,11 +29,12 @@ using namespace skin;
 class SkinStartup : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = SetMessageDlgHandler([this](const std::string& msg, TMsgDlgType type, TMsgDlgButtons, int) {
-            boxes_.push_back(msg);
-            types_.push_back(type);
-            return mrOk;
-        });
+        previous_ =
+            SetMessageDlgHandler([this](const std::string& msg, TMsgDlgType type, TMsgDlgButtons, int) {
+                boxes_.push_back(msg);
+                types_.push_back(type);
+                return mrOk;
+            });
     }
     void TearDown() override {
         SkinLibraryShutdown();
@@ -137,7 +138,10 @@ TEST_F(SkinStartup, BuiltInShadowsAreDecoded) {
                 const int dx = std::max({11 - x, 0, x - 36});
                 const int dy = std::max({10 - y, 0, y - 35});
                 const double d = std::hypot(dx, dy) / 12.0;
-                const int alpha = (dx == 0 && dy == 0) ? 0 : static_cast<int>(std::lround(s.strength * std::pow(std::max(0.0, 1 - d), 2)));
+                const int alpha =
+                    (dx == 0 && dy == 0)
+                        ? 0
+                        : static_cast<int>(std::lround(s.strength * std::pow(std::max(0.0, 1 - d), 2)));
                 EXPECT_EQ(row[x * 4 + 3], alpha) << x << "," << y;
             }
         }
@@ -189,7 +193,8 @@ long FakeDwmIsCompositionEnabled(win::BOOL* enabled) {
 class FakeEntries {
 public:
     FakeEntries() {
-        win::optional::Provide("kernel32.dll", "IsWow64Process", win::optional::AsFarProc(&FakeIsWow64Process));
+        win::optional::Provide("kernel32.dll", "IsWow64Process",
+                               win::optional::AsFarProc(&FakeIsWow64Process));
         win::optional::Provide("dwmapi.dll", "DwmIsCompositionEnabled",
                                win::optional::AsFarProc(&FakeDwmIsCompositionEnabled));
     }

@@ -21,7 +21,8 @@ TEST(SkinNumberUtils, ClampsSwapsAndCombines) {
     struct Clamp {
         int v, min, max, expected;
     };
-    for (const Clamp& c : {Clamp{-5, 0, 10, 0}, Clamp{15, 0, 10, 10}, Clamp{7, 0, 10, 7}, Clamp{0, 0, 10, 0}}) {
+    for (const Clamp& c :
+         {Clamp{-5, 0, 10, 0}, Clamp{15, 0, 10, 10}, Clamp{7, 0, 10, 7}, Clamp{0, 0, 10, 0}}) {
         EXPECT_EQ(LimitIt(c.v, c.min, c.max), c.expected);
         EXPECT_EQ(CheckLimits(c.v, c.min, c.max), c.expected);
     }
@@ -142,7 +143,9 @@ TEST(SkinWordUtils, Table) {
 
 TEST(SkinIniText, SectionsKeysAndValues) {
     fw::TStringList lines;
-    lines.SetText("Version=1\n[GLOBALINFO]\n; comment\n\nCOLOR=  255\nHEX=0x1F\nBAD=12a\nEMPTY=\nName=a=b\n[button]\nCOLOR=7\n");
+    lines.SetText(
+        "Version=1\n[GLOBALINFO]\n; comment\n\nCOLOR=  "
+        "255\nHEX=0x1F\nBAD=12a\nEMPTY=\nName=a=b\n[button]\nCOLOR=7\n");
     fw::TStringList sections;
     GetIniSections(&lines, &sections);
     ASSERT_EQ(sections.Count(), 2);
@@ -155,7 +158,8 @@ TEST(SkinIniText, SectionsKeysAndValues) {
     EXPECT_EQ(ReadIniInteger(&lines, &sections, "GLOBALINFO", "MISSING", -9), -9);
     EXPECT_EQ(ReadIniString(&lines, &sections, "GLOBALINFO", "Name", ""), "a=b");
     EXPECT_EQ(ReadIniString(&lines, &sections, "NOSECTION", "COLOR", "def"), "def");
-    EXPECT_EQ(ReadIniString(&lines, &sections, "GLOBALINFO", "Version", "none"), "none");  // before any section
+    EXPECT_EQ(ReadIniString(&lines, &sections, "GLOBALINFO", "Version", "none"),
+              "none");  // before any section
     EXPECT_EQ(ReadIniInteger(&lines, &sections, "BUTTON", "COLOR", 0), 7);
 
     fw::TStringList names;
@@ -241,7 +245,8 @@ TEST_F(SkinFileUtils, FolderRoutines) {
     Touch(root_ / "A" / "four.bmp", "4");
     CopyFiles("*.png", r + "/A", r + "/Copy/Deep");
     std::vector<std::string> copied;
-    for (const auto& e : fs::directory_iterator(root_ / "Copy" / "Deep")) copied.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(root_ / "Copy" / "Deep"))
+        copied.push_back(e.path().filename().string());
     std::sort(copied.begin(), copied.end());
     EXPECT_EQ(copied, (std::vector<std::string>{"file.png", "one.png", "two.PNG"}));
 
@@ -316,7 +321,7 @@ TEST_F(SkinFileUtils, ClearDirRefusesRootAndHome) {
     EXPECT_FALSE(ClearDir(home.string() + "/", false));
     EXPECT_FALSE(ClearDir((root_ / "." / "home").string(), false));
     EXPECT_FALSE(ClearDir(root_.string(), true));  // a folder that holds the home folder
-    Touch(root_ / "homely.txt");  // a sibling whose name starts like it is not protected
+    Touch(root_ / "homely.txt");                   // a sibling whose name starts like it is not protected
     fs::create_directories(root_ / "home2");
     EXPECT_TRUE(ClearDir((root_ / "home2").string(), true));
     if (old)
@@ -336,10 +341,11 @@ TEST(SkinMessageUtils, RouteThroughTheLibraryMessageBox) {
     };
     std::vector<Shown> shown;
     int answer = mrYes;
-    auto previous = SetMessageDlgHandler([&](const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
-        shown.push_back({msg, type, buttons});
-        return answer;
-    });
+    auto previous =
+        SetMessageDlgHandler([&](const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+            shown.push_back({msg, type, buttons});
+            return answer;
+        });
     ShowWarning("w");
     ShowError("e");
     Alert();

@@ -107,9 +107,10 @@ TEST(ZlibErrors, CodesMapToFixedMessagesAndClasses) {
         int code;
         const char* text;
     };
-    const Case cases[] = {{TZError::zeError, -1, "file error"},         {TZError::zeStreamError, -2, "stream error"},
-                          {TZError::zeDataError, -3, "data error"},     {TZError::zeMemoryError, -4, "insufficient memory"},
-                          {TZError::zeBufferError, -5, "buffer error"}, {TZError::zeVersionError, -6, "incompatible version"}};
+    const Case cases[] = {
+        {TZError::zeError, -1, "file error"},         {TZError::zeStreamError, -2, "stream error"},
+        {TZError::zeDataError, -3, "data error"},     {TZError::zeMemoryError, -4, "insufficient memory"},
+        {TZError::zeBufferError, -5, "buffer error"}, {TZError::zeVersionError, -6, "incompatible version"}};
     for (const Case& c : cases) {
         EXPECT_EQ(ZErrorCode(c.error), c.code);
         EXPECT_EQ(EZLibError(c.error).Message(), c.text);
@@ -143,13 +144,15 @@ TEST(ZlibStrings, RoundTripsAndLayouts) {
     EXPECT_EQ(abc.substr(0, 4), std::string("\x03\x00\x00\x00", 4));
     EXPECT_EQ(ZDecompressStrEx(abc), "abc");
 
-    for (const std::string& data : {std::string(), std::string("x"), MixedData(300000, 7), RandomText(70000, 3)}) {
+    for (const std::string& data :
+         {std::string(), std::string("x"), MixedData(300000, 7), RandomText(70000, 3)}) {
         EXPECT_EQ(ZDecompressStr(ZCompressStr(data)), data);
         EXPECT_EQ(InflateWithZlib(ZCompressStr(data, TZCompressionLevel::zcMax)), data);
         EXPECT_EQ(ZDecompressStrEx(ZCompressStrEx(data, TZCompressionLevel::zcLevel3)), data);
         // Raw deflate (no zlib header) for the web form.
         EXPECT_EQ(ZDecompressStr2(ZCompressStrWeb(data), -15), data);
-        EXPECT_EQ(ZDecompressStr2(ZCompressStr2(data, TZCompressionLevel::zcLevel9, 31, 8, TZStrategy::zsHuffman), 31),
+        EXPECT_EQ(ZDecompressStr2(
+                      ZCompressStr2(data, TZCompressionLevel::zcLevel9, 31, 8, TZStrategy::zsHuffman), 31),
                   data);
     }
     // Input that grows on compression still fits (the buffer grows in 256-byte steps).
@@ -180,8 +183,10 @@ TEST(ZlibStrings, DamagedInputRaisesTheDecompressionError) {
 
 TEST(ZlibChecksums, MatchZlib) {
     const std::string data = MixedData(10000, 5);
-    EXPECT_EQ(ZAdler32(1, data.data(), data.size()), adler32(1, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-    EXPECT_EQ(ZCrc32(0, data.data(), data.size()), crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    EXPECT_EQ(ZAdler32(1, data.data(), data.size()),
+              adler32(1, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    EXPECT_EQ(ZCrc32(0, data.data(), data.size()),
+              crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
     EXPECT_EQ(ZCrc32(0, "123456789", 9), 0xCBF43926u);
 }
 
@@ -197,7 +202,8 @@ TEST(ZCompressionStream, OutputInflatesWithZlibForEveryWritePattern) {
             const std::size_t limit = piece == 1 ? 5000 : data.size();
             for (std::size_t pos = 0; pos < limit; pos += piece) {
                 const std::size_t n = std::min(piece, limit - pos);
-                EXPECT_EQ(z.Write(data.data() + pos, static_cast<std::int64_t>(n)), static_cast<std::int64_t>(n));
+                EXPECT_EQ(z.Write(data.data() + pos, static_cast<std::int64_t>(n)),
+                          static_cast<std::int64_t>(n));
             }
             EXPECT_EQ(z.Position(), static_cast<std::int64_t>(limit));
         }

@@ -14,8 +14,7 @@ inline std::unique_ptr<fw::TBitmap> Bitmap32(int w, int h, std::uint32_t fill = 
     b->SetPixelFormat(fw::pf32bit);
     b->SetSize(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            std::memcpy(static_cast<std::uint8_t*>(b->ScanLine(y)) + 4 * x, &fill, 4);
+        for (int x = 0; x < w; ++x) std::memcpy(static_cast<std::uint8_t*>(b->ScanLine(y)) + 4 * x, &fill, 4);
     return b;
 }
 
@@ -46,11 +45,14 @@ inline std::unique_ptr<fw::TBitmap> Positions(int w, int h, std::uint8_t alpha) 
     auto b = Bitmap32(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            Set(b.get(), x, y, static_cast<std::uint32_t>(alpha) << 24 | static_cast<std::uint32_t>(y * 16 + x));
+            Set(b.get(), x, y,
+                static_cast<std::uint32_t>(alpha) << 24 | static_cast<std::uint32_t>(y * 16 + x));
     return b;
 }
 
-inline std::uint32_t Channel(std::uint32_t argb, int shift) { return (argb >> shift) & 0xFF; }
+inline std::uint32_t Channel(std::uint32_t argb, int shift) {
+    return (argb >> shift) & 0xFF;
+}
 
 // ((s - d) * w + d * 256) shr 8, written out independently of the code under test.
 inline std::uint32_t Mix(std::uint32_t d, std::uint32_t s, int w) {

@@ -28,7 +28,8 @@ std::unique_ptr<fw::TBitmap> Noise(int w, int h, std::uint32_t seed, bool withKe
     auto b = Bitmap32(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            std::uint32_t v = (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u) ^ seed;
+            std::uint32_t v = (static_cast<std::uint32_t>(x) * 73856093u) ^
+                              (static_cast<std::uint32_t>(y) * 19349663u) ^ seed;
             v *= 2654435761u;
             Set(b.get(), x, y, withKeys && (x + 2 * y) % 5 == 0 ? kKey : v);
         }
@@ -38,14 +39,13 @@ std::unique_ptr<fw::TBitmap> Noise(int w, int h, std::uint32_t seed, bool withKe
 std::vector<std::uint32_t> Pixels(fw::TBitmap* b) {
     std::vector<std::uint32_t> v;
     for (int y = 0; y < b->Height(); ++y)
-        for (int x = 0; x < b->Width(); ++x)
-            v.push_back(Get(b, x, y));
+        for (int x = 0; x < b->Width(); ++x) v.push_back(Get(b, x, y));
     return v;
 }
 
 std::uint32_t Pack(int b, int g, int r, int a) {
-    return static_cast<std::uint32_t>(b) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(r) << 16 |
-           static_cast<std::uint32_t>(a) << 24;
+    return static_cast<std::uint32_t>(b) | static_cast<std::uint32_t>(g) << 8 |
+           static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(a) << 24;
 }
 
 // Where the keyed copies put source pixels: destination (x, y) shows source (x - X + R.left,
@@ -55,9 +55,9 @@ struct KeyedCase {
     win::RECT R;
 };
 const KeyedCase kKeyedCases[] = {
-    {0, 0, {0, 0, 5, 4}},       {2, 1, {1, 1, 3, 3}},        {-2, -1, {0, 0, 9, 9}},  {4, 3, {0, 0, 9, 9}},
-    {1, 1, {-3, -2, 2, 2}},     {-5, 0, {-2, 0, 100, 100}},  {7, 0, {0, 0, 5, 5}},    {0, 6, {0, 0, 5, 5}},
-    {0, 0, {4, 3, 1, 1}},       {3, -4, {0, 0, 5, 5}},
+    {0, 0, {0, 0, 5, 4}},   {2, 1, {1, 1, 3, 3}},       {-2, -1, {0, 0, 9, 9}}, {4, 3, {0, 0, 9, 9}},
+    {1, 1, {-3, -2, 2, 2}}, {-5, 0, {-2, 0, 100, 100}}, {7, 0, {0, 0, 5, 5}},   {0, 6, {0, 0, 5, 5}},
+    {0, 0, {4, 3, 1, 1}},   {3, -4, {0, 0, 5, 5}},
 };
 
 bool KeyedSource(const KeyedCase& c, fw::TBitmap* src, int x, int y, int& sx, int& sy) {
@@ -82,8 +82,9 @@ TEST(BlendingMix, MaskBlendKeepsWhiteGivesColourOnBlackAndKeepsAlpha) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
             const std::uint32_t s = before[y * 4 + x], m = Get(mask.get(), x, y);
-            const std::uint32_t want = Pack(Mix(0x56, Channel(s, 0), Channel(m, 0)), Mix(0x34, Channel(s, 8), Channel(m, 8)),
-                                            Mix(0x12, Channel(s, 16), Channel(m, 16)), Channel(s, 24));
+            const std::uint32_t want =
+                Pack(Mix(0x56, Channel(s, 0), Channel(m, 0)), Mix(0x34, Channel(s, 8), Channel(m, 8)),
+                     Mix(0x12, Channel(s, 16), Channel(m, 16)), Channel(s, 24));
             EXPECT_EQ(Get(b.get(), x, y), want) << x << "," << y;
         }
     EXPECT_EQ(Get(b.get(), 1, 0) & 0xFFFFFF, 0x123456u);  // black: the colour (mix of 0 keeps it)
@@ -110,7 +111,9 @@ TEST(BlendingMix, TransRectangleClipsAndRoundsHalfToEven) {
                         const std::uint32_t s = Get(src.get(), sx, sy);
                         want = d & 0xFF000000;
                         for (int shift : {0, 8, 16}) {
-                            const double v = Channel(s, shift) - (static_cast<double>(Channel(s, shift)) - Channel(d, shift)) * blend;
+                            const double v =
+                                Channel(s, shift) -
+                                (static_cast<double>(Channel(s, shift)) - Channel(d, shift)) * blend;
                             want |= static_cast<std::uint32_t>(std::nearbyint(v)) << shift;
                         }
                     }
@@ -137,7 +140,8 @@ TEST(BlendingMix, TransBitmapMovesTowardTheColourAndSkipsTheKey) {
         std::uint32_t want = p & 0xFF000000;
         const int col[3] = {128, 10, 200};
         for (int c = 0; c < 3; ++c)
-            want |= static_cast<std::uint32_t>(std::nearbyint((static_cast<int>(Channel(p, 8 * c)) - col[c]) * 0.3 + col[c]))
+            want |= static_cast<std::uint32_t>(
+                        std::nearbyint((static_cast<int>(Channel(p, 8 * c)) - col[c]) * 0.3 + col[c]))
                     << (8 * c);
         EXPECT_EQ(Pixels(b.get())[i], want) << i;
     }
@@ -164,8 +168,8 @@ TEST(BlendingMix, SumRectUsesTheRectanglesOwnRowsAndClips) {
         win::RECT R;
         win::POINT P;
     };
-    const Case cases[] = {{{0, 10, 4, 14}, {1, 0}},  {{2, 3, 6, 8}, {-2, -1}}, {{-3, -2, 5, 5}, {0, 0}},
-                          {{0, 0, 50, 50}, {3, 4}},  {{0, 0, 6, 16}, {6, 0}},  {{6, 0, 9, 3}, {0, 0}},
+    const Case cases[] = {{{0, 10, 4, 14}, {1, 0}}, {{2, 3, 6, 8}, {-2, -1}}, {{-3, -2, 5, 5}, {0, 0}},
+                          {{0, 0, 50, 50}, {3, 4}}, {{0, 0, 6, 16}, {6, 0}},  {{6, 0, 9, 3}, {0, 0}},
                           {{0, 0, 6, 16}, {-10, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.R.left << "," << c.R.top << " at " << c.P.x << "," << c.P.y);
@@ -179,8 +183,8 @@ TEST(BlendingMix, SumRectUsesTheRectanglesOwnRowsAndClips) {
                 const int sx = x - c.P.x + c.R.left, sy = y - c.P.y + c.R.top;
                 const std::uint32_t d = d0[y * 6 + x];
                 std::uint32_t want = d;
-                if (sx >= std::max<int>(0, c.R.left) && sx < std::min<int>(c.R.right, 6) && sy >= std::max<int>(0, c.R.top) &&
-                    sy < std::min<int>(c.R.bottom, 16)) {
+                if (sx >= std::max<int>(0, c.R.left) && sx < std::min<int>(c.R.right, 6) &&
+                    sy >= std::max<int>(0, c.R.top) && sy < std::min<int>(c.R.bottom, 16)) {
                     const std::uint32_t s = Get(src.get(), sx, sy);
                     want = 0;
                     for (int shift : {0, 8, 16, 24})
@@ -200,7 +204,8 @@ TEST(BlendingMix, SumByMaskVariants) {
             const std::uint32_t a = Get(s1.get(), x, y), b = Get(s2.get(), x, y), m = Get(mask.get(), x, y);
             std::uint32_t want = o0[y * 4 + x] & 0xFF000000;
             for (int shift : {0, 8, 16})
-                want |= Mix(Channel(b, shift), Channel(a, shift), static_cast<int>(Channel(m, shift))) << shift;
+                want |= Mix(Channel(b, shift), Channel(a, shift), static_cast<int>(Channel(m, shift)))
+                        << shift;
             EXPECT_EQ(Get(out.get(), x, y), want);
         }
     SumBitmapsByMask(out.get(), s1.get(), s2.get(), nullptr, 64);
@@ -221,7 +226,8 @@ TEST(BlendingMix, SumByMaskVariants) {
                 const std::uint32_t s = Get(b2.get(), x, y), w = Get(m.get(), x, y);
                 want = d & 0xFF000000;
                 for (int shift : {0, 8, 16})
-                    want |= Mix(Channel(s, shift), Channel(d, shift), static_cast<int>(Channel(w, shift))) << shift;
+                    want |= Mix(Channel(s, shift), Channel(d, shift), static_cast<int>(Channel(w, shift)))
+                            << shift;
             }
             EXPECT_EQ(Get(b1.get(), x, y), want) << x << "," << y;
         }
@@ -246,8 +252,7 @@ TEST(BlendingMix, SumByMaskWith32WeighsTheSourceAlphaByTheMask) {
         std::uint32_t want = d;
         if (x != 1) {
             want = d & 0xFF000000;
-            for (int shift : {0, 8, 16})
-                want |= Mix(Channel(d, shift), Channel(s, shift), w) << shift;
+            for (int shift : {0, 8, 16}) want |= Mix(Channel(d, shift), Channel(s, shift), w) << shift;
         }
         EXPECT_EQ(Get(dst.get(), x, 0), want) << x;
     }
@@ -262,7 +267,7 @@ TEST(BlendingMaskCopy, AlphaGrowsTowardOpaque) {
     const Case cases[] = {
         {0x00000000, 0x80FF0000, 0x80000000u | Mix(0, 255, 128) << 16},
         {0xFF000000, 0x80FF0000, 0xFF000000u | Mix(0, 255, 128) << 16},
-        {0x40102030, 0x00FFFFFF, 0x40102030},                                        // alpha 0: nothing
+        {0x40102030, 0x00FFFFFF, 0x40102030},  // alpha 0: nothing
         {0x40000000, 0xC0000000, (0x40u + 0xC0u * (255u - 0x40u) / 255u) << 24},
     };
     for (const Case& c : cases) {
@@ -281,7 +286,8 @@ TEST(BlendingMaskCopy, KeyFromBackgroundIsOpaqueAndClipsLikeTheAlphaCopy) {
         auto dst = Bitmap32(4, 3, 0x22222222);
         // The destination rectangle starts 2 columns left of the bitmap: source columns 2.. land at 0..
         CopyByMask(win::RECT{-2, 0, 4, 3}, win::RECT{0, 0, 6, 3}, dst.get(), src.get(), ci, fromBackground);
-        EXPECT_EQ(Get(dst.get(), 2, 0), Pack(Mix(0x22, 0x56, 255), Mix(0x22, 0x34, 255), Mix(0x22, 0x12, 255), 0xFF));
+        EXPECT_EQ(Get(dst.get(), 2, 0),
+                  Pack(Mix(0x22, 0x56, 255), Mix(0x22, 0x34, 255), Mix(0x22, 0x12, 255), 0xFF));
         // Background position x 1 + 0.. ; columns past the cache's right edge (x 3 -> 4) end the row.
         EXPECT_EQ(Get(dst.get(), 0, 1), fromBackground ? 0xFF000000u | (2 * 16 + 1) : 0x22222222u);
         EXPECT_EQ(Get(dst.get(), 3, 1), 0x22222222u);
@@ -333,7 +339,8 @@ TEST(BlendingMaskCopy, OwnMaskRowsSelectSourceOrDestination) {
     }
     // A mask rectangle taller than the image cannot send the mask rows below the bitmap.
     auto dst = Bitmap32(3, 2, 0x00556677);
-    CopyByMask(win::RECT{0, 0, 3, 2}, win::RECT{0, 0, 3, 2}, dst.get(), src.get(), EmptyCI, false, win::RECT{0, 0, 3, 40});
+    CopyByMask(win::RECT{0, 0, 3, 2}, win::RECT{0, 0, 3, 2}, dst.get(), src.get(), EmptyCI, false,
+               win::RECT{0, 0, 3, 40});
     EXPECT_EQ(Get(dst.get(), 0, 0), expected(0x00556677, 0, 0, 0));
 }
 
@@ -376,15 +383,15 @@ TEST(BlendingKeyed, TransRectModes) {
     enum Mode { Background, KeepKey, Fallback, IntoCache, NoAlphaKey };
     for (const KeyedCase& c : kKeyedCases)
         for (Mode mode : {Background, KeepKey, Fallback, IntoCache, NoAlphaKey}) {
-            SCOPED_TRACE(testing::Message() << c.X << "," << c.Y << " R " << c.R.left << "," << c.R.top << " mode " << mode);
+            SCOPED_TRACE(testing::Message()
+                         << c.X << "," << c.Y << " R " << c.R.left << "," << c.R.top << " mode " << mode);
             auto src = Noise(5, 4, 31, true);
             auto own = Noise(6, 5, 32);
             fw::TBitmap* dst = own.get();
             auto cacheCopy = Bitmap32(6, 5);
             if (mode == IntoCache) {
                 for (int y = 0; y < 5; ++y)
-                    for (int x = 0; x < 6; ++x)
-                        Set(cacheCopy.get(), x, y, Get(cache.get(), x, y));
+                    for (int x = 0; x < 6; ++x) Set(cacheCopy.get(), x, y, Get(cache.get(), x, y));
                 dst = cacheCopy.get();
             }
             const auto d0 = Pixels(dst);
@@ -392,7 +399,8 @@ TEST(BlendingKeyed, TransRectModes) {
             if (mode == NoAlphaKey)
                 CopyTransRectA(dst, src.get(), c.X, c.Y, c.R, 0xFF00FF, EmptyCI);
             else
-                CopyTransRect(dst, src.get(), c.X, c.Y, c.R, 0xFF00FF, mode == Fallback ? notReady : ci, mode != KeepKey);
+                CopyTransRect(dst, src.get(), c.X, c.Y, c.R, 0xFF00FF, mode == Fallback ? notReady : ci,
+                              mode != KeepKey);
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < 6; ++x) {
                     const std::uint32_t d = d0[y * 6 + x];
@@ -402,11 +410,19 @@ TEST(BlendingKeyed, TransRectModes) {
                         const std::uint32_t s = Get(src.get(), sx, sy);
                         const bool key = s == kKey;
                         switch (mode) {
-                            case Background: want = key ? (Get(cache.get(), x, y) | 0xFF000000) : (s | 0xFF000000); break;
-                            case IntoCache: want = key ? d : (s | 0xFF000000); break;
+                            case Background:
+                                want = key ? (Get(cache.get(), x, y) | 0xFF000000) : (s | 0xFF000000);
+                                break;
+                            case IntoCache:
+                                want = key ? d : (s | 0xFF000000);
+                                break;
                             case KeepKey:
-                            case NoAlphaKey: want = key ? d : s; break;
-                            case Fallback: want = key ? 0xFF214365u : s; break;
+                            case NoAlphaKey:
+                                want = key ? d : s;
+                                break;
+                            case Fallback:
+                                want = key ? 0xFF214365u : s;
+                                break;
                         }
                     }
                     ASSERT_EQ(Get(dst, x, y), want) << x << "," << y;
@@ -441,7 +457,8 @@ TEST(BlendingRotate, QuarterTurnsMoveEveryPixel) {
                 EXPECT_EQ(Get(r.get(), rx, ry), Get(src.get(), x, y)) << clockwise << " " << x << "," << y;
             }
         if (clockwise) {
-            EXPECT_EQ(Get(r.get(), 1, 0), Get(src.get(), 0, 0));  // top-right of the result: top-left of the source
+            EXPECT_EQ(Get(r.get(), 1, 0),
+                      Get(src.get(), 0, 0));  // top-right of the result: top-left of the source
         }
     }
 }
@@ -479,8 +496,8 @@ TEST(BlendingShadow, FadeRectCopiesFillsOrShadesByTransparency) {
     // In between: the middle of the shape has the grey Base = 40 * 255 div 100 = 102.
     auto plain = Bitmap32(20, 20, 0xFF408020);
     auto out = Bitmap32(20, 20);
-    FadeRect(plain->Canvas(), win::RECT{0, 0, 20, 20}, out->Canvas()->Handle(), win::POINT{0, 0}, 40, 0x00FF0000, 3,
-             ssEllipse);
+    FadeRect(plain->Canvas(), win::RECT{0, 0, 20, 20}, out->Canvas()->Handle(), win::POINT{0, 0}, 40,
+             0x00FF0000, 3, ssEllipse);
     const std::uint32_t mid = Get(out.get(), 10, 10);
     EXPECT_EQ(Channel(mid, 0), Mix(0xFF, 0x20, 102));
     EXPECT_EQ(Channel(mid, 8), Mix(0x00, 0x80, 102));
@@ -495,7 +512,8 @@ TEST(BlendingShadow, FadeBmpShadesTheMiddleAndKeepsTheOutside) {
     // Outside the rectangle nothing changes; its outermost ring is drawn in white (weight 255 of 256).
     EXPECT_EQ(Get(b.get(), 1, 1), 0xFF808080u);
     EXPECT_EQ(Get(b.get(), 22, 14), 0xFF808080u);
-    EXPECT_EQ(Get(b.get(), 2, 2) & 0xFFFFFF, Pack(Mix(0, 0x80, 255), Mix(0, 0x80, 255), Mix(0, 0x80, 255), 0));
+    EXPECT_EQ(Get(b.get(), 2, 2) & 0xFFFFFF,
+              Pack(Mix(0, 0x80, 255), Mix(0, 0x80, 255), Mix(0, 0x80, 255), 0));
     // An empty rectangle or one beyond the bitmap paints nothing and does not fail.
     FadeBmp(b.get(), win::RECT{5, 5, 5, 9}, 20, TsColor{}, 3, 0);
     FadeBmp(b.get(), win::RECT{20, 10, 40, 30}, 20, TsColor{}, 3, 2);

@@ -10,8 +10,8 @@ using namespace skin;
 
 namespace {
 
-TColorManager Manager(TColorScheme source, TColorScheme target, int sourceBits, int targetBits, int sourceSamples,
-                      int targetSamples) {
+TColorManager Manager(TColorScheme source, TColorScheme target, int sourceBits, int targetBits,
+                      int sourceSamples, int targetSamples) {
     TColorManager m;
     m.SetSourceColorScheme(source);
     m.SetTargetColorScheme(target);
@@ -174,7 +174,9 @@ TEST(ColorManager, OtherSourceFamiliesFollowTheirFormulas) {
         m.ConvertRow({source}, t, 1, 0xFF);
         const double f = (50 + 16) / 116.0;
         const double x = std::pow(f + 20 / 500.0, 3), y = f * f * f, z = std::pow(f + 10 / 200.0, 3);
-        auto channel = [](double v) { return static_cast<int>(std::clamp(std::nearbyint(v * 255), 0.0, 255.0)); };
+        auto channel = [](double v) {
+            return static_cast<int>(std::clamp(std::nearbyint(v * 255), 0.0, 255.0));
+        };
         EXPECT_EQ(t[0], channel(2.998 * x - 1.458 * y - 0.541 * z));
         EXPECT_EQ(t[1], channel(-0.952 * x + 1.893 * y + 0.059 * z));
         EXPECT_EQ(t[2], channel(0.099 * x - 0.198 * y + 1.099 * z));
@@ -221,7 +223,8 @@ TEST(ColorManager, PalettesMatchTheIndexScaling) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(p[static_cast<std::size_t>(5 * i)],
                   (TPaletteEntry{triples[3 * i], triples[3 * i + 1], triples[3 * i + 2], 0}));
-    const TPaletteData blueFirst = TColorManager().CreateColorPalette({triples}, pfInterlaced8Triple, 1, true);
+    const TPaletteData blueFirst =
+        TColorManager().CreateColorPalette({triples}, pfInterlaced8Triple, 1, true);
     EXPECT_EQ(blueFirst.at(0), (TPaletteEntry{3, 2, 1, 0}));
 
     TColorManager grey = Manager(csG, csG, 2, 4, 1, 1);
@@ -244,10 +247,10 @@ TEST(ColorManager, GammaDefaultsAndPixelFormats) {
         int Samples, Bits;
         TRowPixelFormat Format;
     };
-    const Case cases[] = {{1, 1, TRowPixelFormat::pf1bit},  {1, 2, TRowPixelFormat::pf4bit},
-                          {1, 4, TRowPixelFormat::pf4bit},  {1, 5, TRowPixelFormat::pfCustom},
-                          {1, 16, TRowPixelFormat::pf8bit}, {3, 5, TRowPixelFormat::pf15bit},
-                          {3, 8, TRowPixelFormat::pf24bit}, {4, 8, TRowPixelFormat::pf32bit},
+    const Case cases[] = {{1, 1, TRowPixelFormat::pf1bit},   {1, 2, TRowPixelFormat::pf4bit},
+                          {1, 4, TRowPixelFormat::pf4bit},   {1, 5, TRowPixelFormat::pfCustom},
+                          {1, 16, TRowPixelFormat::pf8bit},  {3, 5, TRowPixelFormat::pf15bit},
+                          {3, 8, TRowPixelFormat::pf24bit},  {4, 8, TRowPixelFormat::pf32bit},
                           {4, 4, TRowPixelFormat::pfCustom}, {2, 8, TRowPixelFormat::pfCustom}};
     for (const auto& c : cases) {
         TColorManager m;

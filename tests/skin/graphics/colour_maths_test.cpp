@@ -26,9 +26,15 @@ namespace {
 constexpr fw::TColor Rgb(int r, int g, int b, int top = 0) {
     return static_cast<fw::TColor>(r | g << 8 | b << 16) | static_cast<fw::TColor>(top) << 24;
 }
-int R(fw::TColor c) { return static_cast<int>(c & 0xFF); }
-int G(fw::TColor c) { return static_cast<int>(c >> 8 & 0xFF); }
-int B(fw::TColor c) { return static_cast<int>(c >> 16 & 0xFF); }
+int R(fw::TColor c) {
+    return static_cast<int>(c & 0xFF);
+}
+int G(fw::TColor c) {
+    return static_cast<int>(c >> 8 & 0xFF);
+}
+int B(fw::TColor c) {
+    return static_cast<int>(c >> 16 & 0xFF);
+}
 
 // num / den (den > 0) rounded to nearest with ties to even, then limited to 0..255, in integers.
 int RoundedChannel(long long num, long long den) {
@@ -46,11 +52,14 @@ TEST(ColourBrightness, EveryChannelValueFollowsTheExactFormula) {
     EXPECT_EQ(ChangeBrightness(0x12345678, 0), 0x12345678u);
     for (int delta : kDeltas) {
         for (int c = 0; c < 256; ++c) {
-            const long long num = delta > 0 ? 100LL * c + 1LL * delta * (255 - c) : 100LL * c + 1LL * delta * c;
+            const long long num =
+                delta > 0 ? 100LL * c + 1LL * delta * (255 - c) : 100LL * c + 1LL * delta * c;
             const int want = RoundedChannel(num, 100);
             const fw::TColor got = ChangeBrightness(Rgb(c, 255 - c, c / 2, 0xA5), delta);
             ASSERT_EQ(R(got), want) << "delta " << delta << " c " << c;
-            ASSERT_EQ(G(got), RoundedChannel(delta > 0 ? 100LL * (255 - c) + 1LL * delta * c : 100LL * (255 - c) + 1LL * delta * (255 - c), 100));
+            ASSERT_EQ(G(got), RoundedChannel(delta > 0 ? 100LL * (255 - c) + 1LL * delta * c
+                                                       : 100LL * (255 - c) + 1LL * delta * (255 - c),
+                                             100));
             ASSERT_EQ(got >> 24, 0xA5u) << "top byte kept";
         }
     }
@@ -58,7 +67,8 @@ TEST(ColourBrightness, EveryChannelValueFollowsTheExactFormula) {
 
 TEST(ColourSaturation, ColoursFollowTheExactFormulaAndGreysStay) {
     EXPECT_EQ(ChangeSaturation(Rgb(200, 100, 0), 100), Rgb(255, 100, 0));  // clamped
-    const int colours[][3] = {{200, 100, 0}, {0, 0, 3}, {10, 20, 31}, {255, 254, 0}, {1, 2, 4}, {90, 91, 92}, {0, 128, 255}};
+    const int colours[][3] = {{200, 100, 0}, {0, 0, 3},    {10, 20, 31}, {255, 254, 0},
+                              {1, 2, 4},     {90, 91, 92}, {0, 128, 255}};
     for (const auto& c : colours) {
         const int sum = c[0] + c[1] + c[2];
         for (int delta : kDeltas) {
@@ -67,16 +77,19 @@ TEST(ColourSaturation, ColoursFollowTheExactFormulaAndGreysStay) {
             const int want[3] = {RoundedChannel(300LL * c[0] + (3LL * c[0] - sum) * delta, 300),
                                  RoundedChannel(300LL * c[1] + (3LL * c[1] - sum) * delta, 300),
                                  RoundedChannel(300LL * c[2] + (3LL * c[2] - sum) * delta, 300)};
-            EXPECT_EQ(got, Rgb(want[0], want[1], want[2], 0x3C)) << c[0] << "," << c[1] << "," << c[2] << " delta " << delta;
+            EXPECT_EQ(got, Rgb(want[0], want[1], want[2], 0x3C))
+                << c[0] << "," << c[1] << "," << c[2] << " delta " << delta;
             // The pixel overload does the same arithmetic.
-            const TsColor_ px = ChangeSaturation(delta, TsColor_{static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]),
-                                                                 static_cast<std::uint8_t>(c[0]), 0x3C});
+            const TsColor_ px = ChangeSaturation(
+                delta, TsColor_{static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]),
+                                static_cast<std::uint8_t>(c[0]), 0x3C});
             EXPECT_EQ(px, (TsColor_{static_cast<std::uint8_t>(want[2]), static_cast<std::uint8_t>(want[1]),
                                     static_cast<std::uint8_t>(want[0]), 0x3C}));
         }
     }
     for (int grey : {0, 1, 127, 128, 255})
-        for (int delta : kDeltas) EXPECT_EQ(ChangeSaturation(Rgb(grey, grey, grey, 7), delta), Rgb(grey, grey, grey, 7));
+        for (int delta : kDeltas)
+            EXPECT_EQ(ChangeSaturation(Rgb(grey, grey, grey, 7), delta), Rgb(grey, grey, grey, 7));
 }
 
 TEST(ColourHue, ColoursRotateAndWrapAround) {
@@ -99,8 +112,9 @@ TEST(ColourHue, ColoursRotateAndWrapAround) {
         EXPECT_EQ(ChangeHue(INT_MAX, c), ChangeHue(INT_MAX % 360, c));
         EXPECT_EQ(ChangeHue(INT_MIN, c), ChangeHue(INT_MIN % 360 + 360, c));
         // The colour overload is the pixel overload with red and blue exchanged.
-        const TsColor_ px = ChangeHue(75, TsColor_{static_cast<std::uint8_t>(B(c)), static_cast<std::uint8_t>(G(c)),
-                                                   static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(c >> 24)});
+        const TsColor_ px =
+            ChangeHue(75, TsColor_{static_cast<std::uint8_t>(B(c)), static_cast<std::uint8_t>(G(c)),
+                                   static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(c >> 24)});
         EXPECT_EQ(ChangeHue(75, c), Rgb(px.R, px.G, px.B, px.A));
     }
     // A hue that is not a whole degree (19.73 here) is not rounded by a rotation of whole turns.
@@ -114,7 +128,11 @@ TEST(ColourHue, ColoursRotateAndWrapAround) {
 
 TEST(ColourSwap, RedAndBlueExchangeOthersStay) {
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {
-        {0, 0}, {0x123456, 0x563412}, {0xFF, 0xFF0000}, {0xFF0000, 0xFF}, {0x00FF00, 0x00FF00},
+        {0, 0},
+        {0x123456, 0x563412},
+        {0xFF, 0xFF0000},
+        {0xFF0000, 0xFF},
+        {0x00FF00, 0x00FF00},
         {0x7F123456, 0x7F563412},  // top byte kept, not mixed into green
         {0xFF00000F, 0xFF0F0000},  // negative as an int
     };
@@ -125,23 +143,36 @@ TEST(ColourSwap, RedAndBlueExchangeOthersStay) {
 }
 
 TEST(ColourHsv, Hsv2RgbSectorsGreysAndBadInput) {
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
     struct Case {
         double h, s, v;
         fw::TColor want;
     };
     const Case cases[] = {
-        {0, 1, 1, Rgb(255, 0, 0)},     {360, 1, 1, Rgb(255, 0, 0)},   {60, 1, 1, Rgb(255, 255, 0)},
-        {120, 1, 1, Rgb(0, 255, 0)},   {180, 1, 1, Rgb(0, 255, 255)}, {240, 1, 1, Rgb(0, 0, 255)},
-        {300, 1, 1, Rgb(255, 0, 255)}, {30, 1, 1, Rgb(255, 128, 0)},  // 127.5 rounds to even
-        {0, 0, 0.5, Rgb(128, 128, 128)},                              // 127.5 rounds to even
-        {0, 0, 1, Rgb(255, 255, 255)}, {77, 0, 0, Rgb(0, 0, 0)},
+        {0, 1, 1, Rgb(255, 0, 0)},
+        {360, 1, 1, Rgb(255, 0, 0)},
+        {60, 1, 1, Rgb(255, 255, 0)},
+        {120, 1, 1, Rgb(0, 255, 0)},
+        {180, 1, 1, Rgb(0, 255, 255)},
+        {240, 1, 1, Rgb(0, 0, 255)},
+        {300, 1, 1, Rgb(255, 0, 255)},
+        {30, 1, 1, Rgb(255, 128, 0)},     // 127.5 rounds to even
+        {0, 0, 0.5, Rgb(128, 128, 128)},  // 127.5 rounds to even
+        {0, 0, 1, Rgb(255, 255, 255)},
+        {77, 0, 0, Rgb(0, 0, 0)},
         // Hues outside 0..360 wrap; a hue that is not finite gives the grey.
-        {-120, 1, 1, Rgb(0, 0, 255)},  {480, 1, 1, Rgb(0, 255, 0)},   {720, 1, 1, Rgb(255, 0, 0)},
-        {nan, 1, 0.5, Rgb(128, 128, 128)}, {inf, 1, 1, Rgb(255, 255, 255)},
+        {-120, 1, 1, Rgb(0, 0, 255)},
+        {480, 1, 1, Rgb(0, 255, 0)},
+        {720, 1, 1, Rgb(255, 0, 0)},
+        {nan, 1, 0.5, Rgb(128, 128, 128)},
+        {inf, 1, 1, Rgb(255, 255, 255)},
         // Values beyond 0..1 are limited instead of wrapping around a byte.
-        {0, 1, 2, Rgb(255, 0, 0)},     {0, 0, 2, Rgb(255, 255, 255)}, {0, 0, -1, Rgb(0, 0, 0)},
-        {0, 1, nan, Rgb(0, 0, 0)},     {120, nan, 1, Rgb(255, 255, 255)},
+        {0, 1, 2, Rgb(255, 0, 0)},
+        {0, 0, 2, Rgb(255, 255, 255)},
+        {0, 0, -1, Rgb(0, 0, 0)},
+        {0, 1, nan, Rgb(0, 0, 0)},
+        {120, nan, 1, Rgb(255, 255, 255)},
     };
     for (const Case& c : cases) EXPECT_EQ(Hsv2Rgb(c.h, c.s, c.v), c.want) << c.h << " " << c.s << " " << c.v;
 }
@@ -161,18 +192,21 @@ TEST(ColourHsv, Rgb2HsvAndRoundTrips) {
     EXPECT_EQ(Rgb2Hsv(TsColor{0, 0, 0, 0}).s, 0);
 
     // Colours whose hue is a whole degree come back exactly.
-    const TsColor exact[] = {{0, 0, 0, 0},       {255, 255, 255, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},    {0, 255, 0, 0},
-                             {0, 0, 255, 0},     {255, 255, 0, 0},   {0, 255, 255, 0},   {255, 0, 255, 0},  {200, 100, 50, 0},
-                             {50, 200, 100, 0},  {100, 50, 200, 0},  {10, 20, 40, 0},    {1, 0, 0, 0},      {255, 254, 254, 0}};
+    const TsColor exact[] = {{0, 0, 0, 0},     {255, 255, 255, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},
+                             {0, 255, 0, 0},   {0, 0, 255, 0},     {255, 255, 0, 0},   {0, 255, 255, 0},
+                             {255, 0, 255, 0}, {200, 100, 50, 0},  {50, 200, 100, 0},  {100, 50, 200, 0},
+                             {10, 20, 40, 0},  {1, 0, 0, 0},       {255, 254, 254, 0}};
     for (const TsColor& c : exact) {
         const TsHSV hsv = Rgb2Hsv(c);
-        EXPECT_EQ(Hsv2Rgb(hsv.h, hsv.s, hsv.v), Rgb(c.R, c.G, c.B)) << int(c.R) << "," << int(c.G) << "," << int(c.B);
+        EXPECT_EQ(Hsv2Rgb(hsv.h, hsv.s, hsv.v), Rgb(c.R, c.G, c.B))
+            << int(c.R) << "," << int(c.G) << "," << int(c.B);
     }
     // Any colour comes back within the error of a whole-degree hue; the double versions exactly.
     for (int r = 0; r < 256; r += 15)
         for (int g = 0; g < 256; g += 17)
             for (int b = 0; b < 256; b += 51) {
-                const TsHSV hsv = Rgb2Hsv(TsColor{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 0});
+                const TsHSV hsv = Rgb2Hsv(TsColor{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                                  static_cast<std::uint8_t>(b), 0});
                 ASSERT_GE(hsv.h, 0);
                 ASSERT_LT(hsv.h, 360);
                 const fw::TColor back = Hsv2Rgb(hsv.h, hsv.s, hsv.v);
@@ -283,7 +317,8 @@ TEST_F(CheckDrawing, RestoresTheCellAndCentresTheSystemGlyph) {
                 const bool inGlyph = x >= 4 && x < 17 && y >= 2 && y < 15;
                 const bool inCell = x < 15 && y < 17;
                 if (inGlyph)
-                    ASSERT_EQ(got, Rgb24(Get(ref.get(), x, y))) << "state " << c.state << " at " << x << "," << y;
+                    ASSERT_EQ(got, Rgb24(Get(ref.get(), x, y)))
+                        << "state " << c.state << " at " << x << "," << y;
                 else if (inCell)
                     ASSERT_EQ(got, 0x550000u | (ci_.Y + 1 + y) << 8 | (ci_.X + 1 + x)) << x << "," << y;
                 else
@@ -327,7 +362,8 @@ TEST(ColourArrow, SevenWideFourHighTriangleInTheMiddle) {
         for (int x = 8 - (3 - row); x <= 8 + (3 - row); ++x) arrow.insert({x, 6 + row});
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(Get(b.get(), x, y) & 0xFFFFFF, arrow.count({x, y}) ? 0xC01020u : kWhite) << x << "," << y;
+            ASSERT_EQ(Get(b.get(), x, y) & 0xFFFFFF, arrow.count({x, y}) ? 0xC01020u : kWhite)
+                << x << "," << y;
 
     // Tiny bitmaps get only the pixels that fit.
     for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{6, 3}}) {

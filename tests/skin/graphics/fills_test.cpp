@@ -23,14 +23,18 @@ namespace {
 
 constexpr std::uint32_t kKey = 0x00FF00FF;
 
-std::uint32_t Rgb(std::uint32_t p) { return p & 0xFFFFFF; }
+std::uint32_t Rgb(std::uint32_t p) {
+    return p & 0xFFFFFF;
+}
 
 // Every pixel different: x in the blue byte, y in the green byte, the seed in red.
 std::unique_ptr<fw::TBitmap> Coordinates(int w, int h, std::uint32_t seed) {
     auto b = Bitmap32(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            Set(b.get(), x, y, 0xFF000000u | seed << 16 | static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x));
+            Set(b.get(), x, y,
+                0xFF000000u | seed << 16 | static_cast<std::uint32_t>(y) << 8 |
+                    static_cast<std::uint32_t>(x));
     return b;
 }
 
@@ -40,7 +44,9 @@ int DcLevel(win::HDC dc) {
     return level;
 }
 
-bool In(int x, int y, const win::RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool In(int x, int y, const win::RECT& r) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 }  // namespace
 
@@ -51,10 +57,13 @@ TEST(FillsDC, FillsPaintExactlyTheirStripsAndKeepTheState) {
         win::RECT R;
         int wl, wt, wr, wb;
     };
-    const Case cases[] = {{{2, 1, 14, 9}, 1, 2, 3, 1}, {{0, 0, 16, 10}, 0, 0, 0, 0}, {{-2, -2, 20, 20}, 4, 4, 4, 4},
+    const Case cases[] = {{{2, 1, 14, 9}, 1, 2, 3, 1},
+                          {{0, 0, 16, 10}, 0, 0, 0, 0},
+                          {{-2, -2, 20, 20}, 4, 4, 4, 4},
                           {{3, 3, 9, 7}, 3, 2, 3, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.R.left << "," << c.R.top << " widths " << c.wl << c.wt << c.wr << c.wb);
+        SCOPED_TRACE(testing::Message()
+                     << c.R.left << "," << c.R.top << " widths " << c.wl << c.wt << c.wr << c.wb);
         auto b = Bitmap32(16, 10, 0);
         win::HDC dc = b->Canvas()->Handle();
         const int level = DcLevel(dc);
@@ -74,7 +83,8 @@ TEST(FillsDC, FillsPaintExactlyTheirStripsAndKeepTheState) {
     EXPECT_EQ(DcLevel(dc), level);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(Rgb(Get(b.get(), x, y)), In(x, y, win::RECT{1, 2, 5, 7}) ? 0x0000FFu : 0u) << x << "," << y;
+            ASSERT_EQ(Rgb(Get(b.get(), x, y)), In(x, y, win::RECT{1, 2, 5, 7}) ? 0x0000FFu : 0u)
+                << x << "," << y;
 }
 
 TEST(FillsDC, BorderCopyLeavesTheInsideAndReachesTheRightEdge) {
@@ -84,7 +94,8 @@ TEST(FillsDC, BorderCopyLeavesTheInsideAndReachesTheRightEdge) {
     const win::RECT outer{10, 5, 50, 25}, inner{12, 7, 48, 23};
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x) {
-            const std::uint32_t want = In(x, y, outer) && !In(x, y, inner) ? Rgb(Get(src.get(), x - 10 + 3, y - 5 + 4)) : 0;
+            const std::uint32_t want =
+                In(x, y, outer) && !In(x, y, inner) ? Rgb(Get(src.get(), x - 10 + 3, y - 5 + 4)) : 0;
             ASSERT_EQ(Rgb(Get(dst.get(), x, y)), want) << x << "," << y;
         }
     EXPECT_NE(Rgb(Get(dst.get(), 48, 10)), 0u);  // the right strip starts at x = 48
@@ -138,9 +149,9 @@ TEST(FillsDC, ExcludeControlsCutsVisibleGraphicChildrenOnly) {
         EXPECT_EQ(win::PtVisible(dc, 15, 12) != 0, standard);  // the dot, moved by (5, 2)
         EXPECT_EQ(win::PtVisible(dc, 24, 21) != 0, standard);
         EXPECT_NE(win::PtVisible(dc, 14, 12), 0);
-        EXPECT_NE(win::PtVisible(dc, 36, 14), 0);   // hidden
-        EXPECT_NE(win::PtVisible(dc, 56, 14), 0);   // skinned splitter
-        EXPECT_NE(win::PtVisible(dc, 76, 14), 0);   // windowed
+        EXPECT_NE(win::PtVisible(dc, 36, 14), 0);  // hidden
+        EXPECT_NE(win::PtVisible(dc, 56, 14), 0);  // skinned splitter
+        EXPECT_NE(win::PtVisible(dc, 76, 14), 0);  // windowed
     }
     StdTransparency = false;
 }
@@ -173,10 +184,12 @@ TEST(FillsTemplate, TilesEdgesAndCentreAroundWholeCorners) {
                 if (In(x, y, D)) {
                     // Column and row of the template: corners and borders map directly, the middle repeats.
                     const int lx = x - D.left, ly = y - D.top, w = D.right - D.left, h = D.bottom - D.top;
-                    const int sx =
-                        lx < t.A.left ? lx : lx >= w - t.A.right ? 12 - (w - lx) : t.A.left + (lx - t.A.left) % t.cx();
-                    const int sy =
-                        ly < t.A.top ? ly : ly >= h - t.A.bottom ? 10 - (h - ly) : t.A.top + (ly - t.A.top) % t.cy();
+                    const int sx = lx < t.A.left         ? lx
+                                   : lx >= w - t.A.right ? 12 - (w - lx)
+                                                         : t.A.left + (lx - t.A.left) % t.cx();
+                    const int sy = ly < t.A.top           ? ly
+                                   : ly >= h - t.A.bottom ? 10 - (h - ly)
+                                                          : t.A.top + (ly - t.A.top) % t.cy();
                     want = Rgb(Get(t.src.get(), t.S.left + sx, t.S.top + sy));
                 }
                 ASSERT_EQ(Rgb(Get(dst.get(), x, y)), want) << x << "," << y;
@@ -189,7 +202,8 @@ TEST(FillsTemplate, NarrowedCornersAndModesThatPaintNothing) {
     auto dst = Bitmap32(30, 20, 0);
     const win::RECT D{0, 0, 30, 20};
     // Corners limited to 1 column on the left and 1 row at the top; edges mode 2 and no centre.
-    PaintControlByTemplate(dst.get(), t.src.get(), D, t.S, t.A, win::RECT{1, 1, 4, 3}, win::RECT{2, 2, 2, 2}, 0, false);
+    PaintControlByTemplate(dst.get(), t.src.get(), D, t.S, t.A, win::RECT{1, 1, 4, 3}, win::RECT{2, 2, 2, 2},
+                           0, false);
     auto src = [&](int sx, int sy) { return Rgb(Get(t.src.get(), t.S.left + sx, t.S.top + sy)); };
     // Top-left: full width (3) for the first row, then one column for the second.
     EXPECT_EQ(Rgb(Get(dst.get(), 2, 0)), src(2, 0));
@@ -212,7 +226,8 @@ TEST(FillsTemplate, StretchedEdgesAndCentreKeepTheirPieceColours) {
     auto src = Bitmap32(9, 9);
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x)
-            Set(src.get(), x, y, 0xFF000000u | static_cast<std::uint32_t>((y / 3) * 3 + (x / 3) + 1) * 0x101010u);
+            Set(src.get(), x, y,
+                0xFF000000u | static_cast<std::uint32_t>((y / 3) * 3 + (x / 3) + 1) * 0x101010u);
     auto dst = Bitmap32(25, 17, 0);
     const win::RECT A{3, 3, 3, 3};
     PaintControlByTemplate(dst.get(), src.get(), win::RECT{0, 0, 25, 17}, win::RECT{0, 0, 9, 9}, A, A,
@@ -220,7 +235,8 @@ TEST(FillsTemplate, StretchedEdgesAndCentreKeepTheirPieceColours) {
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 25; ++x) {
             const int col = x < 3 ? 0 : x >= 22 ? 2 : 1, row = y < 3 ? 0 : y >= 14 ? 2 : 1;
-            ASSERT_EQ(Rgb(Get(dst.get(), x, y)), static_cast<std::uint32_t>(row * 3 + col + 1) * 0x101010u) << x << "," << y;
+            ASSERT_EQ(Rgb(Get(dst.get(), x, y)), static_cast<std::uint32_t>(row * 3 + col + 1) * 0x101010u)
+                << x << "," << y;
         }
 }
 
@@ -236,8 +252,7 @@ std::unique_ptr<fw::TBitmap> Glyph(int n) {
     auto g = Bitmap32(3 * n, 2);
     for (int c = 0; c < n; ++c)
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 3; ++x)
-                Set(g.get(), 3 * c + x, y, x == 0 && y == 1 ? kKey : kCellColour[c]);
+            for (int x = 0; x < 3; ++x) Set(g.get(), 3 * c + x, y, x == 0 && y == 1 ? kKey : kCellColour[c]);
     return g;
 }
 
@@ -256,8 +271,8 @@ TEST(FillsGlyph, CellChoiceByStateOrderAndDown) {
         {3, 2, false, true, false, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.cells << " cells, state " << c.state << " enabled " << c.enabled << " down "
-                                        << c.down << " old " << c.oldOrder);
+        SCOPED_TRACE(testing::Message() << c.cells << " cells, state " << c.state << " enabled " << c.enabled
+                                        << " down " << c.down << " old " << c.oldOrder);
         mvOldGlyphsOrder = c.oldOrder;
         auto glyph = Glyph(c.cells);
         auto dst = Bitmap32(6, 4, 0x01020304);
@@ -279,7 +294,8 @@ TEST(FillsGlyph, SingleCellLooks) {
     auto blend = [&](std::uint32_t s, double w) {
         std::uint32_t out = d & 0xFF000000;
         for (int shift : {0, 8, 16}) {
-            const double v = Channel(s, shift) - (static_cast<double>(Channel(s, shift)) - Channel(d, shift)) * w;
+            const double v =
+                Channel(s, shift) - (static_cast<double>(Channel(s, shift)) - Channel(d, shift)) * w;
             out |= static_cast<std::uint32_t>(std::nearbyint(v)) << shift;
         }
         return out;
@@ -342,8 +358,7 @@ TEST(FillsTint, GreyScaleAveragesAndSkipsTheKey) {
     Set(b.get(), 1, 0, kKey);
     Set(b.get(), 2, 0, 0x01FF0001);
     auto c = Bitmap32(3, 1);
-    for (int x = 0; x < 3; ++x)
-        Set(c.get(), x, 0, Get(b.get(), x, 0));
+    for (int x = 0; x < 3; ++x) Set(c.get(), x, 0, Get(b.get(), x, 0));
     GrayScaleTrans(b.get(), kKey);
     GrayScale(c.get());
     EXPECT_EQ(Get(b.get(), 0, 0), 0x7F202020u);

@@ -40,9 +40,9 @@ TEST(Gradients, TextIsParsedIntoStops) {
         {"255;16711680;50;0;0;16711680;255;50;0;0", {{255, 16711680, 50, 0}, {16711680, 255, 50, 0}}},
         {"1;2;3;1;0;4;5;6;1", {{1, 2, 3, 1}}},  // nine fields: one stop
         {"", {}},
-        {"7;8;150;2;x", {{7, 8, 100, 2}}},      // percent limited, fifth word never read
+        {"7;8;150;2;x", {{7, 8, 100, 2}}},  // percent limited, fifth word never read
         {"-5;-1;-20;0;0", {{0, 0, 0, 0}}},
-        {";;1;;2;3;4;;5", {{1, 2, 3, 4}}},      // empty words are not words
+        {";;1;;2;3;4;;5", {{1, 2, 3, 4}}},  // empty words are not words
     };
     for (const auto& c : cases) {
         TsGradArray data{{9, 9, 9, 9}};
@@ -105,8 +105,7 @@ TEST(Gradients, TrianglesNeedTheOptionalGradientFill) {
         auto b = Bitmap32(20, 20, 0x01020304);
         PaintGrad(b.get(), win::RECT{0, 0, 20, 20}, data, 0, 0);
         for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x)
-                ASSERT_EQ(Get(b.get(), x, y), 0x01020304u);
+            for (int x = 0; x < 20; ++x) ASSERT_EQ(Get(b.get(), x, y), 0x01020304u);
         win::optional::Restore("msimg32.dll", "GradientFill");
         GradientUnitShutdown();
         GradientUnitStartup();
@@ -129,12 +128,14 @@ TEST(Gradients, TextureMixUsesTheTexturePeriod) {
     for (int mode : {0, 1}) {
         auto b = Bitmap32(7, 5, 0);
         const std::uint32_t g = 0x000080;  // red 0x80
-        PaintGradTxt(b.get(), win::RECT{0, 0, 7, 5}, TsGradArray{{g, g, 100, mode}}, texture.get(), win::RECT{}, 64);
+        PaintGradTxt(b.get(), win::RECT{0, 0, 7, 5}, TsGradArray{{g, g, 100, mode}}, texture.get(),
+                     win::RECT{}, 64);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x) {
                 // The tile is (3 - 1) x (3 - 1): texture pixel (x mod 2, y mod 2).
                 const std::uint32_t t = Get(texture.get(), x % 2, y % 2);
-                const std::uint32_t want = 0xFF000000u | (gfxtest::Mix(0x80, gfxtest::Channel(t, 16), 64) << 16) |
+                const std::uint32_t want = 0xFF000000u |
+                                           (gfxtest::Mix(0x80, gfxtest::Channel(t, 16), 64) << 16) |
                                            (gfxtest::Mix(0, gfxtest::Channel(t, 8), 64) << 8) |
                                            gfxtest::Mix(0, gfxtest::Channel(t, 0), 64);
                 ASSERT_EQ(Get(b.get(), x, y), want) << "mode " << mode << " at " << x << "," << y;

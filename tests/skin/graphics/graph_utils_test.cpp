@@ -23,10 +23,16 @@ namespace {
 
 constexpr std::uint32_t kBack = 0xFF102030;
 
-std::uint32_t Rgb(std::uint32_t p) { return p & 0xFFFFFF; }
+std::uint32_t Rgb(std::uint32_t p) {
+    return p & 0xFFFFFF;
+}
 // A TColor (red low) as the low 24 bits of a pixel value (red in bits 16..23).
-std::uint32_t Px(fw::TColor c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-int Ch(fw::TColor c, int i) { return static_cast<int>((c >> (8 * i)) & 0xFF); }
+std::uint32_t Px(fw::TColor c) {
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+int Ch(fw::TColor c, int i) {
+    return static_cast<int>((c >> (8 * i)) & 0xFF);
+}
 
 // A JPEG image compressed from a flat colour.
 void FlatJpeg(fw::TJPEGImage& jpeg, int w, int h, fw::TColor color) {
@@ -42,8 +48,11 @@ TEST(ColourMixing, AverageColorWeighsTheSecondColourMore) {
     struct Case {
         fw::TColor A, B;
     };
-    const Case cases[] = {{0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0x01FF80, 0x7F0003},
-                          {0xAB123456, 0xCD654321}, {0x00010203, 0x00FEFDFC}};
+    const Case cases[] = {{0x000000, 0xFFFFFF},
+                          {0xFFFFFF, 0x000000},
+                          {0x01FF80, 0x7F0003},
+                          {0xAB123456, 0xCD654321},
+                          {0x00010203, 0x00FEFDFC}};
     for (const Case& c : cases) {
         fw::TColor expected = 0;
         for (int i = 0; i < 3; ++i)
@@ -90,12 +99,12 @@ TEST(Frames, DrawRectangleOnDCPaintsNestedFramesAndReturnsTheInside) {
         int Width;
     };
     const Case cases[] = {{{1, 1, 11, 9}, 1}, {{2, 1, 12, 10}, 3}, {{0, 0, 12, 10}, 0}, {{3, 3, 5, 5}, 1}};
-    const fw::TColor tl = 0x0000FF;          // red
-    const fw::TColor br = fw::clBtnFace;     // a system colour: resolved for the pen
+    const fw::TColor tl = 0x0000FF;       // red
+    const fw::TColor br = fw::clBtnFace;  // a system colour: resolved for the pen
     const std::uint32_t brPx = Px(fw::ColorToRGB(br));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.R.left << "," << c.R.top << "," << c.R.right << "," << c.R.bottom << " w"
-                                        << c.Width);
+        SCOPED_TRACE(testing::Message() << c.R.left << "," << c.R.top << "," << c.R.right << "," << c.R.bottom
+                                        << " w" << c.Width);
         auto b = Bitmap32(13, 11, kBack);
         win::HDC dc = b->Canvas()->Handle();
         const int level = win::SaveDC(dc);
@@ -114,7 +123,8 @@ TEST(Frames, DrawRectangleOnDCPaintsNestedFramesAndReturnsTheInside) {
             for (int x = 0; x < 13; ++x) {
                 std::uint32_t expected = Rgb(kBack);
                 for (int k = 0; k < c.Width; ++k) {
-                    const int l = c.R.left + k, t = c.R.top + k, rr = c.R.right - 1 - k, bb = c.R.bottom - 1 - k;
+                    const int l = c.R.left + k, t = c.R.top + k, rr = c.R.right - 1 - k,
+                              bb = c.R.bottom - 1 - k;
                     if (x < l || x > rr || y < t || y > bb) continue;
                     if (x == rr || y == bb)
                         expected = brPx;
@@ -142,7 +152,8 @@ TEST(Frames, FocusRectDotsEveryThirdPixelInsideTheRectangle) {
                 std::uint32_t expected = Rgb(kBack);
                 const bool inside = x >= r.left && x <= right && y >= r.top && y <= bottom;
                 if (inside && (y == r.top || y == bottom)) expected = dot(x - r.left);
-                if (inside && (x == r.left || x == right) && dot(y - r.top) != Rgb(kBack)) expected = dot(y - r.top);
+                if (inside && (x == r.left || x == right) && dot(y - r.top) != Rgb(kBack))
+                    expected = dot(y - r.top);
                 ASSERT_EQ(Rgb(Get(b.get(), x, y)), expected) << x << "," << y;
             }
     }
@@ -165,7 +176,8 @@ TEST(Tiling, BitmapTilesStartAtTheTopLeftAndAreCutAtTheEdges) {
             for (int x = 0; x < 10; ++x) {
                 const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
                 const std::uint32_t expected =
-                    inside ? static_cast<std::uint32_t>(((y - r.top) % 2) * 16 + (x - r.left) % 3) : Rgb(kBack);
+                    inside ? static_cast<std::uint32_t>(((y - r.top) % 2) * 16 + (x - r.left) % 3)
+                           : Rgb(kBack);
                 ASSERT_EQ(Rgb(Get(b.get(), x, y)), expected) << x << "," << y;
             }
     }
@@ -228,24 +240,94 @@ TEST(ButtonLayout, PlacesGlyphAndCaptionForEveryLayout) {
         {"left/right", wide, g, t, fw::blGlyphLeft, fw::taRightJustify, 4, 3, 0, {47, 27}, {66, 29, 106, 41}},
         {"left/centre", wide, g, t, fw::blGlyphLeft, fw::taCenter, 4, 3, 0, {30, 27}, {49, 29, 89, 41}},
         {"right/left", wide, g, t, fw::blGlyphRight, fw::taLeftJustify, 4, 3, 0, {57, 27}, {14, 29, 54, 41}},
-        {"right/right", wide, g, t, fw::blGlyphRight, fw::taRightJustify, 4, 3, 0, {90, 27}, {47, 29, 87, 41}},
+        {"right/right",
+         wide,
+         g,
+         t,
+         fw::blGlyphRight,
+         fw::taRightJustify,
+         4,
+         3,
+         0,
+         {90, 27},
+         {47, 29, 87, 41}},
         {"right/centre", wide, g, t, fw::blGlyphRight, fw::taCenter, 4, 3, 0, {73, 27}, {30, 29, 70, 41}},
         {"top", tall, g, t, fw::blGlyphTop, fw::taCenter, 4, 3, 0, {22, 24}, {10, 43, 50, 55}},
         {"bottom", tall, g, t, fw::blGlyphBottom, fw::taLeftJustify, 4, 3, 0, {22, 40}, {10, 25, 50, 37}},
-        {"auto margin and spacing", plain, g, t, fw::blGlyphLeft, fw::taLeftJustify, -1, -1, 0, {14, 7}, {44, 9, 84, 21}},
-        {"auto margin, centred", plain, g, t, fw::blGlyphLeft, fw::taCenter, -1, 3, 0, {21, 7}, {40, 9, 80, 21}},
-        {"auto margin, left", plain, g, t, fw::blGlyphLeft, fw::taLeftJustify, -1, 3, 0, {2, 7}, {21, 9, 61, 21}},
+        {"auto margin and spacing",
+         plain,
+         g,
+         t,
+         fw::blGlyphLeft,
+         fw::taLeftJustify,
+         -1,
+         -1,
+         0,
+         {14, 7},
+         {44, 9, 84, 21}},
+        {"auto margin, centred",
+         plain,
+         g,
+         t,
+         fw::blGlyphLeft,
+         fw::taCenter,
+         -1,
+         3,
+         0,
+         {21, 7},
+         {40, 9, 80, 21}},
+        {"auto margin, left",
+         plain,
+         g,
+         t,
+         fw::blGlyphLeft,
+         fw::taLeftJustify,
+         -1,
+         3,
+         0,
+         {2, 7},
+         {21, 9, 61, 21}},
         {"auto spacing", plain, g, t, fw::blGlyphLeft, fw::taLeftJustify, 4, -1, 0, {4, 7}, {40, 9, 80, 21}},
-        {"empty caption", plain, g, {0, 0}, fw::blGlyphLeft, fw::taLeftJustify, 4, 3, 0, {4, 7}, {20, 15, 20, 15}},
-        {"right to left", wide, g, t, fw::blGlyphLeft, fw::taLeftJustify, 4, 3, 2, {57, 27}, {14, 29, 54, 41}},
-        {"caption cut at the client's edge", wide, g, {90, 12}, fw::blGlyphLeft, fw::taLeftJustify, 4, 3, 0, {14, 27},
+        {"empty caption",
+         plain,
+         g,
+         {0, 0},
+         fw::blGlyphLeft,
+         fw::taLeftJustify,
+         4,
+         3,
+         0,
+         {4, 7},
+         {20, 15, 20, 15}},
+        {"right to left",
+         wide,
+         g,
+         t,
+         fw::blGlyphLeft,
+         fw::taLeftJustify,
+         4,
+         3,
+         2,
+         {57, 27},
+         {14, 29, 54, 41}},
+        {"caption cut at the client's edge",
+         wide,
+         g,
+         {90, 12},
+         fw::blGlyphLeft,
+         fw::taLeftJustify,
+         4,
+         3,
+         0,
+         {14, 27},
          {33, 29, 106, 41}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         win::POINT glyph{-99, -99};
         win::RECT text{-99, -99, -99, -99};
-        CalcButtonLayout(c.Client, c.Glyph, c.Text, c.Layout, c.Alignment, c.Margin, c.Spacing, glyph, text, c.BiDi);
+        CalcButtonLayout(c.Client, c.Glyph, c.Text, c.Layout, c.Alignment, c.Margin, c.Spacing, glyph, text,
+                         c.BiDi);
         EXPECT_EQ(glyph.x, c.GlyphPos.x);
         EXPECT_EQ(glyph.y, c.GlyphPos.y);
         EXPECT_EQ(text.left, c.TextBounds.left);

@@ -54,8 +54,7 @@ TEST(Fast32, FillsForceOpaqueAndWriteOnlyTheirRectangle) {
     f.FillRect(win::RECT{2, 2, 2, 4}, color);  // empty: nothing
     EXPECT_EQ(color, 0xFF123456u);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x)
-            ASSERT_EQ(Get(b.get(), x, y), 0x11111111u);
+        for (int x = 0; x < 5; ++x) ASSERT_EQ(Get(b.get(), x, y), 0x11111111u);
     color = 0x00ABCDEF;
     f.FillRect(win::RECT{1, 1, 3, 3}, color);
     EXPECT_EQ(Get(b.get(), 1, 1), 0xFFABCDEFu);
@@ -99,8 +98,8 @@ TEST(Fast32, ColourOrderConversionsAndMixes) {
     struct Case {
         int D, S, W, Result;
     };
-    for (const Case c : {Case{0, 255, 255, 254}, Case{255, 0, 255, 0}, Case{10, 200, 0, 10}, Case{0, 255, 256, 255},
-                         Case{100, 50, 128, 75}}) {
+    for (const Case c : {Case{0, 255, 255, 254}, Case{255, 0, 255, 0}, Case{10, 200, 0, 10},
+                         Case{0, 255, 256, 255}, Case{100, 50, 128, 75}}) {
         EXPECT_EQ(MixByte(c.D, c.S, c.W), c.Result) << c.D << " " << c.S << " " << c.W;
     }
     std::uint32_t words[3] = {0, 0, 0};
@@ -128,22 +127,23 @@ TEST(Blending, AlphaCopyMixesColourChannelsOnly) {
         for (std::uint32_t d : destinations)
             for (int blend : {0, 50}) {
                 auto src = Bitmap32(2, 2, s), dst = Bitmap32(2, 2, d);
-                CopyBmp32(win::RECT{0, 0, 2, 2}, win::RECT{0, 0, 2, 2}, dst.get(), src.get(), EmptyCI, false, fw::clNone,
-                          blend, false);
+                CopyBmp32(win::RECT{0, 0, 2, 2}, win::RECT{0, 0, 2, 2}, dst.get(), src.get(), EmptyCI, false,
+                          fw::clNone, blend, false);
                 const int a = (100 - blend) * static_cast<int>(s >> 24) / 100;
                 std::uint32_t want = d & 0xFF000000;
                 for (int shift : {0, 8, 16})
                     want |= gfxtest::Mix(gfxtest::Channel(d, shift), gfxtest::Channel(s, shift), a) << shift;
-                EXPECT_EQ(Get(dst.get(), 1, 1), want) << std::hex << s << " over " << d << " blend " << std::dec << blend;
+                EXPECT_EQ(Get(dst.get(), 1, 1), want)
+                    << std::hex << s << " over " << d << " blend " << std::dec << blend;
             }
 }
 
 TEST(Blending, AlphaCopyClipsNegativeStartsAndBothBitmaps) {
     auto src = Bitmap32(6, 2, 0);
-    for (int x = 0; x < 6; ++x)
-        Set(src.get(), x, 0, 0xFF000000u | static_cast<std::uint32_t>(x + 1));
+    for (int x = 0; x < 6; ++x) Set(src.get(), x, 0, 0xFF000000u | static_cast<std::uint32_t>(x + 1));
     auto dst = Bitmap32(4, 2, 0);
-    CopyBmp32(win::RECT{-3, 0, 6, 1}, win::RECT{0, 0, 9, 1}, dst.get(), src.get(), EmptyCI, false, fw::clNone, 0, false);
+    CopyBmp32(win::RECT{-3, 0, 6, 1}, win::RECT{0, 0, 9, 1}, dst.get(), src.get(), EmptyCI, false, fw::clNone,
+              0, false);
     // Source columns 3, 4, 5 land on destination columns 0, 1, 2; nothing else is written.
     for (int x = 0; x < 4; ++x) {
         const std::uint32_t s = x < 3 ? static_cast<std::uint32_t>(x + 4) : 0;
@@ -159,8 +159,8 @@ TEST(Blending, ReadyCacheSkipsOrReplacesTheKeyColour) {
     Set(src.get(), 1, 1, 0x80204060);
     for (bool fromBackground : {false, true}) {
         auto dst = Bitmap32(2, 2, 0x10101010);
-        CopyBmp32(win::RECT{0, 0, 2, 2}, win::RECT{0, 0, 2, 2}, dst.get(), src.get(), ci, fromBackground, fw::clNone, 0,
-                  false);
+        CopyBmp32(win::RECT{0, 0, 2, 2}, win::RECT{0, 0, 2, 2}, dst.get(), src.get(), ci, fromBackground,
+                  fw::clNone, 0, false);
         // Key pixel: left alone, or the background's colour with the destination's alpha.
         EXPECT_EQ(Get(dst.get(), 0, 0), fromBackground ? 0x10000000u | (2 * 16 + 1) : 0x10101010u);
         // Other pixels: mixed, and with Blend 0 the larger alpha kept.
@@ -173,10 +173,12 @@ TEST(Blending, ReadyCacheSkipsOrReplacesTheKeyColour) {
 TEST(Blending, GreyTintAndMirrorImage) {
     auto src = Bitmap32(2, 8, 0xFF0000F0);  // opaque blue 240: grey level 80
     auto dst = Bitmap32(2, 12, 0);
-    CopyBmp32(win::RECT{0, 0, 2, 8}, win::RECT{0, 0, 2, 8}, dst.get(), src.get(), EmptyCI, false, 0x0000FF80, 0, true);
+    CopyBmp32(win::RECT{0, 0, 2, 8}, win::RECT{0, 0, 2, 8}, dst.get(), src.get(), EmptyCI, false, 0x0000FF80,
+              0, true);
     // v = min(255, Round(80 * tint / 255)) per channel; d := d + floor((v - d) * 255 / 256).
     const int vr = (80 * 0x80 + 127) / 255, vg = (80 * 0xFF + 127) / 255, vb = 0;
-    EXPECT_EQ(Get(dst.get(), 0, 3), static_cast<std::uint32_t>(((vr * 255) >> 8) << 16 | ((vg * 255) >> 8) << 8 | vb));
+    EXPECT_EQ(Get(dst.get(), 0, 3),
+              static_cast<std::uint32_t>(((vr * 255) >> 8) << 16 | ((vg * 255) >> 8) << 8 | vb));
     // Below the image: row 8 untouched, rows 9, 10, 11 (min(12 - 8 - 1, 8 div 2 - 1) = 3 rows) mirror
     // source rows 6, 5, 4 with weight (alpha div 3) * fade div 255, fade 255, 192, 129.
     EXPECT_EQ(Get(dst.get(), 0, 8), 0u);

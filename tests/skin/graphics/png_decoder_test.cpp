@@ -45,12 +45,9 @@ std::string LoadError(const std::vector<std::uint8_t>& file) {
 }
 
 TPNGPixelFormat ExpectedFormat(int colorType, int depth) {
-    if (colorType == 2)
-        return TPNGPixelFormat::pf24bit;
-    if (colorType == 6)
-        return TPNGPixelFormat::pf32bit;
-    if (colorType == 4 || depth >= 8)
-        return TPNGPixelFormat::pf8bit;
+    if (colorType == 2) return TPNGPixelFormat::pf24bit;
+    if (colorType == 6) return TPNGPixelFormat::pf32bit;
+    if (colorType == 4 || depth >= 8) return TPNGPixelFormat::pf8bit;
     return depth == 1 ? TPNGPixelFormat::pf1bit : TPNGPixelFormat::pf4bit;
 }
 
@@ -59,14 +56,16 @@ std::uint32_t ToRGB(std::uint32_t argb) {
 }
 
 // The colour a pixel with the given raw samples must show.
-std::uint32_t ExpectedColor(const pngtest::RawPng& raw, const pngtest::Expectation& e, const std::uint16_t* s) {
+std::uint32_t ExpectedColor(const pngtest::RawPng& raw, const pngtest::Expectation& e,
+                            const std::uint16_t* s) {
     switch (raw.ColorType) {
         case 0: {
             const std::uint32_t g = e.Corrected(e.GreyLevel(s[0]));
             return Argb(255, g, g, g);
         }
         case 2:
-            return Argb(255, e.Corrected(e.Reduce(s[0])), e.Corrected(e.Reduce(s[1])), e.Corrected(e.Reduce(s[2])));
+            return Argb(255, e.Corrected(e.Reduce(s[0])), e.Corrected(e.Reduce(s[1])),
+                        e.Corrected(e.Reduce(s[2])));
         case 3: {
             const auto& p = raw.Palette.at(s[0]);
             return Argb(255, e.Corrected(p[0]), e.Corrected(p[1]), e.Corrected(p[2]));
@@ -89,16 +88,17 @@ void ExpectMatches(const TPNGMemoryImage& image, const pngtest::RawPng& raw) {
     int mismatches = 0;
     for (int y = 0; y < raw.Height && mismatches < 5; ++y)
         for (int x = 0; x < raw.Width && mismatches < 5; ++x) {
-            const std::uint16_t* s = &raw.Samples[(static_cast<std::size_t>(y) * raw.Width + x) * raw.Channels];
+            const std::uint16_t* s =
+                &raw.Samples[(static_cast<std::size_t>(y) * raw.Width + x) * raw.Channels];
             if (raw.ColorType == 0 || raw.ColorType == 3) {
                 const std::uint32_t index = e.Index(s[0]);
                 if (image.PixelIndex(x, y) != index) {
-                    ADD_FAILURE() << "index at " << x << "," << y << ": " << image.PixelIndex(x, y) << " != " << index;
+                    ADD_FAILURE() << "index at " << x << "," << y << ": " << image.PixelIndex(x, y)
+                                  << " != " << index;
                     ++mismatches;
                     continue;
                 }
-                if (raw.ColorType == 3 && s[0] >= raw.Palette.size())
-                    continue;
+                if (raw.ColorType == 3 && s[0] >= raw.Palette.size()) continue;
             }
             const std::uint32_t want = ExpectedColor(raw, e, s);
             const std::uint32_t got = image.PixelColor(x, y);
@@ -147,8 +147,7 @@ pngtest::Image RandomImage(std::mt19937& rng, int w, int h, int colorType, int d
     const std::uint32_t max = depth == 16 ? 0xFFFF : (1u << depth) - 1;
     std::uniform_int_distribution<std::uint32_t> sample(0, max);
     im.Samples.resize(static_cast<std::size_t>(w) * h * pngtest::Channels(colorType));
-    for (auto& s : im.Samples)
-        s = static_cast<std::uint16_t>(sample(rng));
+    for (auto& s : im.Samples) s = static_cast<std::uint16_t>(sample(rng));
     if (colorType == 3) {
         std::uniform_int_distribution<int> byte(0, 255);
         im.Palette.resize(max + 1);
@@ -178,13 +177,13 @@ TEST(PngDecoder, DecodesEveryLayoutItWrites) {
                         im.Interlaced = interlaced;
                         im.Filter = filter;
                         im.IdatChunkSize = chunkSize;
-                        SCOPED_TRACE(testing::Message() << "type " << layout[0] << " depth " << layout[1] << " size "
-                                                        << size[0] << "x" << size[1] << " interlaced " << interlaced
-                                                        << " filter " << filter << " chunk size " << chunkSize);
+                        SCOPED_TRACE(testing::Message()
+                                     << "type " << layout[0] << " depth " << layout[1] << " size " << size[0]
+                                     << "x" << size[1] << " interlaced " << interlaced << " filter " << filter
+                                     << " chunk size " << chunkSize);
                         const Decoded d = Decode(pngtest::Write(im));
                         ExpectMatches(d.Image, RawOf(im));
-                        if (HasFatalFailure() || HasFailure())
-                            return;
+                        if (HasFatalFailure() || HasFailure()) return;
                     }
 }
 
@@ -201,16 +200,16 @@ TEST(PngDecoder, GammaGoesThroughPalettesAndColoursButNotAlpha) {
 TEST(PngDecoder, ConformanceImagesMatchLibpng) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kSuiteDir)) {
-        if (entry.path().extension() != ".png")
-            continue;
+        if (entry.path().extension() != ".png") continue;
         SCOPED_TRACE(entry.path().filename().string());
         const auto file = pngtest::ReadFile(entry.path().string());
         const pngtest::RawPng raw = pngtest::DecodeWithLibpng(file);
         ExpectMatches(Decode(file).Image, raw);
         ++count;
     }
-    for (const char* name : {"benchGray.png", "benchNRGBA-gradient.png", "benchPaletted.png", "benchRGB-interlace.png",
-                             "gray-gradient.interlaced.png", "invalid-trunc.png", "invalid-palette.png"}) {
+    for (const char* name :
+         {"benchGray.png", "benchNRGBA-gradient.png", "benchPaletted.png", "benchRGB-interlace.png",
+          "gray-gradient.interlaced.png", "invalid-trunc.png", "invalid-palette.png"}) {
         SCOPED_TRACE(name);
         const auto file = pngtest::ReadFile(std::string(kGoTestData) + "/" + name);
         ExpectMatches(Decode(file).Image, pngtest::DecodeWithLibpng(file));
@@ -252,8 +251,7 @@ struct ChunkedPng {
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> v) {
     std::vector<std::uint8_t> out;
-    for (int b : v)
-        out.push_back(static_cast<std::uint8_t>(b));
+    for (int b : v) out.push_back(static_cast<std::uint8_t>(b));
     return out;
 }
 
@@ -271,7 +269,8 @@ TEST(PngDecoder, BrokenChunksFailWithTheExactTexts) {
         pngtest::AppendChunk(png, "IEND", {});
     };
     const std::string invalid = "EInvalidGraphic: Cannot load image. Invalid or unexpected PNG image format.";
-    const std::string critical = "EInvalidGraphic: Cannot load PNG image. Unexpected but critical chunk detected.";
+    const std::string critical =
+        "EInvalidGraphic: Cannot load PNG image. Unexpected but critical chunk detected.";
     const std::string crc = "EInvalidGraphic: Cannot load image. CRC error found in PNG file.";
     struct Case {
         const char* Name;
@@ -291,7 +290,8 @@ TEST(PngDecoder, BrokenChunksFailWithTheExactTexts) {
         idatIend(png);
         cases.push_back({"first chunk not IHDR", png, invalid});
     }
-    for (auto [w, h] : {std::pair{0u, 3u}, std::pair{4u, 0u}, std::pair{0x7FFFFFFFu, 0x7FFFFFFFu}, std::pair{40000u, 40000u}}) {
+    for (auto [w, h] : {std::pair{0u, 3u}, std::pair{4u, 0u}, std::pair{0x7FFFFFFFu, 0x7FFFFFFFu},
+                        std::pair{40000u, 40000u}}) {
         auto png = pngtest::Signature();
         pngtest::AppendChunk(png, "IHDR", pngtest::IHDRData(w, h, 8, 2, 0));
         idatIend(png);
@@ -325,8 +325,9 @@ TEST(PngDecoder, BrokenChunksFailWithTheExactTexts) {
         auto png = pngtest::Signature();
         pngtest::AppendChunk(png, "IHDR", pngtest::IHDRData(4, 3, 8, 2, 0, 1));
         idatIend(png);
-        cases.push_back({"compression method",
-                         png, "EInvalidGraphic: Cannot load image. The compression scheme is not supported for PNG files."});
+        cases.push_back(
+            {"compression method", png,
+             "EInvalidGraphic: Cannot load image. The compression scheme is not supported for PNG files."});
     }
     cases.push_back({"palette length", make([&](auto& png) {
                          pngtest::AppendChunk(png, "PLTE", Bytes({1, 2, 3, 4, 5, 6, 7}));
@@ -371,14 +372,15 @@ TEST(PngDecoder, BrokenChunksFailWithTheExactTexts) {
                          pngtest::AppendChunk(png, "IEND", {});
                      }),
                      "EInvalidGraphic: Cannot load image. Extra compressed data found in PNG file."});
-    for (auto [type, depth] : {std::pair{5, 8}, std::pair{0, 3}, std::pair{2, 4}, std::pair{3, 16}, std::pair{4, 2},
-                               std::pair{6, 1}}) {
+    for (auto [type, depth] : {std::pair{5, 8}, std::pair{0, 3}, std::pair{2, 4}, std::pair{3, 16},
+                               std::pair{4, 2}, std::pair{6, 1}}) {
         auto png = pngtest::Signature();
         pngtest::AppendChunk(png, "IHDR", pngtest::IHDRData(4, 3, depth, type, 0));
         idatIend(png);
         cases.push_back({"colour type and depth", png, "EInvalidGraphic: Invalid color format in PNG file."});
     }
-    cases.push_back({"no image data", make([&](auto& png) { pngtest::AppendChunk(png, "IEND", {}); }), invalid});
+    cases.push_back(
+        {"no image data", make([&](auto& png) { pngtest::AppendChunk(png, "IEND", {}); }), invalid});
     {
         auto png = make(idatIend);
         png.resize(png.size() - 20);
@@ -455,7 +457,8 @@ TEST(PngDecoder, StreamEndFailsInTheRowOfItsLastByte) {
         int RowsKept;
     };
     auto cut = [&](std::size_t bytes) {
-        return pngtest::Compress(std::vector<std::uint8_t>(raw.begin(), raw.begin() + static_cast<long>(bytes)), 6);
+        return pngtest::Compress(
+            std::vector<std::uint8_t>(raw.begin(), raw.begin() + static_cast<long>(bytes)), 6);
     };
     auto trailing = pngtest::Compress(raw, 6);
     trailing.push_back(0);
@@ -482,7 +485,8 @@ TEST(PngDecoder, StreamEndFailsInTheRowOfItsLastByte) {
             EXPECT_EQ(e.Message(), "Cannot load image. Extra compressed data found in PNG file.");
         }
         for (int y = 0; y < 4; ++y)
-            EXPECT_EQ(image.PixelColor(1, y), y < c.RowsKept ? Argb(255, 9, 9, 9) : Argb(255, 0x10, 0x20, 0x30))
+            EXPECT_EQ(image.PixelColor(1, y),
+                      y < c.RowsKept ? Argb(255, 9, 9, 9) : Argb(255, 0x10, 0x20, 0x30))
                 << "row " << y;
     }
 }
@@ -496,16 +500,17 @@ TEST(PngDecoder, ColourKeysMatchAtTheImagesOwnDepth) {
     };
     pngtest::Expectation g(8, true, 45455);
     const Case cases[] = {
-        {0, 1, Bytes({0, 1}), 0, 0xFFFFFF},           // white in a 1-bit image
-        {0, 2, Bytes({0, 2}), 0, 0xAAAAAA},           // level 2 of 3
+        {0, 1, Bytes({0, 1}), 0, 0xFFFFFF},  // white in a 1-bit image
+        {0, 2, Bytes({0, 2}), 0, 0xAAAAAA},  // level 2 of 3
         {0, 4, Bytes({0, 3}), 0, 0x333333},
-        {0, 2, Bytes({0, 4}), 0, clNonePNG},          // above the depth: no pixel can match
+        {0, 2, Bytes({0, 4}), 0, clNonePNG},  // above the depth: no pixel can match
         {0, 2, Bytes({0xFF, 0xFF}), 0, clNonePNG},
         {0, 16, Bytes({0x80, 0x80}), 0, 0x808080},
         {2, 8, Bytes({0, 1, 0, 2, 0, 3}), 0, 0x030201},
-        {2, 8, Bytes({0, 1, 0, 2, 0, 3}), 45455, pngtest::Argb(0, g.GammaTable[3], g.GammaTable[2], g.GammaTable[1])},
+        {2, 8, Bytes({0, 1, 0, 2, 0, 3}), 45455,
+         pngtest::Argb(0, g.GammaTable[3], g.GammaTable[2], g.GammaTable[1])},
         {2, 8, Bytes({1, 0, 0, 0, 0, 0}), 0, clNonePNG},
-        {0, 8, Bytes({0}), 0, clNonePNG},             // too short: ignored
+        {0, 8, Bytes({0}), 0, clNonePNG},  // too short: ignored
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Type << "/" << c.Depth << " key size " << c.Trns.size());

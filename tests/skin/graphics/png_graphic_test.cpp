@@ -31,8 +31,7 @@ protected:
         std::mt19937 rng(seed);
         std::uniform_int_distribution<int> byte(0, 255);
         im.Samples.resize(static_cast<std::size_t>(w) * h * 4);
-        for (auto& s : im.Samples)
-            s = static_cast<std::uint16_t>(byte(rng));
+        for (auto& s : im.Samples) s = static_cast<std::uint16_t>(byte(rng));
         return im;
     }
     // The 32-bit pixel an RGBA sample quadruple becomes.
@@ -47,7 +46,8 @@ protected:
         g.LoadFromStream(&s);
     }
     std::string TempFile(const std::string& name, const std::vector<std::uint8_t>& data) {
-        const auto path = std::filesystem::temp_directory_path() / ("qorvel_png_" + std::to_string(::getpid()) + "_" + name);
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("qorvel_png_" + std::to_string(::getpid()) + "_" + name);
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(data.data(), 1, data.size(), f);
         std::fclose(f);
@@ -55,8 +55,7 @@ protected:
         return path.string();
     }
     ~PngGraphic() override {
-        for (const auto& f : files_)
-            std::filesystem::remove(f);
+        for (const auto& f : files_) std::filesystem::remove(f);
     }
     std::vector<std::filesystem::path> files_;
 };
@@ -74,8 +73,7 @@ TEST_F(PngGraphic, IsRegisteredAsPictureFormatAndLoadsFiles) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->PixelFormat(), fw::pf32bit);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x)
-            ASSERT_EQ(Get(g, x, y), PixelOf(im, x, y)) << x << "," << y;
+        for (int x = 0; x < 5; ++x) ASSERT_EQ(Get(g, x, y), PixelOf(im, x, y)) << x << "," << y;
     EXPECT_TRUE(TPNGGraphic::CanLoad(path));
     UseMVPng = false;
     EXPECT_FALSE(TPNGGraphic::CanLoad(path));
@@ -96,7 +94,8 @@ TEST_F(PngGraphic, StreamsUnderItsClassNameAsBitmapData) {
     ASSERT_GT(data.Size(), 12 + 4 + 54);
     EXPECT_EQ(bytes[0], 11);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 1), 11), "TPNGGraphic");
-    const std::uint32_t count = bytes[12] | (bytes[13] << 8) | (bytes[14] << 16) | (static_cast<std::uint32_t>(bytes[15]) << 24);
+    const std::uint32_t count =
+        bytes[12] | (bytes[13] << 8) | (bytes[14] << 16) | (static_cast<std::uint32_t>(bytes[15]) << 24);
     EXPECT_EQ(count, static_cast<std::uint32_t>(data.Size() - 16));
     EXPECT_EQ(bytes[16], 'B');
     EXPECT_EQ(bytes[17], 'M');
@@ -109,16 +108,15 @@ TEST_F(PngGraphic, StreamsUnderItsClassNameAsBitmapData) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->PixelFormat(), fw::pf32bit);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(Get(g, x, y), PixelOf(im, x, y));
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(Get(g, x, y), PixelOf(im, x, y));
 }
 
 TEST_F(PngGraphic, DrawBlendsThroughAlphaWithTheDivisorOf256) {
     pngtest::Image im = Rgba(4, 2, 3);
-    const std::uint16_t fixed[][4] = {{255, 255, 255, 255}, {10, 20, 30, 0}, {200, 100, 50, 128}, {0, 0, 0, 255}};
+    const std::uint16_t fixed[][4] = {
+        {255, 255, 255, 255}, {10, 20, 30, 0}, {200, 100, 50, 128}, {0, 0, 0, 255}};
     for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 4; ++c)
-            im.Samples[static_cast<std::size_t>(i) * 4 + c] = fixed[i][c];
+        for (int c = 0; c < 4; ++c) im.Samples[static_cast<std::size_t>(i) * 4 + c] = fixed[i][c];
     TPNGGraphic g;
     Load(g, pngtest::Write(im));
     for (std::uint32_t background : {0xFF000000u, 0x80FFFFFFu, 0x00123456u}) {
@@ -132,9 +130,12 @@ TEST_F(PngGraphic, DrawBlendsThroughAlphaWithTheDivisorOf256) {
                     const int a = static_cast<int>(s >> 24);
                     want = background & 0xFF000000u;
                     for (int shift : {0, 8, 16})
-                        want |= gfxtest::Mix(gfxtest::Channel(background, shift), gfxtest::Channel(s, shift), a) << shift;
+                        want |=
+                            gfxtest::Mix(gfxtest::Channel(background, shift), gfxtest::Channel(s, shift), a)
+                            << shift;
                 }
-                ASSERT_EQ(Get(canvas.get(), x, y), want) << std::hex << background << std::dec << " at " << x << "," << y;
+                ASSERT_EQ(Get(canvas.get(), x, y), want)
+                    << std::hex << background << std::dec << " at " << x << "," << y;
             }
     }
     // Opaque white over black gives 254.
@@ -146,7 +147,8 @@ TEST_F(PngGraphic, DrawBlendsThroughAlphaWithTheDivisorOf256) {
 TEST_F(PngGraphic, StretchedDrawBlendsStretchedColourAndAlphaWithoutMirror) {
     pngtest::Image im;
     im.Width = 2, im.Height = 2, im.ColorType = 6, im.BitDepth = 8;
-    im.Samples = {255, 0, 0, 255, 0, 0, 255, 0, 255, 0, 0, 255, 0, 0, 255, 0};  // left opaque red, right clear
+    im.Samples = {255, 0, 0, 255, 0, 0, 255, 0,
+                  255, 0, 0, 255, 0, 0, 255, 0};  // left opaque red, right clear
     TPNGGraphic g;
     Load(g, pngtest::Write(im));
     g.Reflected = true;
@@ -154,7 +156,8 @@ TEST_F(PngGraphic, StretchedDrawBlendsStretchedColourAndAlphaWithoutMirror) {
     g.Draw(canvas->Canvas(), win::RECT{0, 0, 8, 4});
     for (int y = 0; y < 4; ++y) {
         EXPECT_EQ(Get(canvas.get(), 0, y), 0xFF000000u | (gfxtest::Mix(0x20, 255, 255) << 16) |
-                                               (gfxtest::Mix(0x20, 0, 255) << 8) | gfxtest::Mix(0x20, 0, 255));
+                                               (gfxtest::Mix(0x20, 0, 255) << 8) |
+                                               gfxtest::Mix(0x20, 0, 255));
         EXPECT_EQ(Get(canvas.get(), 7, y), 0xFF202020u);
     }
     for (int y = 4; y < 8; ++y)
@@ -165,8 +168,7 @@ TEST_F(PngGraphic, StretchedDrawBlendsStretchedColourAndAlphaWithoutMirror) {
 TEST_F(PngGraphic, ReflectedSameSizeDrawAddsAFadingMirror) {
     pngtest::Image im;
     im.Width = 2, im.Height = 6, im.ColorType = 6, im.BitDepth = 8;
-    for (int i = 0; i < 12; ++i)
-        im.Samples.insert(im.Samples.end(), {255, 255, 255, 255});
+    for (int i = 0; i < 12; ++i) im.Samples.insert(im.Samples.end(), {255, 255, 255, 255});
     TPNGGraphic g;
     Load(g, pngtest::Write(im));
     g.Reflected = true;

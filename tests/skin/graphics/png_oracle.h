@@ -55,8 +55,7 @@ inline RawPng DecodeWithLibpng(const std::vector<std::uint8_t>& file) {
     }
     png_set_read_fn(png, &reader, [](png_structp p, png_bytep data, png_size_t length) {
         auto* r = static_cast<Reader*>(png_get_io_ptr(p));
-        if (r->pos + length > r->data->size())
-            png_error(p, "truncated");
+        if (r->pos + length > r->data->size()) png_error(p, "truncated");
         std::memcpy(data, r->data->data() + r->pos, length);
         r->pos += length;
     });
@@ -87,8 +86,7 @@ inline RawPng DecodeWithLibpng(const std::vector<std::uint8_t>& file) {
         out.Key[1] = transColor->green;
         out.Key[2] = transColor->blue;
     }
-    if (out.BitDepth < 8)
-        png_set_packing(png);
+    if (out.BitDepth < 8) png_set_packing(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);

@@ -23,7 +23,8 @@ const TFilterType kAllFilters[] = {ftBox, ftTriangle, ftHermite, ftBell, ftSplin
 std::unique_ptr<fw::TBitmap> Rows(const std::vector<int>& row, int height) {
     auto b = Bitmap32(static_cast<int>(row.size()), height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < static_cast<int>(row.size()); ++x) Set(b.get(), x, y, 0x01010101u * static_cast<std::uint32_t>(row[x]));
+        for (int x = 0; x < static_cast<int>(row.size()); ++x)
+            Set(b.get(), x, y, 0x01010101u * static_cast<std::uint32_t>(row[x]));
     return b;
 }
 
@@ -40,7 +41,8 @@ TEST(StretchFilters, WeightsMatchTheirFormulas) {
     EXPECT_DOUBLE_EQ(FilterWeight(ftSpline, 0.0, 0.0), 2.0 / 3.0);
     EXPECT_DOUBLE_EQ(FilterWeight(ftSpline, 1.5, 1.5), 0.125 / 6.0);
     // sin (pi x) * sin (x) / (pi x^2): the second factor is sin (x) / x.
-    EXPECT_DOUBLE_EQ(FilterWeight(ftLanczos3, 0.5, 0.5), std::sin(M_PI * 0.5) * std::sin(0.5) / (M_PI * 0.25));
+    EXPECT_DOUBLE_EQ(FilterWeight(ftLanczos3, 0.5, 0.5),
+                     std::sin(M_PI * 0.5) * std::sin(0.5) / (M_PI * 0.25));
     EXPECT_DOUBLE_EQ(FilterWeight(ftLanczos3, 0.0, 0.0), 1.0);
     EXPECT_DOUBLE_EQ(FilterWeight(ftMitchell, 0.0, 0.0), 8.0 / 9.0);
     EXPECT_NEAR(FilterWeight(ftMitchell, 1.0, 1.0), 1.0 / 18.0, 1e-12);
@@ -70,7 +72,8 @@ TEST(Stretch, AFlatImageStaysFlatForEveryFilter) {
     const Size sizes[] = {{4, 4, 8, 8}, {8, 6, 4, 3}, {2, 2, 6, 4}, {6, 6, 6, 12}, {7, 5, 1, 1}};
     for (TFilterType f : kAllFilters)
         for (const Size& s : sizes) {
-            SCOPED_TRACE(testing::Message() << "filter " << f << " " << s.W << "x" << s.H << " -> " << s.NW << "x" << s.NH);
+            SCOPED_TRACE(testing::Message()
+                         << "filter " << f << " " << s.W << "x" << s.H << " -> " << s.NW << "x" << s.NH);
             auto src = Bitmap32(s.W, s.H, 0xC8C8C8C8);
             fw::TBitmap dst;
             Stretch(src.get(), &dst, s.NW, s.NH, f);
@@ -100,7 +103,8 @@ TEST(Stretch, TriangleDoublingInterpolatesAndMirrorsAtTheEdge) {
         const int a = row[i / 2];
         const int next = i / 2 + 1 < 4 ? row[i / 2 + 1] : row[2 * 4 - 1 - (i / 2 + 1)];
         const int expected = i % 2 == 0 ? a : (a * 32768 + next * 32768) >> 16;
-        for (int y = 0; y < 2; ++y) ASSERT_EQ(Get(&dst, i, y), 0x01010101u * static_cast<std::uint32_t>(expected)) << i;
+        for (int y = 0; y < 2; ++y)
+            ASSERT_EQ(Get(&dst, i, y), 0x01010101u * static_cast<std::uint32_t>(expected)) << i;
     }
 }
 

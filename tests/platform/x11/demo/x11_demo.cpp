@@ -46,7 +46,8 @@ LRESULT DemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
             SetBkMode(dc, TRANSPARENT);
             std::string lines = "Type here: " + g_typed + "\nLast click: ";
-            lines += g_click.x < 0 ? std::string("none") : std::to_string(g_click.x) + ", " + std::to_string(g_click.y);
+            lines += g_click.x < 0 ? std::string("none")
+                                   : std::to_string(g_click.x) + ", " + std::to_string(g_click.y);
             RECT tr{12, 12, rc.right - 12, rc.bottom - 12};
             DrawText(dc, lines.c_str(), -1, &tr, DT_LEFT);
             EndPaint(h, &ps);
@@ -80,8 +81,11 @@ LRESULT DemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             std::printf("close\n");
             std::fflush(stdout);
             break;
-        case WM_DESTROY: PostQuitMessage(0); return 0;
-        default: break;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProc(h, msg, wp, lp);
 }
@@ -100,8 +104,8 @@ int main() {
     wc.lpszClassName = "QorvelDemo";
     wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
     RegisterClassEx(&wc);
-    HWND h = CreateWindowEx(0, "QorvelDemo", "Qorvel X11 demo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80, 420, 220,
-                            nullptr, nullptr, nullptr, nullptr);
+    HWND h = CreateWindowEx(0, "QorvelDemo", "Qorvel X11 demo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80, 420,
+                            220, nullptr, nullptr, nullptr, nullptr);
     if (!h) return 1;
     x11::Sync();  // the X window exists from here on
     std::printf("window %lu\n", x11::XWindowOf(h));
