@@ -42,10 +42,17 @@ function(qorvel_library name)
   endif()
 endfunction()
 
-# qorvel_test(<name> LABELS <labels...> LIBS <targets...>)
+# The headers every test program precompiles (QORVEL_PCH): the test framework and the standard
+# library headers most test files include. They change only with the toolchain.
+set(QORVEL_TEST_PCH
+  <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
+
+# qorvel_test(<name> LABELS <labels...> LIBS <targets...> [PCH <headers...>])
 # One GoogleTest program from every .cpp in the calling folder; each test case becomes a ctest test.
+# PCH names the area's own widely included headers to precompile with the common ones.
 function(qorvel_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;LIBS;PCH" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT _sources)
     return()
@@ -58,6 +65,13 @@ function(qorvel_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(QORVEL_PCH)
+    set(_pch ${QORVEL_TEST_PCH})
+    foreach(header IN LISTS ARG_PCH)
+      list(APPEND _pch "${CMAKE_SOURCE_DIR}/${header}")
+    endforeach()
+    target_precompile_headers(${name} PRIVATE ${_pch})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60

@@ -6,16 +6,23 @@
 #
 # Stages can be picked: scripts/test.sh default asan   (names: setup format default asan tsan fuzz)
 #
-# Time budget: under 30 minutes on 8 processors and under 75 on 2. Measured on 2 processors for the
-# code of December 2026 (processor time, so the figures hold for an idle machine): the optimised
-# build 12 min (6 min of wall time), the sanitizer build about 18 (9), the thread sanitizer build of
-# its four programs 6 (3), the tests 21 s optimised and about 4 min under the sanitizers, the fuzz
-# build about as much as the sanitizer build, and the fuzz run its fixed budget (fuzz/run.sh): about
-# 36 minutes in all. Code twice that size would take about 72, so on fewer than 4 processors the
-# optimised build leaves the test programs to the sanitizer build (which compiles and runs them all
-# anyway) and the fuzz run keeps to a fixed wall-time budget whatever the number of programs. The
-# next steps when it grows: precompiled headers for the test programs, a unity build for the fuzz
-# build.
+# Time budget: under 30 minutes on 8 processors and under 75 on 2. Measured in December 2026, when
+# the code had doubled, as processor time of a cold build (cache off), so the figures hold for an
+# idle machine; halve them for the wall time on 2 processors. The optimised build with its test
+# programs 23 min (about 8 without them, as a small machine builds it); the sanitizer build 36 min
+# before the steps below and about 24 after (its test objects measured 43 % cheaper, its libraries
+# about 25 %); the thread sanitizer build of its four programs about 25 before and 18 after
+# (estimated from the same parts, line tables only); the fuzz build 12.7 min before, 7.8 after. Then
+# the tests (about 4 min of wall time under the sanitizers, well under one optimised) and the fuzz
+# run's fixed wall-time budget (fuzz/run.sh, 6 min): on 2 processors about 42 minutes in all (55
+# before). On fewer than 4 processors the optimised build leaves the test programs to the sanitizer
+# build (which compiles and runs them all anyway); the sanitizer build precompiles the headers the
+# test programs share (QORVEL_PCH), the sanitizer and fuzz builds keep line tables only in their
+# debug information (-g1); the fuzz build builds the fuzz programs alone; the fuzz run keeps to a
+# fixed budget whatever the number of programs. Next step when it grows: a unity build for the fuzz
+# and sanitizer builds, once the files of a program or library no longer define file-local helpers
+# of the same name (24 of 71 batches of 8 collide today, and GCC rejects the test fixtures in
+# anonymous namespaces there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
