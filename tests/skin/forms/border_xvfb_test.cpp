@@ -60,6 +60,60 @@ protected:
         win::x11::StopPresenter();
         xvfb_.Stop();
     }
+    // A shown form with extended borders whose title is taller than the system's, so the border
+    // window's caption shows above the form. That strip of the frame image is made opaque, whatever
+    // the frame painter draws there: a pixel left fully transparent would let a press through to
+    // the window below. `grab` lies in it.
+    struct BorderCaption {
+        skin::TsSkinProvider* p = nullptr;
+        win::HWND border = nullptr;
+        win::RECT s{}, fr{}, br{};
+        win::POINT grab{};
+    };
+    void ShowWithBorderCaption(const char* caption, BorderCaption* c) {
+        manager_->SkinGlobals()->TitleHeight = 44;
+        form_ = new fw::TForm(fw::Application);
+        form_->SetBorderStyle(fw::bsSizeable);
+        form_->SetCaption(caption);
+        form_->SetBounds(200, 160, 360, 240);
+        form_->HandleNeeded();
+        c->p = new skin::TsSkinProvider(form_);
+        form_->Show();
+        qorvel::x11test::PumpUntil([&] { return form_->Showing(); });
+        c->p->InitExBorders(true);
+        ASSERT_NE(c->p->ExBorder, nullptr);
+        c->border = c->p->ExBorder->BorderWindow->Handle();
+        ASSERT_TRUE(win::IsWindowVisible(c->border));
+        c->s = c->p->ShadowSize();
+        c->fr = RectOf(form_->Handle());
+        c->br = RectOf(c->border);
+        ASSERT_GT(c->fr.top - c->br.top, c->s.top + 7) << "the border window's caption shows above the form";
+        fw::TBitmap* cache = c->p->SkinData()->CacheBitmap;
+        ASSERT_NE(cache, nullptr);
+        const win::RECT strip{c->s.left, c->s.top, (c->br.right - c->br.left) - c->s.right,
+                              c->fr.top - c->br.top};
+        skin::FillDC(cache->Canvas()->Handle(), strip, 0x00A06040);
+        skin::FillAlphaRect(cache, strip, 255, false);
+        c->p->ExBorder->UpdateExBordersPos(true, 255);
+        c->grab = win::POINT{c->fr.left + 150, (c->br.top + c->s.top + 5 + c->fr.top) / 2};
+        ASSERT_EQ(win::WindowFromPoint(c->grab), c->border);
+    }
+    // Drags with the left button from `from` through `via` to `to` in another program (xdotool), while
+    // the form's move loop serves the server. The pointer rests over `from` before the press.
+    static pid_t StartDrag(win::POINT from, win::POINT via, win::POINT to) {
+        auto xy = [](win::POINT q) {
+            return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)};
+        };
+        std::vector<std::string> argv = {"xdotool", "mousemove"};
+        for (const std::string& v : xy(from)) argv.push_back(v);
+        for (const char* v : {"sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove"})
+            argv.push_back(v);
+        for (const std::string& v : xy(via)) argv.push_back(v);
+        for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
+        for (const std::string& v : xy(to)) argv.push_back(v);
+        for (const char* v : {"sleep", "0.3", "mouseup", "1"}) argv.push_back(v);
+        return qorvel::x11test::StartProgram(argv);
+    }
     static void Save(const char* name, const Screenshot& shot) {
         ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
         qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/") + name, shot.pixels.data(),
@@ -194,16 +248,7 @@ TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
     // Drag by the caption: the border window moves the same way.
     const win::POINT grab{fr.left + 150, fr.top + win::GetSystemMetrics(win::SM_CYFRAME) + 6};
     const win::POINT to{grab.x + 70, grab.y + 50};
-    // The drag runs in another program while the form's move loop serves the server.
-    auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
-    std::vector<std::string> argv = {"xdotool", "mousemove"};
-    for (const std::string& v : xy(grab)) argv.push_back(v);
-    for (const char* v : {"sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
-    for (const std::string& v : xy(win::POINT{grab.x + 30, grab.y + 20})) argv.push_back(v);
-    for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
-    for (const std::string& v : xy(to)) argv.push_back(v);
-    for (const char* v : {"sleep", "0.3", "mouseup", "1"}) argv.push_back(v);
-    const pid_t drag = qorvel::x11test::StartProgram(argv);
+    const pid_t drag = StartDrag(grab, win::POINT{grab.x + 30, grab.y + 20}, to);
     ASSERT_GT(drag, 0);
     qorvel::x11test::PumpUntil([&] { return RectOf(form_->Handle()).left == fr.left + 70; }, 5000);
     qorvel::x11test::PumpUntil([&] { return win::GetCapture() == nullptr; }, 3000);
@@ -225,51 +270,25 @@ TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
 // started there moves the form's image translucent in the border window and, with ScreenSnap, the
 // frame's edges snap to the screen's edges while its shadow goes past them.
 TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenEdge) {
-    manager_->SkinGlobals()->TitleHeight = 44;
     manager_->AnimEffects()->BlendOnMoving->Active = true;
     manager_->AnimEffects()->BlendOnMoving->Time = 120;
     manager_->AnimEffects()->BlendOnMoving->BlendValue = 160;
-    form_ = new fw::TForm(fw::Application);
-    form_->SetBorderStyle(fw::bsSizeable);
-    form_->SetCaption("Прилипание");
-    form_->SetBounds(200, 160, 360, 240);
-    form_->HandleNeeded();
-    auto* p = new skin::TsSkinProvider(form_);
+    BorderCaption c;
+    ShowWithBorderCaption("Прилипание", &c);
+    if (HasFatalFailure()) return;
+    skin::TsSkinProvider* p = c.p;
     p->ScreenSnap = true;
     p->SnapBuffer = 12;
-    form_->Show();
-    qorvel::x11test::PumpUntil([&] { return form_->Showing(); });
-    p->InitExBorders(true);
-    ASSERT_NE(p->ExBorder, nullptr);
-    const win::HWND border = p->ExBorder->BorderWindow->Handle();
-    ASSERT_TRUE(win::IsWindowVisible(border));
-    const win::RECT s = p->ShadowSize();
-    const win::RECT fr = RectOf(form_->Handle()), br = RectOf(border);
-    ASSERT_GT(fr.top - br.top, s.top + 7) << "the border window's caption shows above the form";
-    // The frame image above the form made opaque, whatever the frame painter draws there: a pixel
-    // left fully transparent would let the press through to the window below.
+    const win::HWND border = c.border;
+    const win::RECT s = c.s, fr = c.fr, br = c.br;
+    const win::POINT grab = c.grab;
     fw::TBitmap* cache = p->SkinData()->CacheBitmap;
-    ASSERT_NE(cache, nullptr);
-    const win::RECT strip{s.left, s.top, (br.right - br.left) - s.right, fr.top - br.top};
-    skin::FillDC(cache->Canvas()->Handle(), strip, 0x00A06040);
-    skin::FillAlphaRect(cache, strip, 255, false);
-    p->ExBorder->UpdateExBordersPos(true, 255);
     const std::vector<std::uint32_t> frame = PixelsOf(cache);
     const int frameWidth = cache->Width();
-    const win::POINT grab{fr.left + 150, (br.top + s.top + 5 + fr.top) / 2};
-    ASSERT_EQ(win::WindowFromPoint(grab), border);
     // The frame's left and top edges end 6 and 5 pixels inside the screen: they snap to its edges.
     const int dx = 6 - s.left - br.left, dy = 5 - s.top - br.top;
     const win::POINT to{grab.x + dx, grab.y + dy};
-    auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
-    std::vector<std::string> argv = {"xdotool", "mousemove"};
-    for (const std::string& v : xy(grab)) argv.push_back(v);
-    for (const char* v : {"sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
-    for (const std::string& v : xy(win::POINT{grab.x + dx / 2, grab.y + dy / 2})) argv.push_back(v);
-    for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
-    for (const std::string& v : xy(to)) argv.push_back(v);
-    for (const char* v : {"sleep", "0.3", "mouseup", "1"}) argv.push_back(v);
-    const pid_t drag = qorvel::x11test::StartProgram(argv);
+    const pid_t drag = StartDrag(grab, win::POINT{grab.x + dx / 2, grab.y + dy / 2}, to);
     ASSERT_GT(drag, 0);
     // The move loop runs inside the press: a timer looks at the form from within it.
     static skin::TsSkinProvider* watched = nullptr;
@@ -306,43 +325,18 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
 // Without blending on moving, a drag started on the border window's caption moves the form by the
 // system's move loop, and the border window goes along.
 TEST_F(BorderOnScreen, WithoutBlendingTheBorderWindowsCaptionMovesTheForm) {
-    manager_->SkinGlobals()->TitleHeight = 44;
     manager_->AnimEffects()->BlendOnMoving->Active = false;
-    form_ = new fw::TForm(fw::Application);
-    form_->SetBorderStyle(fw::bsSizeable);
-    form_->SetCaption("Перетаскивание");
-    form_->SetBounds(200, 160, 360, 240);
-    form_->HandleNeeded();
-    auto* p = new skin::TsSkinProvider(form_);
+    BorderCaption c;
+    ShowWithBorderCaption("Перетаскивание", &c);
+    if (HasFatalFailure()) return;
+    skin::TsSkinProvider* p = c.p;
     p->ScreenSnap = false;
-    form_->Show();
-    qorvel::x11test::PumpUntil([&] { return form_->Showing(); });
-    p->InitExBorders(true);
-    ASSERT_NE(p->ExBorder, nullptr);
-    const win::HWND border = p->ExBorder->BorderWindow->Handle();
-    ASSERT_TRUE(win::IsWindowVisible(border));
-    const win::RECT s = p->ShadowSize();
-    const win::RECT fr = RectOf(form_->Handle()), br = RectOf(border);
-    ASSERT_GT(fr.top - br.top, s.top + 7) << "the border window's caption shows above the form";
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
-    ASSERT_NE(cache, nullptr);
-    const win::RECT strip{s.left, s.top, (br.right - br.left) - s.right, fr.top - br.top};
-    skin::FillDC(cache->Canvas()->Handle(), strip, 0x00A06040);
-    skin::FillAlphaRect(cache, strip, 255, false);
-    p->ExBorder->UpdateExBordersPos(true, 255);
-    const win::POINT grab{fr.left + 150, (br.top + s.top + 5 + fr.top) / 2};
-    ASSERT_EQ(win::WindowFromPoint(grab), border);
+    const win::HWND border = c.border;
+    const win::RECT fr = c.fr, br = c.br;
+    const win::POINT grab = c.grab;
     const int dx = 70, dy = 50;
     const win::POINT to{grab.x + dx, grab.y + dy};
-    auto xy = [](win::POINT q) { return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)}; };
-    std::vector<std::string> argv = {"xdotool", "mousemove"};
-    for (const std::string& v : xy(grab)) argv.push_back(v);
-    for (const char* v : {"sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
-    for (const std::string& v : xy(win::POINT{grab.x + dx / 2, grab.y + dy / 2})) argv.push_back(v);
-    for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
-    for (const std::string& v : xy(to)) argv.push_back(v);
-    for (const char* v : {"sleep", "0.3", "mouseup", "1"}) argv.push_back(v);
-    const pid_t drag = qorvel::x11test::StartProgram(argv);
+    const pid_t drag = StartDrag(grab, win::POINT{grab.x + dx / 2, grab.y + dy / 2}, to);
     ASSERT_GT(drag, 0);
     qorvel::x11test::PumpUntil(
         [&] { return RectOf(form_->Handle()).left == fr.left + dx && win::GetCapture() == nullptr; }, 5000);
