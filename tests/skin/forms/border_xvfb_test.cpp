@@ -97,17 +97,19 @@ protected:
         c->p->ExBorder->UpdateExBordersPos(true, 255);
         c->grab = win::POINT{c->fr.left + 150, (c->br.top + c->s.top + 5 + c->fr.top) / 2};
         ASSERT_EQ(win::WindowFromPoint(c->grab), c->border);
+        // The server gets the opaque strip (and with it the window's input shape) before the press.
+        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
+        win::x11::Sync();
     }
     // Drags with the left button from `from` through `via` to `to` in another program (xdotool), while
-    // the form's move loop serves the server. The pointer rests over `from` before the press.
+    // the form's move loop serves the server.
     static pid_t StartDrag(win::POINT from, win::POINT via, win::POINT to) {
         auto xy = [](win::POINT q) {
             return std::vector<std::string>{std::to_string(q.x), std::to_string(q.y)};
         };
         std::vector<std::string> argv = {"xdotool", "mousemove"};
         for (const std::string& v : xy(from)) argv.push_back(v);
-        for (const char* v : {"sleep", "0.2", "mousedown", "1", "sleep", "0.3", "mousemove"})
-            argv.push_back(v);
+        for (const char* v : {"mousedown", "1", "sleep", "0.3", "mousemove"}) argv.push_back(v);
         for (const std::string& v : xy(via)) argv.push_back(v);
         for (const char* v : {"sleep", "0.2", "mousemove"}) argv.push_back(v);
         for (const std::string& v : xy(to)) argv.push_back(v);
