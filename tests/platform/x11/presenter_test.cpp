@@ -23,10 +23,11 @@ constexpr COLORREF kClientColor = RGB(0x20, 0x80, 0xC0);
 constexpr std::uint32_t kClientPixel = 0x2080C0;
 
 struct Record {
-    std::vector<POINT> clicks;   // client coordinates of WM_LBUTTONDOWN
-    std::string typed;           // WM_CHAR as UTF-8
-    std::vector<UINT> keysDown;  // WM_KEYDOWN virtual keys
-    std::vector<int> mouse;      // other buttons as their messages, wheel turns as their delta
+    std::vector<POINT> clicks;         // client coordinates of WM_LBUTTONDOWN
+    std::string typed;                 // WM_CHAR as UTF-8
+    std::vector<UINT> keysDown;        // WM_KEYDOWN virtual keys
+    std::vector<int> mouse;            // other buttons as their messages, wheel turns as their delta
+    std::vector<std::string> pointer;  // left button and moves in order, as "move x,y", "down x,y", "up x,y"
     int closes = 0;
     int minimizes = 0;  // WM_SIZE with SIZE_MINIMIZED
     COLORREF fill = kClientColor;
@@ -72,6 +73,14 @@ LRESULT TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_LBUTTONDOWN:
             g_rec.clicks.push_back(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            g_rec.pointer.push_back("down " + std::to_string(GET_X_LPARAM(lp)) + "," +
+                                    std::to_string(GET_Y_LPARAM(lp)));
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_MOUSEMOVE:
+            g_rec.pointer.push_back((msg == WM_LBUTTONUP ? "up " : "move ") +
+                                    std::to_string(GET_X_LPARAM(lp)) + "," +
+                                    std::to_string(GET_Y_LPARAM(lp)));
             return 0;
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
@@ -332,6 +341,43 @@ TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
 }
 
 // The window manager's close request is the close button: WM_CLOSE, and a disabled window stays.
+// Input that piles up while the program is busy keeps its order: the moves of a run are merged, but
+// a move after a press stays after it.
+TEST_F(PresenterTest, MovesAfterAPressStayAfterItWhenInputPilesUp) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Busy", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300});
+    ASSERT_NE(Shown(h), 0u);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    auto at = [&](int x, int y) {
+        return std::vector<std::string>{std::to_string(origin.x + x), std::to_string(origin.y + y)};
+    };
+    std::vector<std::string> argv = {"xdotool", "mousemove"};
+    for (const std::string& v : at(20, 20)) argv.push_back(v);
+    argv.insert(argv.end(), {"mousedown", "1", "mousemove"});
+    for (const std::string& v : at(60, 40)) argv.push_back(v);
+    argv.push_back("mousemove");
+    for (const std::string& v : at(90, 50)) argv.push_back(v);
+    argv.insert(argv.end(), {"mouseup", "1"});
+    // The whole gesture reaches the server while the program serves nothing.
+    const pid_t tool = StartProgram(argv);
+    ASSERT_GT(tool, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+    g_rec.pointer.clear();
+    ASSERT_TRUE(PumpUntil([] { return !g_rec.pointer.empty() && g_rec.pointer.back().rfind("up", 0) == 0; }));
+    std::vector<std::string> got = g_rec.pointer;
+    // The moves before the press may be merged; the press lands where it was made, the moves after it
+    // and then the release follow.
+    auto down = std::find(got.begin(), got.end(), "down 20,20");
+    ASSERT_NE(down, got.end()) << ::testing::PrintToString(got);
+    for (auto it = got.begin(); it != down; ++it)
+        EXPECT_EQ(*it, "move 20,20") << ::testing::PrintToString(got);
+    EXPECT_EQ(std::vector<std::string>(down + 1, got.end()),
+              (std::vector<std::string>{"move 90,50", "up 90,50"}))
+        << ::testing::PrintToString(got);
+}
+
 TEST_F(PresenterTest, CloseRequestFromTheWindowManagerClosesTheWindow) {
     ASSERT_TRUE(Start());
     HWND h = Create("Closing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 220, 170});
