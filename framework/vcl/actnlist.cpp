@@ -7,8 +7,7 @@
 
 namespace fw {
 
-// ---- TBasicAction / TBasicActionLink
-// -----------------------------------------------------------------------
+// ---- TBasicAction / TBasicActionLink ----------------------------------------------------------------------
 
 TBasicAction::~TBasicAction() {
     // The clients hear of the end (Notification) after this; they must not call back.
@@ -54,8 +53,7 @@ bool TBasicActionLink::Update() {
     return action_ && action_->Update();
 }
 
-// ---- TContainedAction
-// --------------------------------------------------------------------------------------
+// ---- TContainedAction -------------------------------------------------------------------------------------
 
 TContainedAction::~TContainedAction() {
     SetActionList(nullptr);
@@ -101,8 +99,7 @@ void TContainedAction::Publish(TPublisher<TContainedAction>& p) {
     p.Str("Category", &TContainedAction::Category, &TContainedAction::SetCategory);
 }
 
-// ---- TCustomAction
-// -----------------------------------------------------------------------------------------
+// ---- TCustomAction ----------------------------------------------------------------------------------------
 
 namespace {
 template <class F>
@@ -193,8 +190,7 @@ void TCustomAction::Publish(TPublisher<TCustomAction>& p) {
     p.Event<void(TObject*)>("OnUpdate", &TCustomAction::OnUpdate, &TCustomAction::OnUpdate);
 }
 
-// ---- TControlActionLink
-// ------------------------------------------------------------------------------------
+// ---- TControlActionLink -----------------------------------------------------------------------------------
 
 bool TControlActionLink::IsCaptionLinked() const {
     return TActionLink::IsCaptionLinked() && client_->GetText() == CustomAction()->Caption();
@@ -253,8 +249,7 @@ void TButtonActionLink::SetChecked(bool v) {
         rb->SetChecked(v);
 }
 
-// ---- TCustomActionList
-// -------------------------------------------------------------------------------------
+// ---- TCustomActionList ------------------------------------------------------------------------------------
 
 TCustomActionList::~TCustomActionList() {
     for (TContainedAction* a : std::vector<TContainedAction*>(actions_)) a->SetActionList(nullptr);

@@ -10,8 +10,7 @@ namespace fw {
 
 using namespace win;
 
-// ---- TStatusPanel / TStatusPanels
-// --------------------------------------------------------------------------
+// ---- TStatusPanel / TStatusPanels -------------------------------------------------------------------------
 
 FW_ITEM_SETTER(TStatusPanel, Text, const std::string&, text_)
 FW_ITEM_SETTER(TStatusPanel, Width, int, width_)
@@ -50,8 +49,7 @@ void TStatusPanels::Update(TCollectionItem*) {
     bar_->UpdatePanels();
 }
 
-// ---- TStatusBar
-// --------------------------------------------------------------------------------------------
+// ---- TStatusBar -------------------------------------------------------------------------------------------
 
 TStatusBar::TStatusBar(TComponent* owner)
     : TWinControl(owner),
@@ -170,8 +168,7 @@ void TStatusBar::Publish(TPublisher<TStatusBar>& p) {
                                                            &TStatusBar::OnDrawPanel);
 }
 
-// ---- TToolButton
-// -------------------------------------------------------------------------------------------
+// ---- TToolButton ------------------------------------------------------------------------------------------
 
 TToolButton::TToolButton(TComponent* owner) : TGraphicControl(owner) {
     controlStyle_ = csCaptureMouse | csSetCaption | csClickEvents;
@@ -287,8 +284,7 @@ void TToolButton::Publish(TPublisher<TToolButton>& p) {
     p.Object<TPopupMenu>("DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu);
 }
 
-// ---- TToolBar
-// ----------------------------------------------------------------------------------------------
+// ---- TToolBar ---------------------------------------------------------------------------------------------
 
 TToolBar::TToolBar(TComponent* owner)
     : TWinControl(owner),
@@ -706,8 +702,7 @@ void TToolBar::Publish(TPublisher<TToolBar>& p) {
         &TToolBar::OnAdvancedCustomDrawButton);
 }
 
-// ---- TTrackBar
-// ---------------------------------------------------------------------------------------------
+// ---- TTrackBar --------------------------------------------------------------------------------------------
 
 TTrackBar::TTrackBar(TComponent* owner) : TWinControl(owner) {
     RegisterStandardControls();  // the window classes, on first use

@@ -10,8 +10,7 @@ namespace fw {
 
 using namespace win;
 
-// ---- TComboExItem / TComboExItems
-// --------------------------------------------------------------------------
+// ---- TComboExItem / TComboExItems -------------------------------------------------------------------------
 
 FW_ITEM_SETTER(TComboExItem, Caption, const std::string&, caption_)
 FW_ITEM_SETTER(TComboExItem, ImageIndex, int, imageIndex_)
@@ -63,8 +62,7 @@ void TComboExItems::Update(TCollectionItem*) {
     owner_->RebuildItems();
 }
 
-// ---- TCustomComboBoxEx
-// -------------------------------------------------------------------------------------
+// ---- TCustomComboBoxEx ------------------------------------------------------------------------------------
 
 TCustomComboBoxEx::TCustomComboBoxEx(TComponent* owner)
     : TWinControl(owner),

@@ -205,8 +205,7 @@ void TTreeNode::DeleteChildren() {
     while (!children_.empty()) owner_->Delete(children_.back().get());
 }
 
-// ---- TTreeNodes
-// --------------------------------------------------------------------------------------------
+// ---- TTreeNodes -------------------------------------------------------------------------------------------
 
 TTreeNodes::~TTreeNodes() = default;
 
@@ -320,8 +319,7 @@ void TTreeNodes::Assign(TPersistent* source) {
     EndUpdate();
 }
 
-// ---- TCustomTreeView
-// ------------------------------------------------------------------------------------------
+// ---- TCustomTreeView --------------------------------------------------------------------------------------
 
 TCustomTreeView::TCustomTreeView(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TTreeNodes>(this)) {
@@ -713,8 +711,7 @@ void TCustomTreeView::Publish(TPublisher<TCustomTreeView>& p) {
                                         &TCustomTreeView::OnDeletion);
 }
 
-// ---- TUpDown
-// --------------------------------------------------------------------------------------------------
+// ---- TUpDown ----------------------------------------------------------------------------------------------
 
 TCustomUpDown::TCustomUpDown(TComponent* owner) : TWinControl(owner) {
     RegisterStandardControls();

@@ -419,8 +419,7 @@ void TCustomGrid::Publish(TPublisher<TCustomGrid>& p) {
                             &TCustomGrid::OnTopLeftChanged);
 }
 
-// ---- TStringGrid
-// -------------------------------------------------------------------------------------------
+// ---- TStringGrid ------------------------------------------------------------------------------------------
 
 std::string TStringGrid::Cells(int col, int row) const {
     auto it = cells_.find({col, row});

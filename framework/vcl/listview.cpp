@@ -17,8 +17,7 @@ std::string ListIndexError(int index) {
 }
 }  // namespace
 
-// ---- TListItem
-// ---------------------------------------------------------------------------------------------
+// ---- TListItem --------------------------------------------------------------------------------------------
 
 TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TStringList>()) {}
 
@@ -176,8 +175,7 @@ void TListItem::Assign(TPersistent* source) {
     Update();
 }
 
-// ---- TListItems
-// --------------------------------------------------------------------------------------------
+// ---- TListItems -------------------------------------------------------------------------------------------
 
 TListItems::~TListItems() = default;
 
@@ -256,8 +254,7 @@ void TListItems::Assign(TPersistent* source) {
     for (const auto& it : o->items_) Add()->Assign(it.get());
 }
 
-// ---- TListColumn / TListColumns
-// ----------------------------------------------------------------------------
+// ---- TListColumn / TListColumns ---------------------------------------------------------------------------
 
 FW_ITEM_SETTER(TListColumn, Caption, const std::string&, caption_)
 FW_ITEM_SETTER(TListColumn, Width, int, width_)
@@ -302,8 +299,7 @@ void TListColumns::Update(TCollectionItem*) {
     owner_->RebuildColumns();
 }
 
-// ---- TCustomListView
-// ---------------------------------------------------------------------------------------
+// ---- TCustomListView --------------------------------------------------------------------------------------
 
 TCustomListView::TCustomListView(TComponent* owner)
     : TWinControl(owner),

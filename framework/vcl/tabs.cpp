@@ -9,8 +9,7 @@ namespace fw {
 
 using namespace win;
 
-// ---- TTabStrings
-// -------------------------------------------------------------------------------------------
+// ---- TTabStrings ------------------------------------------------------------------------------------------
 
 void TTabStrings::Check(int index, bool allowEnd) const {
     int limit = Count() + (allowEnd ? 1 : 0);
@@ -73,8 +72,7 @@ void TTabStrings::Clear() {
     control_->TabsChanged();
 }
 
-// ---- TCustomTabControl
-// -------------------------------------------------------------------------------------
+// ---- TCustomTabControl ------------------------------------------------------------------------------------
 
 TCustomTabControl::TCustomTabControl(TComponent* owner)
     : TWinControl(owner),
@@ -319,8 +317,7 @@ void TCustomTabControl::Publish(TPublisher<TCustomTabControl>& p) {
                                        &TCustomTabControl::OnGetImageIndex);
 }
 
-// ---- TTabSheet
-// ---------------------------------------------------------------------------------------------
+// ---- TTabSheet --------------------------------------------------------------------------------------------
 
 TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner) {
     // Not opaque: the page erases itself in the face colour behind its controls.
@@ -403,8 +400,7 @@ void TTabSheet::Publish(TPublisher<TTabSheet>& p) {
     p.Event<void(TObject*)>("OnHide", &TTabSheet::OnHide, &TTabSheet::OnHide);
 }
 
-// ---- TPageControl
-// ------------------------------------------------------------------------------------------
+// ---- TPageControl -----------------------------------------------------------------------------------------
 
 TPageControl::TPageControl(TComponent* owner) : TCustomTabControl(owner) {
     controlStyle_ = csDoubleClicks | csOpaque;

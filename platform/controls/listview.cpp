@@ -140,8 +140,7 @@ Shown ShownOf(HWND h, LvState& s, int i, int sub) {
     return r;
 }
 
-// ---- Geometry
-// ----------------------------------------------------------------------------------------------
+// ---- Geometry ---------------------------------------------------------------------------------------------
 int LineH(const LvState& s) {
     if (!s.lineH) const_cast<LvState&>(s).lineH = stdctl::FontLineHeight(s.font);
     return s.lineH;
@@ -341,8 +340,7 @@ RECT SubItemRect(HWND h, LvState& s, int i, int col) {
     return RECT{b.left + span.first, b.top, b.left + span.first + span.second, b.bottom};
 }
 
-// ---- Scrolling
-// ---------------------------------------------------------------------------------------------
+// ---- Scrolling --------------------------------------------------------------------------------------------
 void PlaceHeader(HWND h, LvState& s) {
     if (!s.header) return;
     bool show = View(h) == LVS_REPORT && !(Style(h) & LVS_NOCOLUMNHEADER);
@@ -473,8 +471,7 @@ void OnScroll(HWND h, LvState& s, bool vertical, WORD code) {
         ScrollSide(h, s, next - pos);
 }
 
-// ---- Hit testing
-// -------------------------------------------------------------------------------------------
+// ---- Hit testing ------------------------------------------------------------------------------------------
 int FirstVisible(HWND h, LvState& s) {
     return std::min(Count(h, s), s.top * PerLine(h, s));
 }
@@ -515,8 +512,7 @@ int HitTest(HWND h, LvState& s, POINT p, UINT* flags, int* sub) {
     return -1;
 }
 
-// ---- States
-// ------------------------------------------------------------------------------------------------
+// ---- States -----------------------------------------------------------------------------------------------
 void InvalidateItem(HWND h, LvState& s, int i) {
     if (i < 0 || i >= Count(h, s)) return;
     RECT b = Bounds(h, s, i);
@@ -648,8 +644,7 @@ void ToggleCheck(HWND h, int i) {
     SetItemState(h, i, next, LVIS_STATEIMAGEMASK);
 }
 
-// ---- Painting
-// ----------------------------------------------------------------------------------------------
+// ---- Painting ---------------------------------------------------------------------------------------------
 COLORREF BkColor(const LvState& s) {
     return s.bk == kDefault ? GetSysColor(COLOR_WINDOW) : s.bk;
 }
@@ -846,8 +841,7 @@ void Paint(HWND h, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
-// ---- Items and columns
-// -------------------------------------------------------------------------------------
+// ---- Items and columns ------------------------------------------------------------------------------------
 void DeleteNote(HWND h, LvState& s, int i) {
     NMLISTVIEW nm;
     nm.iItem = i;
@@ -1123,8 +1117,7 @@ int FindItem(HWND h, LvState& s, int start, const LVFINDINFO* fi) {
     return -1;
 }
 
-// ---- Label editing
-// -----------------------------------------------------------------------------------------
+// ---- Label editing ----------------------------------------------------------------------------------------
 void EndEdit(HWND h, bool accept);
 
 LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND lv) {
@@ -1199,8 +1192,7 @@ void EndEdit(HWND h, bool accept) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
-// ---- Input
-// -------------------------------------------------------------------------------------------------
+// ---- Input ------------------------------------------------------------------------------------------------
 void NotifyActivate(HWND h, UINT code, int i, int sub, POINT p) {
     NMITEMACTIVATE nm;
     nm.iItem = i;

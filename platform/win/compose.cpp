@@ -289,8 +289,7 @@ void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
 
 }  // namespace presenter
 
-// ---- Layered windows
-// ----------------------------------------------------------------------------------------
+// ---- Layered windows --------------------------------------------------------------------------------------
 
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC srcDc, POINT* srcPt, COLORREF key,
                          BLENDFUNCTION* blend, DWORD flags) {

@@ -714,8 +714,7 @@ std::size_t PendingInput() {
 
 }  // namespace presenter
 
-// ---- Keyboard
-// -------------------------------------------------------------------------------------------------
+// ---- Keyboard ---------------------------------------------------------------------------------------------
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
@@ -839,8 +838,7 @@ BOOL DragDetect(HWND hwnd, POINT pt) {
     return result;
 }
 
-// ---- Capture
-// ------------------------------------------------------------------------------------------------
+// ---- Capture ----------------------------------------------------------------------------------------------
 
 HWND SetCapture(HWND hwnd) {
     InputState& s = S();
@@ -865,8 +863,7 @@ HWND GetCapture() {
     return s.capture;
 }
 
-// ---- Focus and activation
-// ---------------------------------------------------------------------------------------
+// ---- Focus and activation ---------------------------------------------------------------------------------
 
 HWND SetFocus(HWND hwnd) {
     InputState& s = S();
@@ -933,8 +930,7 @@ HWND GetForegroundWindow() {
     return GetActiveWindow();
 }
 
-// ---- Mouse tracking
-// -----------------------------------------------------------------------------------------------
+// ---- Mouse tracking ---------------------------------------------------------------------------------------
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
     if (!tme || tme->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;
@@ -984,8 +980,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
     return TRUE;
 }
 
-// ---- Cursors
-// ---------------------------------------------------------------------------------------------------------
+// ---- Cursors ----------------------------------------------------------------------------------------------
 
 namespace {
 constexpr std::uintptr_t kCursorBase = 0x7FFE0000;
@@ -1048,8 +1043,7 @@ int ShowCursor(BOOL show) {
     return after;
 }
 
-// ---- Caret
-// -------------------------------------------------------------------------------------------------------
+// ---- Caret ------------------------------------------------------------------------------------------------
 
 namespace detail {
 namespace {

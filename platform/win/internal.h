@@ -164,8 +164,7 @@ RECT SizeBoxRect(const Wnd* w);
 // Caption buttons in window coordinates.
 RECT CaptionButtonRect(const Wnd* w, LRESULT which);
 
-// ---- Painting
-// ------------------------------------------------------------------------------------------------
+// ---- Painting ---------------------------------------------------------------------------------------------
 void InvalidateWindowArea(Wnd* w, const Region& windowArea, UINT flags);  // RDW_ flags, window coordinates
 void OnWindowGeometryChanged(Wnd* w, const RECT& oldScreenRect, bool sizeChanged, bool frameChanged,
                              bool redraw, bool shown);
@@ -180,8 +179,7 @@ void PaintDefaultFrame(Wnd* w, HDC dc);
 Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblings);
 void RecordBeep(UINT type);
 
-// ---- Input and focus
-// -----------------------------------------------------------------------------------------
+// ---- Input and focus --------------------------------------------------------------------------------------
 void OnWindowDestroyedInput(HWND h);
 void OnWindowHiddenInput(HWND h);
 void ActivateOnShow(Wnd* w, bool activate);
@@ -190,23 +188,19 @@ HWND& ActiveRef();
 HWND& CaptureRef();
 void DeactivateOnHide(HWND h);
 
-// ---- Timers
-// ---------------------------------------------------------------------------------------------------
+// ---- Timers -----------------------------------------------------------------------------------------------
 void KillWindowTimers(HWND h);
 void RemovePostedFor(HWND h);
 
-// ---- Scroll bars
-// -------------------------------------------------------------------------------------------------
+// ---- Scroll bars ------------------------------------------------------------------------------------------
 void PaintScrollBars(Wnd* w, HDC windowDc);
 void TrackScrollBar(Wnd* w, int bar, POINT screen);
 
-// ---- Move/size loop and system commands
-// ---------------------------------------------------------------------
+// ---- Move/size loop and system commands -------------------------------------------------------------------
 void RunMoveSizeLoop(Wnd* w, WPARAM cmd, POINT screen);
 void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp);
 
-// ---- Queue
-// ----------------------------------------------------------------------------------------------------
+// ---- Queue ------------------------------------------------------------------------------------------------
 void RegisterWindowThread(HWND h, DWORD tid);
 void UnregisterWindowThread(HWND h);
 // Drops every timer and hook, and the messages and quit request of the calling thread's queue.
@@ -228,8 +222,7 @@ bool InWindowShape(Wnd* w, POINT screen);
 HWND HitWindow(HWND parent, POINT screen, bool sendHitTest);
 void NotifyWindowListChanged();
 
-// ---- Misc
-// ---------------------------------------------------------------------------------------------------------
+// ---- Misc -------------------------------------------------------------------------------------------------
 std::string ToLowerAscii(std::string_view s);
 bool IsIntAtom(LPCSTR p);
 

@@ -104,8 +104,7 @@ BOOL IsClipboardFormatAvailable(UINT format) {
     return c.bridge.fetch && c.bridge.fetch(&text) ? TRUE : FALSE;
 }
 
-// ---- Monitors
-// -----------------------------------------------------------------------------------------------
+// ---- Monitors ---------------------------------------------------------------------------------------------
 
 namespace {
 

@@ -485,8 +485,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     return TRUE;
 }
 
-// ---- Update regions
-// ---------------------------------------------------------------------------------------------
+// ---- Update regions ---------------------------------------------------------------------------------------
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     if (!hwnd || IsDesktop(hwnd)) {
@@ -571,8 +570,7 @@ BOOL LockWindowUpdate(HWND) {
     return TRUE;
 }
 
-// ---- Window regions
-// -------------------------------------------------------------------------------------------
+// ---- Window regions ---------------------------------------------------------------------------------------
 
 int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     Wnd* w = Find(hwnd);
@@ -602,8 +600,7 @@ int GetWindowRgn(HWND hwnd, HRGN rgn) {
     return w->windowRgnArea.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-// ---- Scrolling
-// -----------------------------------------------------------------------------------------------------
+// ---- Scrolling --------------------------------------------------------------------------------------------
 
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clipRect, HRGN update,
                    RECT* updateRect, UINT flags) {

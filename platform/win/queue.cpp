@@ -748,8 +748,7 @@ bool QueueEvent::IsSet() const {
     return ::poll(&p, 1, 0) > 0;
 }
 
-// ---- Timers
-// -------------------------------------------------------------------------------------------------
+// ---- Timers -----------------------------------------------------------------------------------------------
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC fn) {
     if (hwnd && !Find(hwnd)) return 0;
@@ -884,8 +883,7 @@ void PumpPending() {
 
 }  // namespace loop
 
-// ---- Hooks
-// ------------------------------------------------------------------------------------------------------
+// ---- Hooks ------------------------------------------------------------------------------------------------
 
 HHOOK SetWindowsHookEx(int idHook, HOOKPROC fn, HINSTANCE, DWORD threadId) {
     if (idHook != WH_CBT || !fn) return nullptr;

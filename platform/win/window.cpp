@@ -1028,8 +1028,7 @@ LRESULT DefText(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 }  // namespace detail
 
-// ---- Properties
-// ---------------------------------------------------------------------------------------------
+// ---- Properties -------------------------------------------------------------------------------------------
 
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data) {
     Wnd* w = Find(hwnd);
@@ -1078,8 +1077,7 @@ int EnumProps(HWND hwnd, PROPENUMPROC fn) {
     return result;
 }
 
-// ---- Tree
-// ------------------------------------------------------------------------------------------------------
+// ---- Tree -------------------------------------------------------------------------------------------------
 
 HWND GetDesktopWindow() {
     return Desktop()->handle;

@@ -41,8 +41,7 @@ int Height(const RECT& r) {
     return static_cast<int>(r.bottom - r.top);
 }
 
-// ---- Loop integration
-// ----------------------------------------------------------------------------------------
+// ---- Loop integration -------------------------------------------------------------------------------------
 
 static void Shutdown();
 

@@ -3,8 +3,7 @@
 
 namespace win::x11::detail {
 
-// ---- Input
-// -------------------------------------------------------------------------------------------------
+// ---- Input ------------------------------------------------------------------------------------------------
 
 static POINT ScreenPoint(XWin* xw, int x, int y) {
     RECT r{};
@@ -389,8 +388,7 @@ void ProcessEvents() {
     }
 }
 
-// ---- Moving and sizing through the window manager
-// ------------------------------------------------------------
+// ---- Moving and sizing through the window manager ---------------------------------------------------------
 
 LRESULT CbtProc(int code, WPARAM wp, LPARAM lp) {
     State& g = G();

@@ -3,8 +3,7 @@
 
 namespace win::x11::detail {
 
-// ---- Screen facts
-// ------------------------------------------------------------------------------------------
+// ---- Screen facts -----------------------------------------------------------------------------------------
 
 std::vector<long> CardinalProperty(Window w, Atom prop) {
     State& g = G();
@@ -100,8 +99,7 @@ void UpdateScreenFacts() {
     SetMonitors(descs);
 }
 
-// ---- Images
-// ------------------------------------------------------------------------------------------------
+// ---- Images -----------------------------------------------------------------------------------------------
 
 static void FreeImage(XWin* xw) {
     State& g = G();
@@ -256,8 +254,7 @@ bool ChangedPart(XWin* xw, const presenter::TopLevelView& v, const RECT& r, RECT
     return true;
 }
 
-// ---- Window properties
-// -------------------------------------------------------------------------------------
+// ---- Window properties ------------------------------------------------------------------------------------
 
 bool IsPopupStyle(DWORD style, DWORD exStyle) {
     if (exStyle & WS_EX_TOOLWINDOW) return true;
@@ -460,8 +457,7 @@ void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedi
     MakeImage(xw, w, h);
 }
 
-// ---- Shapes
-// ------------------------------------------------------------------------------------------------
+// ---- Shapes -----------------------------------------------------------------------------------------------
 
 void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool contentChanged) {
     State& g = G();

@@ -640,7 +640,6 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
     }
 }
 
-// ---- Default message handling
-// ------------------------------------------------------------------------------
+// ---- Default message handling -----------------------------------------------------------------------------
 
 }  // namespace skin

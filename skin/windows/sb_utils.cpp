@@ -50,8 +50,7 @@ void SBUtilsEnsureStarted() {
     if (!started) SBUtilsStartup();
 }
 
-// ---- TmvMainWnd
-// ---------------------------------------------------------------------------------------------------
+// ---- TmvMainWnd -------------------------------------------------------------------------------------------
 
 TmvMainWnd::TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager,
                        const std::string& SkinSection, bool /*Repaint*/)
@@ -271,8 +270,7 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
     PassOn(Message);
 }
 
-// ---- Attaching and detaching
-// -------------------------------------------------------------------------------------
+// ---- Attaching and detaching ------------------------------------------------------------------------------
 
 void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd) {
     Handler->SelfScrolling = false;
@@ -396,8 +394,7 @@ bool Scrolls_SetStyle(win::HWND Wnd, int Bar, int Style) {
     return true;
 }
 
-// ---- Helpers
-// ------------------------------------------------------------------------------------------------------
+// ---- Helpers ----------------------------------------------------------------------------------------------
 
 void MorvantBroadCastCheck(fw::TControl* Control, win::HWND Wnd, fw::TMessage& Message) {
     if (Control != nullptr) {

@@ -26,8 +26,7 @@ class TsCommonData;
 class TsSkinManager;
 class TmvScrollWnd;
 
-// ---- Unit globals
-// ---------------------------------------------------------------------------------------------
+// ---- Unit globals -----------------------------------------------------------------------------------------
 
 // Set by the dialog provider while it attaches the children of a skinned dialog.
 extern bool mvDlgMode;
@@ -47,8 +46,7 @@ void SBUtilsShutdown();
 // The name of the window property that names a window's handler.
 inline constexpr const char* kHandlerProp = "MVSBSC";
 
-// ---- TmvMainWnd
-// -----------------------------------------------------------------------------------------------
+// ---- TmvMainWnd -------------------------------------------------------------------------------------------
 
 class TmvMainWnd : public fw::TObject {
     FW_CLASS(TmvMainWnd, fw::TObject)
@@ -119,8 +117,7 @@ public:
     void RetireThunk();
 };
 
-// ---- Scroll bars
-// ----------------------------------------------------------------------------------------------
+// ---- Scroll bars ------------------------------------------------------------------------------------------
 
 class TmvScrollBar : public fw::TObject {
     FW_CLASS(TmvScrollBar, fw::TObject)
@@ -160,8 +157,7 @@ public:
     bool PreventStyleChange = false;
 };
 
-// ---- Attaching and detaching
-// ------------------------------------------------------------------------------------
+// ---- Attaching and detaching ------------------------------------------------------------------------------
 
 void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd);
 void InitializeMVScrolls(TmvScrollWnd* Handler, win::HWND Wnd, bool Repaint);
@@ -183,8 +179,7 @@ TmvScrollWnd* HookScrollWnd(win::HWND Wnd, TsSkinManager* SkinManager, TsCommonD
 void InitControl(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager);
 bool Scrolls_SetStyle(win::HWND Wnd, int Bar, int Style);
 
-// ---- Scroll-bar engine
-// -------------------------------------------------------------------------------------------
+// ---- Scroll-bar engine ------------------------------------------------------------------------------------
 
 // Part codes of a point on a bar (0 .. 3 and 5 are also the scroll request codes).
 constexpr int spFirstArrow = 0, spSecondArrow = 1, spTrackBefore = 2, spTrackAfter = 3, spThumb = 5,
@@ -249,8 +244,7 @@ int Mv_NCDrawScrollbar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win:
                        int ThumbPos);
 win::LRESULT Mv_NCCalcSize(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
 
-// ---- Scroll-bar input
-// ----------------------------------------------------------------------------------------------
+// ---- Scroll-bar input -------------------------------------------------------------------------------------
 
 win::LRESULT Mv_NCHitTest(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
 win::LRESULT Mv_NCMouseMove(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam);
@@ -265,8 +259,7 @@ void Mv_ThumbTrackVert(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y);
 void SendScrollMessage(win::HWND Wnd, win::UINT Msg, int Code, int Pos);
 int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool Redraw);
 
-// ---- Helpers of the handler families
-// ------------------------------------------------------------------------------
+// ---- Helpers of the handler families ----------------------------------------------------------------------
 
 void MorvantBroadCastCheck(fw::TControl* Control, win::HWND Wnd, fw::TMessage& Message);
 bool MayBeHot(const TsCommonData* SkinData);

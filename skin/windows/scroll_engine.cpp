@@ -107,8 +107,7 @@ TCacheInfo BarBackground(TmvScrollWnd* h, win::HWND Wnd, TmvBGInfo& B) {
 
 }  // namespace
 
-// ---- Bars and handler
-// ------------------------------------------------------------------------------------------
+// ---- Bars and handler -------------------------------------------------------------------------------------
 
 TmvScrollWnd::~TmvScrollWnd() {
     delete HorzBar;
@@ -182,8 +181,7 @@ bool Mv_SetMinThumbSize(win::HWND Wnd, std::uint16_t Bar, std::uint16_t Size) {
     return true;
 }
 
-// ---- Switching a control's handler
-// ----------------------------------------------------------------------------
+// ---- Switching a control's handler ------------------------------------------------------------------------
 
 namespace {
 template <class T>
@@ -237,8 +235,7 @@ void UpdateScrolls(TmvScrollWnd* Handler, bool Repaint) {
     if (Repaint && !InAnimationProcess) Mv_NCPaint(Handler, Handler->WndHandle, 1, 0, -1, nullptr);
 }
 
-// ---- Metrics and geometry
-// --------------------------------------------------------------------------------------
+// ---- Metrics and geometry ---------------------------------------------------------------------------------
 
 int GetScrollMetric(const TmvScrollBar* Bar, int Metric, bool UseSkin) {
     if (Bar == nullptr || Bar->BarKind > 1) return 0;
@@ -309,8 +306,7 @@ bool IsAtParentCorner(const TmvScrollWnd* h, win::HWND Wnd, const win::RECT& C) 
     return C.left - h->LeftEdge == tl.x && C.bottom + h->BottomEdge == br.y;
 }
 
-// ---- Thumb and parts
-// -------------------------------------------------------------------------------------------
+// ---- Thumb and parts --------------------------------------------------------------------------------------
 
 bool Mv_IsScrollInfoActive(const win::SCROLLINFO& Info) {
     return static_cast<unsigned>(Info.nPage) <= static_cast<unsigned>(Info.nMax) && Info.nMax > Info.nMin &&
@@ -410,8 +406,7 @@ void RotateRect0(const TmvScrollBar* Bar, win::RECT& R) {
     if (Bar->BarKind == 1) R = win::RECT{R.top, R.left, R.bottom, R.right};
 }
 
-// ---- Painting
-// ----------------------------------------------------------------------------------------------------
+// ---- Painting ---------------------------------------------------------------------------------------------
 
 namespace {
 

@@ -157,8 +157,7 @@ void Mv_ThumbTrackVert(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) {
     ThumbTrack(Bar, Wnd, X, Y);
 }
 
-// ---- Hit test and mouse
-// ------------------------------------------------------------------------------------------
+// ---- Hit test and mouse -----------------------------------------------------------------------------------
 
 win::LRESULT Mv_NCHitTest(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
     const win::POINT P{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
@@ -385,8 +384,7 @@ win::LRESULT Mv_StyleChange(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, 
     return h->CallPrevWndProc(Wnd, win::WM_STYLECHANGED, wParam, lp);
 }
 
-// ---- Scroll requests
-// ---------------------------------------------------------------------------------------------
+// ---- Scroll requests --------------------------------------------------------------------------------------
 
 void SendScrollMessage(win::HWND Wnd, win::UINT Msg, int Code, int Pos) {
     const auto info =
@@ -452,8 +450,7 @@ int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool R
     return c.nPos;
 }
 
-// ---- The scroll handler's window procedure
-// --------------------------------------------------------------------------
+// ---- The scroll handler's window procedure ----------------------------------------------------------------
 
 void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough) {

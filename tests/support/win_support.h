@@ -67,8 +67,7 @@ inline std::string MessageNames(const std::vector<win::UINT>& list) {
     return s;
 }
 
-// ---- Message spy
-// ---------------------------------------------------------------------------------------------
+// ---- Message spy ------------------------------------------------------------------------------------------
 struct SpiedMessage {
     win::HWND hwnd = nullptr;
     win::UINT message = 0;
@@ -169,8 +168,7 @@ private:
     win::HHOOK hook_ = nullptr;
 };
 
-// ---- Pumping and the test clock
-// ---------------------------------------------------------------------------------
+// ---- Pumping and the test clock ---------------------------------------------------------------------------
 inline void Pump() {
     win::loop::PumpPending();
 }
@@ -197,8 +195,7 @@ private:
     win::clock::ScopedManualClock scoped_;
 };
 
-// ---- Input through the presenter's path
-// ----------------------------------------------------------------------------
+// ---- Input through the presenter's path -------------------------------------------------------------------
 inline void MoveMouse(win::POINT screen) {
     win::presenter::MouseMove(screen);
     Pump();
@@ -240,8 +237,7 @@ inline win::POINT ClientPoint(win::HWND h, int x, int y) {
     return p;
 }
 
-// ---- Pixels
-// ------------------------------------------------------------------------------------------------------
+// ---- Pixels -----------------------------------------------------------------------------------------------
 struct Image {
     int width = 0;
     int height = 0;
@@ -323,8 +319,7 @@ inline std::string SaveSnapshot(const std::string& name, const Image& img) {
     return WritePng(path, img.pixels.data(), img.width, img.height) ? path : std::string();
 }
 
-// ---- Fixture
-// -------------------------------------------------------------------------------------------------------
+// ---- Fixture ----------------------------------------------------------------------------------------------
 // Every test starts with no windows, an idle queue, the default screen and no stray input state.
 class WindowTest : public ::testing::Test {
 protected:

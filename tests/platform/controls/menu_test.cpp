@@ -131,8 +131,7 @@ protected:
     std::function<void(win::DRAWITEMSTRUCT*)> onDraw;
 };
 
-// ---- The window menu
-// ---------------------------------------------------------------------------------------
+// ---- The window menu --------------------------------------------------------------------------------------
 
 TEST_F(MenuTest, EachWindowGetsItsOwnCopyUntilItReverts) {
     win::HWND a = MakeHost();
@@ -327,8 +326,7 @@ TEST_F(MenuTest, ApplicationItemOfTheWindowMenuPostsItsCommand) {
     EXPECT_EQ(cmds[1].wp, 0x120u);
 }
 
-// ---- Popup geometry and the messages of the loop
-// ----------------------------------------------------------------
+// ---- Popup geometry and the messages of the loop ----------------------------------------------------------
 
 TEST_F(MenuTest, OwnerDrawnPopupIsMeasuredWithTheCheckRoomAndColumnGap) {
     win::HWND h = MakeHost();

@@ -233,8 +233,7 @@ TEST_F(OwnedWindows, MaximizingAMinimizedOwnerAlsoBringsThemBack) {
     EXPECT_TRUE(IsWindowVisible(popup));
 }
 
-// ---- Icons and extended styles
-// ------------------------------------------------------------------------------
+// ---- Icons and extended styles ----------------------------------------------------------------------------
 
 TEST_F(Redraw, SmallIconFallsBackToTheClassThenTheBigIcon) {
     HICON classSmall = reinterpret_cast<HICON>(std::intptr_t{0x5101});

@@ -1245,8 +1245,7 @@ INSTANTIATE_TEST_SUITE_P(Desktop, DemonstrationTest, ::testing::Values(false, tr
                              return p.param ? "Openbox" : "BareDisplay";
                          });
 
-// ---- Without a display
-// ----------------------------------------------------------------------------------------
+// ---- Without a display ------------------------------------------------------------------------------------
 
 // The presenter waits inside the message loop's own wait: the idle-hook slot stays free for the
 // program, and a program that takes it still gets its windows shown and served.

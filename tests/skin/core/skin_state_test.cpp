@@ -595,8 +595,7 @@ TEST_F(CommonMessageTable, FullyTransparentSectionForwardsBackgroundRequestsWith
     EXPECT_EQ(info.Offset.y, 9);
 }
 
-// ---- A manager that goes away
-// ------------------------------------------------------------------------------
+// ---- A manager that goes away -----------------------------------------------------------------------------
 
 TEST_F(SkinStateSetters, DestroyedManagerLeavesNoSkinStatePointingAtIt) {
     auto* second = new TsSkinManager(nullptr);
