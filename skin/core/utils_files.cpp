@@ -534,6 +534,7 @@ void UtilsStartup() {
 
 void UtilsShutdown() {
     if (g_utilsStartCount == 0 || --g_utilsStartCount != 0) return;
+    x64woAero = false;  // a later start-up looks at the system afresh
     if (g_kernel32 != nullptr) {
         win::FreeLibrary(g_kernel32);
         g_kernel32 = nullptr;

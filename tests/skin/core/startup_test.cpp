@@ -244,7 +244,13 @@ TEST_F(SkinStartup, ThirtyTwoBitProcessWithoutCompositionForbidsGlowing) {
     g_compositionOn = win::FALSE;
     Start({});
     EXPECT_TRUE(x64woAero);
-    x64woAero = false;
+    // The switch belongs to the running library: a shutdown drops it, so the next start-up with
+    // composition on leaves glowing allowed.
+    SkinLibraryShutdown();
+    EXPECT_FALSE(x64woAero);
+    g_compositionOn = win::TRUE;
+    Start({});
+    EXPECT_FALSE(x64woAero);
 }
 
 }  // namespace
