@@ -121,6 +121,7 @@ void PaintCaption(Wnd* w, HDC dc, const RECT& cap) {
 // Waits for the mouse button to come up over a caption button; true when released over it.
 bool TrackCaptionButton(Wnd* w, LRESULT which) {
     HWND h = w->handle;
+    loop::InputLoopScope ownInput;  // the release is this loop's
     SetCapture(h);
     bool inside = true;
     MSG m;

@@ -807,7 +807,7 @@ BOOL GetClipCursor(RECT* rect) {
 BOOL DragDetect(HWND hwnd, POINT pt) {
     if (!Find(hwnd)) return FALSE;
     int cx = GetSystemMetrics(SM_CXDRAG), cy = GetSystemMetrics(SM_CYDRAG);
-    RECT r{pt.x - cx, pt.y - cy, pt.x + cx + 1, pt.y + cy + 1};
+    loop::InputLoopScope ownInput;  // the moves and the release are this loop's
     SetCapture(hwnd);
     MSG m;
     BOOL result = FALSE;
@@ -833,7 +833,6 @@ BOOL DragDetect(HWND hwnd, POINT pt) {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
-    (void)r;
     ReleaseCapture();
     return result;
 }

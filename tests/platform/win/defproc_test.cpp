@@ -187,5 +187,57 @@ TEST_F(DefProc, ScrollBarClicksGoThroughSystemCommands) {
         }
 }
 
+// The loops that follow the pointer themselves keep their input when a pump runs inside them (a
+// timer procedure or a test driver calling PumpPending): the move or release still reaches them.
+TEST_F(DefProc, PointerLoopsKeepTheirInputWhenAPumpRunsInside) {
+    HWND h = Make();
+    {
+        SCOPED_TRACE("a drag detected from a press in the client area");
+        POINT grab{50, 50};
+        ClientToScreen(h, &grab);
+        presenter::MouseMove(grab);
+        presenter::MouseButtonEvent(MouseButton::Left, true, grab);
+        Pump();
+        Script script;
+        script.Then([grab] {
+            presenter::MouseMove(POINT{grab.x + 20, grab.y});
+            loop::PumpPending();
+        });
+        script.Then([grab] {
+            presenter::MouseButtonEvent(MouseButton::Left, false, POINT{grab.x + 20, grab.y});
+        });
+        POINT client{50, 50};
+        EXPECT_TRUE(DragDetect(h, client));
+        EXPECT_FALSE(script.overran);
+        presenter::MouseButtonEvent(MouseButton::Left, false, POINT{grab.x + 20, grab.y});
+        Pump();
+    }
+    {
+        SCOPED_TRACE("a click on the close button");
+        MessageSpy spy;
+        spy.Watch(h);
+        RECT wr;
+        GetWindowRect(h, &wr);
+        const POINT close{wr.right - GetSystemMetrics(SM_CXSIZE) / 2 - GetSystemMetrics(SM_CXFRAME),
+                          wr.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+        ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(close.x, close.y)), HTCLOSE);
+        Script script;
+        script.Then([close] {
+            presenter::MouseButtonEvent(MouseButton::Left, false, close);
+            loop::PumpPending();
+        });
+        presenter::MouseMove(close);
+        presenter::MouseButtonEvent(MouseButton::Left, true, close);
+        Pump();
+        EXPECT_FALSE(script.overran);
+        auto commands = spy.Only({WM_SYSCOMMAND}, h);
+        ASSERT_EQ(commands.size(), 1u);
+        bool closed = false;
+        for (const auto& m : spy.Log())
+            if (m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_CLOSE) closed = true;
+        EXPECT_TRUE(closed);
+    }
+}
+
 }  // namespace
 }  // namespace qorvel::test
