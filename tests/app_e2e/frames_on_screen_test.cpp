@@ -35,10 +35,7 @@ protected:
     void SetUp() override {
         if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(xvfb_.Start(1400, 900)) << "Xvfb did not start";
-        ::unsetenv("QORVEL_HEADLESS");
-        win::x11::PresenterOptions o;
-        o.programName = "qorveltest";
-        ASSERT_TRUE(win::x11::StartPresenter(o));
+        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
         char pattern[] = "/tmp/qorvel-frames-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;

@@ -148,10 +148,7 @@ protected:
     void SetUp() override {
         if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ::unsetenv("QORVEL_HEADLESS");
-        win::x11::PresenterOptions o;
-        o.programName = "qorveltest";
-        ASSERT_TRUE(win::x11::StartPresenter(o));
+        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
         InitApplicationObjects();
     }
     void TearDown() override {
@@ -164,15 +161,6 @@ protected:
     qorvel::x11test::Xvfb xvfb_;
     std::unique_ptr<TForm> form_;
 };
-
-// Distinct colours inside a screen rectangle (inset by one pixel from its edges).
-std::set<std::uint32_t> ColoursIn(const Screenshot& shot, win::RECT r) {
-    std::set<std::uint32_t> colours;
-    for (int y = r.top + 1; y < r.bottom - 1; ++y)
-        for (int x = r.left + 1; x < r.right - 1; ++x)
-            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height) colours.insert(shot.At(x, y));
-    return colours;
-}
 
 TEST_F(FormOnScreen, EveryControlIsDrawnWhereItSits) {
     form_ = std::make_unique<TForm>(nullptr);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@
 extern char** environ;
 
 namespace qorvel::x11test {
+
+// Starts the platform's presenter on this test's X server, as the program would (the headless
+// switch that other tests set is cleared first).
+inline bool StartTestPresenter() {
+    ::unsetenv("QORVEL_HEADLESS");
+    win::x11::PresenterOptions o;
+    o.programName = "qorveltest";
+    return win::x11::StartPresenter(o);
+}
 
 inline bool ProgramExists(const char* name) {
     const char* path = std::getenv("PATH");
@@ -242,6 +252,15 @@ struct Screenshot {
                       static_cast<std::size_t>(x)];
     }
 };
+
+// Distinct colours inside a screen rectangle (inset by one pixel from its edges).
+inline std::set<std::uint32_t> ColoursIn(const Screenshot& shot, win::RECT r) {
+    std::set<std::uint32_t> colours;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+        for (int x = r.left + 1; x < r.right - 1; ++x)
+            if (x >= 0 && y >= 0 && x < shot.width && y < shot.height) colours.insert(shot.At(x, y));
+    return colours;
+}
 
 inline bool TakeScreenshot(Screenshot* shot) {
     ToolResult r = RunTool({"xwd", "-root", "-silent"});

@@ -37,10 +37,7 @@ protected:
             !qorvel::x11test::ProgramExists("xdotool"))
             GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
         ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ::unsetenv("QORVEL_HEADLESS");
-        win::x11::PresenterOptions o;
-        o.programName = "qorveltest";
-        ASSERT_TRUE(win::x11::StartPresenter(o));
+        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
         fw::InitApplicationObjects();
         skin::MessagesStartup();
         manager_ = std::make_unique<skin::TsSkinManager>(nullptr);

@@ -30,10 +30,7 @@ protected:
         if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd"))
             GTEST_SKIP() << "Xvfb or xwd is not installed";
         ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ::unsetenv("QORVEL_HEADLESS");
-        win::x11::PresenterOptions o;
-        o.programName = "qorveltest";
-        ASSERT_TRUE(win::x11::StartPresenter(o));
+        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
         fw::InitApplicationObjects();
     }
     void TearDown() override {

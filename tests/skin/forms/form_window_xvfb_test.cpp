@@ -39,10 +39,7 @@ protected:
             GTEST_SKIP() << "Xvfb, xwd, xdotool or openbox is not installed";
         ASSERT_TRUE(xvfb_.Start(1024, 768)) << "Xvfb did not start";
         ASSERT_TRUE(wm_.Start()) << "openbox did not start";
-        ::unsetenv("QORVEL_HEADLESS");
-        win::x11::PresenterOptions o;
-        o.programName = "qorveltest";
-        ASSERT_TRUE(win::x11::StartPresenter(o));
+        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
         fw::InitApplicationObjects();
         ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
     }
