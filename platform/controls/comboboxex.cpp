@@ -341,15 +341,8 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterComboBoxExClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, WC_COMBOBOXEX, &wc)) return;
     RegisterComboBoxClass();
-    wc = WNDCLASSEX{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = &ExProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_COMBOBOXEX;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(WC_COMBOBOXEX, &ExProc, CS_GLOBALCLASS);
 }
 
 }  // namespace win

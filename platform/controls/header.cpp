@@ -497,14 +497,7 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterHeaderClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, WC_HEADER, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &HeaderProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_HEADER;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(WC_HEADER, &HeaderProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 }  // namespace win

@@ -1890,15 +1890,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterListViewClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, WC_LISTVIEW, &wc)) return;
     RegisterHeaderClass();
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &ListProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_LISTVIEW;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(WC_LISTVIEW, &ListProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 }  // namespace win

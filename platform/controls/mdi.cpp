@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/stdctl_common.h"
+
 namespace win {
 namespace {
 
@@ -355,13 +357,7 @@ LRESULT CALLBACK_MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterMdiClientClass() {
-    WNDCLASSEX existing;
-    if (GetClassInfoEx(nullptr, kMdiClientClass, &existing)) return;
-    WNDCLASSEX wc;
-    wc.lpfnWndProc = &CALLBACK_MdiClientProc;
-    wc.lpszClassName = kMdiClientClass;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(kMdiClientClass, &CALLBACK_MdiClientProc, 0);
 }
 
 LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wp, LPARAM lp) {

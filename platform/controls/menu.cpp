@@ -223,14 +223,7 @@ LRESULT CALLBACK_PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void EnsurePopupClass() {
-    WNDCLASSEX existing;
-    if (GetClassInfoEx(nullptr, kPopupMenuClass, &existing)) return;
-    WNDCLASSEX wc;
-    wc.style = CS_SAVEBITS | CS_DROPSHADOW;
-    wc.lpfnWndProc = &CALLBACK_PopupProc;
-    wc.lpszClassName = kPopupMenuClass;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(kPopupMenuClass, &CALLBACK_PopupProc, CS_SAVEBITS | CS_DROPSHADOW);
 }
 
 void SplitText(const std::string& text, std::string& left, std::string& right) {

@@ -353,14 +353,8 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterStatusBarClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, STATUSCLASSNAME, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &StatusProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = STATUSCLASSNAME;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(STATUSCLASSNAME, &StatusProc,
+                                CS_DBLCLKS | CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW);
 }
 
 HWND CreateStatusWindow(LONG style, LPCSTR text, HWND parent, UINT id) {

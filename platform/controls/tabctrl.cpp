@@ -768,15 +768,8 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterTabControlClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, WC_TABCONTROL, &wc)) return;
     RegisterUpDownClass();
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &TabProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = WC_TABCONTROL;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(WC_TABCONTROL, &TabProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 }  // namespace win

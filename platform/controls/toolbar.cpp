@@ -934,14 +934,7 @@ LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterToolBarClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, TOOLBARCLASSNAME, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &ToolProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = TOOLBARCLASSNAME;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(TOOLBARCLASSNAME, &ToolProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 }  // namespace win

@@ -524,14 +524,7 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterTrackBarClass() {
-    WNDCLASSEX wc;
-    if (GetClassInfoEx(nullptr, TRACKBAR_CLASS, &wc)) return;
-    wc = WNDCLASSEX{};
-    wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
-    wc.lpfnWndProc = &TrackProc;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = TRACKBAR_CLASS;
-    RegisterClassEx(&wc);
+    stdctl::RegisterSystemClass(TRACKBAR_CLASS, &TrackProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 }  // namespace win
