@@ -215,10 +215,12 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             States().Drop(h);
             break;
         case WM_ERASEBKGND:
-            return 1;
         case WM_PAINT: {
-            stdctl::PaintMessage(h, wp, [&](HDC) {});
-            return 0;
+            // The combo box inside paints everything: the frame only validates its own area.
+            LRESULT r = 0;
+            stdctl::HandlePaintMessages(
+                h, msg, wp, [](HWND, HDC) {}, r);
+            return r;
         }
         case WM_SIZE:
             Fit(h, s);

@@ -1,5 +1,5 @@
-// Small painting helpers shared by the common controls: the WM_PAINT/WM_PRINTCLIENT pattern, solid
-// fills and clipped single-line text.
+// Small painting helpers shared by the common controls: solid fills and clipped single-line text
+// (the paint messages themselves: stdctl::HandlePaintMessages).
 #pragma once
 
 #include <string>
@@ -8,19 +8,6 @@
 #include "platform/sys/utf8.h"
 
 namespace win::stdctl {
-
-// Runs `paint(dc)` for WM_PAINT (with a caller's DC in wParam, or between BeginPaint and EndPaint).
-template <class F>
-void PaintMessage(HWND h, WPARAM wp, F&& paint) {
-    if (wp) {
-        paint(reinterpret_cast<HDC>(wp));
-        return;
-    }
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    paint(dc);
-    EndPaint(h, &ps);
-}
 
 inline void FillSolid(HDC dc, const RECT& r, COLORREF c) {
     HBRUSH b = CreateSolidBrush(c);
