@@ -15,7 +15,7 @@ TmvProvider::~TmvProvider() {
         const int i = mvSupportedList->IndexOf(this);
         if (i >= 0) mvSupportedList->SetItem(i, nullptr);
     }
-    delete DlgWnd;
+    TmvMainWnd::DestroyHandler(DlgWnd);
     DlgWnd = nullptr;
 }
 

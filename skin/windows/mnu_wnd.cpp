@@ -135,7 +135,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
 void PurgeMnuArray() {
     for (TmvMnuWnd*& h : MnuArray) {
         if (h != nullptr && h->Detached && h->Running == 0) {
-            delete h;
+            TmvMainWnd::DestroyHandler(h);
             h = nullptr;
         }
     }

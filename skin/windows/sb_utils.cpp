@@ -78,11 +78,26 @@ void TmvMainWnd::Attach(bool /*Repaint*/) {
         SkinData->HostControl->SetControlStyle(SkinData->HostControl->ControlStyle() | fw::csOpaque);
 }
 
+void TmvMainWnd::Detach() {
+    if (SkinData == nullptr || Detached || Manager == nullptr) return;
+    RestoreProcedure();
+    RemoveOwnProperty();
+    RestoreStdParams();
+    Detached = true;
+}
+
+void TmvMainWnd::DestroyHandler(TmvMainWnd* Handler) {
+    if (Handler == nullptr) return;
+    Handler->Detach();
+    delete Handler;
+}
+
 TmvMainWnd::~TmvMainWnd() {
+    // Freed without DestroyHandler: the window is still given back, but no class's own parameters
+    // can be restored from here.
     if (SkinData != nullptr && !Detached && Manager != nullptr) {
         RestoreProcedure();
         RemoveOwnProperty();
-        RestoreStdParams();
         Detached = true;
     }
     // Whatever still routes to this handler becomes a pass-through to the procedure it replaced.
@@ -310,7 +325,7 @@ void UninitializeMVWnd(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvMainWnd
         if (restored) Handler->Detached = true;
     }
     if (FreeHandler) {
-        delete Handler;
+        TmvMainWnd::DestroyHandler(Handler);
         Handler = nullptr;
     }
 }
@@ -332,7 +347,7 @@ void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScro
         UninitializeMVWnd(Wnd, false, Repaint, h);
     }
     if (FreeHandler) {
-        delete Handler;
+        TmvMainWnd::DestroyHandler(Handler);
         Handler = nullptr;
     }
 }
@@ -471,7 +486,7 @@ void FreeHandlerKeepingChain(TmvMainWnd* Handler) {
         RetiredHandlers().emplace_back(Handler);
         return;
     }
-    delete Handler;
+    TmvMainWnd::DestroyHandler(Handler);
 }
 
 }  // namespace skin

@@ -5,8 +5,10 @@
 // by taking over the window's procedure: the window procedure itself (thunk mode), the WindowProc of
 // the control that owns the skin data (control mode) or the WindowProc of a skin provider's form
 // (provider mode). It answers the library's skin commands on the window's behalf and passes every
-// other message to what it replaced. Create handlers with TmvMainWnd::Create<T>, which attaches them
-// once fully constructed; the creator owns the handler and frees it.
+// other message to what it replaced. A handler lives in two phases: TmvMainWnd::Create<T> attaches it
+// once fully constructed, and TmvMainWnd::DestroyHandler detaches it through its most-derived class
+// (so its own RestoreStdParams runs) and then frees it. The creator owns the handler and frees it only
+// that way; the destructor never calls a virtual and only cleans up after a detached handler.
 //
 // A handler never leaves a procedure chain pointing at freed code: when it is freed (or detached)
 // while somebody subclassed the window after it, its procedure stays in the chain as a pass-through
@@ -70,8 +72,14 @@ public:
         return h;
     }
 
+    // Detaches Handler through its most-derived class, then frees it (null is ignored).
+    static void DestroyHandler(TmvMainWnd* Handler);
+
     // The end of construction: standard parameters kept, caption read, handler attached.
     virtual void Attach(bool Repaint);
+    // Gives the window back: procedure or method restored, property removed, the class's own standard
+    // parameters restored. Does nothing on a detached handler.
+    void Detach();
     virtual void SaveStdParams() {}
     virtual void RestoreStdParams() {}
     virtual void SetSkinParams() { SkinParamsSet = true; }

@@ -192,14 +192,14 @@ void RefreshWith(TsCommonData* SkinData, TmvScrollWnd*& Handler, bool flat) {
     if (SkinData->Skinned()) {
         if (flat && Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(wnd);
         if (Handler != nullptr && Handler->Detached) {
-            delete Handler;
+            TmvMainWnd::DestroyHandler(Handler);
             Handler = nullptr;
         }
         if (Handler != nullptr) return;
         Handler =
             TmvMainWnd::Create<T>(wnd, SkinData, SkinData->GetSkinManager(), SkinData->SkinSection(), true);
     } else {
-        delete Handler;
+        TmvMainWnd::DestroyHandler(Handler);
         Handler = nullptr;
         if (flat && Mv_InitializeFlatSB != nullptr) Mv_InitializeFlatSB(wnd);
     }

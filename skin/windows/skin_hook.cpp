@@ -129,7 +129,7 @@ void CleanArray() {
 
 void ClearMnuArray() {
     for (TmvMnuWnd*& h : MnuArray) {
-        delete h;
+        TmvMainWnd::DestroyHandler(h);
         h = nullptr;
     }
     MnuArray.clear();

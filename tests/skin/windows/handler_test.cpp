@@ -95,6 +95,29 @@ TEST_F(HandlerTest, DestroyedWindowDetachesItsHandlerOnce) {
     EXPECT_EQ(spy->Count(h, win::WM_NCDESTROY), 1);
 }
 
+// A handler class that keeps and restores parameters of its own: freeing it through DestroyHandler
+// runs its own RestoreStdParams (a base destructor could only reach the base's), once.
+TEST_F(HandlerTest, DestroyHandlerRestoresThroughTheDerivedClass) {
+    struct Restoring : TmvMainWnd {
+        using TmvMainWnd::TmvMainWnd;
+        int* restores = nullptr;
+        void RestoreStdParams() override { ++*restores; }
+    };
+    for (bool detachFirst : {false, true}) {
+        SCOPED_TRACE(detachFirst ? "detached first" : "attached");
+        win::HWND h = TopLevel();
+        const win::WNDPROC original = win::GetWindowProc(h);
+        int restores = 0;
+        auto* handler = TmvMainWnd::Create<Restoring>(h, nullptr, manager.get(), "", false);
+        handler->restores = &restores;
+        if (detachFirst) handler->Detach();
+        TmvMainWnd::DestroyHandler(handler);
+        EXPECT_EQ(restores, 1);
+        EXPECT_EQ(win::GetWindowProc(h), original);
+        EXPECT_EQ(Prop(h), nullptr);
+    }
+}
+
 TEST_F(HandlerTest, DestroyWithoutRecordedProcedureGoesToTheDefaultProcedure) {
     win::HWND h = TopLevel();
     TmvScrollWnd* handler = Hook(h);
