@@ -4,7 +4,8 @@
 # sanitizer build of the programs that test threads, and bounded runs of every fuzz program.
 # Prints how long each stage took.
 #
-# Stages can be picked: scripts/test.sh default asan   (names: setup format default asan tsan fuzz)
+# Stages can be picked: scripts/test.sh default asan   (names: setup format default asan tsan fuzz;
+# format also checks that the skin library's folders include one another only downward)
 #
 # Time budget: under 30 minutes on 8 processors and under 75 on 2. Measured in December 2026, when
 # the code had doubled, as processor time of a cold build (cache off), so the figures hold for an
@@ -53,7 +54,9 @@ timed() {
 for stage in "${stages[@]}"; do
   case "$stage" in
     setup) timed setup bash scripts/setup.sh ;;
-    format) timed format bash scripts/format.sh check ;;
+    format)
+      timed format bash scripts/format.sh check
+      timed layers bash scripts/check_layers.sh ;;
     default)
       if [ "$jobs" -lt 4 ] && [ -z "${QORVEL_FULL_DEFAULT:-}" ]; then
         # A small machine: the sanitizer build compiles and runs every test program, so this one

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks that the skin library's folders include one another only downward:
+#   core -> graphics -> forms -> windows -> controls -> compound
+# A file may include headers of its own folder and of the folders before it. Every include that
+# points the other way must stand in scripts/layer_allowlist.txt (as "file -> header"); the list
+# records the upward calls that remain and may only shrink. Lines of the list that no longer match an
+# include are reported too, so the list never keeps a stale entry.
+#   bash scripts/check_layers.sh          check (exit 1 on a new upward include or a stale entry)
+#   bash scripts/check_layers.sh --list   print the current upward includes in the list's format
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+order=(core graphics forms windows controls compound)
+rank() {
+  local i
+  for i in "${!order[@]}"; do
+    if [ "${order[$i]}" = "$1" ]; then
+      echo "$i"
+      return
+    fi
+  done
+  echo -1
+}
+
+current=$(
+  git ls-files 'skin/*.h' 'skin/*.cpp' | while read -r file; do
+    folder=${file#skin/}
+    folder=${folder%%/*}
+    from=$(rank "$folder")
+    [ "$from" -ge 0 ] || continue
+    { grep -oE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"skin/[a-z]+/[^"]+"' "$file" || true; } |
+      sed -E 's/.*"(skin\/[^"]+)"/\1/' | while read -r header; do
+        to_folder=${header#skin/}
+        to_folder=${to_folder%%/*}
+        to=$(rank "$to_folder")
+        if [ "$to" -gt "$from" ]; then echo "$file -> $header"; fi
+      done
+  done | sort -u
+)
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "$current" | sed '/^$/d'
+  exit 0
+fi
+
+allowed=$(grep -vE '^[[:space:]]*(#|$)' scripts/layer_allowlist.txt | sort -u || true)
+new=$(comm -23 <(printf '%s\n' "$current" | sed '/^$/d') <(printf '%s\n' "$allowed" | sed '/^$/d'))
+stale=$(comm -13 <(printf '%s\n' "$current" | sed '/^$/d') <(printf '%s\n' "$allowed" | sed '/^$/d'))
+status=0
+if [ -n "$new" ]; then
+  echo "Includes against the order core -> graphics -> forms -> windows -> controls -> compound:"
+  sed 's/^/  /' <<<"$new"
+  echo "Call forward through the start-up's hook table or an interface declared below (design.md)."
+  status=1
+fi
+if [ -n "$stale" ]; then
+  echo "Entries of scripts/layer_allowlist.txt that no longer match an include (remove them):"
+  sed 's/^/  /' <<<"$stale"
+  status=1
+fi
+[ $status -eq 0 ] && echo "layers: $(printf '%s\n' "$current" | sed '/^$/d' | wc -l) upward includes, all listed"
+exit $status
