@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/sys/utf8.h"
+
 namespace fw {
 
 using namespace win;
@@ -77,9 +79,7 @@ void TClipboard::SetAsText(const std::string& value) {
 int TClipboard::GetTextBuf(char* buffer, int size) const {
     if (!buffer || size <= 0) return 0;
     std::string t = AsText();
-    std::size_t n = std::min(t.size(), static_cast<std::size_t>(size - 1));
-    while (n > 0 && n < t.size() && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80)
-        --n;  // whole characters only
+    const std::size_t n = win::utf8::FitBytes(t, static_cast<std::size_t>(size - 1));  // whole characters
     std::memcpy(buffer, t.data(), n);
     buffer[n] = 0;
     return static_cast<int>(n);

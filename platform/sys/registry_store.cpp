@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/sys/files.h"
+#include "platform/sys/utf8.h"
 
 namespace win {
 namespace {
@@ -20,23 +21,23 @@ constexpr const char* kHardware = "HKEY_LOCAL_MACHINE\\HARDWARE";
 std::string Upper(const std::string& s) {
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b >= 'a' && b <= 'z') {
-            out += static_cast<char>(b - 32);
-        } else if ((b == 0xC3 || b == 0xD0 || b == 0xD1) && i + 1 < s.size() &&
-                   (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-            unsigned cp = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) || (cp >= 0x430 && cp <= 0x44F))
-                cp -= 32;
-            else if (cp >= 0x450 && cp <= 0x45F)
-                cp -= 80;
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-            ++i;
-        } else {
-            out += static_cast<char>(b);
-        }
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        std::size_t len = utf8::SequenceLength(s, i, &cp);
+        if (len == 0) len = 1;  // not a character: the byte stays as it is
+        if (cp >= 'a' && cp <= 'z')
+            cp -= 32;
+        else if ((cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) || (cp >= 0x430 && cp <= 0x44F))
+            cp -= 32;
+        else if (cp >= 0x450 && cp <= 0x45F)
+            cp -= 80;
+        else
+            cp = 0;
+        if (cp != 0)
+            utf8::Append(out, cp);
+        else
+            out.append(s, i, len);  // kept byte for byte, bad sequences too
+        i += len;
     }
     return out;
 }

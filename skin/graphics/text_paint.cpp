@@ -11,6 +11,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/utf8.h"
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
@@ -333,10 +334,7 @@ std::string CutText(fw::TCanvas* Canvas, const std::string& Text, int MaxWidth) 
     if (Canvas->TextExtent(Text).cx <= MaxWidth) return Text;
     std::string head = Text;
     while (!head.empty() && Canvas->TextExtent(head + "...").cx > MaxWidth) {
-        // Drop the last character (a whole UTF-8 sequence).
-        std::size_t n = head.size() - 1;
-        while (n > 0 && (static_cast<unsigned char>(head[n]) & 0xC0) == 0x80) --n;
-        head.erase(n);
+        head.erase(win::utf8::FitBytes(head, head.size() - 1));  // the last whole character
     }
     return head.empty() ? head : head + "...";
 }

@@ -113,6 +113,26 @@ TEST_F(RegistryTest, KeysAndTypedValuesPersistInTheStore) {
     EXPECT_TRUE(reg.KeyExists("\\Software"));
 }
 
+// Names compare without regard to case for ASCII, Latin-1 and Cyrillic letters; bytes that are not
+// text stay as they are, so two different broken names never meet.
+TEST_F(RegistryTest, NamesMatchWithoutRegardToCase) {
+    struct Case {
+        const char* written;
+        const char* asked;
+        bool found;
+    };
+    for (const Case& c :
+         {Case{"Порты\\Ёлка", "ПОРТЫ\\ёЛКА", true}, Case{"Café", "CAFÉ", true}, Case{"Ключ", "Ключи", false},
+          Case{"a\xFF", "A\xFE", false}, Case{"a\xFF", "A\xFF", true}, Case{"x\xD0", "X\xD0", true}}) {
+        SCOPED_TRACE(c.written);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(std::string("Software\\Case\\") + c.written, true));
+        reg.CloseKey();
+        EXPECT_EQ(reg.KeyExists(std::string("\\Software\\Case\\") + c.asked), c.found);
+        reg.DeleteKey("\\Software\\Case");
+    }
+}
+
 TEST_F(RegistryTest, StaleHandlesFailSafely) {
     win::HKEY k = nullptr;
     ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "Software\\H", 0, nullptr, 0, win::KEY_ALL_ACCESS,
