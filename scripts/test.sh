@@ -41,6 +41,28 @@ report() {
 }
 trap report EXIT
 
+# Tests that may skip here: the thread check exists only in debug builds. Any other skipped test
+# (an on-screen test whose X server or tool is missing, say) fails the run: CI installs them all.
+allowed_skips='WindowBasics.AnotherThreadChangingAWindowStopsADebugBuild'
+
+# run_tests <preset>: ctest, then fails on a test that skipped unless it is allowed above.
+run_tests() {
+  local log
+  log=$(mktemp)
+  ctest --preset "$1" -j "$jobs" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  local skipped
+  skipped=$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/' |
+    grep -v -x -E "$allowed_skips" || true)
+  rm -f "$log"
+  if [ -n "$skipped" ]; then
+    echo "Tests skipped (a missing X server or tool?):"
+    sed 's/^/  /' <<<"$skipped"
+    return 1
+  fi
+  return "$rc"
+}
+
 # timed <label> <command...>: runs the command and records how long it took.
 timed() {
   local label=$1 start=$SECONDS
@@ -66,12 +88,12 @@ for stage in "${stages[@]}"; do
       else
         timed "default configure" cmake --preset default -DQORVEL_TESTS=ON
         timed "default build" cmake --build --preset default -j "$jobs"
-        timed "default test" ctest --preset default -j "$jobs"
+        timed "default test" run_tests default
       fi ;;
     asan)
       timed "asan configure" cmake --preset asan
       timed "asan build" cmake --build --preset asan -j "$jobs"
-      timed "asan test" ctest --preset asan -j "$jobs" ;;
+      timed "asan test" run_tests asan ;;
     tsan)
       # Only the programs that test threads (the build preset lists them, the test preset picks
       # their thread cases).

@@ -228,9 +228,15 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
         const auto* fade = dynamic_cast<const skin::TmvSBAnimation*>(p->MinButton.FadeTimer.get());
         return p->HotHitCode == 0 && (fade == nullptr || fade->FadeWindow == nullptr);
     }));
+    // A loaded server may show the last repaint a little later: shots are taken until it is there.
     qorvel::x11test::Screenshot restored;
-    ASSERT_TRUE(Shoot("5_restored", &restored));
-    EXPECT_EQ(NotShownAsPainted(form.get(), restored), 0);
+    int notShown = -1;
+    EXPECT_TRUE(PumpUntil([&] {
+        notShown = Shoot("5_restored", &restored) ? NotShownAsPainted(form.get(), restored) : -1;
+        return notShown == 0;
+    })) << notShown
+        << " points not shown as painted";
+    ASSERT_FALSE(restored.pixels.empty());
     {
         const win::RECT b = Bounds(form.get());
         const int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
