@@ -272,32 +272,36 @@ void TsSkinManager::SendCommand(unsigned command) {
 void TsSkinManager::SendNewSkin(bool repaint) {
     if (Streaming()) return;
     mgrlink::ClearGlows();
-    const bool lock = !Designing() && repaint;
-    // The forms are unlocked on every way out, an exception included.
-    struct Unlock {
-        TsSkinManager* m;
-        bool on;
-        bool animating;
-        ~Unlock() {
-            if (!on) return;
-            mgrlink::UnLockForms(m, false);
-            mgrlink::SetInAnimation(animating);
-        }
-    } unlock{this, lock, mgrlink::InAnimation()};
-    if (lock) mgrlink::LockForms(this);
-    skinableMenus_->SkinBorderWidth = -1;
-    skinGlobals_->SkinActive = false;
-    mgrlink::SetRestrictDrawing(true);
-    struct Restrict {
-        ~Restrict() { mgrlink::SetRestrictDrawing(false); }
-    } restrict;
-    InitConstantIndexes();
-    SendCommand(SKC_NEWSKIN);
-    mgrlink::SetRestrictDrawing(false);
-    skinGlobals_->SkinActive = true;
-    if (DefaultManager == this && !HookInstalled) InstallHook();
-    if (InitDevEx != nullptr) InitDevEx(true);
-    if (RefreshDevEx != nullptr) RefreshDevEx();
+    {
+        const bool lock = !Designing() && repaint;
+        // The forms are unlocked on every way out, an exception included.
+        struct Unlock {
+            TsSkinManager* m;
+            bool on;
+            bool animating;
+            ~Unlock() {
+                if (!on) return;
+                mgrlink::UnLockForms(m, false);
+                mgrlink::SetInAnimation(animating);
+            }
+        } unlock{this, lock, mgrlink::InAnimation()};
+        if (lock) mgrlink::LockForms(this);
+        skinableMenus_->SkinBorderWidth = -1;
+        skinGlobals_->SkinActive = false;
+        mgrlink::SetRestrictDrawing(true);
+        struct Restrict {
+            ~Restrict() { mgrlink::SetRestrictDrawing(false); }
+        } restrict;
+        InitConstantIndexes();
+        SendCommand(SKC_NEWSKIN);
+        mgrlink::SetRestrictDrawing(false);
+        skinGlobals_->SkinActive = true;
+        if (DefaultManager == this && !HookInstalled) InstallHook();
+        if (InitDevEx != nullptr) InitDevEx(true);
+        if (RefreshDevEx != nullptr) RefreshDevEx();
+    }
+    // The forms repaint once they may draw again: a redraw asked for while they are frozen is
+    // lost, and a form shown before a change of skin at run time kept the old skin's pixels.
     if (repaint) RepaintForms(false);
 }
 
