@@ -1,11 +1,13 @@
-// A skinned form, written as an application developer writes one: a menu, the standard controls,
-// a skin manager that starts with the Daylight skin, and a "Skin" menu (F2: the next skin) that
-// switches between the skins found in the program's skin folder while the program runs.
+// A skinned form, written as an application developer writes one: a menu, the standard controls
+// and a skinned label, a skin manager that starts with the Daylight skin, and a "Skin" menu (F2:
+// the next skin) that switches between the skins found in the program's skin folder while the
+// program runs.
 #include <string>
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/controls/labels.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
@@ -46,7 +48,8 @@ private:
     }
 
     void BuildControls() {
-        auto* label = new fw::TLabel(this);
+        // A skinned control of the library: the label takes the skin's font colour.
+        auto* label = new skin::TsLabel(this);
         Place(label, this, 16, 18, 70, 16);
         label->SetCaption("Name:");
         auto* edit = new fw::TEdit(this);
