@@ -11,6 +11,8 @@ include(CMakePackageConfigHelpers)
 
 add_library(qorvel_package_framework INTERFACE)
 target_link_libraries(qorvel_package_framework INTERFACE qorvel_framework qorvel_platform)
+# The headers are C++20: a program that links the library compiles as C++20 at least.
+target_compile_features(qorvel_package_framework INTERFACE cxx_std_20)
 set_target_properties(qorvel_package_framework PROPERTIES EXPORT_NAME framework)
 add_library(qorvel::framework ALIAS qorvel_package_framework)
 
