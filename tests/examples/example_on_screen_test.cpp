@@ -72,15 +72,15 @@ TEST_F(ExampleOnScreen, StartsSkinnedAndSwitchesSkinsWithF2) {
 
     Screenshot shot;
     win::RECT r{};
-    // Daylight: a skinned frame of many colours, no diagnostic code.
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            if (!Shoot(id, "daylight", &shot, &r)) return false;
-            return ColoursIn(shot, win::RECT{r.left, r.top, r.right, r.top + 30}).size() >= 6;
-        },
-        30000));
-    EXPECT_FALSE(DiagnosticCaption(shot, r));
-    EXPECT_GE(ColoursIn(shot, r).size(), 12u) << "the form's controls are drawn";
+    // Daylight: a skinned frame of many colours without the diagnostic code, and the form's
+    // controls drawn.
+    auto daylight = [&](const char* name) {
+        return Shoot(id, name, &shot, &r) && !DiagnosticCaption(shot, r) &&
+               ColoursIn(shot, win::RECT{r.left, r.top, r.right, r.top + 30}).size() >= 6 &&
+               ColoursIn(shot, r).size() >= 12;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return daylight("daylight"); }, 30000))
+        << "the example does not show Daylight";
 
     // F2 goes to the window with the keyboard focus: a click into the form gives it.
     ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(r.left + 40), std::to_string(r.bottom - 20),
@@ -98,8 +98,7 @@ TEST_F(ExampleOnScreen, StartsSkinnedAndSwitchesSkinsWithF2) {
         PumpUntil([&] { return Shoot(id, "diagnostic", &shot, &r) && DiagnosticCaption(shot, r); }, 30000))
         << "F2 did not switch to the diagnostic skin";
     ASSERT_EQ(RunTool({"xdotool", "key", "F2"}).exitCode, 0);
-    EXPECT_TRUE(PumpUntil(
-        [&] { return Shoot(id, "daylight_again", &shot, &r) && !DiagnosticCaption(shot, r); }, 30000))
+    EXPECT_TRUE(PumpUntil([&] { return daylight("daylight_again"); }, 30000))
         << "a second F2 did not switch back";
 
     // The window manager's close request ends the program with status 0.
