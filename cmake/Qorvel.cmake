@@ -1,4 +1,12 @@
-# Shared build rules of the Qorvel tree.
+# Shared build rules of the Qorvel tree. The tree may be built alone or inside another project
+# (add_subdirectory): paths are relative to this project, never to the top of the build.
+include_guard(GLOBAL)
+include(GNUInstallDirs)
+set(QORVEL_SOURCE_ROOT "${PROJECT_SOURCE_DIR}")
+set(QORVEL_BINARY_ROOT "${PROJECT_BINARY_DIR}")
+# Where the installed headers go: every header under one prefix, as it is included in the tree
+# ("skin/core/skin_manager.h" is <prefix>/include/qorvel/skin/core/skin_manager.h).
+set(QORVEL_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/qorvel")
 
 set(QORVEL_WARNINGS -Wall -Wextra -Wno-unused-parameter $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -32,12 +40,16 @@ function(qorvel_library name)
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
   if(_sources)
     add_library(${name} STATIC ${_sources})
-    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+    target_include_directories(${name} PUBLIC "$<BUILD_INTERFACE:${QORVEL_SOURCE_ROOT}>"
+                               "$<BUILD_INTERFACE:${QORVEL_BINARY_ROOT}/generated>"
+                               "$<INSTALL_INTERFACE:${QORVEL_INSTALL_INCLUDEDIR}>")
     target_compile_options(${name} PRIVATE ${QORVEL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+    target_include_directories(${name} INTERFACE "$<BUILD_INTERFACE:${QORVEL_SOURCE_ROOT}>"
+                               "$<BUILD_INTERFACE:${QORVEL_BINARY_ROOT}/generated>"
+                               "$<INSTALL_INTERFACE:${QORVEL_INSTALL_INCLUDEDIR}>")
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
@@ -64,11 +76,11 @@ function(qorvel_test name)
   target_compile_options(${name} PRIVATE ${QORVEL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    QORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" QORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    QORVEL_SOURCE_DIR="${QORVEL_SOURCE_ROOT}" QORVEL_BINARY_DIR="${QORVEL_BINARY_ROOT}")
   if(QORVEL_PCH)
     set(_pch ${QORVEL_TEST_PCH})
     foreach(header IN LISTS ARG_PCH)
-      list(APPEND _pch "${CMAKE_SOURCE_DIR}/${header}")
+      list(APPEND _pch "${QORVEL_SOURCE_ROOT}/${header}")
     endforeach()
     target_precompile_headers(${name} PRIVATE ${_pch})
   endif()
@@ -87,7 +99,7 @@ function(qorvel_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${QORVEL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QORVEL_BINARY_ROOT}/bench")
 endfunction()
 
 # qorvel_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
@@ -97,6 +109,6 @@ function(qorvel_fuzzer name)
   target_compile_options(${name} PRIVATE ${QORVEL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QORVEL_BINARY_ROOT}/fuzz")
   set_property(GLOBAL APPEND PROPERTY QORVEL_FUZZERS ${name})
 endfunction()

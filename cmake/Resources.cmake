@@ -12,7 +12,7 @@ include_guard(GLOBAL)
 set(QORVEL_STRINGS_DIR "" CACHE PATH "Folder of translated string tables that replace resources/strings/*.txt")
 
 if(NOT TARGET qorvel_rescomp)
-  add_executable(qorvel_rescomp "${CMAKE_SOURCE_DIR}/tools/rescomp/rescomp.cpp")
+  add_executable(qorvel_rescomp "${QORVEL_SOURCE_ROOT}/tools/rescomp/rescomp.cpp")
   target_compile_options(qorvel_rescomp PRIVATE ${QORVEL_WARNINGS})
 endif()
 
@@ -60,7 +60,7 @@ function(qorvel_add_resources target)
       continue()
     endif()
     get_filename_component(_name "${f}" NAME_WE)
-    file(RELATIVE_PATH _shown "${CMAKE_SOURCE_DIR}" "${f}")
+    file(RELATIVE_PATH _shown "${QORVEL_SOURCE_ROOT}" "${f}")
     string(APPEND _manifest "${_kind}\t${_name}\t${f}\t${_shown}\n")
     list(APPEND _deps "${f}")
   endforeach()
@@ -96,7 +96,7 @@ function(qorvel_add_resources target)
     list(APPEND _deps "${f}")
   endforeach()
 
-  set(_gen "${CMAKE_BINARY_DIR}/generated/resources/${target}")
+  set(_gen "${QORVEL_BINARY_ROOT}/generated/resources/${target}")
   file(GENERATE OUTPUT "${_gen}/manifest.txt" CONTENT "${_manifest}")
   add_custom_command(
     OUTPUT "${_gen}/resources.cpp"
@@ -106,12 +106,15 @@ function(qorvel_add_resources target)
     VERBATIM)
   add_library(${target}_data STATIC "${_gen}/resources.cpp")
   target_link_libraries(${target}_data PUBLIC qorvel_platform_sys)
-  target_include_directories(${target}_data PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_include_directories(${target}_data PUBLIC "$<BUILD_INTERFACE:${QORVEL_SOURCE_ROOT}>"
+                             "$<INSTALL_INTERFACE:${QORVEL_INSTALL_INCLUDEDIR}>")
   # The data registers itself from static constructors: keep every object of the archive.
   add_library(${target} INTERFACE)
-  target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}_data>")
+  # Installed, the data library is an imported target of the package's namespace (cmake/Package.cmake).
+  target_link_libraries(${target} INTERFACE "$<BUILD_INTERFACE:$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}_data>>"
+                        "$<INSTALL_INTERFACE:$<LINK_LIBRARY:WHOLE_ARCHIVE,qorvel::${target}_data>>")
 endfunction()
 
 if(NOT TARGET qorvel_resources)
-  qorvel_add_resources(qorvel_resources DIR "${CMAKE_SOURCE_DIR}/resources" STRINGS_DIR "${QORVEL_STRINGS_DIR}")
+  qorvel_add_resources(qorvel_resources DIR "${QORVEL_SOURCE_ROOT}/resources" STRINGS_DIR "${QORVEL_STRINGS_DIR}")
 endif()

@@ -4,8 +4,10 @@
 # sanitizer build of the programs that test threads, and bounded runs of every fuzz program.
 # Prints how long each stage took.
 #
-# Stages can be picked: scripts/test.sh default asan   (names: setup format default asan tsan fuzz;
-# format also checks that the skin library's folders include one another only downward)
+# Stages can be picked: scripts/test.sh default asan   (names: setup format default consumer asan tsan
+# fuzz). The format stage also checks that the skin library's folders include one another only
+# downward. The consumer stage builds a small outside program against the default build, installed
+# and as a subproject (tests/consumer/check.sh); it needs the default stage's build.
 #
 # Time budget: under 30 minutes on 8 processors and under 75 on 2. Measured in December 2026, when
 # the code had doubled, as processor time of a cold build (cache off), so the figures hold for an
@@ -27,7 +29,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-all=(setup format default asan tsan fuzz)
+all=(setup format default consumer asan tsan fuzz)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all[@]}")
 
@@ -90,6 +92,7 @@ for stage in "${stages[@]}"; do
         timed "default build" cmake --build --preset default -j "$jobs"
         timed "default test" run_tests default
       fi ;;
+    consumer) timed consumer bash tests/consumer/check.sh build/default "$jobs" ;;
     asan)
       timed "asan configure" cmake --preset asan
       timed "asan build" cmake --build --preset asan -j "$jobs"

@@ -4,7 +4,9 @@
 
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
+#include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
+#include "platform/x11/presenter_x11.h"
 #include "skin/controls/date_utils.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
@@ -115,6 +117,20 @@ void SkinLibraryShutdown() {
     GraphicsUnitShutdown();
     ConstShutdown();
     UtilsShutdown();
+}
+
+bool StartSkinnedApplication(int argc, char** argv) {
+    fw::SetCommandLine(argc, argv);
+    const bool shown = win::x11::StartPresenter();
+    fw::InitApplicationObjects();
+    fw::Application->Initialize();
+    SkinLibraryStartup();
+    return shown;
+}
+
+void EndSkinnedApplication() {
+    SkinLibraryShutdown();
+    win::x11::StopPresenter();
 }
 
 }  // namespace skin

@@ -1,9 +1,28 @@
 // The skinning library's start-up and shutdown: the unit work of the core, graphics, form, window
 // and control modules in their order, run once at program start and end. The program and the test
 // programs call it; the modules themselves never do.
+//
+// A program that uses the library starts and ends with one call each:
+//
+//     int main(int argc, char** argv) {
+//         skin::StartSkinnedApplication(argc, argv);
+//         fw::Application->CreateForm<TMainForm>();
+//         fw::Application->Run();
+//         skin::EndSkinnedApplication();
+//     }
 #pragma once
 
 namespace skin {
+
+// Starts a program that uses the library, before its first form: takes the command line
+// (fw::ParamStr), shows the program's windows on the X display named by DISPLAY (without one, or
+// with QORVEL_HEADLESS=1, the program runs headless: everything works, nothing is shown), creates
+// the application and screen objects and initialises the application, and runs the library's
+// start-up (SkinLibraryStartup). True when the windows are shown on a display.
+bool StartSkinnedApplication(int argc, char** argv);
+// Ends what StartSkinnedApplication started, after the message loop: the library's shutdown, then
+// the display connection (every window still open goes from the screen).
+void EndSkinnedApplication();
 
 // Runs the start-up work of the library's units in their order; a second call does nothing until
 // the matching shutdown.

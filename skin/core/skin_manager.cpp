@@ -1,8 +1,10 @@
 #include "skin/core/skin_manager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "framework/graphics/colors.h"
 #include "framework/graphics/graphics.h"
@@ -102,13 +104,13 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
 
 void TsSkinManager::AfterConstruction() {
     LoadThirdNames(false);
-    if (skinDirectory_.empty()) skinDirectory_ = "c:\\Skins";
+    if (skinDirectory_.empty()) skinDirectory_ = kDefaultSkinDirectory;
     if (!Streaming() && InitDevEx != nullptr) InitDevEx(active_ && !skinName_.empty());
 }
 
 void TsSkinManager::Loaded() {
     fw::TComponent::Loaded();
-    if (skinDirectory_.empty()) skinDirectory_ = "c:\\Skins";
+    if (skinDirectory_.empty()) skinDirectory_ = kDefaultSkinDirectory;
     if (menuSupport_->IcoLineSkin.empty()) menuSupport_->IcoLineSkin = "ICOLINE";
     LoadThirdNames(false);
     if (active_ && !skinName_.empty()) SendNewSkin(false);
@@ -270,32 +272,36 @@ void TsSkinManager::SendCommand(unsigned command) {
 void TsSkinManager::SendNewSkin(bool repaint) {
     if (Streaming()) return;
     mgrlink::ClearGlows();
-    const bool lock = !Designing() && repaint;
-    // The forms are unlocked on every way out, an exception included.
-    struct Unlock {
-        TsSkinManager* m;
-        bool on;
-        bool animating;
-        ~Unlock() {
-            if (!on) return;
-            mgrlink::UnLockForms(m, false);
-            mgrlink::SetInAnimation(animating);
-        }
-    } unlock{this, lock, mgrlink::InAnimation()};
-    if (lock) mgrlink::LockForms(this);
-    skinableMenus_->SkinBorderWidth = -1;
-    skinGlobals_->SkinActive = false;
-    mgrlink::SetRestrictDrawing(true);
-    struct Restrict {
-        ~Restrict() { mgrlink::SetRestrictDrawing(false); }
-    } restrict;
-    InitConstantIndexes();
-    SendCommand(SKC_NEWSKIN);
-    mgrlink::SetRestrictDrawing(false);
-    skinGlobals_->SkinActive = true;
-    if (DefaultManager == this && !HookInstalled) InstallHook();
-    if (InitDevEx != nullptr) InitDevEx(true);
-    if (RefreshDevEx != nullptr) RefreshDevEx();
+    {
+        const bool lock = !Designing() && repaint;
+        // The forms are unlocked on every way out, an exception included.
+        struct Unlock {
+            TsSkinManager* m;
+            bool on;
+            bool animating;
+            ~Unlock() {
+                if (!on) return;
+                mgrlink::UnLockForms(m, false);
+                mgrlink::SetInAnimation(animating);
+            }
+        } unlock{this, lock, mgrlink::InAnimation()};
+        if (lock) mgrlink::LockForms(this);
+        skinableMenus_->SkinBorderWidth = -1;
+        skinGlobals_->SkinActive = false;
+        mgrlink::SetRestrictDrawing(true);
+        struct Restrict {
+            ~Restrict() { mgrlink::SetRestrictDrawing(false); }
+        } restrict;
+        InitConstantIndexes();
+        SendCommand(SKC_NEWSKIN);
+        mgrlink::SetRestrictDrawing(false);
+        skinGlobals_->SkinActive = true;
+        if (DefaultManager == this && !HookInstalled) InstallHook();
+        if (InitDevEx != nullptr) InitDevEx(true);
+        if (RefreshDevEx != nullptr) RefreshDevEx();
+    }
+    // The forms repaint once they may draw again: a redraw asked for while they are frozen is
+    // lost, and a form shown before a change of skin at run time kept the old skin's pixels.
     if (repaint) RepaintForms(false);
 }
 
@@ -430,9 +436,43 @@ fw::TColor TsSkinManager::GetHighLightFontColor(bool hot) const {
 
 // ---- Catalogue ----------------------------------------------------------------------------------
 
+std::string FindDefaultSkinDirectory(const std::string& programFolder, const std::string& programName) {
+    const std::string beside = programFolder + kDefaultSkinDirectory;
+    std::error_code ec;
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+    // The XDG base directories: an unset or empty variable takes its default, and only absolute
+    // entries count.
+    std::vector<std::string> dataFolders;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    if (home != nullptr && home[0] == '/') {
+        dataFolders.emplace_back(home);
+    } else if (const char* user = std::getenv("HOME"); user != nullptr && user[0] == '/') {
+        dataFolders.push_back(std::string(user) + "/.local/share");
+    }
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string shared = dirs != nullptr && dirs[0] != '\0' ? dirs : "/usr/local/share:/usr/share";
+    for (std::size_t start = 0; start <= shared.size();) {
+        std::size_t end = shared.find(':', start);
+        if (end == std::string::npos) end = shared.size();
+        if (end > start && shared[start] == '/') dataFolders.push_back(shared.substr(start, end - start));
+        start = end + 1;
+    }
+    for (std::string folder : dataFolders) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        for (const std::string& owner : {programName, std::string("qorvel")}) {
+            if (owner.empty()) continue;
+            const std::string candidate = folder + "/" + owner + "/" + kDefaultSkinDirectory;
+            if (std::filesystem::is_directory(candidate, ec)) return candidate;
+        }
+    }
+    return beside;
+}
+
 std::string TsSkinManager::GetFullSkinDirectory() const {
     const std::string app = GetAppPath();
     const std::string& d = skinDirectory_;
+    if (d == kDefaultSkinDirectory)
+        return FindDefaultSkinDirectory(app, fw::ExtractFileName(fw::ParamStr(0)));
     if (d.rfind("..", 0) == 0) {
         std::string base = app;
         if (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();

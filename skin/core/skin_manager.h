@@ -32,6 +32,19 @@ class TsSkinableMenus;
 class TmvMenuSupport;
 class TmvSkinConvertor;
 
+// The skin folder a manager starts with. Left at this value, the folder is found at run time (see
+// FindDefaultSkinDirectory); any other value names it, relative to the program's folder unless it
+// is absolute.
+inline constexpr const char* kDefaultSkinDirectory = "skins";
+
+// Where a program's skins are when its manager keeps the default folder: the folder "skins" beside
+// the program file when it exists; otherwise the first existing folder "<name>/skins" or
+// "qorvel/skins" (the library's own skins, as installed) below the XDG data folders, in their
+// order ($XDG_DATA_HOME, by default ~/.local/share, then each of $XDG_DATA_DIRS, by default
+// /usr/local/share:/usr/share); when none exists, the folder beside the program. `programFolder`
+// ends with a separator; `programName` is the program file's name.
+std::string FindDefaultSkinDirectory(const std::string& programFolder, const std::string& programName);
+
 enum TmvSkinTypes { stUnpacked, stPacked, stAllSkins };
 enum TmvSkinPlaces { spInternal, spExternal, spAllPlaces };
 enum TmvSkinningRule { srStdForms, srStdDialogs, srThirdParty };
@@ -217,7 +230,7 @@ private:
     void ReloadForOffsets();
 
     std::string skinName_;
-    std::string skinDirectory_ = "c:\\Skins";
+    std::string skinDirectory_ = kDefaultSkinDirectory;
     bool active_ = true;
     // The owned parts are freed by the destructor in a fixed order (see there).
     std::unique_ptr<TsStoredSkins> internalSkins_;

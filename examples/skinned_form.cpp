@@ -1,0 +1,121 @@
+// A skinned form, written as an application developer writes one: a menu, the standard controls
+// and a skinned label, a skin manager that starts with the Daylight skin, and a "Skin" menu (F2:
+// the next skin) that switches between the skins found in the program's skin folder while the
+// program runs.
+#include <string>
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+#include "framework/vcl/stdctrls.h"
+#include "skin/controls/labels.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/library.h"
+
+namespace {
+
+class TMainForm : public fw::TForm {
+    FW_CLASS(TMainForm, fw::TForm)
+public:
+    explicit TMainForm(fw::TComponent* owner) : fw::TForm(owner) {
+        SetCaption("Qorvel example");
+        SetBounds(40, 40, 520, 380);
+        // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
+        // the program (or the XDG data folders, see the README).
+        skins_ = new skin::TsSkinManager(this);
+        skins_->SetSkinName("Daylight");
+        BuildMenu();
+        BuildControls();
+        // The provider skins the form's frame, caption and menu bar.
+        new skin::TsSkinProvider(this);
+    }
+
+private:
+    void BuildMenu() {
+        auto* menu = new fw::TMainMenu(this);
+        auto* file = AddItem(menu->Items(), "File");
+        AddItem(file, "Exit")->OnClick = fw::TNotifyEvent(this, &TMainForm::ExitClick);
+        auto* skinMenu = AddItem(menu->Items(), "Skin");
+        auto* next = AddItem(skinMenu, "Next skin");
+        next->SetShortCut(fw::ShortCut(win::VK_F2, 0));
+        next->OnClick = fw::TNotifyEvent(this, &TMainForm::NextSkinClick);
+        AddItem(skinMenu, "-");
+        fw::TStringList names;
+        skins_->GetSkinNames(&names);
+        for (int i = 0; i < names.Count(); ++i)
+            AddItem(skinMenu, names.Strings(i))->OnClick = fw::TNotifyEvent(this, &TMainForm::SkinClick);
+        SetMenu(menu);
+    }
+
+    void BuildControls() {
+        // A skinned control of the library: the label takes the skin's font colour.
+        auto* label = new skin::TsLabel(this);
+        Place(label, this, 16, 18, 70, 16);
+        label->SetCaption("Name:");
+        auto* edit = new fw::TEdit(this);
+        Place(edit, this, 90, 14, 190, 22);
+        edit->SetText("Tank 1");
+        auto* check = new fw::TCheckBox(this);
+        Place(check, this, 16, 48, 160, 20);
+        check->SetCaption("Show alarms");
+        check->SetChecked(true);
+        auto* combo = new fw::TComboBox(this);
+        Place(combo, this, 90, 78, 190, 22);
+        combo->SetStyle(fw::csDropDownList);
+        for (const char* unit : {"Metres", "Feet", "Inches"}) combo->Items()->Add(unit);
+        combo->SetItemIndex(0);
+        auto* list = new fw::TListBox(this);
+        Place(list, this, 300, 14, 190, 150);
+        for (const char* tank : {"Tank 1", "Tank 2", "Tank 3", "Tank 4", "Tank 5"}) list->Items()->Add(tank);
+        list->SetItemIndex(0);
+        auto* group = new fw::TGroupBox(this);
+        Place(group, this, 16, 180, 474, 90);
+        group->SetCaption("Sensors");
+        auto* temperature = new fw::TCheckBox(this);
+        Place(temperature, group, 16, 28, 140, 20);
+        temperature->SetCaption("Temperature");
+        auto* density = new fw::TCheckBox(this);
+        Place(density, group, 16, 54, 140, 20);
+        density->SetCaption("Density");
+        auto* button = new fw::TButton(this);
+        Place(button, this, 390, 286, 100, 28);
+        button->SetCaption("Next skin");
+        button->OnClick = fw::TNotifyEvent(this, &TMainForm::NextSkinClick);
+    }
+
+    fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {
+        auto* item = new fw::TMenuItem(this);
+        item->SetCaption(caption);
+        parent->Add(item);
+        return item;
+    }
+    static void Place(fw::TControl* control, fw::TWinControl* parent, int x, int y, int w, int h) {
+        control->SetParent(parent);
+        control->SetBounds(x, y, w, h);
+    }
+
+    void NextSkinClick(fw::TObject*) {
+        fw::TStringList names;
+        skins_->GetSkinNames(&names);
+        if (names.Count() == 0) return;
+        const int at = names.IndexOf(skins_->SkinName());
+        skins_->SetSkinName(names.Strings((at + 1) % names.Count()));
+    }
+    void SkinClick(fw::TObject* sender) {
+        skins_->SetSkinName(static_cast<fw::TMenuItem*>(sender)->Caption());
+    }
+    void ExitClick(fw::TObject*) { Close(); }
+
+    skin::TsSkinManager* skins_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    skin::StartSkinnedApplication(argc, argv);
+    fw::Application->SetTitle("Qorvel example");
+    fw::Application->CreateForm<TMainForm>();
+    fw::Application->Run();
+    skin::EndSkinnedApplication();
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The example program in its own process on a private X server: it comes up with the Daylight
+// skin found beside it, F2 switches it to the diagnostic skin (its caption then carries the
+// diagnostic colour code) and back, and the window manager's close request ends it cleanly.
+// Screenshots: <build>/screenshots/example_<skin>.png.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+// The skin's colour code before Xlib's headers, whose macros would rename its declarations.
+#include "tests/skin/graphics/diagnostic_skin.h"
+// Then Xlib, through the X test fixture.
+#include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/png_writer.h"
+
+namespace {
+
+using namespace qorvel::x11test;
+
+class ExampleOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xwd", "xdotool"})
+            if (!ProgramExists(tool)) GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
+        other_ = std::make_unique<OtherClient>();
+        ASSERT_NE(other_->dpy(), nullptr);
+        ::unsetenv("QORVEL_HEADLESS");
+        ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    }
+    void TearDown() override {
+        if (pid_ > 0) EndProcess(pid_);
+        other_.reset();
+        xvfb_.Stop();
+    }
+
+    // The example's visible top-level window (0 while there is none).
+    Window FindWindow() {
+        ToolResult found = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Qorvel example$"});
+        return found.exitCode == 0 && !found.out.empty() ? std::stoul(found.out) : 0;
+    }
+
+    // The top centre of the window's frame in a fresh screenshot, saved under `name`.
+    bool Shoot(Window id, const std::string& name, Screenshot* shot, win::RECT* where) {
+        if (!other_->Geometry(id, where) || !TakeScreenshot(shot)) return false;
+        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/example_") + name + ".png",
+                               shot->pixels.data(), shot->width, shot->height);
+        return true;
+    }
+
+    // The caption's top edge shows the diagnostic skin's code of the form's title section.
+    static bool DiagnosticCaption(const Screenshot& shot, const win::RECT& r) {
+        const std::uint32_t p = shot.At((r.left + r.right) / 2, r.top + 1) & ~0x80u;
+        for (int state : {0, 1})
+            if (p == (diag::Code(3, state, diag::T, diag::BordersMask) & 0xFFFFFFu)) return true;
+        return false;
+    }
+
+    Xvfb xvfb_;
+    std::unique_ptr<OtherClient> other_;
+    pid_t pid_ = 0;
+};
+
+TEST_F(ExampleOnScreen, StartsSkinnedAndSwitchesSkinsWithF2) {
+    pid_ = StartProgram({QORVEL_EXAMPLE});
+    ASSERT_GT(pid_, 0);
+    Window id = 0;
+    ASSERT_TRUE(PumpUntil([&] { return (id = FindWindow()) != 0; }, 30000)) << "the example shows no window";
+
+    Screenshot shot;
+    win::RECT r{};
+    // Daylight: a skinned frame of many colours without the diagnostic code, and the form's
+    // controls drawn.
+    auto daylight = [&](const char* name) {
+        return Shoot(id, name, &shot, &r) && !DiagnosticCaption(shot, r) &&
+               ColoursIn(shot, win::RECT{r.left, r.top, r.right, r.top + 30}).size() >= 6 &&
+               ColoursIn(shot, r).size() >= 12;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return daylight("daylight"); }, 30000))
+        << "the example does not show Daylight";
+
+    // F2 goes to the window with the keyboard focus: a click into the form gives it.
+    ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(r.left + 40), std::to_string(r.bottom - 20),
+                       "click", "1"})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(PumpUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(other_->dpy(), &focus, &revert);
+        return focus == id;
+    }));
+    ASSERT_EQ(RunTool({"xdotool", "key", "F2"}).exitCode, 0);
+    EXPECT_TRUE(
+        PumpUntil([&] { return Shoot(id, "diagnostic", &shot, &r) && DiagnosticCaption(shot, r); }, 30000))
+        << "F2 did not switch to the diagnostic skin";
+    ASSERT_EQ(RunTool({"xdotool", "key", "F2"}).exitCode, 0);
+    EXPECT_TRUE(PumpUntil([&] { return daylight("daylight_again"); }, 30000))
+        << "a second F2 did not switch back";
+
+    // The window manager's close request ends the program with status 0.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = other_->Intern("WM_PROTOCOLS");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(other_->Intern("WM_DELETE_WINDOW"));
+    XSendEvent(other_->dpy(), id, False, NoEventMask, &e);
+    XSync(other_->dpy(), False);
+    int status = -1;
+    ASSERT_TRUE(PumpUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 30000));
+    pid_ = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
