@@ -306,7 +306,10 @@ TEST_F(SkinPackTest, HostileHeadersAreRefusedBeforeAllocating) {
             EXPECT_EQ(e.ErrorCode(), -3) << c.what;
         } catch (const fw::EReadError& e) {
             EXPECT_TRUE(c.readError) << c.what << ": " << e.Message();
-            EXPECT_EQ(e.Message(), "Stream read error");
+            // Once the entry's name is known, the message names it.
+            EXPECT_TRUE(e.Message() == "Stream read error" ||
+                        e.Message() == "entry \"a.png\": Stream read error")
+                << e.Message();
         }
     }
 }
@@ -375,7 +378,7 @@ TEST_F(SkinPackTest, UnpackOfANonPackedFileShowsTheWarning) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], file.string() + " is not packed Tessaly file");
     EXPECT_EQ(types_[0], mtWarning);
-    EXPECT_TRUE(fs::is_empty(dest));
+    EXPECT_FALSE(fs::exists(dest));  // a failed unpack leaves no target folder behind
 }
 
 }  // namespace
