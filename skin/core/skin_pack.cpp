@@ -124,10 +124,10 @@ void ForEntry(const std::string& name, F&& f) {
 // Counts inflated bytes against the budget of one packed skin.
 struct TInflateBudget {
     std::int64_t used = 0;
-    void Add(const std::string& name, std::int32_t size) {
+    void Add(std::int64_t size) {
         used += size;
         if (used > kMaxInflatedSkinBytes)
-            throw fw::Exception("entry \"" + EscapeName(name) + "\": the packed skin inflates to more than " +
+            throw fw::Exception("the packed skin inflates to more than " +
                                 std::to_string(kMaxInflatedSkinBytes / (1024 * 1024)) + " MB");
     }
 };
@@ -137,7 +137,7 @@ struct TNameSet {
     std::unordered_set<std::string> seen;
     void Add(const std::string& name) {
         if (!seen.insert(FoldedName(name)).second)
-            throw fw::Exception("entry \"" + EscapeName(name) + "\": a second entry of this name" +
+            throw fw::Exception(std::string("a second entry of this name") +
                                 (IsOptionsName(name) ? " (a second skin description)" : ""));
     }
 };
@@ -258,7 +258,7 @@ void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc, bool inflateImages
         ReadEntryHeader(data, name, size);
         ForEntry(name, [&] {
             names.Add(name);
-            budget.Add(name, size);
+            budget.Add(size);
             const std::int64_t offset = data->Position();
             if (IsOptionsName(name) || inflateImages) {
                 auto target = std::make_unique<fw::TMemoryStream>();
@@ -348,7 +348,7 @@ void PackDir(const std::string& srcPath, const std::string& fileName) {
     for (const std::string& name : names) {
         auto file = ReadSkinFile(JoinPath(dir, name), kMaxInflatedSkinBytes - budget.used);
         if (!file) throw fw::EFOpenError("Cannot open file \"" + EscapeName(JoinPath(dir, name)) + "\"");
-        budget.Add(name, static_cast<std::int32_t>(file->Size()));
+        ForEntry(name, [&] { budget.Add(file->Size()); });
         // Entry names are stored in Windows-1251; a name it cannot hold would come back as another
         // name, so it is refused before anything is written.
         const std::string stored = fw::Utf8ToCp1251(name);
@@ -471,7 +471,7 @@ void UnpackSkinFile(const std::string& fileName, const std::string& destDir) {
             throw fw::Exception("Invalid entry name in packed skin file: \"" + EscapeName(name) + "\"");
         ForEntry(name, [&] {
             seen.Add(name);
-            budget.Add(name, size);
+            budget.Add(size);
             fw::TFileStream out(JoinPath(staging, name), fw::fmCreate);
             InflateEntry(file.get(), size, &out);
         });
