@@ -230,6 +230,31 @@ TEST_F(HostileSkinTest, PackedSkinsWithTwoEntriesOfOneNameAreRefused) {
     }
 }
 
+// Errors name the place they arise: the description's section and key, and the file or entry.
+TEST_F(HostileSkinTest, ErrorsNameTheFileEntrySectionAndKey) {
+    const std::string badPng = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR", 8) +
+                               std::string("\0\0\0\1\0\0\0\1\x08\x06\0\0\0", 13) + "CRC!";
+    const std::string description = "[GLOBALINFO]\nVERSION=7\n[A]\nCOLOR=1\n[B]\nG=!BAD.PNG!1!0!2\n";
+    const std::string crc = "Cannot load image. CRC error found in PNG file.";
+
+    LoadFolder(description, {{"BAD.PNG", badPng}});
+    EXPECT_EQ(OnlyNotice(), "Options.dat, [B] G: file \"" + dir_.File("S/BAD.PNG") + "\": " + crc);
+
+    notices_.clear();
+    LoadPacked(Packed({Entry("Options.dat", description), Entry("bad.png", badPng)}));
+    EXPECT_EQ(OnlyNotice(), "Options.dat, [B] G: entry \"bad.png\": " + crc);
+
+    notices_.clear();
+    LoadFolder("[GLOBALINFO]\nVERSION=7\n[A]\nPARENTCLASS=B\n[B]\nHOTGRADIENTDATA=1;2;3;zz;0\n");
+    EXPECT_EQ(OnlyNotice(), "Options.dat, [A] HOTGRADIENTDATA: 'zz' is not a valid integer value");
+
+    notices_.clear();
+    std::string damaged = ZCompressStr("some image bytes");
+    damaged[damaged.size() / 2] ^= 0x55;
+    LoadPacked(Packed({Entry("Options.dat", description), Entry("x.png", 16, damaged)}));
+    EXPECT_EQ(OnlyNotice().rfind("entry \"x.png\": ", 0), 0u) << notices_[0];
+}
+
 // Three entries of 60 MB each (a few hundred kB packed): the third passes the inflate budget and
 // is refused by name; the load never holds more than the budget, and unused entries are checked
 // without being kept.
