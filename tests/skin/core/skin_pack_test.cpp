@@ -381,4 +381,24 @@ TEST_F(SkinPackTest, UnpackOfANonPackedFileShowsTheWarning) {
     EXPECT_FALSE(fs::exists(dest));  // a failed unpack leaves no target folder behind
 }
 
+// Names from a packed file reach the terminal: every byte that could control it is written out.
+TEST(EscapeName, ControlBytesAndBrokenUtf8AreWrittenOut) {
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"plain.png", "plain.png"},
+        {"\xD0\xBA\xD0\xBE\xD1\x82.png", "\xD0\xBA\xD0\xBE\xD1\x82.png"},  // Cyrillic stays
+        {"\x1B[31mred\x07", "\\x1B[31mred\\x07"},
+        {"del\x7F", "del\\x7F"},
+        {"back\\slash", "back\\\\slash"},
+        {"csi\xC2\x9B", "csi\\xC2\\x9B"},                     // U+009B, the 8-bit CSI
+        {"lone\x9B", "lone\\x9B"},                            // not UTF-8
+        {"overlong\xE0\x80\x9B", "overlong\\xE0\\x80\\x9B"},  // ESC in three bytes
+        {"cut\xE2\x82", "cut\\xE2\\x82"},
+        {"high\xF5\x80\x80\x80", "high\\xF5\\x80\\x80\\x80"},
+        {"euro\xE2\x82\xAC", "euro\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeName(c.name), c.shown) << c.shown;
+}
+
 }  // namespace
