@@ -156,9 +156,13 @@ void TForm1::ApplyLayout(const TAppSettings& s) {
     SetBounds(b.Left, b.Top, b.Width, b.Height);
     // The stored layout replaces the bottom-up alignment of the description; the panels are
     // aligned once everything is in place, so the stored frame panel height holds.
+    // A stored frame panel that would leave the log less than its least height (as high as the
+    // screen, say) is made lower.
+    const int room = FramePanelRoom();
+    const int panel4Height = room > 0 ? std::min(s.Panel4.Height, room) : s.Panel4.Height;
     Panel3->DisableAlign();
     Panel5->SetBounds(s.Panel5.Left, s.Panel5.Top, s.Panel5.Width, s.Panel5.Height);
-    Panel4->SetBounds(s.Panel4.Left, s.Panel4.Top, s.Panel4.Width, s.Panel4.Height);
+    Panel4->SetBounds(s.Panel4.Left, s.Panel4.Top, s.Panel4.Width, panel4Height);
     Splitter2->SetTop(s.Splitter2Top);
     Panel4->SetAlign(fw::alTop);
     Splitter2->SetAlign(fw::alTop);
@@ -188,6 +192,9 @@ void TForm1::FormClose(fw::TObject*, fw::TCloseAction&) {
     s.Form = {Top(), Left(), Height(), Width()};
     s.Panel5 = {Panel5->Top(), Panel5->Left(), Panel5->Height(), Panel5->Width()};
     s.Panel4 = {Panel4->Top(), Panel4->Left(), Panel4->Height(), Panel4->Width()};
+    // The stored layout leaves the log its least height, also when the frame panel fills the
+    // window with the log hidden.
+    if (const int room = FramePanelRoom(); room > 0 && s.Panel4.Height > room) s.Panel4.Height = room;
     s.Splitter2Top = Splitter2->Top();
     try {
         WriteClosingSettingsFile(settingsFile_, s);
@@ -208,13 +215,17 @@ void TForm1::Panel3Resize(fw::TObject*) {
     if (!Panel5->Visible() || Panel4->Align() != fw::alTop) return;
     // A height this handler did not set (the settings, the splitter, the log switch) is the operator's.
     if (Panel4->Height() != squeezedTo_) framePanelHeight_ = Panel4->Height();
-    win::RECT inside = Panel3->ClientRect();
-    Panel3->AdjustClientRect(inside);
-    const int room = (inside.bottom - inside.top) - Splitter2->Height() - kMinLogPanelHeight;
+    const int room = FramePanelRoom();
     if (room <= 0) return;
     const int height = std::min(framePanelHeight_, room);
     squeezedTo_ = height < framePanelHeight_ ? height : -1;
     if (Panel4->Height() != height) Panel4->SetHeight(height);
+}
+
+int TForm1::FramePanelRoom() {
+    win::RECT inside = Panel3->ClientRect();
+    Panel3->AdjustClientRect(inside);
+    return (inside.bottom - inside.top) - Splitter2->Height() - kMinLogPanelHeight;
 }
 
 void TForm1::Shape1MouseDown(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int) {

@@ -148,6 +148,9 @@ private:
     // to (-1 while it is not squeezed).
     int framePanelHeight_ = -1;
     int squeezedTo_ = -1;
+    // The most height the frame panel may take while the log below it keeps its least height
+    // (0 or less when the panel area is smaller than that).
+    int FramePanelRoom();
 };
 
 // The least height the log panel keeps while it is shown and the window shrinks; the frame panel

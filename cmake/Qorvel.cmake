@@ -28,8 +28,11 @@ endif()
 
 if(QORVEL_FUZZ)
   # Every library is instrumented for coverage; only the fuzz programs get the libFuzzer main.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # Undefined behaviour aborts the input that shows it (a finding that recovered would let the
+  # run pass).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 # qorvel_library(<name> [DEPS <targets and libraries>...])

@@ -3,7 +3,8 @@
 
 Seeds are small, well-formed examples of each input (our own pictures, form descriptions, packed
 skins, frames), so that a bounded fuzz run starts deep inside the parser instead of at its first
-check. Every seed fits the run's length limit (4096 bytes). Run it again after changing it; the
+check. Every seed fits the run's length limit (4096 bytes; longer for whole skins and
+descriptions, see MAX_LEN_OF). Run it again after changing it; the
 output is the same on every run.
 
 Usage: make_seeds.py [OUT_DIR]
@@ -221,7 +222,54 @@ def zlib_seeds():
             "binary.z": zlib.compress(bytes(range(256)) * 2)}
 
 
+def skin_file(*parts):
+    with open(os.path.join(ROOT, "resources", "skins", *parts), "rb") as f:
+        return f.read()
+
+
+def skin_load_seeds():
+    # Whole packed skins of ours (first byte 0: the rest is the packed file), and one input cut
+    # into a description and three images that the fuzz program packs (first byte 1).
+    out = {"daylight.bin": b"\0" + skin_file("Daylight.tsz"), "diagnostic.bin": b"\0" + skin_file("Diagnostic.tsz")}
+    options = skin_file("Daylight", "Options.dat")
+    out["parts.bin"] = (b"\1" + options[:4000] + b"\0" + skin_file("Daylight", "SPLITTER.BMP") + b"\0" +
+                        skin_file("Daylight", "BICONMAX.PNG") + b"\0" + skin_file("Daylight", "FORMTEX.JPG"))
+    return out
+
+
+def img_data_seeds():
+    # The small images of our skins, as an image list stores them.
+    out = {}
+    for skin in ("Daylight", "Diagnostic"):
+        folder = os.path.join(ROOT, "resources", "skins", skin)
+        pngs = [n for n in sorted(os.listdir(folder)) if n.endswith(".PNG")]
+        for name in pngs[:8]:
+            data = skin_file(skin, name)
+            if len(data) <= MAX_LEN:
+                out[skin.lower() + "_" + name.lower()] = data
+    return out
+
+
+def skin_description_seeds():
+    out = {"daylight.dat": skin_file("Daylight", "Options.dat"),
+           "diagnostic.dat": skin_file("Diagnostic", "Options.dat")}
+    chain = b"[GLOBALINFO]\nVERSION=7\n"
+    for i in range(40):
+        chain += b"[S%d]\nPARENTCLASS=S%d\n" % (i, (i + 1) % 41)
+    chain += b"[S40]\nPARENTCLASS=S0\nGRADIENTDATA=" + b"".join(b"%d;%d;%d;0;0;" % (i, i + 1, i % 9) for i in range(30))
+    chain += b"\nBORDERSMASK=^0000 0000 0010 0010 0000 0000 0000 0000 2 1 0 0\n"
+    out["chain.dat"] = chain
+    return out
+
+
+# Programs whose inputs are whole skins or descriptions take longer inputs (fuzz/run.sh gives them
+# the same limits).
+MAX_LEN_OF = {"fuzz_skin_load": 65536, "fuzz_skin_description": 1048576}
+
 SEEDS = {
+    "fuzz_skin_load": skin_load_seeds,
+    "skin_graphics_img_data_fuzzer": img_data_seeds,
+    "fuzz_skin_description": skin_description_seeds,
     "skin_graphics_png_fuzzer": png_seeds,
     "framework_graphics_bmp_fuzzer": bmp_seeds,
     "framework_graphics_ico_fuzzer": ico_seeds,
@@ -245,8 +293,9 @@ def main(argv):
         for old in os.listdir(folder):
             os.remove(os.path.join(folder, old))
         for name, data in make().items():
-            if len(data) > MAX_LEN:
-                raise SystemExit("%s/%s: %d bytes, more than %d" % (target, name, len(data), MAX_LEN))
+            limit = MAX_LEN_OF.get(target, MAX_LEN)
+            if len(data) > limit:
+                raise SystemExit("%s/%s: %d bytes, more than %d" % (target, name, len(data), limit))
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
     return 0

@@ -2,15 +2,21 @@
 // images and textures, the section records with their inheritance, the constant indexes and the
 // form shadows.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 
 #include "framework/graphics/colors.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/jpeg.h"
 #include "framework/rtl/inifiles.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "skin/core/description_index.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
@@ -60,30 +66,97 @@ std::int16_t Clamp16(int v, int lo, int hi) {
     return static_cast<std::int16_t>(std::clamp(v, lo, hi));
 }
 
+// Where a value of the description stands, for error messages.
+std::string ValuePlace(const std::string& section, const std::string& key) {
+    return "Options.dat, [" + EscapeName(section) + "] " + EscapeName(key);
+}
+
+// Runs f; an error of the framework gets the place in front of its message.
+template <typename F>
+auto InContext(const std::string& place, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (fw::Exception& e) {
+        e.SetMessage(place + ": " + e.Message());
+        throw;
+    }
+}
+
+// The most section and image indexes a skin may have: the indexes every form needs are kept in
+// 16 bits (TConstantSkinData), so a larger index would name another section or image.
+constexpr int kMaxSkinIndex = 32767;
+// The most text of gradients a skin's sections may hold together (inherited ones are copied into
+// every section that inherits them).
+constexpr std::size_t kMaxGradientTextBytes = 16 * 1024 * 1024;
+// The most pixel memory (32 bits a pixel) the images of one skin may take together.
+constexpr std::int64_t kMaxSkinPixelBytes = std::int64_t{256} * 1024 * 1024;
+
+// Work and memory of the load running: bytes read from a skin folder's files and pixel memory of
+// decoded images, both bounded; the description's index and the packed entries by name.
+struct TLoadState {
+    std::int64_t FileBytes = 0;
+    std::int64_t PixelBytes = 0;
+    std::unique_ptr<TDescriptionIndex> Text;
+    const fw::TMemIniFile* TextOf = nullptr;
+    std::unordered_map<std::string, TmvImageItem*> Entries;
+    const TmvSkinConvertor* EntriesOf = nullptr;
+};
+TLoadState Load;
+
+void ResetLoadState() {
+    Load = TLoadState{};
+}
+
+const TDescriptionIndex& DescriptionText() {
+    if (!Load.Text || Load.TextOf != SkinFile.get()) {
+        Load.Text = std::make_unique<TDescriptionIndex>(*SkinFile);
+        Load.TextOf = SkinFile.get();
+    }
+    return *Load.Text;
+}
+
+TmvImageItem* PackedEntry(const std::string& upperName) {
+    if (!sc) return nullptr;
+    if (Load.EntriesOf != sc.get()) {
+        Load.Entries.clear();
+        for (auto& item : sc->Files) Load.Entries.emplace(Upper(item.Name), &item);
+        Load.EntriesOf = sc.get();
+    }
+    const auto it = Load.Entries.find(upperName);
+    return it == Load.Entries.end() ? nullptr : it->second;
+}
+
+// The bytes of an image: borrowed from a packed entry, or read from a file.
+struct TImageData {
+    std::unique_ptr<fw::TMemoryStream> Owned;
+    fw::TMemoryStream* Stream = nullptr;
+    std::string Source;  // "entry ..." or "file ...", for error messages
+    explicit operator bool() const { return Stream != nullptr; }
+    fw::TMemoryStream* get() const { return Stream; }
+};
+
 // Bytes of an image named by a description value: a packed entry whose upper-cased name equals the
-// name exactly, or a file (the skin folder in front when the name holds no drive or root).
-std::unique_ptr<fw::TMemoryStream> ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack) {
+// name exactly, or a file (the skin folder in front when the name holds no drive or root). A file
+// is read only when it is a regular file; the bytes read from a skin's files are bounded.
+TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack) {
+    TImageData d;
     if (fromPack) {
-        if (!sc) return nullptr;
-        for (auto& item : sc->Files) {
-            if (Upper(item.Name) == name && item.Data) {
-                auto copy = std::make_unique<fw::TMemoryStream>();
-                item.Data->SetPosition(0);
-                copy->CopyFrom(item.Data.get(), item.Data->Size());
-                copy->SetPosition(0);
-                return copy;
-            }
-        }
-        return nullptr;
+        TmvImageItem* item = PackedEntry(name);
+        if (item == nullptr || !sc) return d;
+        d.Stream = EntryData(*sc, *item);
+        d.Source = "entry \"" + EscapeName(item->Name) + "\"";
+        return d;
     }
     std::string path = name;
     if (!Contains(name, ":") && (name.empty() || name[0] != '/')) path = sm->SkinGlobals()->SkinPath + name;
     const std::string local = LocalPath(path);
-    if (!fw::FileExists(local)) return nullptr;
-    auto s = std::make_unique<fw::TMemoryStream>();
-    s->LoadFromFile(local);
-    s->SetPosition(0);
-    return s;
+    if (!fw::FileExists(local)) return d;
+    d.Owned = ReadSkinFile(local, kMaxInflatedSkinBytes - Load.FileBytes);
+    if (!d.Owned) return d;
+    Load.FileBytes += d.Owned->Size();
+    d.Stream = d.Owned.get();
+    d.Source = "file \"" + EscapeName(local) + "\"";
+    return d;
 }
 
 // A 32-bit bitmap with every alpha byte 255, made from any bitmap.
@@ -141,14 +214,41 @@ bool DeclaredSize(fw::TMemoryStream* data, std::int64_t& w, std::int64_t& h) {
     return false;
 }
 
+// Each side is checked before the two are multiplied: a header may claim up to 2^32 - 1 a side.
+bool TooLarge(std::int64_t w, std::int64_t h) {
+    return w > kMaxSkinImagePixels || h > kMaxSkinImagePixels || w * h > kMaxSkinImagePixels;
+}
+
 bool TooLarge(fw::TMemoryStream* data) {
     std::int64_t w = 0, h = 0;
-    return DeclaredSize(data, w, h) && w * h > kMaxSkinImagePixels;
+    return DeclaredSize(data, w, h) && TooLarge(w, h);
+}
+
+// Counts the pixel memory of an image against the budget of the load.
+void ChargePixels(std::int64_t w, std::int64_t h) {
+    if (w <= 0 || h <= 0) return;
+    Load.PixelBytes += w * h * 4;
+    if (Load.PixelBytes > kMaxSkinPixelBytes)
+        throw fw::Exception("the skin's images take more than " +
+                            std::to_string(kMaxSkinPixelBytes / (1024 * 1024)) + " MB");
+}
+
+// Charges an image of a known size before it is decoded; false when it is too large to load.
+bool ChargeDeclared(fw::TMemoryStream* data) {
+    std::int64_t w = 0, h = 0;
+    if (!DeclaredSize(data, w, h)) return true;
+    if (TooLarge(w, h)) return false;
+    ChargePixels(w, h);
+    return true;
 }
 
 std::shared_ptr<fw::TBitmap> DecodeImage(fw::TMemoryStream* data, bool png) {
     auto bmp = std::make_shared<fw::TBitmap>();
-    if (TooLarge(data)) return bmp;
+    std::int64_t w = 0, h = 0;
+    const bool declared = DeclaredSize(data, w, h);
+    if (declared && TooLarge(w, h)) return bmp;
+    if (declared) ChargePixels(w, h);
+    data->SetPosition(0);
     if (png) {
         TPNGGraphic g;
         g.LoadFromStream(data);
@@ -159,7 +259,19 @@ std::shared_ptr<fw::TBitmap> DecodeImage(fw::TMemoryStream* data, bool png) {
         bmp->LoadFromStream(data);
         Make32(bmp.get());
     }
+    if (!declared) ChargePixels(bmp->Width(), bmp->Height());
     return bmp;
+}
+
+// Decodes the image of a value, naming its entry or file when it fails.
+std::shared_ptr<fw::TBitmap> DecodeImage(const TImageData& data, bool png) {
+    return InContext(data.Source, [&] { return DecodeImage(data.get(), png); });
+}
+
+void AddMask(TsSkinManager* sm, TsMaskData&& m) {
+    if (sm->Masks.size() >= static_cast<std::size_t>(kMaxSkinIndex))
+        throw fw::Exception("a skin holds at most " + std::to_string(kMaxSkinIndex) + " images");
+    sm->Masks.push_back(std::move(m));
 }
 
 void DeriveWidths(TsMaskData& m) {
@@ -220,7 +332,7 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         }
         m.R = MasterRect(sm, l, t, r, b);
         if (marker == '^') DeriveWidths(m);
-        sm->Masks.push_back(std::move(m));
+        AddMask(sm, std::move(m));
         return;
     }
     if (marker == '!') {
@@ -231,7 +343,7 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         if (!Contains(file, ".BMP") && !png) return;
         auto data = ImageBytes(sm, file, sm->IsPacked);
         if (!data) return;
-        auto bmp = DecodeImage(data.get(), png && !Contains(file, ".BMP"));
+        auto bmp = DecodeImage(data, png && !Contains(file, ".BMP"));
         if (bmp->Width() < 1) return;
         auto word = [&](int n) { return SkinStrToIntLenient(ExtractWord(n, v, bang)); };
         TsMaskData m;
@@ -252,7 +364,7 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         }
         if (m.WL + m.WT + m.WR + m.WB == 0) DeriveWidths(m);
         m.DrawMode = words > 8 ? Clamp16(word(9), -32768, 32767) : 1;
-        sm->Masks.push_back(std::move(m));
+        AddMask(sm, std::move(m));
         return;
     }
     if (Contains(v, "#") && v != "#") {
@@ -287,14 +399,14 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         m.BorderWidth = optCount >= 3 ? Clamp16(SkinStrToInt(ExtractWord(3, opts, numbers)), 0, 32767) : 0;
         m.DrawMode = optCount >= 4 ? Clamp16(SkinStrToInt(ExtractWord(4, opts, numbers)), -32768, 32767) : 1;
         DeriveWidths(m);
-        sm->Masks.push_back(std::move(m));
+        AddMask(sm, std::move(m));
         return;
     }
     const std::string upper = Upper(v);
     if (Contains(upper, ".BMP")) {
         auto data = ImageBytes(sm, upper, sm->IsPacked);
         if (!data) return;
-        auto bmp = DecodeImage(data.get(), false);
+        auto bmp = DecodeImage(data, false);
         if (bmp->Width() < 1) return;
         TsMaskData m;
         m.Bmp = bmp;
@@ -308,16 +420,19 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         m.DrawMode = 0;
         m.WL = m.WR = Clamp16(bmp->Width() / 9, 0, 32767);
         m.WT = m.WB = Clamp16(bmp->Height() / 6, 0, 32767);
-        sm->Masks.push_back(std::move(m));
+        AddMask(sm, std::move(m));
     }
 }
 
 // The JPEG of a texture value, or null.
 std::shared_ptr<fw::TJPEGImage> LoadJpeg(TsSkinManager* sm, const std::string& value, bool fromPack) {
     auto data = ImageBytes(sm, value, fromPack);
-    if (!data || TooLarge(data.get())) return nullptr;
+    if (!data || !ChargeDeclared(data.get())) return nullptr;
     auto jpeg = std::make_shared<fw::TJPEGImage>();
-    jpeg->LoadFromStream(data.get());
+    InContext(data.Source, [&] {
+        data.get()->SetPosition(0);
+        jpeg->LoadFromStream(data.get());
+    });
     if (jpeg->Width() < 1) return nullptr;
     return jpeg;
 }
@@ -344,52 +459,106 @@ void AddJpegTexture(TsSkinManager* sm, const std::string& section, const std::st
     m.Manager = sm;
     m.ImgType = itisaTexture;
     m.ImageCount = 1;
-    sm->Masks.push_back(std::move(m));
+    AddMask(sm, std::move(m));
 }
 
 // ---- Section records -------------------------------------------------------------------------
 
-struct TInheritReader {
-    fw::TMemIniFile* ini;
-    int maxSteps;
-
-    std::string Parent(const std::string& s) const { return ini->ReadString(s, "PARENTCLASS", "?"); }
-    bool Follow(const std::string& s, const std::string& p) const { return !p.empty() && p != "?" && p != s; }
-
-    int RawInt(const std::string& s, const std::string& k, int steps) const {
-        int v = ini->ReadInteger(s, k, -1);
-        if (v != -1) return v;
-        const std::string p = Parent(s);
-        if (steps > 0 && Follow(s, p)) {
-            v = RawInt(p, k, steps - 1);
-            if (v != -1) v = static_cast<int>(fw::ColorToRGB(static_cast<fw::TColor>(v)));
-        }
-        return v;
-    }
-    int Int(const std::string& s, const std::string& k, int def) const {
-        const int v = RawInt(s, k, maxSteps);
-        return v == -1 ? def : v;
-    }
-    std::string RawText(const std::string& s, const std::string& k, int steps) const {
-        std::string v = ini->ReadString(s, k, "?");
-        if (v != "?") return v;
-        const std::string p = Parent(s);
-        if (steps > 0 && Follow(s, p)) return RawText(p, k, steps - 1);
-        return v;
-    }
-    std::string Text(const std::string& s, const std::string& k, const std::string& def) const {
-        std::string v = RawText(s, k, maxSteps);
-        return v == "?" ? def : v;
-    }
-    bool Bool(const std::string& s, const std::string& k) const {
-        const std::string v = Upper(Text(s, k, "0"));
-        return v == "1" || v == "TRUE";
-    }
-};
-
 std::int32_t ToRGB(int v) {
     return static_cast<std::int32_t>(fw::ColorToRGB(static_cast<fw::TColor>(v)));
 }
+
+// Reads a section's keys with inheritance through PARENTCLASS. A key that a section lacks (or
+// writes as -1, or "?" for text) comes from its parent, repeatedly; a parent that names its own
+// section ends the chain, and so does a chain that comes back to a section it passed (the key is
+// then absent). Every key is resolved once per section: a section's answer is kept and reused
+// by every section that inherits from it, so the whole description is read in linear time.
+class TInheritReader {
+public:
+    explicit TInheritReader(const TDescriptionIndex& text) : text_(text) {
+        const int n = text.SectionCount();
+        parent_.assign(static_cast<std::size_t>(n), -1);
+        for (int s = 0; s < n; ++s) {
+            const std::string* p = text.Find(s, "PARENTCLASS");
+            if (p == nullptr || p->empty() || *p == "?" || *p == text.SectionName(s)) continue;
+            parent_[static_cast<std::size_t>(s)] = text.IndexOf(*p);
+        }
+    }
+
+    int Int(int s, const std::string& k, int def) {
+        const int v = Resolve<int>(ints_, s, k, -1, [&](int sec, int& out) {
+            out = text_.ReadInteger(sec, k, -1);
+            return out != -1;
+        });
+        return v == -1 ? def : v;
+    }
+    std::string Text(int s, const std::string& k, const std::string& def) {
+        const std::string* v =
+            Resolve<const std::string*>(texts_, s, k, nullptr, [&](int sec, const std::string*& out) {
+                out = text_.Find(sec, k);
+                return out != nullptr && *out != "?";
+            });
+        return v == nullptr ? def : *v;
+    }
+    bool Bool(int s, const std::string& k) {
+        const std::string v = Upper(Text(s, k, "0"));
+        return v == "1" || v == "TRUE";
+    }
+
+private:
+    template <typename T>
+    struct Memo {
+        std::vector<T> Value;
+        std::vector<std::uint8_t> State;  // 0 unknown, 1 known, 2 on the chain being walked
+    };
+
+    template <typename T, typename Own>
+    T Resolve(std::unordered_map<std::string, Memo<T>>& memos, int s, const std::string& k, T absent,
+              Own own) {
+        Memo<T>& m = memos[k];
+        if (m.State.empty()) {
+            m.Value.assign(parent_.size(), absent);
+            m.State.assign(parent_.size(), 0);
+        }
+        path_.clear();
+        T found = absent;
+        int cur = s;
+        while (cur >= 0) {
+            const auto c = static_cast<std::size_t>(cur);
+            if (m.State[c] == 1) {
+                found = m.Value[c];
+                break;
+            }
+            if (m.State[c] == 2) break;  // a loop: the key is absent
+            T v = absent;
+            if (own(cur, v)) {
+                m.State[c] = 1;
+                m.Value[c] = v;
+                found = v;
+                break;
+            }
+            m.State[c] = 2;
+            path_.push_back(cur);
+            cur = parent_[c];
+        }
+        if (path_.empty()) return found;  // the section's own (or already resolved) value
+        // Every section walked inherits the value found (integers as RGB colours).
+        if constexpr (std::is_same_v<T, int>) {
+            if (found != absent) found = ToRGB(found);
+        }
+        for (int p : path_) {
+            m.State[static_cast<std::size_t>(p)] = 1;
+            m.Value[static_cast<std::size_t>(p)] = found;
+        }
+        return found;
+    }
+
+    const TDescriptionIndex& text_;
+    std::vector<int> parent_;
+    std::vector<int> path_;
+    std::unordered_map<std::string, Memo<int>> ints_;
+    std::unordered_map<std::string, Memo<const std::string*>> texts_;
+};
 
 void SetGradient(std::string text, std::string& data, TsGradArray& array, std::int32_t& percent) {
     data = std::move(text);
@@ -426,10 +595,23 @@ void AssembleHotProps(TsGeneralData& g) {
     h.Transparency = g.HotTransparency;
 }
 
-TsGeneralData ReadSection(const TInheritReader& rd, const std::string& s) {
+TsGeneralData ReadSection(TInheritReader& rd, const TDescriptionIndex& text, int s,
+                          std::size_t& gradientBytes) {
     TsGeneralData g;
-    g.SectionName = s;
-    g.ParentClass = rd.ini->ReadString(s, "PARENTCLASS", "");
+    g.SectionName = text.SectionName(s);
+    g.ParentClass = text.ReadString(s, "PARENTCLASS", "");
+    // Inherited gradients are copied into every section: their total is bounded.
+    auto gradient = [&](const char* key, const std::string& def, std::string& data, TsGradArray& array,
+                        std::int32_t& percent) {
+        InContext(ValuePlace(g.SectionName, key), [&] {
+            std::string v = rd.Text(s, key, def);
+            gradientBytes += v.size();
+            if (gradientBytes > kMaxGradientTextBytes)
+                throw fw::Exception("the skin's gradients take more than " +
+                                    std::to_string(kMaxGradientTextBytes / (1024 * 1024)) + " MB");
+            SetGradient(std::move(v), data, array, percent);
+        });
+    };
     g.Color = ToRGB(rd.Int(s, "COLOR", 0xFFFFFF));
     g.ReservedBoolean = rd.Bool(s, "RESERVEDBOOLEAN");
     g.GiveOwnFont = rd.Bool(s, "GIVEOWNFONT");
@@ -443,7 +625,7 @@ TsGeneralData ReadSection(const TInheritReader& rd, const std::string& s) {
     g.Transparency = rd.Int(s, "TRANSPARENCY", 0);
     g.GradientPercent = rd.Int(s, "GRADIENTPERCENT", 0);
     g.ImagePercent = rd.Int(s, "IMAGEPERCENT", 0);
-    SetGradient(rd.Text(s, "GRADIENTDATA", " "), g.GradientData, g.GradientArray, g.GradientPercent);
+    gradient("GRADIENTDATA", " ", g.GradientData, g.GradientArray, g.GradientPercent);
     g.ShowFocus = rd.Bool(s, "SHOWFOCUS");
     g.FadingEnabled = rd.Bool(s, "FADINGENABLED");
     g.FadingIterations = rd.Int(s, "FADINGITERATIONS", 5);
@@ -465,8 +647,7 @@ TsGeneralData ReadSection(const TInheritReader& rd, const std::string& s) {
     g.HotColor = rd.Int(s, "HOTCOLOR", 0xFFFFFF);
     g.HotTransparency = rd.Int(s, "HOTTRANSPARENCY", 0);
     g.HotGradientPercent = rd.Int(s, "HOTGRADIENTPERCENT", 0);
-    SetGradient(rd.Text(s, "HOTGRADIENTDATA", ""), g.HotGradientData, g.HotGradientArray,
-                g.HotGradientPercent);
+    gradient("HOTGRADIENTDATA", "", g.HotGradientData, g.HotGradientArray, g.HotGradientPercent);
     g.HotImagePercent = rd.Int(s, "HOTIMAGEPERCENT", 0);
     AssembleHotProps(g);
     return g;
@@ -482,20 +663,23 @@ void AddCommonSections(TsSkinManager* sm) {
         fw::TStringList* s;
         ~Guard() { FreeIniSections(s); }
     } guard{&sections};
+    // The skin's sections by exact and by upper-cased name (the first of each).
+    std::unordered_map<std::string, int> byName, byUpperName;
+    for (std::size_t j = 0; j < sm->Sections.size(); ++j) {
+        byName.emplace(sm->Sections[j].SectionName, static_cast<int>(j));
+        byUpperName.emplace(Upper(sm->Sections[j].SectionName), static_cast<int>(j));
+    }
     for (int i = 0; i < sections.Count(); ++i) {
         const std::string name = sections.Strings(i);
-        const bool exists = std::any_of(sm->Sections.begin(), sm->Sections.end(),
-                                        [&](const TsGeneralData& g) { return g.SectionName == name; });
-        if (exists) continue;
+        if (byName.count(name) != 0) continue;
+        if (sm->Sections.size() >= static_cast<std::size_t>(kMaxSkinIndex))
+            throw fw::Exception("[" + EscapeName(name) + "]: a skin holds at most " +
+                                std::to_string(kMaxSkinIndex) + " sections");
         TsGeneralData g;
         g.SectionName = name;
         g.ParentClass = Upper(ReadIniString(lines, &sections, name, "PARENTCLASS", "-1"));
-        int p = -1;
-        for (std::size_t j = 0; j < sm->Sections.size(); ++j)
-            if (Upper(sm->Sections[j].SectionName) == g.ParentClass) {
-                p = static_cast<int>(j);
-                break;
-            }
+        const auto up = byUpperName.find(g.ParentClass);
+        const int p = up == byUpperName.end() ? -1 : up->second;
         const TsGeneralData* parent = p >= 0 ? &sm->Sections[static_cast<std::size_t>(p)] : nullptr;
         auto integer = [&](const char* key, int def, std::int32_t TsGeneralData::*field, int builtin) {
             const int v = ReadIniInteger(lines, &sections, name, key, def);
@@ -563,8 +747,16 @@ void AddCommonSections(TsSkinManager* sm) {
                     g.HotGradientArray, g.HotGradientPercent);
         g.HotImagePercent = integer("HOTIMAGEPERCENT", -1, &TsGeneralData::HotImagePercent, 0);
         AssembleHotProps(g);
+        byName.emplace(g.SectionName, static_cast<int>(sm->Sections.size()));
+        byUpperName.emplace(Upper(g.SectionName), static_cast<int>(sm->Sections.size()));
         sm->Sections.push_back(std::move(g));
     }
+}
+
+// A GLOBALINFO value read as text and converted strictly; an error names the key.
+int GlobalStrict(fw::TMemIniFile* ini, const char* key, const char* def) {
+    return InContext(ValuePlace("GLOBALINFO", key),
+                     [&] { return SkinStrToInt(ini->ReadString("GLOBALINFO", key, def)); });
 }
 
 std::int16_t Trunc16(int v) {
@@ -577,19 +769,28 @@ fw::TMemIniFile* CurrentSkinFile() {
     return SkinFile.get();
 }
 
+namespace {
+
+// The bytes of one image file outside a load (its own budget).
+std::unique_ptr<fw::TMemoryStream> OneImageFile(const std::string& path) {
+    auto s = ReadSkinFile(path, kMaxInflatedSkinBytes);
+    if (!s) throw fw::EFOpenError("Cannot open file \"" + EscapeName(path) + "\"");
+    return s;
+}
+
+}  // namespace
+
 std::shared_ptr<fw::TBitmap> LoadSkinBitmapFile(const std::string& path) {
-    fw::TMemoryStream s;
-    s.LoadFromFile(path);
-    s.SetPosition(0);
-    return DecodeImage(&s, false);
+    auto s = OneImageFile(path);
+    const std::int64_t charged = std::exchange(Load.PixelBytes, 0);
+    const auto restore = fw::OnScopeExit([&] { Load.PixelBytes = charged; });
+    return DecodeImage(s.get(), false);
 }
 
 std::shared_ptr<fw::TJPEGImage> LoadSkinJpegFile(const std::string& path) {
     auto jpeg = std::make_shared<fw::TJPEGImage>();
-    fw::TMemoryStream s;
-    s.LoadFromFile(path);
-    s.SetPosition(0);
-    if (!TooLarge(&s)) jpeg->LoadFromStream(&s);
+    auto s = OneImageFile(path);
+    if (!TooLarge(s.get())) jpeg->LoadFromStream(s.get());
     return jpeg;
 }
 
@@ -606,27 +807,31 @@ void TsSkinManager::FreeJpegs() {
 
 void TsSkinManager::LoadAllMasks() {
     FreeBitmaps();
+    Load.FileBytes = 0;
+    Load.PixelBytes = 0;
     MasterBmp = std::make_unique<fw::TBitmap>();
     if (SkinFile) {
         const std::string master = SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
         if (!master.empty()) {
-            auto data = ImageBytes(this, master, IsPacked);
-            if (data && !TooLarge(data.get())) MasterBmp->LoadFromStream(data.get());
+            InContext(ValuePlace("GLOBALINFO", "MASTERBITMAP"), [&] {
+                auto data = ImageBytes(this, master, IsPacked);
+                if (data && ChargeDeclared(data.get()))
+                    InContext(data.Source, [&] { MasterBmp->LoadFromStream(data.get()); });
+            });
         }
         Make32(MasterBmp.get());
         MasterBmp->SetTransparentColor(0xFF00FF);
         MasterBmp->SetTransparentMode(fw::tmFixed);
         MasterBmp->DIBNeeded();
 
-        fw::TStringList sections, keys;
-        SkinFile->ReadSections(&sections);
-        for (int i = 0; i < sections.Count(); ++i) {
-            const std::string s = sections.Strings(i);
-            SkinFile->ReadSection(s, &keys);
-            for (int k = 0; k < keys.Count(); ++k) {
-                const std::string key = keys.Strings(k);
+        const TDescriptionIndex& text = DescriptionText();
+        for (int i = 0; i < text.SectionCount(); ++i) {
+            const std::string& s = text.SectionName(i);
+            for (const std::string& key : text.Keys(i)) {
                 if (s == "GLOBALINFO" && key == "MASTERBITMAP") continue;
-                LoadImageValue(this, s, key, SkinFile->ReadString(s, key, ""));
+                const std::string* v = text.Find(i, key);
+                if (v == nullptr || v->empty()) continue;
+                InContext(ValuePlace(s, key), [&] { LoadImageValue(this, s, key, *v); });
             }
         }
         return;
@@ -645,7 +850,7 @@ void TsSkinManager::LoadAllMasks() {
             if (!Contains(v, ".BMP")) continue;
             auto data = ImageBytes(this, v, false);
             if (!data) continue;
-            auto bmp = DecodeImage(data.get(), false);
+            auto bmp = DecodeImage(data, false);
             if (bmp->Width() < 1) continue;
             TsMaskData m;
             m.Bmp = bmp;
@@ -655,31 +860,30 @@ void TsSkinManager::LoadAllMasks() {
             m.R = {0, 0, bmp->Width(), bmp->Height()};
             m.ImageCount = 1;
             DeriveWidths(m);
-            Masks.push_back(std::move(m));
+            AddMask(this, std::move(m));
         }
     }
 }
 
 void TsSkinManager::LoadAllPatterns() {
     FreeJpegs();
-    auto scan = [&](fw::TMemIniFile* ini, bool common) {
-        fw::TStringList sections, keys;
-        ini->ReadSections(&sections);
-        for (int i = 0; i < sections.Count(); ++i) {
-            const std::string s = sections.Strings(i);
-            ini->ReadSection(s, &keys);
-            for (int k = 0; k < keys.Count(); ++k) {
-                const std::string v = Upper(ini->ReadString(s, keys.Strings(k), "-"));
+    auto scan = [&](const TDescriptionIndex& text, bool common) {
+        for (int i = 0; i < text.SectionCount(); ++i) {
+            const std::string& s = text.SectionName(i);
+            for (const std::string& key : text.Keys(i)) {
+                const std::string v = Upper(text.ReadString(i, key, "-"));
                 if (!Contains(v, ".JPG") && !Contains(v, ".JPEG")) continue;
-                auto jpeg = LoadJpeg(this, v, common ? false : IsPacked);
-                if (jpeg) AddJpegTexture(this, s, keys.Strings(k), std::move(jpeg), common);
+                InContext(ValuePlace(s, key), [&] {
+                    auto jpeg = LoadJpeg(this, v, common ? false : IsPacked);
+                    if (jpeg) AddJpegTexture(this, s, key, std::move(jpeg), common);
+                });
             }
         }
     };
-    if (SkinFile) scan(SkinFile.get(), false);
+    if (SkinFile) scan(DescriptionText(), false);
     if (commonSections_->Count() > 0) {
         auto common = NewIni(commonSections_.get());
-        scan(common.get(), true);
+        scan(TDescriptionIndex(*common), true);
     }
 }
 
@@ -700,10 +904,9 @@ void TsSkinManager::LoadAllGeneralData() {
         d.CenterOffset = Trunc16(ini->ReadInteger("GLOBALINFO", "CENTEROFFSET", 0));
         d.BorderMode = Trunc16(ini->ReadInteger("GLOBALINFO", "BORDERMODE", 0));
         d.Shadow1Color = ini->ReadInteger("GLOBALINFO", "SHADOW1COLOR", 0);
-        d.Shadow1Offset = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "SHADOW1OFFSET", "0")));
-        d.Shadow1Blur = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "SHADOW1BLUR", "-1")));
-        d.Shadow1Transparency =
-            Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "SHADOW1TRANSPARENCY", "0")));
+        d.Shadow1Offset = Trunc16(GlobalStrict(ini, "SHADOW1OFFSET", "0"));
+        d.Shadow1Blur = Trunc16(GlobalStrict(ini, "SHADOW1BLUR", "-1"));
+        d.Shadow1Transparency = Trunc16(GlobalStrict(ini, "SHADOW1TRANSPARENCY", "0"));
         d.BISpace = Trunc16(ini->ReadInteger("GLOBALINFO", "BISPACE", 0));
         d.BIVAlign = Trunc16(ini->ReadInteger("GLOBALINFO", "BIVALIGN", 0));
         d.BIRight = Trunc16(ini->ReadInteger("GLOBALINFO", "BIRIGHT", 0));
@@ -711,22 +914,23 @@ void TsSkinManager::LoadAllGeneralData() {
         d.BITop = Trunc16(ini->ReadInteger("GLOBALINFO", "BITOP", 0));
         d.BorderColor = ini->ReadInteger("GLOBALINFO", "BORDERCOLOR", 0);
         d.BIKeepHue = Trunc16(ini->ReadInteger("GLOBALINFO", "BIKEEPHUE", 0));
-        d.BIConCloseGlow = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONCLOSEGLOW", "0")));
-        d.BIConCloseGlowMargin =
-            Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONCLOSEGLOWMARGIN", "0")));
-        d.BIConMaxGlow = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMAXGLOW", "0")));
-        d.BIConMaxGlowMargin =
-            Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMAXGLOWMARGIN", "0")));
-        d.BIConMinGlow = Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMINGLOW", "0")));
-        d.BIConMinGlowMargin =
-            Trunc16(SkinStrToInt(ini->ReadString("GLOBALINFO", "BICONMINGLOWMARGIN", "0")));
+        d.BIConCloseGlow = Trunc16(GlobalStrict(ini, "BICONCLOSEGLOW", "0"));
+        d.BIConCloseGlowMargin = Trunc16(GlobalStrict(ini, "BICONCLOSEGLOWMARGIN", "0"));
+        d.BIConMaxGlow = Trunc16(GlobalStrict(ini, "BICONMAXGLOW", "0"));
+        d.BIConMaxGlowMargin = Trunc16(GlobalStrict(ini, "BICONMAXGLOWMARGIN", "0"));
+        d.BIConMinGlow = Trunc16(GlobalStrict(ini, "BICONMINGLOW", "0"));
+        d.BIConMinGlowMargin = Trunc16(GlobalStrict(ini, "BICONMINGLOWMARGIN", "0"));
         CheckVersion();
 
         Sections.clear();
-        fw::TStringList names;
-        ini->ReadSections(&names);
-        const TInheritReader rd{ini, names.Count()};
-        for (int i = 0; i < names.Count(); ++i) Sections.push_back(ReadSection(rd, names.Strings(i)));
+        const TDescriptionIndex& text = DescriptionText();
+        if (text.SectionCount() > kMaxSkinIndex)
+            throw fw::Exception("Options.dat, [" + EscapeName(text.SectionName(kMaxSkinIndex)) +
+                                "]: a skin holds at most " + std::to_string(kMaxSkinIndex) + " sections");
+        TInheritReader rd(text);
+        std::size_t gradientBytes = 0;
+        for (int i = 0; i < text.SectionCount(); ++i)
+            Sections.push_back(ReadSection(rd, text, i, gradientBytes));
     }
     AddCommonSections(this);
     InitMaskIndexes();
@@ -737,15 +941,61 @@ void TsSkinManager::LoadAllGeneralData() {
 // ---- Constant indexes and shadows ------------------------------------------------------------------
 
 void TsSkinManager::InitMaskIndexes() {
-    for (std::size_t i = 0; i < Sections.size(); ++i) {
-        if (static_cast<int>(i) == ConstIndexes.IndexGlobalInfo) continue;
-        TsGeneralData& g = Sections[i];
-        const int idx = static_cast<int>(i);
-        g.BorderIndex = GetMaskIndex(idx, g.SectionName, "BORDERSMASK");
-        g.ImgTopLeft = GetMaskIndex(idx, g.SectionName, "IMGTOPLEFT");
-        g.ImgTopRight = GetMaskIndex(idx, g.SectionName, "IMGTOPRIGHT");
-        g.ImgBottomLeft = GetMaskIndex(idx, g.SectionName, "IMGBTMLEFT");
-        g.ImgBottomRight = GetMaskIndex(idx, g.SectionName, "IMGBTMRIGHT");
+    // The five images every section looks up, with inheritance: the first image of each key by
+    // exact section name, the sections by name, and every section's answer kept for the sections
+    // that inherit from it, so that the whole array is resolved in linear time.
+    static const char* const kKeys[5] = {"BORDERSMASK", "IMGTOPLEFT", "IMGTOPRIGHT", "IMGBTMLEFT",
+                                         "IMGBTMRIGHT"};
+    std::array<std::unordered_map<std::string, int>, 5> first;
+    for (std::size_t i = 0; i < Masks.size(); ++i)
+        for (std::size_t k = 0; k < 5; ++k)
+            if (Masks[i].KeyName == kKeys[k]) first[k].emplace(Masks[i].SectionName, static_cast<int>(i));
+    const std::size_t n = Sections.size();
+    std::unordered_map<std::string, int> byName;
+    for (std::size_t i = 0; i < n; ++i) byName.emplace(Sections[i].SectionName, static_cast<int>(i));
+    std::vector<int> parent(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& p = Sections[i].ParentClass;
+        if (p.empty() || p == Sections[i].SectionName) continue;
+        const auto it = byName.find(p);
+        if (it != byName.end()) parent[i] = it->second;
+    }
+    std::vector<int> value(n), path;
+    std::vector<std::uint8_t> state(n);  // 0 unknown, 1 known, 2 on the chain being walked
+    auto resolve = [&](std::size_t k, int start) {
+        path.clear();
+        int found = -1, cur = start;
+        while (cur >= 0) {
+            const auto c = static_cast<std::size_t>(cur);
+            if (state[c] == 1) {
+                found = value[c];
+                break;
+            }
+            if (state[c] == 2) break;  // a loop: no image
+            state[c] = 2;
+            path.push_back(cur);
+            const auto it = first[k].find(Sections[c].SectionName);
+            if (it != first[k].end()) {
+                found = it->second;
+                break;
+            }
+            cur = parent[c];
+        }
+        for (int p : path) {
+            state[static_cast<std::size_t>(p)] = 1;
+            value[static_cast<std::size_t>(p)] = found;
+        }
+        return found;
+    };
+    std::int32_t TsGeneralData::*fields[5] = {&TsGeneralData::BorderIndex, &TsGeneralData::ImgTopLeft,
+                                              &TsGeneralData::ImgTopRight, &TsGeneralData::ImgBottomLeft,
+                                              &TsGeneralData::ImgBottomRight};
+    for (std::size_t k = 0; k < 5; ++k) {
+        std::fill(state.begin(), state.end(), std::uint8_t{0});
+        for (std::size_t i = 0; i < n; ++i) {
+            if (static_cast<int>(i) == ConstIndexes.IndexGlobalInfo) continue;
+            Sections[i].*fields[k] = resolve(k, static_cast<int>(i));
+        }
     }
 }
 
@@ -909,8 +1159,12 @@ TSkinNoticeHandler& NoticeHandler() {
 
 // Releases the description, the unpacked entries and the skin-change flag on every way out.
 struct TLoadScope {
-    TLoadScope() { mgrlink::SetSkinChanging(true); }
+    TLoadScope() {
+        ResetLoadState();
+        mgrlink::SetSkinChanging(true);
+    }
     ~TLoadScope() {
+        ResetLoadState();
         SkinFile.reset();
         sc.reset();
         mgrlink::SetSkinChanging(false);
@@ -971,10 +1225,9 @@ void TsSkinManager::ReloadSkin() {
         const std::string local = LocalPath(description);
         if (fw::FileExists(local)) {
             IsPacked = false;
-            fw::TStringList lines;
-            lines.SetCaseSensitive(true);
-            lines.LoadFromFile(local);
-            SkinFile = NewIni(&lines);
+            auto bytes = ReadSkinFile(local, kMaxInflatedSkinBytes);
+            if (!bytes) throw fw::EFOpenError("Cannot open file \"" + EscapeName(local) + "\"");
+            SkinFile = IniFromStream(bytes.get());
         } else {
             skinGlobals_->SkinPath.clear();
             int index = internalSkins_->IndexOf(skinName_);
@@ -994,7 +1247,7 @@ void TsSkinManager::ReloadSkin() {
                 sc->PackedData = std::make_unique<fw::TMemoryStream>();
                 item->PackedData()->SetPosition(0);
                 sc->PackedData->CopyFrom(item->PackedData(), item->PackedData()->Size());
-                ExtractPackedData(sc);
+                ExtractPackedData(sc, false);
                 if (!sc || !sc->Options) throw fw::Exception(sNotPackedData);
                 IsPacked = true;
                 SkinFile = IniFromStream(sc->Options.get());
@@ -1011,7 +1264,8 @@ void TsSkinManager::ReloadPackedSkin() {
     TLoadScope scope;
     SkinFile.reset();
     sc.reset();
-    LoadSkinFromFile(LocalPath(PackedFileName()), sc, true);
+    // The images are inflated when the description names them.
+    LoadSkinFromFile(LocalPath(PackedFileName()), sc, false, false);
     if (!sc || !sc->Options) throw fw::Exception(sNotPackedData);
     SkinFile = IniFromStream(sc->Options.get());
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/";

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/graphics/colors.h"
@@ -559,22 +561,78 @@ bool TsSkinManager::IsValidImgIndex(int index) const {
     return index >= 0 && index < static_cast<int>(Masks.size());
 }
 
+namespace {
+
+// The sections a lookup with inheritance visits: the section given, then its PARENTCLASS, and so on
+// while the parent exists, is not empty and does not name the section itself; a chain that comes
+// back to a section it passed ends there. The first steps find parents by a plain search; a
+// longer chain switches to a table of names, so a lookup costs time in proportion to the arrays.
+std::vector<std::string> ParentChain(const TsSkinManager& sm, int index, const std::string& section) {
+    constexpr std::size_t kPlainSteps = 8;
+    std::vector<std::string> chain;
+    std::unordered_map<std::string, int> byName;
+    std::unordered_set<std::string> visited;
+    std::string name = section;
+    const std::size_t count = sm.Sections.size();
+    while (index >= 0 && !name.empty()) {
+        if (chain.size() < kPlainSteps) {
+            if (std::find(chain.begin(), chain.end(), name) != chain.end()) break;
+        } else {
+            if (visited.empty()) visited.insert(chain.begin(), chain.end());
+            if (!visited.insert(name).second) break;
+        }
+        chain.push_back(name);
+        if (index >= static_cast<int>(count)) break;
+        const std::string& parent = sm.Sections[static_cast<std::size_t>(index)].ParentClass;
+        if (parent.empty() || parent == name) break;
+        if (chain.size() < kPlainSteps) {
+            index = sm.GetSkinIndex(parent);
+        } else {
+            if (byName.empty())
+                for (std::size_t i = 0; i < count; ++i)
+                    byName.emplace(sm.Sections[i].SectionName, static_cast<int>(i));
+            const auto it = byName.find(parent);
+            index = it == byName.end() ? -1 : it->second;
+        }
+        name = parent;
+    }
+    return chain;
+}
+
+// The first item of the earliest section of the chain that has one: one pass over the items.
+template <typename Items, typename Accept>
+int FindInChain(const std::vector<std::string>& chain, const Items& items, const std::string& keyName,
+                Accept accept) {
+    if (chain.empty()) return -1;
+    std::unordered_map<std::string, std::size_t> position;
+    if (chain.size() > 8)
+        for (std::size_t p = chain.size(); p-- > 0;) position[chain[p]] = p;
+    std::size_t best = chain.size();
+    int found = -1;
+    for (std::size_t i = 0; i < items.size() && best > 0; ++i) {
+        const auto& item = items[i];
+        if (item.KeyName != keyName || !accept(item)) continue;
+        std::size_t p = chain.size();
+        if (position.empty()) {
+            p = static_cast<std::size_t>(std::find(chain.begin(), chain.end(), item.SectionName) -
+                                         chain.begin());
+        } else if (const auto it = position.find(item.SectionName); it != position.end()) {
+            p = it->second;
+        }
+        if (p < best) {
+            best = p;
+            found = static_cast<int>(i);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
 int TsSkinManager::GetMaskIndex(int skinIndex, const std::string& skinSection,
                                 const std::string& keyName) const {
-    // A PARENTCLASS chain is followed at most as many steps as there are sections.
-    std::string section = skinSection;
-    int index = skinIndex;
-    for (std::size_t steps = 0; steps <= Sections.size(); ++steps) {
-        if (index < 0 || section.empty()) return -1;
-        for (std::size_t i = 0; i < Masks.size(); ++i)
-            if (Masks[i].SectionName == section && Masks[i].KeyName == keyName) return static_cast<int>(i);
-        if (index >= static_cast<int>(Sections.size())) return -1;
-        const std::string& parent = Sections[static_cast<std::size_t>(index)].ParentClass;
-        if (parent.empty() || parent == section) return -1;
-        index = GetSkinIndex(parent);
-        section = parent;
-    }
-    return -1;
+    return FindInChain(ParentChain(*this, skinIndex, skinSection), Masks, keyName,
+                       [](const TsMaskData&) { return true; });
 }
 
 int TsSkinManager::GetMaskIndex(const std::string& skinSection, const std::string& keyName) const {
@@ -586,41 +644,16 @@ int TsSkinManager::GetMaskIndex(const std::string& skinSection, const std::strin
 
 int TsSkinManager::GetTextureIndex(int skinIndex, const std::string& skinSection,
                                    const std::string& keyName) const {
-    std::string section = skinSection;
-    int index = skinIndex;
     if (Masks.empty()) return -1;
-    for (std::size_t steps = 0; steps <= Sections.size(); ++steps) {
-        if (index < 0 || section.empty()) return -1;
-        for (std::size_t i = 0; i < Masks.size(); ++i)
-            if (Masks[i].ImgType == itisaTexture && Masks[i].SectionName == section &&
-                Masks[i].KeyName == keyName)
-                return static_cast<int>(i);
-        if (index >= static_cast<int>(Sections.size())) return -1;
-        const std::string& parent = Sections[static_cast<std::size_t>(index)].ParentClass;
-        if (parent.empty() || parent == section) return -1;
-        index = GetSkinIndex(parent);
-        section = parent;
-    }
-    return -1;
+    return FindInChain(ParentChain(*this, skinIndex, skinSection), Masks, keyName,
+                       [](const TsMaskData& m) { return m.ImgType == itisaTexture; });
 }
 
 int TsSkinManager::GetPatternIndex(int skinIndex, const std::string& skinSection,
                                    const std::string& keyName) const {
-    std::string section = skinSection;
-    int index = skinIndex;
     if (Patterns.empty()) return -1;
-    for (std::size_t steps = 0; steps <= Sections.size(); ++steps) {
-        if (index < 0 || section.empty()) return -1;
-        for (std::size_t i = 0; i < Patterns.size(); ++i)
-            if (Patterns[i].SectionName == section && Patterns[i].KeyName == keyName)
-                return static_cast<int>(i);
-        if (index >= static_cast<int>(Sections.size())) return -1;
-        const std::string& parent = Sections[static_cast<std::size_t>(index)].ParentClass;
-        if (parent.empty() || parent == section) return -1;
-        index = GetSkinIndex(parent);
-        section = parent;
-    }
-    return -1;
+    return FindInChain(ParentChain(*this, skinIndex, skinSection), Patterns, keyName,
+                       [](const TsPatternData&) { return true; });
 }
 
 int TsSkinManager::MaskWidthLeft(int maskIndex) {

@@ -10,8 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/files.h"
 #include "skin/core/utils.h"
 #include "skin/core/zlib_stream.h"
 
@@ -75,16 +79,19 @@ void ReadEntryHeader(fw::TStream* s, std::string& name, std::int32_t& size) {
 
 // Inflates exactly `size` bytes of the zlib stream that starts at the source's position into
 // `target`, leaving the source right behind that zlib stream.
+// A null target checks the stream and drops the bytes.
 void InflateEntry(fw::TStream* source, std::int32_t size, fw::TStream* target) {
     TZDecompressionStream z(source);
     std::vector<std::uint8_t> piece(65536);
     std::int64_t left = size;
+    if (target != nullptr) target->SetSize(size);
+    if (target != nullptr) target->SetPosition(0);
     while (left > 0) {
         const auto want =
             static_cast<std::int32_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(piece.size())));
         const std::int64_t got = z.Read(piece.data(), want);
         if (got <= 0) RaiseShort();
-        target->WriteBuffer(piece.data(), got);
+        if (target != nullptr) target->WriteBuffer(piece.data(), got);
         left -= got;
     }
     // The zlib stream must end here: this also consumes the stream of an empty entry.
@@ -95,6 +102,50 @@ void InflateEntry(fw::TStream* source, std::int32_t size, fw::TStream* target) {
 
 bool IsOptionsName(const std::string& name) {
     return fw::UpperCase(name) == "OPTIONS.DAT";
+}
+
+// Names compare without regard to case (the loader finds entries by upper-cased name; a folder of
+// this system may hold both spellings).
+std::string FoldedName(const std::string& name) {
+    return fw::AnsiUpperCase(name);
+}
+
+// Runs f; an error of the framework gets the entry's name in front of its message.
+template <typename F>
+void ForEntry(const std::string& name, F&& f) {
+    try {
+        f();
+    } catch (fw::Exception& e) {
+        e.SetMessage("entry \"" + EscapeName(name) + "\": " + e.Message());
+        throw;
+    }
+}
+
+// Counts inflated bytes against the budget of one packed skin.
+struct TInflateBudget {
+    std::int64_t used = 0;
+    void Add(std::int64_t size) {
+        used += size;
+        if (used > kMaxInflatedSkinBytes)
+            throw fw::Exception("the packed skin inflates to more than " +
+                                std::to_string(kMaxInflatedSkinBytes / (1024 * 1024)) + " MB");
+    }
+};
+
+// Refuses a second entry whose name differs from an earlier one only in case.
+struct TNameSet {
+    std::unordered_set<std::string> seen;
+    void Add(const std::string& name) {
+        if (!seen.insert(FoldedName(name)).second)
+            throw fw::Exception(std::string("a second entry of this name") +
+                                (IsOptionsName(name) ? " (a second skin description)" : ""));
+    }
+};
+
+[[noreturn]] void RaiseOpen(const std::string& path, int err) {
+    const std::string why =
+        err == EINVAL ? std::string("not a regular file") : std::string(std::strerror(err));
+    throw fw::EFOpenError("Cannot open file \"" + EscapeName(path) + "\". " + why);
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -132,7 +183,69 @@ bool IsSafeEntryName(const std::string& name) {
     return true;
 }
 
-void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc) {
+std::string EscapeName(const std::string& name) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    auto escape = [&](unsigned char c) {
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (std::size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F)
+                escape(c);
+            else
+                out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A well-formed UTF-8 sequence stays, except the C1 controls U+0080 .. U+009F.
+        const std::size_t n = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        bool ok = n != 0 && i + n <= name.size();
+        for (std::size_t k = 1; ok && k < n; ++k)
+            ok = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+        if (ok) {
+            // No overlong forms, surrogates or code points above U+10FFFF; no C1 controls.
+            const auto c1 = static_cast<unsigned char>(name[i + 1]);
+            if ((c == 0xC2 && c1 < 0xA0) || (c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) ||
+                (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+                ok = false;
+        }
+        if (!ok) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(name, i, n);
+        i += n;
+    }
+    return out;
+}
+
+std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes) {
+    std::string bytes;
+    const auto cap = static_cast<std::size_t>(maxBytes) + 1;
+    const int err = win::files::ReadWhole(path, bytes, cap);
+    if (err == ENOENT || err == ENOTDIR) return nullptr;
+    if (err != 0) RaiseOpen(path, err);
+    if (static_cast<std::int64_t>(bytes.size()) > maxBytes)
+        throw fw::EFOpenError("file \"" + EscapeName(path) + "\": larger than " +
+                              std::to_string(maxBytes / (1024 * 1024)) + " MB, more than a skin may hold");
+    auto s = std::make_unique<fw::TMemoryStream>();
+    if (!bytes.empty()) s->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    s->SetPosition(0);
+    return s;
+}
+
+void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc, bool inflateImages) {
     fw::TStream* data = sc->PackedData.get();
     data->SetPosition(0);
     char magic[4] = {};
@@ -143,48 +256,91 @@ void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc) {
     }
     const std::int32_t n = ReadEntryCount(data);
     sc->ImageCount = n - 1;
+    TInflateBudget budget;
+    TNameSet names;
     for (std::int32_t i = 0; i < n; ++i) {
         std::string name;
         std::int32_t size = 0;
         ReadEntryHeader(data, name, size);
-        auto target = std::make_unique<fw::TMemoryStream>();
-        InflateEntry(data, size, target.get());
-        target->SetPosition(0);
-        if (IsOptionsName(name)) {
-            sc->Options = std::move(target);
-        } else {
+        ForEntry(name, [&] {
+            names.Add(name);
+            budget.Add(size);
+            const std::int64_t offset = data->Position();
+            if (IsOptionsName(name) || inflateImages) {
+                auto target = std::make_unique<fw::TMemoryStream>();
+                InflateEntry(data, size, target.get());
+                target->SetPosition(0);
+                if (IsOptionsName(name)) {
+                    sc->Options = std::move(target);
+                    return;
+                }
+                TmvImageItem item;
+                item.Name = name;
+                item.IsBitmap = fw::UpperCase(fw::ExtractFileExt(name)) == ".BMP";
+                item.Data = std::move(target);
+                item.Offset = offset;
+                item.Size = size;
+                sc->Files.push_back(std::move(item));
+                return;
+            }
+            InflateEntry(data, size, nullptr);
             TmvImageItem item;
             item.Name = name;
             item.IsBitmap = fw::UpperCase(fw::ExtractFileExt(name)) == ".BMP";
-            item.Data = std::move(target);
+            item.Offset = offset;
+            item.Size = size;
             sc->Files.push_back(std::move(item));
-        }
+        });
     }
 }
 
-void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc,
-                      bool freePackedData) {
+fw::TMemoryStream* EntryData(TmvSkinConvertor& sc, TmvImageItem& item) {
+    if (!item.Data) {
+        if (!sc.PackedData) return nullptr;
+        auto target = std::make_unique<fw::TMemoryStream>();
+        ForEntry(item.Name, [&] {
+            sc.PackedData->SetPosition(item.Offset);
+            InflateEntry(sc.PackedData.get(), item.Size, target.get());
+        });
+        item.Data = std::move(target);
+    }
+    item.Data->SetPosition(0);
+    return item.Data.get();
+}
+
+void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc, bool freePackedData,
+                      bool inflateImages) {
     const std::string path = LocalPath(fileName);
-    if (!fw::FileExists(path)) return;
+    // A packed file is never much larger than what it inflates to (stored blocks add 5 bytes in
+    // 65,535; every entry a few).
+    auto bytes = ReadSkinFile(path, kMaxInflatedSkinBytes + kMaxInflatedSkinBytes / 64);
+    if (!bytes) return;
     if (sc)
         sc->Clear();
     else
         sc = std::make_unique<TmvSkinConvertor>();
-    sc->PackedData = std::make_unique<fw::TMemoryStream>();
-    sc->PackedData->LoadFromFile(path);
-    ExtractPackedData(sc);
+    sc->PackedData = std::move(bytes);
+    ExtractPackedData(sc, inflateImages);
     if (freePackedData && sc) sc->PackedData.reset();
 }
 
 void PackDir(const std::string& srcPath, const std::string& fileName) {
     const std::string dir = LocalPath(NormalDir(srcPath));
     std::vector<std::string> names;
+    std::unordered_map<std::string, std::string> byFolded;
     for (const char* pattern : {"*.dat", "*.bmp", "*.png", "*.jpg"}) {
         fw::TSearchRec rec;
         if (fw::FindFirst(JoinPath(dir, pattern), fw::faAnyFile, rec) == 0) {
             do {
                 if ((rec.Attr & fw::faDirectory) != 0 || rec.Name.empty() || rec.Name[0] == '.') continue;
-                if (std::find(names.begin(), names.end(), rec.Name) == names.end()) names.push_back(rec.Name);
+                const auto [it, added] = byFolded.emplace(FoldedName(rec.Name), rec.Name);
+                if (added) {
+                    names.push_back(rec.Name);
+                } else if (it->second != rec.Name) {
+                    // The loader and an unpacking could not tell the two apart.
+                    throw fw::EWriteError("Cannot pack \"" + EscapeName(it->second) + "\" and \"" +
+                                          EscapeName(rec.Name) + "\": their names differ only in case");
+                }
             } while (fw::FindNext(rec) == 0);
             fw::FindClose(rec);
         }
@@ -194,22 +350,24 @@ void PackDir(const std::string& srcPath, const std::string& fileName) {
     fw::TMemoryStream packed;
     packed.WriteBuffer(kMagic, 4);
     WriteInt32(&packed, static_cast<std::int32_t>(names.size()));
+    TInflateBudget budget;
     for (const std::string& name : names) {
-        fw::TMemoryStream file;
-        file.LoadFromFile(JoinPath(dir, name));
-        if (file.Size() > 0x7FFFFFFF) throw fw::EWriteError("File too large to pack: " + name);
+        auto file = ReadSkinFile(JoinPath(dir, name), kMaxInflatedSkinBytes - budget.used);
+        if (!file) throw fw::EFOpenError("Cannot open file \"" + EscapeName(JoinPath(dir, name)) + "\"");
+        ForEntry(name, [&] { budget.Add(file->Size()); });
         // Entry names are stored in Windows-1251; a name it cannot hold would come back as another
         // name, so it is refused before anything is written.
         const std::string stored = fw::Utf8ToCp1251(name);
         if (fw::Cp1251ToUtf8(stored) != name)
-            throw fw::EWriteError("File name cannot be stored in a packed skin: \"" + name + "\"");
+            throw fw::EWriteError("File name cannot be stored in a packed skin: \"" + EscapeName(name) +
+                                  "\"");
         WriteInt32(&packed, static_cast<std::int32_t>(stored.size()));
         packed.WriteBuffer(stored.data(), static_cast<std::int32_t>(stored.size()));
-        WriteInt32(&packed, static_cast<std::int32_t>(file.Size()));
+        WriteInt32(&packed, static_cast<std::int32_t>(file->Size()));
         fw::TMemoryStream compressed;
         {
             TZCompressionStream z(&compressed, TZCompressionLevel::zcDefault);
-            if (file.Size() > 0) z.WriteBuffer(file.Memory(), static_cast<std::int32_t>(file.Size()));
+            if (file->Size() > 0) z.WriteBuffer(file->Memory(), static_cast<std::int32_t>(file->Size()));
             z.Finish();
         }
         packed.WriteBuffer(compressed.Memory(), static_cast<std::int32_t>(compressed.Size()));
@@ -218,54 +376,121 @@ void PackDir(const std::string& srcPath, const std::string& fileName) {
                                                               static_cast<std::size_t>(packed.Size())));
 }
 
+namespace {
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string MakeStaging(const std::string& pattern) {
+    std::string name = pattern;
+    if (::mkdtemp(name.data()) == nullptr)
+        throw fw::EFCreateError("Cannot create a folder in \"" + EscapeName(ParentOf(pattern)) + "\". " +
+                                std::strerror(errno));
+    return name;
+}
+
+// Moves the staged files into an existing folder. Files of the same names (in any case) are moved
+// aside first; on a failure everything moved is taken back and the old files return.
+void MoveIntoFolder(const std::string& staging, const std::string& dest,
+                    const std::vector<std::string>& names) {
+    // The folder is read once: its files by name without regard to case.
+    std::unordered_map<std::string, std::vector<std::string>> existing;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dest, ec)) {
+        if (entry.is_directory(ec)) continue;
+        const std::string name = entry.path().filename().string();
+        existing[FoldedName(name)].push_back(name);
+    }
+    const std::string aside = MakeStaging(JoinPath(dest, ".unpack-old-XXXXXX"));
+    std::vector<std::string> placed, movedAside;
+    try {
+        for (const std::string& name : names) {
+            const auto it = existing.find(FoldedName(name));
+            if (it != existing.end()) {
+                for (const std::string& old : it->second) {
+                    if (std::rename(JoinPath(dest, old).c_str(), JoinPath(aside, old).c_str()) != 0)
+                        throw fw::EFCreateError("Cannot replace file \"" + EscapeName(JoinPath(dest, old)) +
+                                                "\". " + std::strerror(errno));
+                    movedAside.push_back(old);
+                }
+                existing.erase(it);
+            }
+            const std::string target = JoinPath(dest, name);
+            if (std::rename(JoinPath(staging, name).c_str(), target.c_str()) != 0)
+                throw fw::EFCreateError("Cannot create file \"" + EscapeName(target) + "\". " +
+                                        std::strerror(errno));
+            placed.push_back(name);
+        }
+    } catch (...) {
+        for (const std::string& name : placed) ::unlink(JoinPath(dest, name).c_str());
+        for (const std::string& old : movedAside)
+            std::rename(JoinPath(aside, old).c_str(), JoinPath(dest, old).c_str());
+        RemoveTree(aside);
+        throw;
+    }
+    RemoveTree(aside);
+}
+
+}  // namespace
+
 void UnpackSkinFile(const std::string& fileName, const std::string& destDir) {
     std::string dest = LocalPath(NormalDir(destDir));
-    if (!fw::DirectoryExists(dest)) fw::ForceDirectories(dest);
+    while (dest.size() > 1 && dest.back() == '/') dest.pop_back();
 
-    fw::TFileStream file(LocalPath(fileName), fw::fmOpenRead | fw::fmShareDenyWrite);
+    const std::string path = LocalPath(fileName);
+    auto file = ReadSkinFile(path, kMaxInflatedSkinBytes + kMaxInflatedSkinBytes / 64);
+    if (!file) RaiseOpen(path, ENOENT);
     char magic[4] = {};
-    if (file.Read(magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0) {
+    if (file->Read(magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0) {
         ShowWarning(fileName + " is not packed Tessaly file");
         return;
     }
-    const std::int32_t n = ReadEntryCount(&file);
+    const std::int32_t n = ReadEntryCount(file.get());
 
-    // Every entry is written into a staging folder inside the target first.
-    std::string stagingTemplate = JoinPath(dest, ".unpack-XXXXXX");
-    if (::mkdtemp(stagingTemplate.data()) == nullptr)
-        throw fw::EFCreateError("Cannot create a folder in " + dest);
-    const std::string staging = stagingTemplate;
-    std::vector<std::string> written;
-    try {
-        for (std::int32_t i = 0; i < n; ++i) {
-            std::string name;
-            std::int32_t size = 0;
-            ReadEntryHeader(&file, name, size);
-            if (!IsSafeEntryName(name))
-                throw fw::Exception("Invalid entry name in packed skin file: \"" + name + "\"");
-            fw::TFileStream out(JoinPath(staging, name), fw::fmCreate);
-            InflateEntry(&file, size, &out);
-            if (std::find(written.begin(), written.end(), name) == written.end()) written.push_back(name);
-        }
-        // Complete: move the files over the existing ones. A file of the same name in another case
-        // is the same file for the skin and is replaced too.
-        for (const std::string& name : written) {
-            const std::string target = JoinPath(dest, name);
-            std::error_code ec;
-            for (const auto& entry : std::filesystem::directory_iterator(dest, ec)) {
-                const std::string existing = entry.path().filename().string();
-                if (existing != name && fw::AnsiSameText(existing, name) && !entry.is_directory())
-                    std::filesystem::remove(entry.path(), ec);
-            }
-            // rename() replaces an existing file in one step.
-            if (std::rename(JoinPath(staging, name).c_str(), target.c_str()) != 0)
-                throw fw::EFCreateError("Cannot create file \"" + target + "\"");
-        }
-    } catch (...) {
-        RemoveTree(staging);
-        throw;
+    // Every entry is written into a staging folder first: beside a missing target (which it then
+    // becomes), or inside an existing one.
+    const bool destExists = fw::DirectoryExists(dest);
+    if (!destExists) {
+        if (const int err = win::files::MakeFolders(ParentOf(dest)); err != 0)
+            throw fw::EFCreateError("Cannot create folder \"" + EscapeName(ParentOf(dest)) + "\". " +
+                                    std::strerror(err));
     }
-    RemoveTree(staging);
+    const std::string staging =
+        destExists
+            ? MakeStaging(JoinPath(dest, ".unpack-XXXXXX"))
+            : MakeStaging(JoinPath(ParentOf(dest), "." + fw::ExtractFileName(dest) + ".unpack-XXXXXX"));
+    bool keepStaging = false;
+    const auto cleanup = fw::OnScopeExit([&] {
+        if (!keepStaging) RemoveTree(staging);
+    });
+    std::vector<std::string> names;
+    TNameSet seen;
+    TInflateBudget budget;
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::string name;
+        std::int32_t size = 0;
+        ReadEntryHeader(file.get(), name, size);
+        if (!IsSafeEntryName(name))
+            throw fw::Exception("Invalid entry name in packed skin file: \"" + EscapeName(name) + "\"");
+        ForEntry(name, [&] {
+            seen.Add(name);
+            budget.Add(size);
+            fw::TFileStream out(JoinPath(staging, name), fw::fmCreate);
+            InflateEntry(file.get(), size, &out);
+        });
+        names.push_back(name);
+    }
+    if (!destExists) {
+        if (std::rename(staging.c_str(), dest.c_str()) != 0)
+            throw fw::EFCreateError("Cannot create folder \"" + EscapeName(dest) + "\". " +
+                                    std::strerror(errno));
+        keepStaging = true;
+        return;
+    }
+    MoveIntoFolder(staging, dest, names);
 }
 
 }  // namespace skin

@@ -5,6 +5,7 @@
 // zlib stream that inflates to exactly S bytes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,10 +15,19 @@
 
 namespace skin {
 
+// The most bytes the entries of one packed skin may inflate to, all together, and the most bytes
+// a load reads from the image files of a skin folder: twice a skin whose master bitmap has the
+// largest size a skin image may have (4096 x 4096 pixels of 32 bits). A packed file that would
+// inflate to more is refused before anything beyond the limit is inflated.
+inline constexpr std::int64_t kMaxInflatedSkinBytes = std::int64_t{128} * 1024 * 1024;
+
 struct TmvImageItem {
     std::string Name;  // the entry name as stored (as program text)
     bool IsBitmap = false;
+    // The inflated bytes; null until the entry is inflated (see EntryData).
     std::unique_ptr<fw::TMemoryStream> Data;
+    std::int64_t Offset = 0;  // the start of the entry's zlib stream in the packed bytes
+    std::int32_t Size = 0;    // the inflated size
 };
 using TmvImageItems = std::vector<TmvImageItem>;
 
@@ -39,21 +49,43 @@ public:
 inline constexpr const char* sNotPackedData = "Loaded data is not a packed Tessaly file";
 
 // Parses sc->PackedData from its start. A wrong magic frees the converter (sc becomes null) and
-// raises. Damaged data raises the decompression error (code -3) or the framework's read error.
-void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc);
+// raises. Damaged data raises the decompression error (code -3) or the framework's read error,
+// with the entry's name in front of the message. Two entries whose names differ only in case
+// (two descriptions among them) and entries that would inflate to more than
+// kMaxInflatedSkinBytes together are refused. Every entry's zlib stream is checked; with
+// inflateImages false only the description is kept and the images are inflated by EntryData
+// when they are asked for (PackedData must then stay).
+void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc, bool inflateImages = true);
+
+// The inflated bytes of an image entry (positioned at 0), inflated on first use.
+fw::TMemoryStream* EntryData(TmvSkinConvertor& sc, TmvImageItem& item);
 
 // Loads a packed skin file into a converter (creating one when sc is null); nothing happens when
-// the file does not exist.
-void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc,
-                      bool freePackedData);
+// the file does not exist. Only a regular file is read (never blocking on a FIFO or a device);
+// anything else, and a file larger than any packed skin can be, raises.
+void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc, bool freePackedData,
+                      bool inflateImages = true);
+
+// The bytes of a skin's file (a regular file only, never blocking) into a memory stream; null when
+// the file does not exist. Raises, naming the file, for anything that is not a regular file and
+// for a file larger than maxBytes.
+std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes);
+
+// A name as it may be shown: control characters (C0, DEL, C1) and bytes that are not UTF-8
+// written as "\xNN", a backslash as "\\".
+std::string EscapeName(const std::string& name);
 
 // Packs the "*.dat", "*.bmp", "*.png" and "*.jpg" files of a folder into a packed skin file. When
-// the folder holds none, no file is created.
+// the folder holds none, no file is created. Only regular files are packed (a FIFO or a device
+// raises instead of blocking); two names that differ only in case, or more data than a packed skin
+// may inflate to, raise before anything is written.
 void PackDir(const std::string& srcPath, const std::string& fileName);
 
-// Writes every entry of a packed skin file into a folder. The entries are written completely into
-// a staging folder first and only then moved over existing files; a damaged file leaves the target
-// folder as it was.
+// Writes every entry of a packed skin file into a folder, all or nothing: the entries are written
+// into a staging folder first; a missing target folder is then that staging folder renamed into
+// place, an existing one gets the files moved in (replacing files of the same name in any case),
+// and a failure puts back what was there. A damaged file, an unsafe or twice-given name leave
+// the target as it was (a missing target stays missing).
 void UnpackSkinFile(const std::string& fileName, const std::string& destDir);
 
 // True when an entry name may be written into a folder: a bare, non-empty file name without

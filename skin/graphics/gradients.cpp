@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/sysutils.h"
@@ -117,15 +118,23 @@ void GradientUnitShutdown() {
 void PrepareGradArray(const std::string& text, TsGradArray& data) {
     data.clear();
     if (text.empty()) return;
-    const TSysCharSet delims = CharSet(";");
-    const int count = WordCount(text, delims) / 5;
-    data.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        TsGradPie& p = data[static_cast<std::size_t>(i)];
-        p.Color1 = static_cast<fw::TColor>(std::max(0, fw::StrToInt(ExtractWord(5 * i + 1, text, delims))));
-        p.Color2 = static_cast<fw::TColor>(std::max(0, fw::StrToInt(ExtractWord(5 * i + 2, text, delims))));
-        p.Percent = std::max(0, std::min(100, fw::StrToInt(ExtractWord(5 * i + 3, text, delims))));
-        p.Mode = fw::StrToInt(ExtractWord(5 * i + 4, text, delims));
+    // The text is split once into its ";"-separated words (empty ones do not count).
+    std::vector<std::string_view> words;
+    const std::string_view all(text);
+    for (std::size_t i = 0; i < all.size();) {
+        const std::size_t end = std::min(all.find(';', i), all.size());
+        if (end > i) words.push_back(all.substr(i, end - i));
+        i = end + 1;
+    }
+    const std::size_t count = words.size() / 5;
+    data.resize(count);
+    auto number = [&](std::size_t i) { return fw::StrToInt(std::string(words[i])); };
+    for (std::size_t i = 0; i < count; ++i) {
+        TsGradPie& p = data[i];
+        p.Color1 = static_cast<fw::TColor>(std::max(0, number(5 * i)));
+        p.Color2 = static_cast<fw::TColor>(std::max(0, number(5 * i + 1)));
+        p.Percent = std::max(0, std::min(100, number(5 * i + 2)));
+        p.Mode = number(5 * i + 3);
     }
 }
 

@@ -1,12 +1,16 @@
 #include "skin/graphics/png_graphic.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "framework/rtl/streams.h"
+#include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/files.h"
 #include "skin/core/consts.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fast32.h"
@@ -158,7 +162,15 @@ bool TPNGGraphic::CanLoad(fw::TStream* stream) {
 
 bool TPNGGraphic::CanLoad(const std::string& fileName) {
     if (!UseMVPng) return false;
-    fw::TFileStream stream(fileName, fw::fmOpenRead | fw::fmShareDenyWrite);
+    // Opened as the program opens its own files: a regular file only, never blocking on a FIFO.
+    std::string head;
+    if (const int err = win::files::ReadWhole(fileName, head, 9); err != 0)
+        throw fw::EFOpenError(fw::Format(
+            "Cannot open file \"%s\". %s",
+            {fileName, err == EINVAL ? std::string("not a regular file") : std::string(std::strerror(err))}));
+    fw::TMemoryStream stream;
+    if (!head.empty()) stream.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
+    stream.SetPosition(0);
     return CanLoad(&stream);
 }
 

@@ -256,6 +256,32 @@ TEST_F(MainFormTest, FramePanelGetsItsHeightBackWhenTheWindowGrowsAgain) {
     EXPECT_EQ(form->Panel4->Height(), dragged);
 }
 
+// A frame panel stored as high as the screen (the settings accept any height the screen holds)
+// would leave the protocol log no room at all, and closing would store that again: the log keeps
+// its least height on screen and in the stored layout.
+TEST_F(MainFormTest, AFramePanelAsHighAsTheScreenLeavesTheLogItsLeastHeight) {
+    const int screen = win::GetSystemMetrics(win::SM_CYVIRTUALSCREEN);
+    WriteFile(Path("qorvel.ini"),
+              "[Form]\nTop=40\nLeft=50\nHeight=700\nWidth=1000\n[Panel4]\nTop=1\nLeft=1\nHeight=" +
+                  std::to_string(screen) +
+                  "\nWidth=700\n[Splitter2]\nTop=301\n[Panel5]\nTop=304\nLeft=1\nHeight=200\nWidth=700\n");
+    Create();
+    ShowForm();
+    ASSERT_TRUE(form->Panel5->Visible());
+    EXPECT_GE(form->Panel5->Height(), app::kMinLogPanelHeight);
+    EXPECT_LE(form->Panel5->Top() + form->Panel5->Height(), form->Panel3->ClientHeight());
+    form->Close();
+    Process();
+    const app::TAppSettings back = app::ReadSettingsFile(Path("qorvel.ini"));
+    EXPECT_LE(back.Panel4.Height + form->Splitter2->Height() + app::kMinLogPanelHeight,
+              form->Panel3->ClientHeight());
+    // Loaded again, the stored layout shows the log as it was left.
+    form.reset();
+    Create();
+    ShowForm();
+    EXPECT_GE(form->Panel5->Height(), app::kMinLogPanelHeight);
+}
+
 TEST_F(MainFormTest, WindowOffScreenIsBroughtBack) {
     WriteFile(Path("qorvel.ini"), "[Form]\nTop=5000\nLeft=-9000\nHeight=20\nWidth=30\n");
     Create();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/files.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
@@ -128,12 +129,9 @@ int main(int argc, char** argv) {
                 std::cerr << "skintool: " << argv[2] << ": no such file\n";
                 return 1;
             }
-            std::string magic(4, '\0');
-            if (FILE* f = std::fopen(argv[2], "rb")) {
-                const std::size_t n = std::fread(magic.data(), 1, 4, f);
-                std::fclose(f);
-                if (n != 4) magic.clear();
-            }
+            // Read as the library reads a skin's files: a regular file only, never blocking.
+            std::string magic;
+            if (win::files::ReadWhole(argv[2], magic, 4) != 0) magic.clear();
             if (magic != "TSzf") {
                 std::cerr << argv[2] << " is not packed Tessaly file\n";
                 return 1;

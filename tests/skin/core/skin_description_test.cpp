@@ -206,7 +206,7 @@ TEST_F(SkinDescriptionTest, StrictConversionErrorStopsTheLoadAndKeepsTheName) {
     ASSERT_EQ(sm_->SkinName(), "Good");
     Load("[GLOBALINFO]\nVERSION=7\nSHADOW1OFFSET=abc\n[OTHER]\n", {}, "Bad");
     ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_EQ(notices_[0], "'abc' is not a valid integer value");
+    EXPECT_EQ(notices_[0], "Options.dat, [GLOBALINFO] SHADOW1OFFSET: 'abc' is not a valid integer value");
     EXPECT_EQ(sm_->SkinName(), "Good");
     EXPECT_GE(sm_->GetSkinIndex("BUTTON"), 0);  // the section array is that of the previous load
 }

@@ -306,7 +306,10 @@ TEST_F(SkinPackTest, HostileHeadersAreRefusedBeforeAllocating) {
             EXPECT_EQ(e.ErrorCode(), -3) << c.what;
         } catch (const fw::EReadError& e) {
             EXPECT_TRUE(c.readError) << c.what << ": " << e.Message();
-            EXPECT_EQ(e.Message(), "Stream read error");
+            // Once the entry's name is known, the message names it.
+            EXPECT_TRUE(e.Message() == "Stream read error" ||
+                        e.Message() == "entry \"a.png\": Stream read error")
+                << e.Message();
         }
     }
 }
@@ -375,7 +378,27 @@ TEST_F(SkinPackTest, UnpackOfANonPackedFileShowsTheWarning) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], file.string() + " is not packed Tessaly file");
     EXPECT_EQ(types_[0], mtWarning);
-    EXPECT_TRUE(fs::is_empty(dest));
+    EXPECT_FALSE(fs::exists(dest));  // a failed unpack leaves no target folder behind
+}
+
+// Names from a packed file reach the terminal: every byte that could control it is written out.
+TEST(EscapeName, ControlBytesAndBrokenUtf8AreWrittenOut) {
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"plain.png", "plain.png"},
+        {"\xD0\xBA\xD0\xBE\xD1\x82.png", "\xD0\xBA\xD0\xBE\xD1\x82.png"},  // Cyrillic stays
+        {"\x1B[31mred\x07", "\\x1B[31mred\\x07"},
+        {"del\x7F", "del\\x7F"},
+        {"back\\slash", "back\\\\slash"},
+        {"csi\xC2\x9B", "csi\\xC2\\x9B"},                     // U+009B, the 8-bit CSI
+        {"lone\x9B", "lone\\x9B"},                            // not UTF-8
+        {"overlong\xE0\x80\x9B", "overlong\\xE0\\x80\\x9B"},  // ESC in three bytes
+        {"cut\xE2\x82", "cut\\xE2\\x82"},
+        {"high\xF5\x80\x80\x80", "high\\xF5\\x80\\x80\\x80"},
+        {"euro\xE2\x82\xAC", "euro\xE2\x82\xAC"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeName(c.name), c.shown) << c.shown;
 }
 
 }  // namespace

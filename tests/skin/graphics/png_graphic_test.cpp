@@ -3,11 +3,13 @@
 #include "skin/graphics/png_graphic.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
 
 #include "framework/rtl/streams.h"
+#include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/support/png_writer.h"
@@ -78,6 +80,25 @@ TEST_F(PngGraphic, IsRegisteredAsPictureFormatAndLoadsFiles) {
     UseMVPng = false;
     EXPECT_FALSE(TPNGGraphic::CanLoad(path));
     UseMVPng = true;
+}
+
+// The file check reads the way the program reads its own files: a FIFO is refused at once
+// instead of waiting for a writer; a file is answered by its first nine bytes.
+TEST_F(PngGraphic, CanLoadReadsRegularFilesOnly) {
+    const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> nine = signature;
+    nine.push_back(0);
+    EXPECT_FALSE(TPNGGraphic::CanLoad(TempFile("eight.png", signature)));
+    EXPECT_TRUE(TPNGGraphic::CanLoad(TempFile("nine.png", nine)));
+    const std::string fifo = TempFile("fifo.png", {});
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        TPNGGraphic::CanLoad(fifo);
+        ADD_FAILURE() << "a FIFO was read";
+    } catch (const fw::EFOpenError& e) {
+        EXPECT_NE(e.Message().find("not a regular file"), std::string::npos) << e.Message();
+    }
 }
 
 TEST_F(PngGraphic, StreamsUnderItsClassNameAsBitmapData) {

@@ -1,0 +1,49 @@
+// Loads a skin description alone (large inputs welcome): the text becomes the only entry of a
+// skin stored in a form, so the section index, the inheritance through PARENTCLASS, gradients,
+// the fixed-column image values against an empty master bitmap and the constant indexes all run.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "framework/rtl/sysutils.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/zlib_stream.h"
+
+namespace {
+
+std::string Le32(std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = [] {
+        skin::SetSkinNoticeHandler([](int, const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string name = "Options.dat";
+    const std::string bytes = "TSzf" + Le32(1) + Le32(static_cast<std::uint32_t>(name.size())) + name +
+                              Le32(static_cast<std::uint32_t>(text.size())) + skin::ZCompressStr(text);
+
+    skin::TsSkinManager manager(nullptr);
+    manager.SetSkinDirectory("/nonexistent-qorvel-fuzz");
+    skin::TsStoredSkin* item = manager.InternalSkins()->AddSkin();
+    item->Name = "Fuzz";
+    item->PackedData()->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    try {
+        manager.SetSkinName("Fuzz");
+        // The look-ups painting code makes, with inheritance, for every section.
+        for (int i = 0; i < static_cast<int>(manager.Sections.size()); ++i) {
+            const std::string& section = manager.Sections[static_cast<std::size_t>(i)].SectionName;
+            manager.GetMaskIndex(i, section, "GLYPHMASK");
+            manager.GetTextureIndex(i, section, "PATTERN");
+            manager.GetPatternIndex(i, section, "HOTPATTERN");
+        }
+    } catch (const fw::Exception&) {
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+// A read-only index of a skin description for the loader: sections found by exact name through a
+// hash table, and each section's keys with their first values, so that reading a description of
+// any size costs time in proportion to its size. It answers exactly as the case-sensitive INI
+// reader it is built from: a section name given twice is one section, a key given twice reads
+// its first value and is listed twice.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace fw {
+class TMemIniFile;
+}
+
+namespace skin {
+
+class TDescriptionIndex {
+public:
+    explicit TDescriptionIndex(fw::TMemIniFile& ini);
+
+    int SectionCount() const { return static_cast<int>(sections_.size()); }
+    const std::string& SectionName(int section) const { return sections_[Slot(section)].Name; }
+    // The section of exactly this name, or -1.
+    int IndexOf(const std::string& name) const;
+    // The key names of a section in file order (duplicates included), as the INI reader lists them.
+    const std::vector<std::string>& Keys(int section) const { return sections_[Slot(section)].Keys; }
+    // The first value of the key in the section, or null when the section has no such key.
+    const std::string* Find(int section, const std::string& key) const;
+    // The INI reader's readings: the value or the default; an integer (hexadecimal after "$" or
+    // "0x") or the default when the value is missing or not a number.
+    std::string ReadString(int section, const std::string& key, const std::string& def) const;
+    int ReadInteger(int section, const std::string& key, int def) const;
+
+private:
+    struct Section {
+        std::string Name;
+        std::vector<std::string> Keys;
+        std::unordered_map<std::string, std::string> Values;  // first value of each key
+    };
+    static std::size_t Slot(int section) { return static_cast<std::size_t>(section); }
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, int> byName_;
+};
+
+}  // namespace skin

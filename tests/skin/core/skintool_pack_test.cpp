@@ -1,0 +1,148 @@
+// skintool pack and unpack on hostile input: unpacking is all or nothing, names are shown with
+// their control bytes escaped, duplicates and FIFOs are refused, many entries unpack in one pass.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "skin/core/zlib_stream.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qorvel::test::TempFolder;
+
+const std::string kTool = std::string(QORVEL_BINARY_DIR) + "/tools/skintool/skintool";
+
+struct ToolRun {
+    int code = -1;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
+
+ToolRun Tool(const std::string& args, const TempFolder& tmp) {
+    const std::string err = tmp / "stderr";
+    const int status =
+        std::system((Q(kTool) + " " + args + " >/dev/null 2>" + Q(err) + " </dev/null").c_str());
+    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(err)};
+}
+
+std::string Le32(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                       static_cast<char>(u >> 24)};
+}
+
+std::string Entry(const std::string& name, const std::string& content) {
+    return Le32(static_cast<std::int32_t>(name.size())) + name +
+           Le32(static_cast<std::int32_t>(content.size())) + skin::ZCompressStr(content);
+}
+
+std::string Packed(const std::vector<std::string>& entries) {
+    std::string s = "TSzf" + Le32(static_cast<std::int32_t>(entries.size()));
+    for (const auto& e : entries) s += e;
+    return s;
+}
+
+// Name -> content of every entry of a folder (folders shown as "<dir>").
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        files[e.path().filename().string()] = e.is_directory() ? "<dir>" : ReadAll(e.path().string());
+    return files;
+}
+
+TEST(SkinToolPack, ManyEntriesUnpackIntoAnExistingFolderInOnePass) {
+    TempFolder tmp("skintool-pack");
+    constexpr int kEntries = 20000;
+    std::vector<std::string> entries;
+    for (int i = 0; i < kEntries; ++i) entries.push_back(Entry("e" + std::to_string(i) + ".png", ""));
+    entries.push_back(Entry("Options.dat", "[GLOBALINFO]\n"));
+    tmp.Write("many.tsz", Packed(entries));
+    tmp.Write("out/E7.PNG", "old spelling");  // replaced by e7.png: one file for the skin
+    tmp.Write("out/keep.txt", "kept");
+    const ToolRun r = Tool("unpack " + Q(tmp / "many.tsz") + " " + Q(tmp / "out"), tmp);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto files = Contents(tmp / "out");
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(kEntries + 2));
+    EXPECT_EQ(files.count("E7.PNG"), 0u);
+    EXPECT_EQ(files.at("e7.png"), "");
+    EXPECT_EQ(files.at("keep.txt"), "kept");
+    EXPECT_EQ(files.at("Options.dat"), "[GLOBALINFO]\n");
+}
+
+TEST(SkinToolPack, AFailedUnpackLeavesTheTargetAsItWas) {
+    const std::string good = Entry("a.png", "new a") + Entry("Options.dat", "[GLOBALINFO]\n");
+    const std::string whole = Packed({Entry("a.png", "new a"), Entry("b.png", "b")});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;  // in the error output
+    };
+    const Case cases[] = {
+        {"damaged last entry", whole.substr(0, whole.size() - 3), "Stream read error"},
+        {"a name given twice", Packed({Entry("a.png", "1"), Entry("A.png", "2")}),
+         "entry \"A.png\": a second entry of this name"},
+        {"a second description", "TSzf" + Le32(3) + good + Entry("options.DAT", ""),
+         "entry \"options.DAT\": a second entry of this name (a second skin description)"},
+        {"a name with terminal escape bytes", Packed({Entry("\x1b]0;owned\x07x.png", "1")}),
+         "Invalid entry name in packed skin file: \"\\x1B]0;owned\\x07x.png\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp("skintool-pack");
+        tmp.Write("bad.tsz", c.bytes);
+        tmp.Write("existing/a.png", "old a");
+        const auto before = Contents(tmp / "existing");
+        for (const std::string target : {"existing", "missing"}) {
+            const ToolRun r = Tool("unpack " + Q(tmp / "bad.tsz") + " " + Q(tmp / target), tmp);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find('\x1b'), std::string::npos);  // never printed raw
+        }
+        EXPECT_EQ(Contents(tmp / "existing"), before);  // no staging folder left either
+        EXPECT_FALSE(fs::exists(tmp / "missing"));
+        std::size_t leftovers = 0;
+        for (const auto& e : fs::directory_iterator(tmp.path()))
+            leftovers += e.path().filename().string().find(".unpack-") != std::string::npos;
+        EXPECT_EQ(leftovers, 0u);
+    }
+}
+
+TEST(SkinToolPack, PackRefusesFifosAndNamesThatDifferOnlyInCase) {
+    TempFolder tmp("skintool-pack");
+    tmp.Write("fifo/Options.dat", "[GLOBALINFO]\n");
+    ASSERT_EQ(::mkfifo((tmp / "fifo/PIPE.PNG").c_str(), 0600), 0);
+    const ToolRun fifo = Tool("pack " + Q(tmp / "fifo") + " " + Q(tmp / "fifo.tsz"), tmp);
+    EXPECT_EQ(fifo.code, 1);
+    EXPECT_NE(fifo.err.find("PIPE.PNG\". not a regular file"), std::string::npos) << fifo.err;
+    EXPECT_FALSE(fs::exists(tmp / "fifo.tsz"));
+
+    tmp.Write("twice/Options.dat", "[GLOBALINFO]\n");
+    tmp.Write("twice/a.png", "1");
+    tmp.Write("twice/A.png", "2");
+    const ToolRun twice = Tool("pack " + Q(tmp / "twice") + " " + Q(tmp / "twice.tsz"), tmp);
+    EXPECT_EQ(twice.code, 1);
+    EXPECT_NE(twice.err.find("their names differ only in case"), std::string::npos) << twice.err;
+    EXPECT_FALSE(fs::exists(tmp / "twice.tsz"));
+}
+
+}  // namespace
