@@ -24,6 +24,7 @@ namespace skin {
 fw::TStringList* ThirdPartySkipForms() {
     static fw::TStringList* list = [] {
         auto* l = new fw::TStringList();
+        l->SetSorted(true);
         l->Add("TApplication");
         l->Add("TfcPopup");
         return l;

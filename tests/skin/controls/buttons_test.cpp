@@ -17,6 +17,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/windows/window_skin_fixture.h"
@@ -535,6 +536,179 @@ TEST_F(SkinnedButtonTest, FormDescriptionsRoundTripBothButtons) {
     fw::TForm second(nullptr);
     fw::ReadComponentFromText(&second, written, "written.form");
     EXPECT_EQ(fw::WriteComponentToText(&second), written);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// ---- Push button layout and images ----------------------------------------------------------------------
+
+// An image list of 16 x 12 images, image i filled with colour i of the table.
+constexpr fw::TColor kImageColours[5] = {0x00200080, 0x00208000, 0x00802000, 0x00808000, 0x00008080};
+fw::TImageList* FiveImages(fw::TComponent* owner) {
+    auto* list = new fw::TImageList(owner, 16, 12);
+    for (fw::TColor c : kImageColours) {
+        fw::TBitmap b;
+        b.SetSize(16, 12);
+        b.Canvas()->Brush()->SetColor(c);
+        b.Canvas()->FillRect(win::RECT{0, 0, 16, 12});
+        list->Add(&b, nullptr);
+    }
+    return list;
+}
+
+TEST_F(SkinnedButtonTest, ButtonPlacesImageAndCaptionByAlignmentAndMargins) {
+    constexpr int w = 160, h = 80, m = 6, iw = 16, ih = 12;
+    struct Case {
+        const char* name;
+        TImageAlignment alignment;
+        int ml, mt, mr, mb;
+        win::POINT glyph;
+        win::RECT caption;  // for an empty caption
+    } cases[] = {
+        {"left", iaLeft, 3, 0, 2, 0, {3 + m, (h - ih) / 2}, {3 + m + iw + 2, h / 2, w - m, h - h / 2}},
+        {"right",
+         iaRight,
+         3,
+         0,
+         2,
+         0,
+         {w - 2 - m - iw, (h - ih) / 2},
+         {m, h / 2, w - (2 + m + iw + 3), h - h / 2}},
+        // The image goes below the top edge by the bottom margin; the caption starts below the top
+        // margin, two content margins and the image.
+        {"top", iaTop, 0, 0, 0, 10, {(w - iw) / 2, 10 + m}, {m, (0 + 2 * m + ih + h - m) / 2, w - m, 0}},
+        {"bottom", iaBottom, 0, 4, 0, 5, {(w - iw) / 2, h - 5 - m - ih}, {m, 0, w - m, 0}},
+        {"centre",
+         iaCenter,
+         0,
+         0,
+         0,
+         0,
+         {(w - iw) / 2, (h - ih) / 2},
+         {w / 2 - 1, h / 2, w / 2 + 1, h - h / 2}},
+    };
+    // Vertical caption edges of "top" and "bottom" follow their rules below.
+    cases[2].caption.bottom = cases[2].caption.top;
+    const int bottomEdge = h - (5 + m + ih + 4);
+    cases[3].caption.top = (bottomEdge - 4) / 2 + 4;
+    cases[3].caption.bottom = cases[3].caption.top;
+    for (const Case& c : cases) {
+        auto* b = Add<TsButton>(20, 20, w, h);
+        b->SetImages(FiveImages(form));
+        b->SetImageIndex(0);
+        b->SetImageAlignment(c.alignment);
+        b->ImageMargins()->SetMargin(0, c.ml);
+        b->ImageMargins()->SetMargin(1, c.mt);
+        b->ImageMargins()->SetMargin(2, c.mr);
+        b->ImageMargins()->SetMargin(3, c.mb);
+        Process();
+        const win::RECT g = b->GlyphRect();
+        EXPECT_EQ(g.left, c.glyph.x) << c.name;
+        EXPECT_EQ(g.top, c.glyph.y) << c.name;
+        EXPECT_EQ(g.right - g.left, iw) << c.name;
+        const win::RECT r = b->CaptionRect();
+        EXPECT_EQ(r.left, c.caption.left) << c.name;
+        EXPECT_EQ(r.top, c.caption.top) << c.name;
+        EXPECT_EQ(r.right, c.caption.right) << c.name;
+        EXPECT_EQ(r.bottom, c.caption.bottom) << c.name;
+        // The image shows there, in its own colour.
+        EXPECT_EQ(WindowPixel(b->Handle(), g.left + 4, g.top + 4), fw::ColorToRGB(kImageColours[0]))
+            << c.name;
+        delete b;
+    }
+}
+
+TEST_F(SkinnedButtonTest, ButtonImageIndexFollowsTheState) {
+    auto* b = Add<TsButton>(20, 20, 160, 60);
+    b->SetImages(FiveImages(form));
+    b->SetImageIndex(0);
+    struct Case {
+        const char* state;
+        bool ownIndex;
+        int image;
+    } cases[] = {{"normal", true, 0},   {"pressed", true, 2},  {"pressed", false, 0}, {"focused", true, 3},
+                 {"focused", false, 0}, {"disabled", true, 4}, {"disabled", false, 0}};
+    for (const Case& c : cases) {
+        b->SetHotImageIndex(c.ownIndex ? 1 : -1);
+        b->SetPressedImageIndex(c.ownIndex ? 2 : -1);
+        b->SetSelectedImageIndex(c.ownIndex ? 3 : 7);  // 7: outside the list
+        b->SetDisabledImageIndex(c.ownIndex ? 4 : -1);
+        const std::string s = c.state;
+        b->SetDown(s == "pressed");
+        b->SetEnabled(s != "disabled");
+        if (s == "focused") b->SetFocus();
+        if (s != "focused") form->SetFocusedControl(nullptr);
+        Process();
+        EXPECT_EQ(b->GlyphIndex(), c.image) << c.state << (c.ownIndex ? " own" : " fallback");
+        if (s != "disabled") {
+            const win::RECT g = b->GlyphRect();
+            EXPECT_EQ(WindowPixel(b->Handle(), g.left + 4, g.top + 4), fw::ColorToRGB(kImageColours[c.image]))
+                << c.state;
+        }
+    }
+    // A freed image list is let go.
+    delete b->Images();
+    EXPECT_EQ(b->Images(), nullptr);
+    Process();
+}
+
+TEST_F(SkinnedButtonTest, QuickClickStillShowsThePressedImage) {
+    auto* b = Add<TsButton>(20, 20);
+    const win::POINT p = ClientPoint(b->Handle(), kCX, kCY);
+    MoveMouse(p);
+    EXPECT_EQ(SettledState(b), 1);
+    MouseDown(p);
+    ASSERT_NE(b->FadeTimer(), nullptr);  // the press fade has not drawn a frame yet
+    MouseUp(p);
+    // Before the release fade's first frame the window shows the pressed image.
+    EXPECT_EQ(StateAt(b), 2);
+    EXPECT_FALSE(fGlobalFlag);
+    EXPECT_EQ(SettledState(b), 1);
+}
+
+TEST_F(SkinnedButtonTest, WithoutASkinButtonsDrawThePlatformLook) {
+    auto* b = Add<TsButton>(20, 20);
+    auto* bit = Add<TsBitBtn>(20, 80);
+    manager->SetActive(false);
+    Process();
+    for (fw::TWinControl* c : {static_cast<fw::TWinControl*>(b), static_cast<fw::TWinControl*>(bit)}) {
+        EXPECT_FALSE(dynamic_cast<TsGlyphButton*>(c)->GlyphSkinData()->Skinned(true)) << c->ClassName();
+        EXPECT_EQ(WindowPixel(c->Handle(), kCX, kCY), win::GetSysColor(win::COLOR_BTNFACE)) << c->ClassName();
+    }
+}
+
+// ---- Glyph routines ------------------------------------------------------------------------------------
+
+TEST(GlyphRoutines, SkipListHoldsTheTwoClassesSorted) {
+    fw::TStringList* list = ThirdPartySkipForms();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->Sorted());
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Get(0), "TApplication");
+    EXPECT_EQ(list->Get(1), "TfcPopup");
+    EXPECT_EQ(GetImageCount(nullptr), 0);
+}
+
+TEST_F(SkinnedButtonTest, GlyphWithoutRealAlphaIsDrawnOpaqueOnceDisabled) {
+    auto* b = Add<TsBitBtn>(20, 20, 120, 50);
+    auto g = std::make_unique<fw::TBitmap>();
+    g->SetPixelFormat(fw::pf32bit);
+    g->SetSize(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) gfxtest::Set(g.get(), x, y, 0x00308050);  // alpha 0 everywhere
+    g->Canvas()->SetPixel(0, 15, 0x00FF00FF);                                  // the key corner
+    b->SetGlyph(g.get());
+    b->SetDisabledKind(0);
+    b->SetDisabledGlyphKind(0);
+    b->SetEnabled(false);
+    Process();
+    EXPECT_EQ(b->Glyph()->PixelFormat(), fw::pf24bit);
+    const win::RECT r = b->ImgRect();
+    EXPECT_EQ(WindowPixel(b->Handle(), r.left + 5, r.top + 5), win::RGB(0x30, 0x80, 0x50));
 }
 
 }  // namespace
