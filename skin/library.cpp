@@ -6,6 +6,7 @@
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/resources.h"
 #include "skin/controls/date_utils.h"
+#include "skin/controls/glyph_routines.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
@@ -99,6 +100,7 @@ void SkinLibraryStartup() {
     SkinnedFormsStartup();
     SkinManagerStartup();
     MessagesStartup();
+    ThirdPartyStartup();
     // Here the skinned standard controls will start their PNG glyph lists.
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
@@ -109,6 +111,7 @@ void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
     DateUtilsShutdown();
+    ThirdPartyShutdown();
     MessagesShutdown();
     SkinManagerShutdown();
     SkinnedFormsShutdown();

@@ -14,8 +14,6 @@ namespace skin {
 
 namespace {
 
-const bool kRegistered = (fw::RegisterClass<TsBitBtn>(), true);
-
 TsButtonVariant BitBtnVariant() {
     TsButtonVariant v;
     v.NewSkinStopsFadeOnFrames = true;

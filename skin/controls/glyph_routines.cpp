@@ -1,5 +1,8 @@
 #include "skin/controls/glyph_routines.h"
 
+#include "skin/controls/bit_button.h"
+#include "skin/controls/skinned_button.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -21,15 +24,35 @@
 
 namespace skin {
 
+namespace {
+
+int g_unitStartCount = 0;
+std::unique_ptr<fw::TStringList> g_skipForms;
+
+void MakeSkipForms() {
+    g_skipForms = std::make_unique<fw::TStringList>();
+    g_skipForms->SetSorted(true);
+    g_skipForms->Add("TApplication");
+    g_skipForms->Add("TfcPopup");
+}
+
+}  // namespace
+
 fw::TStringList* ThirdPartySkipForms() {
-    static fw::TStringList* list = [] {
-        auto* l = new fw::TStringList();
-        l->SetSorted(true);
-        l->Add("TApplication");
-        l->Add("TfcPopup");
-        return l;
-    }();
-    return list;
+    // The hook may ask before the library's start-up ran (tests that skip it).
+    if (g_skipForms == nullptr) MakeSkipForms();
+    return g_skipForms.get();
+}
+
+void ThirdPartyStartup() {
+    if (g_unitStartCount++ != 0) return;
+    MakeSkipForms();
+    RegisterSkinnedButtons();
+}
+
+void ThirdPartyShutdown() {
+    if (g_unitStartCount == 0 || --g_unitStartCount != 0) return;
+    g_skipForms.reset();
 }
 
 int GetImageCount(fw::TCustomImageList* List) {

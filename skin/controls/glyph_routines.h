@@ -44,8 +44,14 @@ protected:
     ~TsGlyphButton() = default;
 };
 
-// Form class names the hook leaves alone (filled at start-up with "TApplication" and "TfcPopup").
+// Form class names the hook leaves alone: "TApplication" and "TfcPopup", sorted.
 fw::TStringList* ThirdPartySkipForms();
+// Unit start-up (the skip list, the skinned buttons registered for form descriptions) and shutdown
+// (the skip list freed); each runs once.
+void ThirdPartyStartup();
+void ThirdPartyShutdown();
+// Registers the skinned button classes by name (TsButton, TsBitBtn and their parts).
+void RegisterSkinnedButtons();
 
 // The number of images of a list; 0 for none.
 int GetImageCount(fw::TCustomImageList* List);

@@ -1,5 +1,7 @@
 #include "skin/controls/skinned_button.h"
 
+#include "skin/controls/bit_button.h"
+
 #include <algorithm>
 
 #include "framework/vcl/actnlist.h"
@@ -15,9 +17,6 @@
 namespace skin {
 
 namespace {
-
-// Skinned buttons are created by name from form descriptions.
-const bool kRegistered = (fw::RegisterClasses<TsButton, TImageMargins>(), true);
 
 // The command link's caption font: bold and two points larger.
 class TCommandLinkFont {
@@ -44,6 +43,10 @@ private:
 };
 
 }  // namespace
+
+void RegisterSkinnedButtons() {
+    fw::RegisterClasses<TsButton, TImageMargins, TsBitBtn>();
+}
 
 // ---- TImageMargins -----------------------------------------------------------------------------------
 

@@ -36,6 +36,7 @@ protected:
     void SetUp() override {
         VclTest::SetUp();
         MessagesStartup();
+        ThirdPartyStartup();  // the buttons are known by name to form descriptions
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
         const int index = manager->GetSkinIndex("BUTTON");
@@ -53,6 +54,7 @@ protected:
         delete form;
         Process();
         manager.reset();
+        ThirdPartyShutdown();
         MessagesShutdown();
         VclTest::TearDown();
     }
