@@ -209,8 +209,11 @@ bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* M
 void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate,
                    TFadeDirection Direction) {
     if (Data == nullptr || !Data->Skinned()) return;
+    // A fade without frames (FADINGITERATIONS 0, or 1 halved) would end without ever showing the
+    // new image: the change is shown at once instead.
+    const int frames = Half ? FadingIterations(Data) / 2 : FadingIterations(Data);
     const bool fade = Animate && !aSkinChanging && FadingEnabled(Data) && !FadingForbidden &&
-                      Data->CacheBitmap != nullptr && !Data->BackgroundStale;
+                      Data->CacheBitmap != nullptr && !Data->BackgroundStale && frames > 0;
     if (fade) {
         Data->BackgroundStale = true;
         AnimChange(Timer, Data, Half, Direction);

@@ -186,6 +186,26 @@ TEST_F(SkinnedButtonTest, WithoutFadingTheNewStateShowsAtOnce) {
     }
 }
 
+TEST_F(SkinnedButtonTest, FadeWithoutFramesShowsTheNewStateAtOnce) {
+    struct Case {
+        int iterations;
+        bool press;  // press and release fade with half the frames
+    } cases[] = {{0, false}, {1, true}};
+    for (const Case& c : cases) {
+        section->FadingIterations = c.iterations;
+        auto* b = Add<TsButton>(20, 20);
+        const win::POINT p = ClientPoint(b->Handle(), kCX, kCY);
+        MoveMouse(p);
+        if (c.press) MouseDown(p);
+        Process();
+        EXPECT_EQ(b->FadeTimer(), nullptr) << c.iterations;
+        EXPECT_EQ(StateAt(b), c.press ? 2 : 1) << c.iterations;
+        if (c.press) MouseUp(p);
+        MoveMouse(ClientPoint(form->Handle(), 300, 250));
+        delete b;
+    }
+}
+
 // ---- Press, release, default and focus ---------------------------------------------------------------
 
 TEST_F(SkinnedButtonTest, PressAndReleaseShowThePressedImageAndClickOnce) {
@@ -711,6 +731,97 @@ TEST_F(SkinnedButtonTest, GlyphWithoutRealAlphaIsDrawnOpaqueOnceDisabled) {
     EXPECT_EQ(b->Glyph()->PixelFormat(), fw::pf24bit);
     const win::RECT r = b->ImgRect();
     EXPECT_EQ(WindowPixel(b->Handle(), r.left + 5, r.top + 5), win::RGB(0x30, 0x80, 0x50));
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// ---- Fade timer of graphic controls ----------------------------------------------------------------------
+
+// A graphic control that keeps the frames its fade timer asks it to paint.
+class AnimHost : public fw::TGraphicControl {
+    FW_CLASS(AnimHost, fw::TGraphicControl)
+public:
+    explicit AnimHost(fw::TComponent* owner)
+        : fw::TGraphicControl(owner), data(std::make_unique<TsCommonData>(this, true)) {
+        data->CtrlCode = 92;
+    }
+    ~AnimHost() override { StopFading(timer, data.get()); }
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == SM_MORVANTCMD) {
+            switch (SkinCommandOf(m.WParam)) {
+                case SKC_REPAINTNOW:
+                    frames.push_back(gfxtest::Get(timer->BmpWork.get(), 1, 1) & 0x00FFFFFF);
+                    return;
+                case SKC_STOPFADING:
+                    StopFading(timer, data.get());
+                    return;
+                default:
+                    break;
+            }
+        }
+        fw::TGraphicControl::WndProc(m);
+    }
+    std::unique_ptr<TsCommonData> data;
+    TsAnimTimer* timer = nullptr;
+    std::vector<std::uint32_t> frames;
+};
+
+// A form that counts the refresh requests a magnifier gets.
+class MagnifierForm : public fw::TForm {
+    FW_CLASS(MagnifierForm, fw::TForm)
+public:
+    using fw::TForm::TForm;
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == SM_MORVANTCMD && SkinCommandOf(m.WParam) == SKC_REFRESH && m.LParam == 0) ++refreshes;
+        fw::TForm::WndProc(m);
+    }
+    int refreshes = 0;
+};
+
+void FillSolid(fw::TBitmap* b, std::uint32_t colour) {
+    b->SetPixelFormat(fw::pf32bit);
+    b->SetSize(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) gfxtest::Set(b, x, y, 0xFF000000u | colour);
+}
+
+TEST_F(SkinnedButtonTest, GraphicControlTimerBlendsFramesIntoItsWorkBitmap) {
+    auto* host = new AnimHost(form);
+    host->SetBounds(10, 200, 4, 4);
+    host->SetParent(form);
+    host->data->SetSkinSection("BUTTON");
+    ASSERT_TRUE(host->data->Skinned());
+    MagnifierForm magnifier(nullptr);
+    mvMagnForm = &magnifier;
+    const std::uint32_t from = 0x00F0A010, to = 0x00103050;
+    FillSolid(host->data->CacheBitmap, to);
+    const int animCount = mvAnimCount;
+    host->timer = new TsAnimTimer(host);
+    EXPECT_EQ(mvAnimCount, animCount + 1);
+    FillSolid(host->timer->BmpFrom.get(), from);
+    host->timer->SetOwnerData(host->data.get());
+    EXPECT_EQ(host->timer->Iterations, 5);
+    EXPECT_EQ(host->timer->Interval(), 10u);
+    host->timer->FadeLevel = 1;
+    host->timer->SetEnabled(true);
+    clock.Advance(100);
+    mvMagnForm = nullptr;
+    EXPECT_EQ(host->timer, nullptr);  // the host stopped it when told
+    EXPECT_EQ(mvAnimCount, animCount);
+    ASSERT_EQ(host->frames.size(), 5u);
+    for (int level = 1; level <= 5; ++level) {
+        const std::uint32_t got = host->frames[static_cast<std::size_t>(level - 1)];
+        for (int shift : {0, 8, 16})
+            EXPECT_EQ(static_cast<int>((got >> shift) & 0xFF),
+                      Blend(static_cast<int>((from >> shift) & 0xFF), static_cast<int>((to >> shift) & 0xFF),
+                            level, 5))
+                << "level " << level << ", shift " << shift;
+    }
+    EXPECT_EQ(magnifier.refreshes, 5);
 }
 
 }  // namespace
