@@ -48,6 +48,21 @@ void RegisterSkinnedButtons() {
     fw::RegisterClasses<TsButton, TImageMargins, TsBitBtn>();
 }
 
+// ---- TPushButtonActionLink ---------------------------------------------------------------------------
+
+TPushButtonActionLink::TPushButtonActionLink(TsButton* Client)
+    : fw::TButtonActionLink(Client), button_(Client) {}
+
+bool TPushButtonActionLink::IsImageIndexLinked() const {
+    const fw::TCustomAction* action = CustomAction();
+    return fw::TButtonActionLink::IsImageIndexLinked() && action != nullptr &&
+           action->ImageIndex() == button_->ImageIndex();
+}
+
+void TPushButtonActionLink::SetImageIndex(int Value) {
+    if (IsImageIndexLinked()) button_->SetImageIndex(Value);
+}
+
 // ---- TImageMargins -----------------------------------------------------------------------------------
 
 void TImageMargins::SetMargin(int Index, int Value) {
@@ -168,6 +183,15 @@ void TsButton::SetButtonStyle(bool ADefault) {
 void TsButton::ActionChange(fw::TObject* Sender, bool CheckDefaults) {
     fw::TButton::ActionChange(Sender, CheckDefaults);
     if (auto* action = dynamic_cast<fw::TCustomAction*>(Sender)) SetEnabled(action->Enabled());
+}
+
+std::unique_ptr<fw::TControlActionLink> TsButton::CreateActionLink() {
+    return std::make_unique<TPushButtonActionLink>(this);
+}
+
+bool TsButton::IsImageIndexStored() const {
+    const fw::TControlActionLink* link = ActionLink();
+    return link == nullptr || !link->IsImageIndexLinked();
 }
 
 void TsButton::CreateParams(fw::TCreateParams& Params) {
@@ -521,7 +545,8 @@ void TsButton::Publish(fw::TPublisher<TsButton>& p) {
     p.Enum("ImageAlignment", {"iaLeft", "iaRight", "iaTop", "iaBottom", "iaCenter"},
            &TsButton::ImageAlignment, &TsButton::SetImageAlignment)
         .SetDefault(iaLeft);
-    p.Int("ImageIndex", &TsButton::ImageIndex, &TsButton::SetImageIndex).SetDefault(-1);
+    p.Int("ImageIndex", &TsButton::ImageIndex, &TsButton::SetImageIndex).SetDefault(-1).Stored =
+        [](const fw::TObject* o) { return static_cast<const TsButton*>(o)->IsImageIndexStored(); };
     p.Object<TImageMargins>("ImageMargins", &TsButton::ImageMargins, &TsButton::SetImageMargins);
     p.Int("ContentMargin", &TsButton::ContentMargin, &TsButton::SetContentMargin).SetDefault(6);
     p.Int("PressedImageIndex", &TsButton::PressedImageIndex, &TsButton::SetPressedImageIndex).SetDefault(-1);

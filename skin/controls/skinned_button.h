@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/vcl/actnlist.h"
 #include "framework/vcl/imglist.h"
 #include "framework/vcl/stdctrls.h"
 #include "skin/controls/button_core.h"
@@ -36,6 +37,21 @@ private:
 };
 
 enum TButtonStyle { bsPushButton, bsCommandLink, bsSplitButton };
+
+class TsButton;
+
+// The link of a skinned push button to its action: the image index follows the action's while
+// both are equal.
+class TPushButtonActionLink : public fw::TButtonActionLink {
+    FW_CLASS(TPushButtonActionLink, fw::TButtonActionLink)
+public:
+    explicit TPushButtonActionLink(TsButton* Client);
+    bool IsImageIndexLinked() const override;
+    void SetImageIndex(int Value) override;
+
+private:
+    TsButton* button_;
+};
 enum TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
 
 class TsButton : public fw::TButton, public TsButtonPainter, public TsGlyphButton {
@@ -51,6 +67,9 @@ public:
     void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
     void SetButtonStyle(bool ADefault) override;
     void ActionChange(fw::TObject* Sender, bool CheckDefaults) override;
+    std::unique_ptr<fw::TControlActionLink> CreateActionLink() override;
+    // ImageIndex is not stored while the action supplies it.
+    bool IsImageIndexStored() const;
 
     // Published.
     TsCtrlSkinData* SkinData() const { return skinData_.get(); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/rtl/formstream.h"
+#include "framework/vcl/actnlist.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/button.h"
@@ -676,6 +677,27 @@ TEST_F(SkinnedButtonTest, ButtonImageIndexFollowsTheState) {
     delete b->Images();
     EXPECT_EQ(b->Images(), nullptr);
     Process();
+}
+
+TEST_F(SkinnedButtonTest, ActionSuppliesTheImageIndexWhileBothAgree) {
+    auto* b = Add<TsButton>(20, 20, 160, 60);
+    b->SetImages(FiveImages(form));
+    auto* action = new fw::TAction(form);
+    action->SetImageIndex(2);
+    b->SetImageIndex(2);
+    b->SetAction(action);
+    EXPECT_FALSE(b->IsImageIndexStored());
+    action->SetImageIndex(3);
+    EXPECT_EQ(b->ImageIndex(), 3);
+    // Once the button has its own image the action no longer moves it, and it is stored.
+    b->SetImageIndex(1);
+    EXPECT_TRUE(b->IsImageIndexStored());
+    action->SetImageIndex(4);
+    EXPECT_EQ(b->ImageIndex(), 1);
+    // A disabled action disables the button.
+    action->SetEnabled(false);
+    Process();
+    EXPECT_FALSE(b->Enabled());
 }
 
 TEST_F(SkinnedButtonTest, QuickClickStillShowsThePressedImage) {
