@@ -679,6 +679,54 @@ TEST_F(SkinnedButtonTest, ButtonImageIndexFollowsTheState) {
     Process();
 }
 
+TEST_F(SkinnedButtonTest, FocusFrameSurroundsACaptionWhereTheSkinAsksForIt) {
+    struct Case {
+        const char* name;
+        bool sectionShowsFocus, showFocus;
+        const char* caption;
+        bool frame;
+    } cases[] = {{"shown", true, true, "Go", true},
+                 {"section without focus", false, true, "Go", false},
+                 {"ShowFocus off", true, false, "Go", false},
+                 {"empty caption", true, true, "", false}};
+    for (const Case& c : cases) {
+        section->ShowFocus = c.sectionShowsFocus;
+        auto* b = Add<TsButton>(20, 20, 120, 40);
+        b->SetCaption(c.caption);
+        b->SetShowFocus(c.showFocus);
+        b->SetFocusMargin(2);
+        b->SetFocus();
+        clock.Advance(200);
+        Process();
+        win::RECT r = b->CaptionRect();
+        win::InflateRect(&r, 2, 2);
+        // The dotted frame's top edge: black dots between button-face ones.
+        int black = 0;
+        for (int x = r.left; x < r.right; ++x)
+            if (WindowPixel(b->Handle(), x, r.top) == win::RGB(0, 0, 0)) ++black;
+        EXPECT_EQ(black > 0, c.frame) << c.name;
+        delete b;
+    }
+}
+
+TEST_F(SkinnedButtonTest, CommandLinkLeavesRoomForAnImageEvenWithoutOne) {
+    auto* b = Add<TsButton>(20, 20, 200, 60);
+    b->SetCaption("Start");
+    b->SetStyle(bsCommandLink);
+    b->SetContentMargin(5);
+    const win::RECT r = b->CaptionRect();
+    EXPECT_EQ(r.left, 32 + 5 + 6);
+    EXPECT_EQ(r.top, 5);
+    EXPECT_EQ(r.right, 200 - 5);
+    EXPECT_GT(r.bottom, r.top);
+    // A push button without an image centres its caption in the whole button.
+    b->SetStyle(bsPushButton);
+    const win::RECT p = b->CaptionRect();
+    const int tw = p.right - p.left - 2;
+    EXPECT_GT(tw, 0);
+    EXPECT_EQ(p.left, (200 - tw) / 2 - 1);
+}
+
 TEST_F(SkinnedButtonTest, ActionSuppliesTheImageIndexWhileBothAgree) {
     auto* b = Add<TsButton>(20, 20, 160, 60);
     b->SetImages(FiveImages(form));
