@@ -709,6 +709,22 @@ TEST_F(SkinnedButtonTest, FocusFrameSurroundsACaptionWhereTheSkinAsksForIt) {
     }
 }
 
+TEST_F(SkinnedButtonTest, PrintingPaintsTheSkinnedImageIntoTheGivenContext) {
+    auto* b = Add<TsButton>(20, 20);
+    auto* bit = Add<TsBitBtn>(20, 80);
+    for (fw::TWinControl* c : {static_cast<fw::TWinControl*>(b), static_cast<fw::TWinControl*>(bit)}) {
+        fw::TBitmap target;
+        target.SetPixelFormat(fw::pf32bit);
+        target.SetSize(kW, kH);
+        win::SendMessage(c->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(target.Canvas()->Handle()),
+                         win::PRF_CLIENT);
+        const std::uint32_t px = gfxtest::Get(&target, kCX, kCY);
+        EXPECT_EQ(Decode(win::RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF)),
+                  Diag(kButtonSection, 0, diag::C, diag::BordersMask))
+            << c->ClassName();
+    }
+}
+
 TEST_F(SkinnedButtonTest, CommandLinkLeavesRoomForAnImageEvenWithoutOne) {
     auto* b = Add<TsButton>(20, 20, 200, 60);
     b->SetCaption("Start");
