@@ -98,7 +98,12 @@ void TsBitBtn::Loaded() {
 
 void TsBitBtn::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
     fw::TBitBtn::Notification(AComponent, Operation);
-    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == images_) SetImages(nullptr);
+    // The list is being destroyed: it has let go of the change link already and must not be
+    // called any more.
+    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == images_) {
+        images_ = nullptr;
+        skinData_->Invalidate();
+    }
 }
 
 void TsBitBtn::SetButtonStyle(bool ADefault) {

@@ -170,7 +170,12 @@ void TsButton::Loaded() {
 
 void TsButton::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
     fw::TButton::Notification(AComponent, Operation);
-    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == images_) SetImages(nullptr);
+    // The list is being destroyed: it has let go of the change link already and must not be
+    // called any more.
+    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == images_) {
+        images_ = nullptr;
+        skinData_->Invalidate();
+    }
 }
 
 void TsButton::SetButtonStyle(bool ADefault) {

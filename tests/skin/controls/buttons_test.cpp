@@ -673,9 +673,14 @@ TEST_F(SkinnedButtonTest, ButtonImageIndexFollowsTheState) {
                 << c.state;
         }
     }
-    // A freed image list is let go.
+    // A freed image list is let go, by both buttons.
+    auto* bit = Add<TsBitBtn>(20, 100, 160, 60);
+    bit->SetImages(b->Images());
+    bit->SetImageIndex(1);
+    Process();
     delete b->Images();
     EXPECT_EQ(b->Images(), nullptr);
+    EXPECT_EQ(bit->Images(), nullptr);
     Process();
 }
 
