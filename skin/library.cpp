@@ -8,6 +8,7 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/controls/date_utils.h"
+#include "skin/controls/glyph_routines.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
@@ -101,6 +102,7 @@ void SkinLibraryStartup() {
     SkinnedFormsStartup();
     SkinManagerStartup();
     MessagesStartup();
+    ThirdPartyStartup();
     // Here the skinned standard controls will start their PNG glyph lists.
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
@@ -111,6 +113,7 @@ void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
     DateUtilsShutdown();
+    ThirdPartyShutdown();
     MessagesShutdown();
     SkinManagerShutdown();
     SkinnedFormsShutdown();

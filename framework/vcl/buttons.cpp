@@ -121,13 +121,19 @@ void TBitBtn::CalcLayout(const RECT& client, const SIZE& textSize, POINT& glyphP
                     client.top + ty + textSize.cy};
 }
 
+void TBitBtn::SetButtonStyle(bool ADefault) {
+    if (ADefault == isDefaultLook_) return;
+    isDefaultLook_ = ADefault;
+    Invalidate();
+}
+
 void TBitBtn::DrawItem(const DRAWITEMSTRUCT& di) {
     HDC dc = di.hDC;
     RECT r = di.rcItem;
     bool pushed = (di.itemState & ODS_SELECTED) != 0;
     bool focused = (di.itemState & ODS_FOCUS) != 0;
     bool disabled = (di.itemState & ODS_DISABLED) != 0;
-    if (default_ || focused) {
+    if (default_ || isDefaultLook_ || focused) {
         FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         InflateRect(&r, -1, -1);
     }

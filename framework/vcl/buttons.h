@@ -7,6 +7,7 @@
 
 namespace fw {
 
+// Where a button puts its glyph beside its caption (bit buttons and speed buttons).
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TBitBtnKind {
     bkCustom,
@@ -42,6 +43,8 @@ public:
     void SetKind(TBitBtnKind value);
     void Click() override;
     void Dispatch(TMessage& m) override;
+    // Owner-drawn: the default look is remembered and drawn, the window style is left alone.
+    void SetButtonStyle(bool ADefault) override;
     // Where the glyph and the caption go in a button of the given size (for drawing and tests).
     void CalcLayout(const win::RECT& client, const win::SIZE& textSize, win::POINT& glyphPos,
                     win::RECT& textRect) const;
@@ -59,6 +62,7 @@ private:
     int margin_ = -1;
     int spacing_ = 4;
     TBitBtnKind kind_ = bkCustom;
+    bool isDefaultLook_ = false;
 };
 
 }  // namespace fw

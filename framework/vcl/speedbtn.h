@@ -4,11 +4,11 @@
 
 #include <memory>
 
+#include "framework/vcl/buttons.h"
 #include "framework/vcl/controls.h"
 
 namespace fw {
 
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
 class TSpeedButton : public TGraphicControl {

@@ -180,7 +180,14 @@ TButton::TButton(TComponent* owner) : TButtonControl(owner) {
 void TButton::SetDefault(bool value) {
     if (default_ == value) return;
     default_ = value;
-    if (HandleAllocated()) SendMessage(Handle(), BM_SETSTYLE, value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    if (!HandleAllocated()) return;
+    // A focused button stays the active one; otherwise the Default button is.
+    TCustomForm* form = fw::GetParentForm(this);
+    TWinControl* active = form != nullptr ? form->ActiveControl() : nullptr;
+    if (active != nullptr && active->InheritsFrom(TButton::StaticClass()))
+        SetButtonStyle(active == this);
+    else
+        SetButtonStyle(value);
 }
 
 void TButton::CreateParams(TCreateParams& p) {
@@ -203,7 +210,19 @@ bool TButton::ActiveForEnter() const {
     return focused == nullptr || !focused->InheritsFrom(TButton::StaticClass());
 }
 
+void TButton::SetButtonStyle(bool ADefault) {
+    if (!HandleAllocated()) return;
+    const DWORD style = ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if ((static_cast<DWORD>(GetWindowLongPtr(Handle(), GWL_STYLE)) & BS_TYPEMASK) != style)
+        SendMessage(Handle(), BM_SETSTYLE, style, TRUE);
+}
+
 void TButton::Dispatch(TMessage& m) {
+    if (m.Msg == CM_FOCUSCHANGED) {
+        auto* focused = reinterpret_cast<TWinControl*>(m.LParam);
+        const bool toButton = focused != nullptr && focused->InheritsFrom(TButton::StaticClass());
+        SetButtonStyle(toButton ? focused == this : default_);
+    }
     // Enter presses the active button (above), Esc the cancel button.
     if (m.Msg == CM_DIALOGKEY &&
         ((m.WParam == VK_RETURN && ActiveForEnter()) || (m.WParam == VK_ESCAPE && cancel_)) && Visible() &&

@@ -84,6 +84,10 @@ public:
     void SetModalResult(int value) { modalResult_ = value; }
     void Click() override;
     void Dispatch(TMessage& m) override;
+    // Shows the button as the one Enter presses (ADefault) or as a plain one. The focus moving
+    // to a button makes it the active default; the focus moving elsewhere gives that role back to
+    // the Default button.
+    virtual void SetButtonStyle(bool ADefault);
     static void Publish(TPublisher<TButton>& p);
 
 protected:

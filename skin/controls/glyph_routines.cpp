@@ -1,17 +1,254 @@
 #include "skin/controls/glyph_routines.h"
 
+#include "skin/controls/bit_button.h"
+#include "skin/controls/skinned_button.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "framework/graphics/graphics.h"
 #include "framework/rtl/classes.h"
+#include "framework/vcl/bars.h"
+#include "framework/vcl/controls.h"
+#include "framework/vcl/customdraw.h"
+#include "framework/vcl/imglist.h"
+#include "platform/gdi/gdi.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_manager.h"
+#include "skin/graphics/alpha_image_list.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/png_graphic.h"
+#include "skin/graphics/scanline.h"
 
 namespace skin {
 
+namespace {
+
+int g_unitStartCount = 0;
+std::unique_ptr<fw::TStringList> g_skipForms;
+
+void MakeSkipForms() {
+    g_skipForms = std::make_unique<fw::TStringList>();
+    g_skipForms->SetSorted(true);
+    g_skipForms->Add("TApplication");
+    g_skipForms->Add("TfcPopup");
+}
+
+}  // namespace
+
 fw::TStringList* ThirdPartySkipForms() {
-    static fw::TStringList* list = [] {
-        auto* l = new fw::TStringList();
-        l->Add("TApplication");
-        l->Add("TfcPopup");
-        return l;
-    }();
-    return list;
+    // The hook may ask before the library's start-up ran (tests that skip it).
+    if (g_skipForms == nullptr) MakeSkipForms();
+    return g_skipForms.get();
+}
+
+void ThirdPartyStartup() {
+    if (g_unitStartCount++ != 0) return;
+    MakeSkipForms();
+    RegisterSkinnedButtons();
+}
+
+void ThirdPartyShutdown() {
+    if (g_unitStartCount == 0 || --g_unitStartCount != 0) return;
+    g_skipForms.reset();
+}
+
+int GetImageCount(fw::TCustomImageList* List) {
+    return List == nullptr ? 0 : List->Count();
+}
+
+namespace {
+
+// A 32-bit glyph whose alpha bytes are nowhere 255 carries no real alpha.
+bool HasOpaquePixel(fw::TBitmap* b) {
+    for (int y = 0; y < b->Height(); ++y)
+        for (int x = 0; x < b->Width(); ++x)
+            if (scan::At(b, x, y)[3] == 255) return true;
+    return false;
+}
+
+// Runs Draw on a 32-bit copy of the canvas area of the control and copies the result back.
+template <class F>
+void OnCanvasCopy(fw::TCanvas* canvas, int width, int height, F draw) {
+    auto area = CreateBmp32(width, height);
+    win::HDC dc = canvas->Handle();
+    win::BitBlt(area->Canvas()->Handle(), 0, 0, width, height, dc, 0, 0, win::SRCCOPY);
+    draw(area.get());
+    win::BitBlt(dc, 0, 0, width, height, area->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+}
+
+// The image of a list that is not an alpha image list, on its background colour (also the key).
+std::unique_ptr<fw::TBitmap> ListImage(fw::TCustomImageList* list, int index, fw::TColor& key) {
+    auto bmp = CreateBmp32(list->Width(), list->Height());
+    key = list->BkColor() == fw::clNone ? static_cast<fw::TColor>(0xFF00FF) : fw::ColorToRGB(list->BkColor());
+    bmp->Canvas()->Brush()->SetColor(key);
+    bmp->Canvas()->FillRect(win::RECT{0, 0, bmp->Width(), bmp->Height()});
+    list->Draw(bmp->Canvas(), 0, 0, index, true);
+    return bmp;
+}
+
+std::uint32_t PixelOfColor(fw::TColor c) {
+    const fw::TColor rgb = fw::ColorToRGB(c);
+    return (static_cast<std::uint32_t>(win::GetRValue(rgb)) << 16) |
+           (static_cast<std::uint32_t>(win::GetGValue(rgb)) << 8) | win::GetBValue(rgb);
+}
+
+}  // namespace
+
+void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
+    auto* source = dynamic_cast<TsGlyphButton*>(Control);
+    if (source == nullptr) return;
+    TsCommonData* data = source->GlyphSkinData();
+    const TBtnGlyphParams p = source->GlyphParams();
+    const bool enabled = Control->Enabled();
+    const bool skinned = data != nullptr && data->Skinned();
+    fw::TColor grayed = fw::clNone;
+    if ((p.State == 0 && p.Grayed) || (!enabled && (p.DisabledGlyphKind & dgGrayed))) {
+        TsSkinManager* m = skinned ? data->GetSkinManager() : nullptr;
+        grayed =
+            m != nullptr
+                ? static_cast<fw::TColor>(m->Sections[static_cast<std::size_t>(data->SectionIndex)].Color)
+                : fw::ColorToRGB(fw::clBtnFace);
+    }
+    fw::TBitmap* cache = data != nullptr ? data->CacheBitmap : nullptr;
+    if (Canvas == nullptr) {
+        if (cache == nullptr) return;
+        Canvas = cache->Canvas();
+    }
+    const bool onCache = cache != nullptr && Canvas == cache->Canvas();
+    const win::RECT& r = p.Rect;
+    const int w = r.right - r.left;
+    fw::TBitmap* glyph = p.Glyph;
+    if (glyph != nullptr && !glyph->Empty()) {
+        if (glyph->PixelFormat() == fw::pfDevice || !enabled) {
+            const fw::TNotifyEvent saved = glyph->OnChange;
+            glyph->OnChange = nullptr;
+            glyph->SetHandleType(fw::bmDIB);
+            if (glyph->PixelFormat() == fw::pf32bit && !HasOpaquePixel(glyph))
+                glyph->SetPixelFormat(fw::pf24bit);
+            glyph->OnChange = saved;
+        }
+        if (glyph->PixelFormat() == fw::pf32bit) {
+            const int cell = std::min(p.State, std::max(1, p.NumGlyphs) - 1);
+            const win::RECT src{w * cell, 0, w * cell + w, glyph->Height()};
+            if (onCache) {
+                CopyBmp32(r, src, cache, glyph, EmptyCI, false, grayed, p.State == 0 ? p.Blend : 0,
+                          p.Reflected);
+            } else {
+                int blend = p.State == 0 ? p.Blend : 0;
+                if (!enabled && (p.DisabledGlyphKind & dgBlended)) blend = std::max(50, blend);
+                auto png = std::make_unique<TPNGGraphic>();
+                png->SetPixelFormat(fw::pf32bit);
+                png->SetSize(w, r.bottom - r.top);
+                win::BitBlt(png->Canvas()->Handle(), 0, 0, w, r.bottom - r.top, glyph->Canvas()->Handle(),
+                            src.left, 0, win::SRCCOPY);
+                png->Reflected = p.Reflected;
+                if (blend != 0)
+                    for (int y = 0; y < png->Height(); ++y)
+                        for (int x = 0; x < png->Width(); ++x) {
+                            std::uint8_t* px = scan::At(png.get(), x, y);
+                            px[3] = static_cast<std::uint8_t>(px[3] * (100 - blend) / 100);
+                        }
+                if ((!enabled && (p.DisabledGlyphKind & dgGrayed)) || (p.State == 0 && p.Grayed))
+                    GrayScale(png.get());
+                OnCanvasCopy(Canvas, Control->Width(), Control->Height(), [&](fw::TBitmap* area) {
+                    CopyBmp32(r, win::RECT{0, 0, png->Width(), png->Height()}, area, png.get(), EmptyCI,
+                              false, fw::clNone, 0, p.Reflected);
+                });
+            }
+        } else if (onCache) {
+            DrawGlyphEx(glyph, cache, r, p.NumGlyphs, enabled, p.DisabledGlyphKind, p.State, p.Blend, p.Down,
+                        p.Reflected);
+        } else {
+            OnCanvasCopy(Canvas, Control->Width(), Control->Height(), [&](fw::TBitmap* area) {
+                DrawGlyphEx(glyph, area, r, p.NumGlyphs, enabled, p.DisabledGlyphKind, p.State, p.Blend,
+                            p.Down, p.Reflected);
+            });
+        }
+        return;
+    }
+    fw::TCustomImageList* list = p.Images;
+    if (list == nullptr || p.ImageIndex < 0 || p.ImageIndex >= list->Count()) return;
+    if (list->Is<TsAlphaImageList>()) {
+        const int blend =
+            std::max(p.State == 0 ? p.Blend : 0, !enabled && (p.DisabledGlyphKind & dgBlended) ? 50 : 0);
+        const int state = (p.Down ? 1 : 0) + p.State;
+        if (skinned && cache != nullptr)
+            DrawAlphaImgList(list, cache, r.left, r.top, p.ImageIndex, blend, grayed, state, p.NumGlyphs,
+                             p.Reflected);
+        else
+            DrawAlphaImgListDC(list, Canvas->Handle(), r.left, r.top, p.ImageIndex, blend, grayed, state,
+                               p.NumGlyphs, p.Reflected);
+        return;
+    }
+    fw::TColor keyColor = 0;
+    auto bmp = ListImage(list, p.ImageIndex, keyColor);
+    const std::uint32_t key = PixelOfColor(keyColor);
+    if (!skinned || cache == nullptr) {
+        if (!enabled && (p.DisabledGlyphKind & dgGrayed))
+            GrayScaleTrans(bmp.get(), scan::Value(scan::At(bmp.get(), 0, 0)));
+        bmp->SetTransparentColor(keyColor);
+        bmp->SetTransparent(true);
+        Canvas->Draw(r.left, r.top, bmp.get());
+        return;
+    }
+    if (enabled) {
+        const bool active = ControlIsActive(data);
+        if (!active && p.Grayed) GrayScaleTrans(bmp.get(), key);
+        if (active || p.Blend <= 0)
+            CopyTransBitmaps(cache, bmp.get(), r.left, r.top, static_cast<TsColor>(keyColor));
+        else
+            BlendTransRectangle(cache, r.left, r.top, bmp.get(),
+                                win::RECT{0, 0, bmp->Width() - 1, bmp->Height() - 1}, p.Blend / 100.0,
+                                scan::kKeyPixel);
+    } else if (p.DisabledGlyphKind & dgGrayed) {
+        GrayScaleTrans(bmp.get(), key);
+        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, static_cast<TsColor>(keyColor));
+    } else if (p.DisabledGlyphKind & dgBlended) {
+        BlendTransRectangle(cache, r.left, r.top, bmp.get(),
+                            win::RECT{0, 0, bmp->Width() - 1, bmp->Height() - 1}, 0.5, scan::kKeyPixel);
+    } else {
+        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, static_cast<TsColor>(keyColor));
+    }
+}
+
+void CopyToolBtnGlyph(fw::TToolBar* ToolBar, fw::TToolButton* Button, unsigned State, fw::TBitmap* Bmp) {
+    if (ToolBar == nullptr || Button == nullptr || Bmp == nullptr) return;
+    int stateIndex = 1;
+    if (State == 0 || State == fw::cdsDisabled)
+        stateIndex = 0;
+    else if (State & (fw::cdsSelected | fw::cdsChecked))
+        stateIndex = 2;
+    fw::TCustomImageList* images = ToolBar->Images();
+    if (images == nullptr) return;
+    const int iw = images->Width(), ih = images->Height();
+    win::RECT r{};
+    if (ToolBar->List()) {
+        r.left = 5;
+        r.top = (Button->Height() - ih) / 2;
+    } else {
+        r.left = (Button->Width() - iw) / 2 + 1 - (Button->Style() == fw::tbsDropDown ? 8 : 0);
+        const int textH = ToolBar->ShowCaptions() ? Bmp->Canvas()->TextHeight("A") + 3 : 0;
+        r.top = (Button->Height() - ih - textH) / 2;
+    }
+    r.right = r.left + iw;
+    r.bottom = r.top + ih;
+    if (stateIndex == 2) win::OffsetRect(&r, 1, 1);
+    fw::TCustomImageList* list = images;
+    if (stateIndex != 0 && ToolBar->HotImages() != nullptr &&
+        Button->ImageIndex() < ToolBar->HotImages()->Count())
+        list = ToolBar->HotImages();
+    if (Button->ImageIndex() < 0 || Button->ImageIndex() >= list->Count()) return;
+    if (list->Is<TsAlphaImageList>()) {
+        const int cell = (State & fw::cdsHot) ? 1 : (State & fw::cdsChecked) ? 2 : 0;
+        DrawAlphaImgList(list, Bmp, r.left, r.top, Button->ImageIndex(), 0, fw::clNone, cell, 1, false);
+        return;
+    }
+    fw::TColor keyColor = 0;
+    auto bmp = ListImage(list, Button->ImageIndex(), keyColor);
+    CopyTransBitmaps(Bmp, bmp.get(), r.left, r.top, static_cast<TsColor>(keyColor));
 }
 
 }  // namespace skin

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "platform/sys/wintypes.h"
+#include "skin/core/effects.h"
 #include "skin/core/messages.h"
 
 namespace fw {
 class TImageList;
-}
+class TCustomForm;
+class TBitmap;
+}  // namespace fw
 
 namespace skin {
 
@@ -115,6 +118,30 @@ extern std::array<std::string, 2> sBoolArray;
 // The shell's system image lists (null until InitShellImageLists).
 extern fw::TImageList* LargeShellImages;
 extern fw::TImageList* SmallShellImages;
+
+// ---- State fading of buttons ----
+
+// The direction of a fade timer; fdNone stops it.
+enum TFadeDirection : unsigned char { fdNone, fdUp, fdDown };
+// The mouse events on which a control fades; aeGlobalDef: as the skin manager's button settings say.
+enum TmvAnimatEvent { aeMouseEnter, aeMouseLeave, aeMouseDown, aeMouseUp, aeGlobalDef };
+// A set of TmvAnimatEvent: bit (1 << event).
+using TmvAnimatEvents = unsigned;
+constexpr TmvAnimatEvents AnimatEventBit(TmvAnimatEvent e) {
+    return 1u << static_cast<unsigned>(e);
+}
+// The manager's button event for each control event (aeGlobalDef counts as a mouse-up).
+constexpr std::array<TmvBtnEvent, 5> mvBtnEvents = {beMouseEnter, beMouseLeave, beMouseDown, beMouseUp,
+                                                    beMouseUp};
+
+// Called with a control's finished cache bitmap.
+using TBmpPaintEvent = fw::TMethod<void(fw::TObject* Sender, fw::TBitmap* Bmp)>;
+
+// The application's ShowHint, kept while a pressed button has hints switched off (ShowHintStored).
+extern bool AppShowHint;
+// The open magnifier form (null when none): fade and animation timers send it SKC_REFRESH after
+// each frame so that a magnified view follows them.
+extern fw::TCustomForm* mvMagnForm;
 
 // Global switches.
 extern win::HWND mvPreviewHandle;

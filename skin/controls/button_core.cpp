@@ -1,0 +1,547 @@
+#include "skin/controls/button_core.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "framework/vcl/actnlist.h"
+#include "framework/vcl/forms.h"
+#include "platform/controls/button.h"
+#include "platform/gdi/gdi.h"
+#include "platform/sys/clock.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/skinned_forms.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/glow.h"
+#include "skin/graphics/bg_info.h"
+#include "skin/graphics/borders.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/item_paint.h"
+
+namespace skin {
+
+namespace {
+
+// One focus guard per button class: set while a focus message is passed on with redrawing off,
+// so that a nested CM_FOCUSCHANGED does not switch redrawing on again in the middle.
+bool g_buttonFocusGuard = false;
+bool g_bitBtnFocusGuard = false;
+
+const TsGeneralData* SectionOf(const TsCommonData* data) {
+    TsSkinManager* m = data->GetSkinManager();
+    if (m == nullptr || !m->IsValidSkinIndex(data->SectionIndex)) return nullptr;
+    return &m->Sections[static_cast<std::size_t>(data->SectionIndex)];
+}
+
+}  // namespace
+
+bool NativeFirst(win::UINT Msg) {
+    return Msg == win::WM_LBUTTONDOWN || Msg == win::WM_LBUTTONDBLCLK || Msg == win::WM_LBUTTONUP;
+}
+
+TsButtonCore::TsButtonCore(fw::TButton* Host, TsCommonData* SkinData, TsButtonPainter* Painter,
+                           TsButtonVariant Variant, TInherited Inherited)
+    : Host(Host), SkinData(SkinData), Painter(Painter), Variant(Variant), Inherited(Inherited) {}
+
+TsButtonCore::~TsButtonCore() {
+    StopFade();
+}
+
+bool TsButtonCore::Designing() const {
+    return Host->HasState(fw::csDesigning);
+}
+
+bool TsButtonCore::Destroying() const {
+    return Host->HasState(fw::csDestroying);
+}
+
+bool& TsButtonCore::FocusGuard() {
+    return Variant.FocusGuardOfBitBtn ? g_bitBtnFocusGuard : g_buttonFocusGuard;
+}
+
+void TsButtonCore::StopFade() {
+    StopFading(FadeTimer, SkinData);
+}
+
+void TsButtonCore::Repaint() {
+    Host->Repaint();
+}
+
+void TsButtonCore::HideGlow() {
+    if (SkinData->GlowHandle != -1) {
+        skin::HideGlow(SkinData->GlowHandle);
+        SkinData->GlowHandle = -1;
+    }
+}
+
+bool TsButtonCore::ActionDisabled() const {
+    auto* action = dynamic_cast<fw::TCustomAction*>(Host->Action());
+    return action != nullptr && !action->Enabled();
+}
+
+// ---- Window procedure --------------------------------------------------------------------------------
+
+void TsButtonCore::WndProc(fw::TMessage& m) {
+    if (m.Msg == win::WM_KILLFOCUS && Destroying()) return;
+    // Skin commands first.
+    if (m.Msg == SM_MORVANTCMD) {
+        const bool own = IsOwnSkinChange(m, SkinData);
+        switch (SkinCommandOf(m.WParam)) {
+            case SKC_NEWSKIN:
+                if (!own) break;
+                RegionChanged = true;
+                if (Variant.NewSkinStopsFadeOnFrames || !(Designing() && GetOwnerFrame(Host) != nullptr))
+                    StopFade();
+                CommonWndProc(m, SkinData);
+                return;
+            case SKC_REMOVESKIN:
+                if (!own || Destroying()) break;
+                StopFade();
+                CommonWndProc(m, SkinData);
+                Region.Drop();
+                if (Host->HandleAllocated()) win::SetWindowRgn(Host->Handle(), nullptr, win::FALSE);
+                Repaint();
+                return;
+            case SKC_REFRESH:
+                if (!own) break;
+                StopFade();
+                CommonWndProc(m, SkinData);
+                RegionChanged = true;
+                if (SkinData->PrintTarget == nullptr) Repaint();
+                return;
+            case SKC_ISSKINNED:
+                m.Result = 1;
+                return;
+            case SKC_GETAPPLICATION:
+                m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+                return;
+            case SKC_STOPFADING:
+                StopFade();
+                return;
+            case SKC_PREPARECACHE:
+                Painter->PrepareCache();
+                break;
+            case SKC_RESETREGION:
+                if (Region.Exists()) Region.Drop();
+                break;
+            default:
+                break;
+        }
+    }
+    // Not ready or not skinned: only the hover flag and the events.
+    if (!ControlIsReady(Host) || !SkinData->Skinned(true)) {
+        if (m.Msg == fw::CM_MOUSEENTER || m.Msg == fw::CM_MOUSELEAVE) {
+            SkinData->Hovered = m.Msg == fw::CM_MOUSEENTER;
+            if (Variant.RepaintOnHoverUnskinned) Repaint();
+        }
+        Inherited(Host, m);
+        return;
+    }
+    bool done = false;
+    SkinnedMessage(m, done);
+    if (done) return;
+    CommonWndProc(m, SkinData);
+    Inherited(Host, m);
+    AfterInherited(m);
+}
+
+void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
+    const bool visibleOrDesign = Host->Visible() || Designing();
+    if (m.Msg == SM_MORVANTCMD) {
+        switch (SkinCommandOf(m.WParam)) {
+            case SKC_PARENTUPDATED:
+                if (SkinData->GetUpdating()) {
+                    SkinData->SetUpdating(false);
+                    Repaint();
+                    done = true;
+                }
+                return;
+            case SKC_SETURGENT:
+                if (SkinData->PaintNow) Painter->PrepareCache();
+                CommonWndProc(m, SkinData);
+                done = true;
+                return;
+            default:
+                return;
+        }
+    }
+    switch (m.Msg) {
+        case win::WM_MOVE: {
+            const TsGeneralData* s = SectionOf(SkinData);
+            if (s != nullptr &&
+                (s->Transparency > 0 || (s->HotTransparency > 0 && ControlIsActive(SkinData)))) {
+                SkinData->BackgroundStale = true;
+                Repaint();
+            }
+            return;
+        }
+        case win::WM_SIZE:
+            RegionChanged = true;
+            if (Variant.ClearGlowsOnSize) ClearGlows();
+            return;
+        case win::WM_WINDOWPOSCHANGING:
+            RegionChanged = true;
+            return;
+        case win::WM_WINDOWPOSCHANGED:
+            RegionChanged = true;
+            SkinData->BackgroundStale = true;
+            return;
+        case win::WM_SETFOCUS:
+        case fw::CM_ENTER:
+            if (Designing() || !Host->Visible()) return;
+            FocusIn(m);
+            done = true;
+            return;
+        case win::WM_KILLFOCUS:
+        case fw::CM_EXIT:
+            if (Designing() || !Host->Visible()) return;
+            FocusOut(m);
+            done = true;
+            return;
+        case win::WM_ENABLE:
+            done = true;
+            return;
+        case win::WM_SETTEXT:
+            if (!Variant.OwnSetText || !Host->Showing()) return;
+            StopFade();
+            {
+                TRedrawSuspended off(Host);
+                Inherited(Host, m);
+            }
+            done = true;
+            return;
+        case win::WM_PAINT:
+            if (!Host->Visible() && !Designing()) return;
+            if (Host->Parent() != nullptr) PaintHandler(reinterpret_cast<win::HDC>(m.WParam));
+            done = !Designing();
+            return;
+        case win::WM_ERASEBKGND:
+        case win::WM_UPDATEUISTATE:
+            if (!visibleOrDesign) return;
+            m.Result = Variant.EraseResultZero ? 0 : 1;
+            done = true;
+            return;
+        case win::WM_PRINT:
+            RegionChanged = true;
+            if (!Variant.PrintKeepsUpdating) SkinData->SetUpdating(false);
+            PaintHandler(reinterpret_cast<win::HDC>(m.WParam));
+            done = true;
+            return;
+        case fw::CM_DIALOGCHAR:
+            if (m.WParam == win::VK_SPACE && Host->Enabled() && Host->Focused()) {
+                StopFade();
+                RegionChanged = true;
+                SkinData->BackgroundStale = true;
+                HideGlow();
+                Repaint();
+            }
+            return;
+        case fw::CM_FOCUSCHANGED:
+            if (!Host->Visible()) return;
+            if (FocusGuard()) {
+                Inherited(Host, m);
+            } else {
+                TRedrawSuspended off(Host);
+                Inherited(Host, m);
+            }
+            // Handled: the inherited procedure has run.
+            done = true;
+            return;
+        case fw::CM_TEXTCHANGED:
+            if (Destroying() || (Variant.TextChangedOnlyVisible && !visibleOrDesign)) return;
+            SkinData->Invalidate();
+            done = true;
+            return;
+        case fw::CM_MOUSEENTER:
+            if (Host->Enabled() && !Designing() && !SkinData->Hovered && !MouseForbidden) {
+                SkinData->Hovered = true;
+                SkinData->BackgroundStale = false;
+                DoChangePaint(FadeTimer, SkinData, false, EventEnabled(aeMouseEnter, AnimatEvents, nullptr),
+                              fdUp);
+            }
+            return;
+        case fw::CM_MOUSELEAVE:
+            if (Host->Enabled() && !Designing()) {
+                SkinData->Hovered = false;
+                SkinData->BackgroundStale = false;
+                DoChangePaint(FadeTimer, SkinData, false, EventEnabled(aeMouseLeave, AnimatEvents, nullptr),
+                              fdUp);
+            }
+            return;
+        case fw::CM_UIACTIVATE:
+            SkinData->SetUpdating(false);
+            return;
+        case fw::CN_DRAWITEM:
+            m.WParam = 0;
+            m.LParam = 0;
+            m.Result = 1;
+            done = true;
+            return;
+        default:
+            return;
+    }
+}
+
+void TsButtonCore::FocusIn(fw::TMessage& m) {
+    if (!Host->Enabled() || Destroying() || FocusGuard()) {
+        Inherited(Host, m);
+        return;
+    }
+    {
+        TRedrawSuspended off(Host);
+        TFlagGuard guard(FocusGuard());
+        Inherited(Host, m);
+    }
+    if (FadeTimer != nullptr)
+        FadeTimer->Change();
+    else
+        SkinData->Invalidate();
+}
+
+void TsButtonCore::FocusOut(fw::TMessage& m) {
+    if (!Host->Enabled() || Destroying()) {
+        Inherited(Host, m);
+        return;
+    }
+    StopFade();
+    {
+        TRedrawSuspended off(Host);
+        Inherited(Host, m);
+    }
+    if (SkinData->Skinned()) {
+        SkinData->HasFocus = false;
+        RegionChanged = true;
+        SkinData->Invalidate();
+        HideGlow();
+    }
+}
+
+void TsButtonCore::AfterInherited(fw::TMessage& m) {
+    const bool visibleOrDesign = Host->Visible() || Designing();
+    switch (m.Msg) {
+        case win::WM_SETFONT:
+            if (!visibleOrDesign) return;
+            SkinData->SetUpdating(false);
+            SkinData->Invalidate();
+            return;
+        case fw::CM_CANCELMODE:
+            HideGlow();
+            return;
+        case fw::CM_VISIBLECHANGED:
+            if (Destroying() || (Variant.TextChangedOnlyVisible && !Host->Visible())) return;
+            SkinData->BackgroundStale = true;
+            SkinData->SetUpdating(false);
+            if (visibleOrDesign) Repaint();
+            return;
+        case fw::CM_ENABLEDCHANGED:
+            if (!visibleOrDesign || Destroying()) return;
+            if (!Host->Enabled()) StopFade();
+            SkinData->SetUpdating(false);
+            SkinData->Invalidate();
+            return;
+        case fw::CM_ACTIONUPDATE:
+            if (auto* action = dynamic_cast<fw::TCustomAction*>(Host->Action()))
+                Host->SetEnabled(action->Enabled());
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- State -------------------------------------------------------------------------------------------
+
+int TsButtonCore::StdCurrentState() {
+    const bool pushed = Host->HandleAllocated() &&
+                        (win::SendMessage(Host->Handle(), win::BM_GETSTATE, 0, 0) & win::BST_PUSHED) != 0;
+    if (((pushed || fGlobalFlag) && (SkinData->Hovered || !(Host->ControlState() & fw::csLButtonDown))) ||
+        Down)
+        return 2;
+    const bool defStyle = Host->HandleAllocated() &&
+                          (static_cast<win::DWORD>(win::GetWindowLongPtr(Host->Handle(), win::GWL_STYLE)) &
+                           win::BS_TYPEMASK) == win::BS_DEFPUSHBUTTON;
+    if (ActiveDefault || defStyle || ControlIsActive(SkinData) || (Designing() && Host->Default())) return 1;
+    return 0;
+}
+
+// ---- Painting ----------------------------------------------------------------------------------------
+
+void TsButtonCore::PaintHandler(win::HDC DC) {
+    if (InAnimationProcess && (DC == nullptr || DC != SkinData->PrintTarget)) return;
+    if (!Host->HandleAllocated()) return;
+    const win::HWND h = Host->Handle();
+    win::PAINTSTRUCT ps{};
+    const bool ownDC = DC == nullptr;
+    const bool bracket = ownDC && !InAnimationProcess;
+    if (bracket) win::BeginPaint(h, &ps);
+    win::HDC dc = ownDC ? win::GetDC(h) : DC;
+    struct Release {
+        win::HWND h;
+        win::HDC dc;
+        bool own, bracket;
+        win::PAINTSTRUCT* ps;
+        ~Release() {
+            if (own) win::ReleaseDC(h, dc);
+            if (bracket) win::EndPaint(h, ps);
+        }
+    } release{h, dc, ownDC, bracket, &ps};
+
+    SkinData->SetUpdating(SkinData->GetUpdating());
+    if (SkinData->UpdatingFlag || (FadeTimer != nullptr && FadeTimer->Enabled())) return;
+
+    fw::TWinControl* parent = Host->Parent();
+    SkinData->BackgroundStale = SkinData->BackgroundStale || SkinData->Clipped ||
+                                (parent != nullptr && GetBoolMsg(parent, SKC_GETCLIPPED));
+    if (parent != nullptr) SkinData->Clipped = !RectInRect(parent->ClientRect(), Host->BoundsRect());
+
+    const bool redrawRegion = Region.IsFirst() || aSkinChanging;
+    Region.Drop();
+
+    if (RegionChanged) SkinData->BackgroundStale = true;
+    if (SkinData->BackgroundStale) Painter->PrepareCache();
+
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    if (cache == nullptr) return;
+    UpdateCorners(SkinData, Painter->CurrentState());
+    const int w = Host->Width(), hgt = Host->Height();
+    win::HDC src = cache->Canvas()->Handle();
+    TsSkinManager* manager = SkinData->GetSkinManager();
+    if (manager != nullptr && manager->IsValidImgIndex(SkinData->BorderMaskIndex)) {
+        const int l = manager->MaskWidthLeft(SkinData->BorderMaskIndex);
+        const int t = manager->MaskWidthTop(SkinData->BorderMaskIndex);
+        const int r = manager->MaskWidthRight(SkinData->BorderMaskIndex);
+        const int b = manager->MaskWidthBottom(SkinData->BorderMaskIndex);
+        win::BitBlt(dc, 0, 0, l, t, src, 0, 0, win::SRCCOPY);
+        win::BitBlt(dc, 0, hgt - b, w, b, src, 0, hgt - b, win::SRCCOPY);
+        win::BitBlt(dc, w - r, hgt - b, r, b, src, w - r, hgt - b, win::SRCCOPY);
+        win::BitBlt(dc, w - r, 0, r, t, src, w - r, 0, win::SRCCOPY);
+    }
+
+    if (dc != SkinData->PrintTarget && !Designing() && !(Host->ControlState() & fw::csAlignmentNeeded) &&
+        Region.Exists()) {
+        Region.Apply(h, redrawRegion);
+        const win::RECT bounds = Host->BoundsRect();
+        const bool shrunk =
+            (LastBounds.right - LastBounds.left) > w || (LastBounds.bottom - LastBounds.top) > hgt;
+        if (shrunk && parent != nullptr && parent->HandleAllocated() && !GetParentCache(SkinData).Ready &&
+            manager != nullptr && manager->IsValidImgIndex(SkinData->BorderMaskIndex)) {
+            const TsMaskData& mask = manager->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+            const win::RECT& o = LastBounds;
+            const win::RECT parts[3] = {{o.right - mask.WR, o.top, o.right, o.top + mask.WT},
+                                        {o.right - mask.WR, o.bottom - mask.WB, o.right, o.bottom},
+                                        {o.left, o.bottom - mask.WB, o.left + mask.WL, o.bottom}};
+            for (const win::RECT& r : parts) win::InvalidateRect(parent->Handle(), &r, win::TRUE);
+        }
+        LastBounds = bounds;
+    }
+
+    const int saved = win::SaveDC(dc);
+    win::BitBlt(dc, 0, 0, w, hgt, src, 0, 0, win::SRCCOPY);
+    win::RestoreDC(dc, saved);
+}
+
+int TsButtonCore::PaintBackground(TCacheInfo& ParentCI) {
+    ParentCI = GetParentCache(SkinData);
+    InitCacheBmp(SkinData);
+    SkinData->CacheBitmap->Canvas()->Font()->Assign(Host->Font());
+    int state = Painter->CurrentState();
+    if (const TsGeneralData* s = SectionOf(SkinData)) state = std::min(state, std::max(0, s->States - 1));
+    PaintItemBG(SkinData, ParentCI, state, win::RECT{0, 0, Host->Width(), Host->Height()},
+                win::POINT{Host->Left(), Host->Top()}, SkinData->CacheBitmap);
+    return state;
+}
+
+void TsButtonCore::RenewRegion() {
+    if (InAnimationProcess || FadeTimer != nullptr) return;
+    Region.Replace(Host->Width(), Host->Height());
+}
+
+void TsButtonCore::PaintBorder(int State) {
+    TsSkinManager* manager = SkinData->GetSkinManager();
+    if (manager == nullptr || !manager->IsValidImgIndex(SkinData->BorderMaskIndex)) return;
+    const TsMaskData& mask = manager->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    if (State != 0 || !(mask.DrawMode & 0x2))
+        PaintRgnBorder(SkinData->CacheBitmap, Region.Region(), true, mask, State);
+}
+
+void TsButtonCore::ApplyColorChanges() {
+    if (SkinData->HUEOffset() != 0) ChangeBmpHUE(SkinData->CacheBitmap, SkinData->HUEOffset());
+    if (SkinData->Saturation() != 0) ChangeBmpSaturation(SkinData->CacheBitmap, SkinData->Saturation());
+}
+
+void TsButtonCore::DimIfDisabled() {
+    if (Host->Enabled() && !ActionDisabled()) return;
+    const TCacheInfo ci = GetParentCache(SkinData);
+    BmpDisabledKind(SkinData->CacheBitmap, DisabledKind, Host->Parent(), ci,
+                    win::POINT{Host->Left(), Host->Top()});
+}
+
+// ---- Press, release and keys -------------------------------------------------------------------------
+
+void TsButtonCore::MouseDown(fw::TMouseButton Button) {
+    if (!SkinData->Skinned() || !Host->Enabled() || Designing()) return;
+    SkinData->SetUpdating(false);
+    if (Button == fw::mbLeft && !ShowHintStored && fw::Application != nullptr) {
+        AppShowHint = fw::Application->ShowHint();
+        fw::Application->SetShowHint(false);
+        ShowHintStored = true;
+    }
+    Pressed = true;
+    if (Button == fw::mbLeft && !Down) {
+        RegionChanged = true;
+        SkinData->SetUpdating(SkinData->GetUpdating());
+        SkinData->BackgroundStale = false;
+        DoChangePaint(FadeTimer, SkinData, true, EventEnabled(aeMouseDown, AnimatEvents, nullptr), fdUp);
+    }
+    if (ShowHintStored && fw::Application != nullptr) {
+        fw::Application->SetShowHint(AppShowHint);
+        ShowHintStored = false;
+    }
+}
+
+bool TsButtonCore::MouseUp(fw::TMouseButton Button, bool AlwaysRestoreHint) {
+    if (!SkinData->Skinned() || !Host->Enabled() || Designing()) return true;
+    if (Button == fw::mbLeft && (ShowHintStored || AlwaysRestoreHint) && fw::Application != nullptr) {
+        fw::Application->SetShowHint(AppShowHint);
+        ShowHintStored = false;
+    }
+    if (!Pressed || Destroying()) {
+        if (AlwaysRestoreHint) {
+            StopFade();
+            return true;
+        }
+        return false;
+    }
+    Pressed = false;
+    if (Button == fw::mbLeft && Host->Enabled()) {
+        if (FadeTimer != nullptr && FadeTimer->FadeLevel < FadeTimer->Iterations) {
+            // A quick click: the pressed image is shown at least once before the release fades.
+            FadeTimer->SetEnabled(false);
+            SkinData->BackgroundStale = true;
+            {
+                TFlagGuard pressedLook(fGlobalFlag);
+                win::RedrawWindow(Host->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+            }
+            if (!win::clock::IsManual()) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        SkinData->SetUpdating(false);
+        if (!Destroying()) {
+            RegionChanged = true;
+            SkinData->BackgroundStale = false;
+            DoChangePaint(FadeTimer, SkinData, true, EventEnabled(aeMouseUp, AnimatEvents, nullptr), fdUp);
+        }
+    }
+    return true;
+}
+
+void TsButtonCore::KeyUp(win::WPARAM Key) {
+    if (SkinData->Skinned() && Key == win::VK_SPACE) {
+        RegionChanged = true;
+        SkinData->BackgroundStale = true;
+        Repaint();
+    }
+}
+
+}  // namespace skin

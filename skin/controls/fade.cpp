@@ -1,0 +1,263 @@
+#include "skin/controls/fade.h"
+
+#include "framework/graphics/graphics.h"
+#include "framework/vcl/controls.h"
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
+#include "skin/core/common_data.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/skinned_forms.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/graphics/blending.h"
+
+namespace skin {
+
+namespace {
+
+const TsGeneralData* SectionOf(const TsCommonData* data) {
+    if (data == nullptr) return nullptr;
+    TsSkinManager* manager = data->GetSkinManager();
+    if (manager == nullptr || !manager->IsValidSkinIndex(data->SectionIndex)) return nullptr;
+    return &manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
+}
+
+bool FadingEnabled(const TsCommonData* data) {
+    const TsGeneralData* s = SectionOf(data);
+    return s != nullptr && s->FadingEnabled;
+}
+
+int FadingIterations(const TsCommonData* data) {
+    const TsGeneralData* s = SectionOf(data);
+    return s != nullptr ? s->FadingIterations : 0;
+}
+
+bool HostGone(const fw::TControl* host) {
+    return host == nullptr || host->HasState(fw::csDestroying);
+}
+
+bool Terminating() {
+    return fw::Application != nullptr && fw::Application->Terminated();
+}
+
+void RefreshMagnifier() {
+    if (mvMagnForm != nullptr) mvMagnForm->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), 0);
+}
+
+}  // namespace
+
+int FadeWeight(int Level, int Iterations) {
+    if (Iterations == 0) return 0;
+    return IntToByte(255 - Level * 256 / Iterations);
+}
+
+// ---- TsFadeTimer -------------------------------------------------------------------------------------
+
+TsFadeTimer::TsFadeTimer(fw::TComponent* AOwner)
+    : fw::TTimer(AOwner), BmpFrom(std::make_unique<fw::TBitmap>()) {
+    ++mvAnimCount;
+    SetEnabled(false);
+    OnTimer = fw::TNotifyEvent(this, &TsFadeTimer::TimerAction);
+}
+
+TsFadeTimer::~TsFadeTimer() {
+    Destroying();
+    --mvAnimCount;
+}
+
+void TsFadeTimer::SetDirection(TFadeDirection Value) {
+    Direction = Value;
+    if (FadeLevel < 0) FadeLevel = 1;
+    SetEnabled(Value != fdNone);
+}
+
+void TsFadeTimer::SetOwnerData(TsCommonData* Data) {
+    OwnerData = Data;
+    if (Data->BackgroundStale && (Data->CacheBitmap == nullptr || Data->CacheBitmap->Empty()) &&
+        Data->HostControl != nullptr)
+        SendAMessage(Data->HostControl, SKC_PREPARECACHE);
+    if (Data->CacheBitmap != nullptr) BmpFrom->Assign(Data->CacheBitmap);
+    SetInterval(10);
+    Iterations = FadingIterations(Data);
+    if (Direction == fdUp)
+        Iterations = FadeLevel;
+    else if (Direction == fdDown)
+        Iterations = Iterations - FadeLevel;
+}
+
+void TsFadeTimer::Timer() {
+    if (OwnerData == nullptr || HasState(fw::csDestroying)) return;
+    if (ToEnd() || FadingForbidden || Direction == fdNone) return;
+    Change();
+}
+
+bool TsFadeTimer::ToEnd() {
+    fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
+    if (HostGone(host) || Terminating()) {
+        Direction = fdNone;
+        return false;
+    }
+    if (FadeLevel > Iterations || FadeLevel < 0) {
+        // The host answers by freeing this timer (StopFading).
+        host->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_STOPFADING), 0);
+        return true;
+    }
+    return false;
+}
+
+void TsFadeTimer::Change() {
+    fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
+    if (HostGone(host) || Iterations == 0 || FadingForbidden) return;
+    if (!host->Enabled()) {
+        SetEnabled(false);
+        Iterations = 0;
+        OwnerData->Invalidate();
+        return;
+    }
+    const int weight = FadeWeight(FadeLevel, Iterations);
+    auto work = std::make_unique<fw::TBitmap>();
+    work->Assign(BmpFrom.get());
+    work->SetPixelFormat(fw::pf32bit);
+    work->SetHandleType(fw::bmDIB);
+    if (OwnerData->CacheBitmap != nullptr)
+        SumBitmaps(work.get(), OwnerData->CacheBitmap, static_cast<TsColor>(weight));
+    if (auto* win = dynamic_cast<fw::TWinControl*>(host); win != nullptr && win->HandleAllocated()) {
+        win::HWND h = win->Handle();
+        win::HDC dc = win::GetDC(h);
+        const int saved = win::SaveDC(dc);
+        bool drawnByHost = false;
+        if (!HostGone(host) && Iterations != 0)
+            drawnByHost = host->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_RESETREGION),
+                                        reinterpret_cast<win::LPARAM>(work.get())) != 0;
+        if (!drawnByHost)
+            win::BitBlt(dc, 0, 0, work->Width(), work->Height(), work->Canvas()->Handle(), 0, 0,
+                        win::SRCCOPY);
+        win::RestoreDC(dc, saved);
+        win::ReleaseDC(h, dc);
+    }
+    RefreshMagnifier();
+    ++FadeLevel;
+}
+
+// ---- TsAnimTimer -------------------------------------------------------------------------------------
+
+TsAnimTimer::TsAnimTimer(fw::TComponent* AOwner)
+    : fw::TTimer(AOwner), BmpFrom(std::make_unique<fw::TBitmap>()), BmpWork(std::make_unique<fw::TBitmap>()) {
+    ++mvAnimCount;
+    SetEnabled(false);
+    OnTimer = fw::TNotifyEvent(this, &TsAnimTimer::TimerAction);
+}
+
+TsAnimTimer::~TsAnimTimer() {
+    Destroying();
+    --mvAnimCount;
+}
+
+void TsAnimTimer::SetOwnerData(TsCommonData* Data) {
+    OwnerData = Data;
+    SetInterval(10);
+    Iterations = FadingIterations(Data);
+}
+
+void TsAnimTimer::Timer() {
+    if (HasState(fw::csDestroying) || ToEnd()) return;
+    DoFade();
+}
+
+bool TsAnimTimer::ToEnd() {
+    fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
+    if (HasState(fw::csDestroying) || HostGone(host) || Terminating()) return true;
+    if (FadeLevel >= 0 && FadeLevel <= Iterations) return false;
+    host->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_STOPFADING), 0);
+    return true;
+}
+
+void TsAnimTimer::DoFade() {
+    fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
+    if (!InProgress && !HostGone(host) && Iterations != 0 && FadeLevel >= 0) {
+        InProgress = true;
+        BmpWork->Assign(BmpFrom.get());
+        BmpWork->SetPixelFormat(fw::pf32bit);
+        if (OwnerData->CacheBitmap != nullptr)
+            SumBitmaps(BmpWork.get(), OwnerData->CacheBitmap,
+                       static_cast<TsColor>(FadeWeight(FadeLevel, Iterations)));
+        Repaint();
+        RefreshMagnifier();
+        InProgress = false;
+    }
+    ++FadeLevel;
+}
+
+void TsAnimTimer::Repaint() {
+    fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
+    if (HostGone(host)) return;
+    host->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SETUPDATING, 0), 0);
+    host->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_REPAINTNOW), 0);
+}
+
+// ---- Entry points ------------------------------------------------------------------------------------
+
+bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* Manager) {
+    if (Events & AnimatEventBit(Event)) return true;
+    if (!(Events & AnimatEventBit(aeGlobalDef))) return false;
+    TsSkinManager* manager = Manager != nullptr ? Manager : DefaultManager;
+    if (manager == nullptr) return false;
+    const TmvBtnEvents managerEvents = manager->AnimEffects()->Buttons->Events;
+    return (managerEvents & (1u << mvBtnEvents[static_cast<std::size_t>(Event)])) != 0;
+}
+
+void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate,
+                   TFadeDirection Direction) {
+    if (Data == nullptr || !Data->Skinned()) return;
+    // A fade without frames (FADINGITERATIONS 0, or 1 halved) would end without ever showing the
+    // new image: the change is shown at once instead.
+    const int frames = Half ? FadingIterations(Data) / 2 : FadingIterations(Data);
+    const bool fade = Animate && !aSkinChanging && FadingEnabled(Data) && !FadingForbidden &&
+                      Data->CacheBitmap != nullptr && !Data->BackgroundStale && frames > 0;
+    if (fade) {
+        Data->BackgroundStale = true;
+        AnimChange(Timer, Data, Half, Direction);
+    } else {
+        Data->BackgroundStale = true;
+        StopFading(Timer, Data);
+        if (Data->HostControl != nullptr) Data->HostControl->Repaint();
+    }
+    ShowGlowingIfNeeded(Data, Half, nullptr);
+}
+
+void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction) {
+    if (!FadingEnabled(Data)) return;
+    if (Timer == nullptr) {
+        Timer = new TsFadeTimer(Data->HostControl);
+        Timer->SetEnabled(false);
+        Timer->FadeLevel = 1;
+    } else {
+        Timer->FadeLevel = FadingIterations(Data);
+    }
+    Timer->SetOwnerData(Data);
+    if (Half) Timer->Iterations = Timer->Iterations / 2;
+    if (Timer->FadeLevel >= Timer->Iterations || Timer->FadeLevel < 1) Timer->FadeLevel = 1;
+    // The host rebuilds its cache for the new state; the timer keeps the old image.
+    if (Data->HostControl != nullptr)
+        Data->HostControl->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_PREPARECACHE), 0);
+    if (Timer != nullptr) Timer->SetDirection(Direction);
+}
+
+void StopFading(TsFadeTimer*& Timer, TsCommonData*) {
+    if (Timer == nullptr || Timer->HasState(fw::csDestroying)) return;
+    TsFadeTimer* t = Timer;
+    Timer = nullptr;
+    t->SetEnabled(false);
+    t->SetDirection(fdNone);
+    delete t;
+}
+
+void StopFading(TsAnimTimer*& Timer, TsCommonData*) {
+    if (Timer == nullptr || Timer->HasState(fw::csDestroying)) return;
+    TsAnimTimer* t = Timer;
+    Timer = nullptr;
+    t->SetEnabled(false);
+    delete t;
+}
+
+}  // namespace skin

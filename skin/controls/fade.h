@@ -1,0 +1,97 @@
+// State fading: a skinned control cross-fades from its old state image (normal, hot, pressed,
+// focused) to the new one in a few 10 ms frames instead of switching at once.
+//
+// A control keeps its image in the cache bitmap of its skin data. When its state changes it calls
+// DoChangePaint: the current cache becomes the "from" image, the control rebuilds its cache for the
+// new state (SKC_PREPARECACHE), and a timer then shows blended frames between the two. Windowed
+// controls use TsFadeTimer, which draws the frames straight onto the window; graphic controls use
+// TsAnimTimer, which blends into the control's cache and asks it to repaint. A control owns at most
+// one timer, keeps it in a field (null while no fade runs) and stops it in its destructor.
+//
+// Whether a change fades is decided per control (AnimatEvents), per skin manager (the Events of
+// the Buttons object of its AnimEffects) and per skin section (FADINGENABLED, FADINGITERATIONS).
+#pragma once
+
+#include <memory>
+
+#include "framework/vcl/extctrls.h"
+#include "skin/core/consts.h"
+
+namespace fw {
+class TBitmap;
+}
+
+namespace skin {
+
+class TsCommonData;
+class TsSkinManager;
+
+// The fade timer of a windowed control (owned by the control through the owner tree).
+class TsFadeTimer : public fw::TTimer {
+    FW_CLASS(TsFadeTimer, fw::TTimer)
+public:
+    explicit TsFadeTimer(fw::TComponent* AOwner);
+    ~TsFadeTimer() override;
+
+    void SetDirection(TFadeDirection Value);
+    // Takes the data's current cache as the "from" image and the section's frame count.
+    void SetOwnerData(TsCommonData* Data);
+    // Draws the frame of the current fade level onto the host window and moves to the next level.
+    void Change();
+    // True once the fade is over (the host was told SKC_STOPFADING).
+    bool ToEnd();
+    void TimerAction(fw::TObject* Sender) {}
+
+    TFadeDirection Direction = fdNone;
+    TsCommonData* OwnerData = nullptr;  // not owned
+    int Iterations = 0;                 // frames of this fade
+    int FadeLevel = 0;                  // the number of the next frame, from 1
+    std::unique_ptr<fw::TBitmap> BmpFrom;
+
+protected:
+    void Timer() override;
+};
+
+// The fade timer of a graphic control: blends into its own work bitmap, the host paints it.
+class TsAnimTimer : public fw::TTimer {
+    FW_CLASS(TsAnimTimer, fw::TTimer)
+public:
+    explicit TsAnimTimer(fw::TComponent* AOwner);
+    ~TsAnimTimer() override;
+
+    void SetOwnerData(TsCommonData* Data);
+    // Blends the frame of the current level into BmpWork and has the host paint it.
+    void DoFade();
+    void Repaint();
+    bool ToEnd();
+    void TimerAction(fw::TObject* Sender) {}
+
+    bool InProgress = false;
+    std::unique_ptr<fw::TBitmap> BmpFrom;
+    std::unique_ptr<fw::TBitmap> BmpWork;
+    TsCommonData* OwnerData = nullptr;  // not owned
+    int Iterations = 0;
+    int FadeLevel = 0;
+
+protected:
+    void Timer() override;
+};
+
+// Does a control with AnimatEvents = Events fade on Event? Manager null: the default manager.
+bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* Manager);
+// The entry every windowed control calls after its state changed: starts or restarts a fade when
+// Animate and the skin allow it, otherwise repaints at once. Half halves the number of frames
+// (press and release).
+void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Animate,
+                   TFadeDirection Direction);
+// Creates or restarts the fade timer (called by DoChangePaint).
+void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirection Direction);
+// Stops and frees a fade timer; Timer becomes null. Does not repaint.
+void StopFading(TsFadeTimer*& Timer, TsCommonData* Data);
+// The same for the timer of a graphic control.
+void StopFading(TsAnimTimer*& Timer, TsCommonData* Data);
+
+// The weight of the "from" image in frame Level of Iterations (0..255).
+int FadeWeight(int Level, int Iterations);
+
+}  // namespace skin

@@ -1,0 +1,49 @@
+#include "skin/controls/skinned_control.h"
+
+#include "framework/vcl/controls.h"
+#include "platform/gdi/gdi.h"
+#include "skin/core/common_data.h"
+#include "skin/core/messages.h"
+
+namespace skin {
+
+int SkinCommandOfMessage(const fw::TMessage& Message) {
+    return Message.Msg == SM_MORVANTCMD ? SkinCommandOf(Message.WParam) : 0;
+}
+
+bool IsOwnSkinChange(const fw::TMessage& Message, const TsCommonData* SkinData) {
+    const int cmd = SkinCommandOfMessage(Message);
+    if (cmd != SKC_NEWSKIN && cmd != SKC_REMOVESKIN && cmd != SKC_REFRESH) return false;
+    return SkinData != nullptr && Message.LParam == reinterpret_cast<win::LPARAM>(SkinData->GetSkinManager());
+}
+
+TRedrawSuspended::TRedrawSuspended(fw::TWinControl* Control)
+    : handle_(Control != nullptr && Control->HandleAllocated() ? Control->Handle() : nullptr) {
+    if (handle_ != nullptr) win::SendMessage(handle_, win::WM_SETREDRAW, win::FALSE, 0);
+}
+
+TRedrawSuspended::~TRedrawSuspended() {
+    if (handle_ != nullptr && win::IsWindow(handle_))
+        win::SendMessage(handle_, win::WM_SETREDRAW, win::TRUE, 0);
+}
+
+void TPendingRegion::Drop() {
+    if (region_ != nullptr) win::DeleteObject(region_);
+    region_ = nullptr;
+    first_ = false;
+}
+
+void TPendingRegion::Replace(int Width, int Height) {
+    if (region_ != nullptr) win::DeleteObject(region_);
+    region_ = win::CreateRectRgn(0, 0, Width, Height);
+}
+
+void TPendingRegion::Apply(win::HWND Handle, bool Redraw) {
+    if (region_ == nullptr) return;
+    win::HRGN r = region_;
+    region_ = nullptr;
+    first_ = false;
+    if (win::SetWindowRgn(Handle, r, Redraw ? win::TRUE : win::FALSE) == 0) win::DeleteObject(r);
+}
+
+}  // namespace skin

@@ -1,0 +1,85 @@
+// Pieces of the skinned-control pattern that every skinned control of the library shares.
+//
+// The pattern: the control's constructor creates its skin data (TsCommonData or TsCtrlSkinData)
+// and writes CtrlCode; construction and Loaded end with TsCommonData::Loaded. Its window procedure
+//   1. answers the skin commands (SM_MORVANTCMD) first; the commands that change the whole skin
+//      (SKC_NEWSKIN, SKC_REMOVESKIN, SKC_REFRESH) only when they come from its own manager
+//      (IsOwnSkinChange), otherwise they fall through like any other message;
+//   2. while not ready or not skinned only keeps its hover flag and events up to date and passes
+//      the message to the inherited procedure;
+//   3. otherwise handles its own messages (paint, print, erase, focus, size and move, mouse enter
+//      and leave, enable and text changes);
+//   4. hands every other message to CommonWndProc of its skin data, then to the inherited
+//      procedure, and reacts to a few messages the inherited procedure has processed.
+// Painting rebuilds the 32-bit cache over the parent's background when it is stale and copies it
+// to the window; state changes go through the fade routines (skin/controls/fade.h).
+#pragma once
+
+#include "framework/vcl/messages.h"
+#include "platform/sys/wintypes.h"
+
+namespace fw {
+class TControl;
+class TWinControl;
+}  // namespace fw
+
+namespace skin {
+
+class TsCommonData;
+
+// The skin command of an SM_MORVANTCMD message; 0 for any other message.
+int SkinCommandOfMessage(const fw::TMessage& Message);
+// Is the message a whole-skin command (new skin, skin removed, refresh) from the control's own
+// manager (TsCommonData::GetSkinManager)?
+bool IsOwnSkinChange(const fw::TMessage& Message, const TsCommonData* SkinData);
+
+// Switches a window's redrawing off for the lifetime of the guard (WM_SETREDRAW false, then true).
+class TRedrawSuspended {
+public:
+    explicit TRedrawSuspended(fw::TWinControl* Control);
+    ~TRedrawSuspended();
+    TRedrawSuspended(const TRedrawSuspended&) = delete;
+    TRedrawSuspended& operator=(const TRedrawSuspended&) = delete;
+
+private:
+    win::HWND handle_;
+};
+
+// Sets a Boolean for the lifetime of the guard and clears it after.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool& Flag) : flag_(Flag) { flag_ = true; }
+    ~TFlagGuard() { flag_ = false; }
+    TFlagGuard(const TFlagGuard&) = delete;
+    TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The window region a control builds with its cache and hands to its window at the next paint.
+// It starts as "first": no region applied yet, the first one is set with redraw. A region the
+// window never received is deleted when it is replaced or dropped.
+class TPendingRegion {
+public:
+    TPendingRegion() = default;
+    ~TPendingRegion() { Drop(); }
+    TPendingRegion(const TPendingRegion&) = delete;
+    TPendingRegion& operator=(const TPendingRegion&) = delete;
+
+    bool IsFirst() const { return first_; }
+    bool Exists() const { return region_ != nullptr; }
+    win::HRGN Region() const { return region_; }
+    // Deletes a region that was not handed over; no region (and no longer "first") after.
+    void Drop();
+    // Replaces the pending region by a rectangle of the given size.
+    void Replace(int Width, int Height);
+    // Hands the region to the window (which then owns it).
+    void Apply(win::HWND Handle, bool Redraw);
+
+private:
+    win::HRGN region_ = nullptr;
+    bool first_ = true;
+};
+
+}  // namespace skin
