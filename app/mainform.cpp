@@ -8,6 +8,7 @@
 
 #include "app/frame_pict.h"
 #include "app/frames_channel.h"
+#include "app/messages.h"
 #include "app/state.h"
 #include "framework/rtl/formstream.h"
 #include "platform/controls/dialog.h"
@@ -170,7 +171,10 @@ void TForm1::FormShow(fw::TObject*) {
     tree_->CreateRoot();
     if (frame_ == nullptr) ShowFrame(TFrameKind::Pict, kNoRecord, kNoRecord);
     SetChannelPanelsVisible(false);
-    tree_->LoadAtStartup(ConfFileName);
+    // A configuration that does not load leaves the tree empty; the log says why, once.
+    int loadError = 0;
+    if (!tree_->LoadAtStartup(ConfFileName, &loadError))
+        LogEvent(ConfigurationNotLoadedText(ConfFileName, loadError));
     if (EnableProt != 0) CheckBox1->SetChecked(true);
     if (!CheckBox1->Checked()) HideLogPanel();
     TreeView1->FullExpand();
