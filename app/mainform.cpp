@@ -141,11 +141,39 @@ TForm1::TForm1(fw::TComponent* owner, std::string settingsFile)
     links.line = this;
     oldLinks_ = GetEngineLinks();
     SetEngineLinks(links);
+
+    oldOnMessage_ = fw::Application->OnMessage;
+    fw::Application->OnMessage = fw::TMessageEvent(this, &TForm1::ApplicationMessage);
 }
 
 TForm1::~TForm1() {
     Timer1->SetEnabled(false);
     SetEngineLinks(oldLinks_);
+    if (fw::Application != nullptr &&
+        fw::Application->OnMessage == fw::TMessageEvent(this, &TForm1::ApplicationMessage))
+        fw::Application->OnMessage = oldOnMessage_;
+}
+
+// The wheel goes to the window with the focus; in this window it turns what is under the mouse
+// instead: the frame there (not a list or a field inside it), the tree or the log.
+void TForm1::ApplicationMessage(win::MSG& msg, bool& handled) {
+    if (msg.message == win::WM_MOUSEWHEEL && HandleAllocated() &&
+        (msg.hwnd == Handle() || win::IsChild(Handle(), msg.hwnd))) {
+        const win::POINT at{static_cast<short>(msg.lParam & 0xFFFF),
+                            static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
+        if (const win::HWND target = WheelTarget(at)) msg.hwnd = target;
+    }
+    oldOnMessage_(msg, handled);
+}
+
+win::HWND TForm1::WheelTarget(win::POINT screen) {
+    const win::HWND under = win::WindowFromPoint(screen);
+    if (under == nullptr || (under != Handle() && !win::IsChild(Handle(), under))) return nullptr;
+    for (fw::TWinControl* c = fw::TWinControl::FindControl(under); c != nullptr; c = c->Parent()) {
+        if (c == TreeView1 || c == Memo1 || dynamic_cast<fw::TScrollingWinControl*>(c) != nullptr)
+            return c->HandleAllocated() ? c->Handle() : nullptr;
+    }
+    return nullptr;
 }
 
 void TForm1::ApplyLayout(const TAppSettings& s) {

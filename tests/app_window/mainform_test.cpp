@@ -693,6 +693,51 @@ TEST_F(MainFormTest, TreeCommandsThroughTheTreeView) {
     EXPECT_EQ(app::ChannelCount, 0);
 }
 
+// The mouse wheel turns the frame under the mouse, not the window with the focus: with the tree
+// focused the probe frame scrolls (also over one of its lists, whose choice stays), and with a
+// field of the frame focused the tree scrolls.
+TEST_F(MainFormTest, WheelTurnsWhatIsUnderTheMouse) {
+    WriteFile(Path("qorvel.ini"),
+              "[Система]\nLastConf=" + Path("none.dat") +
+                  "\n[Form]\nTop=10\nLeft=10\nHeight=600\nWidth=900\n[Panel4]\nHeight=250\n");
+    skin::PNGUnitStartup();
+    app::InstallFrameFactories();
+    Create();
+    ShowForm();
+    for (int i = 0; i < 40; ++i) form->N2Click(nullptr);
+    Process();
+    qorvel::test::Click(NodePoint("Канал 1"));
+    Process();
+    auto* ppp = dynamic_cast<app::TFramePPP*>(form->CurrentFrame());
+    ASSERT_NE(ppp, nullptr);
+    ASSERT_TRUE(ppp->VertScrollBar()->IsScrollBarVisible()) << "the frame is taller than its panel";
+    ASSERT_TRUE(form->TreeView1->Focused());
+    fw::TTreeNode* treeTop = form->TreeView1->TopItem();
+    const int down = -win::WHEEL_DELTA;  // one notch toward the operator
+
+    win::presenter::MouseWheel(down, ppp->ClientToScreen(win::POINT{ppp->ClientWidth() / 2, 40}));
+    Process();
+    const int scrolled = ppp->VertScrollBar()->Position();
+    EXPECT_GT(scrolled, 0) << "the frame under the mouse scrolled";
+    EXPECT_EQ(form->TreeView1->TopItem(), treeTop) << "the focused tree did not";
+
+    fw::TComboBox* list = ppp->Values[app::pvLevel].Status;
+    const int choice = list->ItemIndex();
+    win::presenter::MouseWheel(down, Middle(list));
+    Process();
+    EXPECT_GT(ppp->VertScrollBar()->Position(), scrolled) << "over a list the frame scrolls";
+    EXPECT_EQ(list->ItemIndex(), choice) << "and the list keeps its choice";
+
+    ppp->Edit32->SetFocus();
+    Process();
+    ASSERT_TRUE(ppp->Edit32->Focused());
+    const int frameAt = ppp->VertScrollBar()->Position();
+    win::presenter::MouseWheel(down, Middle(form->TreeView1));
+    Process();
+    EXPECT_NE(form->TreeView1->TopItem(), treeTop) << "the tree under the mouse scrolled";
+    EXPECT_EQ(ppp->VertScrollBar()->Position(), frameAt);
+}
+
 // A short session with the operator's own input: menu commands, clicks on the tree, keys typed
 // into the probe frame, the Apply button, the port button, and "Выход".
 TEST_F(MainFormTest, OperatorSessionWithInjectedInput) {
