@@ -91,8 +91,8 @@ void TChannelTree::CreateRoot() {
     if (root_ == nullptr) root_ = tree_.AddRoot(kRootText);
 }
 
-bool TChannelTree::LoadAtStartup(const std::string& fileName) {
-    if (LoadConfiguration(fileName) < 0) return false;
+bool TChannelTree::LoadAtStartup(const std::string& fileName, int* error) {
+    if (LoadConfiguration(fileName, error) < 0) return false;
     BuildLoadedTree();
     return true;
 }

@@ -109,8 +109,8 @@ public:
     // Adds the root node "Система".
     void CreateRoot();
     // Reads the configuration file into Channels and builds its channel nodes; false when the
-    // file cannot be opened (the tree keeps its root only).
-    bool LoadAtStartup(const std::string& fileName);
+    // file cannot be opened (the tree keeps its root only; `error` receives the errno value).
+    bool LoadAtStartup(const std::string& fileName, int* error = nullptr);
 
     // "Добавить канал".
     void AddChannel();

@@ -146,9 +146,11 @@ int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
     return static_cast<int>(take);
 }
 
-int LoadConfiguration(const std::string& fileName) {
+int LoadConfiguration(const std::string& fileName, int* error) {
     std::string bytes;
-    if (win::files::ReadWhole(fileName, bytes, kConfigurationSize) != 0) return -1;
+    const int failed = win::files::ReadWhole(fileName, bytes, kConfigurationSize);
+    if (error != nullptr) *error = failed;
+    if (failed != 0) return -1;
     return LoadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 

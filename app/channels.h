@@ -284,7 +284,8 @@ std::string FloatToText2(double value);
 // (a FIFO or a device is refused without waiting on it; nothing is touched).
 // Stored counts, types and states are kept; a channel whose number does not match its position
 // gets Number = position + 1 and Index = position.
-int LoadConfiguration(const std::string& fileName);
+// `error` (when given) receives the errno value of a file that could not be read, else 0.
+int LoadConfiguration(const std::string& fileName, int* error = nullptr);
 // The same from bytes in memory.
 int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size);
 // Writes the whole array to a temporary file in the same folder and renames it over the file.

@@ -8,7 +8,7 @@
 namespace app {
 
 // Opens the port (exclusively), purges both queues, sizes them and reads the current settings
-// into `dcb`. Returns nullptr on any failure.
+// into `dcb`. Returns nullptr on any failure; win::CommLastError() then tells why.
 win::HANDLE ComOpen(const char* portName, win::DCB& dcb, int inQueueSize, int outQueueSize);
 
 // Configures the open port: 19200 baud, `byteSize` data bits, odd parity, two stop bits, raw

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/comport.h"
+#include "app/messages.h"
 #include "app/registers.h"
 #include "app/state.h"
 
@@ -215,15 +216,26 @@ std::string FormatProtocolLine(std::string_view prefix, const std::uint8_t* data
     return line;
 }
 
-void ProtocolLog(std::string_view prefix, const std::uint8_t* data, int length) {
-    if (EnableProt == 0) return;
-    const std::string line = FormatProtocolLine(prefix, data, length);
+namespace {
+
+void AppendLogLine(const std::string& line) {
     if (g_links.log != nullptr) g_links.log->AppendLine(line);
     ++LogLineCount;
     if (LogLineCount > kLogClearThreshold) {
         LogLineCount = 0;
         if (g_links.log != nullptr) g_links.log->Clear();
     }
+}
+
+}  // namespace
+
+void ProtocolLog(std::string_view prefix, const std::uint8_t* data, int length) {
+    if (EnableProt == 0) return;
+    AppendLogLine(FormatProtocolLine(prefix, data, length));
+}
+
+void LogEvent(const std::string& text) {
+    AppendLogLine(text);
 }
 
 void ModbusTick() {
@@ -234,11 +246,12 @@ void ModbusTick() {
     int received = 0;
     const int result = ReadFrame(&received);
     if (result == kLineLost) {
+        const int reason = win::CommLastError();
         restart.Cancel();
-        ProtocolLog("IN: ", RxBuffer, 0);
         ComClose(PortHandle);
         Paint(kIndicatorClosed);
         if (g_links.line != nullptr) g_links.line->LineLost();
+        LogEvent(LineLostText(PortName, reason));
         return;
     }
     if (result > 0) received = result;

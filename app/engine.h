@@ -87,10 +87,14 @@ void ProtocolLog(std::string_view prefix, const std::uint8_t* data, int length);
 // The text of a log line (without the logging switch and the line count).
 std::string FormatProtocolLine(std::string_view prefix, const std::uint8_t* data, int length);
 
+// Appends a line that tells the operator what happened to the port or the files; such lines are
+// written whether or not frames are logged, and count toward the clearing like frame lines.
+void LogEvent(const std::string& text);
+
 // One poll cycle of the timer. The poll timer is switched on again at the end, also when an
-// exception leaves the tick. A line that is gone (ComRead's kLineLost) is logged as a line error
-// ("IN: " with no bytes); the port is closed, the indicator shows it closed, the poll timer stays
-// off and the line watcher is told, so that one press of the port button opens the port again.
+// exception leaves the tick. A line that is gone (ComRead's kLineLost) closes the port: the log
+// says which port closed and why, the indicator shows it closed, the poll timer stays off and the
+// line watcher is told, so that one press of the port button opens the port again.
 void ModbusTick();
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/ui_texts.h"
 #include "platform/sys/utf8.h"
 
 namespace app {
@@ -18,12 +19,32 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The framework's conversion errors, in the operator's language whatever the system's is.
 [[noreturn]] void NotAFloat(const std::string& text) {
-    throw fw::EConvertError("'" + text + "' is not a valid floating point value");
+    throw fw::EConvertError(
+        fw::Format(win::texts::Get(win::texts::Text::NotAFloat, win::texts::Language::Russian), {text}));
 }
 
 [[noreturn]] void NotAnInteger(const std::string& text) {
-    throw fw::EConvertError("'" + text + "' is not a valid integer value");
+    throw fw::EConvertError(
+        fw::Format(win::texts::Get(win::texts::Text::NotAnInteger, win::texts::Language::Russian), {text}));
+}
+
+[[noreturn]] void OutOfRange(const std::string& text, std::int64_t lo, std::int64_t hi) {
+    throw fw::EConvertError("'" + text + "' не является целым числом от " + std::to_string(lo) + " до " +
+                            std::to_string(hi));
+}
+
+double Float(const std::string& text) {
+    double v = 0;
+    if (!fw::TryStrToFloat(text, v)) NotAFloat(text);
+    return v;
+}
+
+int Integer(const std::string& text) {
+    int v = 0;
+    if (!fw::TryStrToInt(text, v)) NotAnInteger(text);
+    return v;
 }
 
 // A double that a single holds without overflow (and that is a number at all).
@@ -79,20 +100,20 @@ void SpinInteger(fw::TCustomEdit* edit, fw::TUpDownDirection direction, bool sto
 }
 
 float TextToSingle(const std::string& text) {
-    return ToSingle(text, fw::StrToFloat(text));
+    return ToSingle(text, Float(text));
 }
 
 float TextToSingleScaled(const std::string& text, double scale) {
-    return ToSingle(text, fw::StrToFloat(text) * scale);
+    return ToSingle(text, Float(text) * scale);
 }
 
 int TextToInt(const std::string& text) {
-    return fw::StrToInt(text);
+    return Integer(text);
 }
 
 int TextToIntRange(const std::string& text, int lo, int hi) {
-    const int v = fw::StrToInt(text);
-    if (v < lo || v > hi) NotAnInteger(text);
+    const int v = Integer(text);
+    if (v < lo || v > hi) OutOfRange(text, lo, hi);
     return v;
 }
 
@@ -102,7 +123,7 @@ std::int16_t TextToInt16(const std::string& text) {
 }
 
 std::int64_t TextToTruncated(const std::string& text, double scale, std::int64_t lo, std::int64_t hi) {
-    const double v = fw::StrToFloat(text);
+    const double v = Float(text);
     if (!std::isfinite(v)) NotAFloat(text);
     double scaled = v * scale;
     // A decimal such as 2.3 is held just below itself; the nudge keeps its tenths whole.

@@ -1,7 +1,9 @@
 #include "app/frames_system.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "app/frames_common.h"
 #include "app/mainform.h"
@@ -9,6 +11,7 @@
 #include "app/state.h"
 #include "framework/rtl/inifiles.h"
 #include "framework/rtl/registry.h"
+#include "platform/sys/serial.h"
 
 namespace app {
 
@@ -18,6 +21,12 @@ void RegisterSystemFrame() {
         fw::RegisterStandardControlClasses();
         fw::RegisterClass<TFrameSyst>();
     });
+}
+
+bool SamePort(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const std::string device = win::CommDevicePath(a);
+    return !device.empty() && device == win::CommDevicePath(b);
 }
 
 TFrameSyst::TFrameSyst(fw::TComponent* owner) : fw::TFrame(owner) {
@@ -44,9 +53,11 @@ TFrameSyst::TFrameSyst(fw::TComponent* owner) : fw::TFrame(owner) {
 }
 
 void TFrameSyst::Fill() {
-    // 1. The ports the registry lists: on-board ones named "COM<n>", adapters by their device path.
+    // 1. The serial devices the system lists (on-board ones named "COM<n>", adapters and their
+    // stable names by device path), then the port the settings file named at start and the current
+    // one, whatever they are (a pseudo-terminal, a link): chosen once, they stay selectable.
     ComboBox1->Items()->Clear();
-    int found = -1;
+    std::vector<std::string> ports;
     {
         fw::TRegistry reg(win::KEY_READ);
         reg.SetRootKey(win::HKEY_LOCAL_MACHINE);
@@ -55,20 +66,23 @@ void TFrameSyst::Fill() {
             reg.GetValueNames(&names);
             for (int i = 0; i < names.Count(); ++i) {
                 const std::string port = reg.ReadString(names[i]);
-                if (port.rfind("COM", 0) != 0 && port.rfind("/dev/", 0) != 0) continue;
-                const int at = ComboBox1->Items()->Add(port);
-                if (port == PortName && found < 0) found = at;
+                if (port.rfind("COM", 0) == 0 || port.rfind('/', 0) == 0) ports.push_back(port);
             }
             reg.CloseKey();
         }
     }
-    if (found >= 0) {
-        ComboBox1->SetItemIndex(found);
-    } else {
-        // The current port is not listed (or nothing is): it is shown, and Apply keeps it.
-        ComboBox1->SetItemIndex(-1);
-        ComboBox1->SetText(PortName);
+    for (const std::string& named : {SettingsPortName, PortName}) {
+        if (named.empty()) continue;
+        if (std::none_of(ports.begin(), ports.end(),
+                         [&](const std::string& p) { return SamePort(p, named); }))
+            ports.push_back(named);
     }
+    int found = -1;
+    for (const std::string& port : ports) {
+        const int at = ComboBox1->Items()->Add(port);
+        if (found < 0 && SamePort(port, PortName)) found = at;
+    }
+    ComboBox1->SetItemIndex(found);
     // 2..3.
     Edit1->SetText(std::to_string(AddrSlave));
     UpDown1->SetPosition(AddrSlave);
@@ -83,7 +97,7 @@ void TFrameSyst::Fill() {
 }
 
 void TFrameSyst::BitBtn1Click(fw::TObject*) {
-    // 1. A listed port replaces the current one; an unlisted text keeps it.
+    // 1. The chosen port replaces the current one (no choice keeps it).
     const int port = ComboBox1->ItemIndex();
     if (port >= 0) {
         const std::string name = ComboBox1->Items()->Get(port);

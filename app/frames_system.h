@@ -23,7 +23,8 @@ public:
     // The settings file is the owning main window's (else the program's).
     explicit TFrameSyst(fw::TComponent* owner);
 
-    // Lists the ports and shows the module settings.
+    // Lists the ports (the serial devices present, the port the settings file named at start and
+    // the current one) and shows the module settings.
     void Fill();
     void BitBtn1Click(fw::TObject* Sender);
     void PresenceClick(fw::TObject* Sender);
@@ -43,6 +44,9 @@ public:
     // The settings file Apply writes.
     std::string SettingsFile;
 };
+
+// Whether two port names stand for the same device ("COM1" and "/dev/ttyS0").
+bool SamePort(const std::string& a, const std::string& b);
 
 // Registers the frame class (and the controls it uses) for form descriptions.
 void RegisterSystemFrame();

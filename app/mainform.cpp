@@ -8,6 +8,7 @@
 
 #include "app/frame_pict.h"
 #include "app/frames_channel.h"
+#include "app/messages.h"
 #include "app/state.h"
 #include "framework/rtl/formstream.h"
 #include "platform/controls/dialog.h"
@@ -140,11 +141,39 @@ TForm1::TForm1(fw::TComponent* owner, std::string settingsFile)
     links.line = this;
     oldLinks_ = GetEngineLinks();
     SetEngineLinks(links);
+
+    oldOnMessage_ = fw::Application->OnMessage;
+    fw::Application->OnMessage = fw::TMessageEvent(this, &TForm1::ApplicationMessage);
 }
 
 TForm1::~TForm1() {
     Timer1->SetEnabled(false);
     SetEngineLinks(oldLinks_);
+    if (fw::Application != nullptr &&
+        fw::Application->OnMessage == fw::TMessageEvent(this, &TForm1::ApplicationMessage))
+        fw::Application->OnMessage = oldOnMessage_;
+}
+
+// The wheel goes to the window with the focus; in this window it turns what is under the mouse
+// instead: the frame there (not a list or a field inside it), the tree or the log.
+void TForm1::ApplicationMessage(win::MSG& msg, bool& handled) {
+    if (msg.message == win::WM_MOUSEWHEEL && HandleAllocated() &&
+        (msg.hwnd == Handle() || win::IsChild(Handle(), msg.hwnd))) {
+        const win::POINT at{static_cast<short>(msg.lParam & 0xFFFF),
+                            static_cast<short>((msg.lParam >> 16) & 0xFFFF)};
+        if (const win::HWND target = WheelTarget(at)) msg.hwnd = target;
+    }
+    oldOnMessage_(msg, handled);
+}
+
+win::HWND TForm1::WheelTarget(win::POINT screen) {
+    const win::HWND under = win::WindowFromPoint(screen);
+    if (under == nullptr || (under != Handle() && !win::IsChild(Handle(), under))) return nullptr;
+    for (fw::TWinControl* c = fw::TWinControl::FindControl(under); c != nullptr; c = c->Parent()) {
+        if (c == TreeView1 || c == Memo1 || dynamic_cast<fw::TScrollingWinControl*>(c) != nullptr)
+            return c->HandleAllocated() ? c->Handle() : nullptr;
+    }
+    return nullptr;
 }
 
 void TForm1::ApplyLayout(const TAppSettings& s) {
@@ -174,7 +203,10 @@ void TForm1::FormShow(fw::TObject*) {
     tree_->CreateRoot();
     if (frame_ == nullptr) ShowFrame(TFrameKind::Pict, kNoRecord, kNoRecord);
     SetChannelPanelsVisible(false);
-    tree_->LoadAtStartup(ConfFileName);
+    // A configuration that does not load leaves the tree empty; the log says why, once.
+    int loadError = 0;
+    if (!tree_->LoadAtStartup(ConfFileName, &loadError))
+        LogEvent(ConfigurationNotLoadedText(ConfFileName, loadError));
     if (EnableProt != 0) CheckBox1->SetChecked(true);
     if (!CheckBox1->Checked()) HideLogPanel();
     TreeView1->FullExpand();

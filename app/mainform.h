@@ -70,6 +70,8 @@ public:
     void N6Click(fw::TObject* Sender);
     void N7Click(fw::TObject* Sender);
     void N8Click(fw::TObject* Sender);
+    // The application's message hook: the mouse wheel turns what is under the mouse.
+    void ApplicationMessage(win::MSG& Msg, bool& Handled);
     static void Publish(fw::TPublisher<TForm1>& p);
 
     // The components of the description.
@@ -134,6 +136,7 @@ private:
     template <class T>
     T* Find(const char* name);
     void ApplyLayout(const TAppSettings& s);
+    win::HWND WheelTarget(win::POINT screen);
 
     std::string settingsFile_;
     std::unique_ptr<TreeAdapter> treeView_;
@@ -144,6 +147,7 @@ private:
     int frameRecord_ = kNoRecord;
     int frameSensor_ = kNoRecord;
     EngineLinks oldLinks_;
+    fw::TMessageEvent oldOnMessage_;
     // The frame panel's height as the operator left it, and the height a small window squeezed it
     // to (-1 while it is not squeezed).
     int framePanelHeight_ = -1;

@@ -104,6 +104,7 @@ void WriteClosingSettingsFile(const std::string& fileName, const TAppSettings& s
 void ApplySettingsToState(const TAppSettings& s) {
     ConfFileName = s.LastConf;
     PortName = s.COM;
+    SettingsPortName = s.COM;
     AddrSlave = s.AddrSlave;
     IntervTimer = s.IntervTimer;
     EnableProt = s.EnableProt;

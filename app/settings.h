@@ -76,8 +76,8 @@ void WriteClosingSettings(fw::TCustomIniFile& ini, const TAppSettings& settings)
 // a full disk leaves either the old file or the new one. Other sections and keys are kept.
 void WriteClosingSettingsFile(const std::string& fileName, const TAppSettings& settings);
 
-// Copies the settings into the module variables (ConfFileName, PortName, AddrSlave, IntervTimer,
-// EnableProt, Specific, Sections) and back.
+// Copies the settings into the module variables (ConfFileName, PortName and SettingsPortName,
+// AddrSlave, IntervTimer, EnableProt, Specific, Sections) and back (without SettingsPortName).
 void ApplySettingsToState(const TAppSettings& settings);
 void CaptureStateIntoSettings(TAppSettings& settings);
 

@@ -7,6 +7,7 @@ namespace app {
 TChannelRec Channels[kChannelCount] = {};
 
 std::string PortName = "COM1";
+std::string SettingsPortName;
 std::int32_t AddrSlave = 80;
 std::int32_t IntervTimer = 100;
 std::int32_t KeyboardActive = 0;
@@ -29,6 +30,7 @@ std::uint8_t TxBuffer[kFrameBufferSize] = {};
 void ResetModuleState() {
     std::memset(static_cast<void*>(Channels), 0, sizeof(Channels));
     PortName = "COM1";
+    SettingsPortName.clear();
     AddrSlave = 80;
     IntervTimer = 100;
     KeyboardActive = 0;

@@ -26,6 +26,7 @@ constexpr int kFrameBufferSize = 500;
 extern TChannelRec Channels[kChannelCount];
 
 extern std::string PortName;                    // "COM1"
+extern std::string SettingsPortName;            // the port the settings file named at start
 extern std::int32_t AddrSlave;                  // 80
 extern std::int32_t IntervTimer;                // 100 ms
 extern std::int32_t KeyboardActive;             // 0

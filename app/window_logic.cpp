@@ -1,6 +1,7 @@
 #include "app/window_logic.h"
 
 #include "app/comport.h"
+#include "app/messages.h"
 #include "app/state.h"
 
 namespace app {
@@ -11,12 +12,12 @@ void PressPortButton(IPortButtonView& view, IPollTimer& timer) {
         win::DCB dcb{};
         PortHandle = ComOpen(PortName.c_str(), dcb, 1024, 1024);
         if (PortHandle == nullptr) {
-            view.ShowPortMessage(kPortOpenError);
+            view.ShowPortMessage(PortOpenErrorText(PortName, win::CommLastError()));
             return;
         }
         if (ComSetup(PortHandle, dcb, 19200, 8, 0, 1, 0, 0) != 0) {
             ComClose(PortHandle);
-            view.ShowPortMessage(kPortSetupError);
+            view.ShowPortMessage(PortSetupErrorText(PortName));
             return;
         }
         view.SetPortButtonColor(kPortOpenColor);

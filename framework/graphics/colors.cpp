@@ -5,6 +5,7 @@
 
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/ui_texts.h"
 
 namespace fw {
 namespace {
@@ -118,7 +119,7 @@ TColor StringToColor(std::string_view text) {
     const std::string s(text);
     std::int64_t v = 0;
     if (!TryStrToInt64(s, v) || v < -2147483648LL || v > 0xFFFFFFFFLL)
-        throw EConvertError(Format("'%s' is not a valid integer value", s));
+        throw EConvertError(Format(win::texts::Get(win::texts::Text::NotAnInteger), s));
     return static_cast<TColor>(static_cast<std::uint32_t>(v));
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/sys/ui_texts.h"
+
 namespace fw {
 
 namespace {
@@ -309,7 +311,7 @@ bool TryStrToInt(const std::string& s, int& value) {
 
 int StrToInt(const std::string& s) {
     int v;
-    if (!TryStrToInt(s, v)) ConvertError("'%s' is not a valid integer value", s);
+    if (!TryStrToInt(s, v)) ConvertError(win::texts::Get(win::texts::Text::NotAnInteger), s);
     return v;
 }
 
@@ -324,7 +326,7 @@ bool TryStrToInt64(const std::string& s, std::int64_t& value) {
 
 std::int64_t StrToInt64(const std::string& s) {
     std::int64_t v;
-    if (!TryStrToInt64(s, v)) ConvertError("'%s' is not a valid integer value", s);
+    if (!TryStrToInt64(s, v)) ConvertError(win::texts::Get(win::texts::Text::NotAnInteger), s);
     return v;
 }
 
@@ -346,7 +348,7 @@ bool StrToBool(const std::string& s) {
     if (SameText(s, "False") || SameText(s, "No")) return false;
     double d;
     if (TryStrToFloat(s, d)) return d != 0;
-    ConvertError("'%s' is not a valid boolean value", s);
+    ConvertError(win::texts::Get(win::texts::Text::NotABoolean), s);
 }
 
 std::string BoolToStr(bool b, bool useBoolStrs) {
@@ -405,7 +407,7 @@ bool TryStrToFloat(const std::string& s, double& value) {
 
 double StrToFloat(const std::string& s) {
     double v;
-    if (!TextToFloat(s, v)) ConvertError("'%s' is not a valid floating point value", s);
+    if (!TextToFloat(s, v)) ConvertError(win::texts::Get(win::texts::Text::NotAFloat), s);
     return v;
 }
 

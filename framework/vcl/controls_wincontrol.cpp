@@ -990,6 +990,12 @@ void TWinControl::Dispatch(TMessage& m) {
                 m.Result = 1;
                 return;
             }
+            // Not taken by the control's handlers: the window's own procedure has it, so a tree, a
+            // list or a memo scrolls, and a plain child window hands it on to its parent.
+            if (handle_) {
+                DefaultHandler(m);
+                return;
+            }
             if (parent_) {
                 m.Result = parent_->Perform(WM_MOUSEWHEEL, m.WParam, m.LParam);
                 return;

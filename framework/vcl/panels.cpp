@@ -107,6 +107,9 @@ void TPanel::Paint() {
 
 void TPanel::Dispatch(TMessage& m) {
     if (m.Msg == CM_TEXTCHANGED) Invalidate();
+    // The bevel runs along the edges: a new size repaints the whole panel, so the edge where the
+    // bevel was is not left behind (the window class repaints only what a size uncovers).
+    if (m.Msg == WM_SIZE && fullRepaint_) Invalidate();
     TCustomControl::Dispatch(m);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/sys/registry_store.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,6 +63,7 @@ struct Store {
     bool loaded = false;
     std::string folder;  // empty: default
     std::string sysfs = "/sys";
+    std::string dev = "/dev";
     std::map<std::string, Key> keys;                // by upper-cased full path
     std::map<std::uintptr_t, std::string> handles;  // open keys: full path
     std::uintptr_t nextHandle = 0x10000;
@@ -285,35 +287,71 @@ LONG Save(Store& s) {
 
 // ---- serial devices ----
 
-std::vector<std::pair<std::string, std::string>> ScanSerial(const std::string& sysfs) {
+// The device number at the end of a tty name ("ttyUSB12" -> prefix "ttyUSB", 12); -1 without one.
+void SplitTtyName(const std::string& name, std::string& prefix, long& number) {
+    std::size_t k = name.size();
+    while (k > 0 && name[k - 1] >= '0' && name[k - 1] <= '9') --k;
+    number = k < name.size() && name.size() - k < 9 ? std::strtol(name.c_str() + k, nullptr, 10) : -1;
+    prefix = name.substr(0, k);
+}
+
+// The names in a folder (no "." or ".."); empty when it cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") out.push_back(name);
+    }
+    ::closedir(d);
+    return out;
+}
+
+// Something that opens as a device: it exists (a link is followed) and is not a folder.
+bool DeviceEntry(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::vector<std::pair<std::string, std::string>> ScanSerial(const std::string& sysfs,
+                                                            const std::string& dev) {
     struct Dev {
         std::string prefix;
         long number;
         std::string name;
     };
     std::vector<Dev> devs;
-    std::string base = sysfs + "/class/tty";
-    DIR* d = ::opendir(base.c_str());
-    if (!d) return {};
-    while (dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        std::string entry = base + "/" + name;
+    auto known = [&](const std::string& name) {
+        return std::any_of(devs.begin(), devs.end(), [&](const Dev& d) { return d.name == name; });
+    };
+    // The kernel's serial devices: every tty with a device behind it.
+    const std::string base = sysfs + "/class/tty";
+    for (const std::string& name : FolderNames(base)) {
+        const std::string entry = base + "/" + name;
         std::string probe;
-        DIR* dev = ::opendir((entry + "/device").c_str());
-        if (!dev) continue;
-        ::closedir(dev);
+        DIR* device = ::opendir((entry + "/device").c_str());
+        if (!device) continue;
+        ::closedir(device);
         // A legacy UART slot without hardware reports type 0.
         if (files::ReadWhole(entry + "/type", probe) == 0) {
             while (!probe.empty() && (probe.back() == '\n' || probe.back() == ' ')) probe.pop_back();
             if (probe == "0") continue;
         }
-        std::size_t k = name.size();
-        while (k > 0 && name[k - 1] >= '0' && name[k - 1] <= '9') --k;
-        long num = k < name.size() && name.size() - k < 9 ? std::strtol(name.c_str() + k, nullptr, 10) : -1;
-        devs.push_back(Dev{name.substr(0, k), num, name});
+        Dev d;
+        d.name = name;
+        SplitTtyName(name, d.prefix, d.number);
+        devs.push_back(d);
     }
-    ::closedir(d);
+    // USB adapters as the device folder shows them (also where sysfs is not mounted, and links an
+    // operator made under these names).
+    for (const std::string& name : FolderNames(dev)) {
+        Dev d;
+        d.name = name;
+        SplitTtyName(name, d.prefix, d.number);
+        if ((d.prefix != "ttyUSB" && d.prefix != "ttyACM") || d.number < 0 || known(name)) continue;
+        if (DeviceEntry(dev + "/" + name)) devs.push_back(d);
+    }
     std::sort(devs.begin(), devs.end(), [](const Dev& a, const Dev& b) {
         bool au = a.prefix == "ttyS", bu = b.prefix == "ttyS";
         if (au != bu) return au;
@@ -323,11 +361,19 @@ std::vector<std::pair<std::string, std::string>> ScanSerial(const std::string& s
     });
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& dv : devs) {
-        std::string path = "/dev/" + dv.name;
+        std::string path = dev + "/" + dv.name;
         if (dv.prefix == "ttyS" && dv.number >= 0)
             out.emplace_back(path, "COM" + std::to_string(dv.number + 1));
         else
             out.emplace_back(path, path);
+    }
+    // The stable names of the adapters plugged in, which keep their meaning across plugging.
+    const std::string byId = dev + "/serial/by-id";
+    std::vector<std::string> stable = FolderNames(byId);
+    std::sort(stable.begin(), stable.end());
+    for (const std::string& name : stable) {
+        const std::string path = byId + "/" + name;
+        if (DeviceEntry(path)) out.emplace_back(path, path);
     }
     return out;
 }
@@ -384,7 +430,7 @@ HKEY NewHandle(Store& s, const std::string& path) {
 std::vector<Value> ValuesOf(Store& s, const std::string& path) {
     if (Upper(path) == kSerialComm) {
         std::vector<Value> out;
-        for (const auto& [name, port] : ScanSerial(s.sysfs)) {
+        for (const auto& [name, port] : ScanSerial(s.sysfs, s.dev)) {
             Value v;
             v.name = name;
             v.type = REG_SZ;
@@ -646,14 +692,21 @@ void SetSysfsRoot(const std::string& root) {
     s.sysfs = root.empty() ? "/sys" : root;
 }
 
+void SetDevRoot(const std::string& root) {
+    auto& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    s.dev = root.empty() ? "/dev" : root;
+}
+
 std::vector<std::pair<std::string, std::string>> SerialPorts() {
     auto& s = TheStore();
-    std::string root;
+    std::string sysfs, dev;
     {
         std::lock_guard lock(s.mutex);
-        root = s.sysfs;
+        sysfs = s.sysfs;
+        dev = s.dev;
     }
-    return ScanSerial(root);
+    return ScanSerial(sysfs, dev);
 }
 
 }  // namespace registry

@@ -3,8 +3,10 @@
 // file "registry.ini"). Every change is written at once, safely.
 //
 // HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM is not stored: it lists the serial devices
-// that exist (/sys/class/tty entries with a "device"), on-board UARTs ttyS<n> as "COM<n+1>",
-// others as their /dev path; value names are the /dev paths. HARDWARE is read-only.
+// that exist (/sys/class/tty entries with a "device"; /dev/ttyUSB<n> and /dev/ttyACM<n> also where
+// sysfs does not show them), on-board UARTs ttyS<n> as "COM<n+1>", others as their /dev path, then
+// the stable names under /dev/serial/by-id/ as their paths; value names are the /dev paths.
+// HARDWARE is read-only.
 #pragma once
 
 #include <string>
@@ -82,6 +84,8 @@ void SetStoreFolder(const std::string& folder);
 std::string StoreFile();
 // The sysfs root used for the serial device list (default "/sys").
 void SetSysfsRoot(const std::string& root);
+// The device folder used for the serial device list (default "/dev"); the paths listed are in it.
+void SetDevRoot(const std::string& root);
 // The SERIALCOMM values: (value name, port name), ordered by device number.
 std::vector<std::pair<std::string, std::string>> SerialPorts();
 

@@ -40,6 +40,14 @@ struct PortTable {
     std::uintptr_t nextId = 0x5E51A1;
 };
 
+thread_local int tLastError = 0;
+
+// Records why a call failed; returns false for the caller's result.
+bool Fail(int error) {
+    tLastError = error;
+    return false;
+}
+
 PortTable& Table() {
     static PortTable table;
     return table;
@@ -166,16 +174,28 @@ std::string CommDevicePath(const std::string& portName) {
     return "/dev/" + portName;
 }
 
+int CommLastError() {
+    return tLastError;
+}
+
 HANDLE OpenCommPort(const char* portName) {
-    if (portName == nullptr) return nullptr;
-    const std::string path = CommDevicePath(portName);
-    if (path.empty()) return nullptr;
+    const std::string path = portName != nullptr ? CommDevicePath(portName) : std::string();
+    if (path.empty()) {
+        Fail(EINVAL);
+        return nullptr;
+    }
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        Fail(errno);
+        return nullptr;
+    }
     Port port;
     port.fd = fd;
     // Exclusive use: the lock holds against every other open of the device, root's included.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::tcgetattr(fd, &port.original) != 0) {
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const int lockError = errno;
+    if (!locked || ::tcgetattr(fd, &port.original) != 0) {
+        Fail(!locked ? (lockError == EWOULDBLOCK ? EBUSY : lockError) : errno);
         ::close(fd);
         return nullptr;
     }
@@ -229,7 +249,7 @@ BOOL GetCommState(HANDLE handle, DCB* dcb) {
     if (dcb == nullptr) return FALSE;
     return WithPort(handle, [&](Port& port) {
         termios t{};
-        if (::tcgetattr(port.fd, &t) != 0) return false;
+        if (::tcgetattr(port.fd, &t) != 0) return Fail(errno);
         DCB d;
         d.BaudRate = BaudFromSpeed(::cfgetospeed(&t));
         d.fBinary = 1;
@@ -333,7 +353,7 @@ BOOL ClearCommError(HANDLE handle, DWORD* errors, COMSTAT* status) {
         pollfd p{port.fd, POLLIN, 0};
         if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
             InputQueued(port.fd) == 0)
-            return false;
+            return Fail((p.revents & POLLHUP) != 0 ? EPIPE : EIO);
         DWORD found = 0;
         if (port.haveCounters) {
             serial_icounter_struct now{};
@@ -379,6 +399,7 @@ BOOL ReadComm(HANDLE handle, void* buffer, DWORD count, DWORD* read) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && errno != EAGAIN) {
             if (read != nullptr) *read = done;
+            Fail(errno);
             return FALSE;
         }
         if (immediate) break;
@@ -414,6 +435,7 @@ BOOL WriteComm(HANDLE handle, const void* buffer, DWORD count, DWORD* written, D
         }
         if (put < 0 && errno == EINTR) continue;
         if (put < 0 && errno != EAGAIN) {
+            Fail(errno);
             ok = FALSE;
             break;
         }
@@ -424,6 +446,7 @@ BOOL WriteComm(HANDLE handle, const void* buffer, DWORD count, DWORD* written, D
         if (ready == 0) break;
         if (ready < 0 && errno != EINTR) break;
         if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            Fail((p.revents & POLLHUP) != 0 ? EPIPE : EIO);
             ok = FALSE;
             break;
         }

@@ -101,8 +101,13 @@ constexpr DWORD EV_TXEMPTY = 0x0004;
 std::string CommDevicePath(const std::string& portName);
 
 // Opens a port for reading and writing, exclusively. Returns nullptr when the device does not
-// exist, is not a terminal device or is held by another open.
+// exist, is not a terminal device or is held by another open; CommLastError then tells why.
 HANDLE OpenCommPort(const char* portName);
+// Why the last serial call of this thread that failed did so, as an errno value: EINVAL for a
+// name that names no device, EBUSY for a port another open holds, ENOTTY for a device that is not
+// a terminal, EPIPE for a line that hung up (the device unplugged, the other end of a
+// pseudo-terminal closed), else the system's own. Calls that succeed leave it as it was.
+int CommLastError();
 // Restores the settings found at open, releases the port and invalidates the handle. Calls on a
 // closed or unknown handle fail and return FALSE.
 BOOL CloseCommPort(HANDLE port);

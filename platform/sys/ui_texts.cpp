@@ -1,6 +1,7 @@
 #include "platform/sys/ui_texts.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 
 namespace win::texts {
@@ -32,6 +33,39 @@ constexpr Row kTable[] = {
     {Text::FileMissing, "\nFile not found.\nCheck the file name and try again.",
      "\nФайл не найден.\nПроверьте имя файла и повторите попытку."},
     {Text::ReplaceFile, " already exists.\nDo you want to replace it?", " уже существует.\nЗаменить его?"},
+    {Text::NotAnInteger, "'%s' is not a valid integer value", "'%s' не является целым числом"},
+    {Text::NotAFloat, "'%s' is not a valid floating point value", "'%s' не является числом"},
+    {Text::NotABoolean, "'%s' is not a valid boolean value", "'%s' не является логическим значением"},
+};
+
+struct ErrorRow {
+    int error;
+    const char* english;
+    const char* russian;
+};
+
+// The reasons a person meets when a file or a device does not open or goes away.
+constexpr ErrorRow kErrors[] = {
+    {ENOENT, "no such file or device", "нет такого файла или устройства"},
+    {ENOTDIR, "a part of the path is not a folder", "часть пути не является папкой"},
+    {EACCES, "permission denied", "нет прав доступа"},
+    {EPERM, "operation not permitted", "операция не разрешена"},
+    {EBUSY, "in use by another program", "занято другой программой"},
+    {EWOULDBLOCK, "in use by another program", "занято другой программой"},
+    {ENOTTY, "not a serial port (not a terminal device)", "не является последовательным портом"},
+    {ENXIO, "the device is not present", "устройство отсутствует"},
+    {ENODEV, "the device is not present", "устройство отсутствует"},
+    {EIO, "input/output error", "ошибка ввода-вывода"},
+    {EPIPE, "the line broke: the device was unplugged or the other end closed",
+     "линия разорвана: устройство отключено или другой конец закрыт"},
+    {EISDIR, "is a folder", "это папка"},
+    {ENAMETOOLONG, "the name is too long", "слишком длинное имя"},
+    {ELOOP, "too many symbolic links", "слишком много символических ссылок"},
+    {ENOSPC, "no space left on the device", "на устройстве нет места"},
+    {EROFS, "read-only file system", "файловая система только для чтения"},
+    {EMFILE, "too many open files", "слишком много открытых файлов"},
+    {ENFILE, "too many open files", "слишком много открытых файлов"},
+    {EINVAL, "invalid argument", "недопустимый аргумент"},
 };
 
 constexpr bool InOrder() {
@@ -71,6 +105,10 @@ void ReadEnvironment() {
     Cached().store(static_cast<int>(FromEnvironment()));
 }
 
+void SetLanguage(Language language) {
+    Cached().store(static_cast<int>(language));
+}
+
 const char* Get(Text text, Language language) {
     const Row& row = kTable[static_cast<int>(text)];
     return language == Language::Russian ? row.russian : row.english;
@@ -78,6 +116,16 @@ const char* Get(Text text, Language language) {
 
 const char* Get(Text text) {
     return Get(text, Current());
+}
+
+std::string ErrorText(int error, Language language) {
+    for (const ErrorRow& row : kErrors)
+        if (row.error == error) return language == Language::Russian ? row.russian : row.english;
+    return (language == Language::Russian ? "системная ошибка " : "system error ") + std::to_string(error);
+}
+
+std::string ErrorText(int error) {
+    return ErrorText(error, Current());
 }
 
 }  // namespace win::texts

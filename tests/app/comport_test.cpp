@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -184,6 +185,7 @@ TEST_F(ComPortTest, ClosedOtherEndIsALostLine) {
     pty.CloseMaster();
     EXPECT_EQ(app::ComRead(port, buf, sizeof buf, &received), app::kLineLost);
     EXPECT_EQ(received, 0);
+    EXPECT_EQ(win::CommLastError(), EPIPE) << "the line hung up";
 }
 
 }  // namespace

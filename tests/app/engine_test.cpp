@@ -293,6 +293,21 @@ TEST_F(EngineTest, LogFollowsTheSwitchAndClearsAfterAThousandLines) {
     EXPECT_EQ(rec.lines.size(), 1u);
 }
 
+// What happened to the port is logged also while frames are not, and counts toward the clearing.
+TEST_F(EngineTest, EventLinesAreWrittenWithFrameLoggingOff) {
+    app::EnableProt = 0;
+    app::LogEvent("Порт закрыт");
+    EXPECT_EQ(rec.lines, std::vector<std::string>{"Порт закрыт"});
+    EXPECT_EQ(app::LogLineCount, 1);
+    app::EnableProt = 1;
+    const Bytes frame = {1, 2, 3};
+    for (int i = 0; i < 999; ++i) app::ProtocolLog("IN: ", frame.data(), 3);
+    EXPECT_EQ(rec.clears, 0);
+    app::LogEvent("Порт закрыт");  // the 1001st line
+    EXPECT_EQ(rec.clears, 1);
+    EXPECT_TRUE(rec.lines.empty());
+}
+
 TEST_F(EngineTest, LongFramesAreLoggedWhole) {
     Bytes frame(500);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(i);

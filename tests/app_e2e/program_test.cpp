@@ -188,4 +188,122 @@ TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked
     EXPECT_NE(after.find("[Form]"), std::string::npos);
 }
 
+// The commands of the README's pseudo-terminal section, as an operator copies them.
+struct ReadmeLine {
+    std::string socat;                // the line that makes the pair (run without root)
+    std::string com;                  // the settings line that names the line's end
+    std::vector<std::string> mbpoll;  // the master's commands, in order
+};
+
+ReadmeLine ReadmePseudoTerminalSection() {
+    std::istringstream readme(ReadFile(fs::path(QORVEL_SOURCE_DIR) / "README.md"));
+    ReadmeLine r;
+    bool inside = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("### ", 0) == 0) inside = line.find("pseudo-terminal pair") != std::string::npos;
+        if (!inside) continue;
+        const std::size_t text = line.find_first_not_of(' ');
+        if (text == std::string::npos || text < 4) continue;  // commands are indented blocks
+        line = line.substr(text);
+        if (line.rfind("socat ", 0) == 0 && r.socat.empty()) r.socat = line;
+        if (line.rfind("COM=", 0) == 0) r.com = line;
+        if (line.rfind("mbpoll ", 0) == 0) r.mbpoll.push_back(line);
+    }
+    return r;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The README's pseudo-terminal instructions, followed word for word (the /tmp names moved into
+// the test's folder): socat makes the pair, the settings file names the line's end, the port
+// button opens it, and the README's mbpoll lines read the header, the level and the temperature
+// of the first channel, get exception 03 for a count that is not a multiple of 3, and select a
+// channel.
+TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
+    if (!qorvel::x11test::ProgramExists("socat") || !qorvel::x11test::ProgramExists("mbpoll"))
+        GTEST_SKIP() << "socat or mbpoll is not installed";
+    const ReadmeLine readme = ReadmePseudoTerminalSection();
+    ASSERT_FALSE(readme.socat.empty());
+    ASSERT_EQ(readme.com, "COM=/tmp/qorvel-line");
+    ASSERT_EQ(readme.mbpoll.size(), 5u);
+    auto here = [&](const std::string& command) {
+        return Replace(Replace(command, "/tmp/qorvel-line", (dir_ / "line").string()), "/tmp/qorvel-master",
+                       (dir_ / "master").string());
+    };
+
+    // The first channel: a connected probe with a level of 679.8 mm and a temperature of -19.23 °C
+    // (record layout: number, index, type, connected; the value pairs of the probe block at 60).
+    std::string conf(59648, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) conf[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    auto putFloat = [&](std::size_t at, float f) {
+        std::uint32_t v;
+        std::memcpy(&v, &f, sizeof v);
+        put32(at, v);
+    };
+    put32(0, 1);
+    put32(12, 1);
+    putFloat(60 + 8 * 0, 679.8f);
+    putFloat(60 + 8 * 4, -19.23f);
+    std::ofstream(dir_ / "conf.dat", std::ios::binary) << conf;
+    std::ofstream(dir_ / "qorvel.ini") << "[Система]\n" << here(readme.com) << "\n";
+
+    std::string socat = here(readme.socat);
+    if (socat.size() > 2 && socat.compare(socat.size() - 2, 2, " &") == 0) socat.resize(socat.size() - 2);
+    const pid_t pair = ::fork();
+    ASSERT_GE(pair, 0);
+    if (pair == 0) {
+        ::execl("/bin/sh", "sh", "-c", ("exec " + socat + " 2>/dev/null").c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    struct EndPair {
+        pid_t pid;
+        ~EndPair() {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } endPair{pair};
+    for (int i = 0; i < 100 && !(fs::exists(dir_ / "line") && fs::exists(dir_ / "master")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(dir_ / "line") && fs::exists(dir_ / "master")) << "socat made no pair: " << socat;
+
+    StartProgram();
+    int wx = 0, wy = 0;
+    ASSERT_FALSE(WaitForWindow(&wx, &wy).empty()) << "the program's window did not appear";
+    ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(wx + 4 + 28), std::to_string(wy + 42 + 24),
+                       "click", "1"})
+                  .exitCode,
+              0);
+
+    auto run = [&](const std::string& command) {
+        return RunTool({"/bin/sh", "-c", here(command) + " 2>&1"}, 15000);
+    };
+    // The line opens once the click has been handled: the header read is repeated until it answers.
+    ToolResult header;
+    for (int attempt = 0; attempt < 20 && header.exitCode != 0; ++attempt) header = run(readme.mbpoll[0]);
+    ASSERT_EQ(header.exitCode, 0) << header.out;
+    // A probe on channel position 0; thirteen values present, none off.
+    for (const char* reg : {"[0]: \t0x0000", "[1]: \t0x1FFF", "[2]: \t0x0D00"})
+        EXPECT_NE(header.out.find(reg), std::string::npos) << reg << " in\n" << header.out;
+    const ToolResult level = run(readme.mbpoll[1]);
+    EXPECT_EQ(level.exitCode, 0);
+    EXPECT_NE(level.out.find("[3]: \t679.8\n"), std::string::npos) << level.out;
+    const ToolResult temperature = run(readme.mbpoll[2]);
+    EXPECT_EQ(temperature.exitCode, 0);
+    EXPECT_NE(temperature.out.find("[15]: \t-19.23\n"), std::string::npos) << temperature.out;
+    const ToolResult two = run(readme.mbpoll[3]);
+    EXPECT_NE(two.exitCode, 0);
+    EXPECT_NE(two.out.find("Illegal data value"), std::string::npos) << two.out;
+    const ToolResult select = run(readme.mbpoll[4]);
+    EXPECT_EQ(select.exitCode, 0);
+    EXPECT_NE(select.out.find("Written 1 references."), std::string::npos) << select.out;
+    EXPECT_NE(run(readme.mbpoll[1]).out.find("[3]: \t679.8\n"), std::string::npos) << "Канал 1 still served";
+}
+
 }  // namespace

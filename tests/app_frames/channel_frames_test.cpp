@@ -5,6 +5,7 @@
 #include "app/frames_channel.h"
 #include "app/frames_common.h"
 #include "framework/rtl/sysutils.h"
+#include "platform/sys/ui_texts.h"
 #include "tests/app_frames/frames_test_support.h"
 
 namespace {
@@ -313,6 +314,31 @@ TEST(ConversionTest, TenthsAreTruncatedTowardZeroFromTheDecimalShown) {
     EXPECT_THROW(app::TextToTruncated("1e400", 1, -32768, 32767), fw::EConvertError);
     EXPECT_EQ(app::TextToSingle(" 1.5 "), 1.5f);
     EXPECT_THROW(app::TextToSingle("3.5e38"), fw::EConvertError);
+}
+
+// The operator reads why a field did not convert in Russian, whatever the system's language is.
+TEST(ConversionTest, ErrorsSpeakTheOperatorsLanguage) {
+    struct Restore {
+        ~Restore() { win::texts::ReadEnvironment(); }
+    } restore;
+    win::texts::SetLanguage(win::texts::Language::English);
+    auto message = [](auto&& convert) {
+        try {
+            convert();
+        } catch (const fw::EConvertError& e) {
+            return e.Message();
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message([] { app::TextToInt("1x"); }), "'1x' не является целым числом");
+    EXPECT_EQ(message([] { app::TextToSingle(""); }), "'' не является числом");
+    EXPECT_EQ(message([] { app::TextToSingle("-"); }), "'-' не является числом");
+    EXPECT_EQ(message([] { app::TextToSingle("3.5e38"); }), "'3.5e38' не является числом");
+    EXPECT_EQ(message([] { app::TextToIntRange("300", 1, 255); }),
+              "'300' не является целым числом от 1 до 255");
+    EXPECT_EQ(message([] { app::TextToInt16("40000"); }),
+              "'40000' не является целым числом от -32768 до 32767");
+    EXPECT_EQ(message([] { app::TextToTruncated("abc", 10, -32768, 32767); }), "'abc' не является числом");
 }
 
 }  // namespace

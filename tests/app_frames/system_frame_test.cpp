@@ -2,6 +2,8 @@
 // with the settings file it writes.
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/frames_system.h"
 #include "app/registers.h"
@@ -19,16 +21,33 @@ protected:
         FrameTest::SetUp();
         win::registry::SetStoreFolder(Path("config"));
         win::registry::SetSysfsRoot(Path("sys"));
+        win::registry::SetDevRoot(Path("dev"));
+        std::filesystem::create_directories(Path("dev"));
     }
     void TearDown() override {
+        win::registry::SetDevRoot("");
         win::registry::SetSysfsRoot("");
         win::registry::SetStoreFolder("");
         FrameTest::TearDown();
     }
-    // A serial device in the fake sysfs tree.
-    void Tty(const std::string& name) {
+    // A serial device in the fake sysfs tree (type 0: a UART slot without hardware).
+    void Tty(const std::string& name, const char* type = "4\n") {
         std::filesystem::create_directories(Path("sys/class/tty/" + name + "/device"));
-        std::ofstream(Path("sys/class/tty/" + name + "/type")) << "4\n";
+        std::ofstream(Path("sys/class/tty/" + name + "/type")) << type;
+    }
+    // An entry of the fake device folder: a node (a plain file stands in) or a link to `target`.
+    void Dev(const std::string& name, const std::string& target = "") {
+        const std::filesystem::path path = Path("dev/" + name);
+        std::filesystem::create_directories(path.parent_path());
+        if (target.empty())
+            std::ofstream(path.string()) << "";
+        else
+            std::filesystem::create_symlink(target, path);
+    }
+    static std::vector<std::string> Items(app::TFrameSyst* f) {
+        std::vector<std::string> out;
+        for (int i = 0; i < f->ComboBox1->Items()->Count(); ++i) out.push_back(f->ComboBox1->Items()->Get(i));
+        return out;
     }
     app::TFrameSyst* ShowSyst() {
         auto* f = Show<app::TFrameSyst>();
@@ -44,39 +63,96 @@ TEST_F(SystemFrameTest, PortListComesFromTheSerialDevices) {
     Tty("ttyUSB0");  // an adapter: listed under its device path
     app::PortName = "COM3";
     auto* f = ShowSyst();
-    fw::TStrings* items = f->ComboBox1->Items();
-    ASSERT_EQ(items->Count(), 3);
-    EXPECT_EQ(items->Get(0), "COM1");
-    EXPECT_EQ(items->Get(1), "COM3");
-    EXPECT_EQ(items->Get(2), "/dev/ttyUSB0");
+    EXPECT_EQ(Items(f), (std::vector<std::string>{"COM1", "COM3", Path("dev/ttyUSB0")}));
     EXPECT_EQ(f->ComboBox1->ItemIndex(), 1);
     f->ComboBox1->SetItemIndex(2);
     f->BitBtn1Click(f->BitBtn1);
-    EXPECT_EQ(app::PortName, "/dev/ttyUSB0");
+    EXPECT_EQ(app::PortName, Path("dev/ttyUSB0"));
 }
 
-TEST_F(SystemFrameTest, UnlistedPortIsShownAndKept) {
-    app::PortName = "COM7";
-    auto* f = ShowSyst();  // no serial devices at all
-    EXPECT_EQ(f->ComboBox1->Items()->Count(), 0);
-    EXPECT_EQ(f->ComboBox1->Text(), "COM7");
-    // What the operator sees: the text in the list's edit field.
-    win::COMBOBOXINFO info;
-    ASSERT_TRUE(win::GetComboBoxInfo(f->ComboBox1->Handle(), &info));
-    char shown[32] = {};
-    win::GetWindowText(info.hwndItem, shown, sizeof shown);
-    EXPECT_STREQ(shown, "COM7");
-    f->BitBtn1Click(f->BitBtn1);
-    EXPECT_EQ(app::PortName, "COM7");
-    EXPECT_EQ(fw::TMemIniFile(Path("qorvel.ini")).ReadString("Система", "COM", ""), "COM7");
-
+// The device folder: on-board ports that have hardware, USB adapters (also links made under their
+// names) and the stable names of the adapters plugged in; nothing else.
+TEST_F(SystemFrameTest, PortListReadsTheDeviceFolder) {
     Tty("ttyS0");
-    delete f;
-    f = ShowSyst();
-    EXPECT_EQ(f->ComboBox1->ItemIndex(), -1);
-    EXPECT_EQ(f->ComboBox1->Text(), "COM7");
+    Tty("ttyS1", "0\n");  // no UART behind it
+    for (const char* node :
+         {"ttyS0", "ttyS1", "ttyS2", "ttyUSB0", "ttyUSB10", "ttyACM1", "tty5", "ttyUSB", "console", "pts/3"})
+        Dev(node);
+    Dev("ttyUSB2", Path("dev/pts/3"));                         // a pseudo-terminal under an adapter's name
+    Dev("ttyUSB7", Path("dev/pts/9"));                         // a link to nothing
+    std::filesystem::create_directories(Path("dev/ttyACM4"));  // a folder is no device
+    Dev("serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0", "../../ttyUSB0");
+    Dev("serial/by-id/usb-Arduino_Uno_55-if00", "../../ttyACM1");
+    Dev("serial/by-id/usb-Gone_0-if00-port0", "../../ttyUSB5");  // unplugged
+    app::PortName = "COM1";
+    auto* f = ShowSyst();
+    EXPECT_EQ(Items(f), (std::vector<std::string>{
+                            "COM1",
+                            Path("dev/ttyACM1"),
+                            Path("dev/ttyUSB0"),
+                            Path("dev/ttyUSB2"),
+                            Path("dev/ttyUSB10"),
+                            Path("dev/serial/by-id/usb-Arduino_Uno_55-if00"),
+                            Path("dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0"),
+                        }));
+    EXPECT_EQ(f->ComboBox1->ItemIndex(), 0);
+    // A stable name chosen is the port from then on.
+    f->ComboBox1->SetItemIndex(6);
     f->BitBtn1Click(f->BitBtn1);
-    EXPECT_EQ(app::PortName, "COM7");
+    EXPECT_EQ(app::PortName, Path("dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0"));
+    EXPECT_EQ(fw::TMemIniFile(Path("qorvel.ini")).ReadString("Система", "COM", ""), app::PortName);
+}
+
+// The port the settings file named at start and the current one are listed whatever they are, so a
+// pseudo-terminal set once stays selectable after another port was chosen; a name for a listed
+// device selects that device.
+TEST_F(SystemFrameTest, SettingsPortStaysSelectableAfterAnotherWasChosen) {
+    Tty("ttyS0");
+    Dev("ttyUSB0");
+    app::SettingsPortName = app::PortName = "/tmp/qorvel-line";
+    auto* f = ShowSyst();
+    EXPECT_EQ(Items(f), (std::vector<std::string>{"COM1", Path("dev/ttyUSB0"), "/tmp/qorvel-line"}));
+    EXPECT_EQ(f->ComboBox1->ItemIndex(), 2);
+    EXPECT_EQ(f->ComboBox1->Text(), "/tmp/qorvel-line");
+    f->ComboBox1->SetItemIndex(1);
+    f->BitBtn1Click(f->BitBtn1);
+    EXPECT_EQ(app::PortName, Path("dev/ttyUSB0"));
+
+    delete f;  // the root clicked again
+    f = ShowSyst();
+    EXPECT_EQ(Items(f), (std::vector<std::string>{"COM1", Path("dev/ttyUSB0"), "/tmp/qorvel-line"}));
+    EXPECT_EQ(f->ComboBox1->ItemIndex(), 1);
+    f->ComboBox1->SetItemIndex(2);
+    f->BitBtn1Click(f->BitBtn1);
+    EXPECT_EQ(app::PortName, "/tmp/qorvel-line");
+
+    const struct {
+        std::string settings;
+        std::string current;
+        std::vector<std::string> items;
+        int selected;
+    } cases[] = {
+        // A port no device stands for yet (an adapter not plugged in) is listed and kept.
+        {"COM7", "COM7", {"COM1", Path("dev/ttyUSB0"), "COM7"}, 2},
+        // Another name of a listed device selects it.
+        {"/dev/ttyS0", "/dev/ttyS0", {"COM1", Path("dev/ttyUSB0")}, 0},
+        {"COM1", "/dev/pts/4", {"COM1", Path("dev/ttyUSB0"), "/dev/pts/4"}, 2},
+        {"", "", {"COM1", Path("dev/ttyUSB0")}, -1},
+    };
+    for (const auto& c : cases) {
+        delete f;
+        app::SettingsPortName = c.settings;
+        app::PortName = c.current;
+        f = ShowSyst();
+        EXPECT_EQ(Items(f), c.items) << c.settings << " / " << c.current;
+        EXPECT_EQ(f->ComboBox1->ItemIndex(), c.selected) << c.settings << " / " << c.current;
+        // What the operator sees: the text in the list's edit field.
+        win::COMBOBOXINFO info;
+        ASSERT_TRUE(win::GetComboBoxInfo(f->ComboBox1->Handle(), &info));
+        EXPECT_EQ(win::GetWindowTextString(info.hwndItem), c.selected < 0 ? "" : c.items[c.selected]);
+        f->BitBtn1Click(f->BitBtn1);
+        EXPECT_EQ(app::PortName, c.selected < 0 ? c.current : c.items[c.selected]);
+    }
 }
 
 TEST_F(SystemFrameTest, SectionsShowTheirBitsAndPresence) {

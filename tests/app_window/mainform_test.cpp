@@ -1,6 +1,9 @@
 // The main window headless: start-up with and without a settings file, the log switch, the port
 // button against a missing port and a pseudo-terminal with a real request, closing, and the tree
 // commands through the real tree view.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -318,6 +321,55 @@ TEST_F(MainFormTest, HugeStoredSizesTakeTheirDefaults) {
     EXPECT_LE(back.Form.Height, area.bottom - area.top);
 }
 
+// A configuration that does not load at start leaves the tree with its root only, and the log
+// says once which file it looked for and why (also with frame logging off).
+TEST_F(MainFormTest, ConfigurationThatDoesNotLoadAtStartSaysWhyOnce) {
+    std::filesystem::create_directory(Path("folder.dat"));
+    ASSERT_EQ(::mkfifo(Path("pipe.dat").c_str(), 0600), 0);
+    const std::string tail =
+        ". Каналов нет: добавьте их и сохраните командой «Файл» → «Сохранить конфигурацию».";
+    const struct {
+        std::string settings;
+        std::string line;
+    } cases[] = {
+        {"", "Конфигурация не загружена: файл «" + Path("conf.dat") + "» не найден" + tail},
+        {"[Система]\nLastConf=" + Path("missing.dat") + "\nEnableProt=0\n",
+         "Конфигурация не загружена: файл «" + Path("missing.dat") + "» не найден" + tail},
+        {"[Система]\nLastConf=./folder.dat\n",
+         "Конфигурация не загружена: файл «" + Path("folder.dat") + "» не прочитан (это папка)" + tail},
+        {"[Система]\nLastConf=pipe.dat\n", "Конфигурация не загружена: файл «" + Path("pipe.dat") +
+                                               "» не прочитан (это не обычный файл)" + tail},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Path("qorvel.ini"), c.settings);
+        app::ResetModuleState();
+        Create();
+        ShowForm();
+        int said = 0;
+        for (int i = 0; i < form->Memo1->Lines()->Count(); ++i) {
+            const std::string line = form->Memo1->Lines()->Get(i);
+            if (line.rfind("Конфигурация", 0) == 0) {
+                ++said;
+                EXPECT_EQ(line, c.line);
+            }
+        }
+        EXPECT_EQ(said, 1) << c.settings;
+        EXPECT_EQ(TreeDump(), "Система\n");
+        form.reset();
+    }
+
+    // A configuration that loads says nothing.
+    app::ResetModuleState();
+    app::Channels[0].Number = 1;
+    ASSERT_TRUE(app::SaveConfiguration(Path("conf.dat")));
+    WriteFile(Path("qorvel.ini"), "");
+    app::ResetModuleState();
+    Create();
+    ShowForm();
+    EXPECT_EQ(form->Memo1->Lines()->Text().find("Конфигурация"), std::string::npos);
+    EXPECT_EQ(TreeDump(), "Система\n  Канал 1@0\n");
+}
+
 TEST_F(MainFormTest, PortButtonWithAMissingPort) {
     WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\n");
     Create();
@@ -325,7 +377,8 @@ TEST_F(MainFormTest, PortButtonWithAMissingPort) {
     form->Shape1MouseDown(form->Shape1, fw::mbRight, 0, 5, 5);
     Process();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, app::kPortOpenError);
+    EXPECT_EQ(boxes[0].text,
+              "Ошибка открытия порта «/dev/qorvel-no-such-port»: нет такого файла или устройства");
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_EQ(app::PortHandle, nullptr);
@@ -349,7 +402,7 @@ TEST_F(MainFormTest, PressingThePortButtonTakesItsHintAway) {
     qorvel::test::Click(Middle(form->Shape1));
     Process();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, app::kPortOpenError);
+    EXPECT_EQ(boxes[0].text.rfind(app::kPortOpenError, 0), 0u) << boxes[0].text;
     EXPECT_FALSE(hintShownWhenBox);
     EXPECT_FALSE(hintShown());
 }
@@ -428,8 +481,9 @@ TEST_F(MainFormTest, PortButtonServesAMasterOverAPseudoTerminal) {
     EXPECT_EQ(app::PortHandle, nullptr);
 }
 
-// The line goes away while the port is open: the next tick closes the port, logs the line error
-// and shows the port closed, so that one press opens the port again once a line is back.
+// The line goes away while the port is open: the next tick closes the port, logs which port
+// closed and why, and shows the port closed, so that one press opens the port again once a line
+// is back.
 TEST_F(MainFormTest, VanishedLineClosesThePortAndOnePressReopens) {
     auto pty = std::make_unique<apptest::PtyPair>();
     WriteFile(Path("qorvel.ini"), "[Система]\nCOM=" + pty->path() + "\n");
@@ -446,7 +500,10 @@ TEST_F(MainFormTest, VanishedLineClosesThePortAndOnePressReopens) {
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_EQ(form->Shape2->Brush()->Color(), static_cast<fw::TColor>(app::kIndicatorClosed));
-    EXPECT_EQ(form->Memo1->Lines()->Text(), "Длина=00 IN: \r\n");
+    EXPECT_EQ(form->Memo1->Lines()->Text(),
+              "Порт «" + pty->path() +
+                  "» закрыт (линия разорвана: устройство отключено или другой конец закрыт). Кнопка порта "
+                  "откроет его снова, когда линия вернётся.\r\n");
     clock->Advance(500);  // no more ticks: nothing more is logged
     EXPECT_EQ(form->Memo1->Lines()->Count(), 1);
 
@@ -660,6 +717,51 @@ TEST_F(MainFormTest, TreeCommandsThroughTheTreeView) {
     form->N5Click(nullptr);
     EXPECT_EQ(TreeDump(), "Система\n");
     EXPECT_EQ(app::ChannelCount, 0);
+}
+
+// The mouse wheel turns the frame under the mouse, not the window with the focus: with the tree
+// focused the probe frame scrolls (also over one of its lists, whose choice stays), and with a
+// field of the frame focused the tree scrolls.
+TEST_F(MainFormTest, WheelTurnsWhatIsUnderTheMouse) {
+    WriteFile(Path("qorvel.ini"),
+              "[Система]\nLastConf=" + Path("none.dat") +
+                  "\n[Form]\nTop=10\nLeft=10\nHeight=600\nWidth=900\n[Panel4]\nHeight=250\n");
+    skin::PNGUnitStartup();
+    app::InstallFrameFactories();
+    Create();
+    ShowForm();
+    for (int i = 0; i < 40; ++i) form->N2Click(nullptr);
+    Process();
+    qorvel::test::Click(NodePoint("Канал 1"));
+    Process();
+    auto* ppp = dynamic_cast<app::TFramePPP*>(form->CurrentFrame());
+    ASSERT_NE(ppp, nullptr);
+    ASSERT_TRUE(ppp->VertScrollBar()->IsScrollBarVisible()) << "the frame is taller than its panel";
+    ASSERT_TRUE(form->TreeView1->Focused());
+    fw::TTreeNode* treeTop = form->TreeView1->TopItem();
+    const int down = -win::WHEEL_DELTA;  // one notch toward the operator
+
+    win::presenter::MouseWheel(down, ppp->ClientToScreen(win::POINT{ppp->ClientWidth() / 2, 40}));
+    Process();
+    const int scrolled = ppp->VertScrollBar()->Position();
+    EXPECT_GT(scrolled, 0) << "the frame under the mouse scrolled";
+    EXPECT_EQ(form->TreeView1->TopItem(), treeTop) << "the focused tree did not";
+
+    fw::TComboBox* list = ppp->Values[app::pvLevel].Status;
+    const int choice = list->ItemIndex();
+    win::presenter::MouseWheel(down, Middle(list));
+    Process();
+    EXPECT_GT(ppp->VertScrollBar()->Position(), scrolled) << "over a list the frame scrolls";
+    EXPECT_EQ(list->ItemIndex(), choice) << "and the list keeps its choice";
+
+    ppp->Edit32->SetFocus();
+    Process();
+    ASSERT_TRUE(ppp->Edit32->Focused());
+    const int frameAt = ppp->VertScrollBar()->Position();
+    win::presenter::MouseWheel(down, Middle(form->TreeView1));
+    Process();
+    EXPECT_NE(form->TreeView1->TopItem(), treeTop) << "the tree under the mouse scrolled";
+    EXPECT_EQ(ppp->VertScrollBar()->Position(), frameAt);
 }
 
 // A short session with the operator's own input: menu commands, clicks on the tree, keys typed

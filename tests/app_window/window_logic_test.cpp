@@ -1,7 +1,10 @@
 // The port button and the log panel switch.
 #include <termios.h>
 
+#include <cerrno>
+
 #include "app/comport.h"
+#include "app/messages.h"
 #include "app/window_logic.h"
 #include "tests/app/app_test_support.h"
 #include "tests/app_window/window_test_support.h"
@@ -22,16 +25,46 @@ public:
 
 using PortButtonTest = wintest::ScratchDirTest;
 
-TEST_F(PortButtonTest, MissingPortShowsTheMessageAndStaysClosed) {
-    for (const char* name : {"/dev/qorvel-no-such-port", "COM250", ""}) {
-        app::PortName = name;
+// A port that does not open: the message names the port (and the device it stands for) and says
+// why; the button stays white and the poll timer off.
+TEST_F(PortButtonTest, PortThatDoesNotOpenIsNamedWithTheReason) {
+    apptest::PtyPair held;  // another program holds this one
+    win::HANDLE other = win::OpenCommPort(held.path().c_str());
+    ASSERT_NE(other, nullptr);
+    const std::string prefix = "Ошибка открытия порта ";
+    const struct {
+        std::string port;
+        std::string message;
+    } cases[] = {
+        {"/dev/qorvel-no-such-port", prefix + "«/dev/qorvel-no-such-port»: нет такого файла или устройства"},
+        {"COM250", prefix + "«COM250» (/dev/ttyS249): нет такого файла или устройства"},
+        {"ttyQ9", prefix + "«ttyQ9» (/dev/ttyQ9): нет такого файла или устройства"},
+        {"/dev/null", prefix + "«/dev/null»: не является последовательным портом"},
+        {"/dev", prefix + "«/dev»: это папка"},
+        {held.path(), prefix + "«" + held.path() + "»: занято другой программой"},
+        {"COM0", prefix + "«COM0»: имя не указывает на устройство"},
+        {"", "Ошибка открытия порта: порт не выбран (выберите его в разделе «Система»)"},
+    };
+    for (const auto& c : cases) {
+        app::PortName = c.port;
         FakeButton b;
         app::PressPortButton(b, b);
-        EXPECT_EQ(b.messages, std::vector<std::string>{app::kPortOpenError}) << name;
+        EXPECT_EQ(b.messages, std::vector<std::string>{c.message}) << c.port;
         EXPECT_EQ(b.color, app::kPortClosedColor);
         EXPECT_TRUE(b.timer.empty());
         EXPECT_EQ(app::PortHandle, nullptr);
     }
+    win::CloseCommPort(other);
+}
+
+// Without the rights to the device the message says how to get them.
+TEST_F(PortButtonTest, PortWithoutRightsSaysHowToGetThem) {
+    EXPECT_EQ(app::PortOpenErrorText("/dev/ttyUSB0", EACCES),
+              "Ошибка открытия порта «/dev/ttyUSB0»: нет прав доступа (пользователю нужен доступ к "
+              "устройству: группа dialout, затем новый вход в систему)");
+    EXPECT_EQ(app::PortSetupErrorText("COM2"),
+              "Ошибка инициализации порта «COM2» (/dev/ttyS1): устройство не приняло настройки линии "
+              "(19200 бод, 8 бит данных, нечётность, 2 стоп-бита)");
 }
 
 TEST_F(PortButtonTest, OpensConfiguresAndClosesAPseudoTerminal) {

@@ -12,10 +12,14 @@ namespace {
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override { win::registry::SetStoreFolder(dir_.Path("config")); }
+    void SetUp() override {
+        win::registry::SetStoreFolder(dir_.Path("config"));
+        win::registry::SetDevRoot(dir_.Path("dev"));  // no device folder: sysfs alone lists
+    }
     void TearDown() override {
         win::registry::SetStoreFolder("");
         win::registry::SetSysfsRoot("");
+        win::registry::SetDevRoot("");
     }
     void FakeTty(const std::string& name, bool device, const char* type = nullptr) {
         std::string d = dir_.Path("sys/class/tty/" + name);
@@ -40,11 +44,12 @@ TEST_F(RegistryTest, SerialCommListsExistingDevices) {
     ASSERT_TRUE(reg.OpenKeyReadOnly("HARDWARE\\DEVICEMAP\\SERIALCOMM"));
     TStringList names;
     reg.GetValueNames(&names);
-    EXPECT_EQ(names.ToVector(),
-              (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS10", "/dev/ttyACM0", "/dev/ttyUSB0"}));
+    const std::string dev = dir_.Path("dev");
+    EXPECT_EQ(names.ToVector(), (std::vector<std::string>{dev + "/ttyS0", dev + "/ttyS10", dev + "/ttyACM0",
+                                                          dev + "/ttyUSB0"}));
     std::vector<std::string> data;
     for (int i = 0; i < names.Count(); ++i) data.push_back(reg.ReadString(names[i]));
-    EXPECT_EQ(data, (std::vector<std::string>{"COM1", "COM11", "/dev/ttyACM0", "/dev/ttyUSB0"}));
+    EXPECT_EQ(data, (std::vector<std::string>{"COM1", "COM11", dev + "/ttyACM0", dev + "/ttyUSB0"}));
     EXPECT_THROW(reg.WriteString("x", "y"), ERegistryException);  // the hardware key is read-only
     reg.CloseKey();
     EXPECT_FALSE(reg.OpenKey("\\HARDWARE\\DEVICEMAP\\SERIALCOMM\\Sub", true));

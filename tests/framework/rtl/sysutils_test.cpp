@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sys/ui_texts.h"
 #include "tests/framework/rtl/rtl_test_util.h"
 
 using namespace fw;
@@ -180,6 +181,39 @@ TEST(StrToFloat, AcceptedAndRejectedTexts) {
         EXPECT_EQ(e.Message(), "'abc' is not a valid floating point value");
         EXPECT_EQ(e.ClassName(), "EConvertError");
         EXPECT_TRUE(e.InheritsFrom("Exception"));
+    }
+}
+
+// The conversion errors speak the language the program runs in; the text that failed stands as given.
+TEST(ConversionErrors, SpeakTheProgramsLanguage) {
+    struct Restore {
+        ~Restore() { win::texts::ReadEnvironment(); }
+    } restore;
+    const struct {
+        win::texts::Language language;
+        const char* integer;
+        const char* number;
+        const char* boolean;
+    } cases[] = {
+        {win::texts::Language::English, "'1x' is not a valid integer value",
+         "'2,5' is not a valid floating point value", "'ja' is not a valid boolean value"},
+        {win::texts::Language::Russian, "'1x' не является целым числом", "'2,5' не является числом",
+         "'ja' не является логическим значением"},
+    };
+    for (const auto& c : cases) {
+        win::texts::SetLanguage(c.language);
+        auto message = [](auto&& convert) {
+            try {
+                convert();
+            } catch (const EConvertError& e) {
+                return e.Message();
+            }
+            return std::string("no error");
+        };
+        EXPECT_EQ(message([] { StrToInt("1x"); }), c.integer);
+        EXPECT_EQ(message([] { StrToInt64("1x"); }), c.integer);
+        EXPECT_EQ(message([] { StrToFloat("2,5"); }), c.number);
+        EXPECT_EQ(message([] { StrToBool("ja"); }), c.boolean);
     }
 }
 

@@ -273,6 +273,57 @@ TEST_F(Layout, DraggedSplitterShowsWhereItGoes) {
     EXPECT_EQ(changed(column(161), before60), 0);
 }
 
+// A splitter between two panels stacked from the top (as the main window's frame panel and log):
+// after a drag, up or down, with either line style, the window looks as a full repaint of the new
+// layout draws it, with no edge of the panel's bevel left where the splitter was.
+TEST_F(Layout, DraggedSplitterLeavesNoMarkWhereItWas) {
+    const struct {
+        int drag;
+        TResizeStyle style;
+    } cases[] = {{40, rsPattern}, {-40, rsPattern}, {40, rsLine}, {-40, rsLine}, {40, rsUpdate}};
+    for (const auto& c : cases) {
+        auto* host = Add<TPanel>(0, 0, 400, 400);
+        host->SetAlign(alClient);
+        auto* top = new TPanel(host);
+        top->SetParent(host);
+        top->SetAlign(alTop);
+        top->SetHeight(150);
+        auto* split = new TSplitter(host);
+        split->SetParent(host);
+        split->SetAlign(alTop);
+        split->SetTop(151);
+        split->SetHeight(3);
+        split->SetResizeStyle(c.style);
+        auto* bottom = new TPanel(host);
+        bottom->SetParent(host);
+        bottom->SetAlign(alClient);
+        Process();
+        const win::POINT p = AtControl(split, 100, 1);
+        t::MouseDown(p);
+        t::MoveMouse(win::POINT{p.x, p.y + c.drag / 2});
+        Process();
+        t::MoveMouse(win::POINT{p.x, p.y + c.drag});
+        Process();
+        t::MouseUp(win::POINT{p.x, p.y + c.drag});
+        Process();
+        ASSERT_EQ(top->Height(), 150 + c.drag) << c.drag << " " << c.style;
+        const t::Image dragged = t::CaptureWindow(form->Handle());
+        win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+        Process();
+        const t::Image repainted = t::CaptureWindow(form->Handle());
+        ASSERT_EQ(dragged.pixels.size(), repainted.pixels.size());
+        int differ = 0, firstRow = -1;
+        for (std::size_t i = 0; i < dragged.pixels.size(); ++i)
+            if (dragged.pixels[i] != repainted.pixels[i] && differ++ == 0)
+                firstRow = static_cast<int>(i) / dragged.width;
+        EXPECT_EQ(differ, 0) << "drag " << c.drag << ", style " << c.style << ": first in window row "
+                             << firstRow;
+        delete host;
+        Process();
+    }
+}
+
 TEST_F(Layout, PanelBevelsAndClientArea) {
     auto* panel = Add<TPanel>(10, 10, 100, 60);
     panel->SetBevelOuter(bvRaised);

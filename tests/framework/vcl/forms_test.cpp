@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "framework/rtl/formstream.h"
+#include "framework/vcl/stdctrls.h"
+#include "platform/controls/edit.h"
 #include "platform/win/presenter.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 
@@ -513,6 +515,31 @@ TEST_F(FormsTest, MouseWheelScrollsAScrollingControl) {
     for (int i = 0; i < 40; ++i) win::presenter::MouseWheel(-120, over);
     Process();
     EXPECT_EQ(box->VertScrollBar()->Position(), 600 - box->ClientHeight());
+}
+
+// A control whose window scrolls itself (a memo, a tree, a list) scrolls with the wheel when its
+// own handlers do not take it; a scrolling parent is not turned instead.
+TEST_F(FormsTest, MouseWheelReachesTheWindowsOwnProcedure) {
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 400);
+    auto* box = new TScrollBox(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(0, 0, 300, 300);
+    auto* memo = new TMemo(form.get());
+    memo->SetParent(box);
+    memo->SetBounds(0, 0, 200, 100);
+    memo->SetScrollBars(ssVertical);
+    auto* far = new TTestBox(form.get());
+    far->SetParent(box);
+    far->SetBounds(0, 600, 50, 50);
+    for (int i = 0; i < 60; ++i) memo->Lines()->Add("line " + std::to_string(i));
+    form->Show();
+    Process();
+    memo->SetFocus();
+    win::presenter::MouseWheel(-120, memo->ClientToScreen(win::POINT{50, 50}));
+    Process();
+    EXPECT_EQ(win::SendMessage(memo->Handle(), win::EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+    EXPECT_EQ(box->VertScrollBar()->Position(), 0);
 }
 
 TEST_F(FormsTest, WorkerThreadsReachTheLoopThroughTheWakeUp) {

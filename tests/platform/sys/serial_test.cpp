@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -66,9 +67,22 @@ TEST(CommDevicePath, PortNamesMapToDevices) {
 
 TEST(SerialPort, OpenFailsForMissingAndNonTerminalDevices) {
     EXPECT_EQ(win::OpenCommPort(nullptr), nullptr);
-    EXPECT_EQ(win::OpenCommPort("/dev/qorvel-missing"), nullptr);
-    EXPECT_EQ(win::OpenCommPort("/dev/null"), nullptr);  // not a terminal
-    EXPECT_EQ(win::OpenCommPort("COM0"), nullptr);
+    EXPECT_EQ(win::CommLastError(), EINVAL);
+    // Each failure leaves its own reason.
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"/dev/qorvel-missing", ENOENT},
+        {"/dev/null", ENOTTY},  // not a terminal
+        {"COM0", EINVAL},       // names no device
+        {"", EINVAL},
+        {"/dev", EISDIR},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(win::OpenCommPort(c.name), nullptr) << c.name;
+        EXPECT_EQ(win::CommLastError(), c.error) << c.name;
+    }
 }
 
 TEST(SerialPort, OpenIsExclusiveAndHandlesAreNotReused) {
@@ -76,6 +90,7 @@ TEST(SerialPort, OpenIsExclusiveAndHandlesAreNotReused) {
     win::HANDLE first = win::OpenCommPort(pty.path().c_str());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(win::OpenCommPort(pty.path().c_str()), nullptr);
+    EXPECT_EQ(win::CommLastError(), EBUSY) << "held by the first open";
     ASSERT_TRUE(win::CloseCommPort(first));
     EXPECT_FALSE(win::CloseCommPort(first));
     win::DCB dcb;
