@@ -5,6 +5,7 @@
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/resources.h"
+#include "skin/compound/shell_ctrls.h"
 #include "skin/controls/date_utils.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
@@ -100,6 +101,7 @@ void SkinLibraryStartup() {
     SkinManagerStartup();
     MessagesStartup();
     // Here the skinned standard controls will start their PNG glyph lists.
+    ShellCtrlsStartup();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"
@@ -109,6 +111,7 @@ void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
     DateUtilsShutdown();
+    ShellCtrlsShutdown();
     MessagesShutdown();
     SkinManagerShutdown();
     SkinnedFormsShutdown();

@@ -47,6 +47,8 @@ public:
         const int wd = ::inotify_add_watch(fd_, root_.c_str(), mask_);
         if (wd < 0) return false;
         paths_[wd] = root_;
+        struct stat st {};
+        if (::stat(root_.c_str(), &st) == 0) device_ = st.st_dev;
         if (subtree_) AddBelow(root_, 0);
         return true;
     }
@@ -103,9 +105,10 @@ private:
             pending_ = true;
     }
 
-    // Watches every folder below `dir` (links are not followed, so a loop cannot trap it).
+    // Watches the folders below `dir` on the same file system, at most kMaxWatches of them (links are
+    // not followed, so a loop cannot trap it).
     void AddBelow(const std::string& dir, int depth) {
-        if (depth > 64) return;
+        if (depth > 64 || paths_.size() >= kMaxWatches) return;
         DIR* d = ::opendir(dir.c_str());
         if (!d) return;
         while (dirent* e = ::readdir(d)) {
@@ -126,7 +129,9 @@ private:
         ::closedir(d);
     }
 
+    static constexpr std::size_t kMaxWatches = 8192;
     std::mutex mutex_;
+    dev_t device_ = 0;
     std::string root_;
     bool subtree_;
     DWORD filter_;

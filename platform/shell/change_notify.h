@@ -1,7 +1,8 @@
 // Directory change notification on inotify: a change handle is a waitable object (kernel_objects.h)
-// that a wait reports when the watched directory (and, with watchSubtree, every folder below it)
-// changed in a way the filter asks for. The wait that reports a change takes the changes seen so
-// far; later changes report again, including those that come before FindNextChangeNotification.
+// that a wait reports when the watched directory (and, with watchSubtree, the folders below it on the same
+// file system, up to 8192 of them) changed in a way the filter asks for. The wait that reports a change takes
+// the changes seen so far; later changes report again, including those that come before
+// FindNextChangeNotification.
 #pragma once
 
 #include "platform/shell/kernel_objects.h"

@@ -280,7 +280,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     std::vector<pollfd> fds(count);
     for (DWORD i = 0; i < count; ++i) {
         objects[i] = FindWaitableObject(handles[i]);
-        if (!objects[i]) {
+        if (!objects[i] || objects[i]->Descriptor() < 0) {
             SetLastError(ERROR_INVALID_HANDLE);
             return WAIT_FAILED;
         }
