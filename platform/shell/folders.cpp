@@ -415,7 +415,8 @@ public:
     }
     HRESULT GetAttributesOf(UINT count, const LPCITEMIDLIST* pidls, ULONG* inOut) override {
         if (!inOut) return E_POINTER;
-        const ULONG wanted = *inOut;
+        // Nothing asked: the attributes that need no second look at the disk.
+        const ULONG wanted = *inOut ? *inOut : ~(SFGAO_HASSUBFOLDER | SFGAO_READONLY | SFGAO_VALIDATE);
         if (count == 0) {
             // The folder itself.
             *inOut = wanted & (SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR |

@@ -241,7 +241,8 @@ public:
     // or after the second. Folders before files, then names compared without regard to case.
     virtual HRESULT CompareIDs(LPARAM lParam, LPCITEMIDLIST first, LPCITEMIDLIST second) = 0;
     virtual HRESULT CreateViewObject(HWND owner, const IID& iid, IUnknownPtr* out) = 0;
-    // `inOut` in: the bits wanted; out: those of them that hold for every item.
+    // `inOut` in: the bits wanted (0: all that need no second look at the disk, which leaves out
+    // SFGAO_HASSUBFOLDER, SFGAO_READONLY and SFGAO_VALIDATE); out: those that hold for every item.
     virtual HRESULT GetAttributesOf(UINT count, const LPCITEMIDLIST* pidls, ULONG* inOut) = 0;
     // IID_IContextMenu / IID_IContextMenu2 for the items.
     virtual HRESULT GetUIObjectOf(HWND owner, UINT count, const LPCITEMIDLIST* pidls, const IID& iid,

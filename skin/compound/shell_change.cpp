@@ -46,6 +46,7 @@ TmvShellChangeThread::TmvShellChangeThread(TmvChangeEvent AChangeEvent) : fw::TT
     TerminateEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     RunningEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     WakeEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    ReadyEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     idleEvent_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 }
 
@@ -67,6 +68,7 @@ TmvShellChangeThread::~TmvShellChangeThread() {
     CloseHandle(TerminateEvent);
     CloseHandle(RunningEvent);
     CloseHandle(WakeEvent);
+    CloseHandle(ReadyEvent);
     CloseHandle(idleEvent_);
 }
 
@@ -78,6 +80,7 @@ void TmvShellChangeThread::SetDirectoryOptions(const std::string& ADirectory, bo
         WatchSubTree = AWatchSubTree;
         NotifyOptionFlags = ANotifyOptionFlags;
         WaitChanged = true;
+        ResetEvent(ReadyEvent);
     }
     SetEvent(WakeEvent);
 }
@@ -88,6 +91,8 @@ void TmvShellChangeThread::OpenWatch() {
     std::string directory;
     bool subTree;
     DWORD flags;
+    if (WaitHandle) FindCloseChangeNotification(WaitHandle);
+    WaitHandle = nullptr;
     {
         ChangeLockScope lock;
         directory = Directory;
@@ -95,9 +100,10 @@ void TmvShellChangeThread::OpenWatch() {
         flags = NotifyOptionFlags;
         WaitChanged = false;
     }
-    if (WaitHandle) FindCloseChangeNotification(WaitHandle);
     WaitHandle = FindFirstChangeNotificationA(directory.c_str(), subTree, flags);
     if (WaitHandle == INVALID_HANDLE_VALUE) WaitHandle = nullptr;
+    ChangeLockScope lock;
+    if (WaitHandle && !WaitChanged) SetEvent(ReadyEvent);
 }
 
 void TmvShellChangeThread::Execute() {

@@ -57,6 +57,9 @@ public:
     win::HANDLE TerminateEvent = nullptr;
     win::HANDLE RunningEvent = nullptr;
     win::HANDLE WakeEvent = nullptr;  // set when new options wait to be applied
+    // Manual reset: set while the worker watches with the latest options (reset by
+    // SetDirectoryOptions until the worker has opened the handle for them).
+    win::HANDLE ReadyEvent = nullptr;
 
 protected:
     void Execute() override;
