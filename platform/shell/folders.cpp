@@ -372,8 +372,9 @@ public:
         out->reset();
         if (!(iid == IID_IShellFolder) && !(iid == IID_IShellFolder2) && !(iid == IID_IUnknown))
             return E_NOINTERFACE;
-        Place place;
         Item last;
+        if (Quick(pidl, last) && !last.facts.IsDir()) return E_INVALIDARG;  // a file: no folder
+        Place place;
         bool hasLast = false;
         if (!pidl || !ResolveList(place_, pidl, place, &last, &hasLast) || !hasLast) return E_INVALIDARG;
         if (last.type == kFile) {
@@ -426,11 +427,15 @@ public:
         if (!pidls) return E_POINTER;
         ULONG all = wanted;
         for (UINT i = 0; i < count; ++i) {
-            Place place;
             Item last;
+            if (Quick(pidls[i], last)) {
+                all &= Attributes(last, wanted, [&] { return JoinPath(place_.path, last.text); });
+                continue;
+            }
+            Place place;
             bool hasLast = false;
             if (!ResolveList(place_, pidls[i], place, &last, &hasLast) || !hasLast) return E_INVALIDARG;
-            all &= Attributes(place, last, wanted);
+            all &= Attributes(last, wanted, [&] { return place.path; });
         }
         *inOut = all;
         return S_OK;
@@ -454,12 +459,18 @@ public:
     }
     HRESULT GetDisplayNameOf(LPCITEMIDLIST pidl, DWORD flags, STRRET* name) override {
         if (!name) return E_POINTER;
-        Place place;
-        Item last;
-        bool hasLast = false;
-        if (!ResolveList(place_, pidl, place, &last, &hasLast)) return E_INVALIDARG;
         const bool parsing = (flags & SHGDN_FORPARSING) != 0;
         const bool inFolder = (flags & SHGDN_INFOLDER) != 0;
+        Item last;
+        if (Quick(pidl, last)) {
+            SetText(name, !parsing   ? utf8::FileNameToText(last.text)
+                          : inFolder ? last.text
+                                     : JoinPath(place_.path, last.text));
+            return S_OK;
+        }
+        Place place;
+        bool hasLast = false;
+        if (!ResolveList(place_, pidl, place, &last, &hasLast)) return E_INVALIDARG;
         if (!hasLast) {
             // The folder itself.
             SetText(name, parsing ? SelfParseName() : SelfName());
@@ -534,10 +545,12 @@ public:
             SetText(&details->str, kColumns[column].heading);
             return S_OK;
         }
-        Place place;
         Item last;
-        bool hasLast = false;
-        if (!ResolveList(place_, pidl, place, &last, &hasLast) || !hasLast) return E_INVALIDARG;
+        if (!Quick(pidl, last)) {
+            Place place;
+            bool hasLast = false;
+            if (!ResolveList(place_, pidl, place, &last, &hasLast) || !hasLast) return E_INVALIDARG;
+        }
         switch (column) {
             case 0:
                 return GetDisplayNameOf(pidl, SHGDN_INFOLDER, &details->str);
@@ -563,6 +576,17 @@ public:
     const Place& place() const { return place_; }
 
 private:
+    // A one-item list of an entry of this file-system folder: its item, without building a path.
+    bool Quick(LPCITEMIDLIST pidl, Item& item) const {
+        if (!pidl || place_.kind != PlaceKind::Folder) return false;
+        const auto* p = reinterpret_cast<const BYTE*>(pidl);
+        USHORT cb, next;
+        std::memcpy(&cb, p, 2);
+        if (cb < 3) return false;
+        std::memcpy(&next, p + cb, 2);
+        return next == 0 && p[2] == kFile && DecodeItem(reinterpret_cast<const SHITEMID*>(p), item);
+    }
+
     static HRESULT Result(int c) { return static_cast<HRESULT>(static_cast<USHORT>(static_cast<short>(c))); }
 
     static int Rank(const Item& i) {
@@ -588,13 +612,15 @@ private:
         return TypeNameOf(KindOfName(i.text, dir, S_ISREG(i.facts.mode) && (i.facts.mode & S_IXUSR), false));
     }
 
-    static ULONG Attributes(const Place& place, const Item& item, ULONG wanted) {
+    // `pathOf` gives the item's path, asked only when the disk must be looked at.
+    template <class PathOf>
+    static ULONG Attributes(const Item& item, ULONG wanted, const PathOf& pathOf) {
         ULONG a = 0;
         if (item.type == kVirtual) {
             a = SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR | SFGAO_HASPROPSHEET;
             if (item.kind == vkTrash) {
                 a = SFGAO_FOLDER | SFGAO_DROPTARGET | SFGAO_HASPROPSHEET;
-                if ((wanted & SFGAO_HASSUBFOLDER) && HasSubFolder(place.path)) a |= SFGAO_HASSUBFOLDER;
+                if ((wanted & SFGAO_HASSUBFOLDER) && HasSubFolder(pathOf())) a |= SFGAO_HASSUBFOLDER;
             }
             return a & wanted;
         }
@@ -608,13 +634,13 @@ private:
         } else if (Removable(item.text)) {
             a |= SFGAO_REMOVABLE;
         }
-        if ((wanted & SFGAO_READONLY) && ::access(place.path.c_str(), W_OK) != 0 &&
+        if ((wanted & SFGAO_READONLY) && ::access(pathOf().c_str(), W_OK) != 0 &&
             (errno == EACCES || errno == EROFS || errno == EPERM))
             a |= SFGAO_READONLY;
-        if ((wanted & SFGAO_HASSUBFOLDER) && dir && HasSubFolder(place.path)) a |= SFGAO_HASSUBFOLDER;
+        if ((wanted & SFGAO_HASSUBFOLDER) && dir && HasSubFolder(pathOf())) a |= SFGAO_HASSUBFOLDER;
         if (wanted & SFGAO_VALIDATE) {
             FileFacts now;
-            if (!FactsOf(place.path, now))
+            if (!FactsOf(pathOf(), now))
                 a &= ~SFGAO_VALIDATE;
             else
                 a |= SFGAO_VALIDATE;

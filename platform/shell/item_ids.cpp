@@ -282,18 +282,25 @@ bool DecodeItem(const SHITEMID* id, Item& item) {
 }
 
 LPITEMIDLIST EncodeItem(const Item& item) {
-    std::string data;
-    data.push_back(static_cast<char>(item.type));
-    if (item.type != kFile) data.push_back(static_cast<char>(item.kind));
-    if (item.type != kVirtual) data += EncodeFacts(item.facts) + item.text;
-    if (data.size() + 2 > 0xFFFF) return nullptr;
-    const USHORT cb = static_cast<USHORT>(data.size() + 2);
+    const std::size_t facts = item.type == kVirtual ? 0 : FileFacts::kBytes;
+    const std::size_t data =
+        1 + (item.type == kFile ? 0 : 1) + facts + (item.type == kVirtual ? 0 : item.text.size());
+    if (data + 2 > 0xFFFF) return nullptr;
+    const USHORT cb = static_cast<USHORT>(data + 2);
     std::shared_ptr<IMalloc> m;
     SHGetMalloc(&m);
     auto* block = static_cast<BYTE*>(m->Alloc(cb + 2u));
     if (!block) return nullptr;
     std::memcpy(block, &cb, 2);
-    std::memcpy(block + 2, data.data(), data.size());
+    BYTE* p = block + 2;
+    *p++ = static_cast<BYTE>(item.type);
+    if (item.type != kFile) *p++ = item.kind;
+    if (item.type != kVirtual) {
+        const std::string f = EncodeFacts(item.facts);
+        std::memcpy(p, f.data(), f.size());
+        p += f.size();
+        std::memcpy(p, item.text.data(), item.text.size());
+    }
     block[cb] = block[cb + 1] = 0;
     return reinterpret_cast<LPITEMIDLIST>(block);
 }
