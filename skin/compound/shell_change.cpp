@@ -72,6 +72,13 @@ TmvShellChangeThread::~TmvShellChangeThread() {
     CloseHandle(idleEvent_);
 }
 
+void TmvShellChangeThread::StopAndFreeItself() {
+    ChangeEvent = nullptr;
+    SetFreeOnTerminate(true);
+    Terminate();
+    SetEvent(TerminateEvent);
+}
+
 void TmvShellChangeThread::SetDirectoryOptions(const std::string& ADirectory, bool AWatchSubTree,
                                                DWORD ANotifyOptionFlags) {
     {
@@ -119,9 +126,12 @@ void TmvShellChangeThread::Execute() {
         if (result == WAIT_OBJECT_0) {
             // The handler is read and run on the GUI thread, where it is also replaced.
             Synchronize([this] {
-                if (!ChangeEvent) return;
+                const TmvChangeEvent handler = ChangeEvent;
+                if (!handler) return;
+                inCall_ = true;
+                const auto done = fw::OnScopeExit([this] { inCall_ = false; });
                 try {
-                    ChangeEvent();
+                    handler();
                 } catch (...) {
                     if (fw::Application) fw::Application->HandleException(fw::Application);
                 }
@@ -155,7 +165,10 @@ TmvCustomShellChangeNotifier::~TmvCustomShellChangeNotifier() {
         FThread->ChangeEvent = nullptr;
         std::unique_ptr<TmvShellChangeThread> thread = std::move(FThread);
         ReleaseMutex(thread->Mutex);
-        thread.reset();
+        if (thread->InSynchronizedCall())
+            thread.release()->StopAndFreeItself();  // destroyed from its own handler
+        else
+            thread.reset();
     }
 }
 

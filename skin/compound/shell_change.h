@@ -44,6 +44,11 @@ public:
     // Stores the options and wakes the worker, which closes its handle and opens one with them.
     void SetDirectoryOptions(const std::string& ADirectory, bool AWatchSubTree,
                              win::DWORD ANotifyOptionFlags);
+    // GUI thread: true while the handler runs for this worker (the worker waits for it then).
+    bool InSynchronizedCall() const { return inCall_; }
+    // GUI thread, during the worker's own call: the worker stops after the call and frees itself
+    // (it cannot be waited for from inside the call it waits on). The caller drops its pointer.
+    void StopAndFreeItself();
 
     // GUI thread only: read by the synchronised call, written by the notifier.
     TmvChangeEvent ChangeEvent;
@@ -67,6 +72,7 @@ protected:
 private:
     void OpenWatch();
     win::HANDLE idleEvent_ = nullptr;  // never set: the wait's first slot while there is no watch
+    bool inCall_ = false;              // GUI thread only
 };
 
 class TmvCustomShellChangeNotifier : public fw::TComponent {

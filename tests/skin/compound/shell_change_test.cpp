@@ -138,6 +138,26 @@ TEST_F(ShellChange, StoppingTheWorkerWhileItWaitsEndsAtOnce) {
         n.reset();
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "round " << round;
     }
+    // A handler may free its own notifier (the views switch their refresh off and on in it).
+    struct Freeing : fw::TObject {
+        std::unique_ptr<TmvShellChangeNotifier> notifier;
+        int calls = 0;
+        void Changed() {
+            ++calls;
+            notifier.reset();
+        }
+    } freeing;
+    freeing.notifier = std::make_unique<TmvShellChangeNotifier>(nullptr);
+    freeing.notifier->SetRoot(b);
+    freeing.notifier->SetOnChange(TmvChangeEvent(&freeing, &Freeing::Changed));
+    ASSERT_TRUE(Ready(*freeing.notifier));
+    tmp.Write("b/frees.txt", "x");
+    ASSERT_TRUE(Pump([&] { return freeing.calls > 0; }));
+    EXPECT_EQ(freeing.notifier, nullptr);
+    tmp.Write("b/more.txt", "x");
+    fw::CheckSynchronize(20);
+    EXPECT_EQ(freeing.calls, 1);
+
     const int calls = first.calls;
     tmp.Write("a/after.txt", "x");
     fw::CheckSynchronize(20);
