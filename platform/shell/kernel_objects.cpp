@@ -22,9 +22,11 @@ struct HandleTable {
     std::uintptr_t next = 0x10000;
     std::unordered_map<std::uintptr_t, std::shared_ptr<WaitableObject>> objects;
 };
+// Never destroyed: threads that end after main (a worker that frees itself) may still close
+// their handles.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 // An eventfd that is readable while its counter is not zero: Raise makes it readable, Lower
