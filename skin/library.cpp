@@ -7,6 +7,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/shell_ctrls.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/core/consts.h"
@@ -104,6 +105,7 @@ void SkinLibraryStartup() {
     MessagesStartup();
     ThirdPartyStartup();
     // Here the skinned standard controls will start their PNG glyph lists.
+    ShellCtrlsStartup();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"
@@ -113,6 +115,7 @@ void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
     DateUtilsShutdown();
+    ShellCtrlsShutdown();
     ThirdPartyShutdown();
     MessagesShutdown();
     SkinManagerShutdown();

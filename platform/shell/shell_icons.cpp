@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/shell/shell_internal.h"
 #include "platform/shell/shellapi.h"
 #include "platform/sys/resources.h"
 
@@ -44,19 +45,10 @@ std::string Lower(std::string s) {
 
 ShellIconKind KindOfFile(const std::string& local) {
     const std::string ext = Lower(std::filesystem::path(local).extension().string());
-    static const char* const pictures[] = {".png", ".bmp", ".jpg", ".jpeg", ".gif", ".ico", ".tif", ".tiff"};
-    static const char* const texts[] = {".txt", ".ini", ".log", ".cfg", ".csv", ".md", ".xml"};
-    static const char* const programs[] = {".exe", ".com", ".bat", ".cmd", ".sh"};
-    for (const char* e : pictures)
-        if (ext == e) return ShellIconKind::Picture;
-    for (const char* e : texts)
-        if (ext == e) return ShellIconKind::Text;
-    for (const char* e : programs)
-        if (ext == e) return ShellIconKind::Program;
     struct stat st {};
-    if (ext.empty() && ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR))
-        return ShellIconKind::Program;
-    return ShellIconKind::Document;
+    const bool executable =
+        ext.empty() && ::stat(local.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
+    return shell::KindOfName(local, false, executable, false);
 }
 
 // ---- The generic pictures, 32 x 32, straight alpha ----
@@ -198,6 +190,35 @@ bool FileIcon(const std::string& local, int cx, int cy, HICON* icon) {
 
 }  // namespace
 
+namespace shell {
+
+ShellIconKind KindOfName(std::string_view name, bool folder, bool executable, bool open) {
+    if (folder) return open ? ShellIconKind::OpenFolder : ShellIconKind::Folder;
+    const auto slash = name.find_last_of('/');
+    const std::string base(slash == std::string_view::npos ? name : name.substr(slash + 1));
+    const auto dot = base.find_last_of('.');
+    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : Lower(base.substr(dot));
+    static const char* const pictures[] = {".png", ".bmp", ".jpg", ".jpeg", ".gif", ".ico", ".tif", ".tiff"};
+    static const char* const texts[] = {".txt", ".ini", ".log", ".cfg", ".csv", ".md", ".xml"};
+    static const char* const programs[] = {".exe", ".com", ".bat", ".cmd", ".sh"};
+    for (const char* e : pictures)
+        if (ext == e) return ShellIconKind::Picture;
+    for (const char* e : texts)
+        if (ext == e) return ShellIconKind::Text;
+    for (const char* e : programs)
+        if (ext == e) return ShellIconKind::Program;
+    if (ext.empty() && executable) return ShellIconKind::Program;
+    return ShellIconKind::Document;
+}
+
+const char* TypeNameOf(ShellIconKind kind) {
+    static const char* const names[] = {"File",          "File folder", "File folder", "Local disk",
+                                        "Text document", "Picture",     "Application"};
+    return names[static_cast<int>(kind)];
+}
+
+}  // namespace shell
+
 ShellIconKind ShellKindOf(const char* path, bool open) {
     const std::string p = Normal(path);
     if (IsDriveRoot(p) || p == "/") return ShellIconKind::Drive;
@@ -212,8 +233,28 @@ DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UIN
     const bool open = (flags & SHGFI_OPENICON) != 0;
     if (info && infoSize >= sizeof(SHFILEINFO)) *info = SHFILEINFO{};
     if (flags & SHGFI_PIDL) {
-        // Item ids belong to the shell namespace; only the list itself can be given here.
-        return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<DWORD_PTR>(SystemImages(small).list) : 0;
+        // `path` is an absolute item id list of the shell namespace.
+        shell::ItemFacts facts;
+        if (!shell::FactsOfAbsolute(reinterpret_cast<LPCITEMIDLIST>(path), facts)) return 0;
+        const ShellIconKind kind = facts.drive
+                                       ? ShellIconKind::Drive
+                                       : shell::KindOfName(facts.name, facts.folder, facts.executable, open);
+        if (info && infoSize >= sizeof(SHFILEINFO)) {
+            if (flags & SHGFI_SYSICONINDEX) {
+                FillSystemList(small);
+                info->iIcon = static_cast<int>(kind);
+            }
+            if (flags & SHGFI_ICON) info->hIcon = KindIcon(kind, small);
+            if (flags & SHGFI_DISPLAYNAME)
+                std::snprintf(info->szDisplayName, sizeof info->szDisplayName, "%s", facts.name.c_str());
+            if (flags & SHGFI_TYPENAME)
+                std::snprintf(info->szTypeName, sizeof info->szTypeName, "%s",
+                              facts.virtualPlace ? "System folder" : shell::TypeNameOf(kind));
+            if (flags & SHGFI_ATTRIBUTES) info->dwAttributes = 0;
+        } else if (flags & SHGFI_SYSICONINDEX) {
+            FillSystemList(small);
+        }
+        return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<DWORD_PTR>(SystemImages(small).list) : 1;
     }
     const std::string p = Normal(path);
     if (p.empty())
@@ -253,9 +294,7 @@ DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD fileAttributes, SHFILEINFO* info, UIN
             std::snprintf(info->szDisplayName, sizeof info->szDisplayName, "%s", name.c_str());
         }
         if (flags & SHGFI_TYPENAME) {
-            static const char* const names[] = {"File",          "File folder", "File folder", "Local disk",
-                                                "Text document", "Picture",     "Application"};
-            std::snprintf(info->szTypeName, sizeof info->szTypeName, "%s", names[static_cast<int>(kind)]);
+            std::snprintf(info->szTypeName, sizeof info->szTypeName, "%s", shell::TypeNameOf(kind));
         }
         if (flags & SHGFI_ATTRIBUTES) info->dwAttributes = 0;
     } else if (flags & SHGFI_SYSICONINDEX) {

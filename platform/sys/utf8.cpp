@@ -158,4 +158,41 @@ std::u16string ToUtf16(std::string_view s) {
     return out;
 }
 
+std::string FileNameToText(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const std::size_t n = SequenceLength(name, i);
+        if (n > 0) {
+            out.append(name.substr(i, n));
+            i += n;
+        } else {
+            Append(out, 0xF700 + static_cast<unsigned char>(name[i]));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string TextToFileName(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t cp = 0;
+        const std::size_t n = SequenceLength(text, i, &cp);
+        if (n > 0 && cp >= 0xF780 && cp <= 0xF7FF) {
+            out.push_back(static_cast<char>(cp - 0xF700));
+            i += n;
+        } else if (n > 0) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    return out;
+}
+
 }  // namespace win::utf8

@@ -50,6 +50,13 @@ std::size_t FitBytes(std::string_view s, std::size_t maxBytes);
 // The first `count` code points of `s`.
 std::string_view Left(std::string_view s, std::size_t count);
 
+// File names are bytes that need not be UTF-8. Their text keeps every well-formed sequence and
+// shows each other byte b (always 0x80 or above) as the private-use code point U+F700 + b;
+// TextToFileName turns those code points back into their bytes, so a name survives the trip
+// through text (a name that holds U+F780..U+F7FF itself comes back as the bytes they stand for).
+std::string FileNameToText(std::string_view name);
+std::string TextToFileName(std::string_view text);
+
 // UTF-16 code units of `s` (code points above U+FFFF become surrogate pairs).
 std::u16string ToUtf16(std::string_view s);
 

@@ -1,0 +1,132 @@
+// Enumerating a folder of 10,000 files through the shell namespace, with attributes and detail
+// columns, against a plain readdir + stat loop over the same folder. The goal: the shell costs at
+// most twice the plain loop.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/shell/shlobj.h"
+#include "skin/compound/shell_ctrls.h"
+#include "skin/compound/shell_folder.h"
+
+namespace {
+
+constexpr int kFiles = 10000;
+
+// The folder, made once for the program and removed at its end.
+struct Folder {
+    std::string path;
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qorvel-shell-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        path = pattern;
+        for (int i = 0; i < kFiles; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/file%05d.%s", i,
+                          i % 3 == 0   ? "txt"
+                          : i % 3 == 1 ? "png"
+                                       : "dat");
+            const int fd = ::open((path + name).c_str(), O_WRONLY | O_CREAT, 0644);
+            if (fd >= 0) {
+                [[maybe_unused]] ssize_t n = ::write(fd, name, static_cast<std::size_t>(i % 50));
+                ::close(fd);
+            }
+        }
+        for (int i = 0; i < 20; ++i) std::filesystem::create_directory(path + "/dir" + std::to_string(i));
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const Folder& TheFolder() {
+    static Folder f;
+    return f;
+}
+
+void BM_ReaddirStat(benchmark::State& state) {
+    const std::string& path = TheFolder().path;
+    for (auto _ : state) {
+        DIR* d = ::opendir(path.c_str());
+        std::size_t total = 0;
+        while (dirent* e = ::readdir(d)) {
+            struct stat st {};
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) total += st.st_size;
+        }
+        ::closedir(d);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_ReaddirStat)->Unit(benchmark::kMillisecond);
+
+// The namespace: every item with its attributes and the four detail columns.
+void BM_ShellEnumerateWithDetails(benchmark::State& state) {
+    win::LPITEMIDLIST abs = nullptr;
+    win::SHParseDisplayName(TheFolder().path, &abs);
+    win::IShellFolderPtr desktop;
+    win::SHGetDesktopFolder(&desktop);
+    win::IUnknownPtr bound;
+    desktop->BindToObject(abs, nullptr, win::IID_IShellFolder2, &bound);
+    auto folder = win::QueryInterface<win::IShellFolder2>(bound);
+    for (auto _ : state) {
+        std::shared_ptr<win::IEnumIDList> list;
+        folder->EnumObjects(nullptr, win::SHCONTF_FOLDERS | win::SHCONTF_NONFOLDERS, &list);
+        win::LPITEMIDLIST id = nullptr;
+        std::size_t total = 0;
+        while (list->Next(1, &id, nullptr) == win::S_OK) {
+            win::ULONG a = win::SFGAO_FOLDER | win::SFGAO_FILESYSTEM | win::SFGAO_LINK | win::SFGAO_CANRENAME;
+            win::LPCITEMIDLIST one[] = {id};
+            folder->GetAttributesOf(1, one, &a);
+            total += a;
+            for (win::UINT c = 0; c < 4; ++c) {
+                win::SHELLDETAILS d;
+                folder->GetDetailsOf(id, c, &d);
+                total += d.str.pOleStr ? d.str.pOleStr->size() : 0;
+            }
+            win::ILFree(id);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    win::ILFree(abs);
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_ShellEnumerateWithDetails)->Unit(benchmark::kMillisecond);
+
+// The shell list view's way: a folder object per item, its display name and its column details.
+void BM_ShellFolderObjectsWithDetails(benchmark::State& state) {
+    skin::ShellCtrlsStartup();
+    std::string root = TheFolder().path;
+    skin::TmvShellFolder* folder = skin::CreateFolderForRoot(nullptr, "rfDesktop", root);
+    for (auto _ : state) {
+        std::shared_ptr<win::IEnumIDList> list;
+        folder->ShellFolder->EnumObjects(nullptr, win::SHCONTF_FOLDERS | win::SHCONTF_NONFOLDERS, &list);
+        win::LPITEMIDLIST id = nullptr;
+        std::size_t total = 0;
+        while (list->Next(1, &id, nullptr) == win::S_OK) {
+            skin::TmvShellFolder item(folder, id, skin::BindShellFolder(folder->ShellFolder, id, nullptr));
+            win::ILFree(id);
+            total += item.IsFolder() ? 1 : 0;
+            total += item.DisplayName(skin::seSystem).size();
+            item.LoadColumnDetails(folder, nullptr, 3);
+            total += item.GetDetails(1).size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    delete folder;
+    skin::ShellCtrlsShutdown();
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_ShellFolderObjectsWithDetails)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

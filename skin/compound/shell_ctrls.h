@@ -1,0 +1,25 @@
+// File-mask matching for the shell views and the start-up and shut-down of the shell unit: the
+// system small image list and its wrapper, the desktop folder and the change lock.
+#pragma once
+
+#include <string>
+
+namespace skin {
+
+// The 1-based position (in characters) of the first Ch in S at or after StartPos (at least 1);
+// 0 when S is empty, StartPos lies beyond its end or Ch is absent.
+int G_CharPos(char Ch, const std::string& S, int StartPos);
+// True when both texts are non-empty, equally long and every mask character is MaskChar or equals
+// the text's character exactly.
+bool G_ValidateMask(const std::string& Text, const std::string& Mask, char MaskChar);
+// Wildcard matching: MaskChar stands for any one character, WildCard for any run (segments are
+// taken at their leftmost place, without backtracking); other characters agree without regard
+// to case through the upper-case table of the Windows-1251 code page (Latin and Cyrillic letters).
+bool G_ValidateWildText(const std::string& S, const std::string& Mask, char MaskChar, char WildCard);
+
+// Runs once (counted): SysSmallImages and SysSmallImageList, DesktopFolder, ShellChangeLock.
+void ShellCtrlsStartup();
+// Frees what the start-up made.
+void ShellCtrlsShutdown();
+
+}  // namespace skin
