@@ -567,6 +567,12 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnKillFocus(h, s, wp, lp);
         case WM_COMMAND:
             return OnCommand(h, s, wp, lp);
+        case WM_CTLCOLORLISTBOX: {
+            // Its list's colours come from the combo box's parent.
+            HWND parent = GetParent(h);
+            LRESULT r = parent ? SendMessage(parent, msg, wp, lp) : 0;
+            return r ? r : DefWindowProc(h, msg, wp, lp);
+        }
         case stdctl::CBLB_CLOSE:
             CloseUp(h, s, wp != 0);
             return 0;

@@ -158,8 +158,17 @@ void Paint(HWND h, HDC dc) {
     ListState& s = States().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
-    HWND colorOf = s.combo && s.owner ? s.owner : h;
-    HBRUSH br = stdctl::ControlBrush(colorOf, dc, WM_CTLCOLORLISTBOX);
+    HBRUSH br = nullptr;
+    if (s.combo && s.owner) {
+        // The list of a combo box asks the combo box, which tells who asks (the list itself).
+        br = reinterpret_cast<HBRUSH>(SendMessage(s.owner, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(h)));
+        if (!br)
+            br = reinterpret_cast<HBRUSH>(DefWindowProc(h, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(h)));
+    } else {
+        br = stdctl::ControlBrush(h, dc, WM_CTLCOLORLISTBOX);
+    }
     COLORREF text = GetTextColor(dc), bk = GetBkColor(dc);
     FillRect(dc, &rc, br);
     HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : stdctl::DefaultFont());
@@ -515,11 +524,27 @@ LRESULT OnStartTrack(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     return 0;
 }
 
+// A press of the combo box's list on its own scroll bar (the list holds the mouse, so the press
+// comes as a client message): the bar gets it as the non-client press it is, and an open drop-down
+// list takes the mouse back afterwards to see the next click.
+bool OnOwnScrollBar(HWND h, UINT msg, POINT client) {
+    POINT sp = client;
+    ClientToScreen(h, &sp);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(sp.x), static_cast<WORD>(sp.y));
+    const LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, at);
+    if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
+    SendMessage(h, msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit),
+                at);
+    if (IsWindow(h) && IsWindowVisible(h) && !(Style(h) & WS_CHILD) && GetCapture() != h) SetCapture(h);
+    return true;
+}
+
 LRESULT OnLButtonDown(HWND h, ListState& s, UINT msg, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     bool outside = false;
     int i = ItemAt(h, s, p, &outside);
     if (s.combo) {
+        if (outside && OnOwnScrollBar(h, msg, p)) return 0;
         if (outside) {  // a click beside the open list closes it
             if (s.owner) SendMessage(s.owner, stdctl::CBLB_CLOSE, 0, 0);
             return 0;
