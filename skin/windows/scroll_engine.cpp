@@ -17,6 +17,7 @@
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
+#include "skin/windows/edit_wnd.h"
 #include "skin/windows/sb_utils.h"
 
 namespace skin {
@@ -213,11 +214,10 @@ void RefreshScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
     RefreshWith<TmvScrollWnd>(SkinData, Handler, true);
 }
 
-// The edit and tree-view handlers come with their own classes; until then the plain scroll handler
-// serves them.
 void RefreshEditScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
-    if (SkinData != nullptr) RefreshWith<TmvScrollWnd>(SkinData, Handler, false);
+    if (SkinData != nullptr) RefreshWith<TmvEditWnd>(SkinData, Handler, false);
 }
+// The tree-view handler comes with its own class; until then the plain scroll handler serves it.
 void RefreshTreeScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
     if (SkinData != nullptr) RefreshWith<TmvScrollWnd>(SkinData, Handler, false);
 }
