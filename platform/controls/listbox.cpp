@@ -26,7 +26,8 @@ struct ListState {
     HFONT font = nullptr;
     bool focus = false;
     bool tracking = false;
-    bool combo = false;  // a combo box's drop-down list
+    bool combo = false;         // a combo box's drop-down list
+    bool wantsVScroll = false;  // created with WS_VSCROLL: the bar comes back once there is more to show
     HWND owner = nullptr;
     std::string search;
     DWORD searchTime = 0;
@@ -111,7 +112,7 @@ int ItemAt(HWND h, const ListState& s, POINT p, bool* outside) {
 }
 
 void UpdateScroll(HWND h, ListState& s) {
-    if (!(Style(h) & WS_VSCROLL)) return;
+    if (!(Style(h) & WS_VSCROLL) && !s.wantsVScroll) return;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((Style(h) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
@@ -702,6 +703,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         ListState& s = States().Get(h);
         s.itemHeight = stdctl::FontLineHeight(nullptr);
         s.combo = GetClassNameString(h) == kComboLBoxClass;
+        s.wantsVScroll = (Style(h) & WS_VSCROLL) != 0;
         return DefWindowProc(h, msg, wp, lp);
     }
     ListState* sp = States().Find(h);
