@@ -209,7 +209,8 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
     if (ListOpening) return;
     ListOpening = true;
     TmvEditWnd::mvWndProc(Message);
-    if (ListHandle == nullptr && Message.LParam != 0) {
+    const bool first = ListHandle == nullptr;
+    if (first && Message.LParam != 0) {
         ListHandle = reinterpret_cast<win::HWND>(Message.LParam);
         if (ListHandler == nullptr) {
             const bool repaint = win::SendMessage(WndHandle, win::CB_GETCOUNT, 0, 0) > 0;
@@ -219,6 +220,10 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
                                                               "EDIT", repaint, IsSimple(WndHandle));
             if (noHost) mvDlgMode = false;
         }
+    }
+    // The list keeps the section's colours for as long as it is skinned, not only on its first paint.
+    if (ListHandle != nullptr && ListHandler != nullptr &&
+        reinterpret_cast<win::HWND>(Message.LParam) == ListHandle) {
         TmvSectionInfo info;
         info.SectionIndex = -1;
         win::SendMessage(ListHandle, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_GETSECTIONINDEX),
@@ -231,8 +236,11 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
                 win::SetTextColor(dc, fw::ColorToRGB(static_cast<fw::TColor>(sec.FontColor.Color)));
             const win::COLORREF back = fw::ColorToRGB(static_cast<fw::TColor>(sec.Color));
             win::SetBkColor(dc, back);
-            if (listBrush_ != nullptr) win::DeleteObject(listBrush_);
-            listBrush_ = win::CreateSolidBrush(back);
+            if (listBrush_ == nullptr || listBrushColor_ != back) {
+                if (listBrush_ != nullptr) win::DeleteObject(listBrush_);
+                listBrush_ = win::CreateSolidBrush(back);
+                listBrushColor_ = back;
+            }
             Message.Result = reinterpret_cast<win::LRESULT>(listBrush_);
         }
     }
@@ -367,6 +375,8 @@ bool TmvComboListWnd::DropsVisualStyle(const std::string& SkinSection, bool Repa
 
 void TmvComboListWnd::Attach(bool Repaint) {
     TmvEditWnd::Attach(Repaint);
+    // The list may have started tracking before its first colour request attached this handler.
+    ListShown = !SimpleStyle && WndHandle != nullptr && win::IsWindowVisible(WndHandle);
     if (SimpleStyle || WndHandle == nullptr) return;
     // One pixel wider, and the frame recalculated. The size is the window's own when the first
     // non-client painting has not recorded it yet.

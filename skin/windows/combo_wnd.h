@@ -58,7 +58,8 @@ private:
     void OnCtlColorListBox(fw::TMessage& Message);
     void OnPrint(fw::TMessage& Message);
     void FreeList();
-    win::HBRUSH listBrush_ = nullptr;  // the brush answered to the list's first colour request
+    win::HBRUSH listBrush_ = nullptr;  // the brush answered to the list's colour requests
+    win::COLORREF listBrushColor_ = 0;
 };
 
 class TmvComboListWnd : public TmvEditWnd {

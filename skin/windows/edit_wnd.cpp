@@ -371,7 +371,9 @@ void UpdateWndCorners(TsCommonData* SkinData, int State, TmvMainWnd* Handler) {
     if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex) || cache == nullptr ||
         Handler->WndExtent.cx < 2 || Handler->WndExtent.cy < 2)
         return;
-    TCacheInfo ci = GetParentCacheHwnd(Handler->ParentWindow);
+    // The background of the window's parent (what lies behind the window itself).
+    if (win::GetParent(Handler->WndHandle) == nullptr) return;
+    TCacheInfo ci = GetParentCacheHwnd(Handler->WndHandle);
     const bool fromBmp = ci.Ready && ci.Bmp != nullptr;
     if (fromBmp) {
         ci.X += Handler->WndOrigin.x;
