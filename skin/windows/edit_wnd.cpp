@@ -228,9 +228,8 @@ void TmvEditWnd::OnPrint(fw::TMessage& Message) {
     win::SendMessage(WndHandle, win::WM_PRINTCLIENT, reinterpret_cast<win::WPARAM>(dc),
                      win::PRF_CLIENT | win::PRF_OWNED);
     win::RestoreDC(dc, saved);
-    const win::LRESULT result = Message.Result;
-    TmvBaseWnd::mvWndProc(Message);
-    Message.Result = result;
+    // Not passed on again: the window printed itself first, and a second print would paint its own
+    // frame over the skin's.
 }
 
 // ---- Window procedure -------------------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/combobox.h"
@@ -378,6 +380,120 @@ TEST_F(ComboHandlerTest, DroppedListIsSkinnedAndGivesCaptureBack) {
     EXPECT_EQ(h->ListHandler, nullptr);
     EXPECT_EQ(h->ListHandle, nullptr);
     EXPECT_EQ(Mv_GetScrollWndFromHwnd(list), nullptr);
+}
+
+// WM_PRINT composes the whole window: the frame and the bar from the skin, the client by the window.
+TEST_F(EditHandlerTest, PrintComposesFrameBarAndClient) {
+    win::HWND memo =
+        Control(win::kEditClass, win::ES_MULTILINE | win::WS_VSCROLL, win::WS_EX_CLIENTEDGE, 10, 10, 150, 80);
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "line\r\n";
+    win::SetWindowText(memo, text.c_str());
+    TmvEditWnd* h = Attach<TmvEditWnd>(memo, "");
+    fw::TBitmap bmp;
+    bmp.SetPixelFormat(fw::pf32bit);
+    bmp.SetSize(150, 80);
+    bmp.Canvas()->Brush()->SetColor(0x00FF00);
+    bmp.Canvas()->FillRect(win::RECT{0, 0, 150, 80});
+    win::SendMessage(memo, win::WM_PRINT, reinterpret_cast<win::WPARAM>(bmp.Canvas()->Handle()),
+                     win::PRF_NONCLIENT | win::PRF_CLIENT);
+    auto px = [&](int x, int y) { return Decode(static_cast<win::COLORREF>(bmp.Canvas()->Pixel(x, y))); };
+    EXPECT_EQ(px(0, 40), Diag(kEdit, 0, diag::L, diag::BordersMask));
+    EXPECT_EQ(px(150 - h->RightEdge - kBar + 1, h->TopEdge + 1),
+              Diag(kBtnTop, 0, diag::TL, diag::BordersMask));
+    // The client was painted by the window into the print target (no green left inside).
+    EXPECT_NE(static_cast<win::COLORREF>(bmp.Canvas()->Pixel(60, 40)), win::RGB(0, 255, 0));
+}
+
+TEST_F(ComboHandlerTest, PrintComposesTheComboFromItsCache) {
+    win::HWND combo = Combo(win::CBS_DROPDOWNLIST, 5);
+    win::SendMessage(combo, win::CB_SETCURSEL, 1, 0);
+    TmvComboBoxWnd* h = Attach<TmvComboBoxWnd>(combo, "COMBOBOX");
+    fw::TBitmap bmp;
+    bmp.SetPixelFormat(fw::pf32bit);
+    bmp.SetSize(160, 24);
+    win::SendMessage(combo, win::WM_PRINT, reinterpret_cast<win::WPARAM>(bmp.Canvas()->Handle()),
+                     win::PRF_NONCLIENT | win::PRF_CLIENT);
+    auto px = [&](int x, int y) { return Decode(static_cast<win::COLORREF>(bmp.Canvas()->Pixel(x, y))); };
+    EXPECT_EQ(px(1, 12), Diag(kCombo, 0, diag::L, diag::BordersMask));
+    const win::RECT r = h->ButtonRect();
+    EXPECT_EQ(px(r.left + 1, r.top + 1), Diag(kComboBtn, 0, diag::TL, diag::BordersMask));
+    // The current item's text is written in the section's centre.
+    std::set<win::COLORREF> colours;
+    for (int y = 4; y < 20; ++y)
+        for (int x = 4; x < 60; ++x) colours.insert(static_cast<win::COLORREF>(bmp.Canvas()->Pixel(x, y)));
+    EXPECT_GE(colours.size(), 2u);
+}
+
+TEST_F(ComboHandlerTest, SimpleComboHasNoButtonAndFramesItsEditField) {
+    win::HWND combo = Control(win::kComboBoxClass, win::CBS_SIMPLE, 0, 20, 20, 160, 120);
+    Fill(combo, win::CB_ADDSTRING, 5);
+    TmvComboBoxWnd* h = Attach<TmvComboBoxWnd>(combo, "COMBOBOX");
+    const win::RECT r = h->ButtonRect();
+    EXPECT_EQ(r.right, r.left);
+    win::InvalidateRect(combo, nullptr, win::TRUE);
+    Pump();
+    ASSERT_NE(h->SkinData->CacheBitmap, nullptr);
+    EXPECT_EQ(h->SkinData->CacheBitmap->Height(), win::SendMessage(combo, win::CB_GETITEMHEIGHT, 0, 0) + 8);
+    EXPECT_NE(At(combo, 160 - 4, 5).section, kComboBtn);
+}
+
+// A combo control of another maker: its list-box child, made on demand, gets a handler of its own.
+class TDropCombo : public fw::TCustomControl {
+    FW_CLASS(TDropCombo, fw::TCustomControl)
+public:
+    using fw::TCustomControl::TCustomControl;
+    fw::TListBox* Drop() {
+        auto* list = new fw::TListBox(this);
+        list->SetParent(this);
+        list->SetBounds(0, 24, 150, 60);
+        for (int i = 0; i < 20; ++i) list->Items()->Add("row " + std::to_string(i));
+        list->HandleNeeded();
+        return list;
+    }
+};
+
+TEST_F(ComboHandlerTest, ListBoxDropDownGetsItsOwnHandler) {
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    form->SetBounds(60, 60, 300, 200);
+    auto* combo = new TDropCombo(form.get());
+    combo->SetParent(form.get());
+    combo->SetBounds(10, 10, 150, 90);
+    auto* plain = new fw::TComboBox(form.get());
+    plain->SetParent(form.get());
+    form->Show();
+    Pump();
+    auto* h = TmvMainWnd::Create<TmvWWComboBoxWnd>(combo->Handle(), Data(combo), manager.get(), "COMBOBOX",
+                                                   true, combo);
+    own.push_back(h);
+    EXPECT_TRUE(h->ButtonShown);
+    EXPECT_EQ(h->DropList, nullptr);
+    fw::TListBox* list = combo->Drop();
+    Pump();
+    EXPECT_EQ(h->DropList, list);
+    ASSERT_NE(h->DropListHandler, nullptr);
+    EXPECT_EQ(h->DropListHandler->ClassName(), "TmvEditWnd");
+    EXPECT_EQ(Mv_GetScrollWndFromHwnd(list->Handle()), h->DropListHandler);
+    EXPECT_EQ(h->DropListSkinData->SkinSection(), "EDIT");
+    // The list's colour request is the control's own business: no combo-list handler is attached.
+    win::HDC dc = win::GetDC(list->Handle());
+    win::SendMessage(combo->Handle(), win::WM_CTLCOLORLISTBOX, reinterpret_cast<win::WPARAM>(dc),
+                     reinterpret_cast<win::LPARAM>(list->Handle()));
+    win::ReleaseDC(list->Handle(), dc);
+    EXPECT_EQ(h->ListHandler, nullptr);
+    EXPECT_EQ(h->ListHandle, nullptr);
+
+    // Which combo boxes show a button.
+    struct Case {
+        fw::TComboBoxStyle style;
+        bool shown;
+    };
+    for (const Case& c : {Case{fw::csDropDown, true}, Case{fw::csDropDownList, true},
+                          Case{fw::csSimple, false}, Case{fw::csOwnerDrawFixed, false}}) {
+        plain->SetStyle(c.style);
+        EXPECT_EQ(TmvWWComboBoxWnd::GetShowButton(plain), c.shown) << c.style;
+    }
+    EXPECT_TRUE(TmvWWComboBoxWnd::GetShowButton(combo));
 }
 
 }  // namespace
