@@ -94,5 +94,51 @@ TEST_F(MdiHandlerTest, ClientPaintsTheMdiAreaAndShowsBarsForChildrenOutside) {
     EXPECT_FALSE(h->HorzBar->Visible);
 }
 
+// Thumb drags of the client's bars: the client scrolls itself, and only once, on release.
+TEST_F(MdiHandlerTest, ThumbMovesTheClientOnReleaseOnly) {
+    form->HandleNeeded();
+    auto* p = new TsSkinProvider(form);
+    form->Show();
+    Pump();
+    TmvMDIWnd* h = p->MDISupport->ClientHandler;
+    ASSERT_NE(h, nullptr);
+    const win::HWND client = form->ClientHandle();
+    auto* child = new MdiChildForm(form);
+    child->Show();
+    Pump();
+    win::RECT cr;
+    win::GetClientRect(client, &cr);
+    child->SetBounds(cr.right - 40, 10, 200, 80);
+    Pump();
+    Pump();
+    ASSERT_TRUE(h->HorzBar->Visible);
+    auto before = [&](int code) {
+        return win::SendMessage(
+            client, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_BEFORESCROLL),
+            win::MAKELONG(static_cast<win::WORD>(code), static_cast<win::WORD>(win::WM_HSCROLL)));
+    };
+    EXPECT_EQ(before(win::SB_THUMBTRACK), 1);
+    EXPECT_EQ(before(win::SB_THUMBPOSITION), 1);
+    EXPECT_EQ(before(win::SB_LINEDOWN), 0);
+    auto left = [&] {
+        win::RECT r;
+        win::GetWindowRect(child->Handle(), &r);
+        return r.left;
+    };
+    const int start = left();
+    win::SendMessage(client, win::WM_HSCROLL, win::MAKEWPARAM(win::SB_THUMBTRACK, 5), 5);
+    Pump();
+    EXPECT_EQ(left(), start);
+    win::SCROLLINFO si{};
+    si.cbSize = sizeof(si);
+    si.fMask = win::SIF_ALL;
+    win::GetScrollInfo(client, win::SB_HORZ, &si);
+    nLastSBPos = 3;
+    win::SendMessage(client, win::WM_HSCROLL, win::MAKEWPARAM(win::SB_THUMBPOSITION, 3), 3);
+    Pump();
+    EXPECT_EQ(left(), start + (si.nPos - si.nMin - 3 + 1) * 8);
+    nLastSBPos = -1;
+}
+
 }  // namespace
 }  // namespace qorvel::test
