@@ -170,6 +170,32 @@ TEST_F(EditHandlerTest, FocusedEditShowsTheHotState) {
     EXPECT_EQ(win::GetProp(edit->Handle(), kHandlerProp), nullptr);
 }
 
+// A refresh of the handler's own manager gives the control the skin's colours again; one of another
+// manager is only passed on.
+TEST_F(EditHandlerTest, RefreshOfItsOwnManagerOnlyAppliesTheColours) {
+    auto* form = new fw::TForm(fw::Application);
+    std::unique_ptr<fw::TForm> keep(form);
+    auto* edit = new fw::TEdit(form);
+    edit->SetParent(form);
+    form->Show();
+    Pump();
+    TsCommonData* sd = Data(edit);
+    Attach<TmvEditWnd>(edit->Handle(), "", sd);
+    // The section's colour (its hot one while the edit has the focus).
+    const fw::TColor sectionColor = edit->Color();
+    ASSERT_EQ(Decode(sectionColor).section, kEdit);
+    auto refresh = [&](skin::TsSkinManager* from) {
+        win::SendMessage(edit->Handle(), SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_REFRESH),
+                         reinterpret_cast<win::LPARAM>(from));
+    };
+    edit->SetColor(0x0000FF);
+    skin::TsSkinManager other(nullptr);
+    refresh(&other);
+    EXPECT_EQ(edit->Color(), 0x0000FFu);
+    refresh(manager.get());
+    EXPECT_EQ(edit->Color(), sectionColor);
+}
+
 // ---- Bars -------------------------------------------------------------------------------------------------
 
 TEST_F(EditHandlerTest, MemoAndListShowSkinnedBars) {
