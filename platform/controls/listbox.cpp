@@ -573,8 +573,8 @@ LRESULT OnMouseMove(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     bool outside = false;
     int i = ItemAt(h, s, p, &outside);
     if (s.combo) {
-        // The open list follows the mouse.
-        if (i >= 0 && !outside) SetCur(h, s, i);
+        // The open list follows the mouse; the always shown list of a simple box only while pressed.
+        if (i >= 0 && !outside && (s.tracking || !(Style(h) & WS_CHILD))) SetCur(h, s, i);
         return 0;
     }
     if (s.tracking && GetCapture() == h && i >= 0) {

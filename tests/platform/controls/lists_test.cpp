@@ -258,6 +258,27 @@ TEST_F(Combos, PressOnTheOpenListsScrollBarScrollsIt) {
     EXPECT_NE(GetCapture(), list);
 }
 
+// The list of a simple combo box: a click chooses the item and gives the mouse back; moving over
+// the list without a press chooses nothing.
+TEST_F(Combos, ClickInTheSimpleListChoosesAndLetsTheMouseGo) {
+    HWND cb = Make(kComboBoxClass, "", CBS_SIMPLE, 20, 20, 150, 120, 9);
+    Add(cb, CB_ADDSTRING, {"one", "two", "three"});
+    HWND list = ListOf(cb);
+    ASSERT_TRUE(IsWindowVisible(list));
+    RECT item{};
+    SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    t::MoveMouse(t::ClientPoint(list, 10, item.top + 3));
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), -1);
+    t::Click(t::ClientPoint(list, 10, item.top + 3));
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Text(cb), "three");
+    EXPECT_NE(GetCapture(), list);
+    EXPECT_EQ(CountCode(cb, CBN_SELCHANGE), 1);
+    // The same item again changes nothing.
+    t::Click(t::ClientPoint(list, 10, item.top + 3));
+    EXPECT_EQ(CountCode(cb, CBN_SELCHANGE), 1);
+}
+
 // A list box made empty with WS_VSCROLL shows its bar once its items need it.
 TEST_F(Lists, VerticalBarComesWithTheItems) {
     HWND lb =
