@@ -10,6 +10,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/messages.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/commctrl.h"
@@ -354,6 +355,36 @@ TEST_F(ComboHandlerTest, HoverMakesTheButtonHot) {
     MoveMouse(ClientPoint(combo, 40, 12));
     EXPECT_EQ(DefaultManager->ActiveControl, combo);
     EXPECT_EQ(Button(h), Diag(kComboBtn, 1, diag::TL, diag::BordersMask));
+}
+
+// A framework combo box under the mouse shows its frame in the hot state.
+TEST_F(ComboHandlerTest, HoveredFrameworkComboShowsTheHotFrame) {
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    form->SetBounds(60, 60, 300, 200);
+    auto* combo = new fw::TComboBox(form.get());
+    combo->SetParent(form.get());
+    combo->SetBounds(10, 10, 160, 24);
+    auto* edit = new fw::TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 60, 100, 24);
+    form->Show();
+    edit->SetFocus();
+    Pump();
+    TsCommonData* sd = Data(combo);
+    Attach<TmvComboBoxWnd>(combo->Handle(), "COMBOBOX", sd);
+    auto repaint = [&] {
+        win::InvalidateRect(combo->Handle(), nullptr, win::TRUE);
+        Pump();
+    };
+    repaint();
+    EXPECT_EQ(At(combo->Handle(), 1, 12), Diag(kCombo, 0, diag::L, diag::BordersMask));
+    combo->Perform(fw::CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(sd->Hovered);
+    repaint();
+    EXPECT_EQ(At(combo->Handle(), 1, 12), Diag(kCombo, 1, diag::L, diag::BordersMask));
+    combo->Perform(fw::CM_MOUSELEAVE, 0, 0);
+    repaint();
+    EXPECT_EQ(At(combo->Handle(), 1, 12), Diag(kCombo, 0, diag::L, diag::BordersMask));
 }
 
 // Dropping the list attaches a list handler; the open list holds the mouse, also across a press on
