@@ -136,6 +136,7 @@ TEST_F(AdapterTest, HandlersFollowTheListThatNamesTheClassExactly) {
     };
     for (const Row& r : {Row{"edit list: the edit handler", tpEdit, "TMemo\nTEdit", "TmvEditWnd"},
                          Row{"combo list: the combo-box handler", tpComboBox, "TEdit", "TmvComboBoxWnd"},
+                         Row{"list-box drop-down combos", tpwwEdit, "TEdit", "TmvWWComboBoxWnd"},
                          Row{"button list: a plain handler", tpButton, "TEdit", "TmvMainWnd"},
                          Row{"panel list", tpPanel, "TEdit", "TmvMainWnd"},
                          Row{"tree list: scrolling", tpTreeView, "TEdit", "TmvScrollWnd"},
