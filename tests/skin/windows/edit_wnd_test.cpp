@@ -357,6 +357,26 @@ TEST_F(ComboHandlerTest, HoverMakesTheButtonHot) {
     EXPECT_EQ(Button(h), Diag(kComboBtn, 1, diag::TL, diag::BordersMask));
 }
 
+// A combo box of a skinned dialog leaves its list's colours to the dialog; its list handler is
+// made in dialog mode too.
+TEST_F(ComboHandlerTest, ComboInADialogDoesNotRecolourItsList) {
+    win::HWND combo = Combo(win::CBS_DROPDOWNLIST, 30);
+    mvDlgMode = true;
+    TmvComboBoxWnd* h = Attach<TmvComboBoxWnd>(combo, "COMBOBOX");
+    mvDlgMode = false;
+    EXPECT_TRUE(h->InDialog);
+    const win::HWND list = ListOf(combo);
+    win::SendMessage(combo, win::CB_SHOWDROPDOWN, win::TRUE, 0);
+    Pump();
+    ASSERT_NE(h->ListHandler, nullptr);
+    EXPECT_TRUE(h->ListHandler->InDialog);
+    EXPECT_FALSE(mvDlgMode);
+    win::RECT lc;
+    win::GetClientRect(list, &lc);
+    EXPECT_NE(Decode(ClientPixel(list, lc.right - 3, 30)).section, kEdit);
+    win::SendMessage(combo, win::CB_SHOWDROPDOWN, win::FALSE, 0);
+}
+
 // A framework combo box under the mouse shows its frame in the hot state.
 TEST_F(ComboHandlerTest, HoveredFrameworkComboShowsTheHotFrame) {
     auto form = std::make_unique<fw::TForm>(fw::Application);
