@@ -150,6 +150,17 @@ void CloseUp(HWND h, ComboState& s, bool choose) {
     }
 }
 
+// The end of a click in the always shown list of a simple combo box: the list gives the mouse back
+// and, released over an item, that item becomes the box's selection.
+void ChooseFromSimpleList(HWND h, ComboState& s, bool choose) {
+    if (s.list && GetCapture() == s.list) ReleaseCapture();
+    if (!choose || !s.list || !States().Find(h)) return;
+    const int chosen = static_cast<int>(SendMessage(s.list, LB_GETCURSEL, 0, 0));
+    if (chosen < 0 || chosen == s.sel) return;
+    Select(h, s, chosen);
+    stdctl::NotifyCommand(h, CBN_SELCHANGE);
+}
+
 // Arrow keys on a closed box (or in the open list) move the selection.
 bool NavigateKey(HWND h, ComboState& s, WPARAM vk) {
     bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
@@ -567,8 +578,17 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnKillFocus(h, s, wp, lp);
         case WM_COMMAND:
             return OnCommand(h, s, wp, lp);
+        case WM_CTLCOLORLISTBOX: {
+            // Its list's colours come from the combo box's parent.
+            HWND parent = GetParent(h);
+            LRESULT r = parent ? SendMessage(parent, msg, wp, lp) : 0;
+            return r ? r : DefWindowProc(h, msg, wp, lp);
+        }
         case stdctl::CBLB_CLOSE:
-            CloseUp(h, s, wp != 0);
+            if (Type(h) == CBS_SIMPLE)
+                ChooseFromSimpleList(h, s, wp != 0);
+            else
+                CloseUp(h, s, wp != 0);
             return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:

@@ -26,7 +26,8 @@ struct ListState {
     HFONT font = nullptr;
     bool focus = false;
     bool tracking = false;
-    bool combo = false;  // a combo box's drop-down list
+    bool combo = false;         // a combo box's drop-down list
+    bool wantsVScroll = false;  // created with WS_VSCROLL: the bar comes back once there is more to show
     HWND owner = nullptr;
     std::string search;
     DWORD searchTime = 0;
@@ -111,7 +112,7 @@ int ItemAt(HWND h, const ListState& s, POINT p, bool* outside) {
 }
 
 void UpdateScroll(HWND h, ListState& s) {
-    if (!(Style(h) & WS_VSCROLL)) return;
+    if (!(Style(h) & WS_VSCROLL) && !s.wantsVScroll) return;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((Style(h) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
@@ -158,8 +159,17 @@ void Paint(HWND h, HDC dc) {
     ListState& s = States().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
-    HWND colorOf = s.combo && s.owner ? s.owner : h;
-    HBRUSH br = stdctl::ControlBrush(colorOf, dc, WM_CTLCOLORLISTBOX);
+    HBRUSH br = nullptr;
+    if (s.combo && s.owner) {
+        // The list of a combo box asks the combo box, which tells who asks (the list itself).
+        br = reinterpret_cast<HBRUSH>(SendMessage(s.owner, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(h)));
+        if (!br)
+            br = reinterpret_cast<HBRUSH>(DefWindowProc(h, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(h)));
+    } else {
+        br = stdctl::ControlBrush(h, dc, WM_CTLCOLORLISTBOX);
+    }
     COLORREF text = GetTextColor(dc), bk = GetBkColor(dc);
     FillRect(dc, &rc, br);
     HGDIOBJ oldFont = SelectObject(dc, s.font ? s.font : stdctl::DefaultFont());
@@ -515,11 +525,27 @@ LRESULT OnStartTrack(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     return 0;
 }
 
+// A press of the combo box's list on its own scroll bar (the list holds the mouse, so the press
+// comes as a client message): the bar gets it as the non-client press it is, and an open drop-down
+// list takes the mouse back afterwards to see the next click.
+bool OnOwnScrollBar(HWND h, UINT msg, POINT client) {
+    POINT sp = client;
+    ClientToScreen(h, &sp);
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(sp.x), static_cast<WORD>(sp.y));
+    const LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, at);
+    if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
+    SendMessage(h, msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit),
+                at);
+    if (IsWindow(h) && IsWindowVisible(h) && !(Style(h) & WS_CHILD) && GetCapture() != h) SetCapture(h);
+    return true;
+}
+
 LRESULT OnLButtonDown(HWND h, ListState& s, UINT msg, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     bool outside = false;
     int i = ItemAt(h, s, p, &outside);
     if (s.combo) {
+        if (outside && OnOwnScrollBar(h, msg, p)) return 0;
         if (outside) {  // a click beside the open list closes it
             if (s.owner) SendMessage(s.owner, stdctl::CBLB_CLOSE, 0, 0);
             return 0;
@@ -547,8 +573,8 @@ LRESULT OnMouseMove(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     bool outside = false;
     int i = ItemAt(h, s, p, &outside);
     if (s.combo) {
-        // The open list follows the mouse.
-        if (i >= 0 && !outside) SetCur(h, s, i);
+        // The open list follows the mouse; the always shown list of a simple box only while pressed.
+        if (i >= 0 && !outside && (s.tracking || !(Style(h) & WS_CHILD))) SetCur(h, s, i);
         return 0;
     }
     if (s.tracking && GetCapture() == h && i >= 0) {
@@ -677,6 +703,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         ListState& s = States().Get(h);
         s.itemHeight = stdctl::FontLineHeight(nullptr);
         s.combo = GetClassNameString(h) == kComboLBoxClass;
+        s.wantsVScroll = (Style(h) & WS_VSCROLL) != 0;
         return DefWindowProc(h, msg, wp, lp);
     }
     ListState* sp = States().Find(h);

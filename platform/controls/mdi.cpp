@@ -17,6 +17,7 @@ struct ClientState {
     UINT idFirst = 0;
     std::vector<HWND> children;  // in creation order
     HWND active = nullptr;
+    bool calculating = false;  // the scroll ranges are being set (the client may change size)
 };
 
 std::map<std::uintptr_t, ClientState>& Clients() {
@@ -247,6 +248,91 @@ HWND CreateChild(HWND client, const MDICREATESTRUCT* mcs) {
     return IsWindow(child) ? child : nullptr;
 }
 
+// The scroll bars of the client cover the union of its visible area and its children's (client
+// coordinates, one position per pixel; the visible area always starts at position 0). No bars while
+// a child is maximized.
+void CalcChildScroll(HWND client) {
+    ClientState* s = StateOf(client);
+    if (!s || s->calculating) return;
+    s->calculating = true;
+    Prune(*s);
+    const bool maximized = s->active && IsZoomed(s->active);
+    // Twice: a bar that appears narrows the visible area, which may call for the other bar.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT view = ClientArea(client);
+        RECT box = view;
+        if (!maximized) {
+            for (HWND c : s->children) {
+                if (!IsWindowVisible(c) || IsIconic(c)) continue;
+                RECT r;
+                GetWindowRect(c, &r);
+                MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+                UnionRect(&box, &box, &r);
+            }
+        }
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            const bool horz = bar == SB_HORZ;
+            SCROLLINFO si;
+            si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            si.nMin = horz ? box.left : box.top;
+            si.nMax = (horz ? box.right : box.bottom) - 1;
+            si.nPage = static_cast<UINT>(horz ? view.right - view.left : view.bottom - view.top);
+            si.nPos = 0;
+            if (maximized) si.nMin = si.nMax = 0;
+            SetScrollInfo(client, bar, &si, TRUE);
+            if (!StateOf(client)) return;
+        }
+    }
+    s = StateOf(client);
+    if (s) s->calculating = false;
+}
+
+// Moves the children for a scroll request; the ranges follow from their new places.
+LRESULT ScrollChildren(HWND client, UINT msg, WPARAM wp) {
+    const int bar = msg == WM_HSCROLL ? SB_HORZ : SB_VERT;
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    if (!GetScrollInfo(client, bar, &si)) return 0;
+    const int page = static_cast<int>(si.nPage);
+    const int line = 8;
+    int pos = si.nPos;
+    switch (LOWORD(static_cast<DWORD>(wp))) {
+        case SB_LINEUP:
+            pos -= line;
+            break;
+        case SB_LINEDOWN:
+            pos += line;
+            break;
+        case SB_PAGEUP:
+            pos -= page;
+            break;
+        case SB_PAGEDOWN:
+            pos += page;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            pos = static_cast<short>(HIWORD(static_cast<DWORD>(wp)));
+            break;
+        case SB_TOP:
+            pos = si.nMin;
+            break;
+        case SB_BOTTOM:
+            pos = si.nMax;
+            break;
+        default:
+            return 0;
+    }
+    pos = std::clamp(pos, si.nMin, std::max(si.nMin, si.nMax - std::max(page, 1) + 1));
+    const int delta = pos - si.nPos;
+    if (delta == 0) return 0;
+    if (bar == SB_HORZ)
+        ScrollWindow(client, -delta, 0, nullptr, nullptr);
+    else
+        ScrollWindow(client, 0, -delta, nullptr, nullptr);
+    CalcChildScroll(client);
+    return 0;
+}
+
 LRESULT CALLBACK_MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE: {
@@ -338,8 +424,15 @@ LRESULT CALLBACK_MdiClientProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             UpdateFrameBar(h);
             return reinterpret_cast<LRESULT>(GetMenu(s->frame));
         }
+        case WM_MDICALCCHILDSCROLL:
+            CalcChildScroll(h);
+            return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            return ScrollChildren(h, msg, wp);
         case WM_SIZE: {
             ClientState* s = StateOf(h);
+            PostMessage(h, WM_MDICALCCHILDSCROLL, 0, 0);
             if (s && s->active && IsZoomed(s->active)) {
                 // A maximized child keeps filling the client.
                 MINMAXINFO mmi{};
@@ -423,6 +516,11 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
             if (s && s->active == child) UpdateFrameBar(client);
             return r;
         }
+        case WM_WINDOWPOSCHANGED: {
+            LRESULT r = DefWindowProc(child, msg, wp, lp);
+            PostMessage(client, WM_MDICALCCHILDSCROLL, 0, 0);
+            return r;
+        }
         case WM_CHILDACTIVATE:
         case WM_SETFOCUS: {
             ClientState* s = StateOf(client);
@@ -472,6 +570,7 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
                 }
                 RefreshWindowMenu(client);
                 UpdateFrameBar(client);
+                PostMessage(client, WM_MDICALCCHILDSCROLL, 0, 0);
             }
             return DefWindowProc(child, msg, wp, lp);
         }

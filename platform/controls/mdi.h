@@ -28,6 +28,10 @@ struct MDICREATESTRUCT {
     LPARAM lParam = 0;
 };
 
+// Sent (posted) to the client when a child moved, changed size or went away: the client's scroll
+// bars then cover the children that lie outside its visible area.
+constexpr UINT WM_MDICALCCHILDSCROLL = 0x003F;
+
 constexpr WPARAM MDITILE_VERTICAL = 0x0000;
 constexpr WPARAM MDITILE_HORIZONTAL = 0x0001;
 constexpr WPARAM MDITILE_SKIPDISABLED = 0x0002;

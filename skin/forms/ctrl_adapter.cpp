@@ -10,6 +10,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/windows/combo_wnd.h"
 #include "skin/windows/sb_utils.h"
 #include "skin/windows/speed_btn_handler.h"
 
@@ -39,12 +40,17 @@ TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinDa
     TsSkinManager* manager = SkinData->GetSkinManager();
     const std::string section = SkinData->SkinSection();
     switch (Kind) {
+        // Edits, memos and list boxes; combo boxes; combo controls with a list-box drop-down.
         case tpEdit:
+            return TmvMainWnd::Create<TmvEditWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpComboBox:
+            return TmvMainWnd::Create<TmvComboBoxWnd>(Control->Handle(), SkinData, manager, section, true);
+        case tpwwEdit:
+            return TmvMainWnd::Create<TmvWWComboBoxWnd>(Control->Handle(), SkinData, manager, section, true,
+                                                        Control);
         case tpGrid:
         case tpListView:
         case tpTreeView:
-        case tpwwEdit:
         case tpGridEh:
         case tpVirtualTree:
             return TmvMainWnd::Create<TmvScrollWnd>(Control->Handle(), SkinData, manager, section, true);

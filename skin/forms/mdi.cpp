@@ -58,8 +58,8 @@ void TsMDIForm::RefreshMDIScrolls() {
     win::HWND client = MDIParent->ClientHandle();
     if (client == nullptr || !win::IsWindow(client)) return;
     auto* h = new TmvMDIWnd(client, nullptr, OwnerProvider->SkinData()->GetSkinManager(), "CHECKBOX", true);
-    h->FormHandle = MDIParent;
-    h->ParentSkinData = OwnerProvider->SkinData();
+    h->MDIParentForm = MDIParent;
+    h->ProviderSkinData = OwnerProvider->SkinData();
     h->Provider = OwnerProvider;
     h->Attach(true);
     ClientHandler = h;

@@ -1,6 +1,12 @@
-// The handler of an MDI client window: keeps the client's scroll bars skinned and tells the
-// parent's provider when the active, maximized or restored child changes, so that the parent's
-// menu line shows the right child icon and buttons.
+// The base of the bordered scrolling handlers and the handler of an MDI client window.
+//
+// TmvBaseWnd rebuilds its window's cache on request, repaints the frame after resizing and enabling
+// and refreshes the skinned bars after scrolling; the edit-like handlers derive from it.
+//
+// TmvMDIWnd skins the client window of a skinned MDI parent form: the client's background and
+// border come from the parent provider's painted form image (its "MDIAREA" area), its scroll bars
+// are skinned, thumb dragging scrolls once on release, and the parent's provider hears about child
+// changes so that its menu line shows the right child icon and buttons.
 #pragma once
 
 #include "skin/windows/sb_utils.h"
@@ -13,15 +19,37 @@ namespace skin {
 
 class TsSkinProvider;
 
-class TmvMDIWnd : public TmvScrollWnd {
-    FW_CLASS(TmvMDIWnd, TmvScrollWnd)
+class TmvBaseWnd : public TmvScrollWnd {
+    FW_CLASS(TmvBaseWnd, TmvScrollWnd)
 public:
     using TmvScrollWnd::TmvScrollWnd;
     void mvWndProc(fw::TMessage& Message) override;
+};
 
-    fw::TCustomForm* FormHandle = nullptr;  // the MDI parent
-    TsCommonData* ParentSkinData = nullptr;
+class TmvMDIWnd : public TmvBaseWnd {
+    FW_CLASS(TmvMDIWnd, TmvBaseWnd)
+public:
+    using TmvBaseWnd::TmvBaseWnd;
+    ~TmvMDIWnd() override;
+    void mvWndProc(fw::TMessage& Message) override;
+
+    fw::TCustomForm* MDIParentForm = nullptr;  // the MDI parent whose client is handled
+    TsCommonData* ProviderSkinData = nullptr;  // the parent provider's (its cache holds the form)
     TsSkinProvider* Provider = nullptr;
+
+    // The client area's place in the provider's form image.
+    win::RECT ClientPlace() const;
+    // Copies the client background from the provider's form image (PrintMode: no client edge).
+    void PaintClientBackground(win::HDC DC, bool PrintMode);
+    // The client's frame strips from the form image (or in the form colour).
+    void PaintClientBorder(win::HDC DC);
+    // With a maximized child, the form paints the background of its splitters.
+    void UpdateGraphControls();
+
+private:
+    bool SkinnedMDI() const;
+    bool MaximizedChild() const;
+    bool HandleMDIMessage(fw::TMessage& Message);
 };
 
 }  // namespace skin

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/graphics/graphics.h"
+#include "framework/vcl/forms.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
@@ -17,6 +18,8 @@
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
+#include "skin/windows/edit_wnd.h"
+#include "skin/windows/mdi_wnd.h"
 #include "skin/windows/sb_utils.h"
 
 namespace skin {
@@ -97,6 +100,16 @@ TCacheInfo BarBackground(TmvScrollWnd* h, win::HWND Wnd, TmvBGInfo& B) {
     B = TmvBGInfo{};
     GetBGInfo(&B, Wnd, false);
     TsSkinManager* m = h->Manager;
+    if (h->Is<TmvMDIWnd>()) {
+        // The client's bars lie over the MDI parent's painted image.
+        const auto* mdi = static_cast<const TmvMDIWnd*>(h);
+        if (mdi->MDIParentForm != nullptr && mdi->MDIParentForm->HandleAllocated()) {
+            win::RECT client{}, form{};
+            win::GetWindowRect(Wnd, &client);
+            win::GetWindowRect(mdi->MDIParentForm->Handle(), &form);
+            B.Offset = win::POINT{client.left - form.left, client.top - form.top};
+        }
+    }
     if (h->SkinData != nullptr && h->SkinData->HostObject != nullptr &&
         h->SkinData->HostObject->Is<TsSkinProvider>() && m != nullptr && m->GetExtendedBorders()) {
         B.Offset.x = m->ShadowMargins.left;
@@ -213,11 +226,10 @@ void RefreshScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
     RefreshWith<TmvScrollWnd>(SkinData, Handler, true);
 }
 
-// The edit and tree-view handlers come with their own classes; until then the plain scroll handler
-// serves them.
 void RefreshEditScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
-    if (SkinData != nullptr) RefreshWith<TmvScrollWnd>(SkinData, Handler, false);
+    if (SkinData != nullptr) RefreshWith<TmvEditWnd>(SkinData, Handler, false);
 }
+// The tree-view handler comes with its own class; until then the plain scroll handler serves it.
 void RefreshTreeScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
     if (SkinData != nullptr) RefreshWith<TmvScrollWnd>(SkinData, Handler, false);
 }

@@ -6,6 +6,8 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/messages.h"
+#include "framework/vcl/stdctrls.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -16,6 +18,7 @@
 #include "skin/graphics/blending.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
+#include "skin/windows/combo_wnd.h"
 #include "skin/windows/sb_utils.h"
 
 namespace skin {
@@ -289,7 +292,10 @@ win::LRESULT Mv_LButtonUp(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
     TmvScrollState& st = ScrollState;
     win::LPARAM lp = lParam;
     if (st.ClickedPart == -1) return h->CallPrevWndProc(Wnd, win::WM_LBUTTONUP, wParam, lp);
-    win::ReleaseCapture();
+    // The open drop-down list of a combo box keeps the capture: it still watches the mouse.
+    const bool dropDownList = h->Is<TmvComboListWnd>() && !static_cast<TmvComboListWnd*>(h)->SimpleStyle &&
+                              (h->SkinData == nullptr || h->SkinData->HostControl == nullptr);
+    if (!dropDownList) win::ReleaseCapture();
     TmvScrollBar* bar = BarOf(h, st.PressedBar < 0 ? 0 : st.PressedBar);
     if (st.ClickedPart >= 0 && st.ClickedPart <= 3) {
         win::KillTimer(Wnd, st.RepeatTimer);
@@ -318,7 +324,7 @@ win::LRESULT Mv_LButtonUp(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
     const std::string cls = h->SkinData != nullptr && h->SkinData->HostControl != nullptr
                                 ? h->SkinData->HostControl->ClassName()
                                 : std::string();
-    if (cls == "TImageEnView" || cls == "TImageEnVect") return 0;
+    if (cls == "TImageEnView" || cls == "TImageEnVect" || dropDownList) return 0;
     return h->CallPrevWndProc(Wnd, win::WM_LBUTTONUP, wParam, lp);
 }
 
@@ -482,6 +488,11 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
     } else if (msg == win::WM_UPDATEUISTATE) {
         Message.Result = 0;
         return;
+    } else if (msg == fw::CM_RECREATEWND) {
+        // A hidden combo box is not recreated underneath its handler.
+        if (!win::IsWindowVisible(WndHandle) && SkinData != nullptr && SkinData->HostControl != nullptr &&
+            SkinData->HostControl->Is<fw::TCustomComboBox>())
+            return;
     }
     if (Detached) return;
     if (SkinData == nullptr || !SkinData->Skinned()) {
@@ -607,11 +618,20 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_LBUTTONUP:
             Message.Result = Mv_LButtonUp(this, WndHandle, Message.WParam, Message.LParam);
             return;
+        case fw::CM_UIACTIVATE:
+            PassOn(Message);
+            if (Message.Result == 0 && WndExtent.cx != 0)
+                win::SetWindowPos(WndHandle, nullptr, 0, 0, WndExtent.cx, WndExtent.cy,
+                                  win::SWP_NOMOVE | win::SWP_NOZORDER | win::SWP_FRAMECHANGED |
+                                      win::SWP_NOCOPYBITS | win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
+            return;
         default:
             break;
     }
     PassOn(Message);
-    if (msg == win::WM_MOUSEWHEEL && !SelfScrolling) UpdateScrolls(this, true);
+    if (Detached) return;
+    if ((msg == win::WM_MOUSEWHEEL || msg == fw::CM_MOUSEWHEEL) && !SelfScrolling) UpdateScrolls(this, true);
+    if (msg == fw::CM_FOCUSCHANGED) UpdateScrolls(this, true);
 }
 
 }  // namespace skin

@@ -214,6 +214,82 @@ TEST_F(Combos, ScrollBarStylesGoToTheListNotTheComboBox) {
     SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
 }
 
+// The list asks the combo box for its colours, naming itself; the combo box asks its parent.
+TEST_F(Combos, OpenListAsksTheComboBoxForItsColours) {
+    HWND cb = MakeCombo(CBS_DROPDOWNLIST);
+    HWND list = ListOf(cb);
+    t::MessageSpy spy;
+    spy.Watch(cb);
+    spy.Watch(host);
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    t::Pump();
+    auto asked = [&](HWND who) {
+        for (const auto& m : spy.Log())
+            if (m.hwnd == who && m.message == WM_CTLCOLORLISTBOX && reinterpret_cast<HWND>(m.lParam) == list)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(asked(cb));
+    EXPECT_TRUE(asked(host));
+    SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+// A press on the open list's own scroll bar scrolls the list; the list stays open and keeps the
+// mouse, so a click elsewhere still closes it.
+TEST_F(Combos, PressOnTheOpenListsScrollBarScrollsIt) {
+    HWND cb = Make(kComboBoxClass, "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 150, 24, 9);
+    for (int i = 0; i < 40; ++i)
+        SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+    HWND list = ListOf(cb);
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    t::Pump();
+    ASSERT_TRUE(IsWindowVisible(list));
+    ASSERT_NE(GetWindowLongPtr(list, GWL_STYLE) & static_cast<LONG_PTR>(WS_VSCROLL), 0);
+    RECT lr;
+    GetWindowRect(list, &lr);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    t::Click(POINT{lr.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2, lr.bottom - 1 - arrow / 2});
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 1);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetCapture(), list);
+    EXPECT_EQ(CountCode(cb, CBN_CLOSEUP), 0);
+    t::Click(t::ClientPoint(host, 400, 300));
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_NE(GetCapture(), list);
+}
+
+// The list of a simple combo box: a click chooses the item and gives the mouse back; moving over
+// the list without a press chooses nothing.
+TEST_F(Combos, ClickInTheSimpleListChoosesAndLetsTheMouseGo) {
+    HWND cb = Make(kComboBoxClass, "", CBS_SIMPLE, 20, 20, 150, 120, 9);
+    Add(cb, CB_ADDSTRING, {"one", "two", "three"});
+    HWND list = ListOf(cb);
+    ASSERT_TRUE(IsWindowVisible(list));
+    RECT item{};
+    SendMessage(list, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    t::MoveMouse(t::ClientPoint(list, 10, item.top + 3));
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), -1);
+    t::Click(t::ClientPoint(list, 10, item.top + 3));
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(Text(cb), "three");
+    EXPECT_NE(GetCapture(), list);
+    EXPECT_EQ(CountCode(cb, CBN_SELCHANGE), 1);
+    // The same item again changes nothing.
+    t::Click(t::ClientPoint(list, 10, item.top + 3));
+    EXPECT_EQ(CountCode(cb, CBN_SELCHANGE), 1);
+}
+
+// A list box made empty with WS_VSCROLL shows its bar once its items need it.
+TEST_F(Lists, VerticalBarComesWithTheItems) {
+    HWND lb =
+        Make(kListBoxClass, "", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 10, 10, 120, 60, 5, WS_EX_CLIENTEDGE);
+    EXPECT_EQ(GetWindowLongPtr(lb, GWL_STYLE) & static_cast<LONG_PTR>(WS_VSCROLL), 0);
+    for (int i = 0; i < 20; ++i) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+    EXPECT_NE(GetWindowLongPtr(lb, GWL_STYLE) & static_cast<LONG_PTR>(WS_VSCROLL), 0);
+    SendMessage(lb, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(GetWindowLongPtr(lb, GWL_STYLE) & static_cast<LONG_PTR>(WS_VSCROLL), 0);
+}
+
 class UpDowns : public Lists {
 protected:
     void SetUp() override {

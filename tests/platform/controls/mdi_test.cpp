@@ -233,5 +233,39 @@ TEST_F(Mdi, SetMenuMovesTheWindowList) {
     DestroyMenu(newBar);
 }
 
+// A child outside the visible area brings the client's scroll bars; scrolling moves the children.
+TEST_F(Mdi, ChildrenOutsideTheClientBringScrollBars) {
+    HWND a = NewChild("A");
+    ASSERT_TRUE(a);
+    SetWindowPos(a, nullptr, 10, 10, 100, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    auto style = [&] { return static_cast<DWORD>(GetWindowLongPtr(client, GWL_STYLE)); };
+    EXPECT_EQ(style() & (WS_HSCROLL | WS_VSCROLL), 0u);
+    RECT cr;
+    GetClientRect(client, &cr);
+    SetWindowPos(a, nullptr, cr.right - 50, 10, 100, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_NE(style() & WS_HSCROLL, 0u);
+    EXPECT_EQ(style() & WS_VSCROLL, 0u);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(client, SB_HORZ, &si);
+    GetClientRect(client, &cr);
+    EXPECT_EQ(si.nMin, 0);
+    EXPECT_EQ(si.nPos, 0);
+    EXPECT_EQ(static_cast<int>(si.nPage), cr.right);
+    RECT before;
+    GetWindowRect(a, &before);
+    SendMessage(client, WM_HSCROLL, SB_LINEDOWN, 0);
+    Pump();
+    RECT after;
+    GetWindowRect(a, &after);
+    EXPECT_EQ(after.left, before.left - 8);
+    // Back inside: the bar goes.
+    SetWindowPos(a, nullptr, 10, 10, 100, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(style() & (WS_HSCROLL | WS_VSCROLL), 0u);
+}
+
 }  // namespace
 }  // namespace qorvel::test

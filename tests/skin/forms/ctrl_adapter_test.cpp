@@ -134,7 +134,9 @@ TEST_F(AdapterTest, HandlersFollowTheListThatNamesTheClassExactly) {
         const char* names;
         const char* handler;  // null: not adapted
     };
-    for (const Row& r : {Row{"edit list: a scrolling handler", tpEdit, "TMemo\nTEdit", "TmvScrollWnd"},
+    for (const Row& r : {Row{"edit list: the edit handler", tpEdit, "TMemo\nTEdit", "TmvEditWnd"},
+                         Row{"combo list: the combo-box handler", tpComboBox, "TEdit", "TmvComboBoxWnd"},
+                         Row{"list-box drop-down combos", tpwwEdit, "TEdit", "TmvWWComboBoxWnd"},
                          Row{"button list: a plain handler", tpButton, "TEdit", "TmvMainWnd"},
                          Row{"panel list", tpPanel, "TEdit", "TmvMainWnd"},
                          Row{"tree list: scrolling", tpTreeView, "TEdit", "TmvScrollWnd"},

@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+
+#include "framework/vcl/forms.h"
+#include "framework/vcl/messages.h"
+#include "framework/vcl/stdctrls.h"
+#include "skin/core/common_data.h"
 
 #include "skin/core/messages.h"
 #include "skin/windows/sb_utils.h"
@@ -212,6 +218,59 @@ TEST_F(ScrollInputTest, SetScrollInfoClampsAndShowsOrHidesTheBar) {
     si.fMask = win::SIF_POS;
     si.nPos = 500;
     EXPECT_EQ(Mv_SetScrollInfo(plain, win::SB_VERT, si, false), 80);
+}
+
+// The framework's notices of wheel and focus changes make the bars read the window's scroll
+// information again.
+TEST_F(ScrollInputTest, FrameworkNoticesRefreshTheBars) {
+    win::HWND h = TopLevel();
+    TmvScrollWnd* s = Hook(h);
+    int pos = 0;
+    for (win::UINT msg : {win::WM_MOUSEWHEEL, fw::CM_MOUSEWHEEL, fw::CM_FOCUSCHANGED}) {
+        SCOPED_TRACE(MessageName(msg));
+        pos += 10;
+        SetRange(h, win::SB_VERT, 99, 20, pos);
+        EXPECT_NE(s->VertBar->ScrollInfo.nPos, pos);
+        win::SendMessage(h, msg, 0, 0);
+        EXPECT_EQ(s->VertBar->ScrollInfo.nPos, pos);
+    }
+}
+
+// The framework asking a window to take its place again sizes it back to the extent the handler
+// recorded.
+TEST_F(ScrollInputTest, UiActivationRestoresTheRecordedExtent) {
+    win::HWND h = TopLevel();
+    TmvScrollWnd* s = Hook(h);
+    s->WndExtent = win::SIZE{120, 90};
+    win::SendMessage(h, fw::CM_UIACTIVATE, 0, 0);
+    win::RECT wr;
+    win::GetWindowRect(h, &wr);
+    EXPECT_EQ(wr.right - wr.left, 120);
+    EXPECT_EQ(wr.bottom - wr.top, 90);
+    EXPECT_EQ(wr.left, kLeft);
+    EXPECT_EQ(spy->Count(h, fw::CM_UIACTIVATE), 1);
+}
+
+// A hidden combo box is not recreated under its handler; any other window gets the notice.
+TEST_F(ScrollInputTest, HiddenComboIsNotRecreated) {
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    auto* combo = new fw::TComboBox(form.get());
+    combo->SetParent(form.get());
+    combo->HandleNeeded();
+    const win::HWND before = combo->Handle();
+    TsCommonData sd(combo, true);
+    sd.SetSkinSection("COMBOBOX");
+    TmvScrollWnd* s = TmvMainWnd::Create<TmvScrollWnd>(before, &sd, manager.get(), "", false);
+    combo->Perform(fw::CM_RECREATEWND, 0, 0);
+    Pump();
+    EXPECT_EQ(combo->Handle(), before);
+    EXPECT_EQ(Mv_GetScrollWndFromHwnd(before), s);
+    TmvMainWnd::DestroyHandler(s);
+
+    win::HWND h = TopLevel();
+    Hook(h);
+    win::SendMessage(h, fw::CM_RECREATEWND, 0, 0);
+    EXPECT_EQ(spy->Count(h, fw::CM_RECREATEWND), 1);
 }
 
 }  // namespace
