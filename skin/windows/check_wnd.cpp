@@ -102,8 +102,9 @@ void TmvCheckBoxWnd::DrawSkinGlyph(int MaskIndex) {
     TCacheInfo self;
     self.Bmp = cache;
     self.Ready = true;
-    skin::DrawSkinGlyph(cache, win::POINT{r.left, r.top}, CtlState(), 1,
-                        m->Masks[static_cast<std::size_t>(MaskIndex)], self);
+    const TsMaskData& md = m->Masks[static_cast<std::size_t>(MaskIndex)];
+    skin::DrawSkinGlyph(cache, win::POINT{r.left, r.top},
+                        std::min<int>(CtlState(), std::max<int>(0, md.ImageCount - 1)), 1, md, self);
 }
 
 void TmvCheckBoxWnd::DrawCheckText() {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "framework/vcl/panels.h"
 #include "platform/controls/button.h"
@@ -15,6 +16,7 @@
 #include "platform/controls/trackbar.h"
 #include "platform/controls/updown.h"
 #include "skin/core/common_data.h"
+#include "skin/core/vcl_utils.h"
 #include "skin/windows/btn_wnd.h"
 #include "skin/windows/check_wnd.h"
 #include "skin/windows/panel_wnd.h"
@@ -310,6 +312,166 @@ TEST_F(SimpleHandlersWindow, DisabledControlsAreDimmedTowardTheParentColour) {
         EXPECT_NEAR(win::GetGValue(got), win::GetGValue(want), 1);
         EXPECT_NEAR(win::GetBValue(got), win::GetBValue(want), 1);
     }
+}
+
+// Every handler gives its window back as it found it: procedure, styles and no handler property;
+// also when the window is destroyed first (the handler then detaches itself and is freed later).
+TEST_F(SimpleHandlersTest, EachHandlerDetachesCleanly) {
+    using Attach = std::function<TmvMainWnd*(win::HWND, TsSkinManager*)>;
+    auto as = [](const char* section, auto tag) -> Attach {
+        using T = typename decltype(tag)::type;
+        return [section](win::HWND h, TsSkinManager* m) -> TmvMainWnd* {
+            return TmvMainWnd::Create<T>(h, nullptr, m, section, false);
+        };
+    };
+    struct Case {
+        const char* name;
+        const char* cls;
+        win::DWORD style;
+        win::DWORD exStyle;
+        Attach attach;
+    };
+    const Case cases[] = {
+        {"static", "Static", win::SS_LEFT, 0, as("CHECKBOX", std::type_identity<TmvStaticWnd>{})},
+        {"edge", "Static", win::SS_BITMAP, win::WS_EX_STATICEDGE,
+         as("EDIT", std::type_identity<TmvEdgeWnd>{})},
+        {"icon", "Static", win::SS_ICON, 0, as("CHECKBOX", std::type_identity<TmvIconWnd>{})},
+        {"link", kLinkClass, 0, 0, as("CHECKBOX", std::type_identity<TmvLinkWnd>{})},
+        {"push button", "Button", win::BS_PUSHBUTTON, 0, as("", std::type_identity<TmvBtnWnd>{})},
+        {"bitmap button", "Button", win::BS_PUSHBUTTON, 0, as("", std::type_identity<TmvBitBtnWnd>{})},
+        {"check box", "Button", win::BS_AUTOCHECKBOX, 0, as("", std::type_identity<TmvCheckBoxWnd>{})},
+        {"group box", "Button", win::BS_GROUPBOX, 0, as("", std::type_identity<TmvGroupBoxWnd>{})},
+        {"embedded page", kClass, 0, 0, as("CHECKBOX", std::type_identity<TmvTransPanelWnd>{})},
+        {"dialog panel", kClass, 0, 0, as("", std::type_identity<TmvDlgPanelWnd>{})},
+        {"up-down", win::UPDOWN_CLASS, 0, 0, as("SPEEDBUTTON_SMALL", std::type_identity<TmvSpinWnd>{})},
+        {"track bar", win::TRACKBAR_CLASS, win::TBS_AUTOTICKS, 0,
+         as("TRACKBAR", std::type_identity<TmvTrackWnd>{})},
+        {"size grip", "ScrollBar", win::SBS_SIZEGRIP, 0, as("", std::type_identity<TmvSizerWnd>{})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool destroyFirst : {false, true}) {
+            SCOPED_TRACE(destroyFirst ? "window destroyed first" : "detached while alive");
+            win::HWND h =
+                win::CreateWindowEx(c.exStyle, c.cls, "Text", win::WS_CHILD | win::WS_VISIBLE | c.style, 10,
+                                    10, 120, 40, host, nullptr, nullptr, nullptr);
+            ASSERT_NE(h, nullptr);
+            const win::WNDPROC proc = win::GetWindowProc(h);
+            const auto style = win::GetWindowLongPtr(h, win::GWL_STYLE);
+            const auto exStyle = win::GetWindowLongPtr(h, win::GWL_EXSTYLE);
+            TmvMainWnd* handler = c.attach(h, manager.get());
+            EXPECT_EQ(win::GetProp(h, kHandlerProp), static_cast<win::HANDLE>(handler));
+            EXPECT_NE(win::GetWindowProc(h), proc);
+            EXPECT_TRUE(GetBoolMsg(h, SKC_ISSKINNED));
+            Repaint();
+            if (destroyFirst) {
+                win::DestroyWindow(h);
+                EXPECT_TRUE(handler->Detached);
+                TmvMainWnd::DestroyHandler(handler);
+                continue;
+            }
+            TmvMainWnd::DestroyHandler(handler);
+            EXPECT_EQ(win::GetWindowProc(h), proc);
+            EXPECT_EQ(win::GetWindowLongPtr(h, win::GWL_STYLE), style);
+            EXPECT_EQ(win::GetWindowLongPtr(h, win::GWL_EXSTYLE), exStyle);
+            EXPECT_EQ(win::GetProp(h, kHandlerProp), nullptr);
+            EXPECT_FALSE(GetBoolMsg(h, SKC_ISSKINNED));
+            Repaint();  // the window paints natively again
+            win::DestroyWindow(h);
+        }
+    }
+}
+
+// A visible button changes its text with drawing off and is painted once afterwards; a hidden one
+// only takes the text.
+TEST_F(SimpleHandlersTest, TextChangesRepaintVisibleButtonsOnce) {
+    for (bool visible : {true, false}) {
+        SCOPED_TRACE(visible ? "visible" : "hidden");
+        win::HWND b = Make("Button", "Before", win::BS_PUSHBUTTON, 10, 10, 90, 26);
+        if (!visible) win::ShowWindow(b, win::SW_HIDE);
+        TmvBtnWnd* handler = Skin<TmvBtnWnd>(b, "");
+        Repaint();
+        bool seenHidden = false;
+        const win::WNDPROC saved = handler->PrevWndProc;
+        // Looks at the window while the handler's procedure passes the text on.
+        win::WNDPROC inner =
+            win::MakeWndProc([&seenHidden, saved](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+                if (m == win::WM_SETTEXT) seenHidden = !win::IsWindowVisible(w);
+                return win::CallWindowProc(saved, w, m, wp, lp);
+            });
+        handler->PrevWndProc = inner;
+        spy->Watch(b);
+        spy->Clear();
+        win::SetWindowText(b, "After");
+        Pump();
+        EXPECT_EQ(handler->Caption, "After");
+        EXPECT_EQ(spy->Count(b, win::WM_PAINT), visible ? 1 : 0);
+        EXPECT_EQ(seenHidden, true) << "drawing is off (or the button hidden) while the text changes";
+        handler->PrevWndProc = saved;
+        win::RetireWndProc(inner, saved);
+    }
+}
+
+TEST_F(SimpleHandlersTest, LinkTextLosesItsAnchorTags) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c :
+         {Case{"plain", "plain"}, Case{"see <A>the page</A> now", "see the page now"},
+          Case{"<A>a</A><A>b</A>", "ab"}, Case{"<a>lower</a>", "<a>lower</a>"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(StripAnchorTags(c.in), c.out);
+    }
+}
+
+TEST_F(SimpleHandlersTest, PanelSectionFollowsTheBevels) {
+    struct Case {
+        int outer, inner;
+        bool border;
+        const char* section;
+    };
+    for (const Case& c :
+         {Case{fw::bvLowered, fw::bvRaised, false, "GROUPBOX"},
+          Case{fw::bvLowered, fw::bvNone, false, "PANEL_LOW"},
+          Case{fw::bvRaised, fw::bvLowered, false, "GROUPBOX"},
+          Case{fw::bvRaised, fw::bvNone, false, "PANEL"}, Case{fw::bvRaised, fw::bvRaised, true, "PANEL"},
+          Case{fw::bvNone, fw::bvNone, true, "PANEL_LOW"}, Case{fw::bvNone, fw::bvNone, false, "CHECKBOX"},
+          Case{fw::bvSpace, fw::bvLowered, false, "CHECKBOX"}}) {
+        SCOPED_TRACE(c.section);
+        EXPECT_EQ(PanelSection(c.outer, c.inner, c.border), c.section);
+    }
+}
+
+// A labelled static that takes the keyboard or has a static edge keeps its native look.
+TEST_F(SimpleHandlersTest, StaticsThatTakeFocusOrHaveAnEdgeStayNative) {
+    for (auto [style, ex] :
+         {std::pair<win::DWORD, win::DWORD>{win::WS_TABSTOP, 0}, {0, win::WS_EX_STATICEDGE}}) {
+        win::HWND h = win::CreateWindowEx(ex, "Static", "Label", win::WS_CHILD | win::WS_VISIBLE | style, 10,
+                                          10, 80, 20, host, nullptr, nullptr, nullptr);
+        Skin<TmvStaticWnd>(h, "CHECKBOX");
+        Repaint();
+        EXPECT_NE(At(h, 70, 10).section, kCheckBox);
+    }
+}
+
+// A track bar that reports fewer than two ticks draws no ticks (there is no spacing to divide).
+TEST_F(SimpleHandlersTest, TrackBarWithFewerThanTwoTicksDrawsNone) {
+    win::HWND t = Make(win::TRACKBAR_CLASS, "", win::TBS_AUTOTICKS, 10, 10, 160, 40);
+    TmvTrackWnd* handler = Skin<TmvTrackWnd>(t, "TRACKBAR");
+    ASSERT_GE(handler->TickCount(), 2);
+    EXPECT_EQ(static_cast<int>(handler->TicksArray().size()), handler->TickCount());
+    win::WNDPROC under = win::GetWindowProc(t);
+    win::WNDPROC one = win::MakeWndProc([under](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+        if (m == win::TBM_GETNUMTICS) return static_cast<win::LRESULT>(1);
+        return win::CallWindowProc(under, w, m, wp, lp);
+    });
+    win::SetWindowProc(t, one);
+    EXPECT_TRUE(handler->TicksArray().empty());
+    Repaint();
+    EXPECT_EQ(Plain(At(t, 2, 2)), Diag(kTrackBar, 0, kPieceBackground, kKeyColor));
+    win::SetWindowProc(t, under);
+    win::RetireWndProc(one, under);
 }
 
 }  // namespace
