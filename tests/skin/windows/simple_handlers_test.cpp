@@ -8,7 +8,9 @@
 #include <memory>
 #include <type_traits>
 
+#include "framework/vcl/forms.h"
 #include "framework/vcl/panels.h"
+#include "framework/vcl/stdctrls.h"
 #include "platform/controls/button.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/scrollbar.h"
@@ -97,7 +99,7 @@ protected:
 };
 
 // The key of a pixel without its tile-start mark.
-[[maybe_unused]] DiagPixel Plain(DiagPixel p) {
+DiagPixel Plain(DiagPixel p) {
     p.key &= 127;
     return p;
 }
@@ -472,6 +474,40 @@ TEST_F(SimpleHandlersTest, TrackBarWithFewerThanTwoTicksDrawsNone) {
     EXPECT_EQ(Plain(At(t, 2, 2)), Diag(kTrackBar, 0, kPieceBackground, kKeyColor));
     win::SetWindowProc(t, under);
     win::RetireWndProc(one, under);
+}
+
+// The cache builder shared by the handlers dims a disabled host control: 40 % of its image kept
+// over its parent's background (here the form's skinned image).
+TEST_F(SimpleHandlersTest, CacheOfADisabledHostControlIsDimmed) {
+    auto form = std::make_unique<fw::TForm>(nullptr);
+    form->SetBounds(40, 40, 300, 200);
+    auto* text = new fw::TStaticText(form.get());
+    text->SetParent(form.get());
+    text->SetBounds(10, 10, 120, 20);
+    text->SetCaption("Text");
+    TsCommonData data(text, true);
+    data.HostControl = text;
+    form->Show();
+    owned.emplace_back(
+        TmvMainWnd::Create<TmvStaticWnd>(text->Handle(), &data, manager.get(), "CHECKBOX", false));
+    const auto paint = [&] {
+        win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+        Pump();
+    };
+    paint();
+    const DiagPixel enabled = Diag(kCheckBox, 0, kPieceBackground, kKeyColor);
+    EXPECT_EQ(Plain(At(text->Handle(), 100, 2)), enabled);
+    // The form's background next to the control, as it lies under it.
+    const win::COLORREF under = ClientPixel(form->Handle(), 111, 37);
+    ASSERT_EQ(Decode(under).section, 2) << "the form shows its own section around the control";
+    text->SetEnabled(false);
+    paint();
+    const win::COLORREF got = WindowPixel(text->Handle(), 100, 2), want = Dimmed(Colour(enabled), under);
+    EXPECT_NEAR(win::GetRValue(got), win::GetRValue(want), 1);
+    EXPECT_NEAR(win::GetGValue(got), win::GetGValue(want), 1);
+    EXPECT_NEAR(win::GetBValue(got), win::GetBValue(want), 1);
+    owned.clear();
 }
 
 }  // namespace
