@@ -17,6 +17,7 @@
 #include "platform/controls/static.h"
 #include "platform/controls/trackbar.h"
 #include "platform/controls/updown.h"
+#include "platform/gdi/icons.h"
 #include "skin/core/common_data.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/btn_wnd.h"
@@ -508,6 +509,42 @@ TEST_F(SimpleHandlersTest, CacheOfADisabledHostControlIsDimmed) {
     EXPECT_NEAR(win::GetGValue(got), win::GetGValue(want), 1);
     EXPECT_NEAR(win::GetBValue(got), win::GetBValue(want), 1);
     owned.clear();
+}
+
+// An icon static without an icon shows nothing of the skin; a bitmap larger than its static is
+// clipped to the window; a group-box caption wider than its window ends one pixel inside it.
+TEST_F(SimpleHandlersTest, ImagesAndCaptionsStayInsideTheirWindow) {
+    win::HWND icon = Make("Static", "", win::SS_ICON, 10, 10, 32, 32);
+    Skin<TmvIconWnd>(icon, "CHECKBOX");
+    win::HWND picture = Make("Static", "", win::SS_BITMAP, 60, 10, 20, 20);
+    win::HDC screen = win::GetDC(nullptr);
+    win::HBITMAP bmp = win::CreateCompatibleBitmap(screen, 40, 40);
+    win::ReleaseDC(nullptr, screen);
+    {
+        win::HDC mem = win::CreateCompatibleDC(nullptr);
+        win::HGDIOBJ old = win::SelectObject(mem, bmp);
+        win::HBRUSH blue = win::CreateSolidBrush(win::RGB(0, 0, 255));
+        win::RECT all{0, 0, 40, 40};
+        win::FillRect(mem, &all, blue);
+        win::DeleteObject(blue);
+        win::SelectObject(mem, old);
+        win::DeleteDC(mem);
+    }
+    win::SendMessage(picture, win::STM_SETIMAGE, win::IMAGE_BITMAP, reinterpret_cast<win::LPARAM>(bmp));
+    auto* pictureHandler = Skin<TmvIconWnd>(picture, "CHECKBOX");
+    win::HWND group =
+        Make("Button", "A caption far wider than its group box", win::BS_GROUPBOX, 100, 10, 60, 50);
+    auto* groupHandler = Skin<TmvGroupBoxWnd>(group, "");
+    Repaint();
+    EXPECT_NE(At(icon, 16, 16).section, kCheckBox);
+    EXPECT_TRUE(pictureHandler->ShowsBitmap);
+    EXPECT_EQ(WindowPixel(picture, 19, 19), win::RGB(0, 0, 255));
+    ASSERT_NE(pictureHandler->ImageCopy, nullptr);
+    EXPECT_EQ(pictureHandler->ImageCopy->Width(), 40);
+    groupHandler->WndExtent = win::SIZE{60, 50};
+    EXPECT_EQ(groupHandler->CaptionRect().right, 60 - 1);
+    owned.clear();
+    win::DeleteObject(bmp);
 }
 
 }  // namespace
