@@ -651,7 +651,12 @@ BOOL IsWindowVisible(HWND hwnd) {
     Wnd* w = FindAny(hwnd);
     if (!w) return FALSE;
     if (IsDesktop(hwnd)) return TRUE;
-    return IsVisibleChain(w) ? TRUE : FALSE;
+    if (!IsVisibleChain(w)) return FALSE;
+    // While drawing is switched off (WM_SETREDRAW FALSE) on the window or an ancestor it counts as
+    // hidden, although it stays on screen and keeps WS_VISIBLE in its style.
+    for (Wnd* c = w; c; c = c->parent ? Find(c->parent) : nullptr)
+        if (c->redrawOff) return FALSE;
+    return TRUE;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {

@@ -56,7 +56,10 @@ bool SkinChangingActive(fw::TComponent* manager) {
 }
 
 bool FormVisible(fw::TCustomForm* form) {
-    return form->HandleAllocated() ? win::IsWindowVisible(form->Handle()) != 0 : false;
+    // The form's own style bit: a form whose drawing is locked (WM_SETREDRAW) is still showing.
+    return form->HandleAllocated()
+               ? (win::GetWindowLongPtr(form->Handle(), win::GWL_STYLE) & win::WS_VISIBLE) != 0
+               : false;
 }
 
 bool FormMinimized(fw::TCustomForm* form) {

@@ -10,7 +10,10 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/windows/btn_wnd.h"
+#include "skin/windows/check_wnd.h"
 #include "skin/windows/combo_wnd.h"
+#include "skin/windows/panel_wnd.h"
 #include "skin/windows/sb_utils.h"
 #include "skin/windows/speed_btn_handler.h"
 
@@ -39,6 +42,7 @@ bool CtrlIsReadyForHook(fw::TWinControl* Control) {
 TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinData) {
     TsSkinManager* manager = SkinData->GetSkinManager();
     const std::string section = SkinData->SkinSection();
+    const std::string own = section == DefaultSectionOfCode(kAdapterItemCode) ? std::string() : section;
     switch (Kind) {
         // Edits, memos and list boxes; combo boxes; combo controls with a list-box drop-down.
         case tpEdit:
@@ -54,6 +58,19 @@ TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinDa
         case tpGridEh:
         case tpVirtualTree:
             return TmvMainWnd::Create<TmvScrollWnd>(Control->Handle(), SkinData, manager, section, true);
+        // ---- Buttons, check boxes, group boxes and panels ----
+        // Without a section of their own (the item's default) these take their class's section.
+        case tpButton:
+            return TmvMainWnd::Create<TmvBtnWnd>(Control->Handle(), SkinData, manager, own, true);
+        case tpBitBtn:
+            return TmvMainWnd::Create<TmvBitBtnWnd>(Control->Handle(), SkinData, manager, own, true);
+        case tpCheckBox:
+            return TmvMainWnd::Create<TmvCheckBoxWnd>(Control->Handle(), SkinData, manager, own, true);
+        case tpGroupBox:
+            return TmvMainWnd::Create<TmvGroupBoxWnd>(Control->Handle(), SkinData, manager, own, true);
+        case tpPanel:
+            return TmvMainWnd::Create<TmvPanelWnd>(Control->Handle(), SkinData, manager, own, true);
+        // ----
         default:
             return TmvMainWnd::Create<TmvMainWnd>(Control->Handle(), SkinData, manager, section, true);
     }

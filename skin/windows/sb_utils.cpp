@@ -14,6 +14,7 @@
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
+#include "skin/graphics/cache_paint.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/windows/skin_hook.h"
 
@@ -352,6 +353,20 @@ void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScro
     }
 }
 
+namespace {
+
+// The cache of a disabled host control dimmed the way the window asks for (blended by default).
+void DimIfDisabled(TsCommonData* SkinData, win::HWND Wnd) {
+    fw::TControl* host = SkinData->HostControl;
+    if (host == nullptr || host->Enabled()) return;
+    TsDisabledKind kind = dkBlended;
+    SendAMessage(Wnd, SKC_GETDISABLEDKIND, reinterpret_cast<win::LPARAM>(&kind));
+    BmpDisabledKind(SkinData->CacheBitmap, kind, host->Parent(), GetParentCache(SkinData),
+                    win::POINT{host->Left(), host->Top()});
+}
+
+}  // namespace
+
 void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
     if (SkinData == nullptr || !SkinData->BackgroundStale || Wnd == nullptr) return;
     win::RECT R;
@@ -371,6 +386,7 @@ void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
             c->FillRect(win::RECT{0, 0, w, h});
             c->Brush()->SetColor(border);
             c->FrameRect(win::RECT{0, 0, w, h});
+            DimIfDisabled(SkinData, Wnd);
             SkinData->BackgroundStale = false;
             return;
         }
@@ -387,6 +403,7 @@ void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
         PaintItem(SkinData, ci, true, state, win::RECT{0, 0, w, h}, origin, SkinData->CacheBitmap,
                   !BorderMode);
     }
+    DimIfDisabled(SkinData, Wnd);
     SkinData->BackgroundStale = false;
 }
 

@@ -1,11 +1,17 @@
 // The handler of a speed button (a control without a window of its own): it takes over the
-// control's WindowProc and keeps the one it replaced.
+// control's WindowProc and keeps the one it replaced, answers the skin commands for the button and
+// paints it from the skin into the control's paint DC: the section in the button's state, the
+// caption laid out as the speed button lays it out, and the glyph.
 #pragma once
 
 #include <string>
 
 #include "framework/rtl/classes.h"
 #include "framework/vcl/controls.h"
+
+namespace fw {
+class TSpeedButton;
+}
 
 namespace skin {
 
@@ -24,15 +30,36 @@ public:
     void WndProc(fw::TMessage& Message);
     void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
 
+    // Paints into the DC of a WM_PAINT (its WParam); nothing without one.
+    void MV_WMPaint(fw::TMessage& Message);
+    void PrepareCache();
+    // 2 down or held down in its group, 1 active (hovered or focused), 0 otherwise.
+    int CurrentState() const;
+    std::string Caption() const;
+    win::SIZE TextRectSize();
+    win::RECT ImgRect();
+    win::RECT CaptionRect();
+    int GlyphWidth() const;
+    int GlyphHeight() const;
+    void DrawCaption();
+    void DrawGlyph();
+
     fw::TControl* Control = nullptr;
     TsCommonData* SkinData = nullptr;
     TsSkinManager* Manager = nullptr;
     fw::TWndMethod OldWndProc;
     // Set when the control went away; the handler then does nothing more.
     bool Destroyed = false;
+    // Set when the skin was removed by its own manager: the control's WindowProc is given back.
+    bool Detached = false;
     // The handler was freed while somebody had subclassed the control after it: it stays in that
     // chain as a pass-through to OldWndProc.
     bool PassThrough = false;
+
+private:
+    fw::TSpeedButton* Button() const;
+    void PassOn(fw::TMessage& Message);
+    void RepaintButton();
 };
 
 // Frees a handler; one that somebody subclassed after it is kept as a pass-through (never

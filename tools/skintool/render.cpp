@@ -131,6 +131,10 @@ int Render(const RenderOptions& Options) {
         std::cerr << "skintool: " << Options.Skin << ": the skin could not be loaded\n";
         return 1;
     }
+    // The sample form's buttons, check box and group box are skinned by their window handlers.
+    manager.ThirdPartyLists[skin::tpButton]->SetText("TButton");
+    manager.ThirdPartyLists[skin::tpCheckBox]->SetText("TCheckBox");
+    manager.ThirdPartyLists[skin::tpGroupBox]->SetText("TGroupBox");
     SampleForm sample = MakeSampleForm(Options.Width, Options.Height, Options.Caption);
     fw::TForm* form = sample.Form;
     if (Options.Maximized) form->SetWindowState(fw::wsMaximized);

@@ -195,11 +195,15 @@ TEST_F(Paint, BeginPaintClipsToTheUpdateRegion) {
     EXPECT_EQ(t::ClientPixel(top, 30, 30), kBlue);  // right/bottom edges are exclusive
 }
 
-TEST_F(Paint, SetRedrawTurnsDrawingOffWithoutHiding) {
+TEST_F(Paint, SetRedrawTurnsDrawingOffAndCountsAsHidden) {
     HWND top = Solid(nullptr, WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, kBlue);
+    HWND kid = Solid(top, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, kBlue);
     UpdateWindow(top);
     SendMessage(top, WM_SETREDRAW, FALSE, 0);
-    EXPECT_TRUE(IsWindowVisible(top));
+    // Hidden to callers (also its children), yet still shown with its style intact.
+    EXPECT_FALSE(IsWindowVisible(top));
+    EXPECT_FALSE(IsWindowVisible(kid));
+    EXPECT_NE(GetWindowLongPtr(top, GWL_STYLE) & WS_VISIBLE, 0);
     InvalidateRect(top, nullptr, TRUE);
     RECT r;
     EXPECT_FALSE(GetUpdateRect(top, &r, FALSE));
@@ -208,6 +212,8 @@ TEST_F(Paint, SetRedrawTurnsDrawingOffWithoutHiding) {
     ReleaseDC(top, dc);
     EXPECT_EQ(t::ClientPixel(top, 50, 50), kBlue);
     SendMessage(top, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(IsWindowVisible(top));
+    EXPECT_TRUE(IsWindowVisible(kid));
     SetWindowLongPtr(top, GWLP_USERDATA, static_cast<LONG_PTR>(kGreen));
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(t::ClientPixel(top, 50, 50), kGreen);

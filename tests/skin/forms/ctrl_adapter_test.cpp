@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/panels.h"
 #include "framework/vcl/speedbtn.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/tabctrl.h"
@@ -137,8 +139,8 @@ TEST_F(AdapterTest, HandlersFollowTheListThatNamesTheClassExactly) {
     for (const Row& r : {Row{"edit list: the edit handler", tpEdit, "TMemo\nTEdit", "TmvEditWnd"},
                          Row{"combo list: the combo-box handler", tpComboBox, "TEdit", "TmvComboBoxWnd"},
                          Row{"list-box drop-down combos", tpwwEdit, "TEdit", "TmvWWComboBoxWnd"},
-                         Row{"button list: a plain handler", tpButton, "TEdit", "TmvMainWnd"},
-                         Row{"panel list", tpPanel, "TEdit", "TmvMainWnd"},
+                         Row{"button list: a button handler", tpButton, "TEdit", "TmvBtnWnd"},
+                         Row{"panel list: a panel handler", tpPanel, "TEdit", "TmvPanelWnd"},
                          Row{"tree list: scrolling", tpTreeView, "TEdit", "TmvScrollWnd"},
                          Row{"case differs: no match", tpEdit, "Tedit\nTEDIT", nullptr},
                          Row{"speed-button list: never a window handler", tpSpeedButton, "TEdit", nullptr},
@@ -168,6 +170,55 @@ TEST_F(AdapterTest, HandlersFollowTheListThatNamesTheClassExactly) {
         EXPECT_FALSE(GetBoolMsg(edit->Handle(), SKC_ISSKINNED)) << "the control is given back";
         delete edit;
     }
+}
+
+// The simple categories get their own handler classes, which take their class's section unless the
+// form's OnSkinItem gives one.
+TEST_F(AdapterTest, ButtonsCheckBoxesGroupBoxesAndPanelsGetTheirHandlers) {
+    struct Row {
+        const char* what;
+        int kind;
+        std::function<fw::TWinControl*()> make;
+        const char* handler;
+        const char* section;
+    };
+    const Row rows[] = {
+        {"button", tpButton, [this] { return Add<fw::TButton>("B"); }, "TmvBtnWnd", "BUTTON"},
+        {"check box", tpCheckBox, [this] { return Add<fw::TCheckBox>("C"); }, "TmvCheckBoxWnd", "CHECKBOX"},
+        {"radio button", tpCheckBox, [this] { return Add<fw::TRadioButton>("R"); }, "TmvCheckBoxWnd",
+         "CHECKBOX"},
+        {"group box", tpGroupBox, [this] { return Add<fw::TGroupBox>("G"); }, "TmvGroupBoxWnd", "GROUPBOX"},
+        {"raised panel", tpPanel, [this] { return Add<fw::TPanel>("P"); }, "TmvPanelWnd", "PANEL"},
+        {"lowered panel", tpPanel,
+         [this] {
+             auto* lowered = Add<fw::TPanel>("P");
+             lowered->SetBevelOuter(fw::bvLowered);
+             return lowered;
+         },
+         "TmvPanelWnd", "PANEL_LOW"},
+    };
+    for (bool forced : {false, true}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.what) + (forced ? ", section given by the form" : ""));
+            for (auto& list : manager->ThirdPartyLists) list->Clear();
+            forcedSection = forced ? "SPEEDBUTTON" : "";
+            fw::TWinControl* c = r.make();
+            List(r.kind, c->ClassName());
+            const fw::TWndMethod before = c->WindowProc;
+            TmvCtrlAdapter* a = Adapt();
+            ASSERT_EQ(a->Count(), 1);
+            TmvAdapterItem* item = a->GetItem(0);
+            ASSERT_NE(item->WndHandler, nullptr);
+            EXPECT_EQ(item->WndHandler->ClassName(), r.handler);
+            EXPECT_EQ(item->ItemSkinData->SkinSection(), forced ? "SPEEDBUTTON" : r.section);
+            EXPECT_FALSE(c->WindowProc == before);
+            p->AdapterRemove();
+            EXPECT_FALSE(GetBoolMsg(c->Handle(), SKC_ISSKINNED)) << "the control is given back";
+            EXPECT_TRUE(c->WindowProc == before);
+            delete c;
+        }
+    }
+    forcedSection.clear();
 }
 
 TEST_F(AdapterTest, OnSkinItemVetoesOrResections) {
