@@ -193,3 +193,89 @@ TEST(SkinTool, RenderRefusesBadInputWithoutWriting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hostile skins: each ends, within the tool's guard, in a clear error (status 1, a message) or in a
+// rendered picture; never a hang (timeout's 124) or a crash.
+TEST(SkinTool, HostileSkinsEndInAnErrorOrAPicture) {
+    TempFolder tmp("skintool");
+    const std::string packed = ReadAll(kSkins + "/Daylight.tsz");
+    ASSERT_GT(packed.size(), 1000u);
+    std::string corrupt = packed;
+    for (std::size_t i = 200; i < corrupt.size(); i += 97) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    std::string hugeCount("TSzf", 4);
+    hugeCount += std::string("\xFF\xFF\xFF\x7F", 4) + std::string("\x40\x00\x00\x00", 4) + "x";
+    std::string longLine = "[GLOBALINFO]\nVERSION=7\n[FORM]\nCOLOR=" + std::string(4 << 20, '7') + "\n";
+    struct Case {
+        const char* name;
+        std::string file;   // below the temporary folder
+        std::string bytes;  // written there
+        bool loads;         // the skin loads (a picture), else status 1
+    };
+    const Case cases[] = {
+        {"truncated", "Trunc.tsz", packed.substr(0, packed.size() / 2), false},
+        {"corrupt", "Corrupt.tsz", corrupt, false},
+        {"foreign", "Foreign.tsz", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'), false},
+        {"empty", "Empty.tsz", "", false},
+        {"huge count", "Huge.tsz", hugeCount, false},
+        {"non-numeric", "Num/Options.dat", "[GLOBALINFO]\nVERSION=7\nSHADOW1OFFSET=two\n", false},
+        {"bad column", "Col/Options.dat", "[GLOBALINFO]\nVERSION=7\n[FORM]\nBORDERSMASK=^ 1x\n", false},
+        {"loop", "Loop/Options.dat", "[GLOBALINFO]\n[A]\nPARENTCLASS=B\n[B]\nPARENTCLASS=A\n", true},
+        {"missing images", "Img/Options.dat",
+         "[GLOBALINFO]\nMASTERBITMAP=NONE.BMP\n[FORM]\nBORDERSMASK=!GONE.PNG!3!0!0\nPATTERN=GONE.JPG\n",
+         true},
+        {"broken image", "Png/Options.dat", "[GLOBALINFO]\n[FORM]\nBORDERSMASK=!BAD.PNG!1!0!0\n", false},
+        {"non-UTF-8", "Text/Options.dat", "[GLOBALINFO]\nAUTHOR=\xFF\xFE\x80\n[\xC3\x28]\nCOLOR=\xE2\x82\n",
+         true},
+        {"long line", "Long/Options.dat", longLine, true},
+    };
+    tmp.Write("Png/BAD.PNG", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp.Write(c.file, c.bytes);
+        const std::string skin =
+            c.file.find('/') == std::string::npos ? path : tmp / c.file.substr(0, c.file.find('/'));
+        const std::string png = tmp / "out.png";
+        std::remove(png.c_str());
+        const ToolRun render = Sh("timeout 120 " + Q(kTool) + " render " + Q(skin) + " " + Q(png), tmp);
+        const ToolRun info = Sh("timeout 120 " + Q(kTool) + " info " + Q(skin), tmp);
+        const ToolRun check = Sh("timeout 120 " + Q(kTool) + " check " + Q(skin), tmp);
+        if (c.loads) {
+            EXPECT_EQ(render.code, 0) << render.err;
+            EXPECT_FALSE(ReadAll(png).empty());
+            EXPECT_EQ(info.code, 0) << info.err;
+            EXPECT_EQ(check.code, 2) << check.out << check.err;
+        } else {
+            EXPECT_EQ(render.code, 1) << render.err;
+            EXPECT_TRUE(ReadAll(png).empty());
+            EXPECT_EQ(info.code, 1) << info.err;
+            EXPECT_EQ(check.code, 1) << check.out << check.err;
+            EXPECT_FALSE(render.err.empty());
+        }
+    }
+}
+
+// Folder arguments may end in slashes; a maximized render is a picture of the size asked for.
+TEST(SkinTool, TrailingSlashesAndMaximizedSize) {
+    TempFolder tmp("skintool");
+    const std::string folder = kSkins + "/Diagnostic//";
+    const std::string png = tmp / "max.png";
+    const ToolRun render =
+        Sh(Q(kTool) + " render " + Q(folder) + " " + Q(png) + " --maximized --width 500 --height 300", tmp);
+    ASSERT_EQ(render.code, 0) << render.err;
+    const std::vector<std::string> px = PngPixels(png, {"0,0", "499,299"}, tmp);
+    ASSERT_EQ(px.size(), 3u);
+    EXPECT_EQ(px[0], "500 300");
+    // Maximized: no corner is cut.
+    EXPECT_EQ(px[1].substr(px[1].rfind(' ')), " 255");
+    EXPECT_EQ(px[2].substr(px[2].rfind(' ')), " 255");
+
+    EXPECT_EQ(Sh(Q(kTool) + " info " + Q(folder), tmp).code, 0);
+    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(folder), tmp).code, 0);
+    ASSERT_EQ(Sh(Q(kTool) + " pack " + Q(folder) + " " + Q(tmp / "D.tsz"), tmp).code, 0);
+    ASSERT_EQ(Sh(Q(kTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D/"), tmp).code, 0);
+    EXPECT_EQ(ReadAll(tmp / "D/Options.dat"), ReadAll(kSkins + "/Diagnostic/Options.dat"));
+}
+
+}  // namespace
