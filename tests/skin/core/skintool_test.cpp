@@ -53,7 +53,8 @@ std::string Q(const std::string& s) {
 
 TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
     TempFolder tmp("skintool");
-    for (const std::string skin : {"Diagnostic", "Daylight", "Diagnostic.tsz", "Daylight.tsz"}) {
+    for (const std::string skin :
+         {"Diagnostic", "Daylight", "Nightfall", "Diagnostic.tsz", "Daylight.tsz", "Nightfall.tsz"}) {
         SCOPED_TRACE(skin);
         const std::string path = kSkins + "/" + skin;
         const ToolRun info = Sh(Q(kTool) + " info " + Q(path), tmp);
