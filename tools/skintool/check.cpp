@@ -220,6 +220,32 @@ private:
 
     bool Decodes(const std::string& bytes, bool png, int line, const std::string& section,
                  const std::string& key) {
+        // The size a header declares is judged before anything is decoded, as the loader does.
+        std::int64_t w = 0, h = 0;
+        const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+        auto le32 = [&](std::size_t at) {
+            return static_cast<std::int32_t>(std::uint32_t{d[at]} | std::uint32_t{d[at + 1]} << 8 |
+                                             std::uint32_t{d[at + 2]} << 16 | std::uint32_t{d[at + 3]} << 24);
+        };
+        auto be32 = [&](std::size_t at) {
+            return std::int64_t{d[at]} << 24 | std::int64_t{d[at + 1]} << 16 | std::int64_t{d[at + 2]} << 8 |
+                   d[at + 3];
+        };
+        if (bytes.size() >= 26 && d[0] == 'B' && d[1] == 'M') {
+            w = le32(18);
+            h = le32(22);
+            if (h < 0) h = -h;
+        } else if (bytes.size() >= 24 && d[0] == 0x89 && d[1] == 'P') {
+            w = be32(16);
+            h = be32(20);
+        }
+        constexpr std::int64_t kMaxPixels = std::int64_t{4096} * 4096;
+        if (w > kMaxPixels || h > kMaxPixels || w * h > kMaxPixels) {
+            Say(line, section, key,
+                "the image declares " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, more than a skin image may have (4096 x 4096); it is skipped");
+            return false;
+        }
         try {
             fw::TMemoryStream s;
             s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));

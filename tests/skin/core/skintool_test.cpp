@@ -233,8 +233,18 @@ TEST(SkinTool, HostileSkinsEndInAnErrorOrAPicture) {
         {"non-UTF-8", "Text/Options.dat", "[GLOBALINFO]\nAUTHOR=\xFF\xFE\x80\n[\xC3\x28]\nCOLOR=\xE2\x82\n",
          true},
         {"long line", "Long/Options.dat", longLine, true},
+        {"huge images", "Big/Options.dat",
+         "[GLOBALINFO]\nMASTERBITMAP=MASTER.BMP\n[FORM]\nBORDERSMASK=!HUGE.PNG!1!0!0\n", true},
     };
     tmp.Write("Png/BAD.PNG", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
+    // Headers that declare 100000 x 100000 pixels: skipped before any pixel memory is taken.
+    std::string hugeBmp = "BM" + std::string(52, '\0');
+    hugeBmp[18] = hugeBmp[22] = '\xA0';
+    hugeBmp[19] = hugeBmp[23] = '\x86';
+    hugeBmp[20] = hugeBmp[24] = '\x01';
+    tmp.Write("Big/MASTER.BMP", hugeBmp);
+    tmp.Write("Big/HUGE.PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xA0\0\x01\x86\xA0", 24) +
+                                  std::string(16, '\0'));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = tmp.Write(c.file, c.bytes);
@@ -258,6 +268,15 @@ TEST(SkinTool, HostileSkinsEndInAnErrorOrAPicture) {
             EXPECT_FALSE(render.err.empty());
         }
     }
+    // Both huge images are named, before the check or the load decodes them.
+    const ToolRun big = Sh(Q(kTool) + " check " + Q(tmp / "Big"), tmp);
+    EXPECT_NE(
+        big.out.find(":2: section [GLOBALINFO] key MASTERBITMAP: the image declares 100000 x 100000 pixels"),
+        std::string::npos)
+        << big.out;
+    EXPECT_NE(big.out.find(":4: section [FORM] key BORDERSMASK: the image declares 100000 x 100000 pixels"),
+              std::string::npos)
+        << big.out;
 }
 
 // Folder arguments may end in slashes; a maximized render is a picture of the size asked for.
@@ -370,7 +389,9 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
            "section [MYIMG] key IMGTOPLEFT: the rectangle 0,0,200,10 lies outside the master bitmap "
            "(100 x 50)"},
           {8, "section [MYIMG] key IMGTOPRIGHT: word 2 (frames) \"one\" is not a number; 0 is taken"},
-          {8, "section [MYIMG] key IMGTOPRIGHT: the image cannot be read: ..."},
+          {8,
+           "section [MYIMG] key IMGTOPRIGHT: the image declares 16843009 x 16843009 pixels, more than a skin "
+           "image may have (4096 x 4096); it is skipped"},
           {9,
            "section [MYIMG] key IMGBTMLEFT: \"SOMETHING\" is not an image (expected a ^, @, ~ or ! value, a "
            "rectangle list or a .BMP or .JPG file)"}}},
@@ -380,6 +401,10 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
          {{2, "section [A] key PARENTCLASS: the chain loops (A -> B -> A); keys missing on it are absent"},
           {6, "section [C] key PARENTCLASS: names the section itself; ignored"},
           {8, "section [D] key PARENTCLASS: names no section \"NOPE\"; nothing is inherited"}}},
+        {"unreadable image",
+         "[MYIMG]\nPARENTCLASS=FORM\nGLYPHMASK=!TRUNC.BMP!1!0!2\n",
+         1,
+         {{3, "section [MYIMG] key GLYPHMASK: the image cannot be read: ..."}}},
         {"strict value",
          "[GLOBALINFO]\nSHADOW1BLUR=soft\n",
          1,
@@ -398,6 +423,7 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
         tmp.Write("S" + std::to_string(i) + "/Options.dat", base + c.text);
         tmp.Write("S" + std::to_string(i) + "/MASTER.BMP", Bmp(100, 50));
         tmp.Write("S" + std::to_string(i) + "/BROKEN.BMP", "BM" + std::string(40, '\x01'));
+        tmp.Write("S" + std::to_string(i) + "/TRUNC.BMP", Bmp(8, 8).substr(0, 60));
         const ToolRun r = Sh(Q(kTool) + " check " + Q(dir), tmp);
         EXPECT_EQ(r.code, c.code) << r.out << r.err;
         std::vector<std::string> got;
