@@ -98,7 +98,6 @@ public:
         if (!s) return std::nullopt;
         return Bytes(s.get());
     }
-    bool Packed() const { return sc_ != nullptr; }
 
 private:
     static std::string Bytes(fw::TMemoryStream* s) {
@@ -201,7 +200,7 @@ private:
         const auto m = g->second.find("MASTERBITMAP");
         if (m == g->second.end() || m->second.second.empty()) return;
         const auto [line, name] = m->second;
-        const auto bytes = files_.File(files_.Packed() ? Upper(name) : name);
+        const auto bytes = files_.File(name);
         if (!bytes) {
             Say(line, "GLOBALINFO", "MASTERBITMAP",
                 "image file \"" + skin::EscapeName(name) + "\" not found");

@@ -457,6 +457,18 @@ TEST(SkinToolCheck, ReportsMissingSectionsWithTheirFallback) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("section [BUTTON]: missing; "), std::string::npos);
+    // A folder's file names are matched as the file system allows (without regard to case), a
+    // packed skin's entries by their upper-cased names exactly: "master.bmp" finds the folder's
+    // MASTER.BMP but no packed entry. The check follows the loader in both.
+    tmp.Write("P/Options.dat", "[GLOBALINFO]\nMASTERBITMAP=master.bmp\n[FORM]\nCOLOR=0\n");
+    tmp.Write("P/MASTER.BMP", Bmp(4, 4));
+    ASSERT_EQ(Sh(Q(kTool) + " pack " + Q(tmp / "P") + " " + Q(tmp / "P.tsz"), tmp).code, 0);
+    const std::string notice =
+        "/Options.dat:2: section [GLOBALINFO] key MASTERBITMAP: image file \"master.bmp\" not found\n";
+    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(tmp / "P"), tmp).out.find("MASTERBITMAP"), std::string::npos);
+    const ToolRun packed = Sh(Q(kTool) + " check " + Q(tmp / "P.tsz"), tmp);
+    EXPECT_EQ(packed.code, 2);
+    EXPECT_NE(packed.out.find(tmp / "P.tsz" + notice), std::string::npos) << packed.out;
     // No description at all, and no skin at all: cannot load.
     tmp.Write("E/readme.txt", "x");
     EXPECT_EQ(Sh(Q(kTool) + " check " + Q(tmp / "E"), tmp).code, 1);
