@@ -439,11 +439,16 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
             else
                 EXPECT_EQ(got[n], want);
         }
-        // info shows the same notices on the error output.
+        // info and render show the same notices on the error output.
         if (c.code == 2) {
             const ToolRun info = Sh(Q(kTool) + " info " + Q(dir), tmp);
+            const ToolRun render = Sh(Q(kTool) + " render " + Q(dir) + " " + Q(tmp / "r.png"), tmp);
             EXPECT_EQ(info.code, 0);
-            for (const std::string& g : got) EXPECT_NE(info.err.find(g), std::string::npos) << g;
+            EXPECT_EQ(render.code, 0) << render.err;
+            for (const std::string& g : got) {
+                EXPECT_NE(info.err.find(g), std::string::npos) << g;
+                EXPECT_NE(render.err.find(g), std::string::npos) << g;
+            }
         }
     }
 }
