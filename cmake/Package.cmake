@@ -5,7 +5,7 @@
 #
 # Both exist the same way whether this project was added with add_subdirectory or found with
 # find_package(Qorvel CONFIG) after an install. Qorvel_SKINS_DIR names the folder of our skins
-# (Daylight, Diagnostic as packed files): the source tree's, or the installed one.
+# (Daylight, Nightfall, Diagnostic as packed files): the source tree's, or the installed one.
 include_guard(GLOBAL)
 include(CMakePackageConfigHelpers)
 
@@ -22,7 +22,7 @@ set_target_properties(qorvel_package_skin PROPERTIES EXPORT_NAME skin)
 add_library(qorvel::skin ALIAS qorvel_package_skin)
 
 set(Qorvel_SKINS_DIR "${QORVEL_SOURCE_ROOT}/resources/skins" CACHE INTERNAL
-    "Folder of the library's skins (Daylight.tsz, Diagnostic.tsz)")
+    "Folder of the library's skins (Daylight.tsz, Nightfall.tsz, Diagnostic.tsz)")
 
 if(NOT QORVEL_INSTALL)
   return()
@@ -56,7 +56,8 @@ endforeach()
 
 # Our skins, where a program that keeps the skin manager's default folder finds them through the
 # XDG data folders (<prefix>/share/qorvel/skins).
-install(FILES "${QORVEL_SOURCE_ROOT}/resources/skins/Daylight.tsz" "${QORVEL_SOURCE_ROOT}/resources/skins/Diagnostic.tsz"
+install(FILES "${QORVEL_SOURCE_ROOT}/resources/skins/Daylight.tsz" "${QORVEL_SOURCE_ROOT}/resources/skins/Nightfall.tsz"
+              "${QORVEL_SOURCE_ROOT}/resources/skins/Diagnostic.tsz"
         DESTINATION "${QORVEL_INSTALL_SKINSDIR}")
 
 configure_package_config_file("${QORVEL_SOURCE_ROOT}/cmake/QorvelConfig.cmake.in"

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -13,6 +14,7 @@
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
+#include "tools/skintool/check.h"
 #include "tools/skintool/sample_form.h"
 
 namespace fs = std::filesystem;
@@ -108,26 +110,9 @@ bool ParseRenderArgs(int argc, char** argv, RenderOptions& Options, std::string&
     return true;
 }
 
-int Render(const RenderOptions& Options) {
-    fs::path skin(Options.Skin);
-    std::error_code ec;
-    const bool folder = fs::is_directory(skin, ec);
-    if (!folder && !fs::is_regular_file(skin, ec)) {
-        std::cerr << "skintool: " << Options.Skin << ": no such skin\n";
-        return 1;
-    }
-    if (folder && !fs::exists(skin / "Options.dat", ec)) {
-        std::cerr << "skintool: " << Options.Skin << ": no Options.dat in the folder\n";
-        return 1;
-    }
-    skin = fs::absolute(skin);
-    std::string name = folder ? skin.filename().string() : skin.stem().string();
-    if (folder && name.empty()) name = skin.parent_path().filename().string();
-    skin::UnPackedFirst = folder;
+int Render(const SkinSource& Source, const RenderOptions& Options) {
     skin::TsSkinManager manager(nullptr);
-    manager.SetSkinDirectory((folder ? skin.parent_path() : skin.parent_path()).string());
-    manager.SetSkinName(name);
-    if (!manager.Active() || manager.SkinGlobals() == nullptr || !manager.SkinGlobals()->SkinActive) {
+    if (!LoadSkin(Source, manager)) {
         std::cerr << "skintool: " << Options.Skin << ": the skin could not be loaded\n";
         return 1;
     }
@@ -137,7 +122,12 @@ int Render(const RenderOptions& Options) {
     manager.ThirdPartyLists[skin::tpGroupBox]->SetText("TGroupBox");
     SampleForm sample = MakeSampleForm(Options.Width, Options.Height, Options.Caption);
     fw::TForm* form = sample.Form;
-    if (Options.Maximized) form->SetWindowState(fw::wsMaximized);
+    // A maximized form fills a work area of the size asked for.
+    if (Options.Maximized) {
+        const win::RECT screen{0, 0, Options.Width, Options.Height};
+        win::SetMonitors({win::MonitorDesc{screen, screen}});
+        form->SetWindowState(fw::wsMaximized);
+    }
     form->Show();
     for (int i = 0; i < 5; ++i) win::loop::PumpPending();
     const win::HWND wnd = form->Handle();
@@ -150,17 +140,27 @@ int Render(const RenderOptions& Options) {
     int w = 0, h = 0;
     for (const auto& v : win::presenter::VisibleTopLevels()) {
         if (v.hwnd != wnd || v.pixels == nullptr) continue;
+        // The picture is the window; a maximized one is seen only where it lies on the screen.
+        int x0 = 0, y0 = 0;
         w = v.width;
         h = v.height;
+        if (Options.Maximized) {
+            win::RECT wr{};
+            win::GetWindowRect(wnd, &wr);
+            x0 = std::clamp(-wr.left, 0, v.width);
+            y0 = std::clamp(-wr.top, 0, v.height);
+            w = std::clamp(Options.Width - wr.left, x0, v.width) - x0;
+            h = std::clamp(Options.Height - wr.top, y0, v.height) - y0;
+        }
         pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
         const bool region = win::GetWindowRgn(wnd, rgn) != win::ERROR;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const std::uint32_t p =
-                    v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) +
-                             static_cast<std::size_t>(x)];
-                const bool shown = !region || win::PtInRegion(rgn, x, y);
+                    v.pixels[static_cast<std::size_t>(y + y0) * static_cast<std::size_t>(v.stride) +
+                             static_cast<std::size_t>(x + x0)];
+                const bool shown = !region || win::PtInRegion(rgn, x + x0, y + y0);
                 pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                        static_cast<std::size_t>(x)] = shown ? (p & 0x00FFFFFFu) | 0xFF000000u : 0u;
             }

@@ -19,8 +19,9 @@ struct RenderOptions {
 
 // Parses "render SKIN OUT.png [options]" (argv[0] is "render"); false with a message on bad input.
 bool ParseRenderArgs(int argc, char** argv, RenderOptions& Options, std::string& Error);
-// Renders the sample form; 0 on success, else a message on standard error and 1.
-int Render(const RenderOptions& Options);
+struct SkinSource;
+// Renders the sample form in the skin; 0 on success, else a message on standard error and 1.
+int Render(const SkinSource& Source, const RenderOptions& Options);
 // PNG bytes of 0xAARRGGBB pixels (top row first), with an alpha channel.
 std::string EncodePng(const std::vector<std::uint32_t>& Pixels, int Width, int Height);
 

@@ -3,8 +3,14 @@
 //       loads SKIN (a skin folder or a ".tsz" file) as an application would, applies the live
 //       colour changes given and prints the loaded skin as one JSON object;
 //   skintool pack DIR FILE      packs a skin folder into a ".tsz" file;
-//   skintool unpack FILE DIR    writes the entries of a ".tsz" file into a folder.
-// Errors and the notices of a load go to the error output; the tool never waits for input.
+//   skintool unpack FILE DIR    writes the entries of a ".tsz" file into a folder;
+//   skintool check SKIN         prints every mistake found in the skin's description;
+//   skintool render SKIN OUT.png paints the sample form in the skin into a PNG picture.
+// Errors and the notices of a load go to the error output; the tool never waits for input and
+// gives up after a bounded time.
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +21,7 @@
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
+#include "tools/skintool/check.h"
 #include "tools/skintool/render.h"
 #include "tools/skintool/skin_json.h"
 
@@ -25,6 +32,7 @@ namespace {
 
 int Usage() {
     std::cerr << "usage: skintool info SKIN [--hue N] [--saturation N] [--brightness N]\n"
+                 "       skintool check SKIN\n"
                  "       skintool pack DIR FILE\n"
                  "       skintool unpack FILE DIR\n"
                  "       skintool render SKIN OUT.png [--width W --height H] [--caption TEXT] "
@@ -35,6 +43,14 @@ int Usage() {
 
 bool ParseInt(const std::string& s, int& v) {
     return fw::TryStrToInt(s, v);
+}
+
+// A skin's notices on the error output (info and render show them beside their own output).
+void PrintNotices(const skintool::SkinSource& source) {
+    std::vector<std::string> notices;
+    std::string error;
+    if (!skintool::CheckSkin(source, notices, error)) return;  // the load reports it
+    for (const std::string& n : notices) std::cerr << n << "\n";
 }
 
 int Info(int argc, char** argv) {
@@ -48,43 +64,15 @@ int Info(int argc, char** argv) {
                                               : nullptr;
         if (target == nullptr || i + 1 >= argc || !ParseInt(argv[i + 1], *target)) return Usage();
     }
-    std::error_code ec;
-    fs::path skin = fs::absolute(argv[2], ec);
-    if (ec || !fs::exists(skin, ec)) {
-        std::cerr << "skintool: " << argv[2] << ": no such skin folder or file\n";
+    skintool::SkinSource source;
+    std::string error;
+    if (!skintool::ResolveSkin(argv[2], source, error)) {
+        std::cerr << "skintool: " << error << "\n";
         return 1;
     }
-    skin = skin.lexically_normal();
-    if (!skin.has_filename()) skin = skin.parent_path();
-    const bool folder = fs::is_directory(skin, ec);
-    std::string name = skin.filename().string();
-    if (!folder) {
-        if (skin.extension() != ".tsz") {
-            std::cerr << "skintool: " << argv[2] << ": a skin is a folder or a \".tsz\" file\n";
-            return 1;
-        }
-        name = skin.stem().string();
-    }
-    // A folder is read even when a packed file of the same name lies beside it.
-    UnPackedFirst = folder;
-
-    bool failed = false;
-    SetSkinNoticeHandler([&failed](int kind, const std::string& text) {
-        if (kind != 0) failed = true;
-        std::cerr << text << "\n";
-    });
-    SetMessageDlgHandler([](const std::string& msg, TMsgDlgType, TMsgDlgButtons, int) {
-        std::cerr << msg << "\n";
-        return static_cast<int>(mrOk);
-    });
+    PrintNotices(source);
     TsSkinManager manager(nullptr);
-    manager.SetSkinDirectory(skin.parent_path().string());
-    manager.SetSkinName(name);
-    if (failed) return 1;
-    if (!manager.Active() || !manager.SkinGlobals()->SkinActive) {
-        std::cerr << "skintool: " << argv[2] << ": no skin description found\n";
-        return 1;
-    }
+    if (!skintool::LoadSkin(source, manager)) return 1;
     ChangeSkinHue(&manager, hue);
     ChangeSkinSaturation(&manager, saturation);
     ChangeSkinBrightness(&manager, brightness);
@@ -92,13 +80,54 @@ int Info(int argc, char** argv) {
     return 0;
 }
 
+// Exit 0: no notice; 2: notices only; 1: the skin cannot be read or does not load.
+int Check(int argc, char** argv) {
+    if (argc != 3) return Usage();
+    skintool::SkinSource source;
+    std::string error;
+    if (!skintool::ResolveSkin(argv[2], source, error)) {
+        std::cerr << "skintool: " << error << "\n";
+        return 1;
+    }
+    std::vector<std::string> notices;
+    if (!skintool::CheckSkin(source, notices, error)) {
+        std::cerr << "skintool: " << error << "\n";
+        return 1;
+    }
+    for (const std::string& n : notices) std::cout << n << "\n";
+    std::cout.flush();
+    TsSkinManager manager(nullptr);
+    if (!skintool::LoadSkin(source, manager)) return 1;
+    return notices.empty() ? 0 : 2;
+}
+
+// A path argument without trailing slashes ("/" stays).
+std::string Clean(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The bounded wall-clock guard: no command may run longer than this.
+constexpr unsigned kGuardSeconds = 60;
+
+void OnGuard(int) {
+    static const char text[] = "skintool: gave up after 60 seconds\n";
+    (void)!write(2, text, sizeof text - 1);
+    _exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    std::signal(SIGALRM, OnGuard);
+    alarm(kGuardSeconds);
+    // Every command: the library's errors and message boxes become lines on the error output.
+    skintool::InstallQuietHandlers();
     try {
         if (command == "info") return Info(argc, argv);
+        if (command == "check") return Check(argc, argv);
         if (command == "render") {
             skintool::RenderOptions options;
             std::string error;
@@ -106,37 +135,41 @@ int main(int argc, char** argv) {
                 std::cerr << "skintool: " << error << "\n";
                 return Usage();
             }
-            return skintool::Render(options);
-        }
-        SetMessageDlgHandler([](const std::string& msg, TMsgDlgType, TMsgDlgButtons, int) {
-            std::cerr << msg << "\n";
-            return static_cast<int>(mrOk);
-        });
-        if (command == "pack" && argc == 4) {
-            if (!fs::is_directory(argv[2])) {
-                std::cerr << "skintool: " << argv[2] << ": no such folder\n";
+            skintool::SkinSource source;
+            if (!skintool::ResolveSkin(options.Skin, source, error)) {
+                std::cerr << "skintool: " << error << "\n";
                 return 1;
             }
-            PackDir(fs::absolute(argv[2]).string(), fs::absolute(argv[3]).string());
-            if (!fs::exists(argv[3])) {
-                std::cerr << "skintool: " << argv[2] << ": nothing to pack\n";
+            PrintNotices(source);
+            return skintool::Render(source, options);
+        }
+        const std::string from = argc == 4 ? Clean(argv[2]) : std::string();
+        const std::string to = argc == 4 ? Clean(argv[3]) : std::string();
+        if (command == "pack" && argc == 4) {
+            if (!fs::is_directory(from)) {
+                std::cerr << "skintool: " << from << ": no such folder\n";
+                return 1;
+            }
+            PackDir(fs::absolute(from).string(), fs::absolute(to).string());
+            if (!fs::exists(to)) {
+                std::cerr << "skintool: " << from << ": nothing to pack\n";
                 return 1;
             }
             return 0;
         }
         if (command == "unpack" && argc == 4) {
-            if (!fs::is_regular_file(argv[2])) {
-                std::cerr << "skintool: " << argv[2] << ": no such file\n";
+            if (!fs::is_regular_file(from)) {
+                std::cerr << "skintool: " << from << ": no such file\n";
                 return 1;
             }
             // Read as the library reads a skin's files: a regular file only, never blocking.
             std::string magic;
-            if (win::files::ReadWhole(argv[2], magic, 4) != 0) magic.clear();
+            if (win::files::ReadWhole(from, magic, 4) != 0) magic.clear();
             if (magic != "TSzf") {
-                std::cerr << argv[2] << " is not packed Tessaly file\n";
+                std::cerr << from << " is not packed Tessaly file\n";
                 return 1;
             }
-            UnpackSkinFile(fs::absolute(argv[2]).string(), fs::absolute(argv[3]).string());
+            UnpackSkinFile(fs::absolute(from).string(), fs::absolute(to).string());
             return 0;
         }
     } catch (const std::exception& e) {

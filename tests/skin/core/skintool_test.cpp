@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tools/skintool/skin_format.h"
 
 namespace {
 
@@ -50,7 +53,8 @@ std::string Q(const std::string& s) {
 
 TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
     TempFolder tmp("skintool");
-    for (const std::string skin : {"Diagnostic", "Daylight", "Diagnostic.tsz", "Daylight.tsz"}) {
+    for (const std::string skin :
+         {"Diagnostic", "Daylight", "Nightfall", "Diagnostic.tsz", "Daylight.tsz", "Nightfall.tsz"}) {
         SCOPED_TRACE(skin);
         const std::string path = kSkins + "/" + skin;
         const ToolRun info = Sh(Q(kTool) + " info " + Q(path), tmp);
@@ -189,6 +193,303 @@ TEST(SkinTool, RenderRefusesBadInputWithoutWriting) {
         EXPECT_NE(r.code, 0);
         EXPECT_FALSE(r.err.empty());
         EXPECT_TRUE(ReadAll(png).empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile skins: each ends, within the tool's guard, in a clear error (status 1, a message) or in a
+// rendered picture; never a hang (timeout's 124) or a crash.
+TEST(SkinTool, HostileSkinsEndInAnErrorOrAPicture) {
+    TempFolder tmp("skintool");
+    const std::string packed = ReadAll(kSkins + "/Daylight.tsz");
+    ASSERT_GT(packed.size(), 1000u);
+    std::string corrupt = packed;
+    for (std::size_t i = 200; i < corrupt.size(); i += 97) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    std::string hugeCount("TSzf", 4);
+    hugeCount += std::string("\xFF\xFF\xFF\x7F", 4) + std::string("\x40\x00\x00\x00", 4) + "x";
+    std::string longLine = "[GLOBALINFO]\nVERSION=7\n[FORM]\nCOLOR=" + std::string(4 << 20, '7') + "\n";
+    struct Case {
+        const char* name;
+        std::string file;   // below the temporary folder
+        std::string bytes;  // written there
+        bool loads;         // the skin loads (a picture), else status 1
+    };
+    const Case cases[] = {
+        {"truncated", "Trunc.tsz", packed.substr(0, packed.size() / 2), false},
+        {"corrupt", "Corrupt.tsz", corrupt, false},
+        {"foreign", "Foreign.tsz", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'), false},
+        {"empty", "Empty.tsz", "", false},
+        {"huge count", "Huge.tsz", hugeCount, false},
+        {"non-numeric", "Num/Options.dat", "[GLOBALINFO]\nVERSION=7\nSHADOW1OFFSET=two\n", false},
+        {"bad column", "Col/Options.dat", "[GLOBALINFO]\nVERSION=7\n[FORM]\nBORDERSMASK=^ 1x\n", false},
+        {"loop", "Loop/Options.dat", "[GLOBALINFO]\n[A]\nPARENTCLASS=B\n[B]\nPARENTCLASS=A\n", true},
+        {"missing images", "Img/Options.dat",
+         "[GLOBALINFO]\nMASTERBITMAP=NONE.BMP\n[FORM]\nBORDERSMASK=!GONE.PNG!3!0!0\nPATTERN=GONE.JPG\n",
+         true},
+        {"broken image", "Png/Options.dat", "[GLOBALINFO]\n[FORM]\nBORDERSMASK=!BAD.PNG!1!0!0\n", false},
+        {"non-UTF-8", "Text/Options.dat", "[GLOBALINFO]\nAUTHOR=\xFF\xFE\x80\n[\xC3\x28]\nCOLOR=\xE2\x82\n",
+         true},
+        {"long line", "Long/Options.dat", longLine, true},
+        {"huge images", "Big/Options.dat",
+         "[GLOBALINFO]\nMASTERBITMAP=MASTER.BMP\n[FORM]\nBORDERSMASK=!HUGE.PNG!1!0!0\n", true},
+    };
+    tmp.Write("Png/BAD.PNG", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
+    // Headers that declare 100000 x 100000 pixels: skipped before any pixel memory is taken.
+    std::string hugeBmp = "BM" + std::string(52, '\0');
+    hugeBmp[18] = hugeBmp[22] = '\xA0';
+    hugeBmp[19] = hugeBmp[23] = '\x86';
+    hugeBmp[20] = hugeBmp[24] = '\x01';
+    tmp.Write("Big/MASTER.BMP", hugeBmp);
+    tmp.Write("Big/HUGE.PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xA0\0\x01\x86\xA0", 24) +
+                                  std::string(16, '\0'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp.Write(c.file, c.bytes);
+        const std::string skin =
+            c.file.find('/') == std::string::npos ? path : tmp / c.file.substr(0, c.file.find('/'));
+        const std::string png = tmp / "out.png";
+        std::remove(png.c_str());
+        const ToolRun render = Sh("timeout 120 " + Q(kTool) + " render " + Q(skin) + " " + Q(png), tmp);
+        const ToolRun info = Sh("timeout 120 " + Q(kTool) + " info " + Q(skin), tmp);
+        const ToolRun check = Sh("timeout 120 " + Q(kTool) + " check " + Q(skin), tmp);
+        if (c.loads) {
+            EXPECT_EQ(render.code, 0) << render.err;
+            EXPECT_FALSE(ReadAll(png).empty());
+            EXPECT_EQ(info.code, 0) << info.err;
+            EXPECT_EQ(check.code, 2) << check.out << check.err;
+        } else {
+            EXPECT_EQ(render.code, 1) << render.err;
+            EXPECT_TRUE(ReadAll(png).empty());
+            EXPECT_EQ(info.code, 1) << info.err;
+            EXPECT_EQ(check.code, 1) << check.out << check.err;
+            EXPECT_FALSE(render.err.empty());
+        }
+    }
+    // Both huge images are named, before the check or the load decodes them.
+    const ToolRun big = Sh(Q(kTool) + " check " + Q(tmp / "Big"), tmp);
+    EXPECT_NE(
+        big.out.find(":2: section [GLOBALINFO] key MASTERBITMAP: the image declares 100000 x 100000 pixels"),
+        std::string::npos)
+        << big.out;
+    EXPECT_NE(big.out.find(":4: section [FORM] key BORDERSMASK: the image declares 100000 x 100000 pixels"),
+              std::string::npos)
+        << big.out;
+}
+
+// Folder arguments may end in slashes; a maximized render is a picture of the size asked for.
+TEST(SkinTool, TrailingSlashesAndMaximizedSize) {
+    TempFolder tmp("skintool");
+    const std::string folder = kSkins + "/Diagnostic//";
+    const std::string png = tmp / "max.png";
+    const ToolRun render =
+        Sh(Q(kTool) + " render " + Q(folder) + " " + Q(png) + " --maximized --width 500 --height 300", tmp);
+    ASSERT_EQ(render.code, 0) << render.err;
+    const std::vector<std::string> px = PngPixels(png, {"0,0", "499,299"}, tmp);
+    ASSERT_EQ(px.size(), 3u);
+    EXPECT_EQ(px[0], "500 300");
+    // Maximized: no corner is cut.
+    EXPECT_EQ(px[1].substr(px[1].rfind(' ')), " 255");
+    EXPECT_EQ(px[2].substr(px[2].rfind(' ')), " 255");
+
+    EXPECT_EQ(Sh(Q(kTool) + " info " + Q(folder), tmp).code, 0);
+    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(folder), tmp).code, 0);
+    ASSERT_EQ(Sh(Q(kTool) + " pack " + Q(folder) + " " + Q(tmp / "D.tsz"), tmp).code, 0);
+    ASSERT_EQ(Sh(Q(kTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D/"), tmp).code, 0);
+    EXPECT_EQ(ReadAll(tmp / "D/Options.dat"), ReadAll(kSkins + "/Diagnostic/Options.dat"));
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-bit BMP file of W x H grey pixels.
+std::string Bmp(int w, int h) {
+    const int row = (w * 3 + 3) / 4 * 4;
+    std::string b(54 + static_cast<std::size_t>(row) * static_cast<std::size_t>(h), '\x80');
+    auto put = [&](std::size_t at, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(0, 0x4D42, 2);
+    put(2, static_cast<std::uint32_t>(b.size()), 4);
+    put(6, 0, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(w), 4);
+    put(22, static_cast<std::uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (std::size_t i = 30; i < 54; ++i) b[i] = 0;
+    return b;
+}
+
+// Every section whose absence the check reports, so that a case below shows only its own notices.
+std::string CompleteBase() {
+    std::string base = "[GLOBALINFO]\nVERSION=7.5\nMASTERBITMAP=MASTER.BMP\n";
+    for (const auto& s : skintool::kSections)
+        if (!s.Fallback.empty() && s.Name != "GLOBALINFO") base += "[" + std::string(s.Name) + "]\n";
+    return base;
+}
+
+int LineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
+    TempFolder tmp("skintool");
+    const std::string base = CompleteBase();
+    struct Case {
+        const char* name;
+        std::string text;  // appended to the complete base (its lines are counted from 1 below)
+        int code;
+        // The notices: line within the text, then what follows "FILE:LINE: " (a trailing "..."
+        // matches any end).
+        std::vector<std::pair<int, std::string>> notices;
+    };
+    const std::vector<Case> cases = {
+        {"clean", "[MYPANEL]\nPARENTCLASS=PANEL\nCOLOR=$336699\nSHOWFOCUS=TRUE\n", 0, {}},
+        {"misspelt section",
+         "[GLOBALINF0]\nVERSION=7\n",
+         2,
+         {{1, "section [GLOBALINF0]: unknown section; the library never looks it up"},
+          {2, "section [GLOBALINF0] key VERSION: a key of GLOBALINFO only; ignored here"}}},
+        {"values",
+         "[MYPANEL]\nPARENTCLASS=PANEL\nCOLOUR=1\nCOLOR=#336699\nSTATES=four\nSHOWFOCUS=yes\nCOLOR=1\n"
+         "stray line\n",
+         2,
+         {{3, "section [MYPANEL] key COLOUR: unknown key; ignored"},
+          {4,
+           "section [MYPANEL] key COLOR: \"#336699\" is not a colour (expected an integer 0x00BBGGRR, "
+           "written $BBGGRR or decimal, not #RRGGBB); the default $FFFFFF is taken"},
+          {5, "section [MYPANEL] key STATES: \"four\" is not an integer; the default 4 is taken"},
+          {6, "section [MYPANEL] key SHOWFOCUS: \"yes\" is not 1, TRUE, 0 or FALSE; it is taken as false"},
+          {7, "section [MYPANEL] key COLOR: given again; the first value is used"},
+          {8, "section [MYPANEL]: \"stray line\" is not KEY=VALUE; the line is ignored"}}},
+        {"images",
+         "[MYIMG]\nPARENTCLASS=FORM\n"
+         "BORDERSMASK=^  90,  10, 120,  40,   0,   0,   0,   0,3,1,0,0\n"
+         "GLYPHMASK=@   0,   0,  30,  20,1,1\n"
+         "PATTERN=!MISSING.PNG!1!0!0\n"
+         "HOTPATTERN=!lower.png!1!0!0\n"
+         "IMGTOPLEFT=#(0 0 200 10)(1 0)\n"
+         "IMGTOPRIGHT=!BROKEN.BMP!one!0!0\n"
+         "IMGBTMLEFT=SOMETHING\n",
+         2,
+         {{3,
+           "section [MYIMG] key BORDERSMASK: the rectangle 90,10,120,40 lies outside the master bitmap "
+           "(100 x 50)"},
+          {5, "section [MYIMG] key PATTERN: image file \"MISSING.PNG\" not found; no image"},
+          {6,
+           "section [MYIMG] key HOTPATTERN: the file name must hold \".BMP\" or \".PNG\" in upper case; "
+           "the image is skipped"},
+          {7,
+           "section [MYIMG] key IMGTOPLEFT: the rectangle 0,0,200,10 lies outside the master bitmap "
+           "(100 x 50)"},
+          {8, "section [MYIMG] key IMGTOPRIGHT: word 2 (frames) \"one\" is not a number; 0 is taken"},
+          {8,
+           "section [MYIMG] key IMGTOPRIGHT: the image declares 16843009 x 16843009 pixels, more than a skin "
+           "image may have (4096 x 4096); it is skipped"},
+          {9,
+           "section [MYIMG] key IMGBTMLEFT: \"SOMETHING\" is not an image (expected a ^, @, ~ or ! value, a "
+           "rectangle list or a .BMP or .JPG file)"}}},
+        {"parents",
+         "[A]\nPARENTCLASS=B\n[B]\nPARENTCLASS=A\n[C]\nPARENTCLASS=C\n[D]\nPARENTCLASS=NOPE\n",
+         2,
+         {{2, "section [A] key PARENTCLASS: the chain loops (A -> B -> A); keys missing on it are absent"},
+          {6, "section [C] key PARENTCLASS: names the section itself; ignored"},
+          {8, "section [D] key PARENTCLASS: names no section \"NOPE\"; nothing is inherited"}}},
+        {"unreadable image",
+         "[MYIMG]\nPARENTCLASS=FORM\nGLYPHMASK=!TRUNC.BMP!1!0!2\n",
+         1,
+         {{3, "section [MYIMG] key GLYPHMASK: the image cannot be read: ..."}}},
+        {"strict value",
+         "[GLOBALINFO]\nSHADOW1BLUR=soft\n",
+         1,
+         {{2, "section [GLOBALINFO] key SHADOW1BLUR: \"soft\" is not an integer; the skin does not load"}}},
+        {"short column",
+         "[FORM]\nBORDERSMASK=^   1,   2\n",
+         1,
+         {{2,
+           "section [FORM] key BORDERSMASK: columns 12-15 (right) \"\" are not a number; the skin does "
+           "not load"}}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string dir = tmp / ("S" + std::to_string(i));
+        tmp.Write("S" + std::to_string(i) + "/Options.dat", base + c.text);
+        tmp.Write("S" + std::to_string(i) + "/MASTER.BMP", Bmp(100, 50));
+        tmp.Write("S" + std::to_string(i) + "/BROKEN.BMP", "BM" + std::string(40, '\x01'));
+        tmp.Write("S" + std::to_string(i) + "/TRUNC.BMP", Bmp(8, 8).substr(0, 60));
+        const ToolRun r = Sh(Q(kTool) + " check " + Q(dir), tmp);
+        EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        std::vector<std::string> got;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) got.push_back(line);
+        ASSERT_EQ(got.size(), c.notices.size()) << r.out;
+        for (std::size_t n = 0; n < got.size(); ++n) {
+            const std::string want = dir +
+                                     "/Options.dat:" + std::to_string(LineCount(base) + c.notices[n].first) +
+                                     ": " + c.notices[n].second;
+            if (want.size() > 3 && want.substr(want.size() - 3) == "...")
+                EXPECT_EQ(got[n].substr(0, want.size() - 3), want.substr(0, want.size() - 3));
+            else
+                EXPECT_EQ(got[n], want);
+        }
+        // info and render show the same notices on the error output.
+        if (c.code == 2) {
+            const ToolRun info = Sh(Q(kTool) + " info " + Q(dir), tmp);
+            const ToolRun render = Sh(Q(kTool) + " render " + Q(dir) + " " + Q(tmp / "r.png"), tmp);
+            EXPECT_EQ(info.code, 0);
+            EXPECT_EQ(render.code, 0) << render.err;
+            for (const std::string& g : got) {
+                EXPECT_NE(info.err.find(g), std::string::npos) << g;
+                EXPECT_NE(render.err.find(g), std::string::npos) << g;
+            }
+        }
+    }
+}
+
+TEST(SkinToolCheck, ReportsMissingSectionsWithTheirFallback) {
+    TempFolder tmp("skintool");
+    tmp.Write("S/Options.dat", "[GLOBALINFO]\nVERSION=7.5\n");
+    const ToolRun r = Sh(Q(kTool) + " check " + Q(tmp / "S"), tmp);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find(tmp / "S/Options.dat:1: section [FORM]: missing; forms keep the standard frame\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("section [BUTTON]: missing; "), std::string::npos);
+    // A folder's file names are matched as the file system allows (without regard to case), a
+    // packed skin's entries by their upper-cased names exactly: "master.bmp" finds the folder's
+    // MASTER.BMP but no packed entry. The check follows the loader in both.
+    tmp.Write("P/Options.dat", "[GLOBALINFO]\nMASTERBITMAP=master.bmp\n[FORM]\nCOLOR=0\n");
+    tmp.Write("P/MASTER.BMP", Bmp(4, 4));
+    ASSERT_EQ(Sh(Q(kTool) + " pack " + Q(tmp / "P") + " " + Q(tmp / "P.tsz"), tmp).code, 0);
+    const std::string notice =
+        "/Options.dat:2: section [GLOBALINFO] key MASTERBITMAP: image file \"master.bmp\" not found\n";
+    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(tmp / "P"), tmp).out.find("MASTERBITMAP"), std::string::npos);
+    const ToolRun packed = Sh(Q(kTool) + " check " + Q(tmp / "P.tsz"), tmp);
+    EXPECT_EQ(packed.code, 2);
+    EXPECT_NE(packed.out.find(tmp / "P.tsz" + notice), std::string::npos) << packed.out;
+    // No description at all, and no skin at all: cannot load.
+    tmp.Write("E/readme.txt", "x");
+    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(tmp / "E"), tmp).code, 1);
+    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(tmp / "nothing"), tmp).code, 1);
+    EXPECT_EQ(Sh(Q(kTool) + " check", tmp).code, 2);
+}
+
+TEST(SkinToolCheck, OurSkinsAreClean) {
+    TempFolder tmp("skintool");
+    for (const auto& entry : std::filesystem::directory_iterator(kSkins)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory() && entry.path().extension() != ".tsz") continue;
+        SCOPED_TRACE(name);
+        const ToolRun r = Sh(Q(kTool) + " check " + Q(entry.path().string()), tmp);
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_EQ(r.out, "");
     }
 }
 

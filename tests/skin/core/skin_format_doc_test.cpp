@@ -1,0 +1,100 @@
+// The skin format reference (docs/skin-format.md) against the library: every section and key the
+// loader and the check know is described, and the "Make your own skin" guide works as written.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+#include "tools/skintool/skin_format.h"
+
+namespace {
+
+using qorvel::test::TempFolder;
+
+const std::string kSource = QORVEL_SOURCE_DIR;
+const std::string kTool = std::string(QORVEL_BINARY_DIR) + "/tools/skintool/skintool";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::set<std::string> KnownNames() {
+    std::set<std::string> names;
+    for (const auto& s : skintool::kSections) names.emplace(s.Name);
+    for (const auto& k : skintool::kGlobalKeys) names.emplace(k.Name);
+    for (const auto& k : skintool::kSectionKeys) names.emplace(k.Name);
+    return names;
+}
+
+TEST(SkinFormatReference, DescribesEverySectionAndKey) {
+    const std::string doc = ReadAll(kSource + "/docs/skin-format.md");
+    ASSERT_FALSE(doc.empty());
+    for (const std::string& name : KnownNames())
+        EXPECT_NE(doc.find("`" + name + "`"), std::string::npos) << name;
+}
+
+TEST(SkinFormatReference, KnowsEveryNameTheLoaderReads) {
+    // Every section or key name the loader reads is in the one list the check and the reference use.
+    const std::string loader = ReadAll(kSource + "/skin/core/skin_loader.cpp");
+    ASSERT_FALSE(loader.empty());
+    const std::set<std::string> known = KnownNames();
+    const std::regex literal("\"([A-Z][A-Z0-9_]+)\"");
+    int seen = 0;
+    for (auto it = std::sregex_iterator(loader.begin(), loader.end(), literal); it != std::sregex_iterator();
+         ++it) {
+        const std::string name = (*it)[1];
+        if (name == "TRUE") continue;  // a boolean value, not a name
+        ++seen;
+        EXPECT_EQ(known.count(name), 1u) << name;
+    }
+    EXPECT_GT(seen, 50);
+}
+
+TEST(SkinFormatReference, TheGuideWorksAsWritten) {
+    const std::string doc = ReadAll(kSource + "/docs/skin-format.md");
+    const std::size_t open = doc.find("<!-- guide -->\n```sh\n");
+    const std::size_t close = doc.find("```\n<!-- /guide -->");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    const std::size_t from = open + std::string("<!-- guide -->\n```sh\n").size();
+    const std::string script = doc.substr(from, close - from);
+    ASSERT_NE(script.find("check Dusk"), std::string::npos);
+
+    TempFolder tmp("skinguide");
+    tmp.Write("guide.sh", script);
+    const std::string command = "cd '" + tmp.Root() + "' && QORVEL='" + kSource + "' SKINTOOL='" + kTool +
+                                "' bash -e guide.sh >out.txt 2>err.txt </dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << ReadAll(tmp / "out.txt") << ReadAll(tmp / "err.txt");
+    // Both checks were clean (no output), and each step did what it says.
+    EXPECT_EQ(ReadAll(tmp / "out.txt"), "");
+    EXPECT_EQ(ReadAll(tmp / "dusk.png").substr(0, 4), "\x89PNG");
+    EXPECT_EQ(ReadAll(tmp / "Dusk/BICONHELP.PNG"),
+              ReadAll(kSource + "/resources/skins/Daylight/BICONMAX.PNG"));
+    const int info = std::system(
+        ("'" + kTool + "' info '" + (tmp / "Dusk.tsz") + "' >'" + (tmp / "info.json") + "' 2>/dev/null")
+            .c_str());
+    ASSERT_EQ(info, 0);
+    const std::string json = ReadAll(tmp / "info.json");
+    EXPECT_NE(json.find("\"Description\":\"Dusk: Daylight in warm evening colours\""), std::string::npos);
+    // $D8E4F0 is 14214384; the caption's hot text $202080 is 2105472.
+    EXPECT_NE(json.find("\"SectionName\":\"FORM\""), std::string::npos);
+    const std::size_t form = json.find("\"SectionName\":\"FORM\"");
+    EXPECT_LT(json.find("\"Color\":14214384", form), json.find("\"SectionName\"", form + 1));
+    const std::size_t caption = json.find("\"SectionName\":\"CAPTION\"");
+    ASSERT_NE(caption, std::string::npos);
+    EXPECT_LT(json.find("\"HotFontColor\":{\"Color\":2105472", caption),
+              json.find("\"SectionName\"", caption + 1));
+}
+
+}  // namespace

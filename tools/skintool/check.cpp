@@ -1,0 +1,602 @@
+#include "tools/skintool/check.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/jpeg.h"
+#include "framework/rtl/sysutils.h"
+#include "skin/core/message_dlg.h"
+#include "skin/core/skin_loading.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/skin_pack.h"
+#include "skin/core/utils.h"
+#include "skin/graphics/png_graphic.h"
+#include "tools/skintool/skin_format.h"
+
+namespace fs = std::filesystem;
+
+namespace skintool {
+
+namespace {
+
+bool loadFailed = false;
+
+std::string Trim(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
+    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
+    return s.substr(a, b - a);
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool Contains(const std::string& s, const char* what) {
+    return s.find(what) != std::string::npos;
+}
+
+const KeyInfo* FindKey(const std::string& name, bool global) {
+    for (const KeyInfo& k : kSectionKeys)
+        if (k.Name == name) return &k;
+    if (global)
+        for (const KeyInfo& k : kGlobalKeys)
+            if (k.Name == name) return &k;
+    return nullptr;
+}
+
+bool IsGlobalKey(const std::string& name) {
+    return std::any_of(kGlobalKeys.begin(), kGlobalKeys.end(),
+                       [&](const KeyInfo& k) { return k.Name == name; });
+}
+
+bool KnownSection(const std::string& name) {
+    return std::any_of(kSections.begin(), kSections.end(),
+                       [&](const SectionInfo& s) { return s.Name == name; });
+}
+
+// The skin's files: a folder's files or a packed file's entries.
+class SkinFiles {
+public:
+    explicit SkinFiles(const SkinSource& s) : source_(s) {
+        if (!s.Folder) {
+            skin::LoadSkinFromFile(s.Dir + "/" + s.Name + ".tsz", sc_, false, false);
+            if (!sc_ || !sc_->Options) throw fw::Exception(skin::sNotPackedData);
+        }
+    }
+    // The description's bytes.
+    std::string Description() {
+        if (sc_) return Bytes(sc_->Options.get());
+        auto s = skin::ReadSkinFile(source_.Dir + "/" + source_.Name + "/Options.dat",
+                                    skin::kMaxInflatedSkinBytes);
+        if (!s) throw fw::Exception("no Options.dat in the skin folder");
+        return Bytes(s.get());
+    }
+    // A folder's description, or the description inside a packed file.
+    std::string DisplayName() const { return source_.Given + "/Options.dat"; }
+    // The bytes of a file named by a value, found as the loader finds it; nullopt when missing.
+    std::optional<std::string> File(const std::string& name) {
+        if (sc_) {
+            for (auto& item : sc_->Files)
+                if (Upper(item.Name) == name) return Bytes(skin::EntryData(*sc_, item));
+            return std::nullopt;
+        }
+        std::string path = name;
+        if (!Contains(name, ":") && (name.empty() || name[0] != '/'))
+            path = source_.Dir + "/" + source_.Name + "/" + name;
+        const std::string local = skin::LocalPath(path);
+        if (!fw::FileExists(local)) return std::nullopt;
+        auto s = skin::ReadSkinFile(local, skin::kMaxInflatedSkinBytes);
+        if (!s) return std::nullopt;
+        return Bytes(s.get());
+    }
+
+private:
+    static std::string Bytes(fw::TMemoryStream* s) {
+        if (s == nullptr || s->Size() == 0) return {};
+        return std::string(static_cast<const char*>(s->Memory()), static_cast<std::size_t>(s->Size()));
+    }
+    SkinSource source_;
+    std::unique_ptr<skin::TmvSkinConvertor> sc_;
+};
+
+struct Line {
+    int Number;
+    std::string Section;  // empty before the first section
+    std::string Key;      // empty on section lines
+    std::string Value;
+};
+
+class Checker {
+public:
+    Checker(SkinFiles& files, std::vector<std::string>& out) : files_(files), out_(out) {}
+
+    void Run() {
+        Parse(files_.Description());
+        Master();
+        for (const Line& l : lines_) {
+            if (l.Key.empty()) continue;
+            Value(l);
+        }
+        Parents();
+        for (const SectionInfo& s : kSections) {
+            if (s.Fallback.empty() || sectionLine_.count(std::string(s.Name)) != 0) continue;
+            Say(1, std::string(s.Name), "", "missing; " + std::string(s.Fallback));
+        }
+        // In the order of the file's lines.
+        std::stable_sort(said_.begin(), said_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [line, text] : said_) out_.push_back(std::move(text));
+    }
+
+private:
+    void Say(int line, const std::string& section, const std::string& key, const std::string& what) {
+        std::string n = files_.DisplayName() + ":" + std::to_string(line) + ": ";
+        if (!section.empty()) n += "section [" + skin::EscapeName(section) + "]";
+        if (!key.empty()) n += " key " + skin::EscapeName(key);
+        said_.emplace_back(line, n + (section.empty() && key.empty() ? "" : ": ") + what);
+    }
+
+    void Parse(const std::string& text) {
+        std::string section;
+        bool inSection = false;
+        int number = 0;
+        std::set<std::pair<std::string, std::string>> seen;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find('\n', pos);
+            if (end == std::string::npos) end = text.size();
+            const std::string s = Trim(text.substr(pos, end - pos));
+            pos = end + 1;
+            ++number;
+            if (s.empty() || s[0] == ';') continue;
+            if (s[0] == '[' && s.back() == ']') {
+                section = Trim(s.substr(1, s.size() - 2));
+                inSection = true;
+                if (sectionLine_.emplace(section, number).second && !KnownSection(section))
+                    unknownSections_.emplace(section, number);
+                lines_.push_back({number, section, "", ""});
+                continue;
+            }
+            if (!inSection) {
+                Say(number, "", "", "a line before the first section is ignored");
+                continue;
+            }
+            const auto eq = s.find('=');
+            if (eq == std::string::npos) {
+                Say(number, section, "",
+                    "\"" + skin::EscapeName(s) + "\" is not KEY=VALUE; the line is ignored");
+                continue;
+            }
+            const std::string key = Trim(s.substr(0, eq));
+            const std::string value = Trim(s.substr(eq + 1));
+            if (!seen.emplace(section, key).second) {
+                Say(number, section, key, "given again; the first value is used");
+                continue;
+            }
+            values_[section][key] = {number, value};
+            lines_.push_back({number, section, key, value});
+        }
+        for (const auto& [name, line] : unknownSections_) {
+            // A section of the skin's own that inherits from another is a section a control may
+            // name through its skin section; without PARENTCLASS it is most likely a misspelling.
+            if (values_[name].count("PARENTCLASS") == 0)
+                Say(line, name, "", "unknown section; the library never looks it up");
+        }
+    }
+
+    // The master bitmap's size (0 x 0 when there is none).
+    void Master() {
+        const auto g = values_.find("GLOBALINFO");
+        if (g == values_.end()) return;
+        const auto m = g->second.find("MASTERBITMAP");
+        if (m == g->second.end() || m->second.second.empty()) return;
+        const auto [line, name] = m->second;
+        const auto bytes = files_.File(name);
+        if (!bytes) {
+            Say(line, "GLOBALINFO", "MASTERBITMAP",
+                "image file \"" + skin::EscapeName(name) + "\" not found");
+            return;
+        }
+        const std::string d = *bytes;
+        if (d.size() < 26 || d[0] != 'B' || d[1] != 'M') {
+            Say(line, "GLOBALINFO", "MASTERBITMAP", "\"" + skin::EscapeName(name) + "\" is not a BMP image");
+            return;
+        }
+        if (!Decodes(d, false, line, "GLOBALINFO", "MASTERBITMAP")) return;
+        masterW_ = masterDecodedW_;
+        masterH_ = masterDecodedH_;
+        haveMaster_ = true;
+    }
+
+    bool Decodes(const std::string& bytes, bool png, int line, const std::string& section,
+                 const std::string& key) {
+        // The size a header declares is judged before anything is decoded, as the loader does.
+        std::int64_t w = 0, h = 0;
+        const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+        auto le32 = [&](std::size_t at) {
+            return static_cast<std::int32_t>(std::uint32_t{d[at]} | std::uint32_t{d[at + 1]} << 8 |
+                                             std::uint32_t{d[at + 2]} << 16 | std::uint32_t{d[at + 3]} << 24);
+        };
+        auto be32 = [&](std::size_t at) {
+            return std::int64_t{d[at]} << 24 | std::int64_t{d[at + 1]} << 16 | std::int64_t{d[at + 2]} << 8 |
+                   d[at + 3];
+        };
+        if (bytes.size() >= 26 && d[0] == 'B' && d[1] == 'M') {
+            w = le32(18);
+            h = le32(22);
+            if (h < 0) h = -h;
+        } else if (bytes.size() >= 24 && d[0] == 0x89 && d[1] == 'P') {
+            w = be32(16);
+            h = be32(20);
+        }
+        constexpr std::int64_t kMaxPixels = std::int64_t{4096} * 4096;
+        if (w > kMaxPixels || h > kMaxPixels || w * h > kMaxPixels) {
+            Say(line, section, key,
+                "the image declares " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, more than a skin image may have (4096 x 4096); it is skipped");
+            return false;
+        }
+        try {
+            fw::TMemoryStream s;
+            s.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+            s.SetPosition(0);
+            if (png) {
+                skin::TPNGGraphic g;
+                g.LoadFromStream(&s);
+                masterDecodedW_ = g.Width();
+                masterDecodedH_ = g.Height();
+            } else {
+                fw::TBitmap b;
+                b.LoadFromStream(&s);
+                masterDecodedW_ = b.Width();
+                masterDecodedH_ = b.Height();
+            }
+            if (masterDecodedW_ < 1) {
+                Say(line, section, key, "the image is empty; it is skipped");
+                return false;
+            }
+            return true;
+        } catch (const fw::Exception& e) {
+            Say(line, section, key, "the image cannot be read: " + e.Message());
+            return false;
+        }
+    }
+
+    void Value(const Line& l) {
+        const bool global = l.Section == "GLOBALINFO";
+        const KeyInfo* k = FindKey(l.Key, global);
+        if (k == nullptr) {
+            if (IsGlobalKey(l.Key))
+                Say(l.Number, l.Section, l.Key, "a key of GLOBALINFO only; ignored here");
+            else
+                Say(l.Number, l.Section, l.Key, "unknown key; ignored");
+            return;
+        }
+        const std::string& v = l.Value;
+        const std::string shown = "\"" + skin::EscapeName(v) + "\"";
+        int i = 0;
+        double f = 0;
+        switch (k->Kind) {
+            case KeyKind::Integer:
+                if (!fw::TryStrToInt(v, i))
+                    Say(l.Number, l.Section, l.Key,
+                        shown + " is not an integer; the default " + std::string(k->Default) + " is taken");
+                break;
+            case KeyKind::Colour:
+                if (!fw::TryStrToInt(v, i))
+                    Say(l.Number, l.Section, l.Key,
+                        shown +
+                            " is not a colour (expected an integer 0x00BBGGRR, written $BBGGRR or decimal" +
+                            (Contains(v, "#") ? ", not #RRGGBB" : "") + "); the default " +
+                            std::string(k->Default) + " is taken");
+                break;
+            case KeyKind::StrictInteger:
+                if (!fw::TryStrToInt(v, i))
+                    Say(l.Number, l.Section, l.Key, shown + " is not an integer; the skin does not load");
+                break;
+            case KeyKind::Float:
+                if (!fw::TryStrToFloat(v, f))
+                    Say(l.Number, l.Section, l.Key,
+                        shown + " is not a number (expected a number such as 7.50); 0 is taken");
+                break;
+            case KeyKind::Boolean: {
+                const std::string u = Upper(v);
+                if (u != "1" && u != "0" && u != "TRUE" && u != "FALSE")
+                    Say(l.Number, l.Section, l.Key,
+                        shown + " is not 1, TRUE, 0 or FALSE; it is taken as false");
+                break;
+            }
+            case KeyKind::File:
+            case KeyKind::Text:
+            case KeyKind::Section:
+            case KeyKind::Gradient:
+                break;
+            case KeyKind::Image:
+                Image(l);
+                break;
+        }
+    }
+
+    // One column range of a fixed-column value, converted strictly.
+    bool Column(const Line& l, int from, int to, const char* what, int& out) {
+        const std::string& v = l.Value;
+        const auto start = static_cast<std::size_t>(from - 1);
+        const std::string c =
+            start < v.size() ? v.substr(start, static_cast<std::size_t>(to - from + 1)) : "";
+        if (!fw::TryStrToInt(Trim(c), out) || Trim(c).empty()) {
+            Say(l.Number, l.Section, l.Key,
+                "columns " + std::to_string(from) + "-" + std::to_string(to) + " (" + what + ") \"" +
+                    skin::EscapeName(c) + "\" are not a number; the skin does not load");
+            return false;
+        }
+        return true;
+    }
+
+    void Rectangle(const Line& l, int left, int top, int right, int bottom) {
+        if (!haveMaster_) {
+            Say(l.Number, l.Section, l.Key,
+                "a piece of the master bitmap, but the skin has no master bitmap");
+            return;
+        }
+        if (left < 0 || top < 0 || right > masterW_ || bottom > masterH_ || right <= left || bottom <= top)
+            Say(l.Number, l.Section, l.Key,
+                "the rectangle " + std::to_string(left) + "," + std::to_string(top) + "," +
+                    std::to_string(right) + "," + std::to_string(bottom) +
+                    " lies outside the master bitmap (" + std::to_string(masterW_) + " x " +
+                    std::to_string(masterH_) + ")");
+    }
+
+    void OwnFile(const Line& l, const std::string& name, bool png) {
+        const auto bytes = files_.File(name);
+        if (!bytes) {
+            Say(l.Number, l.Section, l.Key,
+                "image file \"" + skin::EscapeName(name) + "\" not found; no image");
+            return;
+        }
+        Decodes(*bytes, png, l.Number, l.Section, l.Key);
+    }
+
+    void Image(const Line& l) {
+        const std::string& v = l.Value;
+        if (v.empty()) return;
+        const char marker = v[0];
+        if (marker == '^' || marker == '@' || marker == '~') {
+            int r[4] = {0, 0, 0, 0};
+            const char* names[4] = {"left", "top", "right", "bottom"};
+            bool ok = true;
+            for (int i = 0; i < 4 && ok; ++i) ok = Column(l, 2 + 5 * i, 5 + 5 * i, names[i], r[i]);
+            int x = 0;
+            if (ok && marker == '^') {
+                const char* more[4] = {"left width", "top width", "right width", "bottom width"};
+                for (int i = 0; i < 4 && ok; ++i) ok = Column(l, 22 + 5 * i, 25 + 5 * i, more[i], x);
+                ok = ok && Column(l, 42, 42, "frames", x) && Column(l, 44, 44, "rows", x) &&
+                     Column(l, 46, 46, "draw mode", x) && Column(l, 48, 48, "border width", x);
+            } else if (ok && marker == '@') {
+                ok = Column(l, 22, 22, "frames", x) && Column(l, 24, 24, "rows", x);
+            } else if (ok) {
+                ok = Column(l, 22, 23, "draw mode", x) && (v.size() <= 24 || Column(l, 25, 25, "rows", x));
+            }
+            if (ok) Rectangle(l, r[0], r[1], r[2], r[3]);
+            return;
+        }
+        if (marker == '!') {
+            std::vector<std::string> words;
+            std::size_t p = 0;
+            while (p <= v.size()) {
+                const std::size_t q = v.find('!', p);
+                const std::string w = v.substr(p, q == std::string::npos ? std::string::npos : q - p);
+                if (!w.empty()) words.push_back(w);
+                if (q == std::string::npos) break;
+                p = q + 1;
+            }
+            const std::string file = words.empty() ? "" : words[0];
+            const bool png = Contains(file, ".PNG");
+            if (!Contains(file, ".BMP") && !png) {
+                Say(l.Number, l.Section, l.Key,
+                    "the file name must hold \".BMP\" or \".PNG\" in upper case; the image is skipped");
+                return;
+            }
+            static const char* const kWords[] = {
+                "",           "",          "frames",      "rows",         "kind",
+                "left width", "top width", "right width", "bottom width", "draw mode"};
+            for (std::size_t n = 1; n < words.size() && n < 9; ++n) {
+                int x = 0;
+                if (!fw::TryStrToInt(Trim(words[n]), x))
+                    Say(l.Number, l.Section, l.Key,
+                        "word " + std::to_string(n + 1) + " (" + kWords[n + 1] + ") \"" +
+                            skin::EscapeName(words[n]) + "\" is not a number; 0 is taken");
+            }
+            OwnFile(l, file, png && !Contains(file, ".BMP"));
+            return;
+        }
+        if (Contains(v, "#") && v != "#") {
+            // Parenthesised groups, or groups separated by spaces; numbers by spaces or commas.
+            std::vector<std::string> groups;
+            std::string cur;
+            const bool parens = Contains(v, "(");
+            for (char c : v) {
+                if (c == '(' || c == ')' || (!parens && c == ' ')) {
+                    if (cur.find_first_not_of(' ') != std::string::npos) groups.push_back(cur);
+                    cur.clear();
+                } else {
+                    cur += c;
+                }
+            }
+            if (cur.find_first_not_of(' ') != std::string::npos) groups.push_back(cur);
+            std::vector<int> rect;
+            std::string num;
+            const std::string g = groups.size() > 1 ? groups[1] + " " : "";
+            for (char c : g) {
+                if (c == ' ' || c == ',') {
+                    if (!num.empty()) {
+                        int x = 0;
+                        rect.push_back(fw::TryStrToInt(num, x) ? x : 0);
+                    }
+                    num.clear();
+                } else {
+                    num += c;
+                }
+            }
+            while (rect.size() < 4) rect.push_back(0);
+            Rectangle(l, rect[0], rect[1], rect[2], rect[3]);
+            return;
+        }
+        const std::string upper = Upper(v);
+        if (Contains(upper, ".BMP")) {
+            OwnFile(l, upper, false);
+            return;
+        }
+        if (Contains(upper, ".JPG") || Contains(upper, ".JPEG")) {
+            if (!files_.File(upper))
+                Say(l.Number, l.Section, l.Key,
+                    "image file \"" + skin::EscapeName(v) + "\" not found; no image");
+            return;
+        }
+        Say(l.Number, l.Section, l.Key,
+            "\"" + skin::EscapeName(v) +
+                "\" is not an image (expected a ^, @, ~ or ! value, a rectangle list or a .BMP or .JPG "
+                "file)");
+    }
+
+    void Parents() {
+        std::set<std::string> inLoop;  // a loop is reported once, at its first section in the file
+        for (const Line& l : lines_) {
+            if (!l.Key.empty() || sectionLine_[l.Section] != l.Number) continue;
+            const std::string& section = l.Section;
+            const auto own = values_[section].find("PARENTCLASS");
+            if (own == values_[section].end()) continue;
+            const auto [number, parent] = own->second;
+            if (parent.empty() || parent == "?") continue;
+            if (parent == section) {
+                Say(number, section, "PARENTCLASS", "names the section itself; ignored");
+                continue;
+            }
+            if (sectionLine_.count(parent) == 0) {
+                Say(number, section, "PARENTCLASS",
+                    "names no section \"" + skin::EscapeName(parent) + "\"; nothing is inherited");
+                continue;
+            }
+            // Walk the chain; a loop through this section is reported here.
+            std::set<std::string> passed{section};
+            std::string chain = section, cur = parent;
+            while (true) {
+                chain += " -> " + cur;
+                if (cur == section) {
+                    if (inLoop.count(section) != 0) break;
+                    inLoop.insert(passed.begin(), passed.end());
+                    Say(number, section, "PARENTCLASS",
+                        "the chain loops (" + skin::EscapeName(chain) + "); keys missing on it are absent");
+                    break;
+                }
+                if (!passed.insert(cur).second) break;
+                const auto it = values_[cur].find("PARENTCLASS");
+                if (it == values_[cur].end()) break;
+                const std::string next = it->second.second;
+                if (next.empty() || next == "?" || next == cur || sectionLine_.count(next) == 0) break;
+                cur = next;
+            }
+        }
+    }
+
+    SkinFiles& files_;
+    std::vector<std::string>& out_;
+    std::vector<Line> lines_;
+    std::vector<std::pair<int, std::string>> said_;
+    std::map<std::string, int> sectionLine_;
+    std::map<std::string, int> unknownSections_;
+    std::map<std::string, std::map<std::string, std::pair<int, std::string>>> values_;
+    bool haveMaster_ = false;
+    int masterW_ = 0, masterH_ = 0;
+    int masterDecodedW_ = 0, masterDecodedH_ = 0;
+};
+
+}  // namespace
+
+bool ResolveSkin(const std::string& arg, SkinSource& source, std::string& error) {
+    std::string given = arg;
+    while (given.size() > 1 && given.back() == '/') given.pop_back();
+    std::error_code ec;
+    fs::path path = fs::absolute(given, ec);
+    if (ec || !fs::exists(path, ec)) {
+        error = given + ": no such skin folder or file";
+        return false;
+    }
+    path = path.lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    source = SkinSource{};
+    source.Given = given;
+    source.Folder = fs::is_directory(path, ec);
+    source.Dir = path.parent_path().string();
+    if (source.Folder) {
+        source.Name = path.filename().string();
+        if (!fs::exists(path / "Options.dat", ec)) {
+            error = given + ": no Options.dat in the folder";
+            return false;
+        }
+        return true;
+    }
+    if (path.extension() != ".tsz" || !fs::is_regular_file(path, ec)) {
+        error = given + ": a skin is a folder or a \".tsz\" file";
+        return false;
+    }
+    source.Name = path.stem().string();
+    return true;
+}
+
+bool LoadSkin(const SkinSource& source, skin::TsSkinManager& manager) {
+    // A folder is read even when a packed file of the same name lies beside it.
+    skin::UnPackedFirst = source.Folder;
+    ClearLoadFailed();
+    manager.SetSkinDirectory(source.Dir);
+    manager.SetSkinName(source.Name);
+    if (LoadFailed()) return false;
+    if (!manager.Active() || manager.SkinGlobals() == nullptr || !manager.SkinGlobals()->SkinActive) {
+        std::cerr << "skintool: " << source.Given << ": no skin description found\n";
+        return false;
+    }
+    return true;
+}
+
+bool CheckSkin(const SkinSource& source, std::vector<std::string>& notices, std::string& error) {
+    try {
+        SkinFiles files(source);
+        Checker(files, notices).Run();
+        return true;
+    } catch (const fw::Exception& e) {
+        error = source.Given + ": " + e.Message();
+    } catch (const std::exception& e) {
+        error = source.Given + ": " + e.what();
+    }
+    return false;
+}
+
+void ClearLoadFailed() {
+    loadFailed = false;
+}
+
+bool LoadFailed() {
+    return loadFailed;
+}
+
+void InstallQuietHandlers() {
+    skin::SetSkinNoticeHandler([](int kind, const std::string& text) {
+        if (kind != 0) loadFailed = true;
+        std::cerr << text << "\n";
+    });
+    skin::SetMessageDlgHandler([](const std::string& msg, skin::TMsgDlgType type, skin::TMsgDlgButtons, int) {
+        if (type == skin::mtError) loadFailed = true;
+        std::cerr << msg << "\n";
+        return static_cast<int>(skin::mrOk);
+    });
+}
+
+}  // namespace skintool
