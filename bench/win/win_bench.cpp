@@ -1,5 +1,5 @@
 // Speed of the windowing layer: sending through subclass chains, a full repaint of a window with
-// 100 children, and posting and dispatching messages.
+// 100 children, repaint time against the number of controls, and posting and dispatching messages.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,6 +85,52 @@ void BM_FullRepaintWith100Children(benchmark::State& state) {
     DestroyWindow(top);
 }
 BENCHMARK(BM_FullRepaintWith100Children)->Unit(benchmark::kMillisecond);
+
+// A full repaint of a 1341x733 form holding `count` small bordered controls in a grid.
+struct ControlGrid {
+    HWND top = nullptr;
+    explicit ControlGrid(int count) {
+        Register("BenchGrid", PaintProc);
+        top = CreateWindowEx(0, "BenchGrid", "Grid", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1341, 733,
+                             nullptr, nullptr, nullptr, nullptr);
+        // 40 columns; rows as many as needed, cells shrinking to fit the client area.
+        int cols = 40, rows = (count + cols - 1) / cols;
+        int cw = 1320 / cols, ch = std::max(4, 690 / rows);
+        for (int i = 0; i < count; ++i)
+            CreateWindowEx(0, "BenchGrid", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS,
+                           (i % cols) * cw, (i / cols) * ch, cw - 2, ch - 2, top, nullptr, nullptr, nullptr);
+        ShowWindow(top, SW_SHOW);
+        UpdateWindow(top);
+    }
+    ~ControlGrid() { DestroyWindow(top); }
+    void Repaint() const {
+        RedrawWindow(top, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+};
+
+// Repaint time against the number of controls: 640 controls against 160, both forms built and
+// painted once before timing, repaints interleaved. Linear growth gives 4.
+void BM_RepaintOf640Vs160Controls(benchmark::State& state) {
+    ControlGrid small(160), large(640);
+    small.Repaint();
+    large.Repaint();
+    double tSmall = 0, tLarge = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        small.Repaint();
+        auto t1 = std::chrono::steady_clock::now();
+        large.Repaint();
+        auto t2 = std::chrono::steady_clock::now();
+        tSmall += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tLarge += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["ms_160"] = tSmall / n;
+    state.counters["ms_640"] = tLarge / n;
+    state.counters["ratio_640_vs_160"] = tSmall > 0 ? tLarge / tSmall : 0;
+}
+BENCHMARK(BM_RepaintOf640Vs160Controls)->Unit(benchmark::kMillisecond);
 
 // A small repaint of a captioned window's frame (caption text, buttons, borders), as an
 // activation change or a title update causes.
