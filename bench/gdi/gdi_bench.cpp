@@ -168,6 +168,28 @@ void BM_DrawText(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawText);
 
+// Measuring a menu caption with a font made for the purpose, as a skinned menu line does for
+// each item: font made, selected, text measured, font deleted. Cell-height (positive) and
+// character-height (negative) fonts; the face itself stays cached by the others in use.
+void BM_MeasureWithANewFont(benchmark::State& state) {
+    Surface dst(16, 16);
+    const int height = static_cast<int>(state.range(0));
+    HFONT keep = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+    SelectObject(dst.dc, keep);
+    SIZE sz{};
+    GetTextExtentPoint32(dst.dc, "Warm", 4, &sz);
+    for (auto _ : state) {
+        HFONT f = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+        HGDIOBJ old = SelectObject(dst.dc, f);
+        GetTextExtentPoint32(dst.dc, "Settings", 8, &sz);
+        SelectObject(dst.dc, old);
+        DeleteObject(f);
+        benchmark::DoNotOptimize(sz);
+    }
+    DeleteObject(keep);
+}
+BENCHMARK(BM_MeasureWithANewFont)->Arg(-11)->Arg(16);
+
 void BM_FillRect(benchmark::State& state) {
     Surface dst(1024, 768);
     HBRUSH b = CreateSolidBrush(RGB(10, 20, 30));
