@@ -1,5 +1,6 @@
 // Speed of the windowing layer: sending through subclass chains, a full repaint of a window with
-// 100 children, repaint time against the number of controls, and posting and dispatching messages.
+// 100 children, repaint time against the number of controls, a fade frame against its pixel work,
+// and posting and dispatching messages.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -131,6 +132,82 @@ void BM_RepaintOf640Vs160Controls(benchmark::State& state) {
     state.counters["ratio_640_vs_160"] = tSmall > 0 ? tLarge / tSmall : 0;
 }
 BENCHMARK(BM_RepaintOf640Vs160Controls)->Unit(benchmark::kMillisecond);
+
+// A 32-bit top-down bitmap selected into a memory DC.
+struct Dib {
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    std::uint32_t* px = nullptr;
+    Dib(int w, int h, std::uint32_t fill) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        px = static_cast<std::uint32_t*>(bits);
+        std::fill(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill);
+        dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bmp);
+    }
+    ~Dib() {
+        DeleteDC(dc);
+        DeleteObject(bmp);
+    }
+};
+
+// One frame of a title button's fade (44x36) over a 1341x733 form, as the fade does it: the
+// frame's picture handed to its layered window with the screen DC. Against the frame's own pixel
+// work: the same picture alpha-blended onto a bitmap of its size. Both sides run once before
+// timing, then alternate.
+void BM_FadeFrameVsBlendingItsPixels(benchmark::State& state) {
+    constexpr int kW = 44, kH = 36;
+    Register("BenchFadeForm", PaintProc);
+    HWND form = CreateWindowEx(0, "BenchFadeForm", "Form", WS_OVERLAPPEDWINDOW, 0, 0, 1341, 733, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(form, SW_SHOW);
+    UpdateWindow(form);
+    HWND fade = CreateWindowEx(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, "BenchFadeForm", "",
+                               WS_POPUP, 1200, 4, kW, kH, nullptr, nullptr, nullptr, nullptr);
+    Dib picture(kW, kH, 0x80402010u), target(kW, kH, 0xFF808080u);
+    int alpha = 0;
+    auto frame = [&] {
+        alpha = (alpha + 16) & 255;
+        POINT pos{1200, 4}, src{0, 0};
+        SIZE size{kW, kH};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
+        HDC screen = GetDC(nullptr);
+        UpdateLayeredWindow(fade, screen, &pos, &size, picture.dc, &src, 0, &blend, ULW_ALPHA);
+        ReleaseDC(nullptr, screen);
+        ShowWindow(fade, SW_SHOWNOACTIVATE);
+    };
+    auto pixels = [&] {
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
+        AlphaBlend(target.dc, 0, 0, kW, kH, picture.dc, 0, 0, kW, kH, blend);
+        benchmark::DoNotOptimize(target.px[0]);
+    };
+    frame();
+    pixels();
+    double tFrame = 0, tPixels = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame();
+        auto t1 = std::chrono::steady_clock::now();
+        pixels();
+        auto t2 = std::chrono::steady_clock::now();
+        tFrame += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        tPixels += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["us_frame"] = tFrame / n;
+    state.counters["us_blend"] = tPixels / n;
+    state.counters["frame_vs_blend"] = tPixels > 0 ? tFrame / tPixels : 0;
+    DestroyWindow(fade);
+    DestroyWindow(form);
+}
+BENCHMARK(BM_FadeFrameVsBlendingItsPixels)->Unit(benchmark::kMicrosecond);
 
 // A small repaint of a captioned window's frame (caption text, buttons, borders), as an
 // activation change or a title update causes.
