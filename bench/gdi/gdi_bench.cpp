@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -57,6 +58,9 @@ void BM_BitBltCopyVsMemcpy(benchmark::State& state) {
     Surface src(w, h), dst(w, h);
     src.Random(1, false);
     std::vector<std::uint32_t> a(static_cast<std::size_t>(w) * h), b(static_cast<std::size_t>(w) * h);
+    // Both sides once untimed: every page of both destinations touched before timing.
+    BitBlt(dst.dc, 0, 0, w, h, src.dc, 0, 0, SRCCOPY);
+    std::memcpy(b.data(), a.data(), a.size() * 4);
     double ours = 0, ref = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -69,6 +73,9 @@ void BM_BitBltCopyVsMemcpy(benchmark::State& state) {
         ours += Seconds(t1 - t0);
         ref += Seconds(t2 - t1);
     }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["us_bitblt"] = ours * 1e6 / n;
+    state.counters["us_memcpy"] = ref * 1e6 / n;
     state.counters["time_vs_memcpy"] = ref > 0 ? ours / ref : 0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 4);
 }
@@ -88,6 +95,9 @@ void BM_AlphaBlendVsPixman(benchmark::State& state) {
     pixman_color_t mc{0, 0, 0, static_cast<std::uint16_t>(ca * 257)};
     pixman_image_t* mask = ca == 255 ? nullptr : pixman_image_create_solid_fill(&mc);
     BLENDFUNCTION bf{AC_SRC_OVER, 0, ca, AC_SRC_ALPHA};
+    // Both sides once untimed, alike.
+    AlphaBlend(dst.dc, 0, 0, w, h, src.dc, 0, 0, w, h, bf);
+    pixman_image_composite32(PIXMAN_OP_OVER, is, mask, id, 0, 0, 0, 0, 0, 0, w, h);
     double ours = 0, ref = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -103,6 +113,9 @@ void BM_AlphaBlendVsPixman(benchmark::State& state) {
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(is);
     pixman_image_unref(id);
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["us_alphablend"] = ours * 1e6 / n;
+    state.counters["us_pixman"] = ref * 1e6 / n;
     // Throughput relative to pixman (1.0 = as fast; the goal is at least 0.5).
     state.counters["throughput_vs_pixman"] = ours > 0 ? ref / ours : 0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 4);
@@ -167,6 +180,28 @@ void BM_DrawText(benchmark::State& state) {
     DeleteObject(f);
 }
 BENCHMARK(BM_DrawText);
+
+// Measuring a menu caption with a font made for the purpose, as a skinned menu line does for
+// each item: font made, selected, text measured, font deleted. Cell-height (positive) and
+// character-height (negative) fonts; the face itself stays cached by the others in use.
+void BM_MeasureWithANewFont(benchmark::State& state) {
+    Surface dst(16, 16);
+    const int height = static_cast<int>(state.range(0));
+    HFONT keep = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+    SelectObject(dst.dc, keep);
+    SIZE sz{};
+    GetTextExtentPoint32(dst.dc, "Warm", 4, &sz);
+    for (auto _ : state) {
+        HFONT f = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+        HGDIOBJ old = SelectObject(dst.dc, f);
+        GetTextExtentPoint32(dst.dc, "Settings", 8, &sz);
+        SelectObject(dst.dc, old);
+        DeleteObject(f);
+        benchmark::DoNotOptimize(sz);
+    }
+    DeleteObject(keep);
+}
+BENCHMARK(BM_MeasureWithANewFont)->Arg(-11)->Arg(16);
 
 void BM_FillRect(benchmark::State& state) {
     Surface dst(1024, 768);

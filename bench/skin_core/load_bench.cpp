@@ -3,6 +3,7 @@
 // decoding it needs (goal: at most 1.5, the loader adds little beyond the image work).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -82,10 +83,15 @@ void BM_DecodeImagesAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeImagesAlone)->Unit(benchmark::kMillisecond);
 
-// Both in the same run, alternating, so that the ratio is not skewed by the machine's load.
+// Both in the same run, alternating, so that the ratio is not skewed by the machine's load. Each
+// side runs once untimed before the timed rounds, so that both start with the files in the page
+// cache and the allocator's memory already mapped; the absolute times stand beside the ratios.
 void BM_LoadOverDecode(benchmark::State& state) {
     Manager m;
     using Clock = std::chrono::steady_clock;
+    LoadFolder(m);
+    LoadPacked(m);
+    DecodeImages();
     Clock::duration load{}, packed{}, decode{};
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -99,9 +105,13 @@ void BM_LoadOverDecode(benchmark::State& state) {
         packed += t2 - t1;
         decode += t3 - t2;
     }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     const double d = std::chrono::duration<double>(decode).count();
     state.counters["load_over_decode"] = d > 0 ? std::chrono::duration<double>(load).count() / d : 0;
     state.counters["packed_over_decode"] = d > 0 ? std::chrono::duration<double>(packed).count() / d : 0;
+    state.counters["ms_load"] = std::chrono::duration<double, std::milli>(load).count() / n;
+    state.counters["ms_packed"] = std::chrono::duration<double, std::milli>(packed).count() / n;
+    state.counters["ms_decode"] = std::chrono::duration<double, std::milli>(decode).count() / n;
 }
 BENCHMARK(BM_LoadOverDecode)->Unit(benchmark::kMillisecond);
 

@@ -36,6 +36,10 @@ void Run(benchmark::State& state, bool skinned, double& perPaintMs) {
     if (!skinned) delete sample.Provider;  // the form gets its own procedure back
     form->Show();
     win::loop::PumpPending();
+    // One whole paint untimed on both sides, so that neither pays the first touch of its surfaces,
+    // caches and fonts inside the timing.
+    if (skinned) sample.Provider->SkinData()->BackgroundStale = true;
+    PaintWhole(form.get());
     std::int64_t paints = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {

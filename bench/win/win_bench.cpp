@@ -1,5 +1,6 @@
 // Speed of the windowing layer: sending through subclass chains, a full repaint of a window with
-// 100 children, and posting and dispatching messages.
+// 100 children, repaint time against the number of controls, a fade frame against its pixel work,
+// and posting and dispatching messages.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -85,6 +86,128 @@ void BM_FullRepaintWith100Children(benchmark::State& state) {
     DestroyWindow(top);
 }
 BENCHMARK(BM_FullRepaintWith100Children)->Unit(benchmark::kMillisecond);
+
+// A full repaint of a 1341x733 form holding `count` small bordered controls in a grid.
+struct ControlGrid {
+    HWND top = nullptr;
+    explicit ControlGrid(int count) {
+        Register("BenchGrid", PaintProc);
+        top = CreateWindowEx(0, "BenchGrid", "Grid", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1341, 733,
+                             nullptr, nullptr, nullptr, nullptr);
+        // 40 columns; rows as many as needed, cells shrinking to fit the client area.
+        int cols = 40, rows = (count + cols - 1) / cols;
+        int cw = 1320 / cols, ch = std::max(4, 690 / rows);
+        for (int i = 0; i < count; ++i)
+            CreateWindowEx(0, "BenchGrid", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS,
+                           (i % cols) * cw, (i / cols) * ch, cw - 2, ch - 2, top, nullptr, nullptr, nullptr);
+        ShowWindow(top, SW_SHOW);
+        UpdateWindow(top);
+    }
+    ~ControlGrid() { DestroyWindow(top); }
+    void Repaint() const {
+        RedrawWindow(top, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+};
+
+// Repaint time against the number of controls: 640 controls against 160, both forms built and
+// painted once before timing, repaints interleaved. Linear growth gives 4.
+void BM_RepaintOf640Vs160Controls(benchmark::State& state) {
+    ControlGrid small(160), large(640);
+    small.Repaint();
+    large.Repaint();
+    double tSmall = 0, tLarge = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        small.Repaint();
+        auto t1 = std::chrono::steady_clock::now();
+        large.Repaint();
+        auto t2 = std::chrono::steady_clock::now();
+        tSmall += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        tLarge += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["ms_160"] = tSmall / n;
+    state.counters["ms_640"] = tLarge / n;
+    state.counters["ratio_640_vs_160"] = tSmall > 0 ? tLarge / tSmall : 0;
+}
+BENCHMARK(BM_RepaintOf640Vs160Controls)->Unit(benchmark::kMillisecond);
+
+// A 32-bit top-down bitmap selected into a memory DC.
+struct Dib {
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    std::uint32_t* px = nullptr;
+    Dib(int w, int h, std::uint32_t fill) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        px = static_cast<std::uint32_t*>(bits);
+        std::fill(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill);
+        dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bmp);
+    }
+    ~Dib() {
+        DeleteDC(dc);
+        DeleteObject(bmp);
+    }
+};
+
+// One frame of a title button's fade (44x36) over a 1341x733 form, as the fade does it: the
+// frame's picture handed to its layered window with the screen DC. Against the frame's own pixel
+// work: the same picture alpha-blended onto a bitmap of its size. Both sides run once before
+// timing, then alternate.
+void BM_FadeFrameVsBlendingItsPixels(benchmark::State& state) {
+    constexpr int kW = 44, kH = 36;
+    Register("BenchFadeForm", PaintProc);
+    HWND form = CreateWindowEx(0, "BenchFadeForm", "Form", WS_OVERLAPPEDWINDOW, 0, 0, 1341, 733, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(form, SW_SHOW);
+    UpdateWindow(form);
+    HWND fade = CreateWindowEx(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE, "BenchFadeForm", "",
+                               WS_POPUP, 1200, 4, kW, kH, nullptr, nullptr, nullptr, nullptr);
+    Dib picture(kW, kH, 0x80402010u), target(kW, kH, 0xFF808080u);
+    int alpha = 0;
+    auto frame = [&] {
+        alpha = (alpha + 16) & 255;
+        POINT pos{1200, 4}, src{0, 0};
+        SIZE size{kW, kH};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
+        HDC screen = GetDC(nullptr);
+        UpdateLayeredWindow(fade, screen, &pos, &size, picture.dc, &src, 0, &blend, ULW_ALPHA);
+        ReleaseDC(nullptr, screen);
+        ShowWindow(fade, SW_SHOWNOACTIVATE);
+    };
+    auto pixels = [&] {
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), AC_SRC_ALPHA};
+        AlphaBlend(target.dc, 0, 0, kW, kH, picture.dc, 0, 0, kW, kH, blend);
+        benchmark::DoNotOptimize(target.px[0]);
+    };
+    frame();
+    pixels();
+    double tFrame = 0, tPixels = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        frame();
+        auto t1 = std::chrono::steady_clock::now();
+        pixels();
+        auto t2 = std::chrono::steady_clock::now();
+        tFrame += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        tPixels += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    }
+    double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["us_frame"] = tFrame / n;
+    state.counters["us_blend"] = tPixels / n;
+    state.counters["frame_vs_blend"] = tPixels > 0 ? tFrame / tPixels : 0;
+    DestroyWindow(fade);
+    DestroyWindow(form);
+}
+BENCHMARK(BM_FadeFrameVsBlendingItsPixels)->Unit(benchmark::kMicrosecond);
 
 // A small repaint of a captioned window's frame (caption text, buttons, borders), as an
 // activation change or a title update causes.

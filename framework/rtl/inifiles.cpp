@@ -283,11 +283,25 @@ void TMemIniFile::LoadValues() {
 
 void TMemIniFile::Clear() {
     sections_->Clear();
+    sectionByName_.clear();
+    keysOf_.clear();
+}
+
+std::string TMemIniFile::Fold(const std::string& name) const {
+    return caseSensitive_ ? name : AnsiLowerCase(name);
+}
+
+// The first section of each name answers, as a search from the top would find it.
+void TMemIniFile::IndexSections() {
+    sectionByName_.clear();
+    keysOf_.clear();
+    for (int i = 0; i < sections_->Count(); ++i)
+        sectionByName_.emplace(Fold(sections_->Get(i)), static_cast<TStringList*>(sections_->Objects(i)));
 }
 
 TStringList* TMemIniFile::Section(const std::string& name) const {
-    int i = sections_->IndexOf(name);
-    return i < 0 ? nullptr : static_cast<TStringList*>(sections_->Objects(i));
+    auto it = sectionByName_.find(Fold(name));
+    return it == sectionByName_.end() ? nullptr : it->second;
 }
 
 TStringList* TMemIniFile::AddSection(const std::string& name) {
@@ -295,7 +309,23 @@ TStringList* TMemIniFile::AddSection(const std::string& name) {
     auto* s = new TStringList();
     s->SetCaseSensitive(caseSensitive_);
     sections_->AddObject(name, s);
+    sectionByName_.emplace(Fold(name), s);
     return s;
+}
+
+int TMemIniFile::KeyIndex(TStringList* section, const std::string& ident) const {
+    auto made = keysOf_.try_emplace(section);
+    auto& keys = made.first->second;
+    if (made.second) {
+        const char separator = section->NameValueSeparator();
+        for (int i = 0; i < section->Count(); ++i) {
+            const std::string& line = section->Get(i);
+            auto p = line.find(separator);
+            if (p != std::string::npos) keys.emplace(Fold(line.substr(0, p)), i);
+        }
+    }
+    auto it = keys.find(Fold(ident));
+    return it == keys.end() ? -1 : it->second;
 }
 
 void TMemIniFile::SetCaseSensitive(bool value) {
@@ -303,25 +333,19 @@ void TMemIniFile::SetCaseSensitive(bool value) {
     sections_->SetCaseSensitive(value);
     for (int i = 0; i < sections_->Count(); ++i)
         static_cast<TStringList*>(sections_->Objects(i))->SetCaseSensitive(value);
+    IndexSections();
 }
 
 void TMemIniFile::SetStrings(TStrings* list) {
     Clear();
-    // Sections by name while reading, so a file of many sections loads in linear time.
-    std::unordered_map<std::string, TStringList*> byName;
+    // Sections are found through the name table while reading, so a file of many sections loads
+    // in linear time.
     TStringList* cur = nullptr;
     for (int i = 0; i < list->Count(); ++i) {
         std::string s = Trim(list->Get(i));
         if (s.empty() || s[0] == ';') continue;
         if (s[0] == '[' && s.back() == ']') {
-            const std::string name = Trim(s.substr(1, s.size() - 2));
-            TStringList*& known = byName[caseSensitive_ ? name : AnsiLowerCase(name)];
-            if (known == nullptr) {
-                known = new TStringList();
-                known->SetCaseSensitive(caseSensitive_);
-                sections_->AddObject(name, known);
-            }
-            cur = known;
+            cur = AddSection(Trim(s.substr(1, s.size() - 2)));
             continue;
         }
         if (!cur) continue;
@@ -349,7 +373,7 @@ std::string TMemIniFile::ReadString(const std::string& section, const std::strin
                                     const std::string& def) {
     TStringList* s = Section(section);
     if (!s) return def;
-    int i = s->IndexOfName(ident);
+    int i = KeyIndex(s, ident);
     return i < 0 ? def : s->ValueFromIndex(i);
 }
 
@@ -357,11 +381,15 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& ide
                               const std::string& value) {
     TStringList* s = AddSection(section);
     std::string line = ident + "=" + value;
-    int i = s->IndexOfName(ident);
-    if (i >= 0)
+    int i = KeyIndex(s, ident);
+    if (i >= 0) {
         s->Put(i, line);
-    else
-        s->Add(line);
+    } else {
+        i = s->Add(line);
+        // The name as the line now holds it (a '=' in the ident ends the name early).
+        if (auto p = line.find(s->NameValueSeparator()); p != std::string::npos)
+            keysOf_[s].emplace(Fold(line.substr(0, p)), i);
+    }
 }
 
 void TMemIniFile::ReadSection(const std::string& section, TStrings* strings) {
@@ -394,14 +422,18 @@ bool TMemIniFile::SectionExists(const std::string& section) {
 }
 
 void TMemIniFile::EraseSection(const std::string& section) {
-    int i = sections_->IndexOf(section);
-    if (i >= 0) sections_->Delete(i);
+    TStringList* s = Section(section);
+    if (!s) return;
+    sections_->Delete(sections_->IndexOfObject(s));
+    IndexSections();
 }
 
 void TMemIniFile::DeleteKey(const std::string& section, const std::string& ident) {
     if (TStringList* s = Section(section)) {
-        int i = s->IndexOfName(ident);
-        if (i >= 0) s->Delete(i);
+        int i = KeyIndex(s, ident);
+        if (i < 0) return;
+        s->Delete(i);
+        keysOf_.erase(s);  // later lines moved up: made again on the next look-up
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "framework/rtl/classes.h"
 
@@ -101,9 +102,18 @@ public:
 private:
     TStringList* Section(const std::string& name) const;
     TStringList* AddSection(const std::string& name);
+    // Index of a key's first line in a section, or -1.
+    int KeyIndex(TStringList* section, const std::string& ident) const;
+    // The form names take in the look-up tables: as they are, or folded to lower case.
+    std::string Fold(const std::string& name) const;
+    void IndexSections();
     void LoadValues();
-    std::unique_ptr<TStringList> sections_;  // names; objects are TStringList of "key=value"
+    std::unique_ptr<TStringList> sections_;  // names, in file order; objects are TStringList of "key=value"
     bool caseSensitive_ = false;
+    // Look-up tables by folded name: each section, and (made on first use) each section's keys
+    // with the index of their first line. The lists above keep the order for writing.
+    std::unordered_map<std::string, TStringList*> sectionByName_;
+    mutable std::unordered_map<const TStringList*, std::unordered_map<std::string, int>> keysOf_;
 };
 
 }  // namespace fw

@@ -111,7 +111,7 @@ std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDo
     bm->stride = static_cast<int>(stride);
     bm->bytes = static_cast<std::size_t>(total);
     // 16-byte aligned, zero-filled storage.
-    bm->storage.reset(new (std::nothrow) std::uint8_t[bm->bytes + 16]());
+    bm->storage.reset(static_cast<std::uint8_t*>(std::calloc(bm->bytes + 16, 1)));
     if (!bm->storage) return nullptr;
     auto addr = reinterpret_cast<std::uintptr_t>(bm->storage.get());
     bm->bits = bm->storage.get() + ((16 - (addr & 15)) & 15);

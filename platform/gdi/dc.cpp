@@ -125,6 +125,14 @@ BOOL SetSurfaceDCOrigin(HDC hdc, POINT deviceOrigin) {
     return TRUE;
 }
 
+BOOL SetSurfaceDCBeforeFirstUse(HDC hdc, std::function<void()> prepare) {
+    Guard g(Mutex());
+    auto dc = FindDC(hdc);
+    if (!dc || !dc->surface) return FALSE;
+    dc->beforeFirstUse = std::move(prepare);
+    return TRUE;
+}
+
 BOOL SetSurfaceDCSurface(HDC hdc, HBITMAP surface) {
     Guard g(Mutex());
     auto dc = FindDC(hdc);

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -117,7 +120,12 @@ struct BitmapObj : Object {
     bool topDown = true;
     bool dib = false;
     int stride = 0;  // bytes per row (multiple of 4 for DIBs, 2 for device bitmaps)
-    std::unique_ptr<std::uint8_t[]> storage;
+    // Zero-filled by calloc: large blocks come as fresh pages that are zero already, so a bitmap
+    // costs no memory traffic before it is drawn on.
+    struct FreeStorage {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, FreeStorage> storage;
     std::uint8_t* bits = nullptr;
     std::size_t bytes = 0;
     std::vector<RGBQUAD> palette;                       // 1, 4, 8 bits
@@ -236,7 +244,13 @@ struct DCObj : Object {
     bool clipDirty = true;
     RegionData effClip;
     const RegionData& Clip();
-    BitmapObj* Target() { return surface ? surfaceBitmap.get() : st.bitmap.get(); }
+    // Called once, before the first use of the pixels (the composed screen behind a screen DC is
+    // made only when something draws on it or reads it).
+    std::function<void()> beforeFirstUse;
+    BitmapObj* Target() {
+        if (beforeFirstUse) std::exchange(beforeFirstUse, nullptr)();
+        return surface ? surfaceBitmap.get() : st.bitmap.get();
+    }
 
     // Logical -> surface coordinates (clamped, so that no arithmetic on them overflows).
     int SX(int x) const {

@@ -11,6 +11,8 @@
 // coordinates (0 when the DC has no clip region of its own).
 #pragma once
 
+#include <functional>
+
 #include "platform/gdi/gdi.h"
 
 namespace win {
@@ -29,6 +31,9 @@ BOOL SetSurfaceDCSurface(HDC dc, HBITMAP surface);
 // Resets the DC's drawing state (objects, colours, modes, origins, own clip region, saved states)
 // to the defaults of a fresh DC, keeping surface, origin and system clip (a DC taken from a cache).
 BOOL ResetSurfaceDC(HDC dc);
+// Runs `prepare` once, just before the DC's pixels are first drawn on or read (also for its clip
+// box); a DC given back unused never runs it.
+BOOL SetSurfaceDCBeforeFirstUse(HDC dc, std::function<void()> prepare);
 // True for DCs made by CreateSurfaceDC.
 BOOL IsSurfaceDC(HDC dc);
 // The surface bitmap a DC draws into (a surface DC's surface, a memory DC's selected bitmap).

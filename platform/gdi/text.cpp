@@ -76,6 +76,54 @@ Match FindFile(const std::string& family, bool bold, bool italic) {
         FcConfig* config = FcConfigCreate();
         FcFontSet* set = FcFontSetCreate();
         Fonts() {
+            // fontconfig's own caches of the folders, read without loading the system
+            // configuration; a folder whose cache is stale or missing is scanned by fontconfig.
+            static const char kCacheDirs[] =
+                "<?xml version=\"1.0\"?><fontconfig><cachedir>/var/cache/fontconfig</cachedir>"
+                "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
+            std::vector<FcPattern*> found;
+            if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kCacheDirs),
+                                               FcFalse)) {
+                std::vector<std::string> dirs{"/usr/share/fonts", "/usr/local/share/fonts"};
+                for (std::size_t k = 0; k < dirs.size() && k < 4096; ++k) {
+                    FcCache* cache =
+                        FcDirCacheRead(reinterpret_cast<const FcChar8*>(dirs[k].c_str()), FcFalse, config);
+                    if (!cache) continue;
+                    for (int i = 0; i < FcCacheNumSubdir(cache); ++i)
+                        dirs.emplace_back(reinterpret_cast<const char*>(FcCacheSubdir(cache, i)));
+                    if (FcFontSet* s = FcCacheCopySet(cache)) {
+                        for (int i = 0; i < s->nfont; ++i)
+                            if (Wanted(s->fonts[i])) found.push_back(FcPatternDuplicate(s->fonts[i]));
+                        FcFontSetDestroy(s);
+                    }
+                    FcDirCacheUnload(cache);
+                }
+            }
+            if (found.empty()) found = Scan();
+            // One order whatever the source, so that equal matches resolve alike.
+            std::sort(found.begin(), found.end(), [](FcPattern* a, FcPattern* b) {
+                auto ka = Key(a), kb = Key(b);
+                return ka < kb;
+            });
+            for (FcPattern* p : found)
+                if (!FcFontSetAdd(set, p)) FcPatternDestroy(p);
+        }
+        // Outline faces of the files (not the named instances of variable fonts).
+        static bool Wanted(FcPattern* p) {
+            auto [file, index] = Key(p);
+            std::string ext = Lower(std::filesystem::path(file).extension().string());
+            FcBool variable = FcFalse;
+            FcPatternGetBool(p, FC_VARIABLE, 0, &variable);
+            return (ext == ".ttf" || ext == ".otf" || ext == ".ttc") && (index >> 16) == 0 && !variable;
+        }
+        static std::pair<std::string, int> Key(FcPattern* p) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcPatternGetString(p, FC_FILE, 0, &file);
+            FcPatternGetInteger(p, FC_INDEX, 0, &index);
+            return {file ? reinterpret_cast<const char*>(file) : "", index};
+        }
+        static std::vector<FcPattern*> Scan() {
             std::vector<std::string> files;
             for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
                 std::error_code ec;
@@ -86,15 +134,16 @@ Match FindFile(const std::string& family, bool bold, bool italic) {
                         files.push_back(entry->path().string());
                 }
             }
-            std::sort(files.begin(), files.end());
+            std::vector<FcPattern*> out;
             for (const std::string& file : files) {
                 int count = 1;
                 for (int id = 0; id < count && id < 64; ++id) {
                     FcPattern* p =
                         FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), id, nullptr, &count);
-                    if (p && !FcFontSetAdd(set, p)) FcPatternDestroy(p);
+                    if (p) out.push_back(p);
                 }
             }
+            return out;
         }
         ~Fonts() {
             FcFontSetDestroy(set);
@@ -323,6 +372,32 @@ const Glyph* FontFace::FromFallback(char32_t c) {
     return &fallback->Get(c);
 }
 
+namespace {
+
+// A face file's em and cell heights in font units, read once per face: a cached face is found
+// without opening its file again.
+struct CellUnits {
+    double perEm = 0, cell = 0;
+};
+
+const CellUnits* UnitsOf(const Match& m) {
+    static std::unordered_map<std::string, CellUnits> known;
+    std::string key = m.file + "|" + std::to_string(m.index);
+    if (auto it = known.find(key); it != known.end()) return &it->second;
+    FT_Face probe = nullptr;
+    if (FT_New_Face(Library(), m.file.c_str(), m.index, &probe) != 0) return nullptr;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
+    double units = os2 && (os2->usWinAscent + os2->usWinDescent) > 0 ? os2->usWinAscent + os2->usWinDescent
+                                                                     : probe->ascender - probe->descender;
+    if (units <= 0) units = probe->units_per_EM;
+    CellUnits u{static_cast<double>(probe->units_per_EM), units};
+    FT_Done_Face(probe);
+    if (u.cell <= 0) return nullptr;
+    return &known.emplace(key, u).first->second;
+}
+
+}  // namespace
+
 std::shared_ptr<FontFace> ResolveFace(FontObj& font) {
     if (font.face) return font.face;
     auto& faces = FaceCache();
@@ -353,23 +428,18 @@ std::shared_ptr<FontFace> ResolveFace(FontObj& font) {
     if (m.file.empty()) m = FindFile("Liberation Sans", bold, italic);
     if (m.file.empty() || !Library()) return nullptr;
     // Pixel size: negative heights are character (em) heights, positive ones cell heights.
-    FT_Face probe = nullptr;
-    if (FT_New_Face(Library(), m.file.c_str(), m.index, &probe) != 0) return nullptr;
     int ppem;
     if (lf.lfHeight < 0) {
         ppem = -lf.lfHeight;
     } else {
         int cell = lf.lfHeight > 0 ? lf.lfHeight : 16;
-        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(probe, FT_SFNT_OS2));
-        double units = os2 && (os2->usWinAscent + os2->usWinDescent) > 0
-                           ? os2->usWinAscent + os2->usWinDescent
-                           : probe->ascender - probe->descender;
-        if (units <= 0) units = probe->units_per_EM;
-        ppem = static_cast<int>(std::lround(cell * static_cast<double>(probe->units_per_EM) / units));
+        const CellUnits* units = UnitsOf(m);
+        if (!units) return nullptr;
+        ppem = static_cast<int>(std::lround(cell * units->perEm / units->cell));
     }
     ppem = std::clamp(ppem, 1, 2048);
     bool mono = lf.lfQuality == NONANTIALIASED_QUALITY;
-    auto f = OpenFace(m, ppem, mono, probe);
+    auto f = OpenFace(m, ppem, mono, nullptr);
     if (!f) return nullptr;
     return font.face = f;
 }

@@ -20,6 +20,9 @@ struct ComposeState {
     int desktopW = 0;
     int desktopH = 0;
     int desktopDCs = 0;
+    // Whether a screen DC held now has been drawn on or read: until then the desktop surface is
+    // neither composed nor shown as an overlay.
+    bool desktopUsed = false;
     // Screen changes counted, and the count the desktop surface was last composed at: a screen DC
     // taken while nothing changed composes nothing.
     std::uint64_t changes = 0;
@@ -83,7 +86,7 @@ void EnsureSurface(Wnd* top) {
     std::uint32_t* bits = nullptr;
     HBITMAP bmp = MakeSurface(w, h, &bits);
     if (!bmp || !bits) return;
-    std::fill(bits, bits + static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+    // A new DIB section is zero-filled already.
     if (top->surface && top->surfaceBits) {
         // Keep what was painted where it still fits.
         int cw = std::min(w, top->surfaceW), ch = std::min(h, top->surfaceH);
@@ -171,12 +174,18 @@ HDC DesktopDC() {
         c.composedAt = ~std::uint64_t{0};
     }
     if (!c.desktop || !c.desktopBits) return nullptr;
-    if (c.desktopDCs == 0 && c.composedAt != c.changes) {
-        ComposeInto(c.desktopBits, c.desktopW, c.desktopH);
-        c.composedAt = c.changes;
-    }
     HDC dc = CreateSurfaceDC(c.desktop, POINT{0, 0}, nullptr);
     if (!dc) return nullptr;
+    // The screen is composed when the DC is first drawn on or read, not when it is taken: a screen
+    // DC taken only to be handed on (UpdateLayeredWindow's screen DC, a fade frame) costs nothing.
+    SetSurfaceDCBeforeFirstUse(dc, [] {
+        ComposeState& state = C();
+        if (!state.desktopUsed && state.composedAt != state.changes) {
+            ComposeInto(state.desktopBits, state.desktopW, state.desktopH);
+            state.composedAt = state.changes;
+        }
+        state.desktopUsed = true;
+    });
     ++c.desktopDCs;
     RegisterDesktopDC(dc);
     return dc;
@@ -186,10 +195,14 @@ void ReleaseDesktopDC(HDC dc) {
     ComposeState& c = C();
     DeleteDC(dc);
     if (c.desktopDCs > 0) --c.desktopDCs;
+    if (!c.desktopUsed) return;  // nothing drawn: the screen is as it was
     MarkScreenDirty(RECT{0, 0, c.desktopW, c.desktopH});
     // What was drawn through the screen DC stays on the composed screen, as drawing on the screen
     // does, until a window changes.
-    if (c.desktopDCs == 0) c.composedAt = c.changes;
+    if (c.desktopDCs == 0) {
+        c.composedAt = c.changes;
+        c.desktopUsed = false;
+    }
 }
 
 }  // namespace detail
@@ -279,7 +292,7 @@ void ComposeScreen(std::vector<std::uint32_t>& out, int* width, int* height) {
     if (width) *width = s.cx;
     if (height) *height = s.cy;
     ComposeState& c = C();
-    if (c.desktopDCs > 0 && c.desktopBits && c.desktopW == s.cx && c.desktopH == s.cy) {
+    if (c.desktopDCs > 0 && c.desktopUsed && c.desktopBits && c.desktopW == s.cx && c.desktopH == s.cy) {
         // An overlay (outline dragging) is being drawn on the desktop: show it as drawn.
         for (std::size_t i = 0; i < out.size(); ++i) out[i] = c.desktopBits[i] & 0x00FFFFFF;
         return;

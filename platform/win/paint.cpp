@@ -96,6 +96,10 @@ Region VisibleRegion(Wnd* w, bool clientOnly, bool clipChildren, bool clipSiblin
                     if (s == cur->handle) break;
                     Wnd* o = Find(s);
                     if (!o || !(o->style & WS_VISIBLE)) continue;
+                    // A sibling beside what is still visible cuts nothing away.
+                    RECT near = RectOffset(vis.Bounds(), cur->window.left - curOrigin.x,
+                                           cur->window.top - curOrigin.y);
+                    if (RectEmpty(RectIntersect(near, o->window))) continue;
                     Region os = Shape(o);
                     os.Offset(curOrigin.x + (o->window.left - cur->window.left),
                               curOrigin.y + (o->window.top - cur->window.top));

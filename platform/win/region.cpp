@@ -1,6 +1,7 @@
 #include "platform/win/region.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace win::detail {
 namespace {
@@ -56,7 +57,7 @@ void Region::Union(const RECT& r) {
         pieces.swap(next);
     }
     rects_.insert(rects_.end(), pieces.begin(), pieces.end());
-    if (rects_.size() > 16) Compact();
+    if (rects_.size() > compactAt_) Compact();
 }
 
 void Region::Union(const Region& o) {
@@ -65,11 +66,19 @@ void Region::Union(const Region& o) {
 
 void Region::Subtract(const RECT& r) {
     if (RectEmpty(r) || rects_.empty()) return;
-    std::vector<RECT> out;
-    out.reserve(rects_.size() + 4);
-    for (const RECT& have : rects_) SubtractInto(have, r, out);
-    rects_.swap(out);
-    if (rects_.size() > 16) Compact();
+    // In place: rectangles that r misses stay, the pieces of those it cuts go to the end.
+    std::vector<RECT> pieces;
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        const RECT have = rects_[i];
+        if (RectEmpty(RectIntersect(have, r)))
+            rects_[keep++] = have;
+        else
+            SubtractInto(have, r, pieces);
+    }
+    rects_.resize(keep);
+    rects_.insert(rects_.end(), pieces.begin(), pieces.end());
+    if (rects_.size() > compactAt_) Compact();
 }
 
 void Region::Subtract(const Region& o) {
@@ -100,25 +109,38 @@ void Region::Offset(int dx, int dy) {
 }
 
 void Region::Compact() {
-    // Join horizontal neighbours of equal height, then vertical neighbours of equal width.
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < rects_.size() && !merged; ++i)
-            for (size_t j = i + 1; j < rects_.size(); ++j) {
-                RECT& a = rects_[i];
-                const RECT& b = rects_[j];
-                bool h = a.top == b.top && a.bottom == b.bottom && (a.right == b.left || b.right == a.left);
-                bool v = a.left == b.left && a.right == b.right && (a.bottom == b.top || b.bottom == a.top);
-                if (h || v) {
-                    a = RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                             std::max(a.bottom, b.bottom)};
-                    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(j));
-                    merged = true;
-                    break;
-                }
-            }
-    }
+    // Join horizontal neighbours of equal height, then vertical neighbours of equal width, until
+    // nothing joins. Sorting brings the neighbours together: the rectangles are disjoint, so two
+    // rectangles of one row that touch are next to each other in (top, bottom, left) order, and
+    // two of one column in (left, right, top) order.
+    auto joinRuns = [this](auto sameLine, auto touches, auto join, auto less) {
+        std::sort(rects_.begin(), rects_.end(), less);
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < rects_.size(); ++i) {
+            if (out > 0 && sameLine(rects_[out - 1], rects_[i]) && touches(rects_[out - 1], rects_[i]))
+                join(rects_[out - 1], rects_[i]);
+            else
+                rects_[out++] = rects_[i];
+        }
+        rects_.resize(out);
+    };
+    std::size_t before;
+    do {
+        before = rects_.size();
+        joinRuns([](const RECT& a, const RECT& b) { return a.top == b.top && a.bottom == b.bottom; },
+                 [](const RECT& a, const RECT& b) { return a.right == b.left; },
+                 [](RECT& a, const RECT& b) { a.right = b.right; },
+                 [](const RECT& a, const RECT& b) {
+                     return std::tie(a.top, a.bottom, a.left) < std::tie(b.top, b.bottom, b.left);
+                 });
+        joinRuns([](const RECT& a, const RECT& b) { return a.left == b.left && a.right == b.right; },
+                 [](const RECT& a, const RECT& b) { return a.bottom == b.top; },
+                 [](RECT& a, const RECT& b) { a.bottom = b.bottom; },
+                 [](const RECT& a, const RECT& b) {
+                     return std::tie(a.left, a.right, a.top) < std::tie(b.left, b.right, b.top);
+                 });
+    } while (rects_.size() < before);
+    compactAt_ = std::max<std::size_t>(kCompactMin, 2 * rects_.size());
 }
 
 bool operator==(const Region& a, const Region& b) {

@@ -33,7 +33,10 @@ public:
 
     bool Empty() const { return rects_.empty(); }
     const std::vector<RECT>& Rects() const { return rects_; }
-    void Clear() { rects_.clear(); }
+    void Clear() {
+        rects_.clear();
+        compactAt_ = kCompactMin;
+    }
     RECT Bounds() const;
     bool Contains(POINT p) const;
     bool Intersects(const RECT& r) const;
@@ -45,13 +48,17 @@ public:
     void Intersect(const RECT& r);
     void Intersect(const Region& o);
     void Offset(int dx, int dy);
-    // Merges rectangles where that is cheap, keeping the list short.
+    // Joins neighbouring rectangles of equal height or width, keeping the list short; n log n in
+    // the number of rectangles. Union and Subtract call it when the list has doubled since the
+    // last call (and holds more than 16), so that building a region stays near linear.
     void Compact();
 
     friend bool operator==(const Region& a, const Region& b);
 
 private:
+    static constexpr std::size_t kCompactMin = 16;
     std::vector<RECT> rects_;
+    std::size_t compactAt_ = kCompactMin;
 };
 
 }  // namespace win::detail

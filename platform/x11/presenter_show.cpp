@@ -91,20 +91,29 @@ void Reconcile() {
     std::vector<presenter::TopLevelView> views = presenter::VisibleTopLevels();
     // Without a compositing manager nobody blends a translucent window over what lies below it: it
     // goes out blended over the program's own windows below it and the desktop colour, its fully
-    // transparent pixels still cut out by the shape.
+    // transparent pixels still cut out by the shape. A window is blended only when its pixels are
+    // read below: it is new or resized, something changed under or in it, the server asked for a
+    // repaint, or its shape is made again.
     std::map<HWND, std::vector<std::uint32_t>> blended;
-    if (!g.compositing)
-        for (auto& v : views) {
-            if (!v.pixels || (!v.perPixelAlpha && v.constantAlpha == 255)) continue;
-            std::vector<std::uint32_t>& b = blended[v.hwnd];
-            b = presenter::BlendOverBelow(v.hwnd);
-            if (b.size() != static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height)) continue;
-            v.pixels = b.data();
-            v.stride = v.width;
-        }
+    auto blend = [&](presenter::TopLevelView& v) {
+        if (g.compositing || !v.pixels || (!v.perPixelAlpha && v.constantAlpha == 255) ||
+            blended.count(v.hwnd))
+            return;
+        std::vector<std::uint32_t>& b = blended[v.hwnd];
+        b = presenter::BlendOverBelow(v.hwnd);
+        if (b.size() != static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height)) return;
+        v.pixels = b.data();
+        v.stride = v.width;
+    };
+    auto touched = [&](const presenter::TopLevelView& v) {
+        return std::any_of(dirty.begin(), dirty.end(), [&](const RECT& d) {
+            RECT c;
+            return IntersectRect(&c, &d, &v.screenRect) != FALSE;
+        });
+    };
     std::vector<HWND> order;
     bool usedShm = false;
-    for (const auto& v : views) {
+    for (auto& v : views) {
         auto fi = facts.find(v.hwnd);
         if (fi == facts.end() || !v.pixels) continue;
         const WindowFacts& f = fi->second;
@@ -146,6 +155,9 @@ void Reconcile() {
             fresh = true;
         }
         if (!xw->image) continue;
+        const bool shapeAgain = v.hasRegion != xw->hadRegion || (v.hasRegion && v.region != xw->region) ||
+                                (v.colorKeyed || v.perPixelAlpha) != xw->pixelMask;
+        if (fresh || !xw->exposed.empty() || shapeAgain || touched(v)) blend(v);
         // Properties
         if (!xw->titleSet || xw->title != f.title) SetTitle(xw, f.title);
         Window transient = 0;

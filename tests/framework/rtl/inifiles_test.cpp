@@ -147,4 +147,66 @@ TEST_F(IniFileTest, MemIniFileMergesRepeatedSections) {
     EXPECT_EQ(mem.ReadString("A", "z", ""), "3");
 }
 
+// Look-ups after every kind of edit, checked against what a search from the top of each list
+// finds: first of repeated keys, keys after a deleted one, names differing only in case (Latin
+// and Cyrillic), a '=' inside a written name, and the order of lines kept for writing.
+TEST_F(IniFileTest, MemIniFileFindsKeysAfterEveryEdit) {
+    Write("[Main]\nAlpha=1\nBeta=2\nalpha=3\nГамма=4\nplain line\nDelta=5\n[Другой]\nKey=x\n");
+    TMemIniFile mem(file_);
+    struct Read {
+        const char* section;
+        const char* key;
+        const char* want;
+    };
+    auto check = [&](const char* step, std::initializer_list<Read> reads) {
+        SCOPED_TRACE(step);
+        for (const Read& r : reads)
+            EXPECT_EQ(mem.ReadString(r.section, r.key, "<none>"), r.want) << r.section << "/" << r.key;
+    };
+    check("loaded", {{"main", "ALPHA", "1"},
+                     {"MAIN", "beta", "2"},
+                     {"Main", "гамма", "4"},
+                     {"Main", "ГАММА", "4"},
+                     {"Main", "plain line", "<none>"},
+                     {"Main", "Delta", "5"},
+                     {"другой", "KEY", "x"},
+                     {"ДРУГОЙ", "key", "x"},
+                     {"Missing", "Alpha", "<none>"}});
+    mem.DeleteKey("Main", "beta");
+    check("a key deleted: later keys moved up",
+          {{"Main", "Beta", "<none>"}, {"Main", "Delta", "5"}, {"Main", "Гамма", "4"}});
+    mem.DeleteKey("Main", "ALPHA");
+    check("the first of two alike deleted: the second answers", {{"Main", "alpha", "3"}});
+    mem.WriteString("Main", "Epsilon", "6");
+    mem.WriteString("Main", "delta", "7");
+    mem.WriteString("Main", "a=b", "8");
+    check(
+        "written",
+        {{"Main", "EPSILON", "6"}, {"Main", "Delta", "7"}, {"Main", "a", "b=8"}, {"Main", "a=b", "<none>"}});
+    mem.WriteString("Новый", "Ключ", "9");
+    check("a new section", {{"НОВЫЙ", "ключ", "9"}});
+    mem.EraseSection("другой");
+    check("a section erased",
+          {{"Другой", "Key", "<none>"}, {"Новый", "Ключ", "9"}, {"Main", "Epsilon", "6"}});
+    TStringList lines;
+    mem.GetStrings(&lines);
+    EXPECT_EQ(lines.ToVector(),
+              (std::vector<std::string>{"[Main]", "alpha=3", "Гамма=4", "plain line", "delta=7", "Epsilon=6",
+                                        "a=b=8", "", "[Новый]", "Ключ=9", ""}));
+    mem.SetCaseSensitive(true);
+    check("case-sensitive", {{"Main", "alpha", "3"},
+                             {"Main", "Alpha", "<none>"},
+                             {"main", "alpha", "<none>"},
+                             {"Main", "Гамма", "4"},
+                             {"Main", "гамма", "<none>"}});
+    mem.WriteString("Main", "Alpha", "10");
+    mem.WriteString("main", "alpha", "11");
+    check("case-sensitive writes",
+          {{"Main", "Alpha", "10"}, {"Main", "alpha", "3"}, {"main", "alpha", "11"}});
+    mem.SetCaseSensitive(false);
+    check("back to case-insensitive: the first line answers", {{"MAIN", "ALPHA", "3"}});
+    mem.EraseSection("MAIN");
+    check("the first of two alike sections erased: the second answers", {{"Main", "alpha", "11"}});
+}
+
 }  // namespace

@@ -389,6 +389,34 @@ TEST_F(Paint, ScreenDrawingStaysUntilAWindowChanges) {
     ReleaseDC(nullptr, screen);
 }
 
+// A screen DC taken only to be handed on (the screen DC of UpdateLayeredWindow) and given back
+// unused marks nothing as changed and keeps what was drawn on the screen; one that is read sees the
+// windows as they are at the read, also after a change while it was held.
+TEST_F(Paint, ScreenDCGivenBackUnusedChangesNothing) {
+    HWND a = Solid(nullptr, WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, kBlue);
+    UpdateWindow(a);
+    HDC screen = GetDC(nullptr);
+    SetPixel(screen, 20, 20, kGreen);
+    ReleaseDC(nullptr, screen);
+    win::presenter::TakeDirtyRects();
+    for (int i = 0; i < 3; ++i) {
+        screen = GetDC(nullptr);
+        ASSERT_TRUE(screen);
+        ReleaseDC(nullptr, screen);
+    }
+    EXPECT_TRUE(win::presenter::TakeDirtyRects().empty());
+    screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 20, 20), kGreen);  // the drawing is still there
+    ReleaseDC(nullptr, screen);
+
+    screen = GetDC(nullptr);
+    SetWindowPos(a, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(GetPixel(screen, 20, 20), GetSysColor(COLOR_DESKTOP));
+    EXPECT_EQ(GetPixel(screen, 110, 110), kBlue);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(t::ScreenPixel(110, 110), kBlue);
+}
+
 TEST_F(Paint, DefaultCaptionShowsTheActiveState) {
     HWND a = CreateWindowEx(0, "PaintWnd", "A", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                             nullptr, nullptr, nullptr);

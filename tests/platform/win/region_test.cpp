@@ -1,0 +1,193 @@
+// The windowing layer's rectangle region: union, subtraction, intersection and compaction keep
+// exactly the covered cells of an independent cell grid, and the rectangles stay disjoint.
+#include <gtest/gtest.h>
+
+#include <bitset>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/win/region.h"
+
+using win::RECT;
+using win::detail::Region;
+
+namespace {
+
+constexpr int kSide = 48;
+using Cells = std::bitset<kSide * kSide>;
+
+Cells CellsOf(const RECT& r) {
+    Cells c;
+    for (int y = std::max(0, r.top); y < std::min(kSide, r.bottom); ++y)
+        for (int x = std::max(0, r.left); x < std::min(kSide, r.right); ++x) c.set(y * kSide + x);
+    return c;
+}
+
+// The region's cells, counting every cell each rectangle covers: an overlap shows as a failure.
+Cells CellsOf(const Region& g, std::string& fault) {
+    Cells c;
+    for (const RECT& r : g.Rects()) {
+        if (r.left >= r.right || r.top >= r.bottom) fault = "an empty rectangle in the list";
+        Cells one = CellsOf(r);
+        if ((c & one).any()) fault = "overlapping rectangles";
+        c |= one;
+    }
+    return c;
+}
+
+enum class Op { Union, Subtract, Intersect };
+
+struct Step {
+    Op op;
+    RECT r;
+};
+
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+Cells Apply(const Cells& c, const Step& s) {
+    Cells r = CellsOf(s.r);
+    switch (s.op) {
+        case Op::Union:
+            return c | r;
+        case Op::Subtract:
+            return c & ~r;
+        case Op::Intersect:
+            return c & r;
+    }
+    return c;
+}
+
+void Apply(Region& g, const Step& s) {
+    switch (s.op) {
+        case Op::Union:
+            g.Union(s.r);
+            break;
+        case Op::Subtract:
+            g.Subtract(s.r);
+            break;
+        case Op::Intersect:
+            g.Intersect(s.r);
+            break;
+    }
+}
+
+// Strips of one row side by side, cells of a grid, a pinwheel of five rectangles around a centre
+// and a staircase: shapes that compaction joins, cannot join, or joins in several rounds.
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    Case strips{"forty touching strips make one rectangle", {}};
+    for (int i = 0; i < 40; ++i) strips.steps.push_back({Op::Union, RECT{i, 2, i + 1, 30}});
+    cases.push_back(strips);
+
+    Case grid{"a grid of cells with gaps, then a hole cut through it", {}};
+    for (int i = 0; i < 100; ++i)
+        grid.steps.push_back(
+            {Op::Union, RECT{(i % 10) * 4, (i / 10) * 4, (i % 10) * 4 + 3, (i / 10) * 4 + 3}});
+    grid.steps.push_back({Op::Subtract, RECT{5, 5, 30, 12}});
+    grid.steps.push_back({Op::Intersect, RECT{2, 1, 38, 39}});
+    cases.push_back(grid);
+
+    Case wheel{"pinwheel tiles around a centre, repeated across the grid", {}};
+    for (int k = 0; k < 9; ++k) {
+        int ox = (k % 3) * 15, oy = (k / 3) * 15;
+        wheel.steps.push_back({Op::Union, RECT{ox, oy, ox + 10, oy + 5}});
+        wheel.steps.push_back({Op::Union, RECT{ox + 10, oy, ox + 15, oy + 10}});
+        wheel.steps.push_back({Op::Union, RECT{ox + 5, oy + 10, ox + 15, oy + 15}});
+        wheel.steps.push_back({Op::Union, RECT{ox, oy + 5, ox + 5, oy + 15}});
+        wheel.steps.push_back({Op::Union, RECT{ox + 5, oy + 5, ox + 10, oy + 10}});
+    }
+    cases.push_back(wheel);
+
+    Case stairs{"a staircase built row by row, then cut in columns", {}};
+    for (int y = 0; y < 40; ++y) stairs.steps.push_back({Op::Union, RECT{0, y, y + 1, y + 1}});
+    for (int x = 3; x < 40; x += 5) stairs.steps.push_back({Op::Subtract, RECT{x, 0, x + 2, kSide}});
+    cases.push_back(stairs);
+
+    Case full{"a full area cut into a frame of holes, holes filled again", {}};
+    full.steps.push_back({Op::Union, RECT{0, 0, kSide, kSide}});
+    for (int i = 0; i < 64; ++i)
+        full.steps.push_back(
+            {Op::Subtract, RECT{(i % 8) * 6 + 1, (i / 8) * 6 + 1, (i % 8) * 6 + 4, (i / 8) * 6 + 4}});
+    for (int i = 0; i < 64; i += 3)
+        full.steps.push_back(
+            {Op::Union, RECT{(i % 8) * 6 + 1, (i / 8) * 6 + 1, (i % 8) * 6 + 4, (i / 8) * 6 + 4}});
+    cases.push_back(full);
+
+    std::mt19937 rng(38);
+    for (int n = 0; n < 6; ++n) {
+        Case mixed{"random unions, subtractions and intersections", {}};
+        for (int i = 0; i < 150; ++i) {
+            int l = static_cast<int>(rng() % kSide), t = static_cast<int>(rng() % kSide);
+            RECT r{l, t, l + 1 + static_cast<int>(rng() % 12), t + 1 + static_cast<int>(rng() % 12)};
+            unsigned pick = rng() % 20;
+            Op op = pick < 13 ? Op::Union : (pick < 19 ? Op::Subtract : Op::Intersect);
+            if (op == Op::Intersect) r = RECT{l / 4, t / 4, kSide - l / 4, kSide - t / 4};
+            mixed.steps.push_back({op, r});
+        }
+        cases.push_back(mixed);
+    }
+    return cases;
+}
+
+TEST(Region, EveryStepCoversExactlyTheCellsOfTheGrid) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        Region g;
+        Cells want;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            Apply(g, c.steps[i]);
+            want = Apply(want, c.steps[i]);
+            std::string fault;
+            Cells got = CellsOf(g, fault);
+            ASSERT_EQ(fault, "") << "after step " << i;
+            ASSERT_EQ(got, want) << "after step " << i;
+        }
+        // Compacting on request keeps the cells and leaves no two rectangles it could join.
+        Region packed = g;
+        packed.Compact();
+        std::string fault;
+        EXPECT_EQ(CellsOf(packed, fault), want);
+        EXPECT_EQ(fault, "");
+        EXPECT_TRUE(packed == g);
+        EXPECT_LE(packed.Rects().size(), g.Rects().size());
+        const auto& rs = packed.Rects();
+        for (std::size_t i = 0; i < rs.size(); ++i)
+            for (std::size_t j = 0; j < rs.size(); ++j) {
+                const RECT &a = rs[i], &b = rs[j];
+                bool rowJoin = a.top == b.top && a.bottom == b.bottom && a.right == b.left;
+                bool columnJoin = a.left == b.left && a.right == b.right && a.bottom == b.top;
+                EXPECT_FALSE(rowJoin || columnJoin) << "rectangles " << i << " and " << j << " could join";
+            }
+    }
+}
+
+TEST(Region, TouchingRectanglesOfOneRowOrColumnCompactToOne) {
+    struct Row {
+        const char* name;
+        std::vector<RECT> parts;
+    };
+    const Row rows[] = {
+        {"left to right", {{0, 0, 5, 4}, {5, 0, 9, 4}, {9, 0, 20, 4}}},
+        {"right to left", {{9, 0, 20, 4}, {5, 0, 9, 4}, {0, 0, 5, 4}}},
+        {"top to bottom", {{2, 0, 8, 3}, {2, 3, 8, 7}, {2, 7, 8, 40}}},
+        {"a block of four", {{0, 0, 4, 4}, {4, 4, 8, 8}, {4, 0, 8, 4}, {0, 4, 4, 8}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Region g;
+        for (const RECT& r : row.parts) g.Union(r);
+        g.Compact();
+        ASSERT_EQ(g.Rects().size(), 1u);
+        RECT box = g.Bounds();
+        EXPECT_EQ(g.Rects()[0].left, box.left);
+        EXPECT_EQ(g.Rects()[0].top, box.top);
+        EXPECT_EQ(g.Rects()[0].right, box.right);
+        EXPECT_EQ(g.Rects()[0].bottom, box.bottom);
+    }
+}
+
+}  // namespace
