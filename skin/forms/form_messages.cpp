@@ -1456,6 +1456,10 @@ void FormMessagesImpl::ShowingChanged() {
         (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
         P.AnnouncePreviewForm(F->Handle());
     P.InitMenuItems(SD()->Skinned());
+    if (P.CtrlAdapter != nullptr) P.CtrlAdapter->AddAllItems(F);
+    // A provider made before the form's window met the form while it was being created, when its
+    // colour is left alone: the colour follows the skin before the form is first painted.
+    if (SD()->Skinned()) P.ApplyGlobalColor();
     // The show animation comes with the animations: until then a form is shown as with the
     // animation switched off.
     P.ShowPending = false;

@@ -205,10 +205,16 @@ void TsSkinProvider::PrepareForm() {
         MDISkinProvider->skinData_->BackgroundStale = true;
         MDISkinProvider->MenuLineCount = -1;
     }
+    ApplyGlobalColor();
+    if (!HasState(fw::csLoading) && HostForm->Showing()) InitExBorders(manager->GetExtendedBorders());
+}
+
+void TsSkinProvider::ApplyGlobalColor() {
+    TsSkinManager* manager = Manager();
+    if (manager == nullptr || HostForm == nullptr) return;
     if ((HostForm->ControlState() & (fw::csCreating | fw::csReadingState)) == 0 && !HasState(fw::csLoading) &&
         UseGlobalColor && !skinData_->CustomColor())
         HostForm->SetColor(manager->GetGlobalColor());
-    if (!HasState(fw::csLoading) && HostForm->Showing()) InitExBorders(manager->GetExtendedBorders());
 }
 
 void TsSkinProvider::LoadInit() {

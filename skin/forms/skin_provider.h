@@ -102,6 +102,9 @@ public:
     // Prepares the provider for a form whose window exists; does nothing on an inert or deferred
     // provider, without a manager or before the form has a window. Safe to call repeatedly.
     void PrepareForm();
+    // The form's colour follows the skin's global colour when UseGlobalColor asks for it and the
+    // form is neither being created nor read.
+    void ApplyGlobalColor();
     // The full initialisation of a live skinned form.
     void LoadInit();
     // The cache bitmap no longer matches the form's size.
@@ -195,6 +198,9 @@ public:
     void PaintMenuLine(const TCacheInfo& CI, int State);
     bool MenuPresent() const;
     void RepaintMenuItem(fw::TMenuItem* Item, win::RECT R, fw::TOwnerDrawState State);
+    // Where an item of the menu line at R (in the cache's coordinates with InCache, else in the
+    // window's) stands in MenuBarBmp; false while there is no menu-line image.
+    bool MenuBarItemPlace(win::RECT R, bool InCache, win::POINT& Place);
     void RepaintMenu();
     bool UpdateMenu();
     void InitMenuItems(bool A);
