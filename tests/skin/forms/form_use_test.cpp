@@ -22,6 +22,7 @@
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/support/idle_script.h"
 #include "tests/support/pump.h"
 #include "tests/support/win_support.h"
 
@@ -31,9 +32,14 @@ namespace {
 using namespace skin;
 
 constexpr int kGlobalSection = 1;
+constexpr int kMenuItemSection = 9;
+constexpr int kMenuLineSection = 10;
 
 void Settle() {
     for (int i = 0; i < 5; ++i) fw::Application->ProcessMessages();
+}
+int Red(win::COLORREF c) {
+    return static_cast<int>(win::GetRValue(c));
 }
 
 class FormUseTest : public ::testing::Test {
@@ -96,6 +102,90 @@ TEST_F(FormUseTest, ControlsStandOnTheSkinColourWhicheverComesFirst) {
         delete form_;
         form_ = nullptr;
     }
+}
+
+// The number of text pixels (drawn in a font colour, key 0: blue 0) in a band of the window that
+// lie on the menu line or its items.
+int MenuTextPixels(win::HWND wnd, int top, int bottom, int width) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < width; ++x) {
+            const win::COLORREF c = WindowPixel(wnd, x, y);
+            n += win::GetBValue(c) == 0 && (Red(c) == kMenuLineSection || Red(c) == kMenuItemSection) ? 1 : 0;
+        }
+    return n;
+}
+
+// The menu line keeps its items after a popup menu of the form opened and closed.
+TEST_F(FormUseTest, MenuLineKeepsItsItemsAfterAPopupMenuCloses) {
+    fw::TForm* f = NewForm();
+    auto* menu = new fw::TMainMenu(f);
+    for (const char* c : {"&File", "&Edit", "&Help"}) {
+        auto* i = new fw::TMenuItem(f);
+        i->SetCaption(c);
+        auto* sub = new fw::TMenuItem(f);
+        sub->SetCaption("Item");
+        i->Add(sub);
+        menu->Items()->Add(i);
+    }
+    auto* popup = new fw::TPopupMenu(f);
+    for (const char* c : {"&Copy", "&Paste"}) {
+        auto* i = new fw::TMenuItem(f);
+        i->SetCaption(c);
+        popup->Items()->Add(i);
+    }
+    f->SetMenu(menu);
+    f->SetPopupMenu(popup);
+    f->HandleNeeded();
+    auto* p = new TsSkinProvider(f);
+    f->Show();
+    Settle();
+    p->PaintAll();
+    win::RedrawWindow(f->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_UPDATENOW);
+    Settle();
+    win::RECT wr{}, cr{};
+    win::GetWindowRect(f->Handle(), &wr);
+    win::GetClientRect(f->Handle(), &cr);
+    win::POINT client{0, 0};
+    win::ClientToScreen(f->Handle(), &client);
+    // The menu line lies between the caption and the client area.
+    const int clientTop = client.y - wr.top;
+    const int lineTop = clientTop - win::GetSystemMetrics(win::SM_CYMENU);
+    const int width = wr.right - wr.left;
+    const int before = MenuTextPixels(f->Handle(), lineTop, clientTop, width);
+    ASSERT_GT(before, 20) << "the menu line shows its captions";
+
+    // A popup menu over the menu line, a right click's context menu and the drop-down of a menu
+    // line item, each opened and closed twice.
+    enum Way { PopupOver, ContextClick, DropDown };
+    for (const Way way : {PopupOver, ContextClick, DropDown})
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(testing::Message() << "way " << way << " round " << round);
+            Script script;
+            bool opened = false;
+            script.Then([&] {
+                opened = win::FindWindow(win::kPopupMenuClass, nullptr) != nullptr;
+                PressKey(win::VK_ESCAPE);
+                if (way == DropDown) PressKey(win::VK_ESCAPE);
+            });
+            if (way == PopupOver) {
+                popup->Popup(wr.left + 20, wr.top + lineTop + 2);
+            } else if (way == ContextClick) {
+                Click(win::POINT{wr.left + 60, wr.top + clientTop + 40}, win::presenter::MouseButton::Right);
+            } else {
+                // A different item each round: two clicks on one spot would be a double click.
+                win::RECT item{};
+                win::GetMenuItemRect(f->Handle(), menu->Handle(), static_cast<win::UINT>(round), &item);
+                Click(win::POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+            }
+            Settle();
+            EXPECT_TRUE(opened);
+            win::UpdateWindow(f->Handle());
+            Settle();
+            EXPECT_EQ(MenuTextPixels(f->Handle(), lineTop, clientTop, width), before);
+            EXPECT_EQ(Red(WindowPixel(f->Handle(), width - 30, clientTop - 3)), kMenuLineSection);
+        }
 }
 
 }  // namespace
