@@ -188,5 +188,39 @@ TEST_F(FormUseTest, MenuLineKeepsItsItemsAfterAPopupMenuCloses) {
         }
 }
 
+// In the complete skin the strip behind the title buttons leaves no black pixel on the title bar:
+// its corners are laid over the title, not cut out of it.
+TEST(DaylightTitle, StripBehindTheTitleButtonsHasNoBlackCorners) {
+    std::unique_ptr<TsSkinManager> sm = diag::LoadDiagnostic("Daylight");
+    ASSERT_TRUE(sm->SkinGlobals()->SkinActive);
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    form->SetBounds(60, 50, 420, 300);
+    form->SetCaption("Daylight");
+    form->HandleNeeded();
+    auto* p = new TsSkinProvider(form.get());
+    form->Show();
+    Settle();
+    p->PaintAll();
+    win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_UPDATENOW);
+    Settle();
+    win::POINT client{0, 0};
+    win::ClientToScreen(form->Handle(), &client);
+    win::RECT wr{};
+    win::GetWindowRect(form->Handle(), &wr);
+    win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+    const bool hasRegion = win::GetWindowRgn(form->Handle(), rgn) != 0;
+    std::vector<win::POINT> black;
+    for (int y = 0; y < client.y - wr.top; ++y)
+        for (int x = 0; x < wr.right - wr.left; ++x) {
+            if (hasRegion && !win::PtInRegion(rgn, x, y)) continue;
+            if ((WindowPixel(form->Handle(), x, y) & 0xFFFFFF) == 0) black.push_back({x, y});
+        }
+    win::DeleteObject(rgn);
+    EXPECT_TRUE(black.empty()) << black.size() << " black pixels, the first at " << black.front().x << ","
+                               << black.front().y;
+    form.reset();
+}
+
 }  // namespace
 }  // namespace qorvel::test
