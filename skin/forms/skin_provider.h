@@ -25,6 +25,7 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/core/animations.h"
 #include "skin/core/common_data.h"
 #include "skin/forms/title_buttons.h"
 
@@ -48,6 +49,8 @@ struct TsMaskData;
 using TAddItemEvent = fw::TMethod<void(fw::TComponent* Item, bool& CanBeAdded, std::string& SkinSection)>;
 // Asked first by the hit test of the extended-border window; a Result other than 0 stands.
 using TmvNCHitTest = fw::TMethod<void(fw::TMessage& Message)>;
+// Fired after a show, hide or skin-change animation of the form.
+using TmvAfterAnimation = fw::TMethod<void(TmvAnimEvent Animation)>;
 
 enum TsGripMode { gmNone, gmRightBottom };
 enum TsResizeMode { rmStandard, rmBorder };
@@ -276,6 +279,8 @@ public:
     // undo, 0x8000 activation being handled.
     unsigned StateBits = 0;
     bool ShowingRegion = false;
+    // The form was made layered (all but transparent) for its show animation, which undoes it.
+    bool LayeredForShow = false;
     bool MenuDirty = true;
     bool ActiveState = false;
     std::unique_ptr<fw::TBitmap> MenuBarBmp;
@@ -296,6 +301,7 @@ public:
     std::unique_ptr<TmvCtrlAdapter> CtrlAdapter;
     TAddItemEvent OnSkinItem;
     TmvNCHitTest OnExtHitTest;
+    TmvAfterAnimation OnAfterAnimation;
     // Extended borders as Value says (the manager's ExtendedBorders, or false): made for a form
     // that qualifies, freed otherwise.
     void InitExBorders(bool Value);

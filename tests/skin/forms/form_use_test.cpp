@@ -3,9 +3,12 @@
 // that is shown, hidden, closed or minimized.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/vcl/forms.h"
@@ -16,9 +19,11 @@
 #include "platform/win/messages.h"
 #include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
+#include "skin/core/animations.h"
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/ex_borders.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
@@ -220,6 +225,173 @@ TEST(DaylightTitle, StripBehindTheTitleButtonsHasNoBlackCorners) {
     EXPECT_TRUE(black.empty()) << black.size() << " black pixels, the first at " << black.front().x << ","
                                << black.front().y;
     form.reset();
+}
+
+// The animation windows (Tag -98) the screen shows, each with the alphas it was shown at, in order.
+class AnimationLog {
+public:
+    AnimationLog() {
+        win::presenter::SetChangeListener([this] {
+            for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels()) {
+                fw::TWinControl* c = fw::TWinControl::FindControl(v.hwnd);
+                if (c == nullptr || c->Tag() != -98 || !v.perPixelAlpha) continue;
+                std::vector<int>& seen = alphas[v.hwnd];
+                if (seen.empty() || seen.back() != v.constantAlpha) seen.push_back(v.constantAlpha);
+            }
+        });
+    }
+    ~AnimationLog() { win::presenter::SetChangeListener(nullptr); }
+    AnimationLog(const AnimationLog&) = delete;
+    AnimationLog& operator=(const AnimationLog&) = delete;
+    std::map<win::HWND, std::vector<int>> alphas;
+};
+
+struct AnimationEvents : fw::TObject {
+    std::vector<TmvAnimEvent> seen;
+    void After(TmvAnimEvent e) { seen.push_back(e); }
+};
+
+class FormAnimationUse : public FormUseTest {
+protected:
+    void SetUp() override {
+        TmvAnimEffects* fx = sm_->AnimEffects();
+        saved_ = {fx->FormShow->Active, fx->FormShow->Time, fx->FormShow->Mode,    fx->FormHide->Active,
+                  fx->FormHide->Time,   fx->FormHide->Mode, fx->Minimizing->Active};
+        fx->FormShow->Active = fx->FormHide->Active = true;
+        fx->FormShow->Time = fx->FormHide->Time = 120;
+        fx->FormShow->Mode = fx->FormHide->Mode = atFading;
+        fx->Minimizing->Active = false;
+    }
+    void TearDown() override {
+        FormUseTest::TearDown();
+        DoneHideAnimations();
+        TmvAnimEffects* fx = sm_->AnimEffects();
+        fx->FormShow->Active = saved_.showActive;
+        fx->FormShow->Time = saved_.showTime;
+        fx->FormShow->Mode = saved_.showMode;
+        fx->FormHide->Active = saved_.hideActive;
+        fx->FormHide->Time = saved_.hideTime;
+        fx->FormHide->Mode = saved_.hideMode;
+        fx->Minimizing->Active = saved_.minimizing;
+    }
+    TsSkinProvider* MakeShown(bool extendedBorders) {
+        fw::TForm* f = NewForm("Animated");
+        f->HandleNeeded();
+        auto* p = new TsSkinProvider(f);
+        p->OnAfterAnimation = TmvAfterAnimation(&events_, &AnimationEvents::After);
+        f->Show();
+        Settle();
+        if (extendedBorders) {
+            p->InitExBorders(true);
+            Settle();
+        }
+        return p;
+    }
+    // Runs the hide animation's steps on the test clock until it has freed its window.
+    bool RunHideToTheEnd() {
+        for (int i = 0; i < 40 && mvHideTimer != nullptr && mvHideTimer->HideWindow != nullptr; ++i) {
+            const int step = mvHideTimer->StepNo;
+            clock_.clock().Advance(kAnimStep);
+            PumpUntil([&] { return mvHideTimer->StepNo != step || mvHideTimer->HideWindow == nullptr; },
+                      [] {
+                          fw::Application->ProcessMessages();
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      });
+        }
+        return mvHideTimer == nullptr || mvHideTimer->HideWindow == nullptr;
+    }
+    struct Saved {
+        bool showActive;
+        std::uint16_t showTime;
+        TmvAnimType showMode;
+        bool hideActive;
+        std::uint16_t hideTime;
+        TmvAnimType hideMode;
+        bool minimizing;
+    } saved_{};
+    win::clock::ScopedManualClock clock_;
+    AnimationEvents events_;
+};
+
+// Showing a skinned form fades its image in one animation window over eleven steps (120 ms of
+// 12 ms steps from 0 to 255); then the form shows itself, drawn, and the window is gone.
+TEST_F(FormAnimationUse, ShowingFadesTheImageInThroughOneWindow) {
+    AnimationLog log;
+    TsSkinProvider* p = MakeShown(false);
+    ASSERT_EQ(log.alphas.size(), 1u);
+    EXPECT_EQ(log.alphas.begin()->second,
+              (std::vector<int>{0, 26, 51, 76, 102, 128, 153, 178, 204, 230, 255}));
+    EXPECT_FALSE(win::IsWindow(log.alphas.begin()->first));
+    EXPECT_EQ(win::GetWindowLong(form_->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+    EXPECT_TRUE(win::IsWindowVisible(form_->Handle()));
+    EXPECT_FALSE(p->ShowAnimating);
+    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_EQ(events_.seen, (std::vector<TmvAnimEvent>{aeShowing}));
+    // Switched off, or shorter than a step, a show needs no window.
+    for (const bool off : {true, false}) {
+        delete form_;
+        form_ = nullptr;
+        sm_->AnimEffects()->FormShow->Active = !off;
+        sm_->AnimEffects()->FormShow->Time = off ? 120 : 11;
+        AnimationLog quiet;
+        MakeShown(false);
+        EXPECT_TRUE(quiet.alphas.empty());
+        EXPECT_TRUE(win::IsWindowVisible(form_->Handle()));
+    }
+}
+
+// Hiding, closing and minimizing leave no image of the form on the screen: hiding and closing fade
+// it out in a window of its own (the border window with extended borders) that goes at the end.
+TEST_F(FormAnimationUse, HiddenClosedOrMinimizedFormsLeaveNoImage) {
+    enum Way { Hide, Close, Minimize };
+    for (const bool ex : {false, true})
+        for (const Way way : {Hide, Close, Minimize}) {
+            SCOPED_TRACE(testing::Message() << (ex ? "extended borders, " : "") << "way " << way);
+            sm_->AnimEffects()->FormShow->Active = false;
+            TsSkinProvider* p = MakeShown(ex);
+            if (ex) {
+                ASSERT_NE(p->ExBorder, nullptr);
+                ASSERT_NE(p->ExBorder->BorderWindow, nullptr);
+            }
+            const win::HWND borderWnd = ex ? p->ExBorder->BorderWindow->Handle() : nullptr;
+            events_.seen.clear();
+            AnimationLog log;
+            if (way == Hide) {
+                form_->Hide();
+            } else if (way == Close) {
+                form_->Close();
+            } else {
+                win::SendMessage(form_->Handle(), win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0);
+            }
+            Settle();
+            EXPECT_FALSE(win::IsWindowVisible(form_->Handle()) && !win::IsIconic(form_->Handle()));
+            if (way != Minimize) {
+                ASSERT_NE(mvHideTimer, nullptr);
+                ASSERT_NE(mvHideTimer->HideWindow, nullptr);
+                if (ex) {
+                    EXPECT_EQ(mvHideTimer->HideWindow->Handle(), borderWnd) << "the border window fades";
+                }
+                const win::HWND fading = mvHideTimer->HideWindow->Handle();
+                EXPECT_TRUE(RunHideToTheEnd());
+                EXPECT_FALSE(win::IsWindow(fading));
+                // Shown whole, then ten steps of 12 ms down to nothing (the first one at once).
+                ASSERT_EQ(log.alphas.count(fading), 1u);
+                EXPECT_EQ(log.alphas[fading],
+                          (std::vector<int>{255, 230, 204, 178, 153, 128, 102, 76, 51, 26, 0}));
+                EXPECT_EQ(events_.seen, (std::vector<TmvAnimEvent>{aeHiding}));
+            }
+            if (ex) {
+                EXPECT_FALSE(win::IsWindow(borderWnd) && win::IsWindowVisible(borderWnd))
+                    << "the border window shows nothing of the form";
+            }
+            // Nothing of the library's own stays on the screen.
+            for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels()) {
+                fw::TWinControl* c = fw::TWinControl::FindControl(v.hwnd);
+                EXPECT_FALSE(c != nullptr && c->Tag() == -98 && v.constantAlpha > 0);
+            }
+            delete form_;
+            form_ = nullptr;
+        }
 }
 
 }  // namespace
