@@ -275,13 +275,13 @@ void TsSkinManager::SendNewSkin(bool repaint) {
     struct Unlock {
         TsSkinManager* m;
         bool on;
+        bool locked;
         bool animating;
         ~Unlock() {
-            if (!on) return;
-            mgrlink::UnLockForms(m, false);
-            mgrlink::SetInAnimation(animating);
+            if (on) mgrlink::UnLockForms(m, false);
+            if (locked) mgrlink::SetInAnimation(animating);
         }
-    } unlock{this, lock, mgrlink::InAnimation()};
+    } unlock{this, lock, lock, mgrlink::InAnimation()};
     if (lock) mgrlink::LockForms(this);
     skinableMenus_->SkinBorderWidth = -1;
     skinGlobals_->SkinActive = false;
@@ -296,6 +296,8 @@ void TsSkinManager::SendNewSkin(bool repaint) {
     if (DefaultManager == this && !HookInstalled) InstallHook();
     if (InitDevEx != nullptr) InitDevEx(true);
     if (RefreshDevEx != nullptr) RefreshDevEx();
+    // The forms locked above are unlocked by the repaint, with the skin-change animation.
+    unlock.on = false;
     if (repaint) RepaintForms(false);
 }
 
@@ -317,7 +319,9 @@ void TsSkinManager::SendRemoveSkin() {
 
 void TsSkinManager::RepaintForms(bool lockFirst) {
     if (!Designing()) SendCommand(SKC_STOPFADING);
-    if (lockFirst && !Streaming() && !Designing()) {
+    if (!Streaming() && !Designing()) {
+        // Locked here or by the caller, the forms are unlocked with repaint (and the skin-change
+        // animation) on every way out.
         struct Unlock {
             TsSkinManager* m;
             bool animating;
@@ -326,7 +330,7 @@ void TsSkinManager::RepaintForms(bool lockFirst) {
                 mgrlink::SetInAnimation(animating);
             }
         } unlock{this, mgrlink::InAnimation()};
-        mgrlink::LockForms(this);
+        if (lockFirst) mgrlink::LockForms(this);
         SendCommand(SKC_REFRESH);
     } else {
         SendCommand(SKC_REFRESH);

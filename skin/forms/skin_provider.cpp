@@ -22,6 +22,7 @@
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
+#include "skin/forms/menus.h"
 #include "skin/forms/system_menu.h"
 #include "skin/windows/sb_utils.h"
 
@@ -445,11 +446,17 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
     switch (SkinCommandOf(Message.WParam)) {
         case SKC_NEWSKIN:
             if (sender != manager) return;
+            DeleteUnusedBmps(true);
             skinData_->UpdateIndexes();
             TitleSectionIndex = -1;
             TitleSkinIndex();
+            if (manager == nullptr) return;
             CaptionSectionIndex = manager->GetSkinIndex("CAPTION");
+            // The title buttons and the menus take their images from the new skin.
+            UpdateIconsIndexes();
+            DeleteUnusedBmps(true);
             CheckSysMenu(DrawNonClientArea());
+            if (manager->SkinableMenus() != nullptr) manager->SkinableMenus()->UpdateMenus();
             skinData_->BackgroundStale = true;
             MenuLineCount = -1;
             SendToForm(HostForm, win::WM_NCPAINT, 0, 0);
@@ -620,6 +627,7 @@ void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
 
 void TsSkinProvider::NewSkinUnskinned() {
     KillAnimations();
+    DeleteUnusedBmps(true);
     skinData_->UpdateIndexes();
     TitleSectionIndex = -1;
     TitleSkinIndex();
@@ -629,13 +637,18 @@ void TsSkinProvider::NewSkinUnskinned() {
         const TsSkinData* g = manager->SkinGlobals();
         const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
         SysCaptionTaller = ExBorder != nullptr && Zoomed() && SysCaptHeight(HostForm) + 4 > limit;
+        UpdateIconsIndexes();
         if (skinData_->Skinned(true)) CheckSysMenu(true);
+        if (!manager->HasState(fw::csLoading)) InitMenuItems(true);
         skinData_->BackgroundStale = true;
         MenuLineCount = -1;
         if (IsMDIParent()) HookMDI(true);
         if (UseGlobalColor && !skinData_->CustomColor()) HostForm->SetColor(manager->GetGlobalColor());
     }
-    AdapterCreate();
+    if (CtrlAdapter == nullptr)
+        AdapterCreate();
+    else
+        CtrlAdapter->AddAllItems(nullptr);
 }
 
 void TsSkinProvider::RefreshSkin(fw::TMessage& Message) {

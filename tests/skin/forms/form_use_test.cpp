@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
@@ -392,6 +393,56 @@ TEST_F(FormAnimationUse, HiddenClosedOrMinimizedFormsLeaveNoImage) {
             delete form_;
             form_ = nullptr;
         }
+}
+
+// Changing the skin fades each form's new look in through one window, and the title buttons show
+// the new skin's pictures: in the diagnostic skin the middle of each names its picture.
+TEST_F(FormAnimationUse, SkinChangeFadesTheNewLookInAndButtonsTakeTheNewPictures) {
+    constexpr int kBigClose = 32, kBigMax = 33, kBigMin = 34;
+    TmvAnimEffects* fx = sm_->AnimEffects();
+    fx->FormShow->Active = false;
+    const bool savedActive = fx->SkinChanging->Active;
+    const std::uint16_t savedTime = fx->SkinChanging->Time;
+    const TmvAnimType savedMode = fx->SkinChanging->Mode;
+    auto restore = fw::OnScopeExit([&] {
+        fx->SkinChanging->Active = savedActive;
+        fx->SkinChanging->Time = savedTime;
+        fx->SkinChanging->Mode = savedMode;
+        if (sm_->SkinName() != "Diagnostic") sm_->SetSkinName("Diagnostic");
+    });
+    fx->SkinChanging->Active = true;
+    fx->SkinChanging->Time = 120;
+    fx->SkinChanging->Mode = atFading;
+    TsSkinProvider* p = MakeShown(false);
+    TsTitleButton* user = p->TitleButtons()->Add();
+    auto pictureAt = [&](const TsCaptionButton& b) {
+        const win::RECT r = b.BtnRect;
+        return WindowPixel(form_->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
+    };
+    for (const char* name : {"Daylight", "Diagnostic"}) {
+        SCOPED_TRACE(name);
+        events_.seen.clear();
+        AnimationLog log;
+        sm_->SetSkinName(name);
+        Settle();
+        ASSERT_EQ(sm_->SkinName(), name);
+        ASSERT_EQ(log.alphas.size(), 1u) << "one window fades the form's new look in";
+        EXPECT_EQ(log.alphas.begin()->second,
+                  (std::vector<int>{0, 26, 51, 76, 102, 128, 153, 178, 204, 230, 255}));
+        EXPECT_FALSE(win::IsWindow(log.alphas.begin()->first));
+        EXPECT_EQ(events_.seen, (std::vector<TmvAnimEvent>{aeSkinChanging}));
+        EXPECT_FALSE(InAnimationProcess);
+        EXPECT_EQ(user->CaptionBtn.MaskIndex, sm_->GetMaskIndex("GLOBALINFO", "TITLEBUTTON"));
+        for (const auto& [button, key] :
+             {std::pair{&p->CloseButton, kBigClose}, std::pair{&p->MaxButton, kBigMax},
+              std::pair{&p->MinButton, kBigMin}}) {
+            EXPECT_EQ(button->MaskIndex, sm_->GetMaskIndex("GLOBALINFO", key == kBigClose ? "BICONCLOSE"
+                                                                         : key == kBigMax ? "BICONMAX"
+                                                                                          : "BICONMIN"));
+            const bool diagnostic = std::string(name) == "Diagnostic";
+            EXPECT_EQ(pictureAt(*button) == diag::CodeColor(1, 0, diag::Whole, key), diagnostic) << key;
+        }
+    }
 }
 
 }  // namespace
