@@ -25,6 +25,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
@@ -442,6 +443,72 @@ TEST_F(FormAnimationUse, SkinChangeFadesTheNewLookInAndButtonsTakeTheNewPictures
             const bool diagnostic = std::string(name) == "Diagnostic";
             EXPECT_EQ(pictureAt(*button) == diag::CodeColor(1, 0, diag::Whole, key), diagnostic) << key;
         }
+    }
+}
+
+// A skinned button of the simplest kind: its skin state in section BUTTON sees every message first.
+class GlowingButton : public fw::TCustomControl {
+    FW_CLASS(GlowingButton, fw::TCustomControl)
+public:
+    explicit GlowingButton(fw::TComponent* owner)
+        : fw::TCustomControl(owner), skinData(std::make_unique<TsCtrlSkinData>(this, true)) {
+        skinData->SetSkinSection("BUTTON");
+        skinData->CtrlCode = 4;
+    }
+    void WndProc(fw::TMessage& m) override {
+        CommonWndProc(m, skinData.get());
+        fw::TCustomControl::WndProc(m);
+    }
+    std::unique_ptr<TsCtrlSkinData> skinData;
+};
+
+int ShownGlows() {
+    int n = 0;
+    for (const auto& g : GlowList())
+        if (g != nullptr && g->GlowWindow != nullptr && g->GlowWindow->HandleAllocated() &&
+            win::IsWindowVisible(g->GlowWindow->Handle()))
+            ++n;
+    return n;
+}
+
+// The mouse over a skinned control shows its section's glow, and leaving it, moving or resizing the
+// control or disabling it takes the glow off the screen.
+TEST_F(FormUseTest, HoverShowsTheGlowAndLeavingOrChangesTakeItAway) {
+    enum Change { Leave, Move, Resize, Disable };
+    for (const Change change : {Leave, Move, Resize, Disable}) {
+        SCOPED_TRACE(change);
+        fw::TForm* f = NewForm();
+        f->HandleNeeded();
+        new TsSkinProvider(f);
+        auto* button = new GlowingButton(f);
+        button->SetParent(f);
+        button->SetBounds(40, 40, 120, 30);
+        f->Show();
+        Settle();
+        ASSERT_TRUE(button->skinData->Skinned(false));
+        const win::POINT outside = f->ClientToScreen(win::POINT{250, 150});
+        MoveMouse(outside);
+        Settle();
+        MoveMouse(button->ClientToScreen(win::POINT{60, 15}));
+        Settle();
+        EXPECT_TRUE(button->skinData->Hovered);
+        EXPECT_GE(button->skinData->GlowHandle, 0);
+        EXPECT_EQ(ShownGlows(), 1);
+        if (change == Leave) {
+            MoveMouse(outside);
+        } else if (change == Move) {
+            button->SetBounds(50, 40, 120, 30);
+        } else if (change == Resize) {
+            button->SetBounds(40, 40, 130, 40);
+        } else {
+            button->SetEnabled(false);
+        }
+        Settle();
+        EXPECT_EQ(button->skinData->GlowHandle, -1);
+        EXPECT_EQ(ShownGlows(), 0) << "no glow stays on the screen";
+        delete form_;
+        form_ = nullptr;
+        ClearGlows();
     }
 }
 
