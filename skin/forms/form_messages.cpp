@@ -837,6 +837,10 @@ void FormMessagesImpl::NCLButtonDown() {
     }
     if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
         P.SetPressedHT(code);
+        const win::POINT at = P.CursorToPoint(XOf(M.LParam), YOf(M.LParam));
+        P.TitleButtons()
+            ->Items(code - HTUDBTN)
+            ->MouseDown(code - HTUDBTN, fw::mbLeft, fw::KeyboardStateToShiftState(), at.x, at.y);
         return;
     }
     if (P.Iconic()) {
@@ -978,7 +982,15 @@ void FormMessagesImpl::NCLButtonUp() {
             break;
     }
     if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
+        // Released over the button it was pressed on: the application hears of it.
+        const bool released = pressed && P.TitleButtons()->Items(code - HTUDBTN)->CaptionBtn.BtnState == 2;
         Hot(P, 0, true);
+        if (released) {
+            const win::POINT at = P.CursorToPoint(XOf(M.LParam), YOf(M.LParam));
+            P.TitleButtons()
+                ->Items(code - HTUDBTN)
+                ->MouseUp(code - HTUDBTN, fw::mbLeft, fw::KeyboardStateToShiftState(), at.x, at.y);
+        }
         return;
     }
     if (P.Iconic() && MDISkinProvider != nullptr) {

@@ -280,8 +280,8 @@ void TsSkinProvider::KillAnimations() {
     for (int i = 0; i < titleButtons_->Count(); ++i) titleButtons_->Items(i)->CaptionBtn.FadeTimer.reset();
 }
 
-void TsSkinProvider::DsgnWndProc(fw::TMessage& Message) {
-    if (Message.Msg == SM_MORVANTCMD) CommonMessage(Message, skinData_.get());
+void TsSkinProvider::DsgnWndProc(fw::TMessage&) {
+    // The designer's messages pass untouched.
 }
 
 void TsSkinProvider::CheckSysMenu(bool Skin) {
@@ -692,6 +692,47 @@ void TsSkinProvider::AnswerBGInfo(TmvBGInfo& Info) {
         Info.Offset.x += OffsetX();
         Info.Offset.y += OffsetY();
     }
+}
+
+// ---- Publishing ----------------------------------------------------------------------------------
+
+namespace {
+const bool kRegistered = (fw::RegisterClass<TsSkinProvider>(), true);
+}  // namespace
+
+void TsSkinProvider::Publish(fw::TPublisher<TsSkinProvider>& p) {
+    p.Object<TmvAddedTitle>("AddedTitle", &TsSkinProvider::AddedTitle);
+    p.Bool("AllowExtBorders", &TsSkinProvider::AllowExtBorders, &TsSkinProvider::SetAllowExtBorders)
+        .SetDefault(1);
+    p.Bool("AllowBlendOnMoving", &TsSkinProvider::AllowBlendOnMoving, &TsSkinProvider::AllowBlendOnMoving)
+        .SetDefault(1);
+    p.Enum("CaptionAlignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+           &TsSkinProvider::CaptionAlignment, &TsSkinProvider::SetCaptionAlignment)
+        .SetDefault(fw::taLeftJustify);
+    p.Bool("DrawNonClientArea", &TsSkinProvider::DrawNonClientArea, &TsSkinProvider::SetDrawNonClientArea)
+        .SetDefault(1);
+    p.Object<TsCommonData>("SkinData", &TsSkinProvider::SkinData);
+    p.Enum("GripMode", {"gmNone", "gmRightBottom"}, &TsSkinProvider::GripMode, &TsSkinProvider::GripMode)
+        .SetDefault(gmNone);
+    p.Bool("MakeSkinMenu", &TsSkinProvider::MakeSkinMenu, &TsSkinProvider::MakeSkinMenu).SetDefault(0);
+    p.Str("MenuLineSkin", &TsSkinProvider::MenuLineSkin, &TsSkinProvider::SetMenuLineSkin);
+    p.Enum("ResizeMode", {"rmStandard", "rmBorder"}, &TsSkinProvider::ResizeMode, &TsSkinProvider::ResizeMode)
+        .SetDefault(rmStandard);
+    p.Bool("ScreenSnap", &TsSkinProvider::ScreenSnap, &TsSkinProvider::ScreenSnap).SetDefault(0);
+    p.Int("SnapBuffer", &TsSkinProvider::SnapBuffer, &TsSkinProvider::SnapBuffer).SetDefault(10);
+    p.Bool("ShowAppIcon", &TsSkinProvider::ShowAppIcon, &TsSkinProvider::SetShowAppIcon).SetDefault(1);
+    p.Object<fw::TCollection>("TitleButtons",
+                              [](const TsSkinProvider* o) -> fw::TCollection* { return o->TitleButtons(); });
+    p.Object<TsTitleIcon>("TitleIcon", &TsSkinProvider::TitleIcon);
+    p.Str("TitleSkin", &TsSkinProvider::TitleSkin, &TsSkinProvider::SetTitleSkin);
+    p.Bool("UseGlobalColor", &TsSkinProvider::UseGlobalColor, &TsSkinProvider::SetUseGlobalColor)
+        .SetDefault(1);
+    p.Event<void(TmvAnimEvent)>("OnAfterAnimation", &TsSkinProvider::OnAfterAnimation,
+                                &TsSkinProvider::OnAfterAnimation);
+    p.Event<void(fw::TMessage&)>("OnExtHitTest", &TsSkinProvider::OnExtHitTest,
+                                 &TsSkinProvider::OnExtHitTest);
+    p.Event<void(fw::TComponent*, bool&, std::string&)>("OnSkinItem", &TsSkinProvider::OnSkinItem,
+                                                        &TsSkinProvider::OnSkinItem);
 }
 
 }  // namespace skin

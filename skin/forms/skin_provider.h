@@ -118,7 +118,7 @@ public:
     void SendToAdapter(fw::TMessage& Message);
     // Frees the fade animations of every title button.
     void KillAnimations();
-    // Skin commands sent to the provider itself rather than to its form's window.
+    // The procedure of a designed form: does nothing.
     void DsgnWndProc(fw::TMessage& Message);
     // Strips (Skin true) or gives back (false) the form's WS_SYSMENU style.
     void CheckSysMenu(bool Skin);
@@ -302,6 +302,7 @@ public:
     TAddItemEvent OnSkinItem;
     TmvNCHitTest OnExtHitTest;
     TmvAfterAnimation OnAfterAnimation;
+    static void Publish(fw::TPublisher<TsSkinProvider>& p);
     // Extended borders as Value says (the manager's ExtendedBorders, or false): made for a form
     // that qualifies, freed otherwise.
     void InitExBorders(bool Value);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/rtl/formstream.h"
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -510,6 +511,106 @@ TEST_F(FormUseTest, HoverShowsTheGlowAndLeavingOrChangesTakeItAway) {
         form_ = nullptr;
         ClearGlows();
     }
+}
+
+// A form as an application describes it: a provider with two user title buttons whose release
+// the form handles.
+class TitledForm : public fw::TForm {
+    FW_CLASS(TitledForm, fw::TForm)
+public:
+    explicit TitledForm(fw::TComponent* owner) : fw::TForm(owner) {}
+    std::vector<std::string> ups, downs;
+    void TitleDown(fw::TObject* s, fw::TMouseButton, fw::TShiftState, int, int) {
+        downs.push_back(static_cast<TsTitleButton*>(s)->Name);
+    }
+    void TitleUp(fw::TObject* s, fw::TMouseButton, fw::TShiftState, int, int) {
+        ups.push_back(static_cast<TsTitleButton*>(s)->Name);
+    }
+    static void Publish(fw::TPublisher<TitledForm>& p) {
+        p.Method("TitleDown", &TitledForm::TitleDown);
+        p.Method("TitleUp", &TitledForm::TitleUp);
+    }
+};
+
+const char* const kTitledForm = R"(object TitledMain: TitledForm
+  Left = 80
+  Top = 90
+  Width = 420
+  Height = 300
+  Caption = 'Titles'
+  object Provider1: TsSkinProvider
+    AddedTitle.Text = ' - tank 3'
+    CaptionAlignment = taCenter
+    ScreenSnap = True
+    SnapBuffer = 12
+    TitleButtons = <
+      item
+        Hint = 'Pin'
+        Name = 'PinButton'
+        OnMouseDown = TitleDown
+        OnMouseUp = TitleUp
+      end
+      item
+        Name = 'HelpButton'
+        UseSkinData = False
+        OnMouseUp = TitleUp
+      end>
+  end
+end
+)";
+
+TsSkinProvider* ProviderOf(fw::TComponent* form) {
+    for (int i = 0; i < form->ComponentCount(); ++i)
+        if (auto* p = dynamic_cast<TsSkinProvider*>(form->Components(i))) return p;
+    return nullptr;
+}
+
+// The description reads back into a working provider, writes out as it was read, and a click on a
+// user title button reaches the form's handlers.
+TEST_F(FormUseTest, DescribedProviderReadsBackAndItsTitleButtonsReachTheForm) {
+    fw::RegisterVisualClasses();
+    fw::RegisterClasses<TitledForm>();
+    auto* f = new TitledForm(fw::Application);
+    form_ = f;
+    fw::ReadComponentFromText(f, kTitledForm, "titled.form");
+    TsSkinProvider* p = ProviderOf(f);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->AddedTitle()->Text, " - tank 3");
+    EXPECT_EQ(p->CaptionAlignment, fw::taCenter);
+    EXPECT_TRUE(p->ScreenSnap);
+    EXPECT_EQ(p->SnapBuffer, 12);
+    ASSERT_EQ(p->TitleButtons()->Count(), 2);
+    EXPECT_EQ(p->TitleButtons()->Items(0)->Name, "PinButton");
+    EXPECT_EQ(p->TitleButtons()->Items(0)->Hint, "Pin");
+    EXPECT_FALSE(p->TitleButtons()->Items(1)->UseSkinData);
+    EXPECT_EQ(p->TitleButtons()->Items(1)->DisplayName(), "HelpButton");
+    EXPECT_EQ(p->TitleButtons()->Add()->Name, "TsTitleButton") << "a new button's default name";
+    p->TitleButtons()->Delete(2);
+
+    // Written out and read into a second form, it writes the same text again.
+    const std::string written = fw::WriteComponentToText(f);
+    EXPECT_NE(written.find("object Provider1: TsSkinProvider"), std::string::npos) << written;
+    EXPECT_NE(written.find("OnMouseUp = TitleUp"), std::string::npos) << written;
+    {
+        TitledForm second(nullptr);
+        fw::ReadComponentFromText(&second, written, "again.form");
+        EXPECT_EQ(fw::WriteComponentToText(&second), written);
+    }
+
+    f->Show();
+    Settle();
+    p->PaintAll();
+    Settle();
+    win::RECT wr{};
+    win::GetWindowRect(f->Handle(), &wr);
+    for (int i = 0; i < 2; ++i) {
+        const win::RECT b = p->TitleButtons()->Items(i)->CaptionBtn.BtnRect;
+        ASSERT_GT(b.right, b.left) << "the button is laid out";
+        Click(win::POINT{wr.left + (b.left + b.right) / 2, wr.top + (b.top + b.bottom) / 2});
+        Settle();
+    }
+    EXPECT_EQ(f->downs, (std::vector<std::string>{"PinButton"}));
+    EXPECT_EQ(f->ups, (std::vector<std::string>{"PinButton", "HelpButton"}));
 }
 
 }  // namespace
