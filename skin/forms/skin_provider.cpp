@@ -280,8 +280,8 @@ void TsSkinProvider::KillAnimations() {
     for (int i = 0; i < titleButtons_->Count(); ++i) titleButtons_->Items(i)->CaptionBtn.FadeTimer.reset();
 }
 
-void TsSkinProvider::DsgnWndProc(fw::TMessage&) {
-    // The designer's messages pass untouched.
+void TsSkinProvider::DsgnWndProc(fw::TMessage& Message) {
+    if (Message.Msg == SM_MORVANTCMD) CommonMessage(Message, skinData_.get());
 }
 
 void TsSkinProvider::CheckSysMenu(bool Skin) {

@@ -118,7 +118,7 @@ public:
     void SendToAdapter(fw::TMessage& Message);
     // Frees the fade animations of every title button.
     void KillAnimations();
-    // The procedure of a designed form: does nothing.
+    // Skin commands sent to the provider itself rather than to its form's window.
     void DsgnWndProc(fw::TMessage& Message);
     // Strips (Skin true) or gives back (false) the form's WS_SYSMENU style.
     void CheckSysMenu(bool Skin);
