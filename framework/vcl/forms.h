@@ -293,6 +293,9 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
+    // The controls, then the components the form owns that have no parent (a skin provider, a
+    // menu, a timer): a form description holds them all.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
     void Loaded() override;
     void Resize() override;
     void PaintWindow(win::HDC dc) override;

@@ -392,6 +392,15 @@ void TCustomForm::SetMenu(TMainMenu* value) {
     }
 }
 
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {
+    TScrollingWinControl::GetChildren(proc, root);
+    if (root == this)
+        for (int i = 0; i < ComponentCount(); ++i) {
+            TComponent* c = Components(i);
+            if (!c->HasParent()) proc(c);
+        }
+}
+
 void TCustomForm::MenuChanged() {
     if (!HandleAllocated() || !menu_) return;
     win::SetMenu(handle_, menu_->Handle());

@@ -26,8 +26,10 @@ struct ListState {
     HFONT font = nullptr;
     bool focus = false;
     bool tracking = false;
-    bool combo = false;         // a combo box's drop-down list
-    bool wantsVScroll = false;  // created with WS_VSCROLL: the bar comes back once there is more to show
+    bool combo = false;  // a combo box's drop-down list
+    // Made with WS_VSCROLL: the bar comes and goes with the items, though the style bit goes with
+    // the bar while it is hidden.
+    bool vscroll = false;
     HWND owner = nullptr;
     std::string search;
     DWORD searchTime = 0;
@@ -112,7 +114,8 @@ int ItemAt(HWND h, const ListState& s, POINT p, bool* outside) {
 }
 
 void UpdateScroll(HWND h, ListState& s) {
-    if (!(Style(h) & WS_VSCROLL) && !s.wantsVScroll) return;
+    if (Style(h) & WS_VSCROLL) s.vscroll = true;
+    if (!s.vscroll) return;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((Style(h) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
@@ -703,7 +706,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         ListState& s = States().Get(h);
         s.itemHeight = stdctl::FontLineHeight(nullptr);
         s.combo = GetClassNameString(h) == kComboLBoxClass;
-        s.wantsVScroll = (Style(h) & WS_VSCROLL) != 0;
+        if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp))
+            s.vscroll = (cs->style & WS_VSCROLL) != 0;
         return DefWindowProc(h, msg, wp, lp);
     }
     ListState* sp = States().Find(h);

@@ -155,6 +155,7 @@ struct Tracker {
     HMENU sysMenu = nullptr;  // the window menu when the loop runs it
     HMENU selMenu = nullptr;  // the selection last told to the owner (WM_MENUSELECT)
     int selIndex = -1;
+    bool byKeyboard = false;  // the bar was entered from the keyboard: its items show their mnemonics
 };
 
 Tracker*& Current() {
@@ -297,7 +298,8 @@ void RepaintBar(Tracker& t) {
     if (!t.barWnd) return;
     HDC dc = GetWindowDC(t.barWnd);
     if (!dc) return;
-    PaintMenuBar(t.barWnd, dc);
+    // Only the items change with the selection: the bar around them stays as its frame painted it.
+    PaintMenuBar(t.barWnd, dc, true);
     ReleaseDC(t.barWnd, dc);
 }
 
@@ -1271,7 +1273,7 @@ bool InMenuLoop() {
     return Current() != nullptr;
 }
 
-void PaintMenuBar(HWND hwnd, HDC dc) {
+void PaintMenuBar(HWND hwnd, HDC dc, bool itemsOnly) {
     HMENU menu = GetMenu(hwnd);
     Menu* m = FindMenu(menu);
     RECT bar;
@@ -1282,7 +1284,7 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
         return RECT{r.left - wr.left, r.top - wr.top, r.right - wr.left, r.bottom - wr.top};
     };
     RECT br = toWindow(bar);
-    FillRect(dc, &br, GetSysColorBrush(COLOR_MENU));
+    if (!itemsOnly) FillRect(dc, &br, GetSysColorBrush(COLOR_MENU));
     HGDIOBJ oldFont = SelectObject(dc, MenuFont());
     SetBkMode(dc, TRANSPARENT);
     auto rects = BarItemRects(hwnd, menu);
@@ -1298,7 +1300,8 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
             di.itemID = (it.flags & MF_POPUP) ? 0 : it.id;
             di.itemAction = ODA_DRAWENTIRE;
             di.itemState = (static_cast<int>(i) == sel ? ODS_SELECTED : 0) |
-                           (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED);
+                           (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED) |
+                           (t && t->barWnd == hwnd && t->byKeyboard ? 0 : ODS_NOACCEL);
             di.hwndItem = reinterpret_cast<HWND>(menu);
             di.hDC = dc;
             di.rcItem = r;
@@ -1323,7 +1326,10 @@ void PaintMenuBar(HWND hwnd, HDC dc) {
             }
             continue;
         }
-        if (static_cast<int>(i) == sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        if (static_cast<int>(i) == sel)
+            FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+        else if (itemsOnly)
+            FillRect(dc, &r, GetSysColorBrush(COLOR_MENU));
         SetTextColor(dc, !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT)
                                       : GetSysColor(static_cast<int>(i) == sel ? COLOR_HIGHLIGHTTEXT
                                                                                : COLOR_MENUTEXT));
@@ -1342,6 +1348,7 @@ void TrackMenuBar(HWND hwnd, bool byMouse, POINT screen, UINT key) {
     t.owner = hwnd;
     t.barWnd = hwnd;
     t.bar = bar;
+    t.byKeyboard = !byMouse;
     SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
     if (!FindMenu(bar)) return;
     if (byMouse) {

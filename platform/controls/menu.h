@@ -173,8 +173,10 @@ BOOL EndMenu();
 bool InMenuLoop();
 
 // The menu bar. Paints the items of the window's bar into its non-client area (the bar line of
-// the default frame) and draws the highlighted item when the bar is being tracked.
-void PaintMenuBar(HWND hwnd, HDC windowDc);
+// the default frame) and draws the highlighted item when the bar is being tracked. With itemsOnly
+// only the items are painted, each over its own rectangle (the selection moved; owner-drawn items
+// are left wholly to their owner), and the rest of the bar stays as it is.
+void PaintMenuBar(HWND hwnd, HDC windowDc, bool itemsOnly = false);
 // Enters the menu bar of a top-level window: by mouse at a screen point (opens that item's
 // drop-down or chooses a plain item), or by keyboard (`key` = 0 selects the first item; a
 // character chooses the item with that mnemonic). Commands reach the window as WM_COMMAND.

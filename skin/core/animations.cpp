@@ -86,6 +86,15 @@ void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& step
     }
 }
 
+// Takes the layered style off a form that was kept all but transparent for its show animation.
+void ShowFormAgain(TsSkinProvider* p, win::HWND wnd) {
+    if (!p->LayeredForShow) return;
+    p->LayeredForShow = false;
+    const auto ex = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_EXSTYLE));
+    if ((ex & win::WS_EX_LAYERED) != 0)
+        win::SetWindowLong(wnd, win::GWL_EXSTYLE, static_cast<win::LONG>(ex & ~win::WS_EX_LAYERED));
+}
+
 TmvAnimEffects* EffectsOf(TsSkinProvider* p) {
     TsSkinManager* m = p != nullptr && p->SkinData() != nullptr ? p->SkinData()->GetSkinManager() : nullptr;
     return m != nullptr ? m->AnimEffects() : nullptr;
@@ -186,39 +195,76 @@ void TOutputWindow::WndProc(fw::TMessage& Message) {
 // ---- Show ----
 
 void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
-    if (Provider == nullptr || Provider->SkinData() == nullptr || Provider->HostForm == nullptr) return;
+    if (Provider == nullptr || Provider->SkinData() == nullptr || Provider->HostForm == nullptr ||
+        !Provider->HostForm->HandleAllocated())
+        return;
     fw::TCustomForm* form = Provider->HostForm;
+    const win::HWND fw_ = form->Handle();
     InAnimationProcess = true;
-    Provider->PaintAll();
+    // With extended borders the border window shows the animation (its region off meanwhile);
+    // otherwise a window of its own.
+    TmvBorderForm* border = Provider->ExBorder.get();
+    if (border != nullptr && border->BorderWindow == nullptr) border->CreateNewForm();
+    if (border != nullptr && border->BorderWindow == nullptr) border = nullptr;
+    if (border != nullptr)
+        border->PaintAll();
+    else
+        Provider->PaintAll();
     std::unique_ptr<fw::TBitmap> image = FormImage(Provider);
     if (image == nullptr) {
         InAnimationProcess = false;
+        ShowFormAgain(Provider, fw_);
         return;
     }
     win::RECT r{};
-    win::GetWindowRect(form->Handle(), &r);
-    std::unique_ptr<fw::TForm> anim(
-        MakeAnimWindow(win::RECT{r.left, r.top, r.left + image->Width(), r.top + image->Height()}));
-    win::HWND aw = anim->Handle();
-    const bool topmost = (win::GetWindowLong(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
-    win::HWND after = topmost ? win::HWND_TOPMOST : win::GetWindow(form->Handle(), win::GW_HWNDPREV);
-    if (after == nullptr) after = win::HWND_TOP;
+    win::GetWindowRect(fw_, &r);
+    int dx = 0, dy = 0;
+    if (border != nullptr) {
+        dx = border->OffsetX();
+        dy = border->OffsetY();
+    }
+    const win::POINT at{r.left - dx, r.top - dy};
+    std::unique_ptr<fw::TForm> own;
+    win::HWND aw = nullptr;
+    bool wasTopmost = false;
+    if (border != nullptr) {
+        aw = border->BorderWindow->Handle();
+        wasTopmost = (win::GetWindowLong(aw, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
+        win::SetWindowRgn(aw, nullptr, win::FALSE);
+    } else {
+        own.reset(MakeAnimWindow(win::RECT{at.x, at.y, at.x + image->Width(), at.y + image->Height()}));
+        aw = own->Handle();
+    }
+    const bool topmost = (win::GetWindowLong(fw_, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0;
+    win::HWND after = topmost ? win::HWND_TOPMOST : win::GetWindow(fw_, win::GW_HWNDPREV);
+    if (after == nullptr || after == aw) after = win::HWND_TOP;
     SetFormBlendValue(aw, image.get(), 0, nullptr);
     win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
-    win::SetWindowPos(aw, after, r.left, r.top, image->Width(), image->Height(), kNoActivateFlags);
+    win::SetWindowPos(aw, after, at.x, at.y, image->Width(), image->Height(), kNoActivateFlags);
     RunShowSteps(aw, image.get(),
                  TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
-    win::POINT pos{r.left, r.top};
+    win::POINT pos = at;
     SetFormBlendValue(aw, image.get(), FinalAlpha, &pos);
     Provider->ShowAnimating = false;
-    win::SetWindowPos(form->Handle(), aw, 0, 0, 0, 0, kZOnly);
-    win::SendMessage(form->Handle(), win::WM_SETREDRAW, 1, 0);
+    win::SetWindowPos(fw_, aw, 0, 0, 0, 0, kZOnly);
+    win::SendMessage(fw_, win::WM_SETREDRAW, 1, 0);
+    // The form waited all but transparent behind its image: now it shows itself.
+    ShowFormAgain(Provider, fw_);
     InAnimationProcess = false;
-    win::RedrawWindow(form->Handle(), nullptr, nullptr,
+    win::RedrawWindow(fw_, nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                           win::RDW_ERASENOW | win::RDW_FRAME);
     if (AeroIsEnabled()) StepPause();
-    win::SetWindowPos(aw, form->Handle(), 0, 0, 0, 0, kZOnly);
+    win::SetWindowPos(aw, fw_, 0, 0, 0, 0, kZOnly);
+    if (border != nullptr) {
+        // The border window stays on top only when it did before.
+        if (!wasTopmost && (win::GetWindowLong(aw, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0)
+            win::SetWindowPos(aw, win::HWND_NOTOPMOST, 0, 0, 0, 0, kZOnly);
+        win::SetWindowRgn(aw, border->MakeRgn(), win::TRUE);
+        border->UpdateExBordersPos(false, 255);
+    }
+    own.reset();
+    if (Provider->OnAfterAnimation) Provider->OnAfterAnimation(aeShowing);
 }
 
 void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
@@ -440,18 +486,36 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     InAnimationProcess = true;
     if ((p->StateBits & 0x0200) == 0) p->PaintAll();
     fw::TBitmap* cache = p->SkinData()->CacheBitmap;
-    fw::TForm* window = p->CoverWindow;
-    p->CoverWindow = nullptr;
-    if (window == nullptr && p->HostForm->HandleAllocated()) window = MakeCoverForm(p->HostForm->Handle());
+    fw::TForm* window = nullptr;
+    TmvBorderForm* border = p->ExBorder.get();
+    if (border != nullptr) {
+        // The border window shows the fading image and then goes with the animation: the border
+        // object lets it go, no longer its owner's.
+        if (border->BorderWindow == nullptr) border->CreateNewForm();
+        if (border->BorderWindow != nullptr) {
+            border->BorderWindow->WindowProc = border->SavedBorderProc;
+            if (border->PrevOwnerWnd != nullptr && border->BorderWindow->HandleAllocated())
+                win::SetWindowLongPtr(border->BorderWindow->Handle(), win::GWL_HWNDPARENT,
+                                      reinterpret_cast<win::LONG_PTR>(border->PrevOwnerWnd));
+            window = border->BorderWindow.release();
+        }
+    } else {
+        window = p->CoverWindow;
+        p->CoverWindow = nullptr;
+        if (window == nullptr && p->HostForm->HandleAllocated())
+            window = MakeCoverForm(p->HostForm->Handle());
+    }
     std::unique_ptr<fw::TBitmap> image;
     if (cache != nullptr && !cache->Empty()) {
         image = CreateBmp32(cache->Width(), cache->Height());
         win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
                     cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-        PaintFormTo(image.get(), p);
-        FillAlphaRect(image.get(), win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
+        if ((p->StateBits & 0x0200) == 0) PaintFormTo(image.get(), p);
+        if (border == nullptr)
+            FillAlphaRect(image.get(), win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
     }
     StartHideAnimation(window, image.release(), fx->FormHide->Time, fx->FormHide->Mode, 255);
+    if (border != nullptr && fw::Application != nullptr && fw::Application->Terminated()) p->ExBorder.reset();
     InAnimationProcess = false;
 }
 

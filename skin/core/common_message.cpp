@@ -12,6 +12,7 @@
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 
 namespace skin {
@@ -105,6 +106,17 @@ void Moved(fw::TMessage& message, TsCommonData* sd) {
     }
 }
 
+// Controls that never look hot (and the three kinds of the library's own helpers) show no glow.
+bool CanGlow(const TsCommonData* sd) {
+    return !CodeIn(sCanNotBeHot, sd->CtrlCode) && (sd->CtrlCode < 92 || sd->CtrlCode > 94);
+}
+
+// A shown glow goes from the screen, not only from the record.
+void HideShownGlow(TsCommonData* sd) {
+    if (sd->GlowHandle >= 0) HideGlow(sd->GlowHandle);
+    sd->GlowHandle = -1;
+}
+
 bool SectionHasStates(const TsCommonData* sd) {
     const TsGeneralData* s = SectionOf(sd);
     return s != nullptr && s->States > 1;
@@ -125,6 +137,7 @@ void MouseEnter(fw::TMessage& message, TsCommonData* sd) {
     if (!CodeIn(sForbidMouse, sd->CtrlCode)) sd->Hovered = true;
     if (w == nullptr || DefaultManager == nullptr) return;
     if (w->HandleAllocated()) DefaultManager->SetActiveControl(w->Handle());
+    if (CanGlow(sd)) ShowGlowingIfNeeded(sd, false, nullptr);
     if (CodeIn(sEditCtrls, sd->CtrlCode) && SectionHasStates(sd)) {
         sd->BackgroundStale = true;
         if (w->HandleAllocated()) win::SendMessage(w->Handle(), win::WM_NCPAINT, 0, 0);
@@ -133,6 +146,10 @@ void MouseEnter(fw::TMessage& message, TsCommonData* sd) {
 
 void MouseLeave(TsCommonData* sd) {
     if (!CodeIn(sForbidMouse, sd->CtrlCode)) sd->Hovered = false;
+    if (CanGlow(sd)) {
+        ClearGlows();
+        sd->GlowHandle = -1;
+    }
     fw::TControl* host = sd->HostControl;
     if (host != nullptr && host->Visible() && CodeIn(sEditCtrls, sd->CtrlCode)) {
         sd->BackgroundStale = true;
@@ -257,10 +274,11 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
     fw::TWinControl* w = AsWindowed(host);
     switch (Message.Msg) {
         case win::WM_MOVE:
+            // A glow left where the control was would float beside it.
+            HideShownGlow(SkinData);
             if (!SkinData->RepaintIfMoved()) return false;
             SkinData->BackgroundStale = true;
             if (host != nullptr) host->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_MOVED, 1), 0);
-            SkinData->GlowHandle = -1;
             return false;
         case win::WM_SIZE: {
             if (!SkinData->Skinned(false)) return false;
@@ -275,7 +293,7 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
                     child->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_MOVED, 1), 0);
                 }
             }
-            SkinData->GlowHandle = -1;
+            HideShownGlow(SkinData);
             return false;
         }
         case win::WM_SETFOCUS:
@@ -297,7 +315,7 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
         case fw::CM_ENABLEDCHANGED:
             SkinData->Hovered = false;
             SkinData->HasFocus = false;
-            if (host != nullptr && !host->Enabled()) SkinData->GlowHandle = -1;
+            if (host != nullptr && !host->Enabled()) HideShownGlow(SkinData);
             return false;
         case win::WM_CONTEXTMENU:
             if (host != nullptr && host->PopupMenu() != nullptr) {

@@ -274,36 +274,34 @@ void TsSkinManager::SendCommand(unsigned command) {
 void TsSkinManager::SendNewSkin(bool repaint) {
     if (Streaming()) return;
     mgrlink::ClearGlows();
-    {
-        const bool lock = !Designing() && repaint;
-        // The forms are unlocked on every way out, an exception included.
-        struct Unlock {
-            TsSkinManager* m;
-            bool on;
-            bool animating;
-            ~Unlock() {
-                if (!on) return;
-                mgrlink::UnLockForms(m, false);
-                mgrlink::SetInAnimation(animating);
-            }
-        } unlock{this, lock, mgrlink::InAnimation()};
-        if (lock) mgrlink::LockForms(this);
-        skinableMenus_->SkinBorderWidth = -1;
-        skinGlobals_->SkinActive = false;
-        mgrlink::SetRestrictDrawing(true);
-        struct Restrict {
-            ~Restrict() { mgrlink::SetRestrictDrawing(false); }
-        } restrict;
-        InitConstantIndexes();
-        SendCommand(SKC_NEWSKIN);
-        mgrlink::SetRestrictDrawing(false);
-        skinGlobals_->SkinActive = true;
-        if (DefaultManager == this && !HookInstalled) InstallHook();
-        if (InitDevEx != nullptr) InitDevEx(true);
-        if (RefreshDevEx != nullptr) RefreshDevEx();
-    }
-    // The forms repaint once they may draw again: a redraw asked for while they are frozen is
-    // lost, and a form shown before a change of skin at run time kept the old skin's pixels.
+    const bool lock = !Designing() && repaint;
+    // The forms are unlocked on every way out, an exception included.
+    struct Unlock {
+        TsSkinManager* m;
+        bool on;
+        bool locked;
+        bool animating;
+        ~Unlock() {
+            if (on) mgrlink::UnLockForms(m, false);
+            if (locked) mgrlink::SetInAnimation(animating);
+        }
+    } unlock{this, lock, lock, mgrlink::InAnimation()};
+    if (lock) mgrlink::LockForms(this);
+    skinableMenus_->SkinBorderWidth = -1;
+    skinGlobals_->SkinActive = false;
+    mgrlink::SetRestrictDrawing(true);
+    struct Restrict {
+        ~Restrict() { mgrlink::SetRestrictDrawing(false); }
+    } restrict;
+    InitConstantIndexes();
+    SendCommand(SKC_NEWSKIN);
+    mgrlink::SetRestrictDrawing(false);
+    skinGlobals_->SkinActive = true;
+    if (DefaultManager == this && !HookInstalled) InstallHook();
+    if (InitDevEx != nullptr) InitDevEx(true);
+    if (RefreshDevEx != nullptr) RefreshDevEx();
+    // The forms locked above are unlocked by the repaint, with the skin-change animation.
+    unlock.on = false;
     if (repaint) RepaintForms(false);
 }
 
@@ -325,7 +323,9 @@ void TsSkinManager::SendRemoveSkin() {
 
 void TsSkinManager::RepaintForms(bool lockFirst) {
     if (!Designing()) SendCommand(SKC_STOPFADING);
-    if (lockFirst && !Streaming() && !Designing()) {
+    if (!Streaming() && !Designing()) {
+        // Locked here or by the caller, the forms are unlocked with repaint (and the skin-change
+        // animation) on every way out.
         struct Unlock {
             TsSkinManager* m;
             bool animating;
@@ -334,7 +334,7 @@ void TsSkinManager::RepaintForms(bool lockFirst) {
                 mgrlink::SetInAnimation(animating);
             }
         } unlock{this, mgrlink::InAnimation()};
-        mgrlink::LockForms(this);
+        if (lockFirst) mgrlink::LockForms(this);
         SendCommand(SKC_REFRESH);
     } else {
         SendCommand(SKC_REFRESH);

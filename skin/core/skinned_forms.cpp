@@ -10,10 +10,12 @@
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/startup.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
+#include "skin/forms/frame_paint.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
 #include "skin/windows/dialog_wnd.h"
@@ -203,12 +205,30 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
         }
         provider->StateBits &= ~0x1000u;
         provider->CoverImage.reset();
+        const win::HWND wnd = form->Handle();
+        if (provider->ExBorder != nullptr && win::IsZoomed(wnd)) {
+            // Maximized again under its new borders, without being seen in between.
+            const auto style = static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
+            const win::HWND active = win::GetActiveWindow();
+            win::SetWindowLong(wnd, win::GWL_STYLE, static_cast<win::LONG>(style & ~win::WS_VISIBLE));
+            win::ShowWindow(wnd, win::SW_SHOWMAXIMIZED);
+            win::SetWindowLong(
+                wnd, win::GWL_STYLE,
+                static_cast<win::LONG>(win::GetWindowLong(wnd, win::GWL_STYLE) | win::WS_VISIBLE));
+            if (active != nullptr && win::IsWindow(active)) win::SetActiveWindow(active);
+        }
         provider->ShowAnimating = false;
-        if (provider->DrawNonClientArea())
+        if (provider->DrawNonClientArea()) {
+            if (OSVersionInfo.dwMajorVersion < 6) win::SetWindowRgn(wnd, nullptr, win::FALSE);
+            FillArOR(provider);
+            UpdateRgn(provider, false);
             Redraw(form, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
-        else
+            if (provider->ExBorder != nullptr) provider->ExBorder->UpdateExBordersPos(true, 255);
+        } else {
             Redraw(form, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                              win::RDW_FRAME);
+        }
+        if (provider->OnAfterAnimation) provider->OnAfterAnimation(aeSkinChanging);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
+#include "skin/graphics/colour_maths.h"
 #include "skin/windows/sb_utils.h"
 #include "skin/windows/skin_hook.h"
 
@@ -250,6 +251,10 @@ struct FormMessagesImpl {
     void ChildCommand(win::WPARAM command);
     void InitMenuPopup();
     void MenuChanged();
+    void SetChildrenRedraw(bool on);
+    bool HideAnimationWanted();
+    void CaptureForHide();
+    bool HideAnimated();
     // MDI children.
     void Create();
     void MDIActivate();
@@ -472,8 +477,7 @@ bool FormMessagesImpl::Run() {
             }
             return true;
         case win::WM_CLOSE:
-            // The hide animation's capture of the form's image belongs to the animations; without
-            // them the message only goes on.
+            if (HideAnimationWanted() && (P.StateBits & 0x0200u) == 0) CaptureForHide();
             PassOn();
             P.StateBits &= ~0x0200u;
             return true;
@@ -490,6 +494,7 @@ bool FormMessagesImpl::Run() {
             }
             return true;
         case win::WM_WINDOWPOSCHANGED:
+            if (HideAnimated()) return true;
             PassOn();
             if (Mgr() != nullptr && P.DrawNonClientArea()) {
                 const TsSkinData* g = Mgr()->SkinGlobals();
@@ -576,8 +581,68 @@ bool FormMessagesImpl::Run() {
     }
 }
 
+bool FormMessagesImpl::HideAnimationWanted() {
+    TmvAnimEffects* fx = Mgr() != nullptr ? Mgr()->AnimEffects() : nullptr;
+    return fx != nullptr && fx->FormHide->Active && fx->FormHide->Time >= kAnimStep &&
+           P.DrawNonClientArea() && SD()->CacheBitmap != nullptr && mvLayered();
+}
+
+// The form's whole image goes into its cache for the hide animation; with extended borders the
+// border window shows it at once, without a client hole, above everything.
+void FormMessagesImpl::CaptureForHide() {
+    P.StateBits |= 0x0200u;
+    PaintFormTo(SD()->CacheBitmap, &P);
+    if (P.ExBorder != nullptr && P.ExBorder->BorderWindow != nullptr) {
+        const win::HWND bw = P.ExBorder->BorderWindow->Handle();
+        P.ExBorder->UpdateLocked = true;
+        win::SetWindowRgn(bw, P.ExBorder->MakeRgn(), win::FALSE);
+        SetFormBlendValue(bw, SD()->CacheBitmap, 255, nullptr);
+        win::SetWindowPos(bw, win::HWND_TOP, 0, 0, 0, 0,
+                          win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
+                              win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING | win::SWP_SHOWWINDOW);
+    }
+}
+
+// A form being hidden: its image fades in a window of its own (or its border window) while the
+// form itself is gone. True when the message was handled here.
+bool FormMessagesImpl::HideAnimated() {
+    const auto* wp = reinterpret_cast<const win::WINDOWPOS*>(M.LParam);
+    if (wp == nullptr || (wp->flags & win::SWP_HIDEWINDOW) == 0 || P.HideAnimating || Mgr() == nullptr ||
+        !mvLayered() || !P.DrawNonClientArea() || SD()->CacheBitmap == nullptr || P.Iconic())
+        return false;
+    TmvAnimEffects* fx = Mgr()->AnimEffects();
+    if (Mgr()->AppShowState == 2 && IsMainForm(F)) {
+        if (!fx->Minimizing->Active) return false;
+        PassOn();
+        P.ShowPending = false;
+        return true;
+    }
+    if (!fx->FormHide->Active || fx->FormHide->Time < kAnimStep) return false;
+    const bool composition = Composition();
+    if (composition) DoLayered(F->Handle(), true);
+    PassOn();
+    P.HideAnimating = true;
+    AnimHideForm(&P);
+    if (fw::Application == nullptr || !fw::Application->Terminated()) {
+        if (composition) {
+            const auto ex = static_cast<win::DWORD>(win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE));
+            win::SetWindowLong(F->Handle(), win::GWL_EXSTYLE,
+                               static_cast<win::LONG>(ex & ~win::WS_EX_LAYERED));
+        }
+        P.HideAnimating = false;
+    }
+    if (P.OnAfterAnimation) P.OnAfterAnimation(aeHiding);
+    return true;
+}
+
 void FormMessagesImpl::WindowPosChanging() {
     auto* wp = reinterpret_cast<win::WINDOWPOS*>(M.LParam);
+    // The image of a form about to be hidden is kept for its hide animation.
+    if (wp != nullptr && (wp->flags & win::SWP_HIDEWINDOW) != 0 && !P.HideAnimating &&
+        HideAnimationWanted() && !P.Iconic() && Mgr()->AppShowState != 2 && (P.StateBits & 0x0200u) == 0) {
+        CaptureForHide();
+        if (P.ExBorder == nullptr && P.CoverWindow == nullptr) P.CoverWindow = MakeCoverForm(F->Handle());
+    }
     if (wp != nullptr && !P.ShowingRegion && !P.HasState(fw::csLoading) && !P.Zoomed() &&
         (wp->flags & win::SWP_NOMOVE) == 0 && (wp->x != 0 || wp->y != 0)) {
         if (P.ScreenSnap && Showing()) {
@@ -772,6 +837,10 @@ void FormMessagesImpl::NCLButtonDown() {
     }
     if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
         P.SetPressedHT(code);
+        const win::POINT at = P.CursorToPoint(XOf(M.LParam), YOf(M.LParam));
+        P.TitleButtons()
+            ->Items(code - HTUDBTN)
+            ->MouseDown(code - HTUDBTN, fw::mbLeft, fw::KeyboardStateToShiftState(), at.x, at.y);
         return;
     }
     if (P.Iconic()) {
@@ -913,7 +982,15 @@ void FormMessagesImpl::NCLButtonUp() {
             break;
     }
     if (P.TitleButtons() != nullptr && code >= HTUDBTN && code < HTUDBTN + P.TitleButtons()->Count()) {
+        // Released over the button it was pressed on: the application hears of it.
+        const bool released = pressed && P.TitleButtons()->Items(code - HTUDBTN)->CaptionBtn.BtnState == 2;
         Hot(P, 0, true);
+        if (released) {
+            const win::POINT at = P.CursorToPoint(XOf(M.LParam), YOf(M.LParam));
+            P.TitleButtons()
+                ->Items(code - HTUDBTN)
+                ->MouseUp(code - HTUDBTN, fw::mbLeft, fw::KeyboardStateToShiftState(), at.x, at.y);
+        }
         return;
     }
     if (P.Iconic() && MDISkinProvider != nullptr) {
@@ -1115,6 +1192,13 @@ void FormMessagesImpl::SysCommand() {
     }
     if (command == win::SC_MINIMIZE && EffectActive(Mgr(), &TmvAnimEffects::Minimizing))
         P.ShowPending = false;
+    // Without a minimize animation running the border window goes: no image of the form stays.
+    if (command == win::SC_MINIMIZE && P.ExBorder != nullptr && P.ExBorder->BorderWindow != nullptr &&
+        (P.StateBits & kAnimMinimizing) == 0) {
+        P.ExBorder->UpdateLocked = true;
+        P.ExBorder->BorderWindow.reset();
+        P.ExBorder->UpdateLocked = false;
+    }
 }
 
 // The system commands of an MDI child: a maximized child shows its icon and buttons in the parent's
@@ -1456,14 +1540,64 @@ void FormMessagesImpl::ShowingChanged() {
         (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
         P.AnnouncePreviewForm(F->Handle());
     P.InitMenuItems(SD()->Skinned());
-    // The show animation comes with the animations: until then a form is shown as with the
-    // animation switched off.
-    P.ShowPending = false;
-    SD()->SetUpdating(false);
+    if (P.CtrlAdapter != nullptr) P.CtrlAdapter->AddAllItems(F);
+    // A provider made before the form's window met the form while it was being created, when its
+    // colour is left alone: the colour follows the skin before the form is first painted.
+    if (SD()->Skinned()) P.ApplyGlobalColor();
+    TmvAnimEffects* fx = Mgr() != nullptr ? Mgr()->AnimEffects() : nullptr;
+    // An animation shorter than one step would show the final image once: the form itself does.
+    P.ShowPending = (P.IsMDIChild() || F->Parent() == nullptr) && fx != nullptr && fx->FormShow->Active &&
+                    fx->FormShow->Time >= kAnimStep && F->Handle() != mvPreviewHandle && mvLayered();
+    if (P.ShowPending) {
+        // The form comes up all but transparent and its controls frozen: its image fades in.
+        SD()->SetUpdating(true);
+        P.ShowAnimating = true;
+        P.LayeredForShow = DoLayered(F->Handle(), true);
+        if (P.LayeredForShow) P.ShowingRegion = false;
+        SetChildrenRedraw(false);
+    } else {
+        SD()->SetUpdating(false);
+    }
+    if (Mgr() != nullptr) P.InitExBorders(Mgr()->GetExtendedBorders());
     PassOn();
-    if (!SD()->Skinned()) return;
+    if (!SD()->Skinned()) {
+        if (P.ShowPending) {
+            SetChildrenRedraw(true);
+            if (P.LayeredForShow) {
+                const auto ex = static_cast<win::DWORD>(win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE));
+                win::SetWindowLong(F->Handle(), win::GWL_EXSTYLE,
+                                   static_cast<win::LONG>(ex & ~win::WS_EX_LAYERED));
+                P.LayeredForShow = false;
+            }
+            win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
+            P.ShowPending = false;
+            P.ShowAnimating = false;
+            P.ShowingRegion = false;
+        }
+        return;
+    }
     P.UpdateScrollHandler();
-    win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
+    if (P.ShowPending) {
+        SetChildrenRedraw(true);
+        P.ShowPending = false;
+        SD()->SetUpdating(false);
+        // The animation takes the layered style off once the image stands at its final alpha.
+        AnimShowForm(&P, fx->FormShow->Time, 255, fx->FormShow->Mode);
+        P.ShowingRegion = false;
+    } else {
+        win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
+    }
+}
+
+// WM_SETREDRAW to every visible child control (cool bars keep drawing).
+void FormMessagesImpl::SetChildrenRedraw(bool on) {
+    for (int i = 0; i < F->ControlCount(); ++i) {
+        auto* c = dynamic_cast<fw::TWinControl*>(F->Controls(i));
+        if (c == nullptr || !c->Visible() || !c->HandleAllocated() ||
+            c->InheritsFrom(std::string("TCoolBar")))
+            continue;
+        win::SendMessage(c->Handle(), win::WM_SETREDRAW, on ? 1 : 0, 0);
+    }
 }
 
 namespace {

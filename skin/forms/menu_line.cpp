@@ -206,6 +206,23 @@ void TsSkinProvider::RepaintMenuItem(fw::TMenuItem* Item, win::RECT R, fw::TOwne
     win::ReleaseDC(wnd, dc);
 }
 
+bool TsSkinProvider::MenuBarItemPlace(win::RECT R, bool InCache, win::POINT& Place) {
+    if (MenuBarBmp == nullptr || MenuBarBmp->Width() <= 1 || HostForm == nullptr ||
+        !HostForm->HandleAllocated())
+        return false;
+    // The image was copied from the frame at (barLeft, barTop), as the menu-line step paints it.
+    const int bw = HostForm->BorderWidth();
+    const int barLeft = OffsetX() - bw, barTop = OffsetY() - (GetLinesCount() * MenuHeight() + bw + 1);
+    int x = R.left, y = R.top;
+    if (!InCache) {
+        const win::RECT S = ShadowSize();
+        x += DiffBorder(ExBorder.get()) + S.left;
+        y += DiffTitle(ExBorder.get()) + S.top + (SysCaptionTaller ? 4 : 0);
+    }
+    Place = {x - barLeft, y - barTop};
+    return true;
+}
+
 void TsSkinProvider::RepaintMenu() {
     skinData_->BackgroundStale = true;
     MenuDirty = true;

@@ -905,10 +905,14 @@ void TsSkinableMenus::sAdvancedDrawLineItem(fw::TObject* sender, fw::TCanvas* aC
     if (provider == nullptr || provider->SkinData() == nullptr ||
         provider->SkinData()->CacheBitmap == nullptr)
         return;
-    // The provider keeps no image of its menu line yet: the frame painting that makes one places
-    // the items itself through PaintLineItem.
-    (void)aRect;
-    (void)state;
+    // The item stands on the provider's image of its menu line, in the frame being painted or in
+    // the window (the menu bar repaints the item whose selection changed).
+    const bool inCache = aCanvas == provider->SkinData()->CacheBitmap->Canvas();
+    win::POINT at{};
+    if (!provider->MenuBarItemPlace(aRect, inCache, at)) return;
+    PaintLineItem(item, aCanvas, aRect, state, provider->MenuBarBmp.get(), at.x, at.y,
+                  provider->ExBorder != nullptr,
+                  provider->Form() != nullptr && provider->Form()->UseRightToLeftReading());
 }
 
 void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, win::RECT aRect,

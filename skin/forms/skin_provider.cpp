@@ -22,6 +22,7 @@
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
+#include "skin/forms/menus.h"
 #include "skin/forms/system_menu.h"
 #include "skin/windows/sb_utils.h"
 
@@ -205,10 +206,16 @@ void TsSkinProvider::PrepareForm() {
         MDISkinProvider->skinData_->BackgroundStale = true;
         MDISkinProvider->MenuLineCount = -1;
     }
+    ApplyGlobalColor();
+    if (!HasState(fw::csLoading) && HostForm->Showing()) InitExBorders(manager->GetExtendedBorders());
+}
+
+void TsSkinProvider::ApplyGlobalColor() {
+    TsSkinManager* manager = Manager();
+    if (manager == nullptr || HostForm == nullptr) return;
     if ((HostForm->ControlState() & (fw::csCreating | fw::csReadingState)) == 0 && !HasState(fw::csLoading) &&
         UseGlobalColor && !skinData_->CustomColor())
         HostForm->SetColor(manager->GetGlobalColor());
-    if (!HasState(fw::csLoading) && HostForm->Showing()) InitExBorders(manager->GetExtendedBorders());
 }
 
 void TsSkinProvider::LoadInit() {
@@ -439,11 +446,17 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
     switch (SkinCommandOf(Message.WParam)) {
         case SKC_NEWSKIN:
             if (sender != manager) return;
+            DeleteUnusedBmps(true);
             skinData_->UpdateIndexes();
             TitleSectionIndex = -1;
             TitleSkinIndex();
+            if (manager == nullptr) return;
             CaptionSectionIndex = manager->GetSkinIndex("CAPTION");
+            // The title buttons and the menus take their images from the new skin.
+            UpdateIconsIndexes();
+            DeleteUnusedBmps(true);
             CheckSysMenu(DrawNonClientArea());
+            if (manager->SkinableMenus() != nullptr) manager->SkinableMenus()->UpdateMenus();
             skinData_->BackgroundStale = true;
             MenuLineCount = -1;
             SendToForm(HostForm, win::WM_NCPAINT, 0, 0);
@@ -614,6 +627,7 @@ void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
 
 void TsSkinProvider::NewSkinUnskinned() {
     KillAnimations();
+    DeleteUnusedBmps(true);
     skinData_->UpdateIndexes();
     TitleSectionIndex = -1;
     TitleSkinIndex();
@@ -623,13 +637,18 @@ void TsSkinProvider::NewSkinUnskinned() {
         const TsSkinData* g = manager->SkinGlobals();
         const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
         SysCaptionTaller = ExBorder != nullptr && Zoomed() && SysCaptHeight(HostForm) + 4 > limit;
+        UpdateIconsIndexes();
         if (skinData_->Skinned(true)) CheckSysMenu(true);
+        if (!manager->HasState(fw::csLoading)) InitMenuItems(true);
         skinData_->BackgroundStale = true;
         MenuLineCount = -1;
         if (IsMDIParent()) HookMDI(true);
         if (UseGlobalColor && !skinData_->CustomColor()) HostForm->SetColor(manager->GetGlobalColor());
     }
-    AdapterCreate();
+    if (CtrlAdapter == nullptr)
+        AdapterCreate();
+    else
+        CtrlAdapter->AddAllItems(nullptr);
 }
 
 void TsSkinProvider::RefreshSkin(fw::TMessage& Message) {
@@ -673,6 +692,47 @@ void TsSkinProvider::AnswerBGInfo(TmvBGInfo& Info) {
         Info.Offset.x += OffsetX();
         Info.Offset.y += OffsetY();
     }
+}
+
+// ---- Publishing ----------------------------------------------------------------------------------
+
+namespace {
+const bool kRegistered = (fw::RegisterClass<TsSkinProvider>(), true);
+}  // namespace
+
+void TsSkinProvider::Publish(fw::TPublisher<TsSkinProvider>& p) {
+    p.Object<TmvAddedTitle>("AddedTitle", &TsSkinProvider::AddedTitle);
+    p.Bool("AllowExtBorders", &TsSkinProvider::AllowExtBorders, &TsSkinProvider::SetAllowExtBorders)
+        .SetDefault(1);
+    p.Bool("AllowBlendOnMoving", &TsSkinProvider::AllowBlendOnMoving, &TsSkinProvider::AllowBlendOnMoving)
+        .SetDefault(1);
+    p.Enum("CaptionAlignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+           &TsSkinProvider::CaptionAlignment, &TsSkinProvider::SetCaptionAlignment)
+        .SetDefault(fw::taLeftJustify);
+    p.Bool("DrawNonClientArea", &TsSkinProvider::DrawNonClientArea, &TsSkinProvider::SetDrawNonClientArea)
+        .SetDefault(1);
+    p.Object<TsCommonData>("SkinData", &TsSkinProvider::SkinData);
+    p.Enum("GripMode", {"gmNone", "gmRightBottom"}, &TsSkinProvider::GripMode, &TsSkinProvider::GripMode)
+        .SetDefault(gmNone);
+    p.Bool("MakeSkinMenu", &TsSkinProvider::MakeSkinMenu, &TsSkinProvider::MakeSkinMenu).SetDefault(0);
+    p.Str("MenuLineSkin", &TsSkinProvider::MenuLineSkin, &TsSkinProvider::SetMenuLineSkin);
+    p.Enum("ResizeMode", {"rmStandard", "rmBorder"}, &TsSkinProvider::ResizeMode, &TsSkinProvider::ResizeMode)
+        .SetDefault(rmStandard);
+    p.Bool("ScreenSnap", &TsSkinProvider::ScreenSnap, &TsSkinProvider::ScreenSnap).SetDefault(0);
+    p.Int("SnapBuffer", &TsSkinProvider::SnapBuffer, &TsSkinProvider::SnapBuffer).SetDefault(10);
+    p.Bool("ShowAppIcon", &TsSkinProvider::ShowAppIcon, &TsSkinProvider::SetShowAppIcon).SetDefault(1);
+    p.Object<fw::TCollection>("TitleButtons",
+                              [](const TsSkinProvider* o) -> fw::TCollection* { return o->TitleButtons(); });
+    p.Object<TsTitleIcon>("TitleIcon", &TsSkinProvider::TitleIcon);
+    p.Str("TitleSkin", &TsSkinProvider::TitleSkin, &TsSkinProvider::SetTitleSkin);
+    p.Bool("UseGlobalColor", &TsSkinProvider::UseGlobalColor, &TsSkinProvider::SetUseGlobalColor)
+        .SetDefault(1);
+    p.Event<void(TmvAnimEvent)>("OnAfterAnimation", &TsSkinProvider::OnAfterAnimation,
+                                &TsSkinProvider::OnAfterAnimation);
+    p.Event<void(fw::TMessage&)>("OnExtHitTest", &TsSkinProvider::OnExtHitTest,
+                                 &TsSkinProvider::OnExtHitTest);
+    p.Event<void(fw::TComponent*, bool&, std::string&)>("OnSkinItem", &TsSkinProvider::OnSkinItem,
+                                                        &TsSkinProvider::OnSkinItem);
 }
 
 }  // namespace skin

@@ -25,6 +25,7 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/core/animations.h"
 #include "skin/core/common_data.h"
 #include "skin/forms/title_buttons.h"
 
@@ -48,6 +49,8 @@ struct TsMaskData;
 using TAddItemEvent = fw::TMethod<void(fw::TComponent* Item, bool& CanBeAdded, std::string& SkinSection)>;
 // Asked first by the hit test of the extended-border window; a Result other than 0 stands.
 using TmvNCHitTest = fw::TMethod<void(fw::TMessage& Message)>;
+// Fired after a show, hide or skin-change animation of the form.
+using TmvAfterAnimation = fw::TMethod<void(TmvAnimEvent Animation)>;
 
 enum TsGripMode { gmNone, gmRightBottom };
 enum TsResizeMode { rmStandard, rmBorder };
@@ -102,6 +105,9 @@ public:
     // Prepares the provider for a form whose window exists; does nothing on an inert or deferred
     // provider, without a manager or before the form has a window. Safe to call repeatedly.
     void PrepareForm();
+    // The form's colour follows the skin's global colour when UseGlobalColor asks for it and the
+    // form is neither being created nor read.
+    void ApplyGlobalColor();
     // The full initialisation of a live skinned form.
     void LoadInit();
     // The cache bitmap no longer matches the form's size.
@@ -195,6 +201,9 @@ public:
     void PaintMenuLine(const TCacheInfo& CI, int State);
     bool MenuPresent() const;
     void RepaintMenuItem(fw::TMenuItem* Item, win::RECT R, fw::TOwnerDrawState State);
+    // Where an item of the menu line at R (in the cache's coordinates with InCache, else in the
+    // window's) stands in MenuBarBmp; false while there is no menu-line image.
+    bool MenuBarItemPlace(win::RECT R, bool InCache, win::POINT& Place);
     void RepaintMenu();
     bool UpdateMenu();
     void InitMenuItems(bool A);
@@ -270,6 +279,8 @@ public:
     // undo, 0x8000 activation being handled.
     unsigned StateBits = 0;
     bool ShowingRegion = false;
+    // The form was made layered (all but transparent) for its show animation, which undoes it.
+    bool LayeredForShow = false;
     bool MenuDirty = true;
     bool ActiveState = false;
     std::unique_ptr<fw::TBitmap> MenuBarBmp;
@@ -290,6 +301,8 @@ public:
     std::unique_ptr<TmvCtrlAdapter> CtrlAdapter;
     TAddItemEvent OnSkinItem;
     TmvNCHitTest OnExtHitTest;
+    TmvAfterAnimation OnAfterAnimation;
+    static void Publish(fw::TPublisher<TsSkinProvider>& p);
     // Extended borders as Value says (the manager's ExtendedBorders, or false): made for a form
     // that qualifies, freed otherwise.
     void InitExBorders(bool Value);

@@ -680,3 +680,157 @@ void StartSBAnimation(TsCaptionButton* Btn, int State, int Iterations, bool Up, 
 }
 
 }  // namespace skin
+
+namespace skin {
+
+// ---- User title buttons ----
+
+TsTitleButton::TsTitleButton(fw::TCollection* Collection)
+    : fw::TCollectionItem(Collection), Name("TsTitleButton"), Glyph(std::make_unique<fw::TBitmap>()) {}
+
+TsTitleButton::~TsTitleButton() {
+    CaptionBtn.FadeTimer.reset();
+}
+
+void TsTitleButton::Assign(fw::TPersistent* Source) {
+    auto* src = dynamic_cast<TsTitleButton*>(Source);
+    if (src == nullptr) {
+        fw::TCollectionItem::Assign(Source);
+        return;
+    }
+    Enabled = src->Enabled;
+    Glyph->Assign(src->Glyph.get());
+    Hint = src->Hint;
+    Name = src->Name;
+    UseSkinData = src->UseSkinData;
+    OnMouseDown = src->OnMouseDown;
+    OnMouseUp = src->OnMouseUp;
+    Repaint();
+}
+
+TsSkinProvider* TsTitleButton::Provider() const {
+    auto* owner = dynamic_cast<TsTitleButtons*>(Collection());
+    return owner != nullptr ? owner->Owner() : nullptr;
+}
+
+void TsTitleButton::Repaint() const {
+    TsSkinProvider* p = Provider();
+    if (p == nullptr || p->HasState(fw::csLoading) || p->Form() == nullptr || !p->Form()->HandleAllocated())
+        return;
+    p->SkinData()->BackgroundStale = true;
+    if (p->Form()->Visible()) win::SendMessage(p->Form()->Handle(), win::WM_NCPAINT, 0, 0);
+}
+
+void TsTitleButton::SetVisible(bool Value) {
+    if (Visible == Value) return;
+    Visible = Value;
+    Repaint();
+}
+
+void TsTitleButton::SetEnabled(bool Value) {
+    if (Enabled == Value) return;
+    Enabled = Value;
+    Repaint();
+}
+
+void TsTitleButton::SetUseSkinData(bool Value) {
+    if (UseSkinData == Value) return;
+    UseSkinData = Value;
+    if (TsSkinProvider* p = Provider(); p != nullptr && p->SkinData() != nullptr) {
+        TsSkinManager* m = p->SkinData()->GetSkinManager();
+        if (m != nullptr) CaptionBtn.MaskIndex = Value ? m->GetMaskIndex("GLOBALINFO", "TITLEBUTTON") : -1;
+    }
+    Repaint();
+}
+
+void TsTitleButton::SetName(const std::string& Value) {
+    if (Name != Value) Name = Value;
+}
+
+void TsTitleButton::SetGlyph(fw::TBitmap* Value) {
+    Glyph->Assign(Value);
+    // The next fade shows the new picture.
+    CaptionBtn.FadeTimer.reset();
+    Repaint();
+}
+
+void TsTitleButton::MouseDown(int, fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
+    if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TsTitleButton::MouseUp(int, fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TsTitleButton::Publish(fw::TPublisher<TsTitleButton>& p) {
+    p.Bool("Enabled", &TsTitleButton::Enabled, &TsTitleButton::SetEnabled).SetDefault(1);
+    p.Object<fw::TBitmap>("Glyph", &TsTitleButton::GetGlyph, &TsTitleButton::SetGlyph);
+    p.Str("Hint", &TsTitleButton::Hint, &TsTitleButton::SetHint);
+    p.Str("Name", &TsTitleButton::Name, &TsTitleButton::SetName);
+    p.Bool("UseSkinData", &TsTitleButton::UseSkinData, &TsTitleButton::SetUseSkinData).SetDefault(1);
+    p.Bool("Visible", &TsTitleButton::Visible, &TsTitleButton::SetVisible).SetDefault(1);
+    p.Event<void(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int)>(
+        "OnMouseDown", &TsTitleButton::OnMouseDown, &TsTitleButton::OnMouseDown);
+    p.Event<void(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int)>(
+        "OnMouseUp", &TsTitleButton::OnMouseUp, &TsTitleButton::OnMouseUp);
+}
+
+TsTitleButtons::TsTitleButtons(TsSkinProvider* Owner)
+    : fw::TCollection(TsTitleButton::StaticClass(), fw::TCollection::FactoryOf<TsTitleButton>()),
+      owner_(Owner) {}
+
+TsTitleButtons::~TsTitleButtons() {
+    Clear();
+    owner_ = nullptr;
+}
+
+fw::TPersistent* TsTitleButtons::GetOwner() {
+    return owner_;
+}
+
+// ---- Added title and title icon ----
+
+namespace {
+
+void RepaintCaption(TsSkinProvider* p) {
+    if (p == nullptr || p->HasState(fw::csLoading) || p->Form() == nullptr || !p->Form()->HandleAllocated())
+        return;
+    p->SkinData()->BackgroundStale = true;
+    p->ActiveTextGlow.reset();
+    p->InactiveTextGlow.reset();
+    if (p->Form()->Visible()) win::SendMessage(p->Form()->Handle(), win::WM_NCPAINT, 0, 0);
+}
+
+}  // namespace
+
+void TmvAddedTitle::SetText(const std::string& Value) {
+    if (Text == Value) return;
+    Text = Value;
+    RepaintCaption(owner_);
+}
+
+void TmvAddedTitle::SetShowMainCaption(bool Value) {
+    if (ShowMainCaption == Value) return;
+    ShowMainCaption = Value;
+    RepaintCaption(owner_);
+}
+
+void TmvAddedTitle::SetFont(fw::TFont* Value) {
+    Font->Assign(Value);
+    RepaintCaption(owner_);
+}
+
+void TmvAddedTitle::Publish(fw::TPublisher<TmvAddedTitle>& p) {
+    p.Object<fw::TFont>("Font", &TmvAddedTitle::GetFont, &TmvAddedTitle::SetFont);
+    p.Str("Text", &TmvAddedTitle::Text, &TmvAddedTitle::SetText);
+    p.Bool("ShowMainCaption", &TmvAddedTitle::ShowMainCaption, &TmvAddedTitle::SetShowMainCaption)
+        .SetDefault(1);
+}
+
+void TsTitleIcon::Publish(fw::TPublisher<TsTitleIcon>& p) {
+    p.Object<fw::TBitmap>("Glyph", &TsTitleIcon::GetGlyph, &TsTitleIcon::SetGlyph);
+    p.Int("Height", &TsTitleIcon::Height, &TsTitleIcon::Height).SetDefault(0);
+    p.Int("Width", &TsTitleIcon::Width, &TsTitleIcon::Width).SetDefault(0);
+}
+
+}  // namespace skin

@@ -9,6 +9,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/classes.h"
+#include "framework/vcl/controls.h"
 #include "platform/sys/wintypes.h"
 
 namespace skin {
@@ -26,11 +27,15 @@ struct TsCaptionButton {
     int HitValue = 0;
 };
 
-// A button that the application adds to the caption.
-class TsTitleButton : public fw::TPersistent {
-    FW_CLASS(TsTitleButton, fw::TPersistent)
+// A button that the application adds to the caption: an item of the provider's TitleButtons.
+class TsTitleButton : public fw::TCollectionItem {
+    FW_CLASS(TsTitleButton, fw::TCollectionItem)
 public:
-    TsTitleButton() : Glyph(std::make_unique<fw::TBitmap>()) {}
+    explicit TsTitleButton(fw::TCollection* Collection);
+    ~TsTitleButton() override;
+    TsTitleButton(const TsTitleButton&) = delete;
+    TsTitleButton& operator=(const TsTitleButton&) = delete;
+
     bool Visible = true;
     bool Enabled = true;
     bool UseSkinData = true;
@@ -38,24 +43,48 @@ public:
     std::string Hint;
     std::unique_ptr<fw::TBitmap> Glyph;
     TsCaptionButton CaptionBtn;
+    fw::TMouseEvent OnMouseDown;
+    fw::TMouseEvent OnMouseUp;
+
+    std::string DisplayName() const override { return Name; }
+    void Assign(fw::TPersistent* Source) override;
+    // Setters that repaint the caption of the provider the button belongs to.
+    void SetVisible(bool Value);
+    void SetEnabled(bool Value);
+    void SetUseSkinData(bool Value);
+    void SetName(const std::string& Value);
+    void SetHint(const std::string& Value) { Hint = Value; }
+    fw::TBitmap* GetGlyph() const { return Glyph.get(); }
+    void SetGlyph(fw::TBitmap* Value);
+    // Called by the form's window procedure when the button is pressed and released.
+    void MouseDown(int BtnIndex, fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y);
+    void MouseUp(int BtnIndex, fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y);
+    // The provider whose caption shows the button, or null.
+    TsSkinProvider* Provider() const;
+
+    static void Publish(fw::TPublisher<TsTitleButton>& p);
+
+private:
+    void Repaint() const;
 };
 
 // The provider's user title buttons, in collection order.
-class TsTitleButtons : public fw::TPersistent {
-    FW_CLASS(TsTitleButtons, fw::TPersistent)
+class TsTitleButtons : public fw::TCollection {
+    FW_CLASS(TsTitleButtons, fw::TCollection)
 public:
-    explicit TsTitleButtons(TsSkinProvider* Owner) : owner_(Owner) {}
-    TsTitleButton* Add() {
-        items_.push_back(std::make_unique<TsTitleButton>());
-        return items_.back().get();
+    explicit TsTitleButtons(TsSkinProvider* Owner);
+    ~TsTitleButtons() override;
+    TsTitleButtons(const TsTitleButtons&) = delete;
+    TsTitleButtons& operator=(const TsTitleButtons&) = delete;
+    TsTitleButton* Add() { return static_cast<TsTitleButton*>(fw::TCollection::Add()); }
+    TsTitleButton* Items(int Index) const {
+        return static_cast<TsTitleButton*>(fw::TCollection::Items(Index));
     }
-    int Count() const { return static_cast<int>(items_.size()); }
-    TsTitleButton* Items(int Index) const { return items_.at(static_cast<std::size_t>(Index)).get(); }
     TsSkinProvider* Owner() const { return owner_; }
+    fw::TPersistent* GetOwner() override;
 
 private:
     TsSkinProvider* owner_;
-    std::vector<std::unique_ptr<TsTitleButton>> items_;
 };
 
 // A user picture for the caption icon; Width and Height, when not 0, fix the icon size.
@@ -63,6 +92,9 @@ class TsTitleIcon : public fw::TPersistent {
     FW_CLASS(TsTitleIcon, fw::TPersistent)
 public:
     TsTitleIcon() : Glyph(std::make_unique<fw::TBitmap>()) {}
+    fw::TBitmap* GetGlyph() const { return Glyph.get(); }
+    void SetGlyph(fw::TBitmap* Value) { Glyph->Assign(Value); }
+    static void Publish(fw::TPublisher<TsTitleIcon>& p);
     std::unique_ptr<fw::TBitmap> Glyph;
     int Width = 0;
     int Height = 0;
@@ -74,6 +106,12 @@ class TmvAddedTitle : public fw::TPersistent {
 public:
     explicit TmvAddedTitle(TsSkinProvider* Owner) : owner_(Owner), Font(std::make_unique<fw::TFont>()) {}
     TsSkinProvider* Owner() const { return owner_; }
+    // Setters that repaint the caption.
+    void SetText(const std::string& Value);
+    void SetShowMainCaption(bool Value);
+    fw::TFont* GetFont() const { return Font.get(); }
+    void SetFont(fw::TFont* Value);
+    static void Publish(fw::TPublisher<TmvAddedTitle>& p);
 
 private:
     TsSkinProvider* owner_;

@@ -6,6 +6,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
+#include "framework/vcl/imglist.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/consts.h"
 #include "skin/core/utils.h"
@@ -71,6 +72,15 @@ void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType, int Off
 }
 
 // ---- Channels ----
+
+void CopyImage(fw::TBitmap* Bitmap, fw::TCustomImageList* ImageList, int Index) {
+    if (Bitmap == nullptr || ImageList == nullptr) return;
+    Bitmap->SetSize(ImageList->Width(), ImageList->Height());
+    const fw::TColor back = ImageList->BkColor() == fw::clNone ? 0xFF00FF : ImageList->BkColor();
+    Bitmap->Canvas()->Brush()->SetColor(back);
+    Bitmap->Canvas()->FillRect(win::RECT{0, 0, Bitmap->Width(), Bitmap->Height()});
+    ImageList->Draw(Bitmap->Canvas(), 0, 0, Index, true);
+}
 
 void CopyChannel32(fw::TBitmap* Bitmap1, fw::TBitmap* Bitmap2, int Channel) {
     if (!Is32(Bitmap1) || !Is32(Bitmap2) || Channel < 0 || Channel > 3) return;

@@ -8,6 +8,7 @@
 #include "platform/sys/wintypes.h"
 
 namespace fw {
+class TCustomImageList;
 class TBitmap;
 class TWinControl;
 }  // namespace fw
@@ -30,6 +31,10 @@ void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC
 // Removes the bounds (moved by the offset) of the visible non-windowed children of Control from the
 // clip region of DC; skinned splitters stay. Nothing while StdTransparency is set.
 void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType CtrlType, int OffsetX, int OffsetY);
+
+// Bitmap takes the image list's size, is filled with the list's background colour (0xFF00FF when
+// it has none) and shows image Index drawn enabled at (0, 0).
+void CopyImage(fw::TBitmap* Bitmap, fw::TCustomImageList* ImageList, int Index);
 
 // Byte Channel (0 blue, 1 green, 2 red, 3 alpha) of every pixel of Bitmap1 is taken from the same
 // pixel of Bitmap2 (both 32-bit; the area common to both).

@@ -195,8 +195,15 @@ def build():
         fname = "FORM_%s.PNG" % key
         skin.add_file(fname, "png", np.concatenate(frs, 1))
         skin.set("FORM", key, own_value(fname, 2, 0, 2))
-    tb = [art.rounded_button(24, 28, 6, c, t, b) for c, t, b in
-          ((LINE, (250, 251, 253), (232, 236, 242)), ((120, 160, 220), (246, 249, 253), (222, 232, 246)))]
+    # The strip behind the title buttons is drawn without the caption behind it: every pixel is
+    # opaque, the rounded corners laid over the title's own gradient of that state.
+    tb = []
+    for (c, t, b), (gt, gb) in zip(((LINE, (250, 251, 253), (232, 236, 242)),
+                                    ((120, 160, 220), (246, 249, 253), (222, 232, 246))),
+                                   (((250, 251, 253), (232, 236, 242)), ((246, 249, 253), (214, 229, 250)))):
+        rgb, cov = art.rounded_button(24, 28, 6, c, t, b)
+        k = np.clip(cov, 0, 1)[:, :, None]
+        tb.append((rgb * k + art.vgrad(24, 28, gt, gb) * (1 - k), np.ones_like(cov)))
     skin.set("FORM", "TITLEBAR", border_value(master_masked(skin, tb), (7, 7, 7, 4), 2, 1, 4))
 
     colours(skin, "FORMTITLE", (232, 236, 242), font=TEXT, hot=(222, 232, 246), hotfont=TEXT, states=2)

@@ -83,6 +83,45 @@ TEST_F(Lists, ExtendedSelectionWithShiftAndCtrl) {
     EXPECT_EQ(items[2], 3);
 }
 
+// A list box made with WS_VSCROLL shows its bar exactly while its items overflow, however often
+// the bar was hidden before (an empty list on its first size or font, items cleared and added
+// again, items added after the box is shown); made without it, no bar ever appears.
+TEST_F(Lists, VerticalBarComesBackWhenItemsOverflowAgain) {
+    struct Case {
+        DWORD style;
+        bool barWhenEmpty;  // LBS_DISABLENOSCROLL keeps a disabled bar
+        bool barWhenFull;
+    };
+    for (const Case c : {Case{WS_VSCROLL, false, true}, Case{WS_VSCROLL | LBS_DISABLENOSCROLL, true, true},
+                         Case{0, false, false}}) {
+        SCOPED_TRACE(c.style);
+        HWND lb = Make(kListBoxClass, "", LBS_NOTIFY | c.style, 10, 10, 120, 60, 5, WS_EX_CLIENTEDGE);
+        auto bar = [&] { return (GetWindowLong(lb, GWL_STYLE) & WS_VSCROLL) != 0; };
+        SendMessage(lb, WM_SETFONT, 0, 1);
+        ShowWindow(lb, SW_SHOW);
+        EXPECT_EQ(bar(), c.barWhenEmpty) << "an empty list";
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 20; ++i)
+                SendMessage(lb, LB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
+            EXPECT_EQ(bar(), c.barWhenFull) << "round " << round;
+            if (c.barWhenFull) {
+                SCROLLINFO si;
+                si.fMask = SIF_RANGE | SIF_PAGE;
+                ASSERT_TRUE(GetScrollInfo(lb, SB_VERT, &si));
+                EXPECT_EQ(si.nMax, 19);
+                EXPECT_LT(si.nPage, 20u);
+                RECT client{};
+                GetClientRect(lb, &client);
+                EXPECT_LT(client.right, 120 - 4 - GetSystemMetrics(SM_CXVSCROLL) + 1)
+                    << "the bar takes its width";
+            }
+            SendMessage(lb, LB_RESETCONTENT, 0, 0);
+            EXPECT_EQ(bar(), c.barWhenEmpty) << "cleared, round " << round;
+        }
+    }
+}
+
 class Combos : public Lists {
 protected:
     HWND MakeCombo(DWORD type) {

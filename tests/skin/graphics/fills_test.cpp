@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/vcl/controls.h"
+#include "framework/vcl/imglist.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/consts.h"
 #include "skin/graphics/blending.h"
@@ -403,3 +404,34 @@ TEST(FillsTint, BitmapTintsLeaveGreysAndTheKey) {
     ChangeBmpHUE(nullptr, 10);
     ChangeBmpSaturation(nullptr, 10);
 }
+
+namespace {
+
+// The copy of an image list's picture: the list's size, its background (magenta without one) where
+// the picture is transparent, the picture's own colours elsewhere.
+TEST(CopyImageTest, SizedAndFilledAsTheListSays) {
+    for (const fw::TColor back : {fw::clNone, static_cast<fw::TColor>(0x00336699)}) {
+        SCOPED_TRACE(back);
+        fw::TCustomImageList list(nullptr);
+        list.SetWidth(6);
+        list.SetHeight(5);
+        list.SetBkColor(back);
+        fw::TBitmap picture;
+        picture.SetSize(6, 5);
+        picture.Canvas()->Brush()->SetColor(0x0000FF00);
+        picture.Canvas()->FillRect(win::RECT{0, 0, 6, 5});
+        picture.Canvas()->Brush()->SetColor(0x00FF00FF);
+        picture.Canvas()->FillRect(win::RECT{3, 0, 6, 5});
+        list.AddMasked(&picture, 0x00FF00FF);
+        fw::TBitmap copy;
+        skin::CopyImage(&copy, &list, 0);
+        EXPECT_EQ(copy.Width(), 6);
+        EXPECT_EQ(copy.Height(), 5);
+        EXPECT_EQ(win::GetPixel(copy.Canvas()->Handle(), 1, 2) & 0xFFFFFF, 0x0000FF00u);
+        const fw::TColor expected = back == fw::clNone ? 0x00FF00FF : back;
+        EXPECT_EQ(win::GetPixel(copy.Canvas()->Handle(), 4, 2) & 0xFFFFFF,
+                  static_cast<win::COLORREF>(expected));
+    }
+}
+
+}  // namespace
