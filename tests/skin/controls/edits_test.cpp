@@ -1,0 +1,277 @@
+// The skinned edits on the diagnostic skin: the frame painted from the skin in each state while the
+// native edit paints the client, the text margins per Ctl3D and border style, the bound label that
+// follows its control, and masked input with the keys the mask refuses.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/rtl/formstream.h"
+#include "framework/vcl/forms.h"
+#include "platform/win/winuser.h"
+#include "skin/controls/glyph_routines.h"
+#include "skin/controls/labels.h"
+#include "skin/controls/mask_edit.h"
+#include "skin/controls/skinned_edit.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/forms/glow.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+constexpr int kW = 120, kH = 30;
+
+class SkinnedEditTest : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        MessagesStartup();
+        RegisterSkinnedEdits();
+        manager = diag::LoadDiagnostic();
+        ASSERT_EQ(DefaultManager, manager.get());
+        editSection = manager->GetSkinIndex("EDIT") + 1;  // the colour code counts from 1
+        ASSERT_GE(editSection, 1);
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(40, 40, 400, 300);
+        form->Show();
+        Process();
+        win::TakeRecordedBeeps();
+    }
+    void TearDown() override {
+        ClearGlows();
+        delete form;
+        Process();
+        manager.reset();
+        MessagesShutdown();
+        VclTest::TearDown();
+    }
+    template <class T>
+    T* Add(int x = 100, int y = 60) {
+        auto* e = new T(form);
+        e->SetBounds(x, y, kW, kH);
+        e->SetParent(form);
+        Process();
+        return e;
+    }
+    // The decoded pixel of the left frame strip, half-way down.
+    static DiagPixel FrameAt(fw::TWinControl* c, int x = 0) {
+        return Decode(WindowPixel(c->Handle(), x, kH / 2));
+    }
+
+    std::unique_ptr<TsSkinManager> manager;
+    int editSection = -1;
+    fw::TForm* form = nullptr;
+};
+
+// ---- Frames ------------------------------------------------------------------------------------------
+
+TEST_F(SkinnedEditTest, FrameComesFromTheSkinAndTheClientStaysNative) {
+    struct Case {
+        bool ctl3D;
+        fw::TBorderStyle border;
+        int frame;
+    } cases[] = {{true, fw::bsSingle, 2}, {false, fw::bsSingle, 1}, {true, fw::bsNone, 0}};
+    for (const Case& c : cases) {
+        auto* e = Add<TsEdit>();
+        e->SetCtl3D(c.ctl3D);
+        e->SetBorderStyle(c.border);
+        e->SetText("native");
+        Process();
+        SCOPED_TRACE(testing::Message() << "Ctl3D " << c.ctl3D << ", frame " << c.frame);
+        ASSERT_TRUE(e->SkinData()->Skinned());
+        EXPECT_EQ(e->BorderWidth(), c.frame);
+        // The client area is exactly what the window rectangle leaves inside the frame.
+        EXPECT_EQ(e->ClientWidth(), kW - 2 * c.frame);
+        for (int x = 0; x < c.frame; ++x) {
+            const DiagPixel p = FrameAt(e, x);
+            EXPECT_EQ(p.section, editSection) << "x " << x;
+            EXPECT_EQ(p.state, 0) << "x " << x;
+        }
+        if (c.frame > 0) {
+            EXPECT_NE(FrameAt(e, 0).piece, diag::Back);
+        }
+        // The native client is filled with the skin's edit colour, not copied from the cache.
+        EXPECT_EQ(FrameAt(e, c.frame + 3).piece, diag::Back);
+        delete e;
+        Process();
+    }
+}
+
+TEST_F(SkinnedEditTest, FrameShowsTheHotAndFocusedStates) {
+    auto* e = Add<TsEdit>();
+    auto* other = Add<TsEdit>(100, 150);
+    ASSERT_EQ(FrameAt(e).state, 0);
+
+    MoveMouse(ClientPoint(e->Handle(), 20, 10));
+    Process();
+    EXPECT_EQ(FrameAt(e).section, editSection);
+    EXPECT_EQ(FrameAt(e).state, 1) << "hot";
+    MoveMouse(ClientPoint(form->Handle(), 5, 5));
+    Process();
+    EXPECT_EQ(FrameAt(e).state, 0) << "left again";
+
+    e->SetFocus();
+    Process();
+    EXPECT_EQ(FrameAt(e).state, 1) << "focused";
+    other->SetFocus();
+    Process();
+    EXPECT_EQ(FrameAt(e).state, 0) << "focus lost";
+}
+
+TEST_F(SkinnedEditTest, DisabledEditShowsTheWholeCacheDimmedAsDisabledKindSays) {
+    constexpr int x = kW - 10, y = kH / 2;  // inside the client, away from the text
+    struct Case {
+        TsDisabledKind kind;
+        bool grey;     // the client pixel is grey
+        bool decodes;  // the client pixel is still the skin's edit colour
+    } cases[] = {{0, false, true}, {dkGrayed, true, false}, {dkBlended, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "DisabledKind " << c.kind);
+        auto* e = Add<TsEdit>();
+        e->SetDisabledKind(c.kind);
+        const DiagPixel enabled = Decode(WindowPixel(e->Handle(), x, y));
+        EXPECT_EQ(enabled.section, editSection);
+        EXPECT_EQ(enabled.piece, diag::Back);  // the native client in the skin's edit colour
+        e->SetEnabled(false);
+        Process();
+        const win::COLORREF p = WindowPixel(e->Handle(), x, y);
+        const bool grey = win::GetRValue(p) == win::GetGValue(p) && win::GetGValue(p) == win::GetBValue(p);
+        EXPECT_EQ(grey, c.grey);
+        EXPECT_EQ(Decode(p) == enabled, c.decodes);
+        // The frame is dimmed the same way as the client: one image.
+        EXPECT_EQ(FrameAt(e).section == editSection, c.decodes);
+        delete e;
+        Process();
+    }
+}
+
+TEST_F(SkinnedEditTest, MaskedEditTextMarginsPerCtl3DAndBorderStyle) {
+    struct Case {
+        bool ctl3D;
+        fw::TBorderStyle border;
+        int margin;
+    } cases[] = {
+        {true, fw::bsSingle, 3}, {false, fw::bsSingle, 2}, {true, fw::bsNone, 0}, {false, fw::bsNone, 0}};
+    for (const Case& c : cases) {
+        auto* e = Add<TsMaskEdit>();
+        e->SetCtl3D(c.ctl3D);
+        e->SetBorderStyle(c.border);
+        Process();
+        EXPECT_EQ(e->BorderWidth(), c.margin) << "Ctl3D " << c.ctl3D << " border " << c.border;
+        // Not active: the client is shown from the cache, frame and background alike.
+        const DiagPixel p = Decode(WindowPixel(e->Handle(), kW - 10, kH - 4));
+        EXPECT_EQ(p.section, editSection) << "Ctl3D " << c.ctl3D << " border " << c.border;
+        delete e;
+        Process();
+    }
+}
+
+// ---- Bound label ---------------------------------------------------------------------------------
+
+TEST_F(SkinnedEditTest, BoundLabelFollowsMovesVisibilityAndEnabledInEachLayout) {
+    const TsCaptionLayout layouts[] = {sclLeft, sclTopLeft, sclTopCenter, sclTopRight};
+    for (TsCaptionLayout layout : layouts) {
+        SCOPED_TRACE(testing::Message() << "layout " << layout);
+        auto* e = Add<TsMaskEdit>(150, 80);
+        e->BoundLabel()->SetCaption("Name");
+        e->BoundLabel()->SetLayout(layout);
+        e->BoundLabel()->SetActive(true);
+        TsEditLabel* l = e->BoundLabel()->TheLabel();
+        ASSERT_NE(l, nullptr);
+        e->SetBounds(170, 120, kW, kH);
+        Process();
+        const int lw = l->Width(), lh = l->Height();
+        int left = 170, top = 120 - lh;
+        switch (layout) {
+            case sclLeft:
+                left = 170 - lw - 4;
+                top = 120 + (kH - lh) / 2 - 1;
+                break;
+            case sclTopCenter:
+                left = 170 + (kW - lw) / 2;
+                break;
+            case sclTopRight:
+                left = 170 + kW - lw;
+                break;
+            default:
+                break;
+        }
+        EXPECT_EQ(l->Left(), left);
+        EXPECT_EQ(l->Top(), top);
+
+        e->SetVisible(false);
+        EXPECT_FALSE(l->Visible());
+        e->SetVisible(true);
+        EXPECT_TRUE(l->Visible());
+        e->SetEnabled(false);
+        EXPECT_FALSE(l->Enabled());
+        e->SetDisabledKind(dkGrayed);  // no blending: the label stays readable
+        e->SetEnabled(true);
+        e->SetEnabled(false);
+        EXPECT_TRUE(l->Enabled());
+        e->SetEnabled(true);
+        EXPECT_TRUE(l->Enabled());
+        delete e;
+        Process();
+    }
+}
+
+TEST_F(SkinnedEditTest, PlainEditsLabelFollowsToo) {
+    auto* e = Add<TsEdit>(150, 80);
+    e->BoundLabel()->SetActive(true);
+    TsEditLabel* l = e->BoundLabel()->TheLabel();
+    ASSERT_NE(l, nullptr);
+    e->SetLeft(200);
+    EXPECT_EQ(l->Left() + l->Width() + 4, 200);
+    e->SetVisible(false);
+    EXPECT_FALSE(l->Visible());
+    e->SetEnabled(false);
+    EXPECT_FALSE(l->Enabled());
+}
+
+// ---- Masked input ----------------------------------------------------------------------------------
+
+TEST_F(SkinnedEditTest, MaskedInputKeepsTheMaskAndBeepsOnRefusedKeys) {
+    struct Case {
+        const char* mask;
+        const char* typed;
+        const char* editText;
+        int beeps;
+    } cases[] = {
+        {"000;1;_", "12", "12_", 0},
+        {"000;1;_", "1a2", "12_", 1},        // a letter where a digit is required
+        {"00-00;1;_", "1234", "12-34", 0},   // the literal is skipped over
+        {"00-00;1;_", "12345", "12-34", 1},  // no room left
+        {"LL;1;_", "a1b", "ab", 1},
+        {">LL;1;_", "ab", "AB", 0},  // upper case
+        {"99:99;1; ", "7x", "7 :  ", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << ", typed " << c.typed);
+        auto* e = Add<TsMaskEdit>();
+        e->SetEditMask(c.mask);
+        e->SetFocus();
+        Process();
+        e->SetSelStart(0);
+        win::TakeRecordedBeeps();
+        TypeText(c.typed);
+        EXPECT_EQ(e->EditText(), c.editText);
+        const std::vector<win::UINT> beeps = win::TakeRecordedBeeps();
+        EXPECT_EQ(static_cast<int>(beeps.size()), c.beeps);
+        for (win::UINT b : beeps) EXPECT_EQ(b, 0u);
+        delete e;
+        Process();
+    }
+}
+
+TEST_F(SkinnedEditTest, EditsAreKnownToFormDescriptions) {
+    for (const char* name : {"TsEdit", "TsMaskEdit"}) EXPECT_NE(fw::GetClass(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace qorvel::test
