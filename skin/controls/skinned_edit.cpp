@@ -7,6 +7,7 @@
 #include "platform/sys/utf8.h"
 #include "skin/controls/labels.h"
 #include "skin/controls/mask_edit.h"
+#include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -297,7 +298,7 @@ void TsEdit::Publish(fw::TPublisher<TsEdit>& p) {
 }
 
 void RegisterSkinnedEdits() {
-    fw::RegisterClasses<TsEdit, TsMaskEdit>();
+    fw::RegisterClasses<TsEdit, TsMaskEdit, TsComboBox>();
 }
 
 }  // namespace skin

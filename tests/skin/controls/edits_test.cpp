@@ -13,10 +13,12 @@
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/labels.h"
 #include "skin/controls/mask_edit.h"
+#include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
+#include "skin/windows/combo_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -271,6 +273,103 @@ TEST_F(SkinnedEditTest, MaskedInputKeepsTheMaskAndBeepsOnRefusedKeys) {
 
 TEST_F(SkinnedEditTest, EditsAreKnownToFormDescriptions) {
     for (const char* name : {"TsEdit", "TsMaskEdit"}) EXPECT_NE(fw::GetClass(name), nullptr) << name;
+}
+
+// ---- Combo box ---------------------------------------------------------------------------------------
+
+class SkinnedComboTest : public SkinnedEditTest {
+protected:
+    TsComboBox* AddCombo(int items, fw::TComboBoxStyle style = fw::csDropDownList) {
+        auto* c = new TsComboBox(form);
+        c->SetStyle(style);
+        c->SetBounds(100, 60, 150, 24);
+        c->SetParent(form);
+        for (int i = 0; i < items; ++i) c->Items()->Add("Item " + std::to_string(i));
+        c->SetItemIndex(0);
+        Process();
+        return c;
+    }
+    int Section(const char* name) const { return manager->GetSkinIndex(name) + 1; }
+};
+
+TEST_F(SkinnedComboTest, ClosedBoxShowsTheSkinnedFrameAndButton) {
+    auto* c = AddCombo(3);
+    ASSERT_TRUE(c->SkinData()->Skinned());
+    const DiagPixel frame = Decode(WindowPixel(c->Handle(), 0, 12));
+    EXPECT_EQ(frame.section, Section("COMBOBOX"));
+    const win::RECT b = c->ButtonRect();
+    EXPECT_EQ(b.right, 150 - 2);
+    EXPECT_EQ(b.left, 150 - 2 - win::GetSystemMetrics(win::SM_CXVSCROLL));
+    const DiagPixel button = Decode(WindowPixel(c->Handle(), b.left + 1, 4));
+    EXPECT_EQ(button.section, Section("COMBOBTN"));
+    EXPECT_EQ(button.state, 0);
+
+    // Without the button the item text may use the whole width.
+    c->SetShowButton(false);
+    Process();
+    EXPECT_EQ(c->ButtonRect().right - c->ButtonRect().left, 0);
+    EXPECT_NE(Decode(WindowPixel(c->Handle(), b.left + 1, 4)).section, Section("COMBOBTN"));
+}
+
+TEST_F(SkinnedComboTest, DroppedListShowsSkinnedBarsAndClosesOnAClickOutside) {
+    auto* c = AddCombo(30);
+    const win::RECT b = c->ButtonRect();
+    Click(ClientPoint(c->Handle(), (b.left + b.right) / 2, 12));
+    ASSERT_TRUE(c->DroppedDown());
+    EXPECT_TRUE(c->Pressed());
+    // The button is drawn pressed while the list is open.
+    EXPECT_EQ(Decode(WindowPixel(c->Handle(), b.left + 1, 4)).state, 2);
+
+    const win::HWND list = c->ListHandle();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(c->ListHandler(), nullptr) << "a list longer than DropDownCount is taken over";
+    win::RECT lr{};
+    win::GetWindowRect(list, &lr);
+    const DiagPixel bar = Decode(WindowPixel(list, lr.right - lr.left - 8, (lr.bottom - lr.top) / 2));
+    EXPECT_GE(bar.section, kBar1H);
+    EXPECT_LE(bar.section, kSliderV);
+    // The selected item is painted from the skin's selection section.
+    EXPECT_EQ(Decode(WindowPixel(list, 4, 4)).section, Section("SELECTION"));
+
+    Click(ClientPoint(form->Handle(), 10, 250));
+    EXPECT_FALSE(c->DroppedDown());
+    EXPECT_FALSE(c->Pressed());
+    EXPECT_EQ(Decode(WindowPixel(c->Handle(), b.left + 1, 4)).section, Section("COMBOBTN"));
+    EXPECT_NE(Decode(WindowPixel(c->Handle(), b.left + 1, 4)).state, 2);
+}
+
+TEST_F(SkinnedComboTest, ShortListKeepsTheStandardScrollBar) {
+    auto* c = AddCombo(5);
+    c->SetDroppedDown(true);
+    Process();
+    ASSERT_TRUE(c->DroppedDown());
+    EXPECT_EQ(c->ListHandler(), nullptr);
+    c->SetDroppedDown(false);
+    Process();
+}
+
+TEST_F(SkinnedComboTest, ReadOnlyBoxTakesTheFocusButKeepsItsSelection) {
+    auto* c = AddCombo(5, fw::csDropDown);
+    c->SetReadOnly(true);
+    struct Counter {
+        int clicks = 0;
+        void Click(fw::TObject*) { ++clicks; }
+    } counter;
+    c->OnDblClick = fw::TNotifyEvent(&counter, &Counter::Click);
+    c->SetFocus();
+    Process();
+    TypeText("xyz");
+    PressKey(win::VK_DOWN);
+    EXPECT_EQ(c->ItemIndex(), 0);
+    EXPECT_EQ(c->Text(), "Item 0");
+    Click(ClientPoint(c->Handle(), 140, 12));
+    EXPECT_FALSE(c->DroppedDown());
+    c->Perform(win::WM_LBUTTONDBLCLK, 0, 0);
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_TRUE(c->IsFocused());
+    c->SetReadOnly(false);
+    PressKey(win::VK_DOWN);
+    EXPECT_EQ(c->ItemIndex(), 1);
 }
 
 }  // namespace
