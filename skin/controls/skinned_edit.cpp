@@ -8,6 +8,7 @@
 #include "skin/controls/labels.h"
 #include "skin/controls/mask_edit.h"
 #include "skin/controls/skinned_combo.h"
+#include "skin/controls/skinned_combo_ex.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -298,7 +299,7 @@ void TsEdit::Publish(fw::TPublisher<TsEdit>& p) {
 }
 
 void RegisterSkinnedEdits() {
-    fw::RegisterClasses<TsEdit, TsMaskEdit, TsComboBox>();
+    fw::RegisterClasses<TsEdit, TsMaskEdit, TsComboBox, TsComboBoxEx>();
 }
 
 }  // namespace skin

@@ -9,11 +9,14 @@
 
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/listbox.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/labels.h"
 #include "skin/controls/mask_edit.h"
 #include "skin/controls/skinned_combo.h"
+#include "skin/controls/skinned_combo_ex.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -370,6 +373,70 @@ TEST_F(SkinnedComboTest, ReadOnlyBoxTakesTheFocusButKeepsItsSelection) {
     c->SetReadOnly(false);
     PressKey(win::VK_DOWN);
     EXPECT_EQ(c->ItemIndex(), 1);
+}
+
+// ---- Extended combo box ------------------------------------------------------------------------------
+
+// An image list of 16 x 12 images in plain colours.
+constexpr fw::TColor kImageColours[3] = {0x00200080, 0x00208000, 0x00802000};
+fw::TImageList* ThreeImages(fw::TComponent* owner) {
+    auto* list = new fw::TImageList(owner, 16, 12);
+    for (fw::TColor c : kImageColours) {
+        fw::TBitmap b;
+        b.SetSize(16, 12);
+        b.Canvas()->Brush()->SetColor(c);
+        b.Canvas()->FillRect(win::RECT{0, 0, 16, 12});
+        list->Add(&b, nullptr);
+    }
+    return list;
+}
+
+TEST_F(SkinnedComboTest, ExtendedComboDrawsItemImagesAndIndents) {
+    auto* c = new TsComboBoxEx(form);
+    c->SetStyle(fw::csExDropDownList);
+    c->SetImages(ThreeImages(form));
+    c->SetBounds(100, 60, 180, 24);
+    c->SetParent(form);
+    c->ItemsEx()->AddItem("First", 0, -1, -1, 0, nullptr);
+    c->ItemsEx()->AddItem("Second", 1, -1, -1, 2, nullptr);
+    c->ItemsEx()->AddItem("Third", 2, -1, -1, 0, nullptr);
+    c->SetItemIndex(0);
+    Process();
+    ASSERT_TRUE(c->SkinData()->Skinned());
+    EXPECT_EQ(Decode(WindowPixel(c->Handle(), 0, 12)).section, Section("COMBOBOX"));
+    const win::RECT b = c->ButtonRect();
+    EXPECT_EQ(Decode(WindowPixel(c->Handle(), b.left + 1, 4)).section, Section("COMBOBTN"));
+    // The closed box shows the selected item's image after the 3-pixel frame and 2-pixel margin.
+    EXPECT_EQ(WindowPixel(c->Handle(), 3 + 2 + 8, 12), fw::ColorToRGB(kImageColours[0]));
+
+    c->SetDroppedDown(true);
+    Process();
+    ASSERT_TRUE(c->DroppedDown());
+    EXPECT_NE(c->ListHandler(), nullptr) << "every list is taken over, short or long";
+    win::COMBOBOXINFO ci{};
+    ASSERT_TRUE(win::GetComboBoxInfo(c->ComboHandle(), &ci));
+    const win::HWND list = ci.hwndList;
+    const int ih = static_cast<int>(win::SendMessage(list, win::LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GE(ih, 12);
+    const int imageTop = 2 + (ih - 4 - 12) / 2;  // centred in the item less its 2-pixel margins
+    const std::uint32_t formColour = fw::ColorToRGB(c->Color());
+    struct Row {
+        int item, indent;
+    } rows[] = {{0, 0}, {1, 2}, {2, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "item " << r.item);
+        const int y = r.item * ih + imageTop + 6;
+        const int x = r.indent * 10 + 2 + 8;
+        EXPECT_EQ(ClientPixel(list, x, y), fw::ColorToRGB(kImageColours[r.item]));
+        // Nothing of the image left of it: the indent area keeps the control's colour.
+        if (r.indent > 0) {
+            EXPECT_EQ(ClientPixel(list, 5, y), formColour);
+        }
+    }
+    // The selected list item is painted from the skin's selection, right of its image.
+    EXPECT_EQ(Decode(ClientPixel(list, 2 + 16 + 4 + 40, imageTop + 1)).section, Section("SELECTION"));
+    c->SetDroppedDown(false);
+    Process();
 }
 
 }  // namespace
