@@ -66,6 +66,11 @@ void TsCustomComboBox::CreateParams(fw::TCreateParams& Params) {
         Params.Style |= win::CBS_OWNERDRAWVARIABLE;
 }
 
+void TsCustomComboBox::DestroyWnd() {
+    ReleaseList();
+    fw::TCustomComboBox::DestroyWnd();
+}
+
 void TsCustomComboBox::CreateWnd() {
     fw::TCustomComboBox::CreateWnd();
     skinData_->Loaded();

@@ -58,6 +58,8 @@ public:
 protected:
     void CreateParams(fw::TCreateParams& Params) override;
     void CreateWnd() override;
+    // A new window gets a new list: the old one is given back first.
+    void DestroyWnd() override;
     void DrawItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State) override;
     void EditWndProc(fw::TMessage& Message) override;
     void InvalidateImpl() override;

@@ -85,6 +85,11 @@ void TsCustomComboBoxEx::CreateParams(fw::TCreateParams& Params) {
     Params.Style |= win::CBS_OWNERDRAWVARIABLE;
 }
 
+void TsCustomComboBoxEx::DestroyWnd() {
+    ReleaseList();
+    fw::TCustomComboBoxEx::DestroyWnd();
+}
+
 void TsCustomComboBoxEx::CreateWnd() {
     fw::TCustomComboBoxEx::CreateWnd();
     skinData_->Loaded();

@@ -50,6 +50,8 @@ public:
 protected:
     void CreateParams(fw::TCreateParams& Params) override;
     void CreateWnd() override;
+    // A new window gets a new list: the old one is given back first.
+    void DestroyWnd() override;
     void ComboWndProc(fw::TMessage& Message, win::HWND ComboWnd, win::WNDPROC ComboProc) override;
     // The answer to WM_DRAWITEM: 1 when the item was drawn.
     virtual win::LRESULT WMDrawItem(const fw::TMessage& Message);

@@ -274,8 +274,71 @@ TEST_F(SkinnedEditTest, MaskedInputKeepsTheMaskAndBeepsOnRefusedKeys) {
     }
 }
 
-TEST_F(SkinnedEditTest, EditsAreKnownToFormDescriptions) {
-    for (const char* name : {"TsEdit", "TsMaskEdit"}) EXPECT_NE(fw::GetClass(name), nullptr) << name;
+TEST_F(SkinnedEditTest, FormDescriptionsRoundTripTheEditFamily) {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  Left = 10\n"
+        "  Top = 10\n"
+        "  Width = 400\n"
+        "  Height = 300\n"
+        "  object Edit1: TsEdit\n"
+        "    Left = 80\n"
+        "    Top = 8\n"
+        "    Width = 120\n"
+        "    Height = 24\n"
+        "    Text = 'Резервуар'\n"
+        "    DisabledKind = [dkGrayed]\n"
+        "    BoundLabel.Active = True\n"
+        "    BoundLabel.Caption = 'Имя'\n"
+        "    BoundLabel.Layout = sclTopLeft\n"
+        "  end\n"
+        "  object MaskEdit1: TsMaskEdit\n"
+        "    Left = 80\n"
+        "    Top = 60\n"
+        "    Width = 120\n"
+        "    Height = 24\n"
+        "    EditMask = '00-00;1;_'\n"
+        "    SkinData.SkinSection = 'COMBOBOX'\n"
+        "  end\n"
+        "  object Combo1: TsComboBox\n"
+        "    Left = 80\n"
+        "    Top = 100\n"
+        "    Width = 120\n"
+        "    Height = 24\n"
+        "    ReadOnly = True\n"
+        "  end\n"
+        "  object ComboEx1: TsComboBoxEx\n"
+        "    Left = 80\n"
+        "    Top = 140\n"
+        "    Width = 120\n"
+        "    Height = 24\n"
+        "    ShowButton = False\n"
+        "  end\n"
+        "end\n";
+    fw::TForm first(nullptr);
+    fw::ReadComponentFromText(&first, text, "edits.form");
+    auto* edit = dynamic_cast<TsEdit*>(first.FindComponent("Edit1"));
+    auto* mask = dynamic_cast<TsMaskEdit*>(first.FindComponent("MaskEdit1"));
+    auto* combo = dynamic_cast<TsComboBox*>(first.FindComponent("Combo1"));
+    auto* comboEx = dynamic_cast<TsComboBoxEx*>(first.FindComponent("ComboEx1"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(comboEx, nullptr);
+    EXPECT_EQ(edit->Text(), "Резервуар");
+    EXPECT_EQ(edit->DisabledKind(), static_cast<TsDisabledKind>(dkGrayed));
+    ASSERT_NE(edit->BoundLabel()->TheLabel(), nullptr);
+    EXPECT_EQ(edit->BoundLabel()->TheLabel()->Caption(), "Имя");
+    EXPECT_EQ(edit->BoundLabel()->Layout(), sclTopLeft);
+    EXPECT_EQ(mask->EditMask(), "00-00;1;_");
+    EXPECT_EQ(mask->SkinData()->SkinSection(), "COMBOBOX");
+    EXPECT_TRUE(combo->ReadOnly());
+    EXPECT_FALSE(comboEx->ShowButton());
+    const std::string written = fw::WriteComponentToText(&first);
+    EXPECT_EQ(written.find("DisabledKind = [dkBlended]"), std::string::npos) << written;
+    fw::TForm second(nullptr);
+    fw::ReadComponentFromText(&second, written, "written.form");
+    EXPECT_EQ(fw::WriteComponentToText(&second), written);
 }
 
 // ---- Combo box ---------------------------------------------------------------------------------------
