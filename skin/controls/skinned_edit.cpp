@@ -194,9 +194,9 @@ bool TsEdit::SkinnedMessage(fw::TMessage& m) {
             const int bw = BorderWidth();
             BitBltBorder(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, bw);
             OurPaintHandler(dc);
-            // The native client is printed inside the frame.
-            win::OffsetViewportOrgEx(dc, bw, bw, nullptr);
-            win::IntersectClipRect(dc, 0, 0, cache->Width() - 2 * bw, cache->Height() - 2 * bw);
+            // The native client is printed inside the frame (the print places it at its own offset);
+            // the frame stays the skin's.
+            m.LParam &= ~static_cast<win::LPARAM>(win::PRF_NONCLIENT);
             break;
         }
         case fw::CM_COLORCHANGED:

@@ -155,6 +155,27 @@ TEST_F(SkinnedEditTest, DisabledEditShowsTheWholeCacheDimmedAsDisabledKindSays) 
     }
 }
 
+// Printed into a bitmap: the plain edit gives the frame from the cache and the client printed
+// natively inside it; the masked edit gives its whole cached image.
+TEST_F(SkinnedEditTest, PrintingGivesFrameAndClientInOneImage) {
+    auto* edit = Add<TsEdit>();
+    auto* mask = Add<TsMaskEdit>(100, 150);
+    for (fw::TWinControl* c : {static_cast<fw::TWinControl*>(edit), static_cast<fw::TWinControl*>(mask)}) {
+        SCOPED_TRACE(c->ClassName());
+        fw::TBitmap printed;
+        printed.SetSize(kW, kH);
+        const win::HDC dc = printed.Canvas()->Handle();
+        win::SendMessage(c->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc),
+                         win::PRF_CLIENT | win::PRF_NONCLIENT);
+        const DiagPixel frame = Decode(win::GetPixel(dc, 0, kH / 2));
+        EXPECT_EQ(frame.section, editSection);
+        EXPECT_NE(frame.piece, diag::Back);
+        // The client, printed natively or taken from the cache, is the skin's edit colour.
+        const DiagPixel client = Decode(win::GetPixel(dc, kW - 10, kH / 2));
+        EXPECT_EQ(client.section, editSection);
+    }
+}
+
 TEST_F(SkinnedEditTest, MaskedEditTextMarginsPerCtl3DAndBorderStyle) {
     struct Case {
         bool ctl3D;
