@@ -3,6 +3,7 @@
 // follows its control, and masked input with the keys the mask refuses.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,17 +248,44 @@ TEST_F(SkinnedEditTest, BoundLabelFollowsMovesVisibilityAndEnabledInEachLayout) 
     }
 }
 
-TEST_F(SkinnedEditTest, PlainEditsLabelFollowsToo) {
-    auto* e = Add<TsEdit>(150, 80);
-    e->BoundLabel()->SetActive(true);
-    TsEditLabel* l = e->BoundLabel()->TheLabel();
-    ASSERT_NE(l, nullptr);
-    e->SetLeft(200);
-    EXPECT_EQ(l->Left() + l->Width() + 4, 200);
-    e->SetVisible(false);
-    EXPECT_FALSE(l->Visible());
-    e->SetEnabled(false);
-    EXPECT_FALSE(l->Enabled());
+TEST_F(SkinnedEditTest, EveryControlOfTheFamilyCarriesAFollowingLabel) {
+    struct Kind {
+        const char* name;
+        std::function<std::pair<fw::TWinControl*, TsBoundLabel*>()> make;
+    } kinds[] = {
+        {"TsEdit",
+         [&] {
+             auto* c = Add<TsEdit>(150, 80);
+             return std::make_pair(static_cast<fw::TWinControl*>(c), c->BoundLabel());
+         }},
+        {"TsComboBox",
+         [&] {
+             auto* c = Add<TsComboBox>(150, 80);
+             return std::make_pair(static_cast<fw::TWinControl*>(c), c->BoundLabel());
+         }},
+        {"TsComboBoxEx",
+         [&] {
+             auto* c = Add<TsComboBoxEx>(150, 80);
+             return std::make_pair(static_cast<fw::TWinControl*>(c), c->BoundLabel());
+         }},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto [c, bound] = k.make();
+        bound->SetActive(true);
+        TsEditLabel* l = bound->TheLabel();
+        ASSERT_NE(l, nullptr);
+        c->SetLeft(200);
+        EXPECT_EQ(l->Left() + l->Width() + 4, 200);
+        c->SetVisible(false);
+        EXPECT_FALSE(l->Visible());
+        c->SetVisible(true);
+        EXPECT_TRUE(l->Visible());
+        c->SetEnabled(false);
+        EXPECT_FALSE(l->Enabled());
+        delete c;
+        Process();
+    }
 }
 
 // ---- Masked input ----------------------------------------------------------------------------------
