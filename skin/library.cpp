@@ -10,6 +10,7 @@
 #include "skin/compound/shell_ctrls.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/glyph_routines.h"
+#include "skin/controls/skinned_edit.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
@@ -104,6 +105,7 @@ void SkinLibraryStartup() {
     SkinManagerStartup();
     MessagesStartup();
     ThirdPartyStartup();
+    RegisterSkinnedEdits();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();

@@ -759,6 +759,11 @@ void TCustomEdit::DoEnter() {
 
 void TCustomEdit::Dispatch(TMessage& m) {
     switch (m.Msg) {
+        case CM_CTL3DCHANGED:
+            // The border is a creation style: sunken edge with Ctl3D, a thin line without.
+            if (borderStyle_ == bsSingle && HandleAllocated()) RecreateWnd();
+            TWinControl::Dispatch(m);
+            return;
         case CN_COMMAND:
             if (HIWORD(static_cast<DWORD>(m.WParam)) == EN_CHANGE && !HasState(csLoading)) Change();
             m.Result = 0;

@@ -1,0 +1,614 @@
+#include "skin/controls/skinned_combo.h"
+
+#include <algorithm>
+#include <string>
+
+#include "framework/vcl/forms.h"
+#include "platform/controls/combobox.h"
+#include "platform/gdi/gdi.h"
+#include "skin/controls/skinned_control.h"
+#include "skin/controls/skinned_edit.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/glow.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/item_paint.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/graphics/text_paint.h"
+#include "skin/windows/combo_wnd.h"
+#include "skin/windows/sb_utils.h"
+
+namespace skin {
+
+namespace {
+
+constexpr fw::TOwnerDrawState kComboBoxEdit = 0x1000;
+constexpr int kFrame = 3;  // the frame strips the closed box keeps while its edit paints natively
+
+bool IsKeyTheFilterStops(win::WPARAM key) {
+    return (key >= 32 && key <= 40) || key == 57 || (key >= 65 && key <= 90);
+}
+
+}  // namespace
+
+TsCustomComboBox::TsCustomComboBox(fw::TComponent* AOwner)
+    : fw::TCustomComboBox(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
+    fw::TCustomComboBox::SetDropDownCount(16);
+    skinData_->CtrlCode = 3;
+    if (skinData_->SkinSection().empty()) skinData_->SetSkinSection("COMBOBOX");
+    boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
+}
+
+TsCustomComboBox::~TsCustomComboBox() {
+    ReleaseList();
+    boundLabel_.reset();
+}
+
+void TsCustomComboBox::ReleaseList() {
+    if (listHandler_ == nullptr) return;
+    if (win::IsWindow(listWnd_)) {
+        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(listWnd_, win::GWL_STYLE));
+        win::SetWindowLongPtr(listWnd_, win::GWL_STYLE,
+                              static_cast<win::LONG_PTR>((style & ~win::WS_THICKFRAME) | win::WS_BORDER));
+    }
+    TmvScrollWnd* handler = listHandler_;
+    UninitializeMVScroll(listWnd_, true, false, handler);
+    listHandler_ = nullptr;
+    listWnd_ = nullptr;
+}
+
+void TsCustomComboBox::CreateParams(fw::TCreateParams& Params) {
+    fw::TCustomComboBox::CreateParams(Params);
+    // The library draws every item.
+    if (Style() == fw::csDropDown || Style() == fw::csDropDownList)
+        Params.Style |= win::CBS_OWNERDRAWVARIABLE;
+}
+
+void TsCustomComboBox::DestroyWnd() {
+    ReleaseList();
+    fw::TCustomComboBox::DestroyWnd();
+}
+
+void TsCustomComboBox::CreateWnd() {
+    fw::TCustomComboBox::CreateWnd();
+    skinData_->Loaded();
+}
+
+void TsCustomComboBox::SetDropDownCount(int Value) {
+    if (Value != DropDownCount()) fw::TCustomComboBox::SetDropDownCount(Value);
+}
+
+void TsCustomComboBox::SetDisabledKind(TsDisabledKind Value) {
+    if (Value == disabledKind_) return;
+    disabledKind_ = Value;
+    skinData_->Invalidate();
+}
+
+void TsCustomComboBox::SetAlignment(fw::TAlignment Value) {
+    if (Value == alignment_) return;
+    alignment_ = Value;
+    skinData_->Invalidate();
+}
+
+void TsCustomComboBox::SetShowButton(bool Value) {
+    if (Value == showButton_) return;
+    showButton_ = Value;
+    skinData_->Invalidate();
+}
+
+bool TsCustomComboBox::UserDrawn() const {
+    return (Style() == fw::csOwnerDrawFixed || Style() == fw::csOwnerDrawVariable) && OnDrawItem;
+}
+
+int TsCustomComboBox::ButtonHeight() const {
+    TsSkinManager* m = skinData_->GetSkinManager();
+    if (!skinData_->Skinned() || m == nullptr || m->ConstIndexes.ComboGlyph < 0 ||
+        !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph))
+        return 16;
+    return HeightOfImage(m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)]);
+}
+
+win::RECT TsCustomComboBox::ButtonRect() const {
+    const int w = (Style() == fw::csSimple || !showButton_) ? 0 : win::GetSystemMetrics(win::SM_CXVSCROLL);
+    const int left = BiDiMode() != fw::bdLeftToRight ? 2 : Width() - w - 2;
+    return win::RECT{left, 2, left + w, Height() - 2};
+}
+
+bool TsCustomComboBox::IsFocused() {
+    if (HandleAllocated()) {
+        const win::HWND f = win::GetFocus();
+        if (f != nullptr && (f == Handle() || f == EditHandle() || f == ListHandle())) return true;
+    }
+    return skinData_->HasFocus;
+}
+
+int TsCustomComboBox::IndexOf(const std::string& Text) const {
+    for (int i = 0; i < Items()->Count(); ++i)
+        if (Items()->Get(i) == Text) return i;
+    return -1;
+}
+
+void TsCustomComboBox::InvalidateImpl() {
+    if (IsFocused()) skinData_->HasFocus = true;
+    fw::TCustomComboBox::InvalidateImpl();
+}
+
+// ---- Messages ----------------------------------------------------------------------------------------
+
+bool TsCustomComboBox::ReadOnlyFilter(fw::TMessage& m) const {
+    if (!readOnly_) return false;
+    switch (m.Msg) {
+        case win::WM_KEYDOWN:
+        case win::WM_SYSKEYDOWN:
+        case win::WM_SYSCHAR:
+        case fw::CN_KEYDOWN:
+        case fw::CN_SYSKEYDOWN:
+        case fw::CN_SYSCHAR:
+            return IsKeyTheFilterStops(m.WParam);
+        case win::WM_CHAR:
+            return true;
+        case win::WM_COMMAND:
+        case fw::CN_COMMAND:
+            return win::HIWORD(static_cast<win::DWORD>(m.WParam)) == win::CBN_DROPDOWN;
+        default:
+            return false;
+    }
+}
+
+void TsCustomComboBox::EditWndProc(fw::TMessage& m) {
+    if (readOnly_) {
+        switch (m.Msg) {
+            case win::WM_KEYDOWN:
+            case win::WM_KEYUP:
+            case win::WM_CHAR:
+            case win::WM_SYSKEYUP:
+            case win::WM_CUT:
+            case win::WM_PASTE:
+            case win::WM_CLEAR:
+            case win::WM_UNDO:
+            case fw::CN_KEYDOWN:
+            case fw::CN_CHAR:
+            case fw::CN_SYSKEYDOWN:
+            case fw::CN_SYSCHAR:
+                return;
+            default:
+                break;
+        }
+    }
+    if (skinData_->Skinned() && !HasState(fw::csDestroying)) {
+        // The inner edit paints natively only while the box can be edited; otherwise the cached
+        // image of the current item shows through.
+        const bool native =
+            Style() == fw::csSimple || ((IsFocused() || skinData_->HasFocus) && Enabled() && !readOnly_);
+        if (!native) {
+            switch (m.Msg) {
+                case win::WM_PAINT: {
+                    win::PAINTSTRUCT ps{};
+                    win::BeginPaint(EditHandle(), &ps);
+                    win::EndPaint(EditHandle(), &ps);
+                    return;
+                }
+                case win::WM_ERASEBKGND:
+                case win::WM_NCPAINT:
+                    m.Result = 1;
+                    return;
+                default:
+                    break;
+            }
+        }
+    }
+    fw::TCustomComboBox::EditWndProc(m);
+}
+
+bool TsCustomComboBox::SkinCommand(fw::TMessage& m) {
+    if (m.Msg != SM_MORVANTCMD) return false;
+    const bool own = IsOwnSkinChange(m, skinData_.get());
+    switch (SkinCommandOf(m.WParam)) {
+        case SKC_NEWSKIN:
+            if (!own) return false;
+            CommonWndProc(m, skinData_.get());
+            if (listHandler_ != nullptr) listHandler_->mvWndProc(m);
+            return true;
+        case SKC_REMOVESKIN:
+            if (!own) return false;
+            CommonWndProc(m, skinData_.get());
+            if (!skinData_->CustomColor()) SetColor(fw::clWindow);
+            if (!skinData_->CustomFont()) Font()->SetColor(fw::clWindowText);
+            ReleaseList();
+            return true;
+        case SKC_REFRESH:
+            if (!own) return false;
+            CommonWndProc(m, skinData_.get());
+            Repaint();
+            return true;
+        case SKC_PARENTUPDATED:
+            if (!skinData_->GetUpdating()) return false;
+            skinData_->SetUpdating(false);
+            Repaint();
+            return true;
+        case SKC_ISSKINNED:
+            m.Result = 1;
+            return true;
+        case SKC_GETAPPLICATION:
+            m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+            return true;
+        case SKC_MOUSELEAVE:
+            Perform(fw::CM_MOUSELEAVE, 0, 0);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void TsCustomComboBox::WndProc(fw::TMessage& m) {
+    if (ReadOnlyFilter(m)) return;
+    if (SkinCommand(m)) return;
+    if (!ControlIsReady(this) || !skinData_->Skinned()) {
+        fw::TCustomComboBox::WndProc(m);
+    } else if (SkinnedMessage(m)) {
+        return;
+    }
+    BoundLabelFollows(m, this, boundLabel_.get(), disabledKind_);
+}
+
+void TsCustomComboBox::HoverChange(fw::TMessage& m) {
+    const bool enter = m.Msg == fw::CM_MOUSEENTER;
+    if (!enter && HandleAllocated()) {
+        win::POINT p{};
+        win::GetCursorPos(&p);
+        win::RECT wr{};
+        win::GetWindowRect(Handle(), &wr);
+        if (win::PtInRect(&wr, p)) return;  // the mouse went over the inner edit
+    }
+    if (enter && skinData_->Hovered) return;
+    if (enter) {
+        if (TsSkinManager* sm = skinData_->GetSkinManager()) sm->SetActiveControl(Handle());
+    }
+    skinData_->Hovered = enter;
+    skinData_->BackgroundStale = true;
+    Repaint();
+    fw::TCustomComboBox::WndProc(m);
+    if (enter) {
+        if (skinData_->GlowHandle != -1) {
+            HideGlow(skinData_->GlowHandle);
+            skinData_->GlowHandle = -1;
+        }
+        ShowGlowingIfNeeded(skinData_.get(), false, nullptr);
+    } else {
+        ClearGlows();
+    }
+}
+
+bool TsCustomComboBox::SkinnedMessage(fw::TMessage& m) {
+    switch (m.Msg) {
+        case win::WM_SETFOCUS:
+        case fw::CM_ENTER:
+            if (!CanFocus()) break;
+            skinData_->HasFocus = true;
+            skinData_->Hovered = false;
+            skinData_->BackgroundStale = true;
+            fw::TCustomComboBox::WndProc(m);
+            Repaint();
+            return true;
+        case win::WM_KILLFOCUS:
+        case fw::CM_EXIT:
+            if (HandleAllocated()) SetDroppedDown(false);
+            skinData_->HasFocus = false;
+            skinData_->Hovered = false;
+            skinData_->BackgroundStale = true;
+            fw::TCustomComboBox::WndProc(m);
+            Repaint();
+            return true;
+        case win::WM_PAINT: {
+            win::PAINTSTRUCT ps{};
+            win::BeginPaint(Handle(), &ps);
+            if (!InAnimationProcess) {
+                const auto given = reinterpret_cast<win::HDC>(m.WParam);
+                win::HDC dc = given != nullptr ? given : win::GetDC(Handle());
+                OurPaintHandler(dc);
+                if (given == nullptr) win::ReleaseDC(Handle(), dc);
+            }
+            win::EndPaint(Handle(), &ps);
+            return true;
+        }
+        case win::WM_NCPAINT:
+            if (InAnimationProcess) OurPaintHandler(nullptr);
+            return true;
+        case win::WM_PRINT:
+            skinData_->SetUpdating(false);
+            OurPaintHandler(reinterpret_cast<win::HDC>(m.WParam));
+            return true;
+        case win::WM_SETFONT:
+        case fw::CM_VISIBLECHANGED:
+        case fw::CM_ENABLEDCHANGED:
+        case fw::CM_COLORCHANGED:
+        case fw::CM_MOUSEWHEEL:
+            skinData_->BackgroundStale = true;
+            break;
+        case win::WM_COMMAND:
+            if (readOnly_) return true;
+            pressed_ = false;
+            OurPaintHandler(nullptr);
+            break;
+        case win::WM_CTLCOLORLISTBOX:
+            if (!HasState(fw::csLoading) && listWnd_ == nullptr && m.LParam != 0 &&
+                Items()->Count() > DropDownCount()) {
+                listWnd_ = reinterpret_cast<win::HWND>(m.LParam);
+                listHandler_ = TmvMainWnd::Create<TmvComboListWnd>(
+                    listWnd_, nullptr, skinData_->GetSkinManager(), "EDIT", true, Style() == fw::csSimple);
+            }
+            break;
+        case fw::CM_MOUSEENTER:
+        case fw::CM_MOUSELEAVE:
+            if (HasState(fw::csDesigning)) break;
+            if (HandleAllocated() && DroppedDown()) {
+                fw::TCustomComboBox::WndProc(m);
+                return true;
+            }
+            HoverChange(m);
+            return true;
+        case fw::CN_COMMAND:
+            switch (win::HIWORD(static_cast<win::DWORD>(m.WParam))) {
+                case win::CBN_DROPDOWN:
+                    // The next paint shows the button pressed.
+                    pressed_ = true;
+                    skinData_->BackgroundStale = true;
+                    break;
+                case win::CBN_CLOSEUP:
+                    pressed_ = false;
+                    skinData_->BackgroundStale = true;
+                    OurPaintHandler(nullptr);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    CommonWndProc(m, skinData_.get());
+    fw::TCustomComboBox::WndProc(m);
+    switch (m.Msg) {
+        case win::WM_SETFONT:
+        case fw::CM_ENABLEDCHANGED:
+            Repaint();
+            break;
+        case win::CB_SETCURSEL:
+        case fw::CM_TEXTCHANGED:
+        case fw::CM_CHANGED:
+            skinData_->BackgroundStale = true;
+            Repaint();
+            break;
+        default:
+            if (SkinCommandOfMessage(m) == SKC_POPUPSTATE)
+                m.Result = HandleAllocated() && DroppedDown() ? 1 : 0;
+            break;
+    }
+    return false;
+}
+
+void TsCustomComboBox::Dispatch(fw::TMessage& m) {
+    switch (m.Msg) {
+        case win::WM_LBUTTONDOWN:
+            if (readOnly_) {
+                SetFocus();
+                return;
+            }
+            break;
+        case win::WM_LBUTTONDBLCLK:
+            if (readOnly_) {
+                SetFocus();
+                OnDblClick(this);
+                return;
+            }
+            break;
+        case fw::CN_DRAWITEM: {
+            auto* di = reinterpret_cast<win::DRAWITEMSTRUCT*>(m.LParam);
+            if (di == nullptr) break;
+            fw::TCanvas* c = Canvas();
+            c->SetHandle(di->hDC);
+            DrawItem(static_cast<int>(di->itemID), di->rcItem,
+                     static_cast<fw::TOwnerDrawState>(di->itemState));
+            c->SetHandle(nullptr);
+            m.Result = 1;
+            return;
+        }
+        default:
+            break;
+    }
+    fw::TCustomComboBox::Dispatch(m);
+}
+
+// ---- Painting ----------------------------------------------------------------------------------------
+
+int TsCustomComboBox::CacheHeight() const {
+    return Style() == fw::csSimple ? ItemHeight() + 8 : Height();
+}
+
+void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
+    if (!Showing() || !HandleAllocated()) return;
+    if (InAnimationProcess && DC != skinData_->PrintTarget && skinData_->PrintTarget != nullptr) return;
+    skinData_->SetUpdating(skinData_->GetUpdating());
+    if (skinData_->UpdatingFlag) return;
+    const bool own = DC == nullptr;
+    win::HDC dc = own ? win::GetDC(Handle()) : DC;
+    skinData_->BackgroundStale = skinData_->BackgroundStale || UserDrawn();
+    RefreshClipped(skinData_.get(), this);
+    if (skinData_->BackgroundStale) PrepareCache();
+    UpdateCorners(skinData_.get(), 0);
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    const win::HDC src = cache->Canvas()->Handle();
+    const bool editFocused = Style() == fw::csDropDown && IsFocused();
+    if (Style() == fw::csSimple) {
+        BitBltBorder(dc, 0, 0, Width(), cache->Height(), src, 0, 0, kFrame);
+    } else if (editFocused) {
+        BitBltBorder(dc, 0, 0, Width(), Height(), src, 0, 0, kFrame);
+        const win::RECT b = ButtonRect();
+        win::BitBlt(dc, b.left, b.top, b.right - b.left, b.bottom - b.top, src, b.left, b.top, win::SRCCOPY);
+    } else {
+        win::BitBlt(dc, 0, 0, Width(), cache->Height(), src, 0, 0, win::SRCCOPY);
+    }
+    if (own) win::ReleaseDC(Handle(), dc);
+}
+
+void TsCustomComboBox::PrepareCache() {
+    InitCacheBmp(skinData_.get());
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    const int h = CacheHeight();
+    if (cache->Height() != h) cache->SetHeight(h);
+    const TCacheInfo back = GetParentCache(skinData_.get());
+    PaintItem(skinData_.get(), back, true, ControlIsActive(skinData_.get()) ? 1 : 0,
+              win::RECT{0, 0, Width(), h}, win::POINT{Left(), Top()}, cache, false);
+    if (Style() != fw::csSimple) {
+        const win::RECT b = ButtonRect();
+        const win::RECT r = BiDiMode() != fw::bdLeftToRight ? win::RECT{b.right + 1, 3, Width() - 3, h - 3}
+                                                            : win::RECT{3, 3, b.left - 1, h - 3};
+        fw::TOwnerDrawState state = kComboBoxEdit;
+        const bool list = Style() != fw::csDropDown;
+        if (IsFocused() && list) state |= fw::odSelected | fw::odFocused;
+        drawCanvas_ = cache->Canvas();
+        DrawItem(ItemIndex(), r, state);
+        drawCanvas_ = nullptr;
+        if (showButton_) PaintButton();
+    }
+    if (!Enabled() && !UserDrawn())
+        BmpDisabledKind(cache, disabledKind_, Parent(), back, win::POINT{Left(), Top()});
+    skinData_->BackgroundStale = false;
+}
+
+void TsCustomComboBox::PaintButton() {
+    TsSkinManager* m = skinData_->GetSkinManager();
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (m == nullptr || cache == nullptr) return;
+    const int state = pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0);
+    const win::RECT b = ButtonRect();
+    if (b.right <= b.left) return;
+    const TConstantSkinData& c = m->ConstIndexes;
+    if (c.ComboBtnIndex >= 0) {
+        std::unique_ptr<fw::TBitmap> under = CreateBmpLike(cache);
+        win::BitBlt(under->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
+                    cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        PaintItem(c.ComboBtnIndex, "COMBOBTN", MakeCacheInfo(under.get()), true, state, b, win::POINT{0, 0},
+                  cache, m, c.ComboBtnTexture, c.ComboBtnHotTexture);
+    }
+    if (c.ComboGlyph >= 0 && m->IsValidImgIndex(c.ComboGlyph)) {
+        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
+        const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
+        const int x = b.left + (b.right - b.left - gw) / 2;
+        const int y = (Height() - ButtonHeight()) / 2;
+        DrawSkinGlyph(cache, win::POINT{x, y}, state, 1, g, MakeCacheInfo(cache));
+    }
+}
+
+void TsCustomComboBox::DrawUnskinnedItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State) {
+    fw::TCanvas* c = Canvas();
+    const bool selected = (State & fw::odSelected) != 0;
+    c->Brush()->SetColor(selected ? fw::clHighlight : Color());
+    c->Brush()->SetStyle(fw::bsSolid);
+    c->FillRect(Rect);
+    c->Font()->Assign(Font());
+    if (selected) c->Font()->SetColor(fw::clHighlightText);
+    if (Index >= 0 && Index < Items()->Count()) {
+        if ((Style() == fw::csOwnerDrawFixed || Style() == fw::csOwnerDrawVariable) && OnDrawItem) {
+            OnDrawItem(this, Index, Rect, State);
+        } else {
+            win::RECT r = Rect;
+            r.left += 2;
+            win::SetBkMode(c->Handle(), win::TRANSPARENT);
+            win::SetTextColor(c->Handle(), fw::ColorToRGB(c->Font()->Color()));
+            mvDrawText(c->Handle(), Items()->Get(Index), r,
+                       win::DT_NOPREFIX | win::DT_SINGLELINE | win::DT_VCENTER);
+        }
+    }
+    if ((State & fw::odFocused) != 0) win::DrawFocusRect(c->Handle(), &Rect);
+}
+
+void TsCustomComboBox::DrawItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State) {
+    if (!skinData_->Skinned()) {
+        if (drawCanvas_ == nullptr) DrawUnskinnedItem(Index, Rect, State);
+        return;
+    }
+    const int w = Rect.right - Rect.left, h = Rect.bottom - Rect.top;
+    if (w <= 0 || h <= 0) return;
+    TsSkinManager* m = skinData_->GetSkinManager();
+    fw::TCanvas* target = drawCanvas_ != nullptr ? drawCanvas_ : Canvas();
+    const bool editPart = (State & kComboBoxEdit) != 0;
+    const bool selected = (State & fw::odSelected) != 0;
+    const bool focused = (State & fw::odFocused) != 0;
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    const bool cacheReady = editPart && cache != nullptr && drawCanvas_ != nullptr;
+
+    std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
+    fw::TCanvas* bc = bmp->Canvas();
+    bc->Font()->Assign(Font());
+    if (cacheReady)
+        win::BitBlt(bc->Handle(), 0, 0, w, h, cache->Canvas()->Handle(), Rect.left, Rect.top, win::SRCCOPY);
+    else
+        FillDC(bc->Handle(), win::RECT{0, 0, w, h}, editPart ? Color() : m->GetActiveEditColor());
+    const int selection = m->GetSkinIndex("SELECTION");
+    if (selected) {
+        if (selection >= 0)
+            PaintItem(selection, "SELECTION", MakeCacheInfo(bmp.get()), true,
+                      (focused || Style() == fw::csDropDown) ? 1 : 0, win::RECT{0, 0, w, h}, win::POINT{0, 0},
+                      bmp.get(), m);
+        else
+            FillDC(bc->Handle(), win::RECT{0, 0, w, h}, m->GetHighLightColor(focused));
+    }
+    if (!UserDrawn()) {
+        win::UINT flags =
+            win::DT_NOPREFIX | win::DT_NOCLIP | win::DT_EXPANDTABS | win::DT_SINGLELINE | win::DT_VCENTER;
+        if (alignment_ == fw::taRightJustify && BiDiMode() != fw::bdLeftToRight) flags |= win::DT_RIGHT;
+        if (BiDiMode() != fw::bdLeftToRight) flags |= win::DT_RTLREADING;
+        win::RECT r{2, 0, w - 2, h};
+        if (editPart && Style() == fw::csDropDown) {
+            std::string text = Text();
+            r.left = 0;
+            mvWriteTextEx(bc, &text, true, r, flags, skinData_.get(), ControlIsActive(skinData_.get()));
+        } else if (Index >= 0 && Index < Items()->Count()) {
+            std::string text = Items()->Get(Index);
+            if (selected && selection >= 0) {
+                mvWriteTextEx(bc, &text, true, r, flags, selection, focused, m);
+            } else if (editPart && !selected) {
+                mvWriteTextEx(bc, &text, true, r, flags, skinData_.get(), ControlIsActive(skinData_.get()));
+            } else {
+                const fw::TColor colour = selected
+                                              ? m->GetHighLightFontColor(focused)
+                                              : (editPart ? Font()->Color() : m->GetActiveEditFontColor());
+                win::SetBkMode(bc->Handle(), win::TRANSPARENT);
+                win::SetTextColor(bc->Handle(), fw::ColorToRGB(colour));
+                mvDrawText(bc->Handle(), text, r, flags);
+            }
+            if (focused && selection < 0) {
+                const win::RECT fr{0, 0, w, h};
+                win::DrawFocusRect(bc->Handle(), &fr);
+            }
+        }
+    } else if (Index >= 0 && Index < Items()->Count()) {
+        // The event paints through the control's canvas, R keeping its coordinates.
+        fw::TCanvas* own = Canvas();
+        const win::HDC previous = own->HandleAllocated();
+        own->SetHandle(bc->Handle());
+        win::POINT old{};
+        win::SetWindowOrgEx(bc->Handle(), Rect.left, Rect.top, &old);
+        OnDrawItem(this, Index, Rect, State);
+        win::SetWindowOrgEx(bc->Handle(), old.x, old.y, nullptr);
+        own->SetHandle(previous);
+    }
+    win::BitBlt(target->Handle(), Rect.left, Rect.top, w, h, bc->Handle(), 0, 0, win::SRCCOPY);
+}
+
+void TsCustomComboBox::Publish(fw::TPublisher<TsCustomComboBox>& p) {
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TsCustomComboBox::Alignment,
+           &TsCustomComboBox::SetAlignment)
+        .SetDefault(fw::taLeftJustify);
+    p.Object<TsBoundLabel>("BoundLabel", &TsCustomComboBox::BoundLabel);
+    p.Set("DisabledKind", {"dkBlended", "dkGrayed"}, &TsCustomComboBox::DisabledKind,
+          &TsCustomComboBox::SetDisabledKind)
+        .SetDefault(dkBlended);
+    p.Object<TsCtrlSkinData>("SkinData", &TsCustomComboBox::SkinData);
+    p.Bool("ReadOnly", &TsCustomComboBox::ReadOnly, &TsCustomComboBox::SetReadOnly).SetDefault(0);
+}
+
+}  // namespace skin
