@@ -9,6 +9,7 @@
 #include "platform/x11/presenter_x11.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/glyph_routines.h"
+#include "skin/controls/panel.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
@@ -103,6 +104,7 @@ void SkinLibraryStartup() {
     SkinManagerStartup();
     MessagesStartup();
     ThirdPartyStartup();
+    RegisterSkinnedContainers();
     // Here the skinned standard controls will start their PNG glyph lists.
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.

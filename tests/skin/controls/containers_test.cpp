@@ -1,0 +1,283 @@
+// The skinned containers on the diagnostic skin: the panel's own picture with its graphic and
+// windowed children over it, the backgrounds its children ask for, the news of each repaint, and
+// the group box's caption box and frame.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/rtl/formstream.h"
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
+#include "skin/controls/container_paint.h"
+#include "skin/controls/group_box.h"
+#include "skin/controls/panel.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "tests/skin/graphics/bitmap_test_support.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+constexpr int kPanel = 27, kTabSheet = 44, kGroupBox = 34, kCheckBox = 21;
+
+// A graphic child that fills itself with one colour and counts its paints.
+class TFilledBox : public fw::TGraphicControl {
+public:
+    explicit TFilledBox(fw::TComponent* owner) : fw::TGraphicControl(owner) {}
+    int paints = 0;
+
+protected:
+    void Paint() override {
+        ++paints;
+        Canvas()->Brush()->SetColor(0x00123456);
+        Canvas()->FillRect(win::RECT{0, 0, Width(), Height()});
+    }
+};
+
+// A windowed child that counts the news of its parent's repaints.
+class TUpdateListener : public fw::TCustomControl {
+public:
+    explicit TUpdateListener(fw::TComponent* owner) : fw::TCustomControl(owner) {}
+    int updates = 0;
+    void WndProc(fw::TMessage& m) override {
+        if (SkinCommandOfMessage(m) == SKC_PARENTUPDATED) ++updates;
+        fw::TCustomControl::WndProc(m);
+    }
+
+private:
+    static int SkinCommandOfMessage(const fw::TMessage& m) {
+        return m.Msg == SM_MORVANTCMD ? static_cast<int>(m.WParam >> 16) : 0;
+    }
+};
+
+class ContainerTest : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        MessagesStartup();
+        RegisterSkinnedContainers();
+        manager = diag::LoadDiagnostic();
+        ASSERT_EQ(DefaultManager, manager.get());
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(40, 40, 460, 360);
+        form->Show();
+        Process();
+    }
+    void TearDown() override {
+        delete form;
+        Process();
+        manager.reset();
+        MessagesShutdown();
+        VclTest::TearDown();
+    }
+    TsPanel* AddPanel(fw::TWinControl* parent, int x, int y, int w, int h, const std::string& section = "") {
+        auto* p = new TsPanel(form);
+        p->SetCaption("");
+        if (!section.empty()) p->SkinData()->SetSkinSection(section);
+        p->SetBounds(x, y, w, h);
+        p->SetParent(parent);
+        Process();
+        return p;
+    }
+    static DiagPixel At(fw::TWinControl* c, int x, int y) { return Decode(WindowPixel(c->Handle(), x, y)); }
+    // The raw blue byte: the key number plus 128 on the first row or column of a tile.
+    static int Blue(fw::TWinControl* c, int x, int y) {
+        return win::GetBValue(WindowPixel(c->Handle(), x, y));
+    }
+
+    std::unique_ptr<TsSkinManager> manager;
+    fw::TForm* form = nullptr;
+};
+
+// The panel's centre piece (draw mode: tiled) starts a tile every 14 columns from x 4 and every 12
+// rows from y 5; a pixel on a tile's first row or column has the origin bit in its blue byte.
+bool TileOrigin(int px, int py) {
+    const int cw = diag::FW - diag::WL - diag::WR, ch = diag::FH - diag::WT - diag::WB;
+    return (px - diag::WL) % cw == 0 || (py - diag::WT) % ch == 0;
+}
+
+TEST_F(ContainerTest, ChildrenShowThePanelsBackgroundAtTheirPlace) {
+    TsPanel* panel = AddPanel(form, 20, 20, 220, 160);
+    // A transparent windowed child, a graphic child and an opaque windowed child.
+    auto& sheet = manager->Sections[static_cast<std::size_t>(manager->GetSkinIndex("TABSHEET"))];
+    sheet.Transparency = sheet.Props[0].Transparency = 100;
+    TsPanel* clear = AddPanel(panel, 37, 29, 50, 40, "TABSHEET");
+    auto* box = new TFilledBox(form);
+    box->SetBounds(120, 30, 40, 30);
+    box->SetParent(panel);
+    TsPanel* opaque = AddPanel(panel, 120, 90, 60, 40, "CHECKBOX");
+    panel->Invalidate();
+    Process();
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // The transparent child: the panel's centre piece, with the tiles where the panel has them.
+        for (int x : {5, 9, 10, 23, 30})
+            for (int y : {6, 7, 8, 19}) {
+                EXPECT_EQ(At(clear, x, y), Diag(kPanel, 0, diag::C, diag::BordersMask)) << x << "," << y;
+                EXPECT_EQ(Blue(clear, x, y) >= 128, TileOrigin(37 + x, 29 + y)) << x << "," << y;
+            }
+        // The graphic child is painted into the panel's picture; the opaque child is its own.
+        EXPECT_EQ(WindowPixel(panel->Handle(), 140, 45), 0x00123456u);
+        EXPECT_EQ(At(opaque, 30, 20).section, kCheckBox);
+        EXPECT_EQ(At(panel, 100, 100), Diag(kPanel, 0, diag::C, diag::BordersMask));
+    };
+    check("in place");
+    panel->SetBounds(70, 45, 220, 160);
+    Process();
+    check("after the panel moved");
+}
+
+TEST_F(ContainerTest, ChildrenHearOfEachRepaintOnce) {
+    TsPanel* panel = AddPanel(form, 20, 20, 200, 150);
+    auto* listener = new TUpdateListener(form);
+    listener->SetBounds(10, 10, 30, 30);
+    listener->SetParent(panel);
+    Process();
+    for (int paints = 1; paints <= 3; ++paints) {
+        listener->updates = 0;
+        win::InvalidateRect(panel->Handle(), nullptr, win::TRUE);
+        win::UpdateWindow(panel->Handle());
+        EXPECT_EQ(listener->updates, 1) << "paint " << paints;
+    }
+}
+
+TEST_F(ContainerTest, ChildsBackgroundRequestIsAnsweredFromTheCache) {
+    TsPanel* panel = AddPanel(form, 20, 20, 200, 150);
+    TmvBGInfo info;
+    ASSERT_EQ(SendAMessage(panel->Handle(), SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info)), 0);
+    EXPECT_EQ(info.AnswerKind, btCache);
+    ASSERT_NE(info.Bmp, nullptr);
+    EXPECT_EQ(info.Bmp, panel->SkinData()->CacheBitmap);
+    // A border around the client area moves the children's background by the inset.
+    panel->SetBorderWidth(3);
+    panel->SetBevelInner(fw::bvLowered);
+    panel->SetBevelWidth(2);
+    Process();
+    EXPECT_EQ(panel->Inset(), 7);
+    TmvBGInfo inset;
+    SendAMessage(panel->Handle(), SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&inset));
+    EXPECT_EQ(inset.Offset.x, info.Offset.x + 7);
+    EXPECT_EQ(inset.Offset.y, info.Offset.y + 7);
+}
+
+TEST_F(ContainerTest, PanelSectionFollowsItsOuterBevel) {
+    struct Case {
+        std::string section;
+        fw::TBevelCut from, to;
+        std::string expected;
+    } cases[] = {
+        {"PANEL", fw::bvRaised, fw::bvNone, "CHECKBOX"}, {"PANEL", fw::bvRaised, fw::bvLowered, "PANEL_LOW"},
+        {"CHECKBOX", fw::bvNone, fw::bvRaised, "PANEL"}, {"PANEL_LOW", fw::bvLowered, fw::bvNone, "CHECKBOX"},
+        {"BUTTON", fw::bvRaised, fw::bvNone, "BUTTON"},  {"PANEL", fw::bvRaised, fw::bvSpace, "PANEL"},
+    };
+    for (const Case& c : cases) {
+        TsPanel* panel = AddPanel(form, 10, 10, 100, 80);
+        panel->SetBevelOuter(c.from);
+        panel->Perform(fw::CM_INVALIDATE, 0, 0);
+        panel->SkinData()->SetSkinSection(c.section);
+        panel->SetBevelOuter(c.to);
+        panel->Perform(fw::CM_INVALIDATE, 0, 0);
+        EXPECT_EQ(panel->SkinData()->SkinSection(), c.expected) << c.section << " " << c.from << "->" << c.to;
+        delete panel;
+    }
+}
+
+TEST_F(ContainerTest, PanelsComeFromFormDescriptions) {
+    const std::string text =
+        "object Form1: TForm\n  object P: TsPanel\n    Left = 8\n    Top = 9\n    Width = 120\n"
+        "    Height = 70\n    Caption = 'Hi'\n    SkinData.SkinSection = 'PANEL_LOW'\n"
+        "    object G: TsGroupBox\n      Left = 4\n      Top = 4\n      Width = 100\n      Height = 50\n"
+        "      Caption = 'Box'\n      CaptionLayout = clTopRight\n      CaptionYOffset = 3\n    end\n  "
+        "end\nend\n";
+    fw::TForm loaded(nullptr);
+    fw::ReadComponentFromText(&loaded, text, "containers.form");
+    auto* panel = dynamic_cast<TsPanel*>(loaded.FindComponent("P"));
+    auto* group = dynamic_cast<TsGroupBox*>(loaded.FindComponent("G"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(panel->SkinData()->SkinSection(), "PANEL_LOW");
+    EXPECT_EQ(group->Parent(), panel);
+    EXPECT_EQ(group->CaptionLayout(), clTopRight);
+    EXPECT_EQ(group->CaptionYOffset(), 3);
+    const std::string written = fw::WriteComponentToText(&loaded);
+    EXPECT_EQ(written.find("CaptionSkin"), std::string::npos) << written;
+}
+
+// ---- Group box ---------------------------------------------------------------------------------------
+
+class GroupBoxTest : public ContainerTest {
+protected:
+    TsGroupBox* AddGroup(const std::string& caption, int w = 200, int h = 120) {
+        auto* g = new TsGroupBox(form);
+        g->SetCaption(caption);
+        g->SetBounds(20, 20, w, h);
+        g->SetParent(form);
+        Process();
+        return g;
+    }
+    // The caption's width measured on a canvas of our own with the box's font.
+    static int CaptionWidth(TsGroupBox* g) {
+        fw::TBitmap b;
+        b.SetSize(4, 4);
+        b.Canvas()->Font()->Assign(g->Font());
+        return b.Canvas()->TextWidth(g->Caption());
+    }
+};
+
+TEST_F(GroupBoxTest, CaptionBoxFollowsTheLayout) {
+    TsGroupBox* g = AddGroup("Options");
+    const int w = CaptionWidth(g);
+    ASSERT_GT(w, 10);
+    struct Case {
+        TsCaptionLayout layout;
+        int left;
+    } cases[] = {{clTopLeft, 6}, {clTopCenter, (200 - w - 10) / 2}, {clTopRight, 200 - w - 14}};
+    for (const Case& c : cases) {
+        g->SetCaptionLayout(c.layout);
+        const win::RECT r = g->CaptionRect();
+        EXPECT_EQ(r.left, c.left) << c.layout;
+        EXPECT_EQ(r.right, c.left + w + 8) << c.layout;
+    }
+    // A caption wider than the box fills its width.
+    g->SetCaption(std::string(60, 'W'));
+    g->SetCaptionLayout(clTopRight);
+    const win::RECT wide = g->CaptionRect();
+    EXPECT_EQ(wide.left, 0);
+    EXPECT_EQ(wide.right, 200);
+}
+
+TEST_F(GroupBoxTest, FrameStartsHalfWayDownTheCaption) {
+    for (int offset : {0, 6, -4}) {
+        TsGroupBox* g = AddGroup("Options");
+        g->SetCaptionYOffset(offset);
+        g->Invalidate();
+        Process();
+        const int th = g->TextHeight();
+        const int top = offset < 0 ? 0 : (th + offset) / 2;
+        SCOPED_TRACE(offset);
+        // Left of the caption box: the frame's top-left corner starts at its row.
+        EXPECT_EQ(At(g, 2, top).section, kGroupBox);
+        if (top > 0) {
+            EXPECT_NE(At(g, 2, top - 1).section, kGroupBox);
+        }
+        // The caption box is painted with the check box's section.
+        const win::RECT cr = g->CaptionRect();
+        EXPECT_EQ(cr.top, std::min(offset, 0));
+        EXPECT_EQ(cr.bottom, th + offset);
+        if (offset >= 0) {
+            EXPECT_EQ(At(g, cr.left + 1, (cr.top + cr.bottom) / 2).section, kCheckBox);
+        }
+        // Inside, below the frame's top border: the section's colour (the frame is not tiled).
+        EXPECT_EQ(At(g, 100, top + 40), Diag(kGroupBox, 0, diag::Back, diag::Colours));
+        delete g;
+    }
+}
+
+}  // namespace
+}  // namespace qorvel::test
