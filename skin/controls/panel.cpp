@@ -6,6 +6,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/container_paint.h"
+#include "skin/controls/frame_adapter.h"
 #include "skin/controls/group_box.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/messages.h"
@@ -51,7 +52,7 @@ const char* SectionOfBevel(fw::TBevelCut bevel) {
 }  // namespace
 
 void RegisterSkinnedContainers() {
-    fw::RegisterClasses<TsPanel, TsContainer, TsGroupBox>();
+    fw::RegisterClasses<TsPanel, TsContainer, TsGroupBox, TsFrameAdapter>();
 }
 
 TsPanel::TsPanel(fw::TComponent* AOwner)

@@ -10,8 +10,10 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/container_paint.h"
+#include "skin/controls/frame_adapter.h"
 #include "skin/controls/group_box.h"
 #include "skin/controls/panel.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -276,6 +278,78 @@ TEST_F(GroupBoxTest, FrameStartsHalfWayDownTheCaption) {
         // Inside, below the frame's top border: the section's colour (the frame is not tiled).
         EXPECT_EQ(At(g, 100, top + 40), Diag(kGroupBox, 0, diag::Back, diag::Colours));
         delete g;
+    }
+}
+
+// ---- Frame adapter ------------------------------------------------------------------------------------
+
+class FrameAdapterTest : public ContainerTest {
+protected:
+    fw::TFrame* AddFrame() {
+        auto* f = new fw::TFrame(form);
+        f->SetBounds(30, 30, 160, 120);
+        f->SetParent(form);
+        Process();
+        return f;
+    }
+};
+
+TEST_F(FrameAdapterTest, FrameIsPaintedThroughTheAdapter) {
+    // The form is skinned by the default manager: its frames get an adapter of the library's own;
+    // a second adapter takes the frame over and gives it back.
+    fw::TFrame* frame = AddFrame();
+    ASSERT_EQ(SendAMessage(form->Handle(), SKC_ISSKINNED), 1);
+    auto* adapter = new TsFrameAdapter(frame);
+    adapter->SkinData()->SetSkinSection("PANEL");
+    EXPECT_EQ(SendAMessage(frame->Handle(), SKC_ISSKINNED), 1);
+    win::RedrawWindow(frame->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
+    Process();
+    // The panel section tiles its centre over the frame, from the frame's corner.
+    EXPECT_EQ(At(frame, 60, 50), Diag(kPanel, 0, diag::C, diag::BordersMask));
+    EXPECT_EQ(Blue(frame, 60, 50) >= 128, TileOrigin(60, 50));
+    EXPECT_EQ(Blue(frame, 61, 51) >= 128, TileOrigin(61, 51));
+    EXPECT_EQ(SendAMessage(frame->Handle(), SKC_GETCOLOR, 0xFF00FF), 0xFF00FF);  // a cached picture
+    // Freed, the adapter hands the frame back to the procedure it found.
+    delete adapter;
+    win::RedrawWindow(frame->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
+    Process();
+    EXPECT_NE(At(frame, 60, 50).section, kPanel);
+}
+
+TEST_F(FrameAdapterTest, OnlyFramesCanBeAdapted) {
+    ConstStartup();
+    try {
+        TsFrameAdapter adapter(form);
+        ADD_FAILURE() << "a form was adapted";
+    } catch (const fw::EInvalidOperation& e) {
+        EXPECT_EQ(std::string(e.what()), "TsFrameAdapter adapter must be placed on the handled frame");
+    }
+    ConstShutdown();
+}
+
+TEST_F(FrameAdapterTest, ColourAnswerMixesWithTheParent) {
+    form->SetColor(0x000000);
+    fw::TFrame* frame = AddFrame();
+    auto* adapter = new TsFrameAdapter(frame);
+    auto& section = manager->Sections[static_cast<std::size_t>(adapter->SkinData()->SectionIndex)];
+    struct Case {
+        int transparency;
+        win::LRESULT expected;
+    } cases[] = {
+        {0, 0xFFFFFF},
+        {100, 0x000002},  // the skinned form's colour: FORM, normal state, background, COLOR key
+        {40, 0xD7D7D7},   // each byte (40 * (parent - 255) + 255 * 256) shr 8
+    };
+    for (const Case& c : cases) {
+        section.Color = 0xFFFFFF;
+        section.Transparency = section.Props[0].Transparency = c.transparency;
+        const win::LRESULT answer = SendAMessage(frame->Handle(), SKC_GETCOLOR, 0xFF00FF);
+        if (IsCached(adapter->SkinData()))
+            EXPECT_EQ(answer, 0xFF00FF) << c.transparency;
+        else
+            EXPECT_EQ(answer, c.expected) << c.transparency;
     }
 }
 
