@@ -7,6 +7,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/scroll_box.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/panel.h"
@@ -105,6 +106,7 @@ void SkinLibraryStartup() {
     MessagesStartup();
     ThirdPartyStartup();
     RegisterSkinnedContainers();
+    RegisterSkinnedCompounds();
     // Here the skinned standard controls will start their PNG glyph lists.
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
