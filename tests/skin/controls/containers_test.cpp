@@ -13,6 +13,7 @@
 #include "skin/controls/frame_adapter.h"
 #include "skin/controls/group_box.h"
 #include "skin/controls/panel.h"
+#include "skin/controls/radio_group.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -351,6 +352,94 @@ TEST_F(FrameAdapterTest, ColourAnswerMixesWithTheParent) {
         else
             EXPECT_EQ(answer, c.expected) << c.transparency;
     }
+}
+
+// ---- Radio group --------------------------------------------------------------------------------------
+
+class RadioGroupTest : public ContainerTest {
+public:
+    void Veto(fw::TObject*, int index, bool& allow) {
+        asked.push_back(index);
+        allow = !refuse;
+    }
+    // A mouse click on the button's window.
+    void Click(fw::TWinControl* c) {
+        const win::LPARAM at = win::MAKELPARAM(5, 5);
+        win::SendMessage(c->Handle(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+        win::SendMessage(c->Handle(), win::WM_LBUTTONUP, 0, at);
+        Process();
+    }
+    std::vector<int> asked;
+    bool refuse = false;
+};
+
+TEST_F(RadioGroupTest, ComesFromAFormDescriptionWithItsSelection) {
+    const std::string text =
+        "object Form1: TForm\n  object R: TsRadioGroup\n    Left = 8\n    Top = 8\n    Width = 310\n"
+        "    Height = 120\n    Caption = 'Mode'\n    Columns = 3\n    ItemIndex = 4\n"
+        "    Items.Strings = (\n      'a'\n      'b'\n      'c'\n      'd'\n      'e'\n      'f'\n      "
+        "'g')\n"
+        "  end\nend\n";
+    fw::TForm loaded(nullptr);
+    fw::ReadComponentFromText(&loaded, text, "radio.form");
+    auto* group = dynamic_cast<TsRadioGroup*>(loaded.FindComponent("R"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->ButtonCount(), 7);
+    EXPECT_EQ(group->ItemIndex(), 4);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(group->Buttons(i)->Checked(), i == 4) << i;
+        EXPECT_EQ(group->Buttons(i)->Caption(), std::string(1, static_cast<char>('a' + i)));
+    }
+    // Seven items in three columns: three per column, the last alone at the top of the third.
+    const int width = (310 - 10) / 3;
+    struct Case {
+        int item, column, row;
+    } cases[] = {{0, 0, 0}, {2, 0, 2}, {3, 1, 0}, {5, 1, 2}, {6, 2, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(group->Buttons(c.item)->Left(), c.column * width + 8) << c.item;
+        EXPECT_EQ(group->Buttons(c.item)->Top(), group->Buttons(c.row)->Top()) << c.item;
+    }
+    EXPECT_LT(group->Buttons(0)->Top(), group->Buttons(1)->Top());
+    // Written back, the buttons are not part of the description.
+    const std::string written = fw::WriteComponentToText(&loaded);
+    EXPECT_EQ(written.find("TsGroupButton"), std::string::npos) << written;
+}
+
+TEST_F(RadioGroupTest, SelectionIsClampedAndMayBeRefused) {
+    auto* group = new TsRadioGroup(form);
+    group->SetBounds(10, 10, 200, 140);
+    group->SetParent(form);
+    for (const char* s : {"one", "two", "three", "four"}) group->Items()->Add(s);
+    Process();
+    struct Case {
+        int set, expected;
+    } indexes[] = {{10, 3}, {-5, -1}, {1, 1}};
+    for (const Case& c : indexes) {
+        group->SetItemIndex(c.set);
+        EXPECT_EQ(group->ItemIndex(), c.expected) << c.set;
+    }
+    for (int columns : {0, -3, 20}) {
+        group->SetColumns(columns);
+        EXPECT_EQ(group->Columns(), columns > 16 ? 16 : 1);
+    }
+    group->SetColumns(1);
+    // A click on a button asks first; refused, the old button stays checked.
+    group->OnChanging = TmvIndexChangingEvent(this, &RadioGroupTest::Veto);
+    refuse = true;
+    Click(group->Buttons(2));
+    EXPECT_EQ(asked, std::vector<int>{2});
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_TRUE(group->Buttons(1)->Checked());
+    refuse = false;
+    Click(group->Buttons(2));
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_TRUE(group->Buttons(2)->Checked());
+    EXPECT_FALSE(group->Buttons(1)->Checked());
+    // Deleting the selected last item moves the selection to the new last item.
+    group->SetItemIndex(3);
+    group->Items()->Delete(3);
+    EXPECT_EQ(group->ButtonCount(), 3);
+    EXPECT_EQ(group->ItemIndex(), 2);
 }
 
 }  // namespace
