@@ -8,6 +8,7 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/text_paint.h"
@@ -114,19 +115,33 @@ void TsGroupBox::PrepareCache() {
 void TsGroupBox::WriteText(const win::RECT& CR, const TCacheInfo& CI) {
     TsCommonData* data = skinData_.get();
     TsSkinManager* manager = data->GetSkinManager();
+    fw::TBitmap* cache = data->CacheBitmap;
+    // A caption box moved above the top edge (negative CaptionYOffset) is painted whole into a
+    // scratch image and its visible part copied.
+    auto paintBox = [&](const std::string& section, const TCacheInfo& under, int state, win::POINT at) {
+        const int index = manager->GetSkinIndex(section);
+        if (CR.top >= 0 && CR.left >= 0) {
+            PaintItem(index, section, under, true, state, CR, at, cache, manager);
+            return;
+        }
+        const int w = CR.right - CR.left, h = CR.bottom - CR.top;
+        if (w < 1 || h < 1) return;
+        std::unique_ptr<fw::TBitmap> scratch = CreateBmp32(w, h);
+        PaintItem(index, section, under, true, state, win::RECT{0, 0, w, h}, at, scratch.get(), manager);
+        win::BitBlt(cache->Canvas()->Handle(), CR.left, CR.top, w, h, scratch->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+    };
     if (manager != nullptr) {
         if (!captionSkin_.empty()) {
             TCacheInfo own;
-            own.Bmp = data->CacheBitmap;
+            own.Bmp = cache;
             own.Ready = true;
-            PaintItem(manager->GetSkinIndex(captionSkin_), captionSkin_, own, true, Focused() ? 1 : 0, CR,
-                      win::POINT{0, 0}, data->CacheBitmap, manager);
+            paintBox(captionSkin_, own, Focused() ? 1 : 0, win::POINT{0, 0});
         } else if (CI.Ready) {
-            PaintItem(manager->GetSkinIndex("CHECKBOX"), "CHECKBOX", CI, true, 0, CR,
-                      win::POINT{Left() + static_cast<int>(CR.left), Top() + static_cast<int>(CR.top)},
-                      data->CacheBitmap, manager);
+            paintBox("CHECKBOX", CI, 0,
+                     win::POINT{Left() + static_cast<int>(CR.left), Top() + static_cast<int>(CR.top)});
         } else {
-            FillDC(data->CacheBitmap->Canvas()->Handle(), CR, static_cast<fw::TColor>(CI.FallbackColor));
+            FillDC(cache->Canvas()->Handle(), CR, static_cast<fw::TColor>(CI.FallbackColor));
         }
     }
     win::UINT flags = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;

@@ -273,9 +273,7 @@ TEST_F(GroupBoxTest, FrameStartsHalfWayDownTheCaption) {
         const win::RECT cr = g->CaptionRect();
         EXPECT_EQ(cr.top, std::min(offset, 0));
         EXPECT_EQ(cr.bottom, th + offset);
-        if (offset >= 0) {
-            EXPECT_EQ(At(g, cr.left + 1, (cr.top + cr.bottom) / 2).section, kCheckBox);
-        }
+        EXPECT_EQ(At(g, cr.left + 1, (cr.top + cr.bottom) / 2).section, kCheckBox);
         // Inside, below the frame's top border: the section's colour (the frame is not tiled).
         EXPECT_EQ(At(g, 100, top + 40), Diag(kGroupBox, 0, diag::Back, diag::Colours));
         delete g;
