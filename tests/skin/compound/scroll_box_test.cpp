@@ -9,6 +9,7 @@
 #include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -91,6 +92,24 @@ TEST_F(ScrollBoxTest, WheelScrollsByIncrementsWhenNobodyElseTakesIt) {
         EXPECT_EQ(befores, 1);
         EXPECT_EQ(afters, 1);
     }
+}
+
+TEST_F(ScrollBoxTest, SkinnedFormRoutesTheWheelToTheBoxUnderTheMouse) {
+    box->SetAutoMouseWheel(true);
+    ASSERT_EQ(SendAMessage(form->Handle(), SKC_ISSKINNED), 1);
+    const win::POINT at = box->ClientToScreen(win::POINT{40, 40});
+    win::SetCursorPos(at.x, at.y);
+    const auto wheel = [&](int delta) {
+        return form->Perform(fw::CM_MOUSEWHEEL, win::MAKEWPARAM(0, static_cast<win::WORD>(delta)),
+                             win::MAKELPARAM(static_cast<win::WORD>(at.x), static_cast<win::WORD>(at.y)));
+    };
+    EXPECT_NE(wheel(-120), 0);
+    EXPECT_EQ(box->VertScrollBar()->Position(), box->VertScrollBar()->Increment());
+    EXPECT_EQ(befores, 1);
+    // Without AutoMouseWheel the form leaves the box alone.
+    box->SetAutoMouseWheel(false);
+    wheel(-120);
+    EXPECT_EQ(box->VertScrollBar()->Position(), box->VertScrollBar()->Increment());
 }
 
 TEST_F(ScrollBoxTest, ScrollByTellsBeforeAndAfterOnce) {
