@@ -7,9 +7,11 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/glyph_routines.h"
+#include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
@@ -106,6 +108,8 @@ void SkinLibraryStartup() {
     MessagesStartup();
     ThirdPartyStartup();
     RegisterSkinnedEdits();
+    RegisterSkinnedContainers();
+    RegisterSkinnedCompounds();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();

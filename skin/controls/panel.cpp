@@ -1,0 +1,447 @@
+#include "skin/controls/panel.h"
+
+#include <algorithm>
+
+#include "framework/graphics/colors.h"
+#include "framework/rtl/scope_guard.h"
+#include "platform/gdi/gdi.h"
+#include "skin/controls/container_paint.h"
+#include "skin/controls/frame_adapter.h"
+#include "skin/controls/group_box.h"
+#include "skin/controls/radio_group.h"
+#include "skin/controls/skinned_control.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/graphics/bg_info.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/borders.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/graph_utils.h"
+#include "skin/graphics/item_paint.h"
+#include "skin/graphics/text_paint.h"
+
+namespace skin {
+
+namespace {
+
+const TsGeneralData* SectionOf(const TsCommonData* data) {
+    TsSkinManager* manager = data->GetSkinManager();
+    if (manager == nullptr || !manager->IsValidSkinIndex(data->SectionIndex)) return nullptr;
+    return &manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
+}
+
+int TransparencyOf(const TsCommonData* data) {
+    const TsGeneralData* section = SectionOf(data);
+    return section != nullptr ? section->Transparency : 0;
+}
+
+// The section a bevel implies, empty for bvSpace.
+const char* SectionOfBevel(fw::TBevelCut bevel) {
+    switch (bevel) {
+        case fw::bvNone:
+            return "CHECKBOX";
+        case fw::bvLowered:
+            return "PANEL_LOW";
+        case fw::bvRaised:
+            return "PANEL";
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+void RegisterSkinnedContainers() {
+    fw::RegisterClasses<TsPanel, TsContainer, TsGroupBox, TsRadioGroup, TsFrameAdapter>();
+}
+
+TsPanel::TsPanel(fw::TComponent* AOwner)
+    : fw::TPanel(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
+    skinData_->CtrlCode = 51;
+    skinData_->Loaded();
+}
+
+TsPanel::~TsPanel() {
+    Destroying();
+}
+
+void TsPanel::Loaded() {
+    fw::TPanel::Loaded();
+    skinData_->Loaded();
+    lastBevelOuter_ = BevelOuter();
+}
+
+int TsPanel::Inset() const {
+    int bevels = (BevelInner() != fw::bvNone ? 1 : 0) + (BevelOuter() != fw::bvNone ? 1 : 0);
+    return BorderWidth() + BevelWidth() * bevels;
+}
+
+win::RECT TsPanel::TextRect() {
+    win::RECT r = ClientRect();
+    const int inset = Inset();
+    win::InflateRect(&r, -inset, -inset);
+    return r;
+}
+
+void TsPanel::PaintWindow(win::HDC DC) {
+    if ((ControlState() & fw::csPaintCopy) == 0 || !skinData_->Skinned()) fw::TPanel::PaintWindow(DC);
+    OurPaint(DC, true);
+}
+
+void TsPanel::Paint() {
+    fw::TPanel::Paint();
+    if (Showing() && OnPaint) OnPaint(this, Canvas());
+}
+
+// ---- Messages ----------------------------------------------------------------------------------------
+
+bool TsPanel::SkinCommand(fw::TMessage& Message) {
+    const bool own = Message.LParam == reinterpret_cast<win::LPARAM>(skinData_->GetSkinManager());
+    switch (SkinCommandOfMessage(Message)) {
+        case SKC_NEWSKIN:
+            controlStyle_ &= ~fw::csOpaque;
+            MorvantBroadCast(this, Message);
+            if (own) CommonWndProc(Message, skinData_.get());
+            return true;
+        case SKC_REMOVESKIN:
+            controlStyle_ &= ~fw::csOpaque;
+            if (own) {
+                CommonWndProc(Message, skinData_.get());
+                Invalidate();
+            }
+            MorvantBroadCast(this, Message);
+            return true;
+        case SKC_REFRESH:
+            if (own) {
+                CommonWndProc(Message, skinData_.get());
+                if (HandleAllocated() && (ComponentState() & fw::csLoading) == 0 && Visible()) {
+                    win::InvalidateRect(Handle(), nullptr, win::TRUE);
+                    win::RedrawWindow(
+                        Handle(), nullptr, nullptr,
+                        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+                }
+            }
+            MorvantBroadCast(this, Message);
+            return true;
+        case SKC_ISSKINNED:
+            Message.Result = 1;
+            return true;
+        case SKC_GETAPPLICATION:
+            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+            return true;
+        case SKC_GETBGINFO:
+            return AnswerChildBackground(this, skinData_.get(), Message, Inset());
+        default:
+            return false;
+    }
+}
+
+void TsPanel::WndProc(fw::TMessage& Message) {
+    if (!SkinCommand(Message)) {
+        if (!ControlIsReady(this) || !skinData_->Skinned()) {
+            if (Message.Msg == win::WM_PRINT) {
+                if (OnPaint) {
+                    OnPaint(this, Canvas());
+                    if (Message.WParam != 0)
+                        win::BitBlt(reinterpret_cast<win::HDC>(Message.WParam), 0, 0, Width(), Height(),
+                                    Canvas()->Handle(), 0, 0, win::SRCCOPY);
+                }
+            } else if (Message.Msg != win::WM_ERASEBKGND || !OnPaint) {
+                fw::TPanel::WndProc(Message);
+            }
+        } else {
+            SkinnedWndProc(Message);
+        }
+    }
+    if (Message.Msg == fw::CM_MOUSEENTER && OnMouseEnter) OnMouseEnter(this);
+    if (Message.Msg == fw::CM_MOUSELEAVE && OnMouseLeave) OnMouseLeave(this);
+}
+
+void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    if (Message.Msg == SM_MORVANTCMD) {
+        switch (SkinCommandOfMessage(Message)) {
+            case SKC_PARENTUPDATED:
+                if (data->UpdatingFlag) {
+                    data->UpdatingFlag = false;
+                    data->UpdatingFlag = data->GetUpdating();
+                    if (!data->UpdatingFlag && HandleAllocated())
+                        win::RedrawWindow(
+                            Handle(), nullptr, nullptr,
+                            win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+                }
+                SetParentUpdated(this);
+                return;
+            case SKC_GETUPDATING:
+                Message.Result =
+                    (data->GetUpdating() || data->CacheBitmap == nullptr || data->CacheBitmap->Empty()) ? 1
+                                                                                                        : 0;
+                return;
+            default:
+                CommonMessage(Message, data);
+                return;
+        }
+    }
+    switch (Message.Msg) {
+        case win::WM_SIZE:
+            data->BackgroundStale = true;
+            break;
+        case win::WM_SETFOCUS:
+        case win::WM_KILLFOCUS:
+            fw::TPanel::WndProc(Message);
+            return;
+        case win::WM_PAINT:
+            if (Visible() || (ComponentState() & fw::csDesigning) != 0) {
+                PaintMessage(Message);
+                return;
+            }
+            break;
+        case win::WM_ERASEBKGND:
+            EraseMessage(Message);
+            return;
+        case win::WM_WINDOWPOSCHANGING:
+            if (TransparencyOf(data) != 0) data->BackgroundStale = true;
+            break;
+        case win::WM_PRINT:
+            data->UpdatingFlag = false;
+            if (ControlIsReady(this)) {
+                PrepareCache();
+                OurPaint(reinterpret_cast<win::HDC>(Message.WParam), false);
+            }
+            return;
+        case fw::CM_VISIBLECHANGED:
+        case fw::CM_SHOWINGCHANGED:
+            data->BackgroundStale = true;
+            data->UpdatingFlag = false;
+            fw::TPanel::WndProc(Message);
+            return;
+        case fw::CM_COLORCHANGED:
+            if (data->CustomColor()) data->BackgroundStale = true;
+            break;
+        case fw::CM_TEXTCHANGED:
+            if (Parent() != nullptr) data->Invalidate();
+            return;
+        case fw::CM_INVALIDATE:
+            FollowBevel();
+            break;
+        default:
+            break;
+    }
+    CommonWndProc(Message, data);
+    fw::TPanel::WndProc(Message);
+    if (Message.Msg == win::WM_SETFONT && !Caption().empty()) {
+        data->BackgroundStale = true;
+        Repaint();
+    } else if (Message.Msg == fw::CM_ENABLEDCHANGED) {
+        data->Invalidate();
+    }
+}
+
+void TsPanel::FollowBevel() {
+    const fw::TBevelCut now = BevelOuter();
+    if (now != lastBevelOuter_) {
+        const std::string oldSection = SectionOfBevel(lastBevelOuter_);
+        const std::string newSection = SectionOfBevel(now);
+        if (!oldSection.empty() && !newSection.empty() && skinData_->SkinSection() == oldSection)
+            skinData_->SetSkinSection(newSection);
+    }
+    lastBevelOuter_ = now;
+}
+
+void TsPanel::PaintMessage(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    win::PAINTSTRUCT ps{};
+    win::HDC paintDC = win::BeginPaint(Handle(), &ps);
+    const auto endPaint = fw::OnScopeExit([&] { win::EndPaint(Handle(), &ps); });
+    data->UpdatingFlag = data->GetUpdating();
+    win::HDC dc = Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : paintDC;
+    if (IsCached(data) && !data->UpdatingFlag) {
+        const int saved = win::SaveDC(dc);
+        controlState_ |= fw::csCustomPaint;
+        fw::TCanvas* canvas = Canvas();
+        canvas->Lock();
+        canvas->SetHandle(dc);
+        const auto restore = fw::OnScopeExit([&] {
+            canvas->SetHandle(nullptr);
+            canvas->Unlock();
+            controlState_ &= ~fw::csCustomPaint;
+            win::RestoreDC(dc, saved);
+        });
+        OurPaint(dc, true);
+    } else {
+        OurPaint(dc, true);
+    }
+    Message.Result = 0;
+}
+
+void TsPanel::EraseMessage(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    auto* dc = reinterpret_cast<win::HDC>(Message.WParam);
+    if (static_cast<win::WPARAM>(Message.LParam) != Message.WParam) {
+        data->UpdatingFlag = data->GetUpdating();
+        if (!IsCached(data) && !data->UpdatingFlag) OurPaint(dc, true);
+        Message.Result = 1;
+        return;
+    }
+    if (dc == nullptr) return;
+    if (data->BackgroundStale) PrepareCache();
+    if (!data->BackgroundStale) {
+        if (IsCached(data))
+            win::BitBlt(dc, 0, 0, Width(), Height(), data->CacheBitmap->Canvas()->Handle(), 0, 0,
+                        win::SRCCOPY);
+        else
+            FillDC(dc, win::RECT{0, 0, Width(), Height()}, GetControlColor(Handle()));
+    }
+    Message.Result = 1;
+}
+
+// ---- Painting ----------------------------------------------------------------------------------------
+
+void TsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
+    TsCommonData* data = skinData_.get();
+    if (!Showing() || !data->Skinned()) return;
+    if (DC == nullptr) DC = Canvas()->Handle();
+    if ((IsCached(data) && !data->CustomColor()) || InAnimationProcess) {
+        data->UpdatingFlag = data->GetUpdating();
+        if (!data->UpdatingFlag) {
+            const bool rebuild = data->Clipped || data->BackgroundStale;
+            if (data->RepaintIfMoved()) {
+                win::RECT clip{};
+                win::GetClipBox(DC, &clip);
+                data->Clipped =
+                    clip.left != 0 || clip.top != 0 || clip.right != Width() || clip.bottom != Height();
+            } else {
+                data->Clipped = false;
+            }
+            if (rebuild && !data->PaintNow) PrepareCache();
+            const win::RECT whole{0, 0, Width(), Height()};
+            CopyWinControlCache(this, data, whole, whole, DC, false, 0, 0);
+            skin::PaintControls(DC, this, rebuild && data->RepaintIfMoved(), win::POINT{0, 0}, nullptr, true);
+        }
+    } else {
+        PaintDirect(DC);
+    }
+    if (SendUpdated) NotifyChildrenRepainted(this);
+}
+
+void TsPanel::PaintDirect(win::HDC DC) {
+    TsCommonData* data = skinData_.get();
+    data->UpdatingFlag = false;
+    const int border = SkinBorderMaxWidth(data);
+    const win::RECT r{0, 0, Width(), Height()};
+    const int saved = win::SaveDC(DC);
+    ExcludeControls(DC, this, actGraphic, 0, 0);
+
+    TmvBGInfo bg{};
+    if (data->CustomColor()) {
+        bg.Color = fw::ColorToRGB(Color());
+        bg.AnswerKind = btFill;
+    } else {
+        GetBGInfo(&bg, static_cast<fw::TControl*>(this), false);
+    }
+    if (data->CacheBitmap != nullptr) data->CacheBitmap->SetSize(1, 1);
+    const int transparency = TransparencyOf(data);
+
+    auto paintBorder = [&](fw::TColor inner) {
+        if (data->CacheBitmap == nullptr || data->CacheBitmap->Width() != Width() ||
+            data->CacheBitmap->Height() != Height())
+            InitCacheBmp(data);
+        win::HDC cacheDC = data->CacheBitmap->Canvas()->Handle();
+        const win::RECT in = PaintBorderFast(cacheDC, r, border, data, 0);
+        FillDC(cacheDC, in, inner);
+        BitBltBorder(DC, 0, 0, Width(), Height(), cacheDC, 0, 0, border);
+    };
+
+    if (transparency == 100 && bg.AnswerKind == btCache && bg.Bmp != nullptr) {
+        data->UpdatingFlag = data->GetUpdating();
+        if (!data->UpdatingFlag) {
+            win::HDC parentDC = bg.Bmp->Canvas()->Handle();
+            if (border > 0) {
+                paintBorder(bg.Color);
+                win::BitBlt(DC, border, border, Width() - 2 * border, Height() - 2 * border, parentDC,
+                            bg.Offset.x + border, bg.Offset.y + border, win::SRCCOPY);
+            } else {
+                win::BitBlt(DC, 0, 0, Width(), Height(), parentDC, bg.Offset.x, bg.Offset.y, win::SRCCOPY);
+            }
+        }
+    } else {
+        const TsGeneralData* section = SectionOf(data);
+        const fw::TColor own = data->CustomColor() ? fw::ColorToRGB(Color())
+                                                   : (section != nullptr ? section->Props[0].Color : 0);
+        fw::TColor fill = own;
+        if (transparency == 100)
+            fill = bg.Color;
+        else if (transparency != 0)
+            fill = MixColors(bg.Color, own, transparency / 100.0);
+        if (border > 0) {
+            paintBorder(fill);
+            win::RECT in{border, border, Width() - border, Height() - border};
+            FillDC(DC, in, fill);
+        } else {
+            FillDC(DC, r, fill);
+        }
+    }
+
+    {
+        fw::TCanvas* canvas = Canvas();
+        std::unique_ptr<fw::TCanvas> temporary;
+        if (DC != canvas->HandleAllocated()) {
+            temporary = std::make_unique<fw::TCanvas>();
+            temporary->SetHandle(DC);
+            temporary->Font()->Assign(Font());
+            temporary->Brush()->SetStyle(fw::bsClear);
+            canvas = temporary.get();
+        }
+        WriteText(TextRect(), canvas);
+        if (OnPaint) OnPaint(this, canvas);
+        if (temporary) temporary->SetHandle(nullptr);
+    }
+    data->BackgroundStale = false;
+    win::RestoreDC(DC, saved);
+    skin::PaintControls(DC, this, true, win::POINT{0, 0}, nullptr, true);
+}
+
+void TsPanel::PrepareCache() {
+    TsCommonData* data = skinData_.get();
+    if (!IsCached(data) && !InAnimationProcess) return;
+    InitCacheBmp(data);
+    PaintSkinControl(data, Parent(), true, 0, win::RECT{0, 0, Width(), Height()}, win::POINT{Left(), Top()},
+                     data->CacheBitmap, true);
+    WriteText(TextRect(), data->CacheBitmap->Canvas());
+    if (OnPaint) OnPaint(this, data->CacheBitmap->Canvas());
+    data->BackgroundStale = false;
+}
+
+void TsPanel::WriteText(const win::RECT& R, fw::TCanvas* Canvas, win::HDC DC) {
+    std::unique_ptr<fw::TCanvas> temporary;
+    if (Canvas == nullptr) {
+        if (DC == nullptr) return;
+        temporary = std::make_unique<fw::TCanvas>();
+        temporary->SetHandle(DC);
+        Canvas = temporary.get();
+    }
+    const auto release = fw::OnScopeExit([&] {
+        if (temporary) temporary->SetHandle(nullptr);
+    });
+    const std::string caption = Caption();
+    if (caption.empty()) return;
+    const win::UINT flags = GetStringFlags(this, Alignment()) | win::DT_WORDBREAK;
+    Canvas->Font()->Assign(Font());
+    win::RECT measured = R;
+    mvDrawText(Canvas->Handle(), caption, measured, flags | win::DT_CALCRECT);
+    const int height = std::max(0, static_cast<int>(measured.bottom - measured.top));
+    win::RECT place = R;
+    place.top = (static_cast<int>(R.bottom - R.top) - height) / 2 + BorderWidth();
+    place.bottom = place.top + height;
+    mvWriteTextEx(Canvas, &caption, Enabled(), place, flags, skinData_.get(), false);
+}
+
+void TsPanel::Publish(fw::TPublisher<TsPanel>& p) {
+    p.Object<TsCommonData>("SkinData", &TsPanel::SkinData);
+    p.Event<void(fw::TObject*, fw::TCanvas*)>("OnPaint", &TsPanel::OnPaint, &TsPanel::OnPaint);
+    p.Event<void(fw::TObject*)>("OnMouseEnter", &TsPanel::OnMouseEnter, &TsPanel::OnMouseEnter);
+    p.Event<void(fw::TObject*)>("OnMouseLeave", &TsPanel::OnMouseLeave, &TsPanel::OnMouseLeave);
+}
+
+}  // namespace skin

@@ -1,0 +1,148 @@
+// The skinned scroll box on the diagnostic skin: its skinned bars, scrolling by the bars, by the
+// wheel and by program, with the scroll news around each scroll.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/rtl/formstream.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/panels.h"
+#include "framework/vcl/stdctrls.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
+#include "skin/compound/scroll_box.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/windows/sb_utils.h"
+#include "tests/skin/graphics/bitmap_test_support.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+class ScrollBoxTest : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        MessagesStartup();
+        RegisterSkinnedCompounds();
+        manager = diag::LoadDiagnostic();
+        ASSERT_EQ(DefaultManager, manager.get());
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(40, 40, 400, 300);
+        form->Show();
+        Process();
+        box = new TsScrollBox(form);
+        box->SetBounds(20, 20, 200, 150);
+        box->SetParent(form);
+        // Content taller and wider than the box.
+        auto* tall = new fw::TPanel(form);
+        tall->SetBounds(10, 10, 400, 600);
+        tall->SetParent(box);
+        box->OnBeforeScroll = fw::TNotifyEvent(this, &ScrollBoxTest::Before);
+        box->OnAfterScroll = fw::TNotifyEvent(this, &ScrollBoxTest::After);
+        Process();
+    }
+    void TearDown() override {
+        delete form;
+        Process();
+        manager.reset();
+        MessagesShutdown();
+        VclTest::TearDown();
+    }
+    void Before(fw::TObject*) { ++befores; }
+    void After(fw::TObject*) { ++afters; }
+
+    std::unique_ptr<TsSkinManager> manager;
+    fw::TForm* form = nullptr;
+    TsScrollBox* box = nullptr;
+    int befores = 0, afters = 0;
+};
+
+TEST_F(ScrollBoxTest, BarsAreSkinnedAndScrollTheBox) {
+    ASSERT_NE(box->ScrollHandler(), nullptr);
+    ASSERT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+    // The vertical bar's top arrow, just inside the box's frame on the right.
+    const int inset = box->Inset();
+    EXPECT_EQ(Decode(WindowPixel(box->Handle(), 200 - inset - 8, inset + 8)).section, kBtnTop);
+    const int step = box->VertScrollBar()->Increment();
+    win::SendMessage(box->Handle(), win::WM_VSCROLL, win::SB_LINEDOWN, 0);
+    win::SendMessage(box->Handle(), win::WM_VSCROLL, win::SB_LINEDOWN, 0);
+    Process();
+    EXPECT_EQ(box->VertScrollBar()->Position(), 2 * step);
+    win::SendMessage(box->Handle(), win::WM_HSCROLL, win::SB_LINEDOWN, 0);
+    Process();
+    EXPECT_EQ(box->HorzScrollBar()->Position(), box->HorzScrollBar()->Increment());
+}
+
+TEST_F(ScrollBoxTest, WheelScrollsByIncrementsWhenNobodyElseTakesIt) {
+    box->SetAutoMouseWheel(true);
+    const int step = box->VertScrollBar()->Increment();
+    struct Case {
+        int delta;
+        int expected;  // position after the turn, from the previous one
+    } cases[] = {{-240, 2 * step}, {-120, 3 * step}, {120, 2 * step}, {240, 0}, {120, 0}};
+    for (const Case& c : cases) {
+        befores = afters = 0;
+        EXPECT_TRUE(box->DoMouseWheel(0, c.delta, win::POINT{50, 50}));
+        EXPECT_EQ(box->VertScrollBar()->Position(), c.expected) << c.delta;
+        EXPECT_EQ(befores, 1);
+        EXPECT_EQ(afters, 1);
+    }
+}
+
+TEST_F(ScrollBoxTest, SkinnedFormRoutesTheWheelToTheBoxUnderTheMouse) {
+    box->SetAutoMouseWheel(true);
+    ASSERT_EQ(SendAMessage(form->Handle(), SKC_ISSKINNED), 1);
+    const win::POINT at = box->ClientToScreen(win::POINT{40, 40});
+    win::SetCursorPos(at.x, at.y);
+    const auto wheel = [&](int delta) {
+        return form->Perform(fw::CM_MOUSEWHEEL, win::MAKEWPARAM(0, static_cast<win::WORD>(delta)),
+                             win::MAKELPARAM(static_cast<win::WORD>(at.x), static_cast<win::WORD>(at.y)));
+    };
+    EXPECT_NE(wheel(-120), 0);
+    EXPECT_EQ(box->VertScrollBar()->Position(), box->VertScrollBar()->Increment());
+    EXPECT_EQ(befores, 1);
+    // Without AutoMouseWheel the form leaves the box alone.
+    box->SetAutoMouseWheel(false);
+    wheel(-120);
+    EXPECT_EQ(box->VertScrollBar()->Position(), box->VertScrollBar()->Increment());
+}
+
+TEST_F(ScrollBoxTest, ScrollByTellsBeforeAndAfterOnce) {
+    box->ScrollBy(0, -16);
+    EXPECT_EQ(befores, 1);
+    EXPECT_EQ(afters, 1);
+}
+
+TEST_F(ScrollBoxTest, BackgroundOffsetsGrowByTheInset) {
+    box->SetBorderWidth(3);
+    Process();
+    EXPECT_EQ(box->Inset(), 5);
+    TmvBGInfo info;
+    SendAMessage(box->Handle(), SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info));
+    if (info.AnswerKind == btCache) {
+        TmvBGInfo plain;
+        InitBGInfo(box->SkinData(), plain, 0, nullptr);
+        EXPECT_EQ(info.Offset.x, plain.Offset.x + 5);
+        EXPECT_EQ(info.Offset.y, plain.Offset.y + 5);
+    }
+}
+
+TEST_F(ScrollBoxTest, ComesFromFormDescriptions) {
+    const std::string text =
+        "object Form1: TForm\n  object B: TsScrollBox\n    Left = 4\n    Top = 4\n    Width = 120\n"
+        "    Height = 90\n    AutoMouseWheel = True\n  end\nend\n";
+    fw::TForm loaded(nullptr);
+    fw::ReadComponentFromText(&loaded, text, "box.form");
+    auto* b = dynamic_cast<TsScrollBox*>(loaded.FindComponent("B"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->AutoMouseWheel());
+    EXPECT_EQ(b->SkinData()->SkinSection(), "PANEL_LOW");  // the default of its type
+}
+
+}  // namespace
+}  // namespace qorvel::test
