@@ -1,6 +1,7 @@
 #include "skin/controls/glyph_routines.h"
 
 #include "skin/controls/bit_button.h"
+#include "skin/controls/check_box.h"
 #include "skin/controls/skinned_button.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ void ThirdPartyStartup() {
     if (g_unitStartCount++ != 0) return;
     MakeSkipForms();
     RegisterSkinnedButtons();
+    RegisterSkinnedCheckControls();
 }
 
 void ThirdPartyShutdown() {
