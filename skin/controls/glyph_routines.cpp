@@ -2,6 +2,7 @@
 
 #include "skin/controls/bit_button.h"
 #include "skin/controls/check_box.h"
+#include "skin/controls/labels.h"
 #include "skin/controls/skinned_button.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ void ThirdPartyStartup() {
     MakeSkipForms();
     RegisterSkinnedButtons();
     RegisterSkinnedCheckControls();
+    RegisterSkinnedLabels();
 }
 
 void ThirdPartyShutdown() {
