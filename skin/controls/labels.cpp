@@ -200,7 +200,6 @@ fw::TFont* TsWebLabel::GetCurrentFont() {
     }
     if (colour == static_cast<fw::TColor>(-1)) colour = hot ? 0x0000FF : 0xFF0000;
     if (hot) {
-        normalFont_->Assign(Font());
         fw::TFont* painted = Font();
         painted->Assign(hoverFont_.get());
         painted->SetColor(colour);
@@ -215,6 +214,7 @@ void TsWebLabel::WndProc(fw::TMessage& m) {
         case fw::CM_MOUSEENTER:
         case fw::CM_MOUSELEAVE: {
             const bool enter = m.Msg == fw::CM_MOUSEENTER;
+            if (enter && !hovered_) normalFont_->Assign(Font());  // kept while the hover font shows
             if (!enter && hovered_) {
                 // The normal font comes back.
                 g_labelPainting = true;

@@ -61,6 +61,8 @@ TEST_F(SkinnedLabelTest, WebLabelClickHandsItsAddressToTheLauncher) {
     EXPECT_EQ(opened.size(), 1u);
     MoveMouse(ClientPoint(form->Handle(), 300, 250));
     EXPECT_FALSE(web->Hovered());
+    // The normal font is back, not the hover font's underline.
+    EXPECT_FALSE(web->Font()->Style().Contains(fw::fsUnderline));
 }
 
 TEST_F(SkinnedLabelTest, StickyLabelKeepsToItsControlAndMovesIt) {
