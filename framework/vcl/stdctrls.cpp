@@ -478,28 +478,36 @@ void TCustomLabel::Paint() {
     }
     c->Brush()->SetStyle(bsClear);
     c->Font()->Assign(font_.get());
-    std::string text = Caption();
     c->RequireHandle();  // the label's font, not whatever the parent's device context holds
-    HDC dc = c->Handle();
-    SetBkMode(dc, TRANSPARENT);
+    SetBkMode(c->Handle(), TRANSPARENT);
     unsigned flags = DrawFlags();
     if (layout_ != tlTop) {
         RECT calc = r;
-        DrawText(dc, text.c_str(), -1, &calc, flags | DT_CALCRECT);
+        DoDrawText(calc, flags | DT_CALCRECT);
         int h = calc.bottom - calc.top;
         r.top = layout_ == tlBottom ? height_ - h : (height_ - h) / 2;
         r.bottom = r.top + h;
     }
+    DoDrawText(r, flags);
+}
+
+void TCustomLabel::DoDrawText(RECT& R, unsigned Flags) {
+    HDC dc = Canvas()->Handle();
+    const std::string text = Caption();
+    if (Flags & DT_CALCRECT) {
+        DrawText(dc, text.c_str(), -1, &R, Flags);
+        return;
+    }
     if (!enabled_) {
-        RECT r2 = r;
+        RECT r2 = R;
         OffsetRect(&r2, 1, 1);
         SetTextColor(dc, GetSysColor(COLOR_3DHIGHLIGHT));
-        DrawText(dc, text.c_str(), -1, &r2, flags);
+        DrawText(dc, text.c_str(), -1, &r2, Flags);
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     } else {
-        SetTextColor(dc, ColorToRGB(font_->Color()));
+        SetTextColor(dc, ColorToRGB(Canvas()->Font()->Color()));
     }
-    DrawText(dc, text.c_str(), -1, &r, flags);
+    DrawText(dc, text.c_str(), -1, &R, Flags);
 }
 
 void TCustomLabel::AdjustBounds() {

@@ -217,6 +217,9 @@ public:
 
 protected:
     void Paint() override;
+    // Draws the caption into R of the canvas with Flags (DT_ values); with DT_CALCRECT it only
+    // measures and R takes the text's size. A derived label changes how the text looks here.
+    virtual void DoDrawText(win::RECT& R, unsigned Flags);
     void AdjustBounds();
     void Loaded() override;
 

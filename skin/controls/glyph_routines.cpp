@@ -1,6 +1,8 @@
 #include "skin/controls/glyph_routines.h"
 
 #include "skin/controls/bit_button.h"
+#include "skin/controls/check_box.h"
+#include "skin/controls/labels.h"
 #include "skin/controls/skinned_button.h"
 
 #include <algorithm>
@@ -48,6 +50,8 @@ void ThirdPartyStartup() {
     if (g_unitStartCount++ != 0) return;
     MakeSkipForms();
     RegisterSkinnedButtons();
+    RegisterSkinnedCheckControls();
+    RegisterSkinnedLabels();
 }
 
 void ThirdPartyShutdown() {

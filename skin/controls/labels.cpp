@@ -1,16 +1,171 @@
 #include "skin/controls/labels.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <utility>
+#include <vector>
+
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
 #include "skin/core/bound_label.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/graphics/bg_info.h"
+#include "skin/graphics/graph_utils.h"
+#include "skin/graphics/item_paint.h"
+
+extern char** environ;
 
 namespace skin {
 
-TsCustomLabel::TsCustomLabel(fw::TComponent* AOwner) : fw::TCustomLabel(AOwner) {}
+namespace {
+
+// Set while Paint adjusts the font: the font change it causes does not paint again.
+bool g_labelPainting = false;
+// Set while a label reacts to a font change.
+bool g_labelFontChanging = false;
+
+const TsGeneralData* SectionOf(TsSkinManager* m, int index) {
+    if (m == nullptr || !m->IsValidSkinIndex(index)) return nullptr;
+    return &m->Sections[static_cast<std::size_t>(index)];
+}
+
+TsSkinManager* ActiveManager() {
+    return DefaultManager != nullptr && DefaultManager->Active() ? DefaultManager : nullptr;
+}
+
+void DefaultLaunch(const std::string& url) {
+    // The address is one argument of its own, never a shell line; one that would read as an option
+    // is not handed over.
+    if (url.empty() || url[0] == '-') return;
+    std::vector<char*> argv{const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) return;
+    // xdg-open hands the address over and ends at once.
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+TUrlLauncher& Launcher() {
+    static TUrlLauncher launcher = DefaultLaunch;
+    return launcher;
+}
+
+}  // namespace
+
+void RegisterSkinnedLabels() {
+    fw::RegisterClasses<TsLabel, TsWebLabel, TsStickyLabel>();
+}
+
+TUrlLauncher SetUrlLauncher(TUrlLauncher L) {
+    TUrlLauncher old = std::move(Launcher());
+    Launcher() = L ? std::move(L) : TUrlLauncher(DefaultLaunch);
+    return old;
+}
+
+// ---- TsCustomLabel -----------------------------------------------------------------------------------
+
+TsCustomLabel::TsCustomLabel(fw::TComponent* AOwner) : fw::TCustomLabel(AOwner) {
+    SetTransparent(true);
+}
 
 void TsCustomLabel::SetUseSkinColor(bool Value) {
     if (Value == useSkinColor_) return;
     useSkinColor_ = Value;
     Invalidate();
 }
+
+void TsCustomLabel::SetSkinSection(const std::string& Value) {
+    if (Value == skinSection_) return;
+    skinSection_ = Value;
+    Repaint();
+}
+
+bool TsCustomLabel::SkinColorAllowed() const {
+    if (HasState(fw::csDestroying) || ActiveManager() == nullptr || !useSkinColor_) return false;
+    return !(HasState(fw::csDesigning) && GetOwnerFrame(const_cast<TsCustomLabel*>(this)) != nullptr);
+}
+
+fw::TFont* TsCustomLabel::GetCurrentFont() {
+    if (!SkinColorAllowed()) return Font();
+    TsSkinManager* m = ActiveManager();
+    const int index = GetFontIndex(this, -1, m);
+    const TsGeneralData* s = SectionOf(m, index);
+    const fw::TColor colour =
+        s != nullptr ? static_cast<fw::TColor>(s->FontColor.Color) : m->GetGlobalFontColor();
+    if (colour != static_cast<fw::TColor>(0xFF00FF) && colour != Font()->Color()) Font()->SetColor(colour);
+    return Font();
+}
+
+void TsCustomLabel::Paint() {
+    if (HasState(fw::csDestroying)) return;
+    TsSkinManager* m = ActiveManager();
+    const int section = m != nullptr && !skinSection_.empty() ? m->GetSkinIndex(skinSection_) : -1;
+    if (!g_labelPainting) {
+        g_labelPainting = true;
+        fw::TFont* f = GetCurrentFont();
+        if (f != Font()) Font()->Assign(f);
+        if (const TsGeneralData* s = SectionOf(m, section)) {
+            const auto colour = static_cast<fw::TColor>(s->FontColor.Color);
+            if (Font()->Color() != colour) Font()->SetColor(colour);
+        }
+        g_labelPainting = false;
+    }
+    if (section > 0 && Parent() != nullptr) {
+        TmvBGInfo bg{};
+        GetBGInfo(&bg, Parent(), false);
+        PaintItem(section, skinSection_, BGInfoToCI(bg), true, 0, win::RECT{0, 0, Width(), Height()},
+                  win::POINT{Left(), Top()}, Canvas()->Handle(), m);
+    }
+    fw::TCustomLabel::Paint();
+}
+
+void TsCustomLabel::DoDrawText(win::RECT& R, unsigned Flags) {
+    TsSkinManager* m = ActiveManager();
+    if (Enabled() || m == nullptr) {
+        fw::TCustomLabel::DoDrawText(R, Flags);
+        return;
+    }
+    // Disabled on a skin: 40 % of the text colour over the background.
+    std::string text = Caption();
+    if ((Flags & win::DT_CALCRECT) && (text.empty() || (ShowAccelChar() && text == "&"))) text += " ";
+    if (!ShowAccelChar()) Flags |= win::DT_NOPREFIX;
+    fw::TCanvas* c = Canvas();
+    const fw::TColor colour =
+        MixColors(fw::ColorToRGB(Font()->Color()), fw::ColorToRGB(GetControlColor(Parent())), 0.4);
+    c->Font()->SetColor(colour);
+    win::SetTextColor(c->Handle(), fw::ColorToRGB(colour));
+    win::DrawText(c->Handle(), text.c_str(), -1, &R, Flags);
+}
+
+void TsCustomLabel::WndProc(fw::TMessage& m) {
+    if (m.Msg == fw::CM_FONTCHANGED && !HasState(fw::csDestroying) && !g_labelFontChanging) {
+        if (g_labelPainting) return;
+        g_labelFontChanging = true;
+        if (AutoSize()) AdjustBounds();
+        Invalidate();
+        g_labelFontChanging = false;
+        return;
+    }
+    if (m.Msg == fw::CM_MOUSEENTER) OnMouseEnter(this);
+    fw::TCustomLabel::WndProc(m);
+    if (m.Msg == SM_MORVANTCMD && SkinCommandOf(m.WParam) == SKC_REMOVESKIN && !HasState(fw::csDestroying) &&
+        useSkinColor_) {
+        if (Font()->Color() != fw::clWindowText) Font()->SetColor(fw::clWindowText);
+    }
+    if (m.Msg == fw::CM_MOUSELEAVE) OnMouseLeave(this);
+}
+
+void TsCustomLabel::Publish(fw::TPublisher<TsCustomLabel>& p) {
+    p.Str("SkinSection", &TsCustomLabel::SkinSection, &TsCustomLabel::SetSkinSection);
+    p.Bool("UseSkinColor", &TsCustomLabel::UseSkinColor, &TsCustomLabel::SetUseSkinColor).SetDefault(1);
+}
+
+// ---- TsEditLabel -------------------------------------------------------------------------------------
 
 TsEditLabel::TsEditLabel(fw::TComponent* AOwner, fw::TObject* BoundLabel)
     : TsLabel(AOwner), boundLabel_(BoundLabel) {}
@@ -19,6 +174,189 @@ TsEditLabel::~TsEditLabel() {
     // Freed by its owner or its parent: the partner must not free it again.
     if (boundLabel_ != nullptr && boundLabel_->Is<TsBoundLabel>())
         static_cast<TsBoundLabel*>(boundLabel_)->LabelDestroyed(this);
+}
+
+// ---- TsWebLabel --------------------------------------------------------------------------------------
+
+TsWebLabel::TsWebLabel(fw::TComponent* AOwner)
+    : TsLabel(AOwner), hoverFont_(std::make_unique<fw::TFont>()), normalFont_(std::make_unique<fw::TFont>()) {
+    SetCursor(fw::crHandPoint);
+    hoverFont_->SetColor(static_cast<fw::TColor>(-1));
+    hoverFont_->SetStyle(fw::TFontStyles().Include(fw::fsUnderline));
+}
+
+TsWebLabel::~TsWebLabel() = default;
+
+fw::TFont* TsWebLabel::GetCurrentFont() {
+    const bool hot = hovered_ && !HasState(fw::csDesigning);
+    fw::TFont* f = hot ? hoverFont_.get() : Font();
+    TsSkinManager* m = ActiveManager();
+    fw::TColor colour = f->Color();
+    if (UseSkinColor() && m != nullptr) {
+        if (const TsGeneralData* g = SectionOf(m, m->ConstIndexes.IndexGlobalInfo)) {
+            // The global section's contour colours name the link colours.
+            colour = static_cast<fw::TColor>(hot ? g->FontColor.Top : g->FontColor.Bottom);
+        }
+    }
+    if (colour == static_cast<fw::TColor>(-1)) colour = hot ? 0x0000FF : 0xFF0000;
+    if (hot) {
+        fw::TFont* painted = Font();
+        painted->Assign(hoverFont_.get());
+        painted->SetColor(colour);
+        return painted;
+    }
+    Font()->SetColor(colour);
+    return Font();
+}
+
+void TsWebLabel::WndProc(fw::TMessage& m) {
+    switch (m.Msg) {
+        case fw::CM_MOUSEENTER:
+        case fw::CM_MOUSELEAVE: {
+            const bool enter = m.Msg == fw::CM_MOUSEENTER;
+            if (enter && !hovered_) normalFont_->Assign(Font());  // kept while the hover font shows
+            if (!enter && hovered_) {
+                // The normal font comes back.
+                g_labelPainting = true;
+                Font()->Assign(normalFont_.get());
+                g_labelPainting = false;
+            }
+            TsLabel::WndProc(m);
+            hovered_ = enter;
+            if (AutoSize()) AdjustBounds();
+            Invalidate();
+            return;
+        }
+        case win::WM_ERASEBKGND:
+            return;
+        case win::WM_LBUTTONDOWN:
+            TsLabel::WndProc(m);
+            if (!url_.empty()) Launcher()(url_);
+            return;
+        default:
+            TsLabel::WndProc(m);
+    }
+}
+
+void TsWebLabel::Publish(fw::TPublisher<TsWebLabel>& p) {
+    p.Str("URL", &TsWebLabel::URL, &TsWebLabel::SetURL);
+    p.Object<fw::TFont>("HoverFont", &TsWebLabel::HoverFont, &TsWebLabel::SetHoverFont);
+}
+
+// ---- TsStickyLabel -----------------------------------------------------------------------------------
+
+TsStickyLabel::TsStickyLabel(fw::TComponent* AOwner) : TsLabel(AOwner) {}
+
+TsStickyLabel::~TsStickyLabel() {
+    SetAttachTo(nullptr);
+}
+
+void TsStickyLabel::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
+    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == attachTo_) {
+        // The control is going: its window procedure is not ours to give back any more.
+        attachTo_ = nullptr;
+        oldWindowProc_ = fw::TWndMethod();
+    }
+    TsLabel::Notification(AComponent, Operation);
+}
+
+void TsStickyLabel::SetAttachTo(fw::TWinControl* Value) {
+    if (Value == attachTo_) return;
+    if (attachTo_ != nullptr) {
+        attachTo_->WindowProc = oldWindowProc_;
+        attachTo_->RemoveFreeNotification(this);
+    }
+    attachTo_ = Value;
+    oldWindowProc_ = fw::TWndMethod();
+    if (attachTo_ == nullptr) return;
+    attachTo_->FreeNotification(this);
+    Adjust(true);
+    SetEnabled(attachTo_->Enabled());
+    SetVisible(attachTo_->Visible());
+    oldWindowProc_ = attachTo_->WindowProc;
+    attachTo_->WindowProc = fw::TWndMethod(this, &TsStickyLabel::NewWinProc);
+}
+
+void TsStickyLabel::SetAlignTo(TAlignTo Value) {
+    if (Value == alignTo_) return;
+    alignTo_ = Value;
+    Adjust(true);
+}
+
+void TsStickyLabel::SetGap(int Value) {
+    if (Value == gap_) return;
+    gap_ = Value;
+    Adjust(true);
+}
+
+void TsStickyLabel::Adjust(bool MoveLabel) {
+    if (attachTo_ == nullptr) return;
+    adjusting_ = true;
+    fw::TControl* moved = MoveLabel ? static_cast<fw::TControl*>(this) : attachTo_;
+    fw::TControl* fixed = MoveLabel ? static_cast<fw::TControl*>(attachTo_) : this;
+    TAlignTo side = alignTo_;
+    if (!MoveLabel) {
+        static constexpr TAlignTo opposite[4] = {altRight, altBottom, altTop, altLeft};
+        side = opposite[side];
+    }
+    int x = fixed->Left(), y = fixed->Top();
+    switch (side) {
+        case altLeft:
+            x = fixed->Left() - moved->Width() - gap_;
+            y = fixed->Top() + (fixed->Height() - moved->Height()) / 2;
+            break;
+        case altTop:
+            y = fixed->Top() - moved->Height() - gap_;
+            break;
+        case altRight:
+            x = fixed->Left() + fixed->Width() + gap_;
+            y = fixed->Top() + (fixed->Height() - moved->Height()) / 2;
+            break;
+        case altBottom:
+            y = fixed->Top() + fixed->Height() + gap_;
+            break;
+    }
+    moved->SetBounds(x, y, moved->Width(), moved->Height());
+    adjusting_ = false;
+}
+
+void TsStickyLabel::NewWinProc(fw::TMessage& m) {
+    fw::TWndMethod old = oldWindowProc_;
+    if (!HasState(fw::csDestroying) && attachTo_ != nullptr && !adjusting_) {
+        switch (m.Msg) {
+            case win::WM_MOVE:
+            case win::WM_WINDOWPOSCHANGED:
+                Adjust(true);
+                break;
+            case win::WM_SIZE:
+                Adjust(false);
+                break;
+            case fw::CM_VISIBLECHANGED:
+                SetVisible(attachTo_->Visible());
+                break;
+            case fw::CM_ENABLEDCHANGED:
+                SetEnabled(attachTo_->Enabled());
+                break;
+            default:
+                break;
+        }
+    }
+    if (old.Assigned()) old(m);
+}
+
+void TsStickyLabel::WndProc(fw::TMessage& m) {
+    if (!HasState(fw::csDestroying) && attachTo_ != nullptr && !adjusting_ &&
+        m.Msg == win::WM_WINDOWPOSCHANGED)
+        Adjust(false);
+    TsLabel::WndProc(m);
+}
+
+void TsStickyLabel::Publish(fw::TPublisher<TsStickyLabel>& p) {
+    p.Enum("AlignTo", {"altLeft", "altTop", "altBottom", "altRight"}, &TsStickyLabel::AlignTo,
+           &TsStickyLabel::SetAlignTo)
+        .SetDefault(altLeft);
+    p.Object<fw::TWinControl>("AttachTo", &TsStickyLabel::AttachTo, &TsStickyLabel::SetAttachTo);
+    p.Int("Gap", &TsStickyLabel::Gap, &TsStickyLabel::SetGap).SetDefault(2);
 }
 
 }  // namespace skin

@@ -1,5 +1,11 @@
-// The library's skinned labels.
+// The library's skinned labels: transparent graphic controls that take their font colour (and
+// optionally a background section) from the default skin manager. TsWebLabel opens its URL when
+// clicked, through a replaceable launcher; TsStickyLabel keeps itself beside a windowed control.
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "framework/vcl/stdctrls.h"
 
@@ -10,12 +16,28 @@ class TsCustomLabel : public fw::TCustomLabel {
     FW_CLASS(TsCustomLabel, fw::TCustomLabel)
 public:
     explicit TsCustomLabel(fw::TComponent* AOwner);
+    void WndProc(fw::TMessage& Message) override;
     // Paint the caption in the skin's font colour.
     bool UseSkinColor() const { return useSkinColor_; }
     void SetUseSkinColor(bool Value);
+    // A section painted as the label's background (empty: none).
+    const std::string& SkinSection() const { return skinSection_; }
+    void SetSkinSection(const std::string& Value);
+    // The font to paint with, its colour taken from the skin.
+    virtual fw::TFont* GetCurrentFont();
+    fw::TNotifyEvent OnMouseEnter;
+    fw::TNotifyEvent OnMouseLeave;
+
+    static void Publish(fw::TPublisher<TsCustomLabel>& p);
+
+protected:
+    void Paint() override;
+    void DoDrawText(win::RECT& R, unsigned Flags) override;
+    bool SkinColorAllowed() const;
 
 private:
     bool useSkinColor_ = true;
+    std::string skinSection_;
 };
 
 class TsLabel : public TsCustomLabel {
@@ -36,5 +58,69 @@ public:
 private:
     fw::TObject* boundLabel_;
 };
+
+// Opens an address (the web label's click). The default runs "xdg-open" with the address as its
+// only argument.
+using TUrlLauncher = std::function<void(const std::string& Url)>;
+// Replaces the launcher of every web label; returns the previous one. An empty launcher restores
+// the default.
+TUrlLauncher SetUrlLauncher(TUrlLauncher Launcher);
+
+// A label that shows an address and opens it when clicked; hovered it paints in HoverFont.
+class TsWebLabel : public TsLabel {
+    FW_CLASS(TsWebLabel, TsLabel)
+public:
+    explicit TsWebLabel(fw::TComponent* AOwner);
+    ~TsWebLabel() override;
+    void WndProc(fw::TMessage& Message) override;
+    fw::TFont* GetCurrentFont() override;
+    const std::string& URL() const { return url_; }
+    void SetURL(const std::string& Value) { url_ = Value; }
+    fw::TFont* HoverFont() const { return hoverFont_.get(); }
+    void SetHoverFont(fw::TFont* Value) { hoverFont_->Assign(Value); }
+    bool Hovered() const { return hovered_; }
+
+    static void Publish(fw::TPublisher<TsWebLabel>& p);
+
+private:
+    std::unique_ptr<fw::TFont> hoverFont_;
+    std::unique_ptr<fw::TFont> normalFont_;
+    std::string url_;
+    bool hovered_ = false;
+};
+
+enum TAlignTo { altLeft, altTop, altBottom, altRight };
+
+// A label glued to one side of a windowed control: it follows the control's moves, size,
+// visibility and enabling, and moving the label moves the control.
+class TsStickyLabel : public TsLabel {
+    FW_CLASS(TsStickyLabel, TsLabel)
+public:
+    explicit TsStickyLabel(fw::TComponent* AOwner);
+    ~TsStickyLabel() override;
+    void WndProc(fw::TMessage& Message) override;
+    void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
+    fw::TWinControl* AttachTo() const { return attachTo_; }
+    void SetAttachTo(fw::TWinControl* Value);
+    TAlignTo AlignTo() const { return alignTo_; }
+    void SetAlignTo(TAlignTo Value);
+    int Gap() const { return gap_; }
+    void SetGap(int Value);
+    // Places the label against the control (MoveLabel) or the control against the label.
+    void Adjust(bool MoveLabel);
+
+    static void Publish(fw::TPublisher<TsStickyLabel>& p);
+
+private:
+    void NewWinProc(fw::TMessage& Message);
+    fw::TWinControl* attachTo_ = nullptr;
+    TAlignTo alignTo_ = altLeft;
+    int gap_ = 2;
+    fw::TWndMethod oldWindowProc_;
+    bool adjusting_ = false;
+};
+
+// Makes the labels known to form descriptions.
+void RegisterSkinnedLabels();
 
 }  // namespace skin

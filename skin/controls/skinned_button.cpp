@@ -1,6 +1,7 @@
 #include "skin/controls/skinned_button.h"
 
 #include "skin/controls/bit_button.h"
+#include "skin/controls/speed_button.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ private:
 }  // namespace
 
 void RegisterSkinnedButtons() {
-    fw::RegisterClasses<TsButton, TImageMargins, TsBitBtn>();
+    fw::RegisterClasses<TsButton, TImageMargins, TsBitBtn, TsSpeedButton>();
 }
 
 // ---- TPushButtonActionLink ---------------------------------------------------------------------------

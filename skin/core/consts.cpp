@@ -141,6 +141,7 @@ bool mvPreviewNeeded = false;
 bool mvSkinPreviewUpdating = false;
 bool ShowHintStored = false;
 bool AppShowHint = false;
+fw::TControl* TempControl = nullptr;
 fw::TCustomForm* mvMagnForm = nullptr;
 bool FadingForbidden = false;
 int mvAnimCount = 0;

@@ -10,6 +10,7 @@
 
 namespace fw {
 class TImageList;
+class TControl;
 class TCustomForm;
 class TBitmap;
 }  // namespace fw
@@ -137,6 +138,8 @@ constexpr std::array<TmvBtnEvent, 5> mvBtnEvents = {beMouseEnter, beMouseLeave, 
 // Called with a control's finished cache bitmap.
 using TBmpPaintEvent = fw::TMethod<void(fw::TObject* Sender, fw::TBitmap* Bmp)>;
 
+// The speed button whose drop-down menu is open (null when none).
+extern fw::TControl* TempControl;
 // The application's ShowHint, kept while a pressed button has hints switched off (ShowHintStored).
 extern bool AppShowHint;
 // The open magnifier form (null when none): fade and animation timers send it SKC_REFRESH after

@@ -1,0 +1,210 @@
+// The skinned speed button on the diagnostic skin: face and arrow part by state, the drop-down
+// menu opened from the arrow part only (or from anywhere without OnClick), TempControl and the
+// application's hints around the menu, and the width kept by the drop-down style.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/rtl/formstream.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+#include "skin/controls/glyph_routines.h"
+#include "skin/controls/speed_button.h"
+#include "skin/core/consts.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+constexpr int kSpeedSection = 17;  // SPEEDBUTTON in the diagnostic skin
+constexpr int kW = 80, kH = 30;
+
+// A popup menu that records how it was opened and what the program looked like meanwhile, and
+// closes at once.
+class RecordingMenu : public fw::TPopupMenu {
+public:
+    using fw::TPopupMenu::TPopupMenu;
+    void Popup(int x, int y) override {
+        ++opened;
+        at = win::POINT{x, y};
+        tempControl = TempControl;
+        hintsWhileOpen = fw::Application->ShowHint();
+        if (onOpen) onOpen();
+    }
+    int opened = 0;
+    win::POINT at{};
+    fw::TControl* tempControl = nullptr;
+    bool hintsWhileOpen = true;
+    std::function<void()> onOpen;
+};
+
+class SkinnedSpeedButtonTest : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        MessagesStartup();
+        ThirdPartyStartup();
+        manager = diag::LoadDiagnostic();
+        ASSERT_EQ(DefaultManager, manager.get());
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(40, 40, 400, 300);
+        form->Show();
+        Process();
+        menu = new RecordingMenu(form);
+    }
+    void TearDown() override {
+        delete form;
+        Process();
+        manager.reset();
+        ThirdPartyShutdown();
+        MessagesShutdown();
+        VclTest::TearDown();
+    }
+    TsSpeedButton* Add(int x, int y) {
+        auto* b = new TsSpeedButton(form);
+        b->SetBounds(x, y, kW, kH);
+        b->SetParent(form);
+        Process();
+        return b;
+    }
+    DiagPixel At(fw::TControl* b, int x, int y) {
+        return Decode(ClientPixel(form->Handle(), b->Left() + x, b->Top() + y));
+    }
+    win::POINT Screen(fw::TControl* b, int x, int y) {
+        return ClientPoint(form->Handle(), b->Left() + x, b->Top() + y);
+    }
+
+    std::unique_ptr<TsSkinManager> manager;
+    fw::TForm* form = nullptr;
+    RecordingMenu* menu = nullptr;
+};
+
+TEST_F(SkinnedSpeedButtonTest, FaceFollowsHoverAndPress) {
+    auto* b = Add(20, 20);
+    ASSERT_TRUE(b->SkinData()->Skinned());
+    const int cx = kW / 2, cy = 3;  // the face's top edge, away from the caption
+    EXPECT_EQ(At(b, cx, cy).section, kSpeedSection);
+    MoveMouse(Screen(b, cx, kH / 2));
+    EXPECT_EQ(b->CurrentState(), 1);
+    EXPECT_EQ(At(b, cx, cy), Diag(kSpeedSection, 1, diag::T, diag::BordersMask));
+    MouseDown(Screen(b, cx, kH / 2));
+    EXPECT_EQ(At(b, cx, cy), Diag(kSpeedSection, 2, diag::T, diag::BordersMask));
+    MouseUp(Screen(b, cx, kH / 2));
+    EXPECT_EQ(At(b, cx, cy), Diag(kSpeedSection, 1, diag::T, diag::BordersMask));
+}
+
+TEST_F(SkinnedSpeedButtonTest, DropDownStyleAddsTheArrowPartAndGivesItBack) {
+    auto* b = Add(20, 20);
+    b->SetButtonStyle(fw::tbsDropDown);
+    EXPECT_EQ(b->Width(), kW + TsSpeedButton::kArrowWidth);
+    b->SetButtonStyle(fw::tbsCheck);
+    EXPECT_EQ(b->Width(), kW);
+    b->SetButtonStyle(fw::tbsButton);
+    EXPECT_EQ(b->Width(), kW);
+}
+
+TEST_F(SkinnedSpeedButtonTest, ArrowPartOpensTheMenuAndHintsComeBackAfterIt) {
+    struct Case {
+        bool withOnClick;
+        int x;  // press point
+        bool opens;
+        int clicks;
+    } cases[] = {
+        {true, 10, false, 1},                                  // the face of a button with OnClick clicks
+        {true, kW + TsSpeedButton::kArrowWidth - 4, true, 0},  // the arrow part opens the menu
+        {false, 10, true, 0},                                  // without OnClick the whole button opens it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        auto* b = Add(20, 20);
+        b->SetButtonStyle(fw::tbsDropDown);
+        b->SetDropdownMenu(menu);
+        int clicks = 0;
+        struct Counter {
+            int* n;
+            void Click(fw::TObject*) { ++*n; }
+        } counter{&clicks};
+        if (c.withOnClick) b->OnClick = fw::TNotifyEvent(&counter, &Counter::Click);
+        bool pressedLook = false;
+        menu->opened = 0;
+        menu->onOpen = [&] { pressedLook = b->DroppedDown() && At(b, b->Width() - 3, 3).state == 2; };
+        fw::Application->SetShowHint(true);
+        MoveMouse(Screen(b, c.x, kH / 2));
+        MouseDown(Screen(b, c.x, kH / 2));
+        MouseUp(Screen(b, c.x, kH / 2));
+        EXPECT_EQ(menu->opened, c.opens ? 1 : 0);
+        EXPECT_EQ(clicks, c.clicks);
+        if (c.opens) {
+            EXPECT_EQ(menu->tempControl, b);
+            EXPECT_FALSE(menu->hintsWhileOpen);
+            EXPECT_EQ(menu->at.x, Screen(b, 0, 0).x);
+            EXPECT_EQ(menu->at.y, Screen(b, 0, kH + 1).y);
+            EXPECT_EQ(menu->PopupComponent(), b);
+        }
+        EXPECT_EQ(TempControl, nullptr);
+        EXPECT_FALSE(b->DroppedDown());
+        EXPECT_TRUE(fw::Application->ShowHint());
+        EXPECT_FALSE(ShowHintStored);
+        delete b;
+        Process();
+    }
+}
+
+TEST_F(SkinnedSpeedButtonTest, HintsComeBackWhenTheMenuSwallowsTheRelease) {
+    auto* b = Add(20, 20);
+    b->SetButtonStyle(fw::tbsDropDown);
+    b->SetDropdownMenu(menu);
+    fw::Application->SetShowHint(true);
+    MouseDown(Screen(b, b->Width() - 4, kH / 2));  // no release: the menu's loop took it
+    EXPECT_EQ(menu->opened, 1);
+    EXPECT_TRUE(fw::Application->ShowHint());
+    EXPECT_EQ(TempControl, nullptr);
+    // A menu that goes away is no longer referenced.
+    delete menu;
+    menu = nullptr;
+    EXPECT_EQ(b->DropdownMenu(), nullptr);
+    MouseUp(Screen(b, b->Width() - 4, kH / 2));
+}
+
+TEST_F(SkinnedSpeedButtonTest, FormDescriptionRoundTrips) {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  Left = 10\n"
+        "  Top = 10\n"
+        "  Width = 300\n"
+        "  Height = 200\n"
+        "  object Menu1: TPopupMenu\n"
+        "  end\n"
+        "  object SpeedButton1: TsSpeedButton\n"
+        "    Left = 8\n"
+        "    Top = 8\n"
+        "    Width = 96\n"
+        "    Height = 30\n"
+        "    Caption = 'Насосы'\n"
+        "    ButtonStyle = tbsDropDown\n"
+        "    DropdownMenu = Menu1\n"
+        "    TextOffset = 3\n"
+        "    ShowCaption = False\n"
+        "  end\n"
+        "end\n";
+    fw::TForm first(nullptr);
+    fw::ReadComponentFromText(&first, text, "speed.form");
+    auto* b = dynamic_cast<TsSpeedButton*>(first.FindComponent("SpeedButton1"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Width(), 96);  // loading does not widen it
+    EXPECT_EQ(b->ButtonStyle(), fw::tbsDropDown);
+    EXPECT_EQ(b->DropdownMenu(), first.FindComponent("Menu1"));
+    EXPECT_EQ(b->TextOffset(), 3);
+    EXPECT_FALSE(b->ShowCaption());
+    const std::string written = fw::WriteComponentToText(&first);
+    EXPECT_NE(written.find("DropdownMenu = Menu1"), std::string::npos) << written;
+    EXPECT_EQ(written.find("AnimatEvents"), std::string::npos) << written;
+}
+
+}  // namespace
+}  // namespace qorvel::test
