@@ -9,6 +9,7 @@
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/controls/date_utils.h"
+#include "skin/controls/gauge.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
@@ -104,6 +105,7 @@ void SkinLibraryStartup() {
     SkinManagerStartup();
     MessagesStartup();
     ThirdPartyStartup();
+    RegisterGauge();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();
