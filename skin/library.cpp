@@ -8,6 +8,7 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/shell_ctrls.h"
+#include "skin/compound/splitter.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_routines.h"
@@ -106,6 +107,7 @@ void SkinLibraryStartup() {
     MessagesStartup();
     ThirdPartyStartup();
     RegisterGauge();
+    RegisterSplitter();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();
