@@ -9,7 +9,9 @@
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
+#include "skin/compound/splitter.h"
 #include "skin/controls/date_utils.h"
+#include "skin/controls/gauge.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
@@ -110,6 +112,8 @@ void SkinLibraryStartup() {
     RegisterSkinnedEdits();
     RegisterSkinnedContainers();
     RegisterSkinnedCompounds();
+    RegisterGauge();
+    RegisterSplitter();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();

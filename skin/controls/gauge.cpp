@@ -1,0 +1,518 @@
+#include "skin/controls/gauge.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numbers>
+
+#include "framework/rtl/sysutils.h"
+#include "framework/rtl/typinfo.h"
+#include "platform/gdi/gdi.h"
+#include "skin/controls/skinned_control.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/graphics/cache_paint.h"
+#include "skin/graphics/item_paint.h"
+#include "skin/graphics/text_paint.h"
+
+namespace skin {
+
+int AnimLongDelay = 2222;
+
+namespace {
+
+constexpr int kGaugeCtrlCode = 161;
+constexpr win::UINT kTextFlags = win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOPREFIX;
+
+// Rounding to nearest, ties to even.
+int RoundEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+std::unique_ptr<fw::TBitmap> BlackBitmap(int W, int H) {
+    auto b = std::make_unique<fw::TBitmap>();
+    b->SetPixelFormat(fw::pf32bit);
+    b->SetSize(W, H);
+    win::PatBlt(b->Canvas()->Handle(), 0, 0, W, H, win::BLACKNESS);
+    return b;
+}
+
+}  // namespace
+
+void RegisterGauge() {
+    fw::RegisterClasses<TsGauge>();
+}
+
+TsGauge::TsGauge(fw::TComponent* AOwner)
+    : fw::TGraphicControl(AOwner), skinData_(std::make_unique<TsCommonData>(this, false)) {
+    animTimer_ = new fw::TTimer(this);
+    animTimer_->SetEnabled(false);
+    animTimer_->SetInterval(kTimerInterval);
+    animTimer_->OnTimer = fw::TNotifyEvent(this, &TsGauge::TimerAction);
+    lightTime_ = AnimLongDelay + 1;
+    skinData_->CtrlCode = kGaugeCtrlCode;
+    controlStyle_ |= fw::csOpaque;
+    SetBounds(Left(), Top(), 120, 30);
+    skinData_->Loaded();
+}
+
+TsGauge::~TsGauge() {
+    Destroying();
+    if (animTimer_ != nullptr) animTimer_->SetEnabled(false);
+}
+
+void TsGauge::Loaded() {
+    fw::TGraphicControl::Loaded();
+    skinData_->Loaded();
+    if (RunTime() && animated_ && !animTimer_->Enabled()) animTimer_->SetEnabled(true);
+}
+
+int TsGauge::GetPercentDone() const {
+    const long long range = static_cast<long long>(maxValue_) - minValue_;
+    if (range <= 0) return 0;
+    return static_cast<int>((static_cast<long long>(progress_) - minValue_) * 100 / range);
+}
+
+std::string TsGauge::DisplayText() const {
+    return std::to_string(calcPercents_ ? GetPercentDone() : progress_) + suffix_;
+}
+
+int TsGauge::AnimStep() const {
+    return std::max(15, RoundEven(static_cast<double>(BarLength()) * 44 / AnimLongDelay));
+}
+
+void TsGauge::SetProgress(int Value) {
+    const int v = std::clamp(Value, minValue_, std::max(minValue_, maxValue_));
+    if (v == progress_) return;
+    const int before = GetPercentDone();
+    progress_ = v;
+    if (before != GetPercentDone()) {
+        if (!RestrictDrawing) skinData_->BackgroundStale = true;
+        Refresh();
+    }
+    OnChange(this);
+}
+
+void TsGauge::AddProgress(int Value) {
+    const long long v = static_cast<long long>(progress_) + Value;
+    SetProgress(static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)));
+    Refresh();
+}
+
+void TsGauge::SetMinValue(int Value) {
+    if (Value == minValue_) return;
+    if (Value > maxValue_ && !HasState(fw::csLoading))
+        throw fw::EInvalidOperation(fw::Format("Value must be between %d and %d",
+                                               {-2147483647, static_cast<long long>(maxValue_) - 1}));
+    minValue_ = Value;
+    if (progress_ < Value) progress_ = Value;
+    Refresh();
+}
+
+void TsGauge::SetMaxValue(int Value) {
+    if (Value == maxValue_) return;
+    if (Value < minValue_ && !HasState(fw::csLoading))
+        throw fw::EInvalidOperation(fw::Format("Value must be between %d and %d",
+                                               {static_cast<long long>(minValue_) + 1, 2147483647}));
+    maxValue_ = Value;
+    if (progress_ > Value) progress_ = Value;
+    Refresh();
+}
+
+void TsGauge::SetAnimated(bool Value) {
+    if (animated_ == Value) return;
+    animated_ = Value;
+    if (RunTime()) animTimer_->SetEnabled(Value);
+}
+
+void TsGauge::SetGaugeKind(TsGaugeKind Value) {
+    if (kind_ == Value) return;
+    kind_ = Value;
+    Refresh();
+}
+
+void TsGauge::SetShowText(bool Value) {
+    if (showText_ == Value) return;
+    showText_ = Value;
+    Refresh();
+}
+
+void TsGauge::SetBorderStyle(fw::TBorderStyle Value) {
+    if (borderStyle_ == Value) return;
+    borderStyle_ = Value;
+    Refresh();
+}
+
+void TsGauge::SetBackColor(fw::TColor Value) {
+    if (backColor_ == Value) return;
+    backColor_ = Value;
+    Refresh();
+}
+
+void TsGauge::SetForeColor(fw::TColor Value) {
+    if (foreColor_ == Value) return;
+    foreColor_ = Value;
+    Repaint();
+}
+
+void TsGauge::SetSuffix(const std::string& Value) {
+    if (suffix_ == Value) return;
+    suffix_ = Value;
+    skinData_->Invalidate();
+}
+
+void TsGauge::SetCalcPercents(bool Value) {
+    if (calcPercents_ == Value) return;
+    calcPercents_ = Value;
+    skinData_->Invalidate();
+}
+
+void TsGauge::SetProgressSkin(const std::string& Value) {
+    if (progressSkin_ == Value) return;
+    progressSkin_ = Value;
+    skinData_->BackgroundStale = true;
+    Repaint();
+}
+
+// ---- Messages ----------------------------------------------------------------------------------------
+
+void TsGauge::WndProc(fw::TMessage& Message) {
+    if (Message.Msg == SM_MORVANTCMD) {
+        const int cmd = SkinCommandOfMessage(Message);
+        const bool own = IsOwnSkinChange(Message, skinData_.get());
+        if (own && cmd == SKC_NEWSKIN) {
+            CommonMessage(Message, skinData_.get());
+            return;
+        }
+        if (own && cmd == SKC_REMOVESKIN) {
+            if (animated_) animTimer_->SetEnabled(false);
+            CommonMessage(Message, skinData_.get());
+            Repaint();
+            return;
+        }
+        if (own && cmd == SKC_REFRESH) {
+            CommonMessage(Message, skinData_.get());
+            Repaint();
+            if (RunTime() && animated_) animTimer_->SetEnabled(true);
+            return;
+        }
+        if (cmd == SKC_PARENTUPDATED && skinData_->GetUpdating()) {
+            skinData_->SetUpdating(false);
+            Repaint();
+            return;
+        }
+        if (cmd == SKC_ISSKINNED) {
+            Message.Result = 1;
+            return;
+        }
+    }
+    if (Message.Msg == win::WM_ERASEBKGND && skinData_->Skinned()) {
+        Message.Result = 1;
+        return;
+    }
+    if (ControlIsReady(this) && skinData_->Skinned() && CommonMessage(Message, skinData_.get())) return;
+    fw::TGraphicControl::WndProc(Message);
+}
+
+// ---- Painting ----------------------------------------------------------------------------------------
+
+void TsGauge::Paint() {
+    if (Width() <= 0 || Height() <= 0) return;
+    if (skinData_->Skinned()) {
+        if (skinData_->GetUpdating()) {
+            Canvas()->SetPixel(0, 0, 0xFF00FF);
+            return;
+        }
+        PrepareCache();
+        CopyCacheToCanvas();
+        return;
+    }
+    auto b = BlackBitmap(Width(), Height());
+    win::RECT r = ClientRect();
+    if (borderStyle_ == fw::bsSingle) win::InflateRect(&r, -1, -1);
+    auto f = BlackBitmap(Width(), Height());
+    switch (kind_) {
+        case gkText:
+            PaintAsNothing(f.get(), r);
+            break;
+        case gkHorizontalBar:
+        case gkVerticalBar:
+            PaintAsBar(f.get(), r);
+            break;
+        case gkPie:
+            PaintAsPie(f.get(), r);
+            break;
+        case gkNeedle:
+            PaintAsNeedle(f.get(), r);
+            break;
+    }
+    b->Canvas()->SetCopyMode(fw::cmSrcInvert);
+    b->Canvas()->Draw(0, 0, f.get());
+    b->Canvas()->SetCopyMode(fw::cmSrcCopy);
+    if (showText_) PaintAsText(b.get(), r);
+    Canvas()->SetCopyMode(fw::cmSrcCopy);
+    Canvas()->Draw(0, 0, b.get());
+}
+
+void TsGauge::CopyCacheToCanvas() {
+    UpdateCorners(skinData_.get(), 0);
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (cache != nullptr)
+        win::BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), cache->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+    delete skinData_->CacheBitmap;
+    skinData_->CacheBitmap = nullptr;
+}
+
+void TsGauge::PaintAsNothing(fw::TBitmap* Bmp, const win::RECT& R) {
+    Bmp->Canvas()->Brush()->SetColor(backColor_);
+    Bmp->Canvas()->FillRect(R);
+}
+
+void TsGauge::PaintAsBar(fw::TBitmap* Bmp, const win::RECT& R) {
+    fw::TCanvas* c = Bmp->Canvas();
+    const int w = R.right - R.left + 1;
+    const int h = R.bottom - R.top + 1;
+    c->Brush()->SetColor(backColor_);
+    c->FillRect(R);
+    c->Pen()->SetColor(foreColor_);
+    c->Pen()->SetWidth(1);
+    c->Brush()->SetColor(foreColor_);
+    if (kind_ == gkHorizontalBar) {
+        const int p = std::min(GetPercentDone() * w / 100, w);
+        if (p < 1) return;
+        c->FillRect(win::RECT{R.left, R.top, R.left + p, R.top + h});
+    } else {
+        int p = GetPercentDone() * h / 100;
+        if (p >= h) p = h - 1;
+        c->FillRect(win::RECT{R.left, h - p, R.left + w, h});
+    }
+}
+
+void TsGauge::PaintAsPie(fw::TBitmap* Bmp, const win::RECT& R) {
+    fw::TCanvas* c = Bmp->Canvas();
+    const int extra = borderStyle_ == fw::bsSingle ? 1 : 0;
+    const int w = R.right - R.left + extra;
+    const int h = R.bottom - R.top + extra;
+    c->Brush()->SetColor(Color());
+    c->FillRect(R);
+    c->Brush()->SetColor(backColor_);
+    c->Pen()->SetColor(foreColor_);
+    c->Pen()->SetWidth(1);
+    c->Ellipse(R.left, R.top, w, h);
+    if (GetPercentDone() > 0) {
+        c->Brush()->SetColor(foreColor_);
+        const double a = (GetPercentDone() / 50.0 + 0.5) * std::numbers::pi;
+        c->Pie(R.left, R.top, w, h, RoundEven((1 - std::cos(a)) * (w / 2)),
+               RoundEven((1 - std::sin(a)) * (h / 2)), w / 2, 0);
+    }
+}
+
+void TsGauge::PaintAsNeedle(fw::TBitmap* Bmp, const win::RECT& R) {
+    fw::TCanvas* c = Bmp->Canvas();
+    const int extra = borderStyle_ == fw::bsSingle ? 1 : 0;
+    const int w = R.right - R.left + extra;
+    const int h = R.bottom - R.top + extra;
+    c->Brush()->SetColor(Color());
+    c->FillRect(R);
+    c->Brush()->SetColor(backColor_);
+    c->Pen()->SetColor(foreColor_);
+    c->Pen()->SetWidth(1);
+    c->Pie(R.left, R.top, w, 2 * h - 1, R.left + w, R.bottom - 1, R.left, R.bottom - 1);
+    c->MoveTo(R.left, R.bottom);
+    c->LineTo(R.left + w, R.bottom);
+    if (GetPercentDone() > 0) {
+        const double a = GetPercentDone() / 100.0 * std::numbers::pi;
+        c->MoveTo(Width() / 2, R.bottom - 1);
+        c->LineTo(RoundEven((1 - std::cos(a)) * (Width() / 2)),
+                  RoundEven((1 - std::sin(a)) * (R.bottom - 1)));
+    }
+}
+
+void TsGauge::PaintAsText(fw::TBitmap* Bmp, const win::RECT& R) {
+    auto t = BlackBitmap(Bmp->Width(), Bmp->Height());
+    fw::TCanvas* c = t->Canvas();
+    c->Font()->Assign(Font());
+    c->Font()->SetColor(0xFFFFFF);
+    c->Brush()->SetStyle(fw::bsClear);
+    const std::string text = DisplayText();
+    const int x = (R.right - R.left - c->TextWidth(text) + 1) / 2;
+    const int y = (R.bottom - R.top - c->TextHeight(text) + 1) / 2;
+    c->TextRect(R, x, y, text);
+    Bmp->Canvas()->SetCopyMode(fw::cmSrcInvert);
+    Bmp->Canvas()->Draw(0, 0, t.get());
+    Bmp->Canvas()->SetCopyMode(fw::cmSrcCopy);
+}
+
+void TsGauge::PrepareCache() {
+    InitCacheBmp(skinData_.get());
+    const TCacheInfo ci = GetParentCache(skinData_.get());
+    const win::RECT r{0, 0, Width(), Height()};
+    PaintItem(skinData_.get(), ci, true, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap, false);
+    SkinPaintBody(r);
+    skinData_->BackgroundStale = false;
+}
+
+void TsGauge::SkinPaintBody(const win::RECT& R) {
+    if (showText_) SkinPaintAsText(R);
+    switch (kind_) {
+        case gkHorizontalBar:
+        case gkVerticalBar:
+            SkinPaintAsBar(R);
+            break;
+        case gkPie:
+            SkinPaintAsPie(R);
+            break;
+        case gkNeedle:
+            SkinPaintAsNeedle(R);
+            break;
+        case gkText:
+            break;
+    }
+}
+
+void TsGauge::SkinPaintAsText(const win::RECT& R) {
+    fw::TCanvas* c = skinData_->CacheBitmap->Canvas();
+    c->Font()->Assign(Font());
+    c->Pen()->SetStyle(fw::psInsideFrame);
+    c->Brush()->SetStyle(fw::bsClear);
+    const std::string text = DisplayText();
+    mvWriteTextEx(c, &text, Enabled(), R, GetStringFlags(this, win::DT_CENTER) | kTextFlags, skinData_.get(),
+                  false);
+}
+
+void TsGauge::SkinPaintAsBar(const win::RECT& R) {
+    TsSkinManager* manager = skinData_->GetSkinManager();
+    if (manager == nullptr) return;
+    const TCacheInfo ci = MakeCacheInfo(skinData_->CacheBitmap, 0, 0);
+    const bool vertical = kind_ == gkVerticalBar;
+    std::string section = progressSkin_;
+    if (section.empty()) section = vertical && !animated_ ? "PROGRESSV" : "PROGRESSH";
+    int idx = manager->GetSkinIndex(section);
+    if (vertical && idx < 0 && progressSkin_.empty()) {
+        section = "PROGRESSH";
+        idx = manager->GetSkinIndex(section);
+    }
+    if (idx < 0) return;
+    const std::string text = DisplayText();
+    const win::UINT flags = GetStringFlags(this, win::DT_CENTER) | kTextFlags;
+    const int rw = R.right - R.left, rh = R.bottom - R.top;
+    if (vertical) {
+        const int p = std::min(GetPercentDone() * rh / 100, rh);
+        if (p <= 0) return;
+        const win::RECT fill{R.left, Height() - p, R.right, R.bottom};
+        fw::TBitmap bmp;
+        bmp.SetPixelFormat(fw::pf32bit);
+        bmp.SetSize(rw, fill.bottom - fill.top);
+        PaintItem(idx, section, ci, true, 0, win::RECT{0, 0, bmp.Width(), bmp.Height()},
+                  win::POINT{fill.left, fill.top}, &bmp, manager);
+        if (showText_) {
+            win::RECT tr = R;
+            win::OffsetRect(&tr, 0, -fill.top);
+            bmp.Canvas()->Font()->Assign(Font());
+            WriteTextEx(bmp.Canvas(), &text, Enabled(), tr, flags, idx, false, manager);
+        }
+        win::BitBlt(skinData_->CacheBitmap->Canvas()->Handle(), fill.left, fill.top, bmp.Width(),
+                    bmp.Height(), bmp.Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        return;
+    }
+    const int p = std::min(GetPercentDone() * rw / 100, rw);
+    if (p <= 0) return;
+    fw::TBitmap fill;
+    fill.SetPixelFormat(fw::pf32bit);
+    fill.SetSize(p, rh);
+    PaintItem(idx, section, ci, true, 0, win::RECT{0, 0, p, rh}, win::POINT{R.left, R.top}, &fill, manager);
+    if (showText_) {
+        fill.Canvas()->Font()->Assign(Font());
+        WriteTextEx(fill.Canvas(), &text, Enabled(), R, flags, idx, false, manager);
+    }
+    win::BitBlt(skinData_->CacheBitmap->Canvas()->Handle(), R.left, R.top, p, rh, fill.Canvas()->Handle(), 0,
+                0, win::SRCCOPY);
+}
+
+void TsGauge::SkinPaintAsPie(const win::RECT& R) {
+    fw::TCanvas* c = skinData_->CacheBitmap->Canvas();
+    const int w = R.right - R.left, h = R.bottom - R.top;
+    c->Pen()->SetWidth(1);
+    c->Brush()->SetStyle(fw::bsSolid);
+    c->Pen()->SetStyle(fw::psSolid);
+    c->Pen()->SetColor(foreColor_);
+    c->Ellipse(R.left, R.top, w, h);
+    if (GetPercentDone() > 0) {
+        c->Brush()->SetColor(foreColor_);
+        const double a = (GetPercentDone() / 50.0 + 0.5) * std::numbers::pi;
+        c->Pie(R.left, R.top, w, h, RoundEven((1 - std::cos(a)) * (w / 2)),
+               RoundEven((1 - std::sin(a)) * (h / 2)), w / 2, 0);
+    }
+}
+
+void TsGauge::SkinPaintAsNeedle(const win::RECT& R) {
+    fw::TCanvas* c = skinData_->CacheBitmap->Canvas();
+    const int w = R.right - R.left;
+    const int h = R.bottom - R.top;
+    c->Brush()->SetStyle(fw::bsClear);
+    c->Pen()->SetWidth(1);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) c->Pen()->SetColor(foreColor_);
+        c->Arc(R.left, R.top, w, 2 * h - 1, R.left + w, R.bottom - 1, R.left, R.bottom - 1);
+        if (pass == 0) {
+            c->MoveTo(R.left, R.bottom);
+            c->LineTo(R.left + w, R.bottom);
+        }
+    }
+    if (GetPercentDone() > 0) {
+        const double a = GetPercentDone() / 100.0 * std::numbers::pi;
+        c->MoveTo(Width() / 2, R.bottom - 1);
+        c->LineTo(RoundEven((1 - std::cos(a)) * (Width() / 2)),
+                  RoundEven((1 - std::sin(a)) * (R.bottom - 1)));
+    }
+}
+
+// ---- Light sweep -------------------------------------------------------------------------------------
+
+void TsGauge::TimerAction(fw::TObject*) {
+    if (!skinData_->Skinned()) {
+        animTimer_->SetEnabled(false);
+        return;
+    }
+    if (lightTime_ > AnimLongDelay) {
+        animPos_ = -kAnimSize;
+        lightTime_ = 0;
+    }
+    lightTime_ += static_cast<int>(kTimerInterval);
+    if (animPos_ >= BarLength()) return;
+    fw::TWinControl* parent = Parent();
+    if (Visible() && progress_ > 0 && parent != nullptr && parent->HandleAllocated() &&
+        win::IsWindowVisible(parent->Handle())) {
+        PrepareCache();
+        CopyCacheToCanvas();
+    }
+    animPos_ += AnimStep();
+}
+
+// ---- Form descriptions -------------------------------------------------------------------------------
+
+void TsGauge::Publish(fw::TPublisher<TsGauge>& p) {
+    p.Enum("Kind", {"gkText", "gkHorizontalBar", "gkVerticalBar", "gkPie", "gkNeedle"}, &TsGauge::Kind,
+           &TsGauge::SetGaugeKind)
+        .SetDefault(gkHorizontalBar);
+    p.Bool("CalcPercents", &TsGauge::CalcPercents, &TsGauge::SetCalcPercents).SetDefault(1);
+    p.Enum("BorderStyle", {"bsNone", "bsSingle"}, &TsGauge::BorderStyle, &TsGauge::SetBorderStyle)
+        .SetDefault(fw::bsSingle);
+    p.Bool("Animated", &TsGauge::Animated, &TsGauge::SetAnimated).SetDefault(1);
+    p.template Object<TsCommonData>("SkinData", &TsGauge::SkinData);
+    p.Int("BackColor", &TsGauge::BackColor, &TsGauge::SetBackColor).SetDefault(0xFFFFFF);
+    p.Int("ForeColor", &TsGauge::ForeColor, &TsGauge::SetForeColor).SetDefault(0);
+    p.Int("MinValue", &TsGauge::MinValue, &TsGauge::SetMinValue).SetDefault(0);
+    p.Int("MaxValue", &TsGauge::MaxValue, &TsGauge::SetMaxValue).SetDefault(100);
+    p.Int("Progress", &TsGauge::Progress, &TsGauge::SetProgress).SetDefault(47);
+    p.Str("ProgressSkin", &TsGauge::ProgressSkin, &TsGauge::SetProgressSkin);
+    p.Bool("ShowText", &TsGauge::ShowText, &TsGauge::SetShowText).SetDefault(1);
+    p.Str("Suffix", &TsGauge::Suffix, &TsGauge::SetSuffix).Stored = [](const fw::TObject* o) {
+        return static_cast<const TsGauge*>(o)->Suffix() != "%";
+    };
+}
+
+}  // namespace skin

@@ -1,0 +1,147 @@
+// The progress gauge on the diagnostic skin and the test clock: the filled part of the bar for a
+// table of values, the displayed text, the range checks and the light sweep's steps.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/rtl/sysutils.h"
+#include "framework/vcl/forms.h"
+#include "skin/controls/gauge.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+constexpr int kGaugeSection = 36;     // GAUGE in the diagnostic skin
+constexpr int kProgressSection = 37;  // PROGRESSH
+constexpr int kX = 20, kY = 20;       // the gauge's place on the form
+
+struct Counter : fw::TObject {
+    int n = 0;
+    void Hit(fw::TObject*) { ++n; }
+};
+
+class GaugeTest : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        MessagesStartup();
+        manager = diag::LoadDiagnostic();
+        ASSERT_EQ(DefaultManager, manager.get());
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(40, 40, 400, 200);
+        form->Show();
+        Process();
+    }
+    void TearDown() override {
+        delete form;
+        Process();
+        manager.reset();
+        MessagesShutdown();
+        VclTest::TearDown();
+    }
+    TsGauge* Add(int w, int h) {
+        auto* g = new TsGauge(form);
+        g->SetBounds(kX, kY, w, h);
+        g->SetParent(form);
+        Process();
+        return g;
+    }
+    // The section that painted a pixel of the gauge (x, y in the gauge).
+    int SectionAt(int x, int y) {
+        Process();
+        return Decode(ClientPixel(form->Handle(), kX + x, kY + y)).section;
+    }
+
+    std::unique_ptr<TsSkinManager> manager;
+    fw::TForm* form = nullptr;
+};
+
+TEST_F(GaugeTest, FilledPartOfTheBarFollowsTheValue) {
+    constexpr int kW = 200, kH = 30, kRow = 3;  // a row above the text
+    TsGauge* g = Add(kW, kH);
+    g->SetAnimated(false);
+    struct Case {
+        int value, filled;
+    } cases[] = {{0, 0}, {1, 2}, {25, 50}, {47, 94}, {99, 198}, {100, 200}, {150, 200}, {-5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        g->SetProgress(c.value);
+        if (c.filled > 0) {
+            EXPECT_EQ(kProgressSection, SectionAt(c.filled - 1, kRow));
+        }
+        if (c.filled < kW) {
+            EXPECT_EQ(kGaugeSection, SectionAt(c.filled, kRow));
+        }
+    }
+}
+
+TEST_F(GaugeTest, TextRangeAndChangeEvents) {
+    TsGauge* g = Add(120, 30);
+    EXPECT_EQ("47%", g->DisplayText());
+    g->SetMaxValue(200);
+    EXPECT_EQ(23, g->GetPercentDone());
+    g->SetCalcPercents(false);
+    EXPECT_EQ("47%", g->DisplayText());  // the raw value
+
+    Counter changes;
+    g->OnChange = fw::TNotifyEvent(&changes, &Counter::Hit);
+    g->AddProgress(500);  // stops at the maximum
+    g->AddProgress(1);
+    EXPECT_EQ(200, g->Progress());
+    EXPECT_EQ(1, changes.n);  // only the actual change
+
+    g->SetMinValue(10);
+    try {
+        g->SetMaxValue(5);
+        FAIL() << "a maximum below the minimum was accepted";
+    } catch (const fw::EInvalidOperation& e) {
+        EXPECT_EQ("Value must be between 11 and 2147483647", std::string(e.what()));
+    }
+    EXPECT_THROW(g->SetMinValue(300), fw::EInvalidOperation);
+    EXPECT_EQ(10, g->MinValue());
+    EXPECT_EQ(200, g->MaxValue());
+
+    g->SetMaxValue(10);  // an empty range
+    EXPECT_EQ(0, g->GetPercentDone());
+}
+
+TEST_F(GaugeTest, LightSweepStepsOnTheClock) {
+    struct Case {
+        int width, step;
+    } steps[] = {{120, 15}, {2000, 40}, {800, 16}};
+    for (const Case& c : steps) {
+        TsGauge* g = Add(c.width, 20);
+        EXPECT_EQ(c.step, g->AnimStep()) << c.width;
+        delete g;
+    }
+
+    TsGauge* g = Add(120, 30);
+    EXPECT_FALSE(g->AnimTimer()->Enabled());  // made at run time: not started
+    g->SetAnimated(false);
+    g->SetAnimated(true);
+    ASSERT_TRUE(g->AnimTimer()->Enabled());
+    clock.Advance(22);  // the first tick starts a sweep at once
+    EXPECT_EQ(-300 + 15, g->AnimPos());
+    clock.Advance(22 * 9);
+    EXPECT_EQ(-300 + 10 * 15, g->AnimPos());
+    // The band passes the end of the bar after ceil((300 + 120) / 15) = 28 ticks and then waits.
+    clock.Advance(22 * 40);
+    EXPECT_EQ(-300 + 28 * 15, g->AnimPos());
+    // A new sweep starts on the tick after the delay has run out (102 ticks after the first).
+    clock.Advance(22 * (102 - 50));
+    EXPECT_EQ(-300 + 28 * 15, g->AnimPos());
+    clock.Advance(22);
+    EXPECT_EQ(-300 + 15, g->AnimPos());
+
+    g->SetAnimated(false);
+    EXPECT_FALSE(g->AnimTimer()->Enabled());
+}
+
+}  // namespace
+}  // namespace qorvel::test
