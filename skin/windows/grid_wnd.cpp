@@ -165,10 +165,11 @@ void TmvGridWnd::AfterEdit(win::UINT Msg, fw::TMessage& Message) {
     if (Msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_REMOVESKIN &&
         reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
         if (fw::TControl* host = SkinData->HostControl; host != nullptr && host->Is<fw::TCustomGrid>()) {
+            // The grid rebuilds its system scroll bars. Not by switching its ScrollBars off and on:
+            // that recreates the window, and a skinned form would hook the new window again while the
+            // skin is being removed.
             auto* grid = static_cast<fw::TCustomGrid*>(host);
-            const fw::TScrollStyle bars = grid->ScrollBars();
-            grid->SetScrollBars(fw::ssNone);
-            grid->SetScrollBars(bars);
+            grid->SetColCount(grid->ColCount());
         }
     } else if (Msg == win::WM_PAINT) {
         UpdateScrolls(this, true);
