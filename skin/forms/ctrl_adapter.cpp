@@ -10,6 +10,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/windows/bar_wnd.h"
 #include "skin/windows/combo_wnd.h"
 #include "skin/windows/grid_wnd.h"
 #include "skin/windows/list_view_wnd.h"
@@ -60,6 +61,8 @@ TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinDa
             return TmvMainWnd::Create<TmvGridWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpGridEh:
             return TmvMainWnd::Create<TmvGridEhWnd>(Control->Handle(), SkinData, manager, section, true);
+        case tpStatusBar:
+            return TmvMainWnd::Create<TmvStatusBarWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpVirtualTree:
             return TmvMainWnd::Create<TmvScrollWnd>(Control->Handle(), SkinData, manager, section, true);
         default:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/vcl/bars.h"
 #include "framework/vcl/comctrls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/grids.h"
@@ -259,7 +260,7 @@ TEST_F(ListTreeGridTest, TreeBackgroundComesFromItsSection) {
               fw::ColorToRGB(fw::clWindow));
 }
 
-// A form's list view, tree view and grids get their handlers from the adapter by the class lists;
+// A form's list view, tree view, grids and status bar get their handlers from the adapter by the class lists;
 // each is given back when the adapter goes.
 TEST_F(ListTreeGridTest, AdapterAttachesTheHandlerOfEachCategory) {
     auto form = std::make_unique<fw::TForm>(fw::Application);
@@ -275,6 +276,8 @@ TEST_F(ListTreeGridTest, AdapterAttachesTheHandlerOfEachCategory) {
     auto* grid = new fw::TStringGrid(form.get());
     grid->SetParent(form.get());
     grid->SetBounds(10, 170, 300, 150);
+    auto* status = new fw::TStatusBar(form.get());
+    status->SetParent(form.get());
     auto* draw = new fw::TDrawGrid(form.get());
     draw->SetParent(form.get());
     draw->SetBounds(320, 170, 200, 150);
@@ -289,7 +292,8 @@ TEST_F(ListTreeGridTest, AdapterAttachesTheHandlerOfEachCategory) {
     const Row rows[] = {{list, tpListView, "TListView", "TmvListViewWnd"},
                         {tree, tpTreeView, "TTreeView", "TmvTreeViewWnd"},
                         {grid, tpGrid, "TStringGrid", "TmvGridWnd"},
-                        {draw, tpGridEh, "TDrawGrid", "TmvGridEhWnd"}};
+                        {draw, tpGridEh, "TDrawGrid", "TmvGridEhWnd"},
+                        {status, tpStatusBar, "TStatusBar", "TmvStatusBarWnd"}};
     for (auto& l : manager->ThirdPartyLists) l->Clear();
     for (const Row& r : rows) manager->ThirdPartyLists[static_cast<std::size_t>(r.kind)]->SetText(r.names);
     std::vector<win::WNDPROC> procs;
