@@ -1,3 +1,7 @@
+// The handler of a common-controls tool bar known by its handle: the bar painted entirely by the
+// handler from its section, with skinned buttons (section "TOOLBUTTON"), separators ("DIVIDER"),
+// images, drop-down arrows and captions.
+//
 // The handler of a status bar known by its handle: the bar painted from its section (by default
 // "STATUSBAR") with the panel frames, the dividers between parts and the panel texts; owner-drawn
 // panels of a framework status bar are drawn by the bar's own event over the skinned background.
@@ -7,6 +11,28 @@
 #include "skin/windows/sb_utils.h"
 
 namespace skin {
+
+class TmvToolBarWnd : public TmvMainWnd {
+    FW_CLASS(TmvToolBarWnd, TmvMainWnd)
+public:
+    using TmvMainWnd::TmvMainWnd;
+    void mvWndProc(fw::TMessage& Message) override;
+
+    void MV_WMPaint(fw::TMessage& Message);
+    void MV_WMNCPaint(fw::TMessage& Message);
+    void MV_WMPrint(fw::TMessage& Message);
+    void PrepareCache();
+    void DrawButtons(fw::TBitmap* Bitmap);
+    void DrawBtn(int Index, const win::RECT& R, win::HDC DC);
+    int Count() const;
+    win::RECT ButtonRect(int Index) const;
+
+    win::RECT ClientArea{};
+    int FrameWidth = 0;
+
+private:
+    bool Updating();
+};
 
 class TmvStatusBarWnd : public TmvMainWnd {
     FW_CLASS(TmvStatusBarWnd, TmvMainWnd)
