@@ -187,6 +187,59 @@ TEST_F(ListTreeGridTest, PressingADividerPressesNoColumn) {
     MouseUp(p);
 }
 
+// Dragging a thumb scrolls the list directly: by whole item heights per position in a report view,
+// by whole item widths in a list view, by pixels otherwise.
+TEST_F(ListTreeGridTest, ThumbTrackingScrollsByWholeItems) {
+    win::HWND lv = ReportView();
+    for (int i = 0; i < 40; ++i) {
+        static char text[] = "Item";
+        win::LVITEM it{};
+        it.mask = win::LVIF_TEXT;
+        it.iItem = i;
+        it.pszText = text;
+        win::SendMessage(lv, win::LVM_INSERTITEM, 0, reinterpret_cast<win::LPARAM>(&it));
+    }
+    spy->Watch(lv);
+    Attach<TmvListViewWnd>(lv);
+    auto scrolls = [&] {
+        std::vector<std::pair<int, int>> r;
+        for (const auto& m : spy->Log())
+            if (m.hwnd == lv && m.message == win::LVM_SCROLL)
+                r.emplace_back(static_cast<int>(m.wParam), static_cast<int>(m.lParam));
+        return r;
+    };
+    // The bounds of item 0 in the current view.
+    auto bounds = [&] {
+        win::RECT r{};
+        r.left = win::LVIR_BOUNDS;
+        win::SendMessage(lv, win::LVM_GETITEMRECT, 0, reinterpret_cast<win::LPARAM>(&r));
+        return r;
+    };
+    struct Case {
+        win::DWORD view;
+        win::UINT msg;
+        bool byItems;
+    };
+    for (const Case& c :
+         {Case{win::LV_VIEW_DETAILS, win::WM_VSCROLL, true}, Case{win::LV_VIEW_LIST, win::WM_HSCROLL, true},
+          Case{win::LV_VIEW_ICON, win::WM_VSCROLL, false}}) {
+        SCOPED_TRACE(c.view);
+        win::SendMessage(lv, win::LVM_SETVIEW, c.view, 0);
+        const win::RECT b = bounds();
+        const bool vert = c.msg == win::WM_VSCROLL;
+        const int unit = !c.byItems ? 1 : vert ? b.bottom - b.top : b.right - b.left;
+        ASSERT_GT(unit, 0);
+        const std::pair<int, int> expected =
+            vert ? std::pair<int, int>{0, 3 * unit} : std::pair<int, int>{3 * unit, 0};
+        spy->Clear();
+        nLastSBPos = 2;
+        win::SendMessage(lv, c.msg, win::MAKEWPARAM(win::SB_THUMBTRACK, 5), 0);
+        ASSERT_EQ(scrolls().size(), 1u);
+        EXPECT_EQ(scrolls()[0], expected);
+    }
+    nLastSBPos = 0;
+}
+
 // Outside the report view the header is neither painted nor tracked.
 TEST_F(ListTreeGridTest, OutsideReportViewTheHeaderIsLeftAlone) {
     win::HWND lv = ReportView();
