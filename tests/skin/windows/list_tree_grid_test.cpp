@@ -313,6 +313,29 @@ TEST_F(ListTreeGridTest, TreeBackgroundComesFromItsSection) {
               fw::ColorToRGB(fw::clWindow));
 }
 
+// A skinned tree control refreshing its bars gets the tree-view handler once, and keeps it on the
+// next refresh.
+TEST_F(ListTreeGridTest, RefreshTreeScrollsMakesTheTreeHandler) {
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    auto* tree = new fw::TTreeView(form.get());
+    tree->SetParent(form.get());
+    form->Show();
+    Pump();
+    auto data = std::make_unique<TsCommonData>(tree, true);
+    data->SetSkinSection("EDIT");
+    ASSERT_TRUE(data->Skinned());
+    TmvScrollWnd* h = nullptr;
+    RefreshTreeScrolls(data.get(), h);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->ClassName(), "TmvTreeViewWnd");
+    EXPECT_EQ(h->WndHandle, tree->Handle());
+    TmvScrollWnd* same = h;
+    RefreshTreeScrolls(data.get(), h);
+    EXPECT_EQ(h, same);
+    TmvMainWnd::DestroyHandler(h);
+    EXPECT_EQ(win::GetProp(tree->Handle(), kHandlerProp), nullptr);
+}
+
 // A form's list view, tree view, grids and status bar get their handlers from the adapter by the class lists;
 // each is given back when the adapter goes.
 TEST_F(ListTreeGridTest, AdapterAttachesTheHandlerOfEachCategory) {
