@@ -10,12 +10,16 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/windows/bar_wnd.h"
 #include "skin/windows/btn_wnd.h"
 #include "skin/windows/check_wnd.h"
 #include "skin/windows/combo_wnd.h"
+#include "skin/windows/grid_wnd.h"
+#include "skin/windows/list_view_wnd.h"
 #include "skin/windows/panel_wnd.h"
 #include "skin/windows/sb_utils.h"
 #include "skin/windows/speed_btn_handler.h"
+#include "skin/windows/tree_view_wnd.h"
 
 namespace skin {
 
@@ -52,10 +56,17 @@ TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinDa
         case tpwwEdit:
             return TmvMainWnd::Create<TmvWWComboBoxWnd>(Control->Handle(), SkinData, manager, section, true,
                                                         Control);
-        case tpGrid:
+        // Lists, trees and grids.
         case tpListView:
+            return TmvMainWnd::Create<TmvListViewWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpTreeView:
+            return TmvMainWnd::Create<TmvTreeViewWnd>(Control->Handle(), SkinData, manager, section, true);
+        case tpGrid:
+            return TmvMainWnd::Create<TmvGridWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpGridEh:
+            return TmvMainWnd::Create<TmvGridEhWnd>(Control->Handle(), SkinData, manager, section, true);
+        case tpStatusBar:
+            return TmvMainWnd::Create<TmvStatusBarWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpVirtualTree:
             return TmvMainWnd::Create<TmvScrollWnd>(Control->Handle(), SkinData, manager, section, true);
         // ---- Buttons, check boxes, group boxes and panels ----

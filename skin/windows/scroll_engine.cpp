@@ -21,6 +21,7 @@
 #include "skin/windows/edit_wnd.h"
 #include "skin/windows/mdi_wnd.h"
 #include "skin/windows/sb_utils.h"
+#include "skin/windows/tree_view_wnd.h"
 
 namespace skin {
 
@@ -229,9 +230,8 @@ void RefreshScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
 void RefreshEditScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
     if (SkinData != nullptr) RefreshWith<TmvEditWnd>(SkinData, Handler, false);
 }
-// The tree-view handler comes with its own class; until then the plain scroll handler serves it.
 void RefreshTreeScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
-    if (SkinData != nullptr) RefreshWith<TmvScrollWnd>(SkinData, Handler, false);
+    if (SkinData != nullptr) RefreshWith<TmvTreeViewWnd>(SkinData, Handler, false);
 }
 
 void UpdateScrolls(TmvScrollWnd* Handler, bool Repaint) {

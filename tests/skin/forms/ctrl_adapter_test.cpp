@@ -141,7 +141,10 @@ TEST_F(AdapterTest, HandlersFollowTheListThatNamesTheClassExactly) {
                          Row{"list-box drop-down combos", tpwwEdit, "TEdit", "TmvWWComboBoxWnd"},
                          Row{"button list: a button handler", tpButton, "TEdit", "TmvBtnWnd"},
                          Row{"panel list: a panel handler", tpPanel, "TEdit", "TmvPanelWnd"},
-                         Row{"tree list: scrolling", tpTreeView, "TEdit", "TmvScrollWnd"},
+                         Row{"tree list: the tree-view handler", tpTreeView, "TEdit", "TmvTreeViewWnd"},
+                         Row{"list-view list", tpListView, "TEdit", "TmvListViewWnd"},
+                         Row{"grid list", tpGrid, "TEdit", "TmvGridWnd"},
+                         Row{"second grid family", tpGridEh, "TEdit", "TmvGridEhWnd"},
                          Row{"case differs: no match", tpEdit, "Tedit\nTEDIT", nullptr},
                          Row{"speed-button list: never a window handler", tpSpeedButton, "TEdit", nullptr},
                          Row{"no list names it", tpEdit, "TMemo", nullptr}}) {

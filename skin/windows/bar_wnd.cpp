@@ -1,0 +1,428 @@
+#include "skin/windows/bar_wnd.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "framework/graphics/graphics.h"
+#include "platform/controls/imagelist.h"
+#include "platform/controls/statusbar.h"
+#include "platform/controls/toolbar.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/fills.h"
+#include "skin/graphics/item_paint.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/graphics/text_paint.h"
+
+namespace skin {
+
+TmvStatusBarWnd::TmvStatusBarWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager,
+                                 const std::string& SkinSection, bool Repaint)
+    : TmvMainWnd(Wnd, SkinData_, SkinManager, SkinSection, Repaint) {
+    if (SkinSection.empty()) SkinData->SetSkinSection("STATUSBAR");
+    fw::TControl* host = SkinData->HostControl;
+    if (host != nullptr && host->Is<fw::TStatusBar>()) HostStatusBar = static_cast<fw::TStatusBar*>(host);
+}
+
+bool TmvStatusBarWnd::SimplePanel() const {
+    return win::SendMessage(WndHandle, win::SB_ISSIMPLE, 0, 0) == 1;
+}
+
+int TmvStatusBarWnd::PartsCount() const {
+    return static_cast<int>(win::SendMessage(WndHandle, win::SB_GETPARTS, 0, 0));
+}
+
+win::RECT TmvStatusBarWnd::PartRect(int Index) const {
+    win::RECT r{};
+    win::SendMessage(WndHandle, win::SB_GETRECT, static_cast<win::WPARAM>(Index),
+                     reinterpret_cast<win::LPARAM>(&r));
+    return r;
+}
+
+std::string TmvStatusBarWnd::PartText(int Index) const {
+    if (SimplePanel()) {
+        const auto n = static_cast<int>(win::SendMessage(WndHandle, win::WM_GETTEXTLENGTH, 0, 0));
+        std::string s(static_cast<std::size_t>(std::max(0, n)) + 1, '\0');
+        win::SendMessage(WndHandle, win::WM_GETTEXT, s.size(), reinterpret_cast<win::LPARAM>(s.data()));
+        s.resize(std::char_traits<char>::length(s.c_str()));
+        return s;
+    }
+    if (PartsCount() == 0 || HostStatusBar == nullptr) return {};
+    if (HostStatusBar->Panels()->Count() == 0) return HostStatusBar->SimpleText();
+    if (Index < 0 || Index >= HostStatusBar->Panels()->Count()) return {};
+    return HostStatusBar->Panels()->Items(Index)->Text();
+}
+
+void TmvStatusBarWnd::PrepareCache() {
+    InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+    SkinData->BackgroundStale = true;
+    ::skin::PrepareCache(SkinData, WndHandle, false);
+    if (SkinData->CacheBitmap == nullptr) return;
+    PaintPanels();
+    SkinData->BackgroundStale = false;
+}
+
+void TmvStatusBarWnd::PaintPanels() {
+    if (SimplePanel()) {
+        InternalDrawPanel(-1, win::RECT{0, 1, WndExtent.cx - 1, WndExtent.cy - 1});
+        return;
+    }
+    const int n = PartsCount();
+    for (int i = 0; i < n; ++i) {
+        win::RECT r = PartRect(i);
+        win::InflateRect(&r, -1, -1);
+        InternalDrawPanel(i, r);
+    }
+}
+
+void TmvStatusBarWnd::InternalDrawPanel(int Index, const win::RECT& R) {
+    TsSkinManager* m = SkinData->GetSkinManager();
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    if (m == nullptr || cache == nullptr) return;
+    win::RECT inner = R;
+    win::InflateRect(&inner, -1, -1);
+    const int panelMask = m->GetMaskIndex(SkinData->SectionIndex, SkinData->SkinSection(), "STATUSPANELMASK");
+    if (m->IsValidImgIndex(panelMask)) {
+        const win::RECT box = Index < 0 ? win::RECT{0, 0, cache->Width(), cache->Height()} : R;
+        DrawSkinRect(cache, box, true, EmptyCI, m->Masks[static_cast<std::size_t>(panelMask)], 0, false, m);
+    } else if (Index >= 0 && Index < PartsCount() - 1) {
+        const int di = m->GetSkinIndex("DIVIDER");
+        const int dm = m->GetMaskIndex(di, "DIVIDER", "BORDERSMASK");
+        if (m->IsValidSkinIndex(di) && m->IsValidImgIndex(dm)) {
+            const int w = WidthOfImage(m->Masks[static_cast<std::size_t>(dm)]) - 1;
+            const int h = cache->Height() - 2;
+            if (w > 0 && h > 0) {
+                std::unique_ptr<fw::TBitmap> strip = CreateBmp32(w, h);
+                PaintItem(di, "DIVIDER", MakeCacheInfo(cache, R.right, 1), true, 0, win::RECT{0, 0, w, h},
+                          win::POINT{0, 0}, strip.get(), m);
+                win::BitBlt(cache->Canvas()->Handle(), R.right, 1, w, h, strip->Canvas()->Handle(), 0, 0,
+                            win::SRCCOPY);
+            }
+        }
+    }
+    if (HostStatusBar != nullptr && Index >= 0 && Index < HostStatusBar->Panels()->Count()) {
+        fw::TStatusPanel* panel = HostStatusBar->Panels()->Items(Index);
+        if (panel->Style() == fw::psOwnerDraw) {
+            if (HostStatusBar->OnDrawPanel) {
+                fw::TCanvas* canvas = HostStatusBar->Canvas();
+                const win::HDC old = canvas->Handle();
+                canvas->SetHandle(cache->Canvas()->Handle());
+                HostStatusBar->OnDrawPanel(HostStatusBar, panel, R);
+                canvas->SetHandle(old);
+            }
+            return;
+        }
+    }
+    if (HostStatusBar == nullptr) return;
+    win::RECT T = inner;
+    T.bottom -= 1;
+    T.left += 2;
+    T.right -= 4;
+    fw::TCanvas* c = cache->Canvas();
+    c->Font()->Assign(HostStatusBar->Font());
+    const std::string text = CutText(c, PartText(Index), T.right - T.left);
+    int alignment = fw::taLeftJustify;
+    if (!HostStatusBar->SimplePanel() && Index >= 0 && Index < HostStatusBar->Panels()->Count())
+        alignment = HostStatusBar->Panels()->Items(Index)->Alignment();
+    const unsigned flags = GetStringFlags(HostStatusBar, alignment) | win::DT_VCENTER | win::DT_SINGLELINE;
+    c->Brush()->SetStyle(fw::bsClear);
+    mvWriteTextEx(c, &text, true, T, flags, SkinData->SectionIndex, false, m);
+}
+
+void TmvStatusBarWnd::WMPaint(win::HDC DC) {
+    const bool own = DC == nullptr;
+    win::HDC dc = own ? win::GetDC(WndHandle) : DC;
+    if (dc == nullptr) return;
+    PrepareCache();
+    if (fw::TBitmap* cache = SkinData->CacheBitmap)
+        win::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    if (own) win::ReleaseDC(WndHandle, dc);
+}
+
+void TmvStatusBarWnd::WMNCPaint(win::HDC DC) {
+    InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+    if (HostStatusBar == nullptr) return;
+    if (SkinData->BackgroundStale) PrepareCache();
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    const int bw = HostStatusBar->BorderWidth();
+    if (cache == nullptr || bw <= 0) return;
+    BitBltBorder(DC, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, bw);
+}
+
+void TmvStatusBarWnd::mvWndProc(fw::TMessage& Message) {
+    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+        TmvMainWnd::mvWndProc(Message);
+        return;
+    }
+    switch (Message.Msg) {
+        case win::WM_PAINT: {
+            win::PAINTSTRUCT ps;
+            win::BeginPaint(WndHandle, &ps);
+            win::EndPaint(WndHandle, &ps);
+            // The bar is painted whole from the cache (an erase does not come with every paint).
+            WMPaint(nullptr);
+            return;
+        }
+        case win::WM_ERASEBKGND:
+        case win::WM_PRINT:
+            WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
+            Message.Result = 1;
+            return;
+        case win::WM_NCPAINT: {
+            if (InAnimationProcess) return;
+            win::HDC dc = win::GetWindowDC(WndHandle);
+            if (dc != nullptr) {
+                WMNCPaint(dc);
+                win::ReleaseDC(WndHandle, dc);
+            }
+            return;
+        }
+        default:
+            break;
+    }
+    const win::UINT msg = Message.Msg;
+    const win::HWND wnd = WndHandle;
+    TmvMainWnd::mvWndProc(Message);
+    if (msg == win::WM_SIZE && !Detached && win::IsWindow(wnd))
+        win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE);
+}
+
+}  // namespace skin
+
+namespace skin {
+
+// ---- Tool bar ---------------------------------------------------------------------------------------------
+
+int TmvToolBarWnd::Count() const {
+    return static_cast<int>(win::SendMessage(WndHandle, win::TB_BUTTONCOUNT, 0, 0));
+}
+
+win::RECT TmvToolBarWnd::ButtonRect(int Index) const {
+    win::RECT r{};
+    if (win::SendMessage(WndHandle, win::TB_GETITEMRECT, static_cast<win::WPARAM>(Index),
+                         reinterpret_cast<win::LPARAM>(&r)) == 0)
+        r = win::RECT{};
+    return r;
+}
+
+bool TmvToolBarWnd::Updating() {
+    const win::HWND parent = win::GetParent(WndHandle);
+    const bool parentUpdating =
+        parent != nullptr &&
+        win::SendMessage(parent, SM_MORVANTCMD, MakeSkinCommand(SKC_GETUPDATING), 0) != 0;
+    SkinData->SetUpdating(parentUpdating || SkinData->GetUpdating());
+    return SkinData->UpdatingFlag;
+}
+
+void TmvToolBarWnd::PrepareCache() {
+    InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+    if (!SkinData->BackgroundStale && SkinData->CacheBitmap != nullptr) return;
+    win::GetClientRect(WndHandle, &ClientArea);
+    ::skin::PrepareCache(SkinData, WndHandle, false);
+    FrameWidth = (WndExtent.cy - (ClientArea.bottom - ClientArea.top)) / 2;
+    SkinData->BackgroundStale = false;
+}
+
+void TmvToolBarWnd::DrawButtons(fw::TBitmap* Bitmap) {
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    win::BitBlt(Bitmap->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(),
+                0, 0, win::SRCCOPY);
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        win::RECT r = ButtonRect(i);
+        win::OffsetRect(&r, FrameWidth, FrameWidth);
+        DrawBtn(i, r, Bitmap->Canvas()->Handle());
+    }
+}
+
+void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
+    win::TBBUTTON btn{};
+    if (win::SendMessage(WndHandle, win::TB_GETBUTTON, static_cast<win::WPARAM>(Index),
+                         reinterpret_cast<win::LPARAM>(&btn)) == 0)
+        return;
+    TsSkinManager* m = SkinData->GetSkinManager();
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    const int w = R.right - R.left, h = R.bottom - R.top;
+    if (m == nullptr || cache == nullptr || w <= 0 || h <= 0) return;
+    std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
+    if ((btn.fsStyle & win::BTNS_SEP) != 0) {
+        const int di = m->GetSkinIndex("DIVIDER");
+        if (!m->IsValidImgIndex(m->GetMaskIndex(di, "DIVIDER", "BORDERSMASK"))) return;
+        win::BitBlt(bmp->Canvas()->Handle(), 0, 0, w, h, cache->Canvas()->Handle(), R.left, R.top,
+                    win::SRCCOPY);
+        const int x = w / 2 - 1;
+        PaintItem(di, "DIVIDER", MakeCacheInfo(cache, R.left + x, R.top + 2), true, 0,
+                  win::RECT{x, 2, x + 4, h - 2}, win::POINT{0, 0}, bmp.get(), m);
+        win::BitBlt(DC, R.left, R.top, w, h, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        return;
+    }
+    const bool enabled = (btn.fsState & win::TBSTATE_ENABLED) != 0;
+    int state = 0, shift = 0;
+    if (!enabled) {
+        state = 0;
+    } else if ((btn.fsState & win::TBSTATE_PRESSED) != 0) {
+        state = 2;
+        shift = 1;
+    } else {
+        win::POINT cur;
+        win::GetCursorPos(&cur);
+        win::RECT screen = R;
+        win::OffsetRect(&screen, WndBounds.left - FrameWidth, WndBounds.top - FrameWidth);
+        state = win::PtInRect(&screen, cur) ? 1 : 0;
+    }
+    const int si = m->GetSkinIndex("TOOLBUTTON");
+    PaintItem(si, "TOOLBUTTON", MakeCacheInfo(cache, R.left, R.top), true, state, win::RECT{0, 0, w, h},
+              win::POINT{0, 0}, bmp.get(), m);
+    int imageHeight = 0;
+    const auto images =
+        reinterpret_cast<win::HIMAGELIST>(win::SendMessage(WndHandle, win::TB_GETIMAGELIST, 0, 0));
+    if (images != nullptr && btn.iBitmap >= 0) {
+        int iw = 0, ih = 0;
+        win::ImageList_GetIconSize(images, &iw, &ih);
+        imageHeight = ih;
+        int x = (w - iw) / 2 + shift;
+        if ((btn.fsStyle & win::BTNS_WHOLEDROPDOWN) != 0) {
+            const int mi = m->GetMaskIndex("SCROLLBTNBOTTOM", "GLYPHMASK");
+            if (m->IsValidImgIndex(mi)) {
+                const TsMaskData& arrow = m->Masks[static_cast<std::size_t>(mi)];
+                const int aw = WidthOfImage(arrow), ah = HeightOfImage(arrow);
+                DrawSkinGlyph(bmp.get(), win::POINT{w + shift - aw - 2, (h - ah) / 2 + shift}, state, 1,
+                              arrow, MakeCacheInfo(bmp.get()));
+                x = (w - iw - aw) / 2 + shift;
+            }
+        }
+        win::ImageList_SetBkColor(images, win::CLR_NONE);
+        win::ImageList_Draw(images, btn.iBitmap, bmp->Canvas()->Handle(), x, shift + 4, win::ILD_NORMAL);
+    }
+    char text[256] = {};
+    win::SendMessage(WndHandle, win::TB_GETBUTTONTEXT, static_cast<win::WPARAM>(btn.idCommand),
+                     reinterpret_cast<win::LPARAM>(text));
+    const std::string caption(text);
+    if (!caption.empty()) {
+        fw::TCanvas* c = bmp->Canvas();
+        c->Font()->SetHandle(
+            reinterpret_cast<win::HFONT>(win::SendMessage(WndHandle, win::WM_GETFONT, 0, 0)));
+        c->Brush()->SetStyle(fw::bsClear);
+        win::RECT T{shift + 2, shift + 2 + (imageHeight > 0 ? imageHeight + 2 : 0), w + shift - 2,
+                    h + shift - 2};
+        int textIndex = si;
+        if (state == 0 && m->IsValidSkinIndex(SkinData->SectionIndex) &&
+            m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].GiveOwnFont)
+            textIndex = SkinData->SectionIndex;
+        // Two lines at a space: the first line ends before the first word whose leading text no
+        // longer fits (or before the last word).
+        std::vector<std::size_t> starts{0};
+        for (std::size_t p = caption.find(' '); p != std::string::npos; p = caption.find(' ', p + 1))
+            starts.push_back(p + 1);
+        std::string first, second;
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            const std::string lead = caption.substr(0, starts[i] - 1);
+            if (c->TextWidth(lead) > w || i + 1 == starts.size()) {
+                const std::size_t cut = starts[i - 1];
+                first = cut > 0 ? caption.substr(0, cut - 1) : std::string();
+                second = caption.substr(cut);
+                break;
+            }
+        }
+        if (!first.empty() && !second.empty()) {
+            const int fh = c->TextHeight("A");
+            win::RECT T1{T.left, T.top, T.right, T.top + fh};
+            mvWriteTextEx(c, &first, true, T1, win::DT_CENTER, textIndex, state != 0, m);
+            win::RECT T2{T.left, T.top + fh, T.right, T.bottom};
+            mvWriteTextEx(c, &second, true, T2, win::DT_CENTER | 0x8000, textIndex, state != 0, m);
+        } else {
+            mvWriteTextEx(c, &caption, true, T, 0x8015, textIndex, state != 0, m);
+        }
+    }
+    if (!enabled) BlendTransRectangle(bmp.get(), 0, 0, cache, R, 0.4, 0xFF00FF);
+    win::BitBlt(DC, R.left, R.top, w, h, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+}
+
+void TmvToolBarWnd::MV_WMNCPaint(fw::TMessage& /*Message*/) {
+    if ((win::GetWindowLong(WndHandle, win::GWL_EXSTYLE) & win::WS_EX_CLIENTEDGE) == 0) return;
+    if (Updating()) return;
+    PrepareCache();
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    if (cache == nullptr) return;
+    win::HDC dc = win::GetWindowDC(WndHandle);
+    BitBltBorder(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
+                 (WndExtent.cx - (ClientArea.right - ClientArea.left)) / 2);
+    win::ReleaseDC(WndHandle, dc);
+}
+
+void TmvToolBarWnd::MV_WMPaint(fw::TMessage& Message) {
+    win::PAINTSTRUCT ps;
+    win::BeginPaint(WndHandle, &ps);
+    if (!Updating()) MV_WMPrint(Message);
+    win::EndPaint(WndHandle, &ps);
+}
+
+void TmvToolBarWnd::MV_WMPrint(fw::TMessage& Message) {
+    PrepareCache();
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    if (cache == nullptr) return;
+    std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(cache->Width(), cache->Height());
+    DrawButtons(bmp.get());
+    const bool own = Message.WParam == 0;
+    win::HDC dc = own ? win::GetDC(WndHandle) : reinterpret_cast<win::HDC>(Message.WParam);
+    win::BitBlt(dc, 0, 0, cache->Width() - 2 * FrameWidth, cache->Height() - 2 * FrameWidth,
+                bmp->Canvas()->Handle(), FrameWidth, FrameWidth, win::SRCCOPY);
+    if (own) win::ReleaseDC(WndHandle, dc);
+}
+
+void TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
+    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+        TmvMainWnd::mvWndProc(Message);
+        return;
+    }
+    const win::UINT msg = Message.Msg;
+    if (msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_PARENTUPDATED &&
+        SkinData->GetUpdating()) {
+        SkinData->SetUpdating(false);
+        win::RedrawWindow(WndHandle, nullptr, nullptr, 0x0581);
+        return;
+    }
+    switch (msg) {
+        case win::WM_PAINT:
+            if (win::IsWindowVisible(WndHandle)) {
+                fw::TMessage print{win::WM_PRINT, 0, 0, 0};
+                MV_WMPaint(print);
+                return;
+            }
+            break;
+        case win::WM_ERASEBKGND:
+            Message.Result = 1;
+            return;
+        case win::WM_NCPAINT:
+            MV_WMNCPaint(Message);
+            return;
+        case win::WM_PRINT:
+            MV_WMPrint(Message);
+            return;
+        case win::WM_SIZE:
+        case win::WM_WINDOWPOSCHANGED:
+            SkinData->BackgroundStale = true;
+            break;
+        default:
+            break;
+    }
+    const win::HWND wnd = WndHandle;
+    TmvMainWnd::mvWndProc(Message);
+    if (Detached || !win::IsWindow(wnd)) return;
+    if (msg == win::WM_SIZE || msg == win::WM_WINDOWPOSCHANGED) {
+        win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
+    } else if (msg == win::WM_MOUSEMOVE && DefaultManager != nullptr &&
+               !DefaultManager->HasState(fw::csDesigning) && win::IsWindowEnabled(wnd)) {
+        DefaultManager->SetActiveControl(wnd);
+        // The button under the mouse turns hot (the state is read from the cursor when painted).
+        win::InvalidateRect(wnd, nullptr, win::FALSE);
+    }
+}
+
+}  // namespace skin

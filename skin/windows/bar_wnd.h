@@ -1,0 +1,57 @@
+// The handler of a common-controls tool bar known by its handle: the bar painted entirely by the
+// handler from its section, with skinned buttons (section "TOOLBUTTON"), separators ("DIVIDER"),
+// images, drop-down arrows and captions.
+//
+// The handler of a status bar known by its handle: the bar painted from its section (by default
+// "STATUSBAR") with the panel frames, the dividers between parts and the panel texts; owner-drawn
+// panels of a framework status bar are drawn by the bar's own event over the skinned background.
+#pragma once
+
+#include "framework/vcl/bars.h"
+#include "skin/windows/sb_utils.h"
+
+namespace skin {
+
+class TmvToolBarWnd : public TmvMainWnd {
+    FW_CLASS(TmvToolBarWnd, TmvMainWnd)
+public:
+    using TmvMainWnd::TmvMainWnd;
+    void mvWndProc(fw::TMessage& Message) override;
+
+    void MV_WMPaint(fw::TMessage& Message);
+    void MV_WMNCPaint(fw::TMessage& Message);
+    void MV_WMPrint(fw::TMessage& Message);
+    void PrepareCache();
+    void DrawButtons(fw::TBitmap* Bitmap);
+    void DrawBtn(int Index, const win::RECT& R, win::HDC DC);
+    int Count() const;
+    win::RECT ButtonRect(int Index) const;
+
+    win::RECT ClientArea{};
+    int FrameWidth = 0;
+
+private:
+    bool Updating();
+};
+
+class TmvStatusBarWnd : public TmvMainWnd {
+    FW_CLASS(TmvStatusBarWnd, TmvMainWnd)
+public:
+    TmvStatusBarWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
+                    const std::string& SkinSection, bool Repaint);
+    void mvWndProc(fw::TMessage& Message) override;
+
+    void WMPaint(win::HDC DC);
+    void WMNCPaint(win::HDC DC);
+    void PrepareCache();
+    void PaintPanels();
+    void InternalDrawPanel(int Index, const win::RECT& R);
+    win::RECT PartRect(int Index) const;
+    int PartsCount() const;
+    std::string PartText(int Index) const;
+    bool SimplePanel() const;
+
+    fw::TStatusBar* HostStatusBar = nullptr;
+};
+
+}  // namespace skin
