@@ -43,9 +43,10 @@ report() {
 }
 trap report EXIT
 
-# Tests that may skip here: the thread check exists only in debug builds. Any other skipped test
-# (an on-screen test whose X server or tool is missing, say) fails the run: CI installs them all.
-allowed_skips='WindowBasics.AnotherThreadChangingAWindowStopsADebugBuild'
+# Tests that may skip here: the thread check exists only in debug builds, and file permissions do
+# not hold for the superuser (CI runs as root). Any other skipped test (an on-screen test whose X
+# server or tool is missing, say) fails the run: CI installs them all.
+allowed_skips='WindowBasics.AnotherThreadChangingAWindowStopsADebugBuild|Namespace.UnreadableFolderFailsToEnumerate'
 
 # run_tests <preset>: ctest, then fails on a test that skipped unless it is allowed above.
 run_tests() {
