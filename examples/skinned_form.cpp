@@ -1,13 +1,19 @@
 // A skinned form, written as an application developer writes one: a menu, the standard controls
-// and a skinned label, a skin manager that starts with the Daylight skin, and a "Skin" menu (F2:
-// the next skin) that switches between the skins found in the program's skin folder while the
+// and the library's own skinned controls, a skin manager that starts with the Daylight skin, and a "Skin"
+// menu (F2: the next skin) that switches between the skins found in the program's skin folder while the
 // program runs.
 #include <string>
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/controls/check_box.h"
+#include "skin/controls/gauge.h"
+#include "skin/controls/group_box.h"
 #include "skin/controls/labels.h"
+#include "skin/controls/skinned_button.h"
+#include "skin/controls/skinned_combo.h"
+#include "skin/controls/skinned_edit.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
@@ -19,7 +25,7 @@ class TMainForm : public fw::TForm {
 public:
     explicit TMainForm(fw::TComponent* owner) : fw::TForm(owner) {
         SetCaption("Qorvel example");
-        SetBounds(40, 40, 520, 380);
+        SetBounds(40, 40, 520, 560);
         // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
         // the program (or the XDG data folders, see the README).
         skins_ = new skin::TsSkinManager(this);
@@ -81,6 +87,40 @@ private:
         Place(button, this, 390, 286, 100, 28);
         button->SetCaption("Next skin");
         button->OnClick = fw::TNotifyEvent(this, &TMainForm::NextSkinClick);
+        BuildSkinnedControls();
+    }
+
+    // The library's own controls paint themselves from the skin.
+    void BuildSkinnedControls() {
+        auto* group = new skin::TsGroupBox(this);
+        Place(group, this, 16, 324, 474, 130);
+        group->SetCaption("Library controls");
+        auto* edit = new skin::TsEdit(this);
+        Place(edit, group, 90, 26, 150, 22);
+        edit->SetText("679.8");
+        edit->BoundLabel()->SetCaption("Level:");
+        edit->BoundLabel()->SetActive(true);
+        auto* combo = new skin::TsComboBox(this);
+        Place(combo, group, 260, 26, 196, 22);
+        for (const char* kind : {"Probe", "Pressure group", "Gas group"}) combo->Items()->Add(kind);
+        combo->SetItemIndex(0);
+        auto* check = new skin::TsCheckBox(this);
+        Place(check, group, 16, 58, 130, 20);
+        check->SetCaption("Log frames");
+        check->SetChecked(true);
+        auto* single = new skin::TsRadioButton(this);
+        Place(single, group, 160, 58, 90, 20);
+        single->SetCaption("Single");
+        single->SetChecked(true);
+        auto* cycle = new skin::TsRadioButton(this);
+        Place(cycle, group, 260, 58, 90, 20);
+        cycle->SetCaption("Cycle");
+        auto* gauge = new skin::TsGauge(this);
+        Place(gauge, group, 16, 92, 300, 22);
+        gauge->SetProgress(64);
+        auto* apply = new skin::TsButton(this);
+        Place(apply, group, 340, 88, 116, 28);
+        apply->SetCaption("Apply");
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {

@@ -13,7 +13,14 @@
 
 namespace skin {
 
+// The group box's own caption layout: the bound label of the edits has a type of the same name in
+// the core, so this one keeps to the group box's namespace.
+namespace sgroupbox {
 enum TsCaptionLayout { clTopLeft, clTopCenter, clTopRight };
+}  // namespace sgroupbox
+using sgroupbox::clTopCenter;
+using sgroupbox::clTopLeft;
+using sgroupbox::clTopRight;
 
 class TsGroupBox : public fw::TGroupBox {
     FW_CLASS(TsGroupBox, fw::TGroupBox)
@@ -24,6 +31,7 @@ public:
     void WndProc(fw::TMessage& Message) override;
     void AdjustClientRect(win::RECT& R) override;
 
+    using TsCaptionLayout = sgroupbox::TsCaptionLayout;
     TsCaptionLayout CaptionLayout() const { return captionLayout_; }
     void SetCaptionLayout(TsCaptionLayout Value);
     int CaptionYOffset() const { return captionYOffset_; }

@@ -238,7 +238,7 @@ TEST_F(GroupBoxTest, CaptionBoxFollowsTheLayout) {
     const int w = CaptionWidth(g);
     ASSERT_GT(w, 10);
     struct Case {
-        TsCaptionLayout layout;
+        sgroupbox::TsCaptionLayout layout;
         int left;
     } cases[] = {{clTopLeft, 6}, {clTopCenter, (200 - w - 10) / 2}, {clTopRight, 200 - w - 14}};
     for (const Case& c : cases) {
