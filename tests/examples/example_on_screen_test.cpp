@@ -1,10 +1,12 @@
 // The example program in its own process on a private X server: it comes up with the Daylight
 // skin found beside it, F2 switches it to the diagnostic skin (its caption then carries the
-// diagnostic colour code) and back, and the window manager's close request ends it cleanly.
+// diagnostic colour code), then to the dark Nightfall and back to Daylight, and the window manager's
+// close request ends it cleanly.
 // Screenshots: <build>/screenshots/example_<skin>.png.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -59,6 +61,19 @@ protected:
         return false;
     }
 
+    // The mean brightness (0..255) of the pixels inside `r`: a light skin's frame and form lie well
+    // above the middle, a dark skin's well below.
+    static int Brightness(const Screenshot& shot, const win::RECT& r) {
+        std::uint64_t sum = 0, count = 0;
+        for (int y = std::max(0, r.top); y < std::min(shot.height, r.bottom); ++y)
+            for (int x = std::max(0, r.left); x < std::min(shot.width, r.right); ++x) {
+                const std::uint32_t p = shot.At(x, y);
+                sum += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+                count += 3;
+            }
+        return count ? static_cast<int>(sum / count) : 0;
+    }
+
     Xvfb xvfb_;
     std::unique_ptr<OtherClient> other_;
     pid_t pid_ = 0;
@@ -77,7 +92,7 @@ TEST_F(ExampleOnScreen, StartsSkinnedAndSwitchesSkinsWithF2) {
     auto daylight = [&](const char* name) {
         return Shoot(id, name, &shot, &r) && !DiagnosticCaption(shot, r) &&
                ColoursIn(shot, win::RECT{r.left, r.top, r.right, r.top + 30}).size() >= 6 &&
-               ColoursIn(shot, r).size() >= 12;
+               ColoursIn(shot, r).size() >= 12 && Brightness(shot, r) > 128;
     };
     ASSERT_TRUE(PumpUntil([&] { return daylight("daylight"); }, 30000))
         << "the example does not show Daylight";
@@ -97,9 +112,19 @@ TEST_F(ExampleOnScreen, StartsSkinnedAndSwitchesSkinsWithF2) {
     EXPECT_TRUE(
         PumpUntil([&] { return Shoot(id, "diagnostic", &shot, &r) && DiagnosticCaption(shot, r); }, 30000))
         << "F2 did not switch to the diagnostic skin";
+    // The skins come in the order of their names: Daylight, Diagnostic, Nightfall, then round again.
+    ASSERT_EQ(RunTool({"xdotool", "key", "F2"}).exitCode, 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return Shoot(id, "nightfall", &shot, &r) && !DiagnosticCaption(shot, r) &&
+                   ColoursIn(shot, win::RECT{r.left, r.top, r.right, r.top + 30}).size() >= 6 &&
+                   ColoursIn(shot, r).size() >= 12 && Brightness(shot, r) < 100;
+        },
+        30000))
+        << "a second F2 did not switch to Nightfall";
     ASSERT_EQ(RunTool({"xdotool", "key", "F2"}).exitCode, 0);
     EXPECT_TRUE(PumpUntil([&] { return daylight("daylight_again"); }, 30000))
-        << "a second F2 did not switch back";
+        << "a third F2 did not switch back to Daylight";
 
     // The window manager's close request ends the program with status 0.
     XEvent e{};
