@@ -49,6 +49,9 @@ void ClearCache() {
 
 namespace {
 
+// The skin command a drop-down button gets when its menu paints its first item.
+constexpr int kMenuPaintingCmd = 675;
+
 // Frees the cache and the extra line's glyph when the program ends.
 struct CacheFinalizer {
     ~CacheFinalizer() {
@@ -627,6 +630,17 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     const bool enabled = item->Enabled();
     const bool hot = enabled && (state & (fw::odSelected | fw::odHotLight)) != 0;
     const bool selected = enabled && (state & fw::odSelected) != 0;
+
+    // A drop-down button's menu is on screen: the hints the button switched off come back, and the
+    // button is told once that its menu is painting (no control of the library acts on it).
+    if (TempControl != nullptr) {
+        if (ShowHintStored && fw::Application != nullptr) {
+            fw::Application->SetShowHint(AppShowHint);
+            ShowHintStored = false;
+        }
+        SendAMessage(TempControl, kMenuPaintingCmd, 0);
+        TempControl = nullptr;
+    }
 
     win::HWND menuWnd = IsNT ? win::WindowFromDC(aCanvas->Handle()) : nullptr;
     win::RECT r{};

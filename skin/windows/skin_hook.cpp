@@ -115,6 +115,18 @@ bool AddSupportedForm(win::HWND Wnd, const win::CREATESTRUCT* CreateStruct) {
     auto* provider = new TmvProvider(form);
     mvSupportedList->Add(provider);
     provider->InitForm(form);
+    // The children of an MDI form are skinned with it, each by a handler of its own.
+    if (form->FormStyle() == fw::fsMDIForm) {
+        for (int i = 0; i < form->MDIChildCount(); ++i) {
+            fw::TCustomForm* child = form->MDIChildren(i);
+            if (child == nullptr || GetBoolMsg(child->Handle(), SKC_ISSKINNED) ||
+                GetBoolMsg(child->Handle(), SKC_GETPROVIDER) || FindFormInList(child->Handle()) != nullptr)
+                continue;
+            auto* childProvider = new TmvProvider(child);
+            mvSupportedList->Add(childProvider);
+            childProvider->InitForm(child);
+        }
+    }
     return true;
 }
 
@@ -166,6 +178,10 @@ fw::TCustomForm* FindFormOnScreen(win::HWND Wnd) {
         fw::TCustomForm* f = fw::Screen->CustomForms(i);
         if (f == nullptr || f->HasState(fw::csDestroying)) continue;
         if (f->HandleAllocated() && f->Handle() == Wnd) return f;
+        if (f->FormStyle() == fw::fsMDIForm)
+            for (int c = 0; c < f->MDIChildCount(); ++c)
+                if (fw::TCustomForm* child = f->MDIChildren(c); child != nullptr && child->Handle() == Wnd)
+                    return child;
     }
     return nullptr;
 }

@@ -14,6 +14,8 @@
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "skin/forms/menus.h"
+#include "skin/graphics/blending.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -169,6 +171,48 @@ TEST_F(SkinnedSpeedButtonTest, HintsComeBackWhenTheMenuSwallowsTheRelease) {
     menu = nullptr;
     EXPECT_EQ(b->DropdownMenu(), nullptr);
     MouseUp(Screen(b, b->Width() - 4, kH / 2));
+}
+
+// The skinned menu's first painted item gives the hints back while the menu is still open (the
+// application's own setting, on or off) and lets go of the button; the menu's close leaves them so.
+TEST_F(SkinnedSpeedButtonTest, MenuPaintingGivesTheHintsBack) {
+    auto* item = new fw::TMenuItem(menu);
+    item->SetCaption("Start");
+    menu->Items()->Add(item);
+    for (const bool hints : {true, false}) {
+        SCOPED_TRACE(hints);
+        auto* b = Add(20, 20);
+        b->SetButtonStyle(fw::tbsDropDown);
+        b->SetDropdownMenu(menu);
+        bool hintsAfterPaint = !hints, storedAfterPaint = true;
+        fw::TControl* tempAfterPaint = b;
+        menu->onOpen = [&] {
+            std::unique_ptr<fw::TBitmap> canvas = CreateBmp32(120, 24);
+            manager->SkinableMenus()->sAdvancedDrawItem(item, canvas->Canvas(), win::RECT{0, 0, 120, 24}, 0);
+            hintsAfterPaint = fw::Application->ShowHint();
+            storedAfterPaint = ShowHintStored;
+            tempAfterPaint = TempControl;
+            // Later items change nothing: the program may switch hints off while the menu is open.
+            fw::Application->SetShowHint(false);
+            manager->SkinableMenus()->sAdvancedDrawItem(item, canvas->Canvas(), win::RECT{0, 0, 120, 24}, 0);
+            EXPECT_FALSE(fw::Application->ShowHint());
+            fw::Application->SetShowHint(hintsAfterPaint);
+        };
+        fw::Application->SetShowHint(hints);
+        MouseDown(Screen(b, 10, kH / 2));
+        MouseUp(Screen(b, 10, kH / 2));
+        ASSERT_EQ(menu->opened, 1);
+        EXPECT_EQ(menu->tempControl, b);
+        EXPECT_FALSE(menu->hintsWhileOpen);
+        EXPECT_EQ(hintsAfterPaint, hints);
+        EXPECT_FALSE(storedAfterPaint);
+        EXPECT_EQ(tempAfterPaint, nullptr);
+        EXPECT_EQ(fw::Application->ShowHint(), hints);
+        EXPECT_EQ(TempControl, nullptr);
+        menu->opened = 0;
+        delete b;
+        Process();
+    }
 }
 
 TEST_F(SkinnedSpeedButtonTest, FormDescriptionRoundTrips) {

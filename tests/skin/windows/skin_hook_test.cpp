@@ -7,6 +7,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/skin_provider.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/mnu_wnd.h"
 #include "skin/windows/skin_hook.h"
@@ -91,6 +92,66 @@ TEST_F(SkinHookTest, SkipListAndRulesAreObeyed) {
     Pump();
     EXPECT_FALSE(GetBoolMsg(form->Handle(), SKC_ISSKINNED));
     delete form;
+}
+
+class MdiChildForm : public fw::TForm {
+    FW_CLASS(MdiChildForm, fw::TForm)
+public:
+    explicit MdiChildForm(fw::TComponent* owner) : fw::TForm(owner) { SetFormStyle(fw::fsMDIChild); }
+};
+
+// An MDI form taken in by handle brings its children along; a child with a provider of its own
+// keeps it, and a child offered again gets no second handler.
+TEST_F(SkinHookTest, MdiFormTakesInItsChildren) {
+    struct Case {
+        const char* name;
+        int children;
+        bool firstHasProvider;
+    };
+    for (const Case& c : {Case{"no children", 0, false}, Case{"two children", 2, false},
+                          Case{"one child already skinned", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        auto* parent = new fw::TForm(fw::Application);
+        parent->SetTag(-98);  // kept from the hook while its children are made
+        parent->SetFormStyle(fw::fsMDIForm);
+        parent->SetBounds(20, 20, 500, 400);
+        fw::Application->SetMainForm(parent);
+        parent->Show();
+        std::vector<fw::TForm*> kids;
+        for (int i = 0; i < c.children; ++i) {
+            auto* kid = new MdiChildForm(parent);
+            kid->SetBounds(10 + 30 * i, 10 + 30 * i, 150, 100);
+            if (i == 0 && c.firstHasProvider) {
+                kid->HandleNeeded();
+                new TsSkinProvider(kid);
+            }
+            kid->Show();
+            kids.push_back(kid);
+        }
+        Pump();
+        ASSERT_EQ(parent->MDIChildCount(), c.children);
+        ASSERT_EQ(Providers(), 0);
+        for (int i = 0; i < c.children; ++i)
+            ASSERT_EQ(GetBoolMsg(kids[i]->Handle(), SKC_ISSKINNED), i == 0 && c.firstHasProvider);
+
+        parent->SetTag(0);
+        EXPECT_TRUE(AddSupportedForm(parent->Handle(), nullptr));
+        const int byHandle = 1 + c.children - (c.firstHasProvider ? 1 : 0);
+        EXPECT_EQ(Providers(), byHandle);
+        win::RedrawWindow(parent->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
+        Pump();
+        EXPECT_TRUE(GetBoolMsg(parent->Handle(), SKC_ISSKINNED));
+        for (fw::TForm* kid : kids) {
+            EXPECT_TRUE(GetBoolMsg(kid->Handle(), SKC_ISSKINNED));
+            EXPECT_FALSE(AddSupportedForm(kid->Handle(), nullptr));
+        }
+        EXPECT_FALSE(AddSupportedForm(parent->Handle(), nullptr));
+        EXPECT_EQ(Providers(), byHandle);
+        delete parent;
+        fw::Application->SetMainForm(nullptr);
+        EXPECT_EQ(Providers(), 0);
+    }
 }
 
 TEST_F(SkinHookTest, PopupMenusGetOneHandlerEach) {
