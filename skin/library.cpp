@@ -10,6 +10,7 @@
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/splitter.h"
+#include "skin/compound/status_bar.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_routines.h"
@@ -114,6 +115,7 @@ void SkinLibraryStartup() {
     RegisterSkinnedCompounds();
     RegisterGauge();
     RegisterSplitter();
+    RegisterStatusBar();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();
