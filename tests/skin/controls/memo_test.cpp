@@ -7,6 +7,7 @@
 
 #include "framework/vcl/forms.h"
 #include "skin/compound/memo.h"
+#include "skin/controls/labels.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/windows/sb_utils.h"
@@ -83,6 +84,31 @@ TEST_F(MemoTest, RemovingTheSkinDetachesTheHandler) {
     Process();
     EXPECT_EQ(nullptr, memo->ScrollHandler());
     EXPECT_NE(kEdit, At(0, memo->Height() / 2).section);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// A disabled memo takes its bound label with it only while it dims (dkBlended).
+TEST_F(MemoTest, DisabledKindDecidesTheLabelsState) {
+    struct Case {
+        TsDisabledKind kind;
+        bool labelEnabled;
+    } cases[] = {{dkBlended, false}, {0, true}};
+    memo->BoundLabel()->SetCaption("Notes");
+    memo->BoundLabel()->SetActive(true);
+    ASSERT_NE(nullptr, memo->BoundLabel()->TheLabel());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        memo->SetEnabled(true);
+        memo->SetDisabledKind(c.kind);
+        memo->SetEnabled(false);
+        Process();
+        EXPECT_EQ(c.labelEnabled, memo->BoundLabel()->TheLabel()->Enabled());
+    }
 }
 
 }  // namespace

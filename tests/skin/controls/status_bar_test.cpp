@@ -117,3 +117,30 @@ TEST_F(StatusBarTest, OwnerDrawnPanelIsPaintedByItsEvent) {
 
 }  // namespace
 }  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// A simple bar shows its text over the whole bar framed by the panel mask, the grip kept.
+TEST_F(StatusBarTest, SimpleBarIsOneFramedPanel) {
+    bar->SetSimplePanel(true);
+    bar->SkinData()->Invalidate();
+    const DiagPixel left = At(1, kBarHeight / 2);
+    EXPECT_EQ(kStatusBar, left.section);
+    EXPECT_EQ(diag::L, left.piece);
+    EXPECT_EQ(kPanelMask, left.key);
+    EXPECT_EQ(kPanelMask, At(150, kBarHeight / 2).key);  // no divider at the first panel's edge
+    EXPECT_EQ(kGripImage, At(kBarWidth - 3, kBarHeight - 3).key);
+}
+
+// Without the skin the bar no longer paints the panel mask.
+TEST_F(StatusBarTest, RemovingTheSkinReturnsTheNativeLook) {
+    manager->SetActive(false);
+    Process();
+    win::RedrawWindow(bar->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    EXPECT_NE(kStatusBar, At(1, kBarHeight / 2).section);
+}
+
+}  // namespace
+}  // namespace qorvel::test
