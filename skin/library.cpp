@@ -7,9 +7,11 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/memo.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/splitter.h"
+#include "skin/compound/status_bar.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_routines.h"
@@ -114,6 +116,8 @@ void SkinLibraryStartup() {
     RegisterSkinnedCompounds();
     RegisterGauge();
     RegisterSplitter();
+    RegisterStatusBar();
+    RegisterMemo();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();
