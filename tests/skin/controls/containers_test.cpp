@@ -440,5 +440,34 @@ TEST_F(RadioGroupTest, SelectionIsClampedAndMayBeRefused) {
     EXPECT_EQ(group->ItemIndex(), 2);
 }
 
+TEST_F(RadioGroupTest, ButtonsPaintTheSkinsRadioImages) {
+    constexpr int kRadioChecked = 25, kRadioUnchecked = 26;
+    const int section = manager->GetSkinIndex("RADIOBUTTON");
+    ASSERT_GE(section, 0);
+    manager->Sections[static_cast<std::size_t>(section)].FadingEnabled = false;
+    auto* group = new TsRadioGroup(form);
+    group->SetBounds(10, 10, 200, 140);
+    group->SetParent(form);
+    for (const char* s : {"", ""}) group->Items()->Add(s);
+    group->SetItemIndex(1);
+    MoveMouse(ClientPoint(form->Handle(), 440, 330));
+    Process();
+    // The 16 x 16 box sits Margin (2) from the left, centred vertically; its middle is the image.
+    for (int i = 0; i < 2; ++i) {
+        TsGroupButton* b = group->Buttons(i);
+        ASSERT_TRUE(b->SkinData()->Skinned());
+        EXPECT_EQ(b->SkinData()->SkinSection(), "RADIOBUTTON");
+        const int x = 2 + 8, y = (b->Height() - 16) / 2 + 8;
+        EXPECT_EQ(At(b, x, y), Diag(kGlobalInfo, 0, diag::Whole, i == 1 ? kRadioChecked : kRadioUnchecked))
+            << i;
+    }
+    // Hovered, the button shows the hot image.
+    TsGroupButton* first = group->Buttons(0);
+    const int y = (first->Height() - 16) / 2 + 8;
+    MoveMouse(ClientPoint(first->Handle(), 10, y));
+    EXPECT_EQ(At(first, 10, y), Diag(kGlobalInfo, 1, diag::Whole, kRadioUnchecked));
+    MoveMouse(ClientPoint(form->Handle(), 440, 330));
+}
+
 }  // namespace
 }  // namespace qorvel::test
