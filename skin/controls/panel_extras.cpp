@@ -113,6 +113,7 @@ TsColorsPanel::~TsColorsPanel() = default;
 
 void TsColorsPanel::Loaded() {
     TsPanel::Loaded();
+    if (itemIndex_ < -1 || itemIndex_ >= rowCount_ * colCount_) itemIndex_ = -1;
     GenerateColors();
 }
 
@@ -172,6 +173,11 @@ void TsColorsPanel::SetGeometry(int& Field, int Value) {
 }
 
 void TsColorsPanel::SetItemIndex(int Value) {
+    // Read from a description before the grid's size: kept as it stands until the grid is built.
+    if (HasState(fw::csLoading)) {
+        itemIndex_ = Value;
+        return;
+    }
     if (itemIndex_ >= colors_->Count()) itemIndex_ = -1;
     // A value beyond the swatches selects nothing rather than a swatch that does not exist.
     if (Value < -1 || Value >= static_cast<int>(items_.size())) Value = -1;

@@ -607,6 +607,16 @@ TEST_F(ContainerTest, PanelRelativesComeFromFormDescriptions) {
     ASSERT_EQ(std->Items().size(), 3u);
     EXPECT_EQ(std->Items()[1].Color, 0x00605040);
     EXPECT_EQ(std->Items()[2].Color, 0x00FFFFFF);
+    // A selection in a grid larger than the default survives a round trip.
+    std->SetRowCount(4);
+    std->SetItemIndex(11);
+    fw::TForm again(nullptr);
+    fw::ReadComponentFromText(&again, fw::WriteComponentToText(&loaded), "again.form");
+    auto* copy = dynamic_cast<TsStdColorsPanel*>(again.FindComponent("S"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ItemIndex(), 11);
+    EXPECT_TRUE(copy->Items()[11].Selected);
+    EXPECT_EQ(copy->ColorValue(), 0x00FFFFFFu);
 }
 
 }  // namespace
