@@ -510,6 +510,15 @@ TEST_F(ContainerTest, DragBarMovesItsFormWithTheMouse) {
     EXPECT_EQ(owner->Left(), left + 40);
     EXPECT_EQ(owner->Top(), top + 30);
     EXPECT_EQ(ups, 1) << "the bar reports the release the move consumed";
+    // The bar takes the caption colour of the application's state.
+    struct Case {
+        win::WPARAM active;
+        fw::TColor colour;
+    } states[] = {{0, fw::clInactiveCaption}, {1, fw::clActiveCaption}};
+    for (const Case& c : states) {
+        win::SendMessage(bar->Handle(), win::WM_ACTIVATEAPP, c.active, 0);
+        EXPECT_EQ(bar->Color(), c.colour) << c.active;
+    }
     delete owner;
     Process();
 }
