@@ -8,6 +8,7 @@
 #include "skin/controls/container_paint.h"
 #include "skin/controls/frame_adapter.h"
 #include "skin/controls/group_box.h"
+#include "skin/controls/panel_extras.h"
 #include "skin/controls/radio_group.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/messages.h"
@@ -53,7 +54,8 @@ const char* SectionOfBevel(fw::TBevelCut bevel) {
 }  // namespace
 
 void RegisterSkinnedContainers() {
-    fw::RegisterClasses<TsPanel, TsContainer, TsGroupBox, TsRadioGroup, TsFrameAdapter>();
+    fw::RegisterClasses<TsPanel, TsContainer, TsGroupBox, TsRadioGroup, TsFrameAdapter, TsDragBar, TsGrip,
+                        TsColorsPanel, TsStdColorsPanel>();
 }
 
 TsPanel::TsPanel(fw::TComponent* AOwner)

@@ -11,13 +11,20 @@ namespace skin {
 
 // ---- TsGroupButton -----------------------------------------------------------------------------------
 
-TsGroupButton::TsGroupButton(TsRadioGroup* Group) : TGroupButtonBase(Group), group_(Group) {
+TsGroupButton::TsGroupButton(TsRadioGroup* Group) : TsRadioButton(Group), group_(Group) {
+    SkinData()->SetSkinManager(Group->SkinData()->GetSkinManager());
+    SkinData()->SetSkinSection("RADIOBUTTON");
+    SetShowFocus(true);
+    // The group places and sizes its buttons; a button never sizes itself to its text.
+    SetAutoSize(false);
     group_->buttons_.push_back(this);
     SetVisible(false);
     SetEnabled(Group->Enabled());
     SetParentShowHint(false);
     OnClick = fw::TNotifyEvent(group_, &TsRadioGroup::ButtonClick);
     SetTabStop(false);
+    SkinData()->SetCustomFont(Group->SkinData()->CustomFont());
+    SetAnimatEvents(Group->AnimatEvents());
     SetParent(Group);
 }
 
@@ -36,20 +43,20 @@ void TsGroupButton::ButtonClicked() {
     if (inClick_ || inCanModify_ || (ComponentState() & fw::csLoading) != 0) return;
     TFlagGuard guard(inClick_);
     try {
-        if (CanModify()) TGroupButtonBase::ButtonClicked();
+        if (CanModify()) TsRadioButton::ButtonClicked();
     } catch (...) {
         fw::Application->HandleException(this);
     }
 }
 
 void TsGroupButton::KeyPress(char& Key) {
-    TGroupButtonBase::KeyPress(Key);
+    TsRadioButton::KeyPress(Key);
     group_->KeyPress(Key);
     if ((Key == 8 || Key == ' ') && !CanModify()) Key = 0;
 }
 
 void TsGroupButton::KeyDown(win::WORD& Key, fw::TShiftState Shift) {
-    TGroupButtonBase::KeyDown(Key, Shift);
+    TsRadioButton::KeyDown(Key, Shift);
     group_->KeyDown(Key, Shift);
 }
 
@@ -143,6 +150,8 @@ void TsRadioGroup::ArrangeButtons() {
     const int topMargin = tm.tmHeight + 1 + (free % perCol) / 2;
     for (int i = 0; i < count; ++i) {
         TsGroupButton* b = Buttons(i);
+        b->SkinData()->SetSkinManager(SkinData()->GetSkinManager());
+        b->SetBiDiMode(BiDiMode());
         int x = (i / perCol) * buttonWidth + 8;
         if (b->UseRightToLeftAlignment()) x = (i / perCol) * buttonWidth + buttonWidth - b->Width() + 8;
         b->SetBounds(x, (i % perCol) * buttonHeight + topMargin, buttonWidth, buttonHeight);
@@ -173,7 +182,10 @@ void TsRadioGroup::WndProc(fw::TMessage& Message) {
     TsGroupBox::WndProc(Message);
     switch (Message.Msg) {
         case fw::CM_ENABLEDCHANGED:
-            for (TsGroupButton* b : buttons_) b->SetEnabled(Enabled());
+            for (TsGroupButton* b : buttons_) {
+                b->SetEnabled(Enabled());
+                b->SkinData()->BackgroundStale = true;
+            }
             break;
         case fw::CM_FONTCHANGED:
         case win::WM_SIZE:

@@ -8,6 +8,7 @@
 
 #include "framework/rtl/classes.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/controls/check_box.h"
 #include "skin/controls/fade.h"
 #include "skin/controls/group_box.h"
 
@@ -15,19 +16,16 @@ namespace skin {
 
 using TmvIndexChangingEvent = fw::TMethod<void(fw::TObject* Sender, int NewIndex, bool& AllowChange)>;
 
-// The radio button a group button is made of. The skinned radio button takes this place once it
-// is part of the library; until then the framework's radio button serves.
-using TGroupButtonBase = fw::TRadioButton;
-
 class TsRadioGroup;
 
-class TsGroupButton : public TGroupButtonBase {
-    FW_CLASS(TsGroupButton, TGroupButtonBase)
+// One skinned radio button of a radio group; a click or the space key asks the group first.
+class TsGroupButton : public TsRadioButton {
+    FW_CLASS(TsGroupButton, TsRadioButton)
 public:
     explicit TsGroupButton(TsRadioGroup* Group);
     ~TsGroupButton() override;
     // Asks the group whether this button may take the selection.
-    bool CanModify();
+    bool CanModify() override;
 
 protected:
     void ButtonClicked() override;

@@ -13,6 +13,7 @@
 #include "skin/controls/frame_adapter.h"
 #include "skin/controls/group_box.h"
 #include "skin/controls/panel.h"
+#include "skin/controls/panel_extras.h"
 #include "skin/controls/radio_group.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
@@ -20,6 +21,7 @@
 #include "skin/core/vcl_utils.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/windows/window_skin_fixture.h"
+#include "tests/support/idle_script.h"
 
 namespace qorvel::test {
 namespace {
@@ -438,6 +440,192 @@ TEST_F(RadioGroupTest, SelectionIsClampedAndMayBeRefused) {
     group->Items()->Delete(3);
     EXPECT_EQ(group->ButtonCount(), 3);
     EXPECT_EQ(group->ItemIndex(), 2);
+}
+
+TEST_F(RadioGroupTest, ButtonsPaintTheSkinsRadioImages) {
+    constexpr int kRadioChecked = 25, kRadioUnchecked = 26;
+    const int section = manager->GetSkinIndex("RADIOBUTTON");
+    ASSERT_GE(section, 0);
+    manager->Sections[static_cast<std::size_t>(section)].FadingEnabled = false;
+    auto* group = new TsRadioGroup(form);
+    group->SetBounds(10, 10, 200, 140);
+    group->SetParent(form);
+    for (const char* s : {"", ""}) group->Items()->Add(s);
+    group->SetItemIndex(1);
+    MoveMouse(ClientPoint(form->Handle(), 440, 330));
+    Process();
+    // The 16 x 16 box sits Margin (2) from the left, centred vertically; its middle is the image.
+    for (int i = 0; i < 2; ++i) {
+        TsGroupButton* b = group->Buttons(i);
+        ASSERT_TRUE(b->SkinData()->Skinned());
+        EXPECT_EQ(b->SkinData()->SkinSection(), "RADIOBUTTON");
+        const int x = 2 + 8, y = (b->Height() - 16) / 2 + 8;
+        EXPECT_EQ(At(b, x, y), Diag(kGlobalInfo, 0, diag::Whole, i == 1 ? kRadioChecked : kRadioUnchecked))
+            << i;
+    }
+    // Hovered, the button shows the hot image.
+    TsGroupButton* first = group->Buttons(0);
+    const int y = (first->Height() - 16) / 2 + 8;
+    MoveMouse(ClientPoint(first->Handle(), 10, y));
+    EXPECT_EQ(At(first, 10, y), Diag(kGlobalInfo, 1, diag::Whole, kRadioUnchecked));
+    MoveMouse(ClientPoint(form->Handle(), 440, 330));
+}
+
+// ---- Drag bar and colour panels -----------------------------------------------------------------------
+
+TEST_F(ContainerTest, DragBarMovesItsFormWithTheMouse) {
+    const std::string text =
+        "object Form1: TForm\n  Left = 60\n  Top = 50\n  Width = 300\n  Height = 200\n"
+        "  object Bar: TsDragBar\n    Caption = 'Title'\n  end\nend\n";
+    auto* owner = new fw::TForm(fw::Application);
+    fw::ReadComponentFromText(owner, text, "drag.form");
+    auto* bar = dynamic_cast<TsDragBar*>(owner->FindComponent("Bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->DraggedControl(), owner);
+    EXPECT_EQ(bar->Align(), fw::alTop);
+    EXPECT_EQ(bar->Height(), 20);
+    EXPECT_EQ(bar->SkinData()->CtrlCode, 56);
+    owner->Show();
+    Process();
+    const int left = owner->Left(), top = owner->Top();
+    const win::POINT grab = ClientPoint(bar->Handle(), 100, 10);
+    const win::POINT drop{grab.x + 40, grab.y + 30};
+    int ups = 0;
+    struct Counter {
+        int* ups;
+        void Up(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int) { ++*ups; }
+    } counter{&ups};
+    bar->OnMouseUp = fw::TMouseEvent(&counter, &Counter::Up);
+    MoveMouse(grab);
+    win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, grab);
+    {
+        Script script;
+        script.Then([drop] { win::presenter::MouseMove(drop); });
+        script.Then(
+            [drop] { win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, false, drop); });
+        Process();
+        EXPECT_FALSE(script.overran);
+    }
+    Process();
+    EXPECT_EQ(owner->Left(), left + 40);
+    EXPECT_EQ(owner->Top(), top + 30);
+    EXPECT_EQ(ups, 1) << "the bar reports the release the move consumed";
+    // The bar takes the caption colour of the application's state.
+    struct Case {
+        win::WPARAM active;
+        fw::TColor colour;
+    } states[] = {{0, fw::clInactiveCaption}, {1, fw::clActiveCaption}};
+    for (const Case& c : states) {
+        win::SendMessage(bar->Handle(), win::WM_ACTIVATEAPP, c.active, 0);
+        EXPECT_EQ(bar->Color(), c.colour) << c.active;
+    }
+    delete owner;
+    Process();
+}
+
+TEST_F(ContainerTest, ColourSwatchesLieOnTheGrid) {
+    auto* colours = new TsColorsPanel(form);
+    struct Case {
+        int width, height, margin, columns, rows, item;
+        win::RECT expected;
+    } cases[] = {
+        {21, 21, 6, 5, 2, 0, {6, 6, 27, 27}},      // the defaults: first at (6, 6)
+        {21, 21, 6, 5, 2, 6, {33, 33, 54, 54}},    // second row, second column, pitch 27
+        {21, 21, 6, 5, 2, 9, {114, 33, 135, 54}},  // the last of ten
+        {10, 16, 2, 3, 4, 11, {26, 56, 36, 72}},   // row by row: item 11 is row 3, column 2
+        {30, 12, 0, 1, 3, 2, {0, 24, 30, 36}},     // no margin
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        colours->SetItemWidth(c.width);
+        colours->SetItemHeight(c.height);
+        colours->SetItemMargin(c.margin);
+        colours->SetColCount(c.columns);
+        colours->SetRowCount(c.rows);
+        ASSERT_EQ(colours->Items().size(), static_cast<std::size_t>(c.columns * c.rows));
+        const TsColorItem& item = colours->Items()[static_cast<std::size_t>(c.item)];
+        EXPECT_EQ(item.Index, c.item);
+        EXPECT_EQ(item.R.left, c.expected.left);
+        EXPECT_EQ(item.R.top, c.expected.top);
+        EXPECT_EQ(item.R.right, c.expected.right);
+        EXPECT_EQ(item.R.bottom, c.expected.bottom);
+        EXPECT_GE(colours->Count(), c.columns * c.rows) << "the list grows to fill the grid";
+    }
+    // Colour lines: red, green, blue digits; the rest of the line ignored; bad text is black.
+    colours->SetColCount(5);
+    colours->SetRowCount(2);
+    fw::TStringList lines;
+    for (const char* s : {"FF8000 orange", "00ff00", "zz1234", "0000FF blue"}) lines.Add(s);
+    colours->SetColors(&lines);
+    const fw::TColor expected[] = {0x000080FF, 0x0000FF00, 0, 0x00FF0000};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(colours->Items()[static_cast<std::size_t>(i)].Color, expected[i]) << i;
+    EXPECT_EQ(colours->Items()[4].Color, 0x00FFFFFFu) << "missing lines are white";
+}
+
+class ColoursPanelTest : public ContainerTest {
+public:
+    void Changed(fw::TObject* sender) { changes.push_back(static_cast<TsColorsPanel*>(sender)->ItemIndex()); }
+    std::vector<int> changes;
+};
+
+TEST_F(ColoursPanelTest, ClickSelectsTheSwatchAndTellsOfTheChange) {
+    auto* colours = new TsColorsPanel(form);
+    colours->SetBounds(20, 20, 180, 90);
+    colours->SetParent(form);
+    fw::TStringList lines;
+    for (const char* s : {"FF0000", "00FF00", "0000FF", "FFFF00", "00FFFF"}) lines.Add(s);
+    colours->SetColors(&lines);
+    colours->OnChange = fw::TNotifyEvent(this, &ColoursPanelTest::Changed);
+    Process();
+    EXPECT_EQ(colours->ColorValue(), 0x00FFFFFFu) << "nothing selected reads as white";
+    // Swatch 1 spans 33..54; the zones overlap in the margins, where the lower number wins.
+    struct Case {
+        int x, y, selected;
+    } clicks[] = {{40, 10, 1}, {28, 10, 0}, {30, 40, 5}, {170, 80, -1}, {2, 2, 0}};
+    for (const Case& c : clicks) {
+        Click(ClientPoint(colours->Handle(), c.x, c.y));
+        EXPECT_EQ(colours->ItemIndex(), c.selected) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(changes, (std::vector<int>{1, 0, 5, -1, 0}));
+    EXPECT_TRUE(colours->Items()[0].Selected);
+    EXPECT_FALSE(colours->Items()[1].Selected);
+    EXPECT_EQ(colours->ColorValue(), 0x000000FFu);
+    // The same swatch again changes nothing.
+    Click(ClientPoint(colours->Handle(), 10, 10));
+    EXPECT_EQ(changes.size(), 5u);
+    // On screen: the swatch's colour, framed white then black.
+    EXPECT_EQ(WindowPixel(colours->Handle(), 15, 15), 0x000000FFu);
+    EXPECT_EQ(WindowPixel(colours->Handle(), 5, 15), 0x00FFFFFFu);
+    EXPECT_EQ(WindowPixel(colours->Handle(), 4, 15), 0x00000000u);
+}
+
+TEST_F(ContainerTest, PanelRelativesComeFromFormDescriptions) {
+    const std::string text =
+        "object Form1: TForm\n  object G: TsGrip\n  end\n  object S: TsStdColorsPanel\n    ColCount = 3\n"
+        "    RowCount = 1\n    Colors.Strings = (\n      '102030'\n      '405060')\n  end\nend\n";
+    fw::TForm loaded(nullptr);
+    fw::ReadComponentFromText(&loaded, text, "relatives.form");
+    auto* grip = dynamic_cast<TsGrip*>(loaded.FindComponent("G"));
+    auto* std = dynamic_cast<TsStdColorsPanel*>(loaded.FindComponent("S"));
+    ASSERT_NE(grip, nullptr);
+    ASSERT_NE(std, nullptr);
+    EXPECT_EQ(grip->Width(), 20);
+    EXPECT_EQ(grip->Height(), 20);
+    EXPECT_EQ(grip->SkinData()->SkinSection(), "CHECKBOX");
+    ASSERT_EQ(std->Items().size(), 3u);
+    EXPECT_EQ(std->Items()[1].Color, 0x00605040);
+    EXPECT_EQ(std->Items()[2].Color, 0x00FFFFFF);
+    // A selection in a grid larger than the default survives a round trip.
+    std->SetRowCount(4);
+    std->SetItemIndex(11);
+    fw::TForm again(nullptr);
+    fw::ReadComponentFromText(&again, fw::WriteComponentToText(&loaded), "again.form");
+    auto* copy = dynamic_cast<TsStdColorsPanel*>(again.FindComponent("S"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ItemIndex(), 11);
+    EXPECT_TRUE(copy->Items()[11].Selected);
+    EXPECT_EQ(copy->ColorValue(), 0x00FFFFFFu);
 }
 
 }  // namespace
