@@ -74,7 +74,9 @@ protected:
     }
     // The points of the form's bounds (every second one) where the screen does not show what the
     // form's own surface holds.
-    static int NotShownAsPainted(fw::TForm* f, const qorvel::x11test::Screenshot& shot) {
+    // Where names the first few of them.
+    static int NotShownAsPainted(fw::TForm* f, const qorvel::x11test::Screenshot& shot,
+                                 std::string* where = nullptr) {
         const win::RECT b = Bounds(f);
         int differ = 0;
         for (int y = std::max<int>(b.top, 0); y < std::min<int>(b.bottom, shot.height); y += 2)
@@ -83,7 +85,14 @@ protected:
                 const std::uint32_t rgb = static_cast<std::uint32_t>(win::GetRValue(c)) << 16 |
                                           static_cast<std::uint32_t>(win::GetGValue(c)) << 8 |
                                           win::GetBValue(c);
-                differ += shot.At(x, y) != rgb ? 1 : 0;
+                if (shot.At(x, y) == rgb) continue;
+                if (where != nullptr && differ < 8) {
+                    char line[96];
+                    std::snprintf(line, sizeof line, " (%d,%d): screen %06x, form %06x", x - b.left,
+                                  y - b.top, shot.At(x, y), rgb);
+                    *where += line;
+                }
+                ++differ;
             }
         return differ;
     }
@@ -231,11 +240,13 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     // A loaded server may show the last repaint a little later: shots are taken until it is there.
     qorvel::x11test::Screenshot restored;
     int notShown = -1;
+    std::string where;
     EXPECT_TRUE(PumpUntil([&] {
-        notShown = Shoot("5_restored", &restored) ? NotShownAsPainted(form.get(), restored) : -1;
+        where.clear();
+        notShown = Shoot("5_restored", &restored) ? NotShownAsPainted(form.get(), restored, &where) : -1;
         return notShown == 0;
     })) << notShown
-        << " points not shown as painted";
+        << " points not shown as painted:" << where;
     ASSERT_FALSE(restored.pixels.empty());
     {
         const win::RECT b = Bounds(form.get());
