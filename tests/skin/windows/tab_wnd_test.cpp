@@ -5,11 +5,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/tabs.h"
 #include "platform/controls/tabctrl.h"
 #include "skin/core/common_data.h"
+#include "skin/core/defaults.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/ctrl_adapter.h"
+#include "skin/forms/skin_provider.h"
 #include "skin/windows/tab_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -173,6 +178,51 @@ TEST_F(TabHandlerTest, DetachesCleanly) {
     EXPECT_EQ(win::GetProp(pc->Handle(), kHandlerProp), nullptr);
     EXPECT_EQ(win::GetProp(pc->Pages(0)->Handle(), kHandlerProp), nullptr);
     EXPECT_NE(TabPixel(0).section, kTabTop);
+}
+
+// The adapter gives a form's page control and tab control their handlers by the class lists, the
+// page control's pages their page handlers, and takes all of them back when it goes.
+TEST_F(TabHandlerTest, AdapterAttachesTabAndPageControlHandlers) {
+    auto* tc = new fw::TTabControl(form.get());
+    tc->SetParent(form.get());
+    tc->SetBounds(10, 255, 200, 30);
+    Pump();
+    struct Row {
+        fw::TWinControl* control;
+        int kind;
+        const char* names;
+        const char* handler;
+    };
+    const Row rows[] = {{pc, tpPageControl, "TPageControl", "TmvPageControlWnd"},
+                        {tc, tpTabControl, "TTabControl", "TmvTabControlWnd"}};
+    for (auto& l : manager->ThirdPartyLists) l->Clear();
+    for (const Row& r : rows) manager->ThirdPartyLists[static_cast<std::size_t>(r.kind)]->SetText(r.names);
+    std::vector<win::WNDPROC> procs;
+    for (const Row& r : rows) procs.push_back(win::GetWindowProc(r.control->Handle()));
+    auto* provider = new TsSkinProvider(form.get());
+    provider->AdapterCreate();
+    Pump();
+    TmvCtrlAdapter* a = provider->CtrlAdapter.get();
+    ASSERT_NE(a, nullptr);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.names);
+        const int i = a->IndexOf(r.control);
+        ASSERT_GE(i, 0);
+        ASSERT_NE(a->GetItem(i)->WndHandler, nullptr);
+        EXPECT_EQ(a->GetItem(i)->WndHandler->ClassName(), r.handler);
+        EXPECT_EQ(a->GetItem(i)->WndHandler->WndHandle, r.control->Handle());
+    }
+    EXPECT_TRUE(GetBoolMsg(pc->Pages(1)->Handle(), SKC_ISSKINNED));
+    provider->AdapterRemove();
+    FreePageWndList();
+    Pump();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].names);
+        EXPECT_EQ(win::GetProp(rows[i].control->Handle(), kHandlerProp), nullptr);
+        EXPECT_EQ(win::GetWindowProc(rows[i].control->Handle()), procs[i]);
+    }
+    EXPECT_EQ(win::GetProp(pc->Pages(1)->Handle(), kHandlerProp), nullptr);
+    delete provider;
 }
 
 }  // namespace
