@@ -68,6 +68,8 @@ TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinDa
             return TmvMainWnd::Create<TmvGridEhWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpStatusBar:
             return TmvMainWnd::Create<TmvStatusBarWnd>(Control->Handle(), SkinData, manager, section, true);
+        case tpToolBar:
+            return TmvMainWnd::Create<TmvToolBarVCLWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpPageControl:
             return TmvMainWnd::Create<TmvPageControlWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpTabControl:

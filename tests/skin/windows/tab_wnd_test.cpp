@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/vcl/bars.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/tabs.h"
 #include "platform/controls/tabctrl.h"
@@ -15,6 +16,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/windows/bar_wnd.h"
 #include "skin/windows/tab_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -180,12 +182,14 @@ TEST_F(TabHandlerTest, DetachesCleanly) {
     EXPECT_NE(TabPixel(0).section, kTabTop);
 }
 
-// The adapter gives a form's page control and tab control their handlers by the class lists, the
+// The adapter gives a form's page control, tab control and tool bar their handlers by the class lists, the
 // page control's pages their page handlers, and takes all of them back when it goes.
 TEST_F(TabHandlerTest, AdapterAttachesTabAndPageControlHandlers) {
     auto* tc = new fw::TTabControl(form.get());
     tc->SetParent(form.get());
     tc->SetBounds(10, 255, 200, 30);
+    auto* bar = new fw::TToolBar(form.get());
+    bar->SetParent(form.get());
     Pump();
     struct Row {
         fw::TWinControl* control;
@@ -194,7 +198,8 @@ TEST_F(TabHandlerTest, AdapterAttachesTabAndPageControlHandlers) {
         const char* handler;
     };
     const Row rows[] = {{pc, tpPageControl, "TPageControl", "TmvPageControlWnd"},
-                        {tc, tpTabControl, "TTabControl", "TmvTabControlWnd"}};
+                        {tc, tpTabControl, "TTabControl", "TmvTabControlWnd"},
+                        {bar, tpToolBar, "TToolBar", "TmvToolBarVCLWnd"}};
     for (auto& l : manager->ThirdPartyLists) l->Clear();
     for (const Row& r : rows) manager->ThirdPartyLists[static_cast<std::size_t>(r.kind)]->SetText(r.names);
     std::vector<win::WNDPROC> procs;
