@@ -19,6 +19,7 @@
 #include "skin/windows/panel_wnd.h"
 #include "skin/windows/sb_utils.h"
 #include "skin/windows/speed_btn_handler.h"
+#include "skin/windows/tab_wnd.h"
 #include "skin/windows/tree_view_wnd.h"
 
 namespace skin {
@@ -67,6 +68,12 @@ TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinDa
             return TmvMainWnd::Create<TmvGridEhWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpStatusBar:
             return TmvMainWnd::Create<TmvStatusBarWnd>(Control->Handle(), SkinData, manager, section, true);
+        case tpToolBar:
+            return TmvMainWnd::Create<TmvToolBarVCLWnd>(Control->Handle(), SkinData, manager, section, true);
+        case tpPageControl:
+            return TmvMainWnd::Create<TmvPageControlWnd>(Control->Handle(), SkinData, manager, section, true);
+        case tpTabControl:
+            return TmvMainWnd::Create<TmvTabControlWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpVirtualTree:
             return TmvMainWnd::Create<TmvScrollWnd>(Control->Handle(), SkinData, manager, section, true);
         // ---- Buttons, check boxes, group boxes and panels ----

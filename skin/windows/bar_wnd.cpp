@@ -426,3 +426,203 @@ void TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
 }
 
 }  // namespace skin
+
+namespace skin {
+
+// ---- Framework tool bar ---------------------------------------------------------------------------------
+
+TmvToolBarVCLWnd::TmvToolBarVCLWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager,
+                                   const std::string& SkinSection, bool Repaint)
+    : TmvMainWnd(Wnd, SkinData_, SkinManager, SkinSection, Repaint) {
+    fw::TControl* host = SkinData->HostControl;
+    if (host == nullptr || !host->Is<fw::TToolBar>()) return;
+    HostToolBar = static_cast<fw::TToolBar*>(host);
+    InstallEvents();
+    if (SkinSection.empty()) SkinData->SetSkinSection("TOOLBAR");
+}
+
+void TmvToolBarVCLWnd::InstallEvents() {
+    if (HostToolBar == nullptr) return;
+    HostToolBar->OnAdvancedCustomDraw =
+        fw::TTBAdvancedCustomDrawEvent(this, &TmvToolBarVCLWnd::OurAdvancedCustomDraw);
+    HostToolBar->OnAdvancedCustomDrawButton =
+        fw::TTBAdvancedCustomDrawBtnEvent(this, &TmvToolBarVCLWnd::OurAdvancedCustomDrawButton);
+}
+
+void TmvToolBarVCLWnd::RestoreStdParams() {
+    if (HostToolBar == nullptr) return;
+    HostToolBar->OnAdvancedCustomDraw = {};
+    HostToolBar->OnAdvancedCustomDrawButton = {};
+}
+
+win::POINT TmvToolBarVCLWnd::ClientOffset() const {
+    win::POINT p{0, 0};
+    win::ClientToScreen(WndHandle, &p);
+    win::RECT w{};
+    win::GetWindowRect(WndHandle, &w);
+    return {p.x - w.left, p.y - w.top};
+}
+
+void TmvToolBarVCLWnd::PrepareCache() {
+    InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+    TsSkinManager* m = SkinData->GetSkinManager();
+    if (m == nullptr || WndExtent.cx <= 0 || WndExtent.cy <= 0) return;
+    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1).release();
+    SkinData->CacheBitmap->SetSize(WndExtent.cx, WndExtent.cy);
+    SkinData->SectionIndex = m->GetSkinIndex(SkinData->SkinSection());
+    TCacheInfo ci = GetParentCacheHwnd(WndHandle);
+    ci.X += WndOrigin.x;
+    ci.Y += WndOrigin.y;
+    PaintItem(SkinData->SectionIndex, SkinData->SkinSection(), ci, true, 0,
+              win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, win::POINT{0, 0}, SkinData->CacheBitmap, m);
+    SkinData->BackgroundStale = false;
+}
+
+void TmvToolBarVCLWnd::OurAdvancedCustomDraw(fw::TToolBar* Sender, const win::RECT& ARect,
+                                             fw::TCustomDrawStage Stage, bool& DefaultDraw) {
+    if (!SkinData->Skinned()) {
+        DefaultDraw = true;
+        return;
+    }
+    if (Stage != fw::cdPrePaint) {
+        DefaultDraw = false;
+        return;
+    }
+    if (SkinData->GetUpdating()) return;
+    PrepareCache();
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    if (cache == nullptr) return;
+    const win::POINT off = ClientOffset();
+    win::BitBlt(Sender->Canvas()->Handle(), ARect.left, ARect.top, ARect.right - ARect.left,
+                ARect.bottom - ARect.top, cache->Canvas()->Handle(), off.x + ARect.left, off.y + ARect.top,
+                win::SRCCOPY);
+}
+
+void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TToolButton* Button,
+                                                   fw::TCustomDrawState State, fw::TCustomDrawStage Stage,
+                                                   fw::TTBCustomDrawFlags& Flags, bool& DefaultDraw) {
+    if (!SkinData->Skinned()) {
+        DefaultDraw = true;
+        return;
+    }
+    DefaultDraw = false;
+    if (Stage != fw::cdPrePaint || Button == nullptr) return;
+    TsSkinManager* m = SkinData->GetSkinManager();
+    if (m == nullptr) return;
+    if (!Sender->Flat() && HotIndex >= 0 && Button->Index() == HotIndex) State |= fw::cdsHot;
+    Flags |= fw::tbNoEdges | fw::tbNoEtchedEffect;
+    const int w = Button->Width(), h = Button->Height();
+    if (w <= 0 || h <= 0) return;
+    if (SkinData->CacheBitmap == nullptr || SkinData->BackgroundStale) PrepareCache();
+    int state = 0;
+    if (Button->Marked() || Button->Indeterminate() || (State != 0 && State != fw::cdsDisabled))
+        state =
+            (State & (fw::cdsSelected | fw::cdsChecked)) != 0 || Button->Marked() || Button->Indeterminate()
+                ? 2
+                : 1;
+    if (Button->Down()) state = 2;
+    std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
+    const win::POINT off = ClientOffset();
+    const int si = m->GetSkinIndex("TOOLBUTTON");
+    const bool dropDown = Button->Style() == fw::tbsDropDown;
+    const int arrow = dropDown ? win::GetSystemMetrics(win::SM_CXVSCROLL) - 2 : 0;
+    if (m->IsValidSkinIndex(si)) {
+        PaintItem(si, "TOOLBUTTON",
+                  MakeCacheInfo(SkinData->CacheBitmap, off.x + Button->Left(), off.y + Button->Top()), true,
+                  state, win::RECT{0, 0, w - arrow, h}, win::POINT{0, 0}, bmp.get(), m);
+        if (dropDown && arrow > 0) {
+            int arrowState = state > 0 ? 1 : 0;
+            if (Button->Down() || (Button == DroppedButton && Button->DropdownMenu() != nullptr))
+                arrowState = 2;
+            std::unique_ptr<fw::TBitmap> part = CreateBmp32(arrow, h);
+            PaintItem(si, "TOOLBUTTON",
+                      MakeCacheInfo(SkinData->CacheBitmap, off.x + Button->Left() + w - arrow,
+                                    off.y + Button->Top()),
+                      true, arrowState, win::RECT{0, 0, arrow, h}, win::POINT{0, 0}, part.get(), m);
+            win::BitBlt(bmp->Canvas()->Handle(), w - arrow, 0, arrow, h, part->Canvas()->Handle(), 0, 0,
+                        win::SRCCOPY);
+        }
+        const int mask = m->GetMaskIndex(si, "TOOLBUTTON", "BORDERSMASK");
+        if (m->IsValidImgIndex(mask)) {
+            const TsMaskData& md = m->Masks[static_cast<std::size_t>(mask)];
+            DrawSkinRect(bmp.get(), win::RECT{0, 0, w - arrow, h}, true, EmptyCI, md, state, true, m);
+            if (dropDown && arrow > 0) {
+                int arrowState = state > 0 ? 1 : 0;
+                if (Button->Down() || (Button == DroppedButton && Button->DropdownMenu() != nullptr))
+                    arrowState = 2;
+                DrawSkinRect(bmp.get(), win::RECT{w - arrow, 0, w, h}, true, EmptyCI, md, arrowState, true,
+                             m);
+            }
+        }
+    }
+    if (Sender->ShowCaptions()) {
+        fw::TCanvas* c = bmp->Canvas();
+        c->Font()->Assign(Sender->Font());
+        c->Brush()->SetStyle(fw::bsClear);
+        win::RECT T{1, 2, w - arrow - 2, h - 2};
+        if (state == 2) win::OffsetRect(&T, 1, 1);
+        const std::string text = Button->Caption();
+        mvWriteTextEx(c, &text, Button->Enabled(), T, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
+                      si, state > 0, m);
+    }
+    win::BitBlt(Sender->Canvas()->Handle(), Button->Left(), Button->Top(), w, h, bmp->Canvas()->Handle(), 0,
+                0, win::SRCCOPY);
+}
+
+void TmvToolBarVCLWnd::RepaintButton(int Index) {
+    if (HostToolBar == nullptr || Index < 0 || Index >= HostToolBar->ButtonCount()) return;
+    fw::TToolButton* b = HostToolBar->Buttons(Index);
+    const win::RECT r{b->Left(), b->Top(), b->Left() + b->Width(), b->Top() + b->Height()};
+    win::InvalidateRect(WndHandle, &r, win::FALSE);
+}
+
+int TmvToolBarVCLWnd::IndexByMouse(win::POINT P) const {
+    if (HostToolBar == nullptr) return -1;
+    for (int i = 0; i < HostToolBar->ButtonCount(); ++i) {
+        fw::TToolButton* b = HostToolBar->Buttons(i);
+        const win::RECT r{b->Left(), b->Top(), b->Left() + b->Width(), b->Top() + b->Height()};
+        if (win::PtInRect(&r, P)) return b->Style() < 3 ? i : -1;
+    }
+    return -1;
+}
+
+void TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
+    if (PassThrough || Detached || SkinData == nullptr || HostToolBar == nullptr) {
+        TmvMainWnd::mvWndProc(Message);
+        return;
+    }
+    const bool skinned = SkinData->Skinned();
+    if (Message.Msg == SM_MORVANTCMD) {
+        const int cmd = SkinCommandOf(Message.WParam);
+        if (cmd == SKC_NEWSKIN) InstallEvents();
+        if (cmd == SKC_REMOVESKIN) {
+            RestoreStdParams();
+            DroppedButton = nullptr;
+        }
+        if (cmd == SKC_REFRESH) DroppedButton = nullptr;
+    }
+    if (skinned && Message.Msg == win::WM_ERASEBKGND) {
+        Message.Result = 1;
+        return;
+    }
+    const win::UINT msg = Message.Msg;
+    const win::LPARAM lParam = Message.LParam;
+    const win::HWND wnd = WndHandle;
+    TmvMainWnd::mvWndProc(Message);
+    if (Detached || !win::IsWindow(wnd) || !SkinData->Skinned()) return;
+    if (msg == win::WM_SIZE) win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE);
+    if ((msg == win::WM_MOUSEMOVE || msg == win::WM_MOUSELEAVE) && !HostToolBar->Flat()) {
+        const int i = msg == win::WM_MOUSELEAVE
+                          ? -1
+                          : IndexByMouse(win::POINT{static_cast<short>(lParam & 0xFFFF),
+                                                    static_cast<short>((lParam >> 16) & 0xFFFF)});
+        if (i != HotIndex && (i < 0 || HostToolBar->Buttons(i)->Enabled())) {
+            const int old = HotIndex;
+            HotIndex = i;
+            RepaintButton(old);
+            RepaintButton(i);
+        }
+    }
+}
+
+}  // namespace skin

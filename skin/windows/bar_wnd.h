@@ -34,6 +34,37 @@ private:
     bool Updating();
 };
 
+// The handler of a framework tool bar: it takes over the bar's advanced custom-draw events and paints
+// the bar from its section (by default "TOOLBAR") and each button from "TOOLBUTTON" in its state (hot
+// under the mouse, pressed when down or checked), drop-down buttons with a framed arrow part.
+class TmvToolBarVCLWnd : public TmvMainWnd {
+    FW_CLASS(TmvToolBarVCLWnd, TmvMainWnd)
+public:
+    TmvToolBarVCLWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
+                     const std::string& SkinSection, bool Repaint);
+    void mvWndProc(fw::TMessage& Message) override;
+    // Gives the bar back its own drawing (the events cleared).
+    void RestoreStdParams() override;
+
+    void OurAdvancedCustomDraw(fw::TToolBar* Sender, const win::RECT& ARect, fw::TCustomDrawStage Stage,
+                               bool& DefaultDraw);
+    void OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TToolButton* Button,
+                                     fw::TCustomDrawState State, fw::TCustomDrawStage Stage,
+                                     fw::TTBCustomDrawFlags& Flags, bool& DefaultDraw);
+    void PrepareCache();
+    void RepaintButton(int Index);
+    // The client area's corner in window coordinates.
+    win::POINT ClientOffset() const;
+    int IndexByMouse(win::POINT P) const;
+
+    fw::TToolBar* HostToolBar = nullptr;
+    fw::TToolButton* DroppedButton = nullptr;
+    int HotIndex = -1;
+
+private:
+    void InstallEvents();
+};
+
 class TmvStatusBarWnd : public TmvMainWnd {
     FW_CLASS(TmvStatusBarWnd, TmvMainWnd)
 public:

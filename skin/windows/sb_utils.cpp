@@ -17,6 +17,7 @@
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/windows/skin_hook.h"
+#include "skin/windows/tab_wnd.h"
 
 namespace skin {
 
@@ -43,6 +44,7 @@ void SBUtilsStartup() {
 }
 
 void SBUtilsShutdown() {
+    FreePageWndList();
     ClearMnuArray();
     FreeSupportedList();
 }

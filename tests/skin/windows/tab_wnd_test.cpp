@@ -1,0 +1,234 @@
+// Page controls and tab controls skinned by handle, checked by the diagnostic skin's pixels: the page
+// area's section follows the tab side, the active, hot and normal tabs show their states, the pages
+// show the page control's background, and every handler lets go of its window.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/vcl/bars.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/tabs.h"
+#include "platform/controls/tabctrl.h"
+#include "skin/core/common_data.h"
+#include "skin/core/defaults.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/ctrl_adapter.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/windows/bar_wnd.h"
+#include "skin/windows/tab_wnd.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+constexpr int kCheckBox = 21, kPageControl = 40, kTabTop = 45;
+
+class TabHandlerTest : public WindowSkinTest {
+protected:
+    void SetUp() override {
+        WindowSkinTest::SetUp();
+        form = std::make_unique<fw::TForm>(fw::Application);
+        form->SetBounds(40, 40, 420, 300);
+        pc = new fw::TPageControl(form.get());
+        pc->SetParent(form.get());
+        pc->SetBounds(10, 10, 380, 240);
+        for (const char* name : {"First page", "Second page", "Third page"}) {
+            auto* sheet = new fw::TTabSheet(form.get());
+            sheet->SetPageControl(pc);
+            sheet->SetText(name);
+        }
+        pc->SetActivePage(pc->Pages(0));
+        form->Show();
+        Pump();
+        data = std::make_unique<TsCommonData>(pc, true);
+    }
+    void TearDown() override {
+        TmvMainWnd::DestroyHandler(handler);
+        FreePageWndList();
+        data.reset();
+        form.reset();
+        WindowSkinTest::TearDown();
+    }
+    void Attach() {
+        handler = TmvMainWnd::Create<TmvPageControlWnd>(pc->Handle(), data.get(), manager.get(), "", true);
+        Redraw();
+    }
+    void Redraw() {
+        win::RedrawWindow(pc->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+        Pump();
+    }
+    win::RECT Item(int i) const {
+        win::RECT r{};
+        win::SendMessage(pc->Handle(), win::TCM_GETITEMRECT, static_cast<win::WPARAM>(i),
+                         reinterpret_cast<win::LPARAM>(&r));
+        return r;
+    }
+    // A point inside tab i clear of its borders and, for short captions, of its text.
+    DiagPixel TabPixel(int i) { return At(pc->Handle(), Item(i).left + 6, Item(i).top + 6); }
+    win::RECT Display() const {
+        win::RECT r{0, 0, pc->Width(), pc->Height()};
+        win::SendMessage(pc->Handle(), win::TCM_ADJUSTRECT, 0, reinterpret_cast<win::LPARAM>(&r));
+        return r;
+    }
+
+    std::unique_ptr<fw::TForm> form;
+    fw::TPageControl* pc = nullptr;
+    std::unique_ptr<TsCommonData> data;
+    TmvPageControlWnd* handler = nullptr;
+};
+
+// The page area takes the page-control section of the tab side; the active tab is drawn in state 2
+// from the tab section of that side; a page shows the page control's background through its own
+// handler.
+TEST_F(TabHandlerTest, PageAreaAndActiveTabFollowTheTabSide) {
+    struct Case {
+        fw::TTabPosition position;
+        int pageSection;
+        int tabSection;
+    };
+    const Case cases[] = {{fw::tpTop, kPageControl, kTabTop},
+                          {fw::tpBottom, kPageControl + 3, kTabTop + 1},
+                          {fw::tpLeft, kPageControl + 1, kTabTop + 2},
+                          {fw::tpRight, kPageControl + 2, kTabTop + 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        for (int i = 0; i < pc->PageCount(); ++i)
+            pc->Pages(i)->SetText(std::string(1, static_cast<char>('A' + i)));
+        pc->SetTabPosition(c.position);
+        Pump();
+        // A new tab side may give the control a new window: attach afresh.
+        TmvMainWnd::DestroyHandler(handler);
+        FreePageWndList();
+        Attach();
+        EXPECT_EQ(data->SkinSection(), "PAGECONTROL");
+        ASSERT_NE(PageWndList, nullptr);
+        EXPECT_EQ(PageWndList->size(), 3u);
+        const win::RECT d = Display();
+        const DiagPixel page = At(pc->Handle(), (d.left + d.right) / 2, (d.top + d.bottom) / 2);
+        EXPECT_EQ(page.section, c.pageSection);
+        EXPECT_EQ(page.piece, diag::Back);
+        const DiagPixel tab = TabPixel(0);
+        EXPECT_EQ(tab.section, c.tabSection);
+        EXPECT_EQ(tab.state, 2);
+        EXPECT_EQ(TabPixel(2).section, c.tabSection);
+        EXPECT_EQ(TabPixel(2).state, 0);
+    }
+}
+
+// The tab under an injected mouse turns hot and cools when the mouse moves on; the active tab stays
+// active throughout.
+TEST_F(TabHandlerTest, HotTabFollowsTheMouse) {
+    for (int i = 0; i < pc->PageCount(); ++i)
+        pc->Pages(i)->SetText(std::string(1, static_cast<char>('A' + i)));
+    Attach();
+    auto screen = [&](int i) {
+        win::POINT p{(Item(i).left + Item(i).right) / 2, (Item(i).top + Item(i).bottom) / 2};
+        win::ClientToScreen(pc->Handle(), &p);
+        return p;
+    };
+    auto states = [&] {
+        std::vector<int> s;
+        for (int i = 0; i < 3; ++i) s.push_back(TabPixel(i).state);
+        return s;
+    };
+    EXPECT_EQ(states(), (std::vector<int>{2, 0, 0}));
+    MoveMouse(screen(1));
+    EXPECT_EQ(handler->HotTab, 1);
+    EXPECT_EQ(states(), (std::vector<int>{2, 1, 0}));
+    MoveMouse(screen(2));
+    EXPECT_EQ(handler->HotTab, 2);
+    EXPECT_EQ(states(), (std::vector<int>{2, 0, 1}));
+    MoveMouse(screen(0));
+    EXPECT_EQ(handler->HotTab, 0);
+    EXPECT_EQ(states(), (std::vector<int>{2, 0, 0}));
+}
+
+// A tab control without tabs is painted whole with the check-box section.
+TEST_F(TabHandlerTest, TabControlWithoutTabsUsesTheCheckBoxSection) {
+    auto* tc = new fw::TTabControl(form.get());
+    tc->SetParent(form.get());
+    tc->SetBounds(10, 10, 200, 100);
+    tc->BringToFront();
+    Pump();
+    TsCommonData own(tc, true);
+    auto* h = TmvMainWnd::Create<TmvTabControlWnd>(tc->Handle(), &own, manager.get(), "", true);
+    win::RedrawWindow(tc->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(At(tc->Handle(), 100, 50).section, kCheckBox);
+    TmvMainWnd::DestroyHandler(h);
+}
+
+// Letting go gives the control and its pages back their procedures and properties.
+TEST_F(TabHandlerTest, DetachesCleanly) {
+    const win::WNDPROC proc = win::GetWindowProc(pc->Handle());
+    const win::WNDPROC pageProc = win::GetWindowProc(pc->Pages(0)->Handle());
+    Attach();
+    EXPECT_NE(win::GetProp(pc->Pages(0)->Handle(), kHandlerProp), nullptr);
+    TmvMainWnd::DestroyHandler(handler);
+    handler = nullptr;
+    FreePageWndList();
+    EXPECT_EQ(PageWndList, nullptr);
+    Redraw();
+    EXPECT_EQ(win::GetWindowProc(pc->Handle()), proc);
+    EXPECT_EQ(win::GetWindowProc(pc->Pages(0)->Handle()), pageProc);
+    EXPECT_EQ(win::GetProp(pc->Handle(), kHandlerProp), nullptr);
+    EXPECT_EQ(win::GetProp(pc->Pages(0)->Handle(), kHandlerProp), nullptr);
+    EXPECT_NE(TabPixel(0).section, kTabTop);
+}
+
+// The adapter gives a form's page control, tab control and tool bar their handlers by the class lists, the
+// page control's pages their page handlers, and takes all of them back when it goes.
+TEST_F(TabHandlerTest, AdapterAttachesTabAndPageControlHandlers) {
+    auto* tc = new fw::TTabControl(form.get());
+    tc->SetParent(form.get());
+    tc->SetBounds(10, 255, 200, 30);
+    auto* bar = new fw::TToolBar(form.get());
+    bar->SetParent(form.get());
+    Pump();
+    struct Row {
+        fw::TWinControl* control;
+        int kind;
+        const char* names;
+        const char* handler;
+    };
+    const Row rows[] = {{pc, tpPageControl, "TPageControl", "TmvPageControlWnd"},
+                        {tc, tpTabControl, "TTabControl", "TmvTabControlWnd"},
+                        {bar, tpToolBar, "TToolBar", "TmvToolBarVCLWnd"}};
+    for (auto& l : manager->ThirdPartyLists) l->Clear();
+    for (const Row& r : rows) manager->ThirdPartyLists[static_cast<std::size_t>(r.kind)]->SetText(r.names);
+    std::vector<win::WNDPROC> procs;
+    for (const Row& r : rows) procs.push_back(win::GetWindowProc(r.control->Handle()));
+    auto* provider = new TsSkinProvider(form.get());
+    provider->AdapterCreate();
+    Pump();
+    TmvCtrlAdapter* a = provider->CtrlAdapter.get();
+    ASSERT_NE(a, nullptr);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.names);
+        const int i = a->IndexOf(r.control);
+        ASSERT_GE(i, 0);
+        ASSERT_NE(a->GetItem(i)->WndHandler, nullptr);
+        EXPECT_EQ(a->GetItem(i)->WndHandler->ClassName(), r.handler);
+        EXPECT_EQ(a->GetItem(i)->WndHandler->WndHandle, r.control->Handle());
+    }
+    EXPECT_TRUE(GetBoolMsg(pc->Pages(1)->Handle(), SKC_ISSKINNED));
+    provider->AdapterRemove();
+    FreePageWndList();
+    Pump();
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].names);
+        EXPECT_EQ(win::GetProp(rows[i].control->Handle(), kHandlerProp), nullptr);
+        EXPECT_EQ(win::GetWindowProc(rows[i].control->Handle()), procs[i]);
+    }
+    EXPECT_EQ(win::GetProp(pc->Pages(1)->Handle(), kHandlerProp), nullptr);
+    delete provider;
+}
+
+}  // namespace
+}  // namespace qorvel::test
