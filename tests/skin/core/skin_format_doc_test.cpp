@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,11 +46,17 @@ TEST(SkinFormatReference, KnowsEveryNameTheLoaderReads) {
     const std::string loader = ReadAll(kSource + "/skin/core/skin_loader.cpp");
     ASSERT_FALSE(loader.empty());
     const std::set<std::string> known = KnownNames();
-    const std::regex literal("\"([A-Z][A-Z0-9_]+)\"");
+    // String literals of an upper-case letter, then upper-case letters, digits or '_'.
+    auto nameChar = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; };
     int seen = 0;
-    for (auto it = std::sregex_iterator(loader.begin(), loader.end(), literal); it != std::sregex_iterator();
-         ++it) {
-        const std::string name = (*it)[1];
+    for (std::size_t open = loader.find('"'); open != std::string::npos; open = loader.find('"', open + 1)) {
+        std::size_t end = open + 1;
+        while (end < loader.size() && nameChar(loader[end])) ++end;
+        if (end >= loader.size() || loader[end] != '"' || end - open < 3 ||
+            !(loader[open + 1] >= 'A' && loader[open + 1] <= 'Z'))
+            continue;
+        const std::string name = loader.substr(open + 1, end - open - 1);
+        open = end;                    // the closing quote opens no literal
         if (name == "TRUE") continue;  // a boolean value, not a name
         ++seen;
         EXPECT_EQ(known.count(name), 1u) << name;
