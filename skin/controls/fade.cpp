@@ -120,7 +120,7 @@ void TsFadeTimer::Change() {
     work->SetPixelFormat(fw::pf32bit);
     work->SetHandleType(fw::bmDIB);
     if (OwnerData->CacheBitmap != nullptr)
-        SumBitmaps(work.get(), OwnerData->CacheBitmap, static_cast<TsColor>(weight));
+        SumBitmaps(work.get(), OwnerData->CacheBitmap, TsColor{static_cast<std::uint8_t>(weight)});
     if (auto* win = dynamic_cast<fw::TWinControl*>(host); win != nullptr && win->HandleAllocated()) {
         win::HWND h = win->Handle();
         win::HDC dc = win::GetDC(h);
@@ -180,7 +180,7 @@ void TsAnimTimer::DoFade() {
         BmpWork->SetPixelFormat(fw::pf32bit);
         if (OwnerData->CacheBitmap != nullptr)
             SumBitmaps(BmpWork.get(), OwnerData->CacheBitmap,
-                       static_cast<TsColor>(FadeWeight(FadeLevel, Iterations)));
+                       TsColor{static_cast<std::uint8_t>(FadeWeight(FadeLevel, Iterations))});
         Repaint();
         RefreshMagnifier();
         InProgress = false;

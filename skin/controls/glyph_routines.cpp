@@ -202,19 +202,19 @@ void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
         const bool active = ControlIsActive(data);
         if (!active && p.Grayed) GrayScaleTrans(bmp.get(), key);
         if (active || p.Blend <= 0)
-            CopyTransBitmaps(cache, bmp.get(), r.left, r.top, static_cast<TsColor>(keyColor));
+            CopyTransBitmaps(cache, bmp.get(), r.left, r.top, TsColor{static_cast<std::uint8_t>(keyColor)});
         else
             BlendTransRectangle(cache, r.left, r.top, bmp.get(),
                                 win::RECT{0, 0, bmp->Width() - 1, bmp->Height() - 1}, p.Blend / 100.0,
                                 scan::kKeyPixel);
     } else if (p.DisabledGlyphKind & dgGrayed) {
         GrayScaleTrans(bmp.get(), key);
-        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, static_cast<TsColor>(keyColor));
+        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, TsColor{static_cast<std::uint8_t>(keyColor)});
     } else if (p.DisabledGlyphKind & dgBlended) {
         BlendTransRectangle(cache, r.left, r.top, bmp.get(),
                             win::RECT{0, 0, bmp->Width() - 1, bmp->Height() - 1}, 0.5, scan::kKeyPixel);
     } else {
-        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, static_cast<TsColor>(keyColor));
+        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, TsColor{static_cast<std::uint8_t>(keyColor)});
     }
 }
 
@@ -252,7 +252,7 @@ void CopyToolBtnGlyph(fw::TToolBar* ToolBar, fw::TToolButton* Button, unsigned S
     }
     fw::TColor keyColor = 0;
     auto bmp = ListImage(list, Button->ImageIndex(), keyColor);
-    CopyTransBitmaps(Bmp, bmp.get(), r.left, r.top, static_cast<TsColor>(keyColor));
+    CopyTransBitmaps(Bmp, bmp.get(), r.left, r.top, TsColor{static_cast<std::uint8_t>(keyColor)});
 }
 
 }  // namespace skin

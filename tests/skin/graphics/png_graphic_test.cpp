@@ -51,7 +51,7 @@ protected:
         const auto path = std::filesystem::temp_directory_path() /
                           ("qorvel_png_" + std::to_string(::getpid()) + "_" + name);
         FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(data.data(), 1, data.size(), f);
+        if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
         std::fclose(f);
         files_.push_back(path);
         return path.string();
