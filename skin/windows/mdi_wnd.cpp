@@ -63,8 +63,9 @@ void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
             break;
     }
     const win::HWND wnd = WndHandle;
+    const TmvBaseWnd* self = this;
     TmvScrollWnd::mvWndProc(Message);
-    if (Detached || !win::IsWindow(wnd)) return;
+    if (!HandlerAlive(self) || Detached || !win::IsWindow(wnd)) return;
     switch (msg) {
         case win::WM_SIZE:
         case win::WM_HSCROLL:

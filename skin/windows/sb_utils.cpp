@@ -1,6 +1,7 @@
 #include "skin/windows/sb_utils.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/graphics/graphics.h"
@@ -55,9 +56,23 @@ void SBUtilsEnsureStarted() {
 
 // ---- TmvMainWnd -------------------------------------------------------------------------------------------
 
+namespace {
+// The handlers that exist: a procedure that passed a message on asks here whether the handler it
+// runs for outlived the call, without touching it.
+std::unordered_set<const TmvMainWnd*>& LiveHandlers() {
+    static auto* live = new std::unordered_set<const TmvMainWnd*>;
+    return *live;
+}
+}  // namespace
+
+bool HandlerAlive(const TmvMainWnd* Handler) {
+    return LiveHandlers().count(Handler) != 0;
+}
+
 TmvMainWnd::TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager,
                        const std::string& SkinSection, bool /*Repaint*/)
     : WndHandle(Wnd), Manager(SkinManager) {
+    LiveHandlers().insert(this);
     if (SkinData_ != nullptr) {
         SkinData = SkinData_;
         if (Manager == nullptr) Manager = SkinData->GetSkinManager();
@@ -96,6 +111,7 @@ void TmvMainWnd::DestroyHandler(TmvMainWnd* Handler) {
 }
 
 TmvMainWnd::~TmvMainWnd() {
+    LiveHandlers().erase(this);
     // Freed without DestroyHandler: the window is still given back, but no class's own parameters
     // can be restored from here.
     if (SkinData != nullptr && !Detached && Manager != nullptr) {

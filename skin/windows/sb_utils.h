@@ -125,6 +125,9 @@ public:
     void RetireThunk();
 };
 
+// True while Handler exists: a procedure that passed a message on may have been freed by it.
+bool HandlerAlive(const TmvMainWnd* Handler);
+
 // ---- Scroll bars ------------------------------------------------------------------------------------------
 
 class TmvScrollBar : public fw::TObject {

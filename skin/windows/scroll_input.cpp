@@ -628,8 +628,9 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
         default:
             break;
     }
+    const TmvScrollWnd* self = this;
     PassOn(Message);
-    if (Detached) return;
+    if (!HandlerAlive(self) || Detached) return;  // passing it on may have freed the handler
     if ((msg == win::WM_MOUSEWHEEL || msg == fw::CM_MOUSEWHEEL) && !SelfScrolling) UpdateScrolls(this, true);
     if (msg == fw::CM_FOCUSCHANGED) UpdateScrolls(this, true);
 }
