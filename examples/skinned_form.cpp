@@ -29,6 +29,12 @@ public:
         // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
         // the program (or the XDG data folders, see the README).
         skins_ = new skin::TsSkinManager(this);
+        // The standard controls of the form are skinned by class: each list names the classes of a
+        // kind (only TButton is listed by default).
+        skins_->ThirdPartyLists[skin::tpEdit]->SetText("TEdit\nTMemo\nTListBox");
+        skins_->ThirdPartyLists[skin::tpCheckBox]->SetText("TCheckBox\nTRadioButton");
+        skins_->ThirdPartyLists[skin::tpComboBox]->SetText("TComboBox");
+        skins_->ThirdPartyLists[skin::tpGroupBox]->SetText("TGroupBox");
         skins_->SetSkinName("Daylight");
         BuildMenu();
         BuildControls();

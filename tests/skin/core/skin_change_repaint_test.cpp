@@ -5,7 +5,9 @@
 #include <string>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/stdctrls.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/core/skin_state_fixture.h"
 #include "tests/support/win_support.h"
@@ -49,6 +51,33 @@ TEST_F(SkinChangeRepaintTest, FormPaintsAfterItIsReleased) {
         }
         EXPECT_TRUE(frame) << "the frame keeps the old skin";
         EXPECT_TRUE(client) << "the client area keeps the old skin";
+    }
+}
+
+// Standard controls that the form's adapter skins take the colours of each new skin, not only of the
+// first one.
+TEST_F(SkinChangeRepaintTest, StandardControlsTakeTheNewSkinsColours) {
+    manager->ThirdPartyLists[tpEdit]->SetText("TEdit\nTListBox");
+    auto* edit = new fw::TEdit(form);
+    edit->SetParent(form);
+    auto* list = new fw::TListBox(form);
+    list->SetParent(form);
+    list->SetTop(40);
+    for (const char* name : {"Daylight", "Nightfall", "Diagnostic", "Daylight"}) {
+        SCOPED_TRACE(name);
+        manager->SetSkinName(name);
+        ASSERT_TRUE(manager->SkinGlobals()->SkinActive);
+        Pump();
+        EXPECT_TRUE(skin::GetBoolMsg(edit->Handle(), skin::SKC_ISSKINNED));
+        const int edits = manager->GetSkinIndex("EDIT");
+        ASSERT_GE(edits, 0);
+        const auto& sec = manager->Sections[static_cast<std::size_t>(edits)];
+        // The focused edit shows the section's active state.
+        const bool hot = edit->Focused() && sec.States > 1;
+        EXPECT_EQ(static_cast<int>(edit->Color()), static_cast<int>(hot ? sec.HotColor : sec.Color));
+        EXPECT_EQ(static_cast<int>(edit->Font()->Color()),
+                  static_cast<int>(hot ? sec.HotFontColor.Color : sec.FontColor.Color));
+        EXPECT_EQ(static_cast<int>(list->Color()), static_cast<int>(sec.Color));
     }
 }
 
