@@ -216,6 +216,9 @@ def build():
     colours(skin, "CAPTION", (232, 236, 242), font=MUTED, hot=(222, 232, 246), hotfont=TEXT, states=2)
     skin.set("CAPTION", "GRADIENTDATA", grad_text([((250, 251, 253), (232, 236, 242), 100, 0)]))
     skin.set("CAPTION", "GRADIENTPERCENT", 100)
+    # The caption text lies on the title bar's own gradient, not on a block of its own.
+    skin.set("CAPTION", "TRANSPARENCY", 100)
+    skin.set("CAPTION", "HOTTRANSPARENCY", 100)
     colours(skin, "TITLEBUTTON", BACK, hot=(226, 234, 245), states=3)
     tbf = [art.rounded_button(22, 20, 4, c, c, c) for c in (BACK, (226, 234, 245), (200, 214, 234))]
     skin.set("TITLEBUTTON", "BORDERSMASK", border_value(master_masked(skin, tbf), (5, 5, 5, 5), 3, 1, 6))
@@ -236,7 +239,9 @@ def build():
     skin.set("MAINMENU", "GRADIENTDATA", grad_text([((250, 251, 253), (238, 242, 247), 60, 1), ((238, 242, 247), (246, 248, 251), 40, 1)]))
     skin.set("MAINMENU", "GRADIENTPERCENT", 100)
     colours(skin, "MENUITEM", WHITE, hot=ACCENT_LIGHT, hotfont=TEXT, states=2)
-    colours(skin, "MENULINE", (246, 248, 251), hot=ACCENT_LIGHT, states=2)
+    # A resting item shows the bar or the popup behind it; only the hot item is a block.
+    skin.set("MENUITEM", "TRANSPARENCY", 100)
+    colours(skin, "MENULINE", (246, 248, 251), hot=(246, 248, 251), states=2)
     colours(skin, "ICOLINE", (236, 240, 246))
     colours(skin, "EXTRALINE", ACCENT, font=WHITE)
     skin.set("EXTRALINE", "GRADIENTDATA", grad_text([(ACCENT, ACCENT_DARK, 100, 0)]))
