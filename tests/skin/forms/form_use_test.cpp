@@ -15,6 +15,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/menu.h"
 #include "platform/sys/clock.h"
@@ -194,6 +195,36 @@ TEST_F(FormUseTest, MenuLineKeepsItsItemsAfterAPopupMenuCloses) {
             EXPECT_EQ(MenuTextPixels(f->Handle(), lineTop, clientTop, width), before);
             EXPECT_EQ(Red(WindowPixel(f->Handle(), width - 30, clientTop - 3)), kMenuLineSection);
         }
+}
+
+// A form whose content is wider than its client area shows a horizontal scroll bar below the
+// client area. The skinned frame still finds its client area where the window has it, so the menu
+// line's background copy holds the menu line, not client-area pixels, from the first paint on.
+TEST_F(FormUseTest, MenuLineBackgroundOfAFormWithAScrollBar) {
+    fw::TForm* f = NewForm();
+    auto* menu = new fw::TMainMenu(f);
+    auto* item = new fw::TMenuItem(f);
+    item->SetCaption("&File");
+    menu->Items()->Add(item);
+    f->SetMenu(menu);
+    auto* wide = new fw::TPanel(f);
+    wide->SetParent(f);
+    wide->SetBounds(10, 10, 900, 40);
+    f->HandleNeeded();
+    auto* p = new TsSkinProvider(f);
+    f->Show();
+    Settle();
+    ASSERT_NE(win::GetWindowLongPtr(f->Handle(), win::GWL_STYLE) & win::WS_HSCROLL, 0);
+    win::RECT wr{};
+    win::GetWindowRect(f->Handle(), &wr);
+    win::POINT client{0, 0};
+    win::ClientToScreen(f->Handle(), &client);
+    EXPECT_EQ(p->OffsetY(), client.y - wr.top);
+    EXPECT_EQ(p->OffsetX(), client.x - wr.left);
+    ASSERT_NE(p->MenuBarBmp, nullptr);
+    fw::TBitmap* bar = p->MenuBarBmp.get();
+    for (const int x : {2, bar->Width() / 2, bar->Width() - p->OffsetX() - 3})
+        EXPECT_EQ(Red(win::GetPixel(bar->Canvas()->Handle(), x, bar->Height() / 2)), kMenuLineSection) << x;
 }
 
 // In the complete skin the strip behind the title buttons leaves no black pixel on the title bar:
