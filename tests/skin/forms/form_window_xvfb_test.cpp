@@ -238,6 +238,9 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
         return p->HotHitCode == 0 && (fade == nullptr || fade->FadeWindow == nullptr);
     }));
     // A loaded server may show the last repaint a little later: shots are taken until it is there.
+    // The focused edit's caret blinks on the screen only; it is hidden so that it cannot stand in
+    // a shot.
+    win::HideCaret(nullptr);
     qorvel::x11test::Screenshot restored;
     int notShown = -1;
     std::string where;
