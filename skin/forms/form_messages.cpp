@@ -257,6 +257,7 @@ struct FormMessagesImpl {
     bool HideAnimated();
     // MDI children.
     void Create();
+    void ShownWindow();
     void MDIActivate();
     void EnterMenuLoop();
     // Activation and the rest.
@@ -451,18 +452,23 @@ bool FormMessagesImpl::Run() {
         // 0xBC4D goes on: a form that manages its own window region answers it (the frame keeps
         // that region until its first paint); any other form answers 0 by default.
         case win::WM_SHOWWINDOW:
-            if (!P.IsMDIChild() && M.WParam == 1) {
-                P.StateBits = 0;
-                if (Composition() && !InAnimationProcess &&
-                    (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
-                    win::RedrawWindow(F->Handle(), nullptr, nullptr,
-                                      win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+            if (!P.IsMDIChild()) {
+                if (M.WParam == 1) {
+                    if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
+                    P.StateBits = 0;
+                    if (Composition() && !InAnimationProcess &&
+                        (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
+                        win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                                          win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+                }
+                if (M.LParam == win::SW_PARENTOPENING && EffectActive(Mgr(), &TmvAnimEffects::Minimizing) &&
+                    IsMainForm(F)) {
+                    PassOn();
+                    return true;
+                }
             }
             PassOn();
-            if (M.WParam == 1 && F->Parent() != nullptr && !P.IsMDIChild()) {
-                SD()->StateFlags = static_cast<std::uint16_t>(SD()->StateFlags & ~0x0001u);
-                SD()->BackgroundStale = true;
-            }
+            if (M.WParam == 1) ShownWindow();
             return true;
         case fw::CM_SHOWINGCHANGED:
             ShowingChanged();
@@ -1279,6 +1285,25 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             PassOn();
             if (parent != nullptr && MDISkinProvider == parent) parent->SkinData()->EndUpdate(false);
             return;
+    }
+}
+
+// After a form was shown: a maximized MDI child shows its parent's menu line again, an MDI parent
+// takes in the children that came without a skin of their own, and a form on a parent takes its
+// background anew.
+void FormMessagesImpl::ShownWindow() {
+    if (P.IsMDIChild()) {
+        if (MDISkinProvider != nullptr && F->HandleAllocated() && win::IsZoomed(F->Handle()))
+            MDISkinProvider->RepaintMenu();
+    } else if (P.IsMDIParent()) {
+        for (int i = 0; i < F->MDIChildCount(); ++i) {
+            fw::TCustomForm* child = F->MDIChildren(i);
+            if (child != nullptr && child->HandleAllocated() && !GetBoolMsg(child->Handle(), SKC_ISSKINNED))
+                AddSupportedForm(child->Handle(), nullptr);
+        }
+    } else if (F->Parent() != nullptr) {
+        SD()->StateFlags = static_cast<std::uint16_t>(SD()->StateFlags & ~0x0001u);
+        SD()->BackgroundStale = true;
     }
 }
 

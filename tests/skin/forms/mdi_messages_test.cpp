@@ -18,6 +18,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
@@ -164,6 +165,23 @@ protected:
     TsSkinProvider* p_ = nullptr;
 };
 TsSkinManager* MdiMessagesTest::sm_ = nullptr;
+
+// Children that came without a skin of their own are taken in when the parent is shown.
+TEST_F(MdiMessagesTest, ShownParentTakesInItsUnskinnedChildren) {
+    std::vector<Child*> plain;
+    for (const char* caption : {"One", "Two"}) {
+        auto* c = new Child(parent_);
+        c->SetCaption(caption);
+        c->SetBounds(10, 10, 240, 160);
+        c->HandleNeeded();
+        plain.push_back(c);
+    }
+    parent_->Hide();
+    Pump();
+    parent_->Show();
+    Pump();
+    for (Child* c : plain) EXPECT_TRUE(GetBoolMsg(c->Handle(), SKC_ISSKINNED)) << c->Caption();
+}
 
 TEST_F(MdiMessagesTest, MaximizedChildShowsItsIconAndButtonsInTheParentsMenuLine) {
     Child* a = AddChild("One", kRed);
