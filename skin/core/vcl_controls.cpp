@@ -343,6 +343,53 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
     win::DeleteDC(mem);
 }
 
+namespace {
+
+// The MDI children of a parent form, each where it stands in the parent's image. They are painted
+// after the parent (the parent's own print would cover them), the lowest first, and clipped to the
+// parent's client area.
+void PaintMDIChildren(fw::TBitmap* Target, fw::TCustomForm* Form, win::HDC DC) {
+    if (Form->FormStyle() != fw::fsMDIForm || !Form->HandleAllocated() || Form->MDIChildCount() == 0) return;
+    const win::HWND wnd = Form->Handle();
+    win::POINT client{0, 0};
+    win::ClientToScreen(wnd, &client);
+    // Where the client area lies in the image: the provider's offsets, else the window's own.
+    win::POINT offset;
+    if (const win::LRESULT answer = Form->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETCLIENTOFFSET), 0)) {
+        offset =
+            win::POINT{static_cast<std::int16_t>(answer & 0xFFFF), static_cast<std::int16_t>(answer >> 16)};
+    } else {
+        win::RECT wr{};
+        win::GetWindowRect(wnd, &wr);
+        offset = win::POINT{client.x - wr.left, client.y - wr.top};
+    }
+    win::RECT cr{};
+    win::GetClientRect(wnd, &cr);
+    // The children in the order of the windows, the lowest first.
+    std::vector<fw::TCustomForm*> children;
+    for (int i = 0; i < Form->MDIChildCount(); ++i) {
+        fw::TCustomForm* child = Form->MDIChildren(i);
+        if (child != nullptr && child->HandleAllocated() && child->Visible()) children.push_back(child);
+    }
+    if (children.empty()) return;
+    const win::HWND first = win::GetWindow(children.front()->Handle(), win::GW_HWNDLAST);
+    std::vector<fw::TCustomForm*> ordered;
+    for (win::HWND h = first; h != nullptr; h = win::GetWindow(h, win::GW_HWNDPREV))
+        for (fw::TCustomForm* child : children)
+            if (child->Handle() == h) ordered.push_back(child);
+    for (fw::TCustomForm* child : ordered) {
+        win::RECT r{};
+        win::GetWindowRect(child->Handle(), &r);
+        const int x = r.left - client.x + offset.x, y = r.top - client.y + offset.y;
+        DCStateGuard childState(DC);
+        win::IntersectClipRect(DC, offset.x, offset.y, offset.x + cr.right, offset.y + cr.bottom);
+        win::OffsetViewportOrgEx(DC, x, y, nullptr);
+        SkinPaintTo(Target, child, x, y, nullptr);
+    }
+}
+
+}  // namespace
+
 void SkinPaintTo(fw::TBitmap* Target, fw::TControl* Control, int Left, int Top, fw::TComponent* Provider) {
     if (Target == nullptr || Control == nullptr) return;
     if (Provider == nullptr && !Control->Visible() && Control->Parent() != nullptr) {
@@ -392,6 +439,7 @@ void SkinPaintTo(fw::TBitmap* Target, fw::TControl* Control, int Left, int Top, 
         if (!freeForm) win::OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);
         SkinPaintTo(Target, c, c->Left(), c->Top(), nullptr);
     }
+    if (Control->Is<fw::TCustomForm>()) PaintMDIChildren(Target, static_cast<fw::TCustomForm*>(Control), dc);
     if (tabShift != 0) win::OffsetViewportOrgEx(dc, -tabShift, -tabShift, nullptr);
 }
 

@@ -6,8 +6,11 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/messages.h"
 #include "platform/win/winuser.h"
@@ -340,6 +343,55 @@ TEST_F(ControlPaintTest, PanelWithAnEditAndALabelRendersIntoABitmap) {
             ASSERT_EQ(Get(hidden.get(), x, y) & 0xFFFFFF, placed ? Pattern(x - 1 + 8, y - 2 + 20) : kMarker)
                 << x << "," << y;
         }
+}
+
+// An MDI parent's image holds its children where they stand, over the parent's client area, the
+// active child over the others.
+TEST_F(ControlPaintTest, MDIParentImageHoldsItsChildren) {
+    form->SetFormStyle(fw::fsMDIForm);
+    fw::TCustomForm* savedMain = fw::Application->MainForm();
+    fw::Application->SetMainForm(form);
+    const auto restoreMain = fw::OnScopeExit([&] { fw::Application->SetMainForm(savedMain); });
+    form->Show();
+    Process();
+    std::vector<fw::TForm*> children;
+    const fw::TColor colours[] = {0x000000C0, 0x0000C000};
+    // A bitmap pixel holds red in its high byte, a colour value in its low byte.
+    const auto pixel = [](fw::TColor c) {
+        const win::COLORREF rgb = fw::ColorToRGB(c);
+        return static_cast<std::uint32_t>(win::GetRValue(rgb)) << 16 |
+               static_cast<std::uint32_t>(win::GetGValue(rgb)) << 8 | win::GetBValue(rgb);
+    };
+    for (int i = 0; i < 2; ++i) {
+        auto* child = new fw::TForm(form);
+        child->SetFormStyle(fw::fsMDIChild);
+        child->SetColor(colours[i]);
+        child->SetBounds(10 + 100 * i, 10 + 60 * i, 120, 90);
+        child->Show();
+        children.push_back(child);
+    }
+    Process();
+    ASSERT_EQ(form->ActiveMDIChild(), children[1]);
+    auto target = gfxtest::Bitmap32(form->Width(), form->Height(), kMarker);
+    SkinPaintTo(target.get(), form);
+    win::RECT wr{};
+    win::GetWindowRect(form->Handle(), &wr);
+    // The middle of each child's client area, in the image (window coordinates of the parent).
+    const auto middle = [&](fw::TForm* c) {
+        win::POINT p{c->ClientWidth() / 2, c->ClientHeight() / 2};
+        win::ClientToScreen(c->Handle(), &p);
+        return win::POINT{p.x - wr.left, p.y - wr.top};
+    };
+    for (int i = 0; i < 2; ++i) {
+        const win::POINT m = middle(children[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(Get(target.get(), m.x, m.y) & 0xFFFFFF, pixel(colours[i])) << i;
+    }
+    // Where the two overlap, the active child shows.
+    win::RECT a{}, b{};
+    win::GetWindowRect(children[0]->Handle(), &a);
+    win::GetWindowRect(children[1]->Handle(), &b);
+    const win::POINT overlap{(b.left + a.right) / 2 - wr.left, (b.top + a.bottom) / 2 - wr.top};
+    EXPECT_EQ(Get(target.get(), overlap.x, overlap.y) & 0xFFFFFF, pixel(colours[1]));
 }
 
 // ---- Glow --------------------------------------------------------------------------------------------
