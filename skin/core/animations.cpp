@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -68,8 +69,10 @@ std::unique_ptr<fw::TBitmap> FormImage(TsSkinProvider* p) {
     return img;
 }
 
-// The show step routine: frames 0 .. N of Image into Window.
-void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps) {
+// The show step routine: frames 0 .. N of Image into Window. Each step, after its frame, calls
+// EachStep with the frame's alpha when given.
+void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps,
+                  const std::function<void(int)>& EachStep = {}) {
     std::unique_ptr<fw::TBitmap> work(CreateBmp32(image->Width(), image->Height()));
     win::HDC wdc = work->Canvas()->Handle();
     win::SetStretchBltMode(wdc, win::COLORONCOLOR);
@@ -82,8 +85,68 @@ void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& step
                             0, 0, image->Width(), image->Height(), win::SRCCOPY);
         }
         SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
+        if (EachStep) EachStep(steps.Alpha(i));
         StepPause();
     }
+}
+
+// A skin change of a form with extended borders: a new border window fades the new look in while
+// the old one, showing the old look, fades out; then the new one takes the old one's place.
+void CrossFadeBorders(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha,
+                      TmvAnimType AnimType) {
+    TmvBorderForm* border = Provider->ExBorder.get();
+    fw::TCustomForm* form = Provider->HostForm;
+    const win::HWND wnd = form->Handle();
+    // The old look: the image taken before the change, else what the cache holds now.
+    std::unique_ptr<fw::TBitmap> oldImage = std::move(Provider->CoverImage);
+    fw::TBitmap* cache = Provider->SkinData()->CacheBitmap;
+    if (oldImage == nullptr && cache != nullptr && !cache->Empty()) {
+        oldImage = CreateBmp32(cache->Width(), cache->Height());
+        win::BitBlt(oldImage->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
+                    cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    }
+    std::unique_ptr<fw::TForm> oldWindow = std::move(border->BorderWindow);
+    // The old window's messages went to the border object; from now on they go to the window's own
+    // procedure, or its last ones would reach the new window's.
+    if (oldWindow != nullptr) oldWindow->WindowProc = border->SavedBorderProc;
+    border->CreateNewForm();
+    if (border->BorderWindow == nullptr || !border->BorderWindow->HandleAllocated()) {
+        if (oldWindow != nullptr) {
+            border->SavedBorderProc = oldWindow->WindowProc;
+            oldWindow->WindowProc = fw::TWndMethod(border, &TmvBorderForm::BorderProc);
+        }
+        border->BorderWindow = std::move(oldWindow);
+        return;
+    }
+    border->PaintAll();
+    std::unique_ptr<fw::TBitmap> image = FormImage(Provider);
+    if (image == nullptr) {
+        border->UpdateExBordersPos(true, 255);
+        return;
+    }
+    win::RECT r{};
+    win::GetWindowRect(wnd, &r);
+    const win::POINT at{r.left - border->OffsetX(), r.top - border->OffsetY()};
+    const win::HWND aw = border->BorderWindow->Handle();
+    const win::HWND old =
+        oldWindow != nullptr && oldWindow->HandleAllocated() ? oldWindow->Handle() : nullptr;
+    win::HWND after = win::GetWindow(wnd, win::GW_HWNDPREV);
+    if (after == nullptr || after == aw || after == old) after = win::HWND_TOP;
+    win::SetWindowRgn(aw, nullptr, win::FALSE);
+    SetFormBlendValue(aw, image.get(), 0, nullptr);
+    win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
+    win::SetWindowPos(aw, after, at.x, at.y, image->Width(), image->Height(), kNoActivateFlags);
+    if (old != nullptr && oldImage != nullptr) win::SetWindowRgn(old, nullptr, win::FALSE);
+    RunShowSteps(aw, image.get(),
+                 TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()),
+                 [&](int alpha) {
+                     if (old != nullptr && oldImage != nullptr)
+                         SetFormBlendValue(old, oldImage.get(),
+                                           std::min(255, std::max(0, (FinalAlpha - alpha) * 3)), nullptr);
+                 });
+    win::SetWindowRgn(aw, border->MakeRgn(), win::TRUE);
+    border->UpdateExBordersPos(false, 255);
+    oldWindow.reset();
 }
 
 // Takes the layered style off a form that was kept all but transparent for its show animation.
@@ -322,7 +385,9 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
         Control->Is<fw::TCustomForm>()
             ? reinterpret_cast<TsSkinProvider*>(SendAMessage(Control->Handle(), SKC_GETPROVIDER, 0))
             : nullptr;
-    if (provider != nullptr && provider->ExBorder == nullptr) {
+    if (provider != nullptr && provider->ExBorder != nullptr && mvLayered()) {
+        CrossFadeBorders(provider, Duration, FinalAlpha, AnimType);
+    } else if (provider != nullptr && provider->ExBorder == nullptr) {
         // A skinned form: its new image fades in over it in a layered window.
         provider->PaintAll();
         std::unique_ptr<fw::TBitmap> image = FormImage(provider);

@@ -3,6 +3,7 @@
 // that is shown, hidden, closed or minimized.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -264,11 +265,12 @@ TEST(DaylightTitle, StripBehindTheTitleButtonsHasNoBlackCorners) {
 // The animation windows (Tag -98) the screen shows, each with the alphas it was shown at, in order.
 class AnimationLog {
 public:
-    AnimationLog() {
-        win::presenter::SetChangeListener([this] {
+    // Every layered window when AnyWindow is set, else only the animations' own windows.
+    explicit AnimationLog(bool AnyWindow = false) {
+        win::presenter::SetChangeListener([this, AnyWindow] {
             for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels()) {
                 fw::TWinControl* c = fw::TWinControl::FindControl(v.hwnd);
-                if (c == nullptr || c->Tag() != -98 || !v.perPixelAlpha) continue;
+                if (c == nullptr || (!AnyWindow && c->Tag() != -98) || !v.perPixelAlpha) continue;
                 std::vector<int>& seen = alphas[v.hwnd];
                 if (seen.empty() || seen.back() != v.constantAlpha) seen.push_back(v.constantAlpha);
             }
@@ -476,6 +478,43 @@ TEST_F(FormAnimationUse, SkinChangeFadesTheNewLookInAndButtonsTakeTheNewPictures
             EXPECT_EQ(pictureAt(*button) == diag::CodeColor(1, 0, diag::Whole, key), diagnostic) << key;
         }
     }
+}
+
+// With extended borders a skin change cross-fades: a new border window fades the new look in while
+// the old one fades out, and the new one then stays as the form's border.
+TEST_F(FormAnimationUse, SkinChangeCrossFadesTheBorderWindows) {
+    TmvAnimEffects* fx = sm_->AnimEffects();
+    fx->FormShow->Active = false;
+    const bool savedActive = fx->SkinChanging->Active;
+    const std::uint16_t savedTime = fx->SkinChanging->Time;
+    auto restore = fw::OnScopeExit([&] {
+        fx->SkinChanging->Active = savedActive;
+        fx->SkinChanging->Time = savedTime;
+        if (sm_->SkinName() != "Diagnostic") sm_->SetSkinName("Diagnostic");
+    });
+    fx->SkinChanging->Active = true;
+    fx->SkinChanging->Time = 120;
+    fx->SkinChanging->Mode = atFading;
+    TsSkinProvider* p = MakeShown(true);
+    ASSERT_NE(p->ExBorder, nullptr);
+    ASSERT_NE(p->ExBorder->BorderWindow, nullptr);
+    const win::HWND before = p->ExBorder->BorderWindow->Handle();
+    AnimationLog log(true);
+    sm_->SetSkinName("Daylight");
+    Settle();
+    ASSERT_NE(p->ExBorder, nullptr);
+    ASSERT_NE(p->ExBorder->BorderWindow, nullptr);
+    const win::HWND after = p->ExBorder->BorderWindow->Handle();
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(win::IsWindow(before)) << "the old border window is freed";
+    EXPECT_TRUE(win::IsWindowVisible(after));
+    ASSERT_EQ(log.alphas.count(after), 1u);
+    EXPECT_EQ(log.alphas[after], (std::vector<int>{0, 26, 51, 76, 102, 128, 153, 178, 204, 230, 255}));
+    ASSERT_EQ(log.alphas.count(before), 1u);
+    const std::vector<int>& fading = log.alphas[before];
+    ASSERT_GE(fading.size(), 2u);
+    EXPECT_EQ(fading.back(), 0) << "the old look fades out";
+    EXPECT_TRUE(std::is_sorted(fading.rbegin(), fading.rend()));
 }
 
 // A skinned button of the simplest kind: its skin state in section BUTTON sees every message first.
