@@ -6,9 +6,13 @@
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
+#include "skin/controls/container_paint.h"
+#include "skin/core/common_data.h"
 #include "skin/core/messages.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/graphics/bg_info.h"
 #include "skin/graphics/fills.h"
+#include "skin/graphics/item_paint.h"
 
 namespace skin {
 
@@ -67,8 +71,27 @@ TsGrip::TsGrip(fw::TComponent* AOwner) : TsPanel(AOwner) {
 }
 
 void TsGrip::Paint() {
-    TsPanel::Paint();
     if (ControlIsReady(this)) SkinData()->BackgroundStale = false;
+    if (!PaintSeeThrough(Canvas()->Handle())) TsPanel::Paint();
+}
+
+void TsGrip::OurPaint(win::HDC DC, bool SendUpdated) {
+    if (!PaintSeeThrough(DC != nullptr ? DC : Canvas()->Handle())) TsPanel::OurPaint(DC, SendUpdated);
+}
+
+bool TsGrip::PaintSeeThrough(win::HDC DC) {
+    if (!Transparent || LinkedControl == nullptr || !ControlIsReady(this)) return false;
+    SkinData()->BackgroundStale = false;
+    // The grip shows the bottom-right corner of the linked control's background.
+    TmvBGInfo bg;
+    GetBGInfo(&bg, LinkedControl, false);
+    const TCacheInfo ci = BGInfoToCI(bg);
+    if (ci.Ready && ci.Bmp != nullptr)
+        win::BitBlt(DC, 0, 0, Width(), Height(), ci.Bmp->Canvas()->Handle(), ci.Bmp->Width() + ci.X - Width(),
+                    ci.Bmp->Height() + ci.Y - Height(), win::SRCCOPY);
+    else
+        FillDC(DC, win::RECT{0, 0, Width(), Height()}, static_cast<fw::TColor>(ci.FallbackColor));
+    return true;
 }
 
 // ---- TsColorsPanel -----------------------------------------------------------------------------------
@@ -198,12 +221,44 @@ void TsColorsPanel::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, in
 }
 
 void TsColorsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
-    if (HasState(fw::csDestroying)) return;
+    TsCommonData* data = SkinData();
+    if (HasState(fw::csDestroying) || data == nullptr ||
+        (Parent() != nullptr && (Parent()->ControlState() & fw::csCreating) != 0))
+        return;
     if (DC == nullptr) DC = Canvas()->Handle();
-    TsPanel::OurPaint(DC, SendUpdated);
-    if (OnPaint) return;
-    PaintColors(DC);
-    if (itemIndex_ < 0 || itemIndex_ >= static_cast<int>(items_.size())) return;
+    if (data->Skinned()) {
+        // The swatches belong to the panel's picture: they are painted into its cache, which is
+        // rebuilt on every paint.
+        data->UpdatingFlag = data->GetUpdating();
+        if (data->UpdatingFlag) return;
+        InitCacheBmp(data);
+        bool inside = Parent() == nullptr;
+        if (!inside) {
+            const win::RECT pr = Parent()->ClientRect();
+            const auto in = [&](int x, int y) {
+                return x >= pr.left && x <= pr.right && y >= pr.top && y <= pr.bottom;
+            };
+            inside = in(Left(), Top()) && in(Left() + Width(), Top() + Height());
+        }
+        data->Clipped = !inside;
+        fw::TCanvas* cache = data->CacheBitmap->Canvas();
+        if (!data->PaintNow) {
+            PaintSkinControl(data, Parent(), false, 0, win::RECT{0, 0, Width(), Height()},
+                             win::POINT{Left(), Top()}, data->CacheBitmap, false);
+            data->BackgroundStale = false;
+            if (!OnPaint) PaintColors(cache->Handle());
+        }
+        if (OnPaint) OnPaint(this, cache);
+        const win::RECT whole{0, 0, Width(), Height()};
+        CopyWinControlCache(this, data, whole, whole, DC, true, 0, 0);
+        skin::PaintControls(DC, this, true, win::POINT{0, 0}, nullptr, true);
+        if (SendUpdated) NotifyChildrenRepainted(this);
+    } else {
+        TsPanel::OurPaint(DC, SendUpdated);
+        Perform(win::WM_NCPAINT, 0, 0);
+        if (!OnPaint) PaintColors(DC);
+    }
+    if (OnPaint || itemIndex_ < 0 || itemIndex_ >= static_cast<int>(items_.size())) return;
     win::RECT r = items_[static_cast<std::size_t>(itemIndex_)].R;
     win::InflateRect(&r, 1, 1);
     win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);

@@ -39,6 +39,11 @@ public:
 
 protected:
     void Paint() override;
+    void OurPaint(win::HDC DC, bool SendUpdated) override;
+
+private:
+    // Paints the linked control's background when the grip is see-through; false otherwise.
+    bool PaintSeeThrough(win::HDC DC);
 };
 
 // One swatch: its number, its colour (0x00BBGGRR) and its rectangle in panel coordinates.

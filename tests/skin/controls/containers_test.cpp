@@ -19,6 +19,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/graphics/bg_info.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 #include "tests/support/idle_script.h"
@@ -598,6 +599,36 @@ TEST_F(ColoursPanelTest, ClickSelectsTheSwatchAndTellsOfTheChange) {
     EXPECT_EQ(WindowPixel(colours->Handle(), 15, 15), 0x000000FFu);
     EXPECT_EQ(WindowPixel(colours->Handle(), 5, 15), 0x00FFFFFFu);
     EXPECT_EQ(WindowPixel(colours->Handle(), 4, 15), 0x00000000u);
+    // The swatches are part of the panel's skinned picture, over its section's background: its
+    // cache holds them, but not the selection frame.
+    fw::TBitmap* cache = colours->SkinData()->CacheBitmap;
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(win::GetPixel(cache->Canvas()->Handle(), 15, 15), 0x000000FFu);
+    EXPECT_EQ(win::GetPixel(cache->Canvas()->Handle(), 40, 15), 0x0000FF00u);
+    EXPECT_NE(win::GetPixel(cache->Canvas()->Handle(), 5, 15), 0x00FFFFFFu);
+}
+
+// A see-through grip shows the bottom-right corner of its linked control's background.
+TEST_F(ContainerTest, SeeThroughGripShowsTheLinkedControlsCorner) {
+    TsPanel* linked = AddPanel(form, 10, 10, 200, 120, "PANEL");
+    ASSERT_NE(linked->SkinData()->CacheBitmap, nullptr);
+    auto* grip = new TsGrip(form);
+    grip->SetParent(linked);
+    grip->SetBounds(180, 100, 20, 20);
+    grip->Transparent = true;
+    grip->LinkedControl = linked;
+    grip->Invalidate();
+    Process();
+    // The linked panel's background, as it answers its children, at its own bottom-right corner.
+    TmvBGInfo bg;
+    GetBGInfo(&bg, linked, false);
+    const TCacheInfo ci = BGInfoToCI(bg);
+    ASSERT_TRUE(ci.Ready);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{10, 10}, std::pair{19, 19}})
+        EXPECT_EQ(WindowPixel(grip->Handle(), x, y),
+                  win::GetPixel(ci.Bmp->Canvas()->Handle(), ci.Bmp->Width() + ci.X - 20 + x,
+                                ci.Bmp->Height() + ci.Y - 20 + y))
+            << x << "," << y;
 }
 
 TEST_F(ContainerTest, PanelRelativesComeFromFormDescriptions) {
