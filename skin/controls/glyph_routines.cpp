@@ -93,6 +93,11 @@ std::unique_ptr<fw::TBitmap> ListImage(fw::TCustomImageList* list, int index, fw
     return bmp;
 }
 
+// The key colour of a list image as the transparent-copy routines take it.
+TsColor KeyColour(fw::TColor c) {
+    return TsColor::FromC(static_cast<std::uint32_t>(c) & 0x00FFFFFFu);
+}
+
 std::uint32_t PixelOfColor(fw::TColor c) {
     const fw::TColor rgb = fw::ColorToRGB(c);
     return (static_cast<std::uint32_t>(win::GetRValue(rgb)) << 16) |
@@ -202,19 +207,19 @@ void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
         const bool active = ControlIsActive(data);
         if (!active && p.Grayed) GrayScaleTrans(bmp.get(), key);
         if (active || p.Blend <= 0)
-            CopyTransBitmaps(cache, bmp.get(), r.left, r.top, TsColor{static_cast<std::uint8_t>(keyColor)});
+            CopyTransBitmaps(cache, bmp.get(), r.left, r.top, KeyColour(keyColor));
         else
             BlendTransRectangle(cache, r.left, r.top, bmp.get(),
                                 win::RECT{0, 0, bmp->Width() - 1, bmp->Height() - 1}, p.Blend / 100.0,
                                 scan::kKeyPixel);
     } else if (p.DisabledGlyphKind & dgGrayed) {
         GrayScaleTrans(bmp.get(), key);
-        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, TsColor{static_cast<std::uint8_t>(keyColor)});
+        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, KeyColour(keyColor));
     } else if (p.DisabledGlyphKind & dgBlended) {
         BlendTransRectangle(cache, r.left, r.top, bmp.get(),
                             win::RECT{0, 0, bmp->Width() - 1, bmp->Height() - 1}, 0.5, scan::kKeyPixel);
     } else {
-        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, TsColor{static_cast<std::uint8_t>(keyColor)});
+        CopyTransBitmaps(cache, bmp.get(), r.left, r.top, KeyColour(keyColor));
     }
 }
 
@@ -252,7 +257,7 @@ void CopyToolBtnGlyph(fw::TToolBar* ToolBar, fw::TToolButton* Button, unsigned S
     }
     fw::TColor keyColor = 0;
     auto bmp = ListImage(list, Button->ImageIndex(), keyColor);
-    CopyTransBitmaps(Bmp, bmp.get(), r.left, r.top, TsColor{static_cast<std::uint8_t>(keyColor)});
+    CopyTransBitmaps(Bmp, bmp.get(), r.left, r.top, KeyColour(keyColor));
 }
 
 }  // namespace skin

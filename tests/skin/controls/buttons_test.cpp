@@ -645,6 +645,28 @@ TEST_F(SkinnedButtonTest, ButtonPlacesImageAndCaptionByAlignmentAndMargins) {
     }
 }
 
+// The see-through part of a list image shows the skinned button under it, not the key colour the
+// image was laid on.
+TEST_F(SkinnedButtonTest, ListImageKeepsItsSeeThroughPart) {
+    auto* plain = Add<TsBitBtn>(20, 20, 100, 40);
+    auto* b = Add<TsBitBtn>(20, 80, 100, 40);
+    auto* list = new fw::TImageList(form, 16, 12);
+    fw::TBitmap image;
+    image.SetSize(16, 12);
+    image.Canvas()->Brush()->SetColor(0x00FFFFFF);
+    image.Canvas()->FillRect(win::RECT{0, 0, 16, 12});
+    image.Canvas()->Brush()->SetColor(kImageColours[1]);
+    image.Canvas()->FillRect(win::RECT{8, 0, 16, 12});
+    list->AddMasked(&image, 0x00FFFFFF);  // the left half is see-through
+    b->SetImages(list);
+    b->SetImageIndex(0);
+    Process();
+    const win::RECT g = b->GlyphParams().Rect;
+    EXPECT_EQ(WindowPixel(b->Handle(), g.left + 12, g.top + 6), fw::ColorToRGB(kImageColours[1]));
+    EXPECT_EQ(WindowPixel(b->Handle(), g.left + 3, g.top + 6),
+              WindowPixel(plain->Handle(), g.left + 3, g.top + 6));
+}
+
 TEST_F(SkinnedButtonTest, ButtonImageIndexFollowsTheState) {
     auto* b = Add<TsButton>(20, 20, 160, 60);
     b->SetImages(FiveImages(form));
