@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gSkinnedMs > 0 && gPlainMs > 0)
-        std::printf("skinned %.2f ms, unskinned %.2f ms, ratio %.2f (goal: under 16 ms, ratio at most 3)\n",
+        std::printf("skinned %.2f ms, unskinned %.2f ms, ratio %.2f (goal: under 8 ms, ratio at most 1.5)\n",
                     gSkinnedMs, gPlainMs, gSkinnedMs / gPlainMs);
     return 0;
 }

@@ -278,6 +278,28 @@ void RepaintsGraphicControls(fw::TWinControl* Control) {
     }
 }
 
+namespace {
+
+// The work bitmap of PaintControls, kept from one paint to the next: a form's repaint would
+// otherwise allocate and clear a bitmap of its whole size each time. Only the children's areas are
+// used, and each is filled before a child paints, so what an earlier paint left there does not
+// matter. It grows to the largest owner and matches the target's depth.
+win::HBITMAP ScratchBitmap(win::HDC DC, int Width, int Height) {
+    static win::HBITMAP scratch = nullptr;
+    static int scratchWidth = 0, scratchHeight = 0, scratchDepth = 0;
+    const int depth = win::GetDeviceCaps(DC, win::BITSPIXEL);
+    if (scratch == nullptr || scratchWidth < Width || scratchHeight < Height || scratchDepth != depth) {
+        if (scratch != nullptr) win::DeleteObject(scratch);
+        scratchWidth = std::max(scratchWidth, Width);
+        scratchHeight = std::max(scratchHeight, Height);
+        scratchDepth = depth;
+        scratch = win::CreateCompatibleBitmap(DC, scratchWidth, scratchHeight);
+    }
+    return scratch;
+}
+
+}  // namespace
+
 void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const win::POINT& Offset,
                    win::HWND /*Wnd*/, bool VisibleOnly) {
     if (mvGraphPainting || Owner == nullptr || DC == nullptr) return;
@@ -312,8 +334,7 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
             // Compatible with the target (a 32-bit window or cache DC): asking for the screen's DC
             // would compose the whole virtual screen for every paint.
             mem = win::CreateCompatibleDC(DC);
-            bitmap =
-                win::CreateCompatibleBitmap(DC, std::max(1, Owner->Width()), std::max(1, Owner->Height()));
+            bitmap = ScratchBitmap(DC, std::max(1, Owner->Width()), std::max(1, Owner->Height()));
             oldBitmap = win::SelectObject(mem, bitmap);
             // Every child's area first gets what lies behind it, so overlapping children paint
             // over each other and not over a later fill.
@@ -339,7 +360,6 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
                     c->Top(), win::SRCCOPY);
     }
     win::SelectObject(mem, oldBitmap);
-    win::DeleteObject(bitmap);
     win::DeleteDC(mem);
 }
 

@@ -16,6 +16,12 @@ std::uint8_t* Line(fw::TBitmap* bitmap, int row) {
 }  // namespace
 
 void FillLongword(void* destination, int count, std::uint32_t value) {
+    if (count <= 0) return;
+    if (reinterpret_cast<std::uintptr_t>(destination) % alignof(std::uint32_t) == 0) {
+        // Bitmap rows are word-aligned: a plain fill the compiler turns into wide stores.
+        std::fill_n(static_cast<std::uint32_t*>(destination), count, value);
+        return;
+    }
     auto* p = static_cast<std::uint8_t*>(destination);
     for (int i = 0; i < count; ++i, p += 4) std::memcpy(p, &value, 4);
 }
