@@ -12,8 +12,10 @@
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
+#include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
+#include "skin/controls/glyph_mode.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
@@ -118,7 +120,9 @@ void SkinLibraryStartup() {
     RegisterSplitter();
     RegisterStatusBar();
     RegisterMemo();
-    // Here the skinned standard controls will start their PNG glyph lists.
+    // The combo edits and their built-in button glyphs.
+    RegisterComboEdits();
+    GlyphUtilsStartup();
     ShellCtrlsStartup();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
@@ -130,6 +134,7 @@ void SkinLibraryShutdown() {
     PNGUnitShutdown();
     DateUtilsShutdown();
     ShellCtrlsShutdown();
+    GlyphUtilsShutdown();
     ThirdPartyShutdown();
     MessagesShutdown();
     SkinManagerShutdown();
