@@ -7,6 +7,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/calc_form.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
@@ -17,6 +18,7 @@
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_mode.h"
 #include "skin/controls/glyph_routines.h"
+#include "skin/controls/num_edit.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/consts.h"
@@ -120,8 +122,10 @@ void SkinLibraryStartup() {
     RegisterSplitter();
     RegisterStatusBar();
     RegisterMemo();
-    // The combo edits and their built-in button glyphs.
+    // The combo and numeric edits, the calculator and the built-in button glyphs.
     RegisterComboEdits();
+    RegisterNumEdits();
+    CalcUnitStartup();
     GlyphUtilsStartup();
     ShellCtrlsStartup();
     DateUtilsStartup();
@@ -135,6 +139,7 @@ void SkinLibraryShutdown() {
     DateUtilsShutdown();
     ShellCtrlsShutdown();
     GlyphUtilsShutdown();
+    CalcUnitShutdown();
     ThirdPartyShutdown();
     MessagesShutdown();
     SkinManagerShutdown();

@@ -175,6 +175,15 @@ void TsCustomComboEdit::Notification(fw::TComponent* AComponent, fw::TOperation 
     if (Operation == fw::opRemove && glyphMode_ != nullptr && AComponent != nullptr &&
         AComponent == glyphMode_->Images())
         glyphMode_->SetImages(nullptr);
+    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == popupWindow_)
+        popupWindow_ = nullptr;
+}
+
+void TsCustomComboEdit::SetPopupWindow(fw::TWinControl* Value) {
+    if (popupWindow_ == Value) return;
+    if (popupWindow_ != nullptr) popupWindow_->RemoveFreeNotification(this);
+    popupWindow_ = Value;
+    if (popupWindow_ != nullptr) popupWindow_->FreeNotification(this);
 }
 
 void TsCustomComboEdit::SetEditRect() {

@@ -82,7 +82,7 @@ public:
     void SetDefBmpID(int Value) { defBmpID_ = Value; }
     // The popup (a form); not owned here: descendants make and free it.
     fw::TWinControl* PopupWindow() const { return popupWindow_; }
-    void SetPopupWindow(fw::TWinControl* Value) { popupWindow_ = Value; }
+    void SetPopupWindow(fw::TWinControl* Value);
     bool DroppedDown() const;
 
     // Clicks the button (nothing while read-only).
