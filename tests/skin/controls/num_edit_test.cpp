@@ -193,6 +193,10 @@ TEST_F(NumEditTest, ValueAndTextStayInStep) {
 TEST_F(NumEditTest, UnfocusedEditShowsTheValueInTheDisplayFormat) {
     auto* e = Add();
     auto* other = Add(150);
+    e->SetValue(1234.5);
+    EXPECT_EQ(e->GetDisplayText(), " 1 234.50") << "the default format groups by spaces";
+    e->SetValue(-1234.5);
+    EXPECT_EQ(e->GetDisplayText(), "- 1 234.50");
     e->SetDisplayFormat("0.00");
     e->SetValue(1234.5);
     Process();
