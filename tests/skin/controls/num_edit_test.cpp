@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rtl/formstream.h"
 #include "framework/vcl/clipbrd.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/edit.h"
@@ -257,6 +258,39 @@ TEST_F(NumEditTest, CurrencyEditShowsNoButtonAndIsSingleLine) {
     auto* calc = Add<TsCalcEdit>(150);
     EXPECT_EQ(calc->Button()->Width(), 18);
     EXPECT_NE(win::GetWindowLongA(calc->Handle(), win::GWL_STYLE) & win::ES_MULTILINE, 0);
+}
+
+TEST_F(NumEditTest, FormDescriptionsRoundTripTheNumericEdits) {
+    fw::TForm first(nullptr);
+    auto* calc = new TsCalcEdit(&first);
+    calc->SetName("Calc1");
+    calc->SetParent(&first);
+    calc->SetMinValue(-5);
+    calc->SetMaxValue(50);
+    calc->SetDecimalPlaces(3);
+    calc->SetValue(12.125);
+    auto* money = new TsCurrencyEdit(&first);
+    money->SetName("Money1");
+    money->SetParent(&first);
+    money->SetDisplayFormat("0.0");
+    money->SetAlignment(fw::taCenter);
+    const std::string written = fw::WriteComponentToText(&first);
+    // The default display format is not stored; a changed one is.
+    EXPECT_EQ(written.find("DisplayFormat = '###"), std::string::npos) << written;
+    EXPECT_NE(written.find("DisplayFormat = '0.0'"), std::string::npos) << written;
+    fw::TForm second(nullptr);
+    fw::ReadComponentFromText(&second, written, "written.form");
+    auto* calc2 = dynamic_cast<TsCalcEdit*>(second.FindComponent("Calc1"));
+    auto* money2 = dynamic_cast<TsCurrencyEdit*>(second.FindComponent("Money1"));
+    ASSERT_NE(calc2, nullptr);
+    ASSERT_NE(money2, nullptr);
+    EXPECT_EQ(calc2->MinValue(), -5);
+    EXPECT_EQ(calc2->MaxValue(), 50);
+    EXPECT_EQ(calc2->DecimalPlaces(), 3u);
+    EXPECT_DOUBLE_EQ(calc2->Value(), 12.125);
+    EXPECT_EQ(calc2->GetText(), "12.125");
+    EXPECT_EQ(money2->DisplayFormat(), "0.0");
+    EXPECT_EQ(money2->Alignment(), fw::taCenter);
 }
 
 // ---- The calculator ----------------------------------------------------------------------------------
