@@ -12,6 +12,7 @@
 #include "framework/vcl/imglist.h"
 #include "framework/vcl/panels.h"
 #include "platform/controls/edit.h"
+#include "platform/sys/resources.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/glyph_mode.h"
 #include "skin/controls/glyph_routines.h"
@@ -19,6 +20,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
 #include "skin/graphics/alpha_image_list.h"
+#include "skin/graphics/scanline.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -127,6 +129,37 @@ protected:
     int editSection = -1;
     fw::TForm* form = nullptr;
 };
+
+TEST_F(ComboEditTest, BuiltInGlyphsAreLoadedFromTheProgramsResources) {
+    TsAlphaImageList* list = mvResImgList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Width(), 48);
+    EXPECT_EQ(list->Height(), 16);
+    ASSERT_EQ(list->Count(), kBuiltInGlyphCount);
+    const char* names[] = {"SF", "SR", "SD", "SE", "SC"};
+    for (int i = 0; i < kBuiltInGlyphCount; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(mvGlyphsResName(i), names[i]);
+        EXPECT_NE(win::FindResourceA(win::ProgramInstance(), names[i], win::RT_RCDATA), nullptr);
+        fw::TBitmap bmp;
+        bmp.SetPixelFormat(fw::pf32bit);
+        bmp.SetSize(48, 16);
+        ASSERT_TRUE(list->GetBitmap32(i, &bmp));
+        // Each frame has opaque pixels in its middle and a clear corner.
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(scan::At(&bmp, frame * 16 + 8, 8)[3], 255) << "frame " << frame;
+            EXPECT_EQ(scan::At(&bmp, frame * 16, 15)[3], 0) << "frame " << frame;
+        }
+    }
+    // The ellipsis face in its three states: white, lighter grey, grey (blue, green, red bytes).
+    fw::TBitmap se;
+    se.SetPixelFormat(fw::pf32bit);
+    se.SetSize(48, 16);
+    ASSERT_TRUE(list->GetBitmap32(bgEllipsis, &se));
+    for (const auto& [frame, grey] : {std::pair{0, 255}, std::pair{1, 235}, std::pair{2, 220}})
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(scan::At(&se, frame * 16 + 8, 5)[channel], grey) << "frame " << frame;
+}
 
 // ---- The button by state -----------------------------------------------------------------------------
 
