@@ -429,22 +429,33 @@ TEST_F(ComboEditTest, HiddenButtonGivesTheTextTheWholeWidth) {
     EXPECT_EQ(r.right, kW - 4 - kBtnW);
 }
 
-TEST_F(ComboEditTest, EnterPressesTheDefaultButtonWithoutABeep) {
+TEST_F(ComboEditTest, EnterAndEscPressTheDefaultAndCancelButtonsOnce) {
     auto* e = Add();
     auto* ok = new fw::TButton(form);
     ok->SetBounds(10, 200, 80, 25);
     ok->SetParent(form);
     ok->SetDefault(true);
-    Counter pressed;
-    ok->OnClick = fw::TNotifyEvent(&pressed, &Counter::Count);
+    auto* cancel = new fw::TButton(form);
+    cancel->SetBounds(100, 200, 80, 25);
+    cancel->SetParent(form);
+    cancel->SetCancel(true);
+    Counter okPressed, cancelPressed;
+    ok->OnClick = fw::TNotifyEvent(&okPressed, &Counter::Count);
+    cancel->OnClick = fw::TNotifyEvent(&cancelPressed, &Counter::Count);
     e->SetText("x");
     e->SetFocus();
     Process();
     win::TakeRecordedBeeps();
     PressKey(win::VK_RETURN);
-    EXPECT_EQ(pressed.n, 1);
+    EXPECT_EQ(okPressed.n, 1);
+    EXPECT_EQ(cancelPressed.n, 0);
     EXPECT_TRUE(win::TakeRecordedBeeps().empty());
     EXPECT_EQ(e->Text(), "x") << "no line break typed";
+    PressKey(win::VK_ESCAPE);
+    EXPECT_EQ(okPressed.n, 1);
+    EXPECT_EQ(cancelPressed.n, 1);
+    EXPECT_EQ(e->Text(), "x");
+    EXPECT_TRUE(e->Focused()) << "the edit keeps the focus";
 }
 
 TEST_F(ComboEditTest, FormDescriptionSetsTheGlyphSettings) {
