@@ -252,3 +252,81 @@ TEST_F(SkinnedSpeedButtonTest, FormDescriptionRoundTrips) {
 
 }  // namespace
 }  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// A reference to a component declared further down the same description (the button comes before
+// its menu, as a form writes its controls before its other components) reads, and what is written
+// reads back to the same links.
+TEST_F(SkinnedSpeedButtonTest, DropdownMenuDeclaredLaterReadsAndReadsBack) {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  Width = 300\n"
+        "  Height = 200\n"
+        "  object Panel1: TPanel\n"
+        "    object SpeedButton1: TsSpeedButton\n"
+        "      ButtonStyle = tbsDropDown\n"
+        "      DropdownMenu = Menu1\n"
+        "    end\n"
+        "  end\n"
+        "  object Menu1: TPopupMenu\n"
+        "  end\n"
+        "end\n";
+    fw::TForm first(nullptr);
+    fw::ReadComponentFromText(&first, text, "later.form");
+    auto* b = dynamic_cast<TsSpeedButton*>(first.FindComponent("SpeedButton1"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->DropdownMenu(), first.FindComponent("Menu1"));
+    const std::string written = fw::WriteComponentToText(&first);
+    fw::TForm second(nullptr);
+    fw::ReadComponentFromText(&second, written, "written.form");
+    auto* c = dynamic_cast<TsSpeedButton*>(second.FindComponent("SpeedButton1"));
+    ASSERT_NE(c, nullptr) << written;
+    EXPECT_EQ(c->DropdownMenu(), second.FindComponent("Menu1")) << written;
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// A button and its menu inside an inline frame: the button's reference names a component of the
+// frame read after it; a button of the form names the frame's menu through the frame.
+TEST_F(SkinnedSpeedButtonTest, DropdownMenuInsideAnInlineFrameReadsAndReadsBack) {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  Width = 300\n"
+        "  Height = 200\n"
+        "  inline Frame1: TFrame\n"
+        "    object SpeedButton1: TsSpeedButton\n"
+        "      ButtonStyle = tbsDropDown\n"
+        "      DropdownMenu = Menu1\n"
+        "    end\n"
+        "    object Menu1: TPopupMenu\n"
+        "    end\n"
+        "  end\n"
+        "  object FormButton: TsSpeedButton\n"
+        "    DropdownMenu = Frame1.Menu1\n"
+        "  end\n"
+        "end\n";
+    auto links = [](fw::TForm& form) {
+        fw::TComponent* frame = form.FindComponent("Frame1");
+        EXPECT_NE(frame, nullptr);
+        if (frame == nullptr) return;
+        fw::TComponent* menu = frame->FindComponent("Menu1");
+        EXPECT_NE(menu, nullptr);
+        auto* inFrame = dynamic_cast<TsSpeedButton*>(frame->FindComponent("SpeedButton1"));
+        auto* onForm = dynamic_cast<TsSpeedButton*>(form.FindComponent("FormButton"));
+        ASSERT_TRUE(inFrame != nullptr && onForm != nullptr);
+        EXPECT_EQ(inFrame->DropdownMenu(), menu);
+        EXPECT_EQ(onForm->DropdownMenu(), menu);
+    };
+    fw::TForm first(nullptr);
+    fw::ReadComponentFromText(&first, text, "frame.form");
+    links(first);
+}
+
+}  // namespace
+}  // namespace qorvel::test
