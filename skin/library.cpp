@@ -13,6 +13,7 @@
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
 #include "skin/compound/tool_bar.h"
+#include "skin/compound/up_down.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_routines.h"
@@ -120,6 +121,7 @@ void SkinLibraryStartup() {
     RegisterStatusBar();
     RegisterMemo();
     RegisterToolBar();
+    RegisterUpDown();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();
