@@ -299,5 +299,45 @@ TEST_F(SkinnedToolBarTest, RemovingTheSkinClearsTheHandlers) {
     EXPECT_EQ(Edge(0).section, kToolButton);
 }
 
+// A tool bar read from a form description: its buttons in order, a drop-down button naming a menu
+// that is declared after the bar, and the skinned bar's own properties; what is written reads back.
+TEST_F(SkinnedToolBarTest, FormDescriptionRoundTrips) {
+    RegisterToolBar();
+    const std::string text =
+        "object Form1: TForm\n"
+        "  object Bar: TsToolBar\n"
+        "    ShowCaptions = True\n"
+        "    BtnDisabledKind = [dkGrayed]\n"
+        "    object Start: TToolButton\n"
+        "      Caption = 'Пуск'\n"
+        "    end\n"
+        "    object Views: TToolButton\n"
+        "      Style = tbsDropDown\n"
+        "      DropdownMenu = ViewMenu\n"
+        "    end\n"
+        "  end\n"
+        "  object ViewMenu: TPopupMenu\n"
+        "  end\n"
+        "end\n";
+    auto check = [](fw::TForm& f) {
+        auto* b = dynamic_cast<TsToolBar*>(f.FindComponent("Bar"));
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->ButtonCount(), 2);
+        EXPECT_EQ(b->Buttons(0)->Name(), "Start");
+        EXPECT_EQ(b->Buttons(0)->Caption(), "Пуск");
+        EXPECT_EQ(b->Buttons(1)->Style(), fw::tbsDropDown);
+        EXPECT_EQ(b->Buttons(1)->DropdownMenu(), f.FindComponent("ViewMenu"));
+        EXPECT_EQ(b->BtnDisabledKind(), static_cast<TsDisabledKind>(dkGrayed));
+        EXPECT_TRUE(b->ShowCaptions());
+    };
+    fw::TForm first(nullptr);
+    fw::ReadComponentFromText(&first, text, "bar.form");
+    check(first);
+    const std::string written = fw::WriteComponentToText(&first);
+    fw::TForm second(nullptr);
+    fw::ReadComponentFromText(&second, written, "written.form");
+    check(second);
+}
+
 }  // namespace
 }  // namespace qorvel::test
