@@ -7,6 +7,8 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/compound/tool_bar.h"
+#include "skin/compound/up_down.h"
 #include "skin/controls/check_box.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/gauge.h"
@@ -139,6 +141,36 @@ private:
         Place(tag, group, 260, 126, 196, 21);
         tag->SetText("TK-101");
         tag->OnButtonClick = fw::TNotifyEvent(this, &TMainForm::TagButtonClick);
+        // An up-down beside the level edit, and a tool bar along the bottom with a drop-down button.
+        auto* step = new skin::TsUpDown(this);
+        Place(step, group, 242, 26, 16, 22);
+        step->SetPosition(50);
+        BuildToolBar();
+    }
+
+    void BuildToolBar() {
+        auto* bar = new skin::TsToolBar(this);
+        bar->SetAlign(fw::alBottom);
+        bar->SetParent(this);
+        bar->SetShowCaptions(true);
+        bar->SetButtonWidth(76);
+        auto* views = new fw::TPopupMenu(this);
+        AddItem(views->Items(), "Channels");
+        AddItem(views->Items(), "Frames");
+        int left = 0;
+        for (const char* caption : {"Start", "Stop", "", "View"}) {
+            auto* b = new fw::TToolButton(this);
+            b->SetLeft(left++);  // each after the one before
+            b->SetParent(bar);
+            if (*caption == '\0') {
+                b->SetStyle(fw::tbsDivider);
+                b->SetWidth(8);
+                continue;
+            }
+            b->SetCaption(caption);
+        }
+        bar->Buttons(3)->SetStyle(fw::tbsDropDown);
+        bar->Buttons(3)->SetDropdownMenu(views);
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {

@@ -13,6 +13,8 @@
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
+#include "skin/compound/tool_bar.h"
+#include "skin/compound/up_down.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
@@ -127,6 +129,8 @@ void SkinLibraryStartup() {
     RegisterNumEdits();
     CalcUnitStartup();
     GlyphUtilsStartup();
+    RegisterToolBar();
+    RegisterUpDown();
     ShellCtrlsStartup();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.

@@ -612,15 +612,7 @@ void TReader::ReadRootComponent(TComponent* root, const TFormObject& d) {
         ReadComponentState(root, d, loaded);
         // Component references, now that every component exists.
         for (const auto& f : fixups_) {
-            TComponent* target = nullptr;
-            auto dot = f.name.find('.');
-            if (dot == std::string::npos) {
-                target = SameText(f.name, root->Name()) ? root : root->FindComponent(f.name);
-            } else {
-                std::string first = f.name.substr(0, dot), rest = f.name.substr(dot + 1);
-                TComponent* form = SameText(first, root->Name()) ? root : FindGlobalComponent(first);
-                if (form) target = form->FindComponent(rest);
-            }
+            TComponent* target = ResolveReference(f);
             if (!target) Fail(f.line, Format("Error reading %s: component %s not found", {f.path, f.name}));
             try {
                 SetObjectProp(f.instance, f.prop, target);
@@ -637,6 +629,23 @@ void TReader::ReadRootComponent(TComponent* root, const TFormObject& d) {
     }
     for (TComponent* c : loaded) c->SetReadingState(false);
     for (TComponent* c : loaded) c->Loaded();
+}
+
+TComponent* TReader::ResolveReference(const Fixup& f) const {
+    auto within = [](TComponent* scope, const std::string& name) -> TComponent* {
+        if (!scope) return nullptr;
+        if (SameText(name, scope->Name())) return scope;
+        return scope->FindComponent(name);
+    };
+    auto dot = f.name.find('.');
+    if (dot == std::string::npos) {
+        if (TComponent* c = within(f.scope, f.name)) return c;
+        return within(root_, f.name);
+    }
+    std::string first = f.name.substr(0, dot), rest = f.name.substr(dot + 1);
+    TComponent* holder = within(root_, first);
+    if (!holder) holder = FindGlobalComponent(first);
+    return holder ? holder->FindComponent(rest) : nullptr;
 }
 
 void TReader::ReadObjectBody(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded) {
@@ -864,7 +873,7 @@ void TReader::ApplyValue(TObject* target, PPropInfo prop, const TFormValue& v, c
                     return;
                 }
                 if (!prop->PropClass || !prop->PropClass->InheritsFrom(TComponent::StaticClass())) bad();
-                fixups_.push_back(Fixup{target, prop, v.s, v.line, path});
+                fixups_.push_back(Fixup{target, prop, v.s, v.line, path, owner_});
                 return;
             }
             bad();

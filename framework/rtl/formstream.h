@@ -107,7 +107,12 @@ private:
         std::string name;
         int line;
         std::string path;
+        TComponent* scope;  // the owner of the components being read where the reference stood
     };
+    // The component a reference names: a plain name among the components of the reference's own
+    // scope (an inline frame's) and then of the root; "Owner.Name" inside the root, a component of
+    // the root (an inline frame) or a form found globally. Null when none.
+    TComponent* ResolveReference(const Fixup& f) const;
     void ReadObjectBody(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded);
     // Hands the component its description through ReadState.
     void ReadComponentState(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded);

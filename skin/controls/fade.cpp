@@ -22,16 +22,6 @@ const TsGeneralData* SectionOf(const TsCommonData* data) {
     return &manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
 }
 
-bool FadingEnabled(const TsCommonData* data) {
-    const TsGeneralData* s = SectionOf(data);
-    return s != nullptr && s->FadingEnabled;
-}
-
-int FadingIterations(const TsCommonData* data) {
-    const TsGeneralData* s = SectionOf(data);
-    return s != nullptr ? s->FadingIterations : 0;
-}
-
 bool HostGone(const fw::TControl* host) {
     return host == nullptr || host->HasState(fw::csDestroying);
 }
@@ -45,6 +35,16 @@ void RefreshMagnifier() {
 }
 
 }  // namespace
+
+bool FadingEnabled(const TsCommonData* data) {
+    const TsGeneralData* s = SectionOf(data);
+    return s != nullptr && s->FadingEnabled;
+}
+
+int FadingIterations(const TsCommonData* data) {
+    const TsGeneralData* s = SectionOf(data);
+    return s != nullptr ? s->FadingIterations : 0;
+}
 
 int FadeWeight(int Level, int Iterations) {
     if (Iterations == 0) return 0;

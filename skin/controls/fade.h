@@ -91,6 +91,10 @@ void StopFading(TsFadeTimer*& Timer, TsCommonData* Data);
 // The same for the timer of a graphic control.
 void StopFading(TsAnimTimer*& Timer, TsCommonData* Data);
 
+// Does the control's section fade (FADINGENABLED), and in how many frames (FADINGITERATIONS)?
+bool FadingEnabled(const TsCommonData* data);
+int FadingIterations(const TsCommonData* data);
+
 // The weight of the "from" image in frame Level of Iterations (0..255).
 int FadeWeight(int Level, int Iterations);
 

@@ -223,41 +223,4 @@ void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
     }
 }
 
-void CopyToolBtnGlyph(fw::TToolBar* ToolBar, fw::TToolButton* Button, unsigned State, fw::TBitmap* Bmp) {
-    if (ToolBar == nullptr || Button == nullptr || Bmp == nullptr) return;
-    int stateIndex = 1;
-    if (State == 0 || State == fw::cdsDisabled)
-        stateIndex = 0;
-    else if (State & (fw::cdsSelected | fw::cdsChecked))
-        stateIndex = 2;
-    fw::TCustomImageList* images = ToolBar->Images();
-    if (images == nullptr) return;
-    const int iw = images->Width(), ih = images->Height();
-    win::RECT r{};
-    if (ToolBar->List()) {
-        r.left = 5;
-        r.top = (Button->Height() - ih) / 2;
-    } else {
-        r.left = (Button->Width() - iw) / 2 + 1 - (Button->Style() == fw::tbsDropDown ? 8 : 0);
-        const int textH = ToolBar->ShowCaptions() ? Bmp->Canvas()->TextHeight("A") + 3 : 0;
-        r.top = (Button->Height() - ih - textH) / 2;
-    }
-    r.right = r.left + iw;
-    r.bottom = r.top + ih;
-    if (stateIndex == 2) win::OffsetRect(&r, 1, 1);
-    fw::TCustomImageList* list = images;
-    if (stateIndex != 0 && ToolBar->HotImages() != nullptr &&
-        Button->ImageIndex() < ToolBar->HotImages()->Count())
-        list = ToolBar->HotImages();
-    if (Button->ImageIndex() < 0 || Button->ImageIndex() >= list->Count()) return;
-    if (list->Is<TsAlphaImageList>()) {
-        const int cell = (State & fw::cdsHot) ? 1 : (State & fw::cdsChecked) ? 2 : 0;
-        DrawAlphaImgList(list, Bmp, r.left, r.top, Button->ImageIndex(), 0, fw::clNone, cell, 1, false);
-        return;
-    }
-    fw::TColor keyColor = 0;
-    auto bmp = ListImage(list, Button->ImageIndex(), keyColor);
-    CopyTransBitmaps(Bmp, bmp.get(), r.left, r.top, KeyColour(keyColor));
-}
-
 }  // namespace skin

@@ -4,6 +4,7 @@
 
 #include "platform/sys/wintypes.h"
 #include "skin/graphics/fills.h"
+#include "skin/graphics/tool_glyph.h"  // CopyToolBtnGlyph, shared with the tool-bar handler
 
 namespace fw {
 class TBitmap;
@@ -58,8 +59,5 @@ int GetImageCount(fw::TCustomImageList* List);
 // Draws the glyph of a skinned button (a TsGlyphButton; anything else draws nothing) for its current
 // state into Canvas; a null canvas means the cache of the button's skin data.
 void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas);
-// The image of one tool button of a tool bar for a custom-draw state (cdsHot, cdsSelected ...)
-// drawn into Bmp.
-void CopyToolBtnGlyph(fw::TToolBar* ToolBar, fw::TToolButton* Button, unsigned State, fw::TBitmap* Bmp);
 
 }  // namespace skin

@@ -15,6 +15,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
+#include "skin/graphics/blending.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/item_paint.h"
 
@@ -58,7 +59,7 @@ TUrlLauncher& Launcher() {
 }  // namespace
 
 void RegisterSkinnedLabels() {
-    fw::RegisterClasses<TsLabel, TsWebLabel, TsStickyLabel>();
+    fw::RegisterClasses<TsLabel, TsWebLabel, TsStickyLabel, TsLabelFX>();
 }
 
 TUrlLauncher SetUrlLauncher(TUrlLauncher L) {
@@ -357,6 +358,222 @@ void TsStickyLabel::Publish(fw::TPublisher<TsStickyLabel>& p) {
         .SetDefault(altLeft);
     p.Object<fw::TWinControl>("AttachTo", &TsStickyLabel::AttachTo, &TsStickyLabel::SetAttachTo);
     p.Int("Gap", &TsStickyLabel::Gap, &TsStickyLabel::SetGap).SetDefault(2);
+}
+
+// ---- TsLabelFX ---------------------------------------------------------------------------------------
+
+TsShadow::TsShadow(TsLabelFX* OwnerLabel) : ownerLabel_(OwnerLabel) {
+    UpdateRGB(color_);
+}
+
+void TsShadow::Changed() {
+    if (ownerLabel_ != nullptr) ownerLabel_->Invalidate();
+}
+
+void TsShadow::SetBlurCount(int Value) {
+    if (blurCount_ == Value) return;
+    blurCount_ = Value;
+    Changed();
+}
+
+void TsShadow::SetDistance(int Value) {
+    if (distance_ == Value) return;
+    distance_ = Value;
+    Changed();
+}
+
+void TsShadow::SetColor(fw::TColor Value) {
+    if (color_ == Value) return;
+    color_ = Value;
+    UpdateRGB(color_);
+    Changed();
+}
+
+void TsShadow::SetMode(TsShadowMode Value) {
+    if (mode_ == Value) return;
+    mode_ = Value;
+    UpdateRGB(color_);
+    Changed();
+}
+
+void TsShadow::UpdateRGB(fw::TColor Colour) {
+    const fw::TColor rgb = fw::ColorToRGB(Colour);
+    SR = static_cast<int>(rgb & 0xFF);
+    SG = static_cast<int>((rgb >> 8) & 0xFF);
+    SB = static_cast<int>((rgb >> 16) & 0xFF);
+}
+
+void TsShadow::Publish(fw::TPublisher<TsShadow>& p) {
+    p.Enum("Mode", {"smNone", "smCustom", "smSkin1"}, &TsShadow::Mode, &TsShadow::SetMode)
+        .SetDefault(smSkin1);
+    p.Int("Color", &TsShadow::Color, &TsShadow::SetColor).SetDefault(0);
+    p.Int("BlurCount", &TsShadow::BlurCount, &TsShadow::SetBlurCount).SetDefault(4);
+    p.Int("Distance", &TsShadow::Distance, &TsShadow::SetDistance).SetDefault(1);
+}
+
+void TsKind::SetKindType(TsKindType Value) {
+    if (kindType_ == Value) return;
+    kindType_ = Value;
+    if (ownerLabel_ != nullptr) ownerLabel_->Invalidate();
+}
+
+void TsKind::SetColor(fw::TColor Value) {
+    if (color_ == Value) return;
+    color_ = Value;
+    if (ownerLabel_ != nullptr) ownerLabel_->Invalidate();
+}
+
+void TsKind::Publish(fw::TPublisher<TsKind>& p) {
+    p.Enum("KindType", {"ktStandard", "ktCustom", "ktSkin"}, &TsKind::KindType, &TsKind::SetKindType)
+        .SetDefault(ktSkin);
+    p.Int("Color", &TsKind::Color, &TsKind::SetColor).SetDefault(0xFFFFFF);
+}
+
+TsLabelFX::TsLabelFX(fw::TComponent* AOwner)
+    : TsCustomLabel(AOwner),
+      shadow_(std::make_unique<TsShadow>(this)),
+      kind_(std::make_unique<TsKind>(this)),
+      shadowBmp_(CreateBmp32(0, 0)) {}
+
+TsLabelFX::~TsLabelFX() = default;
+
+void TsLabelFX::SetShadow(TsShadow* Value) {
+    if (Value == nullptr) return;
+    shadow_->SetMode(Value->Mode());
+    shadow_->SetColor(Value->Color());
+    shadow_->SetBlurCount(Value->BlurCount());
+    shadow_->SetDistance(Value->Distance());
+}
+
+void TsLabelFX::SetKind(TsKind* Value) {
+    if (Value == nullptr) return;
+    kind_->SetKindType(Value->KindType());
+    kind_->SetColor(Value->Color());
+}
+
+void TsLabelFX::DoDrawText(win::RECT& R, unsigned Flags) {
+    if (shadow_->Mode() == smNone) {
+        TsCustomLabel::DoDrawText(R, Flags);
+        return;
+    }
+    // The shadow's colour, blur passes and offset.
+    fw::TColor shadowColour = shadow_->Color();
+    int blur = shadow_->BlurCount(), distance = shadow_->Distance();
+    TsSkinManager* m = ActiveManager();
+    if (shadow_->Mode() == smSkin1 && m != nullptr && m->SkinGlobals() != nullptr &&
+        m->SkinGlobals()->Shadow1Blur != -1) {
+        shadowColour = static_cast<fw::TColor>(m->SkinGlobals()->Shadow1Color);
+        blur = m->SkinGlobals()->Shadow1Blur;
+        distance = m->SkinGlobals()->Shadow1Offset;
+    }
+    shadow_->UpdateRGB(shadowColour);
+    std::string text = Caption();
+    if ((Flags & win::DT_CALCRECT) && (text.empty() || (ShowAccelChar() && text == "&"))) text += " ";
+    if (!ShowAccelChar()) Flags |= win::DT_NOPREFIX;
+    Flags = static_cast<unsigned>(DrawTextBiDiModeFlags(static_cast<long>(Flags)));
+    fw::TCanvas* c = Canvas();
+    c->Font()->Assign(Font());
+    c->Brush()->SetStyle(fw::bsClear);
+    win::HDC dc = c->Handle();
+    if (!Enabled()) {
+        win::RECT r = R;
+        win::OffsetRect(&r, 1, 1);
+        // The canvas font keeps its colour: a font change would leave the device context with a
+        // freed font selected.
+        win::SetTextColor(dc, fw::ColorToRGB(fw::clBtnHighlight));
+        win::DrawText(dc, text.c_str(), -1, &r, Flags);
+        win::SetTextColor(dc, fw::ColorToRGB(fw::clBtnShadow));
+        win::DrawText(dc, text.c_str(), -1, &R, Flags);
+        return;
+    }
+    fw::TColor textColour = kind_->Color();
+    if (kind_->KindType() == ktStandard) {
+        textColour = Color();
+    } else if (kind_->KindType() == ktSkin && m != nullptr) {
+        const int gi = m->ConstIndexes.IndexGlobalInfo;
+        if (const TsGeneralData* g = SectionOf(m, gi); g != nullptr && g->FontColor.Left != -1)
+            textColour = static_cast<fw::TColor>(g->FontColor.Left);
+    }
+    textColour = fw::ColorToRGB(textColour);
+    const bool withShadow = shadowColour != fw::clNone && blur != 0;
+    if ((Flags & win::DT_CALCRECT) != 0 || !withShadow) {
+        win::SetBkMode(dc, win::TRANSPARENT);
+        win::SetTextColor(dc, textColour);
+        win::DrawText(dc, text.c_str(), -1, &R, Flags);
+        if ((Flags & win::DT_CALCRECT) != 0 && withShadow) {
+            // Room for the blur on both sides of a measured text.
+            shiftMin_ = std::min(0, distance - blur);
+            shiftMax_ = std::max(0, distance + blur);
+            R.right += shiftMax_ - shiftMin_;
+            R.bottom += shiftMax_ - shiftMin_;
+        }
+        return;
+    }
+    const int w = std::max(0, static_cast<int>(R.right - R.left)),
+              h = std::max(0, static_cast<int>(R.bottom - R.top));
+    shadowBmp_->SetSize(w, h);
+    fw::TCanvas* sc = shadowBmp_->Canvas();
+    sc->Brush()->SetStyle(fw::bsSolid);
+    sc->Brush()->SetColor(0);
+    sc->FillRect(win::RECT{0, 0, w, h});
+    sc->Font()->Assign(c->Font());
+    sc->Font()->SetColor(0xFFFFFF);
+    sc->Brush()->SetStyle(fw::bsClear);
+    win::RECT textRect{R.left - shiftMin_, R.top - shiftMin_, R.right - shiftMax_, R.bottom - shiftMax_};
+    win::RECT shadowRect = textRect;
+    win::OffsetRect(&shadowRect, distance, distance);
+    win::HDC sdc = sc->Handle();
+    win::SetBkMode(sdc, win::TRANSPARENT);
+    win::SetBkColor(sdc, 0);
+    win::SetTextColor(sdc, 0xFFFFFF);
+    win::DrawText(sdc, text.c_str(), -1, &shadowRect, Flags);
+    // The blurred mask: a one-cell frame of zeros around the bitmap's cells.
+    const int stride = w + 2, rows = h + 2;
+    const std::size_t cells = static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows);
+    if (maskBuf_.size() < 2 * cells) maskBuf_.resize(2 * cells);
+    std::fill(maskBuf_.begin(), maskBuf_.begin() + static_cast<std::ptrdiff_t>(2 * cells), std::uint8_t{0});
+    std::uint8_t* mask = maskBuf_.data();
+    auto pixel = [&](int x, int y) { return static_cast<std::uint32_t>(win::GetPixel(sc->Handle(), x, y)); };
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ink[static_cast<std::size_t>(y * w + x)] = ((pixel(x, y) >> 16) & 0xFF) != 0 ? 1 : 0;
+    for (int pass = 0; pass < blur; ++pass) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (ink[static_cast<std::size_t>(y * w + x)] != 0) mask[(y + 1) * stride + x + 1] = 255;
+        for (int y = 1; y <= h; ++y)
+            for (int x = 1; x <= w; ++x) {
+                const int i = y * stride + x;
+                mask[i] = static_cast<std::uint8_t>(
+                    (mask[i - stride] + mask[i + stride] + mask[i - 1] + mask[i + 1]) / 4);
+            }
+    }
+    // Compositing over what lies behind the label (transparent) or over its colour.
+    if (Transparent()) win::BitBlt(sc->Handle(), 0, 0, w, h, dc, 0, 0, win::SRCCOPY);
+    const fw::TColor back = fw::ColorToRGB(Color());
+    const int shadowBytes[3] = {shadow_->SR, shadow_->SG, shadow_->SB};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = mask[(y + 1) * stride + x + 1];
+            const std::uint32_t under = Transparent() ? pixel(x, y) : back;
+            int out[3];
+            for (int ch = 0; ch < 3; ++ch) {
+                const int b = static_cast<int>((under >> (8 * ch)) & 0xFF);
+                const int sh = shadowBytes[ch];
+                out[ch] = Transparent() ? ((255 - a) * b + sh * a) / 256 : (sh * a + (255 - a) * b) / 256;
+            }
+            win::SetPixel(sc->Handle(), x, y, win::RGB(out[0], out[1], out[2]));
+        }
+    win::BitBlt(dc, 0, 0, w, h, sc->Handle(), 0, 0, win::SRCCOPY);
+    win::SetBkMode(dc, win::TRANSPARENT);
+    win::SetTextColor(dc, textColour);
+    win::DrawText(dc, text.c_str(), -1, &textRect, Flags);
+}
+
+void TsLabelFX::Publish(fw::TPublisher<TsLabelFX>& p) {
+    p.Object<TsKind>("Kind", &TsLabelFX::Kind, &TsLabelFX::SetKind);
+    p.Object<TsShadow>("Shadow", &TsLabelFX::Shadow, &TsLabelFX::SetShadow);
 }
 
 }  // namespace skin

@@ -3,10 +3,13 @@
 // clicked, through a replaceable launcher; TsStickyLabel keeps itself beside a windowed control.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "framework/graphics/graphics.h"
 #include "framework/vcl/stdctrls.h"
 
 namespace skin {
@@ -118,6 +121,85 @@ private:
     int gap_ = 2;
     fw::TWndMethod oldWindowProc_;
     bool adjusting_ = false;
+};
+
+class TsLabelFX;
+
+enum TsShadowMode { smNone, smCustom, smSkin1 };
+
+// The drop shadow of a TsLabelFX: its colour, blur passes and offset, or the skin's first shadow.
+class TsShadow : public fw::TPersistent {
+    FW_CLASS(TsShadow, fw::TPersistent)
+public:
+    explicit TsShadow(TsLabelFX* OwnerLabel);
+    int BlurCount() const { return blurCount_; }
+    void SetBlurCount(int Value);
+    int Distance() const { return distance_; }
+    void SetDistance(int Value);
+    fw::TColor Color() const { return color_; }
+    void SetColor(fw::TColor Value);
+    TsShadowMode Mode() const { return mode_; }
+    void SetMode(TsShadowMode Value);
+    // The red, green and blue bytes of the shadow colour in use.
+    void UpdateRGB(fw::TColor Colour);
+    int SR = 0, SG = 0, SB = 0;
+
+    static void Publish(fw::TPublisher<TsShadow>& p);
+
+private:
+    void Changed();
+    TsLabelFX* ownerLabel_;
+    int blurCount_ = 4;
+    int distance_ = 1;
+    fw::TColor color_ = 0;
+    TsShadowMode mode_ = smSkin1;
+};
+
+enum TsKindType { ktStandard, ktCustom, ktSkin };
+
+// Where the text colour of a TsLabelFX comes from: the label's own Color, Color here, or the skin.
+class TsKind : public fw::TPersistent {
+    FW_CLASS(TsKind, fw::TPersistent)
+public:
+    explicit TsKind(TsLabelFX* OwnerLabel) : ownerLabel_(OwnerLabel) {}
+    TsKindType KindType() const { return kindType_; }
+    void SetKindType(TsKindType Value);
+    fw::TColor Color() const { return color_; }
+    void SetColor(fw::TColor Value);
+
+    static void Publish(fw::TPublisher<TsKind>& p);
+
+private:
+    TsLabelFX* ownerLabel_;
+    TsKindType kindType_ = ktSkin;
+    fw::TColor color_ = 0xFFFFFF;
+};
+
+// A label whose text stands on a blurred drop shadow.
+class TsLabelFX : public TsCustomLabel {
+    FW_CLASS(TsLabelFX, TsCustomLabel)
+public:
+    explicit TsLabelFX(fw::TComponent* AOwner);
+    ~TsLabelFX() override;
+    TsShadow* Shadow() const { return shadow_.get(); }
+    void SetShadow(TsShadow* Value);
+    TsKind* Kind() const { return kind_.get(); }
+    void SetKind(TsKind* Value);
+    // The room kept around the text for the shadow (set by a measuring call).
+    int ShiftMin() const { return shiftMin_; }
+    int ShiftMax() const { return shiftMax_; }
+
+    static void Publish(fw::TPublisher<TsLabelFX>& p);
+
+protected:
+    void DoDrawText(win::RECT& R, unsigned Flags) override;
+
+private:
+    std::unique_ptr<TsShadow> shadow_;
+    std::unique_ptr<TsKind> kind_;
+    std::unique_ptr<fw::TBitmap> shadowBmp_;
+    std::vector<std::uint8_t> maskBuf_;
+    int shiftMin_ = 0, shiftMax_ = 0;
 };
 
 // Makes the labels known to form descriptions.

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/imglist.h"
 #include "platform/gdi/gdi.h"
+#include "skin/controls/fade.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/graphics/graph_utils.h"
 #include "skin/graphics/item_paint.h"
+#include "skin/graphics/mask_paint.h"
 #include "skin/graphics/text_paint.h"
 
 namespace skin {
@@ -24,25 +28,35 @@ bool g_dropDownOpen = false;
 }  // namespace
 
 TsSpeedButton::TsSpeedButton(fw::TComponent* AOwner)
-    : fw::TSpeedButton(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
+    : fw::TSpeedButton(AOwner),
+      skinData_(std::make_unique<TsCtrlSkinData>(this, true)),
+      imageLink_(std::make_unique<fw::TChangeLink>()) {
     skinData_->CtrlCode = 92;
+    imageLink_->OnChange = fw::TNotifyEvent(this, &TsSpeedButton::ImageListChange);
     skinData_->Loaded();
 }
 
 TsSpeedButton::~TsSpeedButton() {
     if (TempControl == this) TempControl = nullptr;
+    StopFading(fadeTimer_, skinData_.get());
+    if (images_ != nullptr) images_->UnRegisterChanges(imageLink_.get());
 }
 
 void TsSpeedButton::Loaded() {
     fw::TSpeedButton::Loaded();
     skinData_->Loaded();
+    // An image of the list wins over the bitmap glyph.
+    if (HasImage() && Glyph() != nullptr && Glyph()->Width() > 0) Glyph()->Assign(nullptr);
 }
 
 void TsSpeedButton::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
     fw::TSpeedButton::Notification(AComponent, Operation);
-    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == dropdownMenu_)
-        dropdownMenu_ = nullptr;
-    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == images_) images_ = nullptr;
+    if (Operation != fw::opRemove || AComponent == nullptr) return;
+    if (AComponent == dropdownMenu_) dropdownMenu_ = nullptr;
+    if (AComponent == images_) {
+        images_ = nullptr;
+        imageLink_->SetSender(nullptr);
+    }
 }
 
 void TsSpeedButton::Changed() {
@@ -78,31 +92,34 @@ void TsSpeedButton::SetDisabledKind(TsDisabledKind Value) {
     Changed();
 }
 
-void TsSpeedButton::SetImages(fw::TCustomImageList* Value) {
-    if (images_ == Value) return;
-    if (images_ != nullptr) images_->RemoveFreeNotification(this);
-    images_ = Value;
-    if (images_ != nullptr) images_->FreeNotification(this);
-    if (!InUpdating()) Changed();
+void TsSpeedButton::SetTextOffset(int Value) {
+    if (textOffset_ == Value) return;
+    textOffset_ = Value;
+    Changed();
 }
 
-void TsSpeedButton::SetImageIndex(int Value) {
-    if (imageIndex_ == Value) return;
-    imageIndex_ = Value;
-    if (!InUpdating()) Changed();
+void TsSpeedButton::SetShowCaption(bool Value) {
+    if (showCaption_ == Value) return;
+    showCaption_ = Value;
+    Changed();
 }
 
-void TsSpeedButton::SetBlend(int Value) {
-    Value = std::clamp(Value, 0, 100);
-    if (blend_ == Value) return;
-    blend_ = Value;
-    if (!InUpdating()) Changed();
+void TsSpeedButton::SetAlignment(fw::TAlignment Value) {
+    if (alignment_ == Value) return;
+    alignment_ = Value;
+    Changed();
 }
 
-void TsSpeedButton::SetGrayed(bool Value) {
-    if (grayed_ == Value) return;
-    grayed_ = Value;
-    if (!InUpdating()) Changed();
+void TsSpeedButton::SetTextAlignment(fw::TAlignment Value) {
+    if (textAlignment_ == Value) return;
+    textAlignment_ = Value;
+    Changed();
+}
+
+void TsSpeedButton::SetDrawOverBorder(bool Value) {
+    if (drawOverBorder_ == Value) return;
+    drawOverBorder_ = Value;
+    Changed();
 }
 
 void TsSpeedButton::SetDisabledGlyphKind(TsDisabledGlyphKind Value) {
@@ -117,20 +134,187 @@ void TsSpeedButton::SetReflected(bool Value) {
     Changed();
 }
 
-bool TsSpeedButton::InUpdating() const {
-    return (skinData_->StateFlags & ssInUpdate) != 0;
+// Blend, Grayed, ImageIndex and Images wait while the skin data is being updated.
+void TsSpeedButton::SetBlend(int Value) {
+    Value = std::clamp(Value, 0, 100);
+    if (blend_ == Value) return;
+    blend_ = Value;
+    if ((skinData_->StateFlags & ssInUpdate) == 0) Changed();
 }
 
-void TsSpeedButton::SetTextOffset(int Value) {
-    if (textOffset_ == Value) return;
-    textOffset_ = Value;
+void TsSpeedButton::SetGrayed(bool Value) {
+    if (grayed_ == Value) return;
+    grayed_ = Value;
+    if ((skinData_->StateFlags & ssInUpdate) == 0) Changed();
+}
+
+void TsSpeedButton::SetImageIndex(int Value) {
+    if (imageIndex_ == Value) return;
+    imageIndex_ = Value;
+    if ((skinData_->StateFlags & ssInUpdate) == 0) Changed();
+}
+
+void TsSpeedButton::SetImages(fw::TCustomImageList* Value) {
+    if (images_ == Value) return;
+    if (images_ != nullptr) {
+        images_->UnRegisterChanges(imageLink_.get());
+        images_->RemoveFreeNotification(this);
+    }
+    images_ = Value;
+    if (images_ != nullptr) {
+        images_->RegisterChanges(imageLink_.get());
+        images_->FreeNotification(this);
+    }
+    if ((skinData_->StateFlags & ssInUpdate) == 0) Changed();
+}
+
+void TsSpeedButton::ImageListChange(fw::TObject*) {
     Changed();
 }
 
-void TsSpeedButton::SetShowCaption(bool Value) {
-    if (showCaption_ == Value) return;
-    showCaption_ = Value;
-    Changed();
+// ---- Layout ------------------------------------------------------------------------------------------
+
+bool TsSpeedButton::HasImage() {
+    return images_ != nullptr && imageIndex_ >= 0 && imageIndex_ < images_->Count();
+}
+
+int TsSpeedButton::GlyphWidth() {
+    const int cells = std::max(1, NumGlyphs());
+    if (Glyph() != nullptr && Glyph()->Width() > 0) return Glyph()->Width() / cells;
+    if (HasImage()) return images_->Width() / cells;
+    return 0;
+}
+
+int TsSpeedButton::GlyphHeight() {
+    if (Glyph() != nullptr && Glyph()->Width() > 0) return Glyph()->Height();
+    if (HasImage()) return images_->Height();
+    return 0;
+}
+
+void TsSpeedButton::TextRectSize(win::SIZE& Size) {
+    Size = win::SIZE{0, 0};
+    const std::string caption = Caption();
+    if (!showCaption_ || caption.empty()) return;
+    int room = Width() - 2 * Margin() - ArrowWidth();
+    const int gw = GlyphWidth();
+    if ((Layout() == fw::blGlyphLeft || Layout() == fw::blGlyphRight) && gw > 0) room -= gw + Spacing();
+    fw::TCanvas* canvas = skinData_->CacheBitmap != nullptr ? skinData_->CacheBitmap->Canvas() : Canvas();
+    canvas->Font()->Assign(Font());
+    win::RECT r{0, 0, std::max(room, 0), 0};
+    mvDrawText(canvas->Handle(), caption, r, win::DT_CALCRECT | win::DT_EXPANDTABS | win::DT_WORDBREAK);
+    Size = win::SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+void TsSpeedButton::CaptionRect(win::RECT& R) {
+    win::SIZE t{};
+    TextRectSize(t);
+    const int tw = t.cx, th = t.cy;
+    const int gw = GlyphWidth(), gh = GlyphHeight(), aw = ArrowWidth(), gm = GenMargin(), M = Margin();
+    const bool withCaption = !Caption().empty();
+    const int sp = gw > 0 && withCaption ? Spacing() : 0;
+    const int glyphGap = gw > 0 ? Spacing() : 0;
+    const int W = Width(), H = Height();
+    int left = 0, right = 0, top = 0, bottom = 0;
+    switch (Layout()) {
+        case fw::blGlyphLeft:
+        case fw::blGlyphRight: {
+            const int d = (W - aw - gw - sp - tw) / 2 - gm;
+            if (Layout() == fw::blGlyphLeft) {
+                if (alignment_ == fw::taLeftJustify) {
+                    left = gw + M + glyphGap;
+                    right = W - aw - gm - 2 * d;
+                } else if (alignment_ == fw::taRightJustify) {
+                    left = gm + 2 * d + gw + glyphGap;
+                    right = W - aw - gm;
+                } else {
+                    left = gm + d + gw + glyphGap;
+                    right = W - aw - gm - d;
+                }
+            } else {
+                left = alignment_ == fw::taLeftJustify    ? gm
+                       : alignment_ == fw::taRightJustify ? gm + 2 * d
+                                                          : gm + d;
+                right = left + tw;
+            }
+            top = (H - th) / 2;
+            bottom = H - top;
+            break;
+        }
+        case fw::blGlyphTop:
+        case fw::blGlyphBottom: {
+            left = (W - tw - aw) / 2;
+            right = W - left - aw;
+            const int spv = gh > 0 && withCaption ? Spacing() : 0;
+            const int e = (H - gh - spv - th) / 2 - gm;
+            if (Layout() == fw::blGlyphTop) {
+                top = gh + gm + e + spv;
+                bottom = H - e - gm;
+            } else {
+                top = gm + e;
+                bottom = H - e - gm - gh - spv;
+            }
+            break;
+        }
+    }
+    R = win::RECT{left - 1 + textOffset_, top, right + 2 + textOffset_, bottom};
+    if (CurrentState() == 2) win::OffsetRect(&R, 1, 1);
+}
+
+void TsSpeedButton::ImgRect(win::RECT& R) {
+    win::SIZE t{};
+    TextRectSize(t);
+    const int tw = t.cx, th = t.cy;
+    const int gw = GlyphWidth(), gh = GlyphHeight(), aw = ArrowWidth(), gm = GenMargin();
+    const bool c = showCaption_ && gw > 0 && !Caption().empty();
+    const int s = c ? Spacing() : 0;
+    const int W = Width(), H = Height();
+    const int dx = (W - (aw + gw + s + tw)) / 2 - gm;
+    const int dy = (H - (gh + s + th)) / 2 - gm;
+    int x = 0, y = 0;
+    switch (Layout()) {
+        case fw::blGlyphLeft:
+            x = alignment_ == fw::taLeftJustify    ? gm
+                : alignment_ == fw::taRightJustify ? gm + 2 * dx
+                                                   : gm + dx;
+            y = (H - gh) / 2;
+            break;
+        case fw::blGlyphRight:
+            x = alignment_ == fw::taLeftJustify    ? W - aw - gm - 2 * dx - s - gw
+                : alignment_ == fw::taRightJustify ? W - aw - gw - gm
+                                                   : (W - aw - gw + s + tw) / 2;
+            y = (H - gh) / 2;
+            break;
+        case fw::blGlyphTop:
+            x = (W - aw - gw) / 2 + 1;
+            y = gm + dy;
+            break;
+        case fw::blGlyphBottom:
+            x = (W - aw - gw) / 2 + 1;
+            y = H - gm - dy - gh;
+            break;
+    }
+    if (CurrentState() == 2) {
+        ++x;
+        ++y;
+    }
+    R = win::RECT{x, y, x + gw, y + gh};
+    if (reflected_) win::OffsetRect(&R, 0, -((R.bottom - R.top) / 6));
+}
+
+TBtnGlyphParams TsSpeedButton::GlyphParams() {
+    TBtnGlyphParams p;
+    p.Images = images_;
+    p.Glyph = Glyph();
+    p.ImageIndex = imageIndex_;
+    ImgRect(p.Rect);
+    p.NumGlyphs = NumGlyphs();
+    p.Blend = blend_;
+    p.Down = Down();
+    p.Grayed = grayed_;
+    p.State = CurrentState();
+    p.DisabledGlyphKind = disabledGlyphKind_;
+    p.Reflected = reflected_;
+    return p;
 }
 
 // ---- State and painting ------------------------------------------------------------------------------
@@ -147,87 +331,90 @@ int TsSpeedButton::ArrowState() {
     return ControlIsActive(skinData_.get()) ? 1 : 0;
 }
 
+void TsSpeedButton::DrawCaption() {
+    if (!showCaption_) return;
+    fw::TCanvas* canvas = skinData_->CacheBitmap->Canvas();
+    canvas->Font()->Assign(Font());
+    canvas->Brush()->SetStyle(fw::bsClear);
+    win::RECT r{};
+    CaptionRect(r);
+    const std::string text = Caption();
+    if (text.empty()) return;
+    const auto flags = static_cast<win::UINT>(DrawTextBiDiModeFlags(static_cast<long>(
+                           GetStringFlags(this, textAlignment_) | win::DT_EXPANDTABS | win::DT_WORDBREAK))) &
+                       ~static_cast<win::UINT>(win::DT_SINGLELINE);
+    mvWriteTextEx(canvas, &text, true, r, flags, skinData_.get(), CurrentState() != 0);
+}
+
+void TsSpeedButton::DrawGlyph() {
+    DrawBtnGlyph(this, nullptr);
+}
+
+// The face (or the arrow part) in a state over R of the cache, with caption and glyph on the face.
+void TsSpeedButton::PaintFace(const TCacheInfo& Background, int State, const win::RECT& R,
+                              win::POINT Position) {
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    const bool face = R.left == 0;
+    if (drawOverBorder_) {
+        PaintItem(skinData_.get(), Background, true, State, R, Position, cache, true);
+        if (face) {
+            DrawCaption();
+            DrawGlyph();
+        }
+        return;
+    }
+    PaintItemBG(skinData_.get(), Background, State, R, Position, cache);
+    if (face) {
+        DrawCaption();
+        DrawGlyph();
+    }
+    TsSkinManager* m = skinData_->GetSkinManager();
+    if (m != nullptr && m->IsValidImgIndex(skinData_->BorderMaskIndex))
+        DrawSkinRect(cache, R, true, Background,
+                     m->Masks[static_cast<std::size_t>(skinData_->BorderMaskIndex)], State, true, m);
+}
+
 void TsSpeedButton::PrepareCache() {
     InitCacheBmp(skinData_.get());
     fw::TBitmap* cache = skinData_->CacheBitmap;
     cache->Canvas()->Font()->Assign(Font());
     const TCacheInfo parentCI = GetParentCache(skinData_.get());
-    const int aw = ArrowWidth();
-    const int state = CurrentState();
-    PaintItem(skinData_.get(), parentCI, true, state, win::RECT{0, 0, Width() - aw, Height()},
-              win::POINT{Left(), Top()}, cache, true);
-    if (showCaption_ && !Caption().empty()) {
-        const std::string text = Caption();
-        win::RECT r{textOffset_, 0, Width() - aw + textOffset_, Height()};
-        if (state == 2) win::OffsetRect(&r, 1, 1);
-        mvWriteTextEx(cache->Canvas(), &text, true, r, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
-                      skinData_.get(), state != 0);
-    }
-    // The framework's own Glyph is drawn by it when unskinned; here both kinds go through DrawGlyph.
-    DrawGlyph();
-    if (aw > 0) {
-        const int as = ArrowState();
-        PaintItem(skinData_.get(), parentCI, true, as, win::RECT{Width() - aw, 0, Width(), Height()},
-                  win::POINT{Left() + Width() - aw, Top()}, cache, true);
-        PaintArrowPart(cache->Canvas(), win::RECT{Width() - aw, 0, Width(), Height()}, as);
+    if (parentCI.Bmp != nullptr && parentCI.Bmp->Width() == 0) return;
+    const win::RECT whole{0, 0, Width(), Height()};
+    if (buttonStyle_ == fw::tbsSeparator || buttonStyle_ == fw::tbsDivider) {
+        // The parent's background only (and the skin's divider in its middle).
+        if (parentCI.Ready && parentCI.Bmp != nullptr) {
+            win::BitBlt(cache->Canvas()->Handle(), 0, 0, Width(), Height(), parentCI.Bmp->Canvas()->Handle(),
+                        parentCI.X + Left(), parentCI.Y + Top(), win::SRCCOPY);
+        } else {
+            cache->Canvas()->Brush()->SetColor(parentCI.FallbackColor);
+            cache->Canvas()->FillRect(whole);
+        }
+        TsSkinManager* m = skinData_->GetSkinManager();
+        if (buttonStyle_ == fw::tbsDivider && m != nullptr) {
+            const int di = m->GetSkinIndex("DIVIDER");
+            const int mask = m->IsValidSkinIndex(di) ? m->GetMaskIndex(di, "DIVIDER", "BORDERSMASK") : -1;
+            if (m->IsValidImgIndex(mask)) {
+                const TsMaskData& md = m->Masks[static_cast<std::size_t>(mask)];
+                const int mw = WidthOfImage(md);
+                DrawSkinRect(cache, win::RECT{(Width() - mw) / 2, 0, (Width() + mw) / 2, Height()}, true,
+                             MakeCacheInfo(cache), md, 0, true, m);
+            }
+        }
+    } else {
+        const int aw = ArrowWidth();
+        PaintFace(parentCI, CurrentState(), win::RECT{0, 0, Width() - aw, Height()},
+                  win::POINT{Left(), Top()});
+        if (aw > 0) {
+            const int as = ArrowState();
+            const win::RECT part{Width() - aw, 0, Width(), Height()};
+            PaintFace(parentCI, as, part, win::POINT{Left() + Width() - aw, Top()});
+            PaintArrowPart(cache->Canvas(), part, as);
+        }
     }
     if (!Enabled()) BmpDisabledKind(cache, disabledKind_, Parent(), parentCI, win::POINT{Left(), Top()});
+    if (OnPaint) OnPaint(this, cache);
     skinData_->BackgroundStale = false;
-}
-
-bool TsSpeedButton::ImageValid() const {
-    return images_ != nullptr && imageIndex_ >= 0 && imageIndex_ < images_->Count();
-}
-
-int TsSpeedButton::GlyphWidth() {
-    const int cells = std::max(1, NumGlyphs());
-    if (!Glyph()->Empty()) return Glyph()->Width() / cells;
-    return ImageValid() ? images_->Width() / cells : 0;
-}
-
-int TsSpeedButton::GlyphHeight() {
-    if (!Glyph()->Empty()) return Glyph()->Height();
-    return ImageValid() ? images_->Height() : 0;
-}
-
-win::RECT TsSpeedButton::ImgRect() {
-    const int gw = GlyphWidth(), gh = GlyphHeight();
-    win::SIZE text{0, 0};
-    const std::string caption = Caption();
-    if (showCaption_ && !caption.empty()) {
-        fw::TCanvas* canvas = skinData_->CacheBitmap->Canvas();
-        canvas->Font()->Assign(Font());
-        text = canvas->TextExtent(caption);
-    }
-    win::POINT at{};
-    win::RECT textBounds{};
-    CalcButtonLayout(win::RECT{0, 0, Width() - ArrowWidth(), Height()}, win::POINT{gw, gh}, text, Layout(),
-                     fw::taCenter, Margin(), Spacing(), at, textBounds, 0);
-    win::RECT r{at.x, at.y, at.x + gw, at.y + gh};
-    if (CurrentState() == 2) win::OffsetRect(&r, 1, 1);
-    if (reflected_) win::OffsetRect(&r, 0, -((r.bottom - r.top) / 6));
-    return r;
-}
-
-TBtnGlyphParams TsSpeedButton::GlyphParams() {
-    TBtnGlyphParams p;
-    p.Images = images_;
-    p.Glyph = Glyph();
-    p.ImageIndex = imageIndex_;
-    p.Rect = ImgRect();
-    p.NumGlyphs = NumGlyphs();
-    p.Blend = blend_;
-    p.Down = Down();
-    p.Grayed = grayed_;
-    p.State = CurrentState();
-    p.DisabledGlyphKind = disabledGlyphKind_;
-    p.Reflected = reflected_;
-    return p;
-}
-
-void TsSpeedButton::DrawGlyph() {
-    if (GlyphWidth() <= 0) return;
-    DrawBtnGlyph(this, skinData_->Skinned() ? skinData_->CacheBitmap->Canvas() : Canvas());
 }
 
 void TsSpeedButton::PaintArrowPart(fw::TCanvas* Canvas, const win::RECT& R, int State) {
@@ -246,10 +433,17 @@ void TsSpeedButton::PaintArrowPart(fw::TCanvas* Canvas, const win::RECT& R, int 
 }
 
 void TsSpeedButton::Paint() {
+    TsSkinManager* m = skinData_->GetSkinManager();
+    if (m != nullptr && m->Active() && skinData_->SectionIndex < 1) skinData_->UpdateIndexes();
     if (Width() <= 0 || Height() <= 0) return;
     if (!skinData_->Skinned()) {
+        if (buttonStyle_ == fw::tbsSeparator) return;
+        if (buttonStyle_ == fw::tbsDivider) {
+            win::RECT r{0, 0, 2, Height()};
+            win::DrawEdge(Canvas()->Handle(), &r, win::BDR_SUNKENOUTER, win::BF_RECT);
+            return;
+        }
         fw::TSpeedButton::Paint();
-        if (Glyph()->Empty() && ImageValid()) DrawGlyph();
         if (ArrowWidth() > 0) {
             win::RECT r{Width() - ArrowWidth(), 0, Width(), Height()};
             const bool pushed = ArrowState() == 2;
@@ -258,27 +452,95 @@ void TsSpeedButton::Paint() {
         }
         return;
     }
+    if (FadeFrameShown()) {
+        fw::TBitmap* work = fadeTimer_->BmpWork.get();
+        win::BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), work->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+        return;
+    }
     // The cache follows every state change, so it is rebuilt at each paint.
     PrepareCache();
     win::BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), skinData_->CacheBitmap->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);
 }
 
+void TsSpeedButton::GraphRepaint() {
+    if ((ControlState() & fw::csCreating) != 0 || HasState(fw::csDestroying) || HasState(fw::csLoading) ||
+        Parent() == nullptr || !Visible() || !Parent()->HandleAllocated())
+        return;
+    Repaint();
+}
+
+// ---- Fading ------------------------------------------------------------------------------------------
+
+bool TsSpeedButton::FadeFrameShown() const {
+    return fadeTimer_ != nullptr && fadeTimer_->Enabled() && fadeTimer_->BmpWork->Width() == Width();
+}
+
+void TsSpeedButton::ChangePaint(bool Half, bool Animate) {
+    TsCommonData* data = skinData_.get();
+    const int frames = Half ? FadingIterations(data) / 2 : FadingIterations(data);
+    if (Animate && !aSkinChanging && data->Skinned() && FadingEnabled(data) && !FadingForbidden &&
+        frames > 0 && data->CacheBitmap != nullptr && data->CacheBitmap->Width() == Width()) {
+        data->BackgroundStale = true;
+        StartFade(Half);
+    } else {
+        data->BackgroundStale = true;
+        StopFading(fadeTimer_, data);
+        GraphRepaint();
+    }
+    ShowGlowingIfNeeded(data, Half, nullptr);
+}
+
+void TsSpeedButton::StartFade(bool Half) {
+    if (HasState(fw::csDesigning)) return;
+    TsCommonData* data = skinData_.get();
+    int level = 1;
+    if (fadeTimer_ != nullptr) {
+        // A fade that is still running goes on from where it is.
+        level = std::max(1, fadeTimer_->Iterations - fadeTimer_->FadeLevel);
+        StopFading(fadeTimer_, data);
+    }
+    if (!FadingEnabled(data) || FadingForbidden) return;
+    fadeTimer_ = new TsAnimTimer(nullptr);
+    fadeTimer_->SetOwnerData(data);
+    if (Half) fadeTimer_->Iterations /= 2;
+    fadeTimer_->FadeLevel = level;
+    fadeTimer_->BmpFrom->Assign(data->CacheBitmap);
+    PrepareCache();
+    UpdateCorners(data, CurrentState());
+    fadeTimer_->SetEnabled(true);
+    fadeTimer_->DoFade();
+}
+
+void TsSpeedButton::StopFade() {
+    if (HasState(fw::csDestroying) || HasState(fw::csDesigning) || fadeTimer_ == nullptr) return;
+    fadeTimer_->SetEnabled(false);
+    const bool drawn = fadeTimer_->FadeLevel != 0;
+    StopFading(fadeTimer_, skinData_.get());
+    if (drawn) {
+        skinData_->BackgroundStale = true;
+        GraphRepaint();
+    }
+}
+
 // ---- Messages and the mouse --------------------------------------------------------------------------
 
 void TsSpeedButton::WndProc(fw::TMessage& m) {
+    TsCommonData* data = skinData_.get();
     if (m.Msg == SM_MORVANTCMD) {
-        const bool own = IsOwnSkinChange(m, skinData_.get());
+        const bool own = IsOwnSkinChange(m, data);
         switch (SkinCommandOf(m.WParam)) {
             case SKC_NEWSKIN:
             case SKC_REFRESH:
                 if (!own) break;
-                CommonWndProc(m, skinData_.get());
+                CommonWndProc(m, data);
                 Changed();
                 return;
             case SKC_REMOVESKIN:
                 if (!own || HasState(fw::csDestroying)) break;
-                CommonWndProc(m, skinData_.get());
+                StopFading(fadeTimer_, data);
+                CommonWndProc(m, data);
                 if (Visible()) Invalidate();
                 break;
             case SKC_ISSKINNED:
@@ -287,32 +549,65 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
             case SKC_GETAPPLICATION:
                 m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
                 return;
+            case SKC_PARENTUPDATED:
+                if (!data->UpdatingFlag) break;
+                data->UpdatingFlag = false;
+                GraphRepaint();
+                return;
+            case SKC_REPAINTNOW:
+                // A fade frame is ready (or a repaint is wanted at once).
+                data->UpdatingFlag = false;
+                data->BackgroundStale = true;
+                GraphRepaint();
+                break;
+            case SKC_STOPFADING:
+                StopFade();
+                return;
             default:
                 break;
         }
     }
+    const bool running = !HasState(fw::csDesigning);
     switch (m.Msg) {
         case fw::CM_MOUSEENTER:
-            if (Enabled() && !HasState(fw::csDesigning) && !skinData_->Hovered) {
-                skinData_->Hovered = true;
-                Changed();
+            if (Enabled() && running && !data->Hovered) {
+                data->Hovered = true;
+                if (data->Skinned()) ChangePaint(false, EventEnabled(aeMouseEnter, animatEvents_, nullptr));
             }
             break;
         case fw::CM_MOUSELEAVE:
-            if (skinData_->Hovered) {
-                skinData_->Hovered = false;
-                Changed();
+            if (data->Hovered) {
+                data->Hovered = false;
+                if (data->Skinned() && Visible())
+                    ChangePaint(false, EventEnabled(aeMouseLeave, animatEvents_, nullptr));
+                else
+                    Changed();
+            }
+            break;
+        case win::WM_LBUTTONUP:
+            if (running && FadeFrameShown()) {
+                StopFading(fadeTimer_, data);
+                data->BackgroundStale = true;
             }
             break;
         case fw::CM_TEXTCHANGED:
+            Changed();
+            break;
         case fw::CM_ENABLEDCHANGED:
+            if (!Enabled()) StopFading(fadeTimer_, data);
             Changed();
             break;
         default:
             break;
     }
-    CommonWndProc(m, skinData_.get());
+    const win::UINT msg = m.Msg;
+    CommonWndProc(m, data);
     fw::TSpeedButton::WndProc(m);
+    if (HasState(fw::csDestroying) || !data->Skinned() || !running) return;
+    if (msg == win::WM_LBUTTONDOWN || msg == win::WM_LBUTTONDBLCLK)
+        ChangePaint(true, EventEnabled(aeMouseDown, animatEvents_, nullptr));
+    else if (msg == win::WM_LBUTTONUP)
+        ChangePaint(true, EventEnabled(aeMouseUp, animatEvents_, nullptr));
 }
 
 void TsSpeedButton::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
@@ -380,6 +675,22 @@ void TsSpeedButton::DropDown() {
 }
 
 void TsSpeedButton::Publish(fw::TPublisher<TsSpeedButton>& p) {
+    p.Event<void(fw::TObject*, fw::TBitmap*)>("OnPaint", &TsSpeedButton::OnPaint, &TsSpeedButton::OnPaint);
+    p.Enum("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TsSpeedButton::Alignment,
+           &TsSpeedButton::SetAlignment)
+        .SetDefault(fw::taCenter);
+    p.Int("Blend", &TsSpeedButton::Blend, &TsSpeedButton::SetBlend).SetDefault(0);
+    p.Set("DisabledGlyphKind", {"dgBlended", "dgGrayed"}, &TsSpeedButton::DisabledGlyphKind,
+          &TsSpeedButton::SetDisabledGlyphKind)
+        .SetDefault(dgBlended);
+    p.Bool("DrawOverBorder", &TsSpeedButton::DrawOverBorder, &TsSpeedButton::SetDrawOverBorder).SetDefault(1);
+    p.Bool("Grayed", &TsSpeedButton::Grayed, &TsSpeedButton::SetGrayed).SetDefault(0);
+    p.Int("ImageIndex", &TsSpeedButton::ImageIndex, &TsSpeedButton::SetImageIndex).SetDefault(-1);
+    p.Object<fw::TCustomImageList>("Images", &TsSpeedButton::Images, &TsSpeedButton::SetImages);
+    p.Bool("Reflected", &TsSpeedButton::Reflected, &TsSpeedButton::SetReflected).SetDefault(0);
+    p.Enum("TextAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TsSpeedButton::TextAlignment,
+           &TsSpeedButton::SetTextAlignment)
+        .SetDefault(fw::taCenter);
     p.Set("AnimatEvents", {"aeMouseEnter", "aeMouseLeave", "aeMouseDown", "aeMouseUp", "aeGlobalDef"},
           &TsSpeedButton::AnimatEvents, &TsSpeedButton::SetAnimatEvents)
         .SetDefault(AnimatEventBit(aeGlobalDef));
@@ -390,14 +701,6 @@ void TsSpeedButton::Publish(fw::TPublisher<TsSpeedButton>& p) {
     p.Set("DisabledKind", {"dkBlended", "dkGrayed"}, &TsSpeedButton::DisabledKind,
           &TsSpeedButton::SetDisabledKind)
         .SetDefault(dkBlended);
-    p.Int("Blend", &TsSpeedButton::Blend, &TsSpeedButton::SetBlend).SetDefault(0);
-    p.Set("DisabledGlyphKind", {"dgBlended", "dgGrayed"}, &TsSpeedButton::DisabledGlyphKind,
-          &TsSpeedButton::SetDisabledGlyphKind)
-        .SetDefault(dgBlended);
-    p.Bool("Grayed", &TsSpeedButton::Grayed, &TsSpeedButton::SetGrayed).SetDefault(0);
-    p.Int("ImageIndex", &TsSpeedButton::ImageIndex, &TsSpeedButton::SetImageIndex).SetDefault(-1);
-    p.Object<fw::TCustomImageList>("Images", &TsSpeedButton::Images, &TsSpeedButton::SetImages);
-    p.Bool("Reflected", &TsSpeedButton::Reflected, &TsSpeedButton::SetReflected).SetDefault(0);
     p.Object<fw::TPopupMenu>("DropdownMenu", &TsSpeedButton::DropdownMenu, &TsSpeedButton::SetDropdownMenu);
     p.Bool("ShowCaption", &TsSpeedButton::ShowCaption, &TsSpeedButton::SetShowCaption).SetDefault(1);
     p.Int("TextOffset", &TsSpeedButton::TextOffset, &TsSpeedButton::SetTextOffset).SetDefault(0);

@@ -15,10 +15,12 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
+#include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/text_paint.h"
+#include "skin/graphics/tool_glyph.h"
 
 namespace skin {
 
@@ -555,16 +557,40 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TTo
             }
         }
     }
+    fw::TCustomImageList* images = Sender->Images();
     if (Sender->ShowCaptions()) {
         fw::TCanvas* c = bmp->Canvas();
         c->Font()->Assign(Sender->Font());
         c->Brush()->SetStyle(fw::bsClear);
-        win::RECT T{1, 2, w - arrow - 2, h - 2};
-        if (state == 2) win::OffsetRect(&T, 1, 1);
         const std::string text = Button->Caption();
+        const int body = w - arrow;
+        win::RECT T{};
+        if (Sender->List()) {
+            T = win::RECT{images != nullptr && Button->ImageIndex() >= 0 ? images->Width() + 6 : 1, 2,
+                          body - 2, h - 2};
+        } else {
+            // Centred under the image (or in the button without images).
+            const int a = c->TextHeight("A");
+            const int x = (body - c->TextWidth(text)) / 2;
+            int gap = 0, top = 0;
+            if (images != nullptr) {
+                gap = (h - images->Height() - a - 3) / 2;
+                top = images->Height() + gap + 3;
+            } else {
+                gap = top = (h - a) / 2;
+            }
+            T = win::RECT{x - 1, top, body - x + 2, h - gap};
+        }
+        if (state == 2) win::OffsetRect(&T, 1, 1);
         mvWriteTextEx(c, &text, Button->Enabled(), T, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
-                      si, state > 0, m);
+                      GetFontIndex(Button, si, m), state > 0, m);
     }
+    if (images != nullptr && Button->ImageIndex() >= 0 && Button->ImageIndex() < images->Count())
+        CopyToolBtnGlyph(Sender, Button, State, bmp.get());
+    if (!Button->Enabled() || Button->Indeterminate())
+        BmpDisabledKind(bmp.get(), dkBlended, Sender->Parent(),
+                        MakeCacheInfo(SkinData->CacheBitmap, off.x + Button->Left(), off.y + Button->Top()),
+                        win::POINT{0, 0});
     win::BitBlt(Sender->Canvas()->Handle(), Button->Left(), Button->Top(), w, h, bmp->Canvas()->Handle(), 0,
                 0, win::SRCCOPY);
 }

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/graphics.h"
+#include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
+#include "platform/gdi/gdi.h"
 #include "skin/controls/labels.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -129,6 +132,185 @@ TEST_F(SkinnedLabelTest, LabelDrawsItsTextThroughDoDrawText) {
     EXPECT_NE(label->calls[1] & win::DT_RIGHT, 0u);
     const win::RECT r = label->rects[1];
     EXPECT_EQ(r.top, (40 - (r.bottom - r.top)) / 2);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// A TsLabelFX whose measuring call can be made from the test.
+class MeasuredLabelFX : public TsLabelFX {
+public:
+    using TsLabelFX::TsLabelFX;
+    win::RECT Measure() {
+        win::RECT r{0, 0, 0, 0};
+        DoDrawText(r, DrawFlags() | win::DT_CALCRECT);
+        return r;
+    }
+};
+
+// The shadow an opaque label shows, computed here from the rule: the text drawn white on black at
+// the shadow's offset, the mask of its ink blurred Blur times by the four-neighbour mean (a frame of
+// zeros around it), and each channel mixed from the label's colour towards the shadow colour.
+std::vector<win::COLORREF> ExpectedShadow(fw::TFont* font, const std::string& text, unsigned flags, int w,
+                                          int h, int distance, int blur, win::COLORREF shadow,
+                                          win::COLORREF back) {
+    fw::TBitmap bmp;
+    bmp.SetSize(w, h);
+    bmp.Canvas()->Brush()->SetColor(0);
+    bmp.Canvas()->FillRect(win::RECT{0, 0, w, h});
+    bmp.Canvas()->Font()->Assign(font);
+    win::HDC dc = bmp.Canvas()->Handle();
+    win::SetBkMode(dc, win::TRANSPARENT);
+    win::SetBkColor(dc, 0);
+    win::SetTextColor(dc, 0xFFFFFF);
+    win::RECT r{distance, distance, w + distance, h + distance};
+    win::DrawText(dc, text.c_str(), -1, &r, flags);
+    const int stride = w + 2;
+    std::vector<int> mask(static_cast<std::size_t>(stride * (h + 2)), 0);
+    for (int pass = 0; pass < blur; ++pass) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (win::GetBValue(win::GetPixel(dc, x, y)) != 0)
+                    mask[static_cast<std::size_t>((y + 1) * stride + x + 1)] = 255;
+        for (int y = 1; y <= h; ++y)
+            for (int x = 1; x <= w; ++x) {
+                auto at = [&](int i) { return mask[static_cast<std::size_t>(i)]; };
+                const int i = y * stride + x;
+                mask[static_cast<std::size_t>(i)] =
+                    (at(i - stride) + at(i + stride) + at(i - 1) + at(i + 1)) / 4;
+            }
+    }
+    std::vector<win::COLORREF> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int a = mask[static_cast<std::size_t>((y + 1) * stride + x + 1)];
+            auto mix = [&](int s, int b) { return (s * a + (255 - a) * b) / 256; };
+            out.push_back(win::RGB(mix(win::GetRValue(shadow), win::GetRValue(back)),
+                                   mix(win::GetGValue(shadow), win::GetGValue(back)),
+                                   mix(win::GetBValue(shadow), win::GetBValue(back))));
+        }
+    return out;
+}
+
+// Away from the text's own ink, every pixel of the label is the blurred shadow mixed into the
+// label's colour; with no blur, or the shadow switched off, the label shows no shadow at all.
+TEST_F(SkinnedLabelTest, LabelFXShadowPixels) {
+    constexpr int W = 90, H = 40;
+    constexpr win::COLORREF kShadow = 0x000000FF, kBack = 0x00FFFFFF;
+    auto* label = new TsLabelFX(form);
+    label->SetAutoSize(false);
+    label->SetTransparent(false);
+    label->SetColor(kBack);
+    label->SetCaption("HIH");
+    label->Font()->SetSize(18);
+    label->Kind()->SetKindType(ktCustom);
+    label->Kind()->SetColor(0);
+    label->Shadow()->SetMode(smCustom);
+    label->Shadow()->SetColor(kShadow);
+    label->Shadow()->SetDistance(3);
+    label->Shadow()->SetBlurCount(2);
+    label->SetBounds(20, 20, W, H);
+    label->SetParent(form);
+    Process();
+    // The label's own ink (black text at its place), widened by a pixel.
+    fw::TBitmap ink;
+    ink.SetSize(W, H);
+    ink.Canvas()->Brush()->SetColor(0xFFFFFF);
+    ink.Canvas()->FillRect(win::RECT{0, 0, W, H});
+    ink.Canvas()->Font()->Assign(label->Font());
+    win::RECT r{0, 0, W, H};
+    win::SetBkMode(ink.Canvas()->Handle(), win::TRANSPARENT);
+    win::DrawText(ink.Canvas()->Handle(), "HIH", -1, &r, label->DrawFlags());
+    auto inked = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px >= 0 && py >= 0 && px < W && py < H &&
+                    win::GetPixel(ink.Canvas()->Handle(), px, py) != 0xFFFFFF)
+                    return true;
+            }
+        return false;
+    };
+    const auto expected =
+        ExpectedShadow(label->Font(), "HIH", label->DrawFlags(), W, H, 3, 2, kShadow, kBack);
+    int compared = 0, shaded = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (inked(x, y)) continue;
+            const win::COLORREF want = expected[static_cast<std::size_t>(y * W + x)];
+            ASSERT_EQ(ClientPixel(form->Handle(), 20 + x, 20 + y), want) << x << ", " << y;
+            ++compared;
+            if (want != kBack) ++shaded;
+        }
+    EXPECT_GT(shaded, 50);  // the shadow is really there
+    EXPECT_GT(compared, W * H / 2);
+    // No blur, or no shadow: only the text on the label's colour.
+    for (int step = 0; step < 2; ++step) {
+        if (step == 0)
+            label->Shadow()->SetBlurCount(0);
+        else
+            label->Shadow()->SetMode(smNone);
+        Process();
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                if (inked(x, y)) continue;
+                ASSERT_EQ(ClientPixel(form->Handle(), 20 + x, 20 + y), kBack)
+                    << step << ": " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// A measuring call keeps room for the blur: offset 3 and blur 4 keep 1 pixel before and 7 after,
+// and the measured text grows by 8 in both directions; without blur nothing is added.
+TEST_F(SkinnedLabelTest, LabelFXMeasuringKeepsRoomForTheShadow) {
+    auto* label = new MeasuredLabelFX(form);
+    label->SetCaption("Tank");
+    label->SetParent(form);
+    label->Shadow()->SetMode(smCustom);
+    label->Shadow()->SetDistance(3);
+    label->Shadow()->SetBlurCount(0);
+    const win::RECT plain = label->Measure();
+    EXPECT_EQ(label->ShiftMin(), 0);
+    EXPECT_EQ(label->ShiftMax(), 0);
+    label->Shadow()->SetBlurCount(4);
+    const win::RECT room = label->Measure();
+    EXPECT_EQ(label->ShiftMin(), -1);
+    EXPECT_EQ(label->ShiftMax(), 7);
+    EXPECT_EQ(room.right - room.left, plain.right - plain.left + 8);
+    EXPECT_EQ(room.bottom - room.top, plain.bottom - plain.top + 8);
+}
+
+// The shadow and the colour kind are read from and written to form descriptions.
+TEST_F(SkinnedLabelTest, LabelFXFormDescriptionRoundTrips) {
+    RegisterSkinnedLabels();
+    const std::string text =
+        "object Form1: TForm\n"
+        "  object Title: TsLabelFX\n"
+        "    Caption = 'Уровень'\n"
+        "    Kind.KindType = ktCustom\n"
+        "    Kind.Color = 255\n"
+        "    Shadow.Mode = smCustom\n"
+        "    Shadow.BlurCount = 2\n"
+        "    Shadow.Distance = 3\n"
+        "  end\n"
+        "end\n";
+    fw::TForm first(nullptr);
+    fw::ReadComponentFromText(&first, text, "labelfx.form");
+    auto* label = dynamic_cast<TsLabelFX*>(first.FindComponent("Title"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Kind()->KindType(), ktCustom);
+    EXPECT_EQ(label->Kind()->Color(), static_cast<fw::TColor>(255));
+    EXPECT_EQ(label->Shadow()->Mode(), smCustom);
+    EXPECT_EQ(label->Shadow()->BlurCount(), 2);
+    EXPECT_EQ(label->Shadow()->Distance(), 3);
+    const std::string written = fw::WriteComponentToText(&first);
+    for (const char* line : {"Shadow.Mode = smCustom", "Shadow.Distance = 3", "Kind.KindType = ktCustom"})
+        EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+    EXPECT_EQ(written.find("Shadow.Color"), std::string::npos) << written;  // defaults are left out
 }
 
 }  // namespace

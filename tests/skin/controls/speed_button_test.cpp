@@ -3,11 +3,15 @@
 // application's hints around the menu, and the width kept by the drop-down style.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "framework/graphics/graphics.h"
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/imglist.h"
 #include "framework/vcl/menus.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/speed_button.h"
@@ -248,6 +252,253 @@ TEST_F(SkinnedSpeedButtonTest, FormDescriptionRoundTrips) {
     const std::string written = fw::WriteComponentToText(&first);
     EXPECT_NE(written.find("DropdownMenu = Menu1"), std::string::npos) << written;
     EXPECT_EQ(written.find("AnimatEvents"), std::string::npos) << written;
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// A reference to a component declared further down the same description (the button comes before
+// its menu, as a form writes its controls before its other components) reads, and what is written
+// reads back to the same links.
+TEST_F(SkinnedSpeedButtonTest, DropdownMenuDeclaredLaterReadsAndReadsBack) {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  Width = 300\n"
+        "  Height = 200\n"
+        "  object Panel1: TPanel\n"
+        "    object SpeedButton1: TsSpeedButton\n"
+        "      ButtonStyle = tbsDropDown\n"
+        "      DropdownMenu = Menu1\n"
+        "    end\n"
+        "  end\n"
+        "  object Menu1: TPopupMenu\n"
+        "  end\n"
+        "end\n";
+    fw::TForm first(nullptr);
+    fw::ReadComponentFromText(&first, text, "later.form");
+    auto* b = dynamic_cast<TsSpeedButton*>(first.FindComponent("SpeedButton1"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->DropdownMenu(), first.FindComponent("Menu1"));
+    const std::string written = fw::WriteComponentToText(&first);
+    fw::TForm second(nullptr);
+    fw::ReadComponentFromText(&second, written, "written.form");
+    auto* c = dynamic_cast<TsSpeedButton*>(second.FindComponent("SpeedButton1"));
+    ASSERT_NE(c, nullptr) << written;
+    EXPECT_EQ(c->DropdownMenu(), second.FindComponent("Menu1")) << written;
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// A button and its menu inside an inline frame: the button's reference names a component of the
+// frame read after it; a button of the form names the frame's menu through the frame.
+TEST_F(SkinnedSpeedButtonTest, DropdownMenuInsideAnInlineFrameReadsAndReadsBack) {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  Width = 300\n"
+        "  Height = 200\n"
+        "  inline Frame1: TFrame\n"
+        "    object SpeedButton1: TsSpeedButton\n"
+        "      ButtonStyle = tbsDropDown\n"
+        "      DropdownMenu = Menu1\n"
+        "    end\n"
+        "    object Menu1: TPopupMenu\n"
+        "    end\n"
+        "  end\n"
+        "  object FormButton: TsSpeedButton\n"
+        "    DropdownMenu = Frame1.Menu1\n"
+        "  end\n"
+        "end\n";
+    auto links = [](fw::TForm& form) {
+        fw::TComponent* frame = form.FindComponent("Frame1");
+        EXPECT_NE(frame, nullptr);
+        if (frame == nullptr) return;
+        fw::TComponent* menu = frame->FindComponent("Menu1");
+        EXPECT_NE(menu, nullptr);
+        auto* inFrame = dynamic_cast<TsSpeedButton*>(frame->FindComponent("SpeedButton1"));
+        auto* onForm = dynamic_cast<TsSpeedButton*>(form.FindComponent("FormButton"));
+        ASSERT_TRUE(inFrame != nullptr && onForm != nullptr);
+        EXPECT_EQ(inFrame->DropdownMenu(), menu);
+        EXPECT_EQ(onForm->DropdownMenu(), menu);
+    };
+    fw::TForm first(nullptr);
+    fw::ReadComponentFromText(&first, text, "frame.form");
+    links(first);
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+constexpr win::COLORREF kGlyphColour = 0x00204060;  // a colour no diagnostic code has
+
+// One channel of a fade frame: the old image weighted by 255 - level * 256 / iterations.
+int FadeChannel(int from, int to, int level, int iterations) {
+    const int a = std::clamp(255 - level * 256 / iterations, 0, 255);
+    return (from * a + to * (255 - a) + 127) / 256;
+}
+
+// With fading in its section the hot face fades in: the first frame at once, one frame every 10 ms
+// of the test clock, then the hot face and no timer; leaving fades back the same way.
+TEST_F(SkinnedSpeedButtonTest, HoverFadesFrameByFrame) {
+    const int index = manager->GetSkinIndex("SPEEDBUTTON");
+    ASSERT_GE(index, 0);
+    TsGeneralData& section = manager->Sections[static_cast<std::size_t>(index)];
+    section.FadingEnabled = true;
+    section.FadingIterations = 5;
+    auto* b = Add(20, 20);
+    const int x = kW / 2, y = 3;
+    auto raw = [&] { return ClientPixel(form->Handle(), b->Left() + x, b->Top() + y); };
+    const win::COLORREF from = raw();
+    ASSERT_EQ(Decode(from).section, kSpeedSection);
+    MoveMouse(Screen(b, x, kH / 2));
+    ASSERT_NE(b->FadeTimer(), nullptr);
+    std::vector<win::COLORREF> frames{raw()};
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(10);
+        frames.push_back(raw());
+    }
+    clock.Advance(100);
+    Process();
+    EXPECT_EQ(b->FadeTimer(), nullptr);
+    const win::COLORREF to = raw();
+    EXPECT_EQ(Decode(to), Diag(kSpeedSection, 1, diag::T, diag::BordersMask));
+    for (int level = 1; level <= 4; ++level) {
+        const win::COLORREF f = frames[static_cast<std::size_t>(level - 1)];
+        SCOPED_TRACE(level);
+        EXPECT_EQ(win::GetRValue(f), FadeChannel(win::GetRValue(from), win::GetRValue(to), level, 5));
+        EXPECT_EQ(win::GetGValue(f), FadeChannel(win::GetGValue(from), win::GetGValue(to), level, 5));
+        EXPECT_EQ(win::GetBValue(f), FadeChannel(win::GetBValue(from), win::GetBValue(to), level, 5));
+    }
+    MoveMouse(ClientPoint(form->Handle(), 380, 280));
+    Process();
+    EXPECT_NE(b->FadeTimer(), nullptr);
+    clock.Advance(200);
+    Process();
+    EXPECT_EQ(b->FadeTimer(), nullptr);
+    EXPECT_EQ(raw(), from);
+    // Without fading in the section the hot face shows at once.
+    section.FadingEnabled = false;
+    MoveMouse(Screen(b, x, kH / 2));
+    Process();
+    EXPECT_EQ(b->FadeTimer(), nullptr);
+    EXPECT_EQ(raw(), to);
+}
+
+// An image of Images is the glyph, placed with the caption by Layout, Margin and Alignment (and
+// lifted by a sixth of its height when reflected); its key colour never shows.
+TEST_F(SkinnedSpeedButtonTest, ImageListGlyphFollowsTheLayout) {
+    fw::TImageList images(nullptr);
+    images.SetWidth(16);
+    images.SetHeight(16);
+    fw::TBitmap pic;
+    pic.SetSize(16, 16);
+    pic.Canvas()->Brush()->SetColor(0xFF00FF);
+    pic.Canvas()->FillRect(win::RECT{0, 0, 16, 16});
+    pic.Canvas()->Brush()->SetColor(kGlyphColour);
+    pic.Canvas()->FillRect(win::RECT{0, 0, 16, 16});
+    images.AddMasked(&pic, 0xFF00FF);
+    constexpr int W = 90, H = 50, G = 16, S = 4;  // button size, glyph size, default spacing
+    fw::TBitmap measure;
+    struct Case {
+        fw::TButtonLayout layout;
+        int margin;
+        fw::TAlignment alignment;
+        const char* caption;
+        bool reflected;
+    } cases[] = {
+        {fw::blGlyphLeft, -1, fw::taCenter, "", false},
+        {fw::blGlyphLeft, 2, fw::taLeftJustify, "", false},
+        {fw::blGlyphRight, 2, fw::taRightJustify, "", false},
+        {fw::blGlyphLeft, -1, fw::taCenter, "Go", false},
+        {fw::blGlyphTop, -1, fw::taCenter, "Go", false},
+        {fw::blGlyphBottom, -1, fw::taCenter, "Go", false},
+        {fw::blGlyphTop, -1, fw::taCenter, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "layout " << c.layout << " margin " << c.margin << " caption '" << c.caption << "'");
+        auto* b = new TsSpeedButton(form);
+        b->SetBounds(20, 20, W, H);
+        b->SetCaption(c.caption);
+        b->SetLayout(c.layout);
+        b->SetMargin(c.margin);
+        b->SetAlignment(c.alignment);
+        b->SetReflected(c.reflected);
+        b->SetImages(&images);
+        b->SetImageIndex(0);
+        b->SetParent(form);
+        Process();
+        measure.Canvas()->Font()->Assign(b->Font());
+        const bool text = *c.caption != '\0';
+        const int tw = text ? measure.Canvas()->TextWidth(c.caption) : 0;
+        const int th = text ? measure.Canvas()->TextHeight(c.caption) : 0;
+        const int gm = c.margin < 0 ? 0 : c.margin + 3, s = text ? S : 0;
+        int x = 0, y = 0;
+        switch (c.layout) {
+            case fw::blGlyphLeft:
+                x = c.alignment == fw::taLeftJustify ? gm : (W - (G + s + tw)) / 2;
+                y = (H - G) / 2;
+                break;
+            case fw::blGlyphRight:
+                x = W - G - gm;
+                y = (H - G) / 2;
+                break;
+            case fw::blGlyphTop:
+                x = (W - G) / 2 + 1;
+                y = (H - (G + s + th)) / 2;
+                break;
+            case fw::blGlyphBottom:
+                x = (W - G) / 2 + 1;
+                y = H - (H - (G + s + th)) / 2 - G;
+                break;
+        }
+        if (c.reflected) y -= G / 6;
+        // The box of the glyph's pixels on the form.
+        win::RECT box{1000, 1000, -1, -1};
+        for (int py = 0; py < H; ++py)
+            for (int px = 0; px < W; ++px)
+                if (ClientPixel(form->Handle(), b->Left() + px, b->Top() + py) == kGlyphColour) {
+                    box.left = std::min<int>(box.left, px);
+                    box.top = std::min<int>(box.top, py);
+                    box.right = std::max<int>(box.right, px + 1);
+                    box.bottom = std::max<int>(box.bottom, py + 1);
+                }
+        EXPECT_EQ(box.left, x);
+        EXPECT_EQ(box.top, y);
+        if (!c.reflected) {
+            EXPECT_EQ(box.right, x + G);
+            EXPECT_EQ(box.bottom, y + G);
+        }
+        delete b;
+        Process();
+    }
+}
+
+// The separator style shows only what lies behind the button; the divider style the skin's divider
+// in its middle on that background.
+TEST_F(SkinnedSpeedButtonTest, SeparatorAndDividerStyles) {
+    constexpr int kDivider = 14;  // DIVIDER
+    const int y = 20 + kH / 2;
+    const int xs[] = {20 + 1, 20 + kW / 2, 20 + kW - 2, 120 + 2};
+    std::vector<win::COLORREF> behind;
+    for (int x : xs) behind.push_back(ClientPixel(form->Handle(), x, y));
+    auto* separator = Add(20, 20);
+    separator->SetButtonStyle(fw::tbsSeparator);
+    auto* divider = Add(120, 20);
+    divider->SetButtonStyle(fw::tbsDivider);
+    Process();
+    for (std::size_t i = 0; i < std::size(xs); ++i)
+        EXPECT_EQ(ClientPixel(form->Handle(), xs[i], y), behind[i]) << xs[i];
+    EXPECT_EQ(At(divider, kW / 2, kH / 2).section, kDivider);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // hot tracking by injected mouse moves, and the bar's own drawing given back on detaching.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "framework/graphics/graphics.h"
 #include "framework/vcl/bars.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/imglist.h"
 #include "framework/vcl/menus.h"
 #include "skin/core/common_data.h"
 #include "skin/windows/bar_wnd.h"
@@ -141,6 +144,79 @@ TEST_F(ToolBarVCLHandlerTest, DetachesCleanly) {
     EXPECT_EQ(win::GetWindowProc(bar->Handle()), proc);
     EXPECT_EQ(win::GetProp(bar->Handle(), kHandlerProp), nullptr);
     EXPECT_NE(Edge(0).section, kToolButton);
+}
+
+// Images of the bar's list are drawn in the buttons keyed by the list's background colour, centred
+// above the caption, one pixel further right and lower on a pressed button.
+TEST_F(ToolBarVCLHandlerTest, ImagesSitAboveTheCaption) {
+    constexpr win::COLORREF kImage = 0x00204060;
+    fw::TImageList images(nullptr);
+    images.SetWidth(16);
+    images.SetHeight(16);
+    fw::TBitmap pic;
+    pic.SetSize(16, 16);
+    pic.Canvas()->Brush()->SetColor(0xFF00FF);
+    pic.Canvas()->FillRect(win::RECT{0, 0, 16, 16});
+    pic.Canvas()->Brush()->SetColor(kImage);
+    pic.Canvas()->FillRect(win::RECT{2, 2, 14, 14});
+    images.AddMasked(&pic, 0xFF00FF);
+    bar->SetButtonHeight(40);
+    bar->SetImages(&images);
+    Button(0)->SetImageIndex(0);
+    Button(1)->SetImageIndex(0);
+    Button(1)->SetStyle(fw::tbsCheck);
+    Button(1)->SetDown(true);
+    Pump();
+    Attach();
+    // The box of the image's pixels in each button (button coordinates).
+    auto box = [&](int i) {
+        fw::TToolButton* b = Button(i);
+        win::RECT r{1000, 1000, -1, -1};
+        for (int y = 0; y < b->Height(); ++y)
+            for (int x = 0; x < b->Width(); ++x)
+                if (WindowPixel(bar->Handle(), ClientX(b->Left() + x), ClientY(b->Top() + y)) == kImage) {
+                    r.left = std::min<int>(r.left, x);
+                    r.top = std::min<int>(r.top, y);
+                    r.right = std::max<int>(r.right, x + 1);
+                    r.bottom = std::max<int>(r.bottom, y + 1);
+                }
+        return r;
+    };
+    fw::TBitmap measure;
+    measure.Canvas()->Font()->Assign(bar->Font());
+    const int text = measure.Canvas()->TextHeight("A") + 3;
+    fw::TToolButton* b = Button(0);
+    const int left = (b->Width() - 16) / 2 + 1 + 2, top = (b->Height() - 16 - text) / 2 + 2;
+    const win::RECT normal = box(0);
+    EXPECT_EQ(normal.left, left);
+    EXPECT_EQ(normal.top, top);
+    EXPECT_EQ(normal.right, left + 12);
+    EXPECT_EQ(normal.bottom, top + 12);
+    const win::RECT pressed = box(1);
+    EXPECT_EQ(pressed.left, left + 1);
+    EXPECT_EQ(pressed.top, top + 1);
+    // The key colour never shows.
+    EXPECT_EQ(
+        Decode(WindowPixel(bar->Handle(), ClientX(b->Left() + left - 1), ClientY(b->Top() + top))).section,
+        kToolButton);
+    TmvMainWnd::DestroyHandler(handler);
+    handler = nullptr;
+    bar->SetImages(nullptr);
+}
+
+// A disabled button is mixed with the bar's background: its section number lies strictly between
+// the face's and the bar's.
+TEST_F(ToolBarVCLHandlerTest, DisabledButtonIsDimmed) {
+    Attach();
+    const DiagPixel face = Edge(0);
+    ASSERT_EQ(face.section, kToolButton);
+    Button(0)->SetEnabled(false);
+    Pump();
+    Redraw();
+    const DiagPixel dim = Edge(0);
+    EXPECT_GT(dim.section, kToolButton);
+    EXPECT_LT(dim.section, 29);  // TOOLBAR
+    EXPECT_EQ(Edge(1), face);    // the others are untouched
 }
 
 }  // namespace
