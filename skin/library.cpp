@@ -7,6 +7,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
@@ -119,6 +120,7 @@ void SkinLibraryStartup() {
     RegisterSplitter();
     RegisterStatusBar();
     RegisterMemo();
+    RegisterListView();
     RegisterTreeView();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
