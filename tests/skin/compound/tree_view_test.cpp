@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/commctrl.h"
+#include "skin/compound/list_view.h"
 #include "skin/compound/tree_view.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -168,6 +170,35 @@ TEST_F(TreeViewTest, NodeSearchIgnoresCaseAndTakesTheFirst) {
     EXPECT_EQ(nullptr, GetNodeByText(tree, "missing"));
     tree->Items()->Clear();
     EXPECT_EQ(nullptr, GetNodeByText(tree, "Root"));
+}
+
+}  // namespace
+}  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// Both views come from form descriptions; a loaded tree paints its selection from the skin.
+TEST_F(TreeViewTest, ViewsComeFromFormDescriptions) {
+    RegisterTreeView();
+    RegisterListView();
+    const std::string text =
+        "object Form1: TForm\n"
+        "  object T: TsTreeView\n    Left = 4\n    Top = 4\n    Width = 120\n    Height = 90\n  end\n"
+        "  object L: TsListView\n    Left = 130\n    Top = 4\n    Width = 160\n    Height = 90\n"
+        "    ViewStyle = vsReport\n    HighlightHeaders = False\n  end\n"
+        "end\n";
+    fw::TForm loaded(nullptr);
+    fw::ReadComponentFromText(&loaded, text, "views.form");
+    auto* t = dynamic_cast<TsTreeView*>(loaded.FindComponent("T"));
+    auto* l = dynamic_cast<TsListView*>(loaded.FindComponent("L"));
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(t->OnAdvancedCustomDrawItem ==
+                fw::TTVAdvancedCustomDrawItemEvent(t, &TsTreeView::SkinCustomDrawItem));
+    EXPECT_EQ("EDIT", t->SkinData()->SkinSection());
+    EXPECT_EQ(fw::vsReport, l->ViewStyle());
+    EXPECT_FALSE(l->HighlightHeaders());
 }
 
 }  // namespace
