@@ -8,12 +8,14 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/calc_form.h"
+#include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
 #include "skin/compound/tool_bar.h"
+#include "skin/compound/tree_view.h"
 #include "skin/compound/up_down.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
@@ -131,6 +133,8 @@ void SkinLibraryStartup() {
     GlyphUtilsStartup();
     RegisterToolBar();
     RegisterUpDown();
+    RegisterListView();
+    RegisterTreeView();
     ShellCtrlsStartup();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
