@@ -9,7 +9,10 @@
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/scroll_box.h"
+#include "skin/compound/shell_combo.h"
 #include "skin/compound/shell_ctrls.h"
+#include "skin/compound/shell_list.h"
+#include "skin/compound/shell_tree.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
 #include "skin/controls/date_utils.h"
@@ -120,6 +123,8 @@ void SkinLibraryStartup() {
     RegisterMemo();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
+    // The shell views for form descriptions.
+    fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"
