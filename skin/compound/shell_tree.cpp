@@ -70,6 +70,7 @@ TmvCustomShellTreeView::TmvCustomShellTreeView(fw::TComponent* AOwner) : TsTreeV
 }
 
 TmvCustomShellTreeView::~TmvCustomShellTreeView() {
+    destroyingTree_ = true;  // the nodes go without telling anyone
     if (comboBox_) comboBox_->treeView_ = nullptr;
     if (listView_) listView_->treeView_ = nullptr;
     delete notifier_;
@@ -500,6 +501,10 @@ bool TmvCustomShellTreeView::NotifyMessage(fw::TMessage& Message) {
 }
 
 void TmvCustomShellTreeView::Dispatch(fw::TMessage& Message) {
+    if (Message.Msg == fw::CN_NOTIFY && destroyingTree_) {
+        Message.Result = 0;
+        return;
+    }
     if (Message.Msg == fw::CN_NOTIFY && Message.LParam && !HasState(fw::csDestroying) &&
         NotifyMessage(Message))
         return;
@@ -547,10 +552,17 @@ void TmvCustomShellTreeView::Loaded() {
 }
 
 void TmvCustomShellTreeView::CreateWnd() {
+    // The folder chosen before the window existed is chosen again in the rebuilt tree.
+    PItemIDList chosen = nullptr;
+    if (TmvShellFolder* f = SelectedFolder()) chosen = CopyItemIDList(f->AbsoluteIDList);
+    const auto dispose = fw::OnScopeExit([&] {
+        if (chosen) DisposePIDL(chosen);
+    });
     TsTreeView::CreateWnd();
     if (Items()->Count() > 0) ClearItems();
     SetUseShellImages(useShellImages_);
     if (!creatingRoot_) CreateRoot();
+    if (chosen) SetPathFromID(chosen);
 }
 
 void TmvCustomShellTreeView::DestroyWnd() {

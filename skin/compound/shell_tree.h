@@ -123,6 +123,7 @@ private:
     bool updating_ = false;
     bool creatingRoot_ = false;
     bool settingImageList_ = false;
+    bool destroyingTree_ = false;
     TmvShellChangeNotifier* notifier_ = nullptr;  // owned through the owner tree
     std::string savedDirectory_;
     fw::TTreeNode* nodeToMonitor_ = nullptr;
