@@ -8,6 +8,7 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/memo.h"
+#include "skin/compound/path_dialog.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_combo.h"
 #include "skin/compound/shell_ctrls.h"
@@ -125,6 +126,7 @@ void SkinLibraryStartup() {
     ShellCtrlsStartup();
     // The shell views for form descriptions.
     fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();
+    RegisterPathDialog();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"
