@@ -7,6 +7,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/path_dialog.h"
 #include "skin/compound/scroll_box.h"
@@ -16,6 +17,7 @@
 #include "skin/compound/shell_tree.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
+#include "skin/compound/tree_view.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_routines.h"
@@ -122,6 +124,8 @@ void SkinLibraryStartup() {
     RegisterSplitter();
     RegisterStatusBar();
     RegisterMemo();
+    RegisterListView();
+    RegisterTreeView();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     // The shell views for form descriptions.
