@@ -146,6 +146,7 @@ void TPathDialogForm::BtnOnClick(fw::TObject* Sender) {
 }
 
 void TPathDialogForm::sShellTreeView1Change(fw::TObject*, fw::TTreeNode*) {
+    if (!sShellTreeView1 || !sBitBtn1 || !sBitBtn3) return;  // the form is still being read
     const std::string path = sShellTreeView1->Path();
     const bool exists = !path.empty() && fw::DirectoryExists(path);
     sBitBtn1->SetEnabled(exists);
@@ -236,6 +237,7 @@ bool TsPathDialog::Execute() {
         form->sLabel1->SetVisible(false);
     }
     form->UpdateAnchors();
+    form->sShellTreeView1->BoundLabel()->SetCaption(caption_);
     form->sShellTreeView1->SetRoot(root_);
     if (!p.empty()) {
         try {

@@ -15,14 +15,7 @@
 #include "skin/compound/shell_combo.h"
 #include "skin/compound/shell_folder.h"
 
-#if __has_include("skin/compound/list_view.h")
 #include "skin/compound/list_view.h"
-#else
-#include "framework/vcl/listview.h"
-namespace skin {
-using TsCustomListView = fw::TCustomListView;
-}
-#endif
 
 namespace skin {
 
@@ -76,6 +69,8 @@ public:
     // The index an incremental search for Text finds from Start (-1 when none).
     int FindCaption(const std::string& Text, int Start, bool Wrap);
 
+    // The base list's custom-draw handlers work on item objects, which an owner-data list has not.
+    void InitControl(bool AHandleEvents) override {}
     void ExecuteCommand(const std::string& Verb, bool& Handled) override;
     void CommandCompleted(const std::string& Verb, bool Succeeded) override;
 

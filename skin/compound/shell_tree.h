@@ -12,14 +12,7 @@
 #include "skin/compound/shell_change.h"
 #include "skin/compound/shell_combo.h"
 #include "skin/compound/shell_folder.h"
-#if __has_include("skin/compound/tree_view.h")
 #include "skin/compound/tree_view.h"
-#else
-#include "framework/vcl/comctrls.h"
-namespace skin {
-using TsTreeView = fw::TTreeView;
-}
-#endif
 
 namespace skin {
 
