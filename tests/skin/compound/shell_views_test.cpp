@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rtl/formstream.h"
 #include "framework/rtl/thread.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/listview.h"
@@ -19,6 +20,7 @@
 #include "skin/compound/shell_list.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/core/message_dlg.h"
+#include "skin/library.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_folder.h"
@@ -400,6 +402,47 @@ TEST_F(ShellViews, LinkedViewsFollowEachOther) {
     EXPECT_EQ(combo->ShellListView(), nullptr);
     tree->SetPath(tmp / "tree/Alpha");
     EXPECT_EQ(combo->Path(), tmp / "tree/Alpha/");
+}
+
+TEST_F(ShellViews, FormDescriptionsPlaceAndLinkTheViews) {
+    SkinLibraryStartup();
+    const std::string text =
+        "object Form: TForm\n"
+        "  object Tree1: TsShellTreeView\n"
+        "    Left = 0\n    Top = 30\n    Width = 200\n    Height = 300\n"
+        "    Root = '" +
+        (tmp / "tree") +
+        "'\n"
+        "    ShellListView = List1\n    ShellComboBox = Combo1\n"
+        "  end\n"
+        "  object List1: TsShellListView\n"
+        "    Left = 210\n    Top = 30\n    Width = 300\n    Height = 300\n"
+        "    ViewStyle = vsReport\n    Mask = '*.txt'\n    ShowExt = seHide\n"
+        "  end\n"
+        "  object Combo1: TsShellComboBox\n"
+        "    Left = 0\n    Top = 0\n    Width = 300\n"
+        "  end\n"
+        "end\n";
+    auto* host = new fw::TForm(fw::Application);
+    fw::ReadComponentFromText(host, text);
+    host->Show();
+    Process();
+    auto* tree = dynamic_cast<TsShellTreeView*>(host->FindComponent("Tree1"));
+    auto* list = dynamic_cast<TsShellListView*>(host->FindComponent("List1"));
+    auto* combo = dynamic_cast<TsShellComboBox*>(host->FindComponent("Combo1"));
+    ASSERT_TRUE(tree && list && combo);
+    EXPECT_EQ(list->ShellTreeView(), tree);
+    EXPECT_EQ(combo->ShellTreeView(), tree);
+    EXPECT_EQ(list->Root(), tmp / "tree");
+    EXPECT_EQ(combo->Root(), tmp / "tree");
+    EXPECT_EQ(Captions(list), (Names{"Alpha", "beta", "report"}));
+    EXPECT_EQ(list->Columns()->Count(), 4);
+    tree->SetPath(tmp / "tree/Alpha");
+    EXPECT_EQ(Captions(list), (Names{"Inner", "inside"}));
+    EXPECT_EQ(combo->Path(), tmp / "tree/Alpha/");
+    delete host;
+    Process();
+    SkinLibraryShutdown();
 }
 
 }  // namespace
