@@ -284,6 +284,18 @@ TEST_F(ShellViews, ListNavigatesAndFollowsTheDisk) {
     key = win::VK_BACK;
     list->KeyDown(key, 0);
     EXPECT_EQ(list->RootFolder()->PathName(), tmp / "tree");
+    // A double click on a folder opens it.
+    win::RECT r{};
+    r.left = win::LVIR_LABEL;
+    win::SendMessage(list->Handle(), win::LVM_GETITEMRECT, 1, reinterpret_cast<win::LPARAM>(&r));
+    const win::LPARAM at = win::MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
+    win::SendMessage(list->Handle(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+    win::SendMessage(list->Handle(), win::WM_LBUTTONUP, 0, at);
+    win::SendMessage(list->Handle(), win::WM_LBUTTONDBLCLK, win::MK_LBUTTON, at);
+    win::SendMessage(list->Handle(), win::WM_LBUTTONUP, 0, at);
+    Process();
+    EXPECT_EQ(list->RootFolder()->PathName(), tmp / "tree/beta");
+    list->Back();
 
     list->SetAutoRefresh(true);
     ASSERT_TRUE(list->Notifier() && list->Notifier()->Thread());
