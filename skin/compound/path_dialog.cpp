@@ -16,6 +16,7 @@
 #include "skin/core/utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/alpha_image_list.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -137,6 +138,12 @@ void TPathDialogForm::UpdateAnchors() {
     sBitBtn1->SetAnchors(fw::AnchorBit(fw::akRight) | fw::AnchorBit(fw::akBottom));
     sBitBtn2->SetAnchors(fw::AnchorBit(fw::akRight) | fw::AnchorBit(fw::akBottom));
     sBitBtn3->SetAnchors(fw::AnchorBit(fw::akLeft) | fw::AnchorBit(fw::akBottom));
+    RefreshTreeBars();
+}
+
+void TPathDialogForm::RefreshTreeBars() {
+    if (sShellTreeView1->SkinData()->Skinned() && sShellTreeView1->ScrollHandler())
+        UpdateScrolls(sShellTreeView1->ScrollHandler(), true);
 }
 
 void TPathDialogForm::BtnOnClick(fw::TObject* Sender) {
@@ -185,6 +192,7 @@ void TPathDialogForm::sBitBtn3Click(fw::TObject*) {
         return;
     }
     sShellTreeView1->Refresh(sShellTreeView1->Selected());
+    RefreshTreeBars();
     fw::TTreeNode* parent = sShellTreeView1->Selected();
     if (!parent) return;
     for (int i = 0; i < parent->Count(); ++i) {

@@ -56,6 +56,8 @@ private:
     void TreeEdited(fw::TObject* Sender, fw::TTreeNode* Node, std::string& S);
     // True when the click came while a name was edited (the edit may have just ended through it).
     bool ClickWhileEditing();
+    // The tree's skinned scroll bars follow its new size or contents.
+    void RefreshTreeBars();
     bool editEndedByButton_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/core/utils.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -329,6 +330,8 @@ void TmvCustomShellListView::EnumColumns() {
     } else {
         add("Name", fw::taLeftJustify, 25);
     }
+    // New columns change the scroll range: the skinned bars follow.
+    if (SkinData()->Skinned() && ScrollHandler()) UpdateScrolls(ScrollHandler(), true);
 }
 
 void TmvCustomShellListView::SetViewStyle(fw::TViewStyle Value) {
