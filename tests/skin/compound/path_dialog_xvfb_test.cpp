@@ -108,7 +108,7 @@ private:
 TEST_F(PathDialogOnScreen, BrowseCreateNameAndOk) {
     TsPathDialog dialog(nullptr);
     dialog.SetRoot(tmp / "tree");
-    dialog.SetNoChangeDir(true);
+    dialog.SetPath(".");  // "." starts at the first node, as a missing folder does
     bool okAtStart = true, createAtStart = true, editing = false, openAfterFirstOk = false;
     std::string firstPath;
     qorvel::test::Script script;
@@ -185,6 +185,9 @@ TEST_F(PathDialogOnScreen, RootButtonsReRootTheTreeAndVirtualFoldersDisableOk) {
     int buttons = 0, treeShift = 0;
     bool okOnComputer = true, createOnComputer = true;
     std::string rootAfterClick, caption;
+    bool okKeptCorner = false, createKeptLeft = false;
+    int treeGrew = 0;
+    std::pair<int, int> smallest;
     qorvel::test::Script script;
     WaitForDialog(script);
     script.Then([&] {
@@ -201,6 +204,19 @@ TEST_F(PathDialogOnScreen, RootButtonsReRootTheTreeAndVirtualFoldersDisableOk) {
         rootAfterClick = PathDialogForm->sShellTreeView1->Root();
         okOnComputer = PathDialogForm->sBitBtn1->Enabled();
         createOnComputer = PathDialogForm->sBitBtn3->Enabled();
+        // Resizing: the tree stretches, the buttons keep to the bottom edge, and the form keeps
+        // its minimum size.
+        fw::TForm* form = PathDialogForm;
+        const int okFromRight = form->ClientWidth() - PathDialogForm->sBitBtn1->Left();
+        const int okFromBottom = form->ClientHeight() - PathDialogForm->sBitBtn1->Top();
+        const int treeWidth = PathDialogForm->sShellTreeView1->Width();
+        form->SetBounds(form->Left(), form->Top(), form->Width() + 60, form->Height() + 40);
+        okKeptCorner = form->ClientWidth() - PathDialogForm->sBitBtn1->Left() == okFromRight &&
+                       form->ClientHeight() - PathDialogForm->sBitBtn1->Top() == okFromBottom;
+        createKeptLeft = PathDialogForm->sBitBtn3->Left() == 12;
+        treeGrew = PathDialogForm->sShellTreeView1->Width() - treeWidth;
+        form->SetBounds(form->Left(), form->Top(), 100, 100);
+        smallest = {form->Width(), form->Height()};
         Click(CentreOf(PathDialogForm->sBitBtn2->Handle()));
     });
     EXPECT_FALSE(dialog.Execute());
@@ -211,6 +227,10 @@ TEST_F(PathDialogOnScreen, RootButtonsReRootTheTreeAndVirtualFoldersDisableOk) {
     EXPECT_EQ(rootAfterClick, "rfMyComputer");
     EXPECT_FALSE(okOnComputer) << "the computer is no directory";
     EXPECT_FALSE(createOnComputer);
+    EXPECT_TRUE(okKeptCorner);
+    EXPECT_TRUE(createKeptLeft);
+    EXPECT_EQ(treeGrew, 60);
+    EXPECT_EQ(smallest, std::make_pair(275, 250));
 }
 
 }  // namespace
