@@ -277,11 +277,17 @@ void TmvCustomShellComboBox::Click() {
 }
 
 void TmvCustomShellComboBox::Dispatch(fw::TMessage& Message) {
-    const bool chosen =
-        Message.Msg == fw::CN_COMMAND && HIWORD(static_cast<DWORD>(Message.WParam)) == CBN_SELCHANGE;
+    const WORD code = Message.Msg == fw::CN_COMMAND ? HIWORD(static_cast<DWORD>(Message.WParam)) : 0;
     TsCustomComboBoxEx::Dispatch(Message);
-    // A choice rebuilds the list as the way down to the chosen folder.
-    if (chosen && !DroppedDown()) Click();
+    if (code == CBN_SELCHANGE && !DroppedDown()) {
+        // A choice rebuilds the list as the way down to the chosen folder.
+        Click();
+    } else if (code == CBN_CLOSEUP && ItemIndex() >= 0 && !GetUpdating()) {
+        // Moves made in the open list were not passed on: the partners now follow the item the
+        // closed box shows.
+        PushToPartners();
+        Click();
+    }
 }
 
 void TmvCustomShellComboBox::SetRoot(const TmvRoot& Value) {

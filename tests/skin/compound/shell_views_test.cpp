@@ -407,6 +407,17 @@ TEST_F(ShellViews, LinkedViewsFollowEachOther) {
                      reinterpret_cast<win::LPARAM>(combo->Handle()));
     EXPECT_EQ(tree->Path(), tmp / "tree");
     EXPECT_EQ(list->RootFolder()->PathName(), tmp / "tree");
+    // Moves in the open list are not passed on; the partners follow once the list closes.
+    win::SendMessage(combo->Handle(), win::CB_SHOWDROPDOWN, win::TRUE, 0);
+    ASSERT_TRUE(combo->DroppedDown());
+    win::SendMessage(combo->ComboHandle(), win::WM_KEYDOWN, win::VK_DOWN, 0);
+    Process();
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(tree->Path(), tmp / "tree") << "not while the list is open";
+    win::SendMessage(combo->Handle(), win::CB_SHOWDROPDOWN, win::FALSE, 0);
+    Process();
+    EXPECT_EQ(tree->Path(), tmp / "tree/Alpha");
+    EXPECT_EQ(list->RootFolder()->PathName(), tmp / "tree/Alpha");
 
     // A partner freed first is let go.
     delete list;
