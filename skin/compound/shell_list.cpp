@@ -231,21 +231,27 @@ void TmvCustomShellListView::MakeNewFolder() {
     SetAutoRefresh(false);
     const auto restore = fw::OnScopeExit([&] { SetAutoRefresh(keep); });
     if (HandleAllocated()) SendMessage(Handle(), WM_SETREDRAW, FALSE, 0);
+    const auto redraw = fw::OnScopeExit([&] {
+        if (HandleAllocated()) {
+            SendMessage(Handle(), WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(Handle(), nullptr, TRUE);
+        }
+    });
     const std::string base = WithSlash(rootFolder_->PathName());
     std::string name = "New Folder";
     for (int n = 2; fw::DirectoryExists(base + name); ++n) name = "New Folder(" + std::to_string(n) + ")";
-    fw::CreateDir(base + name);
+    if (!fw::CreateDir(base + name) && !fw::DirectoryExists(base + name)) {
+        // Said plainly; and no other row's name is put into editing in its place.
+        ShowError("Directory " + base + name + " can`t be created!");
+        return;
+    }
     Refresh();
     if (CanFocus()) SetFocus();
-    for (int i = 0; i < static_cast<int>(folders_.size()); ++i)
-        if (folders_[static_cast<std::size_t>(i)]->DisplayName(seShow) == name) {
-            SetItemIndex(i);
-            break;
-        }
-    if (HandleAllocated()) {
-        SendMessage(Handle(), WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(Handle(), nullptr, TRUE);
-    }
+    int made = -1;
+    for (int i = 0; i < static_cast<int>(folders_.size()) && made < 0; ++i)
+        if (folders_[static_cast<std::size_t>(i)]->DisplayName(seShow) == name) made = i;
+    if (made < 0) return;
+    SetItemIndex(made);
     if (!ReadOnly()) EditText();
 }
 

@@ -336,6 +336,21 @@ TEST_F(ShellViews, ListRenamesInPlaceAndMakesNumberedFolders) {
     ASSERT_TRUE(list->SelectedFolder());
     EXPECT_EQ(list->SelectedFolder()->DisplayName(seShow), "New Folder(3)");
     EXPECT_TRUE(list->IsEditing());
+    win::SendMessage(
+        reinterpret_cast<win::HWND>(win::SendMessage(list->Handle(), win::LVM_GETEDITCONTROL, 0, 0)),
+        win::WM_KEYDOWN, win::VK_ESCAPE, 0);
+    EXPECT_FALSE(list->IsEditing());
+
+    // A folder that cannot be made is reported, and no other row's name goes into editing.
+    list->SetPathFromID(Id(tmp / "tree/beta"));
+    tmp.Write("tree/beta/keep.txt", "k");
+    list->Refresh();
+    list->SetItemIndex(0);
+    fs::remove_all(tmp / "tree/beta");
+    list->MakeNewFolder();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Directory " + (tmp / "tree/beta/New Folder") + " can`t be created!");
+    EXPECT_FALSE(list->IsEditing());
 }
 
 TEST_F(ShellViews, ComboListsTheWayToTheFolder) {
