@@ -75,7 +75,8 @@ TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinDa
         case tpTabControl:
             return TmvMainWnd::Create<TmvTabControlWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpVirtualTree:
-            return TmvMainWnd::Create<TmvScrollWnd>(Control->Handle(), SkinData, manager, section, true);
+            return TmvMainWnd::Create<TmvVirtualTreeViewWnd>(Control->Handle(), SkinData, manager, section,
+                                                             true);
         // ---- Buttons, check boxes, group boxes and panels ----
         // Without a section of their own (the item's default) these take their class's section.
         case tpButton:

@@ -215,6 +215,7 @@ public:
         ++userCalls;
         d = true;
     }
+    void OwnerDraw(fw::TCustomListView*, fw::TListItem*, const win::RECT&, fw::TOwnerDrawState) {}
 
 protected:
     int userCalls = 0;
@@ -246,6 +247,19 @@ TEST_F(ListViewEvents, RemovingTheSkinGivesEverythingBack) {
     delete list;
     list = nullptr;
     Process();
+}
+
+// An owner-drawn list keeps its item drawing: only the whole-list handler is the skin's.
+TEST_F(ListViewEvents, OwnerDrawnListsKeepTheirItemDrawing) {
+    list->OnAdvancedCustomDrawItem = nullptr;
+    list->InitControl(false);
+    list->OnDrawItem = fw::TLVDrawItemEvent(this, &ListViewEvents::OwnerDraw);
+    list->InitControl(true);
+    EXPECT_TRUE(list->OnAdvancedCustomDraw ==
+                fw::TLVAdvancedCustomDrawEvent(list, &TsCustomListView::NewAdvancedCustomDraw));
+    EXPECT_FALSE(list->OnAdvancedCustomDrawItem);
+    list->InitControl(false);
+    EXPECT_FALSE(list->OnAdvancedCustomDraw);
 }
 
 TEST_F(ListViewTest, SelectItemIgnoresIndexesOutOfRange) {
