@@ -215,6 +215,39 @@ TEST_F(ShellViews, TreeRenamesInPlace) {
     EXPECT_EQ(tree->Path(), tmp / "tree/Renamed");
 }
 
+TEST_F(ShellViews, ContextMenuVerbsRunThroughTheViews) {
+    auto* tree = Place<TsShellTreeView>(10, 10, 250, 300);
+    auto* list = Place<TsShellListView>(270, 10, 300, 300);
+    tree->SetRoot(tmp / "tree");
+    list->SetRoot(tmp / "tree");
+    tree->SetPath(tmp / "tree/beta");
+    // "rename" is the view's own: it starts editing in place.
+    bool handled = false;
+    tree->ExecuteCommand("Rename", handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(tree->IsEditing());
+    tree->Selected()->EndEdit(true);
+    // "open" runs in the item's folder and gives the old current folder back afterwards.
+    const std::string before = fw::GetCurrentDir();
+    handled = false;
+    tree->ExecuteCommand("open", handled);
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(fw::GetCurrentDir(), tmp / "tree");
+    tree->CommandCompleted("open", true);
+    EXPECT_EQ(fw::GetCurrentDir(), before);
+    // A deleted folder leaves the tree; a failed delete leaves it alone.
+    fs::remove_all(tmp / "tree/beta");
+    tree->CommandCompleted("delete", false);
+    EXPECT_EQ(Children(tree->Items()->GetFirstNode()), (Names{"Alpha", "beta"}));
+    tree->CommandCompleted("delete", true);
+    EXPECT_EQ(Children(tree->Items()->GetFirstNode()), (Names{"Alpha"}));
+    // A paste shows what it brought.
+    tmp.Write("tree/pasted.txt", "p");
+    list->CommandCompleted("paste", true);
+    EXPECT_EQ(Captions(list),
+              (Names{"Alpha", "data.bin", "MEMO.DOC", "notes.text", "pasted.txt", "report.txt"}));
+}
+
 TEST_F(ShellViews, ListShowsItemsWithColumnsFoldersFirst) {
     auto* list = Place<TsShellListView>(10, 10, 500, 300);
     list->SetViewStyle(fw::vsReport);
