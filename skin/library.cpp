@@ -10,8 +10,12 @@
 #include "skin/compound/calc_form.h"
 #include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
+#include "skin/compound/path_dialog.h"
 #include "skin/compound/scroll_box.h"
+#include "skin/compound/shell_combo.h"
 #include "skin/compound/shell_ctrls.h"
+#include "skin/compound/shell_list.h"
+#include "skin/compound/shell_tree.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
 #include "skin/compound/tool_bar.h"
@@ -136,6 +140,9 @@ void SkinLibraryStartup() {
     RegisterListView();
     RegisterTreeView();
     ShellCtrlsStartup();
+    // The shell views for form descriptions.
+    fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();
+    RegisterPathDialog();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"

@@ -1,6 +1,6 @@
 // Enumerating a folder of 10,000 files through the shell namespace, with attributes and detail
 // columns, against a plain readdir + stat loop over the same folder. The goal: the shell costs at
-// most twice the plain loop.
+// most twice the plain loop. And the shell list view opening that folder.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,9 +12,12 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/vcl/forms.h"
 #include "platform/shell/shlobj.h"
+#include "platform/win/winuser.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_folder.h"
+#include "skin/compound/shell_list.h"
 
 namespace {
 
@@ -126,6 +129,40 @@ void BM_ShellFolderObjectsWithDetails(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_ShellFolderObjectsWithDetails)->Unit(benchmark::kMillisecond);
+
+// The shell list view opening the folder in the report view: the items read, filtered and sorted
+// (folders first), the detail columns built and the first screen of rows painted. The goal: under
+// 300 ms.
+void BM_ShellListViewOpensFolder(benchmark::State& state) {
+    skin::ShellCtrlsStartup();
+    fw::InitApplicationObjects();
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    form->SetBounds(0, 0, 800, 600);
+    form->Show();
+    auto* view = new skin::TsShellListView(form.get());
+    view->SetBounds(0, 0, 780, 560);
+    view->SetParent(form.get());
+    view->SetViewStyle(fw::vsReport);
+    view->HandleNeeded();
+    win::LPITEMIDLIST folder = nullptr;
+    win::SHParseDisplayName(TheFolder().path, &folder);
+    win::LPITEMIDLIST parent = win::ILClone(folder);
+    skin::StripLastItemID(parent);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->SetPathFromID(parent);  // somewhere else first
+        state.ResumeTiming();
+        view->SetPathFromID(folder);
+        win::UpdateWindow(view->Handle());
+    }
+    if (view->FolderCount() != kFiles + 20) state.SkipWithError("the folder was not listed in full");
+    win::ILFree(parent);
+    win::ILFree(folder);
+    form.reset();
+    skin::ShellCtrlsShutdown();
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_ShellListViewOpensFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
