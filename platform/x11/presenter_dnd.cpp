@@ -27,8 +27,13 @@ struct Dnd {
     Window target = 0;  // our X window the drop was made on
 };
 
-Dnd& D() {
+Dnd& Store() {
     static Dnd d;
+    return d;
+}
+
+Dnd& D() {
+    Dnd& d = Store();
     State& g = G();
     if (d.dpy != g.dpy) {
         d = Dnd{};
@@ -142,6 +147,10 @@ std::vector<std::string> ParseUriList(const std::string& text) {
         if (!bad) paths.push_back(path);
     }
     return paths;
+}
+
+void ResetDnd() {
+    Store() = Dnd{};
 }
 
 void MarkDndAware(Window id) {

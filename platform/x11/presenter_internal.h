@@ -177,6 +177,8 @@ void ProcessEvents();
 
 // Files dropped from other programs (XDND)
 void MarkDndAware(Window id);
+// Forgets the connection's atoms and any drag under way (the connection closes).
+void ResetDnd();
 bool HandleDndMessage(XWin* xw, const XClientMessageEvent& ev);
 bool HandleDndSelection(XWin* xw, const XSelectionEvent& ev);
 // The local file paths of a "text/uri-list" text (file URIs of this host, percent-decoded).
