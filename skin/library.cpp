@@ -7,14 +7,18 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/calc_form.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
+#include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
+#include "skin/controls/glyph_mode.h"
 #include "skin/controls/glyph_routines.h"
+#include "skin/controls/num_edit.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/consts.h"
@@ -118,7 +122,11 @@ void SkinLibraryStartup() {
     RegisterSplitter();
     RegisterStatusBar();
     RegisterMemo();
-    // Here the skinned standard controls will start their PNG glyph lists.
+    // The combo and numeric edits, the calculator and the built-in button glyphs.
+    RegisterComboEdits();
+    RegisterNumEdits();
+    CalcUnitStartup();
+    GlyphUtilsStartup();
     ShellCtrlsStartup();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
@@ -130,6 +138,8 @@ void SkinLibraryShutdown() {
     PNGUnitShutdown();
     DateUtilsShutdown();
     ShellCtrlsShutdown();
+    GlyphUtilsShutdown();
+    CalcUnitShutdown();
     ThirdPartyShutdown();
     MessagesShutdown();
     SkinManagerShutdown();
