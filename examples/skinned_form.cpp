@@ -7,6 +7,8 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/compound/list_view.h"
+#include "skin/compound/tree_view.h"
 #include "skin/controls/check_box.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/group_box.h"
@@ -25,7 +27,7 @@ class TMainForm : public fw::TForm {
 public:
     explicit TMainForm(fw::TComponent* owner) : fw::TForm(owner) {
         SetCaption("Qorvel example");
-        SetBounds(40, 40, 520, 560);
+        SetBounds(40, 40, 750, 560);
         // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
         // the program (or the XDG data folders, see the README).
         skins_ = new skin::TsSkinManager(this);
@@ -121,6 +123,35 @@ private:
         auto* apply = new skin::TsButton(this);
         Place(apply, group, 340, 88, 116, 28);
         apply->SetCaption("Apply");
+        BuildViews();
+    }
+
+    // A list view with columns and a tree view, both painted from the skin.
+    void BuildViews() {
+        auto* list = new skin::TsListView(this);
+        Place(list, this, 500, 14, 230, 200);
+        list->SetViewStyle(fw::vsReport);
+        list->SetRowSelect(true);
+        for (const char* caption : {"Tank", "Level, mm"}) {
+            fw::TListColumn* column = list->Columns()->Add();
+            column->SetCaption(caption);
+            column->SetWidth(100);
+        }
+        const char* levels[] = {"679.8", "1204.5", "88.0", "2310.2", "15.7"};
+        for (int i = 0; i < 5; ++i) {
+            fw::TListItem* item = list->Items()->Add();
+            item->SetCaption("Tank " + std::to_string(i + 1));
+            item->SubItems()->Add(levels[i]);
+        }
+        list->Items()->Item(0)->SetSelected(true);
+        auto* tree = new skin::TsTreeView(this);
+        Place(tree, this, 500, 230, 230, 224);
+        fw::TTreeNode* site = tree->Items()->Add(nullptr, "Site");
+        for (const char* group : {"Probes", "Pressure groups", "Gas groups"}) {
+            fw::TTreeNode* node = tree->Items()->AddChild(site, group);
+            for (int i = 1; i <= 2; ++i) tree->Items()->AddChild(node, "Channel " + std::to_string(i));
+        }
+        site->Expand(false);
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {

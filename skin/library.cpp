@@ -8,11 +8,17 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/calc_form.h"
+#include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
+#include "skin/compound/path_dialog.h"
 #include "skin/compound/scroll_box.h"
+#include "skin/compound/shell_combo.h"
 #include "skin/compound/shell_ctrls.h"
+#include "skin/compound/shell_list.h"
+#include "skin/compound/shell_tree.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
+#include "skin/compound/tree_view.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
@@ -127,7 +133,12 @@ void SkinLibraryStartup() {
     RegisterNumEdits();
     CalcUnitStartup();
     GlyphUtilsStartup();
+    RegisterListView();
+    RegisterTreeView();
     ShellCtrlsStartup();
+    // The shell views for form descriptions.
+    fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();
+    RegisterPathDialog();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"

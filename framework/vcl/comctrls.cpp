@@ -387,6 +387,7 @@ void TCustomTreeView::CreateWnd() {
     TWinControl::CreateWnd();
     SendMessage(handle_, TVM_SETINDENT, static_cast<WPARAM>(indent_), 0);
     SendImageLists();
+    SendColors();
     itemMap_.clear();
     for (auto& r : items_->roots_) InsertItem(r.get());
     if (selectedNoHandle_ && selectedNoHandle_->item_)
@@ -568,6 +569,17 @@ void TCustomTreeView::Dispatch(TMessage& m) {
         return;
     }
     TWinControl::Dispatch(m);
+    if (m.Msg == CM_COLORCHANGED || m.Msg == CM_FONTCHANGED) SendColors();
+}
+
+void TCustomTreeView::SendColors() {
+    if (!HandleAllocated()) return;
+    // The window's defaults stand while the control keeps the system colours.
+    SendMessage(handle_, TVM_SETBKCOLOR, 0,
+                color_ == clWindow ? static_cast<LPARAM>(-1) : static_cast<LPARAM>(ColorToRGB(color_)));
+    const TColor text = Font()->Color();
+    SendMessage(handle_, TVM_SETTEXTCOLOR, 0,
+                text == clWindowText ? static_cast<LPARAM>(-1) : static_cast<LPARAM>(ColorToRGB(text)));
 }
 
 TCanvas* TCustomTreeView::Canvas() {

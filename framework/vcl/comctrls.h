@@ -224,6 +224,8 @@ protected:
 private:
     void ImageListChange(TObject* sender);
     void SendImageLists();
+    // The control's Color and font colour given to the window.
+    void SendColors();
     TCustomImageList* images_ = nullptr;
     TCustomImageList* stateImages_ = nullptr;
     std::unique_ptr<TChangeLink> imageChangeLink_ = std::make_unique<TChangeLink>();

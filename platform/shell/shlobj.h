@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/listview.h"  // LVCFMT_ alignments of the detail columns
 #include "platform/shell/kernel_objects.h"
 #include "platform/sys/wintypes.h"
 #include "platform/win/dwm.h"  // HRESULT, S_OK, SUCCEEDED, FAILED, E_INVALIDARG
@@ -206,9 +207,6 @@ struct STRRET {
     char cStr[260] = {};
 };
 
-constexpr int LVCFMT_LEFT = 0;
-constexpr int LVCFMT_RIGHT = 1;
-constexpr int LVCFMT_CENTER = 2;
 struct SHELLDETAILS {
     int fmt = LVCFMT_LEFT;
     int cxChar = 0;

@@ -5,16 +5,21 @@
 #include <cmath>
 #include <numbers>
 
+#include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/rtl/typinfo.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/resources.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/item_paint.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/graphics/png_graphic.h"
 #include "skin/graphics/text_paint.h"
 
 namespace skin {
@@ -124,7 +129,10 @@ void TsGauge::SetMaxValue(int Value) {
 void TsGauge::SetAnimated(bool Value) {
     if (animated_ == Value) return;
     animated_ = Value;
-    if (RunTime()) animTimer_->SetEnabled(Value);
+    if (RunTime()) {
+        tmpProgressBmp_.reset();
+        animTimer_->SetEnabled(Value);
+    }
 }
 
 void TsGauge::SetGaugeKind(TsGaugeKind Value) {
@@ -188,11 +196,13 @@ void TsGauge::WndProc(fw::TMessage& Message) {
         }
         if (own && cmd == SKC_REMOVESKIN) {
             if (animated_) animTimer_->SetEnabled(false);
+            tmpProgressBmp_.reset();
             CommonMessage(Message, skinData_.get());
             Repaint();
             return;
         }
         if (own && cmd == SKC_REFRESH) {
+            tmpProgressBmp_.reset();
             CommonMessage(Message, skinData_.get());
             Repaint();
             if (RunTime() && animated_) animTimer_->SetEnabled(true);
@@ -350,8 +360,19 @@ void TsGauge::PrepareCache() {
     InitCacheBmp(skinData_.get());
     const TCacheInfo ci = GetParentCache(skinData_.get());
     const win::RECT r{0, 0, Width(), Height()};
-    PaintItem(skinData_.get(), ci, true, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap, false);
-    SkinPaintBody(r);
+    if (GaugeReserved() && (kind_ == gkHorizontalBar || kind_ == gkVerticalBar)) {
+        // The section's frame lies over the bar.
+        PaintItemBG(skinData_.get(), ci, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap);
+        SkinPaintBody(r);
+        TsSkinManager* manager = skinData_->GetSkinManager();
+        if (manager != nullptr && manager->IsValidImgIndex(skinData_->BorderMaskIndex))
+            DrawSkinRect(skinData_->CacheBitmap, r, true, ci,
+                         manager->Masks[static_cast<std::size_t>(skinData_->BorderMaskIndex)], 0, true,
+                         manager);
+    } else {
+        PaintItem(skinData_.get(), ci, true, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap, false);
+        SkinPaintBody(r);
+    }
     skinData_->BackgroundStale = false;
 }
 
@@ -386,50 +407,158 @@ void TsGauge::SkinPaintAsText(const win::RECT& R) {
 void TsGauge::SkinPaintAsBar(const win::RECT& R) {
     TsSkinManager* manager = skinData_->GetSkinManager();
     if (manager == nullptr) return;
-    const TCacheInfo ci = MakeCacheInfo(skinData_->CacheBitmap, 0, 0);
     const bool vertical = kind_ == gkVerticalBar;
     std::string section = progressSkin_;
     if (section.empty()) section = vertical && !animated_ ? "PROGRESSV" : "PROGRESSH";
     int idx = manager->GetSkinIndex(section);
-    if (vertical && idx < 0 && progressSkin_.empty()) {
+    bool fellBack = false;
+    if (vertical && idx < 0 && progressSkin_.empty() && section != "PROGRESSH") {
         section = "PROGRESSH";
         idx = manager->GetSkinIndex(section);
+        fellBack = true;
     }
     if (idx < 0) return;
     const std::string text = DisplayText();
     const win::UINT flags = GetStringFlags(this, win::DT_CENTER) | kTextFlags;
     const int rw = R.right - R.left, rh = R.bottom - R.top;
-    if (vertical) {
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (vertical && !animated_ && !fellBack) {
+        const TCacheInfo ci = MakeCacheInfo(cache, 0, 0);
         const int p = std::min(GetPercentDone() * rh / 100, rh);
         if (p <= 0) return;
         const win::RECT fill{R.left, Height() - p, R.right, R.bottom};
-        fw::TBitmap bmp;
-        bmp.SetPixelFormat(fw::pf32bit);
-        bmp.SetSize(rw, fill.bottom - fill.top);
-        PaintItem(idx, section, ci, true, 0, win::RECT{0, 0, bmp.Width(), bmp.Height()},
-                  win::POINT{fill.left, fill.top}, &bmp, manager);
+        std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(rw, fill.bottom - fill.top);
+        PaintItem(idx, section, ci, true, 0, win::RECT{0, 0, bmp->Width(), bmp->Height()},
+                  win::POINT{fill.left, fill.top}, bmp.get(), manager);
         if (showText_) {
             win::RECT tr = R;
             win::OffsetRect(&tr, 0, -fill.top);
-            bmp.Canvas()->Font()->Assign(Font());
-            WriteTextEx(bmp.Canvas(), &text, Enabled(), tr, flags, idx, false, manager);
+            bmp->Canvas()->Font()->Assign(Font());
+            WriteTextEx(bmp->Canvas(), &text, Enabled(), tr, flags, idx, false, manager);
         }
-        win::BitBlt(skinData_->CacheBitmap->Canvas()->Handle(), fill.left, fill.top, bmp.Width(),
-                    bmp.Height(), bmp.Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        win::BitBlt(cache->Canvas()->Handle(), fill.left, fill.top, bmp->Width(), bmp->Height(),
+                    bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
         return;
     }
-    const int p = std::min(GetPercentDone() * rw / 100, rw);
-    if (p <= 0) return;
-    fw::TBitmap fill;
-    fill.SetPixelFormat(fw::pf32bit);
-    fill.SetSize(p, rh);
-    PaintItem(idx, section, ci, true, 0, win::RECT{0, 0, p, rh}, win::POINT{R.left, R.top}, &fill, manager);
-    if (showText_) {
-        fill.Canvas()->Font()->Assign(Font());
-        WriteTextEx(fill.Canvas(), &text, Enabled(), R, flags, idx, false, manager);
+    // Worked horizontally: a vertical bar is turned a quarter clockwise, filled and turned back.
+    std::unique_ptr<fw::TBitmap> rotated;
+    TCacheInfo ci = MakeCacheInfo(cache, 0, 0);
+    int length = rw, thickness = rh;
+    if (vertical) {
+        fw::TBitmap* copy = CreateBmp32(rw, rh).release();
+        win::BitBlt(copy->Canvas()->Handle(), 0, 0, rw, rh, cache->Canvas()->Handle(), R.left, R.top,
+                    win::SRCCOPY);
+        rotated.reset(MakeRotated90(copy, true, true));
+        if (!rotated) return;
+        ci = MakeCacheInfo(rotated.get(), 0, 0);
+        length = rh;
+        thickness = rw;
     }
-    win::BitBlt(skinData_->CacheBitmap->Canvas()->Handle(), R.left, R.top, p, rh, fill.Canvas()->Handle(), 0,
-                0, win::SRCCOPY);
+    const int p = std::min(GetPercentDone() * length / 100, length);
+    if (p <= 0) return;
+    const bool reserved = GaugeReserved();
+    std::unique_ptr<fw::TBitmap> fill = CreateBmp32(p, thickness);
+    const win::RECT whole{0, 0, p, thickness};
+    // The light band's place in the fill and, with an "LRGN" mask of the progress section, the mask
+    // that limits it.
+    win::RECT lightRect{}, dst{};
+    std::unique_ptr<fw::TBitmap> lightMask;
+    bool lit = animated_ && animPos_ < kAnimSize + p;
+    if (lit) {
+        const int lightHeight = vertical ? Width() : Height();
+        if (!light_ || light_->Width() != kAnimSize || light_->Height() != lightHeight) UpdateLighting();
+        lit = light_ != nullptr;
+    }
+    if (lit) {
+        lightRect = win::RECT{0, 0, light_->Width(), light_->Height()};
+        win::OffsetRect(&lightRect, animPos_, 0);
+        if (!win::IntersectRect(&dst, &lightRect, &whole)) dst = win::RECT{};
+        if (!reserved && !win::IsRectEmpty(&dst)) {
+            const int mi = manager->GetMaskIndex(idx, section, "LRGN");
+            if (manager->IsValidImgIndex(mi)) {
+                lightMask = CreateBmp32(p, thickness);
+                win::PatBlt(lightMask->Canvas()->Handle(), 0, 0, p, thickness, win::WHITENESS);
+                DrawSkinRect(lightMask.get(), whole, true, TCacheInfo{},
+                             manager->Masks[static_cast<std::size_t>(mi)], 0, false, manager);
+            }
+        }
+    }
+    // The fill itself, kept for the next paint while its size stays.
+    if (tmpProgressBmp_ && tmpProgressBmp_->Width() == p && tmpProgressBmp_->Height() == thickness) {
+        win::BitBlt(fill->Canvas()->Handle(), 0, 0, p, thickness, tmpProgressBmp_->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+    } else {
+        const win::POINT at = vertical ? win::POINT{0, 0} : win::POINT{R.left, R.top};
+        if (reserved)
+            PaintItemBG(idx, section, ci, 0, whole, at, fill.get(), manager);
+        else
+            PaintItem(idx, section, ci, true, 0, whole, at, fill.get(), manager);
+        if (!tmpProgressBmp_) tmpProgressBmp_ = CreateBmp32(p, thickness);
+        tmpProgressBmp_->SetSize(p, thickness);
+        win::BitBlt(tmpProgressBmp_->Canvas()->Handle(), 0, 0, p, thickness, fill->Canvas()->Handle(), 0, 0,
+                    win::SRCCOPY);
+    }
+    if (lit && !win::IsRectEmpty(&dst)) {
+        const int srcLeft = lightRect.left < 0 ? -lightRect.left : 0;
+        const win::RECT src{srcLeft, 0, srcLeft + (dst.right - dst.left), dst.bottom - dst.top};
+        if (lightMask) {
+            // The light laid out in the fill's coordinates, mixed in where the mask is dark.
+            std::unique_ptr<fw::TBitmap> slice = CreateBmp32(p, thickness);
+            win::BitBlt(slice->Canvas()->Handle(), dst.left, dst.top, dst.right - dst.left,
+                        dst.bottom - dst.top, light_->Canvas()->Handle(), src.left, src.top, win::SRCCOPY);
+            SumByMaskWith32(fill.get(), slice.get(), lightMask.get(), dst);
+        } else {
+            CopyBmp32(dst, src, fill.get(), light_.get(), TCacheInfo{}, false, fw::clNone, 0, false);
+        }
+    }
+    if (vertical) {
+        fw::TBitmap* turned = fill.release();
+        fill.reset(MakeRotated90(turned, false, true));
+        if (!fill) return;
+        if (showText_) {
+            win::RECT tr = R;
+            win::OffsetRect(&tr, 0, p - Height());
+            fill->Canvas()->Font()->Assign(Font());
+            WriteTextEx(fill->Canvas(), &text, Enabled(), tr, flags, idx, false, manager);
+        }
+        win::BitBlt(cache->Canvas()->Handle(), 0, Height() - p, fill->Width(), p, fill->Canvas()->Handle(), 0,
+                    0, win::SRCCOPY);
+        return;
+    }
+    if (showText_) {
+        fill->Canvas()->Font()->Assign(Font());
+        WriteTextEx(fill->Canvas(), &text, Enabled(), R, flags, idx, false, manager);
+    }
+    win::BitBlt(cache->Canvas()->Handle(), R.left, R.top, p, thickness, fill->Canvas()->Handle(), 0, 0,
+                win::SRCCOPY);
+}
+
+bool TsGauge::GaugeReserved() const {
+    TsSkinManager* manager = skinData_->GetSkinManager();
+    return manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex) &&
+           manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].ReservedBoolean;
+}
+
+void TsGauge::UpdateLighting() {
+    // "MVGL": a white band whose alpha rises over its first third, holds, and falls over its last.
+    TPNGGraphic png;
+    try {
+        fw::TResourceStream stream(win::ProgramInstance(), "MVGL", win::RT_RCDATA);
+        png.LoadFromStream(&stream);
+    } catch (const fw::Exception&) {
+        light_.reset();
+        return;
+    }
+    const int thickness = kind_ == gkVerticalBar ? Width() : Height();
+    if (!light_) light_ = CreateBmp32(kAnimSize, thickness);
+    light_->SetSize(kAnimSize, thickness);
+    int srcY = 0;
+    if (png.Height() > Height()) {
+        srcY = (png.Height() - thickness) / 2 + 1;
+        if (light_->Height() - 2 * srcY < 0) srcY = 0;
+    }
+    win::StretchBlt(light_->Canvas()->Handle(), 0, 0, light_->Width(), light_->Height(),
+                    png.Canvas()->Handle(), 0, srcY, png.Width(), png.Height() - srcY, win::SRCCOPY);
 }
 
 void TsGauge::SkinPaintAsPie(const win::RECT& R) {

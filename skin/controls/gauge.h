@@ -90,6 +90,10 @@ private:
     void PaintAsNeedle(fw::TBitmap* Bmp, const win::RECT& R);
     void PaintAsText(fw::TBitmap* Bmp, const win::RECT& R);
     void CopyCacheToCanvas();
+    // Does the gauge section ask for its frame over the bar (RESERVEDBOOLEAN)?
+    bool GaugeReserved() const;
+    // Rebuilds the light band picture for the current bar thickness.
+    void UpdateLighting();
 
     int minValue_ = 0;
     int maxValue_ = 100;
@@ -106,7 +110,9 @@ private:
     bool animated_ = true;
     int lightTime_ = 0;
     int animPos_ = 9999;
-    fw::TTimer* animTimer_ = nullptr;  // owned through the component tree
+    fw::TTimer* animTimer_ = nullptr;              // owned through the component tree
+    std::unique_ptr<fw::TBitmap> light_;           // the light band, kAnimSize x bar thickness
+    std::unique_ptr<fw::TBitmap> tmpProgressBmp_;  // the last fill without the light
 };
 
 void RegisterGauge();

@@ -6,6 +6,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/fills.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -79,6 +80,16 @@ void TmvTreeViewWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_LBUTTONUP: {
             TmvEditWnd::mvWndProc(Message);
             win::ReleaseCapture();
+            return;
+        }
+        case win::WM_PAINT: {
+            // The tree settles its scroll range while it paints, and the window then draws its own
+            // bars over the skinned ones: they are painted again.
+            const win::HWND wnd = WndHandle;
+            TmvEditWnd::mvWndProc(Message);
+            if (!Detached && win::IsWindow(wnd) &&
+                (win::GetWindowLong(wnd, win::GWL_STYLE) & (win::WS_VSCROLL | win::WS_HSCROLL)) != 0)
+                UpdateScrolls(this, true);
             return;
         }
         default:

@@ -145,3 +145,66 @@ TEST_F(GaugeTest, LightSweepStepsOnTheClock) {
 
 }  // namespace
 }  // namespace qorvel::test
+
+namespace qorvel::test {
+namespace {
+
+// The light band of an animated bar: the program's "MVGL" picture (white, its alpha rising over the
+// first third to 144, holding, falling over the last third) stretched to 300 pixels along the bar
+// and mixed into the fill through its alpha. At the paint of tick n the band starts at
+// -300 + 15 * (n - 1); its plateau covers band columns 100 to 199.
+TEST_F(GaugeTest, LightBandIsMixedIntoTheFill) {
+    constexpr int kAlpha = 144, kRow = 12;
+    TsGauge* g = Add(200, 30);
+    g->SetProgress(100);
+    g->SetAnimated(false);
+    g->SetAnimated(true);
+    g->Invalidate();
+    Process();
+    const win::COLORREF base = ClientPixel(form->Handle(), kX + 20, kY + kRow);
+    const win::COLORREF farBase = ClientPixel(form->Handle(), kX + 180, kY + kRow);
+    ASSERT_EQ(kProgressSection, Decode(base).section);
+    // Eleven ticks: the last two paints had the band at -165 and -150, whose plateaus both cover
+    // the bar's columns 0 to 34.
+    clock.Advance(22 * 11);
+    // The progress section's light mask ("LRGN") holds back its red byte (the section number) of
+    // 255 of the band's alpha.
+    constexpr int kShown = ((255 - kProgressSection) * kAlpha) >> 8;
+    auto mix = [](int d) { return ((255 - d) * kShown + d * 256) >> 8; };
+    const win::COLORREF lit = ClientPixel(form->Handle(), kX + 20, kY + kRow);
+    EXPECT_EQ(mix(win::GetRValue(base)), win::GetRValue(lit));
+    EXPECT_EQ(mix(win::GetGValue(base)), win::GetGValue(lit));
+    EXPECT_EQ(mix(win::GetBValue(base)), win::GetBValue(lit));
+    // Past the band's end the fill is untouched.
+    EXPECT_EQ(farBase, ClientPixel(form->Handle(), kX + 180, kY + kRow));
+    // Once the band has passed the end, the fill is plain again.
+    clock.Advance(22 * 30);
+    g->Invalidate();
+    Process();
+    EXPECT_EQ(base, ClientPixel(form->Handle(), kX + 20, kY + kRow));
+}
+
+// A vertical bar grows upwards from its own section; animated, it is worked lengthwise in the
+// horizontal section (where the light band runs) and turned.
+TEST_F(GaugeTest, VerticalBarSectionFollowsTheAnimation) {
+    constexpr int kProgressV = 38;
+    struct Case {
+        bool animated;
+        int section;
+    } cases[] = {{false, kProgressV}, {true, kProgressSection}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.animated);
+        TsGauge* g = Add(30, 150);
+        g->SetGaugeKind(gkVerticalBar);
+        g->SetProgress(50);
+        g->SetAnimated(!c.animated);
+        g->SetAnimated(c.animated);
+        g->Invalidate();
+        EXPECT_EQ(c.section, SectionAt(15, 140));  // the lower half is filled
+        EXPECT_EQ(kGaugeSection, SectionAt(15, 20));
+        delete g;
+    }
+}
+
+}  // namespace
+}  // namespace qorvel::test

@@ -1,0 +1,635 @@
+#include "skin/compound/shell_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
+#include "framework/vcl/messages.h"
+#include "platform/shell/shellapi.h"
+#include "skin/compound/shell_ctrls.h"
+#include "skin/compound/shell_tree.h"
+#include "skin/core/utils.h"
+
+namespace skin {
+
+using namespace win;
+
+namespace {
+
+int CompareResult(HRESULT hr) {
+    return static_cast<short>(hr & 0xFFFF);
+}
+
+std::string WithSlash(const std::string& path) {
+    if (path.empty() || path.back() == '/') return path;
+    return path + "/";
+}
+
+class HourGlass {
+public:
+    HourGlass() {
+        if (fw::Screen) {
+            saved_ = fw::Screen->Cursor();
+            fw::Screen->SetCursor(fw::crHourGlass);
+        }
+    }
+    ~HourGlass() {
+        if (fw::Screen) fw::Screen->SetCursor(saved_);
+    }
+    HourGlass(const HourGlass&) = delete;
+    HourGlass& operator=(const HourGlass&) = delete;
+
+private:
+    fw::TCursor saved_ = fw::crDefault;
+};
+
+// Upper case for the incremental search (code points, so non-Latin names compare too).
+std::string Upper(const std::string& s) {
+    return fw::AnsiUpperCase(s);
+}
+
+}  // namespace
+
+TmvCustomShellListView::TmvCustomShellListView(fw::TComponent* AOwner) : TsCustomListView(AOwner) {
+    SetOwnerData(true);
+    SetHideSelection(false);
+    SHFILEINFO fi;
+    smallImages_ = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoA("C:\\", 0, &fi, sizeof fi, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+    largeImages_ =
+        reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("C:\\", 0, &fi, sizeof fi, SHGFI_SYSICONINDEX));
+}
+
+TmvCustomShellListView::~TmvCustomShellListView() {
+    if (treeView_) treeView_->listView_ = nullptr;
+    if (comboBox_) comboBox_->listView_ = nullptr;
+    delete notifier_;
+    notifier_ = nullptr;
+    ClearItems();
+    delete rootFolder_;
+    rootFolder_ = nullptr;
+}
+
+void TmvCustomShellListView::ClearItems() {
+    if (!HasState(fw::csDestroying)) Items()->SetCount(0);
+    for (TmvShellFolder* f : folders_) delete f;
+    folders_.clear();
+}
+
+TmvShellFolder* TmvCustomShellListView::GetFolder(int Index) {
+    if (Index < 0 || Index >= static_cast<int>(folders_.size())) return nullptr;
+    return folders_[static_cast<std::size_t>(Index)];
+}
+
+TmvShellFolder* TmvCustomShellListView::SelectedFolder() {
+    return GetFolder(ItemIndex());
+}
+
+void TmvCustomShellListView::EditText() {
+    const int index = ItemIndex();
+    if (index >= 0 && HandleAllocated()) SendMessage(Handle(), LVM_EDITLABEL, static_cast<WPARAM>(index), 0);
+}
+
+// ---- The folder ----
+
+void TmvCustomShellListView::CreateRoot() {
+    ClearItems();
+    rootFolder_ = CreateFolderForRoot(rootFolder_, oldRoot_, root_);
+}
+
+void TmvCustomShellListView::SetRoot(const TmvRoot& Value) {
+    if (fw::SameText(Value, root_)) return;
+    oldRoot_ = root_;
+    root_ = Value;
+    CreateRoot();
+    rootChangedFlag_ = true;
+    RootChanged();
+}
+
+void TmvCustomShellListView::SetPathFromID(LPCITEMIDLIST ID) {
+    if (updating_ || !ID) return;
+    if (rootFolder_ && SameItemIDList(rootFolder_->AbsoluteIDList, ID)) return;
+    PItemIDList copy = CopyItemIDList(ID);  // ID may belong to a folder freed here
+    const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
+    ClearItems();
+    delete rootFolder_;
+    rootFolder_ = nullptr;
+    rootChangedFlag_ = false;
+    rootFolder_ = CreateRootFromPIDL(copy);
+    RootChanged();
+}
+
+void TmvCustomShellListView::TreeUpdate(LPCITEMIDLIST NewPath) {
+    if (updating_) return;
+    if (rootFolder_ && SameItemIDList(rootFolder_->AbsoluteIDList, NewPath)) return;
+    SetPathFromID(NewPath);
+}
+
+void TmvCustomShellListView::RootChanged() {
+    if (updating_ || HasState(fw::csLoading)) return;
+    updating_ = true;
+    const auto done = fw::OnScopeExit([&] { updating_ = false; });
+    const bool keep = autoRefresh_;
+    SetAutoRefresh(false);
+    SynchPaths();
+    Populate();
+    if (ViewStyle() == fw::vsReport) EnumColumns();
+    SetAutoRefresh(keep);
+}
+
+void TmvCustomShellListView::SynchPaths() {
+    const auto clear = fw::OnScopeExit([&] { rootChangedFlag_ = false; });
+    if (rootChangedFlag_) {
+        if (treeView_) treeView_->SetRoot(root_);
+        if (comboBox_) comboBox_->SetRoot(root_);
+    } else if (rootFolder_) {
+        if (treeView_) treeView_->SetPathFromID(rootFolder_->AbsoluteIDList);
+        if (comboBox_) comboBox_->TreeUpdate(rootFolder_->AbsoluteIDList);
+    }
+}
+
+void TmvCustomShellListView::Back() {
+    if (!rootFolder_) return;
+    PItemIDList copy = CopyItemIDList(rootFolder_->AbsoluteIDList);
+    const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
+    StripLastItemID(copy);
+    SetPathFromID(copy);
+}
+
+void TmvCustomShellListView::OpenFolder(TmvShellFolder* Folder) {
+    PItemIDList copy = CopyItemIDList(Folder->AbsoluteIDList);
+    const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
+    SetPathFromID(copy);
+}
+
+bool TmvCustomShellListView::PassesMask(TmvShellFolder* Folder) const {
+    if (mask_.empty()) return true;
+    const TSysCharSet delims = CharSet(";");
+    const int words = WordCount(mask_, delims);
+    if (words == 0 || Folder->IsFolder()) return true;
+    const std::string name = Folder->DisplayName(seShow);
+    for (int i = 1; i <= words; ++i)
+        if (G_ValidateWildText(name, ExtractWord(i, mask_, delims), '?', '*')) return true;
+    return false;
+}
+
+void TmvCustomShellListView::Populate() {
+    if ((HasState(fw::csLoading) && !HandleAllocated()) || DontFoldersGenerate) return;
+    HourGlass wait;
+    fw::TListItems* items = Items();
+    items->BeginUpdate();
+    const auto unlock = fw::OnScopeExit([&] { items->EndUpdate(); });
+    ClearItems();
+    if (!rootFolder_ || !rootFolder_->ShellFolder) return;
+    const IShellFolderPtr parent = rootFolder_->ShellFolder;
+    std::shared_ptr<IEnumIDList> list;
+    HWND owner = fw::Application ? fw::Application->Handle() : nullptr;
+    if (FAILED(parent->EnumObjects(owner, ObjectTypesToFlags(objectTypes_), &list)) || !list) return;
+    PItemIDList id = nullptr;
+    ULONG fetched = 0;
+    while (list->Next(1, &id, &fetched) == S_OK) {
+        const auto dispose = fw::OnScopeExit([&] { DisposePIDL(id); });
+        auto folder = std::make_unique<TmvShellFolder>(rootFolder_, id, BindShellFolder(parent, id, nullptr));
+        bool canAdd = PassesMask(folder.get());
+        OnAddFolder(this, folder.get(), canAdd);
+        if (canAdd) folders_.push_back(folder.release());
+    }
+    if (sorted_) {
+        // Folders first, then the shell's order; the folder flag is asked once per item.
+        std::vector<std::pair<bool, TmvShellFolder*>> keyed;
+        keyed.reserve(folders_.size());
+        for (TmvShellFolder* f : folders_) keyed.emplace_back(f->IsFolder(), f);
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first) return a.first;
+            return CompareResult(parent->CompareIDs(0, a.second->RelativeIDList, b.second->RelativeIDList)) <
+                   0;
+        });
+        for (std::size_t i = 0; i < keyed.size(); ++i) folders_[i] = keyed[i].second;
+    }
+    items->SetCount(static_cast<int>(folders_.size()));
+}
+
+void TmvCustomShellListView::Refresh() {
+    const int kept = ItemIndex();
+    if (HandleAllocated()) ClearSelection();
+    if (!rootFolder_) return;
+    PItemIDList copy = CopyItemIDList(rootFolder_->AbsoluteIDList);
+    const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
+    ClearItems();
+    delete rootFolder_;
+    rootFolder_ = nullptr;
+    SetPathFromID(copy);
+    if (kept >= 0 && kept < static_cast<int>(folders_.size())) SetItemIndex(kept);
+}
+
+void TmvCustomShellListView::MakeNewFolder() {
+    if (!rootFolder_) return;
+    const bool keep = autoRefresh_;
+    SetAutoRefresh(false);
+    const auto restore = fw::OnScopeExit([&] { SetAutoRefresh(keep); });
+    if (HandleAllocated()) SendMessage(Handle(), WM_SETREDRAW, FALSE, 0);
+    const std::string base = WithSlash(rootFolder_->PathName());
+    std::string name = "New Folder";
+    for (int n = 2; fw::DirectoryExists(base + name); ++n) name = "New Folder(" + std::to_string(n) + ")";
+    fw::CreateDir(base + name);
+    Refresh();
+    if (CanFocus()) SetFocus();
+    for (int i = 0; i < static_cast<int>(folders_.size()); ++i)
+        if (folders_[static_cast<std::size_t>(i)]->DisplayName(seShow) == name) {
+            SetItemIndex(i);
+            break;
+        }
+    if (HandleAllocated()) {
+        SendMessage(Handle(), WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(Handle(), nullptr, TRUE);
+    }
+    if (!ReadOnly()) EditText();
+}
+
+int TmvCustomShellListView::FindCaption(const std::string& Text, int Start, bool Wrap) {
+    const int count = static_cast<int>(folders_.size());
+    if (count == 0) return -1;
+    const std::string wanted = Upper(Text);
+    int i = std::clamp(Start, 0, count - 1);
+    const int first = i;
+    for (;;) {
+        if (Upper(folders_[static_cast<std::size_t>(i)]->DisplayName(showExt_)).rfind(wanted, 0) == 0)
+            return i;
+        ++i;
+        if (i >= count) {
+            if (!Wrap) return -1;
+            i = 0;
+        }
+        if (i == first) return -1;
+    }
+}
+
+// ---- Columns and rows ----
+
+void TmvCustomShellListView::EnumColumns() {
+    if (!rootFolder_ || !rootFolder_->ShellFolder) return;
+    fw::TListColumns* columns = Columns();
+    columns->BeginUpdate();
+    if (HandleAllocated()) SendMessage(Handle(), WM_SETREDRAW, FALSE, 0);
+    const auto unlock = fw::OnScopeExit([&] {
+        columns->EndUpdate();
+        if (HandleAllocated()) {
+            SendMessage(Handle(), WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(Handle(), nullptr, TRUE);
+        }
+    });
+    columns->Clear();
+    rootFolder_->ViewHandle = HandleAllocated() ? Handle() : nullptr;
+    int xWidth = 8;
+    if (HandleAllocated() && Canvas()) {
+        Canvas()->Font()->Assign(Font());
+        xWidth = std::max(1, Canvas()->TextWidth("X"));
+    }
+    auto add = [&](const std::string& caption, fw::TAlignment alignment, int chars) {
+        fw::TListColumn* c = columns->Add();
+        c->SetCaption(caption);
+        c->SetAlignment(alignment);
+        c->SetWidth(chars * xWidth);
+    };
+    // A shell answer: true when the enumeration goes on.
+    auto addAnswer = [&](SHELLDETAILS& sd) {
+        const std::string caption = StrRetToText(sd.str, nullptr);
+        if (caption.empty()) return true;
+        for (int i = 0; i < columns->Count(); ++i)
+            if (fw::AnsiSameText(columns->Items(i)->Caption(), caption)) return false;
+        static const fw::TAlignment aligns[] = {fw::taLeftJustify, fw::taRightJustify, fw::taCenter};
+        add(caption, aligns[sd.fmt >= 0 && sd.fmt <= 2 ? sd.fmt : 0], sd.cxChar);
+        return true;
+    };
+    if (auto folder2 = rootFolder_->GeTmvShellFolder2()) {
+        bool seenOn = false;
+        for (UINT c = 0;; ++c) {
+            SHELLDETAILS sd;
+            if (folder2->GetDetailsOf(nullptr, c, &sd) != S_OK) break;
+            DWORD state = 0;
+            folder2->GetDefaultColumnState(c, &state);
+            if (state & SHCOLSTATE_ONBYDEFAULT)
+                seenOn = true;
+            else if (seenOn)
+                break;
+            addAnswer(sd);
+        }
+    } else if (auto details = rootFolder_->GetShellDetails()) {
+        for (UINT c = 0;; ++c) {
+            SHELLDETAILS sd;
+            if (details->GetDetailsOf(nullptr, c, &sd) != S_OK || !addAnswer(sd)) break;
+        }
+    } else if (rootFolder_->Properties() & (1u << fpFileSystem)) {
+        add("Name", fw::taLeftJustify, 25);
+        add("Size", fw::taRightJustify, 10);
+        add("Type", fw::taLeftJustify, 10);
+        add("Modified", fw::taLeftJustify, 14);
+    } else {
+        add("Name", fw::taLeftJustify, 25);
+    }
+}
+
+void TmvCustomShellListView::SetViewStyle(fw::TViewStyle Value) {
+    if (Value == ViewStyle()) return;
+    TsCustomListView::SetViewStyle(Value);
+    if (Value == fw::vsReport && !HasState(fw::csLoading)) EnumColumns();
+}
+
+void TmvCustomShellListView::FetchRow(NMLVDISPINFO* Info) {
+    TmvShellFolder* folder = GetFolder(Info->item.iItem);
+    if (!folder) return;
+    const int sub = Info->item.iSubItem;
+    if (Info->item.mask & LVIF_TEXT) {
+        if (sub == 0) {
+            dispText_ = folder->DisplayName(showExt_);
+        } else if (ViewStyle() == fw::vsReport) {
+            folder->LoadColumnDetails(rootFolder_, HandleAllocated() ? Handle() : nullptr,
+                                      Columns()->Count());
+            dispText_ = sub < Columns()->Count() ? folder->GetDetails(sub) : std::string();
+        } else {
+            dispText_.clear();
+        }
+        if (Info->item.pszText && Info->item.cchTextMax > 0) {
+            const std::size_t n =
+                std::min(dispText_.size(), static_cast<std::size_t>(Info->item.cchTextMax - 1));
+            std::memcpy(Info->item.pszText, dispText_.data(), n);
+            Info->item.pszText[n] = 0;
+        }
+    }
+    if ((Info->item.mask & LVIF_IMAGE) && sub == 0)
+        Info->item.iImage = folder->ImageIndex(ViewStyle() == fw::vsIcon);
+}
+
+void TmvCustomShellListView::Edit(int Index, const std::string& Text) {
+    TmvShellFolder* folder = GetFolder(Index);
+    if (!folder || Text.empty()) return;
+    folder->Rename(Text);
+    if (HandleAllocated()) SendMessage(Handle(), LVM_REDRAWITEMS, static_cast<WPARAM>(Index), Index);
+}
+
+bool TmvCustomShellListView::NotifyMessage(fw::TMessage& Message) {
+    auto* hdr = reinterpret_cast<NMHDR*>(Message.LParam);
+    switch (hdr->code) {
+        case LVN_GETDISPINFO:
+            FetchRow(reinterpret_cast<NMLVDISPINFO*>(Message.LParam));
+            Message.Result = 0;
+            return true;
+        case LVN_ODFINDITEM: {
+            auto* find = reinterpret_cast<NMLVFINDITEM*>(Message.LParam);
+            Message.Result = -1;
+            if ((find->lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) && find->lvfi.psz)
+                Message.Result =
+                    FindCaption(find->lvfi.psz, find->iStart, (find->lvfi.flags & LVFI_WRAP) != 0);
+            return true;
+        }
+        case LVN_ENDLABELEDIT: {
+            auto* di = reinterpret_cast<NMLVDISPINFO*>(Message.LParam);
+            Message.Result = FALSE;
+            if (di->item.pszText) {
+                std::string text = di->item.pszText;
+                OnEdited(this, nullptr, text);
+                Edit(di->item.iItem, text);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void TmvCustomShellListView::Dispatch(fw::TMessage& Message) {
+    if (Message.Msg == fw::CN_NOTIFY && Message.LParam && !HasState(fw::csDestroying) &&
+        NotifyMessage(Message))
+        return;
+    TsCustomListView::Dispatch(Message);
+}
+
+void TmvCustomShellListView::WndProc(fw::TMessage& Message) {
+    switch (Message.Msg) {
+        case WM_INITMENUPOPUP:
+        case WM_DRAWITEM:
+        case WM_MENUCHAR:
+        case WM_MEASUREITEM:
+            if (ActiveContextMenu2) {
+                ActiveContextMenu2->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+                Message.Result = 0;
+            }
+            if (Message.Msg == WM_DRAWITEM && updating_) return;
+            break;
+        default:
+            break;
+    }
+    TsCustomListView::WndProc(Message);
+    if (Message.Msg == WM_STYLECHANGED && ViewStyle() == fw::vsReport && !HasState(fw::csLoading) &&
+        !HasState(fw::csReading))
+        EnumColumns();
+}
+
+// ---- Input ----
+
+void TmvCustomShellListView::DblClick() {
+    if (autoNavigate_) {
+        if (TmvShellFolder* f = SelectedFolder()) {
+            if (f->IsFolder()) {
+                OpenFolder(f);
+            } else {
+                const std::string path = f->PathName();
+                const std::string dir = fw::ExtractFilePath(path);
+                ShellExecuteA(HandleAllocated() ? Handle() : nullptr, nullptr, path.c_str(), nullptr,
+                              dir.c_str(), SW_SHOW);
+            }
+        }
+    }
+    TsCustomListView::DblClick();
+}
+
+void TsDlgShellListView::DblClick() {
+    OnDblClick(this);
+}
+
+void TmvCustomShellListView::KeyDown(WORD& Key, fw::TShiftState Shift) {
+    if (autoNavigate_) {
+        switch (Key) {
+            case VK_BACK:
+                if (!IsEditing()) Back();
+                break;
+            case VK_RETURN:
+                if (TmvShellFolder* f = SelectedFolder()) {
+                    if (Shift & fw::ssAlt) {
+                        InvokeVerb(f, "properties");
+                        Key = 0;
+                    } else if (f->IsFolder()) {
+                        OpenFolder(f);
+                    } else {
+                        f->ExecuteDefault();
+                    }
+                }
+                break;
+            case VK_F5:
+                Refresh();
+                break;
+            default:
+                break;
+        }
+    }
+    TsCustomListView::KeyDown(Key, Shift);
+}
+
+void TmvCustomShellListView::DoContextPopup(POINT MousePos, bool& Handled) {
+    TmvShellFolder* f = SelectedFolder();
+    if (autoContextMenus_ && f) {
+        InvokeContextMenu(this, f, MousePos.x, MousePos.y);
+        Handled = true;
+        return;
+    }
+    TsCustomListView::DoContextPopup(MousePos, Handled);
+}
+
+void TmvCustomShellListView::ExecuteCommand(const std::string& Verb, bool& Handled) {
+    if (fw::SameText(Verb, "rename")) {
+        EditText();
+        Handled = true;
+    } else if (fw::SameText(Verb, "open")) {
+        if (TmvShellFolder* f = SelectedFolder()) {
+            savedDirectory_ = fw::GetCurrentDir();
+            fw::SetCurrentDir(fw::ExtractFilePath(f->PathName()));
+        }
+    }
+}
+
+void TmvCustomShellListView::CommandCompleted(const std::string& Verb, bool Succeeded) {
+    if (!Succeeded) return;
+    if (fw::SameText(Verb, "delete") || fw::SameText(Verb, "paste"))
+        Refresh();
+    else if (fw::SameText(Verb, "open") && !savedDirectory_.empty())
+        fw::SetCurrentDir(savedDirectory_);
+}
+
+// ---- Settings ----
+
+void TmvCustomShellListView::SetAutoRefresh(bool Value) {
+    autoRefresh_ = Value;
+    if (HasState(fw::csLoading) || HasState(fw::csDesigning) || !rootFolder_) return;
+    delete notifier_;
+    notifier_ = nullptr;
+    if (!Value) return;
+    notifier_ = new TmvShellChangeNotifier(this);
+    notifier_->SetWatchSubTree(false);
+    notifier_->SetRoot(rootFolder_->PathName());
+    notifier_->SetOnChange(TmvChangeEvent(this, &TmvCustomShellListView::Refresh));
+}
+
+void TmvCustomShellListView::SetObjectTypes(TmvShellObjectTypes Value) {
+    objectTypes_ = Value;
+    if (!HasState(fw::csLoading)) RootChanged();
+}
+
+void TmvCustomShellListView::SetSorted(bool Value) {
+    if (sorted_ == Value) return;
+    sorted_ = Value;
+    Populate();
+}
+
+void TmvCustomShellListView::SetMask(const std::string& Value) {
+    if (mask_ == Value) return;
+    mask_ = Value;
+    if (!HasState(fw::csLoading)) Populate();
+}
+
+void TmvCustomShellListView::SetShellTreeView(TmvCustomShellTreeView* Value) {
+    if (treeView_ == Value) return;
+    if (treeView_) {
+        treeView_->listView_ = nullptr;
+        treeView_->RemoveFreeNotification(this);
+    }
+    treeView_ = Value;
+    if (Value) {
+        Value->SetRoot(root_);
+        Value->listView_ = this;
+        Value->FreeNotification(this);
+    }
+}
+
+void TmvCustomShellListView::SetShellComboBox(TmvCustomShellComboBox* Value) {
+    if (comboBox_ == Value) return;
+    if (comboBox_) {
+        comboBox_->listView_ = nullptr;
+        comboBox_->RemoveFreeNotification(this);
+    }
+    comboBox_ = Value;
+    if (Value) {
+        Value->SetRoot(root_);
+        Value->listView_ = this;
+        Value->FreeNotification(this);
+    }
+}
+
+void TmvCustomShellListView::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
+    TsCustomListView::Notification(AComponent, Operation);
+    if (Operation != fw::opRemove) return;
+    if (AComponent == treeView_) treeView_ = nullptr;
+    if (AComponent == comboBox_) comboBox_ = nullptr;
+    if (AComponent == notifier_) notifier_ = nullptr;
+}
+
+// ---- Life ----
+
+void TmvCustomShellListView::Loaded() {
+    TsCustomListView::Loaded();
+    SetAutoRefresh(autoRefresh_);
+}
+
+void TmvCustomShellListView::CreateWnd() {
+    TsCustomListView::CreateWnd();
+    if (smallImages_)
+        SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages_));
+    if (largeImages_)
+        SendMessage(Handle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages_));
+    // A new window for the same view (a changed style) keeps the folder it shows.
+    if (!rootFolder_) {
+        CreateRoot();
+        RootChanged();
+    } else {
+        PItemIDList copy = CopyItemIDList(rootFolder_->AbsoluteIDList);
+        const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
+        ClearItems();
+        delete rootFolder_;
+        rootFolder_ = nullptr;
+        SetPathFromID(copy);
+    }
+}
+
+void TmvCustomShellListView::DestroyWnd() {
+    ClearItems();
+    TsCustomListView::DestroyWnd();
+}
+
+void TmvCustomShellListView::Publish(fw::TPublisher<TmvCustomShellListView>& p) {
+    (void)p;
+}
+
+void TsShellListView::Publish(fw::TPublisher<TsShellListView>& p) {
+    p.Str("Root", &TsShellListView::Root, &TsShellListView::SetRoot);
+    p.Set("ObjectTypes", {"otFolders", "otNonFolders", "otHidden"}, &TsShellListView::ObjectTypes,
+          &TsShellListView::SetObjectTypes)
+        .SetDefault(3);
+    p.Str("Mask", &TsShellListView::Mask, &TsShellListView::SetMask);
+    p.Bool("Sorted", &TsShellListView::Sorted, &TsShellListView::SetSorted).SetDefault(1);
+    p.Enum("ShowExt", {"seSystem", "seShow", "seHide"}, &TsShellListView::ShowExt,
+           &TsShellListView::SetShowExt)
+        .SetDefault(seSystem);
+    p.Bool("AutoContextMenus", &TsShellListView::AutoContextMenus, &TsShellListView::SetAutoContextMenus)
+        .SetDefault(1);
+    p.Bool("AutoNavigate", &TsShellListView::AutoNavigate, &TsShellListView::SetAutoNavigate).SetDefault(1);
+    p.Bool("AutoRefresh", &TsShellListView::AutoRefresh, &TsShellListView::SetAutoRefresh).SetDefault(0);
+    p.Object<TmvCustomShellTreeView>("ShellTreeView", &TsShellListView::ShellTreeView,
+                                     &TsShellListView::SetShellTreeView);
+    p.Object<TmvCustomShellComboBox>("ShellComboBox", &TsShellListView::ShellComboBox,
+                                     &TsShellListView::SetShellComboBox);
+    p.Event<void(fw::TObject*, TmvShellFolder*, bool&)>("OnAddFolder", &TsShellListView::OnAddFolder,
+                                                        &TsShellListView::OnAddFolder);
+}
+
+}  // namespace skin

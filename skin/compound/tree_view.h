@@ -1,0 +1,60 @@
+// TsTreeView: the tree view on the skin. The native tree draws its nodes in the skin's colours; the
+// selected node is painted over from the skin section "SELECTION" once the tree is loaded from a
+// form description (Loaded installs the item handler). Its frame and scroll bars come from the tree
+// handler attached while it is skinned (control-type code 96, section "EDIT"). It carries a bound
+// caption label.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "framework/vcl/comctrls.h"
+#include "skin/core/bound_label.h"
+#include "skin/core/common_data.h"
+
+namespace skin {
+
+class TmvScrollWnd;
+
+// The first node in the order of the tree's items whose text equals Text ignoring case; null when
+// none.
+fw::TTreeNode* GetNodeByText(fw::TCustomTreeView* Tree, const std::string& Text);
+
+class TsTreeView : public fw::TTreeView {
+    FW_CLASS(TsTreeView, fw::TTreeView)
+public:
+    explicit TsTreeView(fw::TComponent* AOwner);
+    ~TsTreeView() override;
+    void Loaded() override;
+    void WndProc(fw::TMessage& Message) override;
+
+    TsCtrlSkinData* SkinData() const { return skinData_.get(); }
+    TsBoundLabel* BoundLabel() const { return boundLabel_.get(); }
+    // The attached tree handler; null while unskinned.
+    TmvScrollWnd* ScrollHandler() const { return scrollHandler_; }
+
+    // The item handler Loaded installs: paints the selected node from the skin after the native
+    // drawing; a user handler saved by Loaded runs first and may keep the native look.
+    void SkinCustomDrawItem(fw::TCustomTreeView* Sender, fw::TTreeNode* Node, fw::TCustomDrawState State,
+                            fw::TCustomDrawStage Stage, bool& PaintImages, bool& DefaultDraw);
+    // The user's item handler taken over by Loaded.
+    fw::TTVAdvancedCustomDrawItemEvent SavedCustomDrawItem;
+
+    static void Publish(fw::TPublisher<TsTreeView>& p);
+
+protected:
+    // Unhooks and frees the tree handler.
+    void FreeHandler();
+
+private:
+    bool SkinCommand(fw::TMessage& Message);
+    void PaintSelection(fw::TTreeNode* Node, fw::TCustomDrawState State);
+
+    std::unique_ptr<TsCtrlSkinData> skinData_;
+    std::unique_ptr<TsBoundLabel> boundLabel_;
+    TmvScrollWnd* scrollHandler_ = nullptr;  // freed through UninitializeMVScroll
+};
+
+void RegisterTreeView();
+
+}  // namespace skin

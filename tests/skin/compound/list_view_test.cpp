@@ -1,0 +1,262 @@
+// The skinned list view on the diagnostic skin: items, the selection and the column header are
+// painted from the skin (a pixel names the section, state and piece that painted it), the header
+// follows the mouse and shows sort arrows, the bars become skinned once the rows overflow, and
+// removing the skin gives everything back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/vcl/forms.h"
+#include "platform/controls/header.h"
+#include "platform/controls/listview.h"
+#include "skin/compound/list_view.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/windows/sb_utils.h"
+#include "tests/skin/windows/window_skin_fixture.h"
+
+namespace qorvel::test {
+namespace {
+
+using namespace skin;
+
+constexpr int kSelection = 13, kEdit = 23, kColHeader = 49;
+
+class ListViewTest : public VclTest {
+protected:
+    void SetUp() override {
+        VclTest::SetUp();
+        MessagesStartup();
+        manager = diag::LoadDiagnostic();
+        ASSERT_EQ(DefaultManager, manager.get());
+        form = new fw::TForm(fw::Application);
+        form->SetBounds(40, 40, 500, 300);
+        form->Show();
+        list = new TsListView(form);
+        list->SetBounds(10, 10, 300, 200);
+        list->SetViewStyle(fw::vsReport);
+        list->SetHideSelection(false);
+        list->SetParent(form);
+        for (const char* caption : {"Name", "Size"}) {
+            fw::TListColumn* c = list->Columns()->Add();
+            c->SetCaption(caption);
+            c->SetWidth(100);
+        }
+        for (int i = 0; i < 3; ++i) {
+            fw::TListItem* item = list->Items()->Add();
+            item->SetCaption("item " + std::to_string(i));
+            item->SubItems()->Add(std::to_string(i * 10));
+        }
+        Process();
+    }
+    void TearDown() override {
+        delete form;
+        Process();
+        manager.reset();
+        MessagesShutdown();
+        VclTest::TearDown();
+    }
+    DiagPixel Client(int x, int y) {
+        Process();
+        return Decode(ClientPixel(list->Handle(), x, y));
+    }
+    DiagPixel HeaderAt(int x, int y) {
+        Process();
+        return Decode(ClientPixel(list->SkinnedHeader(), x, y));
+    }
+    win::RECT HeaderItem(int i) {
+        win::RECT r{};
+        win::SendMessage(list->SkinnedHeader(), win::HDM_GETITEMRECT, static_cast<win::WPARAM>(i),
+                         reinterpret_cast<win::LPARAM>(&r));
+        return r;
+    }
+    // A point on the left edge piece of a nine-piece image painted over R (clear of the corners).
+    static win::POINT LeftEdge(const win::RECT& R) {
+        return {R.left + 1, R.top + diag::WT + (R.bottom - R.top - diag::WT - diag::WB) / 2};
+    }
+    static win::POINT RightEdge(const win::RECT& R) {
+        return {R.right - 2, R.top + diag::WT + (R.bottom - R.top - diag::WT - diag::WB) / 2};
+    }
+
+    std::unique_ptr<TsSkinManager> manager;
+    fw::TForm* form = nullptr;
+    TsListView* list = nullptr;
+};
+
+TEST_F(ListViewTest, ItemsAndSelectionComeFromTheSkin) {
+    ASSERT_NE(nullptr, list->ScrollHandler());
+    list->Items()->Item(1)->SetSelected(true);
+    const win::RECT plain = list->Items()->Item(0)->DisplayRect(win::LVIR_LABEL);
+    const win::RECT chosen = list->Items()->Item(1)->DisplayRect(win::LVIR_LABEL);
+    // An unselected item lies on the list's colour, the edit section's colour.
+    const win::POINT p = LeftEdge(plain);
+    EXPECT_EQ(Diag(kEdit, 0, diag::Back, diag::Colours), Client(p.x, p.y));
+    // The selected one on the selection section, in its normal state while the list is not focused.
+    const win::POINT s = LeftEdge(chosen);
+    EXPECT_EQ(Diag(kSelection, 0, diag::L, diag::BordersMask), Client(s.x, s.y));
+    // With the focus the selection is painted hot.
+    list->SetFocus();
+    Process();
+    EXPECT_EQ(Diag(kSelection, 1, diag::L, diag::BordersMask), Client(s.x, s.y));
+}
+
+TEST_F(ListViewTest, RowSelectionCoversTheSubItems) {
+    list->SetRowSelect(true);
+    list->Items()->Item(2)->SetSelected(true);
+    Process();
+    const win::RECT row = list->Items()->Item(2)->DisplayRect(win::LVIR_BOUNDS);
+    const win::POINT l = LeftEdge(row), r = RightEdge(row);
+    EXPECT_EQ(Diag(kSelection, 0, diag::L, diag::BordersMask), Client(l.x, l.y));
+    EXPECT_EQ(Diag(kSelection, 0, diag::R, diag::BordersMask), Client(r.x, r.y));
+    // The next row stays on the list's colour.
+    const win::RECT next = list->Items()->Item(1)->DisplayRect(win::LVIR_BOUNDS);
+    EXPECT_EQ(Diag(kEdit, 0, diag::Back, diag::Colours),
+              Client(next.right - 2, (next.top + next.bottom) / 2));
+}
+
+TEST_F(ListViewTest, HeaderColumnsAndTheRestComeFromTheColumnHeaderSection) {
+    ASSERT_NE(nullptr, list->SkinnedHeader());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const win::POINT p = LeftEdge(HeaderItem(i));
+        EXPECT_EQ(Diag(kColHeader, 0, diag::L, diag::BordersMask), HeaderAt(p.x, p.y));
+    }
+    // The empty area right of the last column, in state 0.
+    const win::RECT last = HeaderItem(1);
+    const win::POINT rest = LeftEdge(win::RECT{last.right, last.top, last.right + 50, last.bottom});
+    EXPECT_EQ(Diag(kColHeader, 0, diag::L, diag::BordersMask), HeaderAt(rest.x, rest.y));
+}
+
+TEST_F(ListViewTest, HeaderFollowsTheMouseAndThePressedColumn) {
+    const win::HWND header = list->SkinnedHeader();
+    ASSERT_NE(nullptr, header);
+    const win::RECT second = HeaderItem(1);
+    const win::POINT inSecond = ClientPoint(header, second.left + 20, (second.top + second.bottom) / 2);
+    win::SendMessage(header, win::WM_NCHITTEST, 0, win::MAKELPARAM(inSecond.x, inSecond.y));
+    EXPECT_EQ(1, list->HotColumn());
+    const win::POINT first = LeftEdge(HeaderItem(0)), hot = LeftEdge(second);
+    EXPECT_EQ(Diag(kColHeader, 0, diag::L, diag::BordersMask), HeaderAt(first.x, first.y));
+    EXPECT_EQ(Diag(kColHeader, 1, diag::L, diag::BordersMask), HeaderAt(hot.x, hot.y));
+    // Over the list itself the hot column goes.
+    const win::POINT inList = ClientPoint(list->Handle(), 50, 100);
+    win::SendMessage(list->Handle(), win::WM_NCHITTEST, 0, win::MAKELPARAM(inList.x, inList.y));
+    EXPECT_EQ(-2, list->HotColumn());
+    EXPECT_EQ(Diag(kColHeader, 0, diag::L, diag::BordersMask), HeaderAt(hot.x, hot.y));
+    // A press on a column (not on a divider) paints it pressed until the button comes up.
+    win::SendMessage(header, win::WM_LBUTTONDOWN, win::MK_LBUTTON,
+                     win::MAKELPARAM(second.left + 20, (second.top + second.bottom) / 2));
+    EXPECT_EQ(1, list->PressedColumn());
+    EXPECT_EQ(Diag(kColHeader, 2, diag::L, diag::BordersMask), HeaderAt(hot.x, hot.y));
+    win::SendMessage(header, win::WM_LBUTTONUP, 0,
+                     win::MAKELPARAM(second.left + 20, (second.top + second.bottom) / 2));
+    EXPECT_EQ(-1, list->PressedColumn());
+    // A press on a divider presses nothing.
+    win::SendMessage(header, win::WM_LBUTTONDOWN, win::MK_LBUTTON,
+                     win::MAKELPARAM(second.right - 1, (second.top + second.bottom) / 2));
+    EXPECT_EQ(-1, list->PressedColumn());
+    win::SendMessage(header, win::WM_LBUTTONUP, 0, win::MAKELPARAM(second.right - 1, 2));
+}
+
+// A column with an empty caption and a sort flag: the glyph of the scroll button that points the
+// sort's way, placed after the (empty) text or before the right margin.
+TEST_F(ListViewTest, SortArrowsComeFromTheScrollButtonGlyphs) {
+    constexpr int kGlyph = 12, kArrowW = kGlyph + 6, kTextW = 6;
+    struct Case {
+        int fmt;
+        int section;
+        bool right;
+    } cases[] = {
+        {win::HDF_LEFT | win::HDF_SORTUP, kBtnTop, false},
+        {win::HDF_LEFT | win::HDF_SORTDOWN, kBtnBottom, false},
+        {win::HDF_RIGHT | win::HDF_SORTUP, kBtnTop, true},
+    };
+    const win::HWND header = list->SkinnedHeader();
+    ASSERT_NE(nullptr, header);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fmt);
+        list->Column(0)->SetCaption("");
+        win::HDITEM item{};
+        item.mask = win::HDI_FORMAT;
+        item.fmt = c.fmt;
+        win::SendMessage(header, win::HDM_SETITEMA, 0, reinterpret_cast<win::LPARAM>(&item));
+        win::InvalidateRect(header, nullptr, win::TRUE);
+        const win::RECT r = HeaderItem(0);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        // Text rectangle (4, 1, w - 4, h - 1); the glyph 6 pixels after its right end.
+        const int textRight = c.right ? w - 4 - kArrowW : 4 + kTextW;
+        const int gx = r.left + textRight + 6, gy = r.top + (h - 2 - kGlyph) / 2;
+        EXPECT_EQ(Diag(c.section, 0, diag::Whole, diag::GlyphMask),
+                  HeaderAt(gx + kGlyph / 2, gy + kGlyph / 2));
+        // Nothing of the glyph left of it.
+        EXPECT_NE(c.section, HeaderAt(gx - 1, gy + kGlyph / 2).section);
+    }
+}
+
+TEST_F(ListViewTest, VerticalBarIsSkinnedOnceTheRowsOverflow) {
+    ASSERT_NE(nullptr, list->ScrollHandler());
+    EXPECT_FALSE(list->ScrollHandler()->VertBar->Visible);
+    list->Items()->BeginUpdate();
+    for (int i = 0; i < 40; ++i) list->Items()->Add()->SetCaption("more " + std::to_string(i));
+    list->Items()->EndUpdate();
+    Process();
+    EXPECT_TRUE(list->ScrollHandler()->VertBar->Visible);
+    const int edge = list->ScrollHandler()->RightEdge;
+    win::RECT wr;
+    win::GetWindowRect(list->Handle(), &wr);
+    Process();
+    EXPECT_EQ(Diag(kBtnTop, 0, diag::TL, diag::BordersMask),
+              Decode(WindowPixel(list->Handle(), wr.right - wr.left - edge - 16 + 1, edge + 1)));
+}
+
+class ListViewEvents : public ListViewTest {
+public:
+    void UserItem(fw::TCustomListView*, fw::TListItem*, fw::TCustomDrawState, fw::TCustomDrawStage, bool& d) {
+        ++userCalls;
+        d = true;
+    }
+
+protected:
+    int userCalls = 0;
+};
+
+// A user item handler is kept aside while the skin paints and decides instead of it; removing the
+// skin gives it back, with the scroll handler gone and the list back in the window colours.
+TEST_F(ListViewEvents, RemovingTheSkinGivesEverythingBack) {
+    const fw::TLVAdvancedCustomDrawItemEvent user(this, &ListViewEvents::UserItem);
+    list->OnAdvancedCustomDrawItem = user;
+    list->InitControl(true);
+    EXPECT_FALSE(list->OnAdvancedCustomDrawItem == user);
+    win::InvalidateRect(list->Handle(), nullptr, win::TRUE);
+    Process();
+    EXPECT_GT(userCalls, 0);
+    manager->SetActive(false);
+    Process();
+    EXPECT_EQ(nullptr, list->ScrollHandler());
+    EXPECT_TRUE(list->OnAdvancedCustomDrawItem == user);
+    // Taking the handlers back twice keeps the user's.
+    list->InitControl(false);
+    EXPECT_TRUE(list->OnAdvancedCustomDrawItem == user);
+    EXPECT_EQ(fw::clWindow, list->Color());
+    const win::RECT r = list->Items()->Item(0)->DisplayRect(win::LVIR_LABEL);
+    EXPECT_NE(kEdit, Client(r.left + 1, (r.top + r.bottom) / 2).section);
+    const win::RECT h = HeaderItem(0);
+    EXPECT_NE(kColHeader, HeaderAt(h.left + 1, (h.top + h.bottom) / 2).section);
+    // The list is freed with its header still taken over: nothing is left behind.
+    delete list;
+    list = nullptr;
+    Process();
+}
+
+TEST_F(ListViewTest, SelectItemIgnoresIndexesOutOfRange) {
+    for (int index : {-1, 3}) {
+        list->SelectItem(index);
+        EXPECT_EQ(nullptr, list->Selected()) << index;
+    }
+    list->SelectItem(2);
+    EXPECT_EQ(list->Items()->Item(2), list->Selected());
+    EXPECT_EQ(list->Items()->Item(2), list->ItemFocused());
+}
+
+}  // namespace
+}  // namespace qorvel::test
