@@ -8,6 +8,7 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/calc_form.h"
+#include "skin/compound/dialogs.h"
 #include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/path_dialog.h"
@@ -18,6 +19,7 @@
 #include "skin/compound/shell_tree.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
+#include "skin/compound/tool_edit.h"
 #include "skin/compound/tree_view.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
@@ -139,6 +141,10 @@ void SkinLibraryStartup() {
     // The shell views for form descriptions.
     fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();
     RegisterPathDialog();
+    // The message functions show system message boxes; the dialog components and file edits.
+    SetMessageDlgHandler(&ShowSystemMessageDlg);
+    RegisterDialogs();
+    RegisterToolEdits();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"
