@@ -1,6 +1,7 @@
 #include "skin/library.h"
 
 #include <memory>
+#include <utility>
 
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
@@ -142,7 +143,11 @@ void SkinLibraryStartup() {
     fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();
     RegisterPathDialog();
     // The message functions show system message boxes; the dialog components and file edits.
-    SetMessageDlgHandler(&ShowSystemMessageDlg);
+    // (A handler installed before, by a host or a test, stays.)
+    if (TMessageDlgHandler installed = SetMessageDlgHandler(nullptr))
+        SetMessageDlgHandler(std::move(installed));
+    else
+        SetMessageDlgHandler(&ShowSystemMessageDlg);
     RegisterDialogs();
     RegisterToolEdits();
     DateUtilsStartup();
