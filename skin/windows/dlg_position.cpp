@@ -2,7 +2,9 @@
 
 namespace skin {
 
-int DlgLeft = -1;
-int DlgTop = -1;
+// Weak: the dialog provider's unit may define the same two globals; the linker then keeps its
+// definition and both units share one pair.
+[[gnu::weak]] int DlgLeft = -1;
+[[gnu::weak]] int DlgTop = -1;
 
 }  // namespace skin
