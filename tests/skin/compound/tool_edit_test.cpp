@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/dialog.h"
 #include "platform/shell/shlobj.h"
@@ -211,6 +212,49 @@ TEST_F(ToolEditTest, DirectoryEditOpensTheFolderDialogAndTakesItsFolder) {
     win::SetDialogHook([&](win::HWND) { PathDialogForm->SetModalResult(fw::mrCancel); });
     edit->DoClick();
     EXPECT_EQ(edit->Text(), tmp / "tree/Alpha");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolEditTest, FormDescriptionSetsTheEdits) {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  object FileEdit1: TsFilenameEdit\n"
+        "    Width = 200\n"
+        "    AcceptFiles = True\n"
+        "    DialogKind = dkSave\n"
+        "    Filter = 'Data (*.csv)|*.csv'\n"
+        "    FilterIndex = 2\n"
+        "    DialogTitle = 'Export to'\n"
+        "  end\n"
+        "  object DirEdit1: TsDirectoryEdit\n"
+        "    Top = 40\n"
+        "    DialogOptions = [sdPrompt]\n"
+        "    DialogText = 'Where'\n"
+        "    MultipleDirs = True\n"
+        "    ShowRootBtns = True\n"
+        "  end\n"
+        "end\n";
+    fw::TForm* read = new fw::TForm(fw::Application);
+    fw::ReadComponentFromText(read, text, "tool_edit.form");
+    auto* file = dynamic_cast<TsFilenameEdit*>(read->FindComponent("FileEdit1"));
+    auto* dir = dynamic_cast<TsDirectoryEdit*>(read->FindComponent("DirEdit1"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(dir, nullptr);
+    EXPECT_TRUE(file->AcceptFiles());
+    EXPECT_EQ(file->DialogKind(), dkSave);
+    EXPECT_EQ(file->Dialog()->ClassName(), "TsSaveDialog");
+    EXPECT_EQ(file->Filter(), "Data (*.csv)|*.csv");
+    EXPECT_EQ(file->FilterIndex(), 2);
+    EXPECT_EQ(file->DialogTitle(), "Export to");
+    EXPECT_EQ(dir->DialogOptions(), 1u << sdPrompt);
+    EXPECT_EQ(dir->DialogText(), "Where");
+    EXPECT_TRUE(dir->MultipleDirs());
+    EXPECT_TRUE(dir->ShowRootBtns());
+    EXPECT_EQ(dir->Root(), "rfDesktop");
+    delete read;
 }
 
 }  // namespace
