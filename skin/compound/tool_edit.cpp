@@ -91,8 +91,9 @@ void TsFileDirEdit::WMDropFiles(fw::TMessage& Message) {
     if (count == 0) return;
     ClearFileList();
     for (win::UINT i = 0; i < count; ++i) {
-        char name[255] = {};  // at most 254 characters of a name
-        win::DragQueryFile(drop, i, name, sizeof name);
+        // The whole name, however long: a name cut short would name another file.
+        std::string name(win::DragQueryFile(drop, i, nullptr, 0), '\0');
+        win::DragQueryFile(drop, i, name.data(), static_cast<win::UINT>(name.size() + 1));
         ReceptFileDir(name);
         if (!multipleDirs_) break;
     }

@@ -103,6 +103,13 @@ TEST_F(ToolEditTest, DroppedFilesFillTheFileNameEdit) {
     EXPECT_EQ(edit->DialogFiles()->Get(1), files[1]);
     EXPECT_EQ(events.drops, 2);
     EXPECT_EQ(win::PendingDrops(), 0u) << "every drop is finished";
+    // A name longer than the 254 characters an edit could once take arrives whole.
+    const std::string deep =
+        tmp.Write(std::string(120, 'd') + "/" + std::string(120, 'e') + "/file.txt", "x");
+    ASSERT_GT(deep.size(), 254u);
+    edit->SetDialogOptions(edit->DialogOptions() & ~fw::OpenOption(fw::ofAllowMultiSelect));
+    Drop(edit, {deep});
+    EXPECT_EQ(edit->Text(), deep);
     edit->SetAcceptFiles(false);
     EXPECT_EQ(Drop(edit, files), nullptr);
 }
