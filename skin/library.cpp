@@ -1,6 +1,7 @@
 #include "skin/library.h"
 
 #include <memory>
+#include <utility>
 
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
@@ -8,6 +9,7 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/calc_form.h"
+#include "skin/compound/dialogs.h"
 #include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/path_dialog.h"
@@ -19,6 +21,7 @@
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
 #include "skin/compound/tool_bar.h"
+#include "skin/compound/tool_edit.h"
 #include "skin/compound/tree_view.h"
 #include "skin/compound/up_down.h"
 #include "skin/controls/combo_edit.h"
@@ -143,6 +146,14 @@ void SkinLibraryStartup() {
     // The shell views for form descriptions.
     fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();
     RegisterPathDialog();
+    // The message functions show system message boxes; the dialog components and file edits.
+    // (A handler installed before, by a host or a test, stays.)
+    if (TMessageDlgHandler installed = SetMessageDlgHandler(nullptr))
+        SetMessageDlgHandler(std::move(installed));
+    else
+        SetMessageDlgHandler(&ShowSystemMessageDlg);
+    RegisterDialogs();
+    RegisterToolEdits();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"

@@ -597,3 +597,193 @@ void TOpenDialog::Publish(TPublisher<TOpenDialog>& p) {
 void TSaveDialog::Publish(TPublisher<TSaveDialog>&) {}
 
 }  // namespace fw
+
+namespace fw {
+
+// ---- The message form ------------------------------------------------------------------------------------
+
+std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons) {
+    InitApplicationObjects();
+    static const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm"};
+    struct ButtonKind {
+        TMsgDlgBtn button;
+        const char* name;
+        const char* caption;
+        TModalResult result;
+    };
+    static const ButtonKind kButtons[] = {
+        {mbYes, "Yes", "&Yes", mrYes},
+        {mbNo, "No", "&No", mrNo},
+        {mbOK, "OK", "OK", mrOk},
+        {mbCancel, "Cancel", "Cancel", mrCancel},
+        {mbAbort, "Abort", "&Abort", mrAbort},
+        {mbRetry, "Retry", "&Retry", mrRetry},
+        {mbIgnore, "Ignore", "&Ignore", mrIgnore},
+        {mbAll, "All", "&All", mrAll},
+        {mbNoToAll, "NoToAll", "N&o to All", mrNoToAll},
+        {mbYesToAll, "YesToAll", "Yes to &All", mrYesToAll},
+        {mbHelp, "Help", "&Help", mrNone},
+    };
+    std::vector<const ButtonKind*> shown;
+    for (const ButtonKind& b : kButtons)
+        if (buttons & MsgDlgButton(b.button)) shown.push_back(&b);
+    const int n = static_cast<int>(shown.size());
+    const int buttonsWidth = n * 75 + std::max(0, n - 1) * 8;
+    const int width = std::max(buttonsWidth + 16, 320);
+    auto form = NewDialogForm(type == mtCustom ? Application->Title() : kCaptions[type], width, 80);
+    form->SetName("MessageForm");
+    Make<TDlgLabel>(form.get(), "Message", 8, 12, width - 16, 20, msg);
+    int x = (width - buttonsWidth) / 2;
+    bool first = true;
+    for (const ButtonKind* b : shown) {
+        auto* button = Make<TDlgButton>(form.get(), b->name, x, 44, 75, 25, b->caption);
+        button->ModalResult = b->result;
+        button->Default = first && b->button != mbHelp;
+        button->Cancel = b->button == mbCancel || (b->button == mbNo && !(buttons & MsgDlgButton(mbCancel)));
+        first = false;
+        x += 83;
+    }
+    return form;
+}
+
+// ---- Picture dialogs -------------------------------------------------------------------------------------
+
+TOpenPictureDialog::TOpenPictureDialog(TComponent* owner) : TOpenDialog(owner) {
+    SetFilter(TPicture::GraphicFilter());
+}
+
+TSavePictureDialog::TSavePictureDialog(TComponent* owner) : TSaveDialog(owner) {
+    SetFilter(TPicture::GraphicFilter());
+}
+
+// ---- The colour dialog -----------------------------------------------------------------------------------
+
+namespace {
+
+// The swatches of the colour dialog: 8 columns of 20-pixel cells, the chosen one framed.
+class TDlgColorGrid : public TCustomControl {
+    FW_CLASS(TDlgColorGrid, TCustomControl)
+public:
+    explicit TDlgColorGrid(TComponent* owner) : TCustomControl(owner) {}
+    std::vector<TColor> Colors;
+    int Selected = -1;
+    TNotifyEvent OnPick;
+
+    static constexpr int kCell = 24;
+    int IndexAt(int x, int y) const {
+        if (x < 0 || y < 0) return -1;
+        int i = (y / kCell) * 8 + x / kCell;
+        return x / kCell < 8 && i < static_cast<int>(Colors.size()) ? i : -1;
+    }
+
+protected:
+    void Paint() override {
+        HDC dc = Canvas()->Handle();
+        for (int i = 0; i < static_cast<int>(Colors.size()); ++i) {
+            RECT r{(i % 8) * kCell + 2, (i / 8) * kCell + 2, (i % 8) * kCell + kCell - 2,
+                   (i / 8) * kCell + kCell - 2};
+            HBRUSH b = CreateSolidBrush(ColorToRGB(Colors[static_cast<std::size_t>(i)]));
+            FillRect(dc, &r, b);
+            DeleteObject(b);
+            if (i == Selected) {
+                RECT f{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
+                DrawFocusRect(dc, &f);
+            }
+        }
+    }
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+        TCustomControl::MouseDown(button, shift, x, y);
+        int i = IndexAt(x, y);
+        if (i < 0) return;
+        Selected = i;
+        Invalidate();
+        OnPick(this);
+    }
+};
+
+TColor HexToColor(const std::string& s, bool* ok) {
+    *ok = false;
+    if (s.size() != 6) return clBlack;
+    unsigned v = 0;
+    for (char c : s) {
+        int d = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
+        if (d < 0) return clBlack;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    *ok = true;
+    // RRGGBB -> 0x00BBGGRR
+    return static_cast<TColor>(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
+}
+
+}  // namespace
+
+TColorDialog::TColorDialog(TComponent* owner) : TCommonDialog(owner) {}
+
+const std::vector<TColor>& TColorDialog::BasicColors() {
+    static const std::vector<TColor> colors = [] {
+        // Six rows of eight: the hues at three strengths, then the greys.
+        static const unsigned rgb[48] = {0xFF8080, 0xFFFF80, 0x80FF80, 0x00FF80, 0x80FFFF, 0x0080FF, 0xFF80C0,
+                                         0xFF80FF, 0xFF0000, 0xFFFF00, 0x80FF00, 0x00FF40, 0x00FFFF, 0x0080C0,
+                                         0x8080C0, 0xFF00FF, 0x804040, 0xFF8040, 0x00FF00, 0x008080, 0x004080,
+                                         0x8080FF, 0x800040, 0xFF0080, 0x800000, 0xFF8000, 0x008000, 0x008040,
+                                         0x0000FF, 0x0000A0, 0x800080, 0x8000FF, 0x400000, 0x804000, 0x004000,
+                                         0x004040, 0x000080, 0x000040, 0x400040, 0x400080, 0x000000, 0x808000,
+                                         0x808040, 0x808080, 0x408080, 0xC0C0C0, 0x400040, 0xFFFFFF};
+        std::vector<TColor> v;
+        for (unsigned c : rgb)
+            v.push_back(static_cast<TColor>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)));
+        return v;
+    }();
+    return colors;
+}
+
+bool TColorDialog::Execute() {
+    InitApplicationObjects();
+    auto form = NewDialogForm("Color", 8 * TDlgColorGrid::kCell + 16, 6 * TDlgColorGrid::kCell + 120);
+    form->SetName("ColorDialogForm");
+    auto* basic = Make<TDlgColorGrid>(form.get(), "BasicColors", 8, 8, 8 * TDlgColorGrid::kCell,
+                                      6 * TDlgColorGrid::kCell);
+    basic->Colors = BasicColors();
+    auto* custom = Make<TDlgColorGrid>(form.get(), "CustomColors", 8, 6 * TDlgColorGrid::kCell + 16,
+                                       8 * TDlgColorGrid::kCell, 2 * TDlgColorGrid::kCell);
+    for (int i = 0; i < customColors_->Count() && i < 16; ++i) {
+        bool ok = false;
+        TColor c = HexToColor(customColors_->Get(i), &ok);
+        custom->Colors.push_back(ok ? c : clWhite);
+    }
+    TColor chosen = color_;
+    for (std::size_t i = 0; i < basic->Colors.size(); ++i)
+        if (basic->Colors[i] == ColorToRGB(color_)) basic->Selected = static_cast<int>(i);
+    struct Picker {
+        TDlgColorGrid* basic;
+        TDlgColorGrid* custom;
+        TColor* chosen;
+        void Pick(TObject* sender) {
+            auto* grid = static_cast<TDlgColorGrid*>(sender);
+            TDlgColorGrid* other = grid == basic ? custom : basic;
+            other->Selected = -1;
+            other->Invalidate();
+            *chosen = grid->Colors[static_cast<std::size_t>(grid->Selected)];
+        }
+    } picker{basic, custom, &chosen};
+    basic->OnPick = TNotifyEvent(&picker, &Picker::Pick);
+    custom->OnPick = TNotifyEvent(&picker, &Picker::Pick);
+    const int by = 8 * TDlgColorGrid::kCell + 32;
+    auto* ok = Make<TDlgButton>(form.get(), "OKButton", 8, by, 75, 25, win::texts::Get(win::texts::Text::Ok));
+    auto* cancel = Make<TDlgButton>(form.get(), "CancelButton", 91, by, 75, 25,
+                                    win::texts::Get(win::texts::Text::Cancel));
+    ok->Default = true;
+    ok->ModalResult = mrOk;
+    cancel->Cancel = true;
+    cancel->ModalResult = mrCancel;
+    DoShow();
+    const bool accepted = form->ShowModal() == mrOk;
+    DoClose();
+    if (accepted) color_ = chosen;
+    return accepted;
+}
+
+}  // namespace fw

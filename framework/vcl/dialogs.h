@@ -44,6 +44,10 @@ int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
 // text in value) when OK was chosen.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
+// The form MessageDlg would show, not yet shown: the type's caption, the message and one button
+// per member of `buttons` (named by the button, e.g. "OK", "Cancel"; modal results mrYes ...,
+// mbHelp none). The caller shows and frees it.
+std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons);
 
 // File dialog options.
 enum TOpenOption {
@@ -80,9 +84,21 @@ class TCommonDialog : public TComponent {
 public:
     explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
     virtual bool Execute() = 0;
+    // The help topic of the dialog (the application's HelpContext is asked for it).
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int v) { helpContext_ = v; }
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;
+    // Fire OnShow and OnClose (for dialogs that show a form of their own).
+    void DoShow() { OnShow(this); }
+    void DoClose() { OnClose(this); }
+
+private:
+    int helpContext_ = 0;
 };
+
+// How the file name is entered: a plain edit or a combo box with the history list.
+enum TFileEditStyle { fsEdit, fsComboBox };
 
 class TOpenDialog : public TCommonDialog {
     FW_CLASS(TOpenDialog, TCommonDialog)
@@ -105,6 +121,11 @@ public:
     void SetTitle(const std::string& v) { title_ = v; }
     TOpenOptions Options() const { return options_; }
     void SetOptions(TOpenOptions v) { options_ = v; }
+    TFileEditStyle FileEditStyle() const { return fileEditStyle_; }
+    void SetFileEditStyle(TFileEditStyle v) { fileEditStyle_ = v; }
+    // Names entered before (assigning copies the list).
+    TStrings* HistoryList() const { return history_.get(); }
+    void SetHistoryList(TStrings* v) { history_->Assign(v); }
     static void Publish(TPublisher<TOpenDialog>& p);
 
     // The (description, mask) pairs of a filter text "Text (*.txt)|*.txt|All (*.*)|*.*".
@@ -123,6 +144,8 @@ private:
     std::string defaultExt_;
     std::string title_;
     TOpenOptions options_ = OpenOption(ofHideReadOnly) | OpenOption(ofEnableSizing);
+    TFileEditStyle fileEditStyle_ = fsEdit;
+    std::unique_ptr<TStringList> history_ = std::make_unique<TStringList>();
 };
 
 class TSaveDialog : public TOpenDialog {
@@ -134,6 +157,47 @@ public:
 protected:
     bool IsSaveDialog() const override { return true; }
     std::string DefaultTitle() const override { return win::texts::Get(win::texts::Text::SaveAs); }
+};
+
+// The open and save dialogs for pictures: the filter defaults to every registered graphic format.
+class TOpenPictureDialog : public TOpenDialog {
+    FW_CLASS(TOpenPictureDialog, TOpenDialog)
+public:
+    explicit TOpenPictureDialog(TComponent* owner);
+};
+
+class TSavePictureDialog : public TSaveDialog {
+    FW_CLASS(TSavePictureDialog, TSaveDialog)
+public:
+    explicit TSavePictureDialog(TComponent* owner);
+};
+
+enum TColorDialogOption { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
+using TColorDialogOptions = unsigned;  // bit i = TColorDialogOption i
+constexpr TColorDialogOptions ColorDialogOption(TColorDialogOption o) {
+    return 1u << static_cast<unsigned>(o);
+}
+
+// Picks a colour: a modal form with the 48 basic colours, the custom colours and OK/Cancel.
+// CustomColors holds six-digit hexadecimal strings "RRGGBB".
+class TColorDialog : public TCommonDialog {
+    FW_CLASS(TColorDialog, TCommonDialog)
+public:
+    explicit TColorDialog(TComponent* owner);
+    bool Execute() override;
+    TColor Color() const { return color_; }
+    void SetColor(TColor v) { color_ = v; }
+    TStrings* CustomColors() const { return customColors_.get(); }
+    void SetCustomColors(TStrings* v) { customColors_->Assign(v); }
+    TColorDialogOptions Options() const { return options_; }
+    void SetOptions(TColorDialogOptions v) { options_ = v; }
+    // The 48 basic colours of the dialog, left to right, top to bottom.
+    static const std::vector<TColor>& BasicColors();
+
+private:
+    TColor color_ = clBlack;
+    std::unique_ptr<TStringList> customColors_ = std::make_unique<TStringList>();
+    TColorDialogOptions options_ = 0;
 };
 
 }  // namespace fw

@@ -516,6 +516,13 @@ void TApplication::ShowException(const Exception& e) {
     MessageBox(msg, title_, MB_OK | MB_ICONSTOP);
 }
 
+bool TApplication::HelpContext(int context) {
+    constexpr unsigned kHelpContext = 1;
+    bool callHelp = true;
+    if (!OnHelp) return false;
+    return OnHelp(kHelpContext, static_cast<std::intptr_t>(context), callHelp);
+}
+
 int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     HWND owner = GetActiveWindow();
     if (!owner && mainForm_ && mainForm_->HandleAllocated()) owner = mainForm_->handle_;

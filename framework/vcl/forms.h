@@ -3,6 +3,7 @@
 // TScreen (forms, active form and control, cursor, screen and monitors).
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -65,6 +66,9 @@ using TCloseEvent = TMethod<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TMethod<void(TObject* Sender, bool& CanClose)>;
 using TExceptionEvent = TMethod<void(TObject* Sender, const Exception& E)>;
 using TMessageEvent = TMethod<void(win::MSG& Msg, bool& Handled)>;
+// A help request: Command (1 = HELP_CONTEXT), Data (the topic); CallHelp false stops the
+// default help system. Returns whether the help was shown.
+using THelpEvent = TMethod<bool(unsigned Command, std::intptr_t Data, bool& CallHelp)>;
 using TIdleEvent = TMethod<void(TObject* Sender, bool& Done)>;
 using TWindowHook = TMethod<bool(TMessage& Message)>;
 
@@ -444,6 +448,11 @@ public:
     // The box: the message with a "." appended when missing, caption Title, OK, error icon.
     void ShowException(const Exception& e);
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags = win::MB_OK);
+
+    // Asks for the help topic `context`: OnHelp (command HELP_CONTEXT = 1, data = context) answers;
+    // without a handler there is no help system and the answer is false.
+    bool HelpContext(int context);
+    THelpEvent OnHelp;
 
     TExceptionEvent OnException;
     TMessageEvent OnMessage;

@@ -27,6 +27,9 @@ struct BoxState {
     int focus = 0;  // index of the default button
     RECT textRect;
     RECT iconRect;
+    HWND owner = nullptr;
+    DWORD_PTR helpContext = 0;
+    MSGBOXCALLBACK helpCallback = nullptr;
 };
 
 struct RunState {
@@ -188,6 +191,20 @@ HWND FirstFocus(HWND dialog) {
     return next && next != dialog ? next : nullptr;
 }
 
+// The Help button of a box: the help callback, else WM_HELP to the owner. The box stays open.
+void AskForHelp(HWND h, const BoxState& box) {
+    HELPINFO info;
+    info.iCtrlId = IDHELP;
+    info.hItemHandle = h;
+    info.dwContextId = box.helpContext;
+    GetCursorPos(&info.MousePos);
+    if (box.helpCallback) {
+        box.helpCallback(&info);
+    } else if (box.owner && IsWindow(box.owner)) {
+        SendMessage(box.owner, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    }
+}
+
 LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto bi = Boxes().find(h);
     BoxState* box = bi == Boxes().end() ? nullptr : &bi->second;
@@ -216,6 +233,11 @@ LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_COMMAND: {
             int id = LOWORD(static_cast<DWORD>(wp));
             if (box) {
+                if (id == IDHELP && (box->type & MB_HELP)) {
+                    const BoxState copy = *box;  // the callback may do anything, even close the box
+                    AskForHelp(h, copy);
+                    return 0;
+                }
                 for (auto& b : box->buttons)
                     if (b.id == id) {
                         EndDialog(h, id);
@@ -292,6 +314,7 @@ void LayoutBox(BoxState& b, const std::string& caption, int* width, int* height)
             for (const auto& [id, text] : s.buttons)
                 b.buttons.push_back(BoxButton{id, texts::Get(text), RECT{}});
     if (b.buttons.empty()) b.buttons.push_back(BoxButton{IDOK, texts::Get(Text::Ok), RECT{}});
+    if (b.type & MB_HELP) b.buttons.push_back(BoxButton{IDHELP, texts::Get(Text::Help), RECT{}});
     int def = static_cast<int>((b.type & MB_DEFMASK) >> 8);
     b.focus = def < static_cast<int>(b.buttons.size()) ? def : 0;
 
@@ -414,6 +437,13 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
             case VK_ESCAPE:
                 click(IDCANCEL);
                 return TRUE;
+            case VK_F1: {
+                // F1 in a message box with a Help button asks for help.
+                auto box = Boxes().find(dialog);
+                if (box == Boxes().end() || !(box->second.type & MB_HELP)) return FALSE;
+                click(IDHELP);
+                return TRUE;
+            }
             default:
                 return FALSE;
         }
@@ -518,8 +548,26 @@ INT_PTR RunModalDialog(HWND dialog) {
 }
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    MSGBOXPARAMS params;
+    params.cbSize = sizeof params;
+    params.hwndOwner = owner;
+    params.lpszText = text;
+    params.lpszCaption = caption;
+    params.dwStyle = type;
+    return MessageBoxIndirect(&params);
+}
+
+int MessageBoxIndirect(const MSGBOXPARAMS* params) {
+    if (!params || params->cbSize != sizeof(MSGBOXPARAMS)) return 0;
     EnsureDialogClass();
+    HWND owner = params->hwndOwner;
+    LPCSTR text = params->lpszText;
+    LPCSTR caption = params->lpszCaption;
+    UINT type = params->dwStyle;
     BoxState b;
+    b.owner = owner;
+    b.helpContext = params->dwContextHelpId;
+    b.helpCallback = params->lpfnMsgBoxCallback;
     b.text = text ? text : "";
     b.type = type;
     int w = 0, h = 0;

@@ -34,6 +34,35 @@ constexpr UINT MB_SYSTEMMODAL = 0x00001000;
 constexpr UINT MB_TASKMODAL = 0x00002000;
 constexpr UINT MB_SETFOREGROUND = 0x00010000;
 constexpr UINT MB_TOPMOST = 0x00040000;
+constexpr UINT MB_HELP = 0x00004000;  // adds a Help button (IDHELP) that does not close the box
+
+// Help asked for in a window (WM_HELP, lParam = HELPINFO*, and the message box's help callback).
+constexpr UINT WM_HELP = 0x0053;
+constexpr int HELPINFO_WINDOW = 1;
+struct HELPINFO {
+    UINT cbSize = sizeof(HELPINFO);
+    int iContextType = HELPINFO_WINDOW;
+    int iCtrlId = 0;
+    HANDLE hItemHandle = nullptr;
+    DWORD_PTR dwContextId = 0;
+    POINT MousePos{};
+};
+using MSGBOXCALLBACK = void (*)(HELPINFO* info);
+
+// The parameter record of MessageBoxIndirect. cbSize must be sizeof(MSGBOXPARAMS).
+struct MSGBOXPARAMS {
+    UINT cbSize = 0;
+    HWND hwndOwner = nullptr;
+    HINSTANCE hInstance = nullptr;
+    LPCSTR lpszText = nullptr;
+    LPCSTR lpszCaption = nullptr;
+    DWORD dwStyle = 0;
+    LPCSTR lpszIcon = nullptr;
+    DWORD_PTR dwContextHelpId = 0;
+    MSGBOXCALLBACK lpfnMsgBoxCallback = nullptr;
+    DWORD dwLanguageId = 0;
+};
+using MSGBOXPARAMSA = MSGBOXPARAMS;
 
 // Dialog messages: the default push button's id (DM_GETDEFID answers MAKELONG(id, DC_HASDEFID)).
 constexpr UINT DM_GETDEFID = WM_USER + 0;
@@ -51,6 +80,14 @@ void EnsureDialogClass();
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 inline int MessageBoxA(HWND o, LPCSTR t, LPCSTR c, UINT type) {
     return MessageBox(o, t, c, type);
+}
+// MessageBox from a parameter record. With MB_HELP the box has a Help button after the others
+// (also F1): pressing it leaves the box open and calls lpfnMsgBoxCallback with a HELPINFO whose
+// dwContextId is dwContextHelpId, or, without a callback, sends WM_HELP with it to the owner.
+// 0 (no box) for a null record or a wrong cbSize.
+int MessageBoxIndirect(const MSGBOXPARAMS* params);
+inline int MessageBoxIndirectA(const MSGBOXPARAMSA* params) {
+    return MessageBoxIndirect(params);
 }
 
 // Facts of an open message box, for tests and the skinning layer.

@@ -29,6 +29,7 @@ enum class Text {
     NotAnInteger,  // "'%s' is not a valid integer value"
     NotAFloat,     // "'%s' is not a valid floating point value"
     NotABoolean,   // "'%s' is not a valid boolean value"
+    Help,          // the help button of a message box: "Help"
 };
 
 enum class Language { English, Russian };

@@ -5,6 +5,7 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/gdi/system_table.h"
 #include "platform/sys/optional_entries.h"
+#include "platform/win/dragdrop.h"
 #include "platform/win/internal.h"
 #include "platform/win/presenter.h"
 
@@ -30,6 +31,7 @@ void ResetPlatformState() {
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     }
     detail::ResetQueueState();
+    detail::ResetDrops();
     SetMonitors({});
     SetScreenSize(1920, 1080);
     TakeRecordedBeeps();

@@ -74,6 +74,7 @@ static bool BeforeWait() {
 
 static void Shutdown() {
     State& g = G();
+    ResetDnd();
     presenter::SetTaskbarButtonSource(nullptr);
     if (!g.running) return;
     loop::RemoveWaitFd(g.fd);

@@ -223,6 +223,7 @@ static bool IconicByWm(XWin* xw) {
 
 static void HandleClientMessage(XWin* xw, const XClientMessageEvent& ev) {
     State& g = G();
+    if (ev.format == 32 && HandleDndMessage(xw, ev)) return;
     if (ev.message_type != g.aProtocols || ev.format != 32) return;
     Atom what = static_cast<Atom>(ev.data.l[0]);
     if (what == g.aDelete) {
@@ -351,6 +352,9 @@ static void HandleEvent(XEvent& ev, FocusBatch& focus) {
             break;
         case ClientMessage:
             HandleClientMessage(xw, ev.xclient);
+            break;
+        case SelectionNotify:
+            HandleDndSelection(xw, ev.xselection);
             break;
         default:
             break;

@@ -175,6 +175,15 @@ void AnswerSelectionRequest(const XSelectionRequestEvent& req);
 std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, const BYTE* keyState);
 void ProcessEvents();
 
+// Files dropped from other programs (XDND)
+void MarkDndAware(Window id);
+// Forgets the connection's atoms and any drag under way (the connection closes).
+void ResetDnd();
+bool HandleDndMessage(XWin* xw, const XClientMessageEvent& ev);
+bool HandleDndSelection(XWin* xw, const XSelectionEvent& ev);
+// The local file paths of a "text/uri-list" text (file URIs of this host, percent-decoded).
+std::vector<std::string> ParseUriList(const std::string& text);
+
 // Moving and sizing through the window manager
 LRESULT CbtProc(int code, WPARAM wp, LPARAM lp);
 

@@ -409,6 +409,7 @@ void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedi
 
     Atom protocols[2] = {g.aDelete, g.aPing};
     XSetWMProtocols(g.dpy, xw->id, protocols, 2);
+    MarkDndAware(xw->id);
     // Our own frame is drawn into the window: no decorations from the window manager.
     long motif[5] = {2 /* decorations field valid */, 0, 0, 0, 0};
     XChangeProperty(g.dpy, xw->id, g.aMotif, g.aMotif, 32, PropModeReplace,

@@ -153,7 +153,9 @@ void TPathDialogForm::BtnOnClick(fw::TObject* Sender) {
 }
 
 void TPathDialogForm::sShellTreeView1Change(fw::TObject*, fw::TTreeNode*) {
-    if (!sShellTreeView1 || !sBitBtn1 || !sBitBtn3) return;  // the form is still being read
+    // The tree may select its root while the form is still being read (its window made early, as
+    // without a skin): the buttons are not there yet.
+    if (sShellTreeView1 == nullptr || sBitBtn1 == nullptr || sBitBtn3 == nullptr) return;
     const std::string path = sShellTreeView1->Path();
     const bool exists = !path.empty() && fw::DirectoryExists(path);
     sBitBtn1->SetEnabled(exists);

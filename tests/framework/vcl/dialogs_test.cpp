@@ -543,5 +543,112 @@ TEST_F(FileDialogTest, FilterTextsAreParsedInPairs) {
     EXPECT_TRUE(TOpenDialog::ParseFilter("Nothing|").empty());
 }
 
+TControl* DialogPart(win::HWND dlg, const char* name) {
+    TWinControl* form = TWinControl::FindControl(dlg);
+    return form ? dynamic_cast<TControl*>(form->FindComponent(name)) : nullptr;
+}
+
+TEST_F(DialogTest, CreateMessageDialogMakesTheFormWithoutShowingIt) {
+    struct Case {
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        const char* caption;
+        std::vector<std::string> names;
+    } cases[] = {
+        {mtConfirmation, mbYesNoCancel, "Confirm", {"Yes", "No", "Cancel"}},
+        {mtError, MsgDlgButton(mbOK) | MsgDlgButton(mbHelp), "Error", {"OK", "Help"}},
+        {mtWarning, mbAbortRetryIgnore, "Warning", {"Abort", "Retry", "Ignore"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TForm> form = CreateMessageDialog("The message", c.type, c.buttons);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->Visible());
+        EXPECT_EQ(form->Caption(), c.caption);
+        int lastLeft = -1;
+        for (const std::string& name : c.names) {
+            auto* b = dynamic_cast<TControl*>(form->FindComponent(name));
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_GT(b->Left(), lastLeft) << "buttons run left to right in the set's order";
+            lastLeft = b->Left();
+        }
+        EXPECT_EQ(form->ComponentCount(), static_cast<int>(c.names.size()) + 1);  // and the message
+    }
+    // The buttons answer with their modal results.
+    std::unique_ptr<TForm> form = CreateMessageDialog("Save?", mtConfirmation, mbYesNoCancel);
+    onDialog = [&](win::HWND dlg) {
+        auto* no = dynamic_cast<TWinControl*>(DialogPart(dlg, "No"));
+        ASSERT_NE(no, nullptr);
+        Click(ClientPoint(no->Handle(), 10, 10));
+    };
+    EXPECT_EQ(form->ShowModal(), mrNo);
+}
+
+TEST_F(DialogTest, ApplicationHelpContextAsksTheHelpHandler) {
+    struct Help : TObject {
+        std::vector<std::pair<unsigned, std::intptr_t>> calls;
+        bool Answer(unsigned command, std::intptr_t data, bool&) {
+            calls.emplace_back(command, data);
+            return true;
+        }
+    } help;
+    EXPECT_FALSE(Application->HelpContext(5)) << "no help system";
+    Application->OnHelp = THelpEvent(&help, &Help::Answer);
+    EXPECT_TRUE(Application->HelpContext(77));
+    Application->OnHelp = nullptr;
+    ASSERT_EQ(help.calls.size(), 1u);
+    EXPECT_EQ(help.calls[0], (std::pair<unsigned, std::intptr_t>{1u, 77}));
+}
+
+TEST_F(DialogTest, PictureDialogsFilterEveryGraphicFormatAndFileDialogsKeepTheirHistory) {
+    TOpenPictureDialog open(nullptr);
+    TSavePictureDialog save(nullptr);
+    EXPECT_EQ(open.Filter(), TPicture::GraphicFilter());
+    EXPECT_EQ(save.Filter(), TPicture::GraphicFilter());
+    EXPECT_NE(open.Filter().find("*.bmp"), std::string::npos);
+    TStringList history;
+    history.Add("/tmp/a.txt");
+    history.Add("/tmp/b.txt");
+    open.SetHistoryList(&history);
+    history.Clear();
+    EXPECT_EQ(open.HistoryList()->Count(), 2) << "the list is copied";
+    EXPECT_EQ(open.FileEditStyle(), fsEdit);
+    open.SetFileEditStyle(fsComboBox);
+    EXPECT_EQ(open.FileEditStyle(), fsComboBox);
+    open.SetHelpContext(9);
+    EXPECT_EQ(open.HelpContext(), 9);
+}
+
+TEST_F(DialogTest, ColorDialogPicksASwatchOrKeepsTheColourOnCancel) {
+    TColorDialog d(nullptr);
+    d.SetColor(clBlack);
+    d.CustomColors()->Add("FF0000");  // RRGGBB: red
+    std::string caption;
+    auto clickCell = [](win::HWND dlg, const char* grid, int index) {
+        auto* g = dynamic_cast<TWinControl*>(DialogPart(dlg, grid));
+        ASSERT_NE(g, nullptr);
+        Click(ClientPoint(g->Handle(), (index % 8) * 24 + 12, (index / 8) * 24 + 12));
+    };
+    onDialog = [&](win::HWND dlg) {
+        caption = win::GetWindowTextString(dlg);
+        clickCell(dlg, "BasicColors", 8 + 4);  // second row, fifth: 0x00FFFF (cyan)
+        Key(win::VK_ESCAPE);
+    };
+    EXPECT_FALSE(d.Execute());
+    EXPECT_EQ(caption, "Color");
+    EXPECT_EQ(d.Color(), clBlack);
+    onDialog = [&](win::HWND dlg) {
+        clickCell(dlg, "BasicColors", 8 + 4);
+        Key(win::VK_RETURN);
+    };
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.Color(), static_cast<TColor>(win::RGB(0, 0xFF, 0xFF)));
+    onDialog = [&](win::HWND dlg) {
+        clickCell(dlg, "CustomColors", 0);
+        Key(win::VK_RETURN);
+    };
+    EXPECT_TRUE(d.Execute());
+    EXPECT_EQ(d.Color(), static_cast<TColor>(win::RGB(0xFF, 0, 0)));
+}
+
 }  // namespace
 }  // namespace qorvel::test
