@@ -36,6 +36,7 @@ constexpr Row kTable[] = {
     {Text::NotAnInteger, "'%s' is not a valid integer value", "'%s' не является целым числом"},
     {Text::NotAFloat, "'%s' is not a valid floating point value", "'%s' не является числом"},
     {Text::NotABoolean, "'%s' is not a valid boolean value", "'%s' не является логическим значением"},
+    {Text::Today, "Today:", "Сегодня:"},
 };
 
 struct ErrorRow {

@@ -29,6 +29,8 @@ enum class Text {
     NotAnInteger,  // "'%s' is not a valid integer value"
     NotAFloat,     // "'%s' is not a valid floating point value"
     NotABoolean,   // "'%s' is not a valid boolean value"
+    // The common controls' caption of today's date in calendars.
+    Today,  // "Today:"
 };
 
 enum class Language { English, Russian };
