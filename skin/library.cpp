@@ -8,8 +8,10 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/memo.h"
+#include "skin/compound/month_calendar.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
+#include "skin/compound/spin_edit.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
 #include "skin/controls/date_utils.h"
@@ -118,9 +120,12 @@ void SkinLibraryStartup() {
     RegisterSplitter();
     RegisterStatusBar();
     RegisterMemo();
+    RegisterSpinEdits();
+    RegisterMonthCalendar();
     // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();
+    MonthCalendarStartup();
     // Here the compound controls will fill their calendar and calculator texts.
     PNGUnitStartup();  // always last: registers the picture format "png"
 }
@@ -128,6 +133,7 @@ void SkinLibraryStartup() {
 void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
+    MonthCalendarShutdown();
     DateUtilsShutdown();
     ShellCtrlsShutdown();
     ThirdPartyShutdown();
