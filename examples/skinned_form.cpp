@@ -8,9 +8,11 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
 #include "skin/controls/check_box.h"
+#include "skin/controls/combo_edit.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/group_box.h"
 #include "skin/controls/labels.h"
+#include "skin/controls/num_edit.h"
 #include "skin/controls/skinned_button.h"
 #include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_edit.h"
@@ -25,7 +27,7 @@ class TMainForm : public fw::TForm {
 public:
     explicit TMainForm(fw::TComponent* owner) : fw::TForm(owner) {
         SetCaption("Qorvel example");
-        SetBounds(40, 40, 520, 560);
+        SetBounds(40, 40, 520, 600);
         // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
         // the program (or the XDG data folders, see the README).
         skins_ = new skin::TsSkinManager(this);
@@ -93,7 +95,7 @@ private:
     // The library's own controls paint themselves from the skin.
     void BuildSkinnedControls() {
         auto* group = new skin::TsGroupBox(this);
-        Place(group, this, 16, 324, 474, 130);
+        Place(group, this, 16, 324, 474, 164);
         group->SetCaption("Library controls");
         auto* edit = new skin::TsEdit(this);
         Place(edit, group, 90, 26, 150, 22);
@@ -121,6 +123,16 @@ private:
         auto* apply = new skin::TsButton(this);
         Place(apply, group, 340, 88, 116, 28);
         apply->SetCaption("Apply");
+        // Edits with a drop-down button: a calculator under the number, a plain button beside the name.
+        auto* volume = new skin::TsCalcEdit(this);
+        Place(volume, group, 90, 126, 150, 21);
+        volume->SetValue(1250.5);
+        volume->BoundLabel()->SetCaption("Volume:");
+        volume->BoundLabel()->SetActive(true);
+        auto* tag = new skin::TsComboEdit(this);
+        Place(tag, group, 260, 126, 196, 21);
+        tag->SetText("TK-101");
+        tag->OnButtonClick = fw::TNotifyEvent(this, &TMainForm::TagButtonClick);
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {
@@ -145,6 +157,7 @@ private:
         skins_->SetSkinName(static_cast<fw::TMenuItem*>(sender)->Caption());
     }
     void ExitClick(fw::TObject*) { Close(); }
+    void TagButtonClick(fw::TObject* sender) { static_cast<skin::TsComboEdit*>(sender)->SetText("TK-102"); }
 
     skin::TsSkinManager* skins_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/compound/calc_form.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/month_calendar.h"
 #include "skin/compound/scroll_box.h"
@@ -14,9 +15,12 @@
 #include "skin/compound/spin_edit.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
+#include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/gauge.h"
+#include "skin/controls/glyph_mode.h"
 #include "skin/controls/glyph_routines.h"
+#include "skin/controls/num_edit.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/consts.h"
@@ -120,9 +124,13 @@ void SkinLibraryStartup() {
     RegisterSplitter();
     RegisterStatusBar();
     RegisterMemo();
+    // The combo and numeric edits, the calculator and the built-in button glyphs.
+    RegisterComboEdits();
+    RegisterNumEdits();
+    CalcUnitStartup();
+    GlyphUtilsStartup();
     RegisterSpinEdits();
     RegisterMonthCalendar();
-    // Here the skinned standard controls will start their PNG glyph lists.
     ShellCtrlsStartup();
     DateUtilsStartup();
     MonthCalendarStartup();
@@ -136,6 +144,8 @@ void SkinLibraryShutdown() {
     MonthCalendarShutdown();
     DateUtilsShutdown();
     ShellCtrlsShutdown();
+    GlyphUtilsShutdown();
+    CalcUnitShutdown();
     ThirdPartyShutdown();
     MessagesShutdown();
     SkinManagerShutdown();

@@ -564,9 +564,15 @@ std::string ApplyPicture(const std::string& pic, double value, bool& tooLarge) {
         if (thousands) intText = GroupThousands(intText);
     }
 
-    // Emit: literals stay in place; the integer digits appear at the first integer placeholder.
+    // Emit: literals stay in place. Without thousands grouping or an exponent the integer digits
+    // fill the integer placeholders from the right, so literals between them ("### ##0") stand
+    // between the digits; digits beyond the placeholders go to the first one. Otherwise the
+    // integer digits appear at the first integer placeholder.
     std::string out;
-    bool intDone = false, fracStarted = false, expDone = false;
+    const bool positional = hasPlaceholders && !sci && !thousands;
+    const int extra = static_cast<int>(intText.size()) - intDigits;  // digits beyond the placeholders
+    int intIndex = 0;
+    bool intDone = positional, fracStarted = false, expDone = false;
     std::size_t fracPos = 0;
     point = false;
     i = 0;
@@ -598,7 +604,13 @@ std::string ApplyPicture(const std::string& pic, double value, bool& tooLarge) {
             continue;
         }
         if (c == '0' || c == '#') {
-            if (!point) {
+            if (!point && positional) {
+                const int k = intIndex++;
+                if (k == 0 && extra > 0) out.append(intText, 0, static_cast<std::size_t>(extra));
+                const int d = k + extra;
+                if (d >= 0 && d < static_cast<int>(intText.size()))
+                    out += intText[static_cast<std::size_t>(d)];
+            } else if (!point) {
                 if (!intDone) {
                     out += intText;
                     intDone = true;

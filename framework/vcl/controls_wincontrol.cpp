@@ -974,8 +974,10 @@ void TWinControl::Dispatch(TMessage& m) {
             HandleMouseMessage(m);
             return;
         case WM_MOUSELEAVE:
+            // Only this window's own graphic children live on its surface: a graphic control inside a
+            // child window keeps the mouse when the cursor leaves this window for that child.
             if (MouseCtl() == this ||
-                (MouseCtl() && ContainsControl(MouseCtl()) && !dynamic_cast<TWinControl*>(MouseCtl()))) {
+                (MouseCtl() && MouseCtl()->Parent() == this && !dynamic_cast<TWinControl*>(MouseCtl()))) {
                 POINT p;
                 GetCursorPos(&p);
                 HWND under = WindowFromPoint(p);

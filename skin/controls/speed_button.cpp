@@ -10,6 +10,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/graphics/graph_utils.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/text_paint.h"
 
@@ -41,6 +42,7 @@ void TsSpeedButton::Notification(fw::TComponent* AComponent, fw::TOperation Oper
     fw::TSpeedButton::Notification(AComponent, Operation);
     if (Operation == fw::opRemove && AComponent != nullptr && AComponent == dropdownMenu_)
         dropdownMenu_ = nullptr;
+    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == images_) images_ = nullptr;
 }
 
 void TsSpeedButton::Changed() {
@@ -74,6 +76,49 @@ void TsSpeedButton::SetDisabledKind(TsDisabledKind Value) {
     if (disabledKind_ == Value) return;
     disabledKind_ = Value;
     Changed();
+}
+
+void TsSpeedButton::SetImages(fw::TCustomImageList* Value) {
+    if (images_ == Value) return;
+    if (images_ != nullptr) images_->RemoveFreeNotification(this);
+    images_ = Value;
+    if (images_ != nullptr) images_->FreeNotification(this);
+    if (!InUpdating()) Changed();
+}
+
+void TsSpeedButton::SetImageIndex(int Value) {
+    if (imageIndex_ == Value) return;
+    imageIndex_ = Value;
+    if (!InUpdating()) Changed();
+}
+
+void TsSpeedButton::SetBlend(int Value) {
+    Value = std::clamp(Value, 0, 100);
+    if (blend_ == Value) return;
+    blend_ = Value;
+    if (!InUpdating()) Changed();
+}
+
+void TsSpeedButton::SetGrayed(bool Value) {
+    if (grayed_ == Value) return;
+    grayed_ = Value;
+    if (!InUpdating()) Changed();
+}
+
+void TsSpeedButton::SetDisabledGlyphKind(TsDisabledGlyphKind Value) {
+    if (disabledGlyphKind_ == Value) return;
+    disabledGlyphKind_ = Value;
+    Changed();
+}
+
+void TsSpeedButton::SetReflected(bool Value) {
+    if (reflected_ == Value) return;
+    reflected_ = Value;
+    Changed();
+}
+
+bool TsSpeedButton::InUpdating() const {
+    return (skinData_->StateFlags & ssInUpdate) != 0;
 }
 
 void TsSpeedButton::SetTextOffset(int Value) {
@@ -118,6 +163,8 @@ void TsSpeedButton::PrepareCache() {
         mvWriteTextEx(cache->Canvas(), &text, true, r, win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE,
                       skinData_.get(), state != 0);
     }
+    // The framework's own Glyph is drawn by it when unskinned; here both kinds go through DrawGlyph.
+    DrawGlyph();
     if (aw > 0) {
         const int as = ArrowState();
         PaintItem(skinData_.get(), parentCI, true, as, win::RECT{Width() - aw, 0, Width(), Height()},
@@ -126,6 +173,61 @@ void TsSpeedButton::PrepareCache() {
     }
     if (!Enabled()) BmpDisabledKind(cache, disabledKind_, Parent(), parentCI, win::POINT{Left(), Top()});
     skinData_->BackgroundStale = false;
+}
+
+bool TsSpeedButton::ImageValid() const {
+    return images_ != nullptr && imageIndex_ >= 0 && imageIndex_ < images_->Count();
+}
+
+int TsSpeedButton::GlyphWidth() {
+    const int cells = std::max(1, NumGlyphs());
+    if (!Glyph()->Empty()) return Glyph()->Width() / cells;
+    return ImageValid() ? images_->Width() / cells : 0;
+}
+
+int TsSpeedButton::GlyphHeight() {
+    if (!Glyph()->Empty()) return Glyph()->Height();
+    return ImageValid() ? images_->Height() : 0;
+}
+
+win::RECT TsSpeedButton::ImgRect() {
+    const int gw = GlyphWidth(), gh = GlyphHeight();
+    win::SIZE text{0, 0};
+    const std::string caption = Caption();
+    if (showCaption_ && !caption.empty()) {
+        fw::TCanvas* canvas = skinData_->CacheBitmap->Canvas();
+        canvas->Font()->Assign(Font());
+        text = canvas->TextExtent(caption);
+    }
+    win::POINT at{};
+    win::RECT textBounds{};
+    CalcButtonLayout(win::RECT{0, 0, Width() - ArrowWidth(), Height()}, win::POINT{gw, gh}, text, Layout(),
+                     fw::taCenter, Margin(), Spacing(), at, textBounds, 0);
+    win::RECT r{at.x, at.y, at.x + gw, at.y + gh};
+    if (CurrentState() == 2) win::OffsetRect(&r, 1, 1);
+    if (reflected_) win::OffsetRect(&r, 0, -((r.bottom - r.top) / 6));
+    return r;
+}
+
+TBtnGlyphParams TsSpeedButton::GlyphParams() {
+    TBtnGlyphParams p;
+    p.Images = images_;
+    p.Glyph = Glyph();
+    p.ImageIndex = imageIndex_;
+    p.Rect = ImgRect();
+    p.NumGlyphs = NumGlyphs();
+    p.Blend = blend_;
+    p.Down = Down();
+    p.Grayed = grayed_;
+    p.State = CurrentState();
+    p.DisabledGlyphKind = disabledGlyphKind_;
+    p.Reflected = reflected_;
+    return p;
+}
+
+void TsSpeedButton::DrawGlyph() {
+    if (GlyphWidth() <= 0) return;
+    DrawBtnGlyph(this, skinData_->Skinned() ? skinData_->CacheBitmap->Canvas() : Canvas());
 }
 
 void TsSpeedButton::PaintArrowPart(fw::TCanvas* Canvas, const win::RECT& R, int State) {
@@ -147,6 +249,7 @@ void TsSpeedButton::Paint() {
     if (Width() <= 0 || Height() <= 0) return;
     if (!skinData_->Skinned()) {
         fw::TSpeedButton::Paint();
+        if (Glyph()->Empty() && ImageValid()) DrawGlyph();
         if (ArrowWidth() > 0) {
             win::RECT r{Width() - ArrowWidth(), 0, Width(), Height()};
             const bool pushed = ArrowState() == 2;
@@ -287,6 +390,14 @@ void TsSpeedButton::Publish(fw::TPublisher<TsSpeedButton>& p) {
     p.Set("DisabledKind", {"dkBlended", "dkGrayed"}, &TsSpeedButton::DisabledKind,
           &TsSpeedButton::SetDisabledKind)
         .SetDefault(dkBlended);
+    p.Int("Blend", &TsSpeedButton::Blend, &TsSpeedButton::SetBlend).SetDefault(0);
+    p.Set("DisabledGlyphKind", {"dgBlended", "dgGrayed"}, &TsSpeedButton::DisabledGlyphKind,
+          &TsSpeedButton::SetDisabledGlyphKind)
+        .SetDefault(dgBlended);
+    p.Bool("Grayed", &TsSpeedButton::Grayed, &TsSpeedButton::SetGrayed).SetDefault(0);
+    p.Int("ImageIndex", &TsSpeedButton::ImageIndex, &TsSpeedButton::SetImageIndex).SetDefault(-1);
+    p.Object<fw::TCustomImageList>("Images", &TsSpeedButton::Images, &TsSpeedButton::SetImages);
+    p.Bool("Reflected", &TsSpeedButton::Reflected, &TsSpeedButton::SetReflected).SetDefault(0);
     p.Object<fw::TPopupMenu>("DropdownMenu", &TsSpeedButton::DropdownMenu, &TsSpeedButton::SetDropdownMenu);
     p.Bool("ShowCaption", &TsSpeedButton::ShowCaption, &TsSpeedButton::SetShowCaption).SetDefault(1);
     p.Int("TextOffset", &TsSpeedButton::TextOffset, &TsSpeedButton::SetTextOffset).SetDefault(0);

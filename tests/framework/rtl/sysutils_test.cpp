@@ -82,6 +82,12 @@ TEST(FormatFloat, Pictures) {
         {"0.00", 1e300, "1E300"},                           // longer numbers: general format
         {"#,##0;(#,##0)", -1e20, "-1E20"},
         {"0.00E+00", 1e300, "1.00E+300"},
+        // Literals between integer placeholders stand between the digits filled from the right.
+        {"### ### ##0.00", 1250.5, " 1 250.50"},
+        {"### ### ##0.00", 1234567.891, "1 234 567.89"},
+        {"### ### ##0.00", 0.5, "  0.50"},
+        {"##-##", 12345, "123-45"},
+        {"0-0", 12345, "1234-5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " " << c.value;

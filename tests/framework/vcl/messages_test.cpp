@@ -319,6 +319,31 @@ TEST_F(MouseTrackTest, GraphicAndWindowedControlsGetEnterAndLeave) {
     for (int i = 0; i < 4; ++i) ctls[i]->WindowProc = w[i].old;
 }
 
+TEST_F(MouseTrackTest, GraphicControlInsideAChildWindowKeepsTheMouseWhenComingFromTheForm) {
+    // The form's own leave notice, sent as the cursor goes from the form into the child window, must
+    // not take the mouse from a graphic control of that child window.
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 100, 400, 300);
+    auto* panel = new TProbe(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(0, 0, 300, 200);
+    auto* g = new TPaintProbe(form.get());
+    g->SetParent(panel);
+    g->SetBounds(10, 10, 50, 50);
+    form->Show();
+    Process();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        MoveMouse(ClientPoint(form->Handle(), 350, 250));
+        EXPECT_EQ(MouseControl(), form.get());
+        MoveMouse(ClientPoint(panel->Handle(), 20, 20));
+        Process();
+        EXPECT_EQ(MouseControl(), g);
+    }
+    MoveMouse(win::POINT{900, 900});
+    Process();
+}
+
 TEST_F(MouseTrackTest, ClicksReachTheGraphicControlUnderTheMouse) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(50, 50, 300, 200);
