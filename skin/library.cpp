@@ -9,6 +9,7 @@
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/calc_form.h"
 #include "skin/compound/memo.h"
+#include "skin/compound/date_edit.h"
 #include "skin/compound/month_calendar.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_ctrls.h"
@@ -131,6 +132,7 @@ void SkinLibraryStartup() {
     GlyphUtilsStartup();
     RegisterSpinEdits();
     RegisterMonthCalendar();
+    RegisterDateEdits();
     ShellCtrlsStartup();
     DateUtilsStartup();
     MonthCalendarStartup();

@@ -62,6 +62,8 @@ void MonthCalendarStartup() {
     if (g_startups++ > 0) return;
     // The common controls' caption, in the user's language.
     s_Today = win::texts::Get(win::texts::Text::Today);
+    // A library started again after a shut-down has its header back.
+    s_WeeksTitle = "№/w";
 }
 
 void MonthCalendarShutdown() {

@@ -63,6 +63,9 @@ public:
     explicit TsCalendGrid(TsMonthCalendar* AOwner);
     TsMonthCalendar* Calendar() const { return calendar_; }
     void WndProc(fw::TMessage& Message) override;
+    // The grid's own key handling, for a date edit or popup that hands keys on.
+    void HandleKeyDown(win::WORD& Key, fw::TShiftState Shift) { KeyDown(Key, Shift); }
+    void HandleKeyPress(char& Key) { KeyPress(Key); }
     // Clears the pressed state left by a click that closed a popup.
     void ClearPressed() { controlState_ &= ~(fw::csLButtonDown | fw::csClicked); }
 
