@@ -7,6 +7,9 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/compound/date_edit.h"
+#include "skin/compound/month_calendar.h"
+#include "skin/compound/spin_edit.h"
 #include "skin/controls/check_box.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/gauge.h"
@@ -27,7 +30,7 @@ class TMainForm : public fw::TForm {
 public:
     explicit TMainForm(fw::TComponent* owner) : fw::TForm(owner) {
         SetCaption("Qorvel example");
-        SetBounds(40, 40, 520, 600);
+        SetBounds(40, 40, 720, 600);
         // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
         // the program (or the XDG data folders, see the README).
         skins_ = new skin::TsSkinManager(this);
@@ -133,6 +136,24 @@ private:
         Place(tag, group, 260, 126, 196, 21);
         tag->SetText("TK-101");
         tag->OnButtonClick = fw::TNotifyEvent(this, &TMainForm::TagButtonClick);
+        BuildDateControls();
+    }
+
+    // A number with arrows, a date with a drop-down calendar and a month calendar.
+    void BuildDateControls() {
+        auto* group = new skin::TsGroupBox(this);
+        Place(group, this, 506, 14, 196, 474);
+        group->SetCaption("Schedule");
+        auto* interval = new skin::TsSpinEdit(this);
+        Place(interval, group, 16, 30, 164, 22);
+        interval->SetMinValue(1);
+        interval->SetMaxValue(3600);
+        interval->SetValue(60);
+        auto* due = new skin::TsDateEdit(this);
+        Place(due, group, 16, 66, 164, 22);
+        due->SetDate(fw::Date());
+        auto* calendar = new skin::TsMonthCalendar(this);
+        Place(calendar, group, 9, 106, 178, 139);
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {
