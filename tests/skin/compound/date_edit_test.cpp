@@ -4,7 +4,10 @@
 // mask following a change of the date settings.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
+#include <set>
 #include <string>
 
 #include "framework/vcl/forms.h"
@@ -256,6 +259,48 @@ TEST_F(DateEditTest, EmptyDateAndTheDayKeys) {
     for (const char* h : {"a", "b", "c", "d", "e", "f"}) hints.Add(h);
     edit->SetCalendarHints(&hints);
     EXPECT_EQ(edit->CalendarHints()->Count(), 4);
+}
+
+// The open popup calendar on the Daylight skin, saved as <build>/screenshots/popup_calendar.png:
+// the chosen day is filled with the skin's highlight colour and the calendar is painted in many
+// colours from the skin.
+TEST_F(DateEditTest, OpenPopupCalendarOnDaylight) {
+    manager.reset();
+    manager = diag::LoadDiagnostic("Daylight");
+    ASSERT_TRUE(manager->Active());
+    edit->SetDate(EncodeDate(2024, 3, 5));
+    TsPopupCalendar* popup = DropDown();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->Visible());
+    Process();
+
+    const Image screen = CaptureScreen();
+    const win::POINT editAt = edit->ClientToScreen(win::POINT{0, 0});
+    const win::RECT area{std::min(editAt.x, static_cast<int>(popup->Left())) - 8, editAt.y - 8,
+                         std::max(editAt.x + edit->Width(), popup->Left() + popup->Width()) + 8,
+                         popup->Top() + popup->Height() + 8};
+    std::vector<std::uint32_t> pixels;
+    std::set<std::uint32_t> colours;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const win::COLORREF c = screen.At(x, y);
+            const std::uint32_t p = (static_cast<std::uint32_t>(win::GetRValue(c)) << 16) |
+                                    (static_cast<std::uint32_t>(win::GetGValue(c)) << 8) | win::GetBValue(c);
+            pixels.push_back(p);
+            if (y >= popup->Top() && x >= popup->Left() && x < popup->Left() + popup->Width())
+                colours.insert(p);
+        }
+    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    EXPECT_TRUE(WritePng(QORVEL_BINARY_DIR "/screenshots/popup_calendar.png", pixels.data(),
+                         area.right - area.left, area.bottom - area.top));
+    EXPECT_GE(colours.size(), 12u) << "the calendar is painted from the skin";
+
+    // The chosen day's cell: its fill starts 2 pixels inside the cell's left edge plus one.
+    TsCalendGrid* grid = popup->Calendar()->Grid();
+    const win::RECT cell = grid->CellRect(grid->Col(), grid->Row());
+    EXPECT_EQ(popup->Calendar()->GetCellText(grid->Col(), grid->Row()), "5");
+    const win::POINT inFill = grid->ClientToScreen(win::POINT{cell.left + 4, cell.top + 2});
+    EXPECT_EQ(screen.At(inFill.x, inFill.y), static_cast<win::COLORREF>(manager->GetHighLightColor(true)));
 }
 
 }  // namespace
