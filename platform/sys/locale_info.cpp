@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace win {
@@ -67,8 +68,15 @@ int FirstDayOfWeek(const WeekData& data) {
 
 WeekData UserWeekData() {
     if (Override()) return *Override();
+    // Calendars ask for every cell they paint: the data of the last locale read is kept.
+    static std::mutex mutex;
+    static std::optional<std::pair<std::string, WeekData>> last;
+    const std::string name = UserTimeLocaleName();
+    std::lock_guard lock(mutex);
+    if (last && last->first == name) return last->second;
     WeekData data;
-    if (!ReadWeekData(UserTimeLocaleName(), data)) ReadWeekData("C", data);
+    if (!ReadWeekData(name, data)) ReadWeekData("C", data);
+    last.emplace(name, data);
     return data;
 }
 
