@@ -10,10 +10,12 @@
 #include <set>
 #include <string>
 
+#include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/compound/date_edit.h"
 #include "skin/compound/popup_calendar.h"
+#include "skin/compound/spin_edit.h"
 #include "skin/controls/date_utils.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -301,6 +303,66 @@ TEST_F(DateEditTest, OpenPopupCalendarOnDaylight) {
     EXPECT_EQ(popup->Calendar()->GetCellText(grid->Col(), grid->Row()), "5");
     const win::POINT inFill = grid->ClientToScreen(win::POINT{cell.left + 4, cell.top + 2});
     EXPECT_EQ(screen.At(inFill.x, inFill.y), static_cast<win::COLORREF>(manager->GetHighLightColor(true)));
+}
+
+// The library's start-up makes the spin edits, the date edit and the month calendar known to
+// form descriptions, with their published properties.
+TEST_F(DateEditTest, FormDescriptionsReadTheDateAndNumberControls) {
+    const std::string text =
+        "object Form1: TForm\n"
+        "  Width = 400\n"
+        "  Height = 300\n"
+        "  object Spin1: TsSpinEdit\n"
+        "    Left = 8\n"
+        "    Top = 8\n"
+        "    Width = 80\n"
+        "    Height = 22\n"
+        "    MaxValue = 10\n"
+        "    Increment = 2\n"
+        "  end\n"
+        "  object Time1: TsTimePicker\n"
+        "    Left = 100\n"
+        "    Top = 8\n"
+        "    Width = 80\n"
+        "    Height = 22\n"
+        "    ShowSeconds = False\n"
+        "  end\n"
+        "  object Date1: TsDateEdit\n"
+        "    Left = 8\n"
+        "    Top = 40\n"
+        "    Width = 100\n"
+        "    Height = 22\n"
+        "    CheckOnExit = True\n"
+        "    YearDigits = dyTwo\n"
+        "  end\n"
+        "  object Calendar1: TsMonthCalendar\n"
+        "    Left = 8\n"
+        "    Top = 70\n"
+        "    StartOfWeek = dowMonday\n"
+        "    ShowWeeks = True\n"
+        "    Weekends = [dowSaturday, dowSunday]\n"
+        "  end\n"
+        "end\n";
+    fw::TForm loaded(nullptr);
+    fw::ReadComponentFromText(&loaded, text, "dates.form");
+    auto* spin = dynamic_cast<TsSpinEdit*>(loaded.FindComponent("Spin1"));
+    auto* time = dynamic_cast<TsTimePicker*>(loaded.FindComponent("Time1"));
+    auto* date = dynamic_cast<TsDateEdit*>(loaded.FindComponent("Date1"));
+    auto* calendar = dynamic_cast<TsMonthCalendar*>(loaded.FindComponent("Calendar1"));
+    ASSERT_NE(spin, nullptr);
+    ASSERT_NE(time, nullptr);
+    ASSERT_NE(date, nullptr);
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(spin->MaxValue(), 10);
+    EXPECT_EQ(spin->Increment(), 2);
+    EXPECT_FALSE(time->ShowSeconds());
+    EXPECT_TRUE(date->CheckOnExit());
+    EXPECT_EQ(date->DateMask(), "!99/99/99;1; ");
+    EXPECT_EQ(calendar->FirstDay(), 0);
+    EXPECT_EQ(calendar->Grid()->ColCount(), 8);
+    EXPECT_TRUE(calendar->IsWeekend(6, 1));
+    EXPECT_TRUE(calendar->IsWeekend(7, 1));
+    EXPECT_FALSE(calendar->IsWeekend(5, 1));
 }
 
 }  // namespace
