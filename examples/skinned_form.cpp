@@ -7,7 +7,10 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/compound/date_edit.h"
 #include "skin/compound/list_view.h"
+#include "skin/compound/month_calendar.h"
+#include "skin/compound/spin_edit.h"
 #include "skin/compound/tool_bar.h"
 #include "skin/compound/tree_view.h"
 #include "skin/compound/up_down.h"
@@ -31,7 +34,7 @@ class TMainForm : public fw::TForm {
 public:
     explicit TMainForm(fw::TComponent* owner) : fw::TForm(owner) {
         SetCaption("Qorvel example");
-        SetBounds(40, 40, 750, 600);
+        SetBounds(40, 40, 970, 600);
         // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
         // the program (or the XDG data folders, see the README).
         skins_ = new skin::TsSkinManager(this);
@@ -149,6 +152,7 @@ private:
         step->SetPosition(50);
         BuildToolBar();
         BuildViews();
+        BuildDateControls();
     }
 
     void BuildToolBar() {
@@ -202,6 +206,23 @@ private:
             for (int i = 1; i <= 2; ++i) tree->Items()->AddChild(node, "Channel " + std::to_string(i));
         }
         site->Expand(false);
+    }
+
+    // A number with arrows, a date with a drop-down calendar and a month calendar.
+    void BuildDateControls() {
+        auto* group = new skin::TsGroupBox(this);
+        Place(group, this, 746, 14, 196, 474);
+        group->SetCaption("Schedule");
+        auto* interval = new skin::TsSpinEdit(this);
+        Place(interval, group, 16, 30, 164, 22);
+        interval->SetMinValue(1);
+        interval->SetMaxValue(3600);
+        interval->SetValue(60);
+        auto* due = new skin::TsDateEdit(this);
+        Place(due, group, 16, 66, 164, 22);
+        due->SetDate(fw::Date());
+        auto* calendar = new skin::TsMonthCalendar(this);
+        Place(calendar, group, 9, 106, 178, 139);
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {

@@ -9,15 +9,18 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/calc_form.h"
+#include "skin/compound/date_edit.h"
 #include "skin/compound/dialogs.h"
 #include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
+#include "skin/compound/month_calendar.h"
 #include "skin/compound/path_dialog.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_combo.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_list.h"
 #include "skin/compound/shell_tree.h"
+#include "skin/compound/spin_edit.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
 #include "skin/compound/tool_bar.h"
@@ -142,6 +145,9 @@ void SkinLibraryStartup() {
     RegisterUpDown();
     RegisterListView();
     RegisterTreeView();
+    RegisterSpinEdits();
+    RegisterMonthCalendar();
+    RegisterDateEdits();
     ShellCtrlsStartup();
     // The shell views for form descriptions.
     fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();
@@ -155,13 +161,14 @@ void SkinLibraryStartup() {
     RegisterDialogs();
     RegisterToolEdits();
     DateUtilsStartup();
-    // Here the compound controls will fill their calendar and calculator texts.
+    MonthCalendarStartup();
     PNGUnitStartup();  // always last: registers the picture format "png"
 }
 
 void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
+    MonthCalendarShutdown();
     DateUtilsShutdown();
     ShellCtrlsShutdown();
     GlyphUtilsShutdown();

@@ -101,6 +101,10 @@ struct TFormatSettings {
     std::array<std::string, 12> LongMonthNames = {"January",   "February", "March",    "April",
                                                   "May",       "June",     "July",     "August",
                                                   "September", "October",  "November", "December"};
+    // Day names, Sunday first.
+    std::array<std::string, 7> ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::array<std::string, 7> LongDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                               "Thursday", "Friday", "Saturday"};
 };
 extern TFormatSettings FormatSettings;
 
@@ -354,7 +358,9 @@ TDateTime EncodeDate(int year, int month, int day);  // EConvertError on invalid
 TDateTime EncodeTime(int hour, int min, int sec, int msec);
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec);
-// Date/time pictures: d dd m mm yy yyyy h hh n nn s ss z zzz, '/' and ':' as the separators.
+// Date/time pictures: d dd ddd (short day name) dddd (long day name) m mm mmm (short month name)
+// mmmm (long month name) yy yyyy h hh n nn s ss z zzz, '/' and ':' as the separators, text in
+// double or single quotes as it stands.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
 std::string DateToStr(TDateTime dt);
 std::string TimeToStr(TDateTime dt);

@@ -213,14 +213,27 @@ std::string FormatDateTime(const std::string& format, TDateTime dt) {
                 out += run >= 3 ? std::to_string(y) : two(y % 100);
                 break;
             case 'm':
-                if (lastWasHour)
+                if (lastWasHour && run <= 2)
                     out += run >= 2 ? two(mi) : std::to_string(mi);
+                else if (run >= 4)
+                    out += FormatSettings.LongMonthNames[static_cast<std::size_t>(mo - 1)];
+                else if (run == 3)
+                    out += FormatSettings.ShortMonthNames[static_cast<std::size_t>(mo - 1)];
                 else
                     out += run >= 2 ? two(mo) : std::to_string(mo);
                 break;
-            case 'd':
-                out += run >= 2 ? two(d) : std::to_string(d);
+            case 'd': {
+                // 30 December 1899 was a Saturday.
+                const auto weekday =
+                    static_cast<std::size_t>(((static_cast<long long>(std::floor(dt)) % 7) + 13) % 7);
+                if (run >= 4)
+                    out += FormatSettings.LongDayNames[weekday];
+                else if (run == 3)
+                    out += FormatSettings.ShortDayNames[weekday];
+                else
+                    out += run >= 2 ? two(d) : std::to_string(d);
                 break;
+            }
             case 'h':
                 out += run >= 2 ? two(h) : std::to_string(h);
                 break;

@@ -287,6 +287,11 @@ void TCustomMaskEdit::Dispatch(TMessage& m) {
     if (IsMasked() && !ReadOnly()) {
         switch (m.Msg) {
             case WM_CHAR: {
+                // KeyPress (and the form's key preview) see the key first and may drop or change it.
+                if (DoKeyPressMsg(m)) {
+                    m.Result = 0;
+                    return;
+                }
                 char32_t c = static_cast<char32_t>(m.WParam);
                 if (c == 8) {
                     Erase(true);

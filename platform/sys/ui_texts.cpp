@@ -37,6 +37,7 @@ constexpr Row kTable[] = {
     {Text::NotAFloat, "'%s' is not a valid floating point value", "'%s' не является числом"},
     {Text::NotABoolean, "'%s' is not a valid boolean value", "'%s' не является логическим значением"},
     {Text::Help, "Help", "Справка"},
+    {Text::Today, "Today:", "Сегодня:"},
 };
 
 struct ErrorRow {

@@ -30,6 +30,8 @@ enum class Text {
     NotAFloat,     // "'%s' is not a valid floating point value"
     NotABoolean,   // "'%s' is not a valid boolean value"
     Help,          // the help button of a message box: "Help"
+    // The common controls' caption of today's date in calendars.
+    Today,  // "Today:"
 };
 
 enum class Language { English, Russian };

@@ -489,6 +489,22 @@ TEST(Dates, EncodeDecodeAndFormat) {
     EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
 }
 
+TEST(Dates, MonthAndDayNames) {
+    struct Case {
+        TDateTime date;
+        std::string format;
+        std::string text;
+    } cases[] = {
+        {EncodeDate(2024, 3, 5), "dddd, mmmm d, yyyy", "Tuesday, March 5, 2024"},
+        {EncodeDate(2024, 12, 29), "ddd d mmm", "Sun 29 Dec"},
+        {EncodeDate(1899, 12, 30), "dddd", "Saturday"},
+        {EncodeDate(1899, 12, 29), "dddd", "Friday"},  // before day 0
+        {EncodeDate(2026, 1, 1) + EncodeTime(10, 5, 0, 0), "h:mm mmmm", "10:05 January"},
+        {EncodeDate(2026, 12, 13), "\"Today: \" mmmm d, yyyy", "Today:  December 13, 2026"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.format, c.date), c.text) << c.format;
+}
+
 TEST(Dates, LeapYearsAndMonthNames) {
     struct Case {
         int year;

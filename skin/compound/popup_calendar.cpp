@@ -1,0 +1,142 @@
+#include "skin/compound/popup_calendar.h"
+
+#include <cmath>
+
+#include "framework/rtl/sysutils.h"
+#include "platform/win/winuser.h"
+#include "skin/compound/date_edit.h"
+#include "skin/core/skin_manager.h"
+
+namespace skin {
+
+TsPopupCalendar::TsPopupCalendar(fw::TComponent* AOwner) : TsPopupForm(AOwner) {
+    InitInheritedForm();
+    calendar_ = dynamic_cast<TsMonthCalendar*>(FindComponent("sMonthCalendar1"));
+    if (calendar_ == nullptr) throw fw::EComponentError("Component not found: sMonthCalendar1");
+    SetRegionSkinData(calendar_->SkinData());
+}
+
+void TsPopupCalendar::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
+    TsPopupForm::Notification(AComponent, Operation);
+    if (Operation == fw::opRemove && AComponent != nullptr && AComponent == editor_) editor_ = nullptr;
+}
+
+void TsPopupCalendar::SetEditor(TsCustomDateEdit* Value) {
+    if (editor_ == Value) return;
+    if (editor_ != nullptr) editor_->RemoveFreeNotification(this);
+    editor_ = Value;
+    if (editor_ != nullptr) editor_->FreeNotification(this);
+}
+
+void TsPopupCalendar::CloseUp(bool Accept) {
+    if (OnCloseUp.Assigned()) OnCloseUp(this, Accept);
+}
+
+fw::TDateTime TsPopupCalendar::GetValue() const {
+    if (HasState(fw::csDesigning)) return fw::Date();
+    return calendar_->CalendarDate();
+}
+
+void TsPopupCalendar::SetValue(const std::string& Value) {
+    if (HasState(fw::csDesigning)) return;
+    std::string bare;
+    for (char c : Value)
+        if (c != fw::FormatSettings.DateSeparator) bare += c;
+    fw::TDateTime date = fw::Date();
+    if (!fw::Trim(bare).empty()) {
+        fw::TDateTime parsed = NullDate;
+        if (InternalStrToDate(DefDateFormat(fourDigitYear_), Value, parsed) && parsed != NullDate)
+            date = parsed;
+    }
+    calendar_->SetCalendarDate(date);
+}
+
+bool TsPopupCalendar::IsValidDate(fw::TDateTime D) const {
+    if (editor_ == nullptr) return true;
+    if (editor_->MinDate() != 0 && D < editor_->MinDate()) return false;
+    if (editor_->MaxDate() != 0 && D > editor_->MaxDate()) return false;
+    return true;
+}
+
+bool TsPopupCalendar::Accept(fw::TDateTime D) {
+    bool accept = true;
+    if (editor_->OnAcceptDate.Assigned()) editor_->OnAcceptDate(editor_, D, accept);
+    if (!accept) return false;
+    editor_->SetDate(D);
+    editor_->OnChange(editor_);
+    return true;
+}
+
+void TsPopupCalendar::FocusEditor() {
+    if (editor_ == nullptr) return;
+    if (editor_->Visible() && editor_->CanFocus()) editor_->SetFocus();
+    if (editor_->AutoSelect()) editor_->SelectAll();
+}
+
+void TsPopupCalendar::CalendarClick() {
+    if (editor_ != nullptr) {
+        const fw::TDateTime d = calendar_->CalendarDate();
+        if (!IsValidDate(d)) return;
+        if (!Accept(d)) return;
+        SetVisible(false);
+        FocusEditor();
+    }
+    Close();
+}
+
+void TsPopupCalendar::KeyPress(char& Key) {
+    TsPopupForm::KeyPress(Key);
+    if (Key != 0) calendar_->Grid()->HandleKeyPress(Key);
+}
+
+void TsPopupCalendar::FormKeyDown(fw::TObject*, win::WORD& Key, fw::TShiftState) {
+    switch (Key) {
+        case win::VK_RETURN:
+            if (editor_ != nullptr) {
+                const fw::TDateTime d = calendar_->CalendarDate();
+                if (!IsValidDate(d)) return;
+                Accept(d);
+                FocusEditor();
+            }
+            Key = 0;
+            Close();
+            break;
+        case win::VK_ESCAPE:
+            FocusEditor();
+            Key = 0;
+            Close();
+            break;
+        default:
+            break;
+    }
+}
+
+void TsPopupCalendar::FormShow(fw::TObject*) {
+    calendar_->TitleBar()->SetCursor(fw::crDefault);
+    TsSkinManager* m = editor_ != nullptr ? editor_->SkinData()->GetSkinManager() : DefaultManager;
+    if (m != nullptr && m->Active() && HandleAllocated()) UpdateRegion();
+    if (DefaultManager != nullptr && DefaultManager->Active())
+        SetColor(static_cast<fw::TColor>(DefaultManager->GetGlobalColor()));
+    else
+        SetColor(fw::clBtnFace);
+    if (editor_ != nullptr) calendar_->SetShowCurrentDate(editor_->ShowCurrentDate());
+}
+
+void TsPopupCalendar::FormDeactivate(fw::TObject*) {
+    Close();
+}
+
+void TsPopupCalendar::FormClose(fw::TObject*, fw::TCloseAction& Action) {
+    // The popup is hidden, not freed: its edit owns it and shows it again.
+    Action = fw::caHide;
+    calendar_->Grid()->ClearPressed();
+}
+
+void TsPopupCalendar::Publish(fw::TPublisher<TsPopupCalendar>& p) {
+    p.Method("FormShow", &TsPopupCalendar::FormShow);
+    p.Method("FormDeactivate", &TsPopupCalendar::FormDeactivate);
+    p.Method("FormClose", &TsPopupCalendar::FormClose);
+    p.Method("FormKeyDown", &TsPopupCalendar::FormKeyDown);
+}
+
+}  // namespace skin

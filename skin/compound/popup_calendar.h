@@ -1,0 +1,62 @@
+// TsPopupCalendar: the borderless form (form description "TsPopupCalendar") that a date edit
+// drops down below itself: one skinned month calendar filling the form. A click on a day, or
+// Enter, writes the calendar's date into the edit, honouring the edit's limits and OnAcceptDate;
+// Esc, a click elsewhere or the loss of activation closes it.
+#pragma once
+
+#include <string>
+
+#include "skin/compound/month_calendar.h"
+#include "skin/compound/popup_form.h"
+
+namespace skin {
+
+class TsCustomDateEdit;
+
+class TsPopupCalendar : public TsPopupForm, public TsCalendarHost {
+    FW_CLASS(TsPopupCalendar, TsPopupForm)
+public:
+    explicit TsPopupCalendar(fw::TComponent* AOwner);
+
+    TsMonthCalendar* Calendar() const { return calendar_; }
+    TsCustomDateEdit* Editor() const { return editor_; }
+    void SetEditor(TsCustomDateEdit* Value);
+    bool FourDigitYear() const { return fourDigitYear_; }
+    void SetFourDigitYear(bool Value) { fourDigitYear_ = Value; }
+
+    void CloseUp(bool Accept);
+    // Today at design time, else the calendar's date.
+    fw::TDateTime GetValue() const;
+    // A text that is empty once the date separators and blanks are gone, or no date, shows today.
+    void SetValue(const std::string& Value);
+    // Within the editor's limits (a limit of 0 is none)?
+    bool IsValidDate(fw::TDateTime D) const;
+
+    // A day was clicked in the calendar.
+    void CalendarClick() override;
+    bool ServesEdit() const override { return editor_ != nullptr; }
+
+    fw::TMethod<void(fw::TObject* Sender, bool Accept)> OnCloseUp;
+
+    static void Publish(fw::TPublisher<TsPopupCalendar>& p);
+
+protected:
+    void KeyPress(char& Key) override;
+    void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
+
+private:
+    // Asks the editor and writes the date; false when refused.
+    bool Accept(fw::TDateTime D);
+    void FocusEditor();
+    // Handlers named by the form description.
+    void FormShow(fw::TObject* Sender);
+    void FormDeactivate(fw::TObject* Sender);
+    void FormClose(fw::TObject* Sender, fw::TCloseAction& Action);
+    void FormKeyDown(fw::TObject* Sender, win::WORD& Key, fw::TShiftState Shift);
+
+    TsMonthCalendar* calendar_ = nullptr;
+    TsCustomDateEdit* editor_ = nullptr;
+    bool fourDigitYear_ = true;
+};
+
+}  // namespace skin

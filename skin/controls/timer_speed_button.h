@@ -1,0 +1,15 @@
+// TsTimerSpeedButton: a small skinned speed button as wide as it is high less 4 pixels (the
+// month and year arrows of the month calendar).
+#pragma once
+
+#include "skin/controls/speed_button.h"
+
+namespace skin {
+
+class TsTimerSpeedButton : public TsSpeedButton {
+    FW_CLASS(TsTimerSpeedButton, TsSpeedButton)
+public:
+    explicit TsTimerSpeedButton(fw::TComponent* AOwner) : TsSpeedButton(AOwner) { SetWidth(Height() - 4); }
+};
+
+}  // namespace skin
