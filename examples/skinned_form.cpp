@@ -7,6 +7,7 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/compound/page_control.h"
 #include "skin/controls/check_box.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/group_box.h"
@@ -25,7 +26,7 @@ class TMainForm : public fw::TForm {
 public:
     explicit TMainForm(fw::TComponent* owner) : fw::TForm(owner) {
         SetCaption("Qorvel example");
-        SetBounds(40, 40, 520, 560);
+        SetBounds(40, 40, 740, 560);
         // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
         // the program (or the XDG data folders, see the README).
         skins_ = new skin::TsSkinManager(this);
@@ -121,6 +122,33 @@ private:
         auto* apply = new skin::TsButton(this);
         Place(apply, group, 340, 88, 116, 28);
         apply->SetCaption("Apply");
+        BuildPages();
+    }
+
+    // A page control of the library: three pages, the last with a close button on its tab.
+    void BuildPages() {
+        auto* pages = new skin::TsPageControl(this);
+        Place(pages, this, 510, 14, 200, 440);
+        pages->SetShowCloseBtns(true);
+        // The last caption leaves room for the close button.
+        const char* captions[] = {"Tank", "Alarms", "Notes     "};
+        for (const char* caption : captions) {
+            auto* sheet = new skin::TsTabSheet(this);
+            sheet->SetPageControl(pages);
+            sheet->SetText(caption);
+            sheet->SetUseCloseBtn(caption == captions[2]);
+        }
+        pages->SetActivePageIndex(0);
+        auto* high = new skin::TsCheckBox(this);
+        Place(high, pages->Pages(0), 12, 16, 150, 20);
+        high->SetCaption("High level alarm");
+        high->SetChecked(true);
+        auto* low = new skin::TsCheckBox(this);
+        Place(low, pages->Pages(0), 12, 44, 150, 20);
+        low->SetCaption("Low level alarm");
+        auto* note = new skin::TsLabel(this);
+        Place(note, pages->Pages(2), 12, 16, 160, 16);
+        note->SetCaption("Close this page with X.");
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {
