@@ -491,6 +491,8 @@ void TmvTabControlWnd::MV_WMPaint(win::HDC DC) {
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || SkinData->GetUpdating() || WndExtent.cx <= 0 || WndExtent.cy <= 0) return;
+    // The arrows come and go with the tabs: every paint looks.
+    CheckUpDown();
     const bool own = DC == nullptr;
     win::HDC dc = own ? win::GetDC(WndHandle) : DC;
     if (dc == nullptr) return;
