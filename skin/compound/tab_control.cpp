@@ -36,7 +36,6 @@ TsTabControl::TsTabControl(fw::TComponent* AOwner)
 }
 
 TsTabControl::~TsTabControl() {
-    skinData_.reset();
     FreeTabArrows(spinHandler_);
     Destroying();
 }
