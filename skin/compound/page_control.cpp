@@ -786,6 +786,20 @@ void TsPageControl::MouseLeave(fw::TMessage& Message) {
     HotTab = -1;
 }
 
+bool TsPageControl::HintShow(fw::TMessage& Message) {
+    if (Message.LParam == 0 || !HandleAllocated()) return false;
+    auto* info = reinterpret_cast<fw::THintInfo*>(Message.LParam);
+    win::POINT p = info->CursorPos;
+    win::ScreenToClient(Handle(), &p);
+    const int page = GetTabUnderMouse(p);
+    if (page < 0) return false;
+    info->HintPos = win::POINT{info->CursorPos.x + win::GetSystemMetrics(win::SM_CXCURSOR) / 2,
+                               info->CursorPos.y + win::GetSystemMetrics(win::SM_CYCURSOR) / 2};
+    info->HintStr = Pages(page)->Hint();
+    Message.Result = 0;
+    return true;
+}
+
 bool TsPageControl::SkinCommand(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
     const bool own = IsOwnSkinChange(Message, data);
@@ -900,6 +914,7 @@ void TsPageControl::WndProc(fw::TMessage& Message) {
                 break;
         }
     }
+    if (Message.Msg == fw::CM_HINTSHOW && HintShow(Message)) return;
     if (skinned) {
         if (CommonWndProc(Message, data)) return;
         switch (Message.Msg) {

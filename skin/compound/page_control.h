@@ -164,6 +164,8 @@ public:
 
 private:
     bool SkinCommand(fw::TMessage& Message);
+    // The hint of the page whose tab is under the cursor.
+    bool HintShow(fw::TMessage& Message);
     bool MouseMove(fw::TMessage& Message);
     bool CloseButtonMouse(fw::TMessage& Message);
     void MouseLeave(fw::TMessage& Message);

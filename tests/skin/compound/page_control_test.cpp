@@ -519,5 +519,27 @@ TEST_F(PageControlTest, APagesOwnTabSection) {
     EXPECT_EQ(TabPixel(pc, 1).section, kTabTop);
 }
 
+// The hint over a tab is its page's hint, shown beside the cursor; elsewhere on the strip the
+// control's own hint handling stays untouched.
+TEST_F(PageControlTest, HintsOfTheTabUnderTheCursor) {
+    pc->Pages(1)->SetHint("Second page");
+    pc->SetHint("Control");
+    fw::THintInfo info;
+    info.HintStr = "Control";
+    info.CursorPos = ScreenCentre(pc, pc->TabRect(1));
+    EXPECT_EQ(pc->Perform(fw::CM_HINTSHOW, 0, reinterpret_cast<win::LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintStr, "Second page");
+    EXPECT_EQ(info.HintPos.x, info.CursorPos.x + win::GetSystemMetrics(win::SM_CXCURSOR) / 2);
+    EXPECT_EQ(info.HintPos.y, info.CursorPos.y + win::GetSystemMetrics(win::SM_CYCURSOR) / 2);
+    fw::THintInfo beside;
+    beside.HintStr = "Control";
+    beside.HintPos = win::POINT{5, 6};
+    const win::RECT last = pc->TabRect(2);
+    beside.CursorPos = ClientPoint(pc->Handle(), last.right + 30, (last.top + last.bottom) / 2);
+    pc->Perform(fw::CM_HINTSHOW, 0, reinterpret_cast<win::LPARAM>(&beside));
+    EXPECT_EQ(beside.HintStr, "Control");
+    EXPECT_EQ(beside.HintPos.x, 5);
+}
+
 }  // namespace
 }  // namespace qorvel::test
