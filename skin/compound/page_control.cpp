@@ -6,6 +6,8 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/animations.h"
+#include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -786,6 +788,40 @@ void TsPageControl::MouseLeave(fw::TMessage& Message) {
     HotTab = -1;
 }
 
+bool TsPageControl::PageChangeNotify(fw::TMessage& Message) {
+    if (Message.LParam == 0) return false;
+    const win::UINT code = reinterpret_cast<win::NMHDR*>(Message.LParam)->code;
+    if (code != win::TCN_SELCHANGING && code != win::TCN_SELCHANGE) return false;
+    TsSkinManager* m = skinData_->GetSkinManager();
+    TmvPageChange* anim =
+        m != nullptr && m->AnimEffects() != nullptr ? m->AnimEffects()->PageChange.get() : nullptr;
+    const bool animate = anim != nullptr && anim->Active && !HasState(fw::csDesigning);
+    if (code == win::TCN_SELCHANGING) {
+        // The screen under the control is kept for a cross-fade to the new page.
+        if (animate) PrepareForAnimation(this);
+        InheritedWndProc(Message);
+        if (animate && (Message.Result == 1 || ScreenImage == nullptr)) {
+            win::SendMessage(Handle(), win::WM_SETREDRAW, win::TRUE, 0);
+            delete ow;
+            ow = nullptr;
+            ScreenImage.reset();
+            win::SendMessage(Handle(), win::WM_MOUSEMOVE, 0, 0);
+        }
+        return true;
+    }
+    InheritedWndProc(Message);
+    if (animate && ScreenImage != nullptr) {
+        AnimShowControl(this, anim->Time, 255, anim->Mode);
+        // The animation painted the control into its own images: the cache is built afresh.
+        skinData_->BackgroundStale = true;
+        FullRedraw(kRedrawAll);
+        if (ActivePage() != nullptr && ActivePage()->HandleAllocated())
+            win::RedrawWindow(ActivePage()->Handle(), nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
+    }
+    return true;
+}
+
 bool TsPageControl::HintShow(fw::TMessage& Message) {
     if (Message.LParam == 0 || !HandleAllocated()) return false;
     auto* info = reinterpret_cast<fw::THintInfo*>(Message.LParam);
@@ -915,6 +951,7 @@ void TsPageControl::WndProc(fw::TMessage& Message) {
         }
     }
     if (Message.Msg == fw::CM_HINTSHOW && HintShow(Message)) return;
+    if (Message.Msg == fw::CN_NOTIFY && skinned && PageChangeNotify(Message)) return;
     if (skinned) {
         if (CommonWndProc(Message, data)) return;
         switch (Message.Msg) {

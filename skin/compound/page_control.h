@@ -166,6 +166,8 @@ private:
     bool SkinCommand(fw::TMessage& Message);
     // The hint of the page whose tab is under the cursor.
     bool HintShow(fw::TMessage& Message);
+    // The page change, cross-faded when the manager's page-change animation is on.
+    bool PageChangeNotify(fw::TMessage& Message);
     bool MouseMove(fw::TMessage& Message);
     bool CloseButtonMouse(fw::TMessage& Message);
     void MouseLeave(fw::TMessage& Message);

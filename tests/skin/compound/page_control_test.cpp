@@ -17,8 +17,11 @@
 #include "platform/gdi/gdi.h"
 #include "skin/compound/page_control.h"
 #include "skin/compound/tab_control.h"
+#include "skin/core/animations.h"
+#include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
 #include "skin/windows/spin_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -86,6 +89,7 @@ protected:
         pc->SetBounds(10, 10, 420, 260);
         AddPages({"A", "B", "C"});
         pc->SetActivePageIndex(0);
+        pc->OnChanging = fw::TTabChangingEvent(this, &PageControlTest::Changing);
         Redraw();
     }
     void TearDown() override {
@@ -138,6 +142,8 @@ protected:
     TsPageControl* pc = nullptr;
     std::vector<int> asked;
     bool allowClose = true;
+    bool refuse = false;
+    void Changing(fw::TObject*, bool& allow) { allow = !refuse; }
     TmvCloseAction closeAction = mvaFree;
 };
 
@@ -539,6 +545,32 @@ TEST_F(PageControlTest, HintsOfTheTabUnderTheCursor) {
     pc->Perform(fw::CM_HINTSHOW, 0, reinterpret_cast<win::LPARAM>(&beside));
     EXPECT_EQ(beside.HintStr, "Control");
     EXPECT_EQ(beside.HintPos.x, 5);
+}
+
+// A click on a tab changes the page; with the manager's page-change animation the new page fades in
+// and nothing of the animation stays behind; a refused change keeps the page.
+TEST_F(PageControlTest, PageChangeByClickWithAndWithoutTheAnimation) {
+    for (bool animate : {false, true}) {
+        SCOPED_TRACE(animate);
+        manager->AnimEffects()->PageChange->Active = animate;
+        pc->SetActivePageIndex(0);
+        Redraw();
+        Click(ScreenCentre(pc, pc->TabRect(2)));
+        Process();
+        EXPECT_EQ(pc->ActivePageIndex(), 2);
+        EXPECT_EQ(ow, nullptr);
+        EXPECT_EQ(ScreenImage, nullptr);
+        EXPECT_FALSE(InAnimationProcess);
+        Redraw();
+        EXPECT_EQ(States(pc), (std::vector<int>{0, 0, 2}));
+        refuse = true;
+        Click(ScreenCentre(pc, pc->TabRect(1)));
+        Process();
+        refuse = false;
+        EXPECT_EQ(pc->ActivePageIndex(), 2);
+        EXPECT_EQ(ow, nullptr);
+        EXPECT_EQ(ScreenImage, nullptr);
+    }
 }
 
 }  // namespace
