@@ -732,9 +732,15 @@ void TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
                 break;
             }
             case win::WM_PRINT:
+                CheckUpDown();
                 InitPages();
                 MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
                 return;
+            case win::TCM_SETCURSEL:
+                if (fw::TControl* host = SkinData->HostControl;
+                    host != nullptr && host->Is<fw::TWinControl>())
+                    AddToAdapter(static_cast<fw::TWinControl*>(host));
+                break;
             default:
                 break;
         }
@@ -772,7 +778,31 @@ void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
         return;
     }
     if (Message.Msg == SM_MORVANTCMD) {
+        const bool own = Message.LParam == reinterpret_cast<win::LPARAM>(SkinData->GetSkinManager());
         switch (SkinCommandOf(Message.WParam)) {
+            case SKC_NEWSKIN:
+                MorvantBroadCastCheck(nullptr, WndHandle, Message);
+                if (own) CommonWndProc(Message, SkinData);
+                return;
+            case SKC_REMOVESKIN:
+            case SKC_REFRESH: {
+                const bool refresh = SkinCommandOf(Message.WParam) == SKC_REFRESH;
+                if (own) {
+                    CommonWndProc(Message, SkinData);
+                    win::InvalidateRect(WndHandle, nullptr, win::TRUE);
+                }
+                MorvantBroadCastCheck(nullptr, WndHandle, Message);
+                if (refresh) return;
+                break;
+            }
+            case SKC_PARENTUPDATED:
+                if (!SkinData->GetUpdating()) break;
+                SkinData->SetUpdating(false);
+                win::InvalidateRect(WndHandle, nullptr, win::TRUE);
+                return;
+            case SKC_GETUPDATING:
+                Message.Result = SkinData->GetUpdating() ? 1 : 0;
+                return;
             case SKC_ISSKINNED:
                 Message.Result = 1;
                 return;
@@ -814,6 +844,9 @@ void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
             break;
     }
     TmvMainWnd::mvWndProc(Message);
+    // A new child of the page gets skinned by the form's adapter.
+    if (Message.Msg == win::WM_PARENTNOTIFY && (Message.WParam & 0xFFFF) == win::WM_CREATE && !Detached)
+        NotifyTopLevelAdapter(WndHandle);
 }
 
 }  // namespace skin

@@ -304,5 +304,23 @@ TEST_F(TabHandlerTest, SideTabsAndSkinCommands) {
     EXPECT_EQ(handler->TabRow(2), 1);
 }
 
+// A page answers the skin commands for itself: skinned, not updating, and its children's background
+// is the page control's.
+TEST_F(TabHandlerTest, PagesAnswerSkinCommands) {
+    Attach();
+    const win::HWND page = pc->Pages(0)->Handle();
+    auto command = [&](int cmd, win::LPARAM lp) {
+        return win::SendMessage(page, SM_MORVANTCMD, static_cast<win::WPARAM>(cmd) << 16, lp);
+    };
+    EXPECT_EQ(command(SKC_ISSKINNED, 0), 1);
+    EXPECT_EQ(command(SKC_GETUPDATING, 0), 0);
+    // The diagnostic page section is a plain colour: the page hands it on.
+    TmvBGInfo info;
+    command(SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info));
+    ASSERT_EQ(info.AnswerKind, btFill);
+    EXPECT_EQ(Decode(static_cast<win::COLORREF>(info.Color)),
+              Diag(kPageControl, 0, diag::Back, diag::Colours));
+}
+
 }  // namespace
 }  // namespace qorvel::test
