@@ -12,6 +12,7 @@
 
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/imglist.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/updown.h"
 #include "platform/gdi/gdi.h"
@@ -571,6 +572,31 @@ TEST_F(PageControlTest, PageChangeByClickWithAndWithoutTheAnimation) {
         EXPECT_EQ(ow, nullptr);
         EXPECT_EQ(ScreenImage, nullptr);
     }
+}
+
+// A page's image sits in its tab where the tab's geometry puts it (for an empty caption: centred
+// across, one pixel up), drawn over the tab's skin.
+TEST_F(PageControlTest, TabImages) {
+    auto* images = new fw::TImageList(form, 12, 10);
+    fw::TBitmap picture;
+    picture.SetPixelFormat(fw::pf24bit);
+    picture.SetSize(12, 10);
+    picture.Canvas()->Brush()->SetColor(static_cast<fw::TColor>(0x30A050));
+    picture.Canvas()->FillRect(win::RECT{0, 0, 12, 10});
+    images->Add(&picture, nullptr);
+    pc->SetImages(images);
+    pc->Pages(1)->SetText("");
+    pc->Pages(1)->SetImageIndex(0);
+    Redraw();
+    const win::RECT t = pc->SkinTabRect(1, false);
+    const int w = t.right - t.left, h = t.bottom - t.top;
+    const int x = (w - (12 + 7)) / 2 + t.left + 1, y = (h - 10) / 2 + t.top - 1;
+    const win::COLORREF green = win::RGB(0x50, 0xA0, 0x30);
+    EXPECT_EQ(WindowPixel(pc->Handle(), x, y), green);
+    EXPECT_EQ(WindowPixel(pc->Handle(), x + 11, y + 9), green);
+    EXPECT_NE(WindowPixel(pc->Handle(), x - 1, y), green);
+    EXPECT_NE(WindowPixel(pc->Handle(), x + 12, y + 9), green);
+    EXPECT_EQ(At(x - 1, y).section, kTabTop);
 }
 
 }  // namespace
