@@ -229,19 +229,32 @@ TEST_F(PageControlTest, MultiLineRowsAndTheirTabs) {
 // The selected tab shows state 2 of the tab section of its side, the others state 0; the page area
 // takes the page section of that side.
 TEST_F(PageControlTest, SelectedTabAndPageAreaFollowTheSide) {
+    auto* tc = new TsTabControl(form);
+    tc->SetParent(form);
+    for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
     for (const SideCase& c : kSides) {
         SCOPED_TRACE(static_cast<int>(c.position));
         pc->SetTabPosition(c.position);
         pc->SetActivePageIndex(1);
-        Redraw();
-        EXPECT_EQ(States(pc), (std::vector<int>{0, 2, 0}));
-        EXPECT_EQ(TabPixel(pc, 1).section, c.tabSection);
-        const win::RECT d = pc->DisplayRect();
-        // The page shows the page control's cache: the page section's centre.
-        const DiagPixel page = At((d.left + d.right) / 2, (d.top + d.bottom) / 2);
-        EXPECT_EQ(page.section, c.pageSection);
-        EXPECT_EQ(page.piece, diag::C);
+        tc->SetTabPosition(c.position);
+        tc->SetBounds(pc->Left(), pc->Top(), pc->Width(), pc->Height());
+        tc->SetTabIndex(1);
+        for (fw::TCustomTabControl* control : std::vector<fw::TCustomTabControl*>{pc, tc}) {
+            SCOPED_TRACE(control->ClassName());
+            // One at a time in the same place.
+            pc->SetVisible(control == pc);
+            tc->SetVisible(control == tc);
+            Redraw(control);
+            EXPECT_EQ(States(control), (std::vector<int>{0, 2, 0}));
+            EXPECT_EQ(TabPixel(control, 1).section, c.tabSection);
+            win::RECT d = control->DisplayRect();
+            // The page area shows the page section's centre.
+            const DiagPixel page = At(control, (d.left + d.right) / 2, (d.top + d.bottom) / 2);
+            EXPECT_EQ(page.section, c.pageSection);
+            EXPECT_EQ(page.piece, diag::C);
+        }
         EXPECT_EQ(pc->PageSection, c.pageName);
+        pc->SetVisible(true);
     }
 }
 
@@ -597,6 +610,24 @@ TEST_F(PageControlTest, TabImages) {
     EXPECT_NE(WindowPixel(pc->Handle(), x - 1, y), green);
     EXPECT_NE(WindowPixel(pc->Handle(), x + 12, y + 9), green);
     EXPECT_EQ(At(x - 1, y).section, kTabTop);
+}
+
+// The skin goes: the control paints natively and lets its arrows' handler go; the skin comes back:
+// tabs and arrows are skinned again.
+TEST_F(PageControlTest, SkinRemovedAndBack) {
+    AddPages(
+        {"Fourth page", "Fifth page", "Sixth page", "Seventh page", "Eighth page", "Ninth page", "Tenth"});
+    Redraw();
+    ASSERT_NE(pc->SpinHandler(), nullptr);
+    manager->SetActive(false);
+    Redraw();
+    EXPECT_EQ(pc->SpinHandler(), nullptr);
+    EXPECT_NE(TabPixel(pc, 0).section, kTabTop);
+    manager->SetActive(true);
+    Redraw();
+    EXPECT_NE(pc->SpinHandler(), nullptr);
+    EXPECT_EQ(TabPixel(pc, 0), Diag(kTabTop, 2, diag::C, diag::BordersMask));
+    EXPECT_EQ(TabPixel(pc, 1).state, 0);
 }
 
 }  // namespace
