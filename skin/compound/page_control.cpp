@@ -13,6 +13,7 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
+#include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/windows/spin_wnd.h"
@@ -117,6 +118,18 @@ void TsTabSheet::EraseBackground(win::HDC DC, TsPageControl* PC) {
     skin::PaintControls(DC, this, true, win::POINT{0, 0}, nullptr, true);
 }
 
+void TsTabSheet::PaintBorder(TsPageControl* PC) {
+    TsCommonData* data = PC->SkinData();
+    data->UpdatingFlag = data->GetUpdating();
+    if (data->UpdatingFlag || data->CacheBitmap == nullptr) return;
+    win::HDC dc = win::GetWindowDC(Handle());
+    if (dc == nullptr) return;
+    // The border strip shows the page control's cache at the sheet's place.
+    BitBltBorder(dc, 0, 0, Width(), Height(), data->CacheBitmap->Canvas()->Handle(), Left(), Top(),
+                 BorderWidth());
+    win::ReleaseDC(Handle(), dc);
+}
+
 bool TsTabSheet::SkinCommand(fw::TMessage& Message, TsPageControl* PC) {
     TsCommonData* data = PC->SkinData();
     const bool own = Message.LParam == reinterpret_cast<win::LPARAM>(data->GetSkinManager());
@@ -199,6 +212,11 @@ void TsTabSheet::WndProc(fw::TMessage& Message) {
             case win::WM_PRINT:
                 EraseBackground(reinterpret_cast<win::HDC>(Message.WParam), pc);
                 Message.Result = 0;
+                return;
+            case win::WM_NCPAINT:
+                if (BorderWidth() <= 0 || !Visible() || !HandleAllocated()) break;
+                PaintBorder(pc);
+                Message.Result = 1;
                 return;
             case win::WM_MOUSEMOVE:
                 if (DefaultManager != nullptr && !HasState(fw::csDesigning))
@@ -430,6 +448,9 @@ void TsPageControl::MvPaint(win::HDC DC) {
         DrawSkinTab(HotTab, kTabHot, dc);
     win::RestoreDC(dc, clipSaved);
     if (activeTab) DrawSkinTab(active, kTabSelected, dc);
+    if (fw::TTabSheet* page = ActivePage();
+        page != nullptr && page->BorderWidth() > 0 && page->HandleAllocated())
+        win::SendMessage(page->Handle(), win::WM_NCPAINT, 0, 0);
     LastVisibleTabs = VisibleTabsCount();
 }
 

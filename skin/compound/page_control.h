@@ -86,6 +86,7 @@ protected:
 private:
     bool SkinCommand(fw::TMessage& Message, TsPageControl* PC);
     void EraseBackground(win::HDC DC, TsPageControl* PC);
+    void PaintBorder(TsPageControl* PC);
 
     std::string tabSkin_;
     std::string buttonSkin_;

@@ -630,5 +630,29 @@ TEST_F(PageControlTest, SkinRemovedAndBack) {
     EXPECT_EQ(TabPixel(pc, 1).state, 0);
 }
 
+// A page with a border shows the page control's image in its border strip and in its inside.
+TEST_F(PageControlTest, PageBorderAndInsideShowTheControl) {
+    pc->Pages(0)->SetBorderWidth(6);
+    Redraw();
+    fw::TTabSheet* page = pc->Pages(0);
+    // Something else in the border first; the border's paint puts the control's image back.
+    win::HDC dc = win::GetWindowDC(page->Handle());
+    const win::RECT all{0, 0, page->Width(), page->Height()};
+    win::HBRUSH magenta = win::CreateSolidBrush(win::RGB(255, 0, 255));
+    win::FillRect(dc, &all, magenta);
+    win::DeleteObject(magenta);
+    win::ReleaseDC(page->Handle(), dc);
+    EXPECT_EQ(WindowPixel(page->Handle(), 2, 2), win::RGB(255, 0, 255));
+    win::SendMessage(page->Handle(), win::WM_NCPAINT, 1, 0);
+    win::RedrawWindow(page->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    Process();
+    const DiagPixel border = At(page, 2, 2);
+    const DiagPixel inside = At(page, page->Width() / 2, page->Height() / 2);
+    EXPECT_EQ(border.section, kPageControl);
+    EXPECT_EQ(inside.section, kPageControl);
+    EXPECT_EQ(inside.piece, diag::C);
+}
+
 }  // namespace
 }  // namespace qorvel::test
