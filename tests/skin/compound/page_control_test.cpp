@@ -654,5 +654,17 @@ TEST_F(PageControlTest, PageBorderAndInsideShowTheControl) {
     EXPECT_EQ(inside.piece, diag::C);
 }
 
+// DeletePage frees a page after moving it down one place; the first page stays.
+TEST_F(PageControlTest, DeletePageLeavesTheFirstPage) {
+    DeletePage(static_cast<TsTabSheet*>(pc->Pages(0)));
+    EXPECT_EQ(pc->PageCount(), 3);
+    DeletePage(static_cast<TsTabSheet*>(pc->Pages(2)));
+    ASSERT_EQ(pc->PageCount(), 2);
+    EXPECT_EQ(pc->Pages(0)->GetText(), "A");
+    EXPECT_EQ(pc->Pages(1)->GetText(), "B");
+    DeletePage(nullptr);
+    EXPECT_EQ(pc->PageCount(), 2);
+}
+
 }  // namespace
 }  // namespace qorvel::test
