@@ -418,6 +418,10 @@ TEST_F(CloseButtonTest, AClickClosesItsPage) {
     Process();
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_EQ(pc->PageCount(), 2);
+    // The press is remembered until the mouse leaves.
+    EXPECT_TRUE(pc->CloseBtnPressed);
+    win::SendMessage(pc->Handle(), win::WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(pc->CloseBtnPressed);
 }
 
 // Closing a page keeps the page the user was on; closing the selected last page selects the new last
