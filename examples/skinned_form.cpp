@@ -10,6 +10,7 @@
 #include "skin/compound/date_edit.h"
 #include "skin/compound/list_view.h"
 #include "skin/compound/month_calendar.h"
+#include "skin/compound/page_control.h"
 #include "skin/compound/spin_edit.h"
 #include "skin/compound/tool_bar.h"
 #include "skin/compound/tree_view.h"
@@ -34,7 +35,7 @@ class TMainForm : public fw::TForm {
 public:
     explicit TMainForm(fw::TComponent* owner) : fw::TForm(owner) {
         SetCaption("Qorvel example");
-        SetBounds(40, 40, 970, 600);
+        SetBounds(20, 20, 970, 640);
         // The form owns its skin manager. Its skin folder is left at the default: "skins" beside
         // the program (or the XDG data folders, see the README).
         skins_ = new skin::TsSkinManager(this);
@@ -152,7 +153,7 @@ private:
         step->SetPosition(50);
         BuildToolBar();
         BuildViews();
-        BuildDateControls();
+        BuildPages();
     }
 
     void BuildToolBar() {
@@ -209,20 +210,44 @@ private:
     }
 
     // A number with arrows, a date with a drop-down calendar and a month calendar.
-    void BuildDateControls() {
-        auto* group = new skin::TsGroupBox(this);
-        Place(group, this, 746, 14, 196, 474);
-        group->SetCaption("Schedule");
+    void BuildDateControls(fw::TWinControl* page) {
         auto* interval = new skin::TsSpinEdit(this);
-        Place(interval, group, 16, 30, 164, 22);
+        Place(interval, page, 12, 14, 164, 22);
         interval->SetMinValue(1);
         interval->SetMaxValue(3600);
         interval->SetValue(60);
         auto* due = new skin::TsDateEdit(this);
-        Place(due, group, 16, 66, 164, 22);
+        Place(due, page, 12, 50, 164, 22);
         due->SetDate(fw::Date());
         auto* calendar = new skin::TsMonthCalendar(this);
-        Place(calendar, group, 9, 106, 178, 139);
+        Place(calendar, page, 6, 90, 178, 139);
+    }
+
+    // A page control of the library: three pages, the last with a close button on its tab.
+    void BuildPages() {
+        auto* pages = new skin::TsPageControl(this);
+        Place(pages, this, 746, 14, 204, 474);
+        pages->SetShowCloseBtns(true);
+        // The last caption leaves room for the close button.
+        const char* captions[] = {"Alarms", "Schedule", "Notes     "};
+        for (const char* caption : captions) {
+            auto* sheet = new skin::TsTabSheet(this);
+            sheet->SetPageControl(pages);
+            sheet->SetText(caption);
+            sheet->SetUseCloseBtn(caption == captions[2]);
+        }
+        pages->SetActivePageIndex(1);
+        BuildDateControls(pages->Pages(1));
+        auto* high = new skin::TsCheckBox(this);
+        Place(high, pages->Pages(0), 12, 16, 150, 20);
+        high->SetCaption("High level alarm");
+        high->SetChecked(true);
+        auto* low = new skin::TsCheckBox(this);
+        Place(low, pages->Pages(0), 12, 44, 150, 20);
+        low->SetCaption("Low level alarm");
+        auto* note = new skin::TsLabel(this);
+        Place(note, pages->Pages(2), 12, 16, 160, 16);
+        note->SetCaption("Close this page with X.");
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {

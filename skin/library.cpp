@@ -14,6 +14,7 @@
 #include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
 #include "skin/compound/month_calendar.h"
+#include "skin/compound/page_control.h"
 #include "skin/compound/path_dialog.h"
 #include "skin/compound/scroll_box.h"
 #include "skin/compound/shell_combo.h"
@@ -23,6 +24,7 @@
 #include "skin/compound/spin_edit.h"
 #include "skin/compound/splitter.h"
 #include "skin/compound/status_bar.h"
+#include "skin/compound/tab_control.h"
 #include "skin/compound/tool_bar.h"
 #include "skin/compound/tool_edit.h"
 #include "skin/compound/tree_view.h"
@@ -148,6 +150,8 @@ void SkinLibraryStartup() {
     RegisterSpinEdits();
     RegisterMonthCalendar();
     RegisterDateEdits();
+    RegisterPageControl();
+    RegisterTabControl();
     ShellCtrlsStartup();
     // The shell views for form descriptions.
     fw::RegisterClasses<TsShellComboBox, TsShellTreeView, TsShellListView, TsDlgShellListView>();

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         for (const char* tool : {"Xvfb", "xwd", "xdotool"})
             if (!ProgramExists(tool)) GTEST_SKIP() << tool << " is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
+        ASSERT_TRUE(xvfb_.Start(1024, 700)) << "Xvfb did not start";
         other_ = std::make_unique<OtherClient>();
         ASSERT_NE(other_->dpy(), nullptr);
         ::unsetenv("QORVEL_HEADLESS");

@@ -17,6 +17,7 @@
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/bar_wnd.h"
+#include "skin/windows/spin_wnd.h"
 #include "skin/windows/tab_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 using namespace skin;
 
-constexpr int kCheckBox = 21, kPageControl = 40, kTabTop = 45;
+constexpr int kCheckBox = 21, kUpDown = 26, kPageControl = 40, kTabTop = 45, kTabLeft = 47;
 
 class TabHandlerTest : public WindowSkinTest {
 protected:
@@ -228,6 +229,97 @@ TEST_F(TabHandlerTest, AdapterAttachesTabAndPageControlHandlers) {
     }
     EXPECT_EQ(win::GetProp(pc->Pages(1)->Handle(), kHandlerProp), nullptr);
     delete provider;
+}
+
+// Tabs that overflow their row get scroll arrows: the handler skins them through a spin handler, the
+// arrows scroll the tabs, and when the tabs fit again the arrows' handler is freed. Removing the skin
+// lets the arrows go as well.
+TEST_F(TabHandlerTest, ScrollArrowsAreSkinnedWhileThereAreAny) {
+    for (const char* name : {"Fourth page", "Fifth page", "Sixth page", "Seventh page", "Eighth page"}) {
+        auto* sheet = new fw::TTabSheet(form.get());
+        sheet->SetPageControl(pc);
+        sheet->SetText(name);
+    }
+    Pump();
+    Attach();
+    const win::HWND arrows = win::FindWindowEx(pc->Handle(), nullptr, win::UPDOWN_CLASS, nullptr);
+    ASSERT_NE(arrows, nullptr);
+    ASSERT_NE(handler->ArrowsHandler, nullptr);
+    EXPECT_EQ(handler->ArrowsHandler->WndHandle, arrows);
+    win::RedrawWindow(arrows, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(At(arrows, 2, 0).section, kUpDown);
+    const int firstLeft = Item(0).left;
+    win::RECT ar{};
+    win::GetClientRect(arrows, &ar);
+    const win::POINT next = ClientPoint(arrows, ar.right - 4, ar.bottom / 2);
+    MoveMouse(next);
+    Click(next);
+    Redraw();
+    EXPECT_EQ(Item(1).left, firstLeft);
+    EXPECT_EQ(TabPixel(1).section, kTabTop);
+    // Fewer pages: everything fits.
+    while (pc->PageCount() > 3) delete pc->Pages(pc->PageCount() - 1);
+    Redraw();
+    EXPECT_EQ(win::FindWindowEx(pc->Handle(), nullptr, win::UPDOWN_CLASS, nullptr), nullptr);
+    EXPECT_EQ(handler->ArrowsHandler, nullptr);
+    // Back to many pages, then the skin goes.
+    for (const char* name : {"Fourth page", "Fifth page", "Sixth page", "Seventh page", "Eighth page"}) {
+        auto* sheet = new fw::TTabSheet(form.get());
+        sheet->SetPageControl(pc);
+        sheet->SetText(name);
+    }
+    Redraw();
+    ASSERT_NE(handler->ArrowsHandler, nullptr);
+    fw::TMessage remove{SM_MORVANTCMD, static_cast<win::WPARAM>(SKC_REMOVESKIN) << 16,
+                        reinterpret_cast<win::LPARAM>(manager.get()), 0};
+    win::SendMessage(pc->Handle(), remove.Msg, remove.WParam, remove.LParam);
+    EXPECT_EQ(handler->ArrowsHandler, nullptr);
+}
+
+// Tabs at the left show their text upright in the tab section's font colours (the selected one in
+// the hot colour); the tab control answers the page enumeration's question for its manager.
+TEST_F(TabHandlerTest, SideTabsAndSkinCommands) {
+    pc->Font()->SetSize(24);
+    for (int i = 0; i < pc->PageCount(); ++i) pc->Pages(i)->SetText("H");
+    pc->SetTabPosition(fw::tpLeft);
+    Pump();
+    Attach();
+    auto count = [&](int tab, const DiagPixel& want) {
+        win::RECT r = Item(tab);
+        win::InflateRect(&r, 0, -3);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (At(pc->Handle(), x, y) == want) ++n;
+        return n;
+    };
+    EXPECT_EQ(TabPixel(1).section, kTabLeft);
+    EXPECT_GT(count(1, Diag(kTabLeft, 0, diag::Font, 0)), 10);
+    EXPECT_EQ(count(1, Diag(kTabLeft, 1, diag::Font, 0)), 0);
+    EXPECT_GT(count(0, Diag(kTabLeft, 1, diag::Font, 0)), 10);
+    EXPECT_EQ(win::SendMessage(pc->Handle(), SM_MORVANTCMD,
+                               static_cast<win::WPARAM>(SKC_GETCAPTIONHEIGHT) << 16, 0),
+              reinterpret_cast<win::LRESULT>(manager.get()));
+    EXPECT_EQ(handler->TabRow(2), 1);
+}
+
+// A page answers the skin commands for itself: skinned, not updating, and its children's background
+// is the page control's.
+TEST_F(TabHandlerTest, PagesAnswerSkinCommands) {
+    Attach();
+    const win::HWND page = pc->Pages(0)->Handle();
+    auto command = [&](int cmd, win::LPARAM lp) {
+        return win::SendMessage(page, SM_MORVANTCMD, static_cast<win::WPARAM>(cmd) << 16, lp);
+    };
+    EXPECT_EQ(command(SKC_ISSKINNED, 0), 1);
+    EXPECT_EQ(command(SKC_GETUPDATING, 0), 0);
+    // The diagnostic page section is a plain colour: the page hands it on.
+    TmvBGInfo info;
+    command(SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info));
+    ASSERT_EQ(info.AnswerKind, btFill);
+    EXPECT_EQ(Decode(static_cast<win::COLORREF>(info.Color)),
+              Diag(kPageControl, 0, diag::Back, diag::Colours));
 }
 
 }  // namespace

@@ -1,0 +1,396 @@
+#include "skin/compound/tab_control.h"
+
+#include <algorithm>
+
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/forms.h"
+#include "platform/gdi/gdi.h"
+#include "skin/controls/skinned_control.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/cache_paint.h"
+#include "skin/graphics/item_paint.h"
+#include "skin/windows/spin_wnd.h"
+
+namespace skin {
+
+namespace {
+
+win::POINT SignedPoint(win::LPARAM LParam) {
+    return win::POINT{static_cast<short>(LParam & 0xFFFF), static_cast<short>((LParam >> 16) & 0xFFFF)};
+}
+
+}  // namespace
+
+void RegisterTabControl() {
+    fw::RegisterClasses<TsTabControl>();
+}
+
+TsTabControl::TsTabControl(fw::TComponent* AOwner)
+    : fw::TTabControl(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
+    skinData_->CtrlCode = 143;
+    AfterConstruction();
+}
+
+TsTabControl::~TsTabControl() {
+    FreeTabArrows(spinHandler_);
+    Destroying();
+}
+
+void TsTabControl::AfterConstruction() {
+    skinData_->Loaded();
+    CheckUpDown();
+}
+
+void TsTabControl::Loaded() {
+    fw::TTabControl::Loaded();
+    skinData_->Loaded();
+    CheckUpDown();
+}
+
+win::RECT TsTabControl::GetClRect() {
+    win::RECT r{0, 0, Width(), Height()};
+    if (HandleAllocated())
+        win::SendMessage(Handle(), win::TCM_ADJUSTRECT, 0, reinterpret_cast<win::LPARAM>(&r));
+    r.top += 2;
+    return r;
+}
+
+TsTabStrip TsTabControl::Strip() {
+    return ReadTabStrip(HandleAllocated() ? Handle() : nullptr, Width(), Height(), 2);
+}
+
+win::RECT TsTabControl::SkinTabRect(int TabIndex, bool Active) {
+    if (!HandleAllocated() || TabIndex < 0 || TabIndex >= Tabs()->Count()) return win::RECT{0, 0, 0, 0};
+    return Strip().SkinTabRect(TabRect(TabIndex), Active);
+}
+
+win::RECT TsTabControl::TabsRect() {
+    return Strip().TabsRect();
+}
+
+win::RECT TsTabControl::PageRect() {
+    return Strip().PageRect();
+}
+
+int TsTabControl::TabRow(int TabIndex) {
+    return Strip().TabRow(TabRect(TabIndex));
+}
+
+int TsTabControl::GetTabUnderMouse(win::POINT P) {
+    for (int i = 0; i < Tabs()->Count(); ++i) {
+        const win::RECT r = SkinTabRect(i, false);
+        if (win::PtInRect(&r, P)) return i;
+    }
+    return -1;
+}
+
+void TsTabControl::DrawSkinTab(int Index, int State, fw::TBitmap* Bmp, win::POINT Offset) {
+    TsSkinManager* m = skinData_->GetSkinManager();
+    if (Index < 0 || m == nullptr || Bmp == nullptr || !HandleAllocated()) return;
+    const bool selected = Index == TabIndex();
+    TsTabPaint p;
+    p.Painter = tbpTabControl;
+    p.Manager = m;
+    p.Cache = skinData_->CacheBitmap;
+    p.Target = Bmp;
+    p.Offset = Offset;
+    p.Strip = Strip();
+    if (State == kTabHot && SkinTabRect(Index, selected).left < 0) return;
+    p.TabRect = SkinTabRect(Index, State == kTabSelected && selected);
+    p.State = State;
+    p.Selected = State == kTabSelected && selected;
+    char text[4096] = {};
+    win::TCITEM item{};
+    item.mask = win::TCIF_TEXT | win::TCIF_IMAGE | win::TCIF_STATE;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(sizeof(text));
+    win::SendMessage(Handle(), win::TCM_GETITEM, static_cast<win::WPARAM>(Index),
+                     reinterpret_cast<win::LPARAM>(&item));
+    p.Caption = text;
+    p.ImageIndex = item.iImage;
+    p.Images = reinterpret_cast<win::HIMAGELIST>(win::SendMessage(Handle(), win::TCM_GETIMAGELIST, 0, 0));
+    p.Font = Font();
+    p.Enabled = Enabled();
+    p.RightToLeft = UseRightToLeftReading();
+    p.FallbackSection = skinData_->SectionIndex;
+    PaintSkinTab(p);
+}
+
+void TsTabControl::DrawSkinTab(int Index, int State, win::HDC DC) {
+    if (Index < 0 || DC == nullptr) return;
+    const win::RECT R = SkinTabRect(Index, State == kTabSelected);
+    const int w = R.right - R.left, h = R.bottom - R.top;
+    if (w <= 0 || h <= 0) return;
+    std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
+    DrawSkinTab(Index, State, bmp.get(), win::POINT{-R.left, -R.top});
+    win::BitBlt(DC, R.left, R.top, w, h, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+}
+
+void TsTabControl::DrawSkinTabs(const TCacheInfo& CI) {
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (cache == nullptr) return;
+    const win::RECT R = TabsRect();
+    if (CI.Ready && CI.Bmp != nullptr) {
+        const int sx = CI.X + Left() + R.left, sy = CI.Y + Top() + R.top;
+        const int w = std::min(R.right - R.left, CI.Bmp->Width() - sx);
+        const int h = std::min(R.bottom - R.top, CI.Bmp->Height() - sy);
+        if (w > 0 && h > 0)
+            win::BitBlt(cache->Canvas()->Handle(), R.left, R.top, w, h, CI.Bmp->Canvas()->Handle(), sx, sy,
+                        win::SRCCOPY);
+    } else {
+        FillRect32(cache, R, static_cast<fw::TColor>(CI.FallbackColor));
+    }
+    const TsTabStrip strip = Strip();
+    const int selected = TabIndex();
+    for (int row = 1; row <= strip.RowCount; ++row)
+        for (int i = 0; i < strip.TabCount; ++i)
+            if (i != selected && strip.TabRow(TabRect(i)) == row)
+                DrawSkinTab(i, i == HotTab && HotTrack() ? kTabHot : kTabNormal, cache, win::POINT{0, 0});
+}
+
+void TsTabControl::MV_WMPaint(win::HDC DC) {
+    TsCommonData* data = skinData_.get();
+    TsSkinManager* m = data->GetSkinManager();
+    if (m == nullptr || !HandleAllocated()) return;
+    data->UpdatingFlag = data->GetUpdating();
+    if (data->UpdatingFlag) return;
+    const bool own = DC == nullptr;
+    win::HDC dc = own ? win::GetDC(Handle()) : DC;
+    if (dc == nullptr) return;
+    const int saved = win::SaveDC(dc);
+    const auto release = fw::OnScopeExit([&] {
+        win::RestoreDC(dc, saved);
+        if (own) win::ReleaseDC(Handle(), dc);
+    });
+    data->BackgroundStale = true;
+    const TsTabStrip strip = Strip();
+    static constexpr const char* kBySide[] = {"PAGECONTROL", "PAGECONTROLBOTTOM", "PAGECONTROLLEFT",
+                                              "PAGECONTROLRIGHT"};
+    const std::string section =
+        data->SkinSection() != "PAGECONTROL" ? data->SkinSection() : kBySide[strip.Side];
+    data->SectionIndex = m->GetSkinIndex(section);
+    if (!m->IsValidSkinIndex(data->SectionIndex)) data->SectionIndex = -1;
+    const TCacheInfo ci = GetParentCache(data);
+    InitCacheBmp(data);
+    data->CacheBitmap->SetSize(Width(), Height());
+    if (strip.TabCount > 0) DrawSkinTabs(ci);
+    const win::RECT page = strip.PageRect();
+    if (data->SectionIndex >= 0)
+        PaintItem(data->SectionIndex, section, ci, true, 0, page,
+                  win::POINT{Left() + page.left, Top() + page.top}, data->CacheBitmap, m);
+    else
+        FillRect32(data->CacheBitmap, page, static_cast<fw::TColor>(ci.FallbackColor));
+    data->BackgroundStale = false;
+    const int selected = TabIndex();
+    const int clipSaved = win::SaveDC(dc);
+    if (strip.TabCount > 0 && selected >= 0) {
+        const win::RECT r = SkinTabRect(selected, true);
+        win::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    }
+    CopyWinControlCache(this, data, win::RECT{0, 0, Width(), Height()}, win::RECT{0, 0, Width(), Height()},
+                        dc, false, 0, 0);
+    win::RestoreDC(dc, clipSaved);
+    if (strip.TabCount > 0 && selected >= 0) DrawSkinTab(selected, kTabSelected, dc);
+    SetParentUpdated(this);
+    skin::PaintControls(dc, this, true, win::POINT{0, 0}, nullptr, true);
+}
+
+void TsTabControl::RepaintTab(int Index, int State, win::HDC DC) {
+    if (!HandleAllocated() || Index < 0 || Index >= Tabs()->Count()) return;
+    const bool own = DC == nullptr;
+    win::HDC dc = own ? win::GetDC(Handle()) : DC;
+    if (dc == nullptr) return;
+    const int saved = win::SaveDC(dc);
+    if (own) {
+        const win::RECT native = TabRect(Index);
+        win::IntersectClipRect(dc, native.left, native.top, native.right, native.bottom);
+        const int selected = TabIndex();
+        if (selected >= 0 && selected != Index) {
+            const win::RECT sel = SkinTabRect(selected, true);
+            win::ExcludeClipRect(dc, sel.left, sel.top, sel.right, sel.bottom);
+        }
+    }
+    DrawSkinTab(Index, State, dc);
+    win::RestoreDC(dc, saved);
+    if (own) win::ReleaseDC(Handle(), dc);
+}
+
+void TsTabControl::CheckUpDown() {
+    if (HasState(fw::csLoading) || !skinData_->Skinned() || !HandleAllocated()) return;
+    SyncTabArrows(Handle(), spinHandler_, skinData_->GetSkinManager(), "UPDOWNBTN", true);
+}
+
+bool TsTabControl::SkinCommand(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    const bool own = IsOwnSkinChange(Message, data);
+    switch (SkinCommandOfMessage(Message)) {
+        case SKC_NEWSKIN:
+            if (!own) return false;
+            MorvantBroadCast(this, Message);
+            CommonWndProc(Message, data);
+            CheckUpDown();
+            if (HandleAllocated()) win::RedrawWindow(Handle(), nullptr, nullptr, 0x585);
+            return true;
+        case SKC_REMOVESKIN:
+            if (own) {
+                CommonWndProc(Message, data);
+                FreeTabArrows(spinHandler_);
+                if (HandleAllocated()) win::RedrawWindow(Handle(), nullptr, nullptr, 0x585);
+            }
+            MorvantBroadCast(this, Message);
+            return false;
+        case SKC_REFRESH:
+            if (!own) return false;
+            CommonWndProc(Message, data);
+            if (HandleAllocated()) {
+                Repaint();
+                win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
+            }
+            CheckUpDown();
+            MorvantBroadCast(this, Message);
+            return true;
+        case SKC_PARENTUPDATED:
+            if (!data->Skinned() || !data->GetUpdating()) return false;
+            data->UpdatingFlag = false;
+            if (HandleAllocated()) win::InvalidateRect(Handle(), nullptr, win::TRUE);
+            return true;
+        case SKC_ISSKINNED:
+            Message.Result = 1;
+            return true;
+        case SKC_GETUPDATING:
+            Message.Result = data->UpdatingFlag ? 1 : 0;
+            return true;
+        case SKC_GETBGINFO:
+            if (!data->Skinned()) return false;
+            CommonWndProc(Message, data);
+            return true;
+        case SKC_GETAPPLICATION:
+            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TsTabControl::MouseMove(fw::TMessage& Message) {
+    if (DefaultManager != nullptr && !HasState(fw::csDesigning)) DefaultManager->SetActiveControl(nullptr);
+    const bool tracking = HotTrack() || Style() != fw::tsTabs;
+    if (!tracking) return false;
+    const win::POINT P = SignedPoint(Message.LParam);
+    const win::RECT tabs = TabsRect();
+    if (win::PtInRect(&tabs, P)) {
+        const int T = GetTabUnderMouse(P);
+        if (T == HotTab) return false;
+        if (HotTrack() && HotTab >= 0) RepaintTab(HotTab, kTabNormal);
+        Inherited(Message);
+        HotTab = T;
+        if (T >= 0 && HotTrack()) {
+            if (T == TabIndex())
+                HotTab = -1;
+            else
+                RepaintTab(T, kTabHot);
+        }
+        return true;
+    }
+    if (HotTab >= 0) {
+        RepaintTab(HotTab, kTabNormal);
+        HotTab = -1;
+    }
+    return false;
+}
+
+void TsTabControl::WndProc(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    if (Message.Msg == SM_MORVANTCMD && SkinCommand(Message)) return;
+    if (CommonWndProc(Message, data)) return;
+    const bool designing = HasState(fw::csDesigning);
+    if (data->Skinned()) {
+        switch (Message.Msg) {
+            case win::WM_SETFOCUS:
+            case win::WM_KILLFOCUS:
+            case fw::CM_ENTER:
+            case fw::CM_EXIT:
+                if (!TabStop()) break;
+                data->HasFocus = Message.Msg == win::WM_SETFOCUS || Message.Msg == fw::CM_ENTER;
+                data->Hovered = false;
+                data->BackgroundStale = true;
+                if (!HasState(fw::csLoading) && HandleAllocated()) Repaint();
+                break;
+            case win::WM_PAINT: {
+                if (HasState(fw::csDestroying)) break;
+                if (Parent() != nullptr) win::InvalidateRect(Handle(), nullptr, win::TRUE);
+                win::PAINTSTRUCT ps{};
+                // The painting happens at the erase that BeginPaint asks for.
+                win::BeginPaint(Handle(), &ps);
+                win::EndPaint(Handle(), &ps);
+                Message.Result = 0;
+                return;
+            }
+            case win::WM_ERASEBKGND:
+                if (!Visible()) break;
+                if (!InAnimationProcess) MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
+                Message.Result = 0;
+                return;
+            case win::WM_WINDOWPOSCHANGING:
+                data->BackgroundStale = true;
+                break;
+            case win::WM_NCPAINT:
+                return;
+            case win::WM_MOUSEMOVE:
+                if (!designing && MouseMove(Message)) return;
+                break;
+            case win::WM_MOUSELEAVE:
+            case fw::CM_MOUSELEAVE:
+                if (designing || !HotTrack()) break;
+                Inherited(Message);
+                if (HotTab >= 0 && HotTab != TabIndex()) RepaintTab(HotTab, kTabNormal);
+                HotTab = -1;
+                return;
+            case win::WM_PRINT:
+                MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
+                return;
+            case fw::CM_MOUSEENTER:
+                if (!Focused() && !designing) data->Hovered = true;
+                break;
+            default:
+                break;
+        }
+    }
+    Inherited(Message);
+    if (!skinData_ || !data->Skinned()) return;
+    switch (Message.Msg) {
+        case win::WM_SIZE:
+            CheckUpDown();
+            break;
+        case win::TCM_SETCURSEL:
+            HotTab = -1;
+            if (HandleAllocated())
+                win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE);
+            break;
+        case win::WM_HSCROLL:
+            if (HandleAllocated())
+                win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE);
+            break;
+        case fw::CN_NOTIFY:
+            if (Message.LParam != 0 &&
+                reinterpret_cast<win::NMHDR*>(Message.LParam)->code == win::TCN_SELCHANGE) {
+                HotTab = -1;
+                data->BackgroundStale = true;
+                if (HandleAllocated())
+                    win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TsTabControl::Publish(fw::TPublisher<TsTabControl>& p) {
+    p.Object<TsCommonData>("SkinData", &TsTabControl::SkinData);
+}
+
+}  // namespace skin
