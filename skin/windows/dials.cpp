@@ -109,9 +109,13 @@ bool TmvProvider::InitSkin(win::HWND Wnd) {
     InitDialog(Wnd, DlgWnd);
     if (DlgWnd == nullptr) return true;
     DlgWnd->Provider = this;
-    if (DlgLeft != -1 || DlgTop != -1)
-        win::SetWindowPos(Wnd, nullptr, DlgLeft, DlgTop, 0, 0,
+    if (DlgLeft != -1 || DlgTop != -1) {
+        // A coordinate left at -1 stays where the system put it.
+        win::RECT r{};
+        win::GetWindowRect(Wnd, &r);
+        win::SetWindowPos(Wnd, nullptr, DlgLeft != -1 ? DlgLeft : r.left, DlgTop != -1 ? DlgTop : r.top, 0, 0,
                           win::SWP_NOSIZE | win::SWP_NOREDRAW | win::SWP_NOOWNERZORDER);
+    }
     if (InitHwndControls(Wnd)) {
         DlgWnd->InitParams();
         SendAMessage(Wnd, SKC_NEWSKIN, reinterpret_cast<win::LPARAM>(DefaultManager));
@@ -217,7 +221,7 @@ bool TmvProvider::AddControl(win::HWND Wnd) {
     } else if (name == "button") {
         if ((style & 7) == 7)
             h = make.operator()<TmvGroupBoxWnd>("GROUPBOX");
-        else if ((style & 4) != 0 || (style & 0x10) != 0 || (style & 9) == 9)
+        else if ((style & 2) != 0 || (style & 4) != 0 || (style & 9) == 9)
             h = make.operator()<TmvCheckBoxWnd>("CHECKBOX");
         else
             h = make.operator()<TmvBtnWnd>("BUTTON");

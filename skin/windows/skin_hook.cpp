@@ -67,6 +67,13 @@ win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
                         TmvMainWnd::Create<TmvMnuWnd>(wnd, nullptr, DefaultManager, "MAINMENU", false));
             } else if (cls == kDialogAtom) {
                 AddSupportedForm(wnd, nullptr);
+                // The window is made from its creation record: a place asked for the next skinned
+                // dialog goes there too.
+                if (cs != nullptr && FindFormInList(wnd) != nullptr) {
+                    auto* record = const_cast<win::CREATESTRUCT*>(cs);
+                    if (DlgLeft != -1) record->x = DlgLeft;
+                    if (DlgTop != -1) record->y = DlgTop;
+                }
             } else if (cls >= 0x10000) {
                 if (GetWndClassName(wnd) == "TPUtilWindow" || cs->dwExStyle == 0 || cs->style == 0 ||
                     win::GetParent(wnd) != nullptr)

@@ -13,9 +13,11 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/btn_wnd.h"
+#include "skin/windows/check_wnd.h"
 #include "skin/windows/dialog_wnd.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/dlg_system_menu.h"
+#include "skin/windows/edit_wnd.h"
 #include "skin/windows/panel_wnd.h"
 #include "skin/windows/skin_hook.h"
 #include "skin/windows/static_wnd.h"
@@ -312,6 +314,204 @@ TEST_F(DialogSkinTest, ChildDialogIsAPanelOfItsDialog) {
     EXPECT_FALSE(p->AddControl(nullptr));
     EXPECT_TRUE(p->AddControl(page));  // skinned already: skipped
     EXPECT_EQ(p->SkinnedCtrls->Count(), 1);
+}
+
+// Each child of a skinned dialog gets the handler its class and style call for.
+TEST_F(DialogSkinTest, ChildHandlersFollowClassAndStyle) {
+    win::HWND d = HandMadeDialog(20, false);
+    TmvProvider* p = FindFormInList(d);
+    ASSERT_NE(p, nullptr);
+    enum Kind { None, Icon, Edge, Static, Check, Group, Button, Edit };
+    struct Case {
+        const char* cls;
+        win::DWORD style;
+        win::DWORD exStyle;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"Static", 0x0B, 0, Icon},                      // SS_SIMPLE: the bit test takes it for an icon
+        {"Static", 0x07, 0, Icon},                      // SS_BLACKFRAME
+        {"Static", 0x03, 0, Icon},                      // SS_ICON
+        {"Static", 0x0E, win::WS_EX_STATICEDGE, Edge},  // SS_BITMAP with a static edge
+        {"Static", 0x0D, 0, None},                      // SS_OWNERDRAW
+        {"Static", 0x05, 0, None},                      // SS_GRAYRECT
+        {"Static", 0x06, 0, None},                      // SS_WHITERECT
+        {"Static", 0x00, 0, Static},                    // SS_LEFT
+        {"Button", 0x0B, 0, Check},                     // BS_OWNERDRAW
+        {"Button", 0x0A, 0, Check},                     // BS_PUSHBOX
+        {"Button", 0x03, 0, Check},                     // BS_AUTOCHECKBOX
+        {"Button", 0x00, 0, Button},                    // BS_PUSHBUTTON
+        {"Button", 0x01, 0, Button},                    // BS_DEFPUSHBUTTON
+        {"Button", 0x08, 0, Button},                    // BS_USERBUTTON
+        {"Button", 0x07, 0, Group},                     // BS_GROUPBOX
+        {"Edit", 0, 0, Edit},
+        {"ScrollBar", 0x00, 0, None},  // a plain scroll bar
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " style " + std::to_string(c.style));
+        win::HWND child =
+            win::CreateWindowEx(c.exStyle, c.cls, "x", win::WS_CHILD | win::WS_VISIBLE | c.style, 4, 4, 60,
+                                20, d, nullptr, nullptr, nullptr);
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(p->AddControl(child));
+        TmvMainWnd* h = p->FindCtrlInList(child);
+        switch (c.kind) {
+            case None:
+                EXPECT_EQ(h, nullptr);
+                break;
+            case Icon:
+                ASSERT_NE(h, nullptr);
+                EXPECT_TRUE(h->Is<TmvIconWnd>());
+                break;
+            case Edge:
+                ASSERT_NE(h, nullptr);
+                EXPECT_TRUE(h->Is<TmvEdgeWnd>());
+                break;
+            case Static:
+                ASSERT_NE(h, nullptr);
+                EXPECT_TRUE(h->ClassName() == "TmvStaticWnd");
+                break;
+            case Check:
+                ASSERT_NE(h, nullptr);
+                EXPECT_TRUE(h->Is<TmvCheckBoxWnd>());
+                break;
+            case Group:
+                ASSERT_NE(h, nullptr);
+                EXPECT_TRUE(h->Is<TmvGroupBoxWnd>());
+                break;
+            case Button:
+                ASSERT_NE(h, nullptr);
+                EXPECT_TRUE(h->Is<TmvBtnWnd>());
+                break;
+            case Edit:
+                ASSERT_NE(h, nullptr);
+                EXPECT_TRUE(h->Is<TmvEditWnd>());
+                EXPECT_TRUE(h->InDialog);
+                EXPECT_FALSE(p->DlgWnd->ClientPaintOff);  // a dialog with an edit paints its client
+                break;
+        }
+        EXPECT_FALSE(mvDlgMode);
+        win::DestroyWindow(child);
+    }
+    // A hidden edit is left until it shows.
+    win::HWND hidden =
+        win::CreateWindowEx(0, "Edit", "", win::WS_CHILD, 4, 4, 60, 20, d, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(p->InitHwndControls(d));
+    EXPECT_EQ(p->FindCtrlInList(hidden), nullptr);
+    win::ShowWindow(hidden, win::SW_SHOW);
+    EXPECT_TRUE(p->InitHwndControls(d));
+    EXPECT_NE(p->FindCtrlInList(hidden), nullptr);
+}
+
+// The positioning globals place the next skinned dialog; -1 leaves a coordinate where the system put
+// it (never at -1).
+TEST_F(DialogSkinTest, NextDialogIsPlacedByDlgLeftAndDlgTop) {
+    struct Case {
+        int left, top;
+        int wantX, wantY;
+    };
+    for (const Case& c : {Case{100, -1, 100, 40}, Case{-1, -1, 30, 40}, Case{150, 120, 150, 120}}) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+        DlgLeft = c.left;
+        DlgTop = c.top;
+        win::HWND d = win::CreateWindowEx(0, win::kDialogClass, "Placed", win::WS_POPUP | win::WS_CAPTION, 30,
+                                          40, 200, 100, nullptr, nullptr, nullptr, nullptr);
+        DlgLeft = DlgTop = -1;
+        ASSERT_NE(FindFormInList(d), nullptr);
+        win::RECT r{};
+        win::GetWindowRect(d, &r);
+        EXPECT_EQ(r.left, c.wantX);
+        EXPECT_EQ(r.top, c.wantY);
+        win::DestroyWindow(d);
+    }
+}
+
+// A sizeable dialog with both boxes: close, maximize and minimize from right to left, a caption
+// double-click maximizes and restores, and the menu follows.
+TEST_F(DialogSkinTest, SizeableDialogMaximizesFromItsCaption) {
+    win::HWND d = win::CreateWindowEx(0, win::kDialogClass, "Sizeable",
+                                      win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::WS_THICKFRAME |
+                                          win::WS_MAXIMIZEBOX | win::WS_MINIMIZEBOX,
+                                      60, 60, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    dialogs.push_back(d);
+    win::ShowWindow(d, win::SW_SHOW);
+    win::SetActiveWindow(d);
+    Pump();
+    TmvDialogWnd* h = FindFormInList(d)->DlgWnd;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->BorderStyle, mvbsSizeable);
+    win::RedrawWindow(d, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_UPDATENOW);
+    Pump();
+    EXPECT_LT(h->MaxButton.BtnRect.right, h->CloseButton.BtnRect.left + 1);
+    EXPECT_LT(h->MinButton.BtnRect.right, h->MaxButton.BtnRect.left + 1);
+    EXPECT_GT(h->MinButton.BtnRect.left, 0);
+    h->SystemMenu->UpdateItems();
+    for (fw::TMenuItem* item :
+         {h->SystemMenu->ItemRestore, h->SystemMenu->ItemMove, h->SystemMenu->ItemSize,
+          h->SystemMenu->ItemMinimize, h->SystemMenu->ItemMaximize, h->SystemMenu->ItemClose})
+        EXPECT_TRUE(item->Visible()) << item->Name();
+    EXPECT_FALSE(h->SystemMenu->ItemRestore->Enabled());
+
+    const win::POINT caption = Screen(d, {80, win::GetSystemMetrics(win::SM_CYCAPTION) / 2 + 4});
+    win::SendMessage(d, win::WM_NCLBUTTONDBLCLK, win::HTCAPTION,
+                     win::MAKELPARAM(static_cast<win::WORD>(caption.x), static_cast<win::WORD>(caption.y)));
+    Pump();
+    EXPECT_TRUE(win::IsZoomed(d));
+    EXPECT_TRUE(h->SystemMenu->ItemRestore->Enabled());
+    EXPECT_FALSE(h->SystemMenu->ItemMove->Enabled());
+    EXPECT_FALSE(h->SystemMenu->ItemMaximize->Enabled());
+    const win::POINT again = Screen(d, {80, win::GetSystemMetrics(win::SM_CYCAPTION) / 2 + 4});
+    win::SendMessage(d, win::WM_NCLBUTTONDBLCLK, win::HTCAPTION,
+                     win::MAKELPARAM(static_cast<win::WORD>(again.x), static_cast<win::WORD>(again.y)));
+    Pump();
+    EXPECT_FALSE(win::IsZoomed(d));
+}
+
+// The dialog's children are printed into a device context at their places (the dialog animations
+// build their image that way); hidden windows are walked but not printed.
+TEST_F(DialogSkinTest, PrintHwndControlsPrintsVisibleChildrenAtTheirPlaces) {
+    win::HWND d = HandMadeDialog(20, false);
+    win::HWND shown = win::CreateWindowEx(0, "Button", "OK", win::WS_CHILD | win::WS_VISIBLE, 40, 30, 60, 24,
+                                          d, nullptr, nullptr, nullptr);
+    win::HWND hidden =
+        win::CreateWindowEx(0, "Button", "No", win::WS_CHILD, 120, 30, 60, 24, d, nullptr, nullptr, nullptr);
+    TmvProvider* p = FindFormInList(d);
+    ASSERT_TRUE(p->InitHwndControls(d));
+    auto bmp = std::make_unique<fw::TBitmap>();
+    bmp->SetPixelFormat(fw::pf32bit);
+    bmp->SetSize(220, 120);
+    const win::HDC dc = bmp->Canvas()->Handle();
+    win::RECT all{0, 0, 220, 120};
+    win::HBRUSH black = win::CreateSolidBrush(0);
+    win::FillRect(dc, &all, black);
+    win::DeleteObject(black);
+    spy->Watch(shown);
+    spy->Watch(hidden);
+    EXPECT_FALSE(TmvProvider::PrintHwndControls(d, dc));
+    int printedShown = 0, printedHidden = 0;
+    for (const auto& m : spy->Log()) {
+        if (m.message != win::WM_PRINT) continue;
+        printedShown += m.hwnd == shown;
+        printedHidden += m.hwnd == hidden;
+    }
+    EXPECT_EQ(printedShown, 1);
+    EXPECT_EQ(printedHidden, 0);
+    // The button's skinned face stands at its place, the rest of the bitmap is untouched.
+    EXPECT_EQ(Decode(bmp->Canvas()->Pixel(40 + 30, 30 + 12)).section, 16);
+    EXPECT_EQ(bmp->Canvas()->Pixel(10, 10), 0u);
+    EXPECT_EQ(bmp->Canvas()->Pixel(150, 40), 0u);
+}
+
+// Without an active skin a dialog keeps the system's look.
+TEST_F(DialogSkinTest, NoActiveSkinLeavesTheDialogAlone) {
+    TmvProvider provider(nullptr);
+    win::HWND d = win::CreateWindowEx(0, kClass, "plain", win::WS_POPUP | win::WS_CAPTION, 0, 0, 100, 80,
+                                      nullptr, nullptr, nullptr, nullptr);
+    windows.push_back(d);
+    manager->SetActive(false);
+    EXPECT_TRUE(provider.InitSkin(d));
+    EXPECT_EQ(provider.DlgWnd, nullptr);
+    EXPECT_FALSE(GetBoolMsg(d, SKC_ISSKINNED));
 }
 
 }  // namespace
