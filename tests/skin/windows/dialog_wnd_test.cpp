@@ -10,6 +10,8 @@
 #include "platform/controls/dialog.h"
 #include "platform/controls/toolbar.h"
 #include "platform/win/presenter.h"
+#include "skin/core/animations.h"
+#include "skin/core/effects.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/btn_wnd.h"
@@ -22,6 +24,7 @@
 #include "skin/windows/skin_hook.h"
 #include "skin/windows/static_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
+#include "tests/support/pump.h"
 
 namespace qorvel::test {
 namespace {
@@ -512,6 +515,38 @@ TEST_F(DialogSkinTest, NoActiveSkinLeavesTheDialogAlone) {
     EXPECT_TRUE(provider.InitSkin(d));
     EXPECT_EQ(provider.DlgWnd, nullptr);
     EXPECT_FALSE(GetBoolMsg(d, SKC_ISSKINNED));
+}
+
+// With the skin's dialog animations on, a box fades in from its skinned image (the children
+// printed in) and fades out from it; the animation windows go when the animations end.
+TEST_F(DialogSkinTest, ShowAndHideAnimationsLeaveNoWindowBehind) {
+    manager->AnimEffects()->DialogShow->Active = true;
+    manager->AnimEffects()->DialogShow->Time = 120;
+    manager->AnimEffects()->DialogHide->Active = true;
+    manager->AnimEffects()->DialogHide->Time = 120;
+    auto visibleTopLevels = [] {
+        int n = 0;
+        for (const auto& v : win::presenter::VisibleTopLevels()) n += v.hwnd != nullptr;
+        return n;
+    };
+    const int before = visibleTopLevels();
+    bool seen = false;
+    onBox = [&](win::HWND box) {
+        seen = true;
+        EXPECT_FALSE(InAnimationProcess);
+        EXPECT_EQ(visibleTopLevels(), before + 1) << "the show animation left its window";
+        // The box itself shows its skinned client once the animation is over.
+        const win::POINT c = ClientPoint(box, 2, 2);
+        EXPECT_EQ(Decode(ScreenPixel(c.x, c.y)).section, kDialog);
+        win::EndDialog(box, win::IDOK);
+    };
+    EXPECT_EQ(fw::MessageDlg("Animated", fw::mtInformation, fw::MsgDlgButton(fw::mbOK)), fw::mrOk);
+    EXPECT_TRUE(seen);
+    ASSERT_NE(mvHideTimer, nullptr) << "no hide animation ran";
+    EXPECT_NE(mvHideTimer->HideWindow, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return mvHideTimer->HideWindow == nullptr; }, [&] { clock.Advance(12); }));
+    EXPECT_EQ(visibleTopLevels(), before) << "the hide animation left its window";
+    DoneHideAnimations();
 }
 
 }  // namespace
