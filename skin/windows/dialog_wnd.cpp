@@ -114,6 +114,7 @@ TmvDialogWnd::~TmvDialogWnd() {
     ClearGlows();
     delete CoverWindow;
     CoverWindow = nullptr;
+    if (DialogBrush != nullptr) win::DeleteObject(DialogBrush);
     // The border object reads the title buttons while it goes: before they go.
     ExBorder.reset();
 }
@@ -796,9 +797,8 @@ void TmvDialogWnd::DropSysMenu(int X, int Y) {
     SystemMenu->UpdateItems();
     SystemMenu->SetWindowHandle(WndHandle);
     SystemMenu->Popup(X, Y);
-    // The menu's command may have closed the dialog and freed this handler's provider: nothing of
-    // this object is touched when the window is gone.
-    if (win::IsWindow(WndHandle) && SystemMenu != nullptr) SystemMenu->SetWindowHandle(nullptr);
+    // The menu's command may have closed the dialog: nothing of a handler that went is touched.
+    if (HandlerAlive(this) && SystemMenu != nullptr) SystemMenu->SetWindowHandle(nullptr);
 }
 
 void TmvDialogWnd::Mv_WMActivate(fw::TMessage&) {
@@ -1278,11 +1278,19 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             }
             break;
         }
-        case win::WM_CTLCOLORDLG:
-            Message.Result = reinterpret_cast<win::LRESULT>(
-                win::CreateSolidBrush(DefaultManager != nullptr ? DefaultManager->GetGlobalColor()
-                                                                : win::GetSysColor(win::COLOR_BTNFACE)));
+        case win::WM_CTLCOLORDLG: {
+            // One brush of the skin's colour, kept while the colour stays (a new brush per message
+            // would never be freed).
+            const fw::TColor colour = DefaultManager != nullptr ? DefaultManager->GetGlobalColor()
+                                                                : win::GetSysColor(win::COLOR_BTNFACE);
+            if (DialogBrush == nullptr || DialogBrushColour != colour) {
+                if (DialogBrush != nullptr) win::DeleteObject(DialogBrush);
+                DialogBrush = win::CreateSolidBrush(colour);
+                DialogBrushColour = colour;
+            }
+            Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush);
             return;
+        }
         case win::WM_MOUSEMOVE:
             if (win::IsWindowEnabled(wnd) && DefaultManager != nullptr)
                 DefaultManager->SetActiveControl(nullptr);

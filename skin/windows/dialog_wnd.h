@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/colors.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/title_buttons.h"
 #include "skin/windows/sb_utils.h"
@@ -143,6 +144,8 @@ private:
     win::DWORD SavedExStyle() const;
     bool SysMenuStripped = false;
     bool ParamsRead = false;
+    win::HBRUSH DialogBrush = nullptr;  // the answer to WM_CTLCOLORDLG, owned
+    fw::TColor DialogBrushColour = 0;
 };
 
 // The dialog's region: the transparent corner runs of the frame (collected by FillArOR) cut out

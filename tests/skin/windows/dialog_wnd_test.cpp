@@ -315,6 +315,10 @@ TEST_F(DialogSkinTest, ChildDialogIsAPanelOfItsDialog) {
     ASSERT_NE(h, nullptr);
     EXPECT_TRUE(h->Is<TmvTransPanelWnd>());
     EXPECT_FALSE(p->AddControl(nullptr));
+    // The dialog's background brush is the skin's colour, one brush for every ask.
+    const win::LRESULT brush = win::SendMessage(d, win::WM_CTLCOLORDLG, 0, 0);
+    EXPECT_NE(brush, 0);
+    EXPECT_EQ(win::SendMessage(d, win::WM_CTLCOLORDLG, 0, 0), brush);
     EXPECT_TRUE(p->AddControl(page));  // skinned already: skipped
     EXPECT_EQ(p->SkinnedCtrls->Count(), 1);
 }
