@@ -573,7 +573,7 @@ int MessageBoxIndirect(const MSGBOXPARAMS* params) {
     int w = 0, h = 0;
     LayoutBox(b, caption ? caption : "Error", &w, &h);
     RECT frame{0, 0, w, h};
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
     DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
     AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     int fw = frame.right - frame.left, fh = frame.bottom - frame.top;

@@ -12,6 +12,11 @@ namespace win {
 
 inline constexpr const char* kDialogClass = "#32770";
 
+// Dialog styles (the low word of a "#32770" window's style). DS_MODALFRAME: the frame of a modal
+// dialog, which message boxes carry too.
+constexpr DWORD DS_SETFONT = 0x00000040;
+constexpr DWORD DS_MODALFRAME = 0x00000080;
+
 // Message box types (MB_OK and the icon values of MessageBeep are in winuser.h).
 constexpr UINT MB_OKCANCEL = 0x00000001;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;

@@ -90,6 +90,9 @@ extern TmvHideTimer* mvHideTimer;
 
 void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
 void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
+// The dialog's client area into Bmp at the handler's client offset, made opaque: from the screen
+// (CopyScreen) or printed from its child windows over the skinned background already in Bmp.
+void PrindDlgClient(TmvDialogWnd* Wnd, fw::TBitmap* Bmp, bool CopyScreen);
 void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
 void PrepareForAnimation(fw::TWinControl* Control);
 

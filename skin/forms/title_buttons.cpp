@@ -650,6 +650,20 @@ void TmvSBAnimation::ChangeState(int, bool AUp) {
 
 void StartSBAnimation(TsCaptionButton* Btn, int State, int Iterations, bool Up, TsSkinProvider* Provider) {
     if (Btn == nullptr) return;
+    if (Btn->FadeTimer == nullptr &&
+        (Provider == nullptr || Provider->Form() == nullptr || !Provider->Form()->HandleAllocated()))
+        return;
+    StartSBAnimation(Btn, State, Iterations, Up,
+                     Provider != nullptr && Provider->Form() != nullptr && Provider->Form()->HandleAllocated()
+                         ? Provider->Form()->Handle()
+                         : nullptr,
+                     Provider != nullptr ? Provider->SkinData() : nullptr,
+                     Provider != nullptr ? Provider->ExBorder.get() : nullptr, Provider);
+}
+
+void StartSBAnimation(TsCaptionButton* Btn, int State, int Iterations, bool Up, win::HWND OwnerWnd,
+                      TsCommonData* SkinData, TmvBorderForm* Border, TsSkinProvider* Provider) {
+    if (Btn == nullptr) return;
     if (auto* a = dynamic_cast<TmvSBAnimation*>(Btn->FadeTimer.get())) {
         if (Up) a->TargetState = State;
         a->StepTotal = Iterations;
@@ -664,12 +678,12 @@ void StartSBAnimation(TsCaptionButton* Btn, int State, int Iterations, bool Up, 
         }
         return;
     }
-    if (Provider == nullptr || Provider->Form() == nullptr || !Provider->Form()->HandleAllocated()) return;
+    if (OwnerWnd == nullptr || SkinData == nullptr) return;
     auto anim = std::make_unique<TmvSBAnimation>(nullptr);
     anim->OwnerProvider = Provider;
-    anim->OwnerBorder = Provider->ExBorder.get();
-    anim->OwnerWnd = Provider->Form()->Handle();
-    anim->OwnerSkinData = Provider->SkinData();
+    anim->OwnerBorder = Border;
+    anim->OwnerWnd = OwnerWnd;
+    anim->OwnerSkinData = SkinData;
     anim->SetEnabled(false);
     anim->AnimButton = Btn;
     anim->StepTotal = Iterations;

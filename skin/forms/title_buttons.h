@@ -172,5 +172,9 @@ public:
 
 // Starts (or retargets) the fade of Btn toward State over Iterations steps.
 void StartSBAnimation(TsCaptionButton* Btn, int State, int Iterations, bool Up, TsSkinProvider* Provider);
+// The same for the title buttons of any window (a dialog skinned by handle): its skin state, its
+// extended-border object (or null) and, for a form, its provider.
+void StartSBAnimation(TsCaptionButton* Btn, int State, int Iterations, bool Up, win::HWND OwnerWnd,
+                      TsCommonData* SkinData, TmvBorderForm* Border, TsSkinProvider* Provider = nullptr);
 
 }  // namespace skin

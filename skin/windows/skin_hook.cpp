@@ -37,6 +37,12 @@ bool AppDestroying() {
     return fw::Application != nullptr && fw::Application->HasState(fw::csDestroying);
 }
 
+// A window placed inside another one (a dialog page inside its dialog). An owned pop-up (a message
+// box over its program's window) is a top-level window although GetParent names its owner.
+bool HasParentWindow(win::HWND Wnd) {
+    return win::GetAncestor(Wnd, win::GA_PARENT) != win::GetDesktopWindow();
+}
+
 bool RuleOn(TmvSkinningRule rule) {
     return (DefaultManager->SkinningRules() & (1u << rule)) != 0;
 }
@@ -61,6 +67,13 @@ win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
                         TmvMainWnd::Create<TmvMnuWnd>(wnd, nullptr, DefaultManager, "MAINMENU", false));
             } else if (cls == kDialogAtom) {
                 AddSupportedForm(wnd, nullptr);
+                // The window is made from its creation record: a place asked for the next skinned
+                // dialog goes there too.
+                if (cs != nullptr && FindFormInList(wnd) != nullptr) {
+                    auto* record = const_cast<win::CREATESTRUCT*>(cs);
+                    if (DlgLeft != -1) record->x = DlgLeft;
+                    if (DlgTop != -1) record->y = DlgTop;
+                }
             } else if (cls >= 0x10000) {
                 if (GetWndClassName(wnd) == "TPUtilWindow" || cs->dwExStyle == 0 || cs->style == 0 ||
                     win::GetParent(wnd) != nullptr)
@@ -100,7 +113,7 @@ bool AddSupportedForm(win::HWND Wnd, const win::CREATESTRUCT* CreateStruct) {
     if (mvSupportedList == nullptr) return false;
     fw::TCustomForm* form = FindFormOnScreen(Wnd);
     if (form == nullptr || form->HasState(fw::csLoading)) {
-        if (cls != "#32770" || win::GetParent(Wnd) != nullptr || !RuleOn(srStdDialogs)) return false;
+        if (cls != "#32770" || HasParentWindow(Wnd) || !RuleOn(srStdDialogs)) return false;
         if (VisibleDlgCount() > 1 && !ControlExists(Wnd, "toolbarwindow32")) return false;
         auto* provider = new TmvProvider(nullptr);
         mvSupportedList->Add(provider);
@@ -134,8 +147,12 @@ void CleanArray() {
     if (mvSupportedList == nullptr) return;
     for (int i = 0; i < mvSupportedList->Count(); ++i) {
         auto* p = static_cast<TmvProvider*>(mvSupportedList->Items(i));
-        if (p != nullptr && p->DlgWnd != nullptr && p->DlgWnd->Detached)
-            delete p;  // its destructor clears the slot
+        if (p != nullptr && p->DlgWnd != nullptr && p->DlgWnd->Detached) {
+            // The slot is cleared first: windows destroyed while the provider goes (fade and cover
+            // windows of its handler) bring the hook back here.
+            mvSupportedList->SetItem(i, nullptr);
+            delete p;
+        }
     }
 }
 
