@@ -3,7 +3,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/dialog.h"
-#include "skin/windows/dlg_position.h"
+#include "skin/windows/dials.h"
 
 namespace skin {
 namespace {

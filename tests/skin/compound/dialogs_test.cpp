@@ -10,7 +10,7 @@
 #include "platform/controls/button.h"
 #include "platform/controls/dialog.h"
 #include "skin/compound/dialogs.h"
-#include "skin/windows/dlg_position.h"
+#include "skin/windows/dials.h"
 #include "tests/support/win_support.h"
 
 namespace {

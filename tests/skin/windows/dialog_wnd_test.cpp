@@ -7,6 +7,7 @@
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "platform/controls/commctrl.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/toolbar.h"
 #include "platform/win/presenter.h"
@@ -42,6 +43,7 @@ protected:
         WindowSkinTest::SetUp();
         ASSERT_NE(HookCallback, nullptr);
         ASSERT_NE(mvSupportedList, nullptr);
+        win::RegisterStandardControls();
         win::EnsureDialogClass();
         manager->SetAllowGlowing(false);
     }
