@@ -3,6 +3,7 @@
 // application's help.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,12 @@
 #include "platform/controls/button.h"
 #include "platform/controls/dialog.h"
 #include "skin/compound/dialogs.h"
+#include "skin/core/messages.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/vcl_utils.h"
 #include "skin/windows/dials.h"
+#include "skin/windows/skin_hook.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -151,6 +157,23 @@ TEST_F(MessageFunctionsTest, PositionHoldsOnlyWhileTheBoxIsShown) {
     EXPECT_THROW(sMessageDlgPos("Boom", mtError, MsgDlgButtons({mbOK}), 0, 5, 6), fw::Exception);
     EXPECT_EQ(DlgLeft, -1);
     EXPECT_EQ(DlgTop, -1);
+}
+
+// With a skin active the positioned box comes up skinned, where it was asked to stand.
+TEST_F(MessageFunctionsTest, PositionedBoxIsSkinnedWhereItWasAsked) {
+    std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic();
+    ASSERT_TRUE(manager->Active());
+    bool skinned = false;
+    win::RECT where{};
+    onBox = [&](win::HWND box) {
+        skinned = GetBoolMsg(box, SKC_ISSKINNED) && FindFormInList(box) != nullptr;
+        win::GetWindowRect(box, &where);
+        win::EndDialog(box, win::IDOK);
+    };
+    sMessageDlgPos("Here", mtInformation, MsgDlgButtons({mbOK}), 0, 100, 200);
+    EXPECT_TRUE(skinned);
+    EXPECT_EQ(where.left, 100);
+    EXPECT_EQ(where.top, 200);
 }
 
 TEST_F(MessageFunctionsTest, HelpButtonAsksTheApplicationForTheTopic) {
