@@ -6,6 +6,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/messages.h"
 #include "platform/shell/shellapi.h"
+#include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_list.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/core/utils.h"
@@ -326,31 +327,11 @@ void TmvCustomShellComboBox::SetUseShellImages(bool Value) {
 }
 
 void TmvCustomShellComboBox::SetShellTreeView(TmvCustomShellTreeView* Value) {
-    if (treeView_ == Value) return;
-    if (treeView_) {
-        treeView_->comboBox_ = nullptr;
-        treeView_->RemoveFreeNotification(this);
-    }
-    treeView_ = Value;
-    if (Value) {
-        Value->SetRoot(root_);
-        Value->comboBox_ = this;
-        Value->FreeNotification(this);
-    }
+    LinkShellView(this, treeView_, Value, &TmvCustomShellTreeView::comboBox_, root_);
 }
 
 void TmvCustomShellComboBox::SetShellListView(TmvCustomShellListView* Value) {
-    if (listView_ == Value) return;
-    if (listView_) {
-        listView_->comboBox_ = nullptr;
-        listView_->RemoveFreeNotification(this);
-    }
-    listView_ = Value;
-    if (Value) {
-        Value->SetRoot(root_);
-        Value->comboBox_ = this;
-        Value->FreeNotification(this);
-    }
+    LinkShellView(this, listView_, Value, &TmvCustomShellListView::comboBox_, root_);
 }
 
 void TmvCustomShellComboBox::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {

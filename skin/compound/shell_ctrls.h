@@ -17,6 +17,24 @@ bool G_ValidateMask(const std::string& Text, const std::string& Mask, char MaskC
 // to case through the upper-case table of the Windows-1251 code page (Latin and Cyrillic letters).
 bool G_ValidateWildText(const std::string& S, const std::string& Mask, char MaskChar, char WildCard);
 
+// Links one shell view to a partner view (combo box, tree or list): Slot is the view's own link,
+// Back the partner's link to views of Self's kind. The old partner lets go of Self, and the new one
+// takes Self's root and points back; each hears of the other's end through free notification.
+template <class Self, class Partner, class Root>
+void LinkShellView(Self* self, Partner*& Slot, Partner* Value, Self* Partner::*Back, const Root& root) {
+    if (Slot == Value) return;
+    if (Slot != nullptr) {
+        Slot->*Back = nullptr;
+        Slot->RemoveFreeNotification(self);
+    }
+    Slot = Value;
+    if (Value != nullptr) {
+        Value->SetRoot(root);
+        Value->*Back = self;
+        Value->FreeNotification(self);
+    }
+}
+
 // Runs once (counted): SysSmallImages and SysSmallImageList, DesktopFolder, ShellChangeLock.
 void ShellCtrlsStartup();
 // Frees what the start-up made.

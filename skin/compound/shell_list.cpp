@@ -548,31 +548,11 @@ void TmvCustomShellListView::SetMask(const std::string& Value) {
 }
 
 void TmvCustomShellListView::SetShellTreeView(TmvCustomShellTreeView* Value) {
-    if (treeView_ == Value) return;
-    if (treeView_) {
-        treeView_->listView_ = nullptr;
-        treeView_->RemoveFreeNotification(this);
-    }
-    treeView_ = Value;
-    if (Value) {
-        Value->SetRoot(root_);
-        Value->listView_ = this;
-        Value->FreeNotification(this);
-    }
+    LinkShellView(this, treeView_, Value, &TmvCustomShellTreeView::listView_, root_);
 }
 
 void TmvCustomShellListView::SetShellComboBox(TmvCustomShellComboBox* Value) {
-    if (comboBox_ == Value) return;
-    if (comboBox_) {
-        comboBox_->listView_ = nullptr;
-        comboBox_->RemoveFreeNotification(this);
-    }
-    comboBox_ = Value;
-    if (Value) {
-        Value->SetRoot(root_);
-        Value->listView_ = this;
-        Value->FreeNotification(this);
-    }
+    LinkShellView(this, comboBox_, Value, &TmvCustomShellComboBox::listView_, root_);
 }
 
 void TmvCustomShellListView::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {

@@ -8,6 +8,7 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/messages.h"
 #include "platform/shell/shellapi.h"
+#include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_list.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/alpha_image_list.h"
@@ -571,31 +572,11 @@ void TmvCustomShellTreeView::DestroyWnd() {
 }
 
 void TmvCustomShellTreeView::SetShellComboBox(TmvCustomShellComboBox* Value) {
-    if (comboBox_ == Value) return;
-    if (comboBox_) {
-        comboBox_->treeView_ = nullptr;
-        comboBox_->RemoveFreeNotification(this);
-    }
-    comboBox_ = Value;
-    if (Value) {
-        Value->SetRoot(root_);
-        Value->treeView_ = this;
-        Value->FreeNotification(this);
-    }
+    LinkShellView(this, comboBox_, Value, &TmvCustomShellComboBox::treeView_, root_);
 }
 
 void TmvCustomShellTreeView::SetShellListView(TmvCustomShellListView* Value) {
-    if (listView_ == Value) return;
-    if (listView_) {
-        listView_->treeView_ = nullptr;
-        listView_->RemoveFreeNotification(this);
-    }
-    listView_ = Value;
-    if (Value) {
-        Value->SetRoot(root_);
-        Value->treeView_ = this;
-        Value->FreeNotification(this);
-    }
+    LinkShellView(this, listView_, Value, &TmvCustomShellListView::treeView_, root_);
 }
 
 void TmvCustomShellTreeView::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
