@@ -178,6 +178,11 @@ void BM_LoadOverDecode(benchmark::State& state) {
         decode += t3 - t2;
     }
     const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    int withBitmap = 0;
+    for (const auto& mask : m.sm.Masks) withBitmap += mask.Bmp ? 1 : 0;
+    state.counters["masks"] = static_cast<double>(m.sm.Masks.size());
+    state.counters["own_bitmaps"] = withBitmap;
+    state.counters["patterns"] = static_cast<double>(m.sm.Patterns.size());
     const double d = std::chrono::duration<double>(decode).count();
     state.counters["load_over_decode"] = d > 0 ? std::chrono::duration<double>(load).count() / d : 0;
     state.counters["packed_over_decode"] = d > 0 ? std::chrono::duration<double>(packed).count() / d : 0;
