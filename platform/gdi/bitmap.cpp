@@ -3,6 +3,9 @@
 #include <climits>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "platform/gdi/gdi_internal.h"
 
 namespace win::gdi {
@@ -93,6 +96,22 @@ std::uint32_t ReadPixel(const std::uint8_t* row, int x, int bpp, const std::uint
     }
 }
 
+// A large bitmap's zero pages are made present at once: a window's surface is painted whole right
+// after it is made, and faulting its pages in one by one costs more than its first paint.
+void PrefaultLarge(std::uint8_t* p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::size_t kLarge = 256 * 1024;
+    if (bytes < kLarge) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
+
 }  // namespace
 
 std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDown, bool dib) {
@@ -115,6 +134,7 @@ std::shared_ptr<BitmapObj> MakeBitmap(int width, int height, int bpp, bool topDo
     if (!bm->storage) return nullptr;
     auto addr = reinterpret_cast<std::uintptr_t>(bm->storage.get());
     bm->bits = bm->storage.get() + ((16 - (addr & 15)) & 15);
+    PrefaultLarge(bm->storage.get(), bm->bytes + 16);
     if (bpp <= 8) bm->palette = DefaultPalette(bpp);
     return bm;
 }

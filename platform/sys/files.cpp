@@ -95,6 +95,10 @@ int ReadWhole(const std::string& path, std::string& out, std::size_t maxBytes) {
     out.clear();
     int fd = -1;
     if (const int err = OpenRegularFile(path, fd); err != 0) return err;
+    // One allocation for the size the file has now (it may still grow or shrink while read).
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
     char buf[65536];
     while (out.size() < maxBytes) {
         ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - out.size()));

@@ -51,6 +51,10 @@ HBITMAP MakeSurface(int w, int h, std::uint32_t** bits) {
 inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned alpha /*0..255, premultiplied src*/,
                            unsigned constAlpha) {
     // src is premultiplied; result = src * ca + dst * (1 - a * ca)
+    // The common pixels of shadows and rounded corners first: nothing drawn leaves dst, an opaque
+    // pixel drawn whole replaces it (the sums below give exactly these).
+    if (alpha == 0 && (src & 0x00FFFFFF) == 0) return dst & 0x00FFFFFF;
+    if (alpha == 255 && constAlpha == 255) return src & 0x00FFFFFF;
     unsigned a = (alpha * constAlpha + 127) / 255;
     std::uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {

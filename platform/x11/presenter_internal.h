@@ -66,6 +66,12 @@ struct XWin {
     XShmSegmentInfo shm{};
     bool shmImage = false;
     std::vector<RECT> exposed;  // window coordinates
+    // Its pixels last blended over what lay below (no compositing manager), the screen version they
+    // were made at and where the window stood: a repaint the server asks for while nothing changed
+    // reuses them.
+    std::vector<std::uint32_t> blended;
+    std::uint64_t blendedAt = 0;
+    RECT blendedRect{};
     // Shape
     bool shaped = false;
     bool hadRegion = false;
@@ -126,6 +132,7 @@ struct State {
     // Screen
     std::vector<RECT> monitors;
     bool listChanged = true;
+    std::uint64_t screenVersion = 1;  // counts the reconciles that found something changed
     std::uint64_t eventsHandled = 0;
     std::uint64_t eventsAtReconcile = 0;
 };

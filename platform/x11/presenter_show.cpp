@@ -74,6 +74,7 @@ void UpdateFocus() {
 
 void Reconcile() {
     State& g = G();
+    const bool listChanged = g.listChanged;
     g.listChanged = false;
     g.eventsAtReconcile = g.eventsHandled;
     std::vector<presenter::TopLevelView> first = presenter::VisibleTopLevels();
@@ -87,22 +88,29 @@ void Reconcile() {
         facts[v.hwnd] = std::move(f);
     }
     std::vector<RECT> dirty = presenter::TakeDirtyRects();
+    if (listChanged || !dirty.empty()) ++g.screenVersion;
     // From here on only X calls: the pixels stay valid until the next call into the windowing layer.
     std::vector<presenter::TopLevelView> views = presenter::VisibleTopLevels();
     // Without a compositing manager nobody blends a translucent window over what lies below it: it
     // goes out blended over the program's own windows below it and the desktop colour, its fully
     // transparent pixels still cut out by the shape. A window is blended only when its pixels are
     // read below: it is new or resized, something changed under or in it, the server asked for a
-    // repaint, or its shape is made again.
-    std::map<HWND, std::vector<std::uint32_t>> blended;
-    auto blend = [&](presenter::TopLevelView& v) {
-        if (g.compositing || !v.pixels || (!v.perPixelAlpha && v.constantAlpha == 255) ||
-            blended.count(v.hwnd))
+    // repaint, or its shape is made again. A blend made while the screen stayed as it is now (a
+    // repaint the server asks for after a move) is used again.
+    auto blend = [&](presenter::TopLevelView& v, XWin* xw) {
+        if (g.compositing || !v.pixels || (!v.perPixelAlpha && v.constantAlpha == 255)) return;
+        const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
+        if (xw->blendedAt != g.screenVersion || !SameRect(xw->blendedRect, v.screenRect) ||
+            xw->blended.size() != size) {
+            xw->blended = presenter::BlendOverBelow(v.hwnd);
+            xw->blendedAt = g.screenVersion;
+            xw->blendedRect = v.screenRect;
+        }
+        if (xw->blended.size() != size) {
+            xw->blendedAt = 0;
             return;
-        std::vector<std::uint32_t>& b = blended[v.hwnd];
-        b = presenter::BlendOverBelow(v.hwnd);
-        if (b.size() != static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height)) return;
-        v.pixels = b.data();
+        }
+        v.pixels = xw->blended.data();
         v.stride = v.width;
     };
     auto touched = [&](const presenter::TopLevelView& v) {
@@ -157,7 +165,7 @@ void Reconcile() {
         if (!xw->image) continue;
         const bool shapeAgain = v.hasRegion != xw->hadRegion || (v.hasRegion && v.region != xw->region) ||
                                 (v.colorKeyed || v.perPixelAlpha) != xw->pixelMask;
-        if (fresh || !xw->exposed.empty() || shapeAgain || touched(v)) blend(v);
+        if (fresh || !xw->exposed.empty() || shapeAgain || touched(v)) blend(v, xw);
         // Properties
         if (!xw->titleSet || xw->title != f.title) SetTitle(xw, f.title);
         Window transient = 0;

@@ -1,6 +1,8 @@
 // The X windows of the presenter: screen facts, window contents, properties and shapes.
 #include "platform/x11/presenter_internal.h"
 
+#include <sys/mman.h>
+
 namespace win::x11::detail {
 
 // ---- Screen facts -----------------------------------------------------------------------------------------
@@ -132,6 +134,10 @@ bool MakeImage(XWin* xw, int w, int h) {
             void* addr = xw->shm.shmid >= 0 ? shmat(xw->shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
             if (addr != reinterpret_cast<void*>(-1)) {
                 xw->shm.shmaddr = static_cast<char*>(addr);
+#ifdef MADV_POPULATE_WRITE
+                // The whole image is written right away: its pages are made present at once.
+                madvise(addr, bytes, MADV_POPULATE_WRITE);
+#endif
                 xw->shm.readOnly = False;
                 img->data = xw->shm.shmaddr;
                 g_lastError = 0;

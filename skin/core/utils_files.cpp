@@ -112,6 +112,8 @@ std::string LocalPath(const std::string& path) {
         if (p.empty() || p[0] != '/') p.insert(p.begin(), '/');
     }
     if (p.empty()) return p;
+    // A path that is there as written needs no search (every folder on the way is there too).
+    if (p.find("//") == std::string::npos && Exists(p)) return p;
     const bool absolute = p[0] == '/';
     const bool trailing = p.size() > 1 && p.back() == '/';
     // Walk the components; a component missing in the exact case is looked up without regard to it.

@@ -863,6 +863,59 @@ TEST_F(PresenterTest, PerPixelAlphaIsBlendedOverTheWindowsBelowWithoutACompositi
     EXPECT_EQ(shot.At(100 + 5, 100 + 5), 0x00FF00u);
 }
 
+// A translucent window that moves is blended over what lies below its new place, and the repaint
+// the server asks for when another program's window over it goes away shows it blended as before.
+TEST_F(PresenterTest, TranslucentWindowIsBlendedWhereItMovesAndWhenUncovered) {
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(x11::Facts().compositing);
+    g_rec.patch = RECT{0, 0, 200, 150};
+    g_rec.patchColor = RGB(0, 0, 0xFF);
+    HWND below = Create("Below", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
+    Shown(below);
+    HWND fade = LayeredWithAlpha("Fade", POINT{150, 150});
+    ASSERT_NE(fade, nullptr);
+    Shown(fade);
+    // Premultiplied half red over an opaque colour: each channel its own part plus the colour's
+    // x (255 - 128) / 255.
+    auto over = [](std::uint32_t rgb) {
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t own = (0x400000u >> shift) & 0xFF;
+            const std::uint32_t under = (rgb >> shift) & 0xFF;
+            out |= std::min<std::uint32_t>(own + (under * (255 - 0x80) + 127) / 255, 255) << shift;
+        }
+        return out;
+    };
+    const COLORREF d = GetSysColor(COLOR_DESKTOP);
+    const std::uint32_t desk = (GetRValue(d) << 16) | (GetGValue(d) << 8) | GetBValue(d);
+    Screenshot shot;
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(190, 190) == over(0x0000FF); }))
+        << std::hex << shot.At(190, 190);
+    // Moved off the window below: over the desktop.
+    SetWindowPos(fade, nullptr, 400, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(440, 190) == over(desk); }))
+        << std::hex << shot.At(440, 190);
+    // Another program's window covers it, and goes.
+    ::Display* o = Other().dpy();
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0xFFFF00;
+    Window cover = XCreateWindow(o, DefaultRootWindow(o), 380, 130, 150, 120, 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(o, cover);
+    XSync(o, False);
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(440, 190) == 0xFFFF00u; }));
+    XDestroyWindow(o, cover);
+    XSync(o, False);
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(440, 190) == over(desk); }))
+        << std::hex << shot.At(440, 190);
+    EXPECT_EQ(shot.At(479, 209), over(desk));
+    // Back over the window below.
+    SetWindowPos(fade, nullptr, 150, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(190, 190) == over(0x0000FF); }))
+        << std::hex << shot.At(190, 190);
+}
+
 // Text copied in the program can be pasted elsewhere, and the other way round.
 TEST_F(PresenterTest, ClipboardIsSharedWithOtherPrograms) {
     ASSERT_TRUE(Start());

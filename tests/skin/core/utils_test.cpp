@@ -213,6 +213,9 @@ TEST_F(SkinFileUtils, LocalPathMapsSeparatorsDrivesAndCase) {
     const std::string r = root_.string();
     EXPECT_EQ(LocalPath(r + "\\skins\\BLUE ICE\\options.DAT"), r + "/Skins/Blue Ice/Options.dat");
     EXPECT_EQ(LocalPath(r + "/SKINS/blue ice/"), r + "/Skins/Blue Ice/");
+    // A path there as written comes back as written; doubled separators are still made single.
+    EXPECT_EQ(LocalPath(r + "/Skins/Blue Ice/Options.dat"), r + "/Skins/Blue Ice/Options.dat");
+    EXPECT_EQ(LocalPath(r + "//Skins/Blue Ice//Options.dat"), r + "/Skins/Blue Ice/Options.dat");
     // A missing name keeps the case it was given; nothing below it is searched.
     EXPECT_EQ(LocalPath(r + "/skins/New/Sub"), r + "/Skins/New/Sub");
     EXPECT_EQ(LocalPath("C:\\"), "/");
