@@ -4,7 +4,11 @@
 // calculator a calc edit opens: key sequences typed into it give the edit its result.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
 #include "tests/skin/windows/window_skin_fixture.h"
+#include "tests/support/png_writer.h"
 
 namespace qorvel::test {
 namespace {
@@ -438,6 +443,41 @@ TEST_F(NumEditTest, CalculatorIsALibraryPopupShapedByItsPanel) {
     win::DeleteObject(rgn);
     // Erasing is left to the skinned panels.
     EXPECT_EQ(win::SendMessage(calc->Handle(), win::WM_ERASEBKGND, 0, 0), 1);
+}
+
+// The open calculator on the Daylight skin, saved as <build>/screenshots/popup_calculator.png: it
+// stands under its edit and is painted in many colours from the skin.
+TEST_F(NumEditTest, OpenCalculatorOnDaylight) {
+    manager.reset();
+    manager = diag::LoadDiagnostic("Daylight");
+    ASSERT_TRUE(manager->Active());
+    auto* e = Add();
+    e->SetValue(1250.5);
+    e->DoClick();
+    Process();
+    auto* calc = dynamic_cast<TsCalcForm*>(e->PopupWindow());
+    ASSERT_NE(calc, nullptr);
+    ASSERT_TRUE(calc->Visible());
+    const win::POINT editAt = e->ClientToScreen(win::POINT{0, 0});
+    EXPECT_GE(calc->Top(), editAt.y + e->Height() - 2) << "the calculator opens below its edit";
+    const Image screen = CaptureScreen();
+    const win::RECT area{std::min(editAt.x, static_cast<int>(calc->Left())) - 8, editAt.y - 8,
+                         std::max(editAt.x + e->Width(), calc->Left() + calc->Width()) + 8,
+                         calc->Top() + calc->Height() + 8};
+    std::vector<std::uint32_t> pixels;
+    std::set<std::uint32_t> colours;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const win::COLORREF c = screen.At(x, y);
+            const std::uint32_t p = (static_cast<std::uint32_t>(win::GetRValue(c)) << 16) |
+                                    (static_cast<std::uint32_t>(win::GetGValue(c)) << 8) | win::GetBValue(c);
+            pixels.push_back(p);
+            if (y >= calc->Top() && x >= calc->Left() && x < calc->Left() + calc->Width()) colours.insert(p);
+        }
+    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    EXPECT_TRUE(WritePng(QORVEL_BINARY_DIR "/screenshots/popup_calculator.png", pixels.data(),
+                         area.right - area.left, area.bottom - area.top));
+    EXPECT_GE(colours.size(), 12u) << "the calculator is painted from the skin";
 }
 
 }  // namespace
