@@ -11,6 +11,7 @@
 #include "skin/compound/list_view.h"
 #include "skin/compound/month_calendar.h"
 #include "skin/compound/page_control.h"
+#include "skin/compound/scroll_box.h"
 #include "skin/compound/spin_edit.h"
 #include "skin/compound/tool_bar.h"
 #include "skin/compound/tree_view.h"
@@ -21,6 +22,8 @@
 #include "skin/controls/group_box.h"
 #include "skin/controls/labels.h"
 #include "skin/controls/num_edit.h"
+#include "skin/controls/panel.h"
+#include "skin/controls/radio_group.h"
 #include "skin/controls/skinned_button.h"
 #include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_edit.h"
@@ -245,9 +248,21 @@ private:
         auto* low = new skin::TsCheckBox(this);
         Place(low, pages->Pages(0), 12, 44, 150, 20);
         low->SetCaption("Low level alarm");
+        // A radio group of the library picks the alarm's sound.
+        auto* sound = new skin::TsRadioGroup(this);
+        Place(sound, pages->Pages(0), 8, 76, 180, 110);
+        sound->SetCaption("Alarm sound");
+        for (const char* item : {"Beep", "Siren", "None"}) sound->Items()->Add(item);
+        sound->SetItemIndex(0);
         auto* note = new skin::TsLabel(this);
         Place(note, pages->Pages(2), 12, 16, 160, 16);
         note->SetCaption("Close this page with X.");
+        // A scroll box with a panel taller than itself: its bars are the skin's.
+        auto* box = new skin::TsScrollBox(this);
+        Place(box, pages->Pages(2), 8, 44, 180, 200);
+        auto* panel = new skin::TsPanel(this);
+        Place(panel, box, 4, 4, 150, 360);
+        panel->SetCaption("A panel of the library");
     }
 
     fw::TMenuItem* AddItem(fw::TMenuItem* parent, const std::string& caption) {
