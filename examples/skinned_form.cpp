@@ -27,6 +27,7 @@
 #include "skin/controls/skinned_button.h"
 #include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/controls/speed_button.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
@@ -106,6 +107,18 @@ private:
         Place(button, this, 390, 286, 100, 28);
         button->SetCaption("Next skin");
         button->OnClick = fw::TNotifyEvent(this, &TMainForm::NextSkinClick);
+        // A speed button of the library with a drop-down part: its arrow opens the skins menu.
+        auto* skinsButton = new skin::TsSpeedButton(this);
+        Place(skinsButton, this, 240, 286, 130, 28);
+        skinsButton->SetCaption("Skins");
+        skinsButton->SetButtonStyle(fw::tbsDropDown);
+        auto* skinsMenu = new fw::TPopupMenu(this);
+        fw::TStringList names;
+        skins_->GetSkinNames(&names);
+        for (int i = 0; i < names.Count(); ++i)
+            AddItem(skinsMenu->Items(), names.Strings(i))->OnClick =
+                fw::TNotifyEvent(this, &TMainForm::SkinClick);
+        skinsButton->SetDropdownMenu(skinsMenu);
         BuildSkinnedControls();
     }
 

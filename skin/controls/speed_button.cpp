@@ -460,8 +460,34 @@ void TsSpeedButton::Paint() {
     }
     // The cache follows every state change, so it is rebuilt at each paint.
     PrepareCache();
+    if ((ControlState() & fw::csPaintCopy) == 0) PaintSiblings();
     win::BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), skinData_->CacheBitmap->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);
+}
+
+// Controls of the parent that overlap the button (one of their corners lies on it) are painted
+// into its cache, so the button's picture does not cover them.
+void TsSpeedButton::PaintSiblings() {
+    fw::TWinControl* parent = Parent();
+    fw::TBitmap* cache = skinData_->CacheBitmap;
+    if (parent == nullptr || cache == nullptr) return;
+    const win::RECT own = BoundsRect();
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        fw::TControl* c = parent->Controls(i);
+        if (c == this || !c->Visible()) continue;
+        const win::POINT topLeft{c->Left(), c->Top()};
+        const win::POINT bottomRight{c->Left() + c->Width(), c->Top() + c->Height()};
+        if (!win::PtInRect(&own, topLeft) && !win::PtInRect(&own, bottomRight)) continue;
+        const win::HDC dc = cache->Canvas()->Handle();
+        const int saved = win::SaveDC(dc);
+        const bool copying = (c->ControlState() & fw::csPaintCopy) != 0;
+        c->SetControlState(c->ControlState() | fw::csPaintCopy);
+        win::OffsetViewportOrgEx(dc, c->Left() - Left(), c->Top() - Top(), nullptr);
+        win::IntersectClipRect(dc, 0, 0, c->Width(), c->Height());
+        c->Perform(win::WM_PAINT, reinterpret_cast<win::WPARAM>(dc), 0);
+        if (!copying) c->SetControlState(c->ControlState() & ~fw::csPaintCopy);
+        win::RestoreDC(dc, saved);
+    }
 }
 
 void TsSpeedButton::GraphRepaint() {

@@ -485,6 +485,36 @@ TEST_F(SkinnedSpeedButtonTest, ImageListGlyphFollowsTheLayout) {
 
 // The separator style shows only what lies behind the button; the divider style the skin's divider
 // in its middle on that background.
+// A control of the parent lying partly on the button is painted into the button's picture, so the
+// button does not cover it.
+class Square : public fw::TGraphicControl {
+    FW_CLASS(Square, fw::TGraphicControl)
+public:
+    using fw::TGraphicControl::TGraphicControl;
+    void Paint() override {
+        Canvas()->Brush()->SetColor(0x000000C0);
+        Canvas()->FillRect(win::RECT{0, 0, Width(), Height()});
+    }
+};
+
+TEST_F(SkinnedSpeedButtonTest, OverlappingSiblingStandsInTheButtonsPicture) {
+    TsSpeedButton* b = Add(40, 40);
+    auto* square = new Square(form);
+    square->SetBounds(b->Left() + b->Width() - 6, b->Top() + 4, 20, 10);  // its top-left lies on the button
+    square->SetParent(form);
+    auto* away = new Square(form);
+    away->SetBounds(b->Left() + b->Width() + 30, b->Top(), 10, 10);
+    away->SetParent(form);
+    b->Invalidate();
+    Process();
+    fw::TBitmap* cache = b->SkinData()->CacheBitmap;
+    ASSERT_NE(cache, nullptr);
+    // Inside the square's corner that lies on the button: the square's colour.
+    EXPECT_EQ(win::GetPixel(cache->Canvas()->Handle(), b->Width() - 3, 8), 0x000000C0u);
+    // Left of it, the button's own face.
+    EXPECT_NE(win::GetPixel(cache->Canvas()->Handle(), b->Width() - 10, 8), 0x000000C0u);
+}
+
 TEST_F(SkinnedSpeedButtonTest, SeparatorAndDividerStyles) {
     constexpr int kDivider = 14;  // DIVIDER
     const int y = 20 + kH / 2;
