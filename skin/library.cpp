@@ -9,6 +9,8 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/calc_form.h"
+#include "skin/compound/color_box.h"
+#include "skin/compound/color_dialog.h"
 #include "skin/compound/dialogs.h"
 #include "skin/compound/list_view.h"
 #include "skin/compound/memo.h"
@@ -156,12 +158,16 @@ void SkinLibraryStartup() {
     RegisterToolEdits();
     DateUtilsStartup();
     // Here the compound controls will fill their calendar and calculator texts.
+    // The colour dialog and the colour box.
+    RegisterColorDialog();
+    RegisterColorBox();
     PNGUnitStartup();  // always last: registers the picture format "png"
 }
 
 void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
+    ColorBoxShutdown();
     DateUtilsShutdown();
     ShellCtrlsShutdown();
     GlyphUtilsShutdown();
