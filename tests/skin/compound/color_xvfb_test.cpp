@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/graphics/colors.h"
+#include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/graphic_controls.h"
 #include "framework/vcl/panels.h"
@@ -361,6 +362,48 @@ TEST_F(ColourOnScreen, ScreenPickerReadsThePixelUnderTheClickEscKeepsTheColour) 
     }
 }
 
+TEST_F(ColourOnScreen, FieldGradientAndMarkerAreOnScreen) {
+    TsColorDialog dialog(nullptr);
+    dialog.SetColor(0x0000FF);  // red: the gradient runs white, red, black
+    qorvel::x11test::Screenshot shot;
+    bool shotTaken = false;
+    win::RECT field{}, grad{};
+    int gradRow = -1;
+    qorvel::test::Script script;
+    WaitForDialog(script);
+    script.Then([&] {
+        win::GetWindowRect(sColorDialogForm->ColorPanel->Handle(), &field);
+        win::GetWindowRect(sColorDialogForm->GradPanel->Handle(), &grad);
+        gradRow = sColorDialogForm->GradRow();
+        win::x11::Sync();
+        shotTaken = qorvel::x11test::TakeScreenshot(&shot);
+        Click(CentreOf(sColorDialogForm->sBitBtn2->Handle()));
+    });
+    EXPECT_FALSE(dialog.Execute());
+    ASSERT_TRUE(shotTaken);
+    auto rgb = [](fw::TColor c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+    // The field: hue grows to the right, saturation falls downwards while brightness falls to 2/3.
+    const int w = field.right - field.left, h = field.bottom - field.top;
+    for (const win::POINT p : {win::POINT{40, 60}, win::POINT{200, 100}, win::POINT{130, 250}}) {
+        const fw::TColor want = Hsv2Rgb(360.0 * p.x / w, 1.0 - static_cast<double>(p.y) / h,
+                                        1.0 - static_cast<double>(p.y) / (3.0 * h));
+        EXPECT_EQ(shot.At(field.left + p.x, field.top + p.y), rgb(want)) << p.x << "," << p.y;
+    }
+    // The gradient of red: white at the top, red in the middle, darker below.
+    const int gx = (grad.left + grad.right) / 2, gh = grad.bottom - grad.top, half = gh / 2;
+    EXPECT_EQ(shot.At(gx, grad.top), 0xFFFFFFu);
+    EXPECT_EQ(shot.At(gx, grad.top + half), 0xFF0000u);
+    const int quarter = half + half / 2;
+    const std::uint32_t below = shot.At(gx, grad.top + quarter);
+    EXPECT_NEAR(static_cast<int>(below >> 16), 255 - 255 * (quarter - half) / half, 2);
+    EXPECT_EQ(below & 0xFFFF, 0u);
+    // The marker: an arrow right of the gradient at the row of the colour (red is the middle).
+    EXPECT_NEAR(gradRow, half, 2);  // the first row within 2 of the colour in every component
+    const std::uint32_t marker = shot.At(grad.right + 3, grad.top + gradRow + 1);
+    EXPECT_NE(marker, shot.At(grad.right + 3, grad.top + gradRow + 20))
+        << "the arrow stands out of the strip";
+}
+
 // ---- colour box ----
 
 class ColourBoxOnScreen : public ColourOnScreen {
@@ -475,6 +518,7 @@ TEST_F(ColourBoxOnScreen, PrettyNamesAndTheNameEvent) {
     box->SetColorStyle(ColorBoxStyle(cbStandardColors) | ColorBoxStyle(cbPrettyNames));
     box->SetParent(form.get());
     Pump();
+    box->HandleNeeded();  // the list is filled once the window exists
     ASSERT_EQ(box->ItemsEx()->Count(), 16);
     EXPECT_EQ(box->GetColorName(0), "<clBlack>");
     EXPECT_FALSE(asked.empty());
@@ -614,6 +658,41 @@ TEST_F(ColourBoxOnScreen, CustomFromTheListOpensTheDialogCancelFiresNothing) {
             EXPECT_EQ(box->GetColor(0), 0xFF0000u);
         }
     }
+}
+
+TEST_F(ColourBoxOnScreen, FormDescriptionsReadBothControls) {
+    const std::string text =
+        "object F: TForm\n"
+        "  object Box: TsColorBox\n"
+        "    Left = 10\n"
+        "    Top = 10\n"
+        "    Width = 160\n"
+        "    Height = 24\n"
+        "    Style = [cbStandardColors, cbPrettyNames]\n"
+        "    Selected = 255\n"
+        "    ShowColorName = False\n"
+        "  end\n"
+        "  object Dlg: TsColorDialog\n"
+        "    Options = []\n"
+        "    StandardDlg = True\n"
+        "  end\n"
+        "end\n";
+    fw::ReadComponentFromText(form.get(), text, "colour.form");
+    auto* box = dynamic_cast<TsColorBox*>(form->FindComponent("Box"));
+    auto* dlg = dynamic_cast<TsColorDialog*>(form->FindComponent("Dlg"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(dlg, nullptr);
+    Pump();
+    EXPECT_EQ(box->ColorStyle(), ColorBoxStyle(cbStandardColors) | ColorBoxStyle(cbPrettyNames));
+    EXPECT_EQ(box->Style(), fw::csExDropDownList);
+    EXPECT_FALSE(box->ShowColorName());
+    box->HandleNeeded();  // the list is filled once the window exists
+    ASSERT_EQ(box->ItemsEx()->Count(), 16);
+    EXPECT_EQ(box->GetColorName(9), "Red");
+    EXPECT_EQ(box->Selected(), fw::clRed);
+    EXPECT_EQ(dlg->Options(), 0u);
+    EXPECT_TRUE(dlg->StandardDlg());
+    EXPECT_EQ(TsColorDialog(nullptr).Options(), fw::ColorDialogOption(fw::cdFullOpen));
 }
 
 }  // namespace
