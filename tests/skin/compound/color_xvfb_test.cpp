@@ -695,4 +695,44 @@ TEST_F(ColourBoxOnScreen, FormDescriptionsReadBothControls) {
     EXPECT_EQ(TsColorDialog(nullptr).Options(), fw::ColorDialogOption(fw::cdFullOpen));
 }
 
+TEST_F(ColourBoxOnScreen, EnterOnCustomOpensTheDialogAndSavedColoursJoinTheList) {
+    TsColorBox* box =
+        AddBox(ColorBoxStyle(cbStandardColors) | ColorBoxStyle(cbCustomColor) | ColorBoxStyle(cbSavedColors));
+    box->SetSelected(0x123456);
+    ASSERT_EQ(box->ItemIndex(), 0);
+    box->SetFocus();
+    Pump();
+    fw::TColor opening = 0;
+    {
+        qorvel::test::Script script;
+        WaitForDialog(script);
+        script.Then([&] {
+            if (!sColorDialogForm) return;
+            opening = sColorDialogForm->CurrentColor();
+            sColorDialogForm->sEditHex->SetText("00FF00");
+            sColorDialogForm->sBitBtn3Click(nullptr);           // saved as the first custom colour
+            Click(SwatchPoint(sColorDialogForm->MainPal, 28));  // blue
+        });
+        script.Then([&] {
+            if (sColorDialogForm) Click(CentreOf(sColorDialogForm->sBitBtn1->Handle()));
+        });
+        Press(win::VK_RETURN);
+        ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return script.Done() && sColorDialogForm == nullptr; }));
+        EXPECT_FALSE(script.overran);
+    }
+    Pump();
+    EXPECT_EQ(opening, 0x123456u) << "the dialog opens on the custom colour";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(box->Selected(), 0xFF0000u);
+    ASSERT_NE(ColorBoxDialog(), nullptr);
+    EXPECT_EQ(ColorBoxDialog()->CustomColors()->Strings(0), "00FF00");
+    // The saved colour follows "Custom..." in the refilled list; the unused "FFFFFF" slots do not.
+    ASSERT_EQ(box->ItemsEx()->Count(), 18);
+    EXPECT_EQ(box->GetColorName(0), "Custom...");
+    EXPECT_EQ(box->GetColor(0), 0xFF0000u);
+    EXPECT_EQ(box->GetColorName(1), "00FF00");
+    EXPECT_EQ(box->GetColor(1), 0x00FF00u);
+    EXPECT_EQ(box->GetColorName(2), "clBlack");
+}
+
 }  // namespace
