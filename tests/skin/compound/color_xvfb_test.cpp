@@ -253,8 +253,14 @@ TEST_F(ColourOnScreen, FieldEditsAndCustomColoursMeetInOneColour) {
             sColorDialogForm->sBitBtn3Click(nullptr);
         }
         slotAfterAdds = sColorDialogForm->NextSlot();
-        Click(CentreOf(sColorDialogForm->sBitBtn2->Handle()));  // Cancel
+        Click(SwatchPoint(sColorDialogForm->AddPal, 3));  // a used custom slot
     });
+    script.Then([&] {
+        // A colour edited after picking a custom swatch goes back into that swatch's slot.
+        sColorDialogForm->sEditHex->SetText("123456");
+        Click(CentreOf(sColorDialogForm->sBitBtn3->Handle()));
+    });
+    script.Then([&] { Click(CentreOf(sColorDialogForm->sBitBtn2->Handle())); });  // Cancel
     EXPECT_FALSE(dialog.Execute());
     EXPECT_FALSE(script.overran);
     ASSERT_EQ(hexes.size(), edits.size());
@@ -275,6 +281,7 @@ TEST_F(ColourOnScreen, FieldEditsAndCustomColoursMeetInOneColour) {
     EXPECT_EQ(dialog.Color(), 0x808080u);
     ASSERT_EQ(dialog.CustomColors()->Count(), 16) << "custom colours are taken over on Cancel too";
     EXPECT_EQ(dialog.CustomColors()->Strings(0), "000001");
+    EXPECT_EQ(dialog.CustomColors()->Strings(3), "123456");
     EXPECT_EQ(dialog.CustomColors()->Strings(14), "000015");
     EXPECT_EQ(dialog.CustomColors()->Strings(15), "ABCDEF");
 }
