@@ -343,10 +343,12 @@ void TsColorDialogForm::DrawMarker(HDC DC) {
 void TsColorDialogForm::FormPaint(fw::TObject*) {
     if (!HandleAllocated()) return;
     fw::TCanvas* canvas = Canvas();
-    const RECT strip = StripRect();
-    canvas->Brush()->SetStyle(fw::bsSolid);
-    canvas->Brush()->SetColor(Color());
-    canvas->FillRect(strip);
+    // A skinned form has just erased the strip from its own background; a plain one is filled.
+    if (!(sSkinProvider1 && sSkinProvider1->SkinData()->Skinned())) {
+        canvas->Brush()->SetStyle(fw::bsSolid);
+        canvas->Brush()->SetColor(Color());
+        canvas->FillRect(StripRect());
+    }
     DrawMarker(canvas->Handle());
 }
 
@@ -354,10 +356,19 @@ void TsColorDialogForm::SetMarker() {
     GradPanel->SkinData()->Invalidate();
     GradPanel->Invalidate();
     gradRow_ = GetColorCoord(preview_);
-    if (HandleAllocated()) {
-        const RECT strip = StripRect();
-        RedrawWindow(Handle(), &strip, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    }
+    RedrawStrip();
+}
+
+void TsColorDialogForm::RedrawStrip() {
+    if (!HandleAllocated()) return;
+    const RECT strip = StripRect();
+    RedrawWindow(Handle(), &strip, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    // The strip's background is back; the marker goes straight onto the window (a skinned form
+    // paints its client from its own cache and need not ask the form to paint).
+    const HDC dc = GetDC(Handle());
+    if (dc == nullptr) return;
+    DrawMarker(dc);
+    ReleaseDC(Handle(), dc);
 }
 
 // ---- mouse ----
@@ -401,10 +412,7 @@ void TsColorDialogForm::GradAt(int Y) {
     SetCurrentColor(GradToColor(row));
     // The marker stays where the pointer put it rather than at the first row of a matching colour.
     gradRow_ = row;
-    if (HandleAllocated()) {
-        const RECT strip = StripRect();
-        RedrawWindow(Handle(), &strip, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    }
+    RedrawStrip();
 }
 
 void TsColorDialogForm::GradMouseDown(fw::TObject*, fw::TMouseButton, fw::TShiftState, int, int Y) {

@@ -116,6 +116,8 @@ private:
     void GradAt(int Y);
     void CreateFieldBmp();
     void SetMarker();
+    // Repaints the marker strip: its background, then the marker.
+    void RedrawStrip();
     void DrawMarker(win::HDC DC);
     win::RECT StripRect();
     void ExitPanels();

@@ -290,13 +290,16 @@ TEST_F(ColourOnScreen, GradientRunsFromWhiteThroughTheBaseColourToBlack) {
     TsColorDialog dialog(nullptr);
     dialog.SetColor(0x0000FF);  // red
     std::vector<std::string> seen;
-    int hueAfter = -1;
+    int hueAfter = -1, markerRow = -1;
+    win::RECT grad{};
+    qorvel::x11test::Screenshot shot;
+    bool shotTaken = false;
     qorvel::test::Script script;
     WaitForDialog(script);
     script.Then([&] {
-        TsPanel* grad = sColorDialogForm->GradPanel;
-        win::presenter::MouseMove(At(grad, 10, 0));
-        win::presenter::MouseButtonEvent(MouseButton::Left, true, At(grad, 10, 0));
+        TsPanel* panel = sColorDialogForm->GradPanel;
+        win::presenter::MouseMove(At(panel, 10, 0));
+        win::presenter::MouseButtonEvent(MouseButton::Left, true, At(panel, 10, 0));
     });
     script.Then([&] {
         seen.push_back(HexEdit());
@@ -313,6 +316,13 @@ TEST_F(ColourOnScreen, GradientRunsFromWhiteThroughTheBaseColourToBlack) {
     script.Then([&] {
         seen.push_back(HexEdit());
         hueAfter = sColorDialogForm->HSV().h;
+    });
+    script.Then([] { qorvel::x11test::PumpOnce(); });  // the last paint reaches the screen
+    script.Then([&] {
+        win::GetWindowRect(sColorDialogForm->GradPanel->Handle(), &grad);
+        markerRow = sColorDialogForm->GradRow();
+        win::x11::Sync();
+        shotTaken = qorvel::x11test::TakeScreenshot(&shot);
         Click(CentreOf(sColorDialogForm->sBitBtn1->Handle()));
     });
     EXPECT_TRUE(dialog.Execute());
@@ -324,6 +334,12 @@ TEST_F(ColourOnScreen, GradientRunsFromWhiteThroughTheBaseColourToBlack) {
     EXPECT_LE(std::stoi(seen[2].substr(0, 2), nullptr, 16), 8) << seen[2];
     EXPECT_EQ(seen[2].substr(2), "0000");
     EXPECT_EQ(hueAfter, 0) << "the gradient keeps hue and saturation";
+    // The marker moved down with the drag: drawn at its new row, gone from the top.
+    ASSERT_TRUE(shotTaken);
+    EXPECT_GT(markerRow, 250);
+    const std::uint32_t strip = shot.At(grad.right + 3, grad.top + 100);
+    EXPECT_EQ(shot.At(grad.right + 3, grad.top + 1), strip) << "the old marker is erased";
+    EXPECT_NE(shot.At(grad.right + 3, grad.top + markerRow + 1), strip);
 }
 
 TEST_F(ColourOnScreen, ScreenPickerReadsThePixelUnderTheClickEscKeepsTheColour) {
