@@ -9,6 +9,8 @@
 #include "platform/sys/resources.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/compound/calc_form.h"
+#include "skin/compound/color_box.h"
+#include "skin/compound/color_dialog.h"
 #include "skin/compound/date_edit.h"
 #include "skin/compound/dialogs.h"
 #include "skin/compound/list_view.h"
@@ -166,6 +168,9 @@ void SkinLibraryStartup() {
     RegisterToolEdits();
     DateUtilsStartup();
     MonthCalendarStartup();
+    // The colour dialog and the colour box.
+    RegisterColorDialog();
+    RegisterColorBox();
     PNGUnitStartup();  // always last: registers the picture format "png"
 }
 
@@ -173,6 +178,7 @@ void SkinLibraryShutdown() {
     if (g_libraryStartCount == 0 || --g_libraryStartCount != 0) return;
     PNGUnitShutdown();
     MonthCalendarShutdown();
+    ColorBoxShutdown();
     DateUtilsShutdown();
     ShellCtrlsShutdown();
     GlyphUtilsShutdown();
