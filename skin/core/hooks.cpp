@@ -1,0 +1,10 @@
+#include "skin/core/hooks.h"
+
+namespace skin {
+
+SkinHooks& Hooks() {
+    static SkinHooks hooks;
+    return hooks;
+}
+
+}  // namespace skin
