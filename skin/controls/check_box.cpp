@@ -452,33 +452,114 @@ bool TsCheckCore::SkinnedMessage(fw::TMessage& m) {
     }
 }
 
+// ---- TsCheckControl ----------------------------------------------------------------------------------
+
+template <class Base>
+void TsCheckControl<Base>::Loaded() {
+    Base::Loaded();
+    core_.SkinData->Loaded();
+    this->AdjustSize();
+}
+
+template <class Base>
+void TsCheckControl<Base>::FireEvent(fw::TMessage& m) {
+    const fw::TShiftState shift = fw::KeysToShiftState(m.WParam);
+    switch (m.Msg) {
+        case win::WM_KEYDOWN: {
+            win::WORD key = static_cast<win::WORD>(m.WParam);
+            this->KeyDown(key, {});
+            break;
+        }
+        case win::WM_KEYUP: {
+            win::WORD key = static_cast<win::WORD>(m.WParam);
+            this->KeyUp(key, {});
+            break;
+        }
+        case win::WM_LBUTTONDBLCLK:
+            this->DblClick();
+            break;
+        case win::WM_LBUTTONDOWN:
+            this->MouseDown(fw::mbLeft, shift, m.XPos(), m.YPos());
+            break;
+        case win::WM_LBUTTONUP:
+            this->MouseUp(fw::mbLeft, shift, m.XPos(), m.YPos());
+            break;
+        default:
+            break;
+    }
+}
+
+template <class Base>
+void TsCheckControl<Base>::Changed() {
+    if (this->AutoSize()) this->AdjustSize();
+    this->Invalidate();
+}
+
+template <class Base>
+void TsCheckControl<Base>::SetMargin(int Value) {
+    if (core_.Margin == Value) return;
+    core_.Margin = Value;
+    Changed();
+}
+
+template <class Base>
+void TsCheckControl<Base>::SetTextIndent(int Value) {
+    if (core_.TextIndent == Value) return;
+    core_.TextIndent = Value;
+    Changed();
+}
+
+template <class Base>
+void TsCheckControl<Base>::SetShowFocus(bool Value) {
+    if (core_.ShowFocus == Value) return;
+    core_.ShowFocus = Value;
+    this->Invalidate();
+}
+
+template <class Base>
+void TsCheckControl<Base>::SetWordWrap(bool Value) {
+    if (core_.WordWrap == Value) return;
+    core_.WordWrap = Value;
+    core_.SkinData->BackgroundStale = true;
+    if (this->AutoSize()) this->SetAutoSize(false);
+    this->Repaint();
+}
+
+template <class Base>
+void TsCheckControl<Base>::SetDisabledKind(TsDisabledKind Value) {
+    if (core_.DisabledKind == Value) return;
+    core_.DisabledKind = Value;
+    core_.SkinData->Invalidate();
+}
+
+template <class Base>
+void TsCheckControl<Base>::SetGlyphChecked(fw::TBitmap* Value) {
+    core_.GlyphChecked->Assign(Value);
+    Changed();
+}
+
+template <class Base>
+void TsCheckControl<Base>::SetGlyphUnChecked(fw::TBitmap* Value) {
+    core_.GlyphUnChecked->Assign(Value);
+    Changed();
+}
+
+template class TsCheckControl<fw::TCustomCheckBox>;
+template class TsCheckControl<fw::TRadioButton>;
+
 // ---- TsCheckBox --------------------------------------------------------------------------------------
 
 void RegisterSkinnedCheckControls() {
     fw::RegisterClasses<TsCheckBox, TsRadioButton>();
 }
 
-TsCheckBox::TsCheckBox(fw::TComponent* AOwner) : fw::TCustomCheckBox(AOwner), core_(this, this, 32) {
+TsCheckBox::TsCheckBox(fw::TComponent* AOwner) : TsCheckControl(AOwner, 32) {
     core_.SkinData->Loaded();
     SetAutoSize(true);
 }
 
 TsCheckBox::~TsCheckBox() {
     core_.StopFade();
-}
-
-void TsCheckBox::WndProc(fw::TMessage& Message) {
-    core_.WndProc(Message);
-}
-
-void TsCheckBox::Loaded() {
-    fw::TCustomCheckBox::Loaded();
-    core_.SkinData->Loaded();
-    AdjustSize();
-}
-
-bool TsCheckBox::CanAutoSize(int& NewWidth, int& NewHeight) {
-    return core_.CanAutoSize(NewWidth, NewHeight);
 }
 
 void TsCheckBox::Notification(fw::TComponent* AComponent, fw::TOperation Operation) {
@@ -541,80 +622,6 @@ bool TsCheckBox::DrawListGlyph(fw::TBitmap* Cache, const win::RECT& R, int Cell)
     return true;
 }
 
-void TsCheckBox::FireEvent(fw::TMessage& m) {
-    const fw::TShiftState shift = fw::KeysToShiftState(m.WParam);
-    switch (m.Msg) {
-        case win::WM_KEYDOWN: {
-            win::WORD key = static_cast<win::WORD>(m.WParam);
-            KeyDown(key, {});
-            break;
-        }
-        case win::WM_KEYUP: {
-            win::WORD key = static_cast<win::WORD>(m.WParam);
-            KeyUp(key, {});
-            break;
-        }
-        case win::WM_LBUTTONDBLCLK:
-            DblClick();
-            break;
-        case win::WM_LBUTTONDOWN:
-            MouseDown(fw::mbLeft, shift, m.XPos(), m.YPos());
-            break;
-        case win::WM_LBUTTONUP:
-            MouseUp(fw::mbLeft, shift, m.XPos(), m.YPos());
-            break;
-        default:
-            break;
-    }
-}
-
-void TsCheckBox::Changed() {
-    if (AutoSize()) AdjustSize();
-    Invalidate();
-}
-
-void TsCheckBox::SetMargin(int Value) {
-    if (core_.Margin == Value) return;
-    core_.Margin = Value;
-    Changed();
-}
-
-void TsCheckBox::SetTextIndent(int Value) {
-    if (core_.TextIndent == Value) return;
-    core_.TextIndent = Value;
-    Changed();
-}
-
-void TsCheckBox::SetShowFocus(bool Value) {
-    if (core_.ShowFocus == Value) return;
-    core_.ShowFocus = Value;
-    Invalidate();
-}
-
-void TsCheckBox::SetWordWrap(bool Value) {
-    if (core_.WordWrap == Value) return;
-    core_.WordWrap = Value;
-    core_.SkinData->BackgroundStale = true;
-    if (AutoSize()) SetAutoSize(false);
-    Repaint();
-}
-
-void TsCheckBox::SetDisabledKind(TsDisabledKind Value) {
-    if (core_.DisabledKind == Value) return;
-    core_.DisabledKind = Value;
-    core_.SkinData->Invalidate();
-}
-
-void TsCheckBox::SetGlyphChecked(fw::TBitmap* Value) {
-    core_.GlyphChecked->Assign(Value);
-    Changed();
-}
-
-void TsCheckBox::SetGlyphUnChecked(fw::TBitmap* Value) {
-    core_.GlyphUnChecked->Assign(Value);
-    Changed();
-}
-
 void TsCheckBox::SetImages(fw::TCustomImageList* Value) {
     if (images_ == Value) return;
     if (images_ != nullptr) images_->RemoveFreeNotification(this);
@@ -636,45 +643,22 @@ void TsCheckBox::SetImgUnchecked(int Value) {
 }
 
 void TsCheckBox::Publish(fw::TPublisher<TsCheckBox>& p) {
-    p.Set("AnimatEvents", {"aeMouseEnter", "aeMouseLeave", "aeMouseDown", "aeMouseUp", "aeGlobalDef"},
-          &TsCheckBox::AnimatEvents, &TsCheckBox::SetAnimatEvents)
-        .SetDefault(AnimatEventBit(aeGlobalDef));
-    p.Object<TsCommonData>("SkinData", &TsCheckBox::SkinData);
-    p.Set("DisabledKind", {"dkBlended", "dkGrayed"}, &TsCheckBox::DisabledKind, &TsCheckBox::SetDisabledKind)
-        .SetDefault(dkBlended);
+    PublishLook(p);
     p.Object<fw::TCustomImageList>("Images", &TsCheckBox::Images, &TsCheckBox::SetImages);
     p.Int("ImgChecked", &TsCheckBox::ImgChecked, &TsCheckBox::SetImgChecked).SetDefault(0);
     p.Int("ImgUnchecked", &TsCheckBox::ImgUnchecked, &TsCheckBox::SetImgUnchecked).SetDefault(0);
-    p.Int("Margin", &TsCheckBox::Margin, &TsCheckBox::SetMargin).SetDefault(2);
-    p.Bool("ReadOnly", &TsCheckBox::ReadOnly, &TsCheckBox::SetReadOnly).SetDefault(0);
-    p.Bool("ShowFocus", &TsCheckBox::ShowFocus, &TsCheckBox::SetShowFocus).SetDefault(1);
-    p.Int("TextIndent", &TsCheckBox::TextIndent, &TsCheckBox::SetTextIndent).SetDefault(0);
-    p.Bool("WordWrap", &TsCheckBox::WordWrap, &TsCheckBox::SetWordWrap).SetDefault(0);
+    PublishLayout(p);
 }
 
 // ---- TsRadioButton -----------------------------------------------------------------------------------
 
-TsRadioButton::TsRadioButton(fw::TComponent* AOwner) : fw::TRadioButton(AOwner), core_(this, this, 33) {
+TsRadioButton::TsRadioButton(fw::TComponent* AOwner) : TsCheckControl(AOwner, 33) {
     core_.SkinData->Loaded();
     SetAutoSize(true);
 }
 
 TsRadioButton::~TsRadioButton() {
     core_.StopFade();
-}
-
-void TsRadioButton::WndProc(fw::TMessage& Message) {
-    core_.WndProc(Message);
-}
-
-void TsRadioButton::Loaded() {
-    fw::TRadioButton::Loaded();
-    core_.SkinData->Loaded();
-    AdjustSize();
-}
-
-bool TsRadioButton::CanAutoSize(int& NewWidth, int& NewHeight) {
-    return core_.CanAutoSize(NewWidth, NewHeight);
 }
 
 int TsRadioButton::GlyphMaskIndex(int State) const {
@@ -695,93 +679,9 @@ bool TsRadioButton::TakeSetCheck(fw::TMessage& m) {
     return true;
 }
 
-void TsRadioButton::FireEvent(fw::TMessage& m) {
-    const fw::TShiftState shift = fw::KeysToShiftState(m.WParam);
-    switch (m.Msg) {
-        case win::WM_KEYDOWN: {
-            win::WORD key = static_cast<win::WORD>(m.WParam);
-            KeyDown(key, {});
-            break;
-        }
-        case win::WM_KEYUP: {
-            win::WORD key = static_cast<win::WORD>(m.WParam);
-            KeyUp(key, {});
-            break;
-        }
-        case win::WM_LBUTTONDBLCLK:
-            DblClick();
-            break;
-        case win::WM_LBUTTONDOWN:
-            MouseDown(fw::mbLeft, shift, m.XPos(), m.YPos());
-            break;
-        case win::WM_LBUTTONUP:
-            MouseUp(fw::mbLeft, shift, m.XPos(), m.YPos());
-            break;
-        default:
-            break;
-    }
-}
-
-void TsRadioButton::Changed() {
-    if (AutoSize()) AdjustSize();
-    Invalidate();
-}
-
-void TsRadioButton::SetMargin(int Value) {
-    if (core_.Margin == Value) return;
-    core_.Margin = Value;
-    Changed();
-}
-
-void TsRadioButton::SetTextIndent(int Value) {
-    if (core_.TextIndent == Value) return;
-    core_.TextIndent = Value;
-    Changed();
-}
-
-void TsRadioButton::SetShowFocus(bool Value) {
-    if (core_.ShowFocus == Value) return;
-    core_.ShowFocus = Value;
-    Invalidate();
-}
-
-void TsRadioButton::SetWordWrap(bool Value) {
-    if (core_.WordWrap == Value) return;
-    core_.WordWrap = Value;
-    core_.SkinData->BackgroundStale = true;
-    if (AutoSize()) SetAutoSize(false);
-    Repaint();
-}
-
-void TsRadioButton::SetDisabledKind(TsDisabledKind Value) {
-    if (core_.DisabledKind == Value) return;
-    core_.DisabledKind = Value;
-    core_.SkinData->Invalidate();
-}
-
-void TsRadioButton::SetGlyphChecked(fw::TBitmap* Value) {
-    core_.GlyphChecked->Assign(Value);
-    Changed();
-}
-
-void TsRadioButton::SetGlyphUnChecked(fw::TBitmap* Value) {
-    core_.GlyphUnChecked->Assign(Value);
-    Changed();
-}
-
 void TsRadioButton::Publish(fw::TPublisher<TsRadioButton>& p) {
-    p.Set("AnimatEvents", {"aeMouseEnter", "aeMouseLeave", "aeMouseDown", "aeMouseUp", "aeGlobalDef"},
-          &TsRadioButton::AnimatEvents, &TsRadioButton::SetAnimatEvents)
-        .SetDefault(AnimatEventBit(aeGlobalDef));
-    p.Object<TsCommonData>("SkinData", &TsRadioButton::SkinData);
-    p.Set("DisabledKind", {"dkBlended", "dkGrayed"}, &TsRadioButton::DisabledKind,
-          &TsRadioButton::SetDisabledKind)
-        .SetDefault(dkBlended);
-    p.Int("Margin", &TsRadioButton::Margin, &TsRadioButton::SetMargin).SetDefault(2);
-    p.Bool("ReadOnly", &TsRadioButton::ReadOnly, &TsRadioButton::SetReadOnly).SetDefault(0);
-    p.Bool("ShowFocus", &TsRadioButton::ShowFocus, &TsRadioButton::SetShowFocus).SetDefault(1);
-    p.Int("TextIndent", &TsRadioButton::TextIndent, &TsRadioButton::SetTextIndent).SetDefault(0);
-    p.Bool("WordWrap", &TsRadioButton::WordWrap, &TsRadioButton::SetWordWrap).SetDefault(0);
+    PublishLook(p);
+    PublishLayout(p);
 }
 
 }  // namespace skin

@@ -92,15 +92,17 @@ private:
 // The drawn-state override of every skinned check box (0 unchecked, 1 checked, 2 grayed; -1 off).
 extern int PaintState;
 
-class TsCheckBox : public fw::TCustomCheckBox, public TsCheckHost {
-    FW_CLASS(TsCheckBox, fw::TCustomCheckBox)
+// What a check box and a radio button share over their framework class: the core, the window
+// procedure, the layout properties and the events of swallowed mouse and key messages.
+template <class Base>
+class TsCheckControl : public Base, public TsCheckHost {
 public:
-    explicit TsCheckBox(fw::TComponent* AOwner);
-    ~TsCheckBox() override;
-    void WndProc(fw::TMessage& Message) override;
+    TsCheckControl(fw::TComponent* AOwner, int CtrlCode) : Base(AOwner), core_(this, this, CtrlCode) {}
+    void WndProc(fw::TMessage& Message) override { core_.WndProc(Message); }
     void Loaded() override;
-    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
-    void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
+    bool CanAutoSize(int& NewWidth, int& NewHeight) override {
+        return core_.CanAutoSize(NewWidth, NewHeight);
+    }
 
     TsCommonData* SkinData() const { return core_.SkinData.get(); }
     TsCheckCore& Core() { return core_; }
@@ -122,82 +124,92 @@ public:
     void SetGlyphChecked(fw::TBitmap* Value);
     fw::TBitmap* GlyphUnChecked() const { return core_.GlyphUnChecked.get(); }
     void SetGlyphUnChecked(fw::TBitmap* Value);
+    win::RECT CheckRect() const { return core_.CheckRect(); }
+
+    void InheritedWndProc(fw::TMessage& Message) override { Base::WndProc(Message); }
+    fw::TLeftRight AlignmentOfBox() const override { return this->Alignment(); }
+    void FireEvent(fw::TMessage& Message) override;
+    void AdjustHostSize() override { this->AdjustSize(); }
+
+protected:
+    // The properties published ahead of a control's own ones, and those published after them.
+    template <class Self>
+    static void PublishLook(fw::TPublisher<Self>& p);
+    template <class Self>
+    static void PublishLayout(fw::TPublisher<Self>& p);
+    // A change of the box or the text: a new size when auto-sized, and a repaint.
+    void Changed();
+
+    TsCheckCore core_;
+};
+
+extern template class TsCheckControl<fw::TCustomCheckBox>;
+extern template class TsCheckControl<fw::TRadioButton>;
+
+template <class Base>
+template <class Self>
+void TsCheckControl<Base>::PublishLook(fw::TPublisher<Self>& p) {
+    p.Set("AnimatEvents", {"aeMouseEnter", "aeMouseLeave", "aeMouseDown", "aeMouseUp", "aeGlobalDef"},
+          &Self::AnimatEvents, &Self::SetAnimatEvents)
+        .SetDefault(AnimatEventBit(aeGlobalDef));
+    p.template Object<TsCommonData>("SkinData", &Self::SkinData);
+    p.Set("DisabledKind", {"dkBlended", "dkGrayed"}, &Self::DisabledKind, &Self::SetDisabledKind)
+        .SetDefault(dkBlended);
+}
+
+template <class Base>
+template <class Self>
+void TsCheckControl<Base>::PublishLayout(fw::TPublisher<Self>& p) {
+    p.Int("Margin", &Self::Margin, &Self::SetMargin).SetDefault(2);
+    p.Bool("ReadOnly", &Self::ReadOnly, &Self::SetReadOnly).SetDefault(0);
+    p.Bool("ShowFocus", &Self::ShowFocus, &Self::SetShowFocus).SetDefault(1);
+    p.Int("TextIndent", &Self::TextIndent, &Self::SetTextIndent).SetDefault(0);
+    p.Bool("WordWrap", &Self::WordWrap, &Self::SetWordWrap).SetDefault(0);
+}
+
+class TsCheckBox : public TsCheckControl<fw::TCustomCheckBox> {
+    FW_CLASS(TsCheckBox, fw::TCustomCheckBox)
+public:
+    explicit TsCheckBox(fw::TComponent* AOwner);
+    ~TsCheckBox() override;
+    void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
+
     fw::TCustomImageList* Images() const { return images_; }
     void SetImages(fw::TCustomImageList* Value);
     int ImgChecked() const { return imgChecked_; }
     void SetImgChecked(int Value);
     int ImgUnchecked() const { return imgUnchecked_; }
     void SetImgUnchecked(int Value);
-    win::RECT CheckRect() const { return core_.CheckRect(); }
 
     int DrawnState() const override;
     int GlyphMaskIndex(int State) const override;
     void Release() override;
     bool DrawListGlyph(fw::TBitmap* Cache, const win::RECT& R, int Cell) override;
     bool ListGlyphSize(int& W, int& H) const override;
-    void InheritedWndProc(fw::TMessage& Message) override { fw::TCustomCheckBox::WndProc(Message); }
-    fw::TLeftRight AlignmentOfBox() const override { return Alignment(); }
-    void FireEvent(fw::TMessage& Message) override;
-    void AdjustHostSize() override { AdjustSize(); }
 
     static void Publish(fw::TPublisher<TsCheckBox>& p);
 
 private:
     bool ListUsable() const;
-    void Changed();
-    TsCheckCore core_;
     fw::TCustomImageList* images_ = nullptr;
     int imgChecked_ = 0;
     int imgUnchecked_ = 0;
 };
 
-class TsRadioButton : public fw::TRadioButton, public TsCheckHost {
+class TsRadioButton : public TsCheckControl<fw::TRadioButton> {
     FW_CLASS(TsRadioButton, fw::TRadioButton)
 public:
     explicit TsRadioButton(fw::TComponent* AOwner);
     ~TsRadioButton() override;
-    void WndProc(fw::TMessage& Message) override;
-    void Loaded() override;
-    bool CanAutoSize(int& NewWidth, int& NewHeight) override;
     // May a click or the space key check the button? (A radio group's buttons veto here.)
     virtual bool CanModify() { return true; }
-
-    TsCommonData* SkinData() const { return core_.SkinData.get(); }
-    TsCheckCore& Core() { return core_; }
-    int Margin() const { return core_.Margin; }
-    void SetMargin(int Value);
-    int TextIndent() const { return core_.TextIndent; }
-    void SetTextIndent(int Value);
-    bool ShowFocus() const { return core_.ShowFocus; }
-    void SetShowFocus(bool Value);
-    bool WordWrap() const { return core_.WordWrap; }
-    void SetWordWrap(bool Value);
-    bool ReadOnly() const { return core_.ReadOnly; }
-    void SetReadOnly(bool Value) { core_.ReadOnly = Value; }
-    TsDisabledKind DisabledKind() const { return core_.DisabledKind; }
-    void SetDisabledKind(TsDisabledKind Value);
-    TmvAnimatEvents AnimatEvents() const { return core_.AnimatEvents; }
-    void SetAnimatEvents(TmvAnimatEvents Value) { core_.AnimatEvents = Value; }
-    fw::TBitmap* GlyphChecked() const { return core_.GlyphChecked.get(); }
-    void SetGlyphChecked(fw::TBitmap* Value);
-    fw::TBitmap* GlyphUnChecked() const { return core_.GlyphUnChecked.get(); }
-    void SetGlyphUnChecked(fw::TBitmap* Value);
-    win::RECT CheckRect() const { return core_.CheckRect(); }
 
     int DrawnState() const override { return Checked() ? 1 : 0; }
     bool TakeSetCheck(fw::TMessage& Message) override;
     int GlyphMaskIndex(int State) const override;
     void Release() override;
-    void InheritedWndProc(fw::TMessage& Message) override { fw::TRadioButton::WndProc(Message); }
-    fw::TLeftRight AlignmentOfBox() const override { return Alignment(); }
-    void FireEvent(fw::TMessage& Message) override;
-    void AdjustHostSize() override { AdjustSize(); }
 
     static void Publish(fw::TPublisher<TsRadioButton>& p);
-
-private:
-    void Changed();
-    TsCheckCore core_;
 };
 
 // Makes the check box and the radio button known to form descriptions.
