@@ -6,6 +6,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/controls/combobox.h"
 #include "platform/gdi/gdi.h"
+#include "skin/controls/combo_common.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/skin_manager.h"
@@ -27,10 +28,6 @@ namespace {
 constexpr fw::TOwnerDrawState kComboBoxEdit = 0x1000;
 constexpr int kFrame = 3;  // the frame strips the closed box keeps while its edit paints natively
 
-bool IsKeyTheFilterStops(win::WPARAM key) {
-    return (key >= 32 && key <= 40) || key == 57 || (key >= 65 && key <= 90);
-}
-
 }  // namespace
 
 TsCustomComboBox::TsCustomComboBox(fw::TComponent* AOwner)
@@ -47,16 +44,7 @@ TsCustomComboBox::~TsCustomComboBox() {
 }
 
 void TsCustomComboBox::ReleaseList() {
-    if (listHandler_ == nullptr) return;
-    if (win::IsWindow(listWnd_)) {
-        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(listWnd_, win::GWL_STYLE));
-        win::SetWindowLongPtr(listWnd_, win::GWL_STYLE,
-                              static_cast<win::LONG_PTR>((style & ~win::WS_THICKFRAME) | win::WS_BORDER));
-    }
-    TmvScrollWnd* handler = listHandler_;
-    UninitializeMVScroll(listWnd_, true, false, handler);
-    listHandler_ = nullptr;
-    listWnd_ = nullptr;
+    ReleaseComboList(listWnd_, listHandler_);
 }
 
 void TsCustomComboBox::CreateParams(fw::TCreateParams& Params) {
@@ -103,11 +91,7 @@ bool TsCustomComboBox::UserDrawn() const {
 }
 
 int TsCustomComboBox::ButtonHeight() const {
-    TsSkinManager* m = skinData_->GetSkinManager();
-    if (!skinData_->Skinned() || m == nullptr || m->ConstIndexes.ComboGlyph < 0 ||
-        !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph))
-        return 16;
-    return HeightOfImage(m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)]);
+    return ComboGlyphHeight(skinData_.get());
 }
 
 win::RECT TsCustomComboBox::ButtonRect() const {
@@ -139,14 +123,8 @@ void TsCustomComboBox::InvalidateImpl() {
 
 bool TsCustomComboBox::ReadOnlyFilter(fw::TMessage& m) const {
     if (!readOnly_) return false;
+    if (IsReadOnlyStoppedKey(m)) return true;
     switch (m.Msg) {
-        case win::WM_KEYDOWN:
-        case win::WM_SYSKEYDOWN:
-        case win::WM_SYSCHAR:
-        case fw::CN_KEYDOWN:
-        case fw::CN_SYSKEYDOWN:
-        case fw::CN_SYSCHAR:
-            return IsKeyTheFilterStops(m.WParam);
         case win::WM_CHAR:
             return true;
         case win::WM_COMMAND:
@@ -158,25 +136,7 @@ bool TsCustomComboBox::ReadOnlyFilter(fw::TMessage& m) const {
 }
 
 void TsCustomComboBox::EditWndProc(fw::TMessage& m) {
-    if (readOnly_) {
-        switch (m.Msg) {
-            case win::WM_KEYDOWN:
-            case win::WM_KEYUP:
-            case win::WM_CHAR:
-            case win::WM_SYSKEYUP:
-            case win::WM_CUT:
-            case win::WM_PASTE:
-            case win::WM_CLEAR:
-            case win::WM_UNDO:
-            case fw::CN_KEYDOWN:
-            case fw::CN_CHAR:
-            case fw::CN_SYSKEYDOWN:
-            case fw::CN_SYSCHAR:
-                return;
-            default:
-                break;
-        }
-    }
+    if (readOnly_ && IsEditingMessage(m.Msg)) return;
     if (skinData_->Skinned() && !HasState(fw::csDestroying)) {
         // The inner edit paints natively only while the box can be edited; otherwise the cached
         // image of the current item shows through.
@@ -204,41 +164,17 @@ void TsCustomComboBox::EditWndProc(fw::TMessage& m) {
 
 bool TsCustomComboBox::SkinCommand(fw::TMessage& m) {
     if (m.Msg != SM_MORVANTCMD) return false;
-    const bool own = IsOwnSkinChange(m, skinData_.get());
     switch (SkinCommandOf(m.WParam)) {
-        case SKC_NEWSKIN:
-            if (!own) return false;
-            CommonWndProc(m, skinData_.get());
-            if (listHandler_ != nullptr) listHandler_->mvWndProc(m);
-            return true;
-        case SKC_REMOVESKIN:
-            if (!own) return false;
-            CommonWndProc(m, skinData_.get());
-            if (!skinData_->CustomColor()) SetColor(fw::clWindow);
-            if (!skinData_->CustomFont()) Font()->SetColor(fw::clWindowText);
-            ReleaseList();
-            return true;
         case SKC_REFRESH:
-            if (!own) return false;
+            if (!IsOwnSkinChange(m, skinData_.get())) return false;
             CommonWndProc(m, skinData_.get());
             Repaint();
-            return true;
-        case SKC_PARENTUPDATED:
-            if (!skinData_->GetUpdating()) return false;
-            skinData_->SetUpdating(false);
-            Repaint();
-            return true;
-        case SKC_ISSKINNED:
-            m.Result = 1;
             return true;
         case SKC_GETAPPLICATION:
             m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
             return true;
-        case SKC_MOUSELEAVE:
-            Perform(fw::CM_MOUSELEAVE, 0, 0);
-            return false;
         default:
-            return false;
+            return ComboSkinCommand(m, this, skinData_.get(), listWnd_, listHandler_);
     }
 }
 
@@ -255,17 +191,7 @@ void TsCustomComboBox::WndProc(fw::TMessage& m) {
 
 void TsCustomComboBox::HoverChange(fw::TMessage& m) {
     const bool enter = m.Msg == fw::CM_MOUSEENTER;
-    if (!enter && HandleAllocated()) {
-        win::POINT p{};
-        win::GetCursorPos(&p);
-        win::RECT wr{};
-        win::GetWindowRect(Handle(), &wr);
-        if (win::PtInRect(&wr, p)) return;  // the mouse went over the inner edit
-    }
-    if (enter && skinData_->Hovered) return;
-    if (enter) {
-        if (TsSkinManager* sm = skinData_->GetSkinManager()) sm->SetActiveControl(Handle());
-    }
+    if (!ComboHoverChanges(this, skinData_.get(), enter)) return;
     skinData_->Hovered = enter;
     skinData_->BackgroundStale = true;
     Repaint();
@@ -479,27 +405,8 @@ void TsCustomComboBox::PrepareCache() {
 }
 
 void TsCustomComboBox::PaintButton() {
-    TsSkinManager* m = skinData_->GetSkinManager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
-    if (m == nullptr || cache == nullptr) return;
-    const int state = pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0);
-    const win::RECT b = ButtonRect();
-    if (b.right <= b.left) return;
-    const TConstantSkinData& c = m->ConstIndexes;
-    if (c.ComboBtnIndex >= 0) {
-        std::unique_ptr<fw::TBitmap> under = CreateBmpLike(cache);
-        win::BitBlt(under->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
-                    cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-        PaintItem(c.ComboBtnIndex, "COMBOBTN", MakeCacheInfo(under.get()), true, state, b, win::POINT{0, 0},
-                  cache, m, c.ComboBtnTexture, c.ComboBtnHotTexture);
-    }
-    if (c.ComboGlyph >= 0 && m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
-        const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
-        const int x = b.left + (b.right - b.left - gw) / 2;
-        const int y = (Height() - ButtonHeight()) / 2;
-        DrawSkinGlyph(cache, win::POINT{x, y}, state, 1, g, MakeCacheInfo(cache));
-    }
+    PaintComboButton(skinData_.get(), ButtonRect(), pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0),
+                     Height());
 }
 
 void TsCustomComboBox::DrawUnskinnedItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State) {

@@ -6,6 +6,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/controls/combobox.h"
 #include "platform/gdi/gdi.h"
+#include "skin/controls/combo_common.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/skin_manager.h"
@@ -29,30 +30,6 @@ constexpr unsigned kFocus = 0x10;
 constexpr unsigned kSelected = 0x1;
 constexpr std::uint16_t kInFocusChange = 0x1000;  // StateFlags bit: a focus change is running
 
-bool IsFilteredKey(win::WPARAM key) {
-    return (key >= 32 && key <= 40) || key == 57 || (key >= 65 && key <= 90);
-}
-
-bool IsEditingMessage(win::UINT msg) {
-    switch (msg) {
-        case win::WM_KEYDOWN:
-        case win::WM_KEYUP:
-        case win::WM_CHAR:
-        case win::WM_SYSKEYUP:
-        case win::WM_CUT:
-        case win::WM_PASTE:
-        case win::WM_CLEAR:
-        case win::WM_UNDO:
-        case fw::CN_KEYDOWN:
-        case fw::CN_CHAR:
-        case fw::CN_SYSKEYDOWN:
-        case fw::CN_SYSCHAR:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 TsCustomComboBoxEx::TsCustomComboBoxEx(fw::TComponent* AOwner)
@@ -68,16 +45,7 @@ TsCustomComboBoxEx::~TsCustomComboBoxEx() {
 }
 
 void TsCustomComboBoxEx::ReleaseList() {
-    if (listHandler_ == nullptr) return;
-    if (win::IsWindow(listWnd_)) {
-        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(listWnd_, win::GWL_STYLE));
-        win::SetWindowLongPtr(listWnd_, win::GWL_STYLE,
-                              static_cast<win::LONG_PTR>((style & ~win::WS_THICKFRAME) | win::WS_BORDER));
-    }
-    TmvScrollWnd* handler = listHandler_;
-    UninitializeMVScroll(listWnd_, true, false, handler);
-    listHandler_ = nullptr;
-    listWnd_ = nullptr;
+    ReleaseComboList(listWnd_, listHandler_);
 }
 
 void TsCustomComboBoxEx::CreateParams(fw::TCreateParams& Params) {
@@ -115,11 +83,7 @@ void TsCustomComboBoxEx::SetShowButton(bool Value) {
 }
 
 int TsCustomComboBoxEx::ButtonHeight() const {
-    TsSkinManager* m = skinData_->GetSkinManager();
-    if (!skinData_->Skinned() || m == nullptr || m->ConstIndexes.ComboGlyph < 0 ||
-        !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph))
-        return 16;
-    return HeightOfImage(m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)]);
+    return ComboGlyphHeight(skinData_.get());
 }
 
 win::RECT TsCustomComboBoxEx::ButtonRect() const {
@@ -151,27 +115,8 @@ void TsCustomComboBoxEx::RedrawInner() {
 // ---- Painting ----------------------------------------------------------------------------------------
 
 void TsCustomComboBoxEx::PaintButton() {
-    TsSkinManager* m = skinData_->GetSkinManager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
-    if (m == nullptr || cache == nullptr) return;
-    const int state = pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0);
-    const win::RECT b = ButtonRect();
-    if (b.right <= b.left) return;
-    const TConstantSkinData& c = m->ConstIndexes;
-    if (c.ComboBtnIndex >= 0) {
-        std::unique_ptr<fw::TBitmap> under = CreateBmpLike(cache);
-        win::BitBlt(under->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
-                    cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-        PaintItem(c.ComboBtnIndex, "COMBOBTN", MakeCacheInfo(under.get()), true, state, b, win::POINT{0, 0},
-                  cache, m, c.ComboBtnTexture, c.ComboBtnHotTexture);
-    }
-    if (c.ComboGlyph >= 0 && m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
-        const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
-        DrawSkinGlyph(cache,
-                      win::POINT{b.left + (b.right - b.left - gw) / 2, (Height() - ButtonHeight()) / 2},
-                      state, 1, g, MakeCacheInfo(cache));
-    }
+    PaintComboButton(skinData_.get(), ButtonRect(), pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0),
+                     Height());
 }
 
 void TsCustomComboBoxEx::PrepareCache() {
@@ -396,22 +341,9 @@ void TsCustomComboBoxEx::ComboWndProc(fw::TMessage& m, win::HWND ComboWnd, win::
 
 bool TsCustomComboBoxEx::SkinCommand(fw::TMessage& m) {
     if (m.Msg != SM_MORVANTCMD) return false;
-    const bool own = IsOwnSkinChange(m, skinData_.get());
     switch (SkinCommandOf(m.WParam)) {
-        case SKC_NEWSKIN:
-            if (!own) return false;
-            CommonWndProc(m, skinData_.get());
-            if (listHandler_ != nullptr) listHandler_->mvWndProc(m);
-            return true;
-        case SKC_REMOVESKIN:
-            if (!own) return false;
-            CommonWndProc(m, skinData_.get());
-            if (!skinData_->CustomColor()) SetColor(fw::clWindow);
-            if (!skinData_->CustomFont()) Font()->SetColor(fw::clWindowText);
-            ReleaseList();
-            return true;
         case SKC_REFRESH: {
-            if (!own) return false;
+            if (!IsOwnSkinChange(m, skinData_.get())) return false;
             CommonWndProc(m, skinData_.get());
             TsSkinManager* sm = skinData_->GetSkinManager();
             if (skinData_->Skinned() && sm != nullptr && skinData_->SectionIndex >= 0) {
@@ -424,38 +356,21 @@ bool TsCustomComboBoxEx::SkinCommand(fw::TMessage& m) {
                                   win::RDW_UPDATENOW | win::RDW_ALLCHILDREN | win::RDW_INVALIDATE);
             return true;
         }
-        case SKC_PARENTUPDATED:
-            if (!skinData_->GetUpdating()) return false;
-            skinData_->SetUpdating(false);
-            Repaint();
-            return true;
-        case SKC_ISSKINNED:
-            m.Result = 1;
-            return true;
         case SKC_REPAINTNOW:
             skinData_->BackgroundStale = true;
             if (HandleAllocated())
                 win::RedrawWindow(Handle(), nullptr, nullptr,
                                   win::RDW_UPDATENOW | win::RDW_ALLCHILDREN | win::RDW_INVALIDATE);
             return false;
-        case SKC_MOUSELEAVE:
-            Perform(fw::CM_MOUSELEAVE, 0, 0);
-            return false;
         default:
-            return false;
+            return ComboSkinCommand(m, this, skinData_.get(), listWnd_, listHandler_);
     }
 }
 
 bool TsCustomComboBoxEx::ReadOnlyFilter(fw::TMessage& m) const {
     if (!readOnly_) return false;
+    if (IsReadOnlyStoppedKey(m)) return true;
     switch (m.Msg) {
-        case win::WM_KEYDOWN:
-        case win::WM_SYSKEYDOWN:
-        case win::WM_SYSCHAR:
-        case fw::CN_KEYDOWN:
-        case fw::CN_SYSKEYDOWN:
-        case fw::CN_SYSCHAR:
-            return IsFilteredKey(m.WParam);
         case win::WM_CHAR:
             return true;
         case win::WM_COMMAND:
@@ -556,17 +471,7 @@ bool TsCustomComboBoxEx::SkinnedMessage(fw::TMessage& m) {
                 return true;
             }
             const bool enter = m.Msg == fw::CM_MOUSEENTER;
-            if (!enter && HandleAllocated()) {
-                win::POINT p{};
-                win::GetCursorPos(&p);
-                win::RECT wr{};
-                win::GetWindowRect(Handle(), &wr);
-                if (win::PtInRect(&wr, p)) return true;
-            }
-            if (enter && skinData_->Hovered) return true;
-            if (enter) {
-                if (TsSkinManager* sm = skinData_->GetSkinManager()) sm->SetActiveControl(Handle());
-            }
+            if (!ComboHoverChanges(this, skinData_.get(), enter)) return true;
             skinData_->Hovered = enter;
             RedrawInner();
             fw::TCustomComboBoxEx::WndProc(m);

@@ -1,0 +1,145 @@
+#include "skin/controls/combo_common.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/gdi/gdi.h"
+#include "skin/controls/skinned_control.h"
+#include "skin/core/skin_manager.h"
+#include "skin/core/utils.h"
+#include "skin/graphics/blending.h"
+#include "skin/graphics/item_paint.h"
+#include "skin/graphics/mask_paint.h"
+#include "skin/windows/combo_wnd.h"
+#include "skin/windows/sb_utils.h"
+
+namespace skin {
+
+void ReleaseComboList(win::HWND& ListWnd, TmvComboListWnd*& Handler) {
+    if (Handler == nullptr) return;
+    if (win::IsWindow(ListWnd)) {
+        const auto style = static_cast<win::DWORD>(win::GetWindowLongPtr(ListWnd, win::GWL_STYLE));
+        win::SetWindowLongPtr(ListWnd, win::GWL_STYLE,
+                              static_cast<win::LONG_PTR>((style & ~win::WS_THICKFRAME) | win::WS_BORDER));
+    }
+    TmvScrollWnd* handler = Handler;
+    UninitializeMVScroll(ListWnd, true, false, handler);
+    Handler = nullptr;
+    ListWnd = nullptr;
+}
+
+int ComboGlyphHeight(const TsCommonData* SkinData) {
+    TsSkinManager* m = SkinData->GetSkinManager();
+    if (!SkinData->Skinned() || m == nullptr || m->ConstIndexes.ComboGlyph < 0 ||
+        !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph))
+        return 16;
+    return HeightOfImage(m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)]);
+}
+
+void PaintComboButton(TsCommonData* SkinData, const win::RECT& B, int State, int Height) {
+    TsSkinManager* m = SkinData->GetSkinManager();
+    fw::TBitmap* cache = SkinData->CacheBitmap;
+    if (m == nullptr || cache == nullptr) return;
+    if (B.right <= B.left) return;
+    const TConstantSkinData& c = m->ConstIndexes;
+    if (c.ComboBtnIndex >= 0) {
+        std::unique_ptr<fw::TBitmap> under = CreateBmpLike(cache);
+        win::BitBlt(under->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
+                    cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+        PaintItem(c.ComboBtnIndex, "COMBOBTN", MakeCacheInfo(under.get()), true, State, B, win::POINT{0, 0},
+                  cache, m, c.ComboBtnTexture, c.ComboBtnHotTexture);
+    }
+    if (c.ComboGlyph >= 0 && m->IsValidImgIndex(c.ComboGlyph)) {
+        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
+        const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
+        const int x = B.left + (B.right - B.left - gw) / 2;
+        const int y = (Height - ComboGlyphHeight(SkinData)) / 2;
+        DrawSkinGlyph(cache, win::POINT{x, y}, State, 1, g, MakeCacheInfo(cache));
+    }
+}
+
+bool IsReadOnlyStoppedKey(const fw::TMessage& m) {
+    switch (m.Msg) {
+        case win::WM_KEYDOWN:
+        case win::WM_SYSKEYDOWN:
+        case win::WM_SYSCHAR:
+        case fw::CN_KEYDOWN:
+        case fw::CN_SYSKEYDOWN:
+        case fw::CN_SYSCHAR: {
+            const win::WPARAM key = m.WParam;
+            return (key >= 32 && key <= 40) || key == 57 || (key >= 65 && key <= 90);
+        }
+        default:
+            return false;
+    }
+}
+
+bool IsEditingMessage(win::UINT Msg) {
+    switch (Msg) {
+        case win::WM_KEYDOWN:
+        case win::WM_KEYUP:
+        case win::WM_CHAR:
+        case win::WM_SYSKEYUP:
+        case win::WM_CUT:
+        case win::WM_PASTE:
+        case win::WM_CLEAR:
+        case win::WM_UNDO:
+        case fw::CN_KEYDOWN:
+        case fw::CN_CHAR:
+        case fw::CN_SYSKEYDOWN:
+        case fw::CN_SYSCHAR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ComboHoverChanges(fw::TWinControl* Control, TsCommonData* SkinData, bool Enter) {
+    if (!Enter && Control->HandleAllocated()) {
+        win::POINT p{};
+        win::GetCursorPos(&p);
+        win::RECT wr{};
+        win::GetWindowRect(Control->Handle(), &wr);
+        if (win::PtInRect(&wr, p)) return false;  // the mouse went over the inner edit
+    }
+    if (Enter && SkinData->Hovered) return false;
+    if (Enter) {
+        if (TsSkinManager* sm = SkinData->GetSkinManager()) sm->SetActiveControl(Control->Handle());
+    }
+    return true;
+}
+
+bool ComboSkinCommand(fw::TMessage& m, fw::TWinControl* Control, TsCommonData* SkinData, win::HWND& ListWnd,
+                      TmvComboListWnd*& Handler) {
+    if (m.Msg != SM_MORVANTCMD) return false;
+    const bool own = IsOwnSkinChange(m, SkinData);
+    switch (SkinCommandOf(m.WParam)) {
+        case SKC_NEWSKIN:
+            if (!own) return false;
+            CommonWndProc(m, SkinData);
+            if (Handler != nullptr) Handler->mvWndProc(m);
+            return true;
+        case SKC_REMOVESKIN:
+            if (!own) return false;
+            CommonWndProc(m, SkinData);
+            if (!SkinData->CustomColor()) Control->SetColor(fw::clWindow);
+            if (!SkinData->CustomFont()) Control->Font()->SetColor(fw::clWindowText);
+            ReleaseComboList(ListWnd, Handler);
+            return true;
+        case SKC_PARENTUPDATED:
+            if (!SkinData->GetUpdating()) return false;
+            SkinData->SetUpdating(false);
+            Control->Repaint();
+            return true;
+        case SKC_ISSKINNED:
+            m.Result = 1;
+            return true;
+        case SKC_MOUSELEAVE:
+            Control->Perform(fw::CM_MOUSELEAVE, 0, 0);
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace skin
