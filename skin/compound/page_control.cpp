@@ -5,6 +5,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
+#include "skin/compound/tab_paint.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/animations.h"
 #include "skin/core/effects.h"
@@ -324,25 +325,15 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, fw::TBitmap* Bmp, win:
     fw::TTabSheet* page = Pages(PageIndex);
     if (!page->TabVisible()) return;
     const bool active = State == kTabSelected && page == ActivePage();
-    TsTabPaint p;
-    p.Painter = tbpPageControl;
-    p.Manager = m;
-    p.Cache = skinData_->CacheBitmap;
-    p.Target = Bmp;
-    p.Offset = Offset;
-    p.Strip = Strip();
+    TsTabPaint p = TabPaintOf(this, skinData_.get(), tbpPageControl, Bmp, Offset, Strip());
     p.TabRect = SkinTabRect(page->TabIndex(), active);
     if (State == kTabHot && p.TabRect.left < 0) return;
     p.State = State;
     p.Selected = active;
     if (page->Is<TsTabSheet>()) p.TabSkin = static_cast<TsTabSheet*>(page)->TabSkin();
     p.Caption = page->GetText();
-    p.Font = Font();
-    p.Enabled = Enabled();
-    p.RightToLeft = UseRightToLeftReading();
     p.Images = Images() != nullptr ? Images()->Handle() : nullptr;
     p.ImageIndex = page->ImageIndex();
-    p.FallbackSection = skinData_->SectionIndex;
     const bool focused = Focused();
     const bool side = p.Strip.Side == tsdLeft || p.Strip.Side == tsdRight;
     p.FocusRect = showFocus_ && focused && (side ? State != 0 : State == kTabSelected);
@@ -354,28 +345,16 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, win::HDC DC) {
     fw::TTabSheet* page = Pages(PageIndex);
     if (!page->TabVisible()) return;
     const win::RECT R = SkinTabRect(page->TabIndex(), State == kTabSelected && page == ActivePage());
-    const int w = R.right - R.left, h = R.bottom - R.top;
-    if (w <= 0 || h <= 0) return;
-    std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
-    DrawSkinTab(PageIndex, State, bmp.get(), win::POINT{-R.left, -R.top});
-    win::BitBlt(DC, R.left, R.top, w, h, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    const std::unique_ptr<fw::TBitmap> bmp = PaintTabThroughBitmap(
+        DC, R, [&](fw::TBitmap* Bmp, win::POINT Offset) { DrawSkinTab(PageIndex, State, Bmp, Offset); });
+    if (bmp == nullptr) return;
     if (showCloseBtns_ && UsesCloseBtn(PageIndex)) PaintButton(DC, R, 0, MakeCacheInfo(bmp.get(), 0, 0));
 }
 
 void TsPageControl::DrawSkinTabs(const TCacheInfo& CI) {
     if (HasState(fw::csDestroying) || skinData_->CacheBitmap == nullptr) return;
     fw::TBitmap* cache = skinData_->CacheBitmap;
-    const win::RECT R = TabsRect();
-    if (CI.Ready && CI.Bmp != nullptr) {
-        const int sx = CI.X + Left() + R.left, sy = CI.Y + Top() + R.top;
-        const int w = std::min(R.right - R.left, CI.Bmp->Width() - sx);
-        const int h = std::min(R.bottom - R.top, CI.Bmp->Height() - sy);
-        if (w > 0 && h > 0)
-            win::BitBlt(cache->Canvas()->Handle(), R.left, R.top, w, h, CI.Bmp->Canvas()->Handle(), sx, sy,
-                        win::SRCCOPY);
-    } else {
-        FillRect32(cache, R, static_cast<fw::TColor>(CI.FallbackColor));
-    }
+    PaintTabsBackground(cache, TabsRect(), CI, win::POINT{Left(), Top()});
     const TsTabStrip strip = Strip();
     for (int row = 1; row <= strip.RowCount; ++row)
         for (int i = 0; i < PageCount(); ++i) {
@@ -409,26 +388,15 @@ void TsPageControl::MvPaint(win::HDC DC) {
                          data->CacheBitmap == nullptr || data->CacheBitmap->Width() != Width() ||
                          data->CacheBitmap->Height() != Height();
     const TsTabStrip strip = Strip();
-    static constexpr const char* kBySide[] = {"PAGECONTROL", "PAGECONTROLBOTTOM", "PAGECONTROLLEFT",
-                                              "PAGECONTROLRIGHT"};
-    if (data->SkinSection() != "PAGECONTROL" || strip.Side == tsdTop) {
-        PageSection = data->SkinSection();
-    } else {
-        PageSection = kBySide[strip.Side];
-    }
-    data->SectionIndex = m->GetSkinIndex(PageSection);
-    if (!m->IsValidSkinIndex(data->SectionIndex)) data->SectionIndex = -1;
+    PageSection = PageSectionFor(data->SkinSection(), strip.Side);
+    ResolvePageSection(data, PageSection);
     const TCacheInfo ci = GetParentCache(data);
     InitCacheBmp(data);
     const bool hasTabs = strip.TabCount > 0;
     if (rebuild) {
         if (hasTabs) DrawSkinTabs(ci);
         const win::RECT page = strip.PageRect();
-        if (data->SectionIndex >= 0)
-            PaintItem(data->SectionIndex, PageSection, ci, true, 0, page,
-                      win::POINT{Left() + page.left, Top() + page.top}, data->CacheBitmap, m);
-        else
-            FillRect32(data->CacheBitmap, page, static_cast<fw::TColor>(ci.FallbackColor));
+        PaintPageFrame(data, PageSection, ci, page, win::POINT{Left(), Top()});
         data->BackgroundStale = false;
     }
     const int active = ActiveIndex();
@@ -457,22 +425,11 @@ void TsPageControl::MvPaint(win::HDC DC) {
 void TsPageControl::RepaintTab(int PageIndex, int State, win::HDC DC) {
     if (!HandleAllocated() || PageIndex < 0 || PageIndex >= PageCount() || !Pages(PageIndex)->TabVisible())
         return;
-    const bool own = DC == nullptr;
-    win::HDC dc = own ? win::GetDC(Handle()) : DC;
-    if (dc == nullptr) return;
-    const int saved = win::SaveDC(dc);
-    if (own) {
-        // Only the tab's own place: the selected tab stays on top.
-        const win::RECT native = TabRect(Pages(PageIndex)->TabIndex());
-        win::IntersectClipRect(dc, native.left, native.top, native.right, native.bottom);
-        if (ActivePage() != nullptr && ActivePage() != Pages(PageIndex) && ActivePage()->TabVisible()) {
-            const win::RECT sel = SkinTabRect(ActivePage()->TabIndex(), true);
-            win::ExcludeClipRect(dc, sel.left, sel.top, sel.right, sel.bottom);
-        }
-    }
-    DrawSkinTab(PageIndex, State, dc);
-    win::RestoreDC(dc, saved);
-    if (own) win::ReleaseDC(Handle(), dc);
+    fw::TTabSheet* active = ActivePage();
+    const bool otherSelected = active != nullptr && active != Pages(PageIndex) && active->TabVisible();
+    const win::RECT sel = otherSelected ? SkinTabRect(active->TabIndex(), true) : win::RECT{0, 0, 0, 0};
+    RepaintTabOn(this, DC, TabRect(Pages(PageIndex)->TabIndex()), otherSelected ? &sel : nullptr,
+                 [&](win::HDC Target) { DrawSkinTab(PageIndex, State, Target); });
 }
 
 // ---- Scroll arrows -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
+#include "skin/compound/tab_paint.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -92,13 +93,7 @@ void TsTabControl::DrawSkinTab(int Index, int State, fw::TBitmap* Bmp, win::POIN
     TsSkinManager* m = skinData_->GetSkinManager();
     if (Index < 0 || m == nullptr || Bmp == nullptr || !HandleAllocated()) return;
     const bool selected = Index == TabIndex();
-    TsTabPaint p;
-    p.Painter = tbpTabControl;
-    p.Manager = m;
-    p.Cache = skinData_->CacheBitmap;
-    p.Target = Bmp;
-    p.Offset = Offset;
-    p.Strip = Strip();
+    TsTabPaint p = TabPaintOf(this, skinData_.get(), tbpTabControl, Bmp, Offset, Strip());
     if (State == kTabHot && SkinTabRect(Index, selected).left < 0) return;
     p.TabRect = SkinTabRect(Index, State == kTabSelected && selected);
     p.State = State;
@@ -113,37 +108,20 @@ void TsTabControl::DrawSkinTab(int Index, int State, fw::TBitmap* Bmp, win::POIN
     p.Caption = text;
     p.ImageIndex = item.iImage;
     p.Images = reinterpret_cast<win::HIMAGELIST>(win::SendMessage(Handle(), win::TCM_GETIMAGELIST, 0, 0));
-    p.Font = Font();
-    p.Enabled = Enabled();
-    p.RightToLeft = UseRightToLeftReading();
-    p.FallbackSection = skinData_->SectionIndex;
     PaintSkinTab(p);
 }
 
 void TsTabControl::DrawSkinTab(int Index, int State, win::HDC DC) {
     if (Index < 0 || DC == nullptr) return;
     const win::RECT R = SkinTabRect(Index, State == kTabSelected);
-    const int w = R.right - R.left, h = R.bottom - R.top;
-    if (w <= 0 || h <= 0) return;
-    std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
-    DrawSkinTab(Index, State, bmp.get(), win::POINT{-R.left, -R.top});
-    win::BitBlt(DC, R.left, R.top, w, h, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
+    PaintTabThroughBitmap(
+        DC, R, [&](fw::TBitmap* Bmp, win::POINT Offset) { DrawSkinTab(Index, State, Bmp, Offset); });
 }
 
 void TsTabControl::DrawSkinTabs(const TCacheInfo& CI) {
     fw::TBitmap* cache = skinData_->CacheBitmap;
     if (cache == nullptr) return;
-    const win::RECT R = TabsRect();
-    if (CI.Ready && CI.Bmp != nullptr) {
-        const int sx = CI.X + Left() + R.left, sy = CI.Y + Top() + R.top;
-        const int w = std::min(R.right - R.left, CI.Bmp->Width() - sx);
-        const int h = std::min(R.bottom - R.top, CI.Bmp->Height() - sy);
-        if (w > 0 && h > 0)
-            win::BitBlt(cache->Canvas()->Handle(), R.left, R.top, w, h, CI.Bmp->Canvas()->Handle(), sx, sy,
-                        win::SRCCOPY);
-    } else {
-        FillRect32(cache, R, static_cast<fw::TColor>(CI.FallbackColor));
-    }
+    PaintTabsBackground(cache, TabsRect(), CI, win::POINT{Left(), Top()});
     const TsTabStrip strip = Strip();
     const int selected = TabIndex();
     for (int row = 1; row <= strip.RowCount; ++row)
@@ -168,22 +146,14 @@ void TsTabControl::MV_WMPaint(win::HDC DC) {
     });
     data->BackgroundStale = true;
     const TsTabStrip strip = Strip();
-    static constexpr const char* kBySide[] = {"PAGECONTROL", "PAGECONTROLBOTTOM", "PAGECONTROLLEFT",
-                                              "PAGECONTROLRIGHT"};
-    const std::string section =
-        data->SkinSection() != "PAGECONTROL" ? data->SkinSection() : kBySide[strip.Side];
-    data->SectionIndex = m->GetSkinIndex(section);
-    if (!m->IsValidSkinIndex(data->SectionIndex)) data->SectionIndex = -1;
+    const std::string section = PageSectionFor(data->SkinSection(), strip.Side);
+    ResolvePageSection(data, section);
     const TCacheInfo ci = GetParentCache(data);
     InitCacheBmp(data);
     data->CacheBitmap->SetSize(Width(), Height());
     if (strip.TabCount > 0) DrawSkinTabs(ci);
     const win::RECT page = strip.PageRect();
-    if (data->SectionIndex >= 0)
-        PaintItem(data->SectionIndex, section, ci, true, 0, page,
-                  win::POINT{Left() + page.left, Top() + page.top}, data->CacheBitmap, m);
-    else
-        FillRect32(data->CacheBitmap, page, static_cast<fw::TColor>(ci.FallbackColor));
+    PaintPageFrame(data, section, ci, page, win::POINT{Left(), Top()});
     data->BackgroundStale = false;
     const int selected = TabIndex();
     const int clipSaved = win::SaveDC(dc);
@@ -201,22 +171,11 @@ void TsTabControl::MV_WMPaint(win::HDC DC) {
 
 void TsTabControl::RepaintTab(int Index, int State, win::HDC DC) {
     if (!HandleAllocated() || Index < 0 || Index >= Tabs()->Count()) return;
-    const bool own = DC == nullptr;
-    win::HDC dc = own ? win::GetDC(Handle()) : DC;
-    if (dc == nullptr) return;
-    const int saved = win::SaveDC(dc);
-    if (own) {
-        const win::RECT native = TabRect(Index);
-        win::IntersectClipRect(dc, native.left, native.top, native.right, native.bottom);
-        const int selected = TabIndex();
-        if (selected >= 0 && selected != Index) {
-            const win::RECT sel = SkinTabRect(selected, true);
-            win::ExcludeClipRect(dc, sel.left, sel.top, sel.right, sel.bottom);
-        }
-    }
-    DrawSkinTab(Index, State, dc);
-    win::RestoreDC(dc, saved);
-    if (own) win::ReleaseDC(Handle(), dc);
+    const int selected = TabIndex();
+    const bool otherSelected = selected >= 0 && selected != Index;
+    const win::RECT sel = otherSelected ? SkinTabRect(selected, true) : win::RECT{0, 0, 0, 0};
+    RepaintTabOn(this, DC, TabRect(Index), otherSelected ? &sel : nullptr,
+                 [&](win::HDC Target) { DrawSkinTab(Index, State, Target); });
 }
 
 void TsTabControl::CheckUpDown() {
