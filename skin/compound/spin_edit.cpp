@@ -533,6 +533,23 @@ void TsBaseSpinEdit::Publish(fw::TPublisher<TsBaseSpinEdit>& p) {
     p.Event<void(fw::TObject*)>("OnDownClick", &TsBaseSpinEdit::OnDownClick, &TsBaseSpinEdit::OnDownClick);
 }
 
+bool TsBaseSpinEdit::ClickSteps(bool Up) {
+    if (ReadOnly()) {
+        win::MessageBeep(0);
+        return false;
+    }
+    fw::TNotifyEvent& event = Up ? OnUpClick : OnDownClick;
+    if (!event.Assigned()) return true;
+    event(this);
+    return false;
+}
+
+bool TsBaseSpinEdit::WheelNotches(const fw::TMessage& m, int& Notches) const {
+    if (m.Msg != fw::CM_MOUSEWHEEL || ReadOnly() || m.Result != 0) return false;
+    Notches = static_cast<short>(win::HIWORD(static_cast<win::DWORD>(m.WParam))) / 120;
+    return true;
+}
+
 // ---- TsSpinEdit ------------------------------------------------------------------------------------------
 
 TsSpinEdit::TsSpinEdit(fw::TComponent* AOwner) : TsBaseSpinEdit(AOwner) {}
@@ -556,23 +573,11 @@ int TsSpinEdit::CheckValue(int V) const {
 }
 
 void TsSpinEdit::UpClick(fw::TObject*) {
-    if (ReadOnly()) {
-        win::MessageBeep(0);
-    } else if (OnUpClick.Assigned()) {
-        OnUpClick(this);
-    } else {
-        SetValue(Value() + increment_);
-    }
+    if (ClickSteps(true)) SetValue(Value() + increment_);
 }
 
 void TsSpinEdit::DownClick(fw::TObject*) {
-    if (ReadOnly()) {
-        win::MessageBeep(0);
-    } else if (OnDownClick.Assigned()) {
-        OnDownClick(this);
-    } else {
-        SetValue(Value() - increment_);
-    }
+    if (ClickSteps(false)) SetValue(Value() - increment_);
 }
 
 bool TsSpinEdit::IsValidChar(char& Key) {
@@ -594,12 +599,9 @@ bool TsSpinEdit::IsValidChar(char& Key) {
 
 void TsSpinEdit::WndProc(fw::TMessage& m) {
     TsBaseSpinEdit::WndProc(m);
-    if (m.Msg == fw::CM_MOUSEWHEEL) {
-        if (!ReadOnly() && m.Result == 0) {
-            const int delta = static_cast<short>(win::HIWORD(static_cast<win::DWORD>(m.WParam)));
-            SetValue(Value() + (delta / 120) * increment_);
-            m.Result = 1;
-        }
+    if (int notches = 0; WheelNotches(m, notches)) {
+        SetValue(Value() + notches * increment_);
+        m.Result = 1;
     } else if (m.Msg == fw::CM_EXIT) {
         if (CheckValue(Value()) != Value()) SetValue(Value());
     }
@@ -661,23 +663,11 @@ void TsDecimalSpinEdit::CreateWnd() {
 }
 
 void TsDecimalSpinEdit::UpClick(fw::TObject*) {
-    if (ReadOnly()) {
-        win::MessageBeep(0);
-    } else if (OnUpClick.Assigned()) {
-        OnUpClick(this);
-    } else {
-        SetValue(Value() + increment_);
-    }
+    if (ClickSteps(true)) SetValue(Value() + increment_);
 }
 
 void TsDecimalSpinEdit::DownClick(fw::TObject*) {
-    if (ReadOnly()) {
-        win::MessageBeep(0);
-    } else if (OnDownClick.Assigned()) {
-        OnDownClick(this);
-    } else {
-        SetValue(Value() - increment_);
-    }
+    if (ClickSteps(false)) SetValue(Value() - increment_);
 }
 
 bool TsDecimalSpinEdit::IsValidChar(char& Key) {
@@ -730,20 +720,12 @@ void TsDecimalSpinEdit::Change() {
 
 void TsDecimalSpinEdit::WndProc(fw::TMessage& m) {
     TsBaseSpinEdit::WndProc(m);
-    switch (m.Msg) {
-        case fw::CM_MOUSEWHEEL:
-            if (!ReadOnly() && m.Result == 0) {
-                const int delta = static_cast<short>(win::HIWORD(static_cast<win::DWORD>(m.WParam)));
-                SetValue(Value() + (delta / 120) * increment_);
-                m.Result = 1;
-            }
-            break;
-        case fw::CM_EXIT:
-            if (CheckValue(Value()) != Value()) SetValue(Value());
-            FormatText();
-            break;
-        default:
-            break;
+    if (int notches = 0; WheelNotches(m, notches)) {
+        SetValue(Value() + notches * increment_);
+        m.Result = 1;
+    } else if (m.Msg == fw::CM_EXIT) {
+        if (CheckValue(Value()) != Value()) SetValue(Value());
+        FormatText();
     }
 }
 

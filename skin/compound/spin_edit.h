@@ -146,6 +146,12 @@ protected:
     void CreateWnd() override;
     void KeyDown(win::WORD& Key, fw::TShiftState Shift) override;
     void KeyPress(char& Key) override;
+    // A click on the up (Up) or down arrow: a read-only editor beeps and an assigned click event
+    // runs instead; true when the editor steps its value itself.
+    bool ClickSteps(bool Up);
+    // A mouse wheel message the editor has to answer (not read-only, unanswered so far): true,
+    // with the wheel's notches (positive away from the user).
+    bool WheelNotches(const fw::TMessage& Message, int& Notches) const;
 
 private:
     void PlaceButton();

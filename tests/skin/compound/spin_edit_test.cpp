@@ -138,6 +138,55 @@ TEST_F(SpinEditTest, ReadOnlyArrowsBeepAndEditorDisabledStillSteps) {
     EXPECT_EQ(e->Value(), 4) << "two notches of the wheel";
 }
 
+// The integer and the decimal editor answer an arrow click and the wheel alike: a read-only editor
+// beeps and keeps its value, an assigned click event runs instead of the step, and the wheel steps
+// by its notches times the increment.
+template <class Edit>
+void CheckArrowsAndWheel(Edit* e, const char* name) {
+    struct Counter {
+        int hits = 0;
+        void Hit(fw::TObject*) { ++hits; }
+    } ups, downs;
+    const auto wheel = [&](int notches) {
+        e->Perform(win::WM_MOUSEWHEEL, win::MAKEWPARAM(0, static_cast<win::WORD>(notches * 120)), 0);
+    };
+    e->SetIncrement(2);
+    e->SetValue(10);
+    e->Button()->UpButton()->Click();
+    EXPECT_EQ(e->Value(), 12) << name;
+    e->Button()->DownButton()->Click();
+    e->Button()->DownButton()->Click();
+    EXPECT_EQ(e->Value(), 8) << name;
+    wheel(-1);
+    EXPECT_EQ(e->Value(), 6) << name << ": one notch towards the user";
+    wheel(2);
+    EXPECT_EQ(e->Value(), 10) << name << ": two notches away";
+
+    e->SetReadOnly(true);
+    win::TakeRecordedBeeps();
+    e->Button()->UpButton()->Click();
+    e->Button()->DownButton()->Click();
+    wheel(1);
+    EXPECT_EQ(e->Value(), 10) << name << ": read-only";
+    EXPECT_EQ(win::TakeRecordedBeeps(), (std::vector<win::UINT>{0, 0})) << name << ": a beep a click";
+
+    e->SetReadOnly(false);
+    e->OnUpClick = fw::TNotifyEvent(&ups, &Counter::Hit);
+    e->OnDownClick = fw::TNotifyEvent(&downs, &Counter::Hit);
+    e->Button()->UpButton()->Click();
+    e->Button()->DownButton()->Click();
+    e->Button()->DownButton()->Click();
+    EXPECT_EQ(e->Value(), 10) << name << ": the events step instead";
+    EXPECT_EQ(ups.hits, 1) << name;
+    EXPECT_EQ(downs.hits, 2) << name;
+    EXPECT_TRUE(win::TakeRecordedBeeps().empty()) << name;
+}
+
+TEST_F(SpinEditTest, IntegerAndDecimalEditorsStepReadOnlyAndEventsAlike) {
+    CheckArrowsAndWheel(Add<TsSpinEdit>(), "integer");
+    CheckArrowsAndWheel(Add<TsDecimalSpinEdit>(), "decimal");
+}
+
 // ---- Typed keys --------------------------------------------------------------------------------------
 
 TEST_F(SpinEditTest, IntegerEditTakesDigitsAndBeepsForEverythingElse) {
