@@ -59,6 +59,43 @@ bool DefaultManagerUsable() {
     return DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning);
 }
 
+// The messages each handler here answers before its own: all passed on while it passes through,
+// the paint by its MV_WMPaint, the erase and the frame swallowed; Pressed (when given) follows the
+// left button. True when the message was answered.
+template <class Handler>
+bool AnswerFirst(Handler* H, fw::TMessage& Message, bool* Pressed) {
+    if (H->PassThrough) {
+        H->PassOn(Message);
+        return true;
+    }
+    switch (Message.Msg) {
+        case win::WM_PAINT:
+            H->MV_WMPaint(Message);
+            return true;
+        case win::WM_ERASEBKGND:
+        case win::WM_NCPAINT:
+            return true;
+        case win::WM_LBUTTONDOWN:
+        case win::WM_LBUTTONUP:
+            if (Pressed != nullptr) *Pressed = Message.Msg == win::WM_LBUTTONDOWN;
+            return false;
+        default:
+            return false;
+    }
+}
+
+// A WM_PAINT: Paint draws between BeginPaint and EndPaint, or straight onto the DC the message
+// brings (WParam); the message is answered 0.
+template <class Paint>
+void AnswerPaint(win::HWND Wnd, fw::TMessage& Message, Paint&& Draw) {
+    win::PAINTSTRUCT ps{};
+    const bool begun = Message.WParam == 0;
+    if (begun) win::BeginPaint(Wnd, &ps);
+    Draw();
+    if (begun) win::EndPaint(Wnd, &ps);
+    Message.Result = 0;
+}
+
 }  // namespace
 
 // ---- TmvSpinWnd -------------------------------------------------------------------------------------------
@@ -82,19 +119,16 @@ void TmvSpinWnd::MV_WMPaint(fw::TMessage& Message) {
                                         : p.x < WndBounds.right - WndExtent.cx / 2;
         (first ? FirstBtnState : SecondBtnState) = pressed;
     }
-    win::PAINTSTRUCT ps{};
-    const bool begun = Message.WParam == 0;
-    if (begun) win::BeginPaint(WndHandle, &ps);
-    SkinData->SetUpdating(SkinData->GetUpdating());
-    if (!SkinData->UpdatingFlag) {
-        TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
-        SkinData->BackgroundStale = true;
-        PrepareCache();
-        win::BitBlt(target.DC(), DrawOffset, 0, WndExtent.cx - DrawOffset, WndExtent.cy,
-                    SkinData->CacheBitmap->Canvas()->Handle(), DrawOffset, 0, win::SRCCOPY);
-    }
-    if (begun) win::EndPaint(WndHandle, &ps);
-    Message.Result = 0;
+    AnswerPaint(WndHandle, Message, [&] {
+        SkinData->SetUpdating(SkinData->GetUpdating());
+        if (!SkinData->UpdatingFlag) {
+            TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
+            SkinData->BackgroundStale = true;
+            PrepareCache();
+            win::BitBlt(target.DC(), DrawOffset, 0, WndExtent.cx - DrawOffset, WndExtent.cy,
+                        SkinData->CacheBitmap->Canvas()->Handle(), DrawOffset, 0, win::SRCCOPY);
+        }
+    });
 }
 
 void TmvSpinWnd::PrepareCache() {
@@ -130,29 +164,8 @@ void TmvSpinWnd::PrepareCache() {
 }
 
 void TmvSpinWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
-        PassOn(Message);
-        return;
-    }
-    switch (Message.Msg) {
-        case win::WM_PAINT:
-            MV_WMPaint(Message);
-            return;
-        case win::WM_ERASEBKGND:
-        case win::WM_NCPAINT:
-            return;
-        case win::WM_LBUTTONDOWN:
-            ButtonDown = true;
-            break;
-        case win::WM_LBUTTONUP:
-            ButtonDown = false;
-            break;
-        case win::WM_MOUSELEAVE:
-            win::InvalidateRect(WndHandle, nullptr, win::FALSE);
-            break;
-        default:
-            break;
-    }
+    if (AnswerFirst(this, Message, &ButtonDown)) return;
+    if (Message.Msg == win::WM_MOUSELEAVE) win::InvalidateRect(WndHandle, nullptr, win::FALSE);
     TmvMainWnd::mvWndProc(Message);
     switch (Message.Msg) {
         case win::WM_LBUTTONDOWN:
@@ -372,44 +385,23 @@ void TmvTrackWnd::PrepareCache() {
 
 void TmvTrackWnd::MV_WMPaint(fw::TMessage& Message) {
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
-    win::PAINTSTRUCT ps{};
-    const bool begun = Message.WParam == 0;
-    if (begun) win::BeginPaint(WndHandle, &ps);
-    SkinData->SetUpdating(SkinData->GetUpdating());
-    if (!SkinData->UpdatingFlag) {
-        InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
-        if (ParentWindow != nullptr) win::SendMessage(ParentWindow, SM_MORVANTCMD, win::MAKEWPARAM(0, 5), 0);
-        if (win::IsWindowVisible(WndHandle) || Message.WParam != 0) {
-            TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
-            PrepareCache();
-            CopyToDC(target.DC(), SkinData->CacheBitmap, WndExtent.cx, WndExtent.cy);
+    AnswerPaint(WndHandle, Message, [&] {
+        SkinData->SetUpdating(SkinData->GetUpdating());
+        if (!SkinData->UpdatingFlag) {
+            InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+            if (ParentWindow != nullptr)
+                win::SendMessage(ParentWindow, SM_MORVANTCMD, win::MAKEWPARAM(0, 5), 0);
+            if (win::IsWindowVisible(WndHandle) || Message.WParam != 0) {
+                TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
+                PrepareCache();
+                CopyToDC(target.DC(), SkinData->CacheBitmap, WndExtent.cx, WndExtent.cy);
+            }
         }
-    }
-    if (begun) win::EndPaint(WndHandle, &ps);
-    Message.Result = 0;
+    });
 }
 
 void TmvTrackWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
-        PassOn(Message);
-        return;
-    }
-    switch (Message.Msg) {
-        case win::WM_PAINT:
-            MV_WMPaint(Message);
-            return;
-        case win::WM_ERASEBKGND:
-        case win::WM_NCPAINT:
-            return;
-        case win::WM_LBUTTONDOWN:
-            ThumbPressed = true;
-            break;
-        case win::WM_LBUTTONUP:
-            ThumbPressed = false;
-            break;
-        default:
-            break;
-    }
+    if (AnswerFirst(this, Message, &ThumbPressed)) return;
     TmvMainWnd::mvWndProc(Message);
 }
 
@@ -417,10 +409,7 @@ void TmvTrackWnd::mvWndProc(fw::TMessage& Message) {
 
 void TmvSizerWnd::MV_WMPaint(fw::TMessage& Message) {
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
-    win::PAINTSTRUCT ps{};
-    const bool begun = Message.WParam == 0;
-    if (begun) win::BeginPaint(WndHandle, &ps);
-    {
+    AnswerPaint(WndHandle, Message, [&] {
         TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
         const int w = std::max(1, static_cast<int>(WndExtent.cx)),
                   h = std::max(1, static_cast<int>(WndExtent.cy));
@@ -443,26 +432,11 @@ void TmvSizerWnd::MV_WMPaint(fw::TMessage& Message) {
             DrawSkinGlyph(tmp.get(), win::POINT{std::max(w - fw_, 0), std::max(h - fh, 0)}, 0, 1, *md, self);
             CopyToDC(target.DC(), tmp.get(), w, h);
         }
-    }
-    if (begun) win::EndPaint(WndHandle, &ps);
-    Message.Result = 0;
+    });
 }
 
 void TmvSizerWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
-        PassOn(Message);
-        return;
-    }
-    switch (Message.Msg) {
-        case win::WM_PAINT:
-            MV_WMPaint(Message);
-            return;
-        case win::WM_ERASEBKGND:
-        case win::WM_NCPAINT:
-            return;
-        default:
-            break;
-    }
+    if (AnswerFirst(this, Message, nullptr)) return;
     TmvMainWnd::mvWndProc(Message);
     if (Message.Msg == win::WM_NCHITTEST && win::IsWindowEnabled(WndHandle)) {
         if (DefaultManager != nullptr) DefaultManager->SetActiveControl(nullptr);
