@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shellapi.h"
 #include "skin/compound/scroll_box.h"
+#include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/controls/bit_button.h"
 #include "skin/controls/labels.h"
@@ -32,11 +33,6 @@ HIMAGELIST FLargeImages = nullptr;
 template <class T>
 T* Field(fw::TComponent* form, const char* name) {
     return dynamic_cast<T*>(form->FindComponent(name));
-}
-
-std::string WithSlash(const std::string& path) {
-    if (path.empty() || path.back() == '/') return path;
-    return path + "/";
 }
 
 // The root buttons, in their order on the form.

@@ -16,21 +16,6 @@ namespace skin {
 
 using namespace win;
 
-namespace {
-
-// The sign of a shell comparison: the low 16 bits of the answer as a signed number.
-int CompareResult(HRESULT hr) {
-    return static_cast<short>(hr & 0xFFFF);
-}
-
-// A path with one trailing "/" ("/" stays as it is).
-std::string WithSlash(const std::string& path) {
-    if (path.empty() || path.back() == '/') return path;
-    return path + "/";
-}
-
-}  // namespace
-
 TmvCustomShellComboBox::TmvCustomShellComboBox(fw::TComponent* AOwner) : TsCustomComboBoxEx(AOwner) {
     SetStyle(fw::csExDropDownList);
 }
@@ -175,7 +160,7 @@ void TmvCustomShellComboBox::AddItems(int Index, TmvShellFolder* ParentFolder) {
     while (list->Next(1, &id, &fetched) == S_OK) ids.push_back(id);
     const IShellFolderPtr& sorter = ParentFolder->ShellFolder;
     std::stable_sort(ids.begin(), ids.end(), [&](PItemIDList a, PItemIDList b) {
-        return CompareResult(sorter->CompareIDs(0, a, b)) < 0;
+        return ShellCompareResult(sorter->CompareIDs(0, a, b)) < 0;
     });
     fw::TComboExItems* items = ItemsEx();
     items->BeginUpdate();

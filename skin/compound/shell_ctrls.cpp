@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "framework/rtl/sysutils.h"
+#include "framework/vcl/forms.h"
 #include "platform/controls/imagelist.h"
 #include "platform/shell/shellapi.h"
 #include "skin/compound/shell_change.h"
@@ -155,6 +156,33 @@ void ShellCtrlsShutdown() {
     SysSmallImageList = nullptr;
     SysSmallImages = nullptr;
     ActiveContextMenu2.reset();
+}
+
+int ShellCompareResult(std::int32_t Answer) {
+    return static_cast<short>(Answer & 0xFFFF);
+}
+
+std::string WithSlash(const std::string& Path) {
+    if (Path.empty() || Path.back() == '/') return Path;
+    return Path + "/";
+}
+
+bool HandToContextMenu(fw::TMessage& Message) {
+    if (!ActiveContextMenu2) return false;
+    ActiveContextMenu2->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = 0;
+    return true;
+}
+
+TmvHourGlass::TmvHourGlass() {
+    if (fw::Screen) {
+        saved_ = fw::Screen->Cursor();
+        fw::Screen->SetCursor(fw::crHourGlass);
+    }
+}
+
+TmvHourGlass::~TmvHourGlass() {
+    if (fw::Screen) fw::Screen->SetCursor(saved_);
 }
 
 }  // namespace skin

@@ -1,8 +1,13 @@
-// File-mask matching for the shell views and the start-up and shut-down of the shell unit: the
-// system small image list and its wrapper, the desktop folder and the change lock.
+// File-mask matching for the shell views, the small helpers they share (the order of a shell
+// comparison, paths with a trailing slash, the hourglass while a folder is read) and the start-up
+// and shut-down of the shell unit: the system small image list and its wrapper, the desktop folder
+// and the change lock.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "framework/vcl/controls.h"
 
 namespace skin {
 
@@ -34,6 +39,29 @@ void LinkShellView(Self* self, Partner*& Slot, Partner* Value, Self* Partner::*B
         Value->FreeNotification(self);
     }
 }
+
+// The sign of a shell comparison (a folder's CompareIDs): the low 16 bits of its answer as a
+// signed number.
+int ShellCompareResult(std::int32_t Answer);
+
+// Path with one trailing "/" ("/" and an empty path stay as they are).
+std::string WithSlash(const std::string& Path);
+
+// Hands a menu message (init pop-up, draw or measure item, menu char) to the active
+// shell context menu; true when there is one (the message is then answered 0).
+bool HandToContextMenu(fw::TMessage& Message);
+
+// The screen's hourglass cursor for the lifetime of the object; the cursor before it comes back.
+class TmvHourGlass {
+public:
+    TmvHourGlass();
+    ~TmvHourGlass();
+    TmvHourGlass(const TmvHourGlass&) = delete;
+    TmvHourGlass& operator=(const TmvHourGlass&) = delete;
+
+private:
+    fw::TCursor saved_ = fw::crDefault;
+};
 
 // Runs once (counted): SysSmallImages and SysSmallImageList, DesktopFolder, ShellChangeLock.
 void ShellCtrlsStartup();

@@ -19,33 +19,6 @@ using namespace win;
 
 namespace {
 
-int CompareResult(HRESULT hr) {
-    return static_cast<short>(hr & 0xFFFF);
-}
-
-std::string WithSlash(const std::string& path) {
-    if (path.empty() || path.back() == '/') return path;
-    return path + "/";
-}
-
-class HourGlass {
-public:
-    HourGlass() {
-        if (fw::Screen) {
-            saved_ = fw::Screen->Cursor();
-            fw::Screen->SetCursor(fw::crHourGlass);
-        }
-    }
-    ~HourGlass() {
-        if (fw::Screen) fw::Screen->SetCursor(saved_);
-    }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-
-private:
-    fw::TCursor saved_ = fw::crDefault;
-};
-
 // Upper case for the incremental search (code points, so non-Latin names compare too).
 std::string Upper(const std::string& s) {
     return fw::AnsiUpperCase(s);
@@ -178,7 +151,7 @@ bool TmvCustomShellListView::PassesMask(TmvShellFolder* Folder) const {
 
 void TmvCustomShellListView::Populate() {
     if ((HasState(fw::csLoading) && !HandleAllocated()) || DontFoldersGenerate) return;
-    HourGlass wait;
+    TmvHourGlass wait;
     fw::TListItems* items = Items();
     items->BeginUpdate();
     const auto unlock = fw::OnScopeExit([&] { items->EndUpdate(); });
@@ -204,8 +177,8 @@ void TmvCustomShellListView::Populate() {
         for (TmvShellFolder* f : folders_) keyed.emplace_back(f->IsFolder(), f);
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
             if (a.first != b.first) return a.first;
-            return CompareResult(parent->CompareIDs(0, a.second->RelativeIDList, b.second->RelativeIDList)) <
-                   0;
+            return ShellCompareResult(
+                       parent->CompareIDs(0, a.second->RelativeIDList, b.second->RelativeIDList)) < 0;
         });
         for (std::size_t i = 0; i < keyed.size(); ++i) folders_[i] = keyed[i].second;
     }
@@ -421,10 +394,7 @@ void TmvCustomShellListView::WndProc(fw::TMessage& Message) {
         case WM_DRAWITEM:
         case WM_MENUCHAR:
         case WM_MEASUREITEM:
-            if (ActiveContextMenu2) {
-                ActiveContextMenu2->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
-                Message.Result = 0;
-            }
+            HandToContextMenu(Message);
             if (Message.Msg == WM_DRAWITEM && updating_) return;
             break;
         default:

@@ -19,29 +19,6 @@ using namespace win;
 
 namespace {
 
-int CompareResult(HRESULT hr) {
-    return static_cast<short>(hr & 0xFFFF);
-}
-
-// The screen's hourglass for the lifetime of the object.
-class HourGlass {
-public:
-    HourGlass() {
-        if (fw::Screen) {
-            saved_ = fw::Screen->Cursor();
-            fw::Screen->SetCursor(fw::crHourGlass);
-        }
-    }
-    ~HourGlass() {
-        if (fw::Screen) fw::Screen->SetCursor(saved_);
-    }
-    HourGlass(const HourGlass&) = delete;
-    HourGlass& operator=(const HourGlass&) = delete;
-
-private:
-    fw::TCursor saved_ = fw::crDefault;
-};
-
 // The children of a folder in the shell's order (the caller frees the lists); false when the folder
 // cannot be enumerated.
 bool EnumerateSorted(const IShellFolderPtr& folder, DWORD flags, std::vector<PItemIDList>& ids) {
@@ -59,7 +36,7 @@ bool EnumerateSorted(const IShellFolderPtr& folder, DWORD flags, std::vector<PIt
         return false;
     }
     std::stable_sort(ids.begin(), ids.end(), [&](PItemIDList a, PItemIDList b) {
-        return CompareResult(folder->CompareIDs(0, a, b)) < 0;
+        return ShellCompareResult(folder->CompareIDs(0, a, b)) < 0;
     });
     return true;
 }
@@ -198,7 +175,7 @@ void TmvCustomShellTreeView::InitNode(fw::TTreeNode* NewNode, LPCITEMIDLIST ID, 
 void TmvCustomShellTreeView::PopulateNode(fw::TTreeNode* Node) {
     TmvShellFolder* folder = FolderOf(Node);
     if (!folder) return;
-    HourGlass wait;
+    TmvHourGlass wait;
     fw::TTreeNodes* items = Items();
     items->BeginUpdate();
     const auto unlock = fw::OnScopeExit([&] { items->EndUpdate(); });
@@ -357,7 +334,7 @@ void TmvCustomShellTreeView::Refresh(fw::TTreeNode* Node) {
         if (topID) DisposePIDL(topID);
         if (selectedID) DisposePIDL(selectedID);
     });
-    HourGlass wait;
+    TmvHourGlass wait;
     fw::TTreeNodes* items = Items();
     items->BeginUpdate();
     const auto unlock = fw::OnScopeExit([&] { items->EndUpdate(); });
@@ -517,11 +494,7 @@ void TmvCustomShellTreeView::WndProc(fw::TMessage& Message) {
         case WM_MEASUREITEM:
         case WM_INITMENUPOPUP:
         case WM_MENUCHAR:
-            if (ActiveContextMenu2) {
-                ActiveContextMenu2->HandleMenuMsg(Message.Msg, Message.WParam, Message.LParam);
-                Message.Result = 0;
-                return;
-            }
+            if (HandToContextMenu(Message)) return;
             break;
         case TVM_SETIMAGELIST:
             if (!settingImageList_) {

@@ -76,4 +76,24 @@ TEST(MaskMatching, ExactMasksAndCharacterPositions) {
     EXPECT_EQ(G_CharPos('*', "ёж*", 1), 3) << "positions count characters";
 }
 
+TEST(ShellHelpers, ComparisonSignAndTrailingSlash) {
+    // A folder's comparison answers in its low word; the high word (a status) never decides.
+    const struct {
+        std::int32_t answer;
+        int sign;
+    } comparisons[] = {{0, 0},
+                       {1, 1},
+                       {0xFFFF, -1},
+                       {static_cast<std::int32_t>(0x80000001u), 1},
+                       {static_cast<std::int32_t>(0x8000FFFEu), -2},
+                       {0x00010000, 0}};
+    for (const auto& c : comparisons) EXPECT_EQ(ShellCompareResult(c.answer), c.sign) << c.answer;
+
+    const struct {
+        const char* path;
+        const char* slashed;
+    } paths[] = {{"", ""}, {"/", "/"}, {"/home", "/home/"}, {"/home/", "/home/"}, {"a", "a/"}};
+    for (const auto& p : paths) EXPECT_EQ(WithSlash(p.path), p.slashed) << p.path;
+}
+
 }  // namespace
