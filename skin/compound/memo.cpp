@@ -51,10 +51,6 @@ bool TsMemo::SkinCommand(fw::TMessage& m) {
     if (m.Msg != SM_MORVANTCMD) return false;
     const bool own = IsOwnSkinChange(m, skinData_.get());
     switch (SkinCommandOf(m.WParam)) {
-        case SKC_NEWSKIN:
-            if (!own) return false;
-            CommonWndProc(m, skinData_.get());
-            return true;
         case SKC_REMOVESKIN:
             if (!own) return false;
             FreeHandler();
@@ -69,14 +65,8 @@ bool TsMemo::SkinCommand(fw::TMessage& m) {
                 win::RedrawWindow(Handle(), nullptr, nullptr,
                                   win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME);
             return true;
-        case SKC_ISSKINNED:
-            m.Result = 1;
-            return true;
-        case SKC_GETAPPLICATION:
-            m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         default:
-            return false;
+            return AnswerPlainSkinCommand(m, skinData_.get());
     }
 }
 

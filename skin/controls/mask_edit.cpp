@@ -57,10 +57,6 @@ bool TsMaskEdit::SkinCommand(fw::TMessage& m) {
     if (m.Msg != SM_MORVANTCMD) return false;
     const bool own = IsOwnSkinChange(m, skinData_.get());
     switch (SkinCommandOf(m.WParam)) {
-        case SKC_NEWSKIN:
-            if (!own) return false;
-            CommonWndProc(m, skinData_.get());
-            return true;
         case SKC_REMOVESKIN:
             if (!own) return false;
             CommonWndProc(m, skinData_.get());
@@ -80,14 +76,8 @@ bool TsMaskEdit::SkinCommand(fw::TMessage& m) {
                 win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
             }
             return true;
-        case SKC_ISSKINNED:
-            m.Result = 1;
-            return true;
-        case SKC_GETAPPLICATION:
-            m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         default:
-            return false;
+            return AnswerPlainSkinCommand(m, skinData_.get());
     }
 }
 

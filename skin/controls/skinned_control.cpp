@@ -1,6 +1,7 @@
 #include "skin/controls/skinned_control.h"
 
 #include "framework/vcl/controls.h"
+#include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
@@ -15,6 +16,23 @@ bool IsOwnSkinChange(const fw::TMessage& Message, const TsCommonData* SkinData) 
     const int cmd = SkinCommandOfMessage(Message);
     if (cmd != SKC_NEWSKIN && cmd != SKC_REMOVESKIN && cmd != SKC_REFRESH) return false;
     return SkinData != nullptr && Message.LParam == reinterpret_cast<win::LPARAM>(SkinData->GetSkinManager());
+}
+
+bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData) {
+    switch (SkinCommandOfMessage(Message)) {
+        case SKC_NEWSKIN:
+            if (!IsOwnSkinChange(Message, SkinData)) return false;
+            CommonWndProc(Message, SkinData);
+            return true;
+        case SKC_ISSKINNED:
+            Message.Result = 1;
+            return true;
+        case SKC_GETAPPLICATION:
+            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+            return true;
+        default:
+            return false;
+    }
 }
 
 TRedrawSuspended::TRedrawSuspended(fw::TWinControl* Control)
