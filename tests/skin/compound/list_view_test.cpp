@@ -14,6 +14,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/windows/sb_utils.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -23,16 +24,10 @@ using namespace skin;
 
 constexpr int kSelection = 13, kEdit = 23, kColHeader = 49;
 
-class ListViewTest : public VclTest {
+class ListViewTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 500, 300);
-        form->Show();
+    win::SIZE FormSize() const override { return win::SIZE{500, 300}; }
+    void Populate() override {
         list = new TsListView(form);
         list->SetBounds(10, 10, 300, 200);
         list->SetViewStyle(fw::vsReport);
@@ -49,13 +44,6 @@ protected:
             item->SubItems()->Add(std::to_string(i * 10));
         }
         Process();
-    }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
     }
     DiagPixel Client(int x, int y) {
         Process();
@@ -79,8 +67,6 @@ protected:
         return {R.right - 2, R.top + diag::WT + (R.bottom - R.top - diag::WT - diag::WB) / 2};
     }
 
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
     TsListView* list = nullptr;
 };
 

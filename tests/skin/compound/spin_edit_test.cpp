@@ -12,6 +12,7 @@
 #include "skin/compound/spin_edit.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -19,28 +20,14 @@ namespace {
 
 using namespace skin;
 
-class SpinEditTest : public VclTest {
+class SpinEditTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 400, 300);
-        form->Show();
+    void Populate() override {
         other = new fw::TEdit(form);
         other->SetBounds(10, 200, 100, 24);
         other->SetParent(form);
         Process();
         win::TakeRecordedBeeps();
-    }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
     }
     template <class T>
     T* Add() {
@@ -72,8 +59,6 @@ protected:
         Process();
     }
 
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
     fw::TEdit* other = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/windows/sb_utils.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -24,16 +25,9 @@ using namespace skin;
 
 constexpr int kSelection = 13, kEdit = 23;
 
-class TreeViewTest : public VclTest {
+class TreeViewTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 400, 300);
-        form->Show();
+    void Populate() override {
         tree = new TsTreeView(form);
         tree->SetBounds(10, 10, 200, 150);
         tree->SetHideSelection(false);
@@ -43,13 +37,6 @@ protected:
         tree->Items()->Add(nullptr, "Second");
         tree->Loaded();  // as after reading from a form description
         Process();
-    }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
     }
     DiagPixel Client(int x, int y) {
         Process();
@@ -65,8 +52,6 @@ protected:
         return r;
     }
 
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
     TsTreeView* tree = nullptr;
     fw::TTreeNode* root = nullptr;
     fw::TTreeNode* child = nullptr;

@@ -10,6 +10,7 @@
 #include "skin/controls/gauge.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -26,25 +27,10 @@ struct Counter : fw::TObject {
     void Hit(fw::TObject*) { ++n; }
 };
 
-class GaugeTest : public VclTest {
+class GaugeTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 400, 200);
-        form->Show();
-        Process();
-    }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
-    }
+    win::SIZE FormSize() const override { return win::SIZE{400, 200}; }
+    void Populate() override { Process(); }
     TsGauge* Add(int w, int h) {
         auto* g = new TsGauge(form);
         g->SetBounds(kX, kY, w, h);
@@ -57,9 +43,6 @@ protected:
         Process();
         return Decode(ClientPixel(form->Handle(), kX + x, kY + y)).section;
     }
-
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
 };
 
 TEST_F(GaugeTest, FilledPartOfTheBarFollowsTheValue) {

@@ -11,6 +11,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/windows/sb_utils.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -22,28 +23,15 @@ constexpr int kEdit = 23;    // EDIT in the diagnostic skin
 constexpr int kBtnTop = 54;  // SCROLLBTNTOP
 constexpr int kBar = 16;     // the platform's scroll-bar thickness
 
-class MemoTest : public VclTest {
+class MemoTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 400, 200);
-        form->Show();
+    win::SIZE FormSize() const override { return win::SIZE{400, 200}; }
+    void Populate() override {
         memo = new TsMemo(form);
         memo->SetBounds(10, 10, 150, 80);
         memo->SetScrollBars(fw::ssVertical);
         memo->SetParent(form);
         Process();
-    }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
     }
     DiagPixel At(int x, int y) {
         Process();
@@ -55,8 +43,6 @@ protected:
         return At(memo->Width() - edge - kBar + 1, edge + 1);
     }
 
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
     TsMemo* memo = nullptr;
 };
 

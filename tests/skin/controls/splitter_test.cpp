@@ -9,6 +9,7 @@
 #include "skin/compound/splitter.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -18,16 +19,10 @@ using namespace skin;
 
 constexpr int kSplitterSection = 35;  // SPLITTER in the diagnostic skin
 
-class SplitterTest : public VclTest {
+class SplitterTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 400, 200);
-        form->Show();
+    win::SIZE FormSize() const override { return win::SIZE{400, 200}; }
+    void Populate() override {
         panel = new fw::TPanel(form);
         panel->SetWidth(100);
         panel->SetAlign(fw::alLeft);
@@ -39,21 +34,12 @@ protected:
         Process();
         ASSERT_EQ(100, splitter->Left());
     }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
-    }
     win::POINT On(int x, int y) { return ClientPoint(form->Handle(), x, y); }
     DiagPixel SplitterPixel() {
         Process();
         return Decode(ClientPixel(form->Handle(), splitter->Left() + 3, 50));
     }
 
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
     fw::TPanel* panel = nullptr;
     TsSplitter* splitter = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "skin/compound/status_bar.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -23,16 +24,10 @@ constexpr int kGripImage = 21;  // key GRIPIMAGE
 constexpr int kBarWidth = 300, kBarHeight = 30;
 constexpr win::COLORREF kOwnerColour = 0x00123456;
 
-class StatusBarTest : public VclTest {
+class StatusBarTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 400, 200);
-        form->Show();
+    win::SIZE FormSize() const override { return win::SIZE{400, 200}; }
+    void Populate() override {
         bar = new TsStatusBar(form);
         bar->SetSizeGrip(true);
         bar->Panels()->Add()->SetWidth(100);
@@ -42,13 +37,6 @@ protected:
         bar->SetParent(form);
         Process();
         ASSERT_EQ(kBarWidth, bar->Width());
-    }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
     }
 
 public:
@@ -65,8 +53,6 @@ protected:
         return Decode(ClientPixel(bar->Handle(), x, y));
     }
 
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
     TsStatusBar* bar = nullptr;
     int ownerDraws = 0;
 };
