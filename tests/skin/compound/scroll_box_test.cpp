@@ -15,6 +15,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/sb_utils.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -23,17 +24,10 @@ namespace {
 
 using namespace skin;
 
-class ScrollBoxTest : public VclTest {
+class ScrollBoxTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        RegisterSkinnedCompounds();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 400, 300);
-        form->Show();
+    void RegisterClasses() override { RegisterSkinnedCompounds(); }
+    void Populate() override {
         Process();
         box = new TsScrollBox(form);
         box->SetBounds(20, 20, 200, 150);
@@ -46,18 +40,9 @@ protected:
         box->OnAfterScroll = fw::TNotifyEvent(this, &ScrollBoxTest::After);
         Process();
     }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
-    }
     void Before(fw::TObject*) { ++befores; }
     void After(fw::TObject*) { ++afters; }
 
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
     TsScrollBox* box = nullptr;
     int befores = 0, afters = 0;
 };

@@ -12,6 +12,7 @@
 #include "skin/compound/up_down.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -22,28 +23,15 @@ using namespace skin;
 constexpr int kButtonSection = 16;  // BUTTON
 constexpr int kW = 20, kH = 40;
 
-class SkinnedUpDownTest : public VclTest {
+class SkinnedUpDownTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        RegisterUpDown();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 300, 200);
-        form->Show();
+    void RegisterClasses() override { RegisterUpDown(); }
+    win::SIZE FormSize() const override { return win::SIZE{300, 200}; }
+    void Populate() override {
         ud = new TsUpDown(form);
         ud->SetBounds(50, 30, kW, kH);
         ud->SetParent(form);
         Process();
-    }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
     }
     void Redraw() {
         win::RedrawWindow(ud->Handle(), nullptr, nullptr,
@@ -58,8 +46,6 @@ protected:
         return ud->Orientation() == fw::udVertical ? At(10, kH / 2 + 2) : At(kH / 2 + 10, 2);
     }
 
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
     TsUpDown* ud = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
+#include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 #include "tests/support/idle_script.h"
@@ -61,26 +62,11 @@ private:
     }
 };
 
-class ContainerTest : public VclTest {
+class ContainerTest : public DiagnosticFormTest {
 protected:
-    void SetUp() override {
-        VclTest::SetUp();
-        MessagesStartup();
-        RegisterSkinnedContainers();
-        manager = diag::LoadDiagnostic();
-        ASSERT_EQ(DefaultManager, manager.get());
-        form = new fw::TForm(fw::Application);
-        form->SetBounds(40, 40, 460, 360);
-        form->Show();
-        Process();
-    }
-    void TearDown() override {
-        delete form;
-        Process();
-        manager.reset();
-        MessagesShutdown();
-        VclTest::TearDown();
-    }
+    void RegisterClasses() override { RegisterSkinnedContainers(); }
+    win::SIZE FormSize() const override { return win::SIZE{460, 360}; }
+    void Populate() override { Process(); }
     TsPanel* AddPanel(fw::TWinControl* parent, int x, int y, int w, int h, const std::string& section = "") {
         auto* p = new TsPanel(form);
         p->SetCaption("");
@@ -95,9 +81,6 @@ protected:
     static int Blue(fw::TWinControl* c, int x, int y) {
         return win::GetBValue(WindowPixel(c->Handle(), x, y));
     }
-
-    std::unique_ptr<TsSkinManager> manager;
-    fw::TForm* form = nullptr;
 };
 
 // The panel's centre piece (draw mode: tiled) starts a tile every 14 columns from x 4 and every 12

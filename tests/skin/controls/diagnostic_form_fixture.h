@@ -1,6 +1,7 @@
 // A shown form on the diagnostic skin, for the tests of skinned controls placed on a form: the skin
-// messages are started, the diagnostic skin is the default manager, and a form of FormSize() at
-// (40, 40) is shown before Populate() places the test's controls; everything is undone after.
+// messages are started, the test's classes registered, the diagnostic skin is the default manager, and a form
+// of FormSize() at (40, 40) is shown before Populate() places the test's controls; everything is undone
+// after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         VclTest::SetUp();
         skin::MessagesStartup();
+        RegisterClasses();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(skin::DefaultManager, manager.get());
         const win::SIZE size = FormSize();
@@ -34,6 +36,8 @@ protected:
         skin::MessagesShutdown();
         VclTest::TearDown();
     }
+    // Makes the test's classes known (before the skin is loaded).
+    virtual void RegisterClasses() {}
     // The form's size.
     virtual win::SIZE FormSize() const { return win::SIZE{400, 300}; }
     // Places the test's controls on the shown form.
