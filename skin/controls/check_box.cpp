@@ -362,6 +362,15 @@ bool TsCheckCore::SkinnedFirst(fw::TMessage& m) {
     }
 }
 
+void TsCheckCore::ReleasePress(fw::TMessage& m) {
+    if (Pressed) {
+        Pressed = false;
+        Check->Release();
+    }
+    Host->Repaint();
+    Check->FireEvent(m);
+}
+
 bool TsCheckCore::SkinnedMessage(fw::TMessage& m) {
     const bool live = Host->Enabled() && !Designing();
     if (m.Msg == SM_MORVANTCMD) {
@@ -406,12 +415,7 @@ bool TsCheckCore::SkinnedMessage(fw::TMessage& m) {
         case win::WM_KEYUP:
             if (!live || m.WParam != win::VK_SPACE) return false;
             if (ReadOnly) return true;
-            if (Pressed) {
-                Pressed = false;
-                Check->Release();
-            }
-            Host->Repaint();
-            Check->FireEvent(m);
+            ReleasePress(m);
             return true;
         case win::WM_LBUTTONDOWN:
         case win::WM_LBUTTONDBLCLK:
@@ -431,12 +435,7 @@ bool TsCheckCore::SkinnedMessage(fw::TMessage& m) {
                 Check->FireEvent(m);
                 return true;
             }
-            if (Pressed) {
-                Pressed = false;
-                Check->Release();
-            }
-            Host->Repaint();
-            Check->FireEvent(m);
+            ReleasePress(m);
             return true;
         case fw::CM_ENABLEDCHANGED:
             if (!Host->Enabled()) StopFade();

@@ -86,6 +86,9 @@ private:
     win::RECT BoxAt(int W, int H) const;
     void TakeFocus();
     void Pressing();
+    // The end of a press (space key or left button up): a press under way toggles or checks, then
+    // the repaint and the control's event.
+    void ReleasePress(fw::TMessage& Message);
     bool Designing() const { return Host->HasState(fw::csDesigning); }
 };
 
