@@ -14,6 +14,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/windows/sb_utils.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -23,10 +24,10 @@ using namespace skin;
 
 constexpr int kSelection = 13, kEdit = 23, kColHeader = 49;
 
-class ListViewTest : public VclTest {
+class ListViewTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
@@ -55,7 +56,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     DiagPixel Client(int x, int y) {
         Process();

@@ -16,6 +16,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/sb_utils.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -23,10 +24,10 @@ namespace {
 
 using namespace skin;
 
-class ScrollBoxTest : public VclTest {
+class ScrollBoxTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         RegisterSkinnedCompounds();
         manager = diag::LoadDiagnostic();
@@ -51,7 +52,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     void Before(fw::TObject*) { ++befores; }
     void After(fw::TObject*) { ++afters; }

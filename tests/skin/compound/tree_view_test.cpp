@@ -15,6 +15,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/windows/sb_utils.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -24,10 +25,10 @@ using namespace skin;
 
 constexpr int kSelection = 13, kEdit = 23;
 
-class TreeViewTest : public VclTest {
+class TreeViewTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
@@ -49,7 +50,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     DiagPixel Client(int x, int y) {
         Process();

@@ -12,6 +12,7 @@
 #include "skin/compound/up_down.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -22,10 +23,10 @@ using namespace skin;
 constexpr int kButtonSection = 16;  // BUTTON
 constexpr int kW = 20, kH = 40;
 
-class SkinnedUpDownTest : public VclTest {
+class SkinnedUpDownTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         RegisterUpDown();
         manager = diag::LoadDiagnostic();
@@ -43,7 +44,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     void Redraw() {
         win::RedrawWindow(ud->Handle(), nullptr, nullptr,

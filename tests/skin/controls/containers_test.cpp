@@ -21,6 +21,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 #include "tests/support/idle_script.h"
 
@@ -61,10 +62,10 @@ private:
     }
 };
 
-class ContainerTest : public VclTest {
+class ContainerTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         RegisterSkinnedContainers();
         manager = diag::LoadDiagnostic();
@@ -79,7 +80,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     TsPanel* AddPanel(fw::TWinControl* parent, int x, int y, int w, int h, const std::string& section = "") {
         auto* p = new TsPanel(form);

@@ -10,6 +10,7 @@
 #include "skin/controls/gauge.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -26,10 +27,10 @@ struct Counter : fw::TObject {
     void Hit(fw::TObject*) { ++n; }
 };
 
-class GaugeTest : public VclTest {
+class GaugeTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
@@ -43,7 +44,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     TsGauge* Add(int w, int h) {
         auto* g = new TsGauge(form);

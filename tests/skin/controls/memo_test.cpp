@@ -11,6 +11,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/windows/sb_utils.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -22,10 +23,10 @@ constexpr int kEdit = 23;    // EDIT in the diagnostic skin
 constexpr int kBtnTop = 54;  // SCROLLBTNTOP
 constexpr int kBar = 16;     // the platform's scroll-bar thickness
 
-class MemoTest : public VclTest {
+class MemoTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
@@ -43,7 +44,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     DiagPixel At(int x, int y) {
         Process();

@@ -9,6 +9,7 @@
 #include "skin/compound/splitter.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -18,10 +19,10 @@ using namespace skin;
 
 constexpr int kSplitterSection = 35;  // SPLITTER in the diagnostic skin
 
-class SplitterTest : public VclTest {
+class SplitterTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
@@ -44,7 +45,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     win::POINT On(int x, int y) { return ClientPoint(form->Handle(), x, y); }
     DiagPixel SplitterPixel() {

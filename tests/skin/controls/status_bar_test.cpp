@@ -9,6 +9,7 @@
 #include "skin/compound/status_bar.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -23,10 +24,10 @@ constexpr int kGripImage = 21;  // key GRIPIMAGE
 constexpr int kBarWidth = 300, kBarHeight = 30;
 constexpr win::COLORREF kOwnerColour = 0x00123456;
 
-class StatusBarTest : public VclTest {
+class StatusBarTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
@@ -48,7 +49,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
 
 public:
