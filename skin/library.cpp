@@ -39,17 +39,24 @@
 #include "skin/controls/num_edit.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/core/animations.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/glow.h"
+#include "skin/forms/menus.h"
+#include "skin/forms/skin_provider.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/png_graphic.h"
+#include "skin/windows/combo_wnd.h"
+#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -204,6 +211,21 @@ bool StartSkinnedApplication(int argc, char** argv) {
 void EndSkinnedApplication() {
     SkinLibraryShutdown();
     win::x11::StopPresenter();
+}
+
+void ResetLibraryState() {
+    DoneHideAnimations();
+    ClearGlows();
+    CustomMenuFont = nullptr;
+    ClearCache();
+    MDISkinProvider = nullptr;
+    FillVersionInfo();
+    ScrollState = TmvScrollState{};
+    mvDlgMode = false;
+    ComboDroppedDown = false;
+    FadingForbidden = false;
+    mvAnimCount = 0;
+    InAnimationProcess = false;
 }
 
 }  // namespace skin

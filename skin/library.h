@@ -30,4 +30,11 @@ void SkinLibraryStartup();
 // Runs the shutdown work in reverse order.
 void SkinLibraryShutdown();
 
+// Returns the library's process-wide state to what start-up leaves: the system's version facts, the
+// menu caches and font, the MDI form's provider, glow windows, the hide animation, the scroll-bar
+// engine's state and the flags of running animations, dialogs and drop-downs. Test programs run many
+// cases in one process: their fixtures call it before and after each case instead of patching the
+// library's globals by hand.
+void ResetLibraryState();
+
 }  // namespace skin

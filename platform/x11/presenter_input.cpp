@@ -5,10 +5,12 @@ namespace win::x11::detail {
 
 // ---- Input ------------------------------------------------------------------------------------------------
 
-static POINT ScreenPoint(XWin* xw, int x, int y) {
-    RECT r{};
-    if (!GetWindowRect(xw->hwnd, &r)) r = xw->rect;
-    return POINT{r.left + x, r.top + y};
+// The screen point of a pointer event: the root window's coordinates, which are the platform's
+// screen coordinates. (The event's own coordinates are relative to where the X window was when the
+// server made the event; the platform window may have moved since, inside a move loop say, and
+// adding its new place would count that move twice.)
+static POINT ScreenPoint(int xRoot, int yRoot) {
+    return POINT{xRoot, yRoot};
 }
 
 static void ReleaseHeldKeys() {
@@ -129,7 +131,7 @@ static void HandleKey(XWin* xw, XKeyEvent& ev) {
 static void HandleButton(XWin* xw, const XButtonEvent& ev) {
     State& g = G();
     g.lastTime = ev.time;
-    POINT pt = ScreenPoint(xw, ev.x, ev.y);
+    POINT pt = ScreenPoint(ev.x_root, ev.y_root);
     bool down = ev.type == ButtonPress;
     switch (ev.button) {
         case Button1:
@@ -320,14 +322,14 @@ static void HandleEvent(XEvent& ev, FocusBatch& focus) {
             // Only the latest position of a run of motions matters.
             while (XCheckTypedWindowEvent(g.dpy, xw->id, MotionNotify, &next)) ev = next;
             g.lastTime = ev.xmotion.time;
-            presenter::MouseMove(ScreenPoint(xw, ev.xmotion.x, ev.xmotion.y));
+            presenter::MouseMove(ScreenPoint(ev.xmotion.x_root, ev.xmotion.y_root));
             break;
         }
         case EnterNotify:
         case LeaveNotify:
             if (ev.xcrossing.mode != NotifyNormal || ev.xcrossing.detail == NotifyInferior) break;
             g.lastTime = ev.xcrossing.time;
-            presenter::MouseMove(ScreenPoint(xw, ev.xcrossing.x, ev.xcrossing.y));
+            presenter::MouseMove(ScreenPoint(ev.xcrossing.x_root, ev.xcrossing.y_root));
             break;
         case KeyPress:
         case KeyRelease:

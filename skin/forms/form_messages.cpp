@@ -1,7 +1,7 @@
 #include "skin/forms/form_messages.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "framework/rtl/scope_guard.h"
@@ -12,6 +12,7 @@
 #include "platform/controls/menu.h"
 #include "platform/controls/tabctrl.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
@@ -1535,9 +1536,8 @@ void FormMessagesImpl::SetText() {
 void FormMessagesImpl::QueryEndSession() {
     FadingForbidden = true;
     // Running animations end on their own timers; the wait for them is bounded.
-    const auto start = std::chrono::steady_clock::now();
-    while (mvAnimCount > 0 &&
-           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(EndSessionWaitLimit)) {
+    const std::uint64_t start = win::clock::NowMs();
+    while (mvAnimCount > 0 && win::clock::NowMs() - start < static_cast<std::uint64_t>(EndSessionWaitLimit)) {
         if (fw::Application != nullptr) fw::Application->ProcessMessages();
     }
     PassOn();

@@ -190,6 +190,8 @@ public:
         scoped_.clock().Set(target);
         Pump();
     }
+    // Moves time forward without running the loop (for a step taken from inside the loop itself).
+    void Move(std::uint64_t ms) { scoped_.clock().Advance(ms); }
 
 private:
     win::clock::ScopedManualClock scoped_;

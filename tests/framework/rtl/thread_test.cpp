@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "tests/support/pump.h"
 
@@ -203,13 +204,18 @@ TEST(Thread, SuspendStopsAtTheNextWaitAndResumeContinues) {
 }
 
 TEST(Thread, DestroyingARunningThreadEndsIt) {
-    TSimpleEvent never;
-    auto* w = new TWorker([&](TWorker* self) {
+    TSimpleEvent running, never;
+    std::atomic<bool> ended{false};
+    auto w = std::make_unique<TWorker>([&](TWorker* self) {
+        running.SetEvent();
         while (!self->Terminated()) never.WaitFor(2);
+        ended = true;
     });
     w->Start();
-    delete w;  // terminates and waits
-    SUCCEED();
+    ASSERT_EQ(running.WaitFor(static_cast<win::DWORD>(qorvel::test::kPumpDeadline.count())), wrSignaled);
+    EXPECT_FALSE(ended);
+    w.reset();  // terminates and waits for the thread's end
+    EXPECT_TRUE(ended);
 }
 
 TEST(Event, AutoAndManualReset) {

@@ -77,10 +77,80 @@ inline void PumpOnce(int waitMs = 5) {
 }
 
 // Runs at least one round, then rounds until `done` holds.
-inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+inline bool PumpUntil(const std::function<bool()>& done,
+                      int timeoutMs = static_cast<int>(qorvel::test::kPumpDeadline.count())) {
     PumpOnce();
     return qorvel::test::PumpUntil(
         done, [] { PumpOnce(); }, std::chrono::milliseconds(timeoutMs));
+}
+
+// True when the X server shows what the program has painted: inside `area` (screen coordinates),
+// every pixel that one of the program's visible windows covers is on the server's screen as the
+// program composes its screen. (Pixels a window does not show, outside its region, colour-keyed or
+// fully transparent, are left out: the server shows its own background there.)
+inline bool ScreenShows(win::RECT area) {
+    std::vector<std::uint32_t> composed;
+    int width = 0, height = 0;
+    win::presenter::ComposeScreen(composed, &width, &height);
+    area.left = std::max(area.left, 0);
+    area.top = std::max(area.top, 0);
+    area.right = std::min(area.right, width);
+    area.bottom = std::min(area.bottom, height);
+    if (area.right <= area.left || area.bottom <= area.top) return true;
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    std::vector<char> covered(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels()) {
+        if (v.colorKeyed) continue;
+        for (int y = std::max(v.screenRect.top, area.top); y < std::min(v.screenRect.bottom, area.bottom);
+             ++y)
+            for (int x = std::max(v.screenRect.left, area.left); x < std::min(v.screenRect.right, area.right);
+                 ++x) {
+                const int wx = x - v.screenRect.left, wy = y - v.screenRect.top;
+                if (v.hasRegion && std::none_of(v.region.begin(), v.region.end(), [&](const win::RECT& r) {
+                        return wx >= r.left && wx < r.right && wy >= r.top && wy < r.bottom;
+                    }))
+                    continue;
+                if (v.perPixelAlpha && v.pixels != nullptr && wx < v.width && wy < v.height &&
+                    (v.pixels[static_cast<std::size_t>(wy) * static_cast<std::size_t>(v.stride) +
+                              static_cast<std::size_t>(wx)] >>
+                     24) == 0)
+                    continue;
+                covered[static_cast<std::size_t>(y - area.top) * static_cast<std::size_t>(w) +
+                        static_cast<std::size_t>(x - area.left)] = 1;
+            }
+    }
+    ::Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) return false;
+    XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), area.left, area.top, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    bool same = image != nullptr;
+    for (int y = 0; same && y < h; ++y)
+        for (int x = 0; same && x < w; ++x)
+            same = !covered[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                            static_cast<std::size_t>(x)] ||
+                   (XGetPixel(image, x, y) & 0xFFFFFFu) ==
+                       (composed[static_cast<std::size_t>(y + area.top) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x + area.left)] &
+                        0xFFFFFFu);
+    if (image != nullptr) XDestroyImage(image);
+    XCloseDisplay(dpy);
+    return same;
+}
+
+// Runs the loop until the server shows what the program painted inside `area`: the wait before a
+// screenshot or a pixel read from the screen.
+inline bool PumpUntilScreenShows(win::RECT area) {
+    return PumpUntil([&] { return ScreenShows(area); });
+}
+// The same for the whole screen.
+inline bool PumpUntilScreenShows() {
+    return PumpUntilScreenShows(win::RECT{0, 0, 1 << 15, 1 << 15});
+}
+// The same for the screen rectangle of a window (its frame included).
+inline bool PumpUntilScreenShows(win::HWND hwnd) {
+    win::RECT r{};
+    win::GetWindowRect(hwnd, &r);
+    return PumpUntilScreenShows(r);
 }
 
 struct ToolResult {

@@ -83,9 +83,7 @@ protected:
     static void WaitForDialog(qorvel::test::Script& script) {
         for (int i = 0; i < 3; ++i) script.Then([] { qorvel::x11test::PumpOnce(); });
     }
-    static void Pump() {
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
-    }
+    static void Pump() { EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows()); }
     // Types a number into an edit as a person would: click, clear, type.
     static void TypeInto(fw::TWinControl* edit, const std::string& text) {
         Click(CentreOf(edit->Handle()));

@@ -8,7 +8,7 @@
 #include "platform/shell/shlobj.h"
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_folder.h"
-#include "tests/framework/vcl/vcl_test_support.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/support/idle_script.h"
 #include "tests/support/temp_folder.h"
 
@@ -37,10 +37,10 @@ public:
     std::vector<std::string> log;
 };
 
-class ContextMenus : public qorvel::test::VclTest {
+class ContextMenus : public qorvel::test::SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         fs::create_directories(tmp / "home");
         tmp.Write("tree/doomed.txt", "x");
         tmp.Write("tree/kept.txt", "x");
@@ -61,7 +61,7 @@ protected:
         delete form;
         ShellCtrlsShutdown();
         win::SetShellEnvironment({});
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     TmvShellFolder* Item(const std::string& name) {
         win::LPITEMIDLIST id = nullptr;

@@ -20,6 +20,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/library.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 #include "tests/support/png_writer.h"
 
@@ -39,10 +40,10 @@ struct AcceptLog : fw::TObject {
     }
 };
 
-class DateEditTest : public VclTest {
+class DateEditTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         saved = fw::FormatSettings;
         SkinLibraryStartup();
         manager = diag::LoadDiagnostic();
@@ -64,7 +65,7 @@ protected:
         manager.reset();
         SkinLibraryShutdown();
         fw::FormatSettings = saved;
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     void Focus(fw::TWinControl* c) {
         c->SetFocus();

@@ -14,6 +14,7 @@
 #include "skin/compound/month_calendar.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -32,10 +33,10 @@ struct Counter : fw::TObject {
 const WeekData kEnUs{19971130, 1};  // weeks start on Sunday
 const WeekData kDeDe{19971130, 2};  // weeks start on Monday
 
-class MonthCalendarTest : public VclTest {
+class MonthCalendarTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         MonthCalendarStartup();
         manager = diag::LoadDiagnostic();
@@ -51,7 +52,7 @@ protected:
         manager.reset();
         MonthCalendarShutdown();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     TsMonthCalendar* Add() {
         auto* c = new TsMonthCalendar(form);

@@ -24,6 +24,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/spin_wnd.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -73,10 +74,10 @@ std::pair<win::RECT, win::RECT> StripAndPage(fw::TTabPosition p, int W, int H, c
     }
 }
 
-class PageControlTest : public VclTest {
+class PageControlTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         RegisterPageControl();
         RegisterTabControl();
@@ -98,7 +99,7 @@ protected:
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     void AddPages(const std::vector<std::string>& captions) {
         for (const std::string& c : captions) {

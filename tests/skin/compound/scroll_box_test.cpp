@@ -17,6 +17,7 @@
 #include "skin/windows/sb_utils.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {

@@ -21,7 +21,7 @@
 #include "skin/compound/shell_tree.h"
 #include "skin/core/message_dlg.h"
 #include "skin/library.h"
-#include "tests/framework/vcl/vcl_test_support.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,10 +31,10 @@ namespace {
 using namespace skin;
 namespace fs = std::filesystem;
 
-class ShellViews : public VclTest {
+class ShellViews : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         fs::create_directories(tmp / "home");
         fs::create_directories(tmp / "tree/Alpha/Inner/Deep");
         fs::create_directories(tmp / "tree/beta");
@@ -60,7 +60,7 @@ protected:
         SetMessageDlgHandler(oldDlg_);
         ShellCtrlsShutdown();
         win::SetShellEnvironment({});
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     template <class T>
     T* Place(int x, int y, int w, int h) {

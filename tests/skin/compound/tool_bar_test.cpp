@@ -17,6 +17,7 @@
 #include "skin/compound/tool_bar.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -41,10 +42,10 @@ public:
     std::function<void()> whileOpen;
 };
 
-class SkinnedToolBarTest : public VclTest {
+class SkinnedToolBarTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
@@ -73,7 +74,7 @@ protected:
         images.reset();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     fw::TToolButton* Button(int i) const { return bar->Buttons(i); }
     void Redraw() {

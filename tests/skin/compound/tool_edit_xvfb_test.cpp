@@ -57,7 +57,7 @@ TEST(ToolEditOnScreen, FileDroppedByAFileManagerFillsTheEdit) {
         unsigned long id = 0;
         ASSERT_TRUE(
             qorvel::x11test::PumpUntil([&] { return (id = win::x11::XWindowOf(form->Handle())) != 0; }));
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
         win::POINT at{30, 10};
         win::ClientToScreen(edit->Handle(), &at);
 

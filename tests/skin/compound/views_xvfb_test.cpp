@@ -77,15 +77,14 @@ TEST_F(ViewsOnScreen, ListAndTreeViewsInBothSkins) {
         tree->SetSelected(site->getFirstChild());
         form->Show();
         ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
-        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
         // The header shows a sort arrow on its first column.
         win::HDITEM item{};
         item.mask = win::HDI_FORMAT;
         item.fmt = win::HDF_LEFT | win::HDF_SORTUP;
         win::SendMessage(list->SkinnedHeader(), win::HDM_SETITEMA, 0, reinterpret_cast<win::LPARAM>(&item));
         win::InvalidateRect(list->SkinnedHeader(), nullptr, win::TRUE);
-        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
-        win::x11::Sync();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
         qorvel::x11test::Screenshot shot;
         ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
         qorvel::test::WritePng(
@@ -104,7 +103,7 @@ TEST_F(ViewsOnScreen, ListAndTreeViewsInBothSkins) {
             EXPECT_EQ(13, section(list->Handle(), row.left + 4, (row.top + row.bottom) / 2));  // SELECTION
         }
         form.reset();
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }
 }
 

@@ -21,6 +21,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -32,10 +33,10 @@ constexpr int kButtonSection = 16;  // BUTTON in the diagnostic skin
 constexpr int kW = 100, kH = 40;    // the buttons' size
 constexpr int kCX = 50, kCY = 20;   // a point of the centre piece, away from any caption
 
-class SkinnedButtonTest : public VclTest {
+class SkinnedButtonTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         ThirdPartyStartup();  // the buttons are known by name to form descriptions
         manager = diag::LoadDiagnostic();
@@ -51,13 +52,13 @@ protected:
         Process();
     }
     void TearDown() override {
-        ClearGlows();
+        ResetLibraryState();
         delete form;
         Process();
         manager.reset();
         ThirdPartyShutdown();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     template <class T>
     T* Add(int x, int y, int w = kW, int h = kH) {

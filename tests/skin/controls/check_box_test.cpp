@@ -15,6 +15,7 @@
 #include "skin/controls/glyph_routines.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -38,10 +39,10 @@ bool Near(win::COLORREF got, fw::TColor want) {
     return true;
 }
 
-class SkinnedCheckTest : public VclTest {
+class SkinnedCheckTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         ThirdPartyStartup();
         manager = diag::LoadDiagnostic();
@@ -62,7 +63,7 @@ protected:
         manager.reset();
         ThirdPartyShutdown();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     template <class T>
     T* Add(int x, int y, fw::TWinControl* parent = nullptr) {

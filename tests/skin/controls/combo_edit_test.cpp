@@ -21,6 +21,7 @@
 #include "skin/forms/glow.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/scanline.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -81,10 +82,10 @@ std::unique_ptr<fw::TImageList> SolidImages(std::initializer_list<fw::TColor> co
     return list;
 }
 
-class ComboEditTest : public VclTest {
+class ComboEditTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         ThirdPartyStartup();
         GlyphUtilsStartup();
@@ -99,14 +100,14 @@ protected:
         win::TakeRecordedBeeps();
     }
     void TearDown() override {
-        ClearGlows();
+        ResetLibraryState();
         delete form;
         Process();
         manager.reset();
         GlyphUtilsShutdown();
         ThirdPartyShutdown();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     template <class T = TsComboEdit>
     T* Add(int x = 100, int y = 60) {

@@ -22,6 +22,7 @@
 #include "skin/graphics/bg_info.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 #include "tests/support/idle_script.h"
 

@@ -11,14 +11,15 @@
 #include "framework/vcl/forms.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
 
-class DiagnosticFormTest : public VclTest {
+class DiagnosticFormTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         skin::MessagesStartup();
         RegisterClasses();
         manager = diag::LoadDiagnostic();
@@ -34,7 +35,7 @@ protected:
         Process();
         manager.reset();
         skin::MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     // Makes the test's classes known (before the skin is loaded).
     virtual void RegisterClasses() {}

@@ -23,6 +23,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
 #include "skin/windows/combo_wnd.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -32,10 +33,10 @@ using namespace skin;
 
 constexpr int kW = 120, kH = 30;
 
-class SkinnedEditTest : public VclTest {
+class SkinnedEditTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         RegisterSkinnedEdits();
         manager = diag::LoadDiagnostic();
@@ -49,12 +50,12 @@ protected:
         win::TakeRecordedBeeps();
     }
     void TearDown() override {
-        ClearGlows();
+        ResetLibraryState();
         delete form;
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     template <class T>
     T* Add(int x = 100, int y = 60) {

@@ -13,6 +13,7 @@
 #include "framework/vcl/stdctrls.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/labels.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -20,10 +21,10 @@ namespace {
 
 using namespace skin;
 
-class SkinnedLabelTest : public VclTest {
+class SkinnedLabelTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         old = SetUrlLauncher([this](const std::string& url) { opened.push_back(url); });
         form = new fw::TForm(fw::Application);
         form->SetBounds(40, 40, 400, 300);
@@ -34,7 +35,7 @@ protected:
         delete form;
         Process();
         SetUrlLauncher(old);
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     std::vector<std::string> opened;
     TUrlLauncher old;

@@ -25,6 +25,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 #include "tests/support/png_writer.h"
 
@@ -33,10 +34,10 @@ namespace {
 
 using namespace skin;
 
-class NumEditTest : public VclTest {
+class NumEditTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         ThirdPartyStartup();
         RegisterSkinnedContainers();
@@ -52,7 +53,7 @@ protected:
         win::TakeRecordedBeeps();
     }
     void TearDown() override {
-        ClearGlows();
+        ResetLibraryState();
         delete form;
         Process();
         manager.reset();
@@ -60,7 +61,7 @@ protected:
         GlyphUtilsShutdown();
         ThirdPartyShutdown();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     template <class T = TsCalcEdit>
     T* Add(int y = 60) {

@@ -20,6 +20,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/blending.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {
@@ -49,10 +50,10 @@ public:
     std::function<void()> onOpen;
 };
 
-class SkinnedSpeedButtonTest : public VclTest {
+class SkinnedSpeedButtonTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         ThirdPartyStartup();
         manager = diag::LoadDiagnostic();
@@ -69,7 +70,7 @@ protected:
         manager.reset();
         ThirdPartyShutdown();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     TsSpeedButton* Add(int x, int y) {
         auto* b = new TsSpeedButton(form);

@@ -9,17 +9,17 @@
 #include "skin/controls/labels.h"
 #include "skin/core/bound_label.h"
 #include "skin/core/common_data.h"
-#include "tests/framework/vcl/vcl_test_support.h"
+#include "tests/skin/library_state_test.h"
 
 namespace qorvel::test {
 namespace {
 
 using namespace skin;
 
-class BoundLabelTest : public VclTest {
+class BoundLabelTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         form = new fw::TForm(fw::Application);
         form->SetBounds(0, 0, 400, 300);
         edit = new fw::TEdit(form);
@@ -33,7 +33,7 @@ protected:
         bound.reset();
         skinData.reset();
         delete form;
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     fw::TForm* form = nullptr;
     fw::TEdit* edit = nullptr;

@@ -19,9 +19,9 @@
 #include "skin/core/messages.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
-#include "tests/framework/vcl/vcl_test_support.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/skin/library_state_test.h"
 
 namespace qorvel::test {
 namespace {
@@ -108,10 +108,10 @@ bool Inside(int x, int y, const win::RECT& r) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-class ControlPaintTest : public VclTest {
+class ControlPaintTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(DefaultManager, manager.get());
@@ -121,12 +121,12 @@ protected:
         form->SetColor(0x00FFFFFF);
     }
     void TearDown() override {
-        ClearGlows();
+        ResetLibraryState();
         delete form;
         Process();
         manager.reset();
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     template <class T, class... A>
     T* Add(fw::TWinControl* parent, const win::RECT& r, A&&... args) {

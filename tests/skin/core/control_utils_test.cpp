@@ -11,23 +11,23 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/vcl_utils.h"
-#include "tests/framework/vcl/vcl_test_support.h"
+#include "tests/skin/library_state_test.h"
 
 namespace qorvel::test {
 namespace {
 
 using namespace skin;
 
-class ControlUtilsTest : public VclTest {
+class ControlUtilsTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         form = new fw::TForm(fw::Application);
         form->SetBounds(10, 10, 400, 300);
     }
     void TearDown() override {
         delete form;
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     template <class T>
     T* Add(fw::TComponent* owner, fw::TWinControl* parent, const std::string& name, const win::RECT& r) {

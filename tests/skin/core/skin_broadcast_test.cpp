@@ -13,6 +13,7 @@
 #include "skin/windows/dialog_wnd.h"
 #include "skin/windows/dials.h"
 #include "tests/skin/core/skin_state_fixture.h"
+#include "tests/skin/library_state_test.h"
 
 namespace qorvel::test {
 namespace {
@@ -81,10 +82,10 @@ TEST(SkinCommandTable, NumbersAndNamesOfEveryCommand) {
 //   A  plain windowed, handle     -> A1 graphic, A2 plain windowed (handle), A3 skinned windowed (handle) ->
 //   A31 graphic B  graphic C  skinned windowed, handle   -> C1 graphic, C2 plain windowed D  plain windowed,
 //   no handle  -> D1 graphic E  skinned windowed, no handle F  skinned graphic
-class BroadcastTest : public VclTest {
+class BroadcastTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         MessagesStartup();
         form = new fw::TForm(fw::Application);
         form->SetBounds(0, 0, 300, 200);
@@ -117,7 +118,7 @@ protected:
     void TearDown() override {
         delete form;
         MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     std::vector<std::string> Receivers() const {
         std::vector<std::string> names;

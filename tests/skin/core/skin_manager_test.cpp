@@ -671,21 +671,39 @@ TEST(SkinManagerHooks, MainWindowHookAndEffectOptions) {
 
 namespace {
 
+// A main-window hook installed before any manager: it sees a theme change only when no manager's
+// hook (which runs first and takes the message) is left on the application.
+struct ThemeWatch {
+    int seen = 0;
+    bool Hook(fw::TMessage& m) {
+        if (m.Msg == win::WM_THEMECHANGED) ++seen;
+        return false;
+    }
+};
+
 TEST(SkinManagerHooks, AManagerThatLostTheDefaultLeavesNoHookBehind) {
     fw::TApplication* saved = fw::Application;
     fw::TApplication app(nullptr);
     fw::Application = &app;
     skin::TsSkinManager* previousDefault = skin::DefaultManager;
     skin::DefaultManager = nullptr;
+    ThemeWatch watch;
+    app.HookMainWindow(fw::TWindowHook(&watch, &ThemeWatch::Hook));
     {
         auto first = std::make_unique<skin::TsSkinManager>(nullptr);
         skin::TsSkinManager second(nullptr);
         second.SetIsDefault(true);
-        first.reset();
-        // The application's window procedure still runs its main-window hooks.
         win::SendMessage(app.Handle(), win::WM_THEMECHANGED, 0, 0);
+        EXPECT_EQ(watch.seen, 0) << "the first manager's hook takes the message";
+        first.reset();
+        // The application's window procedure still runs its main-window hooks: none of them is the
+        // freed manager's.
+        win::SendMessage(app.Handle(), win::WM_THEMECHANGED, 0, 0);
+        EXPECT_EQ(watch.seen, 1);
     }
     win::SendMessage(app.Handle(), win::WM_THEMECHANGED, 0, 0);
+    EXPECT_EQ(watch.seen, 2);
+    app.UnhookMainWindow(fw::TWindowHook(&watch, &ThemeWatch::Hook));
     skin::DefaultManager = previousDefault;
     fw::Application = saved;
 }

@@ -14,7 +14,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
-#include "tests/framework/vcl/vcl_test_support.h"
+#include "tests/skin/library_state_test.h"
 
 namespace qorvel::test {
 
@@ -127,10 +127,10 @@ inline skin::TsGeneralData Section(const std::string& name, fw::TColor color, in
 }
 
 // A form owned by the application, a default skin manager whose sections are set by the test.
-class SkinStateTest : public VclTest {
+class SkinStateTest : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         skin::MessagesStartup();
         manager = new skin::TsSkinManager(nullptr);
         ASSERT_EQ(skin::DefaultManager, manager);
@@ -141,7 +141,7 @@ protected:
         delete form;
         delete manager;
         skin::MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
 
 public:

@@ -23,6 +23,7 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
+#include "skin/library.h"
 #include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
 
@@ -39,6 +40,7 @@ protected:
         ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
         ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
         fw::InitApplicationObjects();
+        skin::ResetLibraryState();
         skin::MessagesStartup();
         manager_ = std::make_unique<skin::TsSkinManager>(nullptr);
         manager_->SetExtendedBorders(true);
@@ -48,7 +50,7 @@ protected:
         manager_->ThirdPartyLists[skin::tpEdit]->SetText("TEdit");
     }
     void TearDown() override {
-        skin::ClearGlows();
+        skin::ResetLibraryState();
         delete form_;
         form_ = nullptr;
         manager_.reset();
@@ -95,8 +97,7 @@ protected:
         c->grab = win::POINT{c->fr.left + 150, (c->br.top + c->s.top + 5 + c->fr.top) / 2};
         ASSERT_EQ(win::WindowFromPoint(c->grab), c->border);
         // The server gets the opaque strip (and with it the window's input shape) before the press.
-        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
-        win::x11::Sync();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }
     // Drags with the left button from `from` through `via` to `to` in another program (xdotool), while
     // the form's move loop serves the server.
@@ -229,8 +230,7 @@ TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
     const int glow = skin::ShowGlow(br, win::RECT{0, 0, br.right - br.left, br.bottom - br.top}, "BUTTON",
                                     "GLOW", 3, 255, form_->Handle(), manager_.get());
     EXPECT_GE(glow, 0);
-    for (int i = 0; i < 20; ++i) qorvel::x11test::PumpOnce(10);
-    win::x11::Sync();
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
 
     Screenshot shot;
     ASSERT_TRUE(Shoot(&shot));
@@ -249,16 +249,15 @@ TEST_F(BorderOnScreen, FormWithShadowAndGlowFollowsItsCaption) {
     const win::POINT to{grab.x + 70, grab.y + 50};
     const pid_t drag = StartDrag(grab, win::POINT{grab.x + 30, grab.y + 20}, to);
     ASSERT_GT(drag, 0);
-    qorvel::x11test::PumpUntil([&] { return RectOf(form_->Handle()).left == fr.left + 70; }, 5000);
-    qorvel::x11test::PumpUntil([&] { return win::GetCapture() == nullptr; }, 3000);
+    EXPECT_TRUE(qorvel::x11test::PumpUntil([&] { return RectOf(form_->Handle()).left == fr.left + 70; }));
+    EXPECT_TRUE(qorvel::x11test::PumpUntil([&] { return win::GetCapture() == nullptr; }));
     qorvel::x11test::EndProcess(drag);
     const win::RECT fr2 = RectOf(form_->Handle()), xr2 = RectOf(border);
     EXPECT_EQ(fr2.left - fr.left, 70);
     EXPECT_EQ(fr2.top - fr.top, 50);
     EXPECT_EQ(xr2.left - fr2.left, xr.left - fr.left);
     EXPECT_EQ(xr2.top - fr2.top, xr.top - fr.top);
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
-    win::x11::Sync();
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     Screenshot moved;
     ASSERT_TRUE(Shoot(&moved));
     Save("ext_border_moved.png", moved);
@@ -298,8 +297,8 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
         win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
             if (watched != nullptr && (watched->StateBits & skin::kStBlendMoving) != 0) translucent = true;
         });
-    qorvel::x11test::PumpUntil([&] { return RectOf(border).left == -s.left && win::GetCapture() == nullptr; },
-                               5000);
+    EXPECT_TRUE(qorvel::x11test::PumpUntil(
+        [&] { return RectOf(border).left == -s.left && win::GetCapture() == nullptr; }));
     win::KillTimer(nullptr, timer);
     watched = nullptr;
     qorvel::x11test::EndProcess(drag);
@@ -310,8 +309,7 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     EXPECT_EQ(fr2.left - br2.left, fr.left - br.left) << "the form follows its border window";
     EXPECT_EQ(fr2.top - br2.top, fr.top - br.top);
     EXPECT_EQ(fr2.right - fr2.left, fr.right - fr.left);
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
-    win::x11::Sync();
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     Screenshot shot;
     ASSERT_TRUE(Shoot(&shot));
     Save("ext_border_snapped.png", shot);
@@ -337,8 +335,8 @@ TEST_F(BorderOnScreen, WithoutBlendingTheBorderWindowsCaptionMovesTheForm) {
     const win::POINT to{grab.x + dx, grab.y + dy};
     const pid_t drag = StartDrag(grab, win::POINT{grab.x + dx / 2, grab.y + dy / 2}, to);
     ASSERT_GT(drag, 0);
-    qorvel::x11test::PumpUntil(
-        [&] { return RectOf(form_->Handle()).left == fr.left + dx && win::GetCapture() == nullptr; }, 5000);
+    EXPECT_TRUE(qorvel::x11test::PumpUntil(
+        [&] { return RectOf(form_->Handle()).left == fr.left + dx && win::GetCapture() == nullptr; }));
     qorvel::x11test::EndProcess(drag);
     const win::RECT br2 = RectOf(border), fr2 = RectOf(form_->Handle());
     EXPECT_EQ(fr2.left, fr.left + dx);
@@ -347,8 +345,7 @@ TEST_F(BorderOnScreen, WithoutBlendingTheBorderWindowsCaptionMovesTheForm) {
     EXPECT_EQ(br2.left - fr2.left, br.left - fr.left) << "the border window follows its form";
     EXPECT_EQ(br2.top - fr2.top, br.top - fr.top);
     EXPECT_EQ(p->StateBits & skin::kStBlendMoving, 0u);
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
-    win::x11::Sync();
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     Screenshot shot;
     ASSERT_TRUE(Shoot(&shot));
     Save("ext_border_moved_plain.png", shot);

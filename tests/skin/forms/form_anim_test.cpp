@@ -26,6 +26,7 @@
 #include "skin/forms/form_anim.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/library.h"
 #include "skin/windows/mdi_wnd.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
@@ -66,6 +67,7 @@ protected:
         sm_ = nullptr;
     }
     void SetUp() override {
+        ResetLibraryState();
         fx().Minimizing->Active = true;
         fx().Minimizing->Time = 200;
         fx().BlendOnMoving->Active = true;
@@ -75,7 +77,7 @@ protected:
     void TearDown() override {
         delete form_;
         win::composition::SetEnabled(false);
-        DoneHideAnimations();
+        ResetLibraryState();
     }
     static TmvAnimEffects& fx() { return *sm_->AnimEffects(); }
     TsSkinProvider* MakeForm(int w = 300, int h = 200) {

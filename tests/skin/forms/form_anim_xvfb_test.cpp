@@ -16,6 +16,7 @@
 #include "skin/core/startup.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/library.h"
 #include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
@@ -32,9 +33,10 @@ protected:
         ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
         ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
         fw::InitApplicationObjects();
+        ResetLibraryState();
     }
     void TearDown() override {
-        DoneHideAnimations();
+        ResetLibraryState();
         win::x11::Sync();
         win::x11::StopPresenter();
         xvfb_.Stop();
@@ -63,14 +65,21 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
     auto* p = new TsSkinProvider(form.get());
     form->Show();
     ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
-    Loop(10);
+    win::RECT r{};
+    win::GetWindowRect(form->Handle(), &r);
+    // The program's loop and the framework's queue run until the screen shows the form as painted.
+    auto onScreen = [&] {
+        return qorvel::x11test::PumpUntil([&] {
+            fw::Application->ProcessMessages();
+            return qorvel::x11test::ScreenShows(r);
+        });
+    };
+    ASSERT_TRUE(onScreen());
     p->PaintAll();
     AnimShowForm(p, 120, 255, atAero);
     EXPECT_FALSE(InAnimationProcess);
-    Loop(20);
+    ASSERT_TRUE(onScreen());
 
-    win::RECT r{};
-    win::GetWindowRect(form->Handle(), &r);
     qorvel::x11test::Screenshot shown;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shown));
     qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/form_shown.png", shown.pixels.data(), shown.width,

@@ -454,24 +454,59 @@ TEST_F(FormMessagesTest, MenuChangeDuringAnUpdateIsHeldBack) {
     EXPECT_TRUE(p->MenuDirty);
 }
 
+// Moves the test clock on by 10 ms each time the application's loop takes a tick message and posts
+// the next tick, so time passes only while the loop runs: the running animations end after
+// `endAfter` ticks (never when -1), and the ticks stop after `lastTick`.
+struct LoopTicker {
+    static constexpr win::UINT kTick = win::WM_APP + 0x51;
+    TestClock* clock = nullptr;
+    win::HWND window = nullptr;
+    int endAfter = -1;
+    int lastTick = 0;
+    int ticks = 0;
+    void OnMessage(win::MSG& msg, bool& handled) {
+        if (msg.message != kTick) return;
+        handled = true;
+        ++ticks;
+        clock->Move(10);
+        if (ticks == endAfter) mvAnimCount = 0;
+        if (ticks != endAfter && ticks < lastTick) win::PostMessage(window, kTick, 0, 0);
+    }
+};
+
 TEST_F(FormMessagesTest, EditorCommandsAndEndOfSession) {
     MakeSkinnedForm();
     EXPECT_EQ(win::SendMessage(f->Handle(), 0xA400, 4, 0), 1);
     EXPECT_EQ(win::SendMessage(f->Handle(), 0xA400, 2, 0), 0);
     EXPECT_TRUE(f->Visible());
-    // The wait for animations is bounded even when the count never drops.
-    mvAnimCount = 1;
     const int limit = EndSessionWaitLimit;
     EndSessionWaitLimit = 100;
-    const auto start = std::chrono::steady_clock::now();
-    win::SendMessage(f->Handle(), win::WM_QUERYENDSESSION, 0, 0);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    mvAnimCount = 0;
+    // The end of the session waits for running animations on the program's clock: until they end,
+    // or at most the limit when they never do.
+    struct Case {
+        int endAfter;
+        int lastTick;
+        bool animationsEnd;
+    };
+    for (const Case& c : {Case{-1, 20, false}, Case{3, 20, true}}) {
+        LoopTicker ticker{&clock, f->Handle(), c.endAfter, c.lastTick};
+        fw::Application->OnMessage = fw::TMessageEvent(&ticker, &LoopTicker::OnMessage);
+        mvAnimCount = 1;
+        win::PostMessage(f->Handle(), LoopTicker::kTick, 0, 0);
+        const std::uint64_t start = clock.Now();
+        win::SendMessage(f->Handle(), win::WM_QUERYENDSESSION, 0, 0);
+        const std::uint64_t waited = clock.Now() - start;
+        fw::Application->OnMessage = nullptr;
+        EXPECT_EQ(mvAnimCount == 0, c.animationsEnd) << c.endAfter;
+        if (c.animationsEnd)
+            EXPECT_EQ(waited, 10u * static_cast<std::uint64_t>(c.endAfter));
+        else
+            EXPECT_GE(waited, static_cast<std::uint64_t>(EndSessionWaitLimit));
+        mvAnimCount = 0;
+        EXPECT_TRUE(FadingForbidden);
+        FadingForbidden = false;
+    }
     EndSessionWaitLimit = limit;
-    EXPECT_TRUE(FadingForbidden);
-    FadingForbidden = false;
-    EXPECT_GE(waited, std::chrono::milliseconds(100));
-    EXPECT_LT(waited, std::chrono::milliseconds(1500));
     win::SendMessage(f->Handle(), 0xA400, 1, 0);
     EXPECT_FALSE(f->Visible());
 }

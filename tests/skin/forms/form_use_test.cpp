@@ -31,6 +31,7 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/library.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/idle_script.h"
 #include "tests/support/pump.h"
@@ -62,7 +63,7 @@ protected:
     void TearDown() override {
         delete form_;
         form_ = nullptr;
-        ClearCache();
+        ResetLibraryState();
     }
     fw::TForm* NewForm(const std::string& caption = "Used") {
         form_ = new fw::TForm(fw::Application);
@@ -300,7 +301,6 @@ protected:
     }
     void TearDown() override {
         FormUseTest::TearDown();
-        DoneHideAnimations();
         TmvAnimEffects* fx = sm_->AnimEffects();
         fx->FormShow->Active = saved_.showActive;
         fx->FormShow->Time = saved_.showTime;

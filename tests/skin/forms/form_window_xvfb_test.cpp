@@ -49,11 +49,7 @@ protected:
         wm_.Stop();
         xvfb_.Stop();
     }
-    static void Settle() {
-        for (int i = 0; i < 10; ++i) PumpOnce();
-        win::x11::Sync();
-        for (int i = 0; i < 5; ++i) PumpOnce();
-    }
+    static void Settle() { EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows()); }
     // A screenshot of the whole screen, saved for a reviewer; false when xwd gave none.
     static bool Shoot(const char* step, qorvel::x11test::Screenshot* shot = nullptr) {
         Settle();
@@ -265,7 +261,7 @@ TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {
     }
 
     form.reset();
-    for (int i = 0; i < 5; ++i) PumpOnce();
+    EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
 }
 
 }  // namespace

@@ -46,9 +46,7 @@ TEST_F(FrameOnScreen, SampleFormInBothSkins) {
         std::unique_ptr<fw::TForm> form(sample.Form);
         form->Show();
         ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
-        for (int i = 0; i < 20; ++i) qorvel::x11test::PumpOnce();
-        win::x11::Sync();
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
         qorvel::x11test::Screenshot shot;
         ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
         qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/frame_form_") + skinName + ".png",
@@ -72,7 +70,7 @@ TEST_F(FrameOnScreen, SampleFormInBothSkins) {
             for (int x = 0; x < W; ++x) colours.insert(screen(x, y));
         EXPECT_GE(colours.size(), 6u);
         form.reset();
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }
 }
 

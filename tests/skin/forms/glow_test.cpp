@@ -1,6 +1,7 @@
 // Glows: the window laid around a glowing rectangle (whole or partly hidden), indexes that keep
 // their meaning, no glow for a rectangle with nothing visible, and clicks that fall through.
 #include "skin/forms/glow.h"
+#include "skin/library.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
         m.ImageCount = 1;
     }
     void TearDown() override {
-        ClearGlows();
+        ResetLibraryState();
         Pump();
         SkinStateTest::TearDown();
     }

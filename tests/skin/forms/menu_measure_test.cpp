@@ -14,6 +14,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/blending.h"
+#include "skin/library.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using namespace skin;
 class MenuMeasure : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetLibraryState();
         font.SetName("DejaVu Sans");
         font.SetHeight(-13);
         CustomMenuFont = &font;
@@ -30,10 +32,7 @@ protected:
         probe->Canvas()->Font()->Assign(&font);
         canvas = CreateBmp32(4, 4);
     }
-    void TearDown() override {
-        CustomMenuFont = nullptr;
-        ClearCache();
-    }
+    void TearDown() override { ResetLibraryState(); }
     fw::TMenuItem* Add(fw::TMenuItem* parent, const std::string& caption) {
         auto* item = new fw::TMenuItem(&owner);
         item->SetCaption(caption);

@@ -17,6 +17,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/blending.h"
+#include "skin/library.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 
@@ -34,6 +35,7 @@ std::uint32_t Rgb(std::uint32_t pixel) {
 class MenuPaint : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetLibraryState();
         sm = diag::LoadDiagnostic();
         ASSERT_GE(sm->GetSkinIndex("MAINMENU"), 0);
         font.SetName("DejaVu Sans");
@@ -56,10 +58,7 @@ protected:
         captionLine = Add("-Tools-");
         last = Add("Last");
     }
-    void TearDown() override {
-        CustomMenuFont = nullptr;
-        ClearCache();
-    }
+    void TearDown() override { ResetLibraryState(); }
     fw::TMenuItem* Add(const std::string& caption) {
         auto* item = new fw::TMenuItem(&owner);
         item->SetCaption(caption);

@@ -8,8 +8,8 @@
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
-#include "tests/framework/vcl/vcl_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/support/idle_script.h"
 
 namespace qorvel::test {
@@ -28,12 +28,10 @@ public:
     explicit TPad(TComponent* owner) : TCustomControl(owner) {}
 };
 
-class SkinnedPopup : public VclTest {
+class SkinnedPopup : public SkinLibraryTest {
 protected:
     void SetUp() override {
-        VclTest::SetUp();
-        savedNT = skin::IsNT;
-        savedMajor = skin::OSVersionInfo.dwMajorVersion;
+        SkinLibraryTest::SetUp();
         skin::IsNT = true;
         skin::OSVersionInfo.dwMajorVersion = 6;
         sm = diag::LoadDiagnostic();
@@ -58,19 +56,14 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        skin::ClearCache();
-        skin::CustomMenuFont = nullptr;
+        skin::ResetLibraryState();
         sm.reset();
-        skin::IsNT = savedNT;
-        skin::OSVersionInfo.dwMajorVersion = savedMajor;
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
     struct Clicks : TObject {
         std::vector<std::string> log;
         void Click(TObject* s) { log.push_back(static_cast<TComponent*>(s)->Name()); }
     } clicks;
-    bool savedNT = false;
-    std::uint32_t savedMajor = 0;
     std::unique_ptr<skin::TsSkinManager> sm;
     TFont font;
     std::unique_ptr<TForm> form;

@@ -3,6 +3,8 @@
 // then walked with keys injected through the presenter until Enter runs the chosen command.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
 #include "skin/forms/menus.h"
+#include "skin/library.h"
 #include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/idle_script.h"
@@ -47,19 +50,17 @@ protected:
         ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
         ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
         fw::InitApplicationObjects();
-        savedNT_ = skin::IsNT;
+        skin::ResetLibraryState();
         skin::IsNT = true;
         skin::OSVersionInfo.dwMajorVersion = 6;
     }
     void TearDown() override {
-        skin::ClearCache();
-        skin::IsNT = savedNT_;
+        skin::ResetLibraryState();
         win::x11::Sync();
         win::x11::StopPresenter();
         xvfb_.Stop();
     }
     qorvel::x11test::Xvfb xvfb_;
-    bool savedNT_ = false;
 };
 
 TEST_F(MenuOnScreen, PopupInBothSkinsAndChosenByKeys) {
@@ -90,32 +91,34 @@ TEST_F(MenuOnScreen, PopupInBothSkinsAndChosenByKeys) {
         sm->SkinableMenus()->HookPopupMenu(popup, true);
         form->Show();
         ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
-        for (int i = 0; i < 20; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
         // A left click activates the form, so the keyboard is ours.
         const win::POINT at = pad->ClientToScreen(win::POINT{100, 80});
         ASSERT_EQ(qorvel::x11test::RunTool(
                       {"xdotool", "mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"})
                       .exitCode,
                   0);
-        qorvel::x11test::PumpUntil([&] { return win::GetActiveWindow() == form->Handle(); }, 3000);
+        EXPECT_TRUE(qorvel::x11test::PumpUntil([&] { return win::GetActiveWindow() == form->Handle(); }));
         pad->SetFocus();
-        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
 
         qorvel::test::Script script;
         qorvel::x11test::Screenshot shot;
         win::RECT wr{}, item{};
         bool shown = false;
-        // Each quiet spell moves on one step once its condition holds: the popup is open, has
-        // drawn (a few flushes), is shot, then gets the keys (through the presenter's input path).
-        int stage = 0, flushes = 0;
-        auto tick = [&] {
+        // Each quiet spell moves on one step once its condition holds: the popup is open, the screen
+        // shows what it painted, it is shot, then it gets the keys (through the presenter's input
+        // path).
+        int stage = 0;
+        const auto deadline = std::chrono::steady_clock::now() + qorvel::test::kPumpDeadline;
+        std::function<void()> tick = [&] {
             win::HWND wnd = win::FindWindow(win::kPopupMenuClass, nullptr);
             if (stage == 0 && wnd != nullptr) stage = 1;
             if (stage == 1) {
                 win::x11::Sync();
-                if (++flushes >= 3) {
+                win::GetWindowRect(wnd, &wr);
+                if (qorvel::x11test::ScreenShows(wr)) {
                     shown = true;
-                    win::GetWindowRect(wnd, &wr);
                     win::GetMenuItemRect(nullptr, popup->Handle(), 0, &item);
                     qorvel::x11test::TakeScreenshot(&shot);
                     for (int i = 0; i < 3; ++i) Key(win::VK_DOWN);
@@ -123,14 +126,15 @@ TEST_F(MenuOnScreen, PopupInBothSkinsAndChosenByKeys) {
                     stage = 2;
                 }
             }
-            if (stage < 2) {
-                ::usleep(10000);
+            if (stage < 2 && std::chrono::steady_clock::now() < deadline) {
+                win::x11::WaitForEvents(10);  // what the server sends (or a short spell) before the next look
                 win::PostMessage(form->Handle(), win::WM_NULL, 0, 0);  // wakes the loop for the next step
+                script.Then(tick);
             }
         };
-        for (int i = 0; i < 400; ++i) script.Then(tick);
+        script.Then(tick);
         ASSERT_EQ(qorvel::x11test::RunTool({"xdotool", "click", "3"}).exitCode, 0);
-        qorvel::x11test::PumpUntil([&] { return !clicks.log.empty() || script.overran; }, 8000);
+        qorvel::x11test::PumpUntil([&] { return !clicks.log.empty() || script.overran; });
         EXPECT_TRUE(shown);
         ASSERT_GT(shot.width, 0);
         qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/menu_popup_") + skinName + ".png",
@@ -152,7 +156,7 @@ TEST_F(MenuOnScreen, PopupInBothSkinsAndChosenByKeys) {
         EXPECT_GE(colours.size(), 6u);
         form.reset();
         skin::ClearCache();
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }
 }
 

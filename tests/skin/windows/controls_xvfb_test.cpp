@@ -75,18 +75,17 @@ TEST_F(EditControlsOnScreen, EditsListsAndCombosInBothSkins) {
         auto* provider = new skin::TsSkinProvider(form.get());
         form->Show();
         ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
-        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
         ASSERT_NE(provider->CtrlAdapter, nullptr);
         EXPECT_EQ(provider->CtrlAdapter->Count(), 5);
         // The combo box's list, dropped, gets its own handler.
         win::SendMessage(combo->Handle(), win::CB_SHOWDROPDOWN, win::TRUE, 0);
-        for (int i = 0; i < 20; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
         auto* comboHandler =
             dynamic_cast<skin::TmvComboBoxWnd*>(skin::Mv_GetScrollWndFromHwnd(combo->Handle()));
         ASSERT_NE(comboHandler, nullptr);
         EXPECT_NE(comboHandler->ListHandler, nullptr);
-        win::x11::Sync();
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
         qorvel::x11test::Screenshot shot;
         ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
         qorvel::test::WritePng(
@@ -115,9 +114,9 @@ TEST_F(EditControlsOnScreen, EditsListsAndCombosInBothSkins) {
             for (int x = 0; x < 180; ++x) colours.insert(screen(memo->Handle(), x, y));
         EXPECT_GE(colours.size(), 4u);
         win::SendMessage(combo->Handle(), win::CB_SHOWDROPDOWN, win::FALSE, 0);
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
         form.reset();
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }
 }
 

@@ -552,7 +552,6 @@ TEST_F(DialogSkinTest, ShowAndHideAnimationsLeaveNoWindowBehind) {
     EXPECT_NE(mvHideTimer->HideWindow, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return mvHideTimer->HideWindow == nullptr; }, [&] { clock.Advance(12); }));
     EXPECT_EQ(visibleTopLevels(), before) << "the hide animation left its window";
-    DoneHideAnimations();
 }
 
 }  // namespace

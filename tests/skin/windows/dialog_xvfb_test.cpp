@@ -80,9 +80,7 @@ TEST_F(DialogOnScreen, MessageBoxShowsSkinned) {
         win::RedrawWindow(box, nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                               win::RDW_FRAME);
-        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
-        win::x11::Sync();
-        for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+        EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
 
         qorvel::x11test::Screenshot shot;
         EXPECT_TRUE(qorvel::x11test::TakeScreenshot(&shot));

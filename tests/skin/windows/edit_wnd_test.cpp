@@ -35,7 +35,6 @@ protected:
     void SetUp() override {
         WindowSkinTest::SetUp();
         win::RegisterStandardControls();
-        ComboDroppedDown = false;
     }
     void TearDown() override {
         for (auto it = own.rbegin(); it != own.rend(); ++it) TmvMainWnd::DestroyHandler(*it);

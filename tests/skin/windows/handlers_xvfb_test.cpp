@@ -142,9 +142,7 @@ TEST_F(HandlersOnScreen, EveryControlShowsAsItsHandlerPaintedIt) {
     win::RedrawWindow(
         host_, nullptr, nullptr,
         win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
-    win::x11::Sync();
-    for (int i = 0; i < 5; ++i) qorvel::x11test::PumpOnce();
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
 
     qorvel::x11test::Screenshot shot;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));

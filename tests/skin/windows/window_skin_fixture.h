@@ -12,8 +12,8 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/windows/sb_utils.h"
-#include "tests/framework/vcl/vcl_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
+#include "tests/skin/library_state_test.h"
 #include "tests/support/win_support.h"
 
 namespace qorvel::test {
@@ -43,14 +43,14 @@ inline DiagPixel Diag(int section, int state, int piece, int key) {
 constexpr int kGlobalInfo = 1, kBar1H = 50, kBar1V = 51, kBar2H = 52, kBar2V = 53, kBtnTop = 54,
               kBtnBottom = 55, kBtnLeft = 56, kBtnRight = 57, kSliderH = 58, kSliderV = 59;
 
-class WindowSkinTest : public VclTest {
+class WindowSkinTest : public SkinLibraryTest {
 protected:
     static constexpr const char* kClass = "QorvelSkinWndTest";
     // The test window: 200 x 150 at (100, 100), no frame, both scroll bars (0 .. 99, page 20).
     static constexpr int kLeft = 100, kTop = 100, kWidth = 200, kHeight = 150, kBar = 16, kArrow = 16;
 
     void SetUp() override {
-        VclTest::SetUp();
+        SkinLibraryTest::SetUp();
         skin::MessagesStartup();
         manager = diag::LoadDiagnostic();
         ASSERT_EQ(skin::DefaultManager, manager.get());
@@ -58,7 +58,6 @@ protected:
         ASSERT_GE(manager->GetSkinIndex("SCROLLBAR1V"), 0);
         RegisterTestClass(kClass, win::WNDPROC(&win::DefWindowProc));
         spy = std::make_unique<MessageSpy>();
-        skin::ScrollState = skin::TmvScrollState{};
     }
     void TearDown() override {
         handlers.clear();
@@ -67,7 +66,7 @@ protected:
         spy.reset();
         manager.reset();
         skin::MessagesShutdown();
-        VclTest::TearDown();
+        SkinLibraryTest::TearDown();
     }
 
     static void SetRange(win::HWND h, int bar, int max, int page, int pos) {
