@@ -40,16 +40,19 @@
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/consts.h"
+#include "skin/core/hooks.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
+#include "skin/forms/glow.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/png_graphic.h"
+#include "skin/windows/redraw_windows.h"
 
 namespace skin {
 
@@ -124,8 +127,16 @@ void SkinManagerShutdown() {
 
 }  // namespace
 
+void FillSkinHooks() {
+    SkinHooks& hooks = Hooks();
+    // Calls of skin/core into graphics, forms, windows and controls.
+    hooks.ClearGlows = &ClearGlows;
+    hooks.RedrawHookedWindows = &RedrawHookedWindows;
+}
+
 void SkinLibraryStartup() {
     if (g_libraryStartCount++ != 0) return;
+    FillSkinHooks();
     UtilsStartup();
     ConstStartup();
     GraphicsUnitStartup();
