@@ -41,6 +41,7 @@
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/animations.h"
 #include "skin/core/consts.h"
+#include "skin/core/hooks.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
@@ -56,6 +57,7 @@
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/windows/combo_wnd.h"
+#include "skin/windows/redraw_windows.h"
 #include "skin/windows/sb_utils.h"
 
 namespace skin {
@@ -131,8 +133,16 @@ void SkinManagerShutdown() {
 
 }  // namespace
 
+void FillSkinHooks() {
+    SkinHooks& hooks = Hooks();
+    // Calls of skin/core into graphics, forms, windows and controls.
+    hooks.ClearGlows = &ClearGlows;
+    hooks.RedrawHookedWindows = &RedrawHookedWindows;
+}
+
 void SkinLibraryStartup() {
     if (g_libraryStartCount++ != 0) return;
+    FillSkinHooks();
     UtilsStartup();
     ConstStartup();
     GraphicsUnitStartup();

@@ -24,8 +24,12 @@ bool StartSkinnedApplication(int argc, char** argv);
 // the display connection (every window still open goes from the screen).
 void EndSkinnedApplication();
 
-// Runs the start-up work of the library's units in their order; a second call does nothing until
-// the matching shutdown.
+// Binds the calls the lower folders make forward (skin/core/hooks.h) to the folders above them.
+// The start-up runs it first; a test program that skins without the start-up runs it alone. Running
+// it again changes nothing.
+void FillSkinHooks();
+// Runs the start-up work of the library's units in their order (FillSkinHooks first); a second call
+// does nothing until the matching shutdown.
 void SkinLibraryStartup();
 // Runs the shutdown work in reverse order.
 void SkinLibraryShutdown();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/vcl/comctrls.h"
-#include "skin/core/bound_label.h"
+#include "skin/controls/bound_label.h"
 #include "skin/core/common_data.h"
 
 namespace skin {

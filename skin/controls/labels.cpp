@@ -8,7 +8,7 @@
 
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
-#include "skin/core/bound_label.h"
+#include "skin/controls/bound_label.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"

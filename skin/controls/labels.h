@@ -49,7 +49,7 @@ public:
     using TsCustomLabel::TsCustomLabel;
 };
 
-// The label control of a bound label (TsBoundLabel, skin/core/bound_label.h): a TsLabel that keeps
+// The label control of a bound label (TsBoundLabel, skin/controls/bound_label.h): a TsLabel that keeps
 // its partner.
 class TsEditLabel : public TsLabel {
     FW_CLASS(TsEditLabel, TsLabel)

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "framework/vcl/stdctrls.h"
-#include "skin/core/bound_label.h"
+#include "skin/controls/bound_label.h"
 #include "skin/core/common_data.h"
 #include "skin/graphics/cache_paint.h"
 

@@ -11,6 +11,12 @@ namespace skin {
 struct SkinHooks {
     // Calls of skin/core into graphics, forms, windows and controls.
 
+    // The glow windows of every control are hidden (skin/forms/glow.h). Empty: skipped.
+    void (*ClearGlows)() = nullptr;
+    // Every visible window skinned by handle is redrawn (skin/windows/redraw_windows.h). Empty:
+    // skipped.
+    void (*RedrawHookedWindows)() = nullptr;
+
     // Calls of skin/graphics, skin/forms and skin/windows into the folders above them.
 };
 

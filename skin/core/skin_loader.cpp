@@ -16,6 +16,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "skin/core/composition.h"
 #include "skin/core/description_index.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
@@ -23,7 +24,6 @@
 #include "skin/core/skin_pack.h"
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
-#include "skin/forms/composition.h"
 #include "skin/graphics/png_graphic.h"
 
 namespace skin {

@@ -2,14 +2,13 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/forms/glow.h"
-#include "skin/windows/dials.h"
 
 namespace skin::mgrlink {
 
@@ -53,17 +52,11 @@ void CopyExForms(TsSkinManager* manager) {
 }
 
 void ClearGlows() {
-    skin::ClearGlows();
+    if (auto hook = Hooks().ClearGlows; hook != nullptr) hook();
 }
 
 void RedrawHookedWindows() {
-    if (mvSupportedList == nullptr) return;
-    for (int i = 0; i < mvSupportedList->Count(); ++i) {
-        auto* provider = static_cast<TmvProvider*>(mvSupportedList->Items(i));
-        if (provider == nullptr) continue;
-        const win::HWND wnd = provider->SkinnedWindow();
-        if (wnd != nullptr && win::IsWindowVisible(wnd)) win::RedrawWindow(wnd, nullptr, nullptr, 0x585);
-    }
+    if (auto hook = Hooks().RedrawHookedWindows; hook != nullptr) hook();
 }
 
 }  // namespace skin::mgrlink

@@ -14,10 +14,10 @@
 #include "platform/shell/shellapi.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/win/winuser.h"
+#include "skin/core/composition.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/utils.h"
-#include "skin/forms/composition.h"
 
 namespace skin {
 

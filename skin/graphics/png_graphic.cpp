@@ -12,11 +12,17 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/files.h"
 #include "skin/core/consts.h"
+#include "skin/core/startup.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fast32.h"
 #include "skin/graphics/fills.h"
 
 namespace skin {
+
+// The built-in form shadows (skin/core/startup.h): their owners are defined where the image type is
+// complete.
+std::unique_ptr<TPNGGraphic> BuiltInShadowA;
+std::unique_ptr<TPNGGraphic> BuiltInShadowI;
 
 bool UseMVPng = true;
 

@@ -14,11 +14,11 @@
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/sys/resources.h"
+#include "skin/core/composition.h"
 #include "skin/core/consts.h"
 #include "skin/core/defaults.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/startup.h"
-#include "skin/forms/composition.h"
 #include "skin/graphics/png_graphic.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "skin/forms/composition.h"
+#include "skin/core/composition.h"
 
 #include "platform/sys/optional_entries.h"
 

@@ -1,4 +1,4 @@
-#include "skin/core/bound_label.h"
+#include "skin/controls/bound_label.h"
 
 #include <algorithm>
 

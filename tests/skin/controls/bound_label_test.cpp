@@ -6,8 +6,8 @@
 
 #include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
+#include "skin/controls/bound_label.h"
 #include "skin/controls/labels.h"
-#include "skin/core/bound_label.h"
 #include "skin/core/common_data.h"
 #include "tests/skin/library_state_test.h"
 
