@@ -22,8 +22,7 @@ constexpr int kGripArea = 18;  // width kept free for the size grip
 constexpr win::UINT kEndEllipsis = 0x8000;
 
 const TsMaskData* MaskAt(TsSkinManager* manager, int index) {
-    if (manager == nullptr || !manager->IsValidImgIndex(index)) return nullptr;
-    return &manager->Masks[static_cast<std::size_t>(index)];
+    return manager != nullptr ? manager->MaskAt(index) : nullptr;
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ bool TsFrameAdapter::SkinnedCommand(fw::TMessage& Message) {
             TsSkinManager* manager = data->GetSkinManager();
             bool needs = false;
             if (manager != nullptr && manager->IsValidSkinIndex(data->SectionIndex)) {
-                const TsGeneralData& s = manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
+                const TsGeneralData& s = *manager->SectionAt(data->SectionIndex);
                 needs = s.GradientPercent + s.ImagePercent > 0 || data->RepaintIfMoved();
             }
             Message.Result = needs ? 1 : 0;
@@ -230,7 +230,7 @@ win::LRESULT TsFrameAdapter::ColorAnswer() {
     if (!data->Skinned()) return fw::ColorToRGB(frame_->Color());
     if (IsCached(data)) return 0xFF00FF;
     TsSkinManager* manager = data->GetSkinManager();
-    const TsGeneralData& s = manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
+    const TsGeneralData& s = *manager->SectionAt(data->SectionIndex);
     const int t = s.Transparency;
     if (t == 0) return s.Color;
     fw::TColor parent = fw::ColorToRGB(frame_->Color());

@@ -116,10 +116,8 @@ void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
     fw::TColor grayed = fw::clNone;
     if ((p.State == 0 && p.Grayed) || (!enabled && (p.DisabledGlyphKind & dgGrayed))) {
         TsSkinManager* m = skinned ? data->GetSkinManager() : nullptr;
-        grayed =
-            m != nullptr
-                ? static_cast<fw::TColor>(m->Sections[static_cast<std::size_t>(data->SectionIndex)].Color)
-                : fw::ColorToRGB(fw::clBtnFace);
+        grayed = m != nullptr ? static_cast<fw::TColor>(m->SectionAt(data->SectionIndex)->Color)
+                              : fw::ColorToRGB(fw::clBtnFace);
     }
     fw::TBitmap* cache = data != nullptr ? data->CacheBitmap : nullptr;
     if (Canvas == nullptr) {

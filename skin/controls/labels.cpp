@@ -31,8 +31,7 @@ bool g_labelPainting = false;
 bool g_labelFontChanging = false;
 
 const TsGeneralData* SectionOf(TsSkinManager* m, int index) {
-    if (m == nullptr || !m->IsValidSkinIndex(index)) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(index)];
+    return m != nullptr ? m->SectionAt(index) : nullptr;
 }
 
 TsSkinManager* ActiveManager() {

@@ -107,7 +107,7 @@ int TsCustomComboBox::ButtonHeight() const {
     if (!skinData_->Skinned() || m == nullptr || m->ConstIndexes.ComboGlyph < 0 ||
         !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph))
         return 16;
-    return HeightOfImage(m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)]);
+    return HeightOfImage(*m->MaskAt(m->ConstIndexes.ComboGlyph));
 }
 
 win::RECT TsCustomComboBox::ButtonRect() const {
@@ -494,7 +494,7 @@ void TsCustomComboBox::PaintButton() {
                   cache, m, c.ComboBtnTexture, c.ComboBtnHotTexture);
     }
     if (c.ComboGlyph >= 0 && m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
+        const TsMaskData& g = *m->MaskAt(c.ComboGlyph);
         const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
         const int x = b.left + (b.right - b.left - gw) / 2;
         const int y = (Height() - ButtonHeight()) / 2;

@@ -98,7 +98,7 @@ void TsCustomComboBoxEx::CreateWnd() {
         if (!skinData_->CustomColor()) SetColor(GetControlColor(this));
         TsSkinManager* m = skinData_->GetSkinManager();
         if (!skinData_->CustomFont() && m != nullptr && skinData_->SectionIndex >= 0)
-            Font()->SetColor(m->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].FontColor.Color);
+            Font()->SetColor(m->SectionAt(skinData_->SectionIndex)->FontColor.Color);
     }
 }
 
@@ -119,7 +119,7 @@ int TsCustomComboBoxEx::ButtonHeight() const {
     if (!skinData_->Skinned() || m == nullptr || m->ConstIndexes.ComboGlyph < 0 ||
         !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph))
         return 16;
-    return HeightOfImage(m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)]);
+    return HeightOfImage(*m->MaskAt(m->ConstIndexes.ComboGlyph));
 }
 
 win::RECT TsCustomComboBoxEx::ButtonRect() const {
@@ -166,7 +166,7 @@ void TsCustomComboBoxEx::PaintButton() {
                   cache, m, c.ComboBtnTexture, c.ComboBtnHotTexture);
     }
     if (c.ComboGlyph >= 0 && m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
+        const TsMaskData& g = *m->MaskAt(c.ComboGlyph);
         const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
         DrawSkinGlyph(cache,
                       win::POINT{b.left + (b.right - b.left - gw) / 2, (Height() - ButtonHeight()) / 2},
@@ -415,7 +415,7 @@ bool TsCustomComboBoxEx::SkinCommand(fw::TMessage& m) {
             CommonWndProc(m, skinData_.get());
             TsSkinManager* sm = skinData_->GetSkinManager();
             if (skinData_->Skinned() && sm != nullptr && skinData_->SectionIndex >= 0) {
-                const TsGeneralData& s = sm->Sections[static_cast<std::size_t>(skinData_->SectionIndex)];
+                const TsGeneralData& s = *sm->SectionAt(skinData_->SectionIndex);
                 if (!skinData_->CustomColor()) SetColor(s.Color);
                 if (!skinData_->CustomFont()) Font()->SetColor(s.FontColor.Color);
             }

@@ -57,9 +57,7 @@ TsSkinProvider* AsProvider(fw::TObject* o) {
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
     if (sd == nullptr) return nullptr;
     TsSkinManager* m = sd->GetSkinManager();
-    if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
-    if (sd->SectionIndex >= static_cast<int>(m->Sections.size())) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
+    return m != nullptr ? m->SectionAt(sd->SectionIndex) : nullptr;
 }
 
 bool ManagerHasSections(const TsSkinManager* m) {
@@ -218,7 +216,7 @@ int LiveSkinStateCount() {
 }
 
 TsSkinManager* TsCommonData::GetSkinManager() const {
-    return skinManager_ != nullptr ? skinManager_ : DefaultManager;
+    return ManagerOrDefault(skinManager_);
 }
 
 bool TsCommonData::Skinned(bool RequireActive) const {

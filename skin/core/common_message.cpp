@@ -29,9 +29,7 @@ fw::TWinControl* AsWindowed(fw::TControl* c) {
 
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
     TsSkinManager* m = sd->GetSkinManager();
-    if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
-    if (sd->SectionIndex >= static_cast<int>(m->Sections.size())) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
+    return m != nullptr ? m->SectionAt(sd->SectionIndex) : nullptr;
 }
 
 // The command's manager is the skin state's own (a skin state without a manager has none).

@@ -171,7 +171,7 @@ void TmvBorderForm::PaintAll() {
     FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, w, h}, 0);
     const int ex = m != nullptr ? m->ConstIndexes.ExBorder : -1;
     if (m != nullptr && ex >= 0 && m->IsValidImgIndex(ex)) {
-        TsMaskData mask = m->Masks[static_cast<std::size_t>(ex)];
+        TsMaskData mask = *m->MaskAt(ex);
         DrawSkinRect(bmp, win::RECT{0, 0, w, h}, false, EmptyCI, mask,
                      win::GetActiveWindow() == owner ? 0 : 1, false);
     }

@@ -437,7 +437,7 @@ int TsSkinableMenus::GetSkinBorderWidth() {
         const int skinIndex = OwnerManager->GetSkinIndex("MAINMENU");
         const int mask = OwnerManager->GetMaskIndex(skinIndex, "MAINMENU", "BORDERSMASK");
         if (OwnerManager->IsValidImgIndex(mask)) {
-            result = OwnerManager->Masks[static_cast<std::size_t>(mask)].BorderWidth;
+            result = OwnerManager->MaskAt(mask)->BorderWidth;
             if (result < 1) result = 3;
         }
     }
@@ -520,8 +520,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
         const int mask = sm->GetMaskIndex(skinIndex, "MAINMENU", "BORDERSMASK");
         const bool hasMask = sm->IsValidImgIndex(mask);
         if (hasMask)
-            DrawSkinRect(bg, win::RECT{0, 0, width, height}, false, MakeCacheInfo(bg),
-                         sm->Masks[static_cast<std::size_t>(mask)], 0, false, sm);
+            DrawSkinRect(bg, win::RECT{0, 0, width, height}, false, MakeCacheInfo(bg), *sm->MaskAt(mask), 0,
+                         false, sm);
         // 9. The extra line.
         if (support->UseExtraLine && lineVisible) {
             const int lineIndex = sm->GetSkinIndex(ExtraLineSection);
@@ -550,8 +550,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
                     lf.lfCharSet = src->Charset();
                     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", src->Name().c_str());
                     band->Canvas()->Font()->SetHandle(win::CreateFontIndirect(&lf));
-                    band->Canvas()->Font()->SetColor(static_cast<fw::TColor>(
-                        sm->Sections[static_cast<std::size_t>(lineIndex)].Props[0].FontColor.Color));
+                    band->Canvas()->Font()->SetColor(
+                        static_cast<fw::TColor>(sm->SectionAt(lineIndex)->Props[0].FontColor.Color));
                     band->Canvas()->Brush()->SetStyle(fw::bsClear);
                     const int th = band->Canvas()->TextHeight(ExtraLineCaption);
                     band->Canvas()->TextRect(win::RECT{0, 0, bw, bh}, (bw - th) / 2, bh - offset,
@@ -565,7 +565,7 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
         // 10. The region.
         BorderRects.clear();
         if (hasMask) {
-            const TsMaskData& md = sm->Masks[static_cast<std::size_t>(mask)];
+            const TsMaskData& md = *sm->MaskAt(mask);
             AddRgn(BorderRects, width, md, 0, false);
             AddRgn(BorderRects, width, md, height - md.WB, true);
         }
@@ -872,8 +872,7 @@ void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
     std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(RW(aRect), RH(aRect)));
     if (background != nullptr)
         Blt(bmp->Canvas()->Handle(), 0, 0, RW(aRect), RH(aRect), background, aRect.left + 3, aRect.top + 3);
-    DrawSkinRect(bmp.get(), l, true, MakeCacheInfo(bmp.get()), sm->Masks[static_cast<std::size_t>(mask)], 0,
-                 true, sm);
+    DrawSkinRect(bmp.get(), l, true, MakeCacheInfo(bmp.get()), *sm->MaskAt(mask), 0, true, sm);
     Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
 }
 

@@ -26,8 +26,7 @@ namespace skin {
 namespace {
 
 const TsMaskData* MaskAt(TsSkinManager* m, int index) {
-    if (m == nullptr || !m->IsValidImgIndex(index)) return nullptr;
-    return &m->Masks[static_cast<std::size_t>(index)];
+    return m != nullptr ? m->MaskAt(index) : nullptr;
 }
 
 int GlobalMask(TsSkinManager* m, const char* key) {

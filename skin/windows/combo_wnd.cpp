@@ -80,7 +80,7 @@ win::RECT TmvComboBoxWnd::ButtonRect() {
 int TmvComboBoxWnd::ButtonHeight() const {
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph)) return 16;
-    const TsMaskData& g = m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)];
+    const TsMaskData& g = *m->MaskAt(m->ConstIndexes.ComboGlyph);
     return (g.R.bottom - g.R.top) / (g.MaskType + 1);
 }
 
@@ -104,7 +104,7 @@ void TmvComboBoxWnd::PaintButton(win::HDC DC) {
         PaintItem(c.ComboBtnIndex, "COMBOBTN", MakeCacheInfo(B.get()), true, S, R, win::POINT{0, 0}, B.get(),
                   m, c.ComboBtnTexture, c.ComboBtnHotTexture);
     if (m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
+        const TsMaskData& g = *m->MaskAt(c.ComboGlyph);
         const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
         const int x = R.left + (R.right - R.left - gw) / 2;
         const int y = (WindowHeight() - ButtonHeight()) / 2;
@@ -230,7 +230,7 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
                          reinterpret_cast<win::LPARAM>(&info));
         TsSkinManager* m = SkinData->GetSkinManager();
         if (info.SectionIndex >= 0 && !InDialog && m != nullptr && m->IsValidSkinIndex(info.SectionIndex)) {
-            const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(info.SectionIndex)];
+            const TsGeneralData& sec = *m->SectionAt(info.SectionIndex);
             auto dc = reinterpret_cast<win::HDC>(Message.WParam);
             if (sec.FontColor.Color >= 0)
                 win::SetTextColor(dc, fw::ColorToRGB(static_cast<fw::TColor>(sec.FontColor.Color)));

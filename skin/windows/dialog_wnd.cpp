@@ -68,8 +68,7 @@ int H(const win::RECT& r) {
     return r.bottom - r.top;
 }
 const TsMaskData* MaskAt(const TsSkinManager* m, int index) {
-    if (m == nullptr || !m->IsValidImgIndex(index)) return nullptr;
-    return &m->Masks[static_cast<std::size_t>(index)];
+    return m != nullptr ? m->MaskAt(index) : nullptr;
 }
 int GlobalMask(const TsSkinManager* m, const char* key) {
     if (m == nullptr) return -1;
@@ -78,7 +77,7 @@ int GlobalMask(const TsSkinManager* m, const char* key) {
 }
 int StateFor(const TsSkinManager* m, int index, bool active) {
     if (m == nullptr || !m->IsValidSkinIndex(index)) return 0;
-    const int states = m->Sections[static_cast<std::size_t>(index)].States;
+    const int states = m->SectionAt(index)->States;
     return std::max(0, std::min(active ? 1 : 0, states - 1));
 }
 void CopyRect(win::HDC dc, int x, int y, int w, int h, fw::TBitmap* bmp, int sx, int sy) {
@@ -466,7 +465,7 @@ void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) 
     }
     (void)textSectionName;
     if (!x64woAero && m->IsValidSkinIndex(textSection)) {
-        const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(textSection)];
+        const TsGeneralData& sec = *m->SectionAt(textSection);
         const int size = FormActive ? sec.HotGlowSize : sec.GlowSize;
         if (size > 0) {
             TGlowMask mask;
@@ -952,7 +951,7 @@ bool TmvDialogWnd::SkinCommand(fw::TMessage& Message) {
         case SKC_MOVENEEDSREPAINT: {
             Message.Result = 0;
             if (m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
-                const TsGeneralData& g = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+                const TsGeneralData& g = *m->SectionAt(SkinData->SectionIndex);
                 Message.Result = g.GradientPercent + g.ImagePercent > 0 ? 1 : 0;
             }
             return true;

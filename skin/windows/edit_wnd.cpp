@@ -26,7 +26,7 @@ namespace {
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
     TsSkinManager* m = sd != nullptr ? sd->GetSkinManager() : nullptr;
     if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
+    return m->SectionAt(sd->SectionIndex);
 }
 
 }  // namespace
@@ -380,7 +380,7 @@ void UpdateWndCorners(TsCommonData* SkinData, int State, TmvMainWnd* Handler) {
     } else if ((ci.FallbackColor & 0xFFFFFF) == 0xFF00FF) {
         return;
     }
-    TsMaskData M = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    TsMaskData M = *m->MaskAt(SkinData->BorderMaskIndex);
     const int iw = WidthOfImage(M), ih = HeightOfImage(M);
     if (iw <= 0 || ih <= 0) return;
     int frames = M.ImageCount;

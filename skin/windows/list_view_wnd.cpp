@@ -141,7 +141,7 @@ void TmvListViewWnd::SetSkinParams() {
     } else {
         TsSkinManager* m = DefaultManager;
         if (m == nullptr || SkinData == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
-        const TsGeneralData& s = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+        const TsGeneralData& s = *m->SectionAt(SkinData->SectionIndex);
         back = textBack = fw::ColorToRGB(static_cast<fw::TColor>(s.Color));
         text = fw::ColorToRGB(static_cast<fw::TColor>(s.FontColor.Color));
     }
@@ -398,7 +398,7 @@ void TmvListViewWnd::ColumnSkinPaint(const win::RECT& R, int Index, win::HDC DC)
         if ((item.fmt & (win::HDF_SORTDOWN | win::HDF_SORTUP)) != 0) {
             const char* sec = (item.fmt & win::HDF_SORTDOWN) != 0 ? "SCROLLBTNBOTTOM" : "SCROLLBTNTOP";
             const int mi = m->GetMaskIndex(sec, "GLYPHMASK");
-            if (m->IsValidImgIndex(mi)) arrow = &m->Masks[static_cast<std::size_t>(mi)];
+            arrow = m->MaskAt(mi);
         }
         const int AW = arrow != nullptr ? WidthOfImage(*arrow) + 6 : 0;
         const int AH = arrow != nullptr ? HeightOfImage(*arrow) : 0;

@@ -459,8 +459,8 @@ bool MayBeHot(const TsCommonData* SkinData) {
     if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex) ||
         !m->IsValidImgIndex(SkinData->BorderMaskIndex))
         return false;
-    const auto& mask = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
-    return mask.ImageCount > 1 || m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].States > 1;
+    const auto& mask = *m->MaskAt(SkinData->BorderMaskIndex);
+    return mask.ImageCount > 1 || m->SectionAt(SkinData->SectionIndex)->States > 1;
 }
 
 void InitCtrlData(win::HWND Wnd, win::HWND& Parent, win::RECT& Bounds, win::RECT& ParentBounds,

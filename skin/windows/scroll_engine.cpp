@@ -47,7 +47,7 @@ TsSkinManager* ManagerOf(const TmvScrollBar* Bar) {
 }
 
 const TsMaskData* MaskOf(TsSkinManager* m, int index) {
-    return m != nullptr && m->IsValidImgIndex(index) ? &m->Masks[static_cast<std::size_t>(index)] : nullptr;
+    return m != nullptr ? m->MaskAt(index) : nullptr;
 }
 
 void CopyInto(fw::TBitmap* dst, int x, int y, fw::TBitmap* src) {
@@ -260,7 +260,7 @@ int GetScrollMetric(const TmvScrollBar* Bar, int Metric, bool UseSkin) {
     TsSkinManager* m = ManagerOf(Bar);
     if (UseSkin && m != nullptr) {
         const int left = m->GetSkinIndex("SCROLLBTNLEFT");
-        if (left >= 0 && m->Sections[static_cast<std::size_t>(left)].ReservedBoolean) {
+        if (left >= 0 && m->SectionAt(left)->ReservedBoolean) {
             if (Bar->BarKind == 0) {
                 if (const TsMaskData* md = MaskOf(m, m->GetMaskIndex(left, "SCROLLBTNLEFT", "BORDERSMASK")))
                     return std::max(mvScrollBtnLength, WidthOfImage(*md)) * -Bar->ArrowLength;
