@@ -609,7 +609,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     TmvAnimEffects* fx = EffectsOf(p);
     if (fx == nullptr) return;
     InAnimationProcess = true;
-    if ((p->StateBits & 0x0200) == 0) p->PaintAll();
+    if (!p->StateBits.Has(TsFormState::HideCaptured)) p->PaintAll();
     fw::TBitmap* cache = p->SkinData()->CacheBitmap;
     fw::TForm* window = nullptr;
     TmvBorderForm* border = p->ExBorder.get();
@@ -635,7 +635,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
         image = CreateBmp32(cache->Width(), cache->Height());
         win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
                     cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-        if ((p->StateBits & 0x0200) == 0) PaintFormTo(image.get(), p);
+        if (!p->StateBits.Has(TsFormState::HideCaptured)) PaintFormTo(image.get(), p);
         if (border == nullptr)
             FillAlphaRect(image.get(), win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
     }

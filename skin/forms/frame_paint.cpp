@@ -261,7 +261,7 @@ void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
 // ---- The frame image -----------------------------------------------------------------------------
 
 void TsSkinProvider::PaintAll() {
-    if ((HostForm->ControlState() & fw::csCreating) != 0 || (StateBits & 0x0080) != 0) return;
+    if ((HostForm->ControlState() & fw::csCreating) != 0 || StateBits.Has(TsFormState::BlendMoving)) return;
     TsSkinManager* m = Manager();
     if (m == nullptr || skinData_->SectionIndex < 0 || !HostForm->HandleAllocated()) return;
     const win::HWND wnd = HostForm->Handle();
@@ -727,7 +727,7 @@ void TsSkinProvider::ShowCaptionCover(bool WholeForm) {
     if (!DrawNonClientArea() || InAnimation(this) || RedrawLocks > 0 || HostForm == nullptr ||
         !HostForm->HandleAllocated() || (ExBorder != nullptr && HostForm->Menu() == nullptr) ||
         (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->RedrawLocks > 0) ||
-        (StateBits & 0x0080) != 0)
+        StateBits.Has(TsFormState::BlendMoving))
         return;
     if (CaptionWindow == nullptr) {
         CaptionWindow = std::make_unique<fw::TForm>(nullptr);

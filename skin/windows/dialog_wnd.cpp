@@ -335,7 +335,7 @@ bool TmvDialogWnd::EnabledRestore() const {
 // ---- The frame image ----------------------------------------------------------------------------------
 
 void TmvDialogWnd::PaintAll() {
-    if ((StateBits & kStBlendMoving) != 0 || WndHandle == nullptr || SkinData == nullptr) return;
+    if (StateBits.Has(TsFormState::BlendMoving) || WndHandle == nullptr || SkinData == nullptr) return;
     TsSkinManager* m = SkinManager();
     if (m == nullptr) return;
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
@@ -1043,9 +1043,9 @@ void TmvDialogWnd::Resize(fw::TMessage& Message) {
         if (!sameSize) {
             RegionStale = true;
             SkinData->BackgroundStale = true;
-            StateBits |= 1;
+            StateBits.Include(TsFormState::Resizing);
             ExBorder->UpdateExBordersPos(true, 255);
-            StateBits &= ~1u;
+            StateBits.Exclude(TsFormState::Resizing);
             win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
             win::RedrawWindow(WndHandle, nullptr, nullptr,
                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_NOFRAME);
@@ -1072,7 +1072,8 @@ void TmvDialogWnd::WindowPosChanged(fw::TMessage& Message) {
         }
         InitExBorders(false);
     } else if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
-               win::IsWindowVisible(ExBorder->BorderWindow->Handle()) && (StateBits & kStBlendMoving) == 0) {
+               win::IsWindowVisible(ExBorder->BorderWindow->Handle()) &&
+               !StateBits.Has(TsFormState::BlendMoving)) {
         ExBorder->UpdateExBordersPos(false, 255);
     }
 }
@@ -1330,7 +1331,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             SetHotHT(0, true);
         }
     } else if (msg == win::WM_SIZING && ExBorder != nullptr && win::IsWindowVisible(wnd) &&
-               (StateBits & kStBlendMoving) == 0) {
+               !StateBits.Has(TsFormState::BlendMoving)) {
         ExBorder->UpdateExBordersPos(false, 255);
     }
 }
@@ -1385,7 +1386,7 @@ void UpdateRgn(TmvDialogWnd* Dlg, bool Redraw) {
 // ---- Blend on moving ----------------------------------------------------------------------------------
 
 void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
-    if (Dialog == nullptr || Dialog->WndHandle == nullptr || (Dialog->StateBits & kStBlendMoving) != 0)
+    if (Dialog == nullptr || Dialog->WndHandle == nullptr || Dialog->StateBits.Has(TsFormState::BlendMoving))
         return;
     TsSkinManager* m = Dialog->Manager != nullptr    ? Dialog->Manager
                        : Dialog->SkinData != nullptr ? Dialog->SkinData->GetSkinManager()
@@ -1393,7 +1394,7 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
     if (m == nullptr || !m->AnimEffects()->BlendOnMoving->Active) return;
     const auto target = static_cast<std::uint8_t>(m->AnimEffects()->BlendOnMoving->BlendValue);
     const win::HWND dlg = Dialog->WndHandle;
-    Dialog->StateBits |= kStBlendMoving;
+    Dialog->StateBits.Include(TsFormState::BlendMoving);
     Dialog->MoveTimer = std::make_unique<TmvMoveTimer>(nullptr, true);
     TmvMoveTimer* t = Dialog->MoveTimer.get();
     t->AlphaNow = 255;
@@ -1443,7 +1444,7 @@ void FinishBlendOnMovingDlg(TmvDialogWnd* Dialog) {
         win::SetWindowPos(dlg, nullptr, br.left + SkinBorderWidth(b) + S.left - SysBorderWidth(dlg, b, false),
                           br.top + b->OffsetY(), 0, 0,
                           win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER);
-        Dialog->StateBits &= ~kStBlendMoving;
+        Dialog->StateBits.Exclude(TsFormState::BlendMoving);
         win::SetWindowLong(dlg, win::GWL_EXSTYLE,
                            static_cast<win::LONG>(ExStyleOf(dlg) & ~win::WS_EX_LAYERED));
         win::SetFocus(dlg);
@@ -1458,7 +1459,7 @@ void FinishBlendOnMovingDlg(TmvDialogWnd* Dialog) {
         win::SetFocus(dlg);
         win::RedrawWindow(dlg, nullptr, nullptr, redraw);
         cover.reset();
-        Dialog->StateBits &= ~kStBlendMoving;
+        Dialog->StateBits.Exclude(TsFormState::BlendMoving);
     }
     if (Dialog->MoveTimer != nullptr) {
         Dialog->MoveTimer->AlphaNow = 255;

@@ -296,7 +296,8 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     translucent = false;
     const win::UINT_PTR timer =
         win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
-            if (watched != nullptr && (watched->StateBits & skin::kStBlendMoving) != 0) translucent = true;
+            if (watched != nullptr && watched->StateBits.Has(skin::TsFormState::BlendMoving))
+                translucent = true;
         });
     qorvel::x11test::PumpUntil([&] { return RectOf(border).left == -s.left && win::GetCapture() == nullptr; },
                                5000);
@@ -346,7 +347,7 @@ TEST_F(BorderOnScreen, WithoutBlendingTheBorderWindowsCaptionMovesTheForm) {
     EXPECT_EQ(fr2.right - fr2.left, fr.right - fr.left);
     EXPECT_EQ(br2.left - fr2.left, br.left - fr.left) << "the border window follows its form";
     EXPECT_EQ(br2.top - fr2.top, br.top - fr.top);
-    EXPECT_EQ(p->StateBits & skin::kStBlendMoving, 0u);
+    EXPECT_FALSE(p->StateBits.Has(skin::TsFormState::BlendMoving));
     for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce(10);
     win::x11::Sync();
     Screenshot shot;
