@@ -19,7 +19,6 @@ namespace skin {
 namespace {
 
 constexpr int kGripArea = 18;  // width kept free for the size grip
-constexpr win::UINT kEndEllipsis = 0x8000;
 
 const TsMaskData* MaskAt(TsSkinManager* manager, int index) {
     return manager != nullptr ? manager->MaskAt(index) : nullptr;
@@ -160,9 +159,9 @@ void TsStatusBar::InternalDrawPanel(fw::TStatusPanel* Panel, const std::string& 
     text.left += 2;
     text.right -= 4;
     if (Panel != nullptr)
-        DoDrawText(Panel->Text(), text, GetStringFlags(this, Panel->Alignment()) | kEndEllipsis);
+        DoDrawText(Panel->Text(), text, GetStringFlags(this, Panel->Alignment()) | win::DT_END_ELLIPSIS);
     else
-        DoDrawText(Text, text, win::DT_LEFT | kEndEllipsis);
+        DoDrawText(Text, text, win::DT_LEFT | win::DT_END_ELLIPSIS);
 }
 
 void TsStatusBar::DoDrawText(const std::string& Text, win::RECT R, win::UINT Flags) {

@@ -228,7 +228,7 @@ bool TsFrameAdapter::SkinnedCommand(fw::TMessage& Message) {
 win::LRESULT TsFrameAdapter::ColorAnswer() {
     TsCommonData* data = skinData_.get();
     if (!data->Skinned()) return fw::ColorToRGB(frame_->Color());
-    if (IsCached(data)) return 0xFF00FF;
+    if (IsCached(data)) return sFuchsia;
     TsSkinManager* manager = data->GetSkinManager();
     const TsGeneralData& s = *manager->SectionAt(data->SectionIndex);
     const int t = s.Transparency;
@@ -236,7 +236,7 @@ win::LRESULT TsFrameAdapter::ColorAnswer() {
     fw::TColor parent = fw::ColorToRGB(frame_->Color());
     if (fw::TWinControl* p = frame_->Parent(); p != nullptr && p->HandleAllocated()) {
         const fw::TColor asked = GetControlColor(p->Handle());
-        parent = asked == 0xFF00FF ? fw::ColorToRGB(p->Color()) : asked;
+        parent = asked == static_cast<fw::TColor>(sFuchsia) ? fw::ColorToRGB(p->Color()) : asked;
     }
     if (t == 100) return parent;
     win::LRESULT mixed = 0;

@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/resources.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -232,7 +233,7 @@ void TsGauge::Paint() {
     if (Width() <= 0 || Height() <= 0) return;
     if (skinData_->Skinned()) {
         if (skinData_->GetUpdating()) {
-            Canvas()->SetPixel(0, 0, 0xFF00FF);
+            Canvas()->SetPixel(0, 0, sFuchsia);
             return;
         }
         PrepareCache();

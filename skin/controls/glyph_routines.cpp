@@ -86,7 +86,7 @@ void OnCanvasCopy(fw::TCanvas* canvas, int width, int height, F draw) {
 // The image of a list that is not an alpha image list, on its background colour (also the key).
 std::unique_ptr<fw::TBitmap> ListImage(fw::TCustomImageList* list, int index, fw::TColor& key) {
     auto bmp = CreateBmp32(list->Width(), list->Height());
-    key = list->BkColor() == fw::clNone ? static_cast<fw::TColor>(0xFF00FF) : fw::ColorToRGB(list->BkColor());
+    key = list->BkColor() == fw::clNone ? static_cast<fw::TColor>(sFuchsia) : fw::ColorToRGB(list->BkColor());
     bmp->Canvas()->Brush()->SetColor(key);
     bmp->Canvas()->FillRect(win::RECT{0, 0, bmp->Width(), bmp->Height()});
     list->Draw(bmp->Canvas(), 0, 0, index, true);

@@ -97,7 +97,7 @@ fw::TFont* TsCustomLabel::GetCurrentFont() {
     const TsGeneralData* s = SectionOf(m, index);
     const fw::TColor colour =
         s != nullptr ? static_cast<fw::TColor>(s->FontColor.Color) : m->GetGlobalFontColor();
-    if (colour != static_cast<fw::TColor>(0xFF00FF) && colour != Font()->Color()) Font()->SetColor(colour);
+    if (colour != static_cast<fw::TColor>(sFuchsia) && colour != Font()->Color()) Font()->SetColor(colour);
     return Font();
 }
 

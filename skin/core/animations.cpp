@@ -222,7 +222,7 @@ win::RECT TmvHideSteps::NextRect() {
 TOutputWindow::TOutputWindow(fw::TComponent* AOwner) : fw::TCustomControl(AOwner) {
     SetCaption("mvOutputWindow");
     SetVisible(false);
-    SetColor(0xFF00FF);
+    SetColor(static_cast<fw::TColor>(sFuchsia));
     SetTag(-98);
 }
 
@@ -736,13 +736,13 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             // Minimizing or restoring the application sends the command to its window again: that
             // one takes the ordinary way.
             static bool busy = false;
-            if (busy || (cmd != 0xF020u && cmd != 0xF120u)) return false;
+            if (busy || (cmd != win::SC_MINIMIZE && cmd != win::SC_RESTORE)) return false;
             busy = true;
             struct Done {
                 ~Done() { busy = false; }
             } done;
             TsSkinProvider* p = MainFormProvider();
-            if (cmd == 0xF020u) {
+            if (cmd == win::SC_MINIMIZE) {
                 if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() ||
                     !fx->Minimizing->Active)
                     return false;
@@ -751,7 +751,7 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
                 WithoutSysAnimation([] { fw::Application->Minimize(); });
                 return true;
             }
-            if (cmd == 0xF120u) {
+            if (cmd == win::SC_RESTORE) {
                 if (p == nullptr || !fx->Minimizing->Active || !p->DrawNonClientArea()) return false;
                 auto* timer = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
                 // A flag another path left set never blocks the restore: a timer that is not under way

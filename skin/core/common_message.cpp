@@ -8,6 +8,7 @@
 #include "platform/win/winuser.h"
 #include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
@@ -44,7 +45,7 @@ fw::TColor ParentColor(fw::TControl* host) {
     fw::TWinControl* parent = host->Parent();
     if (!GetBoolMsg(parent, SKC_ISSKINNED)) return fw::ColorToRGB(parent->Color());
     const auto answer = static_cast<fw::TColor>(SendAMessage(parent, SKC_GETCOLOR, 0));
-    if (answer == 0xFF00FF) return fw::ColorToRGB(parent->Color());
+    if (answer == static_cast<fw::TColor>(sFuchsia)) return fw::ColorToRGB(parent->Color());
     return answer;
 }
 

@@ -16,6 +16,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "skin/core/consts.h"
 #include "skin/core/description_index.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
@@ -820,7 +821,7 @@ void TsSkinManager::LoadAllMasks() {
             });
         }
         Make32(MasterBmp.get());
-        MasterBmp->SetTransparentColor(0xFF00FF);
+        MasterBmp->SetTransparentColor(static_cast<fw::TColor>(sFuchsia));
         MasterBmp->SetTransparentMode(fw::tmFixed);
         MasterBmp->DIBNeeded();
 

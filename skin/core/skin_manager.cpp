@@ -388,7 +388,7 @@ fw::TColor TsSkinManager::GetGlobalColor() const {
 
 fw::TColor TsSkinManager::GetGlobalFontColor() const {
     const int i = GetSkinIndex("GLOBALINFO");
-    if (i < 0) return 0xFF00FF;
+    if (i < 0) return static_cast<fw::TColor>(sFuchsia);
     return RGBOf(SectionAt(i)->FontColor.Color);
 }
 
@@ -411,11 +411,11 @@ fw::TColor TsSkinManager::GetHighLightColor(bool hot) const {
         const TsGeneralData& g = *SectionAt(i);
         c = (hot && g.States > 1) ? g.Props[1].Color : g.Props[0].Color;
     }
-    if (i < 0 || c == -1 || c == 0xFF00FF) {
+    if (i < 0 || c == -1 || c == static_cast<std::int32_t>(sFuchsia)) {
         const int m = GetSkinIndex("MENUITEM");
         if (m < 0) return fw::clHighlight;
         c = SectionAt(m)->HotColor;
-        if (c == 0xFF00FF || c == 0xFFFFFF || c == -1) return fw::clHighlight;
+        if (c == static_cast<std::int32_t>(sFuchsia) || c == 0xFFFFFF || c == -1) return fw::clHighlight;
     }
     return RGBOf(c);
 }
@@ -426,12 +426,12 @@ fw::TColor TsSkinManager::GetHighLightFontColor(bool hot) const {
         const TsGeneralData& g = *SectionAt(i);
         const std::int32_t c =
             (hot && g.States > 1) ? g.Props[1].FontColor.Color : g.Props[0].FontColor.Color;
-        if (c != -1 && c != 0xFF00FF) return static_cast<fw::TColor>(c);
+        if (c != -1 && c != static_cast<std::int32_t>(sFuchsia)) return static_cast<fw::TColor>(c);
     }
     const int m = GetSkinIndex("MENUITEM");
     if (m >= 0) {
         const std::int32_t c = SectionAt(m)->HotFontColor.Color;
-        if (c != -1 && c != 0xFF00FF) return RGBOf(c);
+        if (c != -1 && c != static_cast<std::int32_t>(sFuchsia)) return RGBOf(c);
     }
     return fw::clHighlightText;
 }
@@ -755,9 +755,9 @@ bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
         case win::WM_SYSCOMMAND: {
             if (!skinGlobals_->SkinActive) return false;
             const unsigned cmd = static_cast<unsigned>(message.WParam) & 0xFFF0u;
-            if (cmd == 0xF020u)
+            if (cmd == win::SC_MINIMIZE)
                 AppShowState = 2;
-            else if (cmd == 0xF120u)
+            else if (cmd == win::SC_RESTORE)
                 AppShowState = 1;
             else
                 AppShowState = 0;

@@ -8,6 +8,7 @@
 #include "platform/sys/optional_entries.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -383,7 +384,7 @@ void StartBlendOnMoving(TsSkinProvider* Provider) {
     win::HWND moved = timer->HostBorder != nullptr && BorderWnd(timer->HostBorder) != nullptr
                           ? BorderWnd(timer->HostBorder)
                           : timer->HostWnd;
-    win::SendMessage(moved, win::WM_SYSCOMMAND, 0xF012, 0);
+    win::SendMessage(moved, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     FinishBlendOnMoving(Provider);
 }
 
@@ -642,7 +643,7 @@ void TmvMinTimer::TimeHandler() {
         if (AlphaNow == 0) {
             SetEnabled(false);
             if (HostProvider != nullptr) {
-                HostProvider->SetHotHT(0, true);
+                HostProvider->SetHotHT(win::HTNOWHERE, true);
                 HostProvider->StateBits.Exclude(TsFormState::Minimizing);
                 TakeLayeredOff(HostWnd);
             }

@@ -59,9 +59,8 @@ bool DoLayered(win::HWND Wnd, bool Layered) {
 
 namespace {
 
-constexpr int HTSIZEFIRST = 10;  // HTLEFT
-constexpr int HTSIZELAST = 17;   // HTBOTTOMRIGHT
-constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
+constexpr int HTSIZEFIRST = win::HTLEFT;
+constexpr int HTSIZELAST = win::HTBOTTOMRIGHT;
 
 short XOf(win::LPARAM l) {
     return static_cast<short>(l & 0xFFFF);

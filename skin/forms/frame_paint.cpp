@@ -173,7 +173,7 @@ void TsSkinProvider::DrawAppIcon() {
     const win::RECT ir = IconRect();
     fw::TBitmap* glyph = titleIcon_->Glyph.get();
     if (glyph != nullptr && !glyph->Empty()) {
-        glyph->SetTransparentColor(static_cast<fw::TColor>(0xFF00FF));
+        glyph->SetTransparentColor(static_cast<fw::TColor>(sFuchsia));
         glyph->SetTransparent(true);
         const int small = SmallIconSize(HeaderHeight() - 2);
         const int w = titleIcon_->Width != 0 ? titleIcon_->Width : small;

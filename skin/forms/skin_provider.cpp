@@ -540,7 +540,7 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             Message.Result = HTProcess(Message);
             if (Message.Result < win::HTSYSMENU || Message.Result == win::HTMENU) {
                 CallSaved(Message);
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 return;
             }
             FormMessages::HitTested(*this, Message.Result);

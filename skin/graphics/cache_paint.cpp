@@ -228,7 +228,7 @@ void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const
                 if (!scan::Inside(img, tx + col, ty + row)) continue;
                 test = scan::Value(scan::At(img, tx + col, ty + row));
             }
-            if ((test & 0xFFFFFFu) == 0xFF00FFu) std::memcpy(d, scan::At(SourceBitmap, sx, sy), 4);
+            if ((test & 0xFFFFFFu) == sFuchsia) std::memcpy(d, scan::At(SourceBitmap, sx, sy), 4);
         }
     }
 }

@@ -337,12 +337,15 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
             win::RECT T1{T.left, T.top, T.right, T.top + fh};
             mvWriteTextEx(c, &first, true, T1, win::DT_CENTER, textIndex, state != 0, m);
             win::RECT T2{T.left, T.top + fh, T.right, T.bottom};
-            mvWriteTextEx(c, &second, true, T2, win::DT_CENTER | 0x8000, textIndex, state != 0, m);
+            mvWriteTextEx(c, &second, true, T2, win::DT_CENTER | win::DT_END_ELLIPSIS, textIndex, state != 0,
+                          m);
         } else {
-            mvWriteTextEx(c, &caption, true, T, 0x8015, textIndex, state != 0, m);
+            mvWriteTextEx(c, &caption, true, T,
+                          win::DT_END_ELLIPSIS | win::DT_WORDBREAK | win::DT_VCENTER | win::DT_CENTER,
+                          textIndex, state != 0, m);
         }
     }
-    if (!enabled) BlendTransRectangle(bmp.get(), 0, 0, cache, R, 0.4, 0xFF00FF);
+    if (!enabled) BlendTransRectangle(bmp.get(), 0, 0, cache, R, 0.4, sFuchsia);
     win::BitBlt(DC, R.left, R.top, w, h, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
 }
 

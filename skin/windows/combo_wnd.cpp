@@ -11,6 +11,7 @@
 #include "platform/controls/combobox.h"
 #include "platform/controls/listbox.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -170,7 +171,7 @@ void TmvComboBoxWnd::PrepareSimple() {
     cache->SetSize(w, h);
     TsSkinManager* dm = DefaultManager;
     if (InDialog && dm != nullptr && dm->SkinGlobals() != nullptr &&
-        dm->SkinGlobals()->BorderColor != static_cast<std::int32_t>(0xFF00FF)) {
+        dm->SkinGlobals()->BorderColor != static_cast<std::int32_t>(sFuchsia)) {
         fw::TCanvas* c = cache->Canvas();
         c->Brush()->SetColor(fw::clWindow);
         c->FillRect(win::RECT{0, 0, w, h});

@@ -363,7 +363,7 @@ void TmvDialogWnd::PaintAll() {
         const bool full = ExBorder != nullptr && g != nullptr && g->BorderMode == 1;
         const int state = StateFor(m, SkinData->SectionIndex, FormActive);
         if (full) {
-            FillRect32(cache, win::RECT{0, 0, width, height}, 0xFF00FF);
+            FillRect32(cache, win::RECT{0, 0, width, height}, sFuchsia);
             PaintItemBG(SkinData, EmptyCI, state, frame, win::POINT{0, 0}, cache);
         } else {
             PaintItem(SkinData, EmptyCI, false, state, frame, win::POINT{0, 0}, cache, false);
@@ -733,7 +733,7 @@ bool TmvDialogWnd::AboveBorder(fw::TMessage& Message) {
     win::InflateRect(&r, -2, -2);
     const win::POINT p{SignedX(Message.LParam), SignedY(Message.LParam)};
     const bool above = !win::PtInRect(&r, p);
-    if (above) SetHotHT(0, true);
+    if (above) SetHotHT(win::HTNOWHERE, true);
     return above;
 }
 
@@ -811,7 +811,7 @@ void TmvDialogWnd::ButtonDown(fw::TMessage& Message) {
     const int code = static_cast<int>(Message.WParam);
     switch (code) {
         case win::HTSYSMENU: {
-            SetHotHT(0, true);
+            SetHotHT(win::HTNOWHERE, true);
             win::RECT r{};
             win::GetWindowRect(WndHandle, &r);
             DropSysMenu(r.left + SysBorderWidth(WndHandle, ExBorder.get(), true),
@@ -831,10 +831,10 @@ void TmvDialogWnd::ButtonDown(fw::TMessage& Message) {
             break;
     }
     if (win::IsIconic(WndHandle)) {
-        win::SendMessage(WndHandle, win::WM_SYSCOMMAND, 0xF012, 0);
+        win::SendMessage(WndHandle, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
         return;
     }
-    SetHotHT(0, true);
+    SetHotHT(win::HTNOWHERE, true);
     if (win::IsZoomed(WndHandle)) {
         const win::POINT p = CursorToPoint(SignedX(Message.LParam), SignedY(Message.LParam));
         if (p.y <= SysBorderHeight(WndHandle, ExBorder.get(), true) + CaptionHeight(true)) {
@@ -865,31 +865,31 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
     switch (code) {
         case win::HTMINBUTTON:
             if (DlgBtnPressed && inside(MinButton)) {
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 win::SendMessage(wnd, win::WM_SYSCOMMAND,
                                  win::IsIconic(wnd) ? win::SC_RESTORE : win::SC_MINIMIZE, 0);
             } else if (DlgBtnPressed) {
                 PassOn(Message);
             } else {
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
             }
             break;
         case win::HTMAXBUTTON:
             if (!win::IsIconic(wnd) || EnabledMax()) {
                 if (DlgBtnPressed) {
-                    SetHotHT(0, true);
+                    SetHotHT(win::HTNOWHERE, true);
                     win::SendMessage(wnd, win::WM_SYSCOMMAND,
                                      win::IsZoomed(wnd) ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
                     if (win::IsWindow(wnd) && SystemMenu != nullptr) SystemMenu->UpdateItems();
                 } else {
-                    SetHotHT(0, true);
+                    SetHotHT(win::HTNOWHERE, true);
                 }
             }
             break;
         case win::HTCLOSE:
             if (DlgBtnPressed) {
                 CloseButton.BtnState = 0;
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 DlgBtnPressed = false;
                 win::SendMessage(wnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
             }
@@ -898,11 +898,11 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
             if (DlgBtnPressed) {
                 win::SendMessage(wnd, win::WM_SYSCOMMAND, win::SC_CONTEXTHELP, 0);
                 if (!win::IsWindow(wnd)) return;
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 if (SystemMenu != nullptr) SystemMenu->UpdateItems();
                 win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
             } else {
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
             }
             break;
         default:
@@ -1176,7 +1176,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             Message.Result = code;
             if (code == 0 || code == win::HTCAPTION) {
                 PassOn(Message);
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
             }
             return;
         }
@@ -1206,7 +1206,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             return;
         case win::WM_NCLBUTTONDOWN: {
             int code = static_cast<int>(Message.WParam);
-            if (ExBorder != nullptr && code == 19) {
+            if (ExBorder != nullptr && code == win::HTOBJECT) {
                 PassOn(Message);
                 return;
             }
@@ -1256,7 +1256,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             int code = static_cast<int>(Message.WParam);
             if (ExBorder != nullptr && code == win::HTTRANSPARENT) code = ExBorder->Ex_WMNCHitTest(Message);
             if (code == win::HTCAPTION || code == win::HTSYSMENU) {
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 DropSysMenu(SignedX(Message.LParam), SignedY(Message.LParam));
             }
             return;
@@ -1297,7 +1297,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             break;
         case win::WM_MOUSELEAVE:
         case win::WM_NCMOUSELEAVE:
-            SetHotHT(0, true);
+            SetHotHT(win::HTNOWHERE, true);
             break;
         case win::WM_USER + 1:
             CallInherited(Message);
@@ -1321,14 +1321,14 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
     CallInherited(Message);
     if (msg == win::WM_SYSCOMMAND && win::IsWindow(wnd) && HandlerAlive(this) && !Detached) {
         const win::WPARAM cmd = wp & 0xFFF0;
-        if (wp == 0xF012) {
+        if (wp == SC_DRAGMOVE) {
             win::UpdateWindow(wnd);
             if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
                 win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
                 ExBorder->UpdateExBordersPos(false, 255);
         } else if (cmd == win::SC_MAXIMIZE || cmd == win::SC_RESTORE) {
             if (VisibleMax()) HotHitCode = win::HTMAXBUTTON;
-            SetHotHT(0, true);
+            SetHotHT(win::HTNOWHERE, true);
         }
     } else if (msg == win::WM_SIZING && ExBorder != nullptr && win::IsWindowVisible(wnd) &&
                !StateBits.Has(TsFormState::BlendMoving)) {
@@ -1412,7 +1412,7 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
                            static_cast<win::LONG>(ExStyleOf(dlg) | win::WS_EX_LAYERED));
         SetFormBlendValue(dlg, nullptr, 0, nullptr);
         t->SetEnabled(true);
-        win::SendMessage(bw, win::WM_SYSCOMMAND, 0xF012, 0);
+        win::SendMessage(bw, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     } else {
         std::unique_ptr<fw::TForm> cover(MakeCoverForm(dlg));
         if ((ExStyleOf(dlg) & win::WS_EX_LAYERED) == 0)
@@ -1423,7 +1423,7 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
                           win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
         cover.reset();
         t->SetEnabled(true);
-        win::SendMessage(dlg, win::WM_SYSCOMMAND, 0xF012, 0);
+        win::SendMessage(dlg, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     }
     // The move loop ran: the dialog may have been closed meanwhile.
     if (!HandlerAlive(Dialog) || !win::IsWindow(dlg)) return;

@@ -377,7 +377,7 @@ void UpdateWndCorners(TsCommonData* SkinData, int State, TmvMainWnd* Handler) {
     if (fromBmp) {
         ci.X += Handler->WndOrigin.x;
         ci.Y += Handler->WndOrigin.y;
-    } else if ((ci.FallbackColor & 0xFFFFFF) == 0xFF00FF) {
+    } else if ((ci.FallbackColor & 0xFFFFFF) == sFuchsia) {
         return;
     }
     TsMaskData M = *m->MaskAt(SkinData->BorderMaskIndex);
@@ -407,7 +407,7 @@ void UpdateWndCorners(TsCommonData* SkinData, int State, TmvMainWnd* Handler) {
         {WR, WB, W - WR, H - WB, iw - WR, ih - WB},
         {WR, WT, W - WR, 0, iw - WR, 0},
     };
-    const std::uint32_t fuchsia = 0xFF00FF;
+    const std::uint32_t fuchsia = sFuchsia;
     const TsColor fill = TsColor::FromC(static_cast<std::uint32_t>(ci.FallbackColor) | 0xFF000000u);
     for (const Corner& c : corners) {
         for (int y = 0; y < c.h; ++y) {

@@ -424,7 +424,9 @@ void TmvListViewWnd::ColumnSkinPaint(const win::RECT& R, int Index, win::HDC DC)
             DrawSkinGlyph(img.get(), win::POINT{T.right + 6, (T.bottom - T.top - AH) / 2}, State, 1, *arrow,
                           MakeCacheInfo(img.get()));
         if (State == 2) win::OffsetRect(&T, 1, 1);
-        mvWriteTextEx(canvas, &s, true, T, 0x8064, sectionIndex, State != 0, m);
+        mvWriteTextEx(canvas, &s, true, T,
+                      win::DT_END_ELLIPSIS | win::DT_EXPANDTABS | win::DT_SINGLELINE | win::DT_VCENTER,
+                      sectionIndex, State != 0, m);
         if (withImage)
             images->Draw(canvas, T.left - IW,
                          (T.bottom - T.top - images->Height()) / 2 + (State == 2 ? 1 : 0), item.iImage,

@@ -398,7 +398,7 @@ void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
     TsSkinManager* m = SkinData->GetSkinManager();
     if (BorderMode && DefaultManager != nullptr && DefaultManager->SkinGlobals() != nullptr) {
         const fw::TColor border = DefaultManager->SkinGlobals()->BorderColor;
-        if (border != static_cast<fw::TColor>(0xFF00FF)) {
+        if (border != static_cast<fw::TColor>(sFuchsia)) {
             fw::TCanvas* c = SkinData->CacheBitmap->Canvas();
             c->Brush()->SetColor(fw::clWindow);
             c->FillRect(win::RECT{0, 0, w, h});

@@ -500,7 +500,7 @@ int DrawBar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, i
         TCacheInfo ci2 = BarBackground(h, Wnd, B2);
         if (ci2.Bmp != nullptr) {
             const win::RECT src{ci2.X + R.left, ci2.Y + R.top, ci2.X + R.right - 1, ci2.Y + R.bottom - 1};
-            BlendTransRectangle(bmp.get(), 0, 0, ci2.Bmp, src, 0.4, 0xFF00FF);
+            BlendTransRectangle(bmp.get(), 0, 0, ci2.Bmp, src, 0.4, sFuchsia);
         } else {
             FadeBmp(bmp.get(), win::RECT{0, 0, W + 1, H + 1}, 60, TsColor::FromC(ci2.FallbackColor), 0, 0);
         }
