@@ -420,7 +420,8 @@ bool TsCustomColorBox::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC, 
         FillAndFrame(bdc, sr, swatch, selected);
         std::string text = GetColorName(Index);
         win::RECT tr{sr.right + 5, 0, w, h};
-        const win::UINT flags = 0x964;
+        const win::UINT flags =
+            win::DT_NOPREFIX | win::DT_NOCLIP | win::DT_EXPANDTABS | win::DT_SINGLELINE | win::DT_VCENTER;
         if (skinned && section >= 0) {
             WriteTextEx(bc, &text, true, tr, flags, section, selected, m);
         } else {

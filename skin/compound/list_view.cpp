@@ -121,7 +121,7 @@ void TsCustomListView::CreateWnd() {
 void TsCustomListView::ApplySkinColors() {
     TsSkinManager* m = skinData_->GetSkinManager();
     if (m == nullptr || !m->IsValidSkinIndex(skinData_->SectionIndex)) return;
-    const TsGeneralData& s = m->Sections[static_cast<std::size_t>(skinData_->SectionIndex)];
+    const TsGeneralData& s = *m->SectionAt(skinData_->SectionIndex);
     if (!skinData_->CustomColor()) SetColor(static_cast<fw::TColor>(s.Color));
     if (!skinData_->CustomFont()) Font()->SetColor(static_cast<fw::TColor>(s.FontColor.Color));
 }
@@ -646,7 +646,7 @@ void TsCustomListView::ColumnSkinPaint(const win::RECT& R, int Index) {
             if ((item.fmt & (win::HDF_SORTDOWN | win::HDF_SORTUP)) != 0) {
                 const int mi = m->GetMaskIndex(
                     (item.fmt & win::HDF_SORTDOWN) != 0 ? "SCROLLBTNBOTTOM" : "SCROLLBTNTOP", "GLYPHMASK");
-                if (m->IsValidImgIndex(mi)) arrow = &m->Masks[static_cast<std::size_t>(mi)];
+                arrow = m->MaskAt(mi);
             }
             const int arrowW = arrow != nullptr ? WidthOfImage(*arrow) + 6 : 0;
             const int arrowH = arrow != nullptr ? HeightOfImage(*arrow) : 0;
@@ -747,8 +747,7 @@ void TsCustomListView::DrawCaption(fw::TBitmap* Bmp, fw::TListItem* Item, win::R
         if (Selected) {
             color = m->GetHighLightFontColor(Focused);
         } else if (RowStyle && m->IsValidSkinIndex(skinData_->SectionIndex)) {
-            color = static_cast<fw::TColor>(
-                m->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].FontColor.Color);
+            color = static_cast<fw::TColor>(m->SectionAt(skinData_->SectionIndex)->FontColor.Color);
         }
         canvas->Font()->SetColor(color);
         mvDrawText(canvas->Handle(), text, TR, Flags);

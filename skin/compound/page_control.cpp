@@ -506,7 +506,7 @@ void TsPageControl::UpdateBtnData() {
         CloseBtnIndex = -1;
         return;
     }
-    const TsMaskData& md = m->Masks[static_cast<std::size_t>(CloseBtnIndex)];
+    const TsMaskData& md = *m->MaskAt(CloseBtnIndex);
     CloseBtnWidth = WidthOfImage(md);
     CloseBtnHeight = HeightOfImage(md);
 }
@@ -545,8 +545,8 @@ void TsPageControl::PaintButton(win::HDC DC, const win::RECT& R, int State, cons
         c->TextOut((kSkinnedButtonSize - ext.cx) / 2 + shift, (kSkinnedButtonSize - ext.cy) / 2 + shift, "X");
     } else {
         if (!m->IsValidImgIndex(CloseBtnIndex)) return;
-        DrawSkinGlyph(bmp.get(), win::POINT{0, 0}, State, 1,
-                      m->Masks[static_cast<std::size_t>(CloseBtnIndex)], MakeCacheInfo(CI.Bmp, bx, by));
+        DrawSkinGlyph(bmp.get(), win::POINT{0, 0}, State, 1, *m->MaskAt(CloseBtnIndex),
+                      MakeCacheInfo(CI.Bmp, bx, by));
     }
     win::BitBlt(DC, B.left, B.top, CloseBtnWidth, CloseBtnHeight, bmp->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);

@@ -29,7 +29,7 @@ void TsPopupForm::UpdateRegion() {
         win::SetWindowRgn(Handle(), nullptr, win::FALSE);
         return;
     }
-    const TsMaskData& md = m->Masks[static_cast<std::size_t>(regionSkinData_->BorderMaskIndex)];
+    const TsMaskData& md = *m->MaskAt(regionSkinData_->BorderMaskIndex);
     TAOR corners;
     AddRgn(corners, Width(), md, 0, false);
     AddRgn(corners, Width(), md, Height() - md.WB, true);

@@ -264,7 +264,7 @@ void TsScrollBox::SkinnedMessage(fw::TMessage& Message) {
             if (InAnimationProcess && dc != data->PrintTarget) return;
             const TsSkinManager* manager = data->GetSkinManager();
             const int t = manager != nullptr && manager->IsValidSkinIndex(data->SectionIndex)
-                              ? manager->Sections[static_cast<std::size_t>(data->SectionIndex)].Transparency
+                              ? manager->SectionAt(data->SectionIndex)->Transparency
                               : 0;
             if (t == 0 || (Parent() != nullptr && (SendAMessage(Parent(), SKC_SKINSTATE, 0) & 1) != 0))
                 PaintTo(dc, true);
@@ -386,7 +386,7 @@ void TsScrollBox::PaintTo(win::HDC DC, bool /*SendUpdated*/) {
         }
         const TsSkinManager* manager = data->GetSkinManager();
         const int t = manager != nullptr && manager->IsValidSkinIndex(data->SectionIndex)
-                          ? manager->Sections[static_cast<std::size_t>(data->SectionIndex)].Transparency
+                          ? manager->SectionAt(data->SectionIndex)->Transparency
                           : 0;
         auto paintBorder = [&](fw::TColor inner) {
             InitCacheBmp(data);

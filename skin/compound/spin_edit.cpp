@@ -101,14 +101,13 @@ fw::TColor TsTimerSpeedButton::ArrowColor() {
     }
     const int state = CurrentState();
     if (state != 0) {
-        const TsGeneralData& s = m->Sections[static_cast<std::size_t>(SkinData()->SectionIndex)];
+        const TsGeneralData& s = *m->SectionAt(SkinData()->SectionIndex);
         return static_cast<fw::TColor>(s.States < 2 ? s.FontColor.Color : s.HotFontColor.Color);
     }
     const int editIndex = edit != nullptr ? edit->SkinData()->SectionIndex : SkinData()->SectionIndex;
     if (!m->IsValidSkinIndex(editIndex))
-        return static_cast<fw::TColor>(
-            m->Sections[static_cast<std::size_t>(SkinData()->SectionIndex)].FontColor.Color);
-    return static_cast<fw::TColor>(m->Sections[static_cast<std::size_t>(editIndex)].FontColor.Color);
+        return static_cast<fw::TColor>(m->SectionAt(SkinData()->SectionIndex)->FontColor.Color);
+    return static_cast<fw::TColor>(m->SectionAt(editIndex)->FontColor.Color);
 }
 
 void TsTimerSpeedButton::DrawArrow(fw::TCanvas* Canvas) {

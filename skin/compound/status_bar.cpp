@@ -19,11 +19,9 @@ namespace skin {
 namespace {
 
 constexpr int kGripArea = 18;  // width kept free for the size grip
-constexpr win::UINT kEndEllipsis = 0x8000;
 
 const TsMaskData* MaskAt(TsSkinManager* manager, int index) {
-    if (manager == nullptr || !manager->IsValidImgIndex(index)) return nullptr;
-    return &manager->Masks[static_cast<std::size_t>(index)];
+    return manager != nullptr ? manager->MaskAt(index) : nullptr;
 }
 
 }  // namespace
@@ -161,9 +159,9 @@ void TsStatusBar::InternalDrawPanel(fw::TStatusPanel* Panel, const std::string& 
     text.left += 2;
     text.right -= 4;
     if (Panel != nullptr)
-        DoDrawText(Panel->Text(), text, GetStringFlags(this, Panel->Alignment()) | kEndEllipsis);
+        DoDrawText(Panel->Text(), text, GetStringFlags(this, Panel->Alignment()) | win::DT_END_ELLIPSIS);
     else
-        DoDrawText(Text, text, win::DT_LEFT | kEndEllipsis);
+        DoDrawText(Text, text, win::DT_LEFT | win::DT_END_ELLIPSIS);
 }
 
 void TsStatusBar::DoDrawText(const std::string& Text, win::RECT R, win::UINT Flags) {

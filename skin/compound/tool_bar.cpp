@@ -30,8 +30,7 @@ constexpr win::UINT kTextFlags = win::DT_CENTER | win::DT_VCENTER | win::DT_SING
 constexpr int kDeletingButton = -715;
 
 const TsMaskData* MaskAt(TsSkinManager* manager, int index) {
-    if (manager == nullptr || !manager->IsValidImgIndex(index)) return nullptr;
-    return &manager->Masks[static_cast<std::size_t>(index)];
+    return manager != nullptr ? manager->MaskAt(index) : nullptr;
 }
 
 bool IsDivider(fw::TToolButton* b) {
@@ -152,8 +151,7 @@ void TsToolBar::PrepareCache() {
     bool gradient = false;
     int right = 0, bottom = 0;
     if (manager->IsValidSkinIndex(data->SectionIndex)) {
-        gradient =
-            manager->Sections[static_cast<std::size_t>(data->SectionIndex)].Props[0].GradientPercent != 0;
+        gradient = manager->SectionAt(data->SectionIndex)->Props[0].GradientPercent != 0;
         if (const TsMaskData* md = MaskAt(manager, data->BorderMaskIndex)) {
             right = md->WR;
             bottom = md->WB;

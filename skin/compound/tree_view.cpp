@@ -145,7 +145,7 @@ bool TsTreeView::SkinCommand(fw::TMessage& m) {
             if (!own) return false;
             if (skinData_->Skinned()) {
                 TsSkinManager* mgr = skinData_->GetSkinManager();
-                const TsGeneralData& s = mgr->Sections[static_cast<std::size_t>(skinData_->SectionIndex)];
+                const TsGeneralData& s = *mgr->SectionAt(skinData_->SectionIndex);
                 if (!skinData_->CustomColor()) SetColor(static_cast<fw::TColor>(s.Color));
                 if (!skinData_->CustomFont()) Font()->SetColor(static_cast<fw::TColor>(s.FontColor.Color));
             }

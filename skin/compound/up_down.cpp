@@ -150,7 +150,7 @@ void TsUpDown::DrawBtn(fw::TBitmap* B, TsUpDownButton Button) {
     PaintItem(section, name, background, true, state, win::RECT{0, 0, w, h},
               win::POINT{Left() + offset.x, Top() + offset.y}, B, m);
     if (m->IsValidImgIndex(sb.glyph)) {
-        const TsMaskData& md = m->Masks[static_cast<std::size_t>(sb.glyph)];
+        const TsMaskData& md = *m->MaskAt(sb.glyph);
         win::POINT p{-1, -1};
         if (md.Bmp != nullptr) {
             if (md.Bmp->Height() / 2 < h)

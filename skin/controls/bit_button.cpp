@@ -285,8 +285,7 @@ void TsBitBtn::DrawCaption(fw::TCanvas* Canvas) {
         DoDrawText(r, flags);
         TsSkinManager* manager = skinData_->GetSkinManager();
         const bool sectionShowsFocus =
-            manager != nullptr &&
-            manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].ShowFocus;
+            manager != nullptr && manager->SectionAt(skinData_->SectionIndex)->ShowFocus;
         if (Enabled() && Focused() && !text.empty() && sectionShowsFocus && core_.ShowFocus && showCaption_) {
             win::InflateRect(&r, core_.FocusMargin, core_.FocusMargin);
             FocusRect(Canvas, r, fw::clBtnFace, fw::clBlack);

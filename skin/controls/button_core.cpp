@@ -33,7 +33,7 @@ bool g_bitBtnFocusGuard = false;
 const TsGeneralData* SectionOf(const TsCommonData* data) {
     TsSkinManager* m = data->GetSkinManager();
     if (m == nullptr || !m->IsValidSkinIndex(data->SectionIndex)) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(data->SectionIndex)];
+    return m->SectionAt(data->SectionIndex);
 }
 
 }  // namespace
@@ -427,7 +427,7 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
             (LastBounds.right - LastBounds.left) > w || (LastBounds.bottom - LastBounds.top) > hgt;
         if (shrunk && parent != nullptr && parent->HandleAllocated() && !GetParentCache(SkinData).Ready &&
             manager != nullptr && manager->IsValidImgIndex(SkinData->BorderMaskIndex)) {
-            const TsMaskData& mask = manager->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+            const TsMaskData& mask = *manager->MaskAt(SkinData->BorderMaskIndex);
             const win::RECT& o = LastBounds;
             const win::RECT parts[3] = {{o.right - mask.WR, o.top, o.right, o.top + mask.WT},
                                         {o.right - mask.WR, o.bottom - mask.WB, o.right, o.bottom},
@@ -461,7 +461,7 @@ void TsButtonCore::RenewRegion() {
 void TsButtonCore::PaintBorder(int State) {
     TsSkinManager* manager = SkinData->GetSkinManager();
     if (manager == nullptr || !manager->IsValidImgIndex(SkinData->BorderMaskIndex)) return;
-    const TsMaskData& mask = manager->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    const TsMaskData& mask = *manager->MaskAt(SkinData->BorderMaskIndex);
     if (State != 0 || !(mask.DrawMode & 0x2))
         PaintRgnBorder(SkinData->CacheBitmap, Region.Region(), true, mask, State);
 }

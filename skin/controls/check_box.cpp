@@ -39,8 +39,7 @@ int CellWidth(int W, int H) {
 
 const TsMaskData* MaskOf(const TsCommonData* Data, int Mask) {
     TsSkinManager* m = Data->GetSkinManager();
-    if (m == nullptr || !m->IsValidImgIndex(Mask)) return nullptr;
-    return &m->Masks[static_cast<std::size_t>(Mask)];
+    return m != nullptr ? m->MaskAt(Mask) : nullptr;
 }
 
 }  // namespace

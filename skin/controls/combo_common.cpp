@@ -33,7 +33,7 @@ int ComboGlyphHeight(const TsCommonData* SkinData) {
     if (!SkinData->Skinned() || m == nullptr || m->ConstIndexes.ComboGlyph < 0 ||
         !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph))
         return 16;
-    return HeightOfImage(m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)]);
+    return HeightOfImage(*m->MaskAt(m->ConstIndexes.ComboGlyph));
 }
 
 void PaintComboButton(TsCommonData* SkinData, const win::RECT& B, int State, int Height) {
@@ -50,7 +50,7 @@ void PaintComboButton(TsCommonData* SkinData, const win::RECT& B, int State, int
                   cache, m, c.ComboBtnTexture, c.ComboBtnHotTexture);
     }
     if (c.ComboGlyph >= 0 && m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
+        const TsMaskData& g = *m->MaskAt(c.ComboGlyph);
         const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
         const int x = B.left + (B.right - B.left - gw) / 2;
         const int y = (Height - ComboGlyphHeight(SkinData)) / 2;

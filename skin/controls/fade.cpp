@@ -19,7 +19,7 @@ const TsGeneralData* SectionOf(const TsCommonData* data) {
     if (data == nullptr) return nullptr;
     TsSkinManager* manager = data->GetSkinManager();
     if (manager == nullptr || !manager->IsValidSkinIndex(data->SectionIndex)) return nullptr;
-    return &manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
+    return manager->SectionAt(data->SectionIndex);
 }
 
 bool HostGone(const fw::TControl* host) {
@@ -200,7 +200,7 @@ void TsAnimTimer::Repaint() {
 bool EventEnabled(TmvAnimatEvent Event, TmvAnimatEvents Events, TsSkinManager* Manager) {
     if (Events & AnimatEventBit(Event)) return true;
     if (!(Events & AnimatEventBit(aeGlobalDef))) return false;
-    TsSkinManager* manager = Manager != nullptr ? Manager : DefaultManager;
+    TsSkinManager* manager = ManagerOrDefault(Manager);
     if (manager == nullptr) return false;
     const TmvBtnEvents managerEvents = manager->AnimEffects()->Buttons->Events;
     return (managerEvents & (1u << mvBtnEvents[static_cast<std::size_t>(Event)])) != 0;

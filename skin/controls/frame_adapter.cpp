@@ -210,7 +210,7 @@ bool TsFrameAdapter::SkinnedCommand(fw::TMessage& Message) {
             TsSkinManager* manager = data->GetSkinManager();
             bool needs = false;
             if (manager != nullptr && manager->IsValidSkinIndex(data->SectionIndex)) {
-                const TsGeneralData& s = manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
+                const TsGeneralData& s = *manager->SectionAt(data->SectionIndex);
                 needs = s.GradientPercent + s.ImagePercent > 0 || data->RepaintIfMoved();
             }
             Message.Result = needs ? 1 : 0;
@@ -228,15 +228,15 @@ bool TsFrameAdapter::SkinnedCommand(fw::TMessage& Message) {
 win::LRESULT TsFrameAdapter::ColorAnswer() {
     TsCommonData* data = skinData_.get();
     if (!data->Skinned()) return fw::ColorToRGB(frame_->Color());
-    if (IsCached(data)) return 0xFF00FF;
+    if (IsCached(data)) return sFuchsia;
     TsSkinManager* manager = data->GetSkinManager();
-    const TsGeneralData& s = manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
+    const TsGeneralData& s = *manager->SectionAt(data->SectionIndex);
     const int t = s.Transparency;
     if (t == 0) return s.Color;
     fw::TColor parent = fw::ColorToRGB(frame_->Color());
     if (fw::TWinControl* p = frame_->Parent(); p != nullptr && p->HandleAllocated()) {
         const fw::TColor asked = GetControlColor(p->Handle());
-        parent = asked == 0xFF00FF ? fw::ColorToRGB(p->Color()) : asked;
+        parent = asked == static_cast<fw::TColor>(sFuchsia) ? fw::ColorToRGB(p->Color()) : asked;
     }
     if (t == 100) return parent;
     win::LRESULT mixed = 0;

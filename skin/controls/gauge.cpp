@@ -11,6 +11,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/resources.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -232,7 +233,7 @@ void TsGauge::Paint() {
     if (Width() <= 0 || Height() <= 0) return;
     if (skinData_->Skinned()) {
         if (skinData_->GetUpdating()) {
-            Canvas()->SetPixel(0, 0, 0xFF00FF);
+            Canvas()->SetPixel(0, 0, sFuchsia);
             return;
         }
         PrepareCache();
@@ -366,9 +367,8 @@ void TsGauge::PrepareCache() {
         SkinPaintBody(r);
         TsSkinManager* manager = skinData_->GetSkinManager();
         if (manager != nullptr && manager->IsValidImgIndex(skinData_->BorderMaskIndex))
-            DrawSkinRect(skinData_->CacheBitmap, r, true, ci,
-                         manager->Masks[static_cast<std::size_t>(skinData_->BorderMaskIndex)], 0, true,
-                         manager);
+            DrawSkinRect(skinData_->CacheBitmap, r, true, ci, *manager->MaskAt(skinData_->BorderMaskIndex), 0,
+                         true, manager);
     } else {
         PaintItem(skinData_.get(), ci, true, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap, false);
         SkinPaintBody(r);
@@ -478,8 +478,8 @@ void TsGauge::SkinPaintAsBar(const win::RECT& R) {
             if (manager->IsValidImgIndex(mi)) {
                 lightMask = CreateBmp32(p, thickness);
                 win::PatBlt(lightMask->Canvas()->Handle(), 0, 0, p, thickness, win::WHITENESS);
-                DrawSkinRect(lightMask.get(), whole, true, TCacheInfo{},
-                             manager->Masks[static_cast<std::size_t>(mi)], 0, false, manager);
+                DrawSkinRect(lightMask.get(), whole, true, TCacheInfo{}, *manager->MaskAt(mi), 0, false,
+                             manager);
             }
         }
     }
@@ -536,7 +536,7 @@ void TsGauge::SkinPaintAsBar(const win::RECT& R) {
 bool TsGauge::GaugeReserved() const {
     TsSkinManager* manager = skinData_->GetSkinManager();
     return manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex) &&
-           manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].ReservedBoolean;
+           manager->SectionAt(skinData_->SectionIndex)->ReservedBoolean;
 }
 
 void TsGauge::UpdateLighting() {

@@ -86,7 +86,7 @@ void OnCanvasCopy(fw::TCanvas* canvas, int width, int height, F draw) {
 // The image of a list that is not an alpha image list, on its background colour (also the key).
 std::unique_ptr<fw::TBitmap> ListImage(fw::TCustomImageList* list, int index, fw::TColor& key) {
     auto bmp = CreateBmp32(list->Width(), list->Height());
-    key = list->BkColor() == fw::clNone ? static_cast<fw::TColor>(0xFF00FF) : fw::ColorToRGB(list->BkColor());
+    key = list->BkColor() == fw::clNone ? static_cast<fw::TColor>(sFuchsia) : fw::ColorToRGB(list->BkColor());
     bmp->Canvas()->Brush()->SetColor(key);
     bmp->Canvas()->FillRect(win::RECT{0, 0, bmp->Width(), bmp->Height()});
     list->Draw(bmp->Canvas(), 0, 0, index, true);
@@ -116,10 +116,8 @@ void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
     fw::TColor grayed = fw::clNone;
     if ((p.State == 0 && p.Grayed) || (!enabled && (p.DisabledGlyphKind & dgGrayed))) {
         TsSkinManager* m = skinned ? data->GetSkinManager() : nullptr;
-        grayed =
-            m != nullptr
-                ? static_cast<fw::TColor>(m->Sections[static_cast<std::size_t>(data->SectionIndex)].Color)
-                : fw::ColorToRGB(fw::clBtnFace);
+        grayed = m != nullptr ? static_cast<fw::TColor>(m->SectionAt(data->SectionIndex)->Color)
+                              : fw::ColorToRGB(fw::clBtnFace);
     }
     fw::TBitmap* cache = data != nullptr ? data->CacheBitmap : nullptr;
     if (Canvas == nullptr) {

@@ -31,8 +31,7 @@ bool g_labelPainting = false;
 bool g_labelFontChanging = false;
 
 const TsGeneralData* SectionOf(TsSkinManager* m, int index) {
-    if (m == nullptr || !m->IsValidSkinIndex(index)) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(index)];
+    return m != nullptr ? m->SectionAt(index) : nullptr;
 }
 
 TsSkinManager* ActiveManager() {
@@ -98,7 +97,7 @@ fw::TFont* TsCustomLabel::GetCurrentFont() {
     const TsGeneralData* s = SectionOf(m, index);
     const fw::TColor colour =
         s != nullptr ? static_cast<fw::TColor>(s->FontColor.Color) : m->GetGlobalFontColor();
-    if (colour != static_cast<fw::TColor>(0xFF00FF) && colour != Font()->Color()) Font()->SetColor(colour);
+    if (colour != static_cast<fw::TColor>(sFuchsia) && colour != Font()->Color()) Font()->SetColor(colour);
     return Font();
 }
 

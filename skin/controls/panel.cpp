@@ -29,7 +29,7 @@ namespace {
 const TsGeneralData* SectionOf(const TsCommonData* data) {
     TsSkinManager* manager = data->GetSkinManager();
     if (manager == nullptr || !manager->IsValidSkinIndex(data->SectionIndex)) return nullptr;
-    return &manager->Sections[static_cast<std::size_t>(data->SectionIndex)];
+    return manager->SectionAt(data->SectionIndex);
 }
 
 int TransparencyOf(const TsCommonData* data) {

@@ -451,8 +451,7 @@ void TsButton::DrawCaption(fw::TCanvas* Canvas) {
     }
     TsSkinManager* manager = skinData_->GetSkinManager();
     const bool sectionShowsFocus =
-        skinned && manager != nullptr &&
-        manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].ShowFocus;
+        skinned && manager != nullptr && manager->SectionAt(skinData_->SectionIndex)->ShowFocus;
     if (Focused() && Enabled() && !text.empty() && core_.ShowFocus && sectionShowsFocus) {
         win::InflateRect(&r, core_.FocusMargin, core_.FocusMargin);
         FocusRect(Canvas, r, fw::clBtnFace, fw::clBlack);

@@ -66,7 +66,7 @@ void TsCustomComboBoxEx::CreateWnd() {
         if (!skinData_->CustomColor()) SetColor(GetControlColor(this));
         TsSkinManager* m = skinData_->GetSkinManager();
         if (!skinData_->CustomFont() && m != nullptr && skinData_->SectionIndex >= 0)
-            Font()->SetColor(m->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].FontColor.Color);
+            Font()->SetColor(m->SectionAt(skinData_->SectionIndex)->FontColor.Color);
     }
 }
 
@@ -347,7 +347,7 @@ bool TsCustomComboBoxEx::SkinCommand(fw::TMessage& m) {
             CommonWndProc(m, skinData_.get());
             TsSkinManager* sm = skinData_->GetSkinManager();
             if (skinData_->Skinned() && sm != nullptr && skinData_->SectionIndex >= 0) {
-                const TsGeneralData& s = sm->Sections[static_cast<std::size_t>(skinData_->SectionIndex)];
+                const TsGeneralData& s = *sm->SectionAt(skinData_->SectionIndex);
                 if (!skinData_->CustomColor()) SetColor(s.Color);
                 if (!skinData_->CustomFont()) Font()->SetColor(s.FontColor.Color);
             }

@@ -370,8 +370,7 @@ void TsSpeedButton::PaintFace(const TCacheInfo& Background, int State, const win
     }
     TsSkinManager* m = skinData_->GetSkinManager();
     if (m != nullptr && m->IsValidImgIndex(skinData_->BorderMaskIndex))
-        DrawSkinRect(cache, R, true, Background,
-                     m->Masks[static_cast<std::size_t>(skinData_->BorderMaskIndex)], State, true, m);
+        DrawSkinRect(cache, R, true, Background, *m->MaskAt(skinData_->BorderMaskIndex), State, true, m);
 }
 
 void TsSpeedButton::PrepareCache() {
@@ -395,7 +394,7 @@ void TsSpeedButton::PrepareCache() {
             const int di = m->GetSkinIndex("DIVIDER");
             const int mask = m->IsValidSkinIndex(di) ? m->GetMaskIndex(di, "DIVIDER", "BORDERSMASK") : -1;
             if (m->IsValidImgIndex(mask)) {
-                const TsMaskData& md = m->Masks[static_cast<std::size_t>(mask)];
+                const TsMaskData& md = *m->MaskAt(mask);
                 const int mw = WidthOfImage(md);
                 DrawSkinRect(cache, win::RECT{(Width() - mw) / 2, 0, (Width() + mw) / 2, Height()}, true,
                              MakeCacheInfo(cache), md, 0, true, m);
@@ -422,7 +421,7 @@ void TsSpeedButton::PaintArrowPart(fw::TCanvas* Canvas, const win::RECT& R, int 
     TsSkinManager* m = skinData_->GetSkinManager();
     fw::TColor colour = fw::clBtnText;
     if (m != nullptr && m->IsValidSkinIndex(skinData_->SectionIndex)) {
-        const TsGeneralData& s = m->Sections[static_cast<std::size_t>(skinData_->SectionIndex)];
+        const TsGeneralData& s = *m->SectionAt(skinData_->SectionIndex);
         colour = static_cast<fw::TColor>(State == 0 ? s.FontColor.Color : s.HotFontColor.Color);
     }
     const int shift = State == 2 ? 1 : 0;

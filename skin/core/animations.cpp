@@ -222,7 +222,7 @@ win::RECT TmvHideSteps::NextRect() {
 TOutputWindow::TOutputWindow(fw::TComponent* AOwner) : fw::TCustomControl(AOwner) {
     SetCaption("mvOutputWindow");
     SetVisible(false);
-    SetColor(0xFF00FF);
+    SetColor(static_cast<fw::TColor>(sFuchsia));
     SetTag(-98);
 }
 
@@ -609,7 +609,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     TmvAnimEffects* fx = EffectsOf(p);
     if (fx == nullptr) return;
     InAnimationProcess = true;
-    if ((p->StateBits & 0x0200) == 0) p->PaintAll();
+    if (!p->StateBits.Has(TsFormState::HideCaptured)) p->PaintAll();
     fw::TBitmap* cache = p->SkinData()->CacheBitmap;
     fw::TForm* window = nullptr;
     TmvBorderForm* border = p->ExBorder.get();
@@ -635,7 +635,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
         image = CreateBmp32(cache->Width(), cache->Height());
         win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
                     cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
-        if ((p->StateBits & 0x0200) == 0) PaintFormTo(image.get(), p);
+        if (!p->StateBits.Has(TsFormState::HideCaptured)) PaintFormTo(image.get(), p);
         if (border == nullptr)
             FillAlphaRect(image.get(), win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
     }
@@ -736,13 +736,13 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             // Minimizing or restoring the application sends the command to its window again: that
             // one takes the ordinary way.
             static bool busy = false;
-            if (busy || (cmd != 0xF020u && cmd != 0xF120u)) return false;
+            if (busy || (cmd != win::SC_MINIMIZE && cmd != win::SC_RESTORE)) return false;
             busy = true;
             struct Done {
                 ~Done() { busy = false; }
             } done;
             TsSkinProvider* p = MainFormProvider();
-            if (cmd == 0xF020u) {
+            if (cmd == win::SC_MINIMIZE) {
                 if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() ||
                     !fx->Minimizing->Active)
                     return false;
@@ -751,7 +751,7 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
                 WithoutSysAnimation([] { fw::Application->Minimize(); });
                 return true;
             }
-            if (cmd == 0xF120u) {
+            if (cmd == win::SC_RESTORE) {
                 if (p == nullptr || !fx->Minimizing->Active || !p->DrawNonClientArea()) return false;
                 auto* timer = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
                 // A flag another path left set never blocks the restore: a timer that is not under way

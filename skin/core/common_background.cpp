@@ -26,7 +26,7 @@ const TsGeneralData* SectionOf(const TsCommonData* sd) {
     if (sd == nullptr) return nullptr;
     TsSkinManager* m = sd->GetSkinManager();
     if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
+    return m->SectionAt(sd->SectionIndex);
 }
 
 fw::TWinControl* AsWindowed(fw::TControl* c) {
@@ -67,7 +67,7 @@ win::HWND GlowParentOf(fw::TControl* control) {
 
 int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager) {
     if (Control == nullptr) return DefaultIndex;
-    TsSkinManager* m = Manager != nullptr ? Manager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(Manager);
     fw::TWinControl* parent = Control->Parent();
     if (m == nullptr || parent == nullptr) return DefaultIndex;
     TmvSectionInfo info;
@@ -78,7 +78,7 @@ int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager
     else
         parent->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETSECTIONINDEX), lParam);
     if (info.SectionIndex < 0 || !m->IsValidSkinIndex(info.SectionIndex)) return DefaultIndex;
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(info.SectionIndex)];
+    const TsGeneralData& sec = *m->SectionAt(info.SectionIndex);
     if (sec.Transparency > 50 && parent->Parent() != nullptr) return GetFontIndex(parent, DefaultIndex, m);
     return sec.GiveOwnFont ? info.SectionIndex : DefaultIndex;
 }
@@ -133,7 +133,7 @@ int SkinBorderMaxWidth(const TsCommonData* SkinData) {
     if (SkinData == nullptr || SkinData->BorderMaskIndex < 0) return 0;
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex)) return 0;
-    const TsMaskData& mask = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    const TsMaskData& mask = *m->MaskAt(SkinData->BorderMaskIndex);
     if ((mask.DrawMode & dmNoNormal) != 0) return 0;
     const int i = SkinData->BorderMaskIndex;
     return std::max({m->MaskWidthLeft(i), m->MaskWidthTop(i), m->MaskWidthRight(i), m->MaskWidthBottom(i)});

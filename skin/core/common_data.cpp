@@ -10,6 +10,7 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
+#include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
@@ -57,9 +58,7 @@ TsSkinProvider* AsProvider(fw::TObject* o) {
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
     if (sd == nullptr) return nullptr;
     TsSkinManager* m = sd->GetSkinManager();
-    if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
-    if (sd->SectionIndex >= static_cast<int>(m->Sections.size())) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
+    return m != nullptr ? m->SectionAt(sd->SectionIndex) : nullptr;
 }
 
 bool ManagerHasSections(const TsSkinManager* m) {
@@ -96,88 +95,43 @@ const TsCodes sEditCtrls = MakeCodes({{2, 18}, {41, 41}, {76, 84}, {96, 96}, {13
 
 bool RestrictDrawing = false;
 
+namespace {
+
+// The section a skin state takes by default, by its control code.
+struct DefaultSection {
+    const char* section;
+    std::initializer_list<int> codes;
+};
+const DefaultSection kDefaultSections[] = {
+    {"EDIT", {2, 3, 4, 5, 6, 7, 8, 10, 41, 76, 78, 83, 84, 85, 96, 131, 140, 227}},
+    {"COMBOBOX", {11, 12, 13, 14, 15, 16, 17, 18, 81, 82}},
+    {"BAR", {19}},
+    {"BARTITLE", {20}},
+    {"CHECKBOX", {32, 152}},
+    {"RADIOBUTTON", {33}},
+    {"PANEL", {51, 59, 68, 73}},
+    {"PANEL_LOW", {52, 58}},
+    {"TOOLBAR", {53, 54, 60}},
+    {"DRAGBAR", {56}},
+    {"TABSHEET", {57}},
+    {"GROUPBOX", {74, 226}},
+    {"SPLITTER", {75}},
+    {"SPEEDBUTTON", {92, 95}},
+    {"BUTTON", {93, 94}},
+    {"TOOLBUTTON", {98}},
+    {"PAGECONTROL", {141, 143}},
+    {"STATUSBAR", {151}},
+    {"GAUGE", {161}},
+    {"TRACKBAR", {165}},
+};
+
+}  // namespace
+
 std::string DefaultSectionOfCode(int ctrlCode) {
-    switch (ctrlCode) {
-        case 3:
-        case 7:
-        case 10:
-        case 41:
-        case 96:
-        case 140:
-        case 227:
-        case 2:
-        case 4:
-        case 5:
-        case 6:
-        case 8:
-        case 76:
-        case 78:
-        case 83:
-        case 84:
-        case 85:
-        case 131:
-            return "EDIT";
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-        case 16:
-        case 17:
-        case 18:
-        case 81:
-        case 82:
-            return "COMBOBOX";
-        case 19:
-            return "BAR";
-        case 20:
-            return "BARTITLE";
-        case 32:
-        case 152:
-            return "CHECKBOX";
-        case 33:
-            return "RADIOBUTTON";
-        case 51:
-        case 59:
-        case 68:
-        case 73:
-            return "PANEL";
-        case 52:
-        case 58:
-            return "PANEL_LOW";
-        case 53:
-        case 54:
-        case 60:
-            return "TOOLBAR";
-        case 56:
-            return "DRAGBAR";
-        case 57:
-            return "TABSHEET";
-        case 74:
-        case 226:
-            return "GROUPBOX";
-        case 75:
-            return "SPLITTER";
-        case 92:
-        case 95:
-            return "SPEEDBUTTON";
-        case 93:
-        case 94:
-            return "BUTTON";
-        case 98:
-            return "TOOLBUTTON";
-        case 141:
-        case 143:
-            return "PAGECONTROL";
-        case 151:
-            return "STATUSBAR";
-        case 161:
-            return "GAUGE";
-        case 165:
-            return "TRACKBAR";
-        default:
-            return {};
-    }
+    for (const DefaultSection& d : kDefaultSections)
+        for (int code : d.codes)
+            if (code == ctrlCode) return d.section;
+    return {};
 }
 
 // ---- TsCommonData ------------------------------------------------------------------------------------
@@ -218,7 +172,7 @@ int LiveSkinStateCount() {
 }
 
 TsSkinManager* TsCommonData::GetSkinManager() const {
-    return skinManager_ != nullptr ? skinManager_ : DefaultManager;
+    return ManagerOrDefault(skinManager_);
 }
 
 bool TsCommonData::Skinned(bool RequireActive) const {
@@ -586,7 +540,7 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
         TsSkinManager* m = SkinData->GetSkinManager();
         BGInfo.Color = m != nullptr ? m->GetGlobalColor() : fw::ColorToRGB(fw::clBtnFace);
         if (cache == nullptr) {
-            BGInfo.Color = 0xFF00FF;
+            BGInfo.Color = sFuchsia;
             BGInfo.AnswerKind = btFill;
             return;
         }
@@ -624,7 +578,7 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
             return;
         }
     } else if (cache == nullptr) {
-        BGInfo.Color = 0xFF00FF;
+        BGInfo.Color = sFuchsia;
         BGInfo.AnswerKind = btFill;
         return;
     }

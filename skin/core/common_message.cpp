@@ -8,6 +8,7 @@
 #include "platform/win/winuser.h"
 #include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
@@ -29,9 +30,7 @@ fw::TWinControl* AsWindowed(fw::TControl* c) {
 
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
     TsSkinManager* m = sd->GetSkinManager();
-    if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
-    if (sd->SectionIndex >= static_cast<int>(m->Sections.size())) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
+    return m != nullptr ? m->SectionAt(sd->SectionIndex) : nullptr;
 }
 
 // The command's manager is the skin state's own (a skin state without a manager has none).
@@ -46,7 +45,7 @@ fw::TColor ParentColor(fw::TControl* host) {
     fw::TWinControl* parent = host->Parent();
     if (!GetBoolMsg(parent, SKC_ISSKINNED)) return fw::ColorToRGB(parent->Color());
     const auto answer = static_cast<fw::TColor>(SendAMessage(parent, SKC_GETCOLOR, 0));
-    if (answer == 0xFF00FF) return fw::ColorToRGB(parent->Color());
+    if (answer == static_cast<fw::TColor>(sFuchsia)) return fw::ColorToRGB(parent->Color());
     return answer;
 }
 

@@ -130,7 +130,6 @@ const std::array<TLibraryText, 57>& LibraryTexts() {
 }
 
 TCacheInfo EmptyCI;
-win::COLORREF sFuchsia = 0xFF00FF;
 int mvScrollBtnLength = 16;
 std::array<std::string, 2> sBoolArray = {"FALSE", "TRUE"};
 fw::TImageList* LargeShellImages = nullptr;
@@ -174,7 +173,6 @@ void ConstStartup() {
     EmptyCI.Y = -99;
     EmptyCI.FallbackColor = 0;
     EmptyCI.Ready = false;
-    sFuchsia = 0xFF00FF;
     sBoolArray = {"FALSE", "TRUE"};
     mvScrollBtnLength = win::GetSystemMetrics(win::SM_CXHSCROLL);
     for (const TLibraryText& t : LibraryTexts()) *t.Text = LoadText(t.Id);

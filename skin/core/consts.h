@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/sys/wintypes.h"
+#include "platform/win/messages.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 
@@ -112,7 +113,10 @@ enum TmvFillMode {
 // The cache information used when a window has no parent to paint from.
 extern TCacheInfo EmptyCI;
 // Marks the absence of a colour in cache information; the transparent colour of skin images.
-extern win::COLORREF sFuchsia;
+inline constexpr win::COLORREF sFuchsia = 0xFF00FF;
+// The system command that moves a window by the mouse as if its caption were dragged: the move
+// command with the caption's hit-test code in its low bits.
+inline constexpr win::WPARAM SC_DRAGMOVE = win::SC_MOVE | static_cast<win::WPARAM>(win::HTCAPTION);
 // The length of a scroll-bar arrow button.
 extern int mvScrollBtnLength;
 extern std::array<std::string, 2> sBoolArray;

@@ -116,7 +116,7 @@ bool ChangeImageInSkin(const std::string& skinSection, const std::string& propNa
         if (fileName.find(".BMP") == std::string::npos) return false;
         const int i = FindMask(manager, s, p, false);
         if (i < 0) return false;
-        TsMaskData& m = manager->Masks[static_cast<std::size_t>(i)];
+        TsMaskData& m = *manager->MaskAt(i);
         // A rectangle of the master bitmap becomes an own bitmap of the file.
         m.Bmp = LoadSkinBitmapFile(local);
         m.R = {0, 0, m.Bmp->Width(), m.Bmp->Height()};
@@ -137,7 +137,7 @@ bool ChangeImageInSkin(const std::string& skinSection, const std::string& propNa
     }
     const int i = FindMask(manager, s, p, true);
     if (i >= 0) {
-        TsMaskData& m = manager->Masks[static_cast<std::size_t>(i)];
+        TsMaskData& m = *manager->MaskAt(i);
         m.Bmp = LoadSkinBitmapFile(local);
         m.R = {0, 0, m.Bmp->Width(), m.Bmp->Height()};
         return true;
@@ -231,10 +231,10 @@ void ChangeSkinHue(TsSkinManager* manager, int value) {
     const bool master32 = master != nullptr && !master->Empty() && master->PixelFormat() == fw::pf32bit;
     for (const std::string& name : names) {
         const int i = sm.GetMaskIndex("GLOBALINFO", name);
-        if (i >= 0 && !sm.Masks[static_cast<std::size_t>(i)].Bmp) {
+        if (i >= 0 && !sm.MaskAt(i)->Bmp) {
             if (master32) {
                 Saved s;
-                s.R = sm.Masks[static_cast<std::size_t>(i)].R;
+                s.R = sm.MaskAt(i)->R;
                 for (int y = s.R.top; y < s.R.bottom; ++y) {
                     const auto* row = static_cast<const std::uint32_t*>(master->ScanLine(y));
                     s.Pixels.insert(s.Pixels.end(), row + s.R.left, row + s.R.right);
@@ -242,11 +242,10 @@ void ChangeSkinHue(TsSkinManager* manager, int value) {
                 saved.push_back(std::move(s));
             }
         } else if (i >= 0) {
-            keep.push_back(sm.Masks[static_cast<std::size_t>(i)].Bmp.get());
+            keep.push_back(sm.MaskAt(i)->Bmp.get());
         }
         const int glow = sm.GetMaskIndex("GLOBALINFO", name + "GLOW0");
-        if (glow >= 0 && sm.Masks[static_cast<std::size_t>(glow)].Bmp)
-            keep.push_back(sm.Masks[static_cast<std::size_t>(glow)].Bmp.get());
+        if (glow >= 0 && sm.MaskAt(glow)->Bmp) keep.push_back(sm.MaskAt(glow)->Bmp.get());
     }
     if (master32) {
         ChangeBmpHUE(master, value);

@@ -17,6 +17,7 @@
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/composition.h"
+#include "skin/core/consts.h"
 #include "skin/core/description_index.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
@@ -680,7 +681,7 @@ void AddCommonSections(TsSkinManager* sm) {
         g.ParentClass = Upper(ReadIniString(lines, &sections, name, "PARENTCLASS", "-1"));
         const auto up = byUpperName.find(g.ParentClass);
         const int p = up == byUpperName.end() ? -1 : up->second;
-        const TsGeneralData* parent = p >= 0 ? &sm->Sections[static_cast<std::size_t>(p)] : nullptr;
+        const TsGeneralData* parent = p >= 0 ? sm->SectionAt(p) : nullptr;
         auto integer = [&](const char* key, int def, std::int32_t TsGeneralData::*field, int builtin) {
             const int v = ReadIniInteger(lines, &sections, name, key, def);
             if (v != -1) return static_cast<std::int32_t>(v);
@@ -820,7 +821,7 @@ void TsSkinManager::LoadAllMasks() {
             });
         }
         Make32(MasterBmp.get());
-        MasterBmp->SetTransparentColor(0xFF00FF);
+        MasterBmp->SetTransparentColor(static_cast<fw::TColor>(sFuchsia));
         MasterBmp->SetTransparentMode(fw::tmFixed);
         MasterBmp->DIBNeeded();
 
@@ -1122,7 +1123,7 @@ void TsSkinManager::CheckShadows() {
     ShadowImageA = std::make_unique<TPNGGraphic>();
     ShadowImageI = std::make_unique<TPNGGraphic>();
     if (ConstIndexes.ExBorder >= 0 && IsValidImgIndex(ConstIndexes.ExBorder)) {
-        const TsMaskData& m = Masks[static_cast<std::size_t>(ConstIndexes.ExBorder)];
+        const TsMaskData& m = *MaskAt(ConstIndexes.ExBorder);
         const TsSkinData& d = *skinGlobals_;
         if (d.BorderMode != 0)
             ShadowMargins = {d.FormOffset, d.FormOffset, d.FormOffset, d.FormOffset};

@@ -383,39 +383,39 @@ fw::TColor RGBOf(std::int32_t c) {
 fw::TColor TsSkinManager::GetGlobalColor() const {
     const int i = GetSkinIndex("GLOBALINFO");
     if (i < 0) return fw::ColorToRGB(fw::clBtnFace);
-    return RGBOf(Sections[static_cast<std::size_t>(i)].Color);
+    return RGBOf(SectionAt(i)->Color);
 }
 
 fw::TColor TsSkinManager::GetGlobalFontColor() const {
     const int i = GetSkinIndex("GLOBALINFO");
-    if (i < 0) return 0xFF00FF;
-    return RGBOf(Sections[static_cast<std::size_t>(i)].FontColor.Color);
+    if (i < 0) return static_cast<fw::TColor>(sFuchsia);
+    return RGBOf(SectionAt(i)->FontColor.Color);
 }
 
 fw::TColor TsSkinManager::GetActiveEditColor() const {
     const int i = GetSkinIndex("GLOBALINFO");
     if (i < 0) return fw::ColorToRGB(fw::clWindow);
-    return RGBOf(Sections[static_cast<std::size_t>(i)].HotColor);
+    return RGBOf(SectionAt(i)->HotColor);
 }
 
 fw::TColor TsSkinManager::GetActiveEditFontColor() const {
     const int i = GetSkinIndex("EDIT");
     if (i < 0) return fw::clWindowText;
-    return RGBOf(Sections[static_cast<std::size_t>(i)].Props[0].FontColor.Color);
+    return RGBOf(SectionAt(i)->Props[0].FontColor.Color);
 }
 
 fw::TColor TsSkinManager::GetHighLightColor(bool hot) const {
     std::int32_t c = -1;
     const int i = GetSkinIndex("SELECTION");
     if (i >= 0) {
-        const TsGeneralData& g = Sections[static_cast<std::size_t>(i)];
+        const TsGeneralData& g = *SectionAt(i);
         c = (hot && g.States > 1) ? g.Props[1].Color : g.Props[0].Color;
     }
-    if (i < 0 || c == -1 || c == 0xFF00FF) {
+    if (i < 0 || c == -1 || c == static_cast<std::int32_t>(sFuchsia)) {
         const int m = GetSkinIndex("MENUITEM");
         if (m < 0) return fw::clHighlight;
-        c = Sections[static_cast<std::size_t>(m)].HotColor;
-        if (c == 0xFF00FF || c == 0xFFFFFF || c == -1) return fw::clHighlight;
+        c = SectionAt(m)->HotColor;
+        if (c == static_cast<std::int32_t>(sFuchsia) || c == 0xFFFFFF || c == -1) return fw::clHighlight;
     }
     return RGBOf(c);
 }
@@ -423,15 +423,15 @@ fw::TColor TsSkinManager::GetHighLightColor(bool hot) const {
 fw::TColor TsSkinManager::GetHighLightFontColor(bool hot) const {
     const int i = GetSkinIndex("SELECTION");
     if (i >= 0) {
-        const TsGeneralData& g = Sections[static_cast<std::size_t>(i)];
+        const TsGeneralData& g = *SectionAt(i);
         const std::int32_t c =
             (hot && g.States > 1) ? g.Props[1].FontColor.Color : g.Props[0].FontColor.Color;
-        if (c != -1 && c != 0xFF00FF) return static_cast<fw::TColor>(c);
+        if (c != -1 && c != static_cast<std::int32_t>(sFuchsia)) return static_cast<fw::TColor>(c);
     }
     const int m = GetSkinIndex("MENUITEM");
     if (m >= 0) {
-        const std::int32_t c = Sections[static_cast<std::size_t>(m)].HotFontColor.Color;
-        if (c != -1 && c != 0xFF00FF) return RGBOf(c);
+        const std::int32_t c = SectionAt(m)->HotFontColor.Color;
+        if (c != -1 && c != static_cast<std::int32_t>(sFuchsia)) return RGBOf(c);
     }
     return fw::clHighlightText;
 }
@@ -561,6 +561,25 @@ bool TsSkinManager::IsValidImgIndex(int index) const {
     return index >= 0 && index < static_cast<int>(Masks.size());
 }
 
+TsGeneralData* TsSkinManager::SectionAt(int index) {
+    return index >= 0 && index < static_cast<int>(Sections.size())
+               ? &Sections[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+const TsGeneralData* TsSkinManager::SectionAt(int index) const {
+    return const_cast<TsSkinManager*>(this)->SectionAt(index);
+}
+
+TsMaskData* TsSkinManager::MaskAt(int index) {
+    return index >= 0 && index < static_cast<int>(Masks.size()) ? &Masks[static_cast<std::size_t>(index)]
+                                                                : nullptr;
+}
+
+const TsMaskData* TsSkinManager::MaskAt(int index) const {
+    return const_cast<TsSkinManager*>(this)->MaskAt(index);
+}
+
 namespace {
 
 // The sections a lookup with inheritance visits: the section given, then its PARENTCLASS, and so on
@@ -583,7 +602,7 @@ std::vector<std::string> ParentChain(const TsSkinManager& sm, int index, const s
         }
         chain.push_back(name);
         if (index >= static_cast<int>(count)) break;
-        const std::string& parent = sm.Sections[static_cast<std::size_t>(index)].ParentClass;
+        const std::string& parent = sm.SectionAt(index)->ParentClass;
         if (parent.empty() || parent == name) break;
         if (chain.size() < kPlainSteps) {
             index = sm.GetSkinIndex(parent);
@@ -657,36 +676,36 @@ int TsSkinManager::GetPatternIndex(int skinIndex, const std::string& skinSection
 }
 
 int TsSkinManager::MaskWidthLeft(int maskIndex) {
-    if (!IsValidImgIndex(maskIndex)) return 0;
-    TsMaskData& m = Masks[static_cast<std::size_t>(maskIndex)];
-    if (m.ImageCount == 0) m.ImageCount = 1;
-    if (m.WL >= 1) return m.WL;
-    if (m.BorderWidth >= 1) return m.BorderWidth;
-    return WidthOfImage(m);
+    TsMaskData* m = MaskAt(maskIndex);
+    if (m == nullptr) return 0;
+    if (m->ImageCount == 0) m->ImageCount = 1;
+    if (m->WL >= 1) return m->WL;
+    if (m->BorderWidth >= 1) return m->BorderWidth;
+    return WidthOfImage(*m);
 }
 
 int TsSkinManager::MaskWidthTop(int maskIndex) const {
-    if (!IsValidImgIndex(maskIndex)) return 0;
-    const TsMaskData& m = Masks[static_cast<std::size_t>(maskIndex)];
-    if (m.WT >= 1) return m.WT;
-    if (m.BorderWidth >= 1) return m.BorderWidth;
-    return HeightOfImage(m);
+    const TsMaskData* m = MaskAt(maskIndex);
+    if (m == nullptr) return 0;
+    if (m->WT >= 1) return m->WT;
+    if (m->BorderWidth >= 1) return m->BorderWidth;
+    return HeightOfImage(*m);
 }
 
 int TsSkinManager::MaskWidthRight(int maskIndex) const {
-    if (!IsValidImgIndex(maskIndex)) return 0;
-    const TsMaskData& m = Masks[static_cast<std::size_t>(maskIndex)];
-    if (m.WR >= 1) return m.WR;
-    if (m.BorderWidth >= 1) return m.BorderWidth;
-    return WidthOfImage(m);
+    const TsMaskData* m = MaskAt(maskIndex);
+    if (m == nullptr) return 0;
+    if (m->WR >= 1) return m->WR;
+    if (m->BorderWidth >= 1) return m->BorderWidth;
+    return WidthOfImage(*m);
 }
 
 int TsSkinManager::MaskWidthBottom(int maskIndex) const {
-    if (!IsValidImgIndex(maskIndex)) return 0;
-    const TsMaskData& m = Masks[static_cast<std::size_t>(maskIndex)];
-    if (m.WB >= 1) return m.WB;
-    if (m.BorderWidth >= 1) return m.BorderWidth;
-    return HeightOfImage(m);
+    const TsMaskData* m = MaskAt(maskIndex);
+    if (m == nullptr) return 0;
+    if (m->WB >= 1) return m->WB;
+    if (m->BorderWidth >= 1) return m->BorderWidth;
+    return HeightOfImage(*m);
 }
 
 // ---- Effects ------------------------------------------------------------------------------------
@@ -736,9 +755,9 @@ bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
         case win::WM_SYSCOMMAND: {
             if (!skinGlobals_->SkinActive) return false;
             const unsigned cmd = static_cast<unsigned>(message.WParam) & 0xFFF0u;
-            if (cmd == 0xF020u)
+            if (cmd == win::SC_MINIMIZE)
                 AppShowState = 2;
-            else if (cmd == 0xF120u)
+            else if (cmd == win::SC_RESTORE)
                 AppShowState = 1;
             else
                 AppShowState = 0;

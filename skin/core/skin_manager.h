@@ -152,6 +152,12 @@ public:
     int GetSkinIndex(const std::string& name) const;
     bool IsValidSkinIndex(int index) const;
     bool IsValidImgIndex(int index) const;
+    // The section or mask record at an index of the loaded skin; null when the index is negative or
+    // past the end of its array. Valid until the next load.
+    TsGeneralData* SectionAt(int index);
+    const TsGeneralData* SectionAt(int index) const;
+    TsMaskData* MaskAt(int index);
+    const TsMaskData* MaskAt(int index) const;
     // With inheritance through PARENTCLASS.
     int GetMaskIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const;
     // Exact section only.
@@ -252,6 +258,10 @@ private:
 
 // The default manager (the first one created, or the one made default), or null.
 extern TsSkinManager* DefaultManager;
+// The manager given, or the default manager when none is given (null when there is neither).
+inline TsSkinManager* ManagerOrDefault(TsSkinManager* manager) {
+    return manager != nullptr ? manager : DefaultManager;
+}
 
 // Load-time state: when true a skin folder wins over a packed file of the same name.
 extern bool UnPackedFirst;

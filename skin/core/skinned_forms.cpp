@@ -138,7 +138,7 @@ void CopyExForms(fw::TComponent* Manager) {
         if (provider == nullptr) continue;
         if (provider->ExBorder != nullptr && provider->ExBorder->BorderWindow != nullptr &&
             provider->SkinData()->CacheBitmap != nullptr) {
-            provider->StateBits |= 0x1000u;
+            provider->StateBits.Include(TsFormState::SkinChange);
             fw::TBitmap* cache = provider->SkinData()->CacheBitmap;
             if (provider->CoverImage == nullptr)
                 provider->CoverImage = CreateBmp32(cache->Width(), cache->Height());
@@ -185,7 +185,7 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
         TsSkinProvider* provider = TakingPart(form, Manager, true);
         if (provider == nullptr) continue;
         if (!Animate) {
-            provider->StateBits &= ~0x1000u;
+            provider->StateBits.Exclude(TsFormState::SkinChange);
             // Released without an animation, the form is not animating either: it paints again.
             provider->ShowAnimating = false;
             provider->CoverImage.reset();
@@ -203,7 +203,7 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
             provider = ProviderUsing(form, Manager);
             if (provider == nullptr) continue;
         }
-        provider->StateBits &= ~0x1000u;
+        provider->StateBits.Exclude(TsFormState::SkinChange);
         provider->CoverImage.reset();
         const win::HWND wnd = form->Handle();
         if (provider->ExBorder != nullptr && win::IsZoomed(wnd)) {

@@ -1,5 +1,6 @@
 // Integers, rectangles, strings, words and in-memory INI text.
 #include "skin/core/utils.h"
+#include "skin/core/consts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,7 @@ TCacheInfo MakeCacheInfo(fw::TBitmap* bmp, int x, int y) {
     ci.Bmp = bmp;
     ci.X = x;
     ci.Y = y;
-    ci.FallbackColor = 0xFF00FF;
+    ci.FallbackColor = sFuchsia;
     ci.Ready = true;
     return ci;
 }

@@ -15,6 +15,7 @@
 #include "platform/sys/optional_entries.h"
 #include "platform/win/messages.h"
 #include "platform/win/winuser.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -355,7 +356,7 @@ void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const 
     for (int i = 0; i < Owner->ControlCount(); ++i) {
         fw::TControl* c = Owner->Controls(i);
         if (std::find(painted.begin(), painted.end(), c) == painted.end()) continue;
-        if ((win::GetPixel(mem, c->Left(), c->Top()) & 0xFFFFFF) == 0xFF00FF) continue;
+        if ((win::GetPixel(mem, c->Left(), c->Top()) & 0xFFFFFF) == sFuchsia) continue;
         win::BitBlt(DC, c->Left() + Offset.x, c->Top() + Offset.y, c->Width(), c->Height(), mem, c->Left(),
                     c->Top(), win::SRCCOPY);
     }

@@ -4,6 +4,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/third_party.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/forms/skin_provider.h"
@@ -105,21 +106,21 @@ void AddToAdapter(fw::TWinControl* Control) {
 }
 
 fw::TColor GetControlColor(fw::TControl* Control) {
-    if (Control == nullptr) return 0xFF00FF;
+    if (Control == nullptr) return static_cast<fw::TColor>(sFuchsia);
     if (!GetBoolMsg(Control, SKC_ISSKINNED)) return fw::ColorToRGB(Control->Color());
     return fw::ColorToRGB(static_cast<fw::TColor>(
-        Control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETCOLOR), static_cast<win::LPARAM>(0xFF00FF))));
+        Control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_GETCOLOR), static_cast<win::LPARAM>(sFuchsia))));
 }
 
 fw::TColor GetControlColor(win::HWND Handle) {
-    if (Handle == nullptr) return 0xFF00FF;
+    if (Handle == nullptr) return static_cast<fw::TColor>(sFuchsia);
     if (!GetBoolMsg(Handle, SKC_ISSKINNED)) {
         // Not skinned: its own colour, never the 0 of a window that does not know the command.
         if (fw::TWinControl* control = fw::TWinControl::FindControl(Handle))
             return fw::ColorToRGB(control->Color());
         return fw::ColorToRGB(fw::clBtnFace);
     }
-    return fw::ColorToRGB(static_cast<fw::TColor>(SendAMessage(Handle, SKC_GETCOLOR, 0xFF00FF)));
+    return fw::ColorToRGB(static_cast<fw::TColor>(SendAMessage(Handle, SKC_GETCOLOR, sFuchsia)));
 }
 
 void SetParentUpdated(fw::TWinControl* Control) {

@@ -108,7 +108,7 @@ int TmvBorderForm::MenuHeight() const {
 win::RECT TmvBorderForm::IconRect() const {
     return OwnerDialog != nullptr ? OwnerDialog->IconRect() : OwnerProvider->IconRect();
 }
-unsigned TmvBorderForm::FormState() const {
+TsFormStates TmvBorderForm::FormState() const {
     return OwnerDialog != nullptr ? OwnerDialog->FormState() : OwnerProvider->StateBits;
 }
 TsSkinManager* TmvBorderForm::SkinManager() const {
@@ -171,7 +171,7 @@ void TmvBorderForm::PaintAll() {
     FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, w, h}, 0);
     const int ex = m != nullptr ? m->ConstIndexes.ExBorder : -1;
     if (m != nullptr && ex >= 0 && m->IsValidImgIndex(ex)) {
-        TsMaskData mask = m->Masks[static_cast<std::size_t>(ex)];
+        TsMaskData mask = *m->MaskAt(ex);
         DrawSkinRect(bmp, win::RECT{0, 0, w, h}, false, EmptyCI, mask,
                      win::GetActiveWindow() == owner ? 0 : 1, false);
     }
@@ -217,7 +217,8 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
             p->InitExBorders(false);  // frees this object
             return;
         }
-        if (!form->Visible() && (p->StateBits == 0 || p->StateBits == kStActivating)) {
+        if (!form->Visible() &&
+            (p->StateBits.Empty() || p->StateBits == TsFormStates{TsFormState::Activating})) {
             if (BorderWindow != nullptr) BorderWindow->WindowProc = SavedBorderProc;
             BorderWindow.reset();
             sd->BackgroundStale = true;
@@ -248,7 +249,8 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
     }
 
     // The image.
-    if ((FormState() & (kStBlendMoving | kStMinimizing | kStSkinChange)) != 0 || aSkinChanging) {
+    if (FormState().HasAny({TsFormState::BlendMoving, TsFormState::Minimizing, TsFormState::SkinChange}) ||
+        aSkinChanging) {
         if (sd->BackgroundStale || sd->CacheBitmap == nullptr) PaintAll();
         Repaint = true;
         if (p != nullptr) {
@@ -284,7 +286,7 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
     const int w = cache->Width();
     const int ht = cache->Height();
     if (none) {
-        if (win::IsIconic(owner) || (FormState() & kStResizing) != 0) {
+        if (win::IsIconic(owner) || FormState().Has(TsFormState::Resizing)) {
             insertAfter = win::GetWindow(owner, win::GW_HWNDPREV);
             if (insertAfter == nullptr) insertAfter = win::HWND_TOP;
         } else {
@@ -346,7 +348,9 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
         const int sb = SysBorderWidth(owner, this, false), d = DiffBorder(this);
         outer = win::CreateRectRgn(s.left + sb + d, s.top + 4, bw - sb - d - s.right, bh - sb - d - s.bottom);
     }
-    if ((FormState() & (kStBlendMoving | kStMinimizing | kStSkinChange | kStHideCaptured)) != 0) return outer;
+    if (FormState().HasAny({TsFormState::BlendMoving, TsFormState::Minimizing, TsFormState::SkinChange,
+                            TsFormState::HideCaptured}))
+        return outer;
     if (outer == nullptr) outer = win::CreateRectRgn(0, 0, bw, bh);
     const int cw = GetClientWidth(owner), ch = GetClientHeight(owner);
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -356,7 +360,7 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
         top = p->OffsetY();
         right = left + cw;
         bottom = top + ch;
-        if ((FormState() & kStResizing) != 0 && !p->ShowAnimating) {
+        if (FormState().Has(TsFormState::Resizing) && !p->ShowAnimating) {
             const win::RECT& prev = p->LastClientRect;
             if (prev.right != 0 && prev.right < cw)
                 right = left + prev.right;
@@ -376,7 +380,7 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
         const TmvDialogWnd* d = OwnerDialog;
         left = d->OffsetX();
         top = d->OffsetY();
-        if ((FormState() & kStResizing) != 0) {
+        if (FormState().Has(TsFormState::Resizing)) {
             const int ww = d->SavedWindowSize.cx != 0 ? d->SavedWindowSize.cx : GetWindowWidth(owner);
             const int wh = d->SavedWindowSize.cy != 0 ? d->SavedWindowSize.cy : GetWindowHeight(owner);
             if (d->SavedClientSize.cx != 0 && d->SavedClientSize.cx < cw)
@@ -643,26 +647,26 @@ void TmvBorderForm::ToggleSize(int Code) {
     win::RECT work{};
     win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &work, 0);
     if (Code == win::HTLEFT || Code == win::HTRIGHT) {
-        if ((p->StateBits & kStHorzMax) != 0) {
+        if (p->StateBits.Has(TsFormState::HorzMax)) {
             form->SetBounds(p->SavedBounds.left, form->Top(), p->SavedBounds.right, form->Height());
-            p->StateBits &= ~kStHorzMax;
+            p->StateBits.Exclude(TsFormState::HorzMax);
         } else {
             p->SavedBounds.left = form->Left();
             p->SavedBounds.right = form->Width();
             const int d = DiffBorder(this);
             form->SetBounds(work.left + d, form->Top(), Width(work) - 2 * d, form->Height());
-            p->StateBits |= kStHorzMax;
+            p->StateBits.Include(TsFormState::HorzMax);
         }
     } else {
-        if ((p->StateBits & kStVertMax) != 0) {
+        if (p->StateBits.Has(TsFormState::VertMax)) {
             form->SetBounds(form->Left(), p->SavedBounds.top, form->Width(), p->SavedBounds.bottom);
-            p->StateBits &= ~kStVertMax;
+            p->StateBits.Exclude(TsFormState::VertMax);
         } else {
             p->SavedBounds.top = form->Top();
             p->SavedBounds.bottom = form->Height();
             const int d = DiffTitle(this);
             form->SetBounds(form->Left(), work.top + d, form->Width(), Height(work) - d - DiffBorder(this));
-            p->StateBits |= kStVertMax;
+            p->StateBits.Include(TsFormState::VertMax);
         }
     }
 }
@@ -671,11 +675,11 @@ bool TmvBorderForm::CaptureForHide(fw::TMessage& Message) {
     TsSkinProvider* p = OwnerProvider;
     if (!mvLayered() || p == nullptr || InAnimationProcess || !p->DrawNonClientArea()) return false;
     if (Message.WParam != 0 || (Message.LParam != 0 && Message.LParam != win::SW_PARENTCLOSING)) return false;
-    if ((p->StateBits & kStMinimizing) != 0) {
+    if (p->StateBits.Has(TsFormState::Minimizing)) {
         Message.Result = 0;
         return true;
     }
-    if ((p->StateBits & kStHideCaptured) != 0) return true;
+    if (p->StateBits.Has(TsFormState::HideCaptured)) return true;
     TsSkinManager* m = SkinManager();
     const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
     const bool appMinimizing = fw::Application != nullptr && win::IsIconic(fw::Application->Handle());
@@ -683,7 +687,7 @@ bool TmvBorderForm::CaptureForHide(fw::TMessage& Message) {
     fw::TBitmap* cache = OwnerSkinData != nullptr ? OwnerSkinData->CacheBitmap : nullptr;
     if (cache == nullptr || cache->Empty() || BorderWindow == nullptr) return false;
     // The border window keeps the form's last image, whole and opaque, for the hide animation.
-    p->StateBits |= kStHideCaptured;
+    p->StateBits.Include(TsFormState::HideCaptured);
     PaintFormTo(cache, p);
     UpdateLocked = true;
     const win::HWND bw = BorderWindow->Handle();
@@ -698,7 +702,7 @@ void TmvBorderForm::SnapWhileMoving(fw::TMessage& Message) {
     auto* wp = reinterpret_cast<win::WINDOWPOS*>(Message.LParam);
     const win::HWND owner = OwnerHandle();
     if (p == nullptr || wp == nullptr || BorderWindow == nullptr || owner == nullptr ||
-        (p->StateBits & kStBlendMoving) == 0 || !p->ScreenSnap || win::IsZoomed(owner) ||
+        !p->StateBits.Has(TsFormState::BlendMoving) || !p->ScreenSnap || win::IsZoomed(owner) ||
         (wp->flags & win::SWP_NOMOVE) != 0 || (wp->x == 0 && wp->y == 0))
         return;
     const win::HWND bw = BorderWindow->Handle();

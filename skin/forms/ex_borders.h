@@ -10,6 +10,7 @@
 
 #include "framework/vcl/controls.h"
 #include "platform/sys/wintypes.h"
+#include "skin/core/form_states.h"
 
 namespace fw {
 class TForm;
@@ -21,11 +22,6 @@ class TsCommonData;
 class TsSkinManager;
 class TsSkinProvider;
 class TmvDialogWnd;
-
-// Bits of the provider's StateBits that the border window reads.
-constexpr unsigned kStResizing = 0x0001, kStBlendMoving = 0x0080, kStMinimizing = 0x0100,
-                   kStHideCaptured = 0x0200, kStSkinChange = 0x1000, kStVertMax = 0x2000, kStHorzMax = 0x4000,
-                   kStActivating = 0x8000;
 
 class TmvBorderForm {
 public:
@@ -55,7 +51,7 @@ public:
     int CaptionHeight(bool CheckSkin) const;
     int MenuHeight() const;
     win::RECT IconRect() const;
-    unsigned FormState() const;
+    TsFormStates FormState() const;
     // The manager of the served form's skin, or null.
     TsSkinManager* SkinManager() const;
     win::RECT ShadowSize() const;

@@ -9,6 +9,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
+#include "skin/core/consts.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -154,11 +155,11 @@ bool SetThumbIcon(win::HWND Wnd, TsSkinProvider* Provider, int MaxWidth, int Max
     if (image == nullptr || image->Empty() || image->Width() < 2 || image->Height() < 2) return false;
     const win::SIZE fit = ThumbFit(MaxWidth, MaxHeight, image->Width(), image->Height());
     if (fit.cx == 0) return false;
-    Provider->StateBits |= kAnimThumbnail;
+    Provider->StateBits.Include(TsFormState::Thumbnail);
     std::unique_ptr<fw::TBitmap> thumb(CreateBmp32(fit.cx, fit.cy));
     Stretch(image, thumb.get(), fit.cx, fit.cy, ftTriangle, 0);
     if (win::FAILED(fn(Wnd, thumb->Handle(), 0))) {
-        Provider->StateBits &= ~kAnimThumbnail;
+        Provider->StateBits.Exclude(TsFormState::Thumbnail);
         return false;
     }
     if (isCache) {
@@ -167,7 +168,7 @@ bool SetThumbIcon(win::HWND Wnd, TsSkinProvider* Provider, int MaxWidth, int Max
         fn(Wnd, thumb->Handle(), 0);
         if (Provider->ExBorder != nullptr) Provider->ExBorder->UpdateExBordersPos(false, 255);
     }
-    Provider->StateBits &= ~kAnimThumbnail;
+    Provider->StateBits.Exclude(TsFormState::Thumbnail);
     return true;
 }
 
@@ -180,7 +181,7 @@ bool SetPreviewBmp(win::HWND Wnd, TsSkinProvider* Provider) {
     bool isCache = false;
     fw::TBitmap* image = TaskbarImage(Provider, isCache);
     if (image == nullptr || image->Empty() || image->Width() == 0 || image->Height() == 0) return false;
-    Provider->StateBits |= kAnimThumbnail;
+    Provider->StateBits.Include(TsFormState::Thumbnail);
     win::POINT origin{0, 0};
     bool ok;
     if (isCache) {
@@ -190,7 +191,7 @@ bool SetPreviewBmp(win::HWND Wnd, TsSkinProvider* Provider) {
     } else {
         ok = win::SUCCEEDED(fn(Wnd, image->Handle(), &origin, win::DWM_SIT_DISPLAYFRAME));
     }
-    Provider->StateBits &= ~kAnimThumbnail;
+    Provider->StateBits.Exclude(TsFormState::Thumbnail);
     return ok;
 }
 
@@ -262,12 +263,13 @@ void StartMinimizing(TsSkinProvider* Provider) {
         Provider->KillAnimations();
         // A minimize under way is not started again; a mark that no running timer carries (left by
         // a path that never finished) does not hold the minimize back.
-        if ((Provider->StateBits & kAnimMinimizing) != 0) {
+        if (Provider->StateBits.Has(TsFormState::Minimizing)) {
             auto* running = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer);
             if (running != nullptr && running->Enabled()) return;
-            Provider->StateBits &= ~kAnimMinimizing;
+            Provider->StateBits.Exclude(TsFormState::Minimizing);
         }
-        Provider->StateBits = (Provider->StateBits & ~kAnimRestoring) | kAnimMinimizing;
+        Provider->StateBits.Exclude(TsFormState::Restoring);
+        Provider->StateBits.Include(TsFormState::Minimizing);
         Provider->ShowPending = true;
         auto* timer = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer);
         if (timer == nullptr) {
@@ -307,11 +309,12 @@ bool StartRestoring(TsSkinProvider* Provider) {
     TmvAnimEffects* fx = EffectsOf(Provider);
     if (timer == nullptr || fx == nullptr || !fx->Minimizing->Active) return true;
     // A restore under way is not started again; a stale mark does not hold the restore back.
-    if ((Provider->StateBits & kAnimRestoring) != 0) {
+    if (Provider->StateBits.Has(TsFormState::Restoring)) {
         if (timer->Enabled()) return true;
-        Provider->StateBits &= ~kAnimRestoring;
+        Provider->StateBits.Exclude(TsFormState::Restoring);
     }
-    Provider->StateBits = (Provider->StateBits & ~kAnimMinimizing) | kAnimRestoring;
+    Provider->StateBits.Exclude(TsFormState::Minimizing);
+    Provider->StateBits.Include(TsFormState::Restoring);
     Provider->ShowPending = true;
     win::HWND form = Provider->HostForm->Handle();
     if (Provider->ExBorder != nullptr) {
@@ -343,9 +346,9 @@ bool PrepareBlendOnMoving(TsSkinProvider* Provider) {
     if (Provider == nullptr || Provider->HostForm == nullptr || !Provider->HostForm->HandleAllocated())
         return false;
     TmvAnimEffects* fx = EffectsOf(Provider);
-    if ((Provider->StateBits & kAnimBlendOnMoving) != 0 || fx == nullptr || !fx->BlendOnMoving->Active)
+    if (Provider->StateBits.Has(TsFormState::BlendMoving) || fx == nullptr || !fx->BlendOnMoving->Active)
         return false;
-    Provider->StateBits |= kAnimBlendOnMoving;
+    Provider->StateBits.Include(TsFormState::BlendMoving);
     delete Provider->AnimTimer;
     Provider->AnimTimer = nullptr;
     auto* timer = new TmvMoveTimer(Provider, true);
@@ -381,7 +384,7 @@ void StartBlendOnMoving(TsSkinProvider* Provider) {
     win::HWND moved = timer->HostBorder != nullptr && BorderWnd(timer->HostBorder) != nullptr
                           ? BorderWnd(timer->HostBorder)
                           : timer->HostWnd;
-    win::SendMessage(moved, win::WM_SYSCOMMAND, 0xF012, 0);
+    win::SendMessage(moved, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     FinishBlendOnMoving(Provider);
 }
 
@@ -401,7 +404,7 @@ void FinishBlendOnMoving(TsSkinProvider* Provider) {
         win::SetWindowPos(form, nullptr, br.left + x, br.top + y, 0, 0,
                           win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
                               win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING);
-        Provider->StateBits &= ~kAnimBlendOnMoving;
+        Provider->StateBits.Exclude(TsFormState::BlendMoving);
         TakeLayeredOff(form);
         win::RedrawWindow(form, nullptr, nullptr, kRedrawAll | win::RDW_FRAME);
         b->UpdateExBordersPos(true, 255);
@@ -412,9 +415,9 @@ void FinishBlendOnMoving(TsSkinProvider* Provider) {
         if (Provider->AnimTimer != nullptr) Provider->AnimTimer->SetEnabled(false);
         win::RedrawWindow(form, nullptr, nullptr, kRedrawAll | win::RDW_FRAME);
         cover.reset();
-        Provider->StateBits &= ~kAnimBlendOnMoving;
+        Provider->StateBits.Exclude(TsFormState::BlendMoving);
     } else {
-        Provider->StateBits &= ~kAnimBlendOnMoving;
+        Provider->StateBits.Exclude(TsFormState::BlendMoving);
     }
     if (auto* t = dynamic_cast<TmvMoveTimer*>(Provider->AnimTimer)) {
         t->AlphaNow = 255;
@@ -621,10 +624,10 @@ void TmvMinTimer::TimeHandler() {
         bool& b;
         ~Clear() { b = false; }
     } clear{HandlerBusy};
-    const unsigned bits = HostProvider != nullptr ? HostProvider->StateBits : 0;
-    if (!AnimMinimized && (bits & kAnimRestoring) != 0)
+    const TsFormStates bits = HostProvider != nullptr ? HostProvider->StateBits : TsFormStates{};
+    if (!AnimMinimized && bits.Has(TsFormState::Restoring))
         AnimMinimized = true;
-    else if (AnimMinimized && (bits & kAnimMinimizing) != 0)
+    else if (AnimMinimized && bits.Has(TsFormState::Minimizing))
         AnimMinimized = false;
     if (StageWindow == nullptr || !StageWindow->HandleAllocated()) {
         SetEnabled(false);
@@ -640,8 +643,8 @@ void TmvMinTimer::TimeHandler() {
         if (AlphaNow == 0) {
             SetEnabled(false);
             if (HostProvider != nullptr) {
-                HostProvider->SetHotHT(0, true);
-                HostProvider->StateBits &= ~kAnimMinimizing;
+                HostProvider->SetHotHT(win::HTNOWHERE, true);
+                HostProvider->StateBits.Exclude(TsFormState::Minimizing);
                 TakeLayeredOff(HostWnd);
             }
             if (HostBorder != nullptr && StageWindow == HostBorder->BorderWindow.get()) {
@@ -678,7 +681,7 @@ void TmvMinTimer::TimeHandler() {
     TakeLayeredOff(HostWnd);
     if (HostProvider != nullptr) {
         HostProvider->ShowPending = false;
-        HostProvider->StateBits &= ~kAnimRestoring;
+        HostProvider->StateBits.Exclude(TsFormState::Restoring);
         if (HostBorder != nullptr) HostBorder->UpdateLocked = false;
     }
     if (HostWnd != nullptr && win::IsWindow(HostWnd)) {

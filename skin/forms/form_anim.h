@@ -18,12 +18,6 @@ namespace skin {
 class TsSkinProvider;
 class TmvBorderForm;
 
-// Provider state bits used by the animations.
-constexpr unsigned kAnimBlendOnMoving = 0x0080;
-constexpr unsigned kAnimMinimizing = 0x0100;
-constexpr unsigned kAnimRestoring = 0x0400;
-constexpr unsigned kAnimThumbnail = 0x0800;
-
 // ---- Desktop composition ----
 // Forwards to the system; E_NOTIMPL when the library or the entry is missing.
 win::HRESULT DwmSetWindowAttribute(win::HWND Wnd, win::DWORD Attribute, const void* Data, win::DWORD Size);

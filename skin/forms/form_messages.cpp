@@ -60,9 +60,8 @@ bool DoLayered(win::HWND Wnd, bool Layered) {
 
 namespace {
 
-constexpr int HTSIZEFIRST = 10;  // HTLEFT
-constexpr int HTSIZELAST = 17;   // HTBOTTOMRIGHT
-constexpr win::WPARAM SC_DRAGMOVE = 0xF012;
+constexpr int HTSIZEFIRST = win::HTLEFT;
+constexpr int HTSIZELAST = win::HTBOTTOMRIGHT;
 
 short XOf(win::LPARAM l) {
     return static_cast<short>(l & 0xFFFF);
@@ -456,7 +455,7 @@ bool FormMessagesImpl::Run() {
             if (!P.IsMDIChild()) {
                 if (M.WParam == 1) {
                     if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
-                    P.StateBits = 0;
+                    P.StateBits.Clear();
                     if (Composition() && !InAnimationProcess &&
                         (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
                         win::RedrawWindow(F->Handle(), nullptr, nullptr,
@@ -484,9 +483,9 @@ bool FormMessagesImpl::Run() {
             }
             return true;
         case win::WM_CLOSE:
-            if (HideAnimationWanted() && (P.StateBits & 0x0200u) == 0) CaptureForHide();
+            if (HideAnimationWanted() && !P.StateBits.Has(TsFormState::HideCaptured)) CaptureForHide();
             PassOn();
-            P.StateBits &= ~0x0200u;
+            P.StateBits.Exclude(TsFormState::HideCaptured);
             return true;
         case win::WM_SYSCOLORCHANGE:
             PassOn();
@@ -597,7 +596,7 @@ bool FormMessagesImpl::HideAnimationWanted() {
 // The form's whole image goes into its cache for the hide animation; with extended borders the
 // border window shows it at once, without a client hole, above everything.
 void FormMessagesImpl::CaptureForHide() {
-    P.StateBits |= 0x0200u;
+    P.StateBits.Include(TsFormState::HideCaptured);
     PaintFormTo(SD()->CacheBitmap, &P);
     if (P.ExBorder != nullptr && P.ExBorder->BorderWindow != nullptr) {
         const win::HWND bw = P.ExBorder->BorderWindow->Handle();
@@ -646,7 +645,8 @@ void FormMessagesImpl::WindowPosChanging() {
     auto* wp = reinterpret_cast<win::WINDOWPOS*>(M.LParam);
     // The image of a form about to be hidden is kept for its hide animation.
     if (wp != nullptr && (wp->flags & win::SWP_HIDEWINDOW) != 0 && !P.HideAnimating &&
-        HideAnimationWanted() && !P.Iconic() && Mgr()->AppShowState != 2 && (P.StateBits & 0x0200u) == 0) {
+        HideAnimationWanted() && !P.Iconic() && Mgr()->AppShowState != 2 &&
+        !P.StateBits.Has(TsFormState::HideCaptured)) {
         CaptureForHide();
         if (P.ExBorder == nullptr && P.CoverWindow == nullptr) P.CoverWindow = MakeCoverForm(F->Handle());
     }
@@ -665,8 +665,8 @@ void FormMessagesImpl::WindowPosChanging() {
             SnapEdge(wp->x, w.left, -d, P.SnapBuffer);
             SnapEdge(wp->y, w.top, ex ? -(DiffTitle(P.ExBorder.get()) + align) : 0, P.SnapBuffer);
         }
-        if ((P.StateBits & 0x6000) != 0) {
-            if ((P.StateBits & 0x2000) != 0) {
+        if (P.StateBits.HasAny({TsFormState::VertMax, TsFormState::HorzMax})) {
+            if (P.StateBits.Has(TsFormState::VertMax)) {
                 const int savedHeight = P.SavedBounds.bottom - P.SavedBounds.top;
                 if (wp->y == F->Top()) {
                     wp->cy -= P.SavedBounds.top - F->Top();
@@ -675,7 +675,7 @@ void FormMessagesImpl::WindowPosChanging() {
                     wp->cy = savedHeight;
                 }
             }
-            P.StateBits &= ~0x6000u;
+            P.StateBits.Exclude({TsFormState::VertMax, TsFormState::HorzMax});
             M.Result = 0;
             return;
         }
@@ -759,7 +759,8 @@ void FormMessagesImpl::Print() {
     win::GetClientRect(F->Handle(), &client);
     win::IntersectClipRect(dc, 0, 0, client.right, client.bottom);
     P.PaintForm(dc, false);
-    if (!P.IsMDIParent()) PaintControls(dc, F, (P.StateBits & 0x0200) == 0, win::POINT{0, 0}, nullptr, true);
+    if (!P.IsMDIParent())
+        PaintControls(dc, F, !P.StateBits.Has(TsFormState::HideCaptured), win::POINT{0, 0}, nullptr, true);
     win::RestoreDC(dc, saved);
     if (F->OnPaint) {
         F->Canvas()->SetHandle(dc);
@@ -1130,8 +1131,8 @@ void FormMessagesImpl::SysCommand() {
         if (command == SC_DRAGMOVE) {
             F->Repaint();
         } else if (command == win::SC_RESTORE) {
-            if ((P.StateBits & 0x0200) != 0) {
-                P.StateBits &= ~0x0200u;
+            if (P.StateBits.Has(TsFormState::HideCaptured)) {
+                P.StateBits.Exclude(TsFormState::HideCaptured);
                 PassOn();
                 return;
             }
@@ -1201,7 +1202,7 @@ void FormMessagesImpl::SysCommand() {
         P.ShowPending = false;
     // Without a minimize animation running the border window goes: no image of the form stays.
     if (command == win::SC_MINIMIZE && P.ExBorder != nullptr && P.ExBorder->BorderWindow != nullptr &&
-        (P.StateBits & kAnimMinimizing) == 0) {
+        !P.StateBits.Has(TsFormState::Minimizing)) {
         P.ExBorder->UpdateLocked = true;
         P.ExBorder->BorderWindow.reset();
         P.ExBorder->UpdateLocked = false;
@@ -1440,7 +1441,7 @@ void FormMessagesImpl::NCActivate() {
         PassOn();
         return;
     }
-    P.StateBits |= 0x8000;
+    P.StateBits.Include(TsFormState::Activating);
     P.ActiveState = M.WParam != 0;
     SD()->BackgroundStale = true;
     SD()->SetUpdating(false);
@@ -1482,7 +1483,7 @@ void FormMessagesImpl::NCActivate() {
         P.AnimTimer == nullptr)
         Send(F, win::WM_NCPAINT);
     if ((F->ControlState() & fw::csCreating) != 0) {
-        P.StateBits &= ~0x8000u;
+        P.StateBits.Exclude(TsFormState::Activating);
         return;
     }
     if (HaveBorder(&P)) {
@@ -1507,7 +1508,7 @@ void FormMessagesImpl::NCActivate() {
     if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
     if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
     if (SD()->Skinned() && P.CtrlAdapter == nullptr) P.AdapterCreate();
-    P.StateBits &= ~0x8000u;
+    P.StateBits.Exclude(TsFormState::Activating);
     M.Result = 1;
 }
 
@@ -1560,7 +1561,7 @@ void FormMessagesImpl::ShowingChanged() {
         return;
     }
     if (P.IsMDIParent()) P.HookMDI(true);
-    P.StateBits &= ~0x0200u;
+    P.StateBits.Exclude(TsFormState::HideCaptured);
     if (mvPreviewNeeded &&
         (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
         P.AnnouncePreviewForm(F->Handle());

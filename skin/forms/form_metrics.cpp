@@ -110,9 +110,8 @@ bool HasSizingFrame(win::HWND Wnd) {
 }
 
 bool IsBorderUnchanged(int MaskIndex, const TsSkinManager* Manager) {
-    if (MaskIndex < 0) return true;
-    if (Manager == nullptr || MaskIndex >= static_cast<int>(Manager->Masks.size())) return true;
-    return Manager->Masks[static_cast<std::size_t>(MaskIndex)].ImageCount == 1;
+    const TsMaskData* md = Manager != nullptr ? Manager->MaskAt(MaskIndex) : nullptr;
+    return md == nullptr || md->ImageCount == 1;
 }
 
 bool IsGripVisible(const TsSkinProvider* Provider) {
@@ -158,8 +157,7 @@ int SmallIconSize(int H) {
 
 const TsMaskData* TsSkinProvider::Mask(int Index) const {
     const TsSkinManager* m = Manager();
-    if (m == nullptr || Index < 0 || Index >= static_cast<int>(m->Masks.size())) return nullptr;
-    return &m->Masks[static_cast<std::size_t>(Index)];
+    return m != nullptr ? m->MaskAt(Index) : nullptr;
 }
 
 win::RECT TsSkinProvider::ShadowSize() const {

@@ -44,8 +44,7 @@ const TsSkinData* Globals(const TsSkinManager* m) {
 }
 
 const TsGeneralData* SectionOf(const TsSkinManager* m, int index) {
-    if (m == nullptr || !m->IsValidSkinIndex(index)) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(index)];
+    return m != nullptr ? m->SectionAt(index) : nullptr;
 }
 
 int StateFor(const TsSkinManager* m, int index, bool active) {
@@ -174,7 +173,7 @@ void TsSkinProvider::DrawAppIcon() {
     const win::RECT ir = IconRect();
     fw::TBitmap* glyph = titleIcon_->Glyph.get();
     if (glyph != nullptr && !glyph->Empty()) {
-        glyph->SetTransparentColor(static_cast<fw::TColor>(0xFF00FF));
+        glyph->SetTransparentColor(static_cast<fw::TColor>(sFuchsia));
         glyph->SetTransparent(true);
         const int small = SmallIconSize(HeaderHeight() - 2);
         const int w = titleIcon_->Width != 0 ? titleIcon_->Width : small;
@@ -231,7 +230,7 @@ void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
     if (m == nullptr || cache == nullptr) return;
     const int gi = m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
     if (!m->IsValidImgIndex(gi)) return;
-    const TsMaskData& md = m->Masks[static_cast<std::size_t>(gi)];
+    const TsMaskData& md = *m->MaskAt(gi);
     const int gw = WidthOfImage(md), gh = HeightOfImage(md);
     if (gw <= 0 || gh <= 0) return;
     std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(gw, gh));
@@ -242,9 +241,7 @@ void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
     if (info.AnswerKind == btFill) {
         FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, gw, gh}, static_cast<fw::TColor>(info.Color));
         const win::HWND wnd = Provider->Form()->Handle();
-        const TsMaskData* border = m->IsValidImgIndex(sd->BorderMaskIndex)
-                                       ? &m->Masks[static_cast<std::size_t>(sd->BorderMaskIndex)]
-                                       : nullptr;
+        const TsMaskData* border = m->MaskAt(sd->BorderMaskIndex);
         const int rw = border != nullptr ? border->WR : 0, bw = border != nullptr ? border->WB : 0;
         const int f = SysBorderWidth(wnd, Provider->ExBorder.get(), true);
         const win::RECT s = Provider->ShadowSize();
@@ -264,7 +261,7 @@ void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
 // ---- The frame image -----------------------------------------------------------------------------
 
 void TsSkinProvider::PaintAll() {
-    if ((HostForm->ControlState() & fw::csCreating) != 0 || (StateBits & 0x0080) != 0) return;
+    if ((HostForm->ControlState() & fw::csCreating) != 0 || StateBits.Has(TsFormState::BlendMoving)) return;
     TsSkinManager* m = Manager();
     if (m == nullptr || skinData_->SectionIndex < 0 || !HostForm->HandleAllocated()) return;
     const win::HWND wnd = HostForm->Handle();
@@ -730,7 +727,7 @@ void TsSkinProvider::ShowCaptionCover(bool WholeForm) {
     if (!DrawNonClientArea() || InAnimation(this) || RedrawLocks > 0 || HostForm == nullptr ||
         !HostForm->HandleAllocated() || (ExBorder != nullptr && HostForm->Menu() == nullptr) ||
         (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->RedrawLocks > 0) ||
-        (StateBits & 0x0080) != 0)
+        StateBits.Has(TsFormState::BlendMoving))
         return;
     if (CaptionWindow == nullptr) {
         CaptionWindow = std::make_unique<fw::TForm>(nullptr);
@@ -783,15 +780,14 @@ void FillArOR(TsSkinProvider* Provider) {
     if (m == nullptr) return;
     const int w = Provider->CaptionWidth();
     if (m->IsValidImgIndex(sd->BorderMaskIndex)) {
-        const TsMaskData& md = m->Masks[static_cast<std::size_t>(sd->BorderMaskIndex)];
+        const TsMaskData& md = *m->MaskAt(sd->BorderMaskIndex);
         AddRgn(Provider->RegionRects, w, md, 0, false);
         AddRgn(Provider->RegionRects, w, md, Provider->Form()->Height() - md.WB, true);
     }
     const int ti = Provider->TitleSkinIndex();
     if (m->IsValidSkinIndex(ti)) {
         const int bm = m->GetMaskIndex(ti, Provider->TitleSkinSection(), "BORDERSMASK");
-        if (m->IsValidImgIndex(bm))
-            AddRgn(Provider->RegionRects, w, m->Masks[static_cast<std::size_t>(bm)], 0, false);
+        if (m->IsValidImgIndex(bm)) AddRgn(Provider->RegionRects, w, *m->MaskAt(bm), 0, false);
     }
 }
 

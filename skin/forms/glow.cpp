@@ -55,7 +55,7 @@ void TmvGlowEffect::CreateAlphaBmp(int Width, int Height) {
     GlowImage = CreateBmp32(Width, Height);
     FillDC(GlowImage->Canvas()->Handle(), win::RECT{0, 0, Width, Height}, 0);
     if (GlowMask < 0 || GlowManager == nullptr || !GlowManager->IsValidImgIndex(GlowMask)) return;
-    TsMaskData mask = GlowManager->Masks[static_cast<std::size_t>(GlowMask)];
+    TsMaskData mask = *GlowManager->MaskAt(GlowMask);
     mask.DrawMode = static_cast<std::int16_t>(mask.DrawMode & ~dmCentre);  // the centre stays empty
     DrawSkinRect(GlowImage.get(), win::RECT{0, 0, Width, Height}, false, EmptyCI, mask, 0, false);
 }
@@ -143,7 +143,7 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
 int ShowGlow(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
              const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd, TsSkinManager* SkinManager) {
     if (!mvLayered()) return -1;
-    TsSkinManager* manager = SkinManager != nullptr ? SkinManager : DefaultManager;
+    TsSkinManager* manager = ManagerOrDefault(SkinManager);
     if (manager == nullptr) return -1;
     auto effect = std::make_unique<TmvGlowEffect>();
     effect->GlowManager = manager;

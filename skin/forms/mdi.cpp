@@ -86,13 +86,13 @@ void TsMDIForm::SendToActiveChild(unsigned Command) {
 }
 
 void TsMDIForm::CloseClick(fw::TObject*) {
-    SendToActiveChild(0xF060);
+    SendToActiveChild(win::SC_CLOSE);
 }
 void TsMDIForm::MinClick(fw::TObject*) {
-    SendToActiveChild(0xF020);
+    SendToActiveChild(win::SC_MINIMIZE);
 }
 void TsMDIForm::RestoreClick(fw::TObject*) {
-    SendToActiveChild(0xF120);
+    SendToActiveChild(win::SC_RESTORE);
 }
 
 void UpdateMainForm(bool UpdateNow) {

@@ -82,8 +82,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
         index = m->GetSkinIndex(name);
     }
     if (m->IsValidSkinIndex(index))
-        PaintItem(index, name, CI, true,
-                  std::min(State, std::max(0, m->Sections[static_cast<std::size_t>(index)].States - 1)),
+        PaintItem(index, name, CI, true, std::min(State, std::max(0, m->SectionAt(index)->States - 1)),
                   win::RECT{S.left, captionBottom, cache->Width() - S.right, captionBottom + lines * mh + 1},
                   win::POINT{S.left, captionBottom}, cache, m);
     // 2. The line's background, kept for repainting single items.

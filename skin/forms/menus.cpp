@@ -52,6 +52,10 @@ namespace {
 // The skin command a drop-down button gets when its menu paints its first item.
 constexpr int kMenuPaintingCmd = 675;
 
+// How a menu's text is measured: one line, tabs expanded, unclipped.
+constexpr win::UINT kMeasureFlags =
+    win::DT_CALCRECT | win::DT_NOCLIP | win::DT_EXPANDTABS | win::DT_SINGLELINE;
+
 // Frees the cache and the extra line's glyph when the program ends.
 struct CacheFinalizer {
     ~CacheFinalizer() {
@@ -350,7 +354,7 @@ void TsSkinableMenus::sMeasureItem(fw::TObject* sender, fw::TCanvas* aCanvas, in
     else if (CurrentItemType == smNormal)
         text = item->Caption() + fw::ShortCutToText(item->ShortCut());
     win::RECT r{0, 0, 1, 0};
-    mvDrawText(aCanvas->Handle(), text, r, 0x560);
+    mvDrawText(aCanvas->Handle(), text, r, kMeasureFlags);
     const int textWidth = RW(r);
     width = 2 * GlyphSize(item, false).x + textWidth + 3 * Margin + Spacing;
     if (info.ShowsExtraLine && !Breaked(item)) width += ExtraWidth(info);
@@ -397,7 +401,7 @@ int TsSkinableMenus::GetItemWidth(fw::TCanvas* aCanvas, fw::TMenuItem* item, con
     if (CurrentItemType == smNormal) {
         const std::string text = item->Caption() + fw::ShortCutToText(item->ShortCut());
         win::RECT r{0, 0, 1, 0};
-        win::DrawTextA(aCanvas->Handle(), text.c_str(), static_cast<int>(text.size()), &r, 0x560);
+        win::DrawTextA(aCanvas->Handle(), text.c_str(), static_cast<int>(text.size()), &r, kMeasureFlags);
         textWidth = RW(r);
     } else if (CurrentItemType == smCaption) {
         textWidth = aCanvas->TextWidth("-" + item->Caption() + "-");
@@ -437,7 +441,7 @@ int TsSkinableMenus::GetSkinBorderWidth() {
         const int skinIndex = OwnerManager->GetSkinIndex("MAINMENU");
         const int mask = OwnerManager->GetMaskIndex(skinIndex, "MAINMENU", "BORDERSMASK");
         if (OwnerManager->IsValidImgIndex(mask)) {
-            result = OwnerManager->Masks[static_cast<std::size_t>(mask)].BorderWidth;
+            result = OwnerManager->MaskAt(mask)->BorderWidth;
             if (result < 1) result = 3;
         }
     }
@@ -520,8 +524,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
         const int mask = sm->GetMaskIndex(skinIndex, "MAINMENU", "BORDERSMASK");
         const bool hasMask = sm->IsValidImgIndex(mask);
         if (hasMask)
-            DrawSkinRect(bg, win::RECT{0, 0, width, height}, false, MakeCacheInfo(bg),
-                         sm->Masks[static_cast<std::size_t>(mask)], 0, false, sm);
+            DrawSkinRect(bg, win::RECT{0, 0, width, height}, false, MakeCacheInfo(bg), *sm->MaskAt(mask), 0,
+                         false, sm);
         // 9. The extra line.
         if (support->UseExtraLine && lineVisible) {
             const int lineIndex = sm->GetSkinIndex(ExtraLineSection);
@@ -550,8 +554,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
                     lf.lfCharSet = src->Charset();
                     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", src->Name().c_str());
                     band->Canvas()->Font()->SetHandle(win::CreateFontIndirect(&lf));
-                    band->Canvas()->Font()->SetColor(static_cast<fw::TColor>(
-                        sm->Sections[static_cast<std::size_t>(lineIndex)].Props[0].FontColor.Color));
+                    band->Canvas()->Font()->SetColor(
+                        static_cast<fw::TColor>(sm->SectionAt(lineIndex)->Props[0].FontColor.Color));
                     band->Canvas()->Brush()->SetStyle(fw::bsClear);
                     const int th = band->Canvas()->TextHeight(ExtraLineCaption);
                     band->Canvas()->TextRect(win::RECT{0, 0, bw, bh}, (bw - th) / 2, bh - offset,
@@ -565,7 +569,7 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
         // 10. The region.
         BorderRects.clear();
         if (hasMask) {
-            const TsMaskData& md = sm->Masks[static_cast<std::size_t>(mask)];
+            const TsMaskData& md = *sm->MaskAt(mask);
             AddRgn(BorderRects, width, md, 0, false);
             AddRgn(BorderRects, width, md, height - md.WB, true);
         }
@@ -859,8 +863,9 @@ void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
         Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), background, aRect.left + 3,
             aRect.top + 3);
         const std::int32_t border = sm->SkinGlobals()->BorderColor;
-        const fw::TColor color =
-            border == 0xFF00FF ? fw::ColorToRGB(fw::clBtnShadow) : static_cast<fw::TColor>(border);
+        const fw::TColor color = border == static_cast<std::int32_t>(sFuchsia)
+                                     ? fw::ColorToRGB(fw::clBtnShadow)
+                                     : static_cast<fw::TColor>(border);
         aCanvas->Pen()->SetStyle(fw::psSolid);
         aCanvas->Pen()->SetColor(color);
         aCanvas->Pen()->SetWidth(1);
@@ -872,8 +877,7 @@ void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
     std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(RW(aRect), RH(aRect)));
     if (background != nullptr)
         Blt(bmp->Canvas()->Handle(), 0, 0, RW(aRect), RH(aRect), background, aRect.left + 3, aRect.top + 3);
-    DrawSkinRect(bmp.get(), l, true, MakeCacheInfo(bmp.get()), sm->Masks[static_cast<std::size_t>(mask)], 0,
-                 true, sm);
+    DrawSkinRect(bmp.get(), l, true, MakeCacheInfo(bmp.get()), *sm->MaskAt(mask), 0, true, sm);
     Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
 }
 
@@ -896,7 +900,8 @@ void TsSkinableMenus::PaintCaption(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
                   bmp.get(), sm);
     bmp->Canvas()->Font()->Assign(CaptionFont());
     const std::string text = ExtractWord(1, item->Caption(), CharSet("-"));
-    mvWriteTextEx(bmp->Canvas(), &text, true, win::RECT{x, 0, RW(aRect), RH(aRect)}, 0x100025, toolbar, false,
+    mvWriteTextEx(bmp->Canvas(), &text, true, win::RECT{x, 0, RW(aRect), RH(aRect)},
+                  win::DT_HIDEPREFIX | win::DT_SINGLELINE | win::DT_VCENTER | win::DT_CENTER, toolbar, false,
                   sm);
     Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
 }
@@ -965,10 +970,10 @@ void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, w
                                                                  : fw::TFontStyles{});
     win::RECT tr{midEast ? 2 - RW(g) : 2 + RW(g), 0, RW(aRect) - 2 * Margin + 2, RH(aRect)};
     win::UINT flags =
-        0x165 |
+        win::DT_NOCLIP | win::DT_EXPANDTABS | win::DT_SINGLELINE | win::DT_VCENTER | win::DT_CENTER |
         (Alignment == fw::taRightJustify ? win::DT_RIGHT : (Alignment == fw::taCenter ? win::DT_CENTER : 0u));
-    if (rightToLeft) flags |= 0x20000;
-    if ((state & fw::odNoAccel) != 0) flags |= 0x100000;
+    if (rightToLeft) flags |= win::DT_RTLREADING;
+    if ((state & fw::odNoAccel) != 0) flags |= win::DT_HIDEPREFIX;
     const std::string caption = item->Caption();
     const int lineIndex = sm->GetSkinIndex("MENULINE");
     if (extended)

@@ -501,8 +501,7 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
         case SKC_MOVENEEDSREPAINT: {
             int percent = 0;
             if (manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex)) {
-                const TsGenState& s =
-                    manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].Props[0];
+                const TsGenState& s = manager->SectionAt(skinData_->SectionIndex)->Props[0];
                 percent = s.GradientPercent + s.ImagePercent;
             }
             Message.LParam = Message.Result = percent > 0 ? 1 : 0;
@@ -541,7 +540,7 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             Message.Result = HTProcess(Message);
             if (Message.Result < win::HTSYSMENU || Message.Result == win::HTMENU) {
                 CallSaved(Message);
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 return;
             }
             FormMessages::HitTested(*this, Message.Result);
@@ -681,8 +680,7 @@ void TsSkinProvider::AnswerBGInfo(TmvBGInfo& Info) {
     TsSkinManager* manager = Manager();
     int state = ActiveState ? 1 : 0;
     if (manager != nullptr && manager->IsValidSkinIndex(skinData_->SectionIndex))
-        state =
-            std::min(state, manager->Sections[static_cast<std::size_t>(skinData_->SectionIndex)].States - 1);
+        state = std::min(state, manager->SectionAt(skinData_->SectionIndex)->States - 1);
     else
         state = std::min(state, 0);
     InitBGInfo(skinData_.get(), Info, state, nullptr);

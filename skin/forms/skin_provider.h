@@ -27,6 +27,7 @@
 #include "framework/vcl/stdctrls.h"
 #include "skin/core/animations.h"
 #include "skin/core/common_data.h"
+#include "skin/core/form_states.h"
 #include "skin/forms/title_buttons.h"
 
 namespace fw {
@@ -273,11 +274,8 @@ public:
     bool ShowAnimating = false;
     bool HideAnimating = false;
     bool ShowPending = false;
-    // State bits: 0x0001 extended border resized with the form, 0x0080 blend on moving, 0x0100
-    // minimize animation, 0x0200 image captured for hiding, 0x0400 restore animation, 0x0800
-    // thumbnail being made, 0x1000 skin change in progress, 0x2000/0x4000 vertical maximize or its
-    // undo, 0x8000 activation being handled.
-    unsigned StateBits = 0;
+    // What runs on the form right now (animations, blend on moving, a skin change, activation).
+    TsFormStates StateBits;
     bool ShowingRegion = false;
     // The form was made layered (all but transparent) for its show animation, which undoes it.
     bool LayeredForShow = false;

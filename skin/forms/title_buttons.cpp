@@ -26,8 +26,7 @@ namespace skin {
 namespace {
 
 const TsMaskData* MaskAt(TsSkinManager* m, int index) {
-    if (m == nullptr || !m->IsValidImgIndex(index)) return nullptr;
-    return &m->Masks[static_cast<std::size_t>(index)];
+    return m != nullptr ? m->MaskAt(index) : nullptr;
 }
 
 int GlobalMask(TsSkinManager* m, const char* key) {
@@ -289,7 +288,7 @@ void TsSkinProvider::RepaintButton(int HitCode) {
     fw::TBitmap* cache = skinData_->CacheBitmap;
     if (m == nullptr || cache == nullptr || !HostForm->HandleAllocated()) return;
     const bool mdiButton = HitCode >= HTCHILDCLOSE && HitCode <= HTCHILDMIN;
-    const bool direct = mdiButton || !(m->GetAllowGlowing() || ExBorder != nullptr) || StateBits != 0;
+    const bool direct = mdiButton || !(m->GetAllowGlowing() || ExBorder != nullptr) || !StateBits.Empty();
     if (!direct) {
         if (btn->BtnState == 1)
             StartSBAnimation(btn, 1, 10, true, this);

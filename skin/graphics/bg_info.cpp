@@ -172,7 +172,7 @@ void AddRgn(TAOR& Runs, int Width, const TsMaskData& MaskData, int VerticalOffse
 
 win::HRGN GetRgnForMask(int MaskIndex, int Width, int Height, TsSkinManager* SkinManager) {
     if (SkinManager == nullptr || !SkinManager->IsValidImgIndex(MaskIndex)) return nullptr;
-    const TsMaskData& md = SkinManager->Masks[static_cast<std::size_t>(MaskIndex)];
+    const TsMaskData& md = *SkinManager->MaskAt(MaskIndex);
     TAOR runs;
     AddRgn(runs, Width, md, 0, false);
     // The bottom strip is WB rows high and ends at the window's bottom edge.

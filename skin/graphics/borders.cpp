@@ -57,11 +57,10 @@ win::RECT PaintBorderFast(win::HDC DC, const win::RECT& R, int MaxWidth, TsCommo
         if (MaxWidth != 0) FillDCBorder(DC, R, MaxWidth, MaxWidth, MaxWidth, MaxWidth, bg);
         return inner;
     }
-    const TsMaskData& md = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    const TsMaskData& md = *m->MaskAt(SkinData->BorderMaskIndex);
     int state = State;
     if (m->IsValidSkinIndex(SkinData->SectionIndex))
-        state = std::clamp(
-            State, 0, std::max(m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].States - 1, 0));
+        state = std::clamp(State, 0, std::max(m->SectionAt(SkinData->SectionIndex)->States - 1, 0));
     fw::TBitmap* cache = PrepareCache(SkinData, R);
     if (cache == nullptr) return inner;
     const int hostX = host != nullptr ? host->Left() : 0, hostY = host != nullptr ? host->Top() : 0;

@@ -127,7 +127,7 @@ void RestoreCorners(TsCommonData* SkinData, int State, TsCorners Corners, bool p
         if (parent == nullptr) return;
         GetBGInfo(&info, parent, false);
     }
-    TsMaskData md = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    TsMaskData md = *m->MaskAt(SkinData->BorderMaskIndex);
     if (md.ImageCount == 0 && md.Bmp) {
         md.MaskType = 1;
         md.ImageCount = 3;
@@ -206,7 +206,7 @@ void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const
     int tx = 0, ty = 0;
     if (MaskIndex != -1) {
         if (SkinManager == nullptr || !SkinManager->IsValidImgIndex(MaskIndex)) return;
-        md = &SkinManager->Masks[static_cast<std::size_t>(MaskIndex)];
+        md = SkinManager->MaskAt(MaskIndex);
         img = ImageSource(*md);
         if (!scan::Is32(img)) return;
         tx = md->R.left;
@@ -228,7 +228,7 @@ void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const
                 if (!scan::Inside(img, tx + col, ty + row)) continue;
                 test = scan::Value(scan::At(img, tx + col, ty + row));
             }
-            if ((test & 0xFFFFFFu) == 0xFF00FFu) std::memcpy(d, scan::At(SourceBitmap, sx, sy), 4);
+            if ((test & 0xFFFFFFu) == sFuchsia) std::memcpy(d, scan::At(SourceBitmap, sx, sy), 4);
         }
     }
 }
@@ -278,13 +278,13 @@ void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, con
                  win::UINT Flags, int SkinIndex, bool Hot, TsSkinManager* SkinManager,
                  bool /*UseZeroTerminated*/) {
     if (Text == nullptr || !scan::Is32(Bitmap)) return;
-    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(SkinManager);
     if (m == nullptr) return;
     if (!m->IsValidSkinIndex(SkinIndex)) {
         WriteOnce(Bitmap, *Text, R, Flags, Bitmap->Canvas()->Font()->Color());
         return;
     }
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
     const TsFontColor& fc = sec.Props[(Hot && sec.States > 0) ? 1 : 0].FontColor;
     if (Enabled) {
         auto moved = [&](int dx, int dy) {

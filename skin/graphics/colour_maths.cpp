@@ -243,7 +243,7 @@ const TsMaskData* SmallCheckImage(TsSkinManager* m, fw::TCheckBoxState state) {
     const int index = state == fw::cbChecked  ? m->ConstIndexes.SmallCheckBoxChecked
                       : state == fw::cbGrayed ? m->ConstIndexes.SmallCheckBoxGrayed
                                               : m->ConstIndexes.SmallCheckBoxUnchecked;
-    return m->IsValidImgIndex(index) ? &m->Masks[static_cast<std::size_t>(index)] : nullptr;
+    return m->MaskAt(index);
 }
 
 }  // namespace

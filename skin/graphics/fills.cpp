@@ -76,7 +76,8 @@ void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType, int Off
 void CopyImage(fw::TBitmap* Bitmap, fw::TCustomImageList* ImageList, int Index) {
     if (Bitmap == nullptr || ImageList == nullptr) return;
     Bitmap->SetSize(ImageList->Width(), ImageList->Height());
-    const fw::TColor back = ImageList->BkColor() == fw::clNone ? 0xFF00FF : ImageList->BkColor();
+    const fw::TColor back =
+        ImageList->BkColor() == fw::clNone ? static_cast<fw::TColor>(sFuchsia) : ImageList->BkColor();
     Bitmap->Canvas()->Brush()->SetColor(back);
     Bitmap->Canvas()->FillRect(win::RECT{0, 0, Bitmap->Width(), Bitmap->Height()});
     ImageList->Draw(Bitmap->Canvas(), 0, 0, Index, true);

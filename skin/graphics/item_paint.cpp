@@ -136,7 +136,7 @@ void PaintBody(fw::TBitmap* target, const win::RECT& Rt, const Background& v, co
 
 Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSection, int state,
                     int TextureIndex, int HotTextureIndex, fw::TColor CustomColor, bool lookUp) {
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
     Background v;
     if (CustomColor != kNoCustomColor) {
         v.Colour = CustomColor;
@@ -153,13 +153,12 @@ Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSect
         const char* key = state == 0 ? "PATTERN" : "HOTPATTERN";
         int index = -1;
         if (given != -1) {
-            if (m->IsValidImgIndex(given) && m->Masks[static_cast<std::size_t>(given)].MaskType == 0)
-                index = given;
+            if (m->IsValidImgIndex(given) && m->MaskAt(given)->MaskType == 0) index = given;
         } else if (lookUp) {
             index = m->GetMaskIndex(SkinIndex, SkinSection, key);
         }
         if (m->IsValidImgIndex(index)) {
-            v.Image = &m->Masks[static_cast<std::size_t>(index)];
+            v.Image = m->MaskAt(index);
         } else if (lookUp) {
             const int p = m->GetPatternIndex(SkinIndex, SkinSection, key);
             if (p >= 0 && p < static_cast<int>(m->Patterns.size()) &&
@@ -176,9 +175,9 @@ Background ValuesOf(TsSkinManager* m, int SkinIndex, const std::string& SkinSect
 void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo& CacheInfo, int State,
                  const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager,
                  int TextureIndex, int HotTextureIndex, fw::TColor CustomColor) {
-    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(SkinManager);
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
     const int state = ClampState(State, sec);
     const Background v =
         ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, CustomColor, true);
@@ -207,7 +206,7 @@ void PaintItemBG(int SkinIndex, const std::string& SkinSection, const TCacheInfo
     if (state == 0) {
         const int t = TextureIndex != -1 ? TextureIndex : HotTextureIndex;
         if (m->IsValidImgIndex(t)) {
-            const TsMaskData& md = m->Masks[static_cast<std::size_t>(t)];
+            const TsMaskData& md = *m->MaskAt(t);
             if (md.MaskType > 0 && md.DrawMode == fmDisTiled) {
                 TCacheInfo ci = CI;
                 ci.X += pP.x;
@@ -233,7 +232,7 @@ void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State,
         else if (SkinData->HostControl != nullptr)
             custom = fw::ColorToRGB(SkinData->HostControl->Color());
     }
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinData->SectionIndex);
     PaintItemBG(SkinData->SectionIndex, SkinData->SkinSection(), CacheInfo, ClampState(State, sec), R, pP,
                 ItemBitmap, m, SkinData->TextureIndex, SkinData->HotTextureIndex, custom);
 }
@@ -241,9 +240,9 @@ void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State,
 void PaintItemBGFast(int SkinIndex, int TextureIndex, int HotTextureIndex, const std::string& SkinSection,
                      const TCacheInfo& CacheInfo, int State, const win::RECT& R, win::POINT pP,
                      fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
-    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(SkinManager);
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
     const int state = ClampState(State, sec);
     const Background v =
         ValuesOf(m, SkinIndex, SkinSection, state, TextureIndex, HotTextureIndex, kNoCustomColor, false);
@@ -272,7 +271,7 @@ void PaintCorners(TsSkinManager* m, const TsGeneralData& sec, int state, const w
     const int indexes[] = {sec.ImgTopLeft, sec.ImgTopRight, sec.ImgBottomLeft, sec.ImgBottomRight};
     for (int i = 0; i < 4; ++i) {
         if (!m->IsValidImgIndex(indexes[i])) continue;
-        const TsMaskData& md = m->Masks[static_cast<std::size_t>(indexes[i])];
+        const TsMaskData& md = *m->MaskAt(indexes[i]);
         const int w = WidthOfImage(md), h = HeightOfImage(md);
         const win::POINT p{(i == 1 || i == 3) ? R.right - w : R.left, (i >= 2) ? R.bottom - h : R.top};
         DrawSkinGlyph(bmp, p, state, 1, md, self);
@@ -300,10 +299,10 @@ void TintRect(fw::TBitmap* bmp, const win::RECT& R, int hue, int saturation) {
 void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling, int State,
                const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager,
                int TextureIndex, int HotTextureIndex) {
-    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(SkinManager);
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
     const int state = ClampState(State, sec);
     PaintItemBG(SkinIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m, TextureIndex,
                 HotTextureIndex);
@@ -311,8 +310,7 @@ void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheIn
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     if (m->IsValidImgIndex(sec.BorderIndex))
-        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(sec.BorderIndex)],
-                     state, true);
+        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, *m->MaskAt(sec.BorderIndex), state, true);
 }
 
 void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, int State, const win::RECT& R,
@@ -322,21 +320,19 @@ void PaintItem(TsCommonData* SkinData, TCacheInfo CacheInfo, bool /*Filling*/, i
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinData->SectionIndex);
     const int state = ClampState(State, sec);
     PaintItemBG(SkinData, CacheInfo, state, R, pP, ItemBitmap);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     PaintCorners(m, sec, state, R, ItemBitmap);
-    const bool border =
-        m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
-        !(state == 0 &&
-          (m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)].DrawMode & dmNoNormal));
+    const bool border = m->IsValidImgIndex(SkinData->BorderMaskIndex) &&
+                        !(state == 0 && (m->MaskAt(SkinData->BorderMaskIndex)->DrawMode & dmNoNormal));
     if (!border) {
         if (sec.Props[state == 0 ? 0 : 1].Transparency != 0) return;
     } else {
-        DrawSkinRect(ItemBitmap, R, true, CacheInfo,
-                     m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)], state, UpdateCorners);
+        DrawSkinRect(ItemBitmap, R, true, CacheInfo, *m->MaskAt(SkinData->BorderMaskIndex), state,
+                     UpdateCorners);
     }
     TintRect(ItemBitmap, R, SkinData->HUEOffset(), SkinData->Saturation());
 }
@@ -356,17 +352,16 @@ void PaintItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheIn
 void PaintItemFast(int SkinIndex, int MaskIndex, int TextureIndex, int HotTextureIndex,
                    const std::string& SkinSection, TCacheInfo& CacheInfo, bool Filling, int State,
                    const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap, TsSkinManager* SkinManager) {
-    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(SkinManager);
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const int state = ClampState(State, m->Sections[static_cast<std::size_t>(SkinIndex)]);
+    const int state = ClampState(State, *m->SectionAt(SkinIndex));
     PaintItemBGFast(SkinIndex, TextureIndex, HotTextureIndex, SkinSection, CacheInfo, state, R, pP,
                     ItemBitmap, m);
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     if (m->IsValidImgIndex(MaskIndex))
-        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(MaskIndex)], state,
-                     true);
+        DrawSkinRect(ItemBitmap, R, Filling, CacheInfo, *m->MaskAt(MaskIndex), state, true);
     CacheInfo.X -= pP.x;
     CacheInfo.Y -= pP.y;
 }
@@ -374,16 +369,16 @@ void PaintItemFast(int SkinIndex, int MaskIndex, int TextureIndex, int HotTextur
 void PaintSmallItem(int SkinIndex, const std::string& SkinSection, TCacheInfo CacheInfo, bool Filling,
                     int State, const win::RECT& R, win::POINT pP, fw::TBitmap* ItemBitmap,
                     TsSkinManager* SkinManager) {
-    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(SkinManager);
     if (m == nullptr || ItemBitmap == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const int state = ClampState(State, m->Sections[static_cast<std::size_t>(SkinIndex)]);
+    const int state = ClampState(State, *m->SectionAt(SkinIndex));
     PaintItemBG(SkinIndex, SkinSection, CacheInfo, state, R, pP, ItemBitmap, m);
     const int mask = m->GetMaskIndex(SkinIndex, SkinSection, "BORDERSMASK");
     CacheInfo.X += pP.x;
     CacheInfo.Y += pP.y;
     if (m->IsValidImgIndex(mask))
-        DrawSmallSkinRect(ItemBitmap, R, Filling, CacheInfo, m->Masks[static_cast<std::size_t>(mask)], state);
+        DrawSmallSkinRect(ItemBitmap, R, Filling, CacheInfo, *m->MaskAt(mask), state);
 }
 
 void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filling*/, int State,
@@ -393,7 +388,7 @@ void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filli
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
     if (!InsideBitmap(R, ItemBitmap) || R.left >= R.right || R.top >= R.bottom) return;
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinData->SectionIndex);
     const int state = ClampState(State, sec);
     TmvBGInfo info;
     if (Parent != nullptr) GetBGInfo(&info, Parent, false);
@@ -402,7 +397,7 @@ void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filli
     ci.X += pP.x;
     ci.Y += pP.y;
     if (m->IsValidImgIndex(SkinData->BorderMaskIndex)) {
-        const TsMaskData& md = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+        const TsMaskData& md = *m->MaskAt(SkinData->BorderMaskIndex);
         if (state != 0 || (md.DrawMode & dmNoNormal) == 0)
             DrawSkinRect(ItemBitmap, R, true, ci, md, state, UpdateCorners);
     }
@@ -412,7 +407,7 @@ void PaintSkinControl(TsCommonData* SkinData, fw::TControl* Parent, bool /*Filli
 int PaintSection(fw::TBitmap* Bitmap, const std::string& Section, const std::string& SecondSection, int State,
                  TsSkinManager* Manager, win::POINT ParentOffset, fw::TColor BackgroundColor,
                  win::HDC ParentDC) {
-    TsSkinManager* m = Manager != nullptr ? Manager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(Manager);
     if (m == nullptr) return -1;
     int index = m->GetSkinIndex(Section);
     std::string name = Section;

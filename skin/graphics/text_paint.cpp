@@ -77,9 +77,9 @@ std::string GlowKey(fw::TBitmap* dest, const std::string& text, const win::RECT&
 void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win::RECT R, win::UINT Flags,
                  int SkinIndex, bool Hot, TsSkinManager* SkinManager) {
     if (Text == nullptr || Canvas == nullptr) return;
-    TsSkinManager* m = SkinManager != nullptr ? SkinManager : DefaultManager;
+    TsSkinManager* m = ManagerOrDefault(SkinManager);
     if (m == nullptr || !m->IsValidSkinIndex(SkinIndex)) return;
-    const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(SkinIndex)];
+    const TsGeneralData& sec = *m->SectionAt(SkinIndex);
     win::SetBkMode(Canvas->Handle(), win::TRANSPARENT);
     if (Enabled) {
         const TsFontColor& fc = sec.Props[Hot ? 1 : 0].FontColor;
@@ -115,12 +115,11 @@ void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win
             const int code = SkinData->CtrlCode;
             const bool windowed = dynamic_cast<fw::TWinControl*>(host) != nullptr;
             if ((code == 32 || code == 33 || code == 74 || !windowed) && host->ParentFont() &&
-                host->Parent() != nullptr &&
-                m->Sections[static_cast<std::size_t>(index)].Props[s].Transparency >= 1)
+                host->Parent() != nullptr && m->SectionAt(index)->Props[s].Transparency >= 1)
                 index = GetFontIndex(host, index, m);
         }
         if (m->IsValidSkinIndex(index)) {
-            const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(index)];
+            const TsGeneralData& sec = *m->SectionAt(index);
             const TsGenState& st = sec.Props[s];
             if (SkinData->CacheBitmap != nullptr && st.GlowSize > 0) {
                 TGlowMask mask;

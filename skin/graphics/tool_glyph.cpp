@@ -8,6 +8,7 @@
 #include "framework/vcl/imglist.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fast32.h"
@@ -54,7 +55,7 @@ void CopyListImage(fw::TToolBar* ToolBar, fw::TCustomImageList* List, int Index,
                    int Y) {
     auto bmp = CreateBmp32(List->Width(), List->Height());
     const fw::TColor bk = ToolBar->Images() != nullptr ? ToolBar->Images()->BkColor() : fw::clNone;
-    const fw::TColor key = bk == fw::clNone ? static_cast<fw::TColor>(0xFF00FF) : fw::ColorToRGB(bk);
+    const fw::TColor key = bk == fw::clNone ? static_cast<fw::TColor>(sFuchsia) : fw::ColorToRGB(bk);
     bmp->Canvas()->Brush()->SetColor(key);
     bmp->Canvas()->FillRect(win::RECT{0, 0, bmp->Width(), bmp->Height()});
     List->Draw(bmp->Canvas(), 0, 0, Index, true);

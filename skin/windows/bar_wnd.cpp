@@ -92,12 +92,12 @@ void TmvStatusBarWnd::InternalDrawPanel(int Index, const win::RECT& R) {
     const int panelMask = m->GetMaskIndex(SkinData->SectionIndex, SkinData->SkinSection(), "STATUSPANELMASK");
     if (m->IsValidImgIndex(panelMask)) {
         const win::RECT box = Index < 0 ? win::RECT{0, 0, cache->Width(), cache->Height()} : R;
-        DrawSkinRect(cache, box, true, EmptyCI, m->Masks[static_cast<std::size_t>(panelMask)], 0, false, m);
+        DrawSkinRect(cache, box, true, EmptyCI, *m->MaskAt(panelMask), 0, false, m);
     } else if (Index >= 0 && Index < PartsCount() - 1) {
         const int di = m->GetSkinIndex("DIVIDER");
         const int dm = m->GetMaskIndex(di, "DIVIDER", "BORDERSMASK");
         if (m->IsValidSkinIndex(di) && m->IsValidImgIndex(dm)) {
-            const int w = WidthOfImage(m->Masks[static_cast<std::size_t>(dm)]) - 1;
+            const int w = WidthOfImage(*m->MaskAt(dm)) - 1;
             const int h = cache->Height() - 2;
             if (w > 0 && h > 0) {
                 std::unique_ptr<fw::TBitmap> strip = CreateBmp32(w, h);
@@ -292,7 +292,7 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
         if ((btn.fsStyle & win::BTNS_WHOLEDROPDOWN) != 0) {
             const int mi = m->GetMaskIndex("SCROLLBTNBOTTOM", "GLYPHMASK");
             if (m->IsValidImgIndex(mi)) {
-                const TsMaskData& arrow = m->Masks[static_cast<std::size_t>(mi)];
+                const TsMaskData& arrow = *m->MaskAt(mi);
                 const int aw = WidthOfImage(arrow), ah = HeightOfImage(arrow);
                 DrawSkinGlyph(bmp.get(), win::POINT{w + shift - aw - 2, (h - ah) / 2 + shift}, state, 1,
                               arrow, MakeCacheInfo(bmp.get()));
@@ -315,7 +315,7 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
                     h + shift - 2};
         int textIndex = si;
         if (state == 0 && m->IsValidSkinIndex(SkinData->SectionIndex) &&
-            m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].GiveOwnFont)
+            m->SectionAt(SkinData->SectionIndex)->GiveOwnFont)
             textIndex = SkinData->SectionIndex;
         // Two lines at a space: the first line ends before the first word whose leading text no
         // longer fits (or before the last word).
@@ -337,12 +337,15 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
             win::RECT T1{T.left, T.top, T.right, T.top + fh};
             mvWriteTextEx(c, &first, true, T1, win::DT_CENTER, textIndex, state != 0, m);
             win::RECT T2{T.left, T.top + fh, T.right, T.bottom};
-            mvWriteTextEx(c, &second, true, T2, win::DT_CENTER | 0x8000, textIndex, state != 0, m);
+            mvWriteTextEx(c, &second, true, T2, win::DT_CENTER | win::DT_END_ELLIPSIS, textIndex, state != 0,
+                          m);
         } else {
-            mvWriteTextEx(c, &caption, true, T, 0x8015, textIndex, state != 0, m);
+            mvWriteTextEx(c, &caption, true, T,
+                          win::DT_END_ELLIPSIS | win::DT_WORDBREAK | win::DT_VCENTER | win::DT_CENTER,
+                          textIndex, state != 0, m);
         }
     }
-    if (!enabled) BlendTransRectangle(bmp.get(), 0, 0, cache, R, 0.4, 0xFF00FF);
+    if (!enabled) BlendTransRectangle(bmp.get(), 0, 0, cache, R, 0.4, sFuchsia);
     win::BitBlt(DC, R.left, R.top, w, h, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
 }
 
@@ -546,7 +549,7 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TTo
         }
         const int mask = m->GetMaskIndex(si, "TOOLBUTTON", "BORDERSMASK");
         if (m->IsValidImgIndex(mask)) {
-            const TsMaskData& md = m->Masks[static_cast<std::size_t>(mask)];
+            const TsMaskData& md = *m->MaskAt(mask);
             DrawSkinRect(bmp.get(), win::RECT{0, 0, w - arrow, h}, true, EmptyCI, md, state, true, m);
             if (dropDown && arrow > 0) {
                 int arrowState = state > 0 ? 1 : 0;

@@ -130,7 +130,7 @@ void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_MOVE:
             if (TsSkinManager* m = SkinData->GetSkinManager();
                 m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
-                const auto& sec = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+                const auto& sec = *m->SectionAt(SkinData->SectionIndex);
                 if (sec.Transparency > 0 || (sec.HotTransparency > 0 && ControlIsActive(SkinData))) {
                     SkinData->BackgroundStale = true;
                     Repaint();
@@ -240,7 +240,7 @@ void TmvBtnWnd::DrawCaption() {
         (win::SendMessage(WndHandle, win::BM_GETSTATE, 0, 0) & win::BST_FOCUS) != 0 && !Caption.empty()) {
         TsSkinManager* m = SkinData->GetSkinManager();
         if (m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex) &&
-            m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].ShowFocus) {
+            m->SectionAt(SkinData->SectionIndex)->ShowFocus) {
             win::InflateRect(&r, 1, 1);
             FocusRect(canvas, r, fw::clBtnFace, fw::clBtnFace);
         }

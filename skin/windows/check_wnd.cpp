@@ -68,7 +68,7 @@ int TmvCheckBoxWnd::GlyphMaskIndex(int CheckState) {
 int TmvCheckBoxWnd::SkinGlyphWidth(int MaskIndex) {
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidImgIndex(MaskIndex)) return 0;
-    TsMaskData& md = m->Masks[static_cast<std::size_t>(MaskIndex)];
+    TsMaskData& md = *m->MaskAt(MaskIndex);
     if (md.ImageCount == 0) md.ImageCount = 1;
     return WidthOfImage(md);
 }
@@ -76,7 +76,7 @@ int TmvCheckBoxWnd::SkinGlyphWidth(int MaskIndex) {
 int TmvCheckBoxWnd::SkinGlyphHeight(int MaskIndex) {
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidImgIndex(MaskIndex)) return 0;
-    return HeightOfImage(m->Masks[static_cast<std::size_t>(MaskIndex)]);
+    return HeightOfImage(*m->MaskAt(MaskIndex));
 }
 
 win::RECT TmvCheckBoxWnd::SkinCheckRect(int MaskIndex) {
@@ -102,7 +102,7 @@ void TmvCheckBoxWnd::DrawSkinGlyph(int MaskIndex) {
     TCacheInfo self;
     self.Bmp = cache;
     self.Ready = true;
-    const TsMaskData& md = m->Masks[static_cast<std::size_t>(MaskIndex)];
+    const TsMaskData& md = *m->MaskAt(MaskIndex);
     skin::DrawSkinGlyph(cache, win::POINT{r.left, r.top},
                         std::min<int>(CtlState(), std::max<int>(0, md.ImageCount - 1)), 1, md, self);
 }

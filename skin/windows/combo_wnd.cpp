@@ -11,6 +11,7 @@
 #include "platform/controls/combobox.h"
 #include "platform/controls/listbox.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -80,7 +81,7 @@ win::RECT TmvComboBoxWnd::ButtonRect() {
 int TmvComboBoxWnd::ButtonHeight() const {
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || !m->IsValidImgIndex(m->ConstIndexes.ComboGlyph)) return 16;
-    const TsMaskData& g = m->Masks[static_cast<std::size_t>(m->ConstIndexes.ComboGlyph)];
+    const TsMaskData& g = *m->MaskAt(m->ConstIndexes.ComboGlyph);
     return (g.R.bottom - g.R.top) / (g.MaskType + 1);
 }
 
@@ -104,7 +105,7 @@ void TmvComboBoxWnd::PaintButton(win::HDC DC) {
         PaintItem(c.ComboBtnIndex, "COMBOBTN", MakeCacheInfo(B.get()), true, S, R, win::POINT{0, 0}, B.get(),
                   m, c.ComboBtnTexture, c.ComboBtnHotTexture);
     if (m->IsValidImgIndex(c.ComboGlyph)) {
-        const TsMaskData& g = m->Masks[static_cast<std::size_t>(c.ComboGlyph)];
+        const TsMaskData& g = *m->MaskAt(c.ComboGlyph);
         const int gw = (g.R.right - g.R.left) / std::max<int>(1, g.ImageCount);
         const int x = R.left + (R.right - R.left - gw) / 2;
         const int y = (WindowHeight() - ButtonHeight()) / 2;
@@ -170,7 +171,7 @@ void TmvComboBoxWnd::PrepareSimple() {
     cache->SetSize(w, h);
     TsSkinManager* dm = DefaultManager;
     if (InDialog && dm != nullptr && dm->SkinGlobals() != nullptr &&
-        dm->SkinGlobals()->BorderColor != static_cast<std::int32_t>(0xFF00FF)) {
+        dm->SkinGlobals()->BorderColor != static_cast<std::int32_t>(sFuchsia)) {
         fw::TCanvas* c = cache->Canvas();
         c->Brush()->SetColor(fw::clWindow);
         c->FillRect(win::RECT{0, 0, w, h});
@@ -230,7 +231,7 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
                          reinterpret_cast<win::LPARAM>(&info));
         TsSkinManager* m = SkinData->GetSkinManager();
         if (info.SectionIndex >= 0 && !InDialog && m != nullptr && m->IsValidSkinIndex(info.SectionIndex)) {
-            const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(info.SectionIndex)];
+            const TsGeneralData& sec = *m->SectionAt(info.SectionIndex);
             auto dc = reinterpret_cast<win::HDC>(Message.WParam);
             if (sec.FontColor.Color >= 0)
                 win::SetTextColor(dc, fw::ColorToRGB(static_cast<fw::TColor>(sec.FontColor.Color)));

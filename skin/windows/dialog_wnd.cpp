@@ -68,8 +68,7 @@ int H(const win::RECT& r) {
     return r.bottom - r.top;
 }
 const TsMaskData* MaskAt(const TsSkinManager* m, int index) {
-    if (m == nullptr || !m->IsValidImgIndex(index)) return nullptr;
-    return &m->Masks[static_cast<std::size_t>(index)];
+    return m != nullptr ? m->MaskAt(index) : nullptr;
 }
 int GlobalMask(const TsSkinManager* m, const char* key) {
     if (m == nullptr) return -1;
@@ -78,7 +77,7 @@ int GlobalMask(const TsSkinManager* m, const char* key) {
 }
 int StateFor(const TsSkinManager* m, int index, bool active) {
     if (m == nullptr || !m->IsValidSkinIndex(index)) return 0;
-    const int states = m->Sections[static_cast<std::size_t>(index)].States;
+    const int states = m->SectionAt(index)->States;
     return std::max(0, std::min(active ? 1 : 0, states - 1));
 }
 void CopyRect(win::HDC dc, int x, int y, int w, int h, fw::TBitmap* bmp, int sx, int sy) {
@@ -336,7 +335,7 @@ bool TmvDialogWnd::EnabledRestore() const {
 // ---- The frame image ----------------------------------------------------------------------------------
 
 void TmvDialogWnd::PaintAll() {
-    if ((StateBits & kStBlendMoving) != 0 || WndHandle == nullptr || SkinData == nullptr) return;
+    if (StateBits.Has(TsFormState::BlendMoving) || WndHandle == nullptr || SkinData == nullptr) return;
     TsSkinManager* m = SkinManager();
     if (m == nullptr) return;
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
@@ -364,7 +363,7 @@ void TmvDialogWnd::PaintAll() {
         const bool full = ExBorder != nullptr && g != nullptr && g->BorderMode == 1;
         const int state = StateFor(m, SkinData->SectionIndex, FormActive);
         if (full) {
-            FillRect32(cache, win::RECT{0, 0, width, height}, 0xFF00FF);
+            FillRect32(cache, win::RECT{0, 0, width, height}, sFuchsia);
             PaintItemBG(SkinData, EmptyCI, state, frame, win::POINT{0, 0}, cache);
         } else {
             PaintItem(SkinData, EmptyCI, false, state, frame, win::POINT{0, 0}, cache, false);
@@ -466,7 +465,7 @@ void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) 
     }
     (void)textSectionName;
     if (!x64woAero && m->IsValidSkinIndex(textSection)) {
-        const TsGeneralData& sec = m->Sections[static_cast<std::size_t>(textSection)];
+        const TsGeneralData& sec = *m->SectionAt(textSection);
         const int size = FormActive ? sec.HotGlowSize : sec.GlowSize;
         if (size > 0) {
             TGlowMask mask;
@@ -734,7 +733,7 @@ bool TmvDialogWnd::AboveBorder(fw::TMessage& Message) {
     win::InflateRect(&r, -2, -2);
     const win::POINT p{SignedX(Message.LParam), SignedY(Message.LParam)};
     const bool above = !win::PtInRect(&r, p);
-    if (above) SetHotHT(0, true);
+    if (above) SetHotHT(win::HTNOWHERE, true);
     return above;
 }
 
@@ -812,7 +811,7 @@ void TmvDialogWnd::ButtonDown(fw::TMessage& Message) {
     const int code = static_cast<int>(Message.WParam);
     switch (code) {
         case win::HTSYSMENU: {
-            SetHotHT(0, true);
+            SetHotHT(win::HTNOWHERE, true);
             win::RECT r{};
             win::GetWindowRect(WndHandle, &r);
             DropSysMenu(r.left + SysBorderWidth(WndHandle, ExBorder.get(), true),
@@ -832,10 +831,10 @@ void TmvDialogWnd::ButtonDown(fw::TMessage& Message) {
             break;
     }
     if (win::IsIconic(WndHandle)) {
-        win::SendMessage(WndHandle, win::WM_SYSCOMMAND, 0xF012, 0);
+        win::SendMessage(WndHandle, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
         return;
     }
-    SetHotHT(0, true);
+    SetHotHT(win::HTNOWHERE, true);
     if (win::IsZoomed(WndHandle)) {
         const win::POINT p = CursorToPoint(SignedX(Message.LParam), SignedY(Message.LParam));
         if (p.y <= SysBorderHeight(WndHandle, ExBorder.get(), true) + CaptionHeight(true)) {
@@ -866,31 +865,31 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
     switch (code) {
         case win::HTMINBUTTON:
             if (DlgBtnPressed && inside(MinButton)) {
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 win::SendMessage(wnd, win::WM_SYSCOMMAND,
                                  win::IsIconic(wnd) ? win::SC_RESTORE : win::SC_MINIMIZE, 0);
             } else if (DlgBtnPressed) {
                 PassOn(Message);
             } else {
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
             }
             break;
         case win::HTMAXBUTTON:
             if (!win::IsIconic(wnd) || EnabledMax()) {
                 if (DlgBtnPressed) {
-                    SetHotHT(0, true);
+                    SetHotHT(win::HTNOWHERE, true);
                     win::SendMessage(wnd, win::WM_SYSCOMMAND,
                                      win::IsZoomed(wnd) ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
                     if (win::IsWindow(wnd) && SystemMenu != nullptr) SystemMenu->UpdateItems();
                 } else {
-                    SetHotHT(0, true);
+                    SetHotHT(win::HTNOWHERE, true);
                 }
             }
             break;
         case win::HTCLOSE:
             if (DlgBtnPressed) {
                 CloseButton.BtnState = 0;
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 DlgBtnPressed = false;
                 win::SendMessage(wnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
             }
@@ -899,11 +898,11 @@ void TmvDialogWnd::ButtonUp(fw::TMessage& Message) {
             if (DlgBtnPressed) {
                 win::SendMessage(wnd, win::WM_SYSCOMMAND, win::SC_CONTEXTHELP, 0);
                 if (!win::IsWindow(wnd)) return;
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 if (SystemMenu != nullptr) SystemMenu->UpdateItems();
                 win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
             } else {
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
             }
             break;
         default:
@@ -952,7 +951,7 @@ bool TmvDialogWnd::SkinCommand(fw::TMessage& Message) {
         case SKC_MOVENEEDSREPAINT: {
             Message.Result = 0;
             if (m != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
-                const TsGeneralData& g = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+                const TsGeneralData& g = *m->SectionAt(SkinData->SectionIndex);
                 Message.Result = g.GradientPercent + g.ImagePercent > 0 ? 1 : 0;
             }
             return true;
@@ -1044,9 +1043,9 @@ void TmvDialogWnd::Resize(fw::TMessage& Message) {
         if (!sameSize) {
             RegionStale = true;
             SkinData->BackgroundStale = true;
-            StateBits |= 1;
+            StateBits.Include(TsFormState::Resizing);
             ExBorder->UpdateExBordersPos(true, 255);
-            StateBits &= ~1u;
+            StateBits.Exclude(TsFormState::Resizing);
             win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
             win::RedrawWindow(WndHandle, nullptr, nullptr,
                               win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_NOFRAME);
@@ -1073,7 +1072,8 @@ void TmvDialogWnd::WindowPosChanged(fw::TMessage& Message) {
         }
         InitExBorders(false);
     } else if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
-               win::IsWindowVisible(ExBorder->BorderWindow->Handle()) && (StateBits & kStBlendMoving) == 0) {
+               win::IsWindowVisible(ExBorder->BorderWindow->Handle()) &&
+               !StateBits.Has(TsFormState::BlendMoving)) {
         ExBorder->UpdateExBordersPos(false, 255);
     }
 }
@@ -1176,7 +1176,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             Message.Result = code;
             if (code == 0 || code == win::HTCAPTION) {
                 PassOn(Message);
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
             }
             return;
         }
@@ -1206,7 +1206,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             return;
         case win::WM_NCLBUTTONDOWN: {
             int code = static_cast<int>(Message.WParam);
-            if (ExBorder != nullptr && code == 19) {
+            if (ExBorder != nullptr && code == win::HTOBJECT) {
                 PassOn(Message);
                 return;
             }
@@ -1256,7 +1256,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             int code = static_cast<int>(Message.WParam);
             if (ExBorder != nullptr && code == win::HTTRANSPARENT) code = ExBorder->Ex_WMNCHitTest(Message);
             if (code == win::HTCAPTION || code == win::HTSYSMENU) {
-                SetHotHT(0, true);
+                SetHotHT(win::HTNOWHERE, true);
                 DropSysMenu(SignedX(Message.LParam), SignedY(Message.LParam));
             }
             return;
@@ -1297,7 +1297,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             break;
         case win::WM_MOUSELEAVE:
         case win::WM_NCMOUSELEAVE:
-            SetHotHT(0, true);
+            SetHotHT(win::HTNOWHERE, true);
             break;
         case win::WM_USER + 1:
             CallInherited(Message);
@@ -1321,17 +1321,17 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
     CallInherited(Message);
     if (msg == win::WM_SYSCOMMAND && win::IsWindow(wnd) && HandlerAlive(this) && !Detached) {
         const win::WPARAM cmd = wp & 0xFFF0;
-        if (wp == 0xF012) {
+        if (wp == SC_DRAGMOVE) {
             win::UpdateWindow(wnd);
             if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
                 win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
                 ExBorder->UpdateExBordersPos(false, 255);
         } else if (cmd == win::SC_MAXIMIZE || cmd == win::SC_RESTORE) {
             if (VisibleMax()) HotHitCode = win::HTMAXBUTTON;
-            SetHotHT(0, true);
+            SetHotHT(win::HTNOWHERE, true);
         }
     } else if (msg == win::WM_SIZING && ExBorder != nullptr && win::IsWindowVisible(wnd) &&
-               (StateBits & kStBlendMoving) == 0) {
+               !StateBits.Has(TsFormState::BlendMoving)) {
         ExBorder->UpdateExBordersPos(false, 255);
     }
 }
@@ -1386,7 +1386,7 @@ void UpdateRgn(TmvDialogWnd* Dlg, bool Redraw) {
 // ---- Blend on moving ----------------------------------------------------------------------------------
 
 void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
-    if (Dialog == nullptr || Dialog->WndHandle == nullptr || (Dialog->StateBits & kStBlendMoving) != 0)
+    if (Dialog == nullptr || Dialog->WndHandle == nullptr || Dialog->StateBits.Has(TsFormState::BlendMoving))
         return;
     TsSkinManager* m = Dialog->Manager != nullptr    ? Dialog->Manager
                        : Dialog->SkinData != nullptr ? Dialog->SkinData->GetSkinManager()
@@ -1394,7 +1394,7 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
     if (m == nullptr || !m->AnimEffects()->BlendOnMoving->Active) return;
     const auto target = static_cast<std::uint8_t>(m->AnimEffects()->BlendOnMoving->BlendValue);
     const win::HWND dlg = Dialog->WndHandle;
-    Dialog->StateBits |= kStBlendMoving;
+    Dialog->StateBits.Include(TsFormState::BlendMoving);
     Dialog->MoveTimer = std::make_unique<TmvMoveTimer>(nullptr, true);
     TmvMoveTimer* t = Dialog->MoveTimer.get();
     t->AlphaNow = 255;
@@ -1412,7 +1412,7 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
                            static_cast<win::LONG>(ExStyleOf(dlg) | win::WS_EX_LAYERED));
         SetFormBlendValue(dlg, nullptr, 0, nullptr);
         t->SetEnabled(true);
-        win::SendMessage(bw, win::WM_SYSCOMMAND, 0xF012, 0);
+        win::SendMessage(bw, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     } else {
         std::unique_ptr<fw::TForm> cover(MakeCoverForm(dlg));
         if ((ExStyleOf(dlg) & win::WS_EX_LAYERED) == 0)
@@ -1423,7 +1423,7 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
                           win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
         cover.reset();
         t->SetEnabled(true);
-        win::SendMessage(dlg, win::WM_SYSCOMMAND, 0xF012, 0);
+        win::SendMessage(dlg, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     }
     // The move loop ran: the dialog may have been closed meanwhile.
     if (!HandlerAlive(Dialog) || !win::IsWindow(dlg)) return;
@@ -1444,7 +1444,7 @@ void FinishBlendOnMovingDlg(TmvDialogWnd* Dialog) {
         win::SetWindowPos(dlg, nullptr, br.left + SkinBorderWidth(b) + S.left - SysBorderWidth(dlg, b, false),
                           br.top + b->OffsetY(), 0, 0,
                           win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER);
-        Dialog->StateBits &= ~kStBlendMoving;
+        Dialog->StateBits.Exclude(TsFormState::BlendMoving);
         win::SetWindowLong(dlg, win::GWL_EXSTYLE,
                            static_cast<win::LONG>(ExStyleOf(dlg) & ~win::WS_EX_LAYERED));
         win::SetFocus(dlg);
@@ -1459,7 +1459,7 @@ void FinishBlendOnMovingDlg(TmvDialogWnd* Dialog) {
         win::SetFocus(dlg);
         win::RedrawWindow(dlg, nullptr, nullptr, redraw);
         cover.reset();
-        Dialog->StateBits &= ~kStBlendMoving;
+        Dialog->StateBits.Exclude(TsFormState::BlendMoving);
     }
     if (Dialog->MoveTimer != nullptr) {
         Dialog->MoveTimer->AlphaNow = 255;

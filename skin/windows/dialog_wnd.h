@@ -66,8 +66,8 @@ public:
     win::SIZE SavedClientSize{}, SavedWindowSize{};
     win::HICON TitleIcon = nullptr;  // not owned
     std::unique_ptr<fw::TFont> TitleFont;
-    // Bit 0x80: blend on moving runs; bit 1: the border window follows a resize.
-    unsigned StateBits = 0;
+    // Blend on moving runs; the border window follows a resize.
+    TsFormStates StateBits;
     win::DWORD dwStyle = 0, dwExStyle = 0;  // the window's styles when InitParams ran
     bool RegionStale = true;
     win::RECT DialogRect{};
@@ -84,7 +84,7 @@ public:
     void InitExBorders(bool Value);
 
     // ---- Metrics ----
-    unsigned FormState() const { return StateBits; }
+    TsFormStates FormState() const { return StateBits; }
     win::RECT ShadowSize() const;
     int CaptionHeight(bool UseSkin) const;
     int HeaderHeight() const;

@@ -26,7 +26,7 @@ namespace {
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
     TsSkinManager* m = sd != nullptr ? sd->GetSkinManager() : nullptr;
     if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
+    return m->SectionAt(sd->SectionIndex);
 }
 
 }  // namespace
@@ -377,10 +377,10 @@ void UpdateWndCorners(TsCommonData* SkinData, int State, TmvMainWnd* Handler) {
     if (fromBmp) {
         ci.X += Handler->WndOrigin.x;
         ci.Y += Handler->WndOrigin.y;
-    } else if ((ci.FallbackColor & 0xFFFFFF) == 0xFF00FF) {
+    } else if ((ci.FallbackColor & 0xFFFFFF) == sFuchsia) {
         return;
     }
-    TsMaskData M = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
+    TsMaskData M = *m->MaskAt(SkinData->BorderMaskIndex);
     const int iw = WidthOfImage(M), ih = HeightOfImage(M);
     if (iw <= 0 || ih <= 0) return;
     int frames = M.ImageCount;
@@ -407,7 +407,7 @@ void UpdateWndCorners(TsCommonData* SkinData, int State, TmvMainWnd* Handler) {
         {WR, WB, W - WR, H - WB, iw - WR, ih - WB},
         {WR, WT, W - WR, 0, iw - WR, 0},
     };
-    const std::uint32_t fuchsia = 0xFF00FF;
+    const std::uint32_t fuchsia = sFuchsia;
     const TsColor fill = TsColor::FromC(static_cast<std::uint32_t>(ci.FallbackColor) | 0xFF000000u);
     for (const Corner& c : corners) {
         for (int y = 0; y < c.h; ++y) {

@@ -105,15 +105,14 @@ void TmvGridWnd::SetSkinParams() {
     }
     const int gi = m->GetSkinIndex("GLOBALINFO");
     if (m->IsValidSkinIndex(gi)) {
-        const auto c = static_cast<fw::TColor>(m->Sections[static_cast<std::size_t>(gi)].Color);
+        const auto c = static_cast<fw::TColor>(m->SectionAt(gi)->Color);
         SetProp(host, "FooterColor", c);
         SetProp(host, "FooterCellColor", c);
         SetProp(host, "TitleColor", c);
     }
     if (m->IsValidSkinIndex(SkinData->SectionIndex))
         SetProp(host, "IndicatorIconColor",
-                static_cast<fw::TColor>(
-                    m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].FontColor.Color));
+                static_cast<fw::TColor>(m->SectionAt(SkinData->SectionIndex)->FontColor.Color));
 }
 
 void TmvGridWnd::mvWndProc(fw::TMessage& Message) {

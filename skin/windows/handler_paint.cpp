@@ -2,6 +2,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "skin/core/common_data.h"
+#include "skin/core/consts.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fast32.h"
 
@@ -44,7 +45,7 @@ void DimDisabled(fw::TBitmap* Bitmap, const TCacheInfo& ParentCache, win::POINT 
         const int x = Origin.x + ParentCache.X, y = Origin.y + ParentCache.Y;
         BlendTransRectangle(Bitmap, 0, 0, ParentCache.Bmp,
                             win::RECT{x, y, x + Bitmap->Width() - 1, y + Bitmap->Height() - 1}, 0.4,
-                            0xFF00FF);
+                            sFuchsia);
     } else {
         BlendTransBitmap(Bitmap, 0.4,
                          TsColor::FromC(static_cast<std::uint32_t>(

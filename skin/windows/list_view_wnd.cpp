@@ -141,7 +141,7 @@ void TmvListViewWnd::SetSkinParams() {
     } else {
         TsSkinManager* m = DefaultManager;
         if (m == nullptr || SkinData == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex)) return;
-        const TsGeneralData& s = m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)];
+        const TsGeneralData& s = *m->SectionAt(SkinData->SectionIndex);
         back = textBack = fw::ColorToRGB(static_cast<fw::TColor>(s.Color));
         text = fw::ColorToRGB(static_cast<fw::TColor>(s.FontColor.Color));
     }
@@ -398,7 +398,7 @@ void TmvListViewWnd::ColumnSkinPaint(const win::RECT& R, int Index, win::HDC DC)
         if ((item.fmt & (win::HDF_SORTDOWN | win::HDF_SORTUP)) != 0) {
             const char* sec = (item.fmt & win::HDF_SORTDOWN) != 0 ? "SCROLLBTNBOTTOM" : "SCROLLBTNTOP";
             const int mi = m->GetMaskIndex(sec, "GLYPHMASK");
-            if (m->IsValidImgIndex(mi)) arrow = &m->Masks[static_cast<std::size_t>(mi)];
+            arrow = m->MaskAt(mi);
         }
         const int AW = arrow != nullptr ? WidthOfImage(*arrow) + 6 : 0;
         const int AH = arrow != nullptr ? HeightOfImage(*arrow) : 0;
@@ -424,7 +424,9 @@ void TmvListViewWnd::ColumnSkinPaint(const win::RECT& R, int Index, win::HDC DC)
             DrawSkinGlyph(img.get(), win::POINT{T.right + 6, (T.bottom - T.top - AH) / 2}, State, 1, *arrow,
                           MakeCacheInfo(img.get()));
         if (State == 2) win::OffsetRect(&T, 1, 1);
-        mvWriteTextEx(canvas, &s, true, T, 0x8064, sectionIndex, State != 0, m);
+        mvWriteTextEx(canvas, &s, true, T,
+                      win::DT_END_ELLIPSIS | win::DT_EXPANDTABS | win::DT_SINGLELINE | win::DT_VCENTER,
+                      sectionIndex, State != 0, m);
         if (withImage)
             images->Draw(canvas, T.left - IW,
                          (T.bottom - T.top - images->Height()) / 2 + (State == 2 ? 1 : 0), item.iImage,

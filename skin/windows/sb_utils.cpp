@@ -398,7 +398,7 @@ void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
     TsSkinManager* m = SkinData->GetSkinManager();
     if (BorderMode && DefaultManager != nullptr && DefaultManager->SkinGlobals() != nullptr) {
         const fw::TColor border = DefaultManager->SkinGlobals()->BorderColor;
-        if (border != static_cast<fw::TColor>(0xFF00FF)) {
+        if (border != static_cast<fw::TColor>(sFuchsia)) {
             fw::TCanvas* c = SkinData->CacheBitmap->Canvas();
             c->Brush()->SetColor(fw::clWindow);
             c->FillRect(win::RECT{0, 0, w, h});
@@ -459,8 +459,8 @@ bool MayBeHot(const TsCommonData* SkinData) {
     if (m == nullptr || !m->IsValidSkinIndex(SkinData->SectionIndex) ||
         !m->IsValidImgIndex(SkinData->BorderMaskIndex))
         return false;
-    const auto& mask = m->Masks[static_cast<std::size_t>(SkinData->BorderMaskIndex)];
-    return mask.ImageCount > 1 || m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].States > 1;
+    const auto& mask = *m->MaskAt(SkinData->BorderMaskIndex);
+    return mask.ImageCount > 1 || m->SectionAt(SkinData->SectionIndex)->States > 1;
 }
 
 void InitCtrlData(win::HWND Wnd, win::HWND& Parent, win::RECT& Bounds, win::RECT& ParentBounds,

@@ -47,7 +47,7 @@ TsSkinManager* ManagerOf(const TmvScrollBar* Bar) {
 }
 
 const TsMaskData* MaskOf(TsSkinManager* m, int index) {
-    return m != nullptr && m->IsValidImgIndex(index) ? &m->Masks[static_cast<std::size_t>(index)] : nullptr;
+    return m != nullptr ? m->MaskAt(index) : nullptr;
 }
 
 void CopyInto(fw::TBitmap* dst, int x, int y, fw::TBitmap* src) {
@@ -260,7 +260,7 @@ int GetScrollMetric(const TmvScrollBar* Bar, int Metric, bool UseSkin) {
     TsSkinManager* m = ManagerOf(Bar);
     if (UseSkin && m != nullptr) {
         const int left = m->GetSkinIndex("SCROLLBTNLEFT");
-        if (left >= 0 && m->Sections[static_cast<std::size_t>(left)].ReservedBoolean) {
+        if (left >= 0 && m->SectionAt(left)->ReservedBoolean) {
             if (Bar->BarKind == 0) {
                 if (const TsMaskData* md = MaskOf(m, m->GetMaskIndex(left, "SCROLLBTNLEFT", "BORDERSMASK")))
                     return std::max(mvScrollBtnLength, WidthOfImage(*md)) * -Bar->ArrowLength;
@@ -500,7 +500,7 @@ int DrawBar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, i
         TCacheInfo ci2 = BarBackground(h, Wnd, B2);
         if (ci2.Bmp != nullptr) {
             const win::RECT src{ci2.X + R.left, ci2.Y + R.top, ci2.X + R.right - 1, ci2.Y + R.bottom - 1};
-            BlendTransRectangle(bmp.get(), 0, 0, ci2.Bmp, src, 0.4, 0xFF00FF);
+            BlendTransRectangle(bmp.get(), 0, 0, ci2.Bmp, src, 0.4, sFuchsia);
         } else {
             FadeBmp(bmp.get(), win::RECT{0, 0, W + 1, H + 1}, 60, TsColor::FromC(ci2.FallbackColor), 0, 0);
         }

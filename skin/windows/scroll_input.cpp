@@ -100,7 +100,7 @@ void PaintDragged(TmvScrollBar* Bar, win::HWND Wnd, int T) {
                       name, own, true, state, win::RECT{0, 0, pw, ph}, win::POINT{0, 0}, img.get(), m);
         const int gi = m->GetMaskIndex(idx, name, "GLYPHMASK");
         if (m->IsValidImgIndex(gi)) {
-            const TsMaskData& g = m->Masks[static_cast<std::size_t>(gi)];
+            const TsMaskData& g = *m->MaskAt(gi);
             DrawSkinGlyph(img.get(), win::POINT{(pw - WidthOfImage(g)) / 2, (ph - HeightOfImage(g)) / 2},
                           state, 1, g, MakeCacheInfo(img.get()));
         }

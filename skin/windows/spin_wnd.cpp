@@ -22,7 +22,7 @@ namespace skin {
 namespace {
 
 const TsMaskData* MaskAt(TsSkinManager* m, int Index) {
-    return m != nullptr && m->IsValidImgIndex(Index) ? &m->Masks[static_cast<std::size_t>(Index)] : nullptr;
+    return m != nullptr ? m->MaskAt(Index) : nullptr;
 }
 
 // A glyph frame of the mask drawn in State centred in R of Bitmap.

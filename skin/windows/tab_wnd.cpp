@@ -170,7 +170,7 @@ TsTabSection TabSectionOf(const TsTabPaint& P) {
         s.Index = -1;
         return s;
     }
-    const TsGeneralData& gd = m->Sections[static_cast<std::size_t>(s.Index)];
+    const TsGeneralData& gd = *m->SectionAt(s.Index);
     s.Mask = m->GetMaskIndex(s.Index, s.Name, "BORDERSMASK");
     if (!m->IsValidImgIndex(s.Mask) && !P.TabSkin.empty() && !gd.ParentClass.empty())
         s.Mask = m->GetMaskIndex(gd.ParentClass, "BORDERSMASK");
@@ -198,7 +198,7 @@ fw::TColor VerticalTextColor(const TsTabPaint& P, const TsTabSection& sec) {
     TsSkinManager* m = P.Manager;
     int index = sec.Index >= 0 ? sec.Index : P.FallbackSection;
     if (m == nullptr || !m->IsValidSkinIndex(index)) return P.Font != nullptr ? P.Font->Color() : fw::clBlack;
-    const TsGeneralData& gd = m->Sections[static_cast<std::size_t>(index)];
+    const TsGeneralData& gd = *m->SectionAt(index);
     const bool hot = P.State != 0 && (P.Painter != tbpHandler || gd.States > 1);
     return static_cast<fw::TColor>(hot ? gd.HotFontColor.Color : gd.FontColor.Color);
 }

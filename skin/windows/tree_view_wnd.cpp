@@ -23,7 +23,7 @@ namespace {
 const TsGeneralData* SectionOf(const TsCommonData* sd) {
     TsSkinManager* m = sd != nullptr ? sd->GetSkinManager() : nullptr;
     if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
-    return &m->Sections[static_cast<std::size_t>(sd->SectionIndex)];
+    return m->SectionAt(sd->SectionIndex);
 }
 
 }  // namespace
@@ -159,8 +159,7 @@ void TmvVirtualTreeViewWnd::SetSkinParams() {
     if (host == nullptr || m == nullptr || Detached) return;
     if (fw::TObject* colors = GetObjProp(host, "VETColors");
         colors != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
-        const auto font = static_cast<fw::TColor>(
-            m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].FontColor.Color);
+        const auto font = static_cast<fw::TColor>(m->SectionAt(SkinData->SectionIndex)->FontColor.Color);
         for (const char* name : kTextColorNames) SetColorOf(colors, name, font);
     }
     EventPropInfo = FreeEvent(host, "OnAdvancedHeaderDraw");
@@ -342,9 +341,7 @@ void TmvVirtualTreeViewWnd::AdvancedHeaderDraw(fw::TPersistent*, THeaderPaintInf
     win::HDC target = PaintInfo.TargetCanvas->Handle();
     if (PaintInfo.Column == nullptr) {
         if (m->IsValidSkinIndex(SkinData->SectionIndex) && w > 0 && h > 0)
-            FillDC(
-                target, PR,
-                static_cast<fw::TColor>(m->Sections[static_cast<std::size_t>(SkinData->SectionIndex)].Color));
+            FillDC(target, PR, static_cast<fw::TColor>(m->SectionAt(SkinData->SectionIndex)->Color));
         return;
     }
     if (w <= 0 || h <= 0) return;
@@ -376,7 +373,7 @@ void TmvVirtualTreeViewWnd::AdvancedHeaderDraw(fw::TPersistent*, THeaderPaintInf
                         GetIntProp(header, "SortDirection") != 0;
         const int mi = m->GetMaskIndex(up ? "SCROLLBTNTOP" : "SCROLLBTNBOTTOM", "GLYPHMASK");
         if (m->IsValidImgIndex(mi)) {
-            const TsMaskData& glyph = m->Masks[static_cast<std::size_t>(mi)];
+            const TsMaskData& glyph = *m->MaskAt(mi);
             DrawSkinGlyph(bmp.get(),
                           win::POINT{PaintInfo.SortGlyphPos.x - PR.left, (h - HeightOfImage(glyph)) / 2},
                           state, 1, glyph, MakeCacheInfo(bmp.get()));

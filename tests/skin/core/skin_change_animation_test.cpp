@@ -67,7 +67,7 @@ TEST_F(SkinChangeAnimationTest, NothingFrozenOrAnimatingOnEveryWayOut) {
         EXPECT_EQ(depth, 0) << "the form is left frozen";
         EXPECT_FALSE(InAnimationProcess);
         EXPECT_FALSE(provider_->ShowAnimating);
-        EXPECT_EQ(provider_->StateBits & 0x1000u, 0u);
+        EXPECT_FALSE(provider_->StateBits.Has(TsFormState::SkinChange));
         EXPECT_EQ(AnimationWindows(), 0);
         EXPECT_EQ(ow, nullptr);
         EXPECT_EQ(ScreenImage, nullptr);

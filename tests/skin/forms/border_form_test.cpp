@@ -237,7 +237,7 @@ TEST_F(BorderTest, RegionHasAHoleWhereTheClientIs) {
     win::DeleteObject(rgn);
 
     // While the form is being resized the hole follows the size being applied, within the constraints.
-    p->StateBits |= kStResizing;
+    p->StateBits.Include(TsFormState::Resizing);
     p->LastClientRect = {};
     rgn = p->ExBorder->MakeRgn(form->Width() - 40, 0);
     EXPECT_FALSE(win::PtInRegion(rgn, left + cw - 41, top + 5));
@@ -248,7 +248,7 @@ TEST_F(BorderTest, RegionHasAHoleWhereTheClientIs) {
     EXPECT_FALSE(win::PtInRegion(rgn, left + cw - 5, top + 5)) << "a width below the minimum is not applied";
     win::DeleteObject(rgn);
     form->Constraints()->SetMinWidth(0);
-    p->StateBits &= ~kStResizing;
+    p->StateBits.Exclude(TsFormState::Resizing);
 }
 
 TEST_F(BorderTest, AClickOnTheShadowReachesTheWindowBelow) {
@@ -529,12 +529,12 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
         EXPECT_TRUE(win::PtInRegion(rgn, left + 5, bottom));
         win::DeleteObject(rgn);
         // During a resize the bars do not widen the hole: it follows the size being applied.
-        p->StateBits |= kStResizing;
+        p->StateBits.Include(TsFormState::Resizing);
         p->LastClientRect = {};
         rgn = p->ExBorder->MakeRgn(0, 0);
         EXPECT_TRUE(win::PtInRegion(rgn, left + cw, top + 5));
         win::DeleteObject(rgn);
-        p->StateBits &= ~kStResizing;
+        p->StateBits.Exclude(TsFormState::Resizing);
         p->ScrollHandler = nullptr;
         FreeHandlerKeepingChain(h);
     }
@@ -589,16 +589,16 @@ TEST_F(BorderTest, AHideKeepsTheFormsImageInTheBorderWindowForTheHideAnimation) 
     const win::HWND bw = Border();
 
     // While the form is minimized by its animation the hide is answered and nothing else happens.
-    p->StateBits |= kStMinimizing;
+    p->StateBits.Include(TsFormState::Minimizing);
     EXPECT_EQ(win::SendMessage(bw, win::WM_SHOWWINDOW, 0, win::SW_PARENTCLOSING), 0);
-    EXPECT_EQ(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_FALSE(p->StateBits.Has(TsFormState::HideCaptured));
     EXPECT_TRUE(win::IsWindowVisible(bw));
-    p->StateBits &= ~kStMinimizing;
+    p->StateBits.Exclude(TsFormState::Minimizing);
 
     // Minimizing the form hides the windows it owns: the border window keeps its image instead.
     win::ShowWindow(form->Handle(), win::SW_MINIMIZE);
     Pump();
-    EXPECT_NE(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_TRUE(p->StateBits.Has(TsFormState::HideCaptured));
     EXPECT_TRUE(win::IsWindowVisible(bw));
     EXPECT_EQ(ShownAlpha(bw), 255);
     EXPECT_TRUE(p->ExBorder->UpdateLocked) << "refreshes leave the captured image alone";
@@ -635,13 +635,13 @@ TEST_F(BorderTest, AHideKeepsTheFormsImageInTheBorderWindowForTheHideAnimation) 
     // Without the animation the hide takes its ordinary way.
     win::ShowWindow(form->Handle(), win::SW_RESTORE);
     Pump();
-    p->StateBits &= ~kStHideCaptured;
+    p->StateBits.Exclude(TsFormState::HideCaptured);
     p->ExBorder->UpdateLocked = false;
     p->ExBorder->UpdateExBordersPos(true, 255);
     ASSERT_NE(p->ExBorder->BorderWindow, nullptr);
     fx->FormHide->Active = false;
     win::SendMessage(Border(), win::WM_SHOWWINDOW, 0, win::SW_PARENTCLOSING);
-    EXPECT_EQ(p->StateBits & kStHideCaptured, 0u);
+    EXPECT_FALSE(p->StateBits.Has(TsFormState::HideCaptured));
     EXPECT_FALSE(win::IsWindowVisible(Border()));
 }
 
@@ -676,7 +676,7 @@ TEST_F(BorderTest, DraggingByTheCaptionBlendsAndSnapsTheFramesEdgeToTheWorkArea)
         int formAlpha = -1;
         std::vector<int> borderAlphas;
         probe->inLoop = [&] {
-            blending = (p->StateBits & kStBlendMoving) != 0;
+            blending = p->StateBits.Has(TsFormState::BlendMoving);
             formAlpha = ShownAlpha(form->Handle());
             auto* t = dynamic_cast<TmvMoveTimer*>(p->AnimTimer);
             for (int i = 0; i < 3 && t != nullptr; ++i) {
@@ -706,7 +706,7 @@ TEST_F(BorderTest, DraggingByTheCaptionBlendsAndSnapsTheFramesEdgeToTheWorkArea)
         const win::RECT fr = RectOf(form->Handle());
         EXPECT_EQ(fr.left, moved.left + ExpectedOffsetX());
         EXPECT_EQ(fr.top, moved.top + ExpectedOffsetY());
-        EXPECT_EQ(p->StateBits & kStBlendMoving, 0u);
+        EXPECT_FALSE(p->StateBits.Has(TsFormState::BlendMoving));
         EXPECT_EQ(p->AnimTimer, nullptr);
         EXPECT_EQ(win::GetWindowLong(form->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
         EXPECT_EQ(ShownAlpha(Border()), 255);
@@ -750,7 +750,7 @@ TEST_F(BorderTest, WithoutBlendingTheCaptionOfTheBorderWindowMovesTheForm) {
     for (const SpiedMessage& m : spy.Log())
         if (m.message == win::WM_SYSCOMMAND && (m.wParam & 0xFFF0) == win::SC_MOVE) moveCommand = true;
     EXPECT_TRUE(moveCommand);
-    EXPECT_EQ(p->StateBits & kStBlendMoving, 0u);
+    EXPECT_FALSE(p->StateBits.Has(TsFormState::BlendMoving));
     const win::RECT moved = RectOf(form->Handle());
     EXPECT_EQ(moved.left, fr.left + 37);
     EXPECT_EQ(moved.top, fr.top + 21);

@@ -295,7 +295,8 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     translucent = false;
     const win::UINT_PTR timer =
         win::SetTimer(nullptr, 0, 20, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
-            if (watched != nullptr && (watched->StateBits & skin::kStBlendMoving) != 0) translucent = true;
+            if (watched != nullptr && watched->StateBits.Has(skin::TsFormState::BlendMoving))
+                translucent = true;
         });
     EXPECT_TRUE(qorvel::x11test::PumpUntil(
         [&] { return RectOf(border).left == -s.left && win::GetCapture() == nullptr; }));
@@ -344,7 +345,7 @@ TEST_F(BorderOnScreen, WithoutBlendingTheBorderWindowsCaptionMovesTheForm) {
     EXPECT_EQ(fr2.right - fr2.left, fr.right - fr.left);
     EXPECT_EQ(br2.left - fr2.left, br.left - fr.left) << "the border window follows its form";
     EXPECT_EQ(br2.top - fr2.top, br.top - fr.top);
-    EXPECT_EQ(p->StateBits & skin::kStBlendMoving, 0u);
+    EXPECT_FALSE(p->StateBits.Has(skin::TsFormState::BlendMoving));
     ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     Screenshot shot;
     ASSERT_TRUE(Shoot(&shot));

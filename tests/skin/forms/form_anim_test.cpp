@@ -129,14 +129,14 @@ TEST_F(FormAnimTest, MinimizeThenRestoreAlphasOnTheTestClock) {
     EXPECT_EQ(seen, (std::vector<int>{234, 213, 192, 171, 150, 129, 108, 87, 66, 45, 24, 3, 0}));
     EXPECT_FALSE(t->Enabled());
     EXPECT_TRUE(t->AnimMinimized);
-    EXPECT_EQ(p->StateBits & kAnimMinimizing, 0u);
+    EXPECT_FALSE(p->StateBits.Has(TsFormState::Minimizing));
     EXPECT_FALSE(win::IsWindowVisible(stage));
     // The picture has reached the taskbar's point (no taskbar here: the origin).
     EXPECT_NEAR(t->NowLeft, 0.0, 1e-6);
     EXPECT_NEAR(t->NowBottom, 0.0, 1e-6);
 
     ASSERT_TRUE(StartRestoring(p));
-    EXPECT_NE(p->StateBits & kAnimRestoring, 0u);
+    EXPECT_TRUE(p->StateBits.Has(TsFormState::Restoring));
     seen.clear();
     for (int i = 0; i < 13 && t->Enabled(); ++i) {
         const int before = t->AlphaNow;
@@ -146,7 +146,7 @@ TEST_F(FormAnimTest, MinimizeThenRestoreAlphasOnTheTestClock) {
     EXPECT_EQ(seen, (std::vector<int>{21, 42, 63, 84, 105, 126, 147, 168, 189, 210, 231, 252, 255}));
     EXPECT_FALSE(t->Enabled());
     EXPECT_FALSE(t->AnimMinimized);
-    EXPECT_EQ(p->StateBits & (kAnimRestoring | kAnimMinimizing), 0u);
+    EXPECT_FALSE(p->StateBits.HasAny({TsFormState::Restoring, TsFormState::Minimizing}));
     EXPECT_FALSE(p->ShowPending);
     EXPECT_FALSE(Layered(form_->Handle()));
     EXPECT_TRUE(win::IsWindowVisible(form_->Handle()));
@@ -188,7 +188,7 @@ TEST_F(FormAnimTest, ShortMinimizeEndsOnItsFirstTickAndRestoreReversesMidway) {
 TEST_F(FormAnimTest, StaleMarksNeverHoldAMinimizeOrRestoreBack) {
     TsSkinProvider* p = MakeForm();
     // A minimize mark left by another path, with no timer running: the minimize still starts.
-    p->StateBits |= kAnimMinimizing;
+    p->StateBits.Include(TsFormState::Minimizing);
     StartMinimizing(p);
     auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
     ASSERT_NE(t, nullptr);
@@ -197,9 +197,9 @@ TEST_F(FormAnimTest, StaleMarksNeverHoldAMinimizeOrRestoreBack) {
         const int before = t->AlphaNow;
         ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
     }
-    EXPECT_EQ(p->StateBits & kAnimMinimizing, 0u);
+    EXPECT_FALSE(p->StateBits.Has(TsFormState::Minimizing));
     // The same for a restore mark.
-    p->StateBits |= kAnimRestoring;
+    p->StateBits.Include(TsFormState::Restoring);
     StartRestoring(p);
     EXPECT_TRUE(t->Enabled());
     while (t->Enabled()) {
@@ -207,7 +207,7 @@ TEST_F(FormAnimTest, StaleMarksNeverHoldAMinimizeOrRestoreBack) {
         ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
     }
     EXPECT_EQ(t->AlphaNow, 255);
-    EXPECT_EQ(p->StateBits & kAnimRestoring, 0u);
+    EXPECT_FALSE(p->StateBits.Has(TsFormState::Restoring));
     EXPECT_FALSE(Layered(form_->Handle()));
 }
 
@@ -227,7 +227,7 @@ TEST_F(FormAnimTest, MainWindowHookMinimizesAndRestoresWithTheAnimation) {
     EXPECT_EQ(sm_->AppShowState, 2);
     auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
     ASSERT_NE(t, nullptr);
-    EXPECT_NE(p->StateBits & kAnimMinimizing, 0u);
+    EXPECT_TRUE(p->StateBits.Has(TsFormState::Minimizing));
     while (t->Enabled()) {
         const int before = t->AlphaNow;
         ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
@@ -235,12 +235,12 @@ TEST_F(FormAnimTest, MainWindowHookMinimizesAndRestoresWithTheAnimation) {
     m.WParam = 0xF120;
     EXPECT_TRUE(sm_->MainWindowHook(m));
     EXPECT_EQ(sm_->AppShowState, 1);
-    EXPECT_NE(p->StateBits & kAnimRestoring, 0u);
+    EXPECT_TRUE(p->StateBits.Has(TsFormState::Restoring));
     while (t->Enabled()) {
         const int before = t->AlphaNow;
         ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before || !t->Enabled(); }));
     }
-    EXPECT_EQ(p->StateBits & (kAnimRestoring | kAnimMinimizing), 0u);
+    EXPECT_FALSE(p->StateBits.HasAny({TsFormState::Restoring, TsFormState::Minimizing}));
     EXPECT_TRUE(win::IsWindowVisible(form_->Handle()));
     // Other commands pass.
     m.WParam = win::SC_MOVE;
@@ -329,13 +329,13 @@ TEST_F(FormAnimTest, ThumbnailFitAndTheCompositionStandIn) {
     ASSERT_NE(cache, nullptr);
     // Composition off: the system refuses, and the thumbnail bit is not left set.
     EXPECT_FALSE(SetThumbIcon(form_->Handle(), p, 150, 150));
-    EXPECT_EQ(p->StateBits & kAnimThumbnail, 0u);
+    EXPECT_FALSE(p->StateBits.Has(TsFormState::Thumbnail));
 
     win::composition::SetEnabled(true);
     win::composition::ClearRecords();
     ASSERT_TRUE(AeroIsEnabled());
     ASSERT_TRUE(SetThumbIcon(form_->Handle(), p, 150, 150));
-    EXPECT_EQ(p->StateBits & kAnimThumbnail, 0u);
+    EXPECT_FALSE(p->StateBits.Has(TsFormState::Thumbnail));
     const win::composition::WindowRecord rec = win::composition::Record(form_->Handle());
     EXPECT_EQ(rec.thumbnails, 2);  // the frame alone first, then with the controls
     // 150 x 150 for a 300-wide image: 150 wide, the height in proportion.
@@ -382,7 +382,7 @@ TEST_F(FormAnimTest, BlendOnMovingSteps) {
         EXPECT_EQ(seen, c.alphas);
         FinishBlendOnMoving(p);
         EXPECT_EQ(p->AnimTimer, nullptr);
-        EXPECT_EQ(p->StateBits & kAnimBlendOnMoving, 0u);
+        EXPECT_FALSE(p->StateBits.Has(TsFormState::BlendMoving));
         EXPECT_FALSE(Layered(form_->Handle()));
         delete form_;
         form_ = nullptr;

@@ -744,7 +744,7 @@ TEST_F(CaptionRepaintTest, ActivationLeavesTheFrameToARunningAnimation) {
         EXPECT_EQ(spy.Count(f->Handle(), win::WM_NCPAINT), c.framePaints)
             << MessageNames(spy.Messages(f->Handle()));
         EXPECT_EQ(p->ActiveState, active == 1) << "the look follows the activation in every case";
-        EXPECT_EQ(p->StateBits & 0x8000u, 0u);
+        EXPECT_FALSE(p->StateBits.Has(TsFormState::Activating));
     }
     const win::LONG ex = win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE);
     win::SetWindowLong(f->Handle(), win::GWL_EXSTYLE, ex & ~win::WS_EX_LAYERED);
@@ -764,7 +764,7 @@ TEST_F(CaptionRepaintTest, ActivationRepaintsTheFrameAndNotTheClient) {
         EXPECT_EQ(p->ActiveState, active == 1);
         EXPECT_FALSE(Marked(0)) << "the caption was not repainted";
         EXPECT_TRUE(Marked(2)) << "the client area was repainted";
-        EXPECT_EQ(p->StateBits & 0x8000u, 0u);
+        EXPECT_FALSE(p->StateBits.Has(TsFormState::Activating));
     }
 }
 

@@ -850,7 +850,7 @@ TEST_F(FramePaintTest, HotCloseButtonRepaintedDirectlyShowsItsGlow) {
     MakeForm(fw::bsSizeable, false);
     Show(true);
     // While an animation runs the button is repainted directly, glow included.
-    provider_->StateBits = 0x0800;
+    provider_->StateBits = TsFormStates{TsFormState::Thumbnail};
     provider_->CloseButton.BtnState = 1;
     provider_->RepaintButton(win::HTCLOSE);
     const int index = provider_->CloseButton.GlowIndex;
@@ -876,7 +876,7 @@ TEST_F(FramePaintTest, HotCloseButtonRepaintedDirectlyShowsItsGlow) {
     provider_->RepaintButton(win::HTCLOSE);
     EXPECT_EQ(provider_->CloseButton.GlowIndex, -1);
     EXPECT_EQ(GlowList()[static_cast<std::size_t>(again)], nullptr);
-    provider_->StateBits = 0;
+    provider_->StateBits.Clear();
     sm_->SetAllowGlowing(glowing);
 }
 
