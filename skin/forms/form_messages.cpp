@@ -762,8 +762,8 @@ void FormMessagesImpl::Print() {
     win::RestoreDC(dc, saved);
     if (F->OnPaint) {
         F->Canvas()->SetHandle(dc);
+        const auto release = fw::OnScopeExit([&] { F->Canvas()->SetHandle(nullptr); });
         F->OnPaint(F);
-        F->Canvas()->SetHandle(nullptr);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "platform/gdi/gdi.h"
@@ -441,10 +442,13 @@ void TsSkinProvider::PaintAll() {
             const int saved = win::SaveDC(dc);
             win::SetViewportOrgEx(dc, OffsetX(), OffsetY(), nullptr);
             canvas->Lock();
+            // A failing handler still gives the canvas back.
+            const auto release = fw::OnScopeExit([&] {
+                canvas->Unlock();
+                win::RestoreDC(dc, saved);
+                canvas->SetHandle(own);
+            });
             HostForm->OnPaint(HostForm);
-            canvas->Unlock();
-            win::RestoreDC(dc, saved);
-            canvas->SetHandle(own);
         }
         FirstPaintDone = true;
         skinData_->BackgroundStale = false;
