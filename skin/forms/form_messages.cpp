@@ -233,6 +233,35 @@ struct FormMessagesImpl {
     bool Composition() const { return P.CompositionOn; }
 
     bool Run();
+    // One handler per message the router does not answer in a line.
+    void SetRedraw();
+    void Move();
+    void NCRButtonDown();
+    void MouseLeave();
+    void PopupSystemMenu();
+    void ContextMenu();
+    void ExitMenuLoop();
+    void NCCreate();
+    void Activate();
+    void EnabledChanged();
+    void SetIcon();
+    void SettingChange();
+    void IconicThumbnail();
+    void IconicLivePreview();
+    void FormCommand();
+    void ShowWindow();
+    void VisibleChanged();
+    void Close();
+    void SysColorChange();
+    void CopyData();
+    void WindowPosChanged();
+    void MeasureItem();
+    void ChildActivate();
+    void ParentNotify();
+    void Notify();
+    void ControlListChange();
+    void MouseEnter();
+    void Float();
     // Painting, sizing and placement.
     void WindowPosChanging();
     void GetMinMaxInfo();
@@ -276,16 +305,10 @@ bool FormMessagesImpl::Run() {
             Print();
             return true;
         case win::WM_SETREDRAW:
-            if (M.WParam == 1) {
-                P.RedrawLocks = std::max(0, P.RedrawLocks - 1);
-            } else {
-                ++P.RedrawLocks;
-            }
-            PassOn();
+            SetRedraw();
             return true;
         case win::WM_MOVE:
-            P.KillAnimations();
-            PassOn();
+            Move();
             return true;
         case win::WM_SIZE:
             Size();
@@ -309,7 +332,7 @@ bool FormMessagesImpl::Run() {
             NCLButtonDblClk();
             return true;
         case win::WM_NCRBUTTONDOWN:
-            if (M.WParam != win::HTCAPTION && M.WParam != win::HTSYSMENU) PassOn();
+            NCRButtonDown();
             return true;
         case win::WM_NCRBUTTONUP:
             NCRButtonUp();
@@ -319,36 +342,28 @@ bool FormMessagesImpl::Run() {
             return true;
         case win::WM_MOUSELEAVE:
         case fw::CM_MOUSELEAVE:
-            Hot(P, 0, true);
-            PassOn();
+            MouseLeave();
             return true;
 
         // ---- commands and menus ----
         case win::WM_SYSCOMMAND:
             SysCommand();
             return true;
-        case win::WM_POPUPSYSTEMMENU: {
-            const win::POINT pos =
-                fw::Mouse != nullptr ? fw::Mouse->CursorPos() : win::POINT{XOf(M.LParam), YOf(M.LParam)};
-            P.DropSysMenu(pos.x, pos.y);
+        case win::WM_POPUPSYSTEMMENU:
+            PopupSystemMenu();
             return true;
-        }
         case win::WM_INITMENUPOPUP:
             InitMenuPopup();
             return true;
         case win::WM_CONTEXTMENU:
-            if (F->PopupMenu() != nullptr && Mgr() != nullptr && Mgr()->SkinableMenus() != nullptr)
-                Mgr()->SkinableMenus()->HookPopupMenu(F->PopupMenu(), Mgr()->SkinnedPopups());
-            PassOn();
+            ContextMenu();
             return true;
         case win::WM_ENTERMENULOOP:
             EnterMenuLoop();
             PassOn();
             return true;
         case win::WM_EXITMENULOOP:
-            P.InMenuLoop = false;
-            FreeChildIconForm();
-            PassOn();
+            ExitMenuLoop();
             return true;
         case win::WM_ENTERIDLE:
             M.Result = 0;
@@ -360,91 +375,39 @@ bool FormMessagesImpl::Run() {
             Create();
             return true;
         case win::WM_NCCREATE:
-            PassOn();
-            if (!P.IsMDIChild()) {
-                // The window's own menu is taken while the new window still has WS_SYSMENU, so that
-                // the skinned menu can mirror it after the provider strips the style.
-                win::GetSystemMenu(F->Handle(), false);
-                P.PrepareForm();
-            }
+            NCCreate();
             return true;
 
         // ---- activation, showing and the rest ----
         case win::WM_ACTIVATE:
-            PassOn();
-            if (!Showing()) return true;
-            if (P.ScrollHandler == nullptr && P.DrawNonClientArea()) P.UpdateScrollHandler();
-            if ((F->ControlState() & fw::csCreating) != 0) return true;
-            P.MenuLineCount = -1;
-            if ((M.WParam & 0xFFFF) == win::WA_ACTIVE) {
-                if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
-                if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
-                if (F->BorderStyle() == fw::bsNone) SetParentUpdated(F);
-            }
+            Activate();
             return true;
         case win::WM_NCACTIVATE:
             NCActivate();
             return true;
         case fw::CM_ENABLEDCHANGED:
-            PassOn();
-            if (P.DrawNonClientArea()) {
-                SD()->BackgroundStale = true;
-                Send(F, win::WM_NCPAINT);
-            }
+            EnabledChanged();
             return true;
         case win::WM_SETTEXT:
             SetText();
             return true;
         case win::WM_SETICON:
-            if (!P.HasState(fw::csLoading) && M.LParam != 0 && !InAnimationProcess && Showing()) {
-                if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
-                PassOn();
-                if (!Composition()) Send(F, win::WM_SETREDRAW, 1);
-                UpdateSkinCaption(&P);
-            } else {
-                PassOn();
-            }
+            SetIcon();
             return true;
         case win::WM_SETTINGCHANGE:
-            SD()->BackgroundStale = true;
-            // The work area moved: a minimize picture flies to the taskbar's new place.
-            if (M.WParam == 47) {
-                if (auto* t = dynamic_cast<TmvMinTimer*>(P.AnimTimer)) {
-                    t->UpdateDstRect();
-                    t->NowLeft = t->TargetRect.left;
-                    t->NowTop = t->TargetRect.top;
-                    t->NowRight = t->TargetRect.right;
-                    t->NowBottom = t->TargetRect.bottom;
-                }
-            }
-            PassOn();
+            SettingChange();
             return true;
         case win::WM_QUERYENDSESSION:
             QueryEndSession();
             return true;
-        case win::WM_DWMSENDICONICTHUMBNAIL: {
-            const int w = static_cast<int>((M.LParam >> 16) & 0xFFFF),
-                      h = static_cast<int>(M.LParam & 0xFFFF);
-            if (mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
+        case win::WM_DWMSENDICONICTHUMBNAIL:
+            IconicThumbnail();
             return true;
-        }
         case win::WM_DWMSENDICONICLIVEPREVIEWBITMAP:
-            if (mv_ChangeThumbPreviews) SetPreviewBmp(F->Handle(), &P);
+            IconicLivePreview();
             return true;
         case 0xA400:
-            switch (M.WParam) {
-                case 1:
-                    F->Close();
-                    break;
-                case 3:
-                    PassOn();
-                    break;
-                case 4:
-                    M.Result = 1;
-                    break;
-                default:
-                    break;
-            }
+            FormCommand();
             return true;
         case 0xB04C:
             M.Result = 0;
@@ -452,139 +415,309 @@ bool FormMessagesImpl::Run() {
         // 0xBC4D goes on: a form that manages its own window region answers it (the frame keeps
         // that region until its first paint); any other form answers 0 by default.
         case win::WM_SHOWWINDOW:
-            if (!P.IsMDIChild()) {
-                if (M.WParam == 1) {
-                    if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
-                    P.StateBits.Clear();
-                    if (Composition() && !InAnimationProcess &&
-                        (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
-                        win::RedrawWindow(F->Handle(), nullptr, nullptr,
-                                          win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
-                }
-                if (M.LParam == win::SW_PARENTOPENING && EffectActive(Mgr(), &TmvAnimEffects::Minimizing) &&
-                    IsMainForm(F)) {
-                    PassOn();
-                    return true;
-                }
-            }
-            PassOn();
-            if (M.WParam == 1) ShownWindow();
+            ShowWindow();
             return true;
         case fw::CM_SHOWINGCHANGED:
             ShowingChanged();
             return true;
         case fw::CM_VISIBLECHANGED:
-            PassOn();
-            if (M.WParam == 0) {
-                if (SD()->CacheBitmap != nullptr && !P.FormDestroying()) SD()->CacheBitmap->SetSize(0, 0);
-                P.KillAnimations();
-            } else if (F->Parent() != nullptr) {
-                SetParentUpdated(F);
-            }
+            VisibleChanged();
             return true;
         case win::WM_CLOSE:
-            if (HideAnimationWanted() && !P.StateBits.Has(TsFormState::HideCaptured)) CaptureForHide();
-            PassOn();
-            P.StateBits.Exclude(TsFormState::HideCaptured);
+            Close();
             return true;
         case win::WM_SYSCOLORCHANGE:
-            PassOn();
-            P.UpdateMenu();
+            SysColorChange();
             return true;
         case win::WM_COPYDATA:
-            PassOn();
-            if (M.Result == 0 && F->Handle() == mvPreviewHandle && !mvSkinPreviewUpdating) {
-                mvSkinPreviewUpdating = true;
-                if (M.LParam != 0) ReceiveData(M, Mgr());
-                mvSkinPreviewUpdating = false;
-            }
+            CopyData();
             return true;
         case win::WM_WINDOWPOSCHANGED:
-            if (HideAnimated()) return true;
-            PassOn();
-            if (Mgr() != nullptr && P.DrawNonClientArea()) {
-                const TsSkinData* g = Mgr()->SkinGlobals();
-                const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
-                P.SysCaptionTaller = P.ExBorder != nullptr && P.Zoomed() && SysCaptHeight(F) + 4 > limit;
-            }
+            WindowPosChanged();
             return true;
-        case win::WM_MEASUREITEM: {
-            auto* mis = reinterpret_cast<win::MEASUREITEMSTRUCT*>(M.LParam);
-            if (mis != nullptr && mis->CtlType == win::ODT_MENU && P.MenuBarSkinnable() && Mgr() != nullptr &&
-                Mgr()->SkinableMenus() != nullptr && F->Menu() != nullptr) {
-                if (fw::TMenuItem* item = F->Menu()->FindItem(mis->itemID, true))
-                    Mgr()->SkinableMenus()->InitItem(item, true);
-            }
-            PassOn();
+        case win::WM_MEASUREITEM:
+            MeasureItem();
             return true;
-        }
         case win::WM_CHILDACTIVATE:
-            PassOn();
-            P.UpdateMenu();
-            if (MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
-                MDISkinProvider->Form() != nullptr) {
-                fw::TCustomForm* active = MDISkinProvider->Form()->ActiveMDIChild();
-                if (active != nullptr && active->HandleAllocated() && win::IsZoomed(active->Handle()))
-                    MDISkinProvider->MDISupport->UpdateMDIIconItem();
-            }
+            ChildActivate();
             return true;
         case win::WM_MDIACTIVATE:
         case win::WM_MDIDESTROY:
             MDIActivate();
             return true;
         case win::WM_PARENTNOTIFY:
-            if (P.HasState(fw::csLoading) || F->HasState(fw::csLoading) ||
-                ((M.WParam & 0xFFFF) != win::WM_CREATE && (M.WParam & 0xFFFF) != win::WM_DESTROY)) {
-                PassOn();
-                return true;
-            }
-            PassOn();
-            // A window made below the form after it was skinned (a new control, or one whose
-            // window was re-created) is attached to the adapter like the ones there before.
-            if ((M.WParam & 0xFFFF) == win::WM_CREATE && P.CtrlAdapter != nullptr)
-                P.CtrlAdapter->AddAllItems(nullptr);
-            SkinStateToTree(F);
-            if (P.DrawNonClientArea()) UpdateScrolls(P.ScrollHandler, true);
+            ParentNotify();
             return true;
-        case win::WM_NOTIFY: {
-            PassOn();
-            // Controls on a tab page shown for the first time get their windows only now.
-            const auto* hdr = reinterpret_cast<const win::NMHDR*>(M.LParam);
-            if (hdr != nullptr && hdr->code == static_cast<win::UINT>(win::TCN_SELCHANGE) &&
-                P.CtrlAdapter != nullptr)
-                P.CtrlAdapter->AddAllItems(nullptr);
+        case win::WM_NOTIFY:
+            Notify();
             return true;
-        }
-        case fw::CM_CONTROLLISTCHANGE: {
-            PassOn();
-            if (M.WParam == 0) return true;
-            auto* control = reinterpret_cast<fw::TControl*>(M.WParam);
-            if (control->Is<fw::TWinControl>()) {
-                auto* wc = static_cast<fw::TWinControl*>(control);
-                if (P.CtrlAdapter != nullptr) P.CtrlAdapter->AddNewItem(wc);
-                SkinStateToTree(wc);
-            }
-            control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1);
+        case fw::CM_CONTROLLISTCHANGE:
+            ControlListChange();
             return true;
-        }
         case fw::CM_MOUSEENTER:
-            PassOn();
-            for (int i = 0; i < F->ControlCount(); ++i) {
-                fw::TControl* c = F->Controls(i);
-                if (c == reinterpret_cast<fw::TControl*>(M.LParam) || !c->Is<TsSpeedButton>()) continue;
-                auto* button = static_cast<TsSpeedButton*>(c);
-                if (button->SkinData() != nullptr && button->SkinData()->Hovered)
-                    c->Perform(fw::CM_MOUSELEAVE, 0, 0);
-            }
+            MouseEnter();
             return true;
         case fw::CM_FLOAT:
-            PassOn();
-            P.FreeScrollHandler();
-            Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()));
+            Float();
             return true;
         default:
             return false;
     }
+}
+
+void FormMessagesImpl::SetRedraw() {
+    if (M.WParam == 1) {
+        P.RedrawLocks = std::max(0, P.RedrawLocks - 1);
+    } else {
+        ++P.RedrawLocks;
+    }
+    PassOn();
+}
+
+void FormMessagesImpl::Move() {
+    P.KillAnimations();
+    PassOn();
+}
+
+void FormMessagesImpl::NCRButtonDown() {
+    if (M.WParam != win::HTCAPTION && M.WParam != win::HTSYSMENU) PassOn();
+}
+
+void FormMessagesImpl::MouseLeave() {
+    Hot(P, 0, true);
+    PassOn();
+}
+
+void FormMessagesImpl::PopupSystemMenu() {
+    const win::POINT pos =
+        fw::Mouse != nullptr ? fw::Mouse->CursorPos() : win::POINT{XOf(M.LParam), YOf(M.LParam)};
+    P.DropSysMenu(pos.x, pos.y);
+}
+
+void FormMessagesImpl::ContextMenu() {
+    if (F->PopupMenu() != nullptr && Mgr() != nullptr && Mgr()->SkinableMenus() != nullptr)
+        Mgr()->SkinableMenus()->HookPopupMenu(F->PopupMenu(), Mgr()->SkinnedPopups());
+    PassOn();
+}
+
+void FormMessagesImpl::ExitMenuLoop() {
+    P.InMenuLoop = false;
+    FreeChildIconForm();
+    PassOn();
+}
+
+void FormMessagesImpl::NCCreate() {
+    PassOn();
+    if (!P.IsMDIChild()) {
+        // The window's own menu is taken while the new window still has WS_SYSMENU, so that
+        // the skinned menu can mirror it after the provider strips the style.
+        win::GetSystemMenu(F->Handle(), false);
+        P.PrepareForm();
+    }
+}
+
+void FormMessagesImpl::Activate() {
+    PassOn();
+    if (!Showing()) return;
+    if (P.ScrollHandler == nullptr && P.DrawNonClientArea()) P.UpdateScrollHandler();
+    if ((F->ControlState() & fw::csCreating) != 0) return;
+    P.MenuLineCount = -1;
+    if ((M.WParam & 0xFFFF) == win::WA_ACTIVE) {
+        if (Mgr() != nullptr && !Mgr()->HasState(fw::csDesigning)) P.InitMenuItems(SD()->Skinned());
+        if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
+        if (F->BorderStyle() == fw::bsNone) SetParentUpdated(F);
+    }
+}
+
+void FormMessagesImpl::EnabledChanged() {
+    PassOn();
+    if (P.DrawNonClientArea()) {
+        SD()->BackgroundStale = true;
+        Send(F, win::WM_NCPAINT);
+    }
+}
+
+void FormMessagesImpl::SetIcon() {
+    if (!P.HasState(fw::csLoading) && M.LParam != 0 && !InAnimationProcess && Showing()) {
+        if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
+        PassOn();
+        if (!Composition()) Send(F, win::WM_SETREDRAW, 1);
+        UpdateSkinCaption(&P);
+    } else {
+        PassOn();
+    }
+}
+
+void FormMessagesImpl::SettingChange() {
+    SD()->BackgroundStale = true;
+    // The work area moved: a minimize picture flies to the taskbar's new place.
+    if (M.WParam == 47) {
+        if (auto* t = dynamic_cast<TmvMinTimer*>(P.AnimTimer)) {
+            t->UpdateDstRect();
+            t->NowLeft = t->TargetRect.left;
+            t->NowTop = t->TargetRect.top;
+            t->NowRight = t->TargetRect.right;
+            t->NowBottom = t->TargetRect.bottom;
+        }
+    }
+    PassOn();
+}
+
+void FormMessagesImpl::IconicThumbnail() {
+    const int w = static_cast<int>((M.LParam >> 16) & 0xFFFF), h = static_cast<int>(M.LParam & 0xFFFF);
+    if (mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
+}
+
+void FormMessagesImpl::IconicLivePreview() {
+    if (mv_ChangeThumbPreviews) SetPreviewBmp(F->Handle(), &P);
+}
+
+void FormMessagesImpl::FormCommand() {
+    switch (M.WParam) {
+        case 1:
+            F->Close();
+            break;
+        case 3:
+            PassOn();
+            break;
+        case 4:
+            M.Result = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+void FormMessagesImpl::ShowWindow() {
+    if (!P.IsMDIChild()) {
+        if (M.WParam == 1) {
+            if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
+            P.StateBits.Clear();
+            if (Composition() && !InAnimationProcess &&
+                (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
+                win::RedrawWindow(F->Handle(), nullptr, nullptr,
+                                  win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+        }
+        if (M.LParam == win::SW_PARENTOPENING && EffectActive(Mgr(), &TmvAnimEffects::Minimizing) &&
+            IsMainForm(F)) {
+            PassOn();
+            return;
+        }
+    }
+    PassOn();
+    if (M.WParam == 1) ShownWindow();
+}
+
+void FormMessagesImpl::VisibleChanged() {
+    PassOn();
+    if (M.WParam == 0) {
+        if (SD()->CacheBitmap != nullptr && !P.FormDestroying()) SD()->CacheBitmap->SetSize(0, 0);
+        P.KillAnimations();
+    } else if (F->Parent() != nullptr) {
+        SetParentUpdated(F);
+    }
+}
+
+void FormMessagesImpl::Close() {
+    if (HideAnimationWanted() && !P.StateBits.Has(TsFormState::HideCaptured)) CaptureForHide();
+    PassOn();
+    P.StateBits.Exclude(TsFormState::HideCaptured);
+}
+
+void FormMessagesImpl::SysColorChange() {
+    PassOn();
+    P.UpdateMenu();
+}
+
+void FormMessagesImpl::CopyData() {
+    PassOn();
+    if (M.Result == 0 && F->Handle() == mvPreviewHandle && !mvSkinPreviewUpdating) {
+        mvSkinPreviewUpdating = true;
+        if (M.LParam != 0) ReceiveData(M, Mgr());
+        mvSkinPreviewUpdating = false;
+    }
+}
+
+void FormMessagesImpl::WindowPosChanged() {
+    if (HideAnimated()) return;
+    PassOn();
+    if (Mgr() != nullptr && P.DrawNonClientArea()) {
+        const TsSkinData* g = Mgr()->SkinGlobals();
+        const int limit = g != nullptr ? (g->MaxHeight != 0 ? g->MaxHeight : g->TitleHeight) : 0;
+        P.SysCaptionTaller = P.ExBorder != nullptr && P.Zoomed() && SysCaptHeight(F) + 4 > limit;
+    }
+}
+
+void FormMessagesImpl::MeasureItem() {
+    auto* mis = reinterpret_cast<win::MEASUREITEMSTRUCT*>(M.LParam);
+    if (mis != nullptr && mis->CtlType == win::ODT_MENU && P.MenuBarSkinnable() && Mgr() != nullptr &&
+        Mgr()->SkinableMenus() != nullptr && F->Menu() != nullptr) {
+        if (fw::TMenuItem* item = F->Menu()->FindItem(mis->itemID, true))
+            Mgr()->SkinableMenus()->InitItem(item, true);
+    }
+    PassOn();
+}
+
+void FormMessagesImpl::ChildActivate() {
+    PassOn();
+    P.UpdateMenu();
+    if (MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
+        MDISkinProvider->Form() != nullptr) {
+        fw::TCustomForm* active = MDISkinProvider->Form()->ActiveMDIChild();
+        if (active != nullptr && active->HandleAllocated() && win::IsZoomed(active->Handle()))
+            MDISkinProvider->MDISupport->UpdateMDIIconItem();
+    }
+}
+
+void FormMessagesImpl::ParentNotify() {
+    if (P.HasState(fw::csLoading) || F->HasState(fw::csLoading) ||
+        ((M.WParam & 0xFFFF) != win::WM_CREATE && (M.WParam & 0xFFFF) != win::WM_DESTROY)) {
+        PassOn();
+        return;
+    }
+    PassOn();
+    // A window made below the form after it was skinned (a new control, or one whose
+    // window was re-created) is attached to the adapter like the ones there before.
+    if ((M.WParam & 0xFFFF) == win::WM_CREATE && P.CtrlAdapter != nullptr)
+        P.CtrlAdapter->AddAllItems(nullptr);
+    SkinStateToTree(F);
+    if (P.DrawNonClientArea()) UpdateScrolls(P.ScrollHandler, true);
+}
+
+void FormMessagesImpl::Notify() {
+    PassOn();
+    // Controls on a tab page shown for the first time get their windows only now.
+    const auto* hdr = reinterpret_cast<const win::NMHDR*>(M.LParam);
+    if (hdr != nullptr && hdr->code == static_cast<win::UINT>(win::TCN_SELCHANGE) && P.CtrlAdapter != nullptr)
+        P.CtrlAdapter->AddAllItems(nullptr);
+}
+
+void FormMessagesImpl::ControlListChange() {
+    PassOn();
+    if (M.WParam == 0) return;
+    auto* control = reinterpret_cast<fw::TControl*>(M.WParam);
+    if (control->Is<fw::TWinControl>()) {
+        auto* wc = static_cast<fw::TWinControl*>(control);
+        if (P.CtrlAdapter != nullptr) P.CtrlAdapter->AddNewItem(wc);
+        SkinStateToTree(wc);
+    }
+    control->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1);
+}
+
+void FormMessagesImpl::MouseEnter() {
+    PassOn();
+    for (int i = 0; i < F->ControlCount(); ++i) {
+        fw::TControl* c = F->Controls(i);
+        if (c == reinterpret_cast<fw::TControl*>(M.LParam) || !c->Is<TsSpeedButton>()) continue;
+        auto* button = static_cast<TsSpeedButton*>(c);
+        if (button->SkinData() != nullptr && button->SkinData()->Hovered) c->Perform(fw::CM_MOUSELEAVE, 0, 0);
+    }
+}
+
+void FormMessagesImpl::Float() {
+    PassOn();
+    P.FreeScrollHandler();
+    Send(F, SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), reinterpret_cast<win::LPARAM>(Mgr()));
 }
 
 bool FormMessagesImpl::HideAnimationWanted() {
@@ -764,8 +897,8 @@ void FormMessagesImpl::Print() {
     win::RestoreDC(dc, saved);
     if (F->OnPaint) {
         F->Canvas()->SetHandle(dc);
+        const auto release = fw::OnScopeExit([&] { F->Canvas()->SetHandle(nullptr); });
         F->OnPaint(F);
-        F->Canvas()->SetHandle(nullptr);
     }
 }
 

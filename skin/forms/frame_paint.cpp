@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "platform/gdi/gdi.h"
@@ -260,193 +261,237 @@ void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
 
 // ---- The frame image -----------------------------------------------------------------------------
 
+// What every step of PaintAll works with: the manager, the window, the frame image's size and the
+// places of the frame's parts in it.
+struct TsSkinProvider::FrameLayout {
+    TsSkinManager* m;
+    win::HWND wnd;
+    win::RECT S;  // the shadow margins
+    int state;    // the form section's state
+    bool iconicChild;
+    int captionBottom;
+    int W, H;
+    const TsSkinData* g;
+    bool exDrawMode;     // the extended border draws the frame from its own mask
+    win::RECT R;         // the frame inside the shadow margins
+    fw::TBitmap* cache;  // the frame image
+};
+
 void TsSkinProvider::PaintAll() {
     if ((HostForm->ControlState() & fw::csCreating) != 0 || StateBits.Has(TsFormState::BlendMoving)) return;
     TsSkinManager* m = Manager();
     if (m == nullptr || skinData_->SectionIndex < 0 || !HostForm->HandleAllocated()) return;
-    const win::HWND wnd = HostForm->Handle();
-    const win::RECT S = ShadowSize();
-    const int state = StateFor(m, skinData_->SectionIndex, ActiveState);
-    const bool iconicChild =
-        Iconic() && !(fw::Application != nullptr && fw::Application->MainForm() == HostForm);
-    const int captionBottom = SysBorderHeight(wnd, ExBorder.get(), false) + CaptionHeight(true) + S.top;
-    int H = iconicChild ? captionBottom - S.top + 2 : HostForm->Height();
+    FrameLayout L{};
+    L.m = m;
+    L.wnd = HostForm->Handle();
+    L.S = ShadowSize();
+    L.state = StateFor(m, skinData_->SectionIndex, ActiveState);
+    L.iconicChild = Iconic() && !(fw::Application != nullptr && fw::Application->MainForm() == HostForm);
+    L.captionBottom = SysBorderHeight(L.wnd, ExBorder.get(), false) + CaptionHeight(true) + L.S.top;
+    L.H = L.iconicChild ? L.captionBottom - L.S.top + 2 : HostForm->Height();
     if (ExBorder != nullptr)
-        H += DiffBorder(ExBorder.get()) + DiffTitle(ExBorder.get()) + S.top + S.bottom +
-             (MenuHeight() != 0 ? 1 : 0);
-    const int W = CaptionWidth();
-    const TsSkinData* g = Globals(m);
-    const bool exDrawMode = ExBorder != nullptr && g != nullptr && g->BorderMode == 1;
-    if (W <= 0 || H <= 0) return;
+        L.H += DiffBorder(ExBorder.get()) + DiffTitle(ExBorder.get()) + L.S.top + L.S.bottom +
+               (MenuHeight() != 0 ? 1 : 0);
+    L.W = CaptionWidth();
+    L.g = Globals(m);
+    L.exDrawMode = ExBorder != nullptr && L.g != nullptr && L.g->BorderMode == 1;
+    if (L.W <= 0 || L.H <= 0) return;
 
-    if (skinData_->CacheBitmap == nullptr) {
-        skinData_->CacheBitmap = CreateBmp32(W, H).release();
-        UpdateIconsIndexes();
-        // The menu line's items are measured and drawn by the skin's menu painter from now on.
-        InitMenuItems(true);
-        if (MenuPresent() && UpdateMenu()) MenuLineCount = -1;
-        UpdateSkinState(skinData_.get(), false);
-        if (!HasState(fw::csLoading)) {
-            fw::TMessage msg{SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1, 0};
-            MorvantBroadCast(HostForm, msg);
-        }
-    }
-    // While an update of an MDI parent with a maximized child runs, its changed menu line waits
-    // for the repaint that ends the update (a changed menu line left waiting beyond it would never
-    // be painted: only this painting clears MenuDirty).
-    if (HostForm->FormStyle() == fw::fsMDIForm && MaximizedChildProvider != nullptr &&
-        MaximizedChildProvider->HostForm != nullptr &&
-        MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized &&
-        MaximizedChildProvider->HostForm->Visible() && MenuDirty && (skinData_->StateFlags & ssInUpdate) != 0)
-        return;
+    if (skinData_->CacheBitmap == nullptr) CreateFrameImage(L.W, L.H);
+    if (MenuLineWaitsForUpdate()) return;
 
     // The stale flag as it was on entry: the grip step clears it, and the closing steps must still
     // run for that paint.
     const bool stale = skinData_->BackgroundStale;
-    const win::RECT R{S.left, S.top, W - S.right, H - S.bottom};
+    L.R = win::RECT{L.S.left, L.S.top, L.W - L.S.right, L.H - L.S.bottom};
     if (stale) {
         RegionDirty = true;
-        fw::TBitmap* cache = skinData_->CacheBitmap;
-        if (cache->Width() != W || cache->Height() != H) cache->SetSize(W, H);
-        const TsGeneralData* formSection = SectionOf(m, skinData_->SectionIndex);
-        if (formSection != nullptr) {
-            TCacheInfo CI = EmptyCI;
-            if (HostForm->Parent() != nullptr) {
-                TmvBGInfo info;
-                GetBGInfo(&info, HostForm->Parent(), false);
-                CI = BGInfoToCI(info);
-            }
-            const win::POINT formLT{HostForm->Left(), HostForm->Top()};
-            if ((skinData_->StateFlags & ssNoOwnCache) != 0) {
-                const TsMaskData* border =
-                    m->IsValidImgIndex(skinData_->BorderMaskIndex)
-                        ? &m->Masks[static_cast<std::size_t>(skinData_->BorderMaskIndex)]
-                        : nullptr;
-                if (ExBorder != nullptr) {
-                    FillRect32(cache, R, FormColor());
-                } else {
-                    FillDC(cache->Canvas()->Handle(),
-                           win::RECT{
-                               0, 0, W,
-                               CaptionHeight(true) + BorderWidth(true) + GetLinesCount() * MenuHeight() + 1},
-                           FormColor());
-                }
-                if (!exDrawMode && border != nullptr)
-                    DrawSkinRect(cache, R, false, EmptyCI, *border, state, false, m);
-            } else if ((HaveBorder(this) || HostForm->Parent() != nullptr) && !exDrawMode) {
-                PaintItem(skinData_.get(), CI, false, state, R, formLT, cache, HostForm->Parent() != nullptr);
-            } else {
-                PaintItemBG(skinData_->SectionIndex, skinData_->SkinSection(), CI, state, R, formLT, cache,
-                            m);
-            }
-            if (IsGripVisible(this) && skinData_->CacheBitmap != nullptr) {
-                skinData_->BackgroundStale = false;
-                PaintGrip(cache->Canvas()->Handle(), this);
-            }
-            CI = MakeCacheInfo(cache, OffsetX(), OffsetY());
-            const int captionHeight = CaptionHeight(true);
-            const bool ncArea = captionHeight != 0 && DrawNonClientArea();
-            const auto titleBar = [&] {
-                const int ti = TitleSkinIndex();
-                if (m->IsValidSkinIndex(ti) && !exDrawMode) {
-                    const int ts = StateFor(m, ti, ActiveState);
-                    PaintItem(ti, TitleSkinSection(), CI, true, ts,
-                              win::RECT{R.left, R.top, R.right, iconicChild ? R.bottom : captionBottom},
-                              win::POINT{0, 0}, cache, m);
-                }
-                DrawAppIcon();
-                if (SysButtonsCount() > 0) {
-                    const int bar =
-                        m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "TITLEBAR");
-                    // Behind the system buttons, inside the frame: not over the shadow margins.
-                    if (m->IsValidImgIndex(bar))
-                        DrawSkinRect(
-                            cache,
-                            win::RECT{CaptionWidth() - S.right - BarWidth(bar), S.top, W - S.right,
-                                      S.top + captionHeight + SysBorderHeight(wnd, ExBorder.get(), false)},
-                            true, EmptyCI, m->Masks[static_cast<std::size_t>(bar)], state, true, nullptr);
-                }
-            };
-            if (!exDrawMode && ncArea) titleBar();
-            if (MenuBarSkinnable() && MenuPresent() && MenuHeight() > 0 && DrawNonClientArea() &&
-                m->SkinnedPopups())
-                PaintMenuLine(CI, state);
-            if (ExBorder != nullptr && !exDrawMode && ncArea) PaintCaptionText(captionBottom);
-            if (HostForm->FormStyle() == fw::fsMDIForm) {
-                const int mdi = m->GetSkinIndex("MDIAREA");
-                if (m->IsValidSkinIndex(mdi)) {
-                    const int bw = BorderWidth(true);
-                    win::RECT r{bw + S.left,
-                                GetLinesCount() * MenuHeight() * (MenuPresent() ? 1 : 0) + captionBottom +
-                                    HostForm->BorderWidth() + (MenuHeight() != 0 ? 1 : 0),
-                                W - bw - S.right, H - bw - S.bottom};
-                    PaintItem(mdi, "MDIAREA", MakeCacheInfo(cache), true, 0, r, win::POINT{r.left, r.top},
-                              cache, m);
-                }
-            }
-            if (ExBorder != nullptr) {
-                // The shadow around the frame, from the manager's shadow image of the form's look.
-                TPNGGraphic* shadow = ActiveState ? m->ShadowImageA.get() : m->ShadowImageI.get();
-                if (shadow != nullptr && !shadow->Empty()) {
-                    fw::TBitmap* tmpl = shadow;
-                    const win::RECT whole{0, 0, tmpl->Width(), tmpl->Height()};
-                    const int ch = captionHeight, bw = BorderWidth(true);
-                    if (exDrawMode) {
-                        const TsMaskData* ex =
-                            m->IsValidImgIndex(m->ConstIndexes.ExBorder)
-                                ? &m->Masks[static_cast<std::size_t>(m->ConstIndexes.ExBorder)]
-                                : nullptr;
-                        if (ex != nullptr) {
-                            const int side = ex->DrawMode & 1;
-                            PaintControlByTemplate(
-                                cache, tmpl, win::RECT{0, 0, W, H}, whole,
-                                win::RECT{ex->WL, std::min<int>(ex->WT, (H - ch) / 2 + ch), ex->WR,
-                                          std::min<int>(ex->WB, (H - ch) / 2)},
-                                win::RECT{bw + S.left, S.top + ExBorder->CaptionHeight(true), bw + S.right,
-                                          bw + S.bottom},
-                                win::RECT{side, side, side, side}, 0, false);
-                        }
-                        if (ncArea) {
-                            titleBar();
-                            PaintCaptionText(captionBottom);
-                        }
-                        if (x64woAero) DensifyShadow(cache);
-                    } else {
-                        const int fo = g != nullptr ? g->FormOffset : 0;
-                        PaintControlByTemplate(
-                            cache, tmpl, win::RECT{0, 0, W, H}, whole,
-                            win::RECT{fo + S.left, fo + S.top, fo + S.right, fo + S.bottom}, S,
-                            win::RECT{1, 1, 1, 1}, 0, false);
-                        FillShadowCorners(this, cache, tmpl, W, H);
-                    }
-                }
-            }
-            if (ExBorder == nullptr && ncArea) PaintCaptionText(captionBottom);
-            if (ncArea) {
-                SaveBGForBtns(true);
-                PaintBorderIcons();
-            }
-        }
+        L.cache = skinData_->CacheBitmap;
+        if (L.cache->Width() != L.W || L.cache->Height() != L.H) L.cache->SetSize(L.W, L.H);
+        if (SectionOf(m, skinData_->SectionIndex) != nullptr) PaintFrameParts(L);
         MenuDirty = false;
         skinData_->BackgroundStale = false;
-        if (HostForm->OnPaint && skinData_->CacheBitmap != nullptr) {
-            // The form paints into the frame image, its origin at the client's corner.
-            fw::TCanvas* canvas = HostForm->Canvas();
-            const win::HDC own = canvas->HandleAllocated();
-            const win::HDC dc = skinData_->CacheBitmap->Canvas()->Handle();
-            canvas->SetHandle(dc);
-            const int saved = win::SaveDC(dc);
-            win::SetViewportOrgEx(dc, OffsetX(), OffsetY(), nullptr);
-            canvas->Lock();
-            HostForm->OnPaint(HostForm);
-            canvas->Unlock();
-            win::RestoreDC(dc, saved);
-            canvas->SetHandle(own);
-        }
+        if (HostForm->OnPaint && skinData_->CacheBitmap != nullptr) PaintFormHandlerIntoFrame();
         FirstPaintDone = true;
         skinData_->BackgroundStale = false;
     }
     skinData_->SetUpdating(false);
+}
+
+void TsSkinProvider::CreateFrameImage(int W, int H) {
+    skinData_->CacheBitmap = CreateBmp32(W, H).release();
+    UpdateIconsIndexes();
+    // The menu line's items are measured and drawn by the skin's menu painter from now on.
+    InitMenuItems(true);
+    if (MenuPresent() && UpdateMenu()) MenuLineCount = -1;
+    UpdateSkinState(skinData_.get(), false);
+    if (!HasState(fw::csLoading)) {
+        fw::TMessage msg{SM_MORVANTCMD, MakeSkinCommand(SKC_SKINSTATE), 1, 0};
+        MorvantBroadCast(HostForm, msg);
+    }
+}
+
+// While an update of an MDI parent with a maximized child runs, its changed menu line waits for the
+// repaint that ends the update (a changed menu line left waiting beyond it would never be painted:
+// only this painting clears MenuDirty).
+bool TsSkinProvider::MenuLineWaitsForUpdate() const {
+    return HostForm->FormStyle() == fw::fsMDIForm && MaximizedChildProvider != nullptr &&
+           MaximizedChildProvider->HostForm != nullptr &&
+           MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized &&
+           MaximizedChildProvider->HostForm->Visible() && MenuDirty &&
+           (skinData_->StateFlags & ssInUpdate) != 0;
+}
+
+// The frame's parts into the stale frame image, back to front.
+void TsSkinProvider::PaintFrameParts(const FrameLayout& L) {
+    TsSkinManager* m = L.m;
+    fw::TBitmap* cache = L.cache;
+    PaintFrameBackground(L);
+    if (IsGripVisible(this) && skinData_->CacheBitmap != nullptr) {
+        skinData_->BackgroundStale = false;
+        PaintGrip(cache->Canvas()->Handle(), this);
+    }
+    const TCacheInfo CI = MakeCacheInfo(cache, OffsetX(), OffsetY());
+    const int captionHeight = CaptionHeight(true);
+    const bool ncArea = captionHeight != 0 && DrawNonClientArea();
+    if (!L.exDrawMode && ncArea) PaintTitleBar(L, CI, captionHeight);
+    if (MenuBarSkinnable() && MenuPresent() && MenuHeight() > 0 && DrawNonClientArea() && m->SkinnedPopups())
+        PaintMenuLine(CI, L.state);
+    if (ExBorder != nullptr && !L.exDrawMode && ncArea) PaintCaptionText(L.captionBottom);
+    if (HostForm->FormStyle() == fw::fsMDIForm) PaintMdiArea(L);
+    if (ExBorder != nullptr) PaintFrameShadow(L, CI, captionHeight, ncArea);
+    if (ExBorder == nullptr && ncArea) PaintCaptionText(L.captionBottom);
+    if (ncArea) {
+        SaveBGForBtns(true);
+        PaintBorderIcons();
+    }
+}
+
+// The form section's background and borders, over the parent's background for a child form.
+void TsSkinProvider::PaintFrameBackground(const FrameLayout& L) {
+    TsSkinManager* m = L.m;
+    fw::TBitmap* cache = L.cache;
+    const win::RECT R = L.R;
+    TCacheInfo CI = EmptyCI;
+    if (HostForm->Parent() != nullptr) {
+        TmvBGInfo info;
+        GetBGInfo(&info, HostForm->Parent(), false);
+        CI = BGInfoToCI(info);
+    }
+    const win::POINT formLT{HostForm->Left(), HostForm->Top()};
+    if ((skinData_->StateFlags & ssNoOwnCache) != 0) {
+        const TsMaskData* border = m->MaskAt(skinData_->BorderMaskIndex);
+        if (ExBorder != nullptr) {
+            FillRect32(cache, R, FormColor());
+        } else {
+            FillDC(cache->Canvas()->Handle(),
+                   win::RECT{0, 0, L.W,
+                             CaptionHeight(true) + BorderWidth(true) + GetLinesCount() * MenuHeight() + 1},
+                   FormColor());
+        }
+        if (!L.exDrawMode && border != nullptr)
+            DrawSkinRect(cache, R, false, EmptyCI, *border, L.state, false, m);
+    } else if ((HaveBorder(this) || HostForm->Parent() != nullptr) && !L.exDrawMode) {
+        PaintItem(skinData_.get(), CI, false, L.state, R, formLT, cache, HostForm->Parent() != nullptr);
+    } else {
+        PaintItemBG(skinData_->SectionIndex, skinData_->SkinSection(), CI, L.state, R, formLT, cache, m);
+    }
+}
+
+// The title bar: its section, the icon and the bar behind the system buttons.
+void TsSkinProvider::PaintTitleBar(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight) {
+    TsSkinManager* m = L.m;
+    fw::TBitmap* cache = L.cache;
+    const win::RECT R = L.R, S = L.S;
+    const int ti = TitleSkinIndex();
+    if (m->IsValidSkinIndex(ti) && !L.exDrawMode) {
+        const int ts = StateFor(m, ti, ActiveState);
+        PaintItem(ti, TitleSkinSection(), CI, true, ts,
+                  win::RECT{R.left, R.top, R.right, L.iconicChild ? R.bottom : L.captionBottom},
+                  win::POINT{0, 0}, cache, m);
+    }
+    DrawAppIcon();
+    if (SysButtonsCount() > 0) {
+        const int bar = m->GetMaskIndex(skinData_->SectionIndex, skinData_->SkinSection(), "TITLEBAR");
+        // Behind the system buttons, inside the frame: not over the shadow margins.
+        if (m->IsValidImgIndex(bar))
+            DrawSkinRect(cache,
+                         win::RECT{CaptionWidth() - S.right - BarWidth(bar), S.top, L.W - S.right,
+                                   S.top + CaptHeight + SysBorderHeight(L.wnd, ExBorder.get(), false)},
+                         true, EmptyCI, *m->MaskAt(bar), L.state, true, nullptr);
+    }
+}
+
+// The client area of an MDI parent, from the skin's MDIAREA section.
+void TsSkinProvider::PaintMdiArea(const FrameLayout& L) {
+    TsSkinManager* m = L.m;
+    fw::TBitmap* cache = L.cache;
+    const win::RECT S = L.S;
+    const int mdi = m->GetSkinIndex("MDIAREA");
+    if (m->IsValidSkinIndex(mdi)) {
+        const int bw = BorderWidth(true);
+        win::RECT r{bw + S.left,
+                    GetLinesCount() * MenuHeight() * (MenuPresent() ? 1 : 0) + L.captionBottom +
+                        HostForm->BorderWidth() + (MenuHeight() != 0 ? 1 : 0),
+                    L.W - bw - S.right, L.H - bw - S.bottom};
+        PaintItem(mdi, "MDIAREA", MakeCacheInfo(cache), true, 0, r, win::POINT{r.left, r.top}, cache, m);
+    }
+}
+
+// The shadow around the frame, from the manager's shadow image of the form's look; an extended
+// border that draws the frame itself gets its title bar and caption text over it.
+void TsSkinProvider::PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight,
+                                      bool NcArea) {
+    TsSkinManager* m = L.m;
+    fw::TBitmap* cache = L.cache;
+    const win::RECT S = L.S;
+    const int W = L.W, H = L.H;
+    TPNGGraphic* shadow = ActiveState ? m->ShadowImageA.get() : m->ShadowImageI.get();
+    if (shadow == nullptr || shadow->Empty()) return;
+    fw::TBitmap* tmpl = shadow;
+    const win::RECT whole{0, 0, tmpl->Width(), tmpl->Height()};
+    const int ch = CaptHeight, bw = BorderWidth(true);
+    if (L.exDrawMode) {
+        const TsMaskData* ex = m->MaskAt(m->ConstIndexes.ExBorder);
+        if (ex != nullptr) {
+            const int side = ex->DrawMode & 1;
+            PaintControlByTemplate(
+                cache, tmpl, win::RECT{0, 0, W, H}, whole,
+                win::RECT{ex->WL, std::min<int>(ex->WT, (H - ch) / 2 + ch), ex->WR,
+                          std::min<int>(ex->WB, (H - ch) / 2)},
+                win::RECT{bw + S.left, S.top + ExBorder->CaptionHeight(true), bw + S.right, bw + S.bottom},
+                win::RECT{side, side, side, side}, 0, false);
+        }
+        if (NcArea) {
+            PaintTitleBar(L, CI, CaptHeight);
+            PaintCaptionText(L.captionBottom);
+        }
+        if (x64woAero) DensifyShadow(cache);
+    } else {
+        const int fo = L.g != nullptr ? L.g->FormOffset : 0;
+        PaintControlByTemplate(cache, tmpl, win::RECT{0, 0, W, H}, whole,
+                               win::RECT{fo + S.left, fo + S.top, fo + S.right, fo + S.bottom}, S,
+                               win::RECT{1, 1, 1, 1}, 0, false);
+        FillShadowCorners(this, cache, tmpl, W, H);
+    }
+}
+
+// The form's own paint handler into the frame image, its origin at the client's corner; the form's
+// canvas is given back whatever the handler does.
+void TsSkinProvider::PaintFormHandlerIntoFrame() {
+    fw::TCanvas* canvas = HostForm->Canvas();
+    const win::HDC own = canvas->HandleAllocated();
+    const win::HDC dc = skinData_->CacheBitmap->Canvas()->Handle();
+    canvas->SetHandle(dc);
+    const int saved = win::SaveDC(dc);
+    win::SetViewportOrgEx(dc, OffsetX(), OffsetY(), nullptr);
+    canvas->Lock();
+    const auto release = fw::OnScopeExit([&] {
+        canvas->Unlock();
+        win::RestoreDC(dc, saved);
+        canvas->SetHandle(own);
+    });
+    HostForm->OnPaint(HostForm);
 }
 
 void TsSkinProvider::PaintCaptionText(int CaptionBottom) {

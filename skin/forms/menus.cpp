@@ -635,16 +635,7 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     const bool hot = enabled && (state & (fw::odSelected | fw::odHotLight)) != 0;
     const bool selected = enabled && (state & fw::odSelected) != 0;
 
-    // A drop-down button's menu is on screen: the hints the button switched off come back, and the
-    // button is told once that its menu is painting (no control of the library acts on it).
-    if (TempControl != nullptr) {
-        if (ShowHintStored && fw::Application != nullptr) {
-            fw::Application->SetShowHint(AppShowHint);
-            ShowHintStored = false;
-        }
-        SendAMessage(TempControl, kMenuPaintingCmd, 0);
-        TempControl = nullptr;
-    }
+    if (TempControl != nullptr) NoteDropDownMenuShown();
 
     win::HWND menuWnd = IsNT ? win::WindowFromDC(aCanvas->Handle()) : nullptr;
     win::RECT r{};
@@ -658,23 +649,7 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     fw::TBitmap* bg = info.BgBitmap;
     const int ew = ExtraWidth(info) * firstColumn;
 
-    // The frame strips next to the item.
-    if (IsNT && menuWnd != nullptr) {
-        win::HDC dc = win::GetWindowDC(menuWnd);
-        if (bg != nullptr && dc != nullptr) {
-            const std::vector<fw::TMenuItem*> visible = Siblings(item, true);
-            if (!visible.empty() && visible.front() == item)
-                Blt(dc, 0, 0, bg->Width(), BorderWidth, bg, 0, 0);
-            if (!visible.empty() && visible.back() == item)
-                Blt(dc, 0, bg->Height() - BorderWidth, bg->Width(), BorderWidth, bg, 0,
-                    bg->Height() - BorderWidth);
-            const int leftW = ew + std::max(GetSkinBorderWidth(), BorderWidth);
-            Blt(dc, 0, BorderWidth + aRect.top, leftW, RH(aRect), bg, 0, BorderWidth + aRect.top);
-            Blt(dc, bg->Width() - BorderWidth, BorderWidth + aRect.top, BorderWidth, RH(aRect), bg,
-                bg->Width() - BorderWidth, BorderWidth + aRect.top);
-        }
-        if (dc != nullptr) win::ReleaseDC(menuWnd, dc);
-    }
+    if (IsNT && menuWnd != nullptr) PaintFrameStrips(menuWnd, item, bg, aRect, ew);
     if (menuWnd == nullptr && fw::Application != nullptr && fw::Application->Handle() != nullptr) {
         win::MSG msg;
         win::HWND app = fw::Application->Handle();
@@ -722,20 +697,8 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
 
     fw::TMenu* menu = item->GetParentMenu();
     const bool hasImage = HasImage(item);
-    // The check mark.
-    if ((state & fw::odChecked) != 0 && !item->HasBitmap() && !hasImage) {
-        const int gi = sm->ConstIndexes.IndexGlobalInfo;
-        int mask = sm->GetMaskIndex(gi, "GLOBALINFO", item->RadioItem() ? "RADIOCHECKED" : "CHECK");
-        if (!sm->IsValidImgIndex(mask)) mask = sm->GetMaskIndex(gi, "GLOBALINFO", "BOXCHECKED");
-        if (sm->IsValidImgIndex(mask)) {
-            const TsMaskData& md = sm->Masks[static_cast<std::size_t>(mask)];
-            int x = rightAligned ? itemW - 2 - WidthOfImage(md) : 0;
-            x += Margin;
-            const int y = (itemH - HeightOfImage(md)) / 2;
-            DrawSkinGlyph(itemBmp.get(), win::POINT{x, y}, selected ? 1 : 0, 1, md,
-                          MakeCacheInfo(itemBmp.get()));
-        }
-    }
+    if ((state & fw::odChecked) != 0 && !item->HasBitmap() && !hasImage)
+        PaintCheckMark(itemBmp.get(), item, rightAligned, selected);
     // The glyph.
     const win::POINT gs = GlyphSize(item, false);
     auto pressedFrame = [&](const win::RECT& g) {
@@ -848,6 +811,52 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     // The extra line, drawn by the first item.
     if (index == 0 && ExtraWidth(info) > 0 && (!IsNT || OSVersionInfo.dwMajorVersion >= 6))
         Blt(canvasDC, 0, 0, ExtraWidth(info) * firstColumn, bg->Height(), bg, 3, 3);
+}
+
+// A drop-down button's menu is on screen: the hints the button switched off come back, and the
+// button is told once that its menu is painting (no control of the library acts on it).
+void TsSkinableMenus::NoteDropDownMenuShown() {
+    if (ShowHintStored && fw::Application != nullptr) {
+        fw::Application->SetShowHint(AppShowHint);
+        ShowHintStored = false;
+    }
+    SendAMessage(TempControl, kMenuPaintingCmd, 0);
+    TempControl = nullptr;
+}
+
+// The frame strips of the popup window next to the item.
+void TsSkinableMenus::PaintFrameStrips(win::HWND menuWnd, fw::TMenuItem* item, fw::TBitmap* bg,
+                                       win::RECT aRect, int ew) {
+    win::HDC dc = win::GetWindowDC(menuWnd);
+    if (bg != nullptr && dc != nullptr) {
+        const std::vector<fw::TMenuItem*> visible = Siblings(item, true);
+        if (!visible.empty() && visible.front() == item) Blt(dc, 0, 0, bg->Width(), BorderWidth, bg, 0, 0);
+        if (!visible.empty() && visible.back() == item)
+            Blt(dc, 0, bg->Height() - BorderWidth, bg->Width(), BorderWidth, bg, 0,
+                bg->Height() - BorderWidth);
+        const int leftW = ew + std::max(GetSkinBorderWidth(), BorderWidth);
+        Blt(dc, 0, BorderWidth + aRect.top, leftW, RH(aRect), bg, 0, BorderWidth + aRect.top);
+        Blt(dc, bg->Width() - BorderWidth, BorderWidth + aRect.top, BorderWidth, RH(aRect), bg,
+            bg->Width() - BorderWidth, BorderWidth + aRect.top);
+    }
+    if (dc != nullptr) win::ReleaseDC(menuWnd, dc);
+}
+
+// The check mark of a checked item without a picture of its own.
+void TsSkinableMenus::PaintCheckMark(fw::TBitmap* itemBmp, fw::TMenuItem* item, bool rightAligned,
+                                     bool selected) {
+    TsSkinManager* sm = OwnerManager;
+    const int itemW = itemBmp->Width(), itemH = itemBmp->Height();
+    const int gi = sm->ConstIndexes.IndexGlobalInfo;
+    int mask = sm->GetMaskIndex(gi, "GLOBALINFO", item->RadioItem() ? "RADIOCHECKED" : "CHECK");
+    if (!sm->IsValidImgIndex(mask)) mask = sm->GetMaskIndex(gi, "GLOBALINFO", "BOXCHECKED");
+    if (sm->IsValidImgIndex(mask)) {
+        const TsMaskData& md = *sm->MaskAt(mask);
+        int x = rightAligned ? itemW - 2 - WidthOfImage(md) : 0;
+        x += Margin;
+        const int y = (itemH - HeightOfImage(md)) / 2;
+        DrawSkinGlyph(itemBmp, win::POINT{x, y}, selected ? 1 : 0, 1, md, MakeCacheInfo(itemBmp));
+    }
 }
 
 void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TMenuItem* /*item*/,

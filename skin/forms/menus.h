@@ -158,6 +158,10 @@ public:
 
 private:
     void SetItemFont(fw::TCanvas* aCanvas, fw::TMenuItem* item, bool charsetAndBold);
+    // Steps of sAdvancedDrawItem.
+    void NoteDropDownMenuShown();
+    void PaintFrameStrips(win::HWND menuWnd, fw::TMenuItem* item, fw::TBitmap* bg, win::RECT aRect, int ew);
+    void PaintCheckMark(fw::TBitmap* itemBmp, fw::TMenuItem* item, bool rightAligned, bool selected);
     bool AskExtraLine(fw::TMenuItem* firstItem);
     // The command of the item last posted with 0xBCB3: the answer uses the item only while the
     // command still names it, so an item freed before the answer is not touched.

@@ -336,6 +336,16 @@ private:
     void RefreshSkin(fw::TMessage& Message);
     void AnswerBGInfo(TmvBGInfo& Info);
     void CallSaved(fw::TMessage& Message);
+    // Steps of PaintAll (frame_paint.cpp).
+    struct FrameLayout;
+    void CreateFrameImage(int W, int H);
+    bool MenuLineWaitsForUpdate() const;
+    void PaintFrameParts(const FrameLayout& L);
+    void PaintFrameBackground(const FrameLayout& L);
+    void PaintTitleBar(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight);
+    void PaintMdiArea(const FrameLayout& L);
+    void PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI, int CaptHeight, bool NcArea);
+    void PaintFormHandlerIntoFrame();
 
     std::unique_ptr<TsCommonData> skinData_;
     std::unique_ptr<TmvAddedTitle> addedTitle_;

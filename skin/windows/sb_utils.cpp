@@ -239,9 +239,6 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
                 MorvantBroadCastCheck(SkinData->HostControl, WndHandle, Message);
             }
             break;
-        case SKC_REMOVESKIN:
-            if (own) RestoreStdParams();
-            break;
         case SKC_REFRESH:
             if (own) {
                 SkinData->UpdateIndexes();
@@ -262,25 +259,12 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
                 return;
             }
             break;
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return;
         case SKC_GETUPDATING:
             Message.Result = SkinData->UpdatingFlag ? 1 : 0;
             return;
-        case SKC_SETSECTION:
-            if (Message.LParam != 0)
-                SkinData->SetSkinSection(reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionName);
-            break;
         case SKC_MOVENEEDSREPAINT:
             if (SkinData->HostControl != nullptr && CommonMessage(Message, SkinData)) return;
             break;
-        case SKC_GETCOLOR:
-            Message.Result = 0;
-            PassOn(Message);
-            if (Message.Result == 0)
-                Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
-            return;
         case SKC_PREPARECACHE:
             PrepareCache(SkinData, WndHandle, false);
             break;
@@ -295,13 +279,37 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
                 SkinData->StateFlags &= static_cast<std::uint16_t>(~ssPrinting);
             SkinData->PrintTarget = reinterpret_cast<win::HDC>(Message.LParam);
             break;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return;
         default:
+            if (AnswerCommonSkinCommand(Message, own)) return;
             break;
     }
     PassOn(Message);
+}
+
+bool TmvMainWnd::AnswerCommonSkinCommand(fw::TMessage& Message, bool Own) {
+    switch (SkinCommandOf(Message.WParam)) {
+        case SKC_REMOVESKIN:
+            if (Own) RestoreStdParams();
+            return false;
+        case SKC_ISSKINNED:
+            Message.Result = 1;
+            return true;
+        case SKC_SETSECTION:
+            if (Message.LParam != 0)
+                SkinData->SetSkinSection(reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionName);
+            return false;
+        case SKC_GETCOLOR:
+            // The replaced procedure's colour wins; the skin's background colour otherwise.
+            PassOn(Message);
+            if (Message.Result == 0)
+                Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
+            return true;
+        case SKC_GETAPPLICATION:
+            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
+            return true;
+        default:
+            return false;
+    }
 }
 
 // ---- Attaching and detaching ------------------------------------------------------------------------------

@@ -89,6 +89,11 @@ public:
     win::LRESULT CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam);
     // Result := the replaced procedure's answer to Message.
     void PassOn(fw::TMessage& Message);
+    // The answer every handler gives alike to a skin command of a skinned window (removing the skin,
+    // asking whether it is skinned, its section, background colour and application): true when
+    // Message is answered; false when it goes on to the replaced procedure (also for every other
+    // command). Own: the command comes from the handler's own manager.
+    bool AnswerCommonSkinCommand(fw::TMessage& Message, bool Own);
 
     bool InDialog = false;
     std::string Caption;

@@ -511,9 +511,6 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                     MorvantBroadCastCheck(SkinData->HostControl, WndHandle, Message);
                 }
                 break;
-            case SKC_REMOVESKIN:
-                if (own) RestoreStdParams();
-                break;
             case SKC_REFRESH:
                 if (own) {
                     SkinData->UpdateIndexes();
@@ -530,21 +527,9 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                             win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
                 }
                 break;
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                return;
             case SKC_SETUPDATING:
                 SkinData->SetUpdating(SkinCommandValueOf(Message.WParam) == 1);
                 break;
-            case SKC_SETSECTION:
-                if (Message.LParam != 0)
-                    SkinData->SetSkinSection(reinterpret_cast<TmvSectionInfo*>(Message.LParam)->SectionName);
-                break;
-            case SKC_GETCOLOR:
-                PassOn(Message);
-                if (Message.Result == 0)
-                    Message.Result = static_cast<win::LRESULT>(GetBGColor(SkinData, 0, WndHandle));
-                return;
             case SKC_GETBGINFO:
                 PassOn(Message);
                 if (Message.LParam != 0) {
@@ -552,10 +537,8 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
                     if (bg->AnswerKind == btUnknown) InitBGInfo(SkinData, *bg, 0, WndHandle);
                 }
                 return;
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return;
             default:
+                if (AnswerCommonSkinCommand(Message, own)) return;
                 break;
         }
         PassOn(Message);

@@ -464,6 +464,85 @@ TEST_F(FramePaintTest, FirstPaintFinishesWithAGripAndCallsTheFormsPaintHandler) 
     form_->OnPaint = fw::TNotifyEvent();
 }
 
+// A paint handler of the form that fails: the exception reaches the application, the form's canvas
+// is given back (unbound, unlocked) and the next paint runs the handler again and shows what it
+// paints. Both ways the handler is called: into the frame image, and into a printed picture.
+TEST_F(FramePaintTest, FailingPaintHandlerLeavesTheCanvasFreeForTheNextPaint) {
+    constexpr fw::TColor kMarkColour = 0x00336699;  // what the handler paints (BGR)
+    struct Painter : fw::TObject {
+        fw::TForm* form = nullptr;
+        int calls = 0;
+        void Paint(fw::TObject*) {
+            if (++calls == 1) throw fw::Exception("paint failed");
+            form->Canvas()->Brush()->SetColor(kMarkColour);
+            form->Canvas()->FillRect(win::RECT{5, 5, 15, 15});
+        }
+    };
+    struct Catcher : fw::TObject {
+        std::vector<std::string> seen;
+        void Handle(fw::TObject*, const fw::Exception& e) { seen.push_back(e.Message()); }
+    };
+    struct Case {
+        const char* name;
+        // Paints the form once; answers the colour at the given point of the handler's picture.
+        std::function<win::COLORREF(int, int)> paint;
+    };
+    const Case cases[] = {
+        {"frame image",
+         [this](int x, int y) {
+             provider_->SkinData()->BackgroundStale = true;
+             win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                               win::RDW_FRAME | win::RDW_INVALIDATE | win::RDW_UPDATENOW);
+             Pump();
+             const std::uint32_t px = At(provider_->OffsetX() + x, provider_->OffsetY() + y);
+             return win::RGB(px >> 16 & 0xFF, px >> 8 & 0xFF, px & 0xFF);
+         }},
+        {"print",
+         [this](int x, int y) {
+             const win::HDC screen = win::GetDC(nullptr);
+             const win::HDC dc = win::CreateCompatibleDC(screen);
+             const win::HBITMAP bmp = win::CreateCompatibleBitmap(screen, form_->Width(), form_->Height());
+             win::ReleaseDC(nullptr, screen);
+             const win::HGDIOBJ old = win::SelectObject(dc, bmp);
+             win::SendMessage(form_->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc), 0);
+             const win::COLORREF c = win::GetPixel(dc, x, y);
+             win::SelectObject(dc, old);
+             win::DeleteObject(bmp);
+             win::DeleteDC(dc);
+             return c;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeForm(fw::bsSizeable, false);
+        Show(true);
+        Catcher catcher;
+        fw::Application->OnException = fw::TExceptionEvent(&catcher, &Catcher::Handle);
+        Painter painter;
+        painter.form = form_;
+        form_->OnPaint = fw::TNotifyEvent(&painter, &Painter::Paint);
+        fw::TCanvas* canvas = form_->Canvas();
+        const win::HDC before = canvas->HandleAllocated();
+
+        c.paint(8, 8);
+        EXPECT_EQ(painter.calls, 1);
+        EXPECT_EQ(catcher.seen, std::vector<std::string>{"paint failed"});
+        EXPECT_EQ(canvas->HandleAllocated(), before);
+        EXPECT_EQ(canvas->LockCount(), 0);
+
+        EXPECT_EQ(c.paint(8, 8), static_cast<win::COLORREF>(kMarkColour));
+        EXPECT_EQ(painter.calls, 2);
+        EXPECT_EQ(catcher.seen.size(), 1u);
+        EXPECT_EQ(canvas->HandleAllocated(), before);
+        EXPECT_EQ(canvas->LockCount(), 0);
+
+        form_->OnPaint = fw::TNotifyEvent();
+        fw::Application->OnException = nullptr;
+        delete form_;
+        form_ = nullptr;
+    }
+}
+
 TEST_F(FramePaintTest, AppIconOutsideTheCacheIsClipped) {
     // A form narrower than its icon: the icon's saved area is cut to the cache.
     MakeForm(fw::bsSizeable, false, 130, 60);

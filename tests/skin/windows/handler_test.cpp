@@ -1,6 +1,8 @@
 // Tying window handlers to windows and giving the windows back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/vcl/controls.h"
 #include "skin/core/common_data.h"
 #include "skin/core/vcl_utils.h"
@@ -167,6 +169,79 @@ TEST_F(HandlerTest, SkinCommandsFollowTheManager) {
     // With the manager inactive the question goes to the window itself.
     manager->SetActive(false);
     EXPECT_EQ(Command(h, SKC_ISSKINNED), 0);
+}
+
+// The skin commands the plain handler and the scroll handler answer alike: what each answers and
+// whether the window's own procedure is asked as well.
+TEST_F(HandlerTest, CommonSkinCommandsAreAnsweredAlikeByBothHandlerKinds) {
+    struct Plain : TmvMainWnd {
+        using TmvMainWnd::TmvMainWnd;
+        int restores = 0;
+        void RestoreStdParams() override { ++restores; }
+    };
+    struct Scroll : TmvScrollWnd {
+        using TmvScrollWnd::TmvScrollWnd;
+        int restores = 0;
+        void RestoreStdParams() override {
+            ++restores;
+            TmvScrollWnd::RestoreStdParams();
+        }
+    };
+    struct Kind {
+        const char* name;
+        std::function<TmvMainWnd*(win::HWND)> make;
+        std::function<int(TmvMainWnd*)> restores;
+    };
+    const Kind kinds[] = {
+        {"plain handler",
+         [&](win::HWND h) { return TmvMainWnd::Create<Plain>(h, nullptr, manager.get(), "EDIT", false); },
+         [](TmvMainWnd* t) { return static_cast<Plain*>(t)->restores; }},
+        {"scroll handler",
+         [&](win::HWND h) { return TmvMainWnd::Create<Scroll>(h, nullptr, manager.get(), "EDIT", true); },
+         [](TmvMainWnd* t) { return static_cast<Scroll*>(t)->restores; }},
+    };
+    constexpr int kEditSection = 23;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        win::HWND h = TopLevel();
+        TmvMainWnd* handler = k.make(h);
+        Pump();
+        const auto own = reinterpret_cast<win::LPARAM>(manager.get());
+        struct Case {
+            int command;
+            win::LPARAM lp;
+            win::LRESULT answer;
+            int passedOn;
+        };
+        TmvSectionInfo section;
+        section.SectionName = "PANEL";
+        const Case cases[] = {
+            {SKC_ISSKINNED, own, 1, 0},
+            {SKC_GETAPPLICATION, own, reinterpret_cast<win::LRESULT>(fw::Application), 0},
+            // The window's own procedure answers no colour: the skin's colour of the section.
+            {SKC_GETCOLOR, own,
+             static_cast<win::LRESULT>(diag::CodeColor(kEditSection, 0, diag::Back, diag::Colours)), 1},
+            {SKC_SETSECTION, reinterpret_cast<win::LPARAM>(&section), 0, 1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.command);
+            spy->Clear();
+            EXPECT_EQ(Command(h, c.command, c.lp), c.answer);
+            EXPECT_EQ(spy->Count(h, SM_MORVANTCMD), c.passedOn);
+        }
+        EXPECT_EQ(handler->SkinData->SkinSection(), "PANEL");
+
+        // Removing the skin restores the window's parameters for its own manager only; the
+        // window is told either way.
+        TsSkinManager other(nullptr);
+        spy->Clear();
+        Command(h, SKC_REMOVESKIN, reinterpret_cast<win::LPARAM>(&other));
+        EXPECT_EQ(k.restores(handler), 0);
+        Command(h, SKC_REMOVESKIN, own);
+        EXPECT_EQ(k.restores(handler), 1);
+        EXPECT_EQ(spy->Count(h, SM_MORVANTCMD), 2);
+        TmvMainWnd::DestroyHandler(handler);
+    }
 }
 
 TEST_F(HandlerTest, HookScrollWndMakesOneHandlerPerWindow) {
