@@ -3,6 +3,7 @@
 // items included), single items are repainted in place.
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/forms.h"
@@ -336,6 +337,12 @@ void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
             DC = nullptr;
     }
     const win::HWND wnd = HostForm->Handle();
+    if (PaintBeginning && DC != nullptr && DC != skinData_->PrintTarget && EraseLeftToPaint == nullptr &&
+        win::WindowFromDC(DC) == wnd) {
+        skinData_->SetUpdating(false);
+        EraseLeftToPaint = DC;
+        return;
+    }
     bool own = false;
     if (DC == nullptr || DC != skinData_->PrintTarget) {
         if (DC == nullptr) {
@@ -372,15 +379,24 @@ void TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
     }
     win::HDC dc = given;
     bool begun = false;
+    win::HDC eraseOwed = nullptr;
     if (!InAnimationProcess && given == nullptr) {
+        PaintBeginning = true;
+        EraseLeftToPaint = nullptr;
         dc = win::BeginPaint(wnd, &ps);
+        PaintBeginning = false;
+        eraseOwed = std::exchange(EraseLeftToPaint, nullptr);
         begun = true;
     }
     skinData_->SetUpdating(HostForm->Parent() != nullptr ? skinData_->GetUpdating() : false);
+    // The paint covers the client area with the image the erase would have copied, and the
+    // children after it; only a paint that does not happen leaves the erase its own work.
     if (dc != nullptr && !(IsMDIChild() && MaximizedChildProvider != nullptr &&
                            MaximizedChildProvider != this && MaximizedChildProvider->HostForm != nullptr &&
                            MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized))
         PaintForm(dc, true);
+    else if (eraseOwed != nullptr && eraseOwed == dc)
+        MV_WMEraseBkGnd(dc);
     if (begun) win::EndPaint(wnd, &ps);
 }
 

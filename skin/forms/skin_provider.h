@@ -251,6 +251,11 @@ public:
     int HotHitCode = 0;
     std::unique_ptr<fw::TBitmap> WorkBmp;
     bool RepaintControls = false;
+    // While this form's paint handler is inside BeginPaint: the erase that BeginPaint sends on the
+    // paint's own DC leaves its work to the paint, which covers the whole client area with the
+    // same image; the DC it left (null when none) tells the paint whether it owes that work.
+    bool PaintBeginning = false;
+    win::HDC EraseLeftToPaint = nullptr;
     bool SysMenuStripped = false;
     bool FirstPaintDone = false;
     int UserButtonMask = -1;

@@ -17,13 +17,14 @@ std::uint8_t* Line(fw::TBitmap* bitmap, int row) {
 
 void FillLongword(void* destination, int count, std::uint32_t value) {
     if (count <= 0) return;
-    if (reinterpret_cast<std::uintptr_t>(destination) % alignof(std::uint32_t) == 0) {
-        // Bitmap rows are word-aligned: a plain fill the compiler turns into wide stores.
-        std::fill_n(static_cast<std::uint32_t*>(destination), count, value);
-        return;
-    }
+    // Four words per store through a 16-byte block the compiler keeps in a vector register (a plain
+    // word loop stays one word per store at this optimisation level); unaligned rows work alike.
     auto* p = static_cast<std::uint8_t*>(destination);
-    for (int i = 0; i < count; ++i, p += 4) std::memcpy(p, &value, 4);
+    std::uint8_t* const end = p + static_cast<std::size_t>(count) * 4;
+    const std::uint64_t pair = (std::uint64_t{value} << 32) | value;
+    const std::uint64_t block[2] = {pair, pair};
+    for (; end - p >= 16; p += 16) std::memcpy(p, block, 16);
+    for (; p < end; p += 4) std::memcpy(p, &value, 4);
 }
 
 bool TmvFast32::Attach(fw::TBitmap* bitmap) {

@@ -1,6 +1,9 @@
 // 32-bit pixel access, the byte orders, the byte mixes, alpha copies and channel moves.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "skin/core/consts.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
@@ -107,6 +110,26 @@ TEST(Fast32, ColourOrderConversionsAndMixes) {
     FillLongword(words + 2, -1, 1);
     EXPECT_EQ(words[1], 0xDEADBEEFu);
     EXPECT_EQ(words[2], 0u);
+}
+
+// A fill writes exactly its words, whatever the length against the wide stores and wherever the
+// start lies (rows of a bitmap need not start on a word): not one byte before or after.
+TEST(Blending, FillLongwordWritesExactlyItsWords) {
+    struct Case {
+        int Offset, Count;
+    };
+    for (const Case c : {Case{0, 1}, Case{0, 3}, Case{0, 4}, Case{0, 5}, Case{0, 8}, Case{0, 31},
+                         Case{0, 1341}, Case{1, 7}, Case{2, 16}, Case{3, 1341}}) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(c.Offset + c.Count * 4 + 8), 0x55);
+        FillLongword(bytes.data() + c.Offset, c.Count, 0xA1B2C3D4u);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const int at = static_cast<int>(i) - c.Offset;
+            const bool inside = at >= 0 && at < c.Count * 4;
+            const std::uint8_t want =
+                inside ? static_cast<std::uint8_t>(0xA1B2C3D4u >> (8 * (at % 4))) : 0x55;
+            ASSERT_EQ(bytes[i], want) << "offset " << c.Offset << " count " << c.Count << " byte " << i;
+        }
+    }
 }
 
 TEST(Blending, CreatedBitmapsAre32BitOfTheirSize) {
