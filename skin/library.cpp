@@ -33,13 +33,16 @@
 #include "skin/compound/up_down.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
+#include "skin/controls/frame_adapter.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_mode.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/num_edit.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/controls/speed_button.h"
 #include "skin/core/consts.h"
+#include "skin/core/hooks.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
@@ -50,6 +53,10 @@
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/png_graphic.h"
+#include "skin/windows/adapter_handlers.h"
+#include "skin/windows/mdi_wnd.h"
+#include "skin/windows/skin_hook.h"
+#include "skin/windows/speed_btn_handler.h"
 
 namespace skin {
 
@@ -122,9 +129,31 @@ void SkinManagerShutdown() {
     FreeBuiltInShadows();
 }
 
+// The calls of graphics, forms and windows into the folders above them.
+void InstallFormsAndWindowsHooks(SkinHooks& h) {
+    // The control adapter of a form: window handlers by class-name list, speed-button handlers,
+    // frame adapters.
+    h.MakeListedHandler = &MakeListedHandler;
+    h.MakeSpeedButtonHandler = &MakeSpeedButtonHandler;
+    h.FreeSpeedButtonHandler = &FreeSpeedButtonHandler;
+    h.SpeedButtonHandlerGone = &SpeedButtonHandlerGone;
+    h.AdaptFrame = &AdaptFrame;
+    // The client window of a skinned MDI parent form.
+    h.MakeMdiClientHandler = &MakeMdiClientHandler;
+    h.FreeMdiClientHandler = &FreeMdiClientHandler;
+    // The messages of a skinned form.
+    h.SkinWindowAsHooked = [](win::HWND Wnd) { return AddSupportedForm(Wnd, nullptr); };
+    h.SpeedButtonHovered = &SkinnedSpeedButtonHovered;
+}
+
 }  // namespace
 
+void InstallSkinHooks() {
+    InstallFormsAndWindowsHooks(Hooks());
+}
+
 void SkinLibraryStartup() {
+    InstallSkinHooks();
     if (g_libraryStartCount++ != 0) return;
     UtilsStartup();
     ConstStartup();

@@ -27,6 +27,10 @@ void EndSkinnedApplication();
 // Runs the start-up work of the library's units in their order; a second call does nothing until
 // the matching shutdown.
 void SkinLibraryStartup();
+// Binds the calls that the library's folders make into the folders above them (skin/core/hooks.h).
+// The start-up runs it first; a program that links the folders without running the start-up (the
+// test programs of one folder) runs it before its first skinned window. Running it again is harmless.
+void InstallSkinHooks();
 // Runs the shutdown work in reverse order.
 void SkinLibraryShutdown();
 
