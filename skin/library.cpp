@@ -33,12 +33,14 @@
 #include "skin/compound/up_down.h"
 #include "skin/controls/combo_edit.h"
 #include "skin/controls/date_utils.h"
+#include "skin/controls/frame_adapter.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_mode.h"
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/num_edit.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/controls/speed_button.h"
 #include "skin/core/animations.h"
 #include "skin/core/consts.h"
 #include "skin/core/hooks.h"
@@ -56,9 +58,13 @@
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/png_graphic.h"
+#include "skin/windows/adapter_handlers.h"
 #include "skin/windows/combo_wnd.h"
+#include "skin/windows/mdi_wnd.h"
 #include "skin/windows/redraw_windows.h"
 #include "skin/windows/sb_utils.h"
+#include "skin/windows/skin_hook.h"
+#include "skin/windows/speed_btn_handler.h"
 
 namespace skin {
 
@@ -131,18 +137,36 @@ void SkinManagerShutdown() {
     FreeBuiltInShadows();
 }
 
+// The calls of graphics, forms and windows into the folders above them.
+void InstallFormsAndWindowsHooks(SkinHooks& h) {
+    // The control adapter of a form: window handlers by class-name list, speed-button handlers,
+    // frame adapters.
+    h.MakeListedHandler = &MakeListedHandler;
+    h.MakeSpeedButtonHandler = &MakeSpeedButtonHandler;
+    h.FreeSpeedButtonHandler = &FreeSpeedButtonHandler;
+    h.SpeedButtonHandlerGone = &SpeedButtonHandlerGone;
+    h.AdaptFrame = &AdaptFrame;
+    // The client window of a skinned MDI parent form.
+    h.MakeMdiClientHandler = &MakeMdiClientHandler;
+    h.FreeMdiClientHandler = &FreeMdiClientHandler;
+    // The messages of a skinned form.
+    h.SkinWindowAsHooked = [](win::HWND Wnd) { return AddSupportedForm(Wnd, nullptr); };
+    h.SpeedButtonHovered = &SkinnedSpeedButtonHovered;
+}
+
 }  // namespace
 
-void FillSkinHooks() {
+void InstallSkinHooks() {
     SkinHooks& hooks = Hooks();
     // Calls of skin/core into graphics, forms, windows and controls.
     hooks.ClearGlows = &ClearGlows;
     hooks.RedrawHookedWindows = &RedrawHookedWindows;
+    InstallFormsAndWindowsHooks(hooks);
 }
 
 void SkinLibraryStartup() {
+    InstallSkinHooks();
     if (g_libraryStartCount++ != 0) return;
-    FillSkinHooks();
     UtilsStartup();
     ConstStartup();
     GraphicsUnitStartup();

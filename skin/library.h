@@ -24,13 +24,13 @@ bool StartSkinnedApplication(int argc, char** argv);
 // the display connection (every window still open goes from the screen).
 void EndSkinnedApplication();
 
-// Binds the calls the lower folders make forward (skin/core/hooks.h) to the folders above them.
-// The start-up runs it first; a test program that skins without the start-up runs it alone. Running
-// it again changes nothing.
-void FillSkinHooks();
-// Runs the start-up work of the library's units in their order (FillSkinHooks first); a second call
+// Runs the start-up work of the library's units in their order (InstallSkinHooks first); a second call
 // does nothing until the matching shutdown.
 void SkinLibraryStartup();
+// Binds the calls that the library's folders make into the folders above them (skin/core/hooks.h).
+// The start-up runs it first; a program that links the folders without running the start-up (the
+// test programs of one folder) runs it before its first skinned window. Running it again is harmless.
+void InstallSkinHooks();
 // Runs the shutdown work in reverse order.
 void SkinLibraryShutdown();
 

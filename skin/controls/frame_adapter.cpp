@@ -414,4 +414,9 @@ void TsFrameAdapter::Publish(fw::TPublisher<TsFrameAdapter>& p) {
     p.Object<TsCommonData>("SkinData", &TsFrameAdapter::SkinData);
 }
 
+void AdaptFrame(fw::TWinControl* Frame, const char* Section) {
+    auto* adapter = new TsFrameAdapter(Frame);
+    adapter->SkinData()->SetSkinSection(Section);
+}
+
 }  // namespace skin

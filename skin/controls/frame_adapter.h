@@ -53,4 +53,8 @@ private:
     TmvScrollWnd* scrollHandler_ = nullptr;
 };
 
+// Gives Frame a frame adapter (owned by the frame) with the section Section; the control adapter of
+// a form calls it for the frames on the form.
+void AdaptFrame(fw::TWinControl* Frame, const char* Section);
+
 }  // namespace skin

@@ -23,28 +23,15 @@
 #include "skin/graphics/fills.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/graphics/scanline.h"
+#include "skin/windows/skin_hook.h"
 
 namespace skin {
 
 namespace {
 
 int g_unitStartCount = 0;
-std::unique_ptr<fw::TStringList> g_skipForms;
-
-void MakeSkipForms() {
-    g_skipForms = std::make_unique<fw::TStringList>();
-    g_skipForms->SetSorted(true);
-    g_skipForms->Add("TApplication");
-    g_skipForms->Add("TfcPopup");
-}
 
 }  // namespace
-
-fw::TStringList* ThirdPartySkipForms() {
-    // The hook may ask before the library's start-up ran (tests that skip it).
-    if (g_skipForms == nullptr) MakeSkipForms();
-    return g_skipForms.get();
-}
 
 void ThirdPartyStartup() {
     if (g_unitStartCount++ != 0) return;
@@ -56,7 +43,7 @@ void ThirdPartyStartup() {
 
 void ThirdPartyShutdown() {
     if (g_unitStartCount == 0 || --g_unitStartCount != 0) return;
-    g_skipForms.reset();
+    FreeSkipForms();
 }
 
 int GetImageCount(fw::TCustomImageList* List) {

@@ -45,10 +45,9 @@ protected:
     ~TsGlyphButton() = default;
 };
 
-// Form class names the hook leaves alone: "TApplication" and "TfcPopup", sorted.
-fw::TStringList* ThirdPartySkipForms();
-// Unit start-up (the skip list, the skinned buttons registered for form descriptions) and shutdown
-// (the skip list freed); each runs once.
+// Unit start-up (the window-creation hook's list of forms it skips, skin/windows/skin_hook.h; the
+// skinned buttons registered for form descriptions) and shutdown (the skip list freed); each runs
+// once.
 void ThirdPartyStartup();
 void ThirdPartyShutdown();
 // Registers the skinned button classes by name (TsButton, TsBitBtn and their parts).

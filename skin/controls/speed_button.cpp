@@ -731,4 +731,10 @@ void TsSpeedButton::Publish(fw::TPublisher<TsSpeedButton>& p) {
     p.Int("TextOffset", &TsSpeedButton::TextOffset, &TsSpeedButton::SetTextOffset).SetDefault(0);
 }
 
+bool SkinnedSpeedButtonHovered(fw::TControl* Control) {
+    if (!Control->Is<TsSpeedButton>()) return false;
+    const auto* button = static_cast<TsSpeedButton*>(Control);
+    return button->SkinData() != nullptr && button->SkinData()->Hovered;
+}
+
 }  // namespace skin

@@ -139,4 +139,7 @@ private:
     TsAnimTimer* fadeTimer_ = nullptr;  // owned while a fade runs
 };
 
+// True when Control is a skinned speed button that shows itself hovered.
+bool SkinnedSpeedButtonHovered(fw::TControl* Control);
+
 }  // namespace skin

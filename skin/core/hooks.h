@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/sys/wintypes.h"
 // The calls the library makes forward, from a folder into one above it (core asks for a glow, an
 // animation, a form painted, a handler found; forms asks for a window handler). The folders depend
 // one way (core -> graphics -> forms -> windows -> controls -> compound); where a lower folder has
@@ -6,7 +8,19 @@
 // (skin/library.cpp, above every folder) fills. A call keeps its order and moment: only the binding
 // moves. An entry that is still empty (a test that links a lower folder alone) is skipped or answers
 // the neutral value, as each entry says.
+namespace fw {
+class TControl;
+class TCustomForm;
+class TWinControl;
+}  // namespace fw
+
 namespace skin {
+
+class TsCommonData;
+class TmvMainWnd;
+class TmvMDIWnd;
+class TmvSpeedButtonHandler;
+class TsSkinProvider;
 
 struct SkinHooks {
     // Calls of skin/core into graphics, forms, windows and controls.
@@ -18,6 +32,35 @@ struct SkinHooks {
     void (*RedrawHookedWindows)() = nullptr;
 
     // Calls of skin/graphics, skin/forms and skin/windows into the folders above them.
+
+    // The control adapter of a form (forms) attaches window handlers (windows) and frame adapters
+    // (controls). MakeListedHandler attaches to Control's window the handler that the manager's
+    // class-name list Kind (tpEdit ...) stands for, painting with SkinData; empty: no handler (null),
+    // the control stays as it is.
+    TmvMainWnd* (*MakeListedHandler)(int Kind, fw::TWinControl* Control, TsCommonData* SkinData) = nullptr;
+    // A handler for a speed button painting with SkinData (its manager and section); empty: none.
+    TmvSpeedButtonHandler* (*MakeSpeedButtonHandler)(fw::TControl* Control, TsCommonData* SkinData) = nullptr;
+    // Frees a speed-button handler (kept as a pass-through while somebody subclassed after it).
+    void (*FreeSpeedButtonHandler)(TmvSpeedButtonHandler* Handler) = nullptr;
+    // True when the speed button of the handler went away.
+    bool (*SpeedButtonHandlerGone)(const TmvSpeedButtonHandler* Handler) = nullptr;
+    // Gives a frame a frame adapter (owned by the frame) painting with the section Section; empty:
+    // the frame stays as it is.
+    void (*AdaptFrame)(fw::TWinControl* Frame, const char* Section) = nullptr;
+
+    // The client window Client of a skinned MDI parent form (forms) gets its handler (windows),
+    // attached and painting from Provider's form image; empty: the client stays as it is (null).
+    TmvMDIWnd* (*MakeMdiClientHandler)(win::HWND Client, fw::TCustomForm* Parent,
+                                       TsSkinProvider* Provider) = nullptr;
+    // Gives the client window back (also when it is gone already) and frees its handler.
+    void (*FreeMdiClientHandler)(TmvMDIWnd* Handler) = nullptr;
+
+    // The messages of a skinned form (forms). A top-level window found without a skin of its own (an
+    // MDI child or the main form) gets one as the window-creation hook (windows) would give it;
+    // empty: it stays as it is (false).
+    bool (*SkinWindowAsHooked)(win::HWND Wnd) = nullptr;
+    // True when Control is a skinned speed button (controls) that shows itself hovered; empty: false.
+    bool (*SpeedButtonHovered)(fw::TControl* Control) = nullptr;
 };
 
 // The one table; its entries are plain function pointers.

@@ -3,24 +3,13 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/speedbtn.h"
 #include "framework/vcl/stdctrls.h"
-#include "skin/controls/frame_adapter.h"
-#include "skin/controls/labels.h"
 #include "skin/core/common_data.h"
+#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
-#include "skin/windows/bar_wnd.h"
-#include "skin/windows/btn_wnd.h"
-#include "skin/windows/check_wnd.h"
-#include "skin/windows/combo_wnd.h"
-#include "skin/windows/grid_wnd.h"
-#include "skin/windows/list_view_wnd.h"
-#include "skin/windows/panel_wnd.h"
 #include "skin/windows/sb_utils.h"
-#include "skin/windows/speed_btn_handler.h"
-#include "skin/windows/tab_wnd.h"
-#include "skin/windows/tree_view_wnd.h"
 
 namespace skin {
 
@@ -41,58 +30,6 @@ bool AnswersSkinned(fw::TControl* Control) {
 // A window control whose window exists can be hooked.
 bool CtrlIsReadyForHook(fw::TWinControl* Control) {
     return Control->HandleAllocated();
-}
-
-// The handler of a list index (the handler classes of the categories are their base kinds).
-TmvMainWnd* MakeHandler(int Kind, fw::TWinControl* Control, TsCommonData* SkinData) {
-    TsSkinManager* manager = SkinData->GetSkinManager();
-    const std::string section = SkinData->SkinSection();
-    const std::string own = section == DefaultSectionOfCode(kAdapterItemCode) ? std::string() : section;
-    switch (Kind) {
-        // Edits, memos and list boxes; combo boxes; combo controls with a list-box drop-down.
-        case tpEdit:
-            return TmvMainWnd::Create<TmvEditWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpComboBox:
-            return TmvMainWnd::Create<TmvComboBoxWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpwwEdit:
-            return TmvMainWnd::Create<TmvWWComboBoxWnd>(Control->Handle(), SkinData, manager, section, true,
-                                                        Control);
-        // Lists, trees and grids.
-        case tpListView:
-            return TmvMainWnd::Create<TmvListViewWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpTreeView:
-            return TmvMainWnd::Create<TmvTreeViewWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpGrid:
-            return TmvMainWnd::Create<TmvGridWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpGridEh:
-            return TmvMainWnd::Create<TmvGridEhWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpStatusBar:
-            return TmvMainWnd::Create<TmvStatusBarWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpToolBar:
-            return TmvMainWnd::Create<TmvToolBarVCLWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpPageControl:
-            return TmvMainWnd::Create<TmvPageControlWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpTabControl:
-            return TmvMainWnd::Create<TmvTabControlWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpVirtualTree:
-            return TmvMainWnd::Create<TmvVirtualTreeViewWnd>(Control->Handle(), SkinData, manager, section,
-                                                             true);
-        // ---- Buttons, check boxes, group boxes and panels ----
-        // Without a section of their own (the item's default) these take their class's section.
-        case tpButton:
-            return TmvMainWnd::Create<TmvBtnWnd>(Control->Handle(), SkinData, manager, own, true);
-        case tpBitBtn:
-            return TmvMainWnd::Create<TmvBitBtnWnd>(Control->Handle(), SkinData, manager, own, true);
-        case tpCheckBox:
-            return TmvMainWnd::Create<TmvCheckBoxWnd>(Control->Handle(), SkinData, manager, own, true);
-        case tpGroupBox:
-            return TmvMainWnd::Create<TmvGroupBoxWnd>(Control->Handle(), SkinData, manager, own, true);
-        case tpPanel:
-            return TmvMainWnd::Create<TmvPanelWnd>(Control->Handle(), SkinData, manager, own, true);
-        // ----
-        default:
-            return TmvMainWnd::Create<TmvMainWnd>(Control->Handle(), SkinData, manager, section, true);
-    }
 }
 
 }  // namespace
@@ -139,7 +76,8 @@ void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {
     if (manager == nullptr) return;
     const int kind = ThirdPartyKindOf(manager, AControl->ClassName());
     if (kind < 0 || kind == tpSpeedButton) return;
-    WndHandler = MakeHandler(kind, AControl, ItemSkinData.get());
+    if (Hooks().MakeListedHandler != nullptr)
+        WndHandler = Hooks().MakeListedHandler(kind, AControl, ItemSkinData.get());
 }
 
 TmvGraphItem::TmvGraphItem() : ItemSkinData(std::make_unique<TsCommonData>(this, true)) {
@@ -147,11 +85,16 @@ TmvGraphItem::TmvGraphItem() : ItemSkinData(std::make_unique<TsCommonData>(this,
 }
 
 TmvGraphItem::~TmvGraphItem() {
-    FreeSpeedButtonHandler(BtnHandler.release());
+    BtnHandler.reset();
+}
+
+void TmvGraphItem::HandlerDeleter::operator()(TmvSpeedButtonHandler* Handler) const {
+    if (Hooks().FreeSpeedButtonHandler != nullptr) Hooks().FreeSpeedButtonHandler(Handler);
 }
 
 bool TmvGraphItem::HandlerDead() const {
-    return BtnHandler != nullptr && BtnHandler->Destroyed;
+    return BtnHandler != nullptr && Hooks().SpeedButtonHandlerGone != nullptr &&
+           Hooks().SpeedButtonHandlerGone(BtnHandler.get());
 }
 
 void TmvGraphItem::DoHook(fw::TControl* AControl) {
@@ -159,9 +102,9 @@ void TmvGraphItem::DoHook(fw::TControl* AControl) {
     AdaptedControl = AControl;
     ItemSkinData->HostControl = AControl;
     ItemSkinData->HostObject = AControl;
-    FreeSpeedButtonHandler(BtnHandler.release());
-    BtnHandler = std::make_unique<TmvSpeedButtonHandler>(
-        AControl, ItemSkinData.get(), ItemSkinData->GetSkinManager(), ItemSkinData->SkinSection(), true);
+    BtnHandler.reset();
+    if (Hooks().MakeSpeedButtonHandler != nullptr)
+        BtnHandler.reset(Hooks().MakeSpeedButtonHandler(AControl, ItemSkinData.get()));
 }
 
 // ---- Adapter ----------------------------------------------------------------------------------------
@@ -245,7 +188,8 @@ void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
         if (IsControlSupported(c)) {
             if (c->Is<fw::TWinControl>()) {
                 AddNewItem(static_cast<fw::TWinControl*>(c), std::string());
-            } else if (c->Is<fw::TCustomLabel>() && !c->Is<TsCustomLabel>() && c->Tag() != kKeepLabelTag) {
+            } else if (c->Is<fw::TCustomLabel>() && !c->InheritsFrom("TsCustomLabel") &&
+                       c->Tag() != kKeepLabelTag) {
                 AdaptLabel(static_cast<fw::TControl*>(c));
             }
         }
@@ -291,8 +235,7 @@ void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& AS
     std::string section = ASection;
     if (!AskSkinItem(AControl, can, section)) return;
     if (AControl->Is<fw::TFrame>()) {
-        auto* fa = new TsFrameAdapter(AControl);
-        fa->SkinData()->SetSkinSection("GROUPBOX");
+        if (Hooks().AdaptFrame != nullptr) Hooks().AdaptFrame(AControl, "GROUPBOX");
         return;
     }
     const int index = IndexOf(AControl);
@@ -340,7 +283,7 @@ void TmvCtrlAdapter::AddNewItem(fw::TSpeedButton* ASpeedButton) {
     item->ItemSkinData->UpdateData();
     if (!isNew) {
         if (item->BtnHandler != nullptr && item->HandlerDead()) {
-            FreeSpeedButtonHandler(item->BtnHandler.release());
+            item->BtnHandler.reset();
             item->DoHook(ASpeedButton);
         }
         return;

@@ -69,7 +69,11 @@ public:
     fw::TControl* AdaptedControl = nullptr;
     std::unique_ptr<TsCommonData> ItemSkinData;
     TmvCtrlAdapter* OwnerAdapter = nullptr;
-    std::unique_ptr<TmvSpeedButtonHandler> BtnHandler;
+    // Frees the handler the way its module frees it (a pass-through kept where needed).
+    struct HandlerDeleter {
+        void operator()(TmvSpeedButtonHandler* Handler) const;
+    };
+    std::unique_ptr<TmvSpeedButtonHandler, HandlerDeleter> BtnHandler;
 };
 
 class TmvCtrlAdapter : public fw::TPersistent {

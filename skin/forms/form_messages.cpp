@@ -14,10 +14,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
-#include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/effects.h"
+#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
@@ -33,7 +33,6 @@
 #include "skin/forms/system_menu.h"
 #include "skin/graphics/colour_maths.h"
 #include "skin/windows/sb_utils.h"
-#include "skin/windows/skin_hook.h"
 
 namespace skin {
 
@@ -708,9 +707,8 @@ void FormMessagesImpl::MouseEnter() {
     PassOn();
     for (int i = 0; i < F->ControlCount(); ++i) {
         fw::TControl* c = F->Controls(i);
-        if (c == reinterpret_cast<fw::TControl*>(M.LParam) || !c->Is<TsSpeedButton>()) continue;
-        auto* button = static_cast<TsSpeedButton*>(c);
-        if (button->SkinData() != nullptr && button->SkinData()->Hovered) c->Perform(fw::CM_MOUSELEAVE, 0, 0);
+        if (c == reinterpret_cast<fw::TControl*>(M.LParam) || Hooks().SpeedButtonHovered == nullptr) continue;
+        if (Hooks().SpeedButtonHovered(c)) c->Perform(fw::CM_MOUSELEAVE, 0, 0);
     }
 }
 
@@ -1434,7 +1432,7 @@ void FormMessagesImpl::ShownWindow() {
         for (int i = 0; i < F->MDIChildCount(); ++i) {
             fw::TCustomForm* child = F->MDIChildren(i);
             if (child != nullptr && child->HandleAllocated() && !GetBoolMsg(child->Handle(), SKC_ISSKINNED))
-                AddSupportedForm(child->Handle(), nullptr);
+                if (Hooks().SkinWindowAsHooked != nullptr) Hooks().SkinWindowAsHooked(child->Handle());
         }
     } else if (F->Parent() != nullptr) {
         SD()->StateFlags = static_cast<std::uint16_t>(SD()->StateFlags & ~0x0001u);
@@ -1447,7 +1445,7 @@ void FormMessagesImpl::Create() {
         // The parent of a child gets its provider first.
         fw::TCustomForm* main = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
         if (MDISkinProvider == nullptr && main != nullptr && main->HandleAllocated())
-            AddSupportedForm(main->Handle(), nullptr);
+            if (Hooks().SkinWindowAsHooked != nullptr) Hooks().SkinWindowAsHooked(main->Handle());
         fw::TCustomForm* active = MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr
                                       ? MDISkinProvider->Form()->ActiveMDIChild()
                                       : nullptr;

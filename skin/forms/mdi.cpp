@@ -4,9 +4,9 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/hooks.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/skin_provider.h"
-#include "skin/windows/mdi_wnd.h"
 
 namespace skin {
 
@@ -57,21 +57,15 @@ void TsMDIForm::RefreshMDIScrolls() {
     if (OwnerProvider == nullptr || MDIParent == nullptr || !OwnerProvider->SkinData()->Skinned()) return;
     win::HWND client = MDIParent->ClientHandle();
     if (client == nullptr || !win::IsWindow(client)) return;
-    auto* h = new TmvMDIWnd(client, nullptr, OwnerProvider->SkinData()->GetSkinManager(), "CHECKBOX", true);
-    h->MDIParentForm = MDIParent;
-    h->ProviderSkinData = OwnerProvider->SkinData();
-    h->Provider = OwnerProvider;
-    h->Attach(true);
-    ClientHandler = h;
+    if (Hooks().MakeMdiClientHandler != nullptr)
+        ClientHandler = Hooks().MakeMdiClientHandler(client, MDIParent, OwnerProvider);
 }
 
 void TsMDIForm::DestroyScrolls() {
     if (ClientHandler == nullptr) return;
-    TmvMainWnd* h = ClientHandler;
+    TmvMDIWnd* h = ClientHandler;
     ClientHandler = nullptr;
-    // A handler whose window is gone was detached with it; either way it is given back, then freed.
-    UninitializeMVWnd(h->WndHandle, false, false, h);
-    FreeHandlerKeepingChain(h);
+    if (Hooks().FreeMdiClientHandler != nullptr) Hooks().FreeMdiClientHandler(h);
 }
 
 void TsMDIForm::UpdateMDIIconItem() {

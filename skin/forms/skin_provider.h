@@ -28,6 +28,7 @@
 #include "skin/core/animations.h"
 #include "skin/core/common_data.h"
 #include "skin/core/form_states.h"
+#include "skin/core/skin_host.h"
 #include "skin/forms/title_buttons.h"
 
 namespace fw {
@@ -67,7 +68,7 @@ constexpr int HTCHILDMIN = 103;
 // User title button number i answers 1000 + i.
 constexpr int HTUDBTN = 1000;
 
-class TsSkinProvider : public fw::TComponent {
+class TsSkinProvider : public fw::TComponent, public TsSkinHost {
     FW_CLASS(TsSkinProvider, fw::TComponent)
 public:
     // The designed provider: AOwner must be a form (EAbort otherwise); in the designer a form
@@ -98,6 +99,9 @@ public:
     bool DrawNonClientArea() const { return drawNonClientArea_; }
     void SetDrawNonClientArea(bool Value);
     fw::TCustomForm* Form() const { return HostForm; }
+    // The skin host: a form's provider, skinning Form().
+    bool IsFormProvider() const override { return true; }
+    fw::TCustomForm* SkinnedForm() const override { return HostForm; }
 
     // ---- Life cycle ----
     void AfterConstruction();

@@ -8,12 +8,13 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/jpeg.h"
 #include "framework/vcl/controls.h"
+#include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/skin_host.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
-#include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
@@ -226,9 +227,9 @@ void PaintItemBG(TsCommonData* SkinData, const TCacheInfo& CacheInfo, int State,
     fw::TColor custom = kNoCustomColor;
     if (SkinData->CustomColor()) {
         // A form's skin provider paints with the colour of its form.
-        auto* provider = dynamic_cast<TsSkinProvider*>(SkinData->HostObject);
-        if (provider != nullptr && provider->Form() != nullptr)
-            custom = fw::ColorToRGB(provider->Form()->Color());
+        const auto* host = dynamic_cast<const TsSkinHost*>(SkinData->HostObject);
+        if (host != nullptr && host->IsFormProvider() && host->SkinnedForm() != nullptr)
+            custom = fw::ColorToRGB(host->SkinnedForm()->Color());
         else if (SkinData->HostControl != nullptr)
             custom = fw::ColorToRGB(SkinData->HostControl->Color());
     }

@@ -325,4 +325,20 @@ void TmvMDIWnd::mvWndProc(fw::TMessage& Message) {
     }
 }
 
+TmvMDIWnd* MakeMdiClientHandler(win::HWND Client, fw::TCustomForm* Parent, TsSkinProvider* Provider) {
+    auto* h = new TmvMDIWnd(Client, nullptr, Provider->SkinData()->GetSkinManager(), "CHECKBOX", true);
+    h->MDIParentForm = Parent;
+    h->ProviderSkinData = Provider->SkinData();
+    h->Provider = Provider;
+    h->Attach(true);
+    return h;
+}
+
+void FreeMdiClientHandler(TmvMDIWnd* Handler) {
+    TmvMainWnd* h = Handler;
+    // A handler whose window is gone was detached with it; either way it is given back, then freed.
+    UninitializeMVWnd(h->WndHandle, false, false, h);
+    FreeHandlerKeepingChain(h);
+}
+
 }  // namespace skin

@@ -52,4 +52,11 @@ private:
     bool HandleMDIMessage(fw::TMessage& Message);
 };
 
+// The handler of the client window Client of Parent, a skinned MDI parent form whose provider is
+// Provider (section "CHECKBOX", the provider's manager), attached.
+TmvMDIWnd* MakeMdiClientHandler(win::HWND Client, fw::TCustomForm* Parent, TsSkinProvider* Provider);
+// Gives the client window back (a handler whose window is gone was detached with it) and frees the
+// handler (kept as a pass-through while somebody subclassed after it).
+void FreeMdiClientHandler(TmvMDIWnd* Handler);
+
 }  // namespace skin

@@ -3,10 +3,10 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "framework/rtl/classes.h"
 #include "framework/vcl/forms.h"
-#include "skin/controls/glyph_routines.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -47,7 +47,26 @@ bool RuleOn(TmvSkinningRule rule) {
     return (DefaultManager->SkinningRules() & (1u << rule)) != 0;
 }
 
+std::unique_ptr<fw::TStringList> g_skipForms;
+
 }  // namespace
+
+void MakeSkipForms() {
+    g_skipForms = std::make_unique<fw::TStringList>();
+    g_skipForms->SetSorted(true);
+    g_skipForms->Add("TApplication");
+    g_skipForms->Add("TfcPopup");
+}
+
+void FreeSkipForms() {
+    g_skipForms.reset();
+}
+
+fw::TStringList* ThirdPartySkipForms() {
+    // The hook may ask before the library's start-up ran (tests that skip it).
+    if (g_skipForms == nullptr) MakeSkipForms();
+    return g_skipForms.get();
+}
 
 win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
     const win::LRESULT result = win::CallNextHookEx(HookCallback, code, wParam, lParam);

@@ -9,6 +9,7 @@
 namespace fw {
 class TList;
 class TCustomForm;
+class TStringList;
 }  // namespace fw
 
 namespace skin {
@@ -22,6 +23,12 @@ extern win::HHOOK HookCallback;
 win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam);
 // Decides whether a new or activated top-level window is skinned and gives it a provider.
 bool AddSupportedForm(win::HWND Wnd, const win::CREATESTRUCT* CreateStruct);
+// Form class names the hook leaves alone: "TApplication" and "TfcPopup", sorted (made on first use
+// when the library's start-up did not make it).
+fw::TStringList* ThirdPartySkipForms();
+// Makes the list anew; frees it.
+void MakeSkipForms();
+void FreeSkipForms();
 // Frees the dialog providers whose handler has let go of its window.
 void CleanArray();
 // Frees the popup-menu handlers made by the hook.

@@ -21,6 +21,7 @@
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
+#include "skin/library.h"
 #include "tools/skintool/check.h"
 #include "tools/skintool/render.h"
 #include "tools/skintool/skin_json.h"
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
     alarm(kGuardSeconds);
     // Every command: the library's errors and message boxes become lines on the error output.
     skintool::InstallQuietHandlers();
+    // The library's start-up is not run (no display, no registrations), but the rendered form's
+    // controls get their handlers as in a program.
+    skin::InstallSkinHooks();
     try {
         if (command == "info") return Info(argc, argv);
         if (command == "check") return Check(argc, argv);

@@ -20,6 +20,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
+#include "skin/windows/skin_hook.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"

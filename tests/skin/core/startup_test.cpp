@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/graphics.h"
@@ -17,6 +18,7 @@
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
 #include "skin/core/defaults.h"
+#include "skin/core/hooks.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/startup.h"
 #include "skin/graphics/png_graphic.h"
@@ -174,6 +176,29 @@ TEST_F(SkinStartup, ShutdownReleasesTexts) {
     EXPECT_EQ(mvs_MoveStr, "");
     SkinLibraryStartup();  // the matching shutdown runs in TearDown
     EXPECT_EQ(mvs_MoveStr, "Move");
+}
+
+// A program binds the calls of the lower folders into the higher ones by starting the library (the
+// test programs bind them before their first test): from an empty table, the start-up fills every
+// entry that forms and windows call through.
+TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
+    const SkinHooks bound = Hooks();
+    Hooks() = SkinHooks{};
+    Start({});
+    const SkinHooks& h = Hooks();
+    const std::pair<const char*, bool> entries[] = {
+        {"MakeListedHandler", h.MakeListedHandler != nullptr},
+        {"MakeSpeedButtonHandler", h.MakeSpeedButtonHandler != nullptr},
+        {"FreeSpeedButtonHandler", h.FreeSpeedButtonHandler != nullptr},
+        {"SpeedButtonHandlerGone", h.SpeedButtonHandlerGone != nullptr},
+        {"AdaptFrame", h.AdaptFrame != nullptr},
+        {"MakeMdiClientHandler", h.MakeMdiClientHandler != nullptr},
+        {"FreeMdiClientHandler", h.FreeMdiClientHandler != nullptr},
+        {"SkinWindowAsHooked", h.SkinWindowAsHooked != nullptr},
+        {"SpeedButtonHovered", h.SpeedButtonHovered != nullptr},
+    };
+    for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
+    Hooks() = bound;
 }
 
 // Fake system entries: a 32-bit process on a 64-bit system, composition on or off.

@@ -19,8 +19,10 @@
 #include "platform/win/winuser.h"
 #include "skin/controls/frame_adapter.h"
 #include "skin/controls/labels.h"
+#include "skin/core/hooks.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
+#include "skin/library.h"
 #include "skin/windows/sb_utils.h"
 #include "skin/windows/speed_btn_handler.h"
 #include "tests/skin/core/skin_state_fixture.h"
@@ -529,6 +531,41 @@ TEST_F(AdapterTest, FreedItemsGiveTheControlBackEvenWhenSubclassedLater) {
     lateBtn.Release();
     btn->Perform(kProbe, 0, 0);
     delete btn;
+}
+
+// The adapter reaches the handlers through the library's table of forward calls. A program that
+// never bound the table (it linked the form module alone) keeps its controls as they are; once the
+// table is bound, the same controls get their handlers and frame adapter.
+TEST_F(AdapterTest, AnUnboundTableLeavesControlsAsTheyAre) {
+    List(tpEdit, "TEdit");
+    List(tpSpeedButton, "TSpeedButton");
+    auto* edit = Add<fw::TEdit>("Edit1");
+    auto* button = Add<fw::TSpeedButton>("Button1");
+    auto* frame = Add<fw::TFrame>("Frame1");
+    const fw::TWndMethod buttonProc = button->WindowProc;
+    const SkinHooks bound = Hooks();
+    Hooks() = SkinHooks{};
+    Adapt();
+    Hooks() = bound;
+    EXPECT_EQ(p->CtrlAdapter->Count(), 0);
+    EXPECT_TRUE(p->CtrlAdapter->BtnItems.empty());
+    EXPECT_FALSE(GetBoolMsg(edit->Handle(), SKC_ISSKINNED));
+    EXPECT_TRUE(button->WindowProc == buttonProc);
+    EXPECT_EQ(frame->ComponentCount(), 0) << "no frame adapter";
+    p->AdapterRemove();
+
+    Hooks() = SkinHooks{};
+    InstallSkinHooks();
+    Adapt();
+    ASSERT_EQ(p->CtrlAdapter->Count(), 1);
+    EXPECT_EQ(p->CtrlAdapter->GetItem(0)->WndHandler->ClassName(), "TmvEditWnd");
+    ASSERT_EQ(p->CtrlAdapter->BtnItems.size(), 1u);
+    EXPECT_FALSE(p->CtrlAdapter->BtnItems[0]->HandlerDead());
+    EXPECT_FALSE(button->WindowProc == buttonProc);
+    ASSERT_EQ(frame->ComponentCount(), 1);
+    EXPECT_TRUE(frame->Components(0)->Is<TsFrameAdapter>());
+    p->AdapterRemove();
+    EXPECT_TRUE(button->WindowProc == buttonProc) << "the button is given back";
 }
 
 }  // namespace

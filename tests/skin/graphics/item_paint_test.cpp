@@ -10,8 +10,10 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
+#include "framework/vcl/forms.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/skin_host.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/item_paint.h"
@@ -208,6 +210,59 @@ TEST_F(ItemPaintTest, AControlsCustomColourReplacesTheSection) {
     sd.SetCustomColor(false);
     PaintItemBG(&sd, EmptyCI, 0, win::RECT{0, 0, 20, 20}, win::POINT{0, 0}, bmp.get());
     EXPECT_EQ(Rgb(Get(bmp.get(), 9, 9)), diag::Code(Number("PANEL"), 0, diag::Whole, diag::Pattern));
+}
+
+// A skin host standing in for a form's provider (or for another kind of host) that skins Form.
+class THostStandIn : public fw::TComponent, public TsSkinHost {
+    FW_CLASS(THostStandIn, fw::TComponent)
+public:
+    THostStandIn(fw::TCustomForm* form, bool formProvider)
+        : TComponent(nullptr), form_(form), provider_(formProvider) {}
+    bool IsFormProvider() const override { return provider_; }
+    fw::TCustomForm* SkinnedForm() const override { return form_; }
+
+private:
+    fw::TCustomForm* form_;
+    bool provider_;
+};
+
+// Whose colour a custom-coloured skin state paints with, by its owner: a form's provider paints with
+// its form's colour; any other owner with its control's colour, or with the section when it is none.
+TEST_F(ItemPaintTest, ACustomColourComesFromTheProvidersForm) {
+    fw::TForm form(nullptr);
+    form.SetColor(0x00102030);
+    constexpr std::uint32_t kFormColour = 0xFF302010u;
+    const std::uint32_t kSection = diag::Code(Number("PANEL"), 0, diag::Whole, diag::Pattern);
+    struct Case {
+        const char* owner;
+        bool formProvider;
+        bool withForm;
+        bool hostControl;  // the skin state also names a control (colour 0x00345678)
+        std::uint32_t expected;
+        bool rgbOnly;
+    };
+    const Case cases[] = {
+        {"a form's provider", true, true, false, kFormColour, false},
+        {"a form's provider, also naming a control", true, true, true, kFormColour, false},
+        {"a provider without its form yet", true, false, false, kSection, true},
+        {"a provider without its form, naming a control", true, false, true, 0xFF785634u, false},
+        {"another kind of host", false, true, false, kSection, true},
+        {"another kind of host naming a control", false, true, true, 0xFF785634u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        THostStandIn host(c.withForm ? &form : nullptr, c.formProvider);
+        TColouredBox box(nullptr);
+        box.SetColor(0x00345678);
+        TsCommonData sd(&host, false);
+        if (c.hostControl) sd.HostControl = &box;
+        sd.SetSkinManager(sm_.get());
+        sd.SetSkinSection("PANEL");
+        sd.SetCustomColor(true);
+        auto bmp = Bitmap32(20, 20, kPaper);
+        PaintItemBG(&sd, EmptyCI, 0, win::RECT{0, 0, 20, 20}, win::POINT{0, 0}, bmp.get());
+        EXPECT_EQ(c.rgbOnly ? Rgb(Get(bmp.get(), 9, 9)) : Get(bmp.get(), 9, 9), c.expected);
+    }
 }
 
 }  // namespace

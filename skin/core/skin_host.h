@@ -1,0 +1,28 @@
+// A skin host: the object that skins a window on behalf of a form, a frame or a dialog (a form's
+// skin provider, a frame adapter, the handler of a dialog). It stands as the HostObject of the skin
+// state it owns. Folders below the one that implements a host (core, graphics, the handler base)
+// ask through this interface what they used to ask the concrete class.
+#pragma once
+
+namespace fw {
+class TCustomForm;
+}
+
+namespace skin {
+
+class TsSkinHost {
+public:
+    // True for a form's skin provider: its form's WindowProc carries the skin, and its form's colour
+    // is the one custom colours paint with.
+    virtual bool IsFormProvider() const { return false; }
+    // The form whose window the host skins; null when it skins none (yet).
+    virtual fw::TCustomForm* SkinnedForm() const = 0;
+
+protected:
+    TsSkinHost() = default;
+    TsSkinHost(const TsSkinHost&) = default;
+    TsSkinHost& operator=(const TsSkinHost&) = default;
+    ~TsSkinHost() = default;
+};
+
+}  // namespace skin
