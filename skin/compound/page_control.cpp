@@ -327,7 +327,7 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, fw::TBitmap* Bmp, win:
     TsTabPaint p;
     p.Painter = tbpPageControl;
     p.Manager = m;
-    p.Cache = skinData_->CacheBitmap;
+    p.Cache = skinData_->CacheBitmap.get();
     p.Target = Bmp;
     p.Offset = Offset;
     p.Strip = Strip();
@@ -364,7 +364,7 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, win::HDC DC) {
 
 void TsPageControl::DrawSkinTabs(const TCacheInfo& CI) {
     if (HasState(fw::csDestroying) || skinData_->CacheBitmap == nullptr) return;
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const win::RECT R = TabsRect();
     if (CI.Ready && CI.Bmp != nullptr) {
         const int sx = CI.X + Left() + R.left, sy = CI.Y + Top() + R.top;
@@ -426,9 +426,9 @@ void TsPageControl::MvPaint(win::HDC DC) {
         const win::RECT page = strip.PageRect();
         if (data->SectionIndex >= 0)
             PaintItem(data->SectionIndex, PageSection, ci, true, 0, page,
-                      win::POINT{Left() + page.left, Top() + page.top}, data->CacheBitmap, m);
+                      win::POINT{Left() + page.left, Top() + page.top}, data->CacheBitmap.get(), m);
         else
-            FillRect32(data->CacheBitmap, page, static_cast<fw::TColor>(ci.FallbackColor));
+            FillRect32(data->CacheBitmap.get(), page, static_cast<fw::TColor>(ci.FallbackColor));
         data->BackgroundStale = false;
     }
     const int active = ActiveIndex();
@@ -602,7 +602,7 @@ void TsPageControl::PaintButtons(win::HDC DC) {
         if (!page->TabVisible() || !UsesCloseBtn(i)) continue;
         const bool active = page == ActivePage();
         const win::RECT R = SkinTabRect(page->TabIndex(), active);
-        PaintButton(DC, R, active ? 2 : 0, MakeCacheInfo(skinData_->CacheBitmap, R.left, R.top));
+        PaintButton(DC, R, active ? 2 : 0, MakeCacheInfo(skinData_->CacheBitmap.get(), R.left, R.top));
     }
 }
 

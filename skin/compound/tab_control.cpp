@@ -95,7 +95,7 @@ void TsTabControl::DrawSkinTab(int Index, int State, fw::TBitmap* Bmp, win::POIN
     TsTabPaint p;
     p.Painter = tbpTabControl;
     p.Manager = m;
-    p.Cache = skinData_->CacheBitmap;
+    p.Cache = skinData_->CacheBitmap.get();
     p.Target = Bmp;
     p.Offset = Offset;
     p.Strip = Strip();
@@ -131,7 +131,7 @@ void TsTabControl::DrawSkinTab(int Index, int State, win::HDC DC) {
 }
 
 void TsTabControl::DrawSkinTabs(const TCacheInfo& CI) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr) return;
     const win::RECT R = TabsRect();
     if (CI.Ready && CI.Bmp != nullptr) {
@@ -181,9 +181,9 @@ void TsTabControl::MV_WMPaint(win::HDC DC) {
     const win::RECT page = strip.PageRect();
     if (data->SectionIndex >= 0)
         PaintItem(data->SectionIndex, section, ci, true, 0, page,
-                  win::POINT{Left() + page.left, Top() + page.top}, data->CacheBitmap, m);
+                  win::POINT{Left() + page.left, Top() + page.top}, data->CacheBitmap.get(), m);
     else
-        FillRect32(data->CacheBitmap, page, static_cast<fw::TColor>(ci.FallbackColor));
+        FillRect32(data->CacheBitmap.get(), page, static_cast<fw::TColor>(ci.FallbackColor));
     data->BackgroundStale = false;
     const int selected = TabIndex();
     const int clipSaved = win::SaveDC(dc);

@@ -121,7 +121,7 @@ void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
                 ? static_cast<fw::TColor>(m->Sections[static_cast<std::size_t>(data->SectionIndex)].Color)
                 : fw::ColorToRGB(fw::clBtnFace);
     }
-    fw::TBitmap* cache = data != nullptr ? data->CacheBitmap : nullptr;
+    fw::TBitmap* cache = data != nullptr ? data->CacheBitmap.get() : nullptr;
     if (Canvas == nullptr) {
         if (cache == nullptr) return;
         Canvas = cache->Canvas();

@@ -438,7 +438,7 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
     RefreshClipped(skinData_.get(), this);
     if (skinData_->BackgroundStale) PrepareCache();
     UpdateCorners(skinData_.get(), 0);
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const win::HDC src = cache->Canvas()->Handle();
     const bool editFocused = Style() == fw::csDropDown && IsFocused();
     if (Style() == fw::csSimple) {
@@ -455,7 +455,7 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
 
 void TsCustomComboBox::PrepareCache() {
     InitCacheBmp(skinData_.get());
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const int h = CacheHeight();
     if (cache->Height() != h) cache->SetHeight(h);
     const TCacheInfo back = GetParentCache(skinData_.get());
@@ -480,7 +480,7 @@ void TsCustomComboBox::PrepareCache() {
 
 void TsCustomComboBox::PaintButton() {
     TsSkinManager* m = skinData_->GetSkinManager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (m == nullptr || cache == nullptr) return;
     const int state = pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0);
     const win::RECT b = ButtonRect();
@@ -537,7 +537,7 @@ void TsCustomComboBox::DrawItem(int Index, const win::RECT& Rect, fw::TOwnerDraw
     const bool editPart = (State & kComboBoxEdit) != 0;
     const bool selected = (State & fw::odSelected) != 0;
     const bool focused = (State & fw::odFocused) != 0;
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const bool cacheReady = editPart && cache != nullptr && drawCanvas_ != nullptr;
 
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);

@@ -144,7 +144,7 @@ fw::TColor TsSkinProvider::FormColor() const {
 }
 
 void TsSkinProvider::SaveBGForBtns(bool Full) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr) return;
     const win::HWND wnd = HostForm->Handle();
     const win::RECT s = ShadowSize();
@@ -159,7 +159,7 @@ void TsSkinProvider::SaveBGForBtns(bool Full) {
 }
 
 void TsSkinProvider::RestoreBtnsBG() {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (WorkBmp == nullptr || cache == nullptr) return;
     CopyToDC(cache->Canvas()->Handle(), CaptionWidth() - WorkBmp->Width() - 1, 0, WorkBmp->Width(),
              WorkBmp->Height(), WorkBmp.get(), 0, 0);
@@ -169,7 +169,7 @@ void TsSkinProvider::RestoreBtnsBG() {
 
 void TsSkinProvider::DrawAppIcon() {
     if (!IconVisible()) return;
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr) return;
     const win::RECT ir = IconRect();
     fw::TBitmap* glyph = titleIcon_->Glyph.get();
@@ -227,7 +227,7 @@ void TsSkinProvider::DrawAppIcon() {
 void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
     TsCommonData* sd = Provider->SkinData();
     TsSkinManager* m = sd->GetSkinManager();
-    fw::TBitmap* cache = sd->CacheBitmap;
+    fw::TBitmap* cache = sd->CacheBitmap.get();
     if (m == nullptr || cache == nullptr) return;
     const int gi = m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
     if (!m->IsValidImgIndex(gi)) return;
@@ -283,7 +283,7 @@ void TsSkinProvider::PaintAll() {
     if (W <= 0 || H <= 0) return;
 
     if (skinData_->CacheBitmap == nullptr) {
-        skinData_->CacheBitmap = CreateBmp32(W, H).release();
+        skinData_->CacheBitmap = CreateBmp32(W, H);
         UpdateIconsIndexes();
         // The menu line's items are measured and drawn by the skin's menu painter from now on.
         InitMenuItems(true);
@@ -309,7 +309,7 @@ void TsSkinProvider::PaintAll() {
     const win::RECT R{S.left, S.top, W - S.right, H - S.bottom};
     if (stale) {
         RegionDirty = true;
-        fw::TBitmap* cache = skinData_->CacheBitmap;
+        fw::TBitmap* cache = skinData_->CacheBitmap.get();
         if (cache->Width() != W || cache->Height() != H) cache->SetSize(W, H);
         const TsGeneralData* formSection = SectionOf(m, skinData_->SectionIndex);
         if (formSection != nullptr) {
@@ -454,7 +454,7 @@ void TsSkinProvider::PaintAll() {
 
 void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
     TsSkinManager* m = Manager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const TsSkinData* g = Globals(m);
     if (m == nullptr || cache == nullptr) return;
     const win::HWND wnd = HostForm->Handle();
@@ -580,7 +580,7 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
 // ---- Frame output --------------------------------------------------------------------------------
 
 void TsSkinProvider::PaintCaption(win::HDC DC) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (skinData_->BackgroundStale || cache == nullptr) {
         if (MenuDirty || cache == nullptr || IsBorderUnchanged(skinData_->BorderMaskIndex, Manager()) ||
             cache->Width() != CaptionWidth() || cache->Height() != HostForm->Height() || !HaveBorder(this))
@@ -588,7 +588,7 @@ void TsSkinProvider::PaintCaption(win::HDC DC) {
         PaintAll();
         skinData_->BackgroundStale = false;
         skinData_->SetUpdating(false);
-        cache = skinData_->CacheBitmap;
+        cache = skinData_->CacheBitmap.get();
     }
     if (cache == nullptr) return;
     const win::HWND wnd = HostForm->Handle();
@@ -644,7 +644,7 @@ void TsSkinProvider::MV_WMNCPaint() {
         const int f = SysBorderWidth(wnd, ExBorder.get(), false);
         const int y0 = CaptionHeight(false) + f - (SysCaptionTaller ? 4 : 0);
         if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
-        fw::TBitmap* cache = skinData_->CacheBitmap;
+        fw::TBitmap* cache = skinData_->CacheBitmap.get();
         if (cache != nullptr) {
             const win::RECT S = ShadowSize();
             const int lines = GetLinesCount() * MenuHeight();
@@ -665,7 +665,7 @@ void TsSkinProvider::MV_WMNCPaint() {
             ExBorder->UpdateExBordersPos(true, 255);
     } else if (!HaveBorder(this) && HasSizingFrame(wnd) && !Iconic()) {
         if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
-        fw::TBitmap* cache = skinData_->CacheBitmap;
+        fw::TBitmap* cache = skinData_->CacheBitmap.get();
         if (cache != nullptr) {
             const int b = BorderWidth(true) + 3, fw_ = HostForm->Width(), fh = HostForm->Height();
             CopyToDC(dc, 0, 0, fw_, b, cache, 0, 0);
@@ -941,7 +941,7 @@ void TsSkinProvider::UpdateScrollHandler() {
         if (Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(wnd);
         if (ScrollHandler != nullptr && ScrollHandler->Detached) FreeScrollHandler();
         if (ScrollHandler == nullptr)
-            ScrollHandler = TmvMainWnd::Create<TmvScrollWnd>(wnd, skinData_.get(), Manager(), "", false);
+            ScrollHandler.reset(TmvMainWnd::Create<TmvScrollWnd>(wnd, skinData_.get(), Manager(), "", false));
     } else {
         FreeScrollHandler();
         SBUtilsEnsureStarted();
@@ -950,9 +950,7 @@ void TsSkinProvider::UpdateScrollHandler() {
 }
 
 void TsSkinProvider::FreeScrollHandler() {
-    TmvScrollWnd* h = ScrollHandler;
-    ScrollHandler = nullptr;
-    FreeHandlerKeepingChain(h);
+    ScrollHandler.reset();
 }
 
 // ---- Drawing forbid and permit -------------------------------------------------------------------

@@ -65,7 +65,7 @@ bool TsSkinProvider::MenuPresent() const {
 
 void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     TsSkinManager* m = Manager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     fw::TMainMenu* menu = HostForm->Menu();
     if (m == nullptr || cache == nullptr || menu == nullptr) return;
     const win::HWND wnd = HostForm->Handle();
@@ -190,7 +190,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
 }
 
 void TsSkinProvider::RepaintMenuItem(fw::TMenuItem* Item, win::RECT R, fw::TOwnerDrawState State) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (Item == nullptr || cache == nullptr || !MenuPresent() || !HostForm->HandleAllocated()) return;
     if (HostForm->Menu()->FindItem(static_cast<win::UINT>(reinterpret_cast<std::uintptr_t>(Item->Handle())),
                                    false) == nullptr &&

@@ -27,7 +27,7 @@
 
 namespace skin {
 
-std::vector<TmvMenuInfo> MenuInfoArray;
+std::vector<TmvMenuCacheEntry> MenuInfoArray;
 bool mvCanHookMenu = false;
 fw::TFont* CustomMenuFont = nullptr;
 TsMenuItemType CurrentItemType = smNormal;
@@ -39,7 +39,6 @@ int MenuGlyphWidth = 0;
 int IconLineWidth = 0;
 
 void DeleteUnusedBmps(bool /*all*/) {
-    for (TmvMenuInfo& info : MenuInfoArray) delete info.BgBitmap;
     MenuInfoArray.clear();
 }
 
@@ -492,7 +491,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
     info.FirstItem = first;
     info.MenuWnd = popupWnd;
     info.ShowsExtraLine = lineVisible;
-    info.BgBitmap = CreateBmp32(std::max(width, 0), std::max(height, 0)).release();
+    std::unique_ptr<fw::TBitmap> ownedBg = CreateBmp32(std::max(width, 0), std::max(height, 0));
+    info.BgBitmap = ownedBg.get();
     fw::TBitmap* bg = info.BgBitmap;
     // 4. The glyph column.
     MenuGlyphWidth = GlyphSize(item, false).x;
@@ -569,11 +569,11 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
             AddRgn(BorderRects, width, md, 0, false);
             AddRgn(BorderRects, width, md, height - md.WB, true);
         }
-        MenuInfoArray.push_back(info);
+        MenuInfoArray.emplace_back(info, std::move(ownedBg));
         if (popupWnd != nullptr) DrawWndBorder(popupWnd, bg);
         return;
     }
-    MenuInfoArray.push_back(info);
+    MenuInfoArray.emplace_back(info, std::move(ownedBg));
 }
 
 void TsSkinableMenus::DrawWndBorder(win::HWND popupWnd, fw::TBitmap* background) {

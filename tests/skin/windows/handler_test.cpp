@@ -169,6 +169,32 @@ TEST_F(HandlerTest, SkinCommandsFollowTheManager) {
     EXPECT_EQ(Command(h, SKC_ISSKINNED), 0);
 }
 
+// A handler made for a window without skin state makes its own; that state and the handler's
+// scroll bars go with the handler, whether the window is still there or went first.
+TEST_F(HandlerTest, OwnSkinStateAndBarsGoWithTheHandler) {
+    for (const bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window destroyed first" : "window alive");
+        win::HWND h = TopLevel();
+        auto* handler = TmvMainWnd::Create<TmvScrollWnd>(h, nullptr, manager.get(), "EDIT", false);
+        ASSERT_NE(handler->OwnSkinData, nullptr);
+        EXPECT_EQ(handler->SkinData, handler->OwnSkinData.get());
+        EXPECT_EQ(handler->SkinData->SkinSection(), "EDIT");
+        ASSERT_NE(handler->VertBar, nullptr);
+        ASSERT_NE(handler->HorzBar, nullptr);
+        EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), handler->VertBar.get());
+        if (windowFirst) {
+            win::DestroyWindow(h);
+            EXPECT_TRUE(HandlerAlive(handler)) << "the window going only detaches the handler";
+        }
+        TmvMainWnd::DestroyHandler(handler);
+        EXPECT_FALSE(HandlerAlive(handler));
+        if (!windowFirst) {
+            EXPECT_EQ(Prop(h), nullptr);
+            EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), nullptr);
+        }
+    }
+}
+
 TEST_F(HandlerTest, HookScrollWndMakesOneHandlerPerWindow) {
     win::HWND h = TopLevel();
     TsCommonData sd(nullptr, true);
@@ -176,7 +202,7 @@ TEST_F(HandlerTest, HookScrollWndMakesOneHandlerPerWindow) {
     std::unique_ptr<TmvScrollWnd> first(HookScrollWnd(h, manager.get(), &sd));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(HookScrollWnd(h, manager.get(), &sd), nullptr);
-    EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), first->VertBar);
+    EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), first->VertBar.get());
     EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 2), nullptr);
     EXPECT_TRUE(Scrolls_SetStyle(h, 3, 0x10005));
     EXPECT_EQ(first->VertBar->DrawStyle, 5);
