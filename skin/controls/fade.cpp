@@ -1,6 +1,7 @@
 #include "skin/controls/fade.h"
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
@@ -176,6 +177,7 @@ void TsAnimTimer::DoFade() {
     fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
     if (!InProgress && !HostGone(host) && Iterations != 0 && FadeLevel >= 0) {
         InProgress = true;
+        const auto done = fw::OnScopeExit([this] { InProgress = false; });
         BmpWork->Assign(BmpFrom.get());
         BmpWork->SetPixelFormat(fw::pf32bit);
         if (OwnerData->CacheBitmap != nullptr)
@@ -183,7 +185,6 @@ void TsAnimTimer::DoFade() {
                        TsColor{static_cast<std::uint8_t>(FadeWeight(FadeLevel, Iterations))});
         Repaint();
         RefreshMagnifier();
-        InProgress = false;
     }
     ++FadeLevel;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
@@ -736,9 +737,7 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             static bool busy = false;
             if (busy || (cmd != 0xF020u && cmd != 0xF120u)) return false;
             busy = true;
-            struct Done {
-                ~Done() { busy = false; }
-            } done;
+            const auto done = fw::OnScopeExit([] { busy = false; });
             TsSkinProvider* p = MainFormProvider();
             if (cmd == 0xF020u) {
                 if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() ||

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/messages.h"
@@ -602,6 +603,7 @@ void TmvBorderForm::ForwardToOwner(fw::TMessage& Message, win::WPARAM HitCode) {
 
 void TmvBorderForm::ForwardBelow(fw::TMessage& Message) {
     InMouseForward = true;
+    const auto done = fw::OnScopeExit([this] { InMouseForward = false; });
     const win::HWND bw = BorderWindow->Handle();
     win::RECT br{};
     win::GetWindowRect(bw, &br);
@@ -632,7 +634,6 @@ void TmvBorderForm::ForwardBelow(fw::TMessage& Message) {
         }
         Message.Result = win::SendMessage(below, Message.Msg, Message.WParam, lp);
     }
-    InMouseForward = false;
 }
 
 void TmvBorderForm::ToggleSize(int Code) {
@@ -765,9 +766,9 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
                 const bool top = AeroIsEnabled() && fw::Application->MainForm() == p->HostForm &&
                                  win::GetActiveWindow() == owner;
                 InRestack = true;
+                const auto done = fw::OnScopeExit([this] { InRestack = false; });
                 win::SetWindowPos(BorderWindow->Handle(), top ? win::HWND_TOPMOST : owner, 0, 0, 0, 0,
                                   kShowKeepAll);
-                InRestack = false;
             }
             return;
         case win::WM_NCHITTEST:

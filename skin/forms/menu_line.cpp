@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "platform/gdi/gdi.h"
@@ -234,6 +235,7 @@ void TsSkinProvider::RepaintMenu() {
 bool TsSkinProvider::UpdateMenu() {
     if (fGlobalFlag) return false;
     fGlobalFlag = true;
+    const auto done = fw::OnScopeExit([this] { fGlobalFlag = false; });
     bool result = false;
     fw::TMainMenu* menu = HostForm != nullptr ? HostForm->Menu() : nullptr;
     if (menu != nullptr && menu->Items()->Count() > 0) {
@@ -241,7 +243,6 @@ bool TsSkinProvider::UpdateMenu() {
         (menu->Items()->Items(0)->*changed)(true);
         result = true;
     }
-    fGlobalFlag = false;
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/imglist.h"
@@ -318,15 +319,13 @@ bool TsSkinableMenus::AskExtraLine(fw::TMenuItem* firstItem) {
         ExtraLineAsking = true;
         std::string section = "EXTRALINE", caption;
         fw::TBitmap* glyph = nullptr;
-        try {
-            OwnerManager->OnGetMenuExtraLineData(firstItem, section, caption, glyph, visible);
-        } catch (...) {
+        // Only the answer counts here: the glyph the handler made is freed (it is asked for again
+        // when painting).
+        const auto done = fw::OnScopeExit([&] {
             ExtraLineAsking = false;
-            delete glyph;
-            throw;
-        }
-        ExtraLineAsking = false;
-        delete glyph;  // only the answer counts here; the glyph is asked for again when painting
+            const std::unique_ptr<fw::TBitmap> answered(glyph);
+        });
+        OwnerManager->OnGetMenuExtraLineData(firstItem, section, caption, glyph, visible);
     }
     return visible;
 }
@@ -582,6 +581,7 @@ void TsSkinableMenus::DrawWndBorder(win::HWND popupWnd, fw::TBitmap* background)
         win::SendMessage(popupWnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_SETUPDATING), 0) == 0) {
         win::SendMessage(popupWnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_POPUPSTATE), 0);
         RegionBusy = true;
+        const auto done = fw::OnScopeExit([this] { RegionBusy = false; });
         win::HRGN rgn = win::CreateRectRgn(0, 0, background->Width(), background->Height());
         auto cut = [&](const win::RECT& r) {
             win::HRGN part = win::CreateRectRgn(r.left, r.top, r.right, r.bottom);
@@ -594,7 +594,6 @@ void TsSkinableMenus::DrawWndBorder(win::HWND popupWnd, fw::TBitmap* background)
             for (const win::RECT& r : BorderRects) cut(r);
         if (win::SetWindowRgn(popupWnd, rgn, win::TRUE) == 0) win::DeleteObject(rgn);
     }
-    RegionBusy = false;
 }
 
 void TsSkinableMenus::BorderRequest(win::UINT msg, win::LPARAM lParam) {

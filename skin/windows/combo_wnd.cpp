@@ -6,6 +6,7 @@
 
 #include "framework/graphics/colors.h"
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/messages.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/combobox.h"
@@ -208,6 +209,7 @@ void TmvComboBoxWnd::OnPaint(fw::TMessage& Message) {
 void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
     if (ListOpening) return;
     ListOpening = true;
+    const auto done = fw::OnScopeExit([this] { ListOpening = false; });
     TmvEditWnd::mvWndProc(Message);
     const bool first = ListHandle == nullptr;
     if (first && Message.LParam != 0) {
@@ -244,7 +246,6 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
             Message.Result = reinterpret_cast<win::LRESULT>(listBrush_);
         }
     }
-    ListOpening = false;
 }
 
 void TmvComboBoxWnd::OnPrint(fw::TMessage& Message) {
