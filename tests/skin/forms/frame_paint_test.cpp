@@ -682,7 +682,7 @@ TEST_F(FramePaintTest, ScrollBarsOfAnAutoScrollFormMoveNeitherClientNorHeader) {
                           win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
                               win::SWP_NOACTIVATE);
         Pump();
-        const TmvScrollWnd* h = provider_->ScrollHandler;
+        const TmvScrollWnd* h = provider_->ScrollHandler.get();
         ASSERT_NE(h, nullptr);
         ASSERT_EQ(h->VertBar->Visible, r.vert);
         ASSERT_EQ(h->HorzBar->Visible, r.horz);
