@@ -365,7 +365,7 @@ bool TsCustomColorBox::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC, 
     TsCommonData* data = SkinData();
     TsSkinManager* m = data->GetSkinManager();
     const bool skinned = data->Skinned() && m != nullptr;
-    fw::TBitmap* cache = data->CacheBitmap;
+    fw::TBitmap* cache = data->CacheBitmap.get();
     if (DC == nullptr && (!skinned || cache == nullptr)) return false;
     const bool editPart = (State & kComboBoxEdit) != 0;
     const bool selected = (State & kSelected) != 0;

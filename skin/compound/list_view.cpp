@@ -164,7 +164,7 @@ void TsCustomListView::InitControl(bool AHandleEvents) {
 void TsCustomListView::PrepareCache() {
     InitCacheBmp(skinData_.get());
     PaintItem(skinData_.get(), GetParentCache(skinData_.get()), false, 0, win::RECT{0, 0, Width(), Height()},
-              win::POINT{Left(), Top()}, skinData_->CacheBitmap, false);
+              win::POINT{Left(), Top()}, skinData_->CacheBitmap.get(), false);
     skinData_->BackgroundStale = false;
 }
 
@@ -332,8 +332,8 @@ void TsCustomListView::PrintHeader(fw::TMessage& m) {
     const int saved = win::SaveDC(dc);
     win::POINT old;
     win::OffsetWindowOrgEx(dc, -edge, -edge, &old);
-    const TmvScrollBar* v = scrollHandler_->VertBar;
-    const TmvScrollBar* h = scrollHandler_->HorzBar;
+    const TmvScrollBar* v = scrollHandler_->VertBar.get();
+    const TmvScrollBar* h = scrollHandler_->HorzBar.get();
     const int cw = skinData_->CacheBitmap != nullptr ? skinData_->CacheBitmap->Width() : Width();
     const int ch = skinData_->CacheBitmap != nullptr ? skinData_->CacheBitmap->Height() : Height();
     const int right = cw - 2 * edge - (v != nullptr && v->Visible ? GetScrollMetric(v, 1, true) : 0);
@@ -597,7 +597,7 @@ void TsCustomListView::PaintHeader() {
         win::PAINTSTRUCT* ps;
         ~EndGuard() { win::EndPaint(h, ps); }
     } guard{header, &ps};
-    const fw::TBitmap* cache = skinData_->CacheBitmap;
+    const fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr || cache->Width() == 0 || cache->Height() == 0 || !skinData_->Skinned()) return;
     const auto count = static_cast<int>(win::SendMessage(header, win::HDM_GETITEMCOUNT, 0, 0));
     int maxRight = 0;

@@ -353,7 +353,7 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, win::HDC DC) {
 
 void TsPageControl::DrawSkinTabs(const TCacheInfo& CI) {
     if (HasState(fw::csDestroying) || skinData_->CacheBitmap == nullptr) return;
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     PaintTabsBackground(cache, TabsRect(), CI, win::POINT{Left(), Top()});
     const TsTabStrip strip = Strip();
     for (int row = 1; row <= strip.RowCount; ++row)
@@ -559,7 +559,7 @@ void TsPageControl::PaintButtons(win::HDC DC) {
         if (!page->TabVisible() || !UsesCloseBtn(i)) continue;
         const bool active = page == ActivePage();
         const win::RECT R = SkinTabRect(page->TabIndex(), active);
-        PaintButton(DC, R, active ? 2 : 0, MakeCacheInfo(skinData_->CacheBitmap, R.left, R.top));
+        PaintButton(DC, R, active ? 2 : 0, MakeCacheInfo(skinData_->CacheBitmap.get(), R.left, R.top));
     }
 }
 

@@ -343,9 +343,9 @@ void TsScrollBox::PrepareCache() {
     TsCommonData* data = skinData_.get();
     InitCacheBmp(data);
     PaintSkinControl(data, Parent(), true, 0, win::RECT{0, 0, Width(), Height()}, win::POINT{Left(), Top()},
-                     data->CacheBitmap, true);
+                     data->CacheBitmap.get(), true);
     data->BackgroundStale = false;
-    if (OnPaint) OnPaint(data->CacheBitmap);
+    if (OnPaint) OnPaint(data->CacheBitmap.get());
 }
 
 void TsScrollBox::PaintTo(win::HDC DC, bool /*SendUpdated*/) {

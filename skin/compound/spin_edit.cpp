@@ -494,14 +494,15 @@ void TsBaseSpinEdit::PrepareCache() {
     const int state = ControlIsActive(SkinData()) ? 1 : 0;
     const TCacheInfo back = GetParentCache(SkinData());
     PaintItem(SkinData(), back, true, state, win::RECT{0, 0, Width(), Height()}, win::POINT{Left(), Top()},
-              SkinData()->CacheBitmap, false);
+              SkinData()->CacheBitmap.get(), false);
     PaintText();
     if (!Enabled()) {
         const int bw = BorderStyle() == fw::bsNone ? 0 : (Ctl3D() ? 2 : 1);
         if (button_ != nullptr)
             button_->PaintTo(SkinData()->CacheBitmap->Canvas()->Handle(),
                              win::POINT{button_->Left() + bw, button_->Top() + bw});
-        BmpDisabledKind(SkinData()->CacheBitmap, DisabledKind(), Parent(), back, win::POINT{Left(), Top()});
+        BmpDisabledKind(SkinData()->CacheBitmap.get(), DisabledKind(), Parent(), back,
+                        win::POINT{Left(), Top()});
     }
     SkinData()->BackgroundStale = false;
 }

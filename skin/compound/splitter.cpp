@@ -114,12 +114,11 @@ void TsSplitter::Paint() {
     TmvBGInfo bg;
     GetBGInfo(&bg, Parent(), false);
     PaintItem(skinData_.get(), BGInfoToCI(bg), true, CurrentState(), win::RECT{0, 0, w, h},
-              win::POINT{Left(), Top()}, skinData_->CacheBitmap, false);
-    DrawGlyph(skinData_->CacheBitmap, gx, gy);
+              win::POINT{Left(), Top()}, skinData_->CacheBitmap.get(), false);
+    DrawGlyph(skinData_->CacheBitmap.get(), gx, gy);
     win::BitBlt(Canvas()->Handle(), 0, 0, w, h, skinData_->CacheBitmap->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);
-    delete skinData_->CacheBitmap;
-    skinData_->CacheBitmap = nullptr;
+    skinData_->CacheBitmap.reset();
     if (HasState(fw::csDesigning)) {
         fw::TCanvas* c = Canvas();
         c->Pen()->SetStyle(fw::psDot);

@@ -89,7 +89,7 @@ void TsStatusBar::PrepareCache() {
     const TCacheInfo ci = GetParentCache(data);
     InitCacheBmp(data);
     PaintItem(data, ci, false, 0, win::RECT{0, 0, Width(), Height()}, win::POINT{Left(), Top()},
-              data->CacheBitmap, true);
+              data->CacheBitmap.get(), true);
     PaintPanels();
     if (SizeGrip()) PaintGrip();
     data->BackgroundStale = false;
@@ -120,8 +120,8 @@ void TsStatusBar::InternalDrawPanel(fw::TStatusPanel* Panel, const std::string& 
         const int mask = manager->GetMaskIndex(data->SectionIndex, data->SkinSection(), "STATUSPANELMASK");
         const bool whole = SimplePanel() || Panels()->Count() == 0;
         if (const TsMaskData* md = MaskAt(manager, mask)) {
-            DrawSkinRect(data->CacheBitmap, whole ? win::RECT{0, 0, Width(), Height()} : R, true, EmptyCI,
-                         *md, 0, true);
+            DrawSkinRect(data->CacheBitmap.get(), whole ? win::RECT{0, 0, Width(), Height()} : R, true,
+                         EmptyCI, *md, 0, true);
         } else if (!whole && Panel != nullptr && Panel->Index() < Panels()->Count() - 1) {
             const int divider = manager->GetSkinIndex("DIVIDER");
             if (manager->IsValidSkinIndex(divider)) {
@@ -134,7 +134,7 @@ void TsStatusBar::InternalDrawPanel(fw::TStatusPanel* Panel, const std::string& 
                 strip.SetPixelFormat(fw::pf32bit);
                 strip.SetSize(d, h);
                 TCacheInfo own;
-                own.Bmp = data->CacheBitmap;
+                own.Bmp = data->CacheBitmap.get();
                 own.Ready = true;
                 PaintItem(divider, "DIVIDER", own, true, 0, win::RECT{0, 0, d, h}, win::POINT{x, 1}, &strip,
                           manager);
@@ -183,9 +183,9 @@ void TsStatusBar::PaintGrip() {
     const TsMaskData* md = MaskAt(manager, index);
     if (md == nullptr) return;
     TCacheInfo own;
-    own.Bmp = data->CacheBitmap;
+    own.Bmp = data->CacheBitmap.get();
     own.Ready = true;
-    DrawSkinGlyph(data->CacheBitmap,
+    DrawSkinGlyph(data->CacheBitmap.get(),
                   win::POINT{Width() - WidthOfImage(*md) - BorderWidth(),
                              Height() - HeightOfImage(*md) - BorderWidth()},
                   0, 1, *md, own);

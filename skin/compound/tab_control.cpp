@@ -119,7 +119,7 @@ void TsTabControl::DrawSkinTab(int Index, int State, win::HDC DC) {
 }
 
 void TsTabControl::DrawSkinTabs(const TCacheInfo& CI) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr) return;
     PaintTabsBackground(cache, TabsRect(), CI, win::POINT{Left(), Top()});
     const TsTabStrip strip = Strip();

@@ -15,7 +15,7 @@ TsTabPaint TabPaintOf(fw::TWinControl* Control, TsCommonData* SkinData, TsTabPai
     TsTabPaint p;
     p.Painter = Painter;
     p.Manager = SkinData->GetSkinManager();
-    p.Cache = SkinData->CacheBitmap;
+    p.Cache = SkinData->CacheBitmap.get();
     p.Target = Target;
     p.Offset = Offset;
     p.Strip = Strip;
@@ -65,10 +65,10 @@ void PaintPageFrame(TsCommonData* SkinData, const std::string& Section, const TC
                     const win::RECT& Page, win::POINT Pos) {
     if (SkinData->SectionIndex >= 0)
         PaintItem(SkinData->SectionIndex, Section, CI, true, 0, Page,
-                  win::POINT{Pos.x + Page.left, Pos.y + Page.top}, SkinData->CacheBitmap,
+                  win::POINT{Pos.x + Page.left, Pos.y + Page.top}, SkinData->CacheBitmap.get(),
                   SkinData->GetSkinManager());
     else
-        FillRect32(SkinData->CacheBitmap, Page, static_cast<fw::TColor>(CI.FallbackColor));
+        FillRect32(SkinData->CacheBitmap.get(), Page, static_cast<fw::TColor>(CI.FallbackColor));
 }
 
 void RepaintTabOn(fw::TWinControl* Control, win::HDC DC, const win::RECT& Native, const win::RECT* Selected,

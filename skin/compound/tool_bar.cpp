@@ -167,7 +167,7 @@ void TsToolBar::PrepareCache() {
         data->DirtyRectV = win::RECT{0, 0, 0, 0};
     InitCacheBmp(data);
     PaintItem(data, GetParentCache(data), false, 0, win::RECT{0, 0, w, h}, win::POINT{Left(), Top()},
-              data->CacheBitmap, true);
+              data->CacheBitmap.get(), true);
     data->BackgroundStale = false;
 }
 
@@ -251,9 +251,9 @@ void TsToolBar::OurAdvancedCustomDrawButton(fw::TToolBar* /*Sender*/, fw::TToolB
     const int S = ButtonSkinState(Button, State);
     const int si = manager->GetSkinIndex("TOOLBUTTON");
     const int E = EdgeWidth();
-    TCacheInfo ci =
-        MakeCacheInfo(data->CacheBitmap, ((EdgeBorders() & (1u << fw::ebLeft)) ? E : 0) + 2 * BorderWidth(),
-                      ((EdgeBorders() & (1u << fw::ebTop)) ? E : 0) + 2 * BorderWidth());
+    TCacheInfo ci = MakeCacheInfo(data->CacheBitmap.get(),
+                                  ((EdgeBorders() & (1u << fw::ebLeft)) ? E : 0) + 2 * BorderWidth(),
+                                  ((EdgeBorders() & (1u << fw::ebTop)) ? E : 0) + 2 * BorderWidth());
     const int arrow = ArrowPartWidth(Button);
     const int wBody = Button->Width() - arrow;
     const TsMaskData* border = nullptr;
@@ -354,7 +354,7 @@ void TsToolBar::RepaintIfUp(int Index) {
 // ---- Frame and dividers ------------------------------------------------------------------------------
 
 void TsToolBar::CopyBands(win::HDC DC, const win::RECT& C) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr) return;
     win::HDC src = cache->Canvas()->Handle();
     const int cw = C.right - C.left, chh = C.bottom - C.top;

@@ -326,7 +326,7 @@ void TsBitBtn::PrepareCache() {
     DrawBtnGlyph(this, nullptr);
     if (!drawOverBorder_) core_.PaintBorder(state);
     core_.DimIfDisabled();
-    OnPaint(this, skinData_->CacheBitmap);
+    OnPaint(this, skinData_->CacheBitmap.get());
     skinData_->BackgroundStale = false;
 }
 

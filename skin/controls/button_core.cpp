@@ -402,7 +402,7 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
     if (RegionChanged) SkinData->BackgroundStale = true;
     if (SkinData->BackgroundStale) Painter->PrepareCache();
 
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     UpdateCorners(SkinData, Painter->CurrentState());
     const int w = Host->Width(), hgt = Host->Height();
@@ -449,7 +449,7 @@ int TsButtonCore::PaintBackground(TCacheInfo& ParentCI) {
     int state = Painter->CurrentState();
     if (const TsGeneralData* s = SectionOf(SkinData)) state = std::min(state, std::max(0, s->States - 1));
     PaintItemBG(SkinData, ParentCI, state, win::RECT{0, 0, Host->Width(), Host->Height()},
-                win::POINT{Host->Left(), Host->Top()}, SkinData->CacheBitmap);
+                win::POINT{Host->Left(), Host->Top()}, SkinData->CacheBitmap.get());
     return state;
 }
 
@@ -463,18 +463,18 @@ void TsButtonCore::PaintBorder(int State) {
     if (manager == nullptr || !manager->IsValidImgIndex(SkinData->BorderMaskIndex)) return;
     const TsMaskData& mask = *manager->MaskAt(SkinData->BorderMaskIndex);
     if (State != 0 || !(mask.DrawMode & 0x2))
-        PaintRgnBorder(SkinData->CacheBitmap, Region.Region(), true, mask, State);
+        PaintRgnBorder(SkinData->CacheBitmap.get(), Region.Region(), true, mask, State);
 }
 
 void TsButtonCore::ApplyColorChanges() {
-    if (SkinData->HUEOffset() != 0) ChangeBmpHUE(SkinData->CacheBitmap, SkinData->HUEOffset());
-    if (SkinData->Saturation() != 0) ChangeBmpSaturation(SkinData->CacheBitmap, SkinData->Saturation());
+    if (SkinData->HUEOffset() != 0) ChangeBmpHUE(SkinData->CacheBitmap.get(), SkinData->HUEOffset());
+    if (SkinData->Saturation() != 0) ChangeBmpSaturation(SkinData->CacheBitmap.get(), SkinData->Saturation());
 }
 
 void TsButtonCore::DimIfDisabled() {
     if (Host->Enabled() && !ActionDisabled()) return;
     const TCacheInfo ci = GetParentCache(SkinData);
-    BmpDisabledKind(SkinData->CacheBitmap, DisabledKind, Host->Parent(), ci,
+    BmpDisabledKind(SkinData->CacheBitmap.get(), DisabledKind, Host->Parent(), ci,
                     win::POINT{Host->Left(), Host->Top()});
 }
 

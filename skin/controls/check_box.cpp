@@ -116,7 +116,7 @@ bool TsCheckCore::CanAutoSize(int& NewWidth, int& NewHeight) {
 
 void TsCheckCore::PrepareCache() {
     InitCacheBmp(SkinData.get());
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     cache->Canvas()->Font()->Assign(Host->Font());
     const TCacheInfo parentCI = GetParentCache(SkinData.get());
     PaintItem(SkinData.get(), parentCI, true, Active() ? 1 : 0,
@@ -167,7 +167,7 @@ void TsCheckCore::DrawCheckText() {
 }
 
 void TsCheckCore::DrawCheckArea() {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache->Width() <= 0) return;
     const bool active = Active();
     int lw = 0, lh = 0;

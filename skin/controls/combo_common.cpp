@@ -38,7 +38,7 @@ int ComboGlyphHeight(const TsCommonData* SkinData) {
 
 void PaintComboButton(TsCommonData* SkinData, const win::RECT& B, int State, int Height) {
     TsSkinManager* m = SkinData->GetSkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (m == nullptr || cache == nullptr) return;
     if (B.right <= B.left) return;
     const TConstantSkinData& c = m->ConstIndexes;

@@ -91,11 +91,11 @@ void TsEditButton::EndInitGlyph() {
 void TsEditButton::PrepareCache() {
     BeginInitGlyph();
     InitCacheBmp(SkinData());
-    fw::TBitmap* cache = SkinData()->CacheBitmap;
+    fw::TBitmap* cache = SkinData()->CacheBitmap.get();
     TsCtrlSkinData* edit = ownerEdit_->SkinData();
     // The button has no face: the edit's own background (under the frame) shows around the glyph.
     if (edit->BackgroundStale || edit->CacheBitmap == nullptr) ownerEdit_->PrepareCache();
-    fw::TBitmap* back = edit->CacheBitmap;
+    fw::TBitmap* back = edit->CacheBitmap.get();
     win::BitBlt(cache->Canvas()->Handle(), 0, 0, Width(), Height(), back->Canvas()->Handle(), Left() + 2,
                 Top() + 2, win::SRCCOPY);
     DrawGlyph();
@@ -427,7 +427,7 @@ void TsCustomComboEdit::PrintTo(win::HDC DC) {
     const bool shown = button_->Visible();
     button_->SetVisible(false);
     OurPaintHandler(DC);
-    fw::TBitmap* cache = data->CacheBitmap;
+    fw::TBitmap* cache = data->CacheBitmap.get();
     const int frame = EditFrameWidth(this);
     BitBltBorder(DC, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, frame);
     if (showButton_) button_->PaintTo(DC, win::POINT{button_->Left() + 2, button_->Top() + 2});

@@ -1,6 +1,7 @@
 #include "skin/controls/fade.h"
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
@@ -76,7 +77,7 @@ void TsFadeTimer::SetOwnerData(TsCommonData* Data) {
     if (Data->BackgroundStale && (Data->CacheBitmap == nullptr || Data->CacheBitmap->Empty()) &&
         Data->HostControl != nullptr)
         SendAMessage(Data->HostControl, SKC_PREPARECACHE);
-    if (Data->CacheBitmap != nullptr) BmpFrom->Assign(Data->CacheBitmap);
+    if (Data->CacheBitmap != nullptr) BmpFrom->Assign(Data->CacheBitmap.get());
     SetInterval(10);
     Iterations = FadingIterations(Data);
     if (Direction == fdUp)
@@ -120,7 +121,7 @@ void TsFadeTimer::Change() {
     work->SetPixelFormat(fw::pf32bit);
     work->SetHandleType(fw::bmDIB);
     if (OwnerData->CacheBitmap != nullptr)
-        SumBitmaps(work.get(), OwnerData->CacheBitmap, TsColor{static_cast<std::uint8_t>(weight)});
+        SumBitmaps(work.get(), OwnerData->CacheBitmap.get(), TsColor{static_cast<std::uint8_t>(weight)});
     if (auto* win = dynamic_cast<fw::TWinControl*>(host); win != nullptr && win->HandleAllocated()) {
         win::HWND h = win->Handle();
         win::HDC dc = win::GetDC(h);
@@ -176,14 +177,14 @@ void TsAnimTimer::DoFade() {
     fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
     if (!InProgress && !HostGone(host) && Iterations != 0 && FadeLevel >= 0) {
         InProgress = true;
+        const auto done = fw::OnScopeExit([this] { InProgress = false; });
         BmpWork->Assign(BmpFrom.get());
         BmpWork->SetPixelFormat(fw::pf32bit);
         if (OwnerData->CacheBitmap != nullptr)
-            SumBitmaps(BmpWork.get(), OwnerData->CacheBitmap,
+            SumBitmaps(BmpWork.get(), OwnerData->CacheBitmap.get(),
                        TsColor{static_cast<std::uint8_t>(FadeWeight(FadeLevel, Iterations))});
         Repaint();
         RefreshMagnifier();
-        InProgress = false;
     }
     ++FadeLevel;
 }

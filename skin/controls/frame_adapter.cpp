@@ -358,7 +358,7 @@ void TsFrameAdapter::PrepareCache() {
         InitCacheBmp(data);
         data->CacheBitmap->Canvas()->Font()->Assign(frame_->Font());
         PaintItem(data, GetParentCache(data), false, 0, win::RECT{0, 0, frame_->Width(), frame_->Height()},
-                  win::POINT{frame_->Left(), frame_->Top()}, data->CacheBitmap, false);
+                  win::POINT{frame_->Left(), frame_->Top()}, data->CacheBitmap.get(), false);
     }
     data->BackgroundStale = false;
 }

@@ -269,12 +269,11 @@ void TsGauge::Paint() {
 
 void TsGauge::CopyCacheToCanvas() {
     UpdateCorners(skinData_.get(), 0);
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache != nullptr)
         win::BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), cache->Canvas()->Handle(), 0, 0,
                     win::SRCCOPY);
-    delete skinData_->CacheBitmap;
-    skinData_->CacheBitmap = nullptr;
+    skinData_->CacheBitmap.reset();
 }
 
 void TsGauge::PaintAsNothing(fw::TBitmap* Bmp, const win::RECT& R) {
@@ -363,14 +362,15 @@ void TsGauge::PrepareCache() {
     const win::RECT r{0, 0, Width(), Height()};
     if (GaugeReserved() && (kind_ == gkHorizontalBar || kind_ == gkVerticalBar)) {
         // The section's frame lies over the bar.
-        PaintItemBG(skinData_.get(), ci, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap);
+        PaintItemBG(skinData_.get(), ci, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap.get());
         SkinPaintBody(r);
         TsSkinManager* manager = skinData_->GetSkinManager();
         if (manager != nullptr && manager->IsValidImgIndex(skinData_->BorderMaskIndex))
-            DrawSkinRect(skinData_->CacheBitmap, r, true, ci, *manager->MaskAt(skinData_->BorderMaskIndex), 0,
+            DrawSkinRect(skinData_->CacheBitmap.get(), r, true, ci, *manager->MaskAt(skinData_->BorderMaskIndex), 0,
                          true, manager);
     } else {
-        PaintItem(skinData_.get(), ci, true, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap, false);
+        PaintItem(skinData_.get(), ci, true, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap.get(),
+                  false);
         SkinPaintBody(r);
     }
     skinData_->BackgroundStale = false;
@@ -421,7 +421,7 @@ void TsGauge::SkinPaintAsBar(const win::RECT& R) {
     const std::string text = DisplayText();
     const win::UINT flags = GetStringFlags(this, win::DT_CENTER) | kTextFlags;
     const int rw = R.right - R.left, rh = R.bottom - R.top;
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (vertical && !animated_ && !fellBack) {
         const TCacheInfo ci = MakeCacheInfo(cache, 0, 0);
         const int p = std::min(GetPercentDone() * rh / 100, rh);

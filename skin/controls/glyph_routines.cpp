@@ -106,7 +106,7 @@ void DrawBtnGlyph(fw::TControl* Control, fw::TCanvas* Canvas) {
         grayed = m != nullptr ? static_cast<fw::TColor>(m->SectionAt(data->SectionIndex)->Color)
                               : fw::ColorToRGB(fw::clBtnFace);
     }
-    fw::TBitmap* cache = data != nullptr ? data->CacheBitmap : nullptr;
+    fw::TBitmap* cache = data != nullptr ? data->CacheBitmap.get() : nullptr;
     if (Canvas == nullptr) {
         if (cache == nullptr) return;
         Canvas = cache->Canvas();

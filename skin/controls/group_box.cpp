@@ -107,7 +107,7 @@ void TsGroupBox::PrepareCache() {
                static_cast<fw::TColor>(ci.FallbackColor));
     const int y = captionYOffset_ < 0 ? 0 : stripHeight / 2;
     PaintItem(data, ci, false, 0, win::RECT{0, y, Width(), Height()}, win::POINT{Left(), Top() + y},
-              data->CacheBitmap, true);
+              data->CacheBitmap.get(), true);
     if (!Caption().empty()) WriteText(cr, ci);
     data->BackgroundStale = false;
 }
@@ -115,7 +115,7 @@ void TsGroupBox::PrepareCache() {
 void TsGroupBox::WriteText(const win::RECT& CR, const TCacheInfo& CI) {
     TsCommonData* data = skinData_.get();
     TsSkinManager* manager = data->GetSkinManager();
-    fw::TBitmap* cache = data->CacheBitmap;
+    fw::TBitmap* cache = data->CacheBitmap.get();
     // A caption box moved above the top edge (negative CaptionYOffset) is painted whole into a
     // scratch image and its visible part copied.
     auto paintBox = [&](const std::string& section, const TCacheInfo& under, int state, win::POINT at) {
@@ -201,7 +201,7 @@ bool TsGroupBox::SkinCommand(fw::TMessage& Message) {
             if (captionSkin_.empty() || Message.LParam == 0) return false;
             {
                 auto& info = *reinterpret_cast<TmvBGInfo*>(Message.LParam);
-                info.Bmp = skinData_->CacheBitmap;
+                info.Bmp = skinData_->CacheBitmap.get();
                 info.Offset = win::POINT{0, 0};
                 info.AnswerKind = btCache;
             }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/bound_label.h"
@@ -107,13 +108,13 @@ void TsCustomLabel::Paint() {
     const int section = m != nullptr && !skinSection_.empty() ? m->GetSkinIndex(skinSection_) : -1;
     if (!g_labelPainting) {
         g_labelPainting = true;
+        const auto done = fw::OnScopeExit([] { g_labelPainting = false; });
         fw::TFont* f = GetCurrentFont();
         if (f != Font()) Font()->Assign(f);
         if (const TsGeneralData* s = SectionOf(m, section)) {
             const auto colour = static_cast<fw::TColor>(s->FontColor.Color);
             if (Font()->Color() != colour) Font()->SetColor(colour);
         }
-        g_labelPainting = false;
     }
     if (section > 0 && Parent() != nullptr) {
         TmvBGInfo bg{};
@@ -146,9 +147,9 @@ void TsCustomLabel::WndProc(fw::TMessage& m) {
     if (m.Msg == fw::CM_FONTCHANGED && !HasState(fw::csDestroying) && !g_labelFontChanging) {
         if (g_labelPainting) return;
         g_labelFontChanging = true;
+        const auto done = fw::OnScopeExit([] { g_labelFontChanging = false; });
         if (AutoSize()) AdjustBounds();
         Invalidate();
-        g_labelFontChanging = false;
         return;
     }
     if (m.Msg == fw::CM_MOUSEENTER) OnMouseEnter(this);
@@ -218,8 +219,8 @@ void TsWebLabel::WndProc(fw::TMessage& m) {
             if (!enter && hovered_) {
                 // The normal font comes back.
                 g_labelPainting = true;
+                const auto done = fw::OnScopeExit([] { g_labelPainting = false; });
                 Font()->Assign(normalFont_.get());
-                g_labelPainting = false;
             }
             TsLabel::WndProc(m);
             hovered_ = enter;
@@ -292,6 +293,7 @@ void TsStickyLabel::SetGap(int Value) {
 void TsStickyLabel::Adjust(bool MoveLabel) {
     if (attachTo_ == nullptr) return;
     adjusting_ = true;
+    const auto done = fw::OnScopeExit([this] { adjusting_ = false; });
     fw::TControl* moved = MoveLabel ? static_cast<fw::TControl*>(this) : attachTo_;
     fw::TControl* fixed = MoveLabel ? static_cast<fw::TControl*>(attachTo_) : this;
     TAlignTo side = alignTo_;
@@ -317,7 +319,6 @@ void TsStickyLabel::Adjust(bool MoveLabel) {
             break;
     }
     moved->SetBounds(x, y, moved->Width(), moved->Height());
-    adjusting_ = false;
 }
 
 void TsStickyLabel::NewWinProc(fw::TMessage& m) {

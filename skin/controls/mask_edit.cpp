@@ -120,7 +120,7 @@ bool TsMaskEdit::SkinnedMessage(fw::TMessage& m) {
             if (skinData_->BackgroundStale) PrepareCache();
             UpdateCorners(skinData_.get(), 0);
             OurPaintHandler(dc);
-            fw::TBitmap* cache = skinData_->CacheBitmap;
+            fw::TBitmap* cache = skinData_->CacheBitmap.get();
             BitBltBorder(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
                          BorderWidth());
             return true;
@@ -186,11 +186,11 @@ void TsMaskEdit::PrepareCache() {
         const win::POINT at{Left(), Top()};
         const int state = IsActive() ? 1 : 0;
         if (BorderStyle() == fw::bsSingle)
-            PaintItem(skinData_.get(), back, true, state, r, at, skinData_->CacheBitmap, false);
+            PaintItem(skinData_.get(), back, true, state, r, at, skinData_->CacheBitmap.get(), false);
         else
-            PaintItemBG(skinData_.get(), back, state, r, at, skinData_->CacheBitmap);
+            PaintItemBG(skinData_.get(), back, state, r, at, skinData_->CacheBitmap.get());
         PaintText();
-        if (!Enabled()) BmpDisabledKind(skinData_->CacheBitmap, disabledKind_, Parent(), back, at);
+        if (!Enabled()) BmpDisabledKind(skinData_->CacheBitmap.get(), disabledKind_, Parent(), back, at);
         skinData_->BackgroundStale = false;
     } else {
         FillDC(skinData_->CacheBitmap->Canvas()->Handle(), win::RECT{0, 0, Width(), Height()}, Color());

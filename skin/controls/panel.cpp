@@ -409,7 +409,7 @@ void TsPanel::PrepareCache() {
     if (!IsCached(data) && !InAnimationProcess) return;
     InitCacheBmp(data);
     PaintSkinControl(data, Parent(), true, 0, win::RECT{0, 0, Width(), Height()}, win::POINT{Left(), Top()},
-                     data->CacheBitmap, true);
+                     data->CacheBitmap.get(), true);
     WriteText(TextRect(), data->CacheBitmap->Canvas());
     if (OnPaint) OnPaint(this, data->CacheBitmap->Canvas());
     data->BackgroundStale = false;

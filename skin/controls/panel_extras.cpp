@@ -244,7 +244,7 @@ void TsColorsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
         fw::TCanvas* cache = data->CacheBitmap->Canvas();
         if (!data->PaintNow) {
             PaintSkinControl(data, Parent(), false, 0, win::RECT{0, 0, Width(), Height()},
-                             win::POINT{Left(), Top()}, data->CacheBitmap, false);
+                             win::POINT{Left(), Top()}, data->CacheBitmap.get(), false);
             data->BackgroundStale = false;
             if (!OnPaint) PaintColors(cache->Handle());
         }

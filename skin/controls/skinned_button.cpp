@@ -462,8 +462,8 @@ void TsButton::DrawGlyph(fw::TCanvas*) {
     if (!GlyphExist() || skinData_->CacheBitmap == nullptr) return;
     const win::RECT r = GlyphRect();
     if (images_->Is<TsAlphaImageList>())
-        DrawAlphaImgList(images_, skinData_->CacheBitmap, r.left, r.top, GlyphIndex(), 0, fw::clNone, 0, 1,
-                         core_.Reflected);
+        DrawAlphaImgList(images_, skinData_->CacheBitmap.get(), r.left, r.top, GlyphIndex(), 0, fw::clNone, 0,
+                         1, core_.Reflected);
     else
         images_->Draw(skinData_->CacheBitmap->Canvas(), r.left, r.top, GlyphIndex(), true);
 }

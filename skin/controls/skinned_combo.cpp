@@ -364,7 +364,7 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
     RefreshClipped(skinData_.get(), this);
     if (skinData_->BackgroundStale) PrepareCache();
     UpdateCorners(skinData_.get(), 0);
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const win::HDC src = cache->Canvas()->Handle();
     const bool editFocused = Style() == fw::csDropDown && IsFocused();
     if (Style() == fw::csSimple) {
@@ -381,7 +381,7 @@ void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
 
 void TsCustomComboBox::PrepareCache() {
     InitCacheBmp(skinData_.get());
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const int h = CacheHeight();
     if (cache->Height() != h) cache->SetHeight(h);
     const TCacheInfo back = GetParentCache(skinData_.get());
@@ -444,7 +444,7 @@ void TsCustomComboBox::DrawItem(int Index, const win::RECT& Rect, fw::TOwnerDraw
     const bool editPart = (State & kComboBoxEdit) != 0;
     const bool selected = (State & fw::odSelected) != 0;
     const bool focused = (State & fw::odFocused) != 0;
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const bool cacheReady = editPart && cache != nullptr && drawCanvas_ != nullptr;
 
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);

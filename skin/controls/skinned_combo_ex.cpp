@@ -121,7 +121,7 @@ void TsCustomComboBoxEx::PaintButton() {
 
 void TsCustomComboBoxEx::PrepareCache() {
     InitCacheBmp(skinData_.get());
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const TCacheInfo back = GetParentCache(skinData_.get());
     const int state = ControlIsActive(skinData_.get()) ? 1 : 0;
     if (Style() == fw::csExSimple) {
@@ -168,7 +168,7 @@ void TsCustomComboBoxEx::WMPaint(win::HDC DC) {
 bool TsCustomComboBoxEx::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC, unsigned State) {
     const int w = R.right - R.left, h = R.bottom - R.top;
     TsSkinManager* m = skinData_->GetSkinManager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (w <= 0 || h <= 0 || m == nullptr || cache == nullptr) return true;
     const bool editPart = (State & kComboBoxEdit) != 0;
     const bool selected = (State & kSelected) != 0;

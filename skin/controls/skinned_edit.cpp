@@ -48,7 +48,7 @@ void BoundLabelFollows(const fw::TMessage& Message, fw::TControl* Control, TsBou
 }
 
 void CopyCacheTo(win::HDC DC, TsCommonData* SkinData, int Width, int Height) {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr || DC == nullptr) return;
     win::BitBlt(DC, 0, 0, Width, Height, cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
 }
@@ -190,7 +190,7 @@ bool TsEdit::SkinnedMessage(fw::TMessage& m) {
             skinData_->SetUpdating(false);
             PrepareCache();
             UpdateCorners(skinData_.get(), 0);
-            fw::TBitmap* cache = skinData_->CacheBitmap;
+            fw::TBitmap* cache = skinData_->CacheBitmap.get();
             const int bw = BorderWidth();
             BitBltBorder(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, bw);
             OurPaintHandler(dc);
@@ -261,10 +261,11 @@ void TsEdit::PrepareCache() {
     const int state = ControlIsActive(skinData_.get()) ? 1 : 0;
     const TCacheInfo back = GetParentCache(skinData_.get());
     PaintItem(skinData_.get(), back, true, state, win::RECT{0, 0, Width(), Height()},
-              win::POINT{Left(), Top()}, skinData_->CacheBitmap, false);
+              win::POINT{Left(), Top()}, skinData_->CacheBitmap.get(), false);
     PaintText();
     if (!Enabled())
-        BmpDisabledKind(skinData_->CacheBitmap, disabledKind_, Parent(), back, win::POINT{Left(), Top()});
+        BmpDisabledKind(skinData_->CacheBitmap.get(), disabledKind_, Parent(), back,
+                        win::POINT{Left(), Top()});
     skinData_->BackgroundStale = false;
 }
 

@@ -353,7 +353,7 @@ void TsSpeedButton::DrawGlyph() {
 // The face (or the arrow part) in a state over R of the cache, with caption and glyph on the face.
 void TsSpeedButton::PaintFace(const TCacheInfo& Background, int State, const win::RECT& R,
                               win::POINT Position) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const bool face = R.left == 0;
     if (drawOverBorder_) {
         PaintItem(skinData_.get(), Background, true, State, R, Position, cache, true);
@@ -375,7 +375,7 @@ void TsSpeedButton::PaintFace(const TCacheInfo& Background, int State, const win
 
 void TsSpeedButton::PrepareCache() {
     InitCacheBmp(skinData_.get());
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     cache->Canvas()->Font()->Assign(Font());
     const TCacheInfo parentCI = GetParentCache(skinData_.get());
     if (parentCI.Bmp != nullptr && parentCI.Bmp->Width() == 0) return;
@@ -468,7 +468,7 @@ void TsSpeedButton::Paint() {
 // into its cache, so the button's picture does not cover them.
 void TsSpeedButton::PaintSiblings() {
     fw::TWinControl* parent = Parent();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (parent == nullptr || cache == nullptr) return;
     const win::RECT own = BoundsRect();
     for (int i = 0; i < parent->ControlCount(); ++i) {
@@ -531,7 +531,7 @@ void TsSpeedButton::StartFade(bool Half) {
     fadeTimer_->SetOwnerData(data);
     if (Half) fadeTimer_->Iterations /= 2;
     fadeTimer_->FadeLevel = level;
-    fadeTimer_->BmpFrom->Assign(data->CacheBitmap);
+    fadeTimer_->BmpFrom->Assign(data->CacheBitmap.get());
     PrepareCache();
     UpdateCorners(data, CurrentState());
     fadeTimer_->SetEnabled(true);

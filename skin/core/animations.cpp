@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
@@ -60,7 +61,7 @@ fw::TForm* MakeAnimWindow(const win::RECT& r) {
 
 // The form's skinned image with its controls; opaque without extended borders.
 std::unique_ptr<fw::TBitmap> FormImage(TsSkinProvider* p) {
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     if (cache == nullptr || cache->Empty()) return nullptr;
     std::unique_ptr<fw::TBitmap> img(CreateBmp32(cache->Width(), cache->Height()));
     SkinPaintTo(img.get(), p->HostForm, 0, 0, p);
@@ -99,7 +100,7 @@ void CrossFadeBorders(TsSkinProvider* Provider, std::uint16_t Duration, int Fina
     const win::HWND wnd = form->Handle();
     // The old look: the image taken before the change, else what the cache holds now.
     std::unique_ptr<fw::TBitmap> oldImage = std::move(Provider->CoverImage);
-    fw::TBitmap* cache = Provider->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = Provider->SkinData()->CacheBitmap.get();
     if (oldImage == nullptr && cache != nullptr && !cache->Empty()) {
         oldImage = CreateBmp32(cache->Width(), cache->Height());
         win::BitBlt(oldImage->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(),
@@ -365,7 +366,7 @@ void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvA
     InAnimationProcess = true;
     Wnd->SkinData->BackgroundStale = true;
     Wnd->PaintAll();
-    fw::TBitmap* cache = Wnd->SkinData->CacheBitmap;
+    fw::TBitmap* cache = Wnd->SkinData->CacheBitmap.get();
     if (cache == nullptr || cache->Empty()) {
         InAnimationProcess = false;
         return;
@@ -610,7 +611,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     if (fx == nullptr) return;
     InAnimationProcess = true;
     if (!p->StateBits.Has(TsFormState::HideCaptured)) p->PaintAll();
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     fw::TForm* window = nullptr;
     TmvBorderForm* border = p->ExBorder.get();
     if (border != nullptr) {
@@ -625,8 +626,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
             window = border->BorderWindow.release();
         }
     } else {
-        window = p->CoverWindow;
-        p->CoverWindow = nullptr;
+        window = p->CoverWindow.release();
         if (window == nullptr && p->HostForm->HandleAllocated())
             window = MakeCoverForm(p->HostForm->Handle());
     }
@@ -646,7 +646,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
 
 void AnimHideDlg(TmvDialogWnd* Wnd) {
     if (Wnd == nullptr || Wnd->SkinData == nullptr || Wnd->WndHandle == nullptr) return;
-    fw::TBitmap* cache = Wnd->SkinData->CacheBitmap;
+    fw::TBitmap* cache = Wnd->SkinData->CacheBitmap.get();
     TsSkinManager* m = Wnd->Manager != nullptr ? Wnd->Manager : Wnd->SkinData->GetSkinManager();
     if (cache == nullptr || cache->Empty() || m == nullptr) return;
     InAnimationProcess = true;
@@ -658,8 +658,7 @@ void AnimHideDlg(TmvDialogWnd* Wnd) {
         window = border->BorderWindow.release();
         Wnd->ExBorder.reset();
     } else if (Wnd->CoverWindow != nullptr) {
-        window = Wnd->CoverWindow;
-        Wnd->CoverWindow = nullptr;
+        window = Wnd->CoverWindow.release();
     } else {
         window = MakeCoverForm(Wnd->WndHandle);
     }
@@ -738,9 +737,7 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             static bool busy = false;
             if (busy || (cmd != win::SC_MINIMIZE && cmd != win::SC_RESTORE)) return false;
             busy = true;
-            struct Done {
-                ~Done() { busy = false; }
-            } done;
+            const auto done = fw::OnScopeExit([] { busy = false; });
             TsSkinProvider* p = MainFormProvider();
             if (cmd == win::SC_MINIMIZE) {
                 if (AppMinimized() || !mainVisible || p == nullptr || !p->DrawNonClientArea() ||
@@ -753,15 +750,14 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             }
             if (cmd == win::SC_RESTORE) {
                 if (p == nullptr || !fx->Minimizing->Active || !p->DrawNonClientArea()) return false;
-                auto* timer = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+                auto* timer = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get());
                 // A flag another path left set never blocks the restore: a timer that is not under way
                 // and not minimized is simply given a fresh start.
                 if (timer == nullptr) {
                     if (p->CoverWindow != nullptr) {
                         win::SetWindowPos(main->Handle(), p->CoverWindow->Handle(), 0, 0, 0, 0,
                                           win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
-                        delete p->CoverWindow;
-                        p->CoverWindow = nullptr;
+                        p->CoverWindow.reset();
                     }
                     return false;
                 }

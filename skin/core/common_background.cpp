@@ -118,8 +118,8 @@ TCacheInfo GetParentCacheHwnd(win::HWND Handle) {
 
 void InitCacheBmp(TsCommonData* SkinData) {
     if (SkinData == nullptr) return;
-    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(0, 0).release();
-    fw::TBitmap* b = SkinData->CacheBitmap;
+    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(0, 0);
+    fw::TBitmap* b = SkinData->CacheBitmap.get();
     if (b->HandleType() != fw::bmDIB) b->SetHandleType(fw::bmDIB);
     if (b->PixelFormat() != fw::pf32bit) b->SetPixelFormat(fw::pf32bit);
     if (fw::TControl* c = SkinData->HostControl) {

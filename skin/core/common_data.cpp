@@ -139,7 +139,7 @@ std::string DefaultSectionOfCode(int ctrlCode) {
 TsCommonData::TsCommonData(fw::TObject* Owner, bool WithCache) {
     HostObject = Owner;
     HostControl = Owner != nullptr && Owner->Is<fw::TControl>() ? static_cast<fw::TControl*>(Owner) : nullptr;
-    if (WithCache) CacheBitmap = CreateBmp32(0, 0).release();
+    if (WithCache) CacheBitmap = CreateBmp32(0, 0);
     LiveSkinStates().push_back(this);
 }
 
@@ -150,8 +150,7 @@ TsCommonData::~TsCommonData() {
     skinManager_ = nullptr;
     HostControl = nullptr;
     HostObject = nullptr;
-    delete CacheBitmap;
-    CacheBitmap = nullptr;
+    CacheBitmap.reset();
     DropGlow(this);
 }
 
@@ -524,7 +523,7 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
     const int t = s->Props[st].Transparency;
     const int g = s->Props[st].GradientPercent;
     const int i = s->Props[st].ImagePercent;
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (t <= 0 && g < 1 && i < 1) {
         BGInfo.AnswerKind = btFill;
         BGInfo.Bmp = cache;

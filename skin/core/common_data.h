@@ -19,6 +19,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/graphics/colors.h"
@@ -127,8 +128,9 @@ public:
     bool Clipped = true;                  // the control may be partly hidden
     fw::TControl* HostControl = nullptr;  // the owner when it is a control
     fw::TObject* HostObject = nullptr;    // the owner
-    fw::TBitmap* CacheBitmap = nullptr;   // owned; null without a cache
-    win::HRGN WndRegion = nullptr;        // kept for the owner (buttons); the owner frees it
+    // The control's painted image, null without a cache.
+    std::unique_ptr<fw::TBitmap> CacheBitmap;
+    win::HRGN WndRegion = nullptr;  // kept for the owner (buttons); the owner frees it
     int CtrlCode = 0;
     bool HasFocus = false;
     bool Hovered = false;

@@ -11,6 +11,7 @@
 #include "framework/graphics/colors.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/jpeg.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
@@ -308,10 +309,7 @@ void TsSkinManager::SendNewSkin(bool repaint) {
 void TsSkinManager::SendRemoveSkin() {
     if (InitDevEx != nullptr) InitDevEx(false);
     ClearingSkin = true;
-    struct Clear {
-        TsSkinManager* m;
-        ~Clear() { m->ClearingSkin = false; }
-    } clear{this};
+    const auto clear = fw::OnScopeExit([this] { ClearingSkin = false; });
     mgrlink::ClearGlows();
     UnInstallHook();
     skinGlobals_->SkinActive = false;

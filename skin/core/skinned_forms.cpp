@@ -139,7 +139,7 @@ void CopyExForms(fw::TComponent* Manager) {
         if (provider->ExBorder != nullptr && provider->ExBorder->BorderWindow != nullptr &&
             provider->SkinData()->CacheBitmap != nullptr) {
             provider->StateBits.Include(TsFormState::SkinChange);
-            fw::TBitmap* cache = provider->SkinData()->CacheBitmap;
+            fw::TBitmap* cache = provider->SkinData()->CacheBitmap.get();
             if (provider->CoverImage == nullptr)
                 provider->CoverImage = CreateBmp32(cache->Width(), cache->Height());
             PaintFormTo(provider->CoverImage.get(), provider);

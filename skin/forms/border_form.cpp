@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/messages.h"
@@ -165,9 +166,8 @@ void TmvBorderForm::PaintAll() {
     const int extraB = SkinBorderWidth(this) + s.bottom - SysBorderWidth(owner, this, false);
     const int w = OffsetX() + Width(wr) + extraR, h = OffsetY() + Height(wr) + extraB;
     if (w <= 0 || h <= 0) return;
-    delete OwnerSkinData->CacheBitmap;
-    OwnerSkinData->CacheBitmap = CreateBmp32(w, h).release();
-    fw::TBitmap* bmp = OwnerSkinData->CacheBitmap;
+    OwnerSkinData->CacheBitmap = CreateBmp32(w, h);
+    fw::TBitmap* bmp = OwnerSkinData->CacheBitmap.get();
     FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, w, h}, 0);
     const int ex = m != nullptr ? m->ConstIndexes.ExBorder : -1;
     if (m != nullptr && ex >= 0 && m->IsValidImgIndex(ex)) {
@@ -255,7 +255,7 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
         Repaint = true;
         if (p != nullptr) {
             // The whole form, client controls included: the form itself is hidden meanwhile.
-            if (sd->CacheBitmap != nullptr) PaintFormTo(sd->CacheBitmap, p);
+            if (sd->CacheBitmap != nullptr) PaintFormTo(sd->CacheBitmap.get(), p);
         } else if (sd->CacheBitmap != nullptr) {
             // The dialog's own client area, as the screen shows it, into its image.
             win::RECT cr{};
@@ -270,13 +270,13 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
             win::BitBlt(sd->CacheBitmap->Canvas()->Handle(), dst.left, dst.top, Width(cr), Height(cr), dc, 0,
                         0, win::SRCCOPY);
             win::ReleaseDC(owner, dc);
-            FillAlphaRect(sd->CacheBitmap, dst, 255, false);
+            FillAlphaRect(sd->CacheBitmap.get(), dst, 255, false);
         }
     } else if (sd->BackgroundStale || sd->CacheBitmap == nullptr) {
         PaintAll();
         Repaint = true;
     }
-    fw::TBitmap* cache = sd->CacheBitmap;
+    fw::TBitmap* cache = sd->CacheBitmap.get();
     if (cache == nullptr) {
         UpdateLocked = false;
         return;
@@ -607,6 +607,7 @@ void TmvBorderForm::ForwardToOwner(fw::TMessage& Message, win::WPARAM HitCode) {
 
 void TmvBorderForm::ForwardBelow(fw::TMessage& Message) {
     InMouseForward = true;
+    const auto done = fw::OnScopeExit([this] { InMouseForward = false; });
     const win::HWND bw = BorderWindow->Handle();
     win::RECT br{};
     win::GetWindowRect(bw, &br);
@@ -637,7 +638,6 @@ void TmvBorderForm::ForwardBelow(fw::TMessage& Message) {
         }
         Message.Result = win::SendMessage(below, Message.Msg, Message.WParam, lp);
     }
-    InMouseForward = false;
 }
 
 void TmvBorderForm::ToggleSize(int Code) {
@@ -684,7 +684,7 @@ bool TmvBorderForm::CaptureForHide(fw::TMessage& Message) {
     const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
     const bool appMinimizing = fw::Application != nullptr && win::IsIconic(fw::Application->Handle());
     if (fx == nullptr || !fx->FormHide->Active || fx->FormHide->Time == 0 || appMinimizing) return false;
-    fw::TBitmap* cache = OwnerSkinData != nullptr ? OwnerSkinData->CacheBitmap : nullptr;
+    fw::TBitmap* cache = OwnerSkinData != nullptr ? OwnerSkinData->CacheBitmap.get() : nullptr;
     if (cache == nullptr || cache->Empty() || BorderWindow == nullptr) return false;
     // The border window keeps the form's last image, whole and opaque, for the hide animation.
     p->StateBits.Include(TsFormState::HideCaptured);
@@ -770,9 +770,9 @@ void TmvBorderForm::BorderProc(fw::TMessage& Message) {
                 const bool top = AeroIsEnabled() && fw::Application->MainForm() == p->HostForm &&
                                  win::GetActiveWindow() == owner;
                 InRestack = true;
+                const auto done = fw::OnScopeExit([this] { InRestack = false; });
                 win::SetWindowPos(BorderWindow->Handle(), top ? win::HWND_TOPMOST : owner, 0, 0, 0, 0,
                                   kShowKeepAll);
-                InRestack = false;
             }
             return;
         case win::WM_NCHITTEST:

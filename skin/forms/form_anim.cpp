@@ -83,12 +83,12 @@ win::HWND BorderWnd(const TmvBorderForm* b) {
 // minimized, else the frame cache.
 fw::TBitmap* TaskbarImage(TsSkinProvider* p, bool& isCache) {
     isCache = false;
-    if (auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer); t != nullptr && p->HostForm != nullptr &&
-                                                            p->HostForm->HandleAllocated() &&
-                                                            win::IsIconic(p->HostForm->Handle()))
+    if (auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get()); t != nullptr && p->HostForm != nullptr &&
+                                                                  p->HostForm->HandleAllocated() &&
+                                                                  win::IsIconic(p->HostForm->Handle()))
         return t->FormImage;
     isCache = true;
-    return p->SkinData() != nullptr ? p->SkinData()->CacheBitmap : nullptr;
+    return p->SkinData() != nullptr ? p->SkinData()->CacheBitmap.get() : nullptr;
 }
 
 // A full-size copy of the cache with the client controls painted in.
@@ -264,25 +264,24 @@ void StartMinimizing(TsSkinProvider* Provider) {
         // A minimize under way is not started again; a mark that no running timer carries (left by
         // a path that never finished) does not hold the minimize back.
         if (Provider->StateBits.Has(TsFormState::Minimizing)) {
-            auto* running = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer);
+            auto* running = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer.get());
             if (running != nullptr && running->Enabled()) return;
             Provider->StateBits.Exclude(TsFormState::Minimizing);
         }
         Provider->StateBits.Exclude(TsFormState::Restoring);
         Provider->StateBits.Include(TsFormState::Minimizing);
         Provider->ShowPending = true;
-        auto* timer = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer);
+        auto* timer = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer.get());
         if (timer == nullptr) {
-            delete Provider->AnimTimer;
-            Provider->AnimTimer = nullptr;
+            Provider->AnimTimer.reset();
             Provider->PaintAll();
             timer = new TmvMinTimer(Provider, true);
-            Provider->AnimTimer = timer;
+            Provider->AnimTimer.reset(timer);
         } else {
             timer->InitData();
         }
         if (timer->AlphaNow >= timer->AlphaHigh) {
-            fw::TBitmap* cache = Provider->SkinData()->CacheBitmap;
+            fw::TBitmap* cache = Provider->SkinData()->CacheBitmap.get();
             if (cache != nullptr) {
                 timer->FormImage->Assign(cache);
                 if (Provider->ExBorder != nullptr) {
@@ -305,7 +304,7 @@ void StartMinimizing(TsSkinProvider* Provider) {
 
 bool StartRestoring(TsSkinProvider* Provider) {
     if (Provider == nullptr || Provider->HostForm == nullptr) return true;
-    auto* timer = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer);
+    auto* timer = dynamic_cast<TmvMinTimer*>(Provider->AnimTimer.get());
     TmvAnimEffects* fx = EffectsOf(Provider);
     if (timer == nullptr || fx == nullptr || !fx->Minimizing->Active) return true;
     // A restore under way is not started again; a stale mark does not hold the restore back.
@@ -349,10 +348,9 @@ bool PrepareBlendOnMoving(TsSkinProvider* Provider) {
     if (Provider->StateBits.Has(TsFormState::BlendMoving) || fx == nullptr || !fx->BlendOnMoving->Active)
         return false;
     Provider->StateBits.Include(TsFormState::BlendMoving);
-    delete Provider->AnimTimer;
-    Provider->AnimTimer = nullptr;
+    Provider->AnimTimer.reset();
     auto* timer = new TmvMoveTimer(Provider, true);
-    Provider->AnimTimer = timer;
+    Provider->AnimTimer.reset(timer);
     timer->AlphaNow = 255;
     timer->HostProvider = Provider;
     timer->HostBorder = Provider->ExBorder.get();
@@ -380,7 +378,7 @@ bool PrepareBlendOnMoving(TsSkinProvider* Provider) {
 
 void StartBlendOnMoving(TsSkinProvider* Provider) {
     if (!PrepareBlendOnMoving(Provider)) return;
-    auto* timer = static_cast<TmvMoveTimer*>(Provider->AnimTimer);
+    auto* timer = static_cast<TmvMoveTimer*>(Provider->AnimTimer.get());
     win::HWND moved = timer->HostBorder != nullptr && BorderWnd(timer->HostBorder) != nullptr
                           ? BorderWnd(timer->HostBorder)
                           : timer->HostWnd;
@@ -394,7 +392,7 @@ void FinishBlendOnMoving(TsSkinProvider* Provider) {
     TmvBorderForm* b = Provider->ExBorder.get();
     if (form != nullptr && b != nullptr && BorderWnd(b) != nullptr) {
         win::HWND bw = BorderWnd(b);
-        SetFormBlendValue(bw, Provider->SkinData()->CacheBitmap, 255, nullptr);
+        SetFormBlendValue(bw, Provider->SkinData()->CacheBitmap.get(), 255, nullptr);
         const win::RECT shadow = Provider->ShadowSize();
         const int y = Provider->SysCaptionTaller ? SysBorderWidth(form, b, false) + shadow.top + DiffTitle(b)
                                                  : b->OffsetY();
@@ -419,28 +417,24 @@ void FinishBlendOnMoving(TsSkinProvider* Provider) {
     } else {
         Provider->StateBits.Exclude(TsFormState::BlendMoving);
     }
-    if (auto* t = dynamic_cast<TmvMoveTimer*>(Provider->AnimTimer)) {
+    if (auto* t = dynamic_cast<TmvMoveTimer*>(Provider->AnimTimer.get())) {
         t->AlphaNow = 255;
-        delete t;
-        Provider->AnimTimer = nullptr;
+        Provider->AnimTimer.reset();
     }
 }
 
 void FreeFormAnimations(TsSkinProvider* Provider) {
     if (Provider == nullptr) return;
-    delete Provider->AnimTimer;
-    Provider->AnimTimer = nullptr;
-    delete Provider->CoverWindow;
-    Provider->CoverWindow = nullptr;
-    delete Provider->MDISupport;
-    Provider->MDISupport = nullptr;
+    Provider->AnimTimer.reset();
+    Provider->CoverWindow.reset();
+    Provider->MDISupport.reset();
 }
 
 // ---- Small routines ----
 
 void PaintFormTo(fw::TBitmap* Bmp, TsSkinProvider* Provider) {
     if (Bmp == nullptr || Provider == nullptr || Provider->SkinData() == nullptr) return;
-    fw::TBitmap* cache = Provider->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = Provider->SkinData()->CacheBitmap.get();
     if (cache == nullptr || Provider->HostForm == nullptr) return;
     // The form prints over its frame image: what the print leaves out (with extended borders the
     // shadow and the frame's parts around the form's own window) keeps the frame's pixels.
@@ -486,7 +480,7 @@ int TaskbarSideOf(const win::RECT& T) {
 void TmvMoveTimer::TimeHandler() {
     if (!Enabled()) return;
     if (win::HWND b = BorderWnd(HostBorder)) {
-        SetFormBlendValue(b, HostProvider != nullptr ? HostProvider->SkinData()->CacheBitmap : nullptr,
+        SetFormBlendValue(b, HostProvider != nullptr ? HostProvider->SkinData()->CacheBitmap.get() : nullptr,
                           AlphaNow, nullptr);
     } else if (HostWnd != nullptr && win::IsWindow(HostWnd)) {
         SetAlpha(HostWnd, AlphaNow);

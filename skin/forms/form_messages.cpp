@@ -551,7 +551,7 @@ void FormMessagesImpl::SettingChange() {
     SD()->BackgroundStale = true;
     // The work area moved: a minimize picture flies to the taskbar's new place.
     if (M.WParam == 47) {
-        if (auto* t = dynamic_cast<TmvMinTimer*>(P.AnimTimer)) {
+        if (auto* t = dynamic_cast<TmvMinTimer*>(P.AnimTimer.get())) {
             t->UpdateDstRect();
             t->NowLeft = t->TargetRect.left;
             t->NowTop = t->TargetRect.top;
@@ -680,7 +680,7 @@ void FormMessagesImpl::ParentNotify() {
     if ((M.WParam & 0xFFFF) == win::WM_CREATE && P.CtrlAdapter != nullptr)
         P.CtrlAdapter->AddAllItems(nullptr);
     SkinStateToTree(F);
-    if (P.DrawNonClientArea()) UpdateScrolls(P.ScrollHandler, true);
+    if (P.DrawNonClientArea()) UpdateScrolls(P.ScrollHandler.get(), true);
 }
 
 void FormMessagesImpl::Notify() {
@@ -728,12 +728,12 @@ bool FormMessagesImpl::HideAnimationWanted() {
 // border window shows it at once, without a client hole, above everything.
 void FormMessagesImpl::CaptureForHide() {
     P.StateBits.Include(TsFormState::HideCaptured);
-    PaintFormTo(SD()->CacheBitmap, &P);
+    PaintFormTo(SD()->CacheBitmap.get(), &P);
     if (P.ExBorder != nullptr && P.ExBorder->BorderWindow != nullptr) {
         const win::HWND bw = P.ExBorder->BorderWindow->Handle();
         P.ExBorder->UpdateLocked = true;
         win::SetWindowRgn(bw, P.ExBorder->MakeRgn(), win::FALSE);
-        SetFormBlendValue(bw, SD()->CacheBitmap, 255, nullptr);
+        SetFormBlendValue(bw, SD()->CacheBitmap.get(), 255, nullptr);
         win::SetWindowPos(bw, win::HWND_TOP, 0, 0, 0, 0,
                           win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE |
                               win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING | win::SWP_SHOWWINDOW);
@@ -779,7 +779,8 @@ void FormMessagesImpl::WindowPosChanging() {
         HideAnimationWanted() && !P.Iconic() && Mgr()->AppShowState != 2 &&
         !P.StateBits.Has(TsFormState::HideCaptured)) {
         CaptureForHide();
-        if (P.ExBorder == nullptr && P.CoverWindow == nullptr) P.CoverWindow = MakeCoverForm(F->Handle());
+        if (P.ExBorder == nullptr && P.CoverWindow == nullptr)
+            P.CoverWindow.reset(MakeCoverForm(F->Handle()));
     }
     if (wp != nullptr && !P.ShowingRegion && !P.HasState(fw::csLoading) && !P.Zoomed() &&
         (wp->flags & win::SWP_NOMOVE) == 0 && (wp->x != 0 || wp->y != 0)) {

@@ -336,18 +336,18 @@ namespace {
 // A detached handler no longer owns the window's bars.
 const TmvScrollBar* ShownBar(const TmvScrollWnd* Handler, bool Vertical) {
     if (Handler == nullptr || Handler->Detached) return nullptr;
-    const TmvScrollBar* bar = Vertical ? Handler->VertBar : Handler->HorzBar;
+    const TmvScrollBar* bar = Vertical ? Handler->VertBar.get() : Handler->HorzBar.get();
     return bar != nullptr && bar->Visible ? bar : nullptr;
 }
 
 }  // namespace
 
 int TsSkinProvider::ScrollBarWidth() const {
-    return GetScrollMetric(ShownBar(ScrollHandler, true), 1, false);
+    return GetScrollMetric(ShownBar(ScrollHandler.get(), true), 1, false);
 }
 
 int TsSkinProvider::ScrollBarHeight() const {
-    return GetScrollMetric(ShownBar(ScrollHandler, false), 1, false);
+    return GetScrollMetric(ShownBar(ScrollHandler.get(), false), 1, false);
 }
 
 int TsSkinProvider::CaptionWidth() const {
@@ -420,7 +420,7 @@ win::POINT TsSkinProvider::RBGripPoint(int MaskIndex) const {
     const TsMaskData* md = Mask(MaskIndex);
     const int w = md != nullptr ? WidthOfImage(*md) : 0;
     const int h = md != nullptr ? HeightOfImage(*md) : 0;
-    const fw::TBitmap* cache = skinData_->CacheBitmap;
+    const fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const int cw = cache != nullptr ? cache->Width() : 0;
     const int ch = cache != nullptr ? cache->Height() : 0;
     const int bw = SysBorderWidth(HostForm->Handle(), ExBorder.get(), true);

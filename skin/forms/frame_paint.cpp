@@ -144,7 +144,7 @@ fw::TColor TsSkinProvider::FormColor() const {
 }
 
 void TsSkinProvider::SaveBGForBtns(bool Full) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr) return;
     const win::HWND wnd = HostForm->Handle();
     const win::RECT s = ShadowSize();
@@ -159,7 +159,7 @@ void TsSkinProvider::SaveBGForBtns(bool Full) {
 }
 
 void TsSkinProvider::RestoreBtnsBG() {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (WorkBmp == nullptr || cache == nullptr) return;
     CopyToDC(cache->Canvas()->Handle(), CaptionWidth() - WorkBmp->Width() - 1, 0, WorkBmp->Width(),
              WorkBmp->Height(), WorkBmp.get(), 0, 0);
@@ -169,7 +169,7 @@ void TsSkinProvider::RestoreBtnsBG() {
 
 void TsSkinProvider::DrawAppIcon() {
     if (!IconVisible()) return;
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr) return;
     const win::RECT ir = IconRect();
     fw::TBitmap* glyph = titleIcon_->Glyph.get();
@@ -227,7 +227,7 @@ void TsSkinProvider::DrawAppIcon() {
 void PaintGrip(win::HDC DC, TsSkinProvider* Provider) {
     TsCommonData* sd = Provider->SkinData();
     TsSkinManager* m = sd->GetSkinManager();
-    fw::TBitmap* cache = sd->CacheBitmap;
+    fw::TBitmap* cache = sd->CacheBitmap.get();
     if (m == nullptr || cache == nullptr) return;
     const int gi = m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE");
     if (!m->IsValidImgIndex(gi)) return;
@@ -306,7 +306,7 @@ void TsSkinProvider::PaintAll() {
     L.R = win::RECT{L.S.left, L.S.top, L.W - L.S.right, L.H - L.S.bottom};
     if (stale) {
         RegionDirty = true;
-        L.cache = skinData_->CacheBitmap;
+        L.cache = skinData_->CacheBitmap.get();
         if (L.cache->Width() != L.W || L.cache->Height() != L.H) L.cache->SetSize(L.W, L.H);
         if (SectionOf(m, skinData_->SectionIndex) != nullptr) PaintFrameParts(L);
         MenuDirty = false;
@@ -319,7 +319,7 @@ void TsSkinProvider::PaintAll() {
 }
 
 void TsSkinProvider::CreateFrameImage(int W, int H) {
-    skinData_->CacheBitmap = CreateBmp32(W, H).release();
+    skinData_->CacheBitmap = CreateBmp32(W, H);
     UpdateIconsIndexes();
     // The menu line's items are measured and drawn by the skin's menu painter from now on.
     InitMenuItems(true);
@@ -496,7 +496,7 @@ void TsSkinProvider::PaintFormHandlerIntoFrame() {
 
 void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
     TsSkinManager* m = Manager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     const TsSkinData* g = Globals(m);
     if (m == nullptr || cache == nullptr) return;
     const win::HWND wnd = HostForm->Handle();
@@ -622,7 +622,7 @@ void TsSkinProvider::PaintCaptionText(int CaptionBottom) {
 // ---- Frame output --------------------------------------------------------------------------------
 
 void TsSkinProvider::PaintCaption(win::HDC DC) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (skinData_->BackgroundStale || cache == nullptr) {
         if (MenuDirty || cache == nullptr || IsBorderUnchanged(skinData_->BorderMaskIndex, Manager()) ||
             cache->Width() != CaptionWidth() || cache->Height() != HostForm->Height() || !HaveBorder(this))
@@ -630,7 +630,7 @@ void TsSkinProvider::PaintCaption(win::HDC DC) {
         PaintAll();
         skinData_->BackgroundStale = false;
         skinData_->SetUpdating(false);
-        cache = skinData_->CacheBitmap;
+        cache = skinData_->CacheBitmap.get();
     }
     if (cache == nullptr) return;
     const win::HWND wnd = HostForm->Handle();
@@ -686,7 +686,7 @@ void TsSkinProvider::MV_WMNCPaint() {
         const int f = SysBorderWidth(wnd, ExBorder.get(), false);
         const int y0 = CaptionHeight(false) + f - (SysCaptionTaller ? 4 : 0);
         if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
-        fw::TBitmap* cache = skinData_->CacheBitmap;
+        fw::TBitmap* cache = skinData_->CacheBitmap.get();
         if (cache != nullptr) {
             const win::RECT S = ShadowSize();
             const int lines = GetLinesCount() * MenuHeight();
@@ -707,7 +707,7 @@ void TsSkinProvider::MV_WMNCPaint() {
             ExBorder->UpdateExBordersPos(true, 255);
     } else if (!HaveBorder(this) && HasSizingFrame(wnd) && !Iconic()) {
         if (skinData_->BackgroundStale || skinData_->CacheBitmap == nullptr) PaintAll();
-        fw::TBitmap* cache = skinData_->CacheBitmap;
+        fw::TBitmap* cache = skinData_->CacheBitmap.get();
         if (cache != nullptr) {
             const int b = BorderWidth(true) + 3, fw_ = HostForm->Width(), fh = HostForm->Height();
             CopyToDC(dc, 0, 0, fw_, b, cache, 0, 0);
@@ -982,7 +982,7 @@ void TsSkinProvider::UpdateScrollHandler() {
         if (Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(wnd);
         if (ScrollHandler != nullptr && ScrollHandler->Detached) FreeScrollHandler();
         if (ScrollHandler == nullptr)
-            ScrollHandler = TmvMainWnd::Create<TmvScrollWnd>(wnd, skinData_.get(), Manager(), "", false);
+            ScrollHandler.reset(TmvMainWnd::Create<TmvScrollWnd>(wnd, skinData_.get(), Manager(), "", false));
     } else {
         FreeScrollHandler();
         SBUtilsEnsureStarted();
@@ -991,9 +991,7 @@ void TsSkinProvider::UpdateScrollHandler() {
 }
 
 void TsSkinProvider::FreeScrollHandler() {
-    TmvScrollWnd* h = ScrollHandler;
-    ScrollHandler = nullptr;
-    FreeHandlerKeepingChain(h);
+    ScrollHandler.reset();
 }
 
 // ---- Drawing forbid and permit -------------------------------------------------------------------

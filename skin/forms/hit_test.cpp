@@ -76,8 +76,8 @@ bool TsSkinProvider::InScrollBarsCorner(win::POINT P) const {
     const win::HWND wnd = HostForm->Handle();
     win::RECT wr{}, h{}, v{};
     win::GetWindowRect(wnd, &wr);
-    MV_GetHScrollRect(ScrollHandler, wnd, h);
-    MV_GetVScrollRect(ScrollHandler, wnd, v);
+    MV_GetHScrollRect(ScrollHandler.get(), wnd, h);
+    MV_GetVScrollRect(ScrollHandler.get(), wnd, v);
     const win::RECT corner{h.right - wr.left, h.top - wr.top, v.right - wr.left, h.bottom - wr.top};
     return InRect(corner, P);
 }

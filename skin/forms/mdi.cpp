@@ -20,7 +20,7 @@ void FreeChildIconForm() {
 }
 
 void TsSkinProvider::MdiIcoFormPaint(fw::TObject* Sender) {
-    fw::TBitmap* cache = SkinData()->CacheBitmap;
+    fw::TBitmap* cache = SkinData()->CacheBitmap.get();
     if (Sender == nullptr || !Sender->Is<fw::TForm>() || cache == nullptr || HostForm == nullptr ||
         !HostForm->HandleAllocated())
         return;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "platform/gdi/gdi.h"
@@ -66,7 +67,7 @@ bool TsSkinProvider::MenuPresent() const {
 
 void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     TsSkinManager* m = Manager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     fw::TMainMenu* menu = HostForm->Menu();
     if (m == nullptr || cache == nullptr || menu == nullptr) return;
     const win::HWND wnd = HostForm->Handle();
@@ -190,7 +191,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
 }
 
 void TsSkinProvider::RepaintMenuItem(fw::TMenuItem* Item, win::RECT R, fw::TOwnerDrawState State) {
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (Item == nullptr || cache == nullptr || !MenuPresent() || !HostForm->HandleAllocated()) return;
     if (HostForm->Menu()->FindItem(static_cast<win::UINT>(reinterpret_cast<std::uintptr_t>(Item->Handle())),
                                    false) == nullptr &&
@@ -234,6 +235,7 @@ void TsSkinProvider::RepaintMenu() {
 bool TsSkinProvider::UpdateMenu() {
     if (fGlobalFlag) return false;
     fGlobalFlag = true;
+    const auto done = fw::OnScopeExit([this] { fGlobalFlag = false; });
     bool result = false;
     fw::TMainMenu* menu = HostForm != nullptr ? HostForm->Menu() : nullptr;
     if (menu != nullptr && menu->Items()->Count() > 0) {
@@ -241,7 +243,6 @@ bool TsSkinProvider::UpdateMenu() {
         (menu->Items()->Items(0)->*changed)(true);
         result = true;
     }
-    fGlobalFlag = false;
     return result;
 }
 

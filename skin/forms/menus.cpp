@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/imglist.h"
@@ -27,7 +28,7 @@
 
 namespace skin {
 
-std::vector<TmvMenuInfo> MenuInfoArray;
+std::vector<TmvMenuCacheEntry> MenuInfoArray;
 bool mvCanHookMenu = false;
 fw::TFont* CustomMenuFont = nullptr;
 TsMenuItemType CurrentItemType = smNormal;
@@ -39,7 +40,6 @@ int MenuGlyphWidth = 0;
 int IconLineWidth = 0;
 
 void DeleteUnusedBmps(bool /*all*/) {
-    for (TmvMenuInfo& info : MenuInfoArray) delete info.BgBitmap;
     MenuInfoArray.clear();
 }
 
@@ -323,15 +323,13 @@ bool TsSkinableMenus::AskExtraLine(fw::TMenuItem* firstItem) {
         ExtraLineAsking = true;
         std::string section = "EXTRALINE", caption;
         fw::TBitmap* glyph = nullptr;
-        try {
-            OwnerManager->OnGetMenuExtraLineData(firstItem, section, caption, glyph, visible);
-        } catch (...) {
+        // Only the answer counts here: the glyph the handler made is freed (it is asked for again
+        // when painting).
+        const auto done = fw::OnScopeExit([&] {
             ExtraLineAsking = false;
-            delete glyph;
-            throw;
-        }
-        ExtraLineAsking = false;
-        delete glyph;  // only the answer counts here; the glyph is asked for again when painting
+            const std::unique_ptr<fw::TBitmap> answered(glyph);
+        });
+        OwnerManager->OnGetMenuExtraLineData(firstItem, section, caption, glyph, visible);
     }
     return visible;
 }
@@ -496,7 +494,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
     info.FirstItem = first;
     info.MenuWnd = popupWnd;
     info.ShowsExtraLine = lineVisible;
-    info.BgBitmap = CreateBmp32(std::max(width, 0), std::max(height, 0)).release();
+    std::unique_ptr<fw::TBitmap> ownedBg = CreateBmp32(std::max(width, 0), std::max(height, 0));
+    info.BgBitmap = ownedBg.get();
     fw::TBitmap* bg = info.BgBitmap;
     // 4. The glyph column.
     MenuGlyphWidth = GlyphSize(item, false).x;
@@ -573,11 +572,11 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
             AddRgn(BorderRects, width, md, 0, false);
             AddRgn(BorderRects, width, md, height - md.WB, true);
         }
-        MenuInfoArray.push_back(info);
+        MenuInfoArray.emplace_back(info, std::move(ownedBg));
         if (popupWnd != nullptr) DrawWndBorder(popupWnd, bg);
         return;
     }
-    MenuInfoArray.push_back(info);
+    MenuInfoArray.emplace_back(info, std::move(ownedBg));
 }
 
 void TsSkinableMenus::DrawWndBorder(win::HWND popupWnd, fw::TBitmap* background) {
@@ -586,6 +585,7 @@ void TsSkinableMenus::DrawWndBorder(win::HWND popupWnd, fw::TBitmap* background)
         win::SendMessage(popupWnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_SETUPDATING), 0) == 0) {
         win::SendMessage(popupWnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_POPUPSTATE), 0);
         RegionBusy = true;
+        const auto done = fw::OnScopeExit([this] { RegionBusy = false; });
         win::HRGN rgn = win::CreateRectRgn(0, 0, background->Width(), background->Height());
         auto cut = [&](const win::RECT& r) {
             win::HRGN part = win::CreateRectRgn(r.left, r.top, r.right, r.bottom);
@@ -598,7 +598,6 @@ void TsSkinableMenus::DrawWndBorder(win::HWND popupWnd, fw::TBitmap* background)
             for (const win::RECT& r : BorderRects) cut(r);
         if (win::SetWindowRgn(popupWnd, rgn, win::TRUE) == 0) win::DeleteObject(rgn);
     }
-    RegionBusy = false;
 }
 
 void TsSkinableMenus::BorderRequest(win::UINT msg, win::LPARAM lParam) {

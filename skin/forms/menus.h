@@ -27,13 +27,20 @@ using TsMenuManagerDrawItemEvent =
 // popup is open; items copy from it.
 struct TmvMenuInfo {
     fw::TMenuItem* FirstItem = nullptr;  // the first item of the popup menu (the key)
-    fw::TBitmap* BgBitmap = nullptr;     // owned by the cache
+    fw::TBitmap* BgBitmap = nullptr;     // owned by the cache entry
     win::HWND MenuWnd = nullptr;         // the popup window it was made for, or none
     bool ShowsExtraLine = false;
 };
 
+// A cached popup background with the bitmap it owns.
+struct TmvMenuCacheEntry : TmvMenuInfo {
+    TmvMenuCacheEntry(const TmvMenuInfo& Info, std::unique_ptr<fw::TBitmap> Bg)
+        : TmvMenuInfo(Info), OwnedBg(std::move(Bg)) {}
+    std::unique_ptr<fw::TBitmap> OwnedBg;
+};
+
 // The popup backgrounds, appended as popups open and emptied together.
-extern std::vector<TmvMenuInfo> MenuInfoArray;
+extern std::vector<TmvMenuCacheEntry> MenuInfoArray;
 // Set while skinned popup items are being measured; the popup-window handler paints the popup's
 // frame only while it is set.
 extern bool mvCanHookMenu;

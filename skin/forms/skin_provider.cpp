@@ -133,6 +133,10 @@ void TsSkinProvider::Unhook() {
     HostForm->WindowProc = savedWndProc_;
 }
 
+void TsScrollHandlerFree::operator()(TmvScrollWnd* Handler) const {
+    FreeHandlerKeepingChain(Handler);
+}
+
 TsSkinProvider::~TsSkinProvider() {
     // The animation's ticks and the MDI handler use the provider: they go first, and so does the
     // child-icon window that this provider paints.
@@ -253,7 +257,7 @@ void TsSkinProvider::Notification(fw::TComponent* AComponent, fw::TOperation Ope
 }
 
 bool TsSkinProvider::FormChanged() const {
-    const fw::TBitmap* cache = skinData_->CacheBitmap;
+    const fw::TBitmap* cache = skinData_->CacheBitmap.get();
     return cache == nullptr || cache->Width() != CaptionWidth() || cache->Height() != HostForm->Height();
 }
 
@@ -263,14 +267,12 @@ void TsSkinProvider::HookMDI(bool Active) {
         // A client window whose handler died with it gets a fresh support object.
         if (MDISupport != nullptr && HostForm != nullptr && HostForm->ClientHandle() != nullptr &&
             !GetBoolMsg(HostForm->ClientHandle(), SKC_ISSKINNED)) {
-            delete MDISupport;
-            MDISupport = nullptr;
+            MDISupport.reset();
         }
-        if (MDISupport == nullptr) MDISupport = new TsMDIForm(this);
+        if (MDISupport == nullptr) MDISupport = std::make_unique<TsMDIForm>(this);
         MDISupport->ConnectToClient();
     } else {
-        delete MDISupport;
-        MDISupport = nullptr;
+        MDISupport.reset();
     }
 }
 
@@ -620,8 +622,7 @@ void TsSkinProvider::RemoveSkin(fw::TMessage& Message) {
         if (!label->Transparent()) label->SetControlStyle(label->ControlStyle() | fw::csOpaque);
     }
     if (UseGlobalColor && !skinData_->CustomColor()) HostForm->SetColor(fw::clBtnFace);
-    delete skinData_->CacheBitmap;
-    skinData_->CacheBitmap = nullptr;
+    skinData_->CacheBitmap.reset();
 }
 
 void TsSkinProvider::NewSkinUnskinned() {
@@ -685,7 +686,7 @@ void TsSkinProvider::AnswerBGInfo(TmvBGInfo& Info) {
         state = std::min(state, 0);
     InitBGInfo(skinData_.get(), Info, state, nullptr);
     if (Info.AnswerKind == btCache && !Info.DrawWanted && Info.Bmp == nullptr)
-        Info.Bmp = skinData_->CacheBitmap;
+        Info.Bmp = skinData_->CacheBitmap.get();
     if (live) {
         Info.Offset.x += OffsetX();
         Info.Offset.y += OffsetY();

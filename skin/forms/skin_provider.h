@@ -46,6 +46,11 @@ class TmvCtrlAdapter;
 class TmvScrollWnd;
 struct TsMaskData;
 
+// Frees the provider's scroll handler through FreeHandlerKeepingChain.
+struct TsScrollHandlerFree {
+    void operator()(TmvScrollWnd* Handler) const;
+};
+
 // Asked before a control is attached to the control adapter: CanBeAdded false keeps it unskinned,
 // SkinSection may name another section.
 using TAddItemEvent = fw::TMethod<void(fw::TComponent* Item, bool& CanBeAdded, std::string& SkinSection)>;
@@ -296,14 +301,15 @@ public:
     std::unique_ptr<TsSystemMenu> SysMenu;
     // The extended-border window, null without extended borders.
     std::unique_ptr<TmvBorderForm> ExBorder;
-    // The handler of the form's own skinned scroll bars, owned; null when none.
-    TmvScrollWnd* ScrollHandler = nullptr;
-    // The running form animation (minimize/restore or blend on moving), owned; null when none.
-    TmvThreadedTimer* AnimTimer = nullptr;
-    // The MDI client support of an MDI parent, owned; null otherwise.
-    TsMDIForm* MDISupport = nullptr;
-    // The screenshot window laid over the form while it repaints, owned; null when none.
-    fw::TForm* CoverWindow = nullptr;
+    // The handler of the form's own skinned scroll bars, null when none. Freed like any handler
+    // that somebody may have subclassed after: it may stay as a pass-through.
+    std::unique_ptr<TmvScrollWnd, TsScrollHandlerFree> ScrollHandler;
+    // The running form animation (minimize/restore or blend on moving), null when none.
+    std::unique_ptr<TmvThreadedTimer> AnimTimer;
+    // The MDI client support of an MDI parent, null otherwise.
+    std::unique_ptr<TsMDIForm> MDISupport;
+    // The screenshot window laid over the form while it repaints, null when none.
+    std::unique_ptr<fw::TForm> CoverWindow;
     // The adapter of the form's standard and foreign controls, null while the form is not skinned.
     std::unique_ptr<TmvCtrlAdapter> CtrlAdapter;
     TAddItemEvent OnSkinItem;

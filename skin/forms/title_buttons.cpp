@@ -93,7 +93,7 @@ void TsSkinProvider::UpdateIconsIndexes() {
 static void PlaceButton(TsSkinProvider* p, TsCaptionButton& btn, int mask, const TsTitleButton* item,
                         bool enabled) {
     TsSkinManager* m = p->SkinData()->GetSkinManager();
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     fw::TCustomForm* form = p->Form();
     const win::HWND wnd = form->Handle();
     const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
@@ -138,7 +138,7 @@ static void PlaceButton(TsSkinProvider* p, TsCaptionButton& btn, int mask, const
 
 // A user button's glyph centred in its rectangle (one pixel further while pressed).
 static void DrawUserGlyph(TsSkinProvider* p, const TsTitleButton& item, bool pressedShift) {
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     fw::TBitmap* glyph = item.Glyph.get();
     if (cache == nullptr || glyph == nullptr || glyph->Empty()) return;
     const win::RECT& r = item.CaptionBtn.BtnRect;
@@ -228,7 +228,7 @@ void TsSkinProvider::PaintBorderIcons() {
                       (MenuHeight() - SmallButtonHeight()) / 2 + (GetLinesCount() - 1) * MenuHeight();
         const int w = SmallButtonWidth(), h = SmallButtonHeight();
         const int e = CaptionWidth() - SysBorderWidth(wnd, ExBorder.get(), true) - S.right;
-        fw::TBitmap* cache = skinData_->CacheBitmap;
+        fw::TBitmap* cache = skinData_->CacheBitmap.get();
         const bool active = ActiveState;
         TsSystemMenu* childMenu =
             MaximizedChildProvider != nullptr ? MaximizedChildProvider->SysMenu.get() : nullptr;
@@ -285,7 +285,7 @@ void TsSkinProvider::RepaintButton(int HitCode) {
     if (btn == nullptr) return;
     if (HitCode == HTCHILDCLOSE && !MDIButtonsNeeded()) return;
     TsSkinManager* m = Manager();
-    fw::TBitmap* cache = skinData_->CacheBitmap;
+    fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (m == nullptr || cache == nullptr || !HostForm->HandleAllocated()) return;
     const bool mdiButton = HitCode >= HTCHILDCLOSE && HitCode <= HTCHILDMIN;
     const bool direct = mdiButton || !(m->GetAllowGlowing() || ExBorder != nullptr) || !StateBits.Empty();

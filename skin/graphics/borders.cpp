@@ -22,7 +22,7 @@ namespace {
 
 // The cache bitmap of a control: 32-bit and as large as its host (or R).
 fw::TBitmap* PrepareCache(TsCommonData* SkinData, const win::RECT& R) {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return nullptr;
     int w = R.right, h = R.bottom;
     if (SkinData->HostControl != nullptr) {

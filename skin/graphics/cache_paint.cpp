@@ -112,7 +112,7 @@ namespace {
 void RestoreCorners(TsCommonData* SkinData, int State, TsCorners Corners, bool parentControlOnly) {
     if (SkinData == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     fw::TControl* host = SkinData->HostControl;
     if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex) || !scan::Is32(cache) ||
         host == nullptr)

@@ -123,7 +123,7 @@ void WriteTextEx(fw::TCanvas* Canvas, const std::string* Text, bool Enabled, win
             const TsGenState& st = sec.Props[s];
             if (SkinData->CacheBitmap != nullptr && st.GlowSize > 0) {
                 TGlowMask mask;
-                mvDrawGlowForText(SkinData->CacheBitmap, *Text, R, Flags, 1 | 2 | 4 | 8, st.GlowSize,
+                mvDrawGlowForText(SkinData->CacheBitmap.get(), *Text, R, Flags, 1 | 2 | 4 | 8, st.GlowSize,
                                   tinted(st.GlowColor), mask);
             }
             if (!Enabled) {

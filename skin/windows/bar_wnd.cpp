@@ -85,7 +85,7 @@ void TmvStatusBarWnd::PaintPanels() {
 
 void TmvStatusBarWnd::InternalDrawPanel(int Index, const win::RECT& R) {
     TsSkinManager* m = SkinData->GetSkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (m == nullptr || cache == nullptr) return;
     win::RECT inner = R;
     win::InflateRect(&inner, -1, -1);
@@ -142,7 +142,7 @@ void TmvStatusBarWnd::WMPaint(win::HDC DC) {
     win::HDC dc = own ? win::GetDC(WndHandle) : DC;
     if (dc == nullptr) return;
     PrepareCache();
-    if (fw::TBitmap* cache = SkinData->CacheBitmap)
+    if (fw::TBitmap* cache = SkinData->CacheBitmap.get())
         win::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
     if (own) win::ReleaseDC(WndHandle, dc);
 }
@@ -151,7 +151,7 @@ void TmvStatusBarWnd::WMNCPaint(win::HDC DC) {
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
     if (HostStatusBar == nullptr) return;
     if (SkinData->BackgroundStale) PrepareCache();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const int bw = HostStatusBar->BorderWidth();
     if (cache == nullptr || bw <= 0) return;
     BitBltBorder(DC, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, bw);
@@ -232,7 +232,7 @@ void TmvToolBarWnd::PrepareCache() {
 }
 
 void TmvToolBarWnd::DrawButtons(fw::TBitmap* Bitmap) {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     win::BitBlt(Bitmap->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(),
                 0, 0, win::SRCCOPY);
     const int n = Count();
@@ -249,7 +249,7 @@ void TmvToolBarWnd::DrawBtn(int Index, const win::RECT& R, win::HDC DC) {
                          reinterpret_cast<win::LPARAM>(&btn)) == 0)
         return;
     TsSkinManager* m = SkinData->GetSkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const int w = R.right - R.left, h = R.bottom - R.top;
     if (m == nullptr || cache == nullptr || w <= 0 || h <= 0) return;
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
@@ -353,7 +353,7 @@ void TmvToolBarWnd::MV_WMNCPaint(fw::TMessage& /*Message*/) {
     if ((win::GetWindowLong(WndHandle, win::GWL_EXSTYLE) & win::WS_EX_CLIENTEDGE) == 0) return;
     if (Updating()) return;
     PrepareCache();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     win::HDC dc = win::GetWindowDC(WndHandle);
     BitBltBorder(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0,
@@ -370,7 +370,7 @@ void TmvToolBarWnd::MV_WMPaint(fw::TMessage& Message) {
 
 void TmvToolBarWnd::MV_WMPrint(fw::TMessage& Message) {
     PrepareCache();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(cache->Width(), cache->Height());
     DrawButtons(bmp.get());
@@ -472,14 +472,14 @@ void TmvToolBarVCLWnd::PrepareCache() {
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
     TsSkinManager* m = SkinData->GetSkinManager();
     if (m == nullptr || WndExtent.cx <= 0 || WndExtent.cy <= 0) return;
-    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1).release();
+    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1);
     SkinData->CacheBitmap->SetSize(WndExtent.cx, WndExtent.cy);
     SkinData->SectionIndex = m->GetSkinIndex(SkinData->SkinSection());
     TCacheInfo ci = GetParentCacheHwnd(WndHandle);
     ci.X += WndOrigin.x;
     ci.Y += WndOrigin.y;
     PaintItem(SkinData->SectionIndex, SkinData->SkinSection(), ci, true, 0,
-              win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, win::POINT{0, 0}, SkinData->CacheBitmap, m);
+              win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, win::POINT{0, 0}, SkinData->CacheBitmap.get(), m);
     SkinData->BackgroundStale = false;
 }
 
@@ -495,7 +495,7 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDraw(fw::TToolBar* Sender, const win::RE
     }
     if (SkinData->GetUpdating()) return;
     PrepareCache();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     const win::POINT off = ClientOffset();
     win::BitBlt(Sender->Canvas()->Handle(), ARect.left, ARect.top, ARect.right - ARect.left,
@@ -533,15 +533,15 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TTo
     const int arrow = dropDown ? win::GetSystemMetrics(win::SM_CXVSCROLL) - 2 : 0;
     if (m->IsValidSkinIndex(si)) {
         PaintItem(si, "TOOLBUTTON",
-                  MakeCacheInfo(SkinData->CacheBitmap, off.x + Button->Left(), off.y + Button->Top()), true,
-                  state, win::RECT{0, 0, w - arrow, h}, win::POINT{0, 0}, bmp.get(), m);
+                  MakeCacheInfo(SkinData->CacheBitmap.get(), off.x + Button->Left(), off.y + Button->Top()),
+                  true, state, win::RECT{0, 0, w - arrow, h}, win::POINT{0, 0}, bmp.get(), m);
         if (dropDown && arrow > 0) {
             int arrowState = state > 0 ? 1 : 0;
             if (Button->Down() || (Button == DroppedButton && Button->DropdownMenu() != nullptr))
                 arrowState = 2;
             std::unique_ptr<fw::TBitmap> part = CreateBmp32(arrow, h);
             PaintItem(si, "TOOLBUTTON",
-                      MakeCacheInfo(SkinData->CacheBitmap, off.x + Button->Left() + w - arrow,
+                      MakeCacheInfo(SkinData->CacheBitmap.get(), off.x + Button->Left() + w - arrow,
                                     off.y + Button->Top()),
                       true, arrowState, win::RECT{0, 0, arrow, h}, win::POINT{0, 0}, part.get(), m);
             win::BitBlt(bmp->Canvas()->Handle(), w - arrow, 0, arrow, h, part->Canvas()->Handle(), 0, 0,
@@ -591,9 +591,10 @@ void TmvToolBarVCLWnd::OurAdvancedCustomDrawButton(fw::TToolBar* Sender, fw::TTo
     if (images != nullptr && Button->ImageIndex() >= 0 && Button->ImageIndex() < images->Count())
         CopyToolBtnGlyph(Sender, Button, State, bmp.get());
     if (!Button->Enabled() || Button->Indeterminate())
-        BmpDisabledKind(bmp.get(), dkBlended, Sender->Parent(),
-                        MakeCacheInfo(SkinData->CacheBitmap, off.x + Button->Left(), off.y + Button->Top()),
-                        win::POINT{0, 0});
+        BmpDisabledKind(
+            bmp.get(), dkBlended, Sender->Parent(),
+            MakeCacheInfo(SkinData->CacheBitmap.get(), off.x + Button->Left(), off.y + Button->Top()),
+            win::POINT{0, 0});
     win::BitBlt(Sender->Canvas()->Handle(), Button->Left(), Button->Top(), w, h, bmp->Canvas()->Handle(), 0,
                 0, win::SRCCOPY);
 }

@@ -206,7 +206,7 @@ void TmvBtnWnd::MV_WMPaint(fw::TMessage& Message) {
             TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
             SkinData->BackgroundStale = true;
             PrepareCache();
-            CopyToDC(target.DC(), SkinData->CacheBitmap, WndExtent.cx, WndExtent.cy);
+            CopyToDC(target.DC(), SkinData->CacheBitmap.get(), WndExtent.cx, WndExtent.cy);
         }
     }
     if (begun) win::EndPaint(WndHandle, &ps);
@@ -380,12 +380,12 @@ void TmvBitBtnWnd::DrawGlyph() {
     const win::RECT r = GlyphRect();
     fw::TBitmap* glyph = b->Glyph();
     if (b->NumGlyphs() > 1 || glyph->PixelFormat() != fw::pf32bit) {
-        DrawGlyphEx(glyph, SkinData->CacheBitmap, r, b->NumGlyphs(), b->Enabled(), dgBlended, CurrentState(),
-                    0, Down(), false);
+        DrawGlyphEx(glyph, SkinData->CacheBitmap.get(), r, b->NumGlyphs(), b->Enabled(), dgBlended,
+                    CurrentState(), 0, Down(), false);
         return;
     }
     // A single 32-bit glyph keeps its alpha.
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     win::BLENDFUNCTION bf{win::AC_SRC_OVER, 0, 255, win::AC_SRC_ALPHA};
     win::AlphaBlend(cache->Canvas()->Handle(), r.left, r.top, glyph->Width(), glyph->Height(),
                     glyph->Canvas()->Handle(), 0, 0, glyph->Width(), glyph->Height(), bf);

@@ -94,7 +94,7 @@ win::RECT TmvCheckBoxWnd::CheckRect() {
 }
 
 void TmvCheckBoxWnd::DrawSkinGlyph(int MaskIndex) {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     TsSkinManager* m = SkinData->GetSkinManager();
     if (cache == nullptr || cache->Empty() || MaskIndex < 0 || m == nullptr || !m->IsValidImgIndex(MaskIndex))
         return;
@@ -172,7 +172,7 @@ void TmvCheckBoxWnd::MV_WMPaint(fw::TMessage& Message) {
         InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
         TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
         PrepareCache();
-        CopyToDC(target.DC(), SkinData->CacheBitmap, WndExtent.cx, WndExtent.cy);
+        CopyToDC(target.DC(), SkinData->CacheBitmap.get(), WndExtent.cx, WndExtent.cy);
     }
     if (begun) win::EndPaint(WndHandle, &ps);
     Message.Result = 0;
@@ -307,7 +307,7 @@ void TmvGroupBoxWnd::PrepareCache() {
 }
 
 void TmvGroupBoxWnd::WriteText(const win::RECT& C) {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     TmvBGInfo bg;
     GetBGInfo(&bg, ParentWindow, false);
     // The frame line is interrupted under the text.
@@ -408,7 +408,7 @@ void TmvGroupBoxWnd::mvWndProc(fw::TMessage& Message) {
                 auto dc = reinterpret_cast<win::HDC>(Message.WParam);
                 if (SkinData->CacheBitmap != nullptr) {
                     if (SkinData->BackgroundStale) PrepareCache();
-                    CopyToDC(dc, SkinData->CacheBitmap, WndExtent.cx, WndExtent.cy);
+                    CopyToDC(dc, SkinData->CacheBitmap.get(), WndExtent.cx, WndExtent.cy);
                 } else {
                     win::HBRUSH br = win::CreateSolidBrush(fw::ColorToRGB(GetControlColor(WndHandle)));
                     win::RECT r{0, 0, WndExtent.cx, WndExtent.cy};

@@ -6,6 +6,7 @@
 
 #include "framework/graphics/colors.h"
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/messages.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/combobox.h"
@@ -86,7 +87,7 @@ int TmvComboBoxWnd::ButtonHeight() const {
 }
 
 void TmvComboBoxWnd::PaintButton(win::HDC DC) {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     TsSkinManager* m = SkinData->GetSkinManager();
     if (DC == nullptr || cache == nullptr || m == nullptr) return;
     int S = 0;
@@ -123,7 +124,7 @@ void TmvComboBoxWnd::RepaintButton() {
 }
 
 void TmvComboBoxWnd::PaintText() {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     fw::TCanvas* cv = cache->Canvas();
     if (SkinData->HostControl != nullptr) cv->Font()->Assign(SkinData->HostControl->Font());
@@ -159,10 +160,10 @@ void TmvComboBoxWnd::PaintText() {
 }
 
 void TmvComboBoxWnd::PrepareSimple() {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) {
         InitCacheBmp(SkinData);
-        cache = SkinData->CacheBitmap;
+        cache = SkinData->CacheBitmap.get();
         if (cache == nullptr) return;
     }
     const int w = WndExtent.cx;
@@ -200,7 +201,7 @@ void TmvComboBoxWnd::OnPaint(fw::TMessage& Message) {
         SkinData->BackgroundStale = true;
         win::SendMessage(WndHandle, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_PREPARECACHE), 0);
     }
-    if (fw::TBitmap* cache = SkinData->CacheBitmap)
+    if (fw::TBitmap* cache = SkinData->CacheBitmap.get())
         BitBltBorder(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, 3);
     if (!simple) PaintButton(dc);
     if (own) win::ReleaseDC(WndHandle, dc);
@@ -209,6 +210,7 @@ void TmvComboBoxWnd::OnPaint(fw::TMessage& Message) {
 void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
     if (ListOpening) return;
     ListOpening = true;
+    const auto done = fw::OnScopeExit([this] { ListOpening = false; });
     TmvEditWnd::mvWndProc(Message);
     const bool first = ListHandle == nullptr;
     if (first && Message.LParam != 0) {
@@ -245,7 +247,6 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
             Message.Result = reinterpret_cast<win::LRESULT>(listBrush_);
         }
     }
-    ListOpening = false;
 }
 
 void TmvComboBoxWnd::OnPrint(fw::TMessage& Message) {
@@ -264,7 +265,7 @@ void TmvComboBoxWnd::OnPrint(fw::TMessage& Message) {
     PrepareCache(SkinData, WndHandle, InDialog);
     PaintText();
     UpdateWndCorners(SkinData, 0, this);
-    if (fw::TBitmap* cache = SkinData->CacheBitmap)
+    if (fw::TBitmap* cache = SkinData->CacheBitmap.get())
         win::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, win::SRCCOPY);
     PaintButton(dc);
 }
@@ -407,7 +408,7 @@ void TmvComboListWnd::PrepareListFrame() {
     SkinData->UpdateIndexes();
     SetSkinParams();
     InitCacheBmp(SkinData);
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     cache->SetSize(R.right - R.left, R.bottom - R.top);
     fw::TCanvas* c = cache->Canvas();
@@ -426,7 +427,7 @@ void TmvComboListWnd::OnNCPaint(fw::TMessage& Message) {
     win::HDC dc = win::GetWindowDC(WndHandle);
     if (dc == nullptr) return;
     const int saved = win::SaveDC(dc);
-    if (fw::TBitmap* cache = SkinData->CacheBitmap)
+    if (fw::TBitmap* cache = SkinData->CacheBitmap.get())
         BitBltBorder(dc, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, 2);
     Message.Result = Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, dc);
     if (SimpleStyle && ParentWindow != nullptr) {

@@ -111,8 +111,7 @@ TmvDialogWnd::~TmvDialogWnd() {
     TitleFont.reset();
     KillAnimations();
     ClearGlows();
-    delete CoverWindow;
-    CoverWindow = nullptr;
+    CoverWindow.reset();
     if (DialogBrush != nullptr) win::DeleteObject(DialogBrush);
     // The border object reads the title buttons while it goes: before they go.
     ExBorder.reset();
@@ -347,8 +346,8 @@ void TmvDialogWnd::PaintAll() {
         if (!iconic) width += 2 * DiffBorder(ExBorder.get()) + S.left + S.right;
     }
     if (width <= 0 || height <= 0) return;
-    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(width, height).release();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(width, height);
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache->Width() != width || cache->Height() != height) {
         cache->SetSize(width, height);
         SkinData->BackgroundStale = true;
@@ -422,7 +421,7 @@ void TmvDialogWnd::PaintAll() {
 
 void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) {
     TsSkinManager* m = SkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const TsSkinData* g = m->SkinGlobals();
     const win::RECT S = ShadowSize();
     fw::TCanvas* canvas = cache->Canvas();
@@ -481,7 +480,7 @@ void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) 
 }
 
 void TmvDialogWnd::DrawAppIcon() {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (TitleIcon == nullptr || cache == nullptr) return;
     const TsSkinManager* m = SkinManager();
     const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
@@ -503,7 +502,7 @@ void TmvDialogWnd::PaintBorderIcons() {
     if (!VisibleClose() || SkinData->CacheBitmap == nullptr) return;
     TsSkinManager* m = SkinManager();
     const TsSkinData* g = m != nullptr ? m->SkinGlobals() : nullptr;
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const win::RECT S = ShadowSize();
     const bool spacing = BorderStyle == mvbsSingle || BorderStyle == mvbsSizeable ||
                          (CloseButton.MaskIndex >= 0 && CloseButton.MaskIndex == GlobalMask(m, "BICONCLOSE"));
@@ -562,7 +561,7 @@ void TmvDialogWnd::PaintCaption(win::HDC DC) {
         SkinData->BackgroundStale = false;
         SkinData->SetUpdating(false);
     }
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     const int w = GetWindowWidth(WndHandle), h = GetWindowHeight(WndHandle);
     const int bw = SysBorderWidth(WndHandle, nullptr, true), bh = SysBorderHeight(WndHandle, nullptr, true);
@@ -575,7 +574,7 @@ void TmvDialogWnd::PaintCaption(win::HDC DC) {
 
 void TmvDialogWnd::PaintForm(win::HDC DC) {
     if (SkinData->BackgroundStale || SkinData->CacheBitmap == nullptr) PaintAll();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     const win::RECT S = ShadowSize();
     CopyRect(DC, 0, 0, GetClientWidth(WndHandle), GetClientHeight(WndHandle), cache,
@@ -629,7 +628,7 @@ void TmvDialogWnd::RepaintButton(int HT) {
     TsCaptionButton* btn = ButtonOf(HT);
     TsSkinManager* m = SkinManager();
     if (btn == nullptr || btn->BtnState == -1 || m == nullptr || SkinData == nullptr) return;
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr || W(btn->BtnRect) <= 0) return;
     if (m->GetAllowGlowing()) {
         if (btn->BtnState == 1)
@@ -973,7 +972,7 @@ bool TmvDialogWnd::SkinCommand(fw::TMessage& Message) {
             if (info.AnswerKind == btCache && !info.DrawWanted) {
                 if (info.Bmp == nullptr) {
                     PaintAll();
-                    info.Bmp = SkinData->CacheBitmap;
+                    info.Bmp = SkinData->CacheBitmap.get();
                 }
                 info.Offset = win::POINT{OffsetX(), OffsetY()};
             }
@@ -1037,7 +1036,7 @@ void TmvDialogWnd::Resize(fw::TMessage& Message) {
     PassOn(Message);
     SkinData->SetUpdating(false);
     if (!InAnimationProcess && win::IsWindowVisible(WndHandle)) {
-        fw::TBitmap* cache = SkinData->CacheBitmap;
+        fw::TBitmap* cache = SkinData->CacheBitmap.get();
         const bool sameSize = cache != nullptr && cache->Width() == GetWindowWidth(WndHandle) &&
                               cache->Height() == GetWindowHeight(WndHandle);
         if (!sameSize) {
@@ -1265,16 +1264,16 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             const TmvFormAnimation* hide = m != nullptr ? m->AnimEffects()->DialogHide.get() : nullptr;
             if ((Message.WParam == 2 || Message.WParam == 6) && hide != nullptr && hide->Active &&
                 hide->Time > 0 && SkinData->CacheBitmap != nullptr) {
-                PrindDlgClient(this, SkinData->CacheBitmap, true);
+                PrindDlgClient(this, SkinData->CacheBitmap.get(), true);
                 if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr) {
                     const win::HWND bw = ExBorder->BorderWindow->Handle();
                     win::SetWindowRgn(bw, nullptr, win::FALSE);
-                    SetFormBlendValue(bw, SkinData->CacheBitmap, 255);
+                    SetFormBlendValue(bw, SkinData->CacheBitmap.get(), 255);
                     PassOn(Message);
                     return;
                 }
-                delete CoverWindow;
-                CoverWindow = MakeCoverForm(wnd);
+                CoverWindow.reset();
+                CoverWindow.reset(MakeCoverForm(wnd));
             }
             break;
         }
@@ -1437,7 +1436,7 @@ void FinishBlendOnMovingDlg(TmvDialogWnd* Dialog) {
         win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW;
     if (b != nullptr && b->BorderWindow != nullptr) {
         const win::HWND bw = b->BorderWindow->Handle();
-        SetFormBlendValue(bw, Dialog->SkinData->CacheBitmap, 255, nullptr);
+        SetFormBlendValue(bw, Dialog->SkinData->CacheBitmap.get(), 255, nullptr);
         win::RECT br{};
         win::GetWindowRect(bw, &br);
         const win::RECT S = Dialog->ShadowSize();

@@ -56,8 +56,8 @@ public:
     bool ClientPaintOff = true;
     int CaptionSkinIndex = -1;
     std::unique_ptr<TmvMoveTimer> MoveTimer;
-    bool Initialized = false;          // the first WM_ERASEBKGND was seen
-    fw::TForm* CoverWindow = nullptr;  // owned
+    bool Initialized = false;  // the first WM_ERASEBKGND was seen
+    std::unique_ptr<fw::TForm> CoverWindow;
     // The extended-border window of the dialog, null without extended borders.
     std::unique_ptr<TmvBorderForm> ExBorder;
     TsCaptionButton CloseButton, HelpButton, MaxButton, MinButton;

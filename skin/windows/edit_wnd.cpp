@@ -141,7 +141,7 @@ bool TmvEditWnd::DCIsEmpty(win::HDC DC) const {
 }
 
 void TmvEditWnd::CopyFrame(win::HDC DC) {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (cache == nullptr || LeftEdge <= 0) return;
     BitBltBorder(DC, 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(), 0, 0, LeftEdge);
 }
@@ -211,11 +211,11 @@ void TmvEditWnd::OnPrint(fw::TMessage& Message) {
     if (!InDialog) UpdateWndCorners(SkinData, 0, this);
     CopyFrame(dc);
     Message.Result = Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, dc);
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const int cw = cache != nullptr ? cache->Width() : WndExtent.cx;
     const int ch = cache != nullptr ? cache->Height() : WndExtent.cy;
-    const int vt = VertBar != nullptr && VertBar->Visible ? GetScrollMetric(VertBar, 1, false) : 0;
-    const int ht = HorzBar != nullptr && HorzBar->Visible ? GetScrollMetric(HorzBar, 1, false) : 0;
+    const int vt = VertBar != nullptr && VertBar->Visible ? GetScrollMetric(VertBar.get(), 1, false) : 0;
+    const int ht = HorzBar != nullptr && HorzBar->Visible ? GetScrollMetric(HorzBar.get(), 1, false) : 0;
     const int saved = win::SaveDC(dc);
     win::POINT old;
     win::OffsetWindowOrgEx(dc, -LeftEdge, -LeftEdge, &old);
@@ -366,7 +366,7 @@ void TmvEditWnd::AfterBase(win::UINT Msg, fw::TMessage& Message) {
 void UpdateWndCorners(TsCommonData* SkinData, int State, TmvMainWnd* Handler) {
     if (SkinData == nullptr || Handler == nullptr || Handler->InDialog) return;
     TsSkinManager* m = SkinData->GetSkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (m == nullptr || !m->IsValidImgIndex(SkinData->BorderMaskIndex) || cache == nullptr ||
         Handler->WndExtent.cx < 2 || Handler->WndExtent.cy < 2)
         return;

@@ -26,12 +26,12 @@ void TakeWindowFont(fw::TCanvas* Canvas, win::HWND Wnd) {
 
 fw::TBitmap* SizedCache(TsCommonData* SkinData, int Width, int Height) {
     if (SkinData->CacheBitmap == nullptr) {
-        SkinData->CacheBitmap = new fw::TBitmap();
+        SkinData->CacheBitmap = std::make_unique<fw::TBitmap>();
         SkinData->CacheBitmap->SetPixelFormat(fw::pf32bit);
     }
     if (SkinData->CacheBitmap->Width() != Width || SkinData->CacheBitmap->Height() != Height)
         SkinData->CacheBitmap->SetSize(Width, Height);
-    return SkinData->CacheBitmap;
+    return SkinData->CacheBitmap.get();
 }
 
 void CopyToDC(win::HDC DC, fw::TBitmap* Bitmap, int Width, int Height) {

@@ -125,7 +125,7 @@ void TmvMDIWnd::PaintClientBackground(win::HDC DC, bool PrintMode) {
         return;
     }
     if (ProviderSkinData->CacheBitmap == nullptr || ProviderSkinData->BackgroundStale) Provider->PaintAll();
-    fw::TBitmap* cache = ProviderSkinData->CacheBitmap;
+    fw::TBitmap* cache = ProviderSkinData->CacheBitmap.get();
     if (cache == nullptr) return;
     const auto ex = static_cast<win::DWORD>(win::GetWindowLongPtr(WndHandle, win::GWL_EXSTYLE));
     const int E = PrintMode ? 0 : ((ex & win::WS_EX_CLIENTEDGE) ? 2 : 0);
@@ -136,7 +136,7 @@ void TmvMDIWnd::PaintClientBackground(win::HDC DC, bool PrintMode) {
 
 void TmvMDIWnd::PaintClientBorder(win::HDC DC) {
     if (ProviderSkinData == nullptr || ProviderSkinData->CacheBitmap == nullptr) return;
-    fw::TBitmap* cache = ProviderSkinData->CacheBitmap;
+    fw::TBitmap* cache = ProviderSkinData->CacheBitmap.get();
     win::RECT wr{};
     win::GetWindowRect(WndHandle, &wr);
     const int w = wr.right - wr.left, h = wr.bottom - wr.top;

@@ -25,20 +25,20 @@ TmvMnuWnd::TmvMnuWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* Skin
                      const std::string& SkinSection, bool Repaint)
     : TmvScrollWnd(Wnd, SkinData_, SkinManager, SkinSection, Repaint) {
     BorderPainted = false;
-    if (OwnsSkinData) SkinData->UpdateIndexes();
+    if (OwnSkinData != nullptr) SkinData->UpdateIndexes();
 }
 
 void TmvMnuWnd::PrepareCache() {
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
     if (!SkinData->BackgroundStale) return;
     if (SkinData->CacheBitmap == nullptr) {
-        SkinData->CacheBitmap = new fw::TBitmap();
+        SkinData->CacheBitmap = std::make_unique<fw::TBitmap>();
         SkinData->CacheBitmap->SetPixelFormat(fw::pf32bit);
     }
     SkinData->CacheBitmap->SetSize(WndExtent.cx, WndExtent.cy);
     const win::POINT offset{WndBounds.left - ParentBounds.left, WndBounds.top - ParentBounds.top};
     PaintItem(SkinData, EmptyCI, true, 0, win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, offset,
-              SkinData->CacheBitmap, false);
+              SkinData->CacheBitmap.get(), false);
     SkinData->BackgroundStale = false;
 }
 

@@ -77,8 +77,8 @@ TmvMainWnd::TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* Sk
         SkinData = SkinData_;
         if (Manager == nullptr) Manager = SkinData->GetSkinManager();
     } else {
-        OwnsSkinData = true;
-        SkinData = new TsCommonData(nullptr, true);
+        OwnSkinData = std::make_unique<TsCommonData>(nullptr, true);
+        SkinData = OwnSkinData.get();
         SkinData->CtrlCode = 0;
         if (Manager == nullptr) Manager = SkinData->GetSkinManager();
     }
@@ -122,7 +122,7 @@ TmvMainWnd::~TmvMainWnd() {
     // Whatever still routes to this handler becomes a pass-through to the procedure it replaced.
     RetireThunk();
     RemoveOwnProperty();
-    if (OwnsSkinData) delete SkinData;
+    OwnSkinData.reset();
     SkinData = nullptr;
     Manager = nullptr;
 }
@@ -363,9 +363,8 @@ void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScro
         Handler->RestoreProcedure();
         Handler->RemoveOwnProperty();
         Handler->RestoreStdParams();
-        delete Handler->HorzBar;
-        delete Handler->VertBar;
-        Handler->HorzBar = Handler->VertBar = nullptr;
+        Handler->HorzBar.reset();
+        Handler->VertBar.reset();
         if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, Repaint);
         Handler->Detached = true;
     } else if (!Handler->Detached && !FreeHandler) {
@@ -387,7 +386,7 @@ void DimIfDisabled(TsCommonData* SkinData, win::HWND Wnd) {
     if (host == nullptr || host->Enabled()) return;
     TsDisabledKind kind = dkBlended;
     SendAMessage(Wnd, SKC_GETDISABLEDKIND, reinterpret_cast<win::LPARAM>(&kind));
-    BmpDisabledKind(SkinData->CacheBitmap, kind, host->Parent(), GetParentCache(SkinData),
+    BmpDisabledKind(SkinData->CacheBitmap.get(), kind, host->Parent(), GetParentCache(SkinData),
                     win::POINT{host->Left(), host->Top()});
 }
 
@@ -399,7 +398,7 @@ void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
     if (!win::GetWindowRect(Wnd, &R)) return;
     const int w = R.right - R.left, h = R.bottom - R.top;
     if (SkinData->CacheBitmap == nullptr) {
-        SkinData->CacheBitmap = new fw::TBitmap();
+        SkinData->CacheBitmap = std::make_unique<fw::TBitmap>();
         SkinData->CacheBitmap->SetPixelFormat(fw::pf32bit);
     }
     SkinData->CacheBitmap->SetSize(w, h);
@@ -426,7 +425,7 @@ void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode) {
         GetBGInfo(&bg, parent, false);
         TCacheInfo ci = BGInfoToCI(bg);
         const int state = (SkinData->HasFocus || SkinData->Hovered) && MayBeHot(SkinData) ? 1 : 0;
-        PaintItem(SkinData, ci, true, state, win::RECT{0, 0, w, h}, origin, SkinData->CacheBitmap,
+        PaintItem(SkinData, ci, true, state, win::RECT{0, 0, w, h}, origin, SkinData->CacheBitmap.get(),
                   !BorderMode);
     }
     DimIfDisabled(SkinData, Wnd);
@@ -446,8 +445,8 @@ bool Scrolls_SetStyle(win::HWND Wnd, int Bar, int Style) {
     auto* h = dynamic_cast<TmvScrollWnd*>(Mv_GetScrollWndFromHwnd(Wnd));
     if (h == nullptr) return false;
     const auto style = static_cast<std::uint16_t>(Style & 0xFFFF);
-    if ((Bar == 0 || Bar == 3) && h->HorzBar) h->HorzBar->DrawStyle = style;
-    if ((Bar == 1 || Bar == 3) && h->VertBar) h->VertBar->DrawStyle = style;
+    if ((Bar == 0 || Bar == 3) && h->HorzBar.get()) h->HorzBar->DrawStyle = style;
+    if ((Bar == 1 || Bar == 3) && h->VertBar.get()) h->VertBar->DrawStyle = style;
     if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, true);
     return true;
 }
@@ -523,8 +522,7 @@ void FreeHandlerKeepingChain(TmvMainWnd* Handler) {
         Handler->PassThrough = true;
         Handler->Detached = true;
         Handler->MethodTarget = nullptr;
-        if (Handler->OwnsSkinData) delete Handler->SkinData;
-        Handler->OwnsSkinData = false;
+        Handler->OwnSkinData.reset();
         Handler->SkinData = nullptr;
         RetiredHandlers().emplace_back(Handler);
         return;

@@ -112,7 +112,8 @@ public:
     fw::TColor SavedColor = 0;
     fw::TColor SavedFontColor = 0;
     bool Detached = false;
-    bool OwnsSkinData = false;
+    // The skin state made for a window without one (SkinData then points to it); null otherwise.
+    std::unique_ptr<TsCommonData> OwnSkinData;
     win::WNDPROC WndProcThunk;
     // Set on a handler freed while somebody had subclassed its control after it: it only passes
     // every message on to what it replaced.
@@ -162,8 +163,8 @@ public:
     void Attach(bool Repaint) override;
     void mvWndProc(fw::TMessage& Message) override;
 
-    TmvScrollBar* HorzBar = nullptr;
-    TmvScrollBar* VertBar = nullptr;
+    std::unique_ptr<TmvScrollBar> HorzBar;
+    std::unique_ptr<TmvScrollBar> VertBar;
     bool ThumbTracking = false;
     bool LeftScrollBar = false;
     int LeftEdge = 0;

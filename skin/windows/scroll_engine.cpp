@@ -124,9 +124,8 @@ TCacheInfo BarBackground(TmvScrollWnd* h, win::HWND Wnd, TmvBGInfo& B) {
 // ---- Bars and handler -------------------------------------------------------------------------------------
 
 TmvScrollWnd::~TmvScrollWnd() {
-    delete HorzBar;
-    delete VertBar;
-    HorzBar = VertBar = nullptr;
+    HorzBar.reset();
+    VertBar.reset();
     if (ScrollState.HotWindow == WndHandle) ScrollState.HotWindow = nullptr;
 }
 
@@ -143,12 +142,12 @@ void InitializeMVScrolls(TmvScrollWnd* Handler, win::HWND Wnd, bool Repaint) {
     SBUtilsEnsureStarted();
     Handler->SelfScrolling = false;
     Handler->WndHandle = Wnd;
-    Handler->HorzBar = new TmvScrollBar();
-    Handler->VertBar = new TmvScrollBar();
+    Handler->HorzBar = std::make_unique<TmvScrollBar>();
+    Handler->VertBar = std::make_unique<TmvScrollBar>();
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLongPtr(Wnd, win::GWL_STYLE));
     const win::DWORD exStyle = static_cast<win::DWORD>(win::GetWindowLongPtr(Wnd, win::GWL_EXSTYLE));
     int kind = 0;
-    for (TmvScrollBar* b : {Handler->HorzBar, Handler->VertBar}) {
+    for (TmvScrollBar* b : {Handler->HorzBar.get(), Handler->VertBar.get()}) {
         b->Owner = Handler;
         b->ScrollInfo.cbSize = sizeof(win::SCROLLINFO);
         b->ScrollInfo.fMask = win::SIF_ALL;
@@ -175,7 +174,7 @@ TmvMainWnd* Mv_GetScrollWndFromHwnd(win::HWND Wnd) {
 TmvScrollBar* Mv_GetScrollBarFromHwnd(win::HWND Wnd, std::uint16_t Bar) {
     auto* h = dynamic_cast<TmvScrollWnd*>(Mv_GetScrollWndFromHwnd(Wnd));
     if (h == nullptr) return nullptr;
-    return Bar == 0 ? h->HorzBar : Bar == 1 ? h->VertBar : nullptr;
+    return Bar == 0 ? h->HorzBar.get() : Bar == 1 ? h->VertBar.get() : nullptr;
 }
 
 void Mv_RedrawNonClient(win::HWND Wnd, bool FrameChanged) {
@@ -190,8 +189,8 @@ void Mv_RedrawNonClient(win::HWND Wnd, bool FrameChanged) {
 bool Mv_SetMinThumbSize(win::HWND Wnd, std::uint16_t Bar, std::uint16_t Size) {
     auto* h = dynamic_cast<TmvScrollWnd*>(Mv_GetScrollWndFromHwnd(Wnd));
     if (h == nullptr) return false;
-    if ((Bar == 0 || Bar == 3) && h->HorzBar) h->HorzBar->MinThumbSize = Size;
-    if ((Bar == 1 || Bar == 3) && h->VertBar) h->VertBar->MinThumbSize = Size;
+    if ((Bar == 0 || Bar == 3) && h->HorzBar.get()) h->HorzBar->MinThumbSize = Size;
+    if ((Bar == 1 || Bar == 3) && h->VertBar.get()) h->VertBar->MinThumbSize = Size;
     return true;
 }
 
@@ -239,7 +238,7 @@ void UpdateScrolls(TmvScrollWnd* Handler, bool Repaint) {
     if (Handler->SkinData != nullptr && Handler->SkinData->GetUpdating()) return;
     if (Handler->HorzBar == nullptr || Handler->VertBar == nullptr) return;
     int kind = 0;
-    for (TmvScrollBar* b : {Handler->HorzBar, Handler->VertBar}) {
+    for (TmvScrollBar* b : {Handler->HorzBar.get(), Handler->VertBar.get()}) {
         b->ScrollInfo.cbSize = sizeof(win::SCROLLINFO);
         b->ScrollInfo.fMask = win::SIF_ALL;
         win::GetScrollInfo(Handler->WndHandle, kind++, &b->ScrollInfo);
@@ -277,8 +276,10 @@ int GetScrollMetric(const TmvScrollBar* Bar, int Metric, bool UseSkin) {
 
 void MV_GetHScrollRect(const TmvScrollWnd* h, win::HWND Wnd, win::RECT& R) {
     win::GetWindowRect(Wnd, &R);
-    const int vt = GetScrollMetric(h->VertBar, 1, false) * (h->VertBar && h->VertBar->Visible ? 1 : 0);
-    const int ht = GetScrollMetric(h->HorzBar, 1, false) * (h->HorzBar && h->HorzBar->Visible ? 1 : 0);
+    const int vt =
+        GetScrollMetric(h->VertBar.get(), 1, false) * (h->VertBar.get() && h->VertBar->Visible ? 1 : 0);
+    const int ht =
+        GetScrollMetric(h->HorzBar.get(), 1, false) * (h->HorzBar.get() && h->HorzBar->Visible ? 1 : 0);
     if (h->LeftScrollBar) {
         R.left += vt + h->LeftEdge;
         R.right -= h->RightEdge;
@@ -292,8 +293,10 @@ void MV_GetHScrollRect(const TmvScrollWnd* h, win::HWND Wnd, win::RECT& R) {
 
 void MV_GetVScrollRect(const TmvScrollWnd* h, win::HWND Wnd, win::RECT& R) {
     win::GetWindowRect(Wnd, &R);
-    const int vt = GetScrollMetric(h->VertBar, 1, false) * (h->VertBar && h->VertBar->Visible ? 1 : 0);
-    const int ht = GetScrollMetric(h->HorzBar, 1, false) * (h->HorzBar && h->HorzBar->Visible ? 1 : 0);
+    const int vt =
+        GetScrollMetric(h->VertBar.get(), 1, false) * (h->VertBar.get() && h->VertBar->Visible ? 1 : 0);
+    const int ht =
+        GetScrollMetric(h->HorzBar.get(), 1, false) * (h->HorzBar.get() && h->HorzBar->Visible ? 1 : 0);
     R.top += h->TopEdge;
     R.bottom -= ht + h->BottomEdge;
     if (h->LeftScrollBar) {
@@ -549,18 +552,20 @@ int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM, win::LPARAM, i
         win::RECT R;
         MV_GetHScrollRect(Handler, Wnd, R);
         win::OffsetRect(&R, -wr.left, -wr.top);
-        Mv_NCDrawHScrollbar(Handler->HorzBar, Wnd, dc, R, st.PressedBar == 0 ? st.ActivePart : -1, ThumbPos);
+        Mv_NCDrawHScrollbar(Handler->HorzBar.get(), Wnd, dc, R, st.PressedBar == 0 ? st.ActivePart : -1,
+                            ThumbPos);
     }
     if (Handler->VertBar->Visible) {
         win::RECT R;
         MV_GetVScrollRect(Handler, Wnd, R);
         win::OffsetRect(&R, -wr.left, -wr.top);
-        Mv_NCDrawVScrollbar(Handler->VertBar, Wnd, dc, R, st.PressedBar == 1 ? st.ActivePart : -1, ThumbPos);
+        Mv_NCDrawVScrollbar(Handler->VertBar.get(), Wnd, dc, R, st.PressedBar == 1 ? st.ActivePart : -1,
+                            ThumbPos);
     }
     if (Handler->HorzBar->Visible && Handler->VertBar->Visible) {
         win::RECT C{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-        const int ht = GetScrollMetric(Handler->HorzBar, 1, false),
-                  vt = GetScrollMetric(Handler->VertBar, 1, false);
+        const int ht = GetScrollMetric(Handler->HorzBar.get(), 1, false),
+                  vt = GetScrollMetric(Handler->VertBar.get(), 1, false);
         C.bottom -= Handler->BottomEdge;
         C.top = C.bottom - ht;
         if (Handler->LeftScrollBar) {
@@ -617,14 +622,14 @@ win::LRESULT Mv_NCCalcSize(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, w
     h->TopEdge = New.top - Old.top;
     h->BottomEdge = Old.bottom - New.bottom;
     if (h->HorzBar != nullptr) {
-        TmvScrollBar* b = h->HorzBar;
+        TmvScrollBar* b = h->HorzBar.get();
         b->ScrollFlags = (style & win::WS_HSCROLL) ? 8 : 0;
         const int t = GetScrollMetric(b, 1, false);
         b->Visible = (b->ScrollFlags & 8) && New.bottom - New.top >= t;
         if (b->Visible) first->bottom -= t;
     }
     if (h->VertBar != nullptr) {
-        TmvScrollBar* b = h->VertBar;
+        TmvScrollBar* b = h->VertBar.get();
         b->ScrollFlags = (style & win::WS_VSCROLL) ? 8 : 0;
         const int t = GetScrollMetric(b, 1, false);
         b->Visible = (b->ScrollFlags & 8) && New.right - New.left >= t;

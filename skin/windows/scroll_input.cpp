@@ -32,7 +32,7 @@ int MulDiv(int a, int b, int c) {
 }
 
 TmvScrollBar* BarOf(TmvScrollWnd* h, int kind) {
-    return kind == 1 ? h->VertBar : h->HorzBar;
+    return kind == 1 ? h->VertBar.get() : h->HorzBar.get();
 }
 
 void BarRect(TmvScrollWnd* h, win::HWND Wnd, int kind, win::RECT& R) {
@@ -168,9 +168,9 @@ win::LRESULT Mv_NCHitTest(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
     MV_GetHScrollRect(h, Wnd, HR);
     MV_GetVScrollRect(h, Wnd, VR);
     if (h->HorzBar->Visible && win::PtInRect(&HR, P))
-        return Mv_IsScrollbarActive(h->HorzBar) ? win::HTHSCROLL : win::HTNOWHERE;
+        return Mv_IsScrollbarActive(h->HorzBar.get()) ? win::HTHSCROLL : win::HTNOWHERE;
     if (h->VertBar->Visible && win::PtInRect(&VR, P))
-        return Mv_IsScrollbarActive(h->VertBar) ? win::HTVSCROLL : win::HTNOWHERE;
+        return Mv_IsScrollbarActive(h->VertBar.get()) ? win::HTVSCROLL : win::HTNOWHERE;
     const win::RECT C{HR.right, HR.top, VR.right, HR.bottom};
     if (h->HorzBar->Visible && h->VertBar->Visible && IsAtParentCorner(h, Wnd, C) && win::PtInRect(&C, P))
         return win::HTBOTTOMRIGHT;
@@ -205,13 +205,13 @@ win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win
     if (wParam == win::HTHSCROLL) {
         st.ScrollMessage = win::WM_HSCROLL;
         st.PressedBar = 0;
-        bar = h->HorzBar;
+        bar = h->HorzBar.get();
         MV_GetHScrollRect(h, Wnd, R);
         st.ClickedPart = Mv_GetHorzPortion(bar, Wnd, R, X, Y);
     } else if (wParam == win::HTVSCROLL) {
         st.ScrollMessage = win::WM_VSCROLL;
         st.PressedBar = 1;
-        bar = h->VertBar;
+        bar = h->VertBar.get();
         MV_GetVScrollRect(h, Wnd, R);
         st.ClickedPart = Mv_GetVertPortion(bar, Wnd, R, X, Y);
     } else {
@@ -267,9 +267,9 @@ win::LRESULT Mv_MouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
     win::ClientToScreen(Wnd, &p);
     if (h->ThumbTracking) {
         if (st.PressedBar == 0)
-            Mv_ThumbTrackHorz(h->HorzBar, Wnd, p.x, p.y);
+            Mv_ThumbTrackHorz(h->HorzBar.get(), Wnd, p.x, p.y);
         else if (st.PressedBar == 1)
-            Mv_ThumbTrackVert(h->VertBar, Wnd, p.x, p.y);
+            Mv_ThumbTrackVert(h->VertBar.get(), Wnd, p.x, p.y);
         return 0;
     }
     if (st.ClickedPart == -1) {

@@ -282,8 +282,8 @@ void TmvSpeedButtonHandler::DrawGlyph() {
     fw::TSpeedButton* b = Button();
     if (b == nullptr || GlyphWidth() == 0) return;
     const win::RECT r = ImgRect();
-    DrawGlyphEx(b->Glyph(), SkinData->CacheBitmap, r, b->NumGlyphs(), b->Enabled(), dgBlended, CurrentState(),
-                0, b->Down(), false);
+    DrawGlyphEx(b->Glyph(), SkinData->CacheBitmap.get(), r, b->NumGlyphs(), b->Enabled(), dgBlended,
+                CurrentState(), 0, b->Down(), false);
 }
 
 void TmvSpeedButtonHandler::PrepareCache() {

@@ -253,7 +253,7 @@ std::vector<int> TmvTrackWnd::TicksArray() {
 
 void TmvTrackWnd::PaintTick(win::POINT P, bool Horizontal) {
     TsSkinManager* m = SkinData->GetSkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const int mask =
         m != nullptr ? m->GetMaskIndex(TrackIndex, "TRACKBAR", Horizontal ? "TICKHORZ" : "TICKVERT") : -1;
     if (const TsMaskData* md = MaskAt(m, mask)) {
@@ -293,7 +293,7 @@ void TmvTrackWnd::PaintTicksVer() {
 
 void TmvTrackWnd::PaintBar() {
     TsSkinManager* m = SkinData->GetSkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     if (const TsMaskData* md = MaskAt(m, m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERCHANNEL"))) {
         win::RECT c = ChannelRect();
         if (IsVertical()) {
@@ -319,7 +319,7 @@ void TmvTrackWnd::PaintBar() {
 
 void TmvTrackWnd::PaintThumb() {
     TsSkinManager* m = SkinData->GetSkinManager();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     int mask = -1;
     if (IsVertical()) mask = m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERVMASK");
     if (mask < 0) mask = m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERMASK");
@@ -364,7 +364,7 @@ void TmvTrackWnd::PaintThumb() {
 }
 
 void TmvTrackWnd::PaintBody() {
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const TCacheInfo ci = GetParentCacheHwnd(WndHandle);
     PaintItem(SkinData, ci, true, Mode(), win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, WndOrigin, cache,
               true);
@@ -394,7 +394,7 @@ void TmvTrackWnd::MV_WMPaint(fw::TMessage& Message) {
             if (win::IsWindowVisible(WndHandle) || Message.WParam != 0) {
                 TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
                 PrepareCache();
-                CopyToDC(target.DC(), SkinData->CacheBitmap, WndExtent.cx, WndExtent.cy);
+                CopyToDC(target.DC(), SkinData->CacheBitmap.get(), WndExtent.cx, WndExtent.cy);
             }
         }
     });

@@ -47,7 +47,7 @@ void TmvStaticWnd::PaintCache(fw::TMessage& Message, F&& Copy) {
 
 void TmvStaticWnd::MV_WMPaint(fw::TMessage& Message) {
     PaintCache(Message, [this](win::HDC dc) {
-        if (PaintText()) CopyToDC(dc, SkinData->CacheBitmap, WndExtent.cx, WndExtent.cy);
+        if (PaintText()) CopyToDC(dc, SkinData->CacheBitmap.get(), WndExtent.cx, WndExtent.cy);
     });
 }
 

@@ -434,7 +434,7 @@ void TmvTabControlWnd::DrawSkinTab(int Index, int State, fw::TBitmap* Target, wi
     TsTabPaint p;
     p.Painter = tbpHandler;
     p.Manager = m;
-    p.Cache = SkinData->CacheBitmap;
+    p.Cache = SkinData->CacheBitmap.get();
     p.Target = Target;
     p.Offset = Offset;
     p.Strip = Strip();
@@ -479,7 +479,7 @@ void TmvTabControlWnd::DrawSkinTabs() {
     for (int row = 1; row <= strip.RowCount; ++row)
         for (int i = 0; i < strip.TabCount; ++i)
             if (i != active && strip.TabRow(TabRect(i)) == row)
-                DrawSkinTab(i, i == HotTab ? kTabHot : kTabNormal, SkinData->CacheBitmap);
+                DrawSkinTab(i, i == HotTab ? kTabHot : kTabNormal, SkinData->CacheBitmap.get());
 }
 
 void TmvTabControlWnd::CheckUpDown() {
@@ -508,8 +508,8 @@ void TmvTabControlWnd::MV_WMPaint(win::HDC DC) {
     }
     SkinData->SectionIndex = m->GetSkinIndex(section);
     const TCacheInfo parentCache = GetParentCacheHwnd(WndHandle);
-    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1).release();
-    fw::TBitmap* cache = SkinData->CacheBitmap;
+    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1);
+    fw::TBitmap* cache = SkinData->CacheBitmap.get();
     cache->SetSize(WndExtent.cx, WndExtent.cy);
     // The strip behind the tabs shows the parent's background.
     const win::RECT tabs = strip.TabsRect();

@@ -350,9 +350,10 @@ void TmvVirtualTreeViewWnd::AdvancedHeaderDraw(fw::TPersistent*, THeaderPaintInf
     const int state = PaintInfo.IsDownIndex ? 2 : PaintInfo.IsHoverIndex ? 1 : 0;
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
     if ((Elements & hpeBackground) != 0) {
-        PaintItem(sectionIndex, section,
-                  SkinData->CacheBitmap != nullptr ? MakeCacheInfo(SkinData->CacheBitmap) : TCacheInfo{},
-                  true, state, win::RECT{0, 0, w, h}, win::POINT{0, 0}, bmp.get(), m);
+        PaintItem(
+            sectionIndex, section,
+            SkinData->CacheBitmap != nullptr ? MakeCacheInfo(SkinData->CacheBitmap.get()) : TCacheInfo{},
+            true, state, win::RECT{0, 0, w, h}, win::POINT{0, 0}, bmp.get(), m);
         win::BitBlt(target, PR.left, PR.top, w, h, bmp->Canvas()->Handle(), 0, 0, win::SRCCOPY);
         return;
     }

@@ -228,7 +228,7 @@ TEST_F(SkinnedToolBarTest, DisabledButtonIsDimmed) {
     b->SetEnabled(false);
     Redraw();
     const win::COLORREF dim = Raw(b, 10, 2);
-    fw::TBitmap* cache = bar->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = bar->SkinData()->CacheBitmap.get();
     ASSERT_NE(cache, nullptr);
     const win::COLORREF back = win::GetPixel(cache->Canvas()->Handle(), bar->OffsetX() + b->Left() + 10,
                                              bar->OffsetY() + b->Top() + 2);

@@ -913,7 +913,7 @@ TEST_F(SkinnedButtonTest, GraphicControlTimerBlendsFramesIntoItsWorkBitmap) {
     MagnifierForm magnifier(nullptr);
     mvMagnForm = &magnifier;
     const std::uint32_t from = 0x00F0A010, to = 0x00103050;
-    FillSolid(host->data->CacheBitmap, to);
+    FillSolid(host->data->CacheBitmap.get(), to);
     const int animCount = mvAnimCount;
     host->timer = new TsAnimTimer(host);
     EXPECT_EQ(mvAnimCount, animCount + 1);

@@ -143,7 +143,7 @@ TEST_F(ContainerTest, ChildsBackgroundRequestIsAnsweredFromTheCache) {
     ASSERT_EQ(SendAMessage(panel->Handle(), SKC_GETBGINFO, reinterpret_cast<win::LPARAM>(&info)), 0);
     EXPECT_EQ(info.AnswerKind, btCache);
     ASSERT_NE(info.Bmp, nullptr);
-    EXPECT_EQ(info.Bmp, panel->SkinData()->CacheBitmap);
+    EXPECT_EQ(info.Bmp, panel->SkinData()->CacheBitmap.get());
     // A border around the client area moves the children's background by the inset.
     panel->SetBorderWidth(3);
     panel->SetBevelInner(fw::bvLowered);
@@ -585,7 +585,7 @@ TEST_F(ColoursPanelTest, ClickSelectsTheSwatchAndTellsOfTheChange) {
     EXPECT_EQ(WindowPixel(colours->Handle(), 4, 15), 0x00000000u);
     // The swatches are part of the panel's skinned picture, over its section's background: its
     // cache holds them, but not the selection frame.
-    fw::TBitmap* cache = colours->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = colours->SkinData()->CacheBitmap.get();
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(win::GetPixel(cache->Canvas()->Handle(), 15, 15), 0x000000FFu);
     EXPECT_EQ(win::GetPixel(cache->Canvas()->Handle(), 40, 15), 0x0000FF00u);
@@ -595,7 +595,7 @@ TEST_F(ColoursPanelTest, ClickSelectsTheSwatchAndTellsOfTheChange) {
 // A see-through grip shows the bottom-right corner of its linked control's background.
 TEST_F(ContainerTest, SeeThroughGripShowsTheLinkedControlsCorner) {
     TsPanel* linked = AddPanel(form, 10, 10, 200, 120, "PANEL");
-    ASSERT_NE(linked->SkinData()->CacheBitmap, nullptr);
+    ASSERT_NE(linked->SkinData()->CacheBitmap.get(), nullptr);
     auto* grip = new TsGrip(form);
     grip->SetParent(linked);
     grip->SetBounds(180, 100, 20, 20);

@@ -508,7 +508,7 @@ TEST_F(SkinnedSpeedButtonTest, OverlappingSiblingStandsInTheButtonsPicture) {
     away->SetParent(form);
     b->Invalidate();
     Process();
-    fw::TBitmap* cache = b->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = b->SkinData()->CacheBitmap.get();
     ASSERT_NE(cache, nullptr);
     // Inside the square's corner that lies on the button: the square's colour.
     EXPECT_EQ(win::GetPixel(cache->Canvas()->Handle(), b->Width() - 3, 8), 0x000000C0u);

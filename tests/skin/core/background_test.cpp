@@ -78,12 +78,12 @@ TEST_F(BackgroundTest, OpaqueGradientAndTransparentPanelsAnswer) {
     // The request starts with a nonsense offset: an own cache always answers (0, 0); forwarding adds
     // the positions of every transparent level to what the answering ancestor said.
     const Row rows[] = {
-        {"plain colour", plain, btFill, plain->skinData->CacheBitmap, {55, 66}, 0x102030},
-        {"gradient", host, btCache, host->skinData->CacheBitmap, {0, 0}, 0},
-        {"image", image, btCache, image->skinData->CacheBitmap, {0, 0}, 0},
-        {"half transparent", half, btCache, half->skinData->CacheBitmap, {0, 0}, 0},
-        {"transparent", middle, btCache, host->skinData->CacheBitmap, {7, 9}, 0},
-        {"transparent in transparent", inner, btCache, host->skinData->CacheBitmap, {10, 13}, 0},
+        {"plain colour", plain, btFill, plain->skinData->CacheBitmap.get(), {55, 66}, 0x102030},
+        {"gradient", host, btCache, host->skinData->CacheBitmap.get(), {0, 0}, 0},
+        {"image", image, btCache, image->skinData->CacheBitmap.get(), {0, 0}, 0},
+        {"half transparent", half, btCache, half->skinData->CacheBitmap.get(), {0, 0}, 0},
+        {"transparent", middle, btCache, host->skinData->CacheBitmap.get(), {7, 9}, 0},
+        {"transparent in transparent", inner, btCache, host->skinData->CacheBitmap.get(), {10, 13}, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -101,8 +101,7 @@ TEST_F(BackgroundTest, OpaqueGradientAndTransparentPanelsAnswer) {
 
     // Without a cache bitmap an own background cannot be given: the key colour.
     for (SkinnedPanel* p : {host, half}) {
-        delete p->skinData->CacheBitmap;
-        p->skinData->CacheBitmap = nullptr;
+        p->skinData->CacheBitmap.reset();
         TmvBGInfo info;
         InitBGInfo(p->skinData.get(), info, 0, nullptr);
         EXPECT_EQ(info.AnswerKind, btFill) << p->Name();
@@ -120,7 +119,7 @@ TEST_F(BackgroundTest, OpaqueGradientAndTransparentPanelsAnswer) {
     TmvBGInfo own;
     InitBGInfo(middle->skinData.get(), own, 0, nullptr);
     EXPECT_EQ(own.AnswerKind, btCache);
-    EXPECT_EQ(own.Bmp, middle->skinData->CacheBitmap);
+    EXPECT_EQ(own.Bmp, middle->skinData->CacheBitmap.get());
 
     // Unskinned, or with a custom colour: the control's own colour.
     plain->SetColor(0x0A0B0C);
@@ -137,7 +136,7 @@ TEST_F(BackgroundTest, DrawingAnswersPaintIntoTheTarget) {
     host->skinData->CacheBitmap->SetSize(30, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)
-            gfxtest::Set(host->skinData->CacheBitmap, x, y, static_cast<std::uint32_t>(y * 256 + x));
+            gfxtest::Set(host->skinData->CacheBitmap.get(), x, y, static_cast<std::uint32_t>(y * 256 + x));
     auto target = gfxtest::Bitmap32(20, 20, 0x00777777);
 
     // A plain section fills R with its colour.
@@ -286,13 +285,13 @@ TEST_F(BackgroundTest, ParentCacheAndCacheBitmapSize) {
     auto* child = Panel(host, "Child", "PLAIN", 4, 5);
     TCacheInfo ci = GetParentCache(child->skinData.get());
     EXPECT_TRUE(ci.Ready);
-    EXPECT_EQ(ci.Bmp, host->skinData->CacheBitmap);
+    EXPECT_EQ(ci.Bmp, host->skinData->CacheBitmap.get());
     EXPECT_EQ(ci.X, 0);
     // By window: the same answer; a window without a parent gets the empty information.
     child->HandleNeeded();
     TCacheInfo byHandle = GetParentCacheHwnd(child->Handle());
     EXPECT_TRUE(byHandle.Ready);
-    EXPECT_EQ(byHandle.Bmp, host->skinData->CacheBitmap);
+    EXPECT_EQ(byHandle.Bmp, host->skinData->CacheBitmap.get());
     TCacheInfo top = GetParentCacheHwnd(form->Handle());
     EXPECT_FALSE(top.Ready);
     EXPECT_EQ(top.X, EmptyCI.X);
@@ -305,11 +304,10 @@ TEST_F(BackgroundTest, ParentCacheAndCacheBitmapSize) {
     EXPECT_EQ(own.FallbackColor, 0x00ABCDEFu);
 
     // The cache takes the control's size; a missing one is made.
-    delete child->skinData->CacheBitmap;
-    child->skinData->CacheBitmap = nullptr;
+    child->skinData->CacheBitmap.reset();
     child->SetBounds(4, 5, 33, 21);
     InitCacheBmp(child->skinData.get());
-    ASSERT_NE(child->skinData->CacheBitmap, nullptr);
+    ASSERT_NE(child->skinData->CacheBitmap.get(), nullptr);
     EXPECT_EQ(child->skinData->CacheBitmap->Width(), 33);
     EXPECT_EQ(child->skinData->CacheBitmap->Height(), 21);
     EXPECT_EQ(child->skinData->CacheBitmap->PixelFormat(), fw::pf32bit);

@@ -139,7 +139,7 @@ protected:
         auto* o = Add<DiagWin>(form, r, 51);
         o->skinData->SetSkinSection(section);
         EXPECT_TRUE(o->skinData->Skinned());
-        FillPattern(o->skinData->CacheBitmap, r.right - r.left, r.bottom - r.top);
+        FillPattern(o->skinData->CacheBitmap.get(), r.right - r.left, r.bottom - r.top);
         return o;
     }
 

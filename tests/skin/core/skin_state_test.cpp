@@ -590,7 +590,7 @@ TEST_F(CommonMessageTable, FullyTransparentSectionForwardsBackgroundRequestsWith
     fw::TMessage m = Command(SKC_GETBGINFO, AsParam(&info));
     EXPECT_TRUE(Send(m));
     EXPECT_EQ(info.AnswerKind, btCache);
-    EXPECT_EQ(info.Bmp, host->skinData->CacheBitmap);
+    EXPECT_EQ(info.Bmp, host->skinData->CacheBitmap.get());
     EXPECT_EQ(info.Offset.x, 7);
     EXPECT_EQ(info.Offset.y, 9);
 }
@@ -654,9 +654,9 @@ TEST(SkinStateLifetime, RegistryFollowsConstructionAndDestruction) {
         TsCommonData a(nullptr, true);
         TsCtrlSkinData b(nullptr, false);
         EXPECT_EQ(LiveSkinStateCount(), before + 2);
-        EXPECT_NE(a.CacheBitmap, nullptr);
+        EXPECT_NE(a.CacheBitmap.get(), nullptr);
         EXPECT_EQ(a.CacheBitmap->Width(), 0);
-        EXPECT_EQ(b.CacheBitmap, nullptr);
+        EXPECT_EQ(b.CacheBitmap.get(), nullptr);
         // Nothing here has a manager, a window or a cache: every call does nothing.
         b.Invalidate();
         EXPECT_FALSE(b.GetUpdating());

@@ -164,7 +164,7 @@ TEST_F(BorderTest, BorderWindowStandsAroundAndDirectlyBelowTheForm) {
         const win::RECT fr = RectOf(form->Handle()), br = RectOf(Border());
         EXPECT_EQ(br.left, fr.left - ExpectedOffsetX());
         EXPECT_EQ(br.top, fr.top - ExpectedOffsetY());
-        ASSERT_NE(p->SkinData()->CacheBitmap, nullptr);
+        ASSERT_NE(p->SkinData()->CacheBitmap.get(), nullptr);
         EXPECT_EQ(br.right - br.left, p->SkinData()->CacheBitmap->Width());
         EXPECT_EQ(br.bottom - br.top, p->SkinData()->CacheBitmap->Height());
         EXPECT_TRUE(win::IsWindowVisible(Border()));
@@ -510,9 +510,9 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
                          Row{"both", win::WS_VSCROLL | win::WS_HSCROLL, vt, ht}}) {
         SCOPED_TRACE(r.what);
         auto* h = TmvMainWnd::Create<TmvScrollWnd>(form->Handle(), p->SkinData(), manager, "", false);
-        p->ScrollHandler = h;
-        ASSERT_NE(h->VertBar, nullptr);
-        ASSERT_NE(h->HorzBar, nullptr);
+        p->ScrollHandler.reset(h);
+        ASSERT_NE(h->VertBar.get(), nullptr);
+        ASSERT_NE(h->HorzBar.get(), nullptr);
         h->VertBar->Visible = (r.bars & win::WS_VSCROLL) != 0;
         h->HorzBar->Visible = (r.bars & win::WS_HSCROLL) != 0;
         // The skin's frame around the client area does not change with the bars.
@@ -539,7 +539,8 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
         FreeHandlerKeepingChain(h);
     }
     // A handler left to the provider goes with it.
-    p->ScrollHandler = TmvMainWnd::Create<TmvScrollWnd>(form->Handle(), p->SkinData(), manager, "", false);
+    p->ScrollHandler.reset(
+        TmvMainWnd::Create<TmvScrollWnd>(form->Handle(), p->SkinData(), manager, "", false));
     win::SetWindowLong(form->Handle(), win::GWL_STYLE, static_cast<long>(style));
 }
 
@@ -550,7 +551,7 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
 // form's own size, and all of it is printed.
 TEST_F(BorderTest, TheFormsImageHoldsTheWholeClientArea) {
     ShowWithBorders();
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     ASSERT_NE(cache, nullptr);
     const int w = cache->Width(), h = cache->Height();
     auto pixel = [](fw::TBitmap* b, int x, int y) {
@@ -678,7 +679,7 @@ TEST_F(BorderTest, DraggingByTheCaptionBlendsAndSnapsTheFramesEdgeToTheWorkArea)
         probe->inLoop = [&] {
             blending = p->StateBits.Has(TsFormState::BlendMoving);
             formAlpha = ShownAlpha(form->Handle());
-            auto* t = dynamic_cast<TmvMoveTimer*>(p->AnimTimer);
+            auto* t = dynamic_cast<TmvMoveTimer*>(p->AnimTimer.get());
             for (int i = 0; i < 3 && t != nullptr; ++i) {
                 const int before = t->AlphaNow;
                 clock.Advance(12);

@@ -87,7 +87,7 @@ protected:
         c->fr = RectOf(form_->Handle());
         c->br = RectOf(c->border);
         ASSERT_GT(c->fr.top - c->br.top, c->s.top + 7) << "the border window's caption shows above the form";
-        fw::TBitmap* cache = c->p->SkinData()->CacheBitmap;
+        fw::TBitmap* cache = c->p->SkinData()->CacheBitmap.get();
         ASSERT_NE(cache, nullptr);
         const win::RECT strip{c->s.left, c->s.top, (c->br.right - c->br.left) - c->s.right,
                               c->fr.top - c->br.top};
@@ -280,7 +280,7 @@ TEST_F(BorderOnScreen, DraggedByTheBorderWindowsCaptionTheFrameSnapsToTheScreenE
     const win::HWND border = c.border;
     const win::RECT s = c.s, fr = c.fr, br = c.br;
     const win::POINT grab = c.grab;
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     const std::vector<std::uint32_t> frame = PixelsOf(cache);
     const int frameWidth = cache->Width();
     // The frame's left and top edges end 6 and 5 pixels inside the screen: they snap to its edges.

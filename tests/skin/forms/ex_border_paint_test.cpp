@@ -69,7 +69,7 @@ protected:
         win::SendMessage(form_->Handle(), win::WM_NCACTIVATE, active ? 1 : 0, 0);
         Pump();
     }
-    fw::TBitmap* Cache() const { return provider_->SkinData()->CacheBitmap; }
+    fw::TBitmap* Cache() const { return provider_->SkinData()->CacheBitmap.get(); }
     std::uint32_t At(int x, int y) const {
         return static_cast<const std::uint32_t*>(Cache()->ScanLine(y))[x] & 0x00FFFFFFu;
     }

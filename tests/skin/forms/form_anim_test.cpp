@@ -105,7 +105,7 @@ TsSkinManager* FormAnimTest::sm_ = nullptr;
 TEST_F(FormAnimTest, MinimizeThenRestoreAlphasOnTheTestClock) {
     TsSkinProvider* p = MakeForm();
     StartMinimizing(p);
-    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->FrameCount, 13);
     EXPECT_DOUBLE_EQ(t->AlphaStep, 21.25);
@@ -114,7 +114,7 @@ TEST_F(FormAnimTest, MinimizeThenRestoreAlphasOnTheTestClock) {
     EXPECT_EQ(LayeredAlpha(form_->Handle()), 0);
     // A second start while the first runs changes nothing.
     StartMinimizing(p);
-    EXPECT_EQ(p->AnimTimer, t);
+    EXPECT_EQ(p->AnimTimer.get(), t);
     win::HWND stage = t->StageWindow->Handle();
 
     std::vector<int> seen;
@@ -157,7 +157,7 @@ TEST_F(FormAnimTest, ShortMinimizeEndsOnItsFirstTickAndRestoreReversesMidway) {
     fx().Minimizing->Time = 10;
     TsSkinProvider* p = MakeForm();
     StartMinimizing(p);
-    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->FrameCount, 1);
     EXPECT_DOUBLE_EQ(t->AlphaStep, 255.0);
@@ -190,7 +190,7 @@ TEST_F(FormAnimTest, StaleMarksNeverHoldAMinimizeOrRestoreBack) {
     // A minimize mark left by another path, with no timer running: the minimize still starts.
     p->StateBits.Include(TsFormState::Minimizing);
     StartMinimizing(p);
-    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get());
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->Enabled());
     while (t->Enabled()) {
@@ -225,7 +225,7 @@ TEST_F(FormAnimTest, MainWindowHookMinimizesAndRestoresWithTheAnimation) {
     // Without composition the hook minimizes the application itself.
     EXPECT_TRUE(sm_->MainWindowHook(m));
     EXPECT_EQ(sm_->AppShowState, 2);
-    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get());
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(p->StateBits.Has(TsFormState::Minimizing));
     while (t->Enabled()) {
@@ -284,7 +284,7 @@ TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
     {
         TsSkinProvider* q = MakeForm(300, 200);
         StartMinimizing(q);
-        auto* t = dynamic_cast<TmvMinTimer*>(q->AnimTimer);
+        auto* t = dynamic_cast<TmvMinTimer*>(q->AnimTimer.get());
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->TargetRect.left, 300);
         EXPECT_EQ(t->TargetRect.bottom, 735);
@@ -297,7 +297,7 @@ TEST_F(FormAnimTest, TaskbarSideAndFlightTarget) {
     win::composition::SetEnabled(true);
     TsSkinProvider* p = MakeForm(300, 200);
     StartMinimizing(p);
-    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+    auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->TaskbarSide, 8);
     win::RECT r{};
@@ -325,7 +325,7 @@ TEST_F(FormAnimTest, ThumbnailFitAndTheCompositionStandIn) {
     }
 
     TsSkinProvider* p = MakeForm(300, 200);
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     ASSERT_NE(cache, nullptr);
     // Composition off: the system refuses, and the thumbnail bit is not left set.
     EXPECT_FALSE(SetThumbIcon(form_->Handle(), p, 150, 150));
@@ -363,7 +363,7 @@ TEST_F(FormAnimTest, BlendOnMovingSteps) {
         p->AllowBlendOnMoving = c.allow;
         ASSERT_TRUE(PrepareBlendOnMoving(p));
         EXPECT_FALSE(PrepareBlendOnMoving(p));  // already moving
-        auto* t = dynamic_cast<TmvMoveTimer*>(p->AnimTimer);
+        auto* t = dynamic_cast<TmvMoveTimer*>(p->AnimTimer.get());
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->Interval(), 12u);
         std::vector<int> seen;
@@ -512,7 +512,7 @@ TEST_F(FormAnimTest, DestroyingAFormMidAnimationStopsEverything) {
         TsSkinProvider* p = MakeForm();
         if (which == 0) {
             StartMinimizing(p);
-            auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer);
+            auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get());
             ASSERT_NE(t, nullptr);
             const int before = t->AlphaNow;
             ASSERT_TRUE(Tick(15, [&] { return t->AlphaNow != before; }));
@@ -633,6 +633,44 @@ TEST_F(FormAnimTest, MDIParentWithSkinnedChildren) {
     p->MDISupport->DestroyScrolls();
     EXPECT_EQ(p->MDISupport->ClientHandler, nullptr);
     EXPECT_FALSE(GetBoolMsg(form_->ClientHandle(), SKC_ISSKINNED));
+    delete form_;
+    form_ = nullptr;
+}
+
+// A provider freed while its animation runs, its cover window shows and its MDI support has the
+// client window skinned takes all three with it, while the form's windows still exist: the cover
+// window is gone, the client handler detached and freed, and the ticks that were due run into
+// nothing.
+TEST_F(FormAnimTest, AProviderGoesWithItsAnimationCoverWindowAndMDISupport) {
+    form_ = new fw::TForm(fw::Application);
+    form_->SetFormStyle(fw::fsMDIForm);
+    form_->SetBounds(20, 20, 400, 300);
+    form_->HandleNeeded();
+    auto* p = new TsSkinProvider(form_);
+    form_->Show();
+    Pump();
+    p->PaintAll();
+    ASSERT_NE(p->MDISupport, nullptr);
+    TmvMDIWnd* client = p->MDISupport->ClientHandler;
+    ASSERT_NE(client, nullptr);
+    const win::HWND clientWnd = form_->ClientHandle();
+    ASSERT_TRUE(GetBoolMsg(clientWnd, SKC_ISSKINNED));
+    StartMinimizing(p);
+    ASSERT_NE(dynamic_cast<TmvMinTimer*>(p->AnimTimer.get()), nullptr);
+    p->CoverWindow.reset(MakeCoverForm(form_->Handle()));
+    ASSERT_NE(p->CoverWindow, nullptr);
+    const win::HWND cover = p->CoverWindow->Handle();
+    ASSERT_TRUE(win::IsWindow(cover));
+
+    delete p;
+    EXPECT_FALSE(win::IsWindow(cover));
+    EXPECT_FALSE(HandlerAlive(client));
+    EXPECT_TRUE(win::IsWindow(clientWnd));
+    EXPECT_FALSE(GetBoolMsg(clientWnd, SKC_ISSKINNED));
+    clock_.clock().Advance(100);
+    PumpUntilTrue([] { return false; }, 50);
+    win::RedrawWindow(form_->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_UPDATENOW);
     delete form_;
     form_ = nullptr;
 }

@@ -85,7 +85,7 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
     qorvel::test::WritePng(QORVEL_BINARY_DIR "/screenshots/form_shown.png", shown.pixels.data(), shown.width,
                            shown.height);
     // The skinned caption is on the screen where the form is, as the frame image has it.
-    fw::TBitmap* cache = p->SkinData()->CacheBitmap;
+    fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     ASSERT_NE(cache, nullptr);
     const int cx = (r.right - r.left) / 2, cy = 8;
     const std::uint32_t captionPixel = static_cast<const std::uint32_t*>(cache->ScanLine(cy))[cx] & 0xFFFFFF;

@@ -730,17 +730,15 @@ TEST_F(CaptionRepaintTest, ActivationLeavesTheFrameToARunningAnimation) {
         const win::LONG ex = win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE);
         win::SetWindowLong(f->Handle(), win::GWL_EXSTYLE,
                            c.layered ? (ex | win::WS_EX_LAYERED) : (ex & ~win::WS_EX_LAYERED));
-        std::unique_ptr<TmvThreadedTimer> timer;
         if (c.timer != kNone) {
-            timer = std::make_unique<TmvThreadedTimer>(nullptr);
-            timer->SetEnabled(c.timer == kRunning);
-            p->AnimTimer = timer.get();
+            p->AnimTimer = std::make_unique<TmvThreadedTimer>(nullptr);
+            p->AnimTimer->SetEnabled(c.timer == kRunning);
         }
         active = 1 - active;
         MessageSpy spy;
         spy.Watch(f->Handle());
         win::SendMessage(f->Handle(), win::WM_NCACTIVATE, static_cast<win::WPARAM>(active), 0);
-        p->AnimTimer = nullptr;
+        p->AnimTimer.reset();
         EXPECT_EQ(spy.Count(f->Handle(), win::WM_NCPAINT), c.framePaints)
             << MessageNames(spy.Messages(f->Handle()));
         EXPECT_EQ(p->ActiveState, active == 1) << "the look follows the activation in every case";

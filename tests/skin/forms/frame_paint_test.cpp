@@ -76,7 +76,7 @@ protected:
         win::SendMessage(form_->Handle(), win::WM_NCACTIVATE, active ? 1 : 0, 0);
         Pump();
     }
-    fw::TBitmap* Cache() const { return provider_->SkinData()->CacheBitmap; }
+    fw::TBitmap* Cache() const { return provider_->SkinData()->CacheBitmap.get(); }
     // The cache pixel without alpha (0x00RRGGBB).
     std::uint32_t At(int x, int y) const {
         return static_cast<const std::uint32_t*>(Cache()->ScanLine(y))[x] & 0x00FFFFFFu;
@@ -761,7 +761,7 @@ TEST_F(FramePaintTest, ScrollBarsOfAnAutoScrollFormMoveNeitherClientNorHeader) {
                           win::SWP_FRAMECHANGED | win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOZORDER |
                               win::SWP_NOACTIVATE);
         Pump();
-        const TmvScrollWnd* h = provider_->ScrollHandler;
+        const TmvScrollWnd* h = provider_->ScrollHandler.get();
         ASSERT_NE(h, nullptr);
         ASSERT_EQ(h->VertBar->Visible, r.vert);
         ASSERT_EQ(h->HorzBar->Visible, r.horz);
@@ -802,7 +802,7 @@ TEST_F(FramePaintTest, AutoScrollFormGetsSkinnedScrollBarsWhileItsFrameIsSkinned
     MakeForm(fw::bsSizeable, false);
     form_->SetAutoScroll(false);
     Show(true);
-    EXPECT_EQ(provider_->ScrollHandler, nullptr);
+    EXPECT_EQ(provider_->ScrollHandler.get(), nullptr);
     delete form_;
     // An AutoScroll form whose control lies below its client area.
     MakeForm(fw::bsSizeable, false);
@@ -811,9 +811,9 @@ TEST_F(FramePaintTest, AutoScrollFormGetsSkinnedScrollBarsWhileItsFrameIsSkinned
     low->SetParent(form_);
     low->SetBounds(10, 600, 50, 20);
     Show(true);
-    ASSERT_NE(provider_->ScrollHandler, nullptr);
+    ASSERT_NE(provider_->ScrollHandler.get(), nullptr);
     EXPECT_FALSE(provider_->ScrollHandler->Detached);
-    ASSERT_NE(provider_->ScrollHandler->VertBar, nullptr);
+    ASSERT_NE(provider_->ScrollHandler->VertBar.get(), nullptr);
     // At the next frame calculation (the handler was attached without one) the vertical bar right
     // of the client area is painted from the skin's scroll-bar sections (SCROLLBAR1V 51 to
     // SCROLLSLIDERV 59).
@@ -833,13 +833,13 @@ TEST_F(FramePaintTest, AutoScrollFormGetsSkinnedScrollBarsWhileItsFrameIsSkinned
     EXPECT_LE(static_cast<int>(c & 0xFF), 59);
     // Switching the frame's painting off detaches the handler; on again attaches a new one.
     provider_->SetDrawNonClientArea(false);
-    EXPECT_EQ(provider_->ScrollHandler, nullptr);
+    EXPECT_EQ(provider_->ScrollHandler.get(), nullptr);
     provider_->SetDrawNonClientArea(true);
-    EXPECT_NE(provider_->ScrollHandler, nullptr);
+    EXPECT_NE(provider_->ScrollHandler.get(), nullptr);
     // Taking the skin away detaches it.
     win::SendMessage(form_->Handle(), SM_MORVANTCMD, MakeSkinCommand(SKC_REMOVESKIN),
                      reinterpret_cast<win::LPARAM>(sm_));
-    EXPECT_EQ(provider_->ScrollHandler, nullptr);
+    EXPECT_EQ(provider_->ScrollHandler.get(), nullptr);
 }
 
 }  // namespace

@@ -802,10 +802,8 @@ TEST_F(HitTestTest, MenuLineAndGrip) {
     grip.R = {0, 0, 10, 12};
     grip.ImageCount = 1;
     manager->Masks.push_back(grip);
-    auto* cache = new fw::TBitmap();
-    cache->SetSize(400, 300);
-    delete p->SkinData()->CacheBitmap;
-    p->SkinData()->CacheBitmap = cache;
+    p->SkinData()->CacheBitmap = std::make_unique<fw::TBitmap>();
+    p->SkinData()->CacheBitmap->SetSize(400, 300);
     const int gx = 400 - 10 - frame - 1, gy = 300 - 12 - frame - 1;
     EXPECT_EQ(Hit(gx + 1, gy + 1), 1) << "no grip without the grip mode";
     p->GripMode = gmRightBottom;

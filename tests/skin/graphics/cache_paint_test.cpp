@@ -228,20 +228,20 @@ TEST_F(CachePaintSkin, CornersTakeTheParentsPixelsBehindTheControl) {
     ASSERT_TRUE(sm_->IsValidImgIndex(sd.BorderMaskIndex));
     sd.CacheBitmap->SetSize(30, 20);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) Set(sd.CacheBitmap, x, y, 0xFF0A0B0C);
+        for (int x = 0; x < 30; ++x) Set(sd.CacheBitmap.get(), x, y, 0xFF0A0B0C);
     UpdateCorners(&sd, 1);
     // The frame's transparent pixels sit in the four outermost corners.
-    EXPECT_EQ(Get(sd.CacheBitmap, 0, 0), 0xFF000000u | (4 * 16 + 5));
-    EXPECT_EQ(Get(sd.CacheBitmap, 29, 0), 0xFF000000u | (4 * 16 + 34));
-    EXPECT_EQ(Get(sd.CacheBitmap, 0, 19), 0xFF000000u | (23 * 16 + 5));
-    EXPECT_EQ(Get(sd.CacheBitmap, 29, 19), 0xFF000000u | (23 * 16 + 34));
-    EXPECT_EQ(Get(sd.CacheBitmap, 1, 0), 0xFF0A0B0Cu);
+    EXPECT_EQ(Get(sd.CacheBitmap.get(), 0, 0), 0xFF000000u | (4 * 16 + 5));
+    EXPECT_EQ(Get(sd.CacheBitmap.get(), 29, 0), 0xFF000000u | (4 * 16 + 34));
+    EXPECT_EQ(Get(sd.CacheBitmap.get(), 0, 19), 0xFF000000u | (23 * 16 + 5));
+    EXPECT_EQ(Get(sd.CacheBitmap.get(), 29, 19), 0xFF000000u | (23 * 16 + 34));
+    EXPECT_EQ(Get(sd.CacheBitmap.get(), 1, 0), 0xFF0A0B0Cu);
     // Only the named corners.
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) Set(sd.CacheBitmap, x, y, 0xFF0A0B0C);
+        for (int x = 0; x < 30; ++x) Set(sd.CacheBitmap.get(), x, y, 0xFF0A0B0C);
     UpdateCorners(&sd, 1, scRightBottom);
-    EXPECT_EQ(Get(sd.CacheBitmap, 0, 0), 0xFF0A0B0Cu);
-    EXPECT_EQ(Get(sd.CacheBitmap, 29, 19), 0xFF000000u | (23 * 16 + 34));
+    EXPECT_EQ(Get(sd.CacheBitmap.get(), 0, 0), 0xFF0A0B0Cu);
+    EXPECT_EQ(Get(sd.CacheBitmap.get(), 29, 19), 0xFF000000u | (23 * 16 + 34));
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ TEST_F(CachePaintSkin, BorderFastFillsTheBandAndCopiesOnlyTheStrips) {
     auto untouched = Bitmap32(40, 30, 0xFF0A0B0C);
     PaintBorderFast(untouched->Canvas()->Handle(), win::RECT{0, 0, 40, 30}, 0, &sd, 0);
     EXPECT_EQ(Get(untouched.get(), 1, 15), 0xFF0A0B0Cu);
-    EXPECT_EQ(Get(sd.CacheBitmap, 1, 15) & 0xFFFFFF, Get(window.get(), 1, 15) & 0xFFFFFF);
+    EXPECT_EQ(Get(sd.CacheBitmap.get(), 1, 15) & 0xFFFFFF, Get(window.get(), 1, 15) & 0xFFFFFF);
 }
 
 }  // namespace

@@ -509,7 +509,7 @@ TEST_F(ComboHandlerTest, SimpleComboHasNoButtonAndFramesItsEditField) {
     EXPECT_EQ(r.right, r.left);
     win::InvalidateRect(combo, nullptr, win::TRUE);
     Pump();
-    ASSERT_NE(h->SkinData->CacheBitmap, nullptr);
+    ASSERT_NE(h->SkinData->CacheBitmap.get(), nullptr);
     EXPECT_EQ(h->SkinData->CacheBitmap->Height(), win::SendMessage(combo, win::CB_GETITEMHEIGHT, 0, 0) + 8);
     EXPECT_NE(At(combo, 160 - 4, 5).section, kComboBtn);
 }

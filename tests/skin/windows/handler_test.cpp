@@ -251,7 +251,7 @@ TEST_F(HandlerTest, HookScrollWndMakesOneHandlerPerWindow) {
     std::unique_ptr<TmvScrollWnd> first(HookScrollWnd(h, manager.get(), &sd));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(HookScrollWnd(h, manager.get(), &sd), nullptr);
-    EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), first->VertBar);
+    EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), first->VertBar.get());
     EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 2), nullptr);
     EXPECT_TRUE(Scrolls_SetStyle(h, 3, 0x10005));
     EXPECT_EQ(first->VertBar->DrawStyle, 5);

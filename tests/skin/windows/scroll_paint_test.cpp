@@ -53,10 +53,10 @@ TEST_F(ScrollPaintTest, BarsTakeTheirRoomAndAnswerTheHitTest) {
         const int x = kLeft + p.x, y = kTop + p.y;
         EXPECT_EQ(win::SendMessage(h, win::WM_NCHITTEST, 0, win::MAKELPARAM(x, y)), p.hit);
         if (p.hit == win::HTVSCROLL) {
-            EXPECT_EQ(Mv_GetVertPortion(s->VertBar, h, v, x, y), p.part);
+            EXPECT_EQ(Mv_GetVertPortion(s->VertBar.get(), h, v, x, y), p.part);
         }
         if (p.hit == win::HTHSCROLL) {
-            EXPECT_EQ(Mv_GetHorzPortion(s->HorzBar, h, hr, x, y), p.part);
+            EXPECT_EQ(Mv_GetHorzPortion(s->HorzBar.get(), h, hr, x, y), p.part);
         }
     }
 }
@@ -84,7 +84,7 @@ TEST_F(ScrollPaintTest, ThumbSizeAndPosition) {
         s->VertBar->MinThumbSize = c.minThumb;
         int size = 0, pos = 0;
         const win::RECT r{0, 0, kBar, kVLen};
-        Mv_CalcThumbSize(s->VertBar, r, size, pos);
+        Mv_CalcThumbSize(s->VertBar.get(), r, size, pos);
         EXPECT_EQ(size, c.size);
         EXPECT_EQ(pos, kArrow + c.offset);
     }
@@ -143,8 +143,8 @@ TEST_F(ScrollPaintTest, ShortBarShowsTwoHalfArrowsAndNoThumb) {
     ASSERT_EQ(v.bottom - v.top, 24);  // 40 - 16: shorter than two arrows
     EXPECT_EQ(At(h, kVX + 8, 3).section, kBtnTop);
     EXPECT_EQ(At(h, kVX + 8, 20).section, kBtnBottom);
-    EXPECT_EQ(Mv_GetVertPortion(s->VertBar, h, v, kLeft + kVX + 8, kTop + 11), spFirstArrow);
-    EXPECT_EQ(Mv_GetVertPortion(s->VertBar, h, v, kLeft + kVX + 8, kTop + 12), spSecondArrow);
+    EXPECT_EQ(Mv_GetVertPortion(s->VertBar.get(), h, v, kLeft + kVX + 8, kTop + 11), spFirstArrow);
+    EXPECT_EQ(Mv_GetVertPortion(s->VertBar.get(), h, v, kLeft + kVX + 8, kTop + 12), spSecondArrow);
     win::optional::Restore("user32", "GetScrollBarInfo");
     SBUtilsStartup();
 }
@@ -155,7 +155,7 @@ TEST_F(ScrollPaintTest, InactiveBarIsDimmedOverItsBackground) {
     const DiagPixel normal = At(h, kVX + 8, 8);
     win::EnableScrollBar(h, win::SB_VERT, win::ESB_DISABLE_BOTH);
     UpdateScrolls(s, true);
-    ASSERT_FALSE(Mv_IsScrollbarActive(s->VertBar));
+    ASSERT_FALSE(Mv_IsScrollbarActive(s->VertBar.get()));
     EXPECT_NE(At(h, kVX + 8, 8), normal);
 }
 
