@@ -366,8 +366,8 @@ void TsGauge::PrepareCache() {
         SkinPaintBody(r);
         TsSkinManager* manager = skinData_->GetSkinManager();
         if (manager != nullptr && manager->IsValidImgIndex(skinData_->BorderMaskIndex))
-            DrawSkinRect(skinData_->CacheBitmap.get(), r, true, ci, *manager->MaskAt(skinData_->BorderMaskIndex), 0,
-                         true, manager);
+            DrawSkinRect(skinData_->CacheBitmap.get(), r, true, ci,
+                         *manager->MaskAt(skinData_->BorderMaskIndex), 0, true, manager);
     } else {
         PaintItem(skinData_.get(), ci, true, 0, r, win::POINT{Left(), Top()}, skinData_->CacheBitmap.get(),
                   false);

@@ -535,8 +535,7 @@ TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
         EXPECT_TRUE(win::PtInRegion(rgn, left + cw, top + 5));
         win::DeleteObject(rgn);
         p->StateBits.Exclude(TsFormState::Resizing);
-        p->ScrollHandler = nullptr;
-        FreeHandlerKeepingChain(h);
+        p->ScrollHandler.reset();
     }
     // A handler left to the provider goes with it.
     p->ScrollHandler.reset(
