@@ -9,23 +9,25 @@
 # downward. The consumer stage builds a small outside program against the default build, installed
 # and as a subproject (tests/consumer/check.sh); it needs the default stage's build.
 #
-# Time budget: under 30 minutes on 8 processors and under 75 on 2. Measured in December 2026, when
-# the code had doubled, as processor time of a cold build (cache off), so the figures hold for an
-# idle machine; halve them for the wall time on 2 processors. The optimised build with its test
-# programs 23 min (about 8 without them, as a small machine builds it); the sanitizer build 36 min
-# before the steps below and about 24 after (its test objects measured 43 % cheaper, its libraries
-# about 25 %); the thread sanitizer build of its four programs about 25 before and 18 after
-# (estimated from the same parts, line tables only); the fuzz build 12.7 min before, 7.8 after. Then
-# the tests (about 4 min of wall time under the sanitizers, well under one optimised) and the fuzz
-# run's fixed wall-time budget (fuzz/run.sh, 6 min): on 2 processors about 42 minutes in all (55
-# before). On fewer than 4 processors the optimised build leaves the test programs to the sanitizer
-# build (which compiles and runs them all anyway); the sanitizer build precompiles the headers the
-# test programs share (QORVEL_PCH), the sanitizer and fuzz builds keep line tables only in their
-# debug information (-g1); the fuzz build builds the fuzz programs alone; the fuzz run keeps to a
-# fixed budget whatever the number of programs. Next step when it grows: a unity build for the fuzz
-# and sanitizer builds, once the files of a program or library no longer define file-local helpers
-# of the same name (24 of 71 batches of 8 collide today, and GCC rejects the test fixtures in
-# anonymous namespaces there).
+# Time budget: under 60 minutes on 2 processors with the compiler cache off, with room for the code
+# to grow by half. Measured in December 2026 on a fresh clone, pinned to 2 processors
+# (`CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`) while builds on the machine's other 6 processors
+# kept it loaded (a load of 25-34): 120 minutes, of which the optimised build 21 (41 minutes of
+# processor time: the program and the benchmarks), the consumer check 13 (24: its subproject
+# compiles the whole library again, unoptimised), the sanitizer build 48 (100) and its tests 10, the
+# thread sanitizer build 11 (21), the fuzz build 9 (18) and the fuzz run's fixed 6.5. An earlier
+# estimate from processor time on an idle machine gave 55 minutes before the steps below and 42 after.
+# Steps taken: on fewer than 4 processors the optimised build leaves the test programs to the
+# sanitizer build (which compiles and runs them all anyway); the sanitizer build precompiles the
+# headers the test programs share (QORVEL_PCH); the sanitizer and fuzz builds keep line tables only
+# (-g1); the fuzz build builds the fuzz programs alone; the fuzz run keeps a fixed budget; the
+# subproject check compiles without optimisation or debug information.
+# Plan, in the order of what it saves on 2 processors: (1) a unity build of the sanitizer, thread
+# sanitizer and fuzz builds (about half of all compile time; it needs the file-local helpers of a
+# library or test program to have distinct names: 24 of 71 batches of 8 collide, and GCC rejects
+# test fixtures in anonymous namespaces there); (2) the subproject check builds from the optimised
+# build's objects or only on machines of 4 processors or more, where it costs a few minutes; (3) the
+# optimised build without debug information in CI, where nobody debugs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
