@@ -11,6 +11,11 @@ set(QORVEL_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/qorvel")
 set(QORVEL_WARNINGS -Wall -Wextra -Wno-unused-parameter $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND QORVEL_WARNINGS $<$<COMPILE_LANGUAGE:CXX>:-Wshadow=local>)
+  if(QORVEL_UNITY)
+    # A source file included into a unit counts as a header: a type of its anonymous namespace
+    # used by another type (a test fixture and its tests) would be reported as if shared.
+    list(APPEND QORVEL_WARNINGS $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endif()
 if(QORVEL_WERROR)
   list(APPEND QORVEL_WARNINGS -Werror)
