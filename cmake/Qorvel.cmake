@@ -24,6 +24,9 @@ endif()
 if(QORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Test programs start once per test case. A position-independent program of this size spends
+  # most of its start under the sanitizers relocating itself (0.45 s against 0.30 s without).
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 if(QORVEL_TSAN)
