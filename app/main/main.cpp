@@ -5,12 +5,15 @@
 #include "app/mainform.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
+#include "platform/gdi/fonts_ahead.h"
 #include "platform/sys/ui_texts.h"
 #include "platform/x11/presenter_x11.h"
 #include "skin/library.h"
 
 int main(int argc, char** argv) {
     fw::SetCommandLine(argc, argv);
+    // The fonts are read while the display is opened and the forms are built.
+    win::PrepareFonts();
     // The program speaks Russian: the platform's dialogs and the framework's errors do too.
     win::texts::SetLanguage(win::texts::Language::Russian);
     win::x11::StartPresenter();

@@ -120,10 +120,8 @@ void TBitmapImage::CreateHandle() {
         throw EOutOfResources("Out of system resources");
     }
     bits = static_cast<std::uint8_t*>(mem);
-    if (saved.size() == Bytes())
-        std::memcpy(bits, saved.data(), saved.size());
-    else
-        std::memset(bits, 0, Bytes());
+    // A new DIB section's pixels are zero already.
+    if (saved.size() == Bytes()) std::memcpy(bits, saved.data(), saved.size());
     saved.clear();
     saved.shrink_to_fit();
 }
@@ -651,6 +649,13 @@ void TBitmap::FromDib(const DibImage& image) {
         const std::size_t n = std::min(image.Stride(), image_->Stride());
         for (int y = 0; y < image.height; ++y) std::memcpy(image_->Row(y), image.Row(y), n);
     }
+    Changed(this);
+}
+
+void TBitmap::NewDib(int width, int height, int bitCount, const std::vector<PaletteEntry>* palette) {
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        throw EInvalidGraphic("Invalid pixel format");
+    NewImage(width, height, bitCount, false, bitCount <= 8 ? palette : nullptr, false);
     Changed(this);
 }
 

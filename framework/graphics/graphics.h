@@ -546,6 +546,9 @@ public:
     codec::DibImage ToDib() const;
     // Replaces the image by a copy of the given one.
     void FromDib(const codec::DibImage& image);
+    // Replaces the image by a blank device-independent one of the size and bit count (with the
+    // palette for 8 bits or fewer; null: the default one), for its rows to be written in place.
+    void NewDib(int width, int height, int bitCount, const std::vector<codec::PaletteEntry>* palette);
 
     // Number of bitmaps sharing this bitmap's image (1 when it has its own).
     int ImageShareCount() const;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -101,6 +102,14 @@ JpegInfo ReadJpegInfo(std::span<const std::uint8_t> data);
 // Decodes a JPEG stream to 24 bits (blue, green, red), or to 8 bits with a grey palette when the
 // image is grey or `grayscale` is asked for. CMYK and YCCK images are converted to RGB.
 DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& options = {});
+// The same decoding, written straight into storage the caller makes once the size is known:
+// `target` gets the output size, the bit count (24 or 8) and the palette (8 bits: grey levels) and
+// returns the address of each row (0 = top). Every byte of a row's pixels is written; the padding
+// after them is left alone.
+using JpegRows = std::function<std::uint8_t*(int row)>;
+using JpegTarget =
+    std::function<JpegRows(int width, int height, int bitCount, const std::vector<PaletteEntry>& palette)>;
+void DecodeJpegInto(std::span<const std::uint8_t> data, const JpegOptions& options, const JpegTarget& target);
 // Compresses a 24-bit, 32-bit or 8-bit grey image (any DibImage; palettes are applied).
 std::vector<std::uint8_t> EncodeJpeg(const DibImage& image, int quality, bool grayscale,
                                      bool progressive = false);

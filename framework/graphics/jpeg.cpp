@@ -103,15 +103,26 @@ void TJPEGImage::DIBNeeded() {
     opt.scaleDenominator = Denominator(scale_);
     opt.grayscale = grayscale_;
     opt.fast = performance_ == jpBestSpeed;
-    codec::DibImage img;
+    auto b = std::make_unique<TBitmap>();
     try {
-        img = codec::DecodeJpeg(*data_, opt);
+        if (pixelFormat_ == jf8Bit) {
+            codec::DibImage img = codec::DecodeJpeg(*data_, opt);
+            if (img.bitCount != 8) img = detail::ConvertDib(img, 8);
+            b->FromDib(img);
+        } else {
+            // Decoded straight into the bitmap: an image of some megabytes is written once, not
+            // first to a buffer and then copied.
+            TBitmap* out = b.get();
+            codec::DecodeJpegInto(
+                *data_, opt,
+                [out](int w, int h, int bitCount, const std::vector<codec::PaletteEntry>& palette) {
+                    out->NewDib(w, h, bitCount, &palette);
+                    return [out](int y) { return static_cast<std::uint8_t*>(out->ScanLine(y)); };
+                });
+        }
     } catch (const codec::DecodeError& e) {
         throw EJPEG(e.what());
     }
-    if (pixelFormat_ == jf8Bit && img.bitCount != 8) img = detail::ConvertDib(img, 8);
-    auto b = std::make_unique<TBitmap>();
-    b->FromDib(img);
     bitmap_ = std::move(b);
 }
 

@@ -83,13 +83,13 @@ bool StartDecode(DecodeState& s, const std::uint8_t* data, std::size_t size, con
     return true;
 }
 
-// Reads all scan lines into `out` (rows of `stride` bytes, `rowBytes` of them written per row).
-bool ReadLines(DecodeState& s, std::uint8_t* out, std::size_t stride) {
+// Reads all scan lines, each to the address `row` gives for it.
+bool ReadLines(DecodeState& s, const JpegRows& row) {
     if (setjmp(s.err.jump)) return false;
     jpeg_start_decompress(&s.cinfo);
     while (s.cinfo.output_scanline < s.cinfo.output_height) {
-        JSAMPROW row = out + static_cast<std::size_t>(s.cinfo.output_scanline) * stride;
-        jpeg_read_scanlines(&s.cinfo, &row, 1);
+        JSAMPROW out = row(static_cast<int>(s.cinfo.output_scanline));
+        jpeg_read_scanlines(&s.cinfo, &out, 1);
     }
     jpeg_finish_decompress(&s.cinfo);
     return true;
@@ -121,7 +121,8 @@ JpegInfo ReadJpegInfo(std::span<const std::uint8_t> data) {
     return info;
 }
 
-DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& options) {
+void DecodeJpegInto(std::span<const std::uint8_t> data, const JpegOptions& options,
+                    const JpegTarget& target) {
     if (data.size() < 4) throw DecodeError("JPEG data truncated");
     JpegOptions opt = options;
     if (opt.scaleDenominator != 1 && opt.scaleDenominator != 2 && opt.scaleDenominator != 4 &&
@@ -135,79 +136,77 @@ DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& optio
         Destroy(*s);
         throw DecodeError(ErrorText(s->err));
     }
-    try {
-        CheckSize(info);
-    } catch (...) {
-        Destroy(*s);
-        throw;
-    }
     const int w = static_cast<int>(s->cinfo.output_width);
     const int h = static_cast<int>(s->cinfo.output_height);
-    const int comps = s->cinfo.output_components;
     const J_COLOR_SPACE outSpace = s->cinfo.out_color_space;
     const bool adobeInverted = s->cinfo.saw_Adobe_marker != 0;
 
-    std::vector<std::uint8_t> raw;
+    // Grey and colour lines come out as the target stores them; CMYK lines are converted.
+    JpegRows rows;
+    std::vector<std::uint8_t> cmyk;
     try {
-        raw.assign(
-            static_cast<std::size_t>(w) * static_cast<std::size_t>(comps) * static_cast<std::size_t>(h), 0);
+        CheckSize(info);
+        std::vector<PaletteEntry> palette;
+        if (outSpace == JCS_GRAYSCALE) {
+            palette.resize(256);
+            for (int i = 0; i < 256; ++i) {
+                const auto v = static_cast<std::uint8_t>(i);
+                palette[static_cast<std::size_t>(i)] = PaletteEntry{v, v, v, 0};
+            }
+        }
+        rows = target(w, h, outSpace == JCS_GRAYSCALE ? 8 : 24, palette);
+        if (outSpace == JCS_CMYK) cmyk.resize(static_cast<std::size_t>(w) * 4 * static_cast<std::size_t>(h));
     } catch (...) {
         Destroy(*s);
         throw;
     }
-    const std::size_t rawStride = static_cast<std::size_t>(w) * static_cast<std::size_t>(comps);
-    const bool ok = ReadLines(*s, raw.data(), rawStride);
+    const std::size_t cmykStride = static_cast<std::size_t>(w) * 4;
+    const bool ok =
+        outSpace == JCS_CMYK
+            ? ReadLines(*s, [&](int y) { return cmyk.data() + static_cast<std::size_t>(y) * cmykStride; })
+            : ReadLines(*s, rows);
     const std::string message = ErrorText(s->err);
     Destroy(*s);
     if (!ok) throw DecodeError(message);
-
-    DibImage img;
-    img.width = w;
-    img.height = h;
-    if (outSpace == JCS_GRAYSCALE) {
-        img.bitCount = 8;
-        img.palette.resize(256);
-        for (int i = 0; i < 256; ++i) {
-            const auto v = static_cast<std::uint8_t>(i);
-            img.palette[static_cast<std::size_t>(i)] = PaletteEntry{v, v, v, 0};
-        }
-        img.bits.assign(img.Stride() * static_cast<std::size_t>(h), 0);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(img.Row(y), raw.data() + static_cast<std::size_t>(y) * rawStride, rawStride);
-    } else if (outSpace == JCS_CMYK) {
-        img.bitCount = 24;
-        img.bits.assign(img.Stride() * static_cast<std::size_t>(h), 0);
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* src = raw.data() + static_cast<std::size_t>(y) * rawStride;
-            std::uint8_t* dst = img.Row(y);
-            for (int x = 0; x < w; ++x) {
-                int c = src[x * 4], m = src[x * 4 + 1], ye = src[x * 4 + 2], k = src[x * 4 + 3];
-                if (!adobeInverted) {  // plain CMYK: 0 = no ink
-                    c = 255 - c;
-                    m = 255 - m;
-                    ye = 255 - ye;
-                    k = 255 - k;
-                }
-                // Now 255 = no ink: colour channel = inverted ink * inverted black / 255.
-                const auto r = static_cast<std::uint8_t>((c * k + 127) / 255);
-                const auto g = static_cast<std::uint8_t>((m * k + 127) / 255);
-                const auto b = static_cast<std::uint8_t>((ye * k + 127) / 255);
-                if (opt.grayscale) {
-                    const auto grey = static_cast<std::uint8_t>((r * 77 + g * 150 + b * 29 + 128) >> 8);
-                    dst[x * 3] = dst[x * 3 + 1] = dst[x * 3 + 2] = grey;
-                } else {
-                    dst[x * 3] = b;
-                    dst[x * 3 + 1] = g;
-                    dst[x * 3 + 2] = r;
-                }
+    if (outSpace != JCS_CMYK) return;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = cmyk.data() + static_cast<std::size_t>(y) * cmykStride;
+        std::uint8_t* dst = rows(y);
+        for (int x = 0; x < w; ++x) {
+            int c = src[x * 4], m = src[x * 4 + 1], ye = src[x * 4 + 2], k = src[x * 4 + 3];
+            if (!adobeInverted) {  // plain CMYK: 0 = no ink
+                c = 255 - c;
+                m = 255 - m;
+                ye = 255 - ye;
+                k = 255 - k;
+            }
+            // Now 255 = no ink: colour channel = inverted ink * inverted black / 255.
+            const auto r = static_cast<std::uint8_t>((c * k + 127) / 255);
+            const auto g = static_cast<std::uint8_t>((m * k + 127) / 255);
+            const auto b = static_cast<std::uint8_t>((ye * k + 127) / 255);
+            if (opt.grayscale) {
+                const auto grey = static_cast<std::uint8_t>((r * 77 + g * 150 + b * 29 + 128) >> 8);
+                dst[x * 3] = dst[x * 3 + 1] = dst[x * 3 + 2] = grey;
+            } else {
+                dst[x * 3] = b;
+                dst[x * 3 + 1] = g;
+                dst[x * 3 + 2] = r;
             }
         }
-    } else {
-        img.bitCount = 24;
-        img.bits.assign(img.Stride() * static_cast<std::size_t>(h), 0);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(img.Row(y), raw.data() + static_cast<std::size_t>(y) * rawStride, rawStride);
     }
+}
+
+DibImage DecodeJpeg(std::span<const std::uint8_t> data, const JpegOptions& options) {
+    DibImage img;
+    DecodeJpegInto(data, options,
+                   [&img](int w, int h, int bitCount, const std::vector<PaletteEntry>& palette) {
+                       img.width = w;
+                       img.height = h;
+                       img.bitCount = bitCount;
+                       img.palette = palette;
+                       img.bits.assign(img.Stride() * static_cast<std::size_t>(h), 0);
+                       return [&img](int y) { return img.Row(y); };
+                   });
     return img;
 }
 

@@ -8,12 +8,16 @@
 #include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
+#include "platform/gdi/fonts_ahead.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/text_internal.h"
 #include "platform/sys/utf8.h"
@@ -63,94 +67,138 @@ struct Match {
     std::string family;
 };
 
+// A private font set over the system font folders, matched with fontconfig: the face-name
+// table above replaces the system's alias rules, and the system configuration is never loaded.
+// (Released at exit: the patterns keep internal offsets that leak checkers cannot follow.)
+struct FontSet {
+    FcConfig* config = FcConfigCreate();
+    FcFontSet* set = FcFontSetCreate();
+    FontSet() {
+        // fontconfig's own caches of the folders, read without loading the system
+        // configuration; a folder whose cache is stale or missing is scanned by fontconfig.
+        static const char kCacheDirs[] =
+            "<?xml version=\"1.0\"?><fontconfig><cachedir>/var/cache/fontconfig</cachedir>"
+            "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
+        std::vector<FcPattern*> found;
+        if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kCacheDirs), FcFalse)) {
+            std::vector<std::string> dirs{"/usr/share/fonts", "/usr/local/share/fonts"};
+            for (std::size_t k = 0; k < dirs.size() && k < 4096; ++k) {
+                FcCache* cache =
+                    FcDirCacheRead(reinterpret_cast<const FcChar8*>(dirs[k].c_str()), FcFalse, config);
+                if (!cache) continue;
+                for (int i = 0; i < FcCacheNumSubdir(cache); ++i)
+                    dirs.emplace_back(reinterpret_cast<const char*>(FcCacheSubdir(cache, i)));
+                if (FcFontSet* s = FcCacheCopySet(cache)) {
+                    for (int i = 0; i < s->nfont; ++i)
+                        if (Wanted(s->fonts[i])) found.push_back(FcPatternDuplicate(s->fonts[i]));
+                    FcFontSetDestroy(s);
+                }
+                FcDirCacheUnload(cache);
+            }
+        }
+        if (found.empty()) found = Scan();
+        // One order whatever the source, so that equal matches resolve alike.
+        std::sort(found.begin(), found.end(), [](FcPattern* a, FcPattern* b) {
+            auto ka = Key(a), kb = Key(b);
+            return ka < kb;
+        });
+        for (FcPattern* p : found)
+            if (!FcFontSetAdd(set, p)) FcPatternDestroy(p);
+    }
+    // Outline faces of the files (not the named instances of variable fonts).
+    static bool Wanted(FcPattern* p) {
+        auto [file, index] = Key(p);
+        std::string ext = Lower(std::filesystem::path(file).extension().string());
+        FcBool variable = FcFalse;
+        FcPatternGetBool(p, FC_VARIABLE, 0, &variable);
+        return (ext == ".ttf" || ext == ".otf" || ext == ".ttc") && (index >> 16) == 0 && !variable;
+    }
+    static std::pair<std::string, int> Key(FcPattern* p) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcPatternGetString(p, FC_FILE, 0, &file);
+        FcPatternGetInteger(p, FC_INDEX, 0, &index);
+        return {file ? reinterpret_cast<const char*>(file) : "", index};
+    }
+    static std::vector<FcPattern*> Scan() {
+        std::vector<std::string> files;
+        for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+            std::error_code ec;
+            for (auto entry = std::filesystem::recursive_directory_iterator(dir, ec);
+                 !ec && entry != std::filesystem::recursive_directory_iterator(); entry.increment(ec)) {
+                std::string ext = Lower(entry->path().extension().string());
+                if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") files.push_back(entry->path().string());
+            }
+        }
+        std::vector<FcPattern*> out;
+        for (const std::string& file : files) {
+            int count = 1;
+            for (int id = 0; id < count && id < 64; ++id) {
+                FcPattern* p =
+                    FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), id, nullptr, &count);
+                if (p) out.push_back(p);
+            }
+        }
+        return out;
+    }
+    ~FontSet() {
+        FcFontSetDestroy(set);
+        FcConfigDestroy(config);
+    }
+};
+
+const FontSet& AllFonts() {
+    static const FontSet all;
+    return all;
+}
+
+// The worker that reads the font set (and starts FreeType) ahead while the program starts. Both
+// are function statics: whoever asks first builds them, a second asker waits for the first. The
+// first look-up of a face joins the worker, so FreeType is never used by two threads at once.
+class FontPreparation {
+public:
+    void Start() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (started_) return;
+        started_ = true;
+        worker_ = std::thread([] {
+            AllFonts();
+            Library();
+        });
+    }
+    void Wait() {
+        if (done_.load(std::memory_order_acquire)) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (worker_.joinable()) worker_.join();
+        started_ = true;  // from now on the caller's thread reads the set itself
+        done_.store(true, std::memory_order_release);
+    }
+    ~FontPreparation() { Wait(); }
+
+private:
+    std::mutex mutex_;
+    std::thread worker_;
+    bool started_ = false;
+    std::atomic<bool> done_{false};
+};
+
+FontPreparation& Preparation() {
+    static FontPreparation preparation;
+    return preparation;
+}
+
+void WaitForFontPreparation() {
+    Preparation().Wait();
+}
+
 Match FindFile(const std::string& family, bool bold, bool italic) {
     static std::map<std::string, Match> cache;
     std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     Match m;
-    // A private font set over the system font folders, matched with fontconfig: the face-name
-    // table above replaces the system's alias rules, and the system configuration is never loaded.
-    // (Released at exit: the patterns keep internal offsets that leak checkers cannot follow.)
-    struct Fonts {
-        FcConfig* config = FcConfigCreate();
-        FcFontSet* set = FcFontSetCreate();
-        Fonts() {
-            // fontconfig's own caches of the folders, read without loading the system
-            // configuration; a folder whose cache is stale or missing is scanned by fontconfig.
-            static const char kCacheDirs[] =
-                "<?xml version=\"1.0\"?><fontconfig><cachedir>/var/cache/fontconfig</cachedir>"
-                "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
-            std::vector<FcPattern*> found;
-            if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kCacheDirs),
-                                               FcFalse)) {
-                std::vector<std::string> dirs{"/usr/share/fonts", "/usr/local/share/fonts"};
-                for (std::size_t k = 0; k < dirs.size() && k < 4096; ++k) {
-                    FcCache* cache =
-                        FcDirCacheRead(reinterpret_cast<const FcChar8*>(dirs[k].c_str()), FcFalse, config);
-                    if (!cache) continue;
-                    for (int i = 0; i < FcCacheNumSubdir(cache); ++i)
-                        dirs.emplace_back(reinterpret_cast<const char*>(FcCacheSubdir(cache, i)));
-                    if (FcFontSet* s = FcCacheCopySet(cache)) {
-                        for (int i = 0; i < s->nfont; ++i)
-                            if (Wanted(s->fonts[i])) found.push_back(FcPatternDuplicate(s->fonts[i]));
-                        FcFontSetDestroy(s);
-                    }
-                    FcDirCacheUnload(cache);
-                }
-            }
-            if (found.empty()) found = Scan();
-            // One order whatever the source, so that equal matches resolve alike.
-            std::sort(found.begin(), found.end(), [](FcPattern* a, FcPattern* b) {
-                auto ka = Key(a), kb = Key(b);
-                return ka < kb;
-            });
-            for (FcPattern* p : found)
-                if (!FcFontSetAdd(set, p)) FcPatternDestroy(p);
-        }
-        // Outline faces of the files (not the named instances of variable fonts).
-        static bool Wanted(FcPattern* p) {
-            auto [file, index] = Key(p);
-            std::string ext = Lower(std::filesystem::path(file).extension().string());
-            FcBool variable = FcFalse;
-            FcPatternGetBool(p, FC_VARIABLE, 0, &variable);
-            return (ext == ".ttf" || ext == ".otf" || ext == ".ttc") && (index >> 16) == 0 && !variable;
-        }
-        static std::pair<std::string, int> Key(FcPattern* p) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            FcPatternGetString(p, FC_FILE, 0, &file);
-            FcPatternGetInteger(p, FC_INDEX, 0, &index);
-            return {file ? reinterpret_cast<const char*>(file) : "", index};
-        }
-        static std::vector<FcPattern*> Scan() {
-            std::vector<std::string> files;
-            for (const char* dir : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
-                std::error_code ec;
-                for (auto entry = std::filesystem::recursive_directory_iterator(dir, ec);
-                     !ec && entry != std::filesystem::recursive_directory_iterator(); entry.increment(ec)) {
-                    std::string ext = Lower(entry->path().extension().string());
-                    if (ext == ".ttf" || ext == ".otf" || ext == ".ttc")
-                        files.push_back(entry->path().string());
-                }
-            }
-            std::vector<FcPattern*> out;
-            for (const std::string& file : files) {
-                int count = 1;
-                for (int id = 0; id < count && id < 64; ++id) {
-                    FcPattern* p =
-                        FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), id, nullptr, &count);
-                    if (p) out.push_back(p);
-                }
-            }
-            return out;
-        }
-        ~Fonts() {
-            FcFontSetDestroy(set);
-            FcConfigDestroy(config);
-        }
-    };
-    static Fonts all;
+    WaitForFontPreparation();
+    const FontSet& all = AllFonts();
     FcConfig* config = all.config;
     FcFontSet* fonts = all.set;
     FcPattern* pat = FcPatternCreate();
@@ -184,6 +232,10 @@ Match FindFile(const std::string& family, bool bold, bool italic) {
 }
 
 }  // namespace
+
+void StartFontPreparation() {
+    Preparation().Start();
+}
 
 std::string MapFamily(const char* face) {
     std::string f = Lower(face ? face : "");
@@ -787,6 +839,10 @@ int GetTextFace(HDC hdc, int size, LPSTR name) {
     std::memcpy(name, face, static_cast<std::size_t>(n));
     name[n] = 0;
     return n + 1;
+}
+
+void PrepareFonts() {
+    gdi::StartFontPreparation();
 }
 
 int GetMappedFontFamily(HFONT font, int size, LPSTR name) {

@@ -49,6 +49,8 @@ struct FontFace {
 };
 
 std::string MapFamily(const char* face);
+// Starts reading the font set on a worker thread (once); see PrepareFonts.
+void StartFontPreparation();
 Glyph MarlettGlyph(char32_t c, int ppem);
 int TextWidth(DCObj& dc, FontFace& f, const std::u32string& s);
 void FillTextMetrics(DCObj& dc, FontFace& f, TEXTMETRIC& tm);

@@ -158,6 +158,8 @@ bool StartPresenter(const PresenterOptions& options) {
         XRRQueryVersion(dpy, &major, &minor);
         g.randrAvailable = major > 1 || (major == 1 && minor >= 5);
     }
+    // All atoms in one round trip, the compositing manager's selection of this screen too.
+    const std::string cm = "_NET_WM_CM_S" + std::to_string(g.screen);
     const char* names[] = {"WM_PROTOCOLS",
                            "WM_DELETE_WINDOW",
                            "_NET_WM_PING",
@@ -183,7 +185,8 @@ bool StartPresenter(const PresenterOptions& options) {
                            "QORVEL_SELECTION",
                            "_NET_SUPPORTING_WM_CHECK",
                            "TIMESTAMP",
-                           "WM_STATE"};
+                           "WM_STATE",
+                           cm.c_str()};
     constexpr int kAtoms = sizeof names / sizeof names[0];
     Atom atoms[kAtoms];
     XInternAtoms(dpy, const_cast<char**>(names), kAtoms, False, atoms);
@@ -192,10 +195,8 @@ bool StartPresenter(const PresenterOptions& options) {
         &g.aPid,       &g.aWinType,  &g.aTypeNormal,     &g.aTypeDialog, &g.aState,      &g.aStateAbove,
         &g.aOpacity,   &g.aWorkArea, &g.aCurrentDesktop, &g.aSupported,  &g.aMoveResize, &g.aActiveWindow,
         &g.aClipboard, &g.aTargets,  &g.aText,           &g.aIncr,       &g.aSelProp,    &g.aSupportingCheck,
-        &g.aTimestamp, &g.aWmState};
+        &g.aTimestamp, &g.aWmState,  &g.aCmSelection};
     for (int i = 0; i < kAtoms; ++i) *dst[i] = atoms[i];
-    std::string cm = "_NET_WM_CM_S" + std::to_string(g.screen);
-    g.aCmSelection = XInternAtom(dpy, cm.c_str(), False);
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(dpy, True, &detectable);
     g.helper = XCreateSimpleWindow(dpy, g.root, -10, -10, 1, 1, 0, 0, 0);
