@@ -164,6 +164,17 @@ protected:
         if (!x11::Facts().compositing) {
             EXPECT_TRUE(PumpUntilScreenShows(h)) << "the window's pixels did not reach the screen";
         }
+        // A window activated on showing takes the X focus: its focus event is handled before the
+        // test goes on, so it cannot come late and activate this window over a later one.
+        if (ok && GetActiveWindow() == h) {
+            EXPECT_TRUE(PumpUntil([&] {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(Other().dpy(), &focus, &revert);
+                return focus == id;
+            })) << "the window did not take the X focus";
+            EXPECT_TRUE(Settled(id));
+        }
         return id;
     }
     // The window's own surface as the platform painted it (0xRRGGBB).
