@@ -5,6 +5,7 @@
 #include <set>
 
 #include "framework/vcl/forms.h"
+#include "platform/sys/utf8.h"
 
 namespace fw {
 
@@ -127,23 +128,8 @@ unsigned GetHotkey(const std::string& text) {
             ++i;
             continue;
         }
-        std::string rest = AnsiLowerCase(text.substr(i + 1));
-        unsigned char c = static_cast<unsigned char>(rest[0]);
-        unsigned cp = c;
-        std::size_t n = 0;
-        if (c >= 0xF0) {
-            cp = c & 0x07;
-            n = 3;
-        } else if (c >= 0xE0) {
-            cp = c & 0x0F;
-            n = 2;
-        } else if (c >= 0xC0) {
-            cp = c & 0x1F;
-            n = 1;
-        }
-        for (std::size_t k = 0; k < n && k + 1 < rest.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(rest[k + 1]) & 0x3F);
-        return cp;
+        std::size_t at = i + 1;
+        return static_cast<unsigned>(UnicodeLower(utf8::Next(text, at)));
     }
     return 0;
 }
@@ -151,9 +137,7 @@ unsigned GetHotkey(const std::string& text) {
 bool IsAccel(unsigned ch, const std::string& caption) {
     unsigned hk = GetHotkey(caption);
     if (!hk) return false;
-    if (ch >= 'A' && ch <= 'Z') ch += 32;
-    if (ch >= 0x410 && ch <= 0x42F) ch += 32;
-    return hk == ch;
+    return hk == UnicodeLower(ch);
 }
 
 // ---- TMenuItem ------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/sys/utf8.h"
 #include "platform/win/messages.h"
 
 namespace win {
@@ -28,13 +29,6 @@ Drop* Find(HDROP drop) {
     return it == Drops().end() ? nullptr : &it->second;
 }
 
-// The length of the longest prefix of s that fits in n bytes without cutting a UTF-8 sequence.
-std::size_t Utf8Prefix(const std::string& s, std::size_t n) {
-    if (n >= s.size()) return s.size();
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-    return n;
-}
-
 }  // namespace
 
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
@@ -52,7 +46,7 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
     const std::string& name = d->files[index];
     if (!buffer) return static_cast<UINT>(name.size());
     if (size == 0) return 0;
-    std::size_t n = Utf8Prefix(name, size - 1);
+    std::size_t n = utf8::FitBytes(name, size - 1);
     std::memcpy(buffer, name.data(), n);
     buffer[n] = '\0';
     return static_cast<UINT>(n);

@@ -149,9 +149,6 @@ bool TsTabSheet::SkinCommand(fw::TMessage& Message, TsPageControl* PC) {
                 win::RedrawWindow(Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE);
             SetParentUpdated(this);
             return true;
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return true;
         case SKC_GETUPDATING:
             if (!data->Skinned()) return false;
             Message.Result = data->GetUpdating() ? 1 : 0;
@@ -178,11 +175,8 @@ bool TsTabSheet::SkinCommand(fw::TMessage& Message, TsPageControl* PC) {
                 Message.Result = data->StateFlags;
             }
             return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         default:
-            return false;
+            return AnswerPlainSkinCommand(Message, data);
     }
 }
 
@@ -879,10 +873,8 @@ bool TsPageControl::SkinCommand(fw::TMessage& Message) {
                 Message.Result = data->StateFlags;
             }
             return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         default:
+            if (AnswerPlainSkinCommand(Message, data)) return true;
             break;
     }
     return CommonMessage(Message, data);

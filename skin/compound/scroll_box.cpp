@@ -188,12 +188,6 @@ bool TsScrollBox::Command(fw::TMessage& Message) {
                 CommonMessage(Message, data);
             }
             return true;
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         case SKC_REPAINTNOW:
             if (HandleAllocated()) win::RedrawWindow(Handle(), nullptr, nullptr, kFullRedraw);
             return false;
@@ -204,7 +198,7 @@ bool TsScrollBox::Command(fw::TMessage& Message) {
             ScrollNews(Message, true);
             return false;
         default:
-            return false;
+            return AnswerPlainSkinCommand(Message, data);
     }
 }
 

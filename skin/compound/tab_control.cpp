@@ -217,9 +217,6 @@ bool TsTabControl::SkinCommand(fw::TMessage& Message) {
             data->UpdatingFlag = false;
             if (HandleAllocated()) win::InvalidateRect(Handle(), nullptr, win::TRUE);
             return true;
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return true;
         case SKC_GETUPDATING:
             Message.Result = data->UpdatingFlag ? 1 : 0;
             return true;
@@ -227,11 +224,8 @@ bool TsTabControl::SkinCommand(fw::TMessage& Message) {
             if (!data->Skinned()) return false;
             CommonWndProc(Message, data);
             return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         default:
-            return false;
+            return AnswerPlainSkinCommand(Message, data);
     }
 }
 

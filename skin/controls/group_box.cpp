@@ -191,12 +191,6 @@ bool TsGroupBox::SkinCommand(fw::TMessage& Message) {
             MorvantBroadCast(this, Message);
             if (own) Repaint();
             return true;
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         case SKC_GETBGINFO:
             if (captionSkin_.empty() || Message.LParam == 0) return false;
             {
@@ -207,7 +201,7 @@ bool TsGroupBox::SkinCommand(fw::TMessage& Message) {
             }
             return true;
         default:
-            return false;
+            return AnswerPlainSkinCommand(Message, skinData_.get());
     }
 }
 

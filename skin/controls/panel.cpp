@@ -126,16 +126,10 @@ bool TsPanel::SkinCommand(fw::TMessage& Message) {
             }
             MorvantBroadCast(this, Message);
             return true;
-        case SKC_ISSKINNED:
-            Message.Result = 1;
-            return true;
-        case SKC_GETAPPLICATION:
-            Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-            return true;
         case SKC_GETBGINFO:
             return AnswerChildBackground(this, skinData_.get(), Message, Inset());
         default:
-            return false;
+            return AnswerPlainSkinCommand(Message, skinData_.get());
     }
 }
 

@@ -694,28 +694,50 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     else
         Blt(itemBmp->Canvas()->Handle(), 0, 0, itemW, itemH, bg, ew + aRect.left + 3, aRect.top + 3);
 
+    if ((state & fw::odChecked) != 0 && !item->HasBitmap() && !HasImage(item))
+        PaintCheckMark(itemBmp.get(), item, rightAligned, selected);
+    PaintItemGlyph(itemBmp.get(), item, aRect, state, rightAligned, hot, menuItemIndex, ExtraWidth(info));
+    PaintItemText(itemBmp.get(), item, aRect, state, rightAligned, rtlReading, hot, menuItemIndex,
+                  ExtraWidth(info));
+    if (OnDrawItem)
+        OnDrawItem(item, itemBmp->Canvas(), win::RECT{0, 0, itemW, itemH}, state, CurrentItemType);
+    if (!enabled) {
+        const int sx = aRect.left + ew + BorderWidth, sy = aRect.top + BorderWidth;
+        BlendTransRectangle(itemBmp.get(), 0, 0, bg,
+                            win::RECT{sx, sy, sx + RW(aRect) - 1, sy + RH(aRect) - 1}, 0.4, 0xFF00FF);
+    }
+    Blt(canvasDC, ew + aRect.left, aRect.top, itemW, itemH, itemBmp.get(), 0, 0);
+    // The extra line, drawn by the first item.
+    if (index == 0 && ExtraWidth(info) > 0 && (!IsNT || OSVersionInfo.dwMajorVersion >= 6))
+        Blt(canvasDC, 0, 0, ExtraWidth(info) * firstColumn, bg->Height(), bg, 3, 3);
+}
+
+// The item's picture: its own bitmap, its image from the menu's image list, or the symbol of a
+// system-menu command; a checked picture stands in a pressed frame.
+void TsSkinableMenus::PaintItemGlyph(fw::TBitmap* itemBmp, fw::TMenuItem* item, win::RECT aRect,
+                                     fw::TOwnerDrawState state, bool rightAligned, bool hot,
+                                     int menuItemIndex, int extraWidth) {
+    TsSkinManager* sm = OwnerManager;
+    const int itemW = itemBmp->Width(), itemH = itemBmp->Height();
     fw::TMenu* menu = item->GetParentMenu();
     const bool hasImage = HasImage(item);
-    if ((state & fw::odChecked) != 0 && !item->HasBitmap() && !hasImage)
-        PaintCheckMark(itemBmp.get(), item, rightAligned, selected);
-    // The glyph.
     const win::POINT gs = GlyphSize(item, false);
     auto pressedFrame = [&](const win::RECT& g) {
         const int sbIndex = sm->GetSkinIndex("SPEEDBUTTON_SMALL");
         if ((state & fw::odChecked) != 0 && sm->IsValidSkinIndex(sbIndex)) {
             const win::RECT fr{g.left - 1, g.top - 1, g.right + 1, g.bottom + 1};
-            PaintItem(sbIndex, "SPEEDBUTTON_SMALL", MakeCacheInfo(itemBmp.get()), true, 2, fr,
-                      win::POINT{fr.left, fr.top}, itemBmp.get(), sm);
+            PaintItem(sbIndex, "SPEEDBUTTON_SMALL", MakeCacheInfo(itemBmp), true, 2, fr,
+                      win::POINT{fr.left, fr.top}, itemBmp, sm);
         }
     };
     if (item->HasBitmap()) {
         fw::TBitmap* b = item->Bitmap();
         const int top = (itemH - gs.y) / 2;
-        const int left = rightAligned ? aRect.right - top - gs.x - ExtraWidth(info) : top;
+        const int left = rightAligned ? aRect.right - top - gs.x - extraWidth : top;
         pressedFrame(win::RECT{left, top, left + gs.x, top + gs.y});
         if (b->PixelFormat() == fw::pf32bit)
             CopyByMask(win::RECT{left, top, left + b->Width(), top + b->Height()},
-                       win::RECT{0, 0, b->Width(), b->Height()}, itemBmp.get(), b, EmptyCI, false);
+                       win::RECT{0, 0, b->Width(), b->Height()}, itemBmp, b, EmptyCI, false);
         else
             itemBmp->Canvas()->Draw(left, top, b);
     } else if (hasImage) {
@@ -758,13 +780,21 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
             mvWriteTextEx(itemBmp->Canvas(), &symbol, true, sr, align, menuItemIndex, hot, sm);
         }
     }
-    // The caption.
+}
+
+// The caption right of the glyph column (left of it when right-aligned) and the shortcut.
+void TsSkinableMenus::PaintItemText(fw::TBitmap* itemBmp, fw::TMenuItem* item, win::RECT aRect,
+                                    fw::TOwnerDrawState state, bool rightAligned, bool rtlReading, bool hot,
+                                    int menuItemIndex, int extraWidth) {
+    TsSkinManager* sm = OwnerManager;
+    const int itemW = itemBmp->Width();
+    const bool enabled = item->Enabled();
     SetItemFont(itemBmp->Canvas(), item, true);
     if ((state & fw::odDefault) != 0) itemBmp->Canvas()->Font()->SetStyle(fw::TFontStyles{fw::fsBold});
     // The caption ends at the item bitmap's right edge: a right-aligned caption would otherwise
     // stand the extra line's width beyond it and be cut off.
     win::RECT cr{0, 0, rightAligned ? RW(aRect) : itemW, RH(aRect)};
-    const int w = gs.x + 2 * Margin + Spacing;
+    const int w = GlyphSize(item, false).x + 2 * Margin + Spacing;
     if (rightAligned)
         cr.right -= w;
     else
@@ -781,7 +811,7 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     flags |= 0x164;
     if (rightAligned) {
         flags |= win::DT_RIGHT;
-        cr.right -= ExtraWidth(info);
+        cr.right -= extraWidth;
     }
     if ((state & fw::odNoAccel) != 0) flags |= 0x100000;
     if (rtlReading) flags |= 0x20000;
@@ -795,21 +825,10 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
         win::RECT sr{0, 0, RW(aRect), RH(aRect)};
         sr.left = rightAligned ? 6 : sr.right - tw - 8;
         sr.right -= 8;
-        sr.left -= ExtraWidth(info);
-        sr.right -= ExtraWidth(info);
+        sr.left -= extraWidth;
+        sr.right -= extraWidth;
         mvWriteTextEx(itemBmp->Canvas(), &shortcut, enabled, sr, 0x24, menuItemIndex, hot, sm);
     }
-    if (OnDrawItem)
-        OnDrawItem(item, itemBmp->Canvas(), win::RECT{0, 0, itemW, itemH}, state, CurrentItemType);
-    if (!enabled) {
-        const int sx = aRect.left + ew + BorderWidth, sy = aRect.top + BorderWidth;
-        BlendTransRectangle(itemBmp.get(), 0, 0, bg,
-                            win::RECT{sx, sy, sx + RW(aRect) - 1, sy + RH(aRect) - 1}, 0.4, 0xFF00FF);
-    }
-    Blt(canvasDC, ew + aRect.left, aRect.top, itemW, itemH, itemBmp.get(), 0, 0);
-    // The extra line, drawn by the first item.
-    if (index == 0 && ExtraWidth(info) > 0 && (!IsNT || OSVersionInfo.dwMajorVersion >= 6))
-        Blt(canvasDC, 0, 0, ExtraWidth(info) * firstColumn, bg->Height(), bg, 3, 3);
 }
 
 // A drop-down button's menu is on screen: the hints the button switched off come back, and the

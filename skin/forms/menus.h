@@ -169,6 +169,10 @@ private:
     void NoteDropDownMenuShown();
     void PaintFrameStrips(win::HWND menuWnd, fw::TMenuItem* item, fw::TBitmap* bg, win::RECT aRect, int ew);
     void PaintCheckMark(fw::TBitmap* itemBmp, fw::TMenuItem* item, bool rightAligned, bool selected);
+    void PaintItemGlyph(fw::TBitmap* itemBmp, fw::TMenuItem* item, win::RECT aRect, fw::TOwnerDrawState state,
+                        bool rightAligned, bool hot, int menuItemIndex, int extraWidth);
+    void PaintItemText(fw::TBitmap* itemBmp, fw::TMenuItem* item, win::RECT aRect, fw::TOwnerDrawState state,
+                       bool rightAligned, bool rtlReading, bool hot, int menuItemIndex, int extraWidth);
     bool AskExtraLine(fw::TMenuItem* firstItem);
     // The command of the item last posted with 0xBCB3: the answer uses the item only while the
     // command still names it, so an item freed before the answer is not touched.

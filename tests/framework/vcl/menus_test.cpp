@@ -365,6 +365,29 @@ TEST_F(MenuTest, CheckedRadioAndDisabledItemStates) {
     EXPECT_EQ(StripHotkey("&Save && E&xit"), "Save & Exit");
 }
 
+// The hot key of a caption is the code point after its single "&", lower-cased; a byte there that
+// starts no well-formed character is U+FFFD, never a value made of its bits.
+TEST(MenuHotkey, IsTheLowerCasedCharacterAfterTheMark) {
+    const struct {
+        const char* caption;
+        unsigned hotkey;
+    } cases[] = {
+        {"&Save", 's'},    {"Sa&ve", 'v'},         {"&&Save", 0},      {"Tail&", 0},
+        {"", 0},           {"&Файл", U'ф'},        {"&Ёлка", U'ё'},    {"&Élan", U'é'},
+        {"&\xD0", 0xFFFD}, {"&\xE2\x82x", 0xFFFD}, {"&\x80x", 0xFFFD}, {"a&&b&c", 'c'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(GetHotkey(c.caption), c.hotkey);
+    }
+    EXPECT_TRUE(IsAccel('S', "&Save"));
+    EXPECT_TRUE(IsAccel(U'Ф', "&файл"));
+    EXPECT_TRUE(IsAccel(U'Ё', "&ёлка"));
+    EXPECT_TRUE(IsAccel(U'É', "&élan"));
+    EXPECT_FALSE(IsAccel('S', "Sa&ve"));
+    EXPECT_FALSE(IsAccel(3, "&\xC3"));  // Ctrl+C's character is no hot key
+}
+
 TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirEvents) {
     struct Draw : TObject {
         int measured = 0;

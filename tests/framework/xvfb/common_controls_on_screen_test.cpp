@@ -209,14 +209,12 @@ TEST_F(CommonOnScreen, EveryCommonControlIsDrawnWhereItSits) {
 
     const std::string title = "Витрина общих элементов";
     qorvel::x11test::ToolResult found;
-    ASSERT_TRUE(qorvel::x11test::PumpUntil(
-        [&] {
-            found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
-            return found.exitCode == 0 && !found.out.empty();
-        },
-        8000))
-        << "no X window is titled " << title;
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
+        return found.exitCode == 0 && !found.out.empty();
+    })) << "no X window is titled "
+        << title;
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows()) << "the screen does not show what was painted";
 
     Screenshot shot;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));

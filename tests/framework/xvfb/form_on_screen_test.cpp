@@ -182,14 +182,12 @@ TEST_F(FormOnScreen, EveryControlIsDrawnWhereItSits) {
 
     const std::string title = "Витрина элементов";
     qorvel::x11test::ToolResult found;
-    ASSERT_TRUE(qorvel::x11test::PumpUntil(
-        [&] {
-            found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
-            return found.exitCode == 0 && !found.out.empty();
-        },
-        8000))
-        << "no X window is titled " << title;
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
+        return found.exitCode == 0 && !found.out.empty();
+    })) << "no X window is titled "
+        << title;
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows()) << "the screen does not show what was painted";
 
     Screenshot shot;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
@@ -227,13 +225,11 @@ TEST_F(FormOnScreen, TheErrorBoxOfAnExceptionIsDrawnOnTheScreen) {
     win::RECT iconRect{}, buttonRect{};
     bool shown = false;
     win::DialogHook old = win::SetDialogHook([&](win::HWND box) {
-        shown = qorvel::x11test::PumpUntil(
-            [&] {
-                auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Qorvel"});
-                return found.exitCode == 0 && !found.out.empty();
-            },
-            8000);
-        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+        shown = qorvel::x11test::PumpUntil([&] {
+            auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Qorvel"});
+            return found.exitCode == 0 && !found.out.empty();
+        });
+        shown = shown && qorvel::x11test::PumpUntilScreenShows();
         win::GetWindowRect(win::GetDlgItem(box, 0x14), &iconRect);
         win::GetWindowRect(win::GetDlgItem(box, win::IDOK), &buttonRect);
         qorvel::x11test::TakeScreenshot(&shot);
@@ -286,14 +282,11 @@ TEST_F(FormOnScreen, MdiFormWithThreeChildren) {
         kids.push_back(f);
     }
     frame->Cascade();
-    ASSERT_TRUE(qorvel::x11test::PumpUntil(
-        [&] {
-            auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Эмулятор"});
-            return found.exitCode == 0 && !found.out.empty();
-        },
-        8000))
-        << "the MDI form did not reach the X server";
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Эмулятор"});
+        return found.exitCode == 0 && !found.out.empty();
+    })) << "the MDI form did not reach the X server";
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows()) << "the screen does not show what was painted";
     Screenshot shot;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
     ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);

@@ -159,7 +159,22 @@ protected:
             return XGetWindowAttributes(Other().dpy(), id, &a) && a.map_state == IsViewable;
         });
         EXPECT_TRUE(ok) << "the window was not mapped";
-        for (int i = 0; i < 5; ++i) PumpOnce();
+        // Under a compositing manager the screen is its composition, not the platform's: the
+        // tests there wait on the window's own pixels.
+        if (!x11::Facts().compositing) {
+            EXPECT_TRUE(PumpUntilScreenShows(h)) << "the window's pixels did not reach the screen";
+        }
+        // A window activated on showing takes the X focus: its focus event is handled before the
+        // test goes on, so it cannot come late and activate this window over a later one.
+        if (ok && GetActiveWindow() == h) {
+            EXPECT_TRUE(PumpUntil([&] {
+                Window focus = 0;
+                int revert = 0;
+                XGetInputFocus(Other().dpy(), &focus, &revert);
+                return focus == id;
+            })) << "the window did not take the X focus";
+            EXPECT_TRUE(Settled(id));
+        }
         return id;
     }
     // The window's own surface as the platform painted it (0xRRGGBB).
@@ -173,6 +188,37 @@ protected:
     }
 
     OtherClient& Other() { return *other_; }
+
+    // Waits until the program has handled everything the X server sent it before now: the window
+    // answers a ping (_NET_WM_PING, echoed to the root) only after the events before it, and one
+    // more round dispatches what those events posted. The wait for "nothing more happens".
+    bool Settled(Window id) {
+        ::Display* o = Other().dpy();
+        const Window root = DefaultRootWindow(o);
+        const long marker = 0x7E570000L + ++pings_;
+        XWindowAttributes rootAttributes{};
+        XGetWindowAttributes(o, root, &rootAttributes);
+        XSelectInput(o, root, rootAttributes.your_event_mask | SubstructureNotifyMask);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = id;
+        e.xclient.message_type = Other().Intern("WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(Other().Intern("_NET_WM_PING"));
+        e.xclient.data.l[1] = CurrentTime;
+        e.xclient.data.l[2] = marker;
+        XSendEvent(o, id, False, NoEventMask, &e);
+        XSync(o, False);
+        const bool answered = PumpUntil([&] {
+            XEvent r{};
+            while (XCheckTypedWindowEvent(o, root, ClientMessage, &r))
+                if (r.xclient.data.l[2] == marker) return true;
+            return false;
+        });
+        XSelectInput(o, root, rootAttributes.your_event_mask);
+        PumpOnce();
+        return answered;
+    }
 
     // An 80x60 layered window with per-pixel alpha (UpdateLayeredWindow): its top 20 rows fully
     // transparent, the rest premultiplied half red (kHalfRed).
@@ -208,7 +254,19 @@ protected:
     Xvfb xvfb_;
     std::unique_ptr<OtherClient> other_;
     std::vector<HWND> windows_;
+    long pings_ = 0;
 };
+
+// One round of a loop that translates keys into characters itself.
+void TranslatingRound() {
+    x11::Sync();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    x11::WaitForEvents(10);
+}
 
 // Drags from `grab` (screen) by `delta` with the left button, the pointer jiggled at the target
 // until `arrived` holds (a window manager takes the pointer over only once it has seen the press).
@@ -221,7 +279,6 @@ bool DragBy(POINT grab, POINT delta, const std::function<bool()>& arrived) {
         [&] {
             RunTool({"xdotool", "mousemove", std::to_string(to.x + 1), std::to_string(to.y + 1), "mousemove",
                      std::to_string(to.x), std::to_string(to.y)});
-            for (int i = 0; i < 5; ++i) PumpOnce();
             return arrived();
         },
         10000);
@@ -305,7 +362,8 @@ TEST_F(PresenterTest, RepaintSendsOnlyTheChangedArea) {
 TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     ASSERT_TRUE(Start());
     HWND h = Create("Typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300});
-    ASSERT_NE(Shown(h), 0u);
+    const Window id = Shown(h);
+    ASSERT_NE(id, 0u);
     POINT origin{0, 0};
     ClientToScreen(h, &origin);
     ToolResult click = RunTool(
@@ -327,7 +385,7 @@ TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     ToolResult type = RunTool({"xdotool", "type", "--delay", "40", text});
     ASSERT_EQ(type.exitCode, 0);
     ASSERT_TRUE(PumpUntil([&] { return g_rec.typed.size() >= text.size(); }));
-    PumpUntil([] { return false; }, 100);
+    ASSERT_TRUE(Settled(id));
     EXPECT_EQ(g_rec.typed, text) << "each character once, Latin and Cyrillic";
     EXPECT_NE(std::find(g_rec.keysDown.begin(), g_rec.keysDown.end(), UINT{'A'}), g_rec.keysDown.end());
     EXPECT_NE(std::find(g_rec.keysDown.begin(), g_rec.keysDown.end(), VK_SHIFT), g_rec.keysDown.end());
@@ -336,7 +394,7 @@ TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     ASSERT_EQ(RunTool({"xdotool", "key", "Left", "BackSpace"}).exitCode, 0);
     ASSERT_TRUE(PumpUntil([] { return g_rec.keysDown.size() >= 2; }));
     EXPECT_EQ(g_rec.keysDown, (std::vector<UINT>{VK_LEFT, VK_BACK}));
-    PumpUntil([] { return false; }, 50);
+    ASSERT_TRUE(Settled(id));
     EXPECT_EQ(g_rec.typed, text + "\b") << "Left types nothing, BackSpace its control character";
 }
 
@@ -403,7 +461,7 @@ TEST_F(PresenterTest, CloseRequestFromTheWindowManagerClosesTheWindow) {
     };
     EnableWindow(h, FALSE);
     sendClose();
-    PumpUntil([] { return false; }, 200);
+    ASSERT_TRUE(Settled(id));
     EXPECT_EQ(g_rec.closes, 0) << "a disabled window does not close";
     EXPECT_TRUE(IsWindow(h));
     EnableWindow(h, TRUE);
@@ -565,7 +623,7 @@ TEST_F(PresenterTest, RealWindowManagerManagesOurWindows) {
     EXPECT_TRUE(PumpUntil([&] { return framed(earlyId) && viewable(earlyId); }));
     EXPECT_TRUE(PumpUntil([] { return x11::Facts().moveResizeByWm; }));
     // Taking a shown window in unmaps and maps it again: that is no minimizing.
-    PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(Settled(earlyId));
     EXPECT_FALSE(IsIconic(early));
     EXPECT_EQ(g_rec.minimizes, 0);
     EXPECT_TRUE(IsWindowVisible(early));
@@ -1331,7 +1389,11 @@ TEST_F(PresenterTest, IdleLoopSleepsUntilAnotherThreadPosts) {
     ASSERT_TRUE(Start());
     HWND h = Create("Sleep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 160});
     Shown(h);
-    for (int i = 0; i < 20; ++i) PumpOnce(10);
+    // Nothing left to do: no message queued, no X event waiting.
+    ASSERT_TRUE(PumpUntil([] {
+        MSG m;
+        return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) && !x11::WaitForEvents(0);
+    }));
     // Counts the times the loop is about to block (a watched pipe that never becomes readable).
     int pipeFds[2];
     ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
@@ -1373,19 +1435,9 @@ TEST_F(PresenterTest, CyrillicLayoutKeepsKeyCodesAndTypesItsLetters) {
     XSetInputFocus(Other().dpy(), id, RevertToParent, CurrentTime);
     XSync(Other().dpy(), False);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == h; }));
-    auto pump = [] {
-        MSG m;
-        for (int i = 0; i < 20; ++i) {
-            x11::Sync();
-            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&m);
-                DispatchMessage(&m);
-            }
-            x11::WaitForEvents(10);
-        }
-    };
     ASSERT_EQ(RunTool({"xdotool", "key", "Cyrillic_ef", "Cyrillic_EF", "a"}).exitCode, 0);
-    pump();
+    EXPECT_TRUE(qorvel::test::PumpUntil([] { return g_rec.typed.size() >= std::string("фФa").size(); },
+                                        TranslatingRound));
     EXPECT_EQ(g_rec.typed, "фФa");
     EXPECT_EQ(std::count(g_rec.keysDown.begin(), g_rec.keysDown.end(), UINT{'A'}), 3);
     EXPECT_EQ(std::count(g_rec.keysDown.begin(), g_rec.keysDown.end(), VK_PACKET), 0);
@@ -1405,15 +1457,8 @@ TEST_F(PresenterTest, AltGrTypesItsCharacters) {
         RunTool({"xdotool", "keydown", "ISO_Level3_Shift", "key", "q", "e", "keyup", "ISO_Level3_Shift"})
             .exitCode,
         0);
-    MSG m;
-    for (int i = 0; i < 20; ++i) {
-        x11::Sync();
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessage(&m);
-        }
-        x11::WaitForEvents(10);
-    }
+    EXPECT_TRUE(qorvel::test::PumpUntil([] { return g_rec.typed.size() >= std::string("@€").size(); },
+                                        TranslatingRound));
     EXPECT_EQ(g_rec.typed, "@€");
 }
 

@@ -70,7 +70,7 @@ protected:
     Window Shown(HWND h) {
         Window id = 0;
         EXPECT_TRUE(PumpUntil([&] { return (id = x11::XWindowOf(h)) != 0; }));
-        for (int i = 0; i < 5; ++i) PumpOnce();
+        EXPECT_TRUE(PumpUntilScreenShows(h)) << "the window did not reach the screen";
         return id;
     }
 
@@ -151,15 +151,15 @@ TEST_F(XdndTest, LeavingDropsNothing) {
     }));
     EXPECT_TRUE(source.accepted);
     source.Leave();
-    for (int i = 0; i < 10; ++i) PumpOnce();
-    source.Step();
-    EXPECT_TRUE(g_drops.empty());
-    EXPECT_EQ(source.requests, 0);
+    // The window answers the next drag only after it has handled the leave before it.
     source.EnterAndMove(id, 200, 200, "file:///tmp/b\r\n");
     ASSERT_TRUE(PumpUntil([&] {
         source.Step();
         return source.statusSeen;
     }));
+    PumpOnce();  // dispatches what the leave would have posted
+    EXPECT_TRUE(g_drops.empty());
+    EXPECT_EQ(source.requests, 0);
     source.Drop();
     ASSERT_TRUE(PumpUntil([&] {
         source.Step();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/vcl/imglist.h"
 #include "framework/vcl/menus.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
@@ -199,6 +200,44 @@ TEST_F(MenuPaint, ItemsInTheirStates) {
                 (x < 16 + 12 ? ++early : ++text);
     EXPECT_GT(text, 10);
     EXPECT_EQ(early, 0);
+}
+
+// Pictures stand centred in the glyph column: an item's own bitmap, or its image of the menu's
+// image list; a checked picture stands in SPEEDBUTTON_SMALL's pressed frame, one pixel around it.
+TEST_F(MenuPaint, GlyphsStandInTheGlyphColumn) {
+    constexpr fw::TColor kOwn = 0x00336699, kListed = 0x00996633;  // red in the low byte
+    auto own = gfxtest::Flat24(16, 16, kOwn);
+    checked->SetBitmap(own.get());
+    fw::TImageList images(&owner, 16, 16);
+    auto pic = gfxtest::Flat24(16, 16, kListed);
+    images.Add(pic.get(), nullptr);
+    menu.SetImages(&images);
+    normal->SetImageIndex(0);
+    last->SetImageIndex(0);
+    last->SetChecked(true);
+    auto canvas = PaintAll();
+    auto rgb = [](fw::TColor c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); };
+    struct Case {
+        fw::TMenuItem* item;
+        fw::TColor colour;
+        bool framed;
+    };
+    const Case cases[] = {{normal, kListed, false}, {checked, kOwn, true}, {last, kListed, true}};
+    const int ew = 32;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item->Caption());
+        const win::RECT& r = rects[static_cast<std::size_t>(c.item->MenuIndex())];
+        const int top = (r.bottom - r.top - 16) / 2, left = top;
+        auto at = [&](int x, int y) { return Rgb(Get(canvas.get(), r.left + ew + x, r.top + y)); };
+        EXPECT_EQ(at(left, top), rgb(c.colour));
+        EXPECT_EQ(at(left + 15, top + 15), rgb(c.colour));
+        EXPECT_NE(at(left + 16, top + 15), rgb(c.colour));
+        // The frame's top-left piece, left of the picture (its outer corner pixel is transparent).
+        if (c.framed)
+            EXPECT_EQ(at(left - 1, top + 1), Rgb(diag::Code(18, 2, diag::TL, diag::BordersMask)));
+        else
+            EXPECT_NE(at(left - 1, top + 1) >> 16, 18u);
+    }
 }
 
 TEST_F(MenuPaint, BackspaceCaptionStandsRight) {
