@@ -53,6 +53,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/check_glyphs.h"
@@ -63,7 +64,6 @@
 #include "skin/windows/combo_wnd.h"
 #include "skin/windows/mdi_wnd.h"
 #include "skin/windows/redraw_windows.h"
-#include "skin/windows/sb_utils.h"
 #include "skin/windows/skin_hook.h"
 #include "skin/windows/speed_btn_handler.h"
 

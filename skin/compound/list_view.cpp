@@ -18,6 +18,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/check_glyphs.h"
@@ -25,7 +26,7 @@
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/text_paint.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/windows/scroll_refresh.h"
 
 namespace skin {
 

@@ -20,6 +20,7 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/form_messages.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/graphics/blending.h"
@@ -28,7 +29,6 @@
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/windows/dialog_wnd.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

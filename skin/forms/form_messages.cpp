@@ -30,9 +30,9 @@
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
