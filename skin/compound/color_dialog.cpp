@@ -20,9 +20,9 @@
 #include "skin/controls/panel_extras.h"
 #include "skin/controls/speed_button.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
-#include "skin/graphics/fast32.h"
 
 namespace skin {
 

@@ -10,7 +10,7 @@
 
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/forms.h"
-#include "skin/graphics/colour_maths.h"
+#include "skin/core/colour_maths.h"
 
 namespace fw {
 class TShape;

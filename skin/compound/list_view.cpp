@@ -13,18 +13,20 @@
 #include "platform/gdi/gdi.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
-#include "skin/graphics/colour_maths.h"
+#include "skin/graphics/check_glyphs.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/text_paint.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/windows/scroll_refresh.h"
 
 namespace skin {
 

@@ -7,7 +7,8 @@
 #include "skin/controls/skinned_edit.h"
 #include "skin/core/messages.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
+#include "skin/windows/scroll_refresh.h"
 
 namespace skin {
 

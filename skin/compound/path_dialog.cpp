@@ -15,9 +15,9 @@
 #include "skin/controls/speed_button.h"
 #include "skin/core/consts.h"
 #include "skin/core/utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/alpha_image_list.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

@@ -8,11 +8,11 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/borders.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

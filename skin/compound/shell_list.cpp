@@ -11,7 +11,7 @@
 #include "skin/compound/shell_ctrls.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/core/utils.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace skin {
 

@@ -7,11 +7,11 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/windows/combo_wnd.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

@@ -16,10 +16,10 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/borders.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

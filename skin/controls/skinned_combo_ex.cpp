@@ -13,13 +13,13 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/text_paint.h"
 #include "skin/windows/combo_wnd.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
@@ -25,7 +26,6 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/windows/dialog_wnd.h"
 
 namespace skin {

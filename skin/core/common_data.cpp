@@ -10,6 +10,7 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
@@ -18,7 +19,6 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/graphics/graph_utils.h"
 
 namespace skin {

@@ -1,7 +1,7 @@
 #include "skin/core/effects.h"
 
+#include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
-#include "skin/graphics/colour_maths.h"
 
 namespace skin {
 

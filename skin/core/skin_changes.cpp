@@ -10,12 +10,12 @@
 #include "platform/sys/files.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/win/winuser.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/graphics/fills.h"
 
 namespace skin {

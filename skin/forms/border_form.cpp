@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/messages.h"
 #include "platform/win/winuser.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
@@ -19,16 +20,15 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/form_messages.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/windows/dialog_wnd.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

@@ -8,8 +8,8 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
 #include "platform/win/winuser.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/effects.h"
@@ -29,10 +30,9 @@
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
-#include "skin/graphics/colour_maths.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

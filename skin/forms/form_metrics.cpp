@@ -12,9 +12,9 @@
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

@@ -24,6 +24,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
@@ -34,7 +35,6 @@
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/graphics/text_paint.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

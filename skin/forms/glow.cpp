@@ -5,10 +5,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/messages.h"
 #include "platform/win/winuser.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/mask_paint.h"
 

@@ -5,9 +5,9 @@
 #include "platform/win/winuser.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

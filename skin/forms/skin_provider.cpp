@@ -23,8 +23,8 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/system_menu.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

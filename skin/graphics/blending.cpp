@@ -6,7 +6,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
-#include "skin/graphics/fast32.h"
+#include "skin/core/fast32.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/scanline.h"
 

@@ -13,8 +13,8 @@
 
 #include "framework/graphics/colors.h"
 #include "platform/sys/wintypes.h"
+#include "skin/core/fast32.h"
 #include "skin/core/messages.h"
-#include "skin/graphics/fast32.h"
 
 namespace fw {
 class TBitmap;

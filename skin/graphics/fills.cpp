@@ -8,10 +8,10 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/imglist.h"
 #include "platform/gdi/gdi.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/graphics/scanline.h"
 
 namespace skin {

@@ -9,8 +9,8 @@
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/optional_entries.h"
+#include "skin/core/fast32.h"
 #include "skin/core/utils.h"
-#include "skin/graphics/fast32.h"
 
 namespace skin {
 

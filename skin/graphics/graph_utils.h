@@ -12,7 +12,7 @@
 #include "framework/vcl/stdctrls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/wintypes.h"
-#include "skin/graphics/fast32.h"
+#include "skin/core/fast32.h"
 
 namespace fw {
 class TCanvas;

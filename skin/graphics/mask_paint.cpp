@@ -8,9 +8,9 @@
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/fast32.h"
 #include "skin/graphics/scanline.h"
 
 namespace skin {

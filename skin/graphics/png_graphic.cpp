@@ -12,9 +12,9 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/files.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/core/startup.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/fast32.h"
 #include "skin/graphics/fills.h"
 
 namespace skin {

@@ -12,10 +12,10 @@
 #include "framework/vcl/controls.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/utf8.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/scanline.h"
 

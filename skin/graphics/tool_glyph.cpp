@@ -9,9 +9,9 @@
 #include "platform/gdi/gdi.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/graphics/alpha_image_list.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/fast32.h"
 
 namespace skin {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "framework/vcl/bars.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace skin {
 

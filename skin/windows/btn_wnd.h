@@ -3,7 +3,7 @@
 // and copied to the window; the skin's hover state follows the mouse.
 #pragma once
 
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace skin {
 

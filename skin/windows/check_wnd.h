@@ -4,7 +4,7 @@
 // into the frame.
 #pragma once
 
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace skin {
 

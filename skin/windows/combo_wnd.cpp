@@ -22,6 +22,7 @@
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
+#include "skin/windows/scroll_refresh.h"
 
 namespace skin {
 
@@ -601,6 +602,10 @@ void TmvWWComboBoxWnd::mvWndProc(fw::TMessage& Message) {
     if (msg == win::WM_PARENTNOTIFY && win::LOWORD(static_cast<win::DWORD>(wp)) == win::WM_CREATE &&
         !Detached && SkinData != nullptr)
         TakeUpDropList();
+}
+
+bool TmvComboListWnd::KeepsCaptureAfterPress() const {
+    return !SimpleStyle && (SkinData == nullptr || SkinData->HostControl == nullptr);
 }
 
 }  // namespace skin

@@ -69,6 +69,8 @@ public:
                     const std::string& SkinSection, bool Repaint, bool SimpleStyle = false);
     void Attach(bool Repaint) override;
     void mvWndProc(fw::TMessage& Message) override;
+    // The open drop-down list (not of a simple combo box, not a control of its own) keeps the capture.
+    bool KeepsCaptureAfterPress() const override;
 
     bool ListShown = false;
     bool SimpleStyle = false;

@@ -16,8 +16,8 @@
 
 #include "framework/graphics/colors.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/title_buttons.h"
-#include "skin/windows/sb_utils.h"
 
 namespace fw {
 class TBitmap;

@@ -12,11 +12,11 @@
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/graphics/fast32.h"
 #include "skin/graphics/fills.h"
 
 namespace skin {

@@ -3,8 +3,8 @@
 #include "framework/graphics/graphics.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/fast32.h"
 
 namespace skin {
 

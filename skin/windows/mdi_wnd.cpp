@@ -341,4 +341,13 @@ void FreeMdiClientHandler(TmvMDIWnd* Handler) {
     FreeHandlerKeepingChain(h);
 }
 
+bool TmvMDIWnd::BarImageOffset(win::HWND Wnd, win::POINT& Offset) const {
+    if (MDIParentForm == nullptr || !MDIParentForm->HandleAllocated()) return false;
+    win::RECT client{}, form{};
+    win::GetWindowRect(Wnd, &client);
+    win::GetWindowRect(MDIParentForm->Handle(), &form);
+    Offset = win::POINT{client.left - form.left, client.top - form.top};
+    return true;
+}
+
 }  // namespace skin

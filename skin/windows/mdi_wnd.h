@@ -9,7 +9,7 @@
 // changes so that its menu line shows the right child icon and buttons.
 #pragma once
 
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace fw {
 class TCustomForm;
@@ -32,6 +32,8 @@ public:
     using TmvBaseWnd::TmvBaseWnd;
     ~TmvMDIWnd() override;
     void mvWndProc(fw::TMessage& Message) override;
+    // The client's bars lie over the MDI parent's painted image.
+    bool BarImageOffset(win::HWND Wnd, win::POINT& Offset) const override;
 
     fw::TCustomForm* MDIParentForm = nullptr;  // the MDI parent whose client is handled
     TsCommonData* ProviderSkinData = nullptr;  // the parent provider's (its cache holds the form)

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace skin {
 

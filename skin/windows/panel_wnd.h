@@ -3,7 +3,7 @@
 // own content) and embedded dialog pages (the section's background behind their children).
 #pragma once
 
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace skin {
 

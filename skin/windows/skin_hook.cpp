@@ -13,6 +13,7 @@
 #include "skin/windows/dialog_wnd.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/mnu_wnd.h"
+#include "skin/windows/tab_wnd.h"
 
 namespace skin {
 
@@ -244,6 +245,12 @@ bool ControlExists(win::HWND Wnd, const std::string& Name) {
 void BroadCastHwnd(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) {
     for (win::HWND c = win::GetTopWindow(Wnd); c != nullptr; c = win::GetWindow(c, win::GW_HWNDNEXT))
         win::SendMessage(c, Msg, WParam, LParam);
+}
+
+void SBUtilsShutdown() {
+    FreePageWndList();
+    ClearMnuArray();
+    FreeSupportedList();
 }
 
 }  // namespace skin

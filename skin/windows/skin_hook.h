@@ -43,4 +43,7 @@ int VisibleDlgCount();
 bool ControlExists(win::HWND Wnd, const std::string& Name);
 void BroadCastHwnd(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
 
+// Frees the page-window list, the popup-menu handlers and the list of run-time providers.
+void SBUtilsShutdown();
+
 }  // namespace skin

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace skin {
 

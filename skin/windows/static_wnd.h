@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace fw {
 class TBitmap;

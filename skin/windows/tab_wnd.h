@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/vcl/tabs.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 namespace fw {
 class TBitmap;

@@ -9,12 +9,12 @@
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/text_paint.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 

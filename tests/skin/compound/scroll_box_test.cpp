@@ -14,7 +14,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/library_state_test.h"

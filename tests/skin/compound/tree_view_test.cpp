@@ -14,7 +14,7 @@
 #include "skin/compound/tree_view.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 

@@ -21,9 +21,9 @@
 #include "skin/controls/labels.h"
 #include "skin/core/hooks.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
-#include "skin/windows/sb_utils.h"
 #include "skin/windows/speed_btn_handler.h"
 #include "tests/skin/core/skin_state_fixture.h"
 

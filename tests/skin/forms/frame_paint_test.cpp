@@ -27,11 +27,11 @@
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/forms/title_buttons.h"
 #include "skin/graphics/blending.h"
-#include "skin/windows/sb_utils.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
 

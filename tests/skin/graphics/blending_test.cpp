@@ -6,9 +6,9 @@
 
 #include "platform/gdi/gdi.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/fast32.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 
 using namespace skin;

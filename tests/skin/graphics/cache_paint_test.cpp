@@ -9,13 +9,14 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/borders.h"
 #include "skin/graphics/cache_paint.h"
-#include "skin/graphics/colour_maths.h"
+#include "skin/graphics/check_glyphs.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 

@@ -1,5 +1,5 @@
 // Colour maths (brightness, saturation, hue, RGB <-> HSV), check-box glyphs and the colour arrow.
-#include "skin/graphics/colour_maths.h"
+#include "skin/core/colour_maths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/messages.h"
+#include "skin/graphics/check_glyphs.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 
 using namespace skin;

@@ -8,9 +8,9 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/imglist.h"
 #include "platform/gdi/gdi.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/colour_maths.h"
 #include "skin/graphics/fills.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 

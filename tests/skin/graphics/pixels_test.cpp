@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/fast32.h"
 #include "skin/graphics/fills.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 

@@ -6,7 +6,7 @@
 #include "framework/vcl/controls.h"
 #include "skin/core/common_data.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {

@@ -21,6 +21,7 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/grid_wnd.h"
 #include "skin/windows/list_view_wnd.h"
+#include "skin/windows/scroll_refresh.h"
 #include "skin/windows/tree_view_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "skin/core/common_data.h"
 
 #include "skin/core/messages.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {

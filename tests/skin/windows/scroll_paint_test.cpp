@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/optional_entries.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
 namespace qorvel::test {

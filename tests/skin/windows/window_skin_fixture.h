@@ -11,7 +11,7 @@
 
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/support/win_support.h"

@@ -1,4 +1,4 @@
-#include "skin/graphics/fast32.h"
+#include "skin/core/fast32.h"
 
 #include <algorithm>
 #include <cstring>

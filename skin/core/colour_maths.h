@@ -1,5 +1,6 @@
-// Colour maths (brightness, saturation and hue of colours and pixels, RGB <-> HSV), the size and
-// drawing of small check boxes, a small drop-down arrow and the layered-window test.
+// Colour maths (brightness, saturation and hue of colours and pixels, RGB <-> HSV), a small
+// drop-down arrow and the layered-window test. The small check boxes are in
+// skin/graphics/check_glyphs.h.
 //
 // A real result becomes a colour channel rounded to nearest with ties to even and limited to 0..255.
 #pragma once
@@ -9,16 +10,13 @@
 #include "framework/graphics/colors.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/sys/wintypes.h"
-#include "skin/graphics/fast32.h"
+#include "skin/core/fast32.h"
 
 namespace fw {
 class TBitmap;
 }
 
 namespace skin {
-
-struct TCacheInfo;
-class TsSkinManager;
 
 // True when layered windows can be used: the system entry "UpdateLayeredWindow" of "user32.dll"
 // is available.
@@ -67,24 +65,7 @@ void HSVtoRGB(double H, double S, double V, double& R, double& G, double& B);
 // coloured inputs and left as it is for greys.
 void RGBToHSV(double R, double G, double B, double& H, double& S, double& V);
 
-// ---- Check boxes and glyphs ----
-
-// Measures one cell of the system check-box bitmap (4 x 3 cells) once; run by the unit start-up.
-// Until it has run, the first use of CheckWidth / CheckHeight measures.
-void MeasureCheckBoxCell();
-// The width and height of a small check-box glyph: with an active skin manager whose small checked
-// check box is a valid image, that image's frame width + 2 and its row height; otherwise the
-// system cell size.
-int CheckWidth(TsSkinManager* SkinManager = nullptr);
-int CheckHeight(TsSkinManager* SkinManager = nullptr);
-
-// Draws a small check box for State centred in R of Bitmap: the skin's small check-box image of
-// the state when the manager has one (drawn over what is there), otherwise the system look in R
-// taken as starting at 0, 0: first the background of a cell CheckWidth + 2 wide and as high as R is
-// restored from CacheInfo (its bitmap at X + 1, Y + 1 when Ready, else its FallbackColor). A null
-// bitmap or an empty R paints nothing.
-void mvDrawCheck(win::RECT R, fw::TCheckBoxState State, bool Enabled, fw::TBitmap* Bitmap,
-                 const TCacheInfo& CacheInfo, TsSkinManager* SkinManager = nullptr);
+// ---- Glyphs ----
 
 // A small downward triangle in Color, seven pixels wide and four rows high, in the middle of Bitmap.
 void DrawColorArrow(fw::TBitmap* Bitmap, fw::TColor Color);

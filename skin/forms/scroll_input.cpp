@@ -14,12 +14,11 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
-#include "skin/windows/combo_wnd.h"
-#include "skin/windows/sb_utils.h"
 
 namespace skin {
 
@@ -293,8 +292,7 @@ win::LRESULT Mv_LButtonUp(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
     win::LPARAM lp = lParam;
     if (st.ClickedPart == -1) return h->CallPrevWndProc(Wnd, win::WM_LBUTTONUP, wParam, lp);
     // The open drop-down list of a combo box keeps the capture: it still watches the mouse.
-    const bool dropDownList = h->Is<TmvComboListWnd>() && !static_cast<TmvComboListWnd*>(h)->SimpleStyle &&
-                              (h->SkinData == nullptr || h->SkinData->HostControl == nullptr);
+    const bool dropDownList = h->KeepsCaptureAfterPress();
     if (!dropDownList) win::ReleaseCapture();
     TmvScrollBar* bar = BarOf(h, st.PressedBar < 0 ? 0 : st.PressedBar);
     if (st.ClickedPart >= 0 && st.ClickedPart <= 3) {

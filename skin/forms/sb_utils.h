@@ -42,8 +42,6 @@ extern TGetScrollBarInfoProc Mv_GetScrollBarInfo;
 void SBUtilsStartup();
 // Runs the start-up once, before the first handler is attached.
 void SBUtilsEnsureStarted();
-// Frees the popup-menu handlers and the list of run-time providers.
-void SBUtilsShutdown();
 
 // The name of the window property that names a window's handler.
 inline constexpr const char* kHandlerProp = "MVSBSC";
@@ -172,6 +170,13 @@ public:
     int TopEdge = 0;
     int BottomEdge = 0;
     bool PreventStyleChange = false;
+
+    // Where the bars' background lies in the image it is taken from, when it is not the window's own
+    // place (an MDI client's bars lie over its parent form's image): true with Offset set.
+    virtual bool BarImageOffset(win::HWND Wnd, win::POINT& Offset) const;
+    // True when the window keeps the mouse capture after a press on its bars ends (the open
+    // drop-down list of a combo box still watches the mouse).
+    virtual bool KeepsCaptureAfterPress() const { return false; }
 };
 
 // ---- Attaching and detaching ------------------------------------------------------------------------------
@@ -228,8 +233,12 @@ extern TmvScrollState ScrollState;
 extern int nLastSBPos;
 
 void RefreshScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler);
-void RefreshEditScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler);
-void RefreshTreeScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler);
+// Gives the control of SkinData the scroll handler Make makes (attached) while it is skinned and
+// takes it away while it is not; Flat: the control's flat scroll bars are switched off and on with
+// it. The edit and tree-view handlers are given this way by skin/windows/scroll_refresh.h.
+using TScrollHandlerMaker = TmvScrollWnd* (*)(win::HWND Wnd, TsCommonData* SkinData);
+void RefreshScrollHandler(TsCommonData* SkinData, TmvScrollWnd*& Handler, bool Flat,
+                          TScrollHandlerMaker Make);
 void UpdateScrolls(TmvScrollWnd* Handler, bool Repaint);
 int GetScrollMetric(const TmvScrollBar* Bar, int Metric, bool UseSkin);
 void MV_GetHScrollRect(const TmvScrollWnd* Handler, win::HWND Wnd, win::RECT& R);

@@ -1,4 +1,4 @@
-#include "skin/windows/sb_utils.h"
+#include "skin/forms/sb_utils.h"
 
 #include <memory>
 #include <unordered_set>
@@ -17,8 +17,6 @@
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/item_paint.h"
-#include "skin/windows/skin_hook.h"
-#include "skin/windows/tab_wnd.h"
 
 namespace skin {
 
@@ -42,12 +40,6 @@ void SBUtilsStartup() {
         comctl ? reinterpret_cast<TFlatSBProc>(win::GetProcAddress(comctl, "UninitializeFlatSB")) : nullptr;
     Mv_InitializeFlatSB =
         comctl ? reinterpret_cast<TFlatSBProc>(win::GetProcAddress(comctl, "InitializeFlatSB")) : nullptr;
-}
-
-void SBUtilsShutdown() {
-    FreePageWndList();
-    ClearMnuArray();
-    FreeSupportedList();
 }
 
 void SBUtilsEnsureStarted() {

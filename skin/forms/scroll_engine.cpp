@@ -8,20 +8,17 @@
 #include "framework/vcl/forms.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/fast32.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
-#include "skin/windows/edit_wnd.h"
-#include "skin/windows/mdi_wnd.h"
-#include "skin/windows/sb_utils.h"
-#include "skin/windows/tree_view_wnd.h"
 
 namespace skin {
 
@@ -101,16 +98,8 @@ TCacheInfo BarBackground(TmvScrollWnd* h, win::HWND Wnd, TmvBGInfo& B) {
     B = TmvBGInfo{};
     GetBGInfo(&B, Wnd, false);
     TsSkinManager* m = h->Manager;
-    if (h->Is<TmvMDIWnd>()) {
-        // The client's bars lie over the MDI parent's painted image.
-        const auto* mdi = static_cast<const TmvMDIWnd*>(h);
-        if (mdi->MDIParentForm != nullptr && mdi->MDIParentForm->HandleAllocated()) {
-            win::RECT client{}, form{};
-            win::GetWindowRect(Wnd, &client);
-            win::GetWindowRect(mdi->MDIParentForm->Handle(), &form);
-            B.Offset = win::POINT{client.left - form.left, client.top - form.top};
-        }
-    }
+    win::POINT offset{};
+    if (h->BarImageOffset(Wnd, offset)) B.Offset = offset;
     if (h->SkinData != nullptr && h->SkinData->HostObject != nullptr &&
         h->SkinData->HostObject->Is<TsSkinProvider>() && m != nullptr && m->GetExtendedBorders()) {
         B.Offset.x = m->ShadowMargins.left;
@@ -196,9 +185,8 @@ bool Mv_SetMinThumbSize(win::HWND Wnd, std::uint16_t Bar, std::uint16_t Size) {
 
 // ---- Switching a control's handler ------------------------------------------------------------------------
 
-namespace {
-template <class T>
-void RefreshWith(TsCommonData* SkinData, TmvScrollWnd*& Handler, bool flat) {
+void RefreshScrollHandler(TsCommonData* SkinData, TmvScrollWnd*& Handler, bool flat,
+                          TScrollHandlerMaker Make) {
     fw::TControl* host = SkinData->HostControl;
     if (host == nullptr || !host->Is<fw::TWinControl>()) return;
     win::HWND wnd = static_cast<fw::TWinControl*>(host)->Handle();
@@ -209,28 +197,25 @@ void RefreshWith(TsCommonData* SkinData, TmvScrollWnd*& Handler, bool flat) {
             Handler = nullptr;
         }
         if (Handler != nullptr) return;
-        Handler =
-            TmvMainWnd::Create<T>(wnd, SkinData, SkinData->GetSkinManager(), SkinData->SkinSection(), true);
+        Handler = Make(wnd, SkinData);
     } else {
         TmvMainWnd::DestroyHandler(Handler);
         Handler = nullptr;
         if (flat && Mv_InitializeFlatSB != nullptr) Mv_InitializeFlatSB(wnd);
     }
 }
-}  // namespace
 
 void RefreshScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
     if (SkinData == nullptr || SkinData->HostControl == nullptr) return;
     if (SkinData->HostControl->ComponentState() & (fw::csLoading | fw::csDestroying | fw::csDesigning))
         return;
-    RefreshWith<TmvScrollWnd>(SkinData, Handler, true);
+    RefreshScrollHandler(SkinData, Handler, true, [](win::HWND Wnd, TsCommonData* Data) -> TmvScrollWnd* {
+        return TmvMainWnd::Create<TmvScrollWnd>(Wnd, Data, Data->GetSkinManager(), Data->SkinSection(), true);
+    });
 }
 
-void RefreshEditScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
-    if (SkinData != nullptr) RefreshWith<TmvEditWnd>(SkinData, Handler, false);
-}
-void RefreshTreeScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler) {
-    if (SkinData != nullptr) RefreshWith<TmvTreeViewWnd>(SkinData, Handler, false);
+bool TmvScrollWnd::BarImageOffset(win::HWND /*Wnd*/, win::POINT& /*Offset*/) const {
+    return false;
 }
 
 void UpdateScrolls(TmvScrollWnd* Handler, bool Repaint) {
