@@ -26,13 +26,13 @@ namespace {
 constexpr fw::TColor TColorOf(int r, int g, int b, int top = 0) {
     return static_cast<fw::TColor>(r | g << 8 | b << 16) | static_cast<fw::TColor>(top) << 24;
 }
-int R(fw::TColor c) {
+int RedOf(fw::TColor c) {
     return static_cast<int>(c & 0xFF);
 }
-int G(fw::TColor c) {
+int GreenOf(fw::TColor c) {
     return static_cast<int>(c >> 8 & 0xFF);
 }
-int B(fw::TColor c) {
+int BlueOf(fw::TColor c) {
     return static_cast<int>(c >> 16 & 0xFF);
 }
 
@@ -56,10 +56,10 @@ TEST(ColourBrightness, EveryChannelValueFollowsTheExactFormula) {
                 delta > 0 ? 100LL * c + 1LL * delta * (255 - c) : 100LL * c + 1LL * delta * c;
             const int want = RoundedChannel(num, 100);
             const fw::TColor got = ChangeBrightness(TColorOf(c, 255 - c, c / 2, 0xA5), delta);
-            ASSERT_EQ(R(got), want) << "delta " << delta << " c " << c;
-            ASSERT_EQ(G(got), RoundedChannel(delta > 0 ? 100LL * (255 - c) + 1LL * delta * c
-                                                       : 100LL * (255 - c) + 1LL * delta * (255 - c),
-                                             100));
+            ASSERT_EQ(RedOf(got), want) << "delta " << delta << " c " << c;
+            ASSERT_EQ(GreenOf(got), RoundedChannel(delta > 0 ? 100LL * (255 - c) + 1LL * delta * c
+                                                             : 100LL * (255 - c) + 1LL * delta * (255 - c),
+                                                   100));
             ASSERT_EQ(got >> 24, 0xA5u) << "top byte kept";
         }
     }
@@ -113,9 +113,9 @@ TEST(ColourHue, ColoursRotateAndWrapAround) {
         EXPECT_EQ(ChangeHue(INT_MAX, c), ChangeHue(INT_MAX % 360, c));
         EXPECT_EQ(ChangeHue(INT_MIN, c), ChangeHue(INT_MIN % 360 + 360, c));
         // The colour overload is the pixel overload with red and blue exchanged.
-        const TsColor_ px =
-            ChangeHue(75, TsColor_{static_cast<std::uint8_t>(B(c)), static_cast<std::uint8_t>(G(c)),
-                                   static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(c >> 24)});
+        const TsColor_ px = ChangeHue(
+            75, TsColor_{static_cast<std::uint8_t>(BlueOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
+                         static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(c >> 24)});
         EXPECT_EQ(ChangeHue(75, c), TColorOf(px.R, px.G, px.B, px.A));
     }
     // A hue that is not a whole degree (19.73 here) is not rounded by a rotation of whole turns.
@@ -211,9 +211,9 @@ TEST(ColourHsv, Rgb2HsvAndRoundTrips) {
                 ASSERT_GE(hsv.h, 0);
                 ASSERT_LT(hsv.h, 360);
                 const fw::TColor back = Hsv2Rgb(hsv.h, hsv.s, hsv.v);
-                ASSERT_LE(std::abs(R(back) - r), 2);
-                ASSERT_LE(std::abs(G(back) - g), 2);
-                ASSERT_LE(std::abs(B(back) - b), 2);
+                ASSERT_LE(std::abs(RedOf(back) - r), 2);
+                ASSERT_LE(std::abs(GreenOf(back) - g), 2);
+                ASSERT_LE(std::abs(BlueOf(back) - b), 2);
                 double h = 0, s = 0, v = 0, rr = -1, gg = -1, bb = -1;
                 RGBToHSV(r, g, b, h, s, v);
                 HSVtoRGB(h, s, v, rr, gg, bb);
