@@ -16,12 +16,12 @@ struct ButtonState {
     WPARAM imageType = IMAGE_BITMAP;
 };
 
-stdctl::StateTable<ButtonState>& States() {
+stdctl::StateTable<ButtonState>& ButtonStates() {
     static stdctl::StateTable<ButtonState> t;
     return t;
 }
 
-DWORD Type(HWND h) {
+DWORD ButtonType(HWND h) {
     return stdctl::StyleOf(h) & BS_TYPEMASK;
 }
 bool IsCheckType(DWORD t) {
@@ -53,13 +53,13 @@ void UncheckGroupMates(HWND h) {
         if (i > first && (stdctl::StyleOf(sibs[i]) & WS_GROUP)) break;
         HWND c = sibs[i];
         if (c == h || GetClassNameString(c) != kButtonClass) continue;
-        if (Type(c) == BS_AUTORADIOBUTTON) SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (ButtonType(c) == BS_AUTORADIOBUTTON) SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }
 
 void Click(HWND h) {
-    DWORD t = Type(h);
-    ButtonState& s = States().Get(h);
+    DWORD t = ButtonType(h);
+    ButtonState& s = ButtonStates().Get(h);
     switch (t) {
         case BS_AUTOCHECKBOX:
             SendMessage(h, BM_SETCHECK, s.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
@@ -82,14 +82,14 @@ void Click(HWND h) {
 }
 
 void SetPushed(HWND h, bool pushed) {
-    ButtonState& s = States().Get(h);
+    ButtonState& s = ButtonStates().Get(h);
     if (s.pushed == pushed) return;
     s.pushed = pushed;
     InvalidateRect(h, nullptr, TRUE);
 }
 
 void DrawImageOrText(HWND h, HDC dc, RECT rc, UINT dtAlign, bool disabled) {
-    ButtonState& s = States().Get(h);
+    ButtonState& s = ButtonStates().Get(h);
     DWORD style = stdctl::StyleOf(h);
     if ((style & (BS_BITMAP | BS_ICON)) && s.image) {
         int w = 16, hh = 16;
@@ -129,8 +129,8 @@ void DrawImageOrText(HWND h, HDC dc, RECT rc, UINT dtAlign, bool disabled) {
     DrawText(dc, text.c_str(), -1, &rc, fmt);
 }
 
-void Paint(HWND h, HDC dc) {
-    ButtonState& s = States().Get(h);
+void PaintButton(HWND h, HDC dc) {
+    ButtonState& s = ButtonStates().Get(h);
     DWORD style = stdctl::StyleOf(h);
     DWORD t = style & BS_TYPEMASK;
     RECT rc;
@@ -239,13 +239,13 @@ void Paint(HWND h, HDC dc) {
 LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCREATE:
-            States().Get(h);
+            ButtonStates().Get(h);
             break;
         case WM_NCDESTROY:
-            States().Drop(h);
+            ButtonStates().Drop(h);
             break;
         case WM_GETDLGCODE: {
-            DWORD t = Type(h);
+            DWORD t = ButtonType(h);
             if (t == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
             if (IsPushType(t)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
             if (IsRadioType(t)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
@@ -256,15 +256,15 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintButton, r);
             return r;
         }
         case WM_SETFONT:
-            States().Get(h).font = reinterpret_cast<HFONT>(wp);
+            ButtonStates().Get(h).font = reinterpret_cast<HFONT>(wp);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
             return 0;
         case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(States().Get(h).font);
+            return reinterpret_cast<LRESULT>(ButtonStates().Get(h).font);
         case WM_SETTEXT: {
             LRESULT r = DefWindowProc(h, msg, wp, lp);
             InvalidateRect(h, nullptr, TRUE);
@@ -274,12 +274,12 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         case WM_SETFOCUS:
-            States().Get(h).focus = true;
+            ButtonStates().Get(h).focus = true;
             InvalidateRect(h, nullptr, TRUE);
             if (stdctl::StyleOf(h) & BS_NOTIFY) stdctl::NotifyCommand(h, BN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS: {
-            ButtonState& s = States().Get(h);
+            ButtonState& s = ButtonStates().Get(h);
             s.focus = false;
             s.spaceDown = false;
             if (s.tracking && GetCapture() == h) ReleaseCapture();
@@ -291,20 +291,20 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case WM_LBUTTONDBLCLK:
         case WM_LBUTTONDOWN: {
-            if (Type(h) == BS_GROUPBOX) return 0;
-            if (msg == WM_LBUTTONDBLCLK && (IsRadioType(Type(h)) || (stdctl::StyleOf(h) & BS_NOTIFY))) {
+            if (ButtonType(h) == BS_GROUPBOX) return 0;
+            if (msg == WM_LBUTTONDBLCLK && (IsRadioType(ButtonType(h)) || (stdctl::StyleOf(h) & BS_NOTIFY))) {
                 stdctl::NotifyCommand(h, BN_DBLCLK);
                 return 0;
             }
             if (GetFocus() != h) SetFocus(h);
-            ButtonState& s = States().Get(h);
+            ButtonState& s = ButtonStates().Get(h);
             s.tracking = true;
             SetCapture(h);
             SetPushed(h, true);
             return 0;
         }
         case WM_MOUSEMOVE: {
-            ButtonState& s = States().Get(h);
+            ButtonState& s = ButtonStates().Get(h);
             if (s.tracking && GetCapture() == h) {
                 RECT rc;
                 GetClientRect(h, &rc);
@@ -314,7 +314,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_LBUTTONUP: {
-            ButtonState* s = States().Find(h);
+            ButtonState* s = ButtonStates().Find(h);
             if (!s || !s->tracking) return 0;
             s->tracking = false;
             RECT rc;
@@ -329,7 +329,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_CAPTURECHANGED: {
             // Another window taking the mouse cancels the press; a plain release (by an owner that
             // releases the capture before the button sees the button-up) does not.
-            ButtonState* s = States().Find(h);
+            ButtonState* s = ButtonStates().Find(h);
             HWND taker = reinterpret_cast<HWND>(lp);
             if (s && s->tracking && taker && taker != h) {
                 s->tracking = false;
@@ -338,8 +338,8 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_KEYDOWN:
-            if (wp == VK_SPACE && Type(h) != BS_GROUPBOX) {
-                ButtonState& s = States().Get(h);
+            if (wp == VK_SPACE && ButtonType(h) != BS_GROUPBOX) {
+                ButtonState& s = ButtonStates().Get(h);
                 if (!s.spaceDown) {
                     s.spaceDown = true;
                     SetPushed(h, true);
@@ -349,7 +349,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case WM_KEYUP:
             if (wp == VK_SPACE) {
-                ButtonState* s = States().Find(h);
+                ButtonState* s = ButtonStates().Find(h);
                 if (s && s->spaceDown) {
                     s->spaceDown = false;
                     SetPushed(h, false);
@@ -359,16 +359,16 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case BM_GETCHECK: {
-            ButtonState* s = States().Find(h);
+            ButtonState* s = ButtonStates().Find(h);
             return s ? static_cast<LRESULT>(s->check) : 0;
         }
         case BM_SETCHECK: {
-            DWORD t = Type(h);
+            DWORD t = ButtonType(h);
             if (!IsCheckType(t) && !IsRadioType(t)) return 0;
             WPARAM v = wp;
             if (v == BST_INDETERMINATE && t != BS_3STATE && t != BS_AUTO3STATE) v = BST_CHECKED;
             if (v > BST_INDETERMINATE) v = BST_CHECKED;
-            ButtonState& s = States().Get(h);
+            ButtonState& s = ButtonStates().Get(h);
             if (s.check != v) {
                 s.check = v;
                 InvalidateRect(h, nullptr, TRUE);
@@ -382,7 +382,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case BM_GETSTATE: {
-            ButtonState* s = States().Find(h);
+            ButtonState* s = ButtonStates().Find(h);
             if (!s) return 0;
             return static_cast<LRESULT>(s->check) | (s->pushed ? BST_PUSHED : 0) | (s->focus ? BST_FOCUS : 0);
         }
@@ -401,12 +401,12 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Click(h);
             return 0;
         case BM_GETIMAGE: {
-            ButtonState* s = States().Find(h);
+            ButtonState* s = ButtonStates().Find(h);
             return s && s->imageType == wp ? reinterpret_cast<LRESULT>(s->image) : 0;
         }
         case BM_SETIMAGE: {
             if (wp != IMAGE_BITMAP && wp != IMAGE_ICON) return 0;
-            ButtonState& s = States().Get(h);
+            ButtonState& s = ButtonStates().Get(h);
             HANDLE old = s.imageType == wp ? s.image : nullptr;
             s.image = reinterpret_cast<HANDLE>(lp);
             s.imageType = wp;

@@ -26,12 +26,12 @@ struct ComboState {
     bool inSetText = false;
 };
 
-stdctl::StateTable<ComboState>& States() {
+stdctl::StateTable<ComboState>& ComboStates() {
     static stdctl::StateTable<ComboState> t;
     return t;
 }
 
-DWORD Type(HWND h) {
+DWORD ComboType(HWND h) {
     return stdctl::StyleOf(h) & CBS_TYPEMASK;
 }
 int ButtonWidth() {
@@ -41,7 +41,7 @@ int ButtonWidth() {
 RECT ButtonRect(HWND h) {
     RECT rc;
     GetClientRect(h, &rc);
-    if (Type(h) == CBS_SIMPLE) return RECT{};
+    if (ComboType(h) == CBS_SIMPLE) return RECT{};
     int itemH = rc.bottom;
     return RECT{rc.right - ButtonWidth() - 2, 2, rc.right - 2, std::max(2, static_cast<int>(itemH) - 2)};
 }
@@ -50,8 +50,8 @@ RECT ItemRect(HWND h) {
     RECT rc;
     GetClientRect(h, &rc);
     RECT b = ButtonRect(h);
-    if (Type(h) == CBS_SIMPLE) {
-        int eh = stdctl::FontLineHeight(States().Get(h).font) + 6;
+    if (ComboType(h) == CBS_SIMPLE) {
+        int eh = stdctl::FontLineHeight(ComboStates().Get(h).font) + 6;
         return RECT{0, 0, rc.right, std::min(static_cast<int>(rc.bottom), eh)};
     }
     return RECT{2, 2, b.left, rc.bottom - 2};
@@ -94,9 +94,9 @@ void Select(HWND h, ComboState& s, int i) {
 void CloseUp(HWND h, ComboState& s, bool choose);
 
 void DropDown(HWND h, ComboState& s) {
-    if (s.dropped || Type(h) == CBS_SIMPLE || !s.list) return;
+    if (s.dropped || ComboType(h) == CBS_SIMPLE || !s.list) return;
     stdctl::NotifyCommand(h, CBN_DROPDOWN);
-    if (!States().Find(h)) return;
+    if (!ComboStates().Find(h)) return;
     if (GetFocus() != h && GetFocus() != s.edit) SetFocus(s.edit ? s.edit : h);
     s.dropped = true;
     s.dropSel = s.sel;
@@ -130,7 +130,7 @@ void CloseUp(HWND h, ComboState& s, bool choose) {
     s.dropped = false;
     if (GetCapture() == s.list) ReleaseCapture();
     SendMessage(s.list, LBCB_ENDTRACK, 0, 0);
-    if (!States().Find(h)) return;
+    if (!ComboStates().Find(h)) return;
     ShowWindow(s.list, SW_HIDE);
     int chosen = static_cast<int>(SendMessage(s.list, LB_GETCURSEL, 0, 0));
     InvalidateRect(h, nullptr, TRUE);
@@ -138,14 +138,14 @@ void CloseUp(HWND h, ComboState& s, bool choose) {
         bool changed = chosen != s.dropSel || chosen != s.sel;
         Select(h, s, chosen);
         stdctl::NotifyCommand(h, CBN_SELENDOK);
-        if (!States().Find(h)) return;
+        if (!ComboStates().Find(h)) return;
         stdctl::NotifyCommand(h, CBN_CLOSEUP);
-        if (!States().Find(h)) return;
+        if (!ComboStates().Find(h)) return;
         if (changed) stdctl::NotifyCommand(h, CBN_SELCHANGE);
     } else {
         SendMessage(s.list, LB_SETCURSEL, static_cast<WPARAM>(static_cast<INT_PTR>(s.sel)), 0);
         stdctl::NotifyCommand(h, CBN_SELENDCANCEL);
-        if (!States().Find(h)) return;
+        if (!ComboStates().Find(h)) return;
         stdctl::NotifyCommand(h, CBN_CLOSEUP);
     }
 }
@@ -154,7 +154,7 @@ void CloseUp(HWND h, ComboState& s, bool choose) {
 // and, released over an item, that item becomes the box's selection.
 void ChooseFromSimpleList(HWND h, ComboState& s, bool choose) {
     if (s.list && GetCapture() == s.list) ReleaseCapture();
-    if (!choose || !s.list || !States().Find(h)) return;
+    if (!choose || !s.list || !ComboStates().Find(h)) return;
     const int chosen = static_cast<int>(SendMessage(s.list, LB_GETCURSEL, 0, 0));
     if (chosen < 0 || chosen == s.sel) return;
     Select(h, s, chosen);
@@ -222,14 +222,14 @@ bool NavigateKey(HWND h, ComboState& s, WPARAM vk) {
     return true;
 }
 
-void Paint(HWND h, HDC dc) {
-    ComboState& s = States().Get(h);
+void PaintCombo(HWND h, HDC dc) {
+    ComboState& s = ComboStates().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
     bool enabled = IsWindowEnabled(h) != 0;
     HBRUSH face = stdctl::ControlBrush(h, dc, WM_CTLCOLORSTATIC);
     FillRect(dc, &rc, face);
-    if (Type(h) == CBS_SIMPLE) return;
+    if (ComboType(h) == CBS_SIMPLE) return;
     // The sunken field.
     RECT field = rc;
     DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -282,13 +282,13 @@ void Paint(HWND h, HDC dc) {
 void LayoutChildren(HWND h, ComboState& s) {
     RECT item = ItemRect(h);
     if (s.edit) {
-        if (Type(h) == CBS_SIMPLE)
+        if (ComboType(h) == CBS_SIMPLE)
             MoveWindow(s.edit, item.left, item.top, item.right - item.left, item.bottom - item.top, TRUE);
         else
             MoveWindow(s.edit, item.left + 1, item.top + 1, item.right - item.left - 2,
                        item.bottom - item.top - 2, TRUE);
     }
-    if (s.list && Type(h) == CBS_SIMPLE) {
+    if (s.list && ComboType(h) == CBS_SIMPLE) {
         RECT rc;
         GetClientRect(h, &rc);
         MoveWindow(s.list, 0, item.bottom, rc.right, std::max(0, static_cast<int>(rc.bottom - item.bottom)),
@@ -299,8 +299,8 @@ void LayoutChildren(HWND h, ComboState& s) {
 LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 // The edit child passes navigation keys to its combo box.
-LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND combo) {
-    ComboState* s = States().Find(combo);
+LRESULT ComboEditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND combo) {
+    ComboState* s = ComboStates().Find(combo);
     WNDPROC old = s ? s->editOld : WNDPROC(&DefWindowProc);
     if (s) {
         if (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) {
@@ -343,7 +343,7 @@ LRESULT OnCreate(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
             // Dropping into the edit is harmless: with no combo state the subclass passes through.
             s.editOld = GetWindowProc(s.edit);
             s.editSub =
-                MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return EditSub(e, m, w, l, h); });
+                MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return ComboEditSub(e, m, w, l, h); });
             SetWindowProc(s.edit, s.editSub);
         }
     }
@@ -380,7 +380,7 @@ LRESULT OnSetText(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
 
 LRESULT OnEnable(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
     if (s.edit) EnableWindow(s.edit, wp != 0);
-    if (s.list && Type(h) == CBS_SIMPLE) EnableWindow(s.list, wp != 0);
+    if (s.list && ComboType(h) == CBS_SIMPLE) EnableWindow(s.list, wp != 0);
     InvalidateRect(h, nullptr, TRUE);
     return 0;
 }
@@ -400,7 +400,7 @@ LRESULT OnKillFocus(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
     HWND to = reinterpret_cast<HWND>(wp);
     if (to == s.edit && s.edit) return 0;
     if (s.dropped) CloseUp(h, s, false);
-    if (!States().Find(h)) return 0;
+    if (!ComboStates().Find(h)) return 0;
     s.focus = false;
     InvalidateRect(h, nullptr, TRUE);
     stdctl::NotifyCommand(h, CBN_KILLFOCUS);
@@ -424,7 +424,7 @@ LRESULT OnCommand(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
                 HWND now = GetFocus();
                 if (now != h) {
                     if (s.dropped) CloseUp(h, s, false);
-                    if (!States().Find(h)) return 0;
+                    if (!ComboStates().Find(h)) return 0;
                     s.focus = false;
                     stdctl::NotifyCommand(h, CBN_KILLFOCUS);
                 }
@@ -440,14 +440,14 @@ LRESULT OnCommand(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
 LRESULT OnLButtonDown(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     RECT b = ButtonRect(h);
-    if (Type(h) == CBS_SIMPLE) return 0;
+    if (ComboType(h) == CBS_SIMPLE) return 0;
     if (s.dropped) {
         CloseUp(h, s, false);
         return 0;
     }
-    if (Type(h) == CBS_DROPDOWNLIST || PtInRect(&b, p)) {
+    if (ComboType(h) == CBS_DROPDOWNLIST || PtInRect(&b, p)) {
         if (GetFocus() != h && GetFocus() != s.edit) SetFocus(s.edit ? s.edit : h);
-        if (!States().Find(h)) return 0;
+        if (!ComboStates().Find(h)) return 0;
         DropDown(h, s);
     }
     return 0;
@@ -521,7 +521,7 @@ LRESULT OnSetEditSel(HWND h, ComboState& s, WPARAM wp, LPARAM lp) {
 
 LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        ComboStates().Get(h);
         // The scroll bars a caller asks for belong to the drop-down list, which shows its own; the
         // combo box itself never has a system scroll bar beside its edit and button.
         DWORD st = stdctl::StyleOf(h);
@@ -529,7 +529,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(st & ~(WS_VSCROLL | WS_HSCROLL)));
         return DefWindowProc(h, msg, wp, lp);
     }
-    ComboState* sp = States().Find(h);
+    ComboState* sp = ComboStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     ComboState& s = *sp;
     switch (msg) {
@@ -545,7 +545,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case WM_NCDESTROY:
             if (s.editSub) RetireWndProc(s.editSub, s.editOld);
-            States().Drop(h);
+            ComboStates().Drop(h);
             break;
         case WM_SIZE:
             LayoutChildren(h, s);
@@ -557,7 +557,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintCombo, r);
             return r;
         }
         case WM_SETFONT:
@@ -585,7 +585,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return r ? r : DefWindowProc(h, msg, wp, lp);
         }
         case stdctl::CBLB_CLOSE:
-            if (Type(h) == CBS_SIMPLE)
+            if (ComboType(h) == CBS_SIMPLE)
                 ChooseFromSimpleList(h, s, wp != 0);
             else
                 CloseUp(h, s, wp != 0);
@@ -682,7 +682,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info) {
-    ComboState* s = States().Find(combo);
+    ComboState* s = ComboStates().Find(combo);
     if (!s || !info) return FALSE;
     info->rcItem = ItemRect(combo);
     info->rcButton = ButtonRect(combo);

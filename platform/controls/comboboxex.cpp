@@ -27,7 +27,7 @@ struct ExState {
     bool editChanged = false;
 };
 
-stdctl::StateTable<ExState>& States() {
+stdctl::StateTable<ExState>& ComboExStates() {
     static stdctl::StateTable<ExState> t;
     return t;
 }
@@ -128,7 +128,7 @@ bool Delete(HWND h, ExState& s, int i) {
     nm.ceItem.iItem = i;
     nm.ceItem.lParam = s.items[static_cast<std::size_t>(i)].param;
     stdctl::NotifyParent(h, &nm.hdr, CBEN_DELETEITEM);
-    ExState* sp = States().Find(h);
+    ExState* sp = ComboExStates().Find(h);
     if (!sp || i >= static_cast<int>(sp->items.size())) return false;
     sp->items.erase(sp->items.begin() + i);
     SendMessage(sp->combo, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
@@ -188,10 +188,10 @@ void Fit(HWND h, ExState& s) {
 
 LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        ComboExStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    ExState* sp = States().Find(h);
+    ExState* sp = ComboExStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     ExState& s = *sp;
     switch (msg) {
@@ -212,7 +212,7 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_NCDESTROY:
-            States().Drop(h);
+            ComboExStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT: {
@@ -285,8 +285,9 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case CBEM_SETITEMA:
             return SetItem(s, reinterpret_cast<const COMBOBOXEXITEM*>(lp)) ? TRUE : FALSE;
         case CBEM_DELETEITEM:
-            return Delete(h, s, static_cast<int>(wp)) ? static_cast<LRESULT>(States().Get(h).items.size())
-                                                      : CB_ERR;
+            return Delete(h, s, static_cast<int>(wp))
+                       ? static_cast<LRESULT>(ComboExStates().Get(h).items.size())
+                       : CB_ERR;
         case CBEM_GETCOMBOCONTROL:
             return reinterpret_cast<LRESULT>(s.combo);
         case CBEM_GETEDITCONTROL: {
@@ -309,7 +310,7 @@ LRESULT ExProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case CB_RESETCONTENT:
             while (!s.items.empty()) {
                 if (!Delete(h, s, static_cast<int>(s.items.size()) - 1)) break;
-                if (!States().Find(h)) return 0;
+                if (!ComboExStates().Find(h)) return 0;
             }
             return CB_OKAY;
         case CB_ADDSTRING:

@@ -143,7 +143,7 @@ HICON BoxIcon(UINT icon) {
 }
 
 // The "&" mnemonic of a caption (lower case), 0 when none.
-char Mnemonic(const std::string& caption) {
+char CaptionMnemonic(const std::string& caption) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i)
         if (caption[i] == '&') {
             if (caption[i + 1] == '&') {
@@ -457,7 +457,7 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         if (!(SendMessage(child, WM_GETDLGCODE, 0, 0) &
               (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_BUTTON)))
             continue;
-        if (c && Mnemonic(GetWindowTextString(child)) == c) {
+        if (c && CaptionMnemonic(GetWindowTextString(child)) == c) {
             SendMessage(child, BM_CLICK, 0, 0);
             return TRUE;
         }

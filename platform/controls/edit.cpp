@@ -64,20 +64,17 @@ struct EditState {
     bool pasteStepTaken = false;
 };
 
-stdctl::StateTable<EditState>& States() {
+stdctl::StateTable<EditState>& EditStates() {
     static stdctl::StateTable<EditState> t;
     return t;
 }
 
-DWORD Style(HWND h) {
-    return stdctl::StyleOf(h);
-}
 bool Multi(HWND h) {
-    return (Style(h) & ES_MULTILINE) != 0;
+    return (stdctl::StyleOf(h) & ES_MULTILINE) != 0;
 }
 
 char32_t ShownChar(HWND h, const EditState& s, char32_t c) {
-    return (!Multi(h) && (Style(h) & ES_PASSWORD) && s.passwordChar) ? s.passwordChar : c;
+    return (!Multi(h) && (stdctl::StyleOf(h) & ES_PASSWORD) && s.passwordChar) ? s.passwordChar : c;
 }
 
 // Width of a character as shown (after any password masking).
@@ -124,7 +121,7 @@ RECT FormatRect(HWND h, EditState& s) {
 }
 
 bool Wraps(HWND h) {
-    return Multi(h) && !(Style(h) & (ES_AUTOHSCROLL | WS_HSCROLL));
+    return Multi(h) && !(stdctl::StyleOf(h) & (ES_AUTOHSCROLL | WS_HSCROLL));
 }
 
 int LineWidth(HWND h, EditState& s, int from, int to) {
@@ -210,7 +207,7 @@ int VisibleLines(HWND h, EditState& s) {
 
 int LineX(HWND h, EditState& s, int line) {
     // Horizontal start of a line within the format rectangle (alignment).
-    DWORD st = Style(h);
+    DWORD st = stdctl::StyleOf(h);
     if (!(st & (ES_CENTER | ES_RIGHT))) return 0;
     RECT fr = FormatRect(h, s);
     const Line& L = s.lines[static_cast<std::size_t>(line)];
@@ -245,7 +242,7 @@ int CharAt(HWND h, EditState& s, POINT p) {
 
 void UpdateScrollBars(HWND h, EditState& s) {
     if (!Multi(h)) return;
-    if (Style(h) & WS_VSCROLL) {
+    if (stdctl::StyleOf(h) & WS_VSCROLL) {
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
         si.nMin = 0;
@@ -254,7 +251,7 @@ void UpdateScrollBars(HWND h, EditState& s) {
         si.nPos = s.firstLine;
         SetScrollInfo(h, SB_VERT, &si, TRUE);
     }
-    if (Style(h) & WS_HSCROLL) {
+    if (stdctl::StyleOf(h) & WS_HSCROLL) {
         int maxW = 0;
         for (std::size_t l = 0; l < s.lines.size(); ++l)
             maxW = std::max(maxW, LineWidth(h, s, s.lines[l].start, s.lines[l].end));
@@ -392,11 +389,11 @@ std::u32string SelectedText(const EditState& s) {
 }
 
 bool ReadOnly(HWND h) {
-    return (Style(h) & ES_READONLY) != 0;
+    return (stdctl::StyleOf(h) & ES_READONLY) != 0;
 }
 
 void Copy(HWND h, EditState& s) {
-    if ((Style(h) & ES_PASSWORD) && !Multi(h)) return;
+    if ((stdctl::StyleOf(h) & ES_PASSWORD) && !Multi(h)) return;
     std::u32string sel = SelectedText(s);
     if (sel.empty()) return;
     if (!OpenClipboard(h)) return;
@@ -422,7 +419,7 @@ void Paste(HWND h) {
     }
     if (text.empty()) return;
     std::u32string cps = DecodeUtf8(text);
-    EditState* s = States().Find(h);
+    EditState* s = EditStates().Find(h);
     if (!s) return;
     bool multi = Multi(h);
     s->pasteDepth++;
@@ -437,7 +434,7 @@ void Paste(HWND h) {
             c = U'\r';
         }
         SendMessage(h, WM_CHAR, static_cast<WPARAM>(c), 1);
-        s = States().Find(h);
+        s = EditStates().Find(h);
         if (!s) return;  // destroyed by a handler
     }
     s->pasteDepth--;
@@ -574,7 +571,7 @@ void KeyDown(HWND h, EditState& s, WPARAM vk) {
                         Copy(h, s);
                         return;
                     case 'X':
-                        if (!ReadOnly(h) && !((Style(h) & ES_PASSWORD) && !Multi(h))) {
+                        if (!ReadOnly(h) && !((stdctl::StyleOf(h) & ES_PASSWORD) && !Multi(h))) {
                             Copy(h, s);
                             Clear(h, s);
                         }
@@ -621,7 +618,7 @@ void Char(HWND h, EditState& s, WPARAM wp) {
         MessageBeep(0);
         return;
     }
-    DWORD st = Style(h);
+    DWORD st = stdctl::StyleOf(h);
     if ((st & ES_NUMBER) && !(c >= U'0' && c <= U'9')) {
         MessageBeep(0);
         return;
@@ -632,8 +629,8 @@ void Char(HWND h, EditState& s, WPARAM wp) {
     ReplaceSel(h, s, std::u32string(1, c), true, true);
 }
 
-void Paint(HWND h, HDC dc) {
-    EditState& s = States().Get(h);
+void PaintEdit(HWND h, HDC dc) {
+    EditState& s = EditStates().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
     bool grey = ReadOnly(h) || !IsWindowEnabled(h);
@@ -646,7 +643,7 @@ void Paint(HWND h, HDC dc) {
     SaveDC(dc);
     IntersectClipRect(dc, fr.left, fr.top, fr.right, fr.bottom);
     int a = std::min(s.selStart, s.selEnd), b = std::max(s.selStart, s.selEnd);
-    bool showSel = a != b && (s.focus || (Style(h) & ES_NOHIDESEL));
+    bool showSel = a != b && (s.focus || (stdctl::StyleOf(h) & ES_NOHIDESEL));
     int vis = VisibleLines(h, s) + 1;
     int last = std::min(static_cast<int>(s.lines.size()), s.firstLine + vis);
     SetBkMode(dc, OPAQUE);
@@ -712,10 +709,10 @@ LRESULT OnSize(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 
 LRESULT OnGetDlgCode(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     LRESULT r = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    if (Multi(h) && (Style(h) & ES_WANTRETURN)) r |= DLGC_WANTMESSAGE;
+    if (Multi(h) && (stdctl::StyleOf(h) & ES_WANTRETURN)) r |= DLGC_WANTMESSAGE;
     if (Multi(h) && lp) {
         auto* m = reinterpret_cast<const MSG*>(lp);
-        if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (Style(h) & ES_WANTRETURN))
+        if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (stdctl::StyleOf(h) & ES_WANTRETURN))
             r |= DLGC_WANTALLKEYS;
     }
     return r;
@@ -769,7 +766,7 @@ LRESULT OnKillFocus(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 
 LRESULT OnLButtonDown(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     if (GetFocus() != h) SetFocus(h);
-    EditState* again = States().Find(h);
+    EditState* again = EditStates().Find(h);
     if (!again) return 0;
     int pos = CharAt(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     bool shift = (wp & MK_SHIFT) != 0;
@@ -936,7 +933,7 @@ LRESULT OnLimitText(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnSetReadOnly(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
-    DWORD st = Style(h);
+    DWORD st = stdctl::StyleOf(h);
     SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(wp ? (st | ES_READONLY) : (st & ~ES_READONLY)));
     InvalidateRect(h, nullptr, TRUE);
     return TRUE;
@@ -1001,7 +998,7 @@ LRESULT OnScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     if (!Multi(h)) return 0;
     int old = s.firstLine;
     SendMessage(h, WM_VSCROLL, wp, 0);
-    EditState* again = States().Find(h);
+    EditState* again = EditStates().Find(h);
     if (!again) return 0;
     return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(again->firstLine - old), 1));
 }
@@ -1009,7 +1006,7 @@ LRESULT OnScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 LRESULT OnSetPasswordChar(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     s.passwordChar = static_cast<char32_t>(wp);
     {
-        DWORD st = Style(h);
+        DWORD st = stdctl::StyleOf(h);
         SetWindowLongPtr(h, GWL_STYLE, static_cast<LONG_PTR>(wp ? (st | ES_PASSWORD) : (st & ~ES_PASSWORD)));
     }
     s.widths.clear();
@@ -1041,11 +1038,11 @@ LRESULT OnCharFromPos(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    EditState* sp = States().Find(h);
+    EditState* sp = EditStates().Find(h);
     if (!sp && msg != WM_NCCREATE) return DefWindowProc(h, msg, wp, lp);
     switch (msg) {
         case WM_NCCREATE: {
-            EditState& s = States().Get(h);
+            EditState& s = EditStates().Get(h);
             MeasureFont(s);
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
             if (cs && cs->lpszName) s.text = DecodeUtf8(cs->lpszName);
@@ -1053,7 +1050,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         }
         case WM_NCDESTROY:
-            States().Drop(h);
+            EditStates().Drop(h);
             break;
         default:
             break;
@@ -1079,7 +1076,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintEdit, r);
             return r;
         }
         case WM_ENABLE:
@@ -1189,7 +1186,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case EM_SETPASSWORDCHAR:
             return OnSetPasswordChar(h, s, wp, lp);
         case EM_GETPASSWORDCHAR:
-            return static_cast<LRESULT>((Style(h) & ES_PASSWORD) ? s.passwordChar : 0);
+            return static_cast<LRESULT>((stdctl::StyleOf(h) & ES_PASSWORD) ? s.passwordChar : 0);
         case EM_SETMARGINS:
             return OnSetMargins(h, s, wp, lp);
         case EM_GETMARGINS:

@@ -11,7 +11,7 @@ namespace {
 constexpr int kDividerGrip = 4;  // pixels either side of a divider that grab it
 constexpr int kArrowWidth = 9;
 
-struct Item {
+struct HeaderItem {
     std::string text;
     int width = 50;
     int fmt = HDF_LEFT | HDF_STRING;
@@ -20,7 +20,7 @@ struct Item {
 };
 
 struct HeaderState {
-    std::vector<Item> items;
+    std::vector<HeaderItem> items;
     std::vector<int> order;  // display position -> item index
     HIMAGELIST images = nullptr;
     HFONT font = nullptr;
@@ -31,7 +31,7 @@ struct HeaderState {
     bool mouseTracked = false;
 };
 
-stdctl::StateTable<HeaderState>& States() {
+stdctl::StateTable<HeaderState>& HeaderStates() {
     static stdctl::StateTable<HeaderState> t;
     return t;
 }
@@ -101,7 +101,7 @@ void DrawSortArrow(HDC dc, int x, int cy, bool up) {
 }
 
 void DrawItem(HWND h, HeaderState& s, HDC dc, int idx, RECT r) {
-    const Item& it = s.items[static_cast<std::size_t>(idx)];
+    const HeaderItem& it = s.items[static_cast<std::size_t>(idx)];
     DWORD st = stdctl::StyleOf(h);
     bool pressed = idx == s.pressed && (st & HDS_BUTTONS);
     stdctl::FillSolid(dc, r, GetSysColor(COLOR_3DFACE));
@@ -155,8 +155,8 @@ void DrawItem(HWND h, HeaderState& s, HDC dc, int idx, RECT r) {
     DeleteObject(clip);
 }
 
-void Paint(HWND h, HDC dc) {
-    HeaderState& s = States().Get(h);
+void PaintHeader(HWND h, HDC dc) {
+    HeaderState& s = HeaderStates().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
     HGDIOBJ old = SelectObject(dc, stdctl::FontOr(s.font));
@@ -165,7 +165,7 @@ void Paint(HWND h, HDC dc) {
     cd.hdc = dc;
     cd.rc = rc;
     LRESULT pre = stdctl::NotifyParent(h, &cd.hdr, NM_CUSTOMDRAW);
-    if (!States().Find(h)) return;
+    if (!HeaderStates().Find(h)) return;
     int right = 0;
     if (!(pre & CDRF_SKIPDEFAULT)) {
         for (int idx : s.order) {
@@ -181,12 +181,12 @@ void Paint(HWND h, HDC dc) {
                 item.lItemlParam = s.items[static_cast<std::size_t>(idx)].param;
                 item.uItemState = idx == s.pressed ? CDIS_SELECTED : idx == s.hot ? CDIS_HOT : 0;
                 a = stdctl::NotifyParent(h, &item.hdr, NM_CUSTOMDRAW);
-                if (!States().Find(h)) return;
+                if (!HeaderStates().Find(h)) return;
                 if (!(a & CDRF_SKIPDEFAULT)) DrawItem(h, s, dc, idx, r);
                 if (a & CDRF_NOTIFYPOSTPAINT) {
                     item.dwDrawStage = CDDS_ITEMPOSTPAINT;
                     stdctl::NotifyParent(h, &item.hdr, NM_CUSTOMDRAW);
-                    if (!States().Find(h)) return;
+                    if (!HeaderStates().Find(h)) return;
                 }
             } else {
                 DrawItem(h, s, dc, idx, r);
@@ -206,7 +206,7 @@ void Paint(HWND h, HDC dc) {
     SelectObject(dc, old);
 }
 
-void FillItem(const Item& it, int order, HDITEM* out) {
+void FillItem(const HeaderItem& it, int order, HDITEM* out) {
     if (out->mask & HDI_WIDTH) out->cxy = it.width;
     if (out->mask & HDI_TEXT) stdctl::CopyOut(it.text, out->pszText, out->cchTextMax);
     if (out->mask & HDI_FORMAT) out->fmt = it.fmt;
@@ -230,13 +230,13 @@ void SetOrder(HeaderState& s, int idx, int pos) {
 
 // Applies an item change after asking the parent with HDN_ITEMCHANGING; reports HDN_ITEMCHANGED.
 bool ChangeItem(HWND h, int idx, const HDITEM& in, bool notify) {
-    HeaderState* s = States().Find(h);
+    HeaderState* s = HeaderStates().Find(h);
     if (!s || idx < 0 || idx >= static_cast<int>(s->items.size())) return false;
     HDITEM copy = in;
     if (notify && NotifyHeader(h, HDN_ITEMCHANGING, idx, 0, &copy)) return false;
-    s = States().Find(h);
+    s = HeaderStates().Find(h);
     if (!s || idx >= static_cast<int>(s->items.size())) return false;
-    Item& it = s->items[static_cast<std::size_t>(idx)];
+    HeaderItem& it = s->items[static_cast<std::size_t>(idx)];
     if (in.mask & HDI_WIDTH) it.width = std::max(0, in.cxy);
     if ((in.mask & HDI_TEXT) && in.pszText) it.text = in.pszText;
     if (in.mask & HDI_FORMAT) it.fmt = in.fmt;
@@ -263,21 +263,21 @@ void SetWidthByTrack(HWND h, HeaderState& s, int x, UINT code) {
 
 LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        HeaderStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    HeaderState* sp = States().Find(h);
+    HeaderState* sp = HeaderStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     HeaderState& s = *sp;
     switch (msg) {
         case WM_NCDESTROY:
-            States().Drop(h);
+            HeaderStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintHeader, r);
             return r;
         }
         case WM_SETFONT:
@@ -305,7 +305,7 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (idx < 0) return 0;
             if (flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) {
                 if (NotifyHeader(h, HDN_BEGINTRACK, idx)) return 0;
-                HeaderState* again = States().Find(h);
+                HeaderState* again = HeaderStates().Find(h);
                 if (!again) return 0;
                 again->tracking = idx;
                 again->trackStartX = p.x;
@@ -361,13 +361,13 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             int trackingItem = s.tracking, pressedItem = s.pressed;
             s.tracking = s.pressed = -1;  // before the capture goes, which would cancel them
             if (GetCapture() == h) ReleaseCapture();
-            HeaderState* again = States().Find(h);
+            HeaderState* again = HeaderStates().Find(h);
             if (!again) return 0;
             if (trackingItem >= 0) {
                 int idx = trackingItem;
                 again->tracking = idx;
                 SetWidthByTrack(h, *again, p.x, HDN_ITEMCHANGED);
-                again = States().Find(h);
+                again = HeaderStates().Find(h);
                 if (!again) return 0;
                 again->tracking = -1;
                 HDITEM it;
@@ -397,7 +397,7 @@ LRESULT HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             const auto* in = reinterpret_cast<const HDITEM*>(lp);
             int at =
                 std::clamp(static_cast<int>(static_cast<INT_PTR>(wp)), 0, static_cast<int>(s.items.size()));
-            Item it;
+            HeaderItem it;
             if (in->mask & HDI_WIDTH) it.width = std::max(0, in->cxy);
             if ((in->mask & HDI_TEXT) && in->pszText) it.text = in->pszText;
             if (in->mask & HDI_FORMAT) it.fmt = in->fmt;

@@ -9,7 +9,7 @@
 namespace win {
 namespace {
 
-struct Item {
+struct ListBoxItem {
     std::string text;
     ULONG_PTR data = 0;
     bool selected = false;
@@ -17,7 +17,7 @@ struct Item {
 };
 
 struct ListState {
-    std::vector<Item> items;
+    std::vector<ListBoxItem> items;
     int cur = -1;   // single-selection: the selected item
     int caret = 0;  // focus item
     int anchor = 0;
@@ -35,22 +35,19 @@ struct ListState {
     DWORD searchTime = 0;
 };
 
-stdctl::StateTable<ListState>& States() {
+stdctl::StateTable<ListState>& ListBoxStates() {
     static stdctl::StateTable<ListState> t;
     return t;
 }
 
-DWORD Style(HWND h) {
-    return stdctl::StyleOf(h);
-}
 bool MultiSel(HWND h) {
-    return (Style(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+    return (stdctl::StyleOf(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
 bool OwnerDraw(HWND h) {
-    return (Style(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+    return (stdctl::StyleOf(h) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
 }
 bool HasStrings(HWND h) {
-    return !OwnerDraw(h) || (Style(h) & LBS_HASSTRINGS);
+    return !OwnerDraw(h) || (stdctl::StyleOf(h) & LBS_HASSTRINGS);
 }
 int Count(const ListState& s) {
     return static_cast<int>(s.items.size());
@@ -62,11 +59,11 @@ HWND NotifyTarget(HWND h, const ListState& s) {
 
 void Notify(HWND h, const ListState& s, WORD code) {
     if (s.combo) return;  // the combo box sends its own notifications
-    if (Style(h) & LBS_NOTIFY) stdctl::NotifyCommand(h, code);
+    if (stdctl::StyleOf(h) & LBS_NOTIFY) stdctl::NotifyCommand(h, code);
 }
 
 int ItemHeight(HWND h, const ListState& s, int i) {
-    if ((Style(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(s) &&
+    if ((stdctl::StyleOf(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(s) &&
         s.items[static_cast<std::size_t>(i)].height > 0)
         return s.items[static_cast<std::size_t>(i)].height;
     return s.itemHeight;
@@ -114,10 +111,11 @@ int ItemAt(HWND h, const ListState& s, POINT p, bool* outside) {
 }
 
 void UpdateScroll(HWND h, ListState& s) {
-    if (Style(h) & WS_VSCROLL) s.vscroll = true;
+    if (stdctl::StyleOf(h) & WS_VSCROLL) s.vscroll = true;
     if (!s.vscroll) return;
     SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((Style(h) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS |
+               ((stdctl::StyleOf(h) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
     si.nMin = 0;
     si.nMax = std::max(0, Count(s) - 1);
     si.nPage = static_cast<UINT>(PageSize(h, s));
@@ -158,8 +156,8 @@ bool IsSelected(HWND h, const ListState& s, int i) {
     return i == s.cur;
 }
 
-void Paint(HWND h, HDC dc) {
-    ListState& s = States().Get(h);
+void PaintListBox(HWND h, HDC dc) {
+    ListState& s = ListBoxStates().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
     HBRUSH br = nullptr;
@@ -245,7 +243,7 @@ int Find(const ListState& s, int after, const std::string& str, bool exact) {
 }
 
 int Insert(HWND h, ListState& s, int index, LPARAM lp, bool sorted) {
-    Item it;
+    ListBoxItem it;
     if (HasStrings(h))
         it.text = lp ? reinterpret_cast<LPCSTR>(lp) : "";
     else
@@ -257,7 +255,7 @@ int Insert(HWND h, ListState& s, int index, LPARAM lp, bool sorted) {
     } else if (index < 0 || index > Count(s)) {
         index = Count(s);
     }
-    if ((Style(h) & LBS_OWNERDRAWVARIABLE)) {
+    if ((stdctl::StyleOf(h) & LBS_OWNERDRAWVARIABLE)) {
         MEASUREITEMSTRUCT mi;
         mi.CtlType = s.combo ? ODT_COMBOBOX : ODT_LISTBOX;
         mi.CtlID = static_cast<UINT>(stdctl::CtlId(NotifyTarget(h, s)));
@@ -278,8 +276,8 @@ int Insert(HWND h, ListState& s, int index, LPARAM lp, bool sorted) {
 
 // Selection change by the user: sets the selection and notifies.
 void UserSelect(HWND h, ListState& s, int i, bool shift, bool ctrl) {
-    if (i < 0 || i >= Count(s) || (Style(h) & LBS_NOSEL)) return;
-    DWORD st = Style(h);
+    if (i < 0 || i >= Count(s) || (stdctl::StyleOf(h) & LBS_NOSEL)) return;
+    DWORD st = stdctl::StyleOf(h);
     if (st & LBS_EXTENDEDSEL) {
         if (!ctrl)
             for (auto& it : s.items) it.selected = false;
@@ -489,7 +487,7 @@ LRESULT OnSetItemHeight(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     int hh = LOWORD(static_cast<DWORD>(lp));
     if (hh <= 0 || hh > 255) return LB_ERR;
     int i = static_cast<int>(static_cast<INT_PTR>(wp));
-    if ((Style(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(s))
+    if ((stdctl::StyleOf(h) & LBS_OWNERDRAWVARIABLE) && i >= 0 && i < Count(s))
         s.items[static_cast<std::size_t>(i)].height = hh;
     else
         s.itemHeight = hh;
@@ -539,7 +537,8 @@ bool OnOwnScrollBar(HWND h, UINT msg, POINT client) {
     if (hit != HTVSCROLL && hit != HTHSCROLL) return false;
     SendMessage(h, msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit),
                 at);
-    if (IsWindow(h) && IsWindowVisible(h) && !(Style(h) & WS_CHILD) && GetCapture() != h) SetCapture(h);
+    if (IsWindow(h) && IsWindowVisible(h) && !(stdctl::StyleOf(h) & WS_CHILD) && GetCapture() != h)
+        SetCapture(h);
     return true;
 }
 
@@ -559,12 +558,12 @@ LRESULT OnLButtonDown(HWND h, ListState& s, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     if (GetFocus() != h) SetFocus(h);
-    if (!States().Find(h)) return 0;
+    if (!ListBoxStates().Find(h)) return 0;
     if (i >= 0 && !outside) {
         UserSelect(h, s, i, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0);
         if (msg == WM_LBUTTONDBLCLK) Notify(h, s, LBN_DBLCLK);
     }
-    if (!MultiSel(h) || (Style(h) & LBS_EXTENDEDSEL)) {
+    if (!MultiSel(h) || (stdctl::StyleOf(h) & LBS_EXTENDEDSEL)) {
         s.tracking = true;
         SetCapture(h);
     }
@@ -577,14 +576,14 @@ LRESULT OnMouseMove(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     int i = ItemAt(h, s, p, &outside);
     if (s.combo) {
         // The open list follows the mouse; the always shown list of a simple box only while pressed.
-        if (i >= 0 && !outside && (s.tracking || !(Style(h) & WS_CHILD))) SetCur(h, s, i);
+        if (i >= 0 && !outside && (s.tracking || !(stdctl::StyleOf(h) & WS_CHILD))) SetCur(h, s, i);
         return 0;
     }
     if (s.tracking && GetCapture() == h && i >= 0) {
         if (p.y < 0 || outside) EnsureVisible(h, s, i);
         if (!MultiSel(h))
             UserSelect(h, s, i, false, false);
-        else if (Style(h) & LBS_EXTENDEDSEL)
+        else if (stdctl::StyleOf(h) & LBS_EXTENDEDSEL)
             UserSelect(h, s, i, true, false);
     }
     return 0;
@@ -638,7 +637,7 @@ LRESULT OnVScroll(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnKeyDown(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
-    if ((Style(h) & LBS_WANTKEYBOARDINPUT) && !s.combo) {
+    if ((stdctl::StyleOf(h) & LBS_WANTKEYBOARDINPUT) && !s.combo) {
         if (HWND p = GetParent(h)) {
             LRESULT r = SendMessage(p, 0x002E /* WM_VKEYTOITEM */,
                                     MAKEWPARAM(static_cast<WORD>(wp), static_cast<WORD>(s.caret)),
@@ -671,14 +670,14 @@ LRESULT OnKeyDown(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
             to = n - 1;
             break;
         case VK_SPACE:
-            if (Style(h) & LBS_MULTIPLESEL) UserSelect(h, s, s.caret, false, false);
+            if (stdctl::StyleOf(h) & LBS_MULTIPLESEL) UserSelect(h, s, s.caret, false, false);
             return 0;
         default:
             return 0;
     }
     if (to == from && from >= 0) return 0;
     bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    if (Style(h) & LBS_MULTIPLESEL) {
+    if (stdctl::StyleOf(h) & LBS_MULTIPLESEL) {
         s.caret = to;
         EnsureVisible(h, s, to);
         InvalidateRect(h, nullptr, TRUE);
@@ -701,21 +700,21 @@ LRESULT OnChar(HWND h, ListState& s, WPARAM wp, LPARAM lp) {
     return 0;
 }
 
-LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        ListState& s = States().Get(h);
+        ListState& s = ListBoxStates().Get(h);
         s.itemHeight = stdctl::FontLineHeight(nullptr);
         s.combo = GetClassNameString(h) == kComboLBoxClass;
         if (const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lp))
             s.vscroll = (cs->style & WS_VSCROLL) != 0;
         return DefWindowProc(h, msg, wp, lp);
     }
-    ListState* sp = States().Find(h);
+    ListState* sp = ListBoxStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     ListState& s = *sp;
     switch (msg) {
         case WM_NCDESTROY:
-            States().Drop(h);
+            ListBoxStates().Drop(h);
             break;
         case stdctl::LBCB_SETOWNER:
             s.owner = reinterpret_cast<HWND>(wp);
@@ -726,7 +725,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintListBox, r);
             return r;
         }
         case WM_SIZE:
@@ -743,7 +742,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             InvalidateRect(h, nullptr, TRUE);
             return 0;
         case LB_ADDSTRING:
-            return Insert(h, s, -1, lp, (Style(h) & LBS_SORT) != 0);
+            return Insert(h, s, -1, lp, (stdctl::StyleOf(h) & LBS_SORT) != 0);
         case LB_INSERTSTRING:
             return OnInsertString(h, s, wp, lp);
         case LB_DELETESTRING:
@@ -767,7 +766,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return OnGetSel(h, s, wp, lp);
         case LB_GETSELCOUNT: {
             if (!MultiSel(h)) return LB_ERR;
-            return std::count_if(s.items.begin(), s.items.end(), [](const Item& it) { return it.selected; });
+            return std::count_if(s.items.begin(), s.items.end(),
+                                 [](const ListBoxItem& it) { return it.selected; });
         }
         case LB_GETSELITEMS:
             return OnGetSelItems(h, s, wp, lp);
@@ -840,8 +840,8 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void RegisterListBoxClasses() {
-    stdctl::RegisterSystemClass(kListBoxClass, &ListProc, CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS);
-    stdctl::RegisterSystemClass(kComboLBoxClass, &ListProc,
+    stdctl::RegisterSystemClass(kListBoxClass, &ListBoxProc, CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS);
+    stdctl::RegisterSystemClass(kComboLBoxClass, &ListBoxProc,
                                 CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS | CS_DROPSHADOW);
 }
 

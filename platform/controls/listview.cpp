@@ -62,19 +62,16 @@ struct LvState {
     int cellW = 0;  // list and small-icon cell width, measured again after changes
 };
 
-stdctl::StateTable<LvState>& States() {
+stdctl::StateTable<LvState>& ListViewStates() {
     static stdctl::StateTable<LvState> t;
     return t;
 }
 
-DWORD Style(HWND h) {
-    return stdctl::StyleOf(h);
-}
 DWORD View(HWND h) {
-    return Style(h) & LVS_TYPEMASK;
+    return stdctl::StyleOf(h) & LVS_TYPEMASK;
 }
 bool OwnerData(HWND h) {
-    return (Style(h) & LVS_OWNERDATA) != 0;
+    return (stdctl::StyleOf(h) & LVS_OWNERDATA) != 0;
 }
 int Count(HWND h, const LvState& s) {
     return OwnerData(h) ? s.odCount : static_cast<int>(s.items.size());
@@ -172,7 +169,7 @@ int RowH(const LvState& s) {
 }
 
 int HeaderH(HWND h, const LvState& s) {
-    if (View(h) != LVS_REPORT || !s.header || (Style(h) & LVS_NOCOLUMNHEADER)) return 0;
+    if (View(h) != LVS_REPORT || !s.header || (stdctl::StyleOf(h) & LVS_NOCOLUMNHEADER)) return 0;
     RECT r;
     GetWindowRect(s.header, &r);
     return r.bottom - r.top;
@@ -343,7 +340,7 @@ RECT SubItemRect(HWND h, LvState& s, int i, int col) {
 // ---- Scrolling --------------------------------------------------------------------------------------------
 void PlaceHeader(HWND h, LvState& s) {
     if (!s.header) return;
-    bool show = View(h) == LVS_REPORT && !(Style(h) & LVS_NOCOLUMNHEADER);
+    bool show = View(h) == LVS_REPORT && !(stdctl::StyleOf(h) & LVS_NOCOLUMNHEADER);
     if (!show) {
         ShowWindow(s.header, SW_HIDE);
         return;
@@ -363,7 +360,7 @@ void PlaceHeader(HWND h, LvState& s) {
 void UpdateScroll(HWND h, LvState& s) {
     if (s.updatingScroll) return;
     s.updatingScroll = true;
-    DWORD st = Style(h);
+    DWORD st = stdctl::StyleOf(h);
     bool list = View(h) == LVS_LIST;
     for (int round = 0; round < 2 && !(st & LVS_NOSCROLL); ++round) {
         int lines = Lines(h, s);
@@ -372,8 +369,10 @@ void UpdateScroll(HWND h, LvState& s) {
         bool needSide = View(h) == LVS_REPORT && TotalColumnsWidth(s) > ClientR(h).right;
         bool needV = list ? false : needMain;
         bool needH = list ? needMain : needSide;
-        if (needV != ((Style(h) & WS_VSCROLL) != 0)) ShowScrollBar(h, SB_VERT, needV ? TRUE : FALSE);
-        if (needH != ((Style(h) & WS_HSCROLL) != 0)) ShowScrollBar(h, SB_HORZ, needH ? TRUE : FALSE);
+        if (needV != ((stdctl::StyleOf(h) & WS_VSCROLL) != 0))
+            ShowScrollBar(h, SB_VERT, needV ? TRUE : FALSE);
+        if (needH != ((stdctl::StyleOf(h) & WS_HSCROLL) != 0))
+            ShowScrollBar(h, SB_HORZ, needH ? TRUE : FALSE);
     }
     int lines = Lines(h, s), page = LinesPerPage(h, s);
     s.top = std::clamp(s.top, 0, std::max(0, lines - page));
@@ -382,13 +381,13 @@ void UpdateScroll(HWND h, LvState& s) {
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
-    if (Style(h) & (list ? WS_HSCROLL : WS_VSCROLL)) {
+    if (stdctl::StyleOf(h) & (list ? WS_HSCROLL : WS_VSCROLL)) {
         si.nMax = lines - 1;
         si.nPage = static_cast<UINT>(page);
         si.nPos = s.top;
         SetScrollInfo(h, list ? SB_HORZ : SB_VERT, &si, TRUE);
     }
-    if (!list && (Style(h) & WS_HSCROLL)) {
+    if (!list && (stdctl::StyleOf(h) & WS_HSCROLL)) {
         si.nMax = TotalColumnsWidth(s) - 1;
         si.nPage = static_cast<UINT>(ClientR(h).right);
         si.nPos = s.xOff;
@@ -512,7 +511,8 @@ int HitTest(HWND h, LvState& s, POINT p, UINT* flags, int* sub) {
     return -1;
 }
 
-// ---- States -----------------------------------------------------------------------------------------------
+// ---- States
+// -----------------------------------------------------------------------------------------------------
 void InvalidateItem(HWND h, LvState& s, int i) {
     if (i < 0 || i >= Count(h, s)) return;
     RECT b = Bounds(h, s, i);
@@ -522,7 +522,7 @@ void InvalidateItem(HWND h, LvState& s, int i) {
 
 // Changes the state bits `mask` of item i to `value`, asking and telling the parent.
 bool SetItemState(HWND h, int i, UINT value, UINT mask) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s || i < 0 || i >= Count(h, *s)) return false;
     UINT old = GetState(h, *s, i);
     UINT next = (old & ~mask) | (value & mask);
@@ -534,22 +534,22 @@ bool SetItemState(HWND h, int i, UINT value, UINT mask) {
     nm.uChanged = LVIF_STATE;
     nm.lParam = OwnerData(h) ? 0 : s->items[static_cast<std::size_t>(i)].param;
     if (!OwnerData(h) && Notify(h, &nm.hdr, LVN_ITEMCHANGING)) return false;
-    s = States().Find(h);
+    s = ListViewStates().Find(h);
     if (!s || i >= Count(h, *s)) return false;
     // One focused item at a time; a single-selection list has one selected item.
     if ((next & LVIS_FOCUSED) && !(old & LVIS_FOCUSED)) {
         int was = s->focus;
         s->focus = i;
         if (was >= 0 && was != i && was < Count(h, *s)) SetItemState(h, was, 0, LVIS_FOCUSED);
-        s = States().Find(h);
+        s = ListViewStates().Find(h);
         if (!s) return false;
     }
     if (!(next & LVIS_FOCUSED) && s->focus == i) s->focus = -1;
-    if ((next & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (Style(h) & LVS_SINGLESEL)) {
+    if ((next & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (stdctl::StyleOf(h) & LVS_SINGLESEL)) {
         for (int k = 0; k < Count(h, *s); ++k)
             if (k != i && (GetState(h, *s, k) & LVIS_SELECTED)) {
                 SetItemState(h, k, 0, LVIS_SELECTED);
-                s = States().Find(h);
+                s = ListViewStates().Find(h);
                 if (!s) return false;
             }
     }
@@ -562,7 +562,7 @@ bool SetItemState(HWND h, int i, UINT value, UINT mask) {
 }
 
 void SetAllStates(HWND h, UINT value, UINT mask) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s) return;
     if (OwnerData(h)) {
         // One note for the whole range.
@@ -584,7 +584,7 @@ void SetAllStates(HWND h, UINT value, UINT mask) {
     }
     for (int i = 0; i < Count(h, *s); ++i) {
         if (!SetItemState(h, i, value, mask)) continue;
-        s = States().Find(h);
+        s = ListViewStates().Find(h);
         if (!s) return;
     }
 }
@@ -603,16 +603,16 @@ int SelectedCount(HWND h, const LvState& s) {
 
 // Moves focus and selection to item i as a plain click or arrow key does.
 void SelectOnly(HWND h, int i) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s) return;
     for (int k = 0; k < Count(h, *s); ++k) {
         if (k == i || !(GetState(h, *s, k) & LVIS_SELECTED)) continue;
         SetItemState(h, k, 0, LVIS_SELECTED);
-        s = States().Find(h);
+        s = ListViewStates().Find(h);
         if (!s) return;
     }
     if (i >= 0) SetItemState(h, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    s = States().Find(h);
+    s = ListViewStates().Find(h);
     if (s) {
         s->mark = i;
         EnsureVisible(h, *s, i);
@@ -620,14 +620,14 @@ void SelectOnly(HWND h, int i) {
 }
 
 void SelectRange(HWND h, int from, int to) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s) return;
     int lo = std::min(from, to), hi = std::max(from, to);
     for (int k = 0; k < Count(h, *s); ++k) {
         bool want = k >= lo && k <= hi;
         if (((GetState(h, *s, k) & LVIS_SELECTED) != 0) == want) continue;
         SetItemState(h, k, want ? LVIS_SELECTED : 0, LVIS_SELECTED);
-        s = States().Find(h);
+        s = ListViewStates().Find(h);
         if (!s) return;
     }
     SetItemState(h, to, LVIS_FOCUSED, LVIS_FOCUSED);
@@ -638,7 +638,7 @@ bool Checked(HWND h, const LvState& s, int i) {
 }
 
 void ToggleCheck(HWND h, int i) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s) return;
     UINT next = INDEXTOSTATEIMAGEMASK(Checked(h, *s, i) ? 1 : 2);
     SetItemState(h, i, next, LVIS_STATEIMAGEMASK);
@@ -676,8 +676,9 @@ void DrawItem(HWND h, LvState& s, HDC dc, int i, NMLVCUSTOMDRAW& cd, LRESULT ite
     DWORD view = View(h);
     UINT state = GetState(h, s, i);
     bool selected = (state & LVIS_SELECTED) || (state & LVIS_DROPHILITED);
-    bool showSel = selected && (s.hasFocus || (Style(h) & LVS_SHOWSELALWAYS) || (state & LVIS_DROPHILITED));
-    if (Style(h) & LVS_OWNERDRAWFIXED && view == LVS_REPORT) {
+    bool showSel =
+        selected && (s.hasFocus || (stdctl::StyleOf(h) & LVS_SHOWSELALWAYS) || (state & LVIS_DROPHILITED));
+    if (stdctl::StyleOf(h) & LVS_OWNERDRAWFIXED && view == LVS_REPORT) {
         DRAWITEMSTRUCT di;
         di.CtlType = ODT_LISTVIEW;
         di.CtlID = static_cast<UINT>(stdctl::CtlId(h));
@@ -747,15 +748,15 @@ void DrawItem(HWND h, LvState& s, HDC dc, int i, NMLVCUSTOMDRAW& cd, LRESULT ite
                 sub.iSubItem = c;
                 sub.nmcd.rc = SubItemRect(h, s, i, c);
                 a = Notify(h, &sub.nmcd.hdr, NM_CUSTOMDRAW);
-                if (!States().Find(h)) return;
+                if (!ListViewStates().Find(h)) return;
             }
             if (!(a & CDRF_SKIPDEFAULT)) DrawSubItem(h, s, dc, i, c, sub, showSel);
         }
     }
 }
 
-void Paint(HWND h, HDC dc) {
-    LvState& s = States().Get(h);
+void PaintListView(HWND h, HDC dc) {
+    LvState& s = ListViewStates().Get(h);
     RECT rc = ClientR(h);
     // The header child keeps its strip, even in a list view without WS_CLIPCHILDREN.
     RECT below = rc;
@@ -768,14 +769,14 @@ void Paint(HWND h, HDC dc) {
         hint.iFrom = first;
         hint.iTo = last - 1;
         Notify(h, &hint.hdr, LVN_ODCACHEHINT);
-        if (!States().Find(h)) return;
+        if (!ListViewStates().Find(h)) return;
     }
     NMLVCUSTOMDRAW cd;
     cd.nmcd.dwDrawStage = CDDS_PREPAINT;
     cd.nmcd.hdc = dc;
     cd.nmcd.rc = rc;
     LRESULT pre = Notify(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-    if (!States().Find(h)) return;
+    if (!ListViewStates().Find(h)) return;
     if (!(pre & CDRF_SKIPDEFAULT)) {
         int top = HeaderH(h, s);
         RECT list{rc.left, top, rc.right, rc.bottom};
@@ -784,8 +785,8 @@ void Paint(HWND h, HDC dc) {
         for (int i = first; i < last; ++i) {
             UINT state = GetState(h, s, i);
             bool selected = (state & (LVIS_SELECTED | LVIS_DROPHILITED)) != 0;
-            bool showSel =
-                selected && (s.hasFocus || (Style(h) & LVS_SHOWSELALWAYS) || (state & LVIS_DROPHILITED));
+            bool showSel = selected && (s.hasFocus || (stdctl::StyleOf(h) & LVS_SHOWSELALWAYS) ||
+                                        (state & LVIS_DROPHILITED));
             NMLVCUSTOMDRAW item;
             item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
             item.nmcd.hdc = dc;
@@ -804,18 +805,18 @@ void Paint(HWND h, HDC dc) {
             LRESULT a = CDRF_DODEFAULT;
             if (pre & CDRF_NOTIFYITEMDRAW) {
                 a = Notify(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
-                if (!States().Find(h)) return;
+                if (!ListViewStates().Find(h)) return;
             }
             if (!(a & CDRF_SKIPDEFAULT)) {
                 if (a & CDRF_NEWFONT) SelectObject(dc, GetCurrentObject(dc, OBJ_FONT));
                 DrawItem(h, s, dc, i, item, a);
-                if (!States().Find(h)) return;
+                if (!ListViewStates().Find(h)) return;
                 SelectObject(dc, stdctl::FontOr(s.font));
             }
             if ((pre & CDRF_NOTIFYITEMDRAW) && (a & CDRF_NOTIFYPOSTPAINT)) {
                 item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
                 Notify(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
-                if (!States().Find(h)) return;
+                if (!ListViewStates().Find(h)) return;
             }
         }
         if (View(h) == LVS_REPORT && (s.ex & LVS_EX_GRIDLINES)) {
@@ -850,7 +851,7 @@ void DeleteNote(HWND h, LvState& s, int i) {
 }
 
 int SortedPosition(HWND h, const LvState& s, const std::string& text) {
-    bool desc = (Style(h) & LVS_SORTDESCENDING) != 0;
+    bool desc = (stdctl::StyleOf(h) & LVS_SORTDESCENDING) != 0;
     for (std::size_t k = 0; k < s.items.size(); ++k) {
         int c = text.compare(s.items[k].text);
         if (desc ? c > 0 : c < 0) return static_cast<int>(k);
@@ -875,7 +876,7 @@ int InsertItem(HWND h, LvState& s, const LVITEM* in) {
     if (in->mask & LVIF_STATE) it.state = in->state & in->stateMask & ~LVIS_FOCUSED;
     if (s.ex & LVS_EX_CHECKBOXES && !(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
     int at = std::clamp(in->iItem, 0, static_cast<int>(s.items.size()));
-    if (Style(h) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) at = SortedPosition(h, s, it.text);
+    if (stdctl::StyleOf(h) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) at = SortedPosition(h, s, it.text);
     s.items.insert(s.items.begin() + at, it);
     if (s.focus >= at) ++s.focus;
     if (s.mark >= at) ++s.mark;
@@ -889,11 +890,11 @@ int InsertItem(HWND h, LvState& s, const LVITEM* in) {
 }
 
 bool DeleteItem(HWND h, int i) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s || i < 0 || i >= Count(h, *s)) return false;
     if (s->editing == i) s->editing = -1;
     DeleteNote(h, *s, i);
-    s = States().Find(h);
+    s = ListViewStates().Find(h);
     if (!s || i >= Count(h, *s)) return false;
     if (OwnerData(h)) {
         --s->odCount;
@@ -918,12 +919,12 @@ void DeleteAll(HWND h, LvState& s) {
     nm.iItem = -1;
     // A parent that answers TRUE wants no LVN_DELETEITEM per item.
     bool quiet = Notify(h, &nm.hdr, LVN_DELETEALLITEMS) != 0;
-    LvState* sp = States().Find(h);
+    LvState* sp = ListViewStates().Find(h);
     if (!sp) return;
     if (!quiet && !OwnerData(h))
         for (int i = 0; i < static_cast<int>(sp->items.size()); ++i) {
             DeleteNote(h, *sp, i);
-            sp = States().Find(h);
+            sp = ListViewStates().Find(h);
             if (!sp) return;
         }
     sp->items.clear();
@@ -1118,19 +1119,19 @@ int FindItem(HWND h, LvState& s, int start, const LVFINDINFO* fi) {
 }
 
 // ---- Label editing ----------------------------------------------------------------------------------------
-void EndEdit(HWND h, bool accept);
+void ListViewEndEdit(HWND h, bool accept);
 
-LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND lv) {
-    LvState* s = States().Find(lv);
+LRESULT ListViewEditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND lv) {
+    LvState* s = ListViewStates().Find(lv);
     return stdctl::LabelEditorProc(e, msg, wp, lp, lv, s ? s->editOld : WNDPROC(&DefWindowProc), s != nullptr,
-                                   &EndEdit);
+                                   &ListViewEndEdit);
 }
 
 HWND BeginEdit(HWND h, int i) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s || i < 0 || i >= Count(h, *s)) return nullptr;
-    if (s->edit) EndEdit(h, true);
-    s = States().Find(h);
+    if (s->edit) ListViewEndEdit(h, true);
+    s = ListViewStates().Find(h);
     if (!s) return nullptr;
     if (GetFocus() != h) SetFocus(h);
     NMLVDISPINFO di;
@@ -1140,7 +1141,7 @@ HWND BeginEdit(HWND h, int i) {
     di.item.pszText = text.data();
     di.item.lParam = OwnerData(h) ? 0 : s->items[static_cast<std::size_t>(i)].param;
     if (Notify(h, &di.hdr, LVN_BEGINLABELEDIT)) return nullptr;
-    s = States().Find(h);
+    s = ListViewStates().Find(h);
     if (!s || i >= Count(h, *s)) return nullptr;
     EnsureVisible(h, *s, i);
     RECT lb = LabelRect(h, *s, i);
@@ -1154,15 +1155,16 @@ HWND BeginEdit(HWND h, int i) {
     s->editing = i;
     s->editEnding = false;
     s->editOld = GetWindowProc(s->edit);
-    s->editSub = MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return EditSub(e, m, w, l, h); });
+    s->editSub =
+        MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return ListViewEditSub(e, m, w, l, h); });
     SetWindowProc(s->edit, s->editSub);
     SendMessage(s->edit, EM_SETSEL, 0, -1);
     SetFocus(s->edit);
     return s->edit;
 }
 
-void EndEdit(HWND h, bool accept) {
-    LvState* s = States().Find(h);
+void ListViewEndEdit(HWND h, bool accept) {
+    LvState* s = ListViewStates().Find(h);
     if (!s || !s->edit || s->editEnding) return;
     s->editEnding = true;
     HWND e = s->edit;
@@ -1174,7 +1176,7 @@ void EndEdit(HWND h, bool accept) {
     di.item.pszText = accept ? text.data() : nullptr;
     di.item.cchTextMax = static_cast<int>(text.size()) + 1;
     bool take = i >= 0 && Notify(h, &di.hdr, LVN_ENDLABELEDIT) != 0;
-    s = States().Find(h);
+    s = ListViewStates().Find(h);
     if (!s) return;
     if (take && accept && i < Count(h, *s) && !OwnerData(h) &&
         !s->items[static_cast<std::size_t>(i)].textCallback)
@@ -1185,7 +1187,7 @@ void EndEdit(HWND h, bool accept) {
     RetireWndProc(s->editSub, s->editOld);
     bool hadFocus = GetFocus() == e;
     DestroyWindow(e);
-    s = States().Find(h);
+    s = ListViewStates().Find(h);
     if (!s) return;
     s->editEnding = false;
     if (hadFocus) SetFocus(h);
@@ -1204,18 +1206,18 @@ void NotifyActivate(HWND h, UINT code, int i, int sub, POINT p) {
 }
 
 void OnButtonDown(HWND h, LPARAM lp, bool right, bool dbl) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s) return;
-    if (s->edit) EndEdit(h, true);
+    if (s->edit) ListViewEndEdit(h, true);
     if (GetFocus() != h) SetFocus(h);
-    s = States().Find(h);
+    s = ListViewStates().Find(h);
     if (!s) return;
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     UINT flags = 0;
     int sub = 0;
     int i = HitTest(h, *s, p, &flags, &sub);
     bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    bool multi = !(Style(h) & LVS_SINGLESEL);
+    bool multi = !(stdctl::StyleOf(h) & LVS_SINGLESEL);
     bool wasSelectedFocus = i >= 0 && i == s->focus && (GetState(h, *s, i) & LVIS_SELECTED);
     KillTimer(h, kEditTimer);
     s->pendingEdit = -1;
@@ -1228,24 +1230,24 @@ void OnButtonDown(HWND h, LPARAM lp, bool right, bool dbl) {
     } else if (multi && ctrl && !right) {
         bool sel = (GetState(h, *s, i) & LVIS_SELECTED) != 0;
         SetItemState(h, i, (sel ? 0 : LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        if (LvState* again = States().Find(h)) again->mark = i;
+        if (LvState* again = ListViewStates().Find(h)) again->mark = i;
     } else if (multi && shift && s->mark >= 0 && !right) {
         SelectRange(h, s->mark, i);
     } else {
         SelectOnly(h, i);
     }
-    if (!States().Find(h)) return;
+    if (!ListViewStates().Find(h)) return;
     if (dbl) {
         NotifyActivate(h, right ? NM_RDBLCLK : NM_DBLCLK, i, sub, p);
-        if (i >= 0 && !right && States().Find(h)) NotifyActivate(h, LVN_ITEMACTIVATE, i, sub, p);
+        if (i >= 0 && !right && ListViewStates().Find(h)) NotifyActivate(h, LVN_ITEMACTIVATE, i, sub, p);
         return;
     }
     NotifyActivate(h, right ? NM_RCLICK : NM_CLICK, i, sub, p);
-    s = States().Find(h);
+    s = ListViewStates().Find(h);
     if (!s) return;
     // A second click on the focused item's label starts editing, unless a double click follows.
-    if (!right && wasSelectedFocus && flags == LVHT_ONITEMLABEL && (Style(h) & LVS_EDITLABELS) && !ctrl &&
-        !shift) {
+    if (!right && wasSelectedFocus && flags == LVHT_ONITEMLABEL && (stdctl::StyleOf(h) & LVS_EDITLABELS) &&
+        !ctrl && !shift) {
         s->pendingEdit = i;
         SetTimer(h, kEditTimer, kDoubleClickMs, nullptr);
     }
@@ -1255,7 +1257,7 @@ void OnKey(HWND h, WPARAM vk) {
     NMLVKEYDOWN kd;
     kd.wVKey = static_cast<WORD>(vk);
     Notify(h, &kd.hdr, LVN_KEYDOWN);
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s) return;
     int n = Count(h, *s);
     if (n == 0) return;
@@ -1304,12 +1306,13 @@ void OnKey(HWND h, WPARAM vk) {
                 SetItemState(h, s->focus, LVIS_SELECTED, LVIS_SELECTED);
             return;
         case VK_F2:
-            if ((Style(h) & LVS_EDITLABELS) && s->focus >= 0) BeginEdit(h, s->focus);
+            if ((stdctl::StyleOf(h) & LVS_EDITLABELS) && s->focus >= 0) BeginEdit(h, s->focus);
             return;
         case VK_RETURN: {
             NMHDR hdr;
             Notify(h, &hdr, NM_RETURN);
-            if (States().Find(h) && s->focus >= 0) NotifyActivate(h, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
+            if (ListViewStates().Find(h) && s->focus >= 0)
+                NotifyActivate(h, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
             return;
         }
         default:
@@ -1318,12 +1321,12 @@ void OnKey(HWND h, WPARAM vk) {
     if (s->focus < 0 && vk != VK_END) next = 0;  // with nothing focused, keys start at the top
     next = std::clamp(next, 0, n - 1);
     bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0, ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    if (shift && !(Style(h) & LVS_SINGLESEL)) {
+    if (shift && !(stdctl::StyleOf(h) & LVS_SINGLESEL)) {
         SelectRange(h, s->mark >= 0 ? s->mark : cur, next);
-        if (LvState* again = States().Find(h)) EnsureVisible(h, *again, next);
+        if (LvState* again = ListViewStates().Find(h)) EnsureVisible(h, *again, next);
     } else if (ctrl) {
         SetItemState(h, next, LVIS_FOCUSED, LVIS_FOCUSED);
-        if (LvState* again = States().Find(h)) EnsureVisible(h, *again, next);
+        if (LvState* again = ListViewStates().Find(h)) EnsureVisible(h, *again, next);
     } else {
         SelectOnly(h, next);
     }
@@ -1331,7 +1334,7 @@ void OnKey(HWND h, WPARAM vk) {
 
 // Typing a letter moves to the next item whose text starts with it.
 void OnChar(HWND h, WPARAM ch) {
-    LvState* s = States().Find(h);
+    LvState* s = ListViewStates().Find(h);
     if (!s || ch < 0x20 || Count(h, *s) == 0) return;
     std::string key = stdctl::EncodeCp(static_cast<unsigned>(ch));
     LVFINDINFO fi;
@@ -1346,13 +1349,13 @@ void OnChar(HWND h, WPARAM ch) {
 LRESULT OnHeaderNotify(HWND h, LvState& s, NMHDR* hdr) {
     HWND parent = GetParent(h);
     LRESULT r = parent ? SendMessage(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
-    LvState* sp = States().Find(h);
+    LvState* sp = ListViewStates().Find(h);
     if (!sp) return r;
     auto* nm = reinterpret_cast<NMHEADER*>(hdr);
     if (hdr->code == HDN_ITEMCHANGED || hdr->code == HDN_ENDTRACK || hdr->code == HDN_ENDDRAG) {
         UpdateScroll(h, *sp);
         InvalidateRect(h, nullptr, TRUE);
-    } else if (hdr->code == HDN_ITEMCLICK && !(Style(h) & LVS_NOSORTHEADER)) {
+    } else if (hdr->code == HDN_ITEMCLICK && !(stdctl::StyleOf(h) & LVS_NOSORTHEADER)) {
         NMLISTVIEW lv;
         lv.iItem = -1;
         lv.iSubItem = nm->iItem;
@@ -1376,11 +1379,12 @@ void SortItems(HWND h, LvState& s, LPARAM sortParam, PFNLVCOMPARE cmp) {
 
 LRESULT OnCreate(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
     RegisterHeaderClass();
-    DWORD hs = WS_CHILD | HDS_HORZ | HDS_FULLDRAG | ((Style(h) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS);
+    DWORD hs =
+        WS_CHILD | HDS_HORZ | HDS_FULLDRAG | ((stdctl::StyleOf(h) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS);
     s.header =
         CreateWindowEx(0, WC_HEADER, "", hs, 0, 0, 0, 0, h,
                        reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kHeaderId)), nullptr, nullptr);
-    if (LvState* again = States().Find(h)) UpdateScroll(h, *again);
+    if (LvState* again = ListViewStates().Find(h)) UpdateScroll(h, *again);
     return 0;
 }
 
@@ -1529,7 +1533,7 @@ LRESULT OnScrollBy(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
 LRESULT OnEditLabel(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
     int i = static_cast<int>(static_cast<INT_PTR>(wp));
     if (i < 0) {
-        EndEdit(h, false);
+        ListViewEndEdit(h, false);
         return 0;
     }
     return reinterpret_cast<LRESULT>(BeginEdit(h, i));
@@ -1651,37 +1655,37 @@ LRESULT OnSetSelectionMark(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
 LRESULT OnSetView(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
     if (wp > LV_VIEW_LIST) return -1;
     SetWindowLongPtr(h, GWL_STYLE,
-                     static_cast<LONG_PTR>((Style(h) & ~LVS_TYPEMASK) | static_cast<DWORD>(wp)));
+                     static_cast<LONG_PTR>((stdctl::StyleOf(h) & ~LVS_TYPEMASK) | static_cast<DWORD>(wp)));
     s.top = 0;
     s.xOff = 0;
     Refresh(h, s);
     return 1;
 }
 
-LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        ListViewStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    LvState* sp = States().Find(h);
+    LvState* sp = ListViewStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     LvState& s = *sp;
     switch (msg) {
         case WM_CREATE:
             return OnCreate(h, s, wp, lp);
         case WM_DESTROY:
-            if (s.edit) EndEdit(h, false);
+            if (s.edit) ListViewEndEdit(h, false);
             break;
         case WM_NCDESTROY:
-            if (LvState* again = States().Find(h); again && again->editSub)
+            if (LvState* again = ListViewStates().Find(h); again && again->editSub)
                 RetireWndProc(again->editSub, again->editOld);
-            States().Drop(h);
+            ListViewStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintListView, r);
             return r;
         }
         case WM_SIZE:
@@ -1891,7 +1895,7 @@ LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 void RegisterListViewClass() {
     RegisterHeaderClass();
-    stdctl::RegisterSystemClass(WC_LISTVIEW, &ListProc, CS_DBLCLKS | CS_GLOBALCLASS);
+    stdctl::RegisterSystemClass(WC_LISTVIEW, &ListViewProc, CS_DBLCLKS | CS_GLOBALCLASS);
 }
 
 }  // namespace win

@@ -12,7 +12,7 @@
 namespace win {
 namespace {
 
-struct Item {
+struct MenuItem {
     UINT flags = 0;
     UINT id = 0;
     HMENU sub = nullptr;
@@ -23,7 +23,7 @@ struct Item {
 
 struct Menu {
     bool bar = false;
-    std::vector<Item> items;
+    std::vector<MenuItem> items;
 };
 
 std::map<std::uintptr_t, Menu>& Menus() {
@@ -47,7 +47,8 @@ HMENU NewMenu(bool bar) {
 }
 
 // Position of an item by command (searching sub-menus) or by position.
-Item* Locate(HMENU menu, UINT item, UINT flags, Menu** owner = nullptr, int* index = nullptr, int depth = 0) {
+MenuItem* Locate(HMENU menu, UINT item, UINT flags, Menu** owner = nullptr, int* index = nullptr,
+                 int depth = 0) {
     Menu* m = FindMenu(menu);
     if (!m || depth > 32) return nullptr;
     if (flags & MF_BYPOSITION) {
@@ -57,21 +58,21 @@ Item* Locate(HMENU menu, UINT item, UINT flags, Menu** owner = nullptr, int* ind
         return &m->items[item];
     }
     for (std::size_t i = 0; i < m->items.size(); ++i) {
-        Item& it = m->items[i];
+        MenuItem& it = m->items[i];
         if (!(it.flags & MF_POPUP) && it.id == item) {
             if (owner) *owner = m;
             if (index) *index = static_cast<int>(i);
             return &it;
         }
         if (it.flags & MF_POPUP) {
-            if (Item* r = Locate(it.sub, item, flags, owner, index, depth + 1)) return r;
+            if (MenuItem* r = Locate(it.sub, item, flags, owner, index, depth + 1)) return r;
         }
     }
     return nullptr;
 }
 
-Item MakeItem(UINT flags, UINT_PTR idOrSub, LPCSTR text) {
-    Item it;
+MenuItem MakeItem(UINT flags, UINT_PTR idOrSub, LPCSTR text) {
+    MenuItem it;
     it.flags = flags & ~MF_BYPOSITION;
     if (flags & MF_POPUP)
         it.sub = reinterpret_cast<HMENU>(idOrSub);
@@ -84,10 +85,10 @@ Item MakeItem(UINT flags, UINT_PTR idOrSub, LPCSTR text) {
     return it;
 }
 
-bool Selectable(const Item& it) {
+bool Selectable(const MenuItem& it) {
     return !(it.flags & MF_SEPARATOR);
 }
-bool Enabled(const Item& it) {
+bool Enabled(const MenuItem& it) {
     return !(it.flags & (MF_GRAYED | MF_DISABLED));
 }
 
@@ -355,7 +356,7 @@ void OpenSubOf(Tracker& t, std::size_t levelIndex, bool selectFirst) {
     Level& l = t.levels[levelIndex];
     Menu* m = FindMenu(l.menu);
     if (!m || l.sel < 0) return;
-    Item& it = m->items[static_cast<std::size_t>(l.sel)];
+    MenuItem& it = m->items[static_cast<std::size_t>(l.sel)];
     if (!(it.flags & MF_POPUP) || !Enabled(it)) return;
     CloseLevelsFrom(t, levelIndex + 1);
     RECT r = ScreenItemRect(t.levels[levelIndex], t.levels[levelIndex].sel);
@@ -451,14 +452,14 @@ void OpenBarItem(Tracker& t, int index, bool selectFirst) {
     RepaintBar(t);
     Menu* m = FindMenu(t.bar);
     if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return;
-    Item& it = m->items[static_cast<std::size_t>(index)];
+    MenuItem& it = m->items[static_cast<std::size_t>(index)];
     if (!(it.flags & MF_POPUP) || !Enabled(it)) return;
     auto rects = BarItemRects(t.barWnd, t.bar);
     RECT r = rects[static_cast<std::size_t>(index)];
     OpenPopup(t, it.sub, POINT{r.left, r.bottom}, index, selectFirst);
 }
 
-void Choose(Tracker& t, const Item& it) {
+void Choose(Tracker& t, const MenuItem& it) {
     t.result = it.id;
     t.chosen = true;
     t.done = true;
@@ -506,7 +507,7 @@ void HandleMouse(Tracker& t, UINT msg, POINT pt) {
             OpenSubOf(t, li, false);
         }
         if (up && hit >= 0) {
-            const Item& it = m->items[static_cast<std::size_t>(hit)];
+            const MenuItem& it = m->items[static_cast<std::size_t>(hit)];
             if (!(it.flags & MF_POPUP) && Enabled(it)) Choose(t, it);
         }
         return;
@@ -518,7 +519,7 @@ void HandleMouse(Tracker& t, UINT msg, POINT pt) {
             if (!PtInRect(&rects[i], pt)) continue;
             int idx = static_cast<int>(i);
             Menu* m = FindMenu(t.bar);
-            const Item& it = m->items[i];
+            const MenuItem& it = m->items[i];
             bool hasDrop = (it.flags & MF_POPUP) != 0;
             if (move) {
                 if (idx != t.barSel && (!t.levels.empty() || !hasDrop)) {
@@ -546,7 +547,7 @@ bool HandleChar(Tracker& t, unsigned cp) {
         Menu* m = FindMenu(t.levels[li].menu);
         if (!m) return false;
         for (std::size_t i = 0; i < m->items.size(); ++i) {
-            const Item& it = m->items[i];
+            const MenuItem& it = m->items[i];
             if (!Selectable(it) || Mnemonic(it.text) != cp) continue;
             t.levels[li].sel = static_cast<int>(i);
             InvalidateLevel(t.levels[li]);
@@ -562,7 +563,7 @@ bool HandleChar(Tracker& t, unsigned cp) {
     if (t.bar) {
         Menu* m = FindMenu(t.bar);
         for (std::size_t i = 0; m && i < m->items.size(); ++i) {
-            const Item& it = m->items[i];
+            const MenuItem& it = m->items[i];
             if (Mnemonic(it.text) != cp) continue;
             if (it.flags & MF_POPUP)
                 OpenBarItem(t, static_cast<int>(i), true);
@@ -646,7 +647,7 @@ void HandleKey(Tracker& t, UINT vk) {
         case VK_RETURN: {
             if (t.levels.empty()) {
                 if (barMenu && t.barSel >= 0) {
-                    const Item& it = barMenu->items[static_cast<std::size_t>(t.barSel)];
+                    const MenuItem& it = barMenu->items[static_cast<std::size_t>(t.barSel)];
                     if (it.flags & MF_POPUP)
                         OpenBarItem(t, t.barSel, true);
                     else if (Enabled(it))
@@ -657,7 +658,7 @@ void HandleKey(Tracker& t, UINT vk) {
             Level& l = t.levels.back();
             Menu* m = FindMenu(l.menu);
             if (!m || l.sel < 0) return;
-            const Item& it = m->items[static_cast<std::size_t>(l.sel)];
+            const MenuItem& it = m->items[static_cast<std::size_t>(l.sel)];
             if (it.flags & MF_POPUP)
                 OpenSubOf(t, t.levels.size() - 1, true);
             else if (Enabled(it))
@@ -688,7 +689,7 @@ void NotifySelection(Tracker& t, bool byMouse) {
     t.selIndex = sel;
     Menu* m = FindMenu(menu);
     if (!t.owner || !m || sel < 0 || sel >= static_cast<int>(m->items.size())) return;
-    const Item& it = m->items[static_cast<std::size_t>(sel)];
+    const MenuItem& it = m->items[static_cast<std::size_t>(sel)];
     UINT flags = (it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_OWNERDRAW | MF_SEPARATOR |
                               MF_BITMAP)) |
                  MF_HILITE;
@@ -779,7 +780,7 @@ void PaintLevel(HWND hwnd, HDC dc) {
     HGDIOBJ oldFont = SelectObject(dc, MenuFont());
     SetBkMode(dc, TRANSPARENT);
     for (std::size_t i = 0; i < m->items.size() && i < l->rects.size(); ++i) {
-        const Item& it = m->items[i];
+        const MenuItem& it = m->items[i];
         RECT r = l->rects[i];
         bool sel = static_cast<int>(i) == l->sel;
         if (it.flags & MF_OWNERDRAW) {
@@ -890,7 +891,7 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
     Menu* owner = nullptr;
     int index = -1;
-    Item* it = Locate(menu, position, flags, &owner, &index);
+    MenuItem* it = Locate(menu, position, flags, &owner, &index);
     if (!it) return FALSE;
     HMENU sub = (it->flags & MF_POPUP) ? it->sub : nullptr;
     owner->items.erase(owner->items.begin() + index);
@@ -906,19 +907,19 @@ int GetMenuItemCount(HMENU menu) {
 UINT GetMenuItemID(HMENU menu, int position) {
     Menu* m = FindMenu(menu);
     if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return 0xFFFFFFFFu;
-    const Item& it = m->items[static_cast<std::size_t>(position)];
+    const MenuItem& it = m->items[static_cast<std::size_t>(position)];
     return (it.flags & MF_POPUP) ? 0xFFFFFFFFu : it.id;
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
     Menu* m = FindMenu(menu);
     if (!m || position < 0 || position >= static_cast<int>(m->items.size())) return nullptr;
-    const Item& it = m->items[static_cast<std::size_t>(position)];
+    const MenuItem& it = m->items[static_cast<std::size_t>(position)];
     return (it.flags & MF_POPUP) ? it.sub : nullptr;
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-    Item* it = Locate(menu, item, flags);
+    MenuItem* it = Locate(menu, item, flags);
     if (!it) return 0xFFFFFFFFu;
     if (it->flags & MF_POPUP) {
         int n = GetMenuItemCount(it->sub);
@@ -928,7 +929,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
 }
 
 int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
-    Item* it = Locate(menu, item, flags);
+    MenuItem* it = Locate(menu, item, flags);
     if (!it) return 0;
     int n = static_cast<int>(it->text.size());
     if (!buffer || size <= 0) return n;
@@ -939,24 +940,24 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
 }
 
 std::string GetMenuText(HMENU menu, int position) {
-    Item* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    MenuItem* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
     return it ? it->text : std::string();
 }
 
 ULONG_PTR GetMenuItemData(HMENU menu, int position) {
-    Item* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    MenuItem* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
     return it ? it->data : 0;
 }
 
 BOOL SetMenuItemData(HMENU menu, int position, ULONG_PTR data) {
-    Item* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    MenuItem* it = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
     if (!it) return FALSE;
     it->data = data;
     return TRUE;
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
-    Item* it = Locate(menu, item, flags);
+    MenuItem* it = Locate(menu, item, flags);
     if (!it) return 0xFFFFFFFFu;
     DWORD old = it->flags & MF_CHECKED;
     it->flags = (it->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
@@ -964,7 +965,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
-    Item* it = Locate(menu, item, flags);
+    MenuItem* it = Locate(menu, item, flags);
     if (!it) return -1;
     BOOL old = static_cast<BOOL>(it->flags & (MF_GRAYED | MF_DISABLED));
     it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
@@ -972,7 +973,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
 }
 
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSub, LPCSTR text) {
-    Item* it = Locate(menu, position, flags);
+    MenuItem* it = Locate(menu, position, flags);
     if (!it) return FALSE;
     if ((flags & MF_POPUP) &&
         (!FindMenu(reinterpret_cast<HMENU>(idOrSub)) || reinterpret_cast<HMENU>(idOrSub) == menu))
@@ -992,7 +993,7 @@ constexpr UINT kTypeBits = MF_BITMAP | MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNER
                            MF_SEPARATOR | MF_RIGHTJUSTIFY;
 constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT;
 
-void ApplyInfo(Item& it, const MENUITEMINFO& mi) {
+void ApplyInfo(MenuItem& it, const MENUITEMINFO& mi) {
     if (mi.fMask & (MIIM_FTYPE | MIIM_TYPE)) it.flags = (it.flags & ~kTypeBits) | (mi.fType & kTypeBits);
     if (mi.fMask & MIIM_STATE) it.flags = (it.flags & ~kStateBits) | (mi.fState & kStateBits);
     if (mi.fMask & MIIM_ID) it.id = mi.wID;
@@ -1016,7 +1017,7 @@ void ApplyInfo(Item& it, const MENUITEMINFO& mi) {
 
 BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info) {
     if (!info) return FALSE;
-    Item* it = Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    MenuItem* it = Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
     if (!it) return FALSE;
     if (info->fMask & (MIIM_FTYPE | MIIM_TYPE)) info->fType = it->flags & kTypeBits;
     if (info->fMask & MIIM_STATE) {
@@ -1046,7 +1047,7 @@ BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFO* info)
 
 BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* info) {
     if (!info) return FALSE;
-    Item* it = Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    MenuItem* it = Locate(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
     if (!it) return FALSE;
     if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu == menu) return FALSE;
     ApplyInfo(*it, *info);
@@ -1057,7 +1058,7 @@ BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO* 
     Menu* m = FindMenu(menu);
     if (!m || !info) return FALSE;
     if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu == menu) return FALSE;
-    Item fresh;
+    MenuItem fresh;
     ApplyInfo(fresh, *info);
     std::size_t at = m->items.size();
     if (byPosition) {
@@ -1291,7 +1292,7 @@ void PaintMenuBar(HWND hwnd, HDC dc, bool itemsOnly) {
     Tracker* t = Current();
     int sel = t && t->barWnd == hwnd ? t->barSel : -1;
     for (std::size_t i = 0; i < rects.size() && i < m->items.size(); ++i) {
-        const Item& it = m->items[i];
+        const MenuItem& it = m->items[i];
         if (it.flags & MF_SEPARATOR) continue;
         RECT r = toWindow(rects[i]);
         if (it.flags & MF_OWNERDRAW) {

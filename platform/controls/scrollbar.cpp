@@ -7,46 +7,46 @@
 namespace win {
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kScrollRepeatTimer = 1;
 
-enum Part { kNone, kArrowDec, kPageDec, kThumb, kPageInc, kArrowInc };
+enum ScrollPart { kNoPart, kArrowDec, kPageDec, kThumb, kPageInc, kArrowInc };
 
-struct BarState {
+struct ScrollBarState {
     int min = 0, max = 100, page = 0, pos = 0;
     int trackPos = 0;
     bool tracking = false;
-    Part pressed = kNone;
+    ScrollPart pressed = kNoPart;
     int grab = 0;  // mouse offset into the thumb
     UINT arrowsDisabled = 0;
 };
 
-stdctl::StateTable<BarState>& States() {
-    static stdctl::StateTable<BarState> t;
+stdctl::StateTable<ScrollBarState>& ScrollBarStates() {
+    static stdctl::StateTable<ScrollBarState> t;
     return t;
 }
 
-bool Vert(HWND h) {
+bool IsVertScrollBar(HWND h) {
     return (stdctl::StyleOf(h) & SBS_VERT) != 0;
 }
 bool IsGrip(HWND h) {
     return (stdctl::StyleOf(h) & (SBS_SIZEBOX | SBS_SIZEGRIP)) != 0;
 }
 
-struct Geo {
+struct ScrollGeo {
     int length = 0, arrow = 0, thumbPos = 0, thumbLen = 0;
     bool hasThumb = false;
 };
 
-int MaxPos(const BarState& s) {
+int MaxPos(const ScrollBarState& s) {
     return s.max - std::max(0, s.page - 1);
 }
 
-Geo Measure(HWND h, const BarState& s, int pos) {
+ScrollGeo Measure(HWND h, const ScrollBarState& s, int pos) {
     RECT rc;
     GetClientRect(h, &rc);
-    Geo g;
-    int thick = Vert(h) ? rc.right : rc.bottom;
-    g.length = Vert(h) ? rc.bottom : rc.right;
+    ScrollGeo g;
+    int thick = IsVertScrollBar(h) ? rc.right : rc.bottom;
+    g.length = IsVertScrollBar(h) ? rc.bottom : rc.right;
     g.arrow = std::min(thick, g.length / 2);
     int shaft = g.length - 2 * g.arrow;
     int range = s.max - s.min + 1;
@@ -63,13 +63,13 @@ Geo Measure(HWND h, const BarState& s, int pos) {
     return g;
 }
 
-Part PartAt(HWND h, const BarState& s, POINT p) {
-    Geo g = Measure(h, s, s.pos);
-    int a = Vert(h) ? p.y : p.x;
-    if (a < 0 || a >= g.length) return kNone;
+ScrollPart ScrollPartAt(HWND h, const ScrollBarState& s, POINT p) {
+    ScrollGeo g = Measure(h, s, s.pos);
+    int a = IsVertScrollBar(h) ? p.y : p.x;
+    if (a < 0 || a >= g.length) return kNoPart;
     if (a < g.arrow) return kArrowDec;
     if (a >= g.length - g.arrow) return kArrowInc;
-    if (!g.hasThumb) return kNone;
+    if (!g.hasThumb) return kNoPart;
     if (a < g.thumbPos) return kPageDec;
     if (a < g.thumbPos + g.thumbLen) return kThumb;
     return kPageInc;
@@ -77,11 +77,11 @@ Part PartAt(HWND h, const BarState& s, POINT p) {
 
 void Send(HWND h, WORD code, int pos) {
     if (HWND p = GetParent(h))
-        SendMessage(p, Vert(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
+        SendMessage(p, IsVertScrollBar(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
                     reinterpret_cast<LPARAM>(h));
 }
 
-void Act(HWND h, Part part) {
+void Act(HWND h, ScrollPart part) {
     switch (part) {
         case kArrowDec:
             Send(h, SB_LINEUP, 0);
@@ -100,8 +100,8 @@ void Act(HWND h, Part part) {
     }
 }
 
-void Paint(HWND h, HDC dc) {
-    BarState& s = States().Get(h);
+void PaintScrollBar(HWND h, HDC dc) {
+    ScrollBarState& s = ScrollBarStates().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
     if (IsGrip(h)) {
@@ -109,10 +109,10 @@ void Paint(HWND h, HDC dc) {
         if (stdctl::StyleOf(h) & SBS_SIZEGRIP) DrawFrameControl(dc, &rc, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
         return;
     }
-    Geo g = Measure(h, s, s.tracking ? s.trackPos : s.pos);
+    ScrollGeo g = Measure(h, s, s.tracking ? s.trackPos : s.pos);
     bool disabled = !IsWindowEnabled(h) || !g.hasThumb;
     auto span = [&](int from, int to) {
-        return Vert(h) ? RECT{0, from, rc.right, to} : RECT{from, 0, to, rc.bottom};
+        return IsVertScrollBar(h) ? RECT{0, from, rc.right, to} : RECT{from, 0, to, rc.bottom};
     };
     HBRUSH shaftBrush = stdctl::ControlBrush(h, dc, WM_CTLCOLORSCROLLBAR);
     RECT shaft = span(g.arrow, g.length - g.arrow);
@@ -128,10 +128,10 @@ void Paint(HWND h, HDC dc) {
     UINT dis1 = disabled || (s.arrowsDisabled & 1) ? DFCS_INACTIVE : 0;
     UINT dis2 = disabled || (s.arrowsDisabled & 2) ? DFCS_INACTIVE : 0;
     DrawFrameControl(dc, &a1, DFC_SCROLL,
-                     (Vert(h) ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | dis1 |
+                     (IsVertScrollBar(h) ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | dis1 |
                          (s.pressed == kArrowDec ? DFCS_PUSHED | DFCS_FLAT : 0));
     DrawFrameControl(dc, &a2, DFC_SCROLL,
-                     (Vert(h) ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | dis2 |
+                     (IsVertScrollBar(h) ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | dis2 |
                          (s.pressed == kArrowInc ? DFCS_PUSHED | DFCS_FLAT : 0));
     if (g.hasThumb) {
         RECT t = span(g.thumbPos, g.thumbPos + g.thumbLen);
@@ -139,7 +139,7 @@ void Paint(HWND h, HDC dc) {
     }
 }
 
-int SetInfo(HWND h, BarState& s, const SCROLLINFO* si, bool redraw) {
+int SetInfo(HWND h, ScrollBarState& s, const SCROLLINFO* si, bool redraw) {
     if (!si) return s.pos;
     if (si->fMask & SIF_RANGE) {
         s.min = si->nMin;
@@ -155,21 +155,21 @@ int SetInfo(HWND h, BarState& s, const SCROLLINFO* si, bool redraw) {
 
 LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        ScrollBarStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    BarState* sp = States().Find(h);
+    ScrollBarState* sp = ScrollBarStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
-    BarState& s = *sp;
+    ScrollBarState& s = *sp;
     switch (msg) {
         case WM_NCDESTROY:
-            States().Drop(h);
+            ScrollBarStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintScrollBar, r);
             return r;
         }
         case WM_ENABLE:
@@ -198,38 +198,38 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                                 MAKELPARAM(static_cast<WORD>(sp2.x), static_cast<WORD>(sp2.y)));
                 return 0;
             }
-            Part part = PartAt(h, s, p);
-            if (part == kNone) return 0;
+            ScrollPart part = ScrollPartAt(h, s, p);
+            if (part == kNoPart) return 0;
             if ((part == kArrowDec && (s.arrowsDisabled & 1)) ||
                 (part == kArrowInc && (s.arrowsDisabled & 2)))
                 return 0;
             s.pressed = part;
             SetCapture(h);
             if (part == kThumb) {
-                Geo g = Measure(h, s, s.pos);
-                s.grab = (Vert(h) ? p.y : p.x) - g.thumbPos;
+                ScrollGeo g = Measure(h, s, s.pos);
+                s.grab = (IsVertScrollBar(h) ? p.y : p.x) - g.thumbPos;
                 s.tracking = true;
                 s.trackPos = s.pos;
             } else {
                 Act(h, part);
-                if (States().Find(h)) SetTimer(h, kRepeatTimer, 400, nullptr);
+                if (ScrollBarStates().Find(h)) SetTimer(h, kScrollRepeatTimer, 400, nullptr);
             }
-            if (States().Find(h)) InvalidateRect(h, nullptr, TRUE);
+            if (ScrollBarStates().Find(h)) InvalidateRect(h, nullptr, TRUE);
             return 0;
         }
         case WM_TIMER:
-            if (wp == kRepeatTimer && s.pressed != kNone && s.pressed != kThumb) {
-                SetTimer(h, kRepeatTimer, 80, nullptr);
+            if (wp == kScrollRepeatTimer && s.pressed != kNoPart && s.pressed != kThumb) {
+                SetTimer(h, kScrollRepeatTimer, 80, nullptr);
                 POINT p;
                 GetCursorPos(&p);
                 ScreenToClient(h, &p);
-                if (PartAt(h, s, p) == s.pressed) Act(h, s.pressed);
+                if (ScrollPartAt(h, s, p) == s.pressed) Act(h, s.pressed);
             }
             return 0;
         case WM_MOUSEMOVE:
             if (s.tracking && s.pressed == kThumb) {
-                Geo g = Measure(h, s, s.pos);
-                int a = (Vert(h) ? GET_Y_LPARAM(lp) : GET_X_LPARAM(lp)) - s.grab;
+                ScrollGeo g = Measure(h, s, s.pos);
+                int a = (IsVertScrollBar(h) ? GET_Y_LPARAM(lp) : GET_X_LPARAM(lp)) - s.grab;
                 int room = g.length - 2 * g.arrow - g.thumbLen;
                 int span = MaxPos(s) - s.min;
                 int pos = room > 0
@@ -247,19 +247,19 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_LBUTTONUP:
         case WM_CAPTURECHANGED: {
-            if (s.pressed == kNone) return 0;
-            Part was = s.pressed;
-            s.pressed = kNone;
-            KillTimer(h, kRepeatTimer);
+            if (s.pressed == kNoPart) return 0;
+            ScrollPart was = s.pressed;
+            s.pressed = kNoPart;
+            KillTimer(h, kScrollRepeatTimer);
             if (msg == WM_LBUTTONUP && GetCapture() == h) ReleaseCapture();
-            if (!States().Find(h)) return 0;
+            if (!ScrollBarStates().Find(h)) return 0;
             if (was == kThumb && s.tracking) {
                 s.tracking = false;
                 Send(h, SB_THUMBPOSITION, s.trackPos);
             }
-            if (!States().Find(h)) return 0;
+            if (!ScrollBarStates().Find(h)) return 0;
             Send(h, SB_ENDSCROLL, 0);
-            if (States().Find(h)) InvalidateRect(h, nullptr, TRUE);
+            if (ScrollBarStates().Find(h)) InvalidateRect(h, nullptr, TRUE);
             return 0;
         }
         case WM_KEYDOWN: {
@@ -290,7 +290,7 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             if (code != 0xFFFF && !IsGrip(h)) {
                 Send(h, code, 0);
-                if (States().Find(h)) Send(h, SB_ENDSCROLL, 0);
+                if (ScrollBarStates().Find(h)) Send(h, SB_ENDSCROLL, 0);
             }
             return 0;
         }
@@ -340,7 +340,7 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             auto* info = reinterpret_cast<SCROLLBARINFO*>(lp);
             if (!info) return FALSE;
             GetWindowRect(h, &info->rcScrollBar);
-            Geo g = Measure(h, s, s.pos);
+            ScrollGeo g = Measure(h, s, s.pos);
             info->dxyLineButton = g.arrow;
             info->xyThumbTop = g.hasThumb ? g.thumbPos : 0;
             info->xyThumbBottom = g.hasThumb ? g.thumbPos + g.thumbLen : 0;

@@ -12,13 +12,13 @@ struct StaticState {
     WPARAM imageType = IMAGE_BITMAP;
 };
 
-stdctl::StateTable<StaticState>& States() {
+stdctl::StateTable<StaticState>& StaticStates() {
     static stdctl::StateTable<StaticState> t;
     return t;
 }
 
-void Paint(HWND h, HDC dc) {
-    StaticState& s = States().Get(h);
+void PaintStatic(HWND h, HDC dc) {
+    StaticState& s = StaticStates().Get(h);
     DWORD style = stdctl::StyleOf(h);
     DWORD t = style & SS_TYPEMASK;
     RECT rc;
@@ -128,10 +128,10 @@ void Paint(HWND h, HDC dc) {
 LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCREATE:
-            States().Get(h);
+            StaticStates().Get(h);
             break;
         case WM_NCDESTROY:
-            States().Drop(h);
+            StaticStates().Drop(h);
             break;
         case WM_NCHITTEST:
             if (!(stdctl::StyleOf(h) & SS_NOTIFY)) return HTTRANSPARENT;
@@ -142,15 +142,15 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintStatic, r);
             return r;
         }
         case WM_SETFONT:
-            States().Get(h).font = reinterpret_cast<HFONT>(wp);
+            StaticStates().Get(h).font = reinterpret_cast<HFONT>(wp);
             if (LOWORD(static_cast<DWORD>(lp))) InvalidateRect(h, nullptr, TRUE);
             return 0;
         case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(States().Get(h).font);
+            return reinterpret_cast<LRESULT>(StaticStates().Get(h).font);
         case WM_SETTEXT:
         case WM_ENABLE: {
             LRESULT r = DefWindowProc(h, msg, wp, lp);
@@ -164,7 +164,7 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case STM_SETICON:
         case STM_SETIMAGE: {
-            StaticState& s = States().Get(h);
+            StaticState& s = StaticStates().Get(h);
             WPARAM type = msg == STM_SETICON ? IMAGE_ICON : wp;
             HANDLE img = reinterpret_cast<HANDLE>(msg == STM_SETICON ? static_cast<LPARAM>(wp) : lp);
             HANDLE old = s.imageType == type ? s.image : nullptr;
@@ -175,7 +175,7 @@ LRESULT StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
         case STM_GETICON:
         case STM_GETIMAGE: {
-            StaticState* s = States().Find(h);
+            StaticState* s = StaticStates().Find(h);
             WPARAM type = msg == STM_GETICON ? IMAGE_ICON : wp;
             return s && s->imageType == type ? reinterpret_cast<LRESULT>(s->image) : 0;
         }

@@ -20,7 +20,7 @@ struct Part {
     LPARAM data = 0;  // the value of an owner-drawn part
 };
 
-struct BarState {
+struct StatusBarState {
     std::vector<Part> parts{Part{}};
     Part simple;
     bool isSimple = false;
@@ -29,8 +29,8 @@ struct BarState {
     COLORREF bk = kDefaultColor;
 };
 
-stdctl::StateTable<BarState>& States() {
-    static stdctl::StateTable<BarState> t;
+stdctl::StateTable<StatusBarState>& StatusBarStates() {
+    static stdctl::StateTable<StatusBarState> t;
     return t;
 }
 
@@ -46,13 +46,13 @@ int GripSize(HWND h) {
     return std::min<int>(rc.bottom, GetSystemMetrics(SM_CXVSCROLL) > 0 ? GetSystemMetrics(SM_CXVSCROLL) : 17);
 }
 
-int BarHeight(const BarState& s) {
+int BarHeight(const StatusBarState& s) {
     int line = stdctl::FontLineHeight(s.font);
     return std::max(s.minHeight, line + 2 * kBorderY + 4);
 }
 
 // The rectangle of part i (the whole bar in simple mode).
-RECT PartRect(HWND h, const BarState& s, int i) {
+RECT PartRect(HWND h, const StatusBarState& s, int i) {
     RECT rc;
     GetClientRect(h, &rc);
     int right = rc.right - (HasGrip(h) ? GripSize(h) : 0);
@@ -68,7 +68,7 @@ RECT PartRect(HWND h, const BarState& s, int i) {
     return RECT{std::min(left, pr), rc.top + kBorderY, pr, rc.bottom};
 }
 
-int PartAt(HWND h, const BarState& s, POINT p) {
+int PartAt(HWND h, const StatusBarState& s, POINT p) {
     if (s.isSimple) return SB_SIMPLEID;
     for (int i = 0; i < static_cast<int>(s.parts.size()); ++i) {
         RECT r = PartRect(h, s, i);
@@ -77,7 +77,7 @@ int PartAt(HWND h, const BarState& s, POINT p) {
     return -1;
 }
 
-void DrawPart(HWND h, BarState& s, HDC dc, const Part& part, RECT r, int index) {
+void DrawPart(HWND h, StatusBarState& s, HDC dc, const Part& part, RECT r, int index) {
     if (!(part.type & SBT_NOBORDERS))
         DrawEdge(dc, &r, (part.type & SBT_POPOUT) ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
     RECT in = r;
@@ -115,8 +115,8 @@ void DrawPart(HWND h, BarState& s, HDC dc, const Part& part, RECT r, int index) 
     DeleteObject(clip);
 }
 
-void Paint(HWND h, HDC dc) {
-    BarState& s = States().Get(h);
+void PaintStatusBar(HWND h, HDC dc) {
+    StatusBarState& s = StatusBarStates().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
     stdctl::FillSolid(dc, rc, s.bk == kDefaultColor ? GetSysColor(COLOR_3DFACE) : s.bk);
@@ -136,7 +136,7 @@ void Paint(HWND h, HDC dc) {
 }
 
 // Keeps the bar along its parent's bottom (or top) edge at its own height.
-void FitToParent(HWND h, BarState& s) {
+void FitToParent(HWND h, StatusBarState& s) {
     DWORD st = stdctl::StyleOf(h);
     HWND p = GetParent(h);
     if (!p || (st & CCS_NORESIZE)) return;
@@ -157,7 +157,7 @@ void FitToParent(HWND h, BarState& s) {
     SetWindowPos(h, nullptr, x, y, w, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT NotifyMouse(HWND h, BarState& s, UINT code, LPARAM lp) {
+LRESULT NotifyMouse(HWND h, StatusBarState& s, UINT code, LPARAM lp) {
     NMMOUSE nm;
     nm.pt = POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     int i = PartAt(h, s, nm.pt);
@@ -167,7 +167,7 @@ LRESULT NotifyMouse(HWND h, BarState& s, UINT code, LPARAM lp) {
     return stdctl::NotifyParent(h, &nm.hdr, code);
 }
 
-LRESULT SetText(HWND h, BarState& s, WPARAM wp, LPARAM lp) {
+LRESULT SetText(HWND h, StatusBarState& s, WPARAM wp, LPARAM lp) {
     int i = static_cast<int>(wp & 0xFF);
     UINT type = static_cast<UINT>(wp) & 0xFF00;
     Part* part =
@@ -186,7 +186,7 @@ LRESULT SetText(HWND h, BarState& s, WPARAM wp, LPARAM lp) {
     return TRUE;
 }
 
-const Part* PartOf(BarState& s, WPARAM wp) {
+const Part* PartOf(StatusBarState& s, WPARAM wp) {
     int i = static_cast<int>(wp & 0xFF);
     if (s.isSimple && i == SB_SIMPLEID) return &s.simple;
     if (s.isSimple) return &s.simple;
@@ -196,12 +196,12 @@ const Part* PartOf(BarState& s, WPARAM wp) {
 
 LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        StatusBarStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    BarState* sp = States().Find(h);
+    StatusBarState* sp = StatusBarStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
-    BarState& s = *sp;
+    StatusBarState& s = *sp;
     switch (msg) {
         case WM_CREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lp);
@@ -210,13 +210,13 @@ LRESULT StatusProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         case WM_NCDESTROY:
-            States().Drop(h);
+            StatusBarStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintStatusBar, r);
             return r;
         }
         case WM_SIZE:

@@ -39,7 +39,7 @@ struct TabState {
     bool layoutValid = false;
 };
 
-stdctl::StateTable<TabState>& States() {
+stdctl::StateTable<TabState>& TabStates() {
     static stdctl::StateTable<TabState> t;
     return t;
 }
@@ -313,11 +313,11 @@ void SetSel(HWND h, TabState& s, int i) {
 
 // A change asked for by the user: the parent may refuse it.
 void ChangeByUser(HWND h, int i) {
-    TabState* s = States().Find(h);
+    TabState* s = TabStates().Find(h);
     if (!s || i < 0 || i >= static_cast<int>(s->tabs.size()) || i == s->sel) return;
     NMHDR hdr;
     if (stdctl::NotifyParent(h, &hdr, TCN_SELCHANGING)) return;
-    s = States().Find(h);
+    s = TabStates().Find(h);
     if (!s || i >= static_cast<int>(s->tabs.size())) return;
     SetSel(h, *s, i);
     UpdateWindow(h);
@@ -415,8 +415,8 @@ void DrawTab(HWND h, TabState& s, HDC dc, int i) {
     DrawTabFace(h, s, dc, i, r, selected);
 }
 
-void Paint(HWND h, HDC dc) {
-    TabState& s = States().Get(h);
+void PaintTab(HWND h, HDC dc) {
+    TabState& s = TabStates().Get(h);
     Ensure(h, s);
     DWORD st = stdctl::StyleOf(h);
     RECT rc;
@@ -496,7 +496,7 @@ void KeyMove(HWND h, TabState& s, WPARAM vk) {
     NMTCKEYDOWN kd;
     kd.wVKey = static_cast<WORD>(vk);
     stdctl::NotifyParent(h, &kd.hdr, TCN_KEYDOWN);
-    TabState* sp = States().Find(h);
+    TabState* sp = TabStates().Find(h);
     if (!sp) return;
     int n = static_cast<int>(sp->tabs.size());
     if (n == 0) return;
@@ -521,7 +521,7 @@ void KeyMove(HWND h, TabState& s, WPARAM vk) {
 LRESULT OnButtonDown(HWND h, TabState& s, LPARAM lp) {
     DWORD st = stdctl::StyleOf(h);
     if (!(st & TCS_FOCUSNEVER) && GetFocus() != h) SetFocus(h);
-    TabState* sp = States().Find(h);
+    TabState* sp = TabStates().Find(h);
     if (!sp) return 0;
     POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     int i = HitTest(h, *sp, p, nullptr);
@@ -544,21 +544,21 @@ void OnMouseMove(HWND h, TabState& s, LPARAM lp) {
 
 LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        TabStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    TabState* sp = States().Find(h);
+    TabState* sp = TabStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     TabState& s = *sp;
     switch (msg) {
         case WM_NCDESTROY:
-            States().Drop(h);
+            TabStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintTab, r);
             return r;
         }
         case WM_SIZE:

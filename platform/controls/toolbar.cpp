@@ -19,7 +19,7 @@ struct Button {
     RECT rc{};
 };
 
-struct BarState {
+struct ToolBarState {
     std::vector<Button> buttons;
     std::vector<std::string> strings;
     HIMAGELIST images = nullptr, hotImages = nullptr, disabledImages = nullptr;
@@ -39,8 +39,8 @@ struct BarState {
     SIZE total{0, 0};
 };
 
-stdctl::StateTable<BarState>& States() {
-    static stdctl::StateTable<BarState> t;
+stdctl::StateTable<ToolBarState>& ToolBarStates() {
+    static stdctl::StateTable<ToolBarState> t;
     return t;
 }
 
@@ -60,11 +60,11 @@ bool Enabled(const Button& b) {
     return (b.b.fsState & TBSTATE_ENABLED) != 0;
 }
 
-HWND NotifyTarget(HWND h, const BarState& s) {
+HWND NotifyTarget(HWND h, const ToolBarState& s) {
     return s.notify ? s.notify : GetParent(h);
 }
 
-LRESULT Notify(HWND h, BarState& s, NMHDR* hdr, UINT code) {
+LRESULT Notify(HWND h, ToolBarState& s, NMHDR* hdr, UINT code) {
     hdr->hwndFrom = h;
     hdr->idFrom = static_cast<UINT_PTR>(stdctl::CtlId(h));
     hdr->code = code;
@@ -72,7 +72,7 @@ LRESULT Notify(HWND h, BarState& s, NMHDR* hdr, UINT code) {
     return target ? SendMessage(target, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
 }
 
-std::string TextOf(const BarState& s, const Button& b) {
+std::string TextOf(const ToolBarState& s, const Button& b) {
     if (b.b.iString == -1) return {};
     if (b.b.iString >= 0 && b.b.iString < 0x10000) {
         auto i = static_cast<std::size_t>(b.b.iString);
@@ -81,25 +81,25 @@ std::string TextOf(const BarState& s, const Button& b) {
     return b.text;
 }
 
-bool ShowsText(const BarState& s, const Button& b, DWORD st) {
+bool ShowsText(const ToolBarState& s, const Button& b, DWORD st) {
     if (s.maxTextRows == 0) return false;
     if ((s.exStyle & TBSTYLE_EX_MIXEDBUTTONS) && (st & TBSTYLE_LIST) && !(b.b.fsStyle & BTNS_SHOWTEXT))
         return false;
     return !TextOf(s, b).empty();
 }
 
-bool HasArrowPart(const BarState& s, const Button& b) {
+bool HasArrowPart(const ToolBarState& s, const Button& b) {
     return (b.b.fsStyle & BTNS_DROPDOWN) && (s.exStyle & TBSTYLE_EX_DRAWDDARROWS) &&
            !(b.b.fsStyle & BTNS_WHOLEDROPDOWN);
 }
 
-int ArrowExtra(const BarState& s, const Button& b) {
+int ArrowExtra(const ToolBarState& s, const Button& b) {
     if (HasArrowPart(s, b)) return kArrowPart;
     if (b.b.fsStyle & BTNS_WHOLEDROPDOWN) return kArrowPart - 4;
     return 0;
 }
 
-void Layout(HWND h, BarState& s) {
+void Layout(HWND h, ToolBarState& s) {
     DWORD st = StyleOf(h);
     bool list = (st & TBSTYLE_LIST) != 0;
     HDC dc = GetDC(h);
@@ -173,18 +173,18 @@ void Layout(HWND h, BarState& s) {
     if (!s.buttons.empty() && (s.buttons.back().b.fsState & TBSTATE_WRAP)) s.total.cy -= bh;
 }
 
-int IndexOfCommand(const BarState& s, int id) {
+int IndexOfCommand(const ToolBarState& s, int id) {
     for (std::size_t i = 0; i < s.buttons.size(); ++i)
         if (s.buttons[i].b.idCommand == id) return static_cast<int>(i);
     return -1;
 }
 
-Button* ByCommand(BarState& s, WPARAM id) {
+Button* ByCommand(ToolBarState& s, WPARAM id) {
     int i = IndexOfCommand(s, static_cast<int>(id));
     return i < 0 ? nullptr : &s.buttons[static_cast<std::size_t>(i)];
 }
 
-int HitTest(const BarState& s, POINT p) {
+int HitTest(const ToolBarState& s, POINT p) {
     for (std::size_t i = 0; i < s.buttons.size(); ++i) {
         const Button& b = s.buttons[i];
         if (!Hidden(b) && PtInRect(&b.rc, p)) return static_cast<int>(i);
@@ -192,7 +192,7 @@ int HitTest(const BarState& s, POINT p) {
     return -1;
 }
 
-void AutoSize(HWND h, BarState& s) {
+void AutoSize(HWND h, ToolBarState& s) {
     Layout(h, s);
     DWORD st = StyleOf(h);
     HWND p = GetParent(h);
@@ -217,12 +217,12 @@ void AutoSize(HWND h, BarState& s) {
     Layout(h, s);
 }
 
-void Changed(HWND h, BarState& s) {
+void Changed(HWND h, ToolBarState& s) {
     Layout(h, s);
     InvalidateRect(h, nullptr, TRUE);
 }
 
-UINT ItemState(const BarState& s, int i, const Button& b) {
+UINT ItemState(const ToolBarState& s, int i, const Button& b) {
     UINT st = 0;
     if (b.b.fsState & TBSTATE_PRESSED) st |= CDIS_SELECTED;
     if (b.b.fsState & TBSTATE_CHECKED) st |= CDIS_CHECKED;
@@ -239,7 +239,7 @@ void DrawArrow(HDC dc, int cx, int cy, COLORREF c) {
         for (int x = cx - 2 + row; x <= cx + 2 - row; ++x) SetPixelV(dc, x, cy - 1 + row, c);
 }
 
-void DrawButton(HWND h, BarState& s, HDC dc, int i, NMTBCUSTOMDRAW& cd, LRESULT itemAnswer) {
+void DrawButton(HWND h, ToolBarState& s, HDC dc, int i, NMTBCUSTOMDRAW& cd, LRESULT itemAnswer) {
     const Button& b = s.buttons[static_cast<std::size_t>(i)];
     DWORD st = StyleOf(h);
     RECT r = b.rc;
@@ -335,8 +335,8 @@ void DrawButton(HWND h, BarState& s, HDC dc, int i, NMTBCUSTOMDRAW& cd, LRESULT 
                   ac);
 }
 
-void Paint(HWND h, HDC dc) {
-    BarState& s = States().Get(h);
+void PaintToolBar(HWND h, HDC dc) {
+    ToolBarState& s = ToolBarStates().Get(h);
     Layout(h, s);
     RECT rc;
     GetClientRect(h, &rc);
@@ -355,7 +355,7 @@ void Paint(HWND h, HDC dc) {
     if (st & TBSTYLE_CUSTOMERASE) {
         cd.nmcd.dwDrawStage = CDDS_PREERASE;
         LRESULT r = Notify(h, s, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-        if (!States().Find(h)) return;
+        if (!ToolBarStates().Find(h)) return;
         erase = !(r & CDRF_SKIPDEFAULT);
     }
     if (erase && !(st & TBSTYLE_TRANSPARENT)) stdctl::FillSolid(dc, rc, GetSysColor(COLOR_3DFACE));
@@ -374,7 +374,7 @@ void Paint(HWND h, HDC dc) {
     }
     cd.nmcd.dwDrawStage = CDDS_PREPAINT;
     LRESULT pre = Notify(h, s, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-    if (!States().Find(h)) return;
+    if (!ToolBarStates().Find(h)) return;
     if (!(pre & CDRF_SKIPDEFAULT)) {
         for (int i = 0; i < static_cast<int>(s.buttons.size()); ++i) {
             const Button& b = s.buttons[static_cast<std::size_t>(i)];
@@ -388,13 +388,13 @@ void Paint(HWND h, HDC dc) {
             LRESULT a = CDRF_DODEFAULT;
             if ((pre & CDRF_NOTIFYITEMDRAW) && !IsSep(b)) {
                 a = Notify(h, s, &item.nmcd.hdr, NM_CUSTOMDRAW);
-                if (!States().Find(h)) return;
+                if (!ToolBarStates().Find(h)) return;
             }
             if (!(a & CDRF_SKIPDEFAULT)) DrawButton(h, s, dc, i, item, a);
             if ((pre & CDRF_NOTIFYITEMDRAW) && (a & CDRF_NOTIFYPOSTPAINT)) {
                 item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
                 Notify(h, s, &item.nmcd.hdr, NM_CUSTOMDRAW);
-                if (!States().Find(h)) return;
+                if (!ToolBarStates().Find(h)) return;
             }
         }
     }
@@ -406,7 +406,7 @@ void Paint(HWND h, HDC dc) {
     SelectObject(dc, oldFont);
 }
 
-void SetHot(HWND h, BarState& s, int i, DWORD flags) {
+void SetHot(HWND h, ToolBarState& s, int i, DWORD flags) {
     if (i == s.hot) return;
     NMTBHOTITEM nm;
     nm.idOld = s.hot >= 0 && s.hot < static_cast<int>(s.buttons.size())
@@ -415,13 +415,13 @@ void SetHot(HWND h, BarState& s, int i, DWORD flags) {
     nm.idNew = i >= 0 ? s.buttons[static_cast<std::size_t>(i)].b.idCommand : 0;
     nm.dwFlags = flags | (i < 0 ? HICF_LEAVING : 0);
     if (Notify(h, s, &nm.hdr, TBN_HOTITEMCHANGE)) return;  // the parent refused
-    BarState* sp = States().Find(h);
+    ToolBarState* sp = ToolBarStates().Find(h);
     if (!sp) return;
     sp->hot = i;
     InvalidateRect(h, nullptr, TRUE);
 }
 
-void FillToolbarNote(const BarState& s, int i, NMTOOLBAR& nm) {
+void FillToolbarNote(const ToolBarState& s, int i, NMTOOLBAR& nm) {
     const Button& b = s.buttons[static_cast<std::size_t>(i)];
     nm.iItem = b.b.idCommand;
     nm.tbButton = b.b;
@@ -429,7 +429,7 @@ void FillToolbarNote(const BarState& s, int i, NMTOOLBAR& nm) {
 }
 
 // The drop-down part was pressed: the parent shows its menu while the button looks pressed.
-void DropDown(HWND h, BarState& s, int i) {
+void DropDown(HWND h, ToolBarState& s, int i) {
     Button& b = s.buttons[static_cast<std::size_t>(i)];
     b.b.fsState |= TBSTATE_PRESSED;
     InvalidateRect(h, nullptr, TRUE);
@@ -438,7 +438,7 @@ void DropDown(HWND h, BarState& s, int i) {
     FillToolbarNote(s, i, nm);
     int id = b.b.idCommand;
     LRESULT r = Notify(h, s, &nm.hdr, TBN_DROPDOWN);
-    BarState* sp = States().Find(h);
+    ToolBarState* sp = ToolBarStates().Find(h);
     if (!sp) return;
     int k = IndexOfCommand(*sp, id);
     if (k < 0) return;
@@ -451,7 +451,7 @@ void DropDown(HWND h, BarState& s, int i) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
-void OnLButtonDown(HWND h, BarState& s, POINT p) {
+void OnLButtonDown(HWND h, ToolBarState& s, POINT p) {
     int i = HitTest(s, p);
     if (i < 0) return;
     Button& b = s.buttons[static_cast<std::size_t>(i)];
@@ -469,7 +469,7 @@ void OnLButtonDown(HWND h, BarState& s, POINT p) {
     InvalidateRect(h, nullptr, TRUE);
 }
 
-void OnMouseMove(HWND h, BarState& s, POINT p) {
+void OnMouseMove(HWND h, ToolBarState& s, POINT p) {
     int i = HitTest(s, p);
     if (s.tracking >= 0 && s.tracking < static_cast<int>(s.buttons.size())) {
         Button& b = s.buttons[static_cast<std::size_t>(s.tracking)];
@@ -497,7 +497,7 @@ void OnMouseMove(HWND h, BarState& s, POINT p) {
     SetHot(h, s, hot, HICF_MOUSE);
 }
 
-void CheckInGroup(BarState& s, int i) {
+void CheckInGroup(ToolBarState& s, int i) {
     // Checking a button of a group unchecks the others of its run of group buttons.
     int lo = i, hi = i;
     auto inGroup = [&](int k) {
@@ -511,7 +511,7 @@ void CheckInGroup(BarState& s, int i) {
     s.buttons[static_cast<std::size_t>(i)].b.fsState |= TBSTATE_CHECKED;
 }
 
-void OnLButtonUp(HWND h, BarState& s, POINT p) {
+void OnLButtonUp(HWND h, ToolBarState& s, POINT p) {
     int i = s.tracking;
     s.tracking = -1;
     if (GetCapture() == h) ReleaseCapture();
@@ -531,19 +531,19 @@ void OnLButtonUp(HWND h, BarState& s, POINT p) {
     nm.dwItemData = b.b.dwData;
     nm.pt = p;
     Notify(h, s, &nm.hdr, NM_CLICK);
-    if (!States().Find(h)) return;
+    if (!ToolBarStates().Find(h)) return;
     if (HWND target = NotifyTarget(h, s))
         SendMessage(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), reinterpret_cast<LPARAM>(h));
 }
 
-void StoreButton(BarState& s, Button& b, const TBBUTTON& src) {
+void StoreButton(ToolBarState& s, Button& b, const TBBUTTON& src) {
     b.b = src;
     if (src.iString != -1 && !(src.iString >= 0 && src.iString < 0x10000))
         b.text = reinterpret_cast<const char*>(src.iString);
     (void)s;
 }
 
-bool Insert(HWND h, BarState& s, int at, const TBBUTTON* src) {
+bool Insert(HWND h, ToolBarState& s, int at, const TBBUTTON* src) {
     if (!src) return false;
     at = std::clamp(at, 0, static_cast<int>(s.buttons.size()));
     Button b;
@@ -555,12 +555,12 @@ bool Insert(HWND h, BarState& s, int at, const TBBUTTON* src) {
     return true;
 }
 
-bool Delete(HWND h, BarState& s, int i) {
+bool Delete(HWND h, ToolBarState& s, int i) {
     if (i < 0 || i >= static_cast<int>(s.buttons.size())) return false;
     NMTOOLBAR nm;
     FillToolbarNote(s, i, nm);
     Notify(h, s, &nm.hdr, TBN_DELETINGBUTTON);
-    BarState* sp = States().Find(h);
+    ToolBarState* sp = ToolBarStates().Find(h);
     if (!sp || i >= static_cast<int>(sp->buttons.size())) return false;
     sp->buttons.erase(sp->buttons.begin() + i);
     if (sp->hot == i)
@@ -575,7 +575,7 @@ bool Delete(HWND h, BarState& s, int i) {
     return true;
 }
 
-LRESULT SetStateBit(HWND h, BarState& s, WPARAM id, BYTE bit, bool on) {
+LRESULT SetStateBit(HWND h, ToolBarState& s, WPARAM id, BYTE bit, bool on) {
     Button* b = ByCommand(s, id);
     if (!b) return FALSE;
     BYTE before = b->b.fsState;
@@ -591,13 +591,13 @@ LRESULT SetStateBit(HWND h, BarState& s, WPARAM id, BYTE bit, bool on) {
     return TRUE;
 }
 
-LRESULT IsStateBit(BarState& s, WPARAM id, BYTE bit) {
+LRESULT IsStateBit(ToolBarState& s, WPARAM id, BYTE bit) {
     Button* b = ByCommand(s, id);
     if (!b) return -1;
     return (b->b.fsState & bit) ? TRUE : FALSE;
 }
 
-Button* ByInfo(BarState& s, WPARAM wp, const TBBUTTONINFO* info) {
+Button* ByInfo(ToolBarState& s, WPARAM wp, const TBBUTTONINFO* info) {
     if (!info) return nullptr;
     if (info->dwMask & TBIF_BYINDEX) {
         return wp < s.buttons.size() ? &s.buttons[wp] : nullptr;
@@ -605,7 +605,7 @@ Button* ByInfo(BarState& s, WPARAM wp, const TBBUTTONINFO* info) {
     return ByCommand(s, wp);
 }
 
-LRESULT GetInfo(BarState& s, WPARAM wp, TBBUTTONINFO* info) {
+LRESULT GetInfo(ToolBarState& s, WPARAM wp, TBBUTTONINFO* info) {
     Button* b = ByInfo(s, wp, info);
     if (!b) return -1;
     if (info->dwMask & TBIF_COMMAND) info->idCommand = b->b.idCommand;
@@ -618,7 +618,7 @@ LRESULT GetInfo(BarState& s, WPARAM wp, TBBUTTONINFO* info) {
     return static_cast<LRESULT>(b - s.buttons.data());
 }
 
-LRESULT SetInfo(HWND h, BarState& s, WPARAM wp, const TBBUTTONINFO* info) {
+LRESULT SetInfo(HWND h, ToolBarState& s, WPARAM wp, const TBBUTTONINFO* info) {
     Button* b = ByInfo(s, wp, info);
     if (!b) return FALSE;
     if (info->dwMask & TBIF_COMMAND) b->b.idCommand = info->idCommand;
@@ -636,7 +636,7 @@ LRESULT SetInfo(HWND h, BarState& s, WPARAM wp, const TBBUTTONINFO* info) {
     return TRUE;
 }
 
-LRESULT AddStrings(BarState& s, LPARAM lp) {
+LRESULT AddStrings(ToolBarState& s, LPARAM lp) {
     if (!lp) return -1;
     auto first = static_cast<LRESULT>(s.strings.size());
     // Several strings, each ended by a NUL, the last by two.
@@ -651,24 +651,24 @@ LRESULT AddStrings(BarState& s, LPARAM lp) {
 
 LRESULT ToolProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        ToolBarStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    BarState* sp = States().Find(h);
+    ToolBarState* sp = ToolBarStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
-    BarState& s = *sp;
+    ToolBarState& s = *sp;
     switch (msg) {
         case WM_CREATE:
             AutoSize(h, s);
             return 0;
         case WM_NCDESTROY:
-            States().Drop(h);
+            ToolBarStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintToolBar, r);
             return r;
         }
         case WM_SIZE:

@@ -27,12 +27,12 @@ struct TrackState {
     bool hasFocus = false;
 };
 
-stdctl::StateTable<TrackState>& States() {
+stdctl::StateTable<TrackState>& TrackBarStates() {
     static stdctl::StateTable<TrackState> t;
     return t;
 }
 
-bool Vert(HWND h) {
+bool IsVertTrackBar(HWND h) {
     return (stdctl::StyleOf(h) & TBS_VERT) != 0;
 }
 
@@ -45,7 +45,7 @@ bool TicksAfter(DWORD st) {
 }
 
 // Geometry in "bar" coordinates: u along the bar, v across it. Converted for vertical bars.
-struct Geo {
+struct TrackGeo {
     int length = 0;  // client extent along
     int thumbAlong = 11;
     int thumbAcross = 21;
@@ -54,14 +54,14 @@ struct Geo {
     int chanV = 0;  // top of the channel across the bar
 };
 
-Geo Geometry(HWND h, const TrackState& s) {
+TrackGeo Geometry(HWND h, const TrackState& s) {
     DWORD st = stdctl::StyleOf(h);
     RECT rc;
     GetClientRect(h, &rc);
-    bool vert = Vert(h);
+    bool vert = IsVertTrackBar(h);
     int along = vert ? rc.bottom : rc.right;
     int across = vert ? rc.right : rc.bottom;
-    Geo g;
+    TrackGeo g;
     g.length = along;
     int tickSpace = kTickLen + kTickGap + 1;
     int room = across - (TicksBefore(st) ? tickSpace : 0) - (TicksAfter(st) ? tickSpace : 0) - 4;
@@ -79,7 +79,7 @@ int Range(const TrackState& s) {
 }
 
 // Position along the bar (centre of the thumb) of a value.
-int UOf(HWND h, const TrackState& s, const Geo& g, int v) {
+int UOf(HWND h, const TrackState& s, const TrackGeo& g, int v) {
     int span = g.chanEnd - g.chanStart - g.thumbAlong;
     if (span < 0) span = 0;
     long long off = static_cast<long long>(std::clamp(v, s.min, s.max) - s.min) * span / Range(s);
@@ -87,7 +87,7 @@ int UOf(HWND h, const TrackState& s, const Geo& g, int v) {
     return g.chanStart + g.thumbAlong / 2 + static_cast<int>(off);
 }
 
-int ValueOf(HWND h, const TrackState& s, const Geo& g, int u) {
+int ValueOf(HWND h, const TrackState& s, const TrackGeo& g, int u) {
     int span = std::max(1, g.chanEnd - g.chanStart - g.thumbAlong);
     int off = std::clamp(u - g.chanStart - g.thumbAlong / 2, 0, span);
     if (stdctl::StyleOf(h) & TBS_REVERSED) off = span - off;
@@ -95,18 +95,18 @@ int ValueOf(HWND h, const TrackState& s, const Geo& g, int u) {
 }
 
 RECT ToClient(HWND h, int u0, int v0, int u1, int v1) {
-    return Vert(h) ? RECT{v0, u0, v1, u1} : RECT{u0, v0, u1, v1};
+    return IsVertTrackBar(h) ? RECT{v0, u0, v1, u1} : RECT{u0, v0, u1, v1};
 }
 
 RECT ThumbRect(HWND h, const TrackState& s) {
-    Geo g = Geometry(h, s);
+    TrackGeo g = Geometry(h, s);
     int u = UOf(h, s, g, s.pos);
     return ToClient(h, u - g.thumbAlong / 2, g.thumbV, u - g.thumbAlong / 2 + g.thumbAlong,
                     g.thumbV + g.thumbAcross);
 }
 
 RECT ChannelRect(HWND h, const TrackState& s) {
-    Geo g = Geometry(h, s);
+    TrackGeo g = Geometry(h, s);
     return ToClient(h, g.chanStart, g.chanV, g.chanEnd, g.chanV + kChannelThick);
 }
 
@@ -124,7 +124,7 @@ std::vector<int> InnerTics(HWND h, const TrackState& s) {
 
 void Notify(HWND h, WORD code, int pos) {
     if (HWND p = GetParent(h))
-        SendMessage(p, Vert(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
+        SendMessage(p, IsVertTrackBar(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
                     reinterpret_cast<LPARAM>(h));
 }
 
@@ -170,7 +170,7 @@ LRESULT CustomDraw(HWND h, NMCUSTOMDRAW& cd, DWORD stage, DWORD_PTR item, const 
     return stdctl::NotifyParent(h, &cd.hdr, NM_CUSTOMDRAW);
 }
 
-void DrawTics(HWND h, const TrackState& s, HDC dc, const Geo& g) {
+void DrawTics(HWND h, const TrackState& s, HDC dc, const TrackGeo& g) {
     DWORD st = stdctl::StyleOf(h);
     if (st & TBS_NOTICKS) return;
     std::vector<int> us{UOf(h, s, g, s.min), UOf(h, s, g, s.max)};
@@ -189,26 +189,26 @@ void DrawTics(HWND h, const TrackState& s, HDC dc, const Geo& g) {
     }
 }
 
-void Paint(HWND h, HDC dc) {
-    TrackState& s = States().Get(h);
+void PaintTrackBar(HWND h, HDC dc) {
+    TrackState& s = TrackBarStates().Get(h);
     DWORD st = stdctl::StyleOf(h);
     RECT rc;
     GetClientRect(h, &rc);
     stdctl::FillSolid(dc, rc, GetSysColor(COLOR_3DFACE));
-    Geo g = Geometry(h, s);
+    TrackGeo g = Geometry(h, s);
     NMCUSTOMDRAW cd;
     cd.hdc = dc;
     cd.uItemState = (s.hasFocus ? CDIS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : CDIS_DISABLED);
     LRESULT pre = CustomDraw(h, cd, CDDS_PREPAINT, 0, rc);
-    if (!States().Find(h) || (pre & CDRF_SKIPDEFAULT)) return;
+    if (!TrackBarStates().Find(h) || (pre & CDRF_SKIPDEFAULT)) return;
     auto item = [&](DWORD_PTR which, const RECT& r, auto&& draw) {
         LRESULT a = CDRF_DODEFAULT;
         if (pre & CDRF_NOTIFYITEMDRAW) a = CustomDraw(h, cd, CDDS_ITEMPREPAINT, which, r);
-        if (!States().Find(h)) return false;
+        if (!TrackBarStates().Find(h)) return false;
         if (!(a & CDRF_SKIPDEFAULT)) draw();
         if ((pre & CDRF_NOTIFYITEMDRAW) && (a & CDRF_NOTIFYPOSTPAINT))
             CustomDraw(h, cd, CDDS_ITEMPOSTPAINT, which, r);
-        return States().Find(h) != nullptr;
+        return TrackBarStates().Find(h) != nullptr;
     };
     if (!item(TBCD_TICS, rc, [&] { DrawTics(h, s, dc, g); })) return;
     RECT chan = ChannelRect(h, s);
@@ -242,10 +242,10 @@ void Paint(HWND h, HDC dc) {
 
 void OnButtonDown(HWND h, TrackState& s, POINT p) {
     if (GetFocus() != h) SetFocus(h);
-    if (!States().Find(h)) return;
+    if (!TrackBarStates().Find(h)) return;
     RECT thumb = ThumbRect(h, s);
     SetCapture(h);
-    bool vert = Vert(h);
+    bool vert = IsVertTrackBar(h);
     if (PtInRect(&thumb, p) && !(stdctl::StyleOf(h) & TBS_NOTHUMB)) {
         s.dragging = true;
         int centre = vert ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2;
@@ -259,13 +259,13 @@ void OnButtonDown(HWND h, TrackState& s, POINT p) {
     if (stdctl::StyleOf(h) & TBS_REVERSED) before = !before;
     s.paging = before ? -1 : 1;
     Move(h, s, before ? TB_PAGEUP : TB_PAGEDOWN);
-    if (States().Find(h)) SetTimer(h, kPageTimer, 300, nullptr);
+    if (TrackBarStates().Find(h)) SetTimer(h, kPageTimer, 300, nullptr);
 }
 
 void OnMouseMove(HWND h, TrackState& s, POINT p) {
     if (!s.dragging) return;
-    Geo g = Geometry(h, s);
-    int v = ValueOf(h, s, g, (Vert(h) ? p.y : p.x) - s.dragOffset);
+    TrackGeo g = Geometry(h, s);
+    int v = ValueOf(h, s, g, (IsVertTrackBar(h) ? p.y : p.x) - s.dragOffset);
     if (v == s.pos) return;
     SetPos(h, s, v);
     Notify(h, TB_THUMBTRACK, s.pos);
@@ -281,11 +281,11 @@ void EndTracking(HWND h, TrackState& s) {
     if (!dragged && !paged) return;
     InvalidateRect(h, nullptr, TRUE);
     if (dragged) Notify(h, TB_THUMBPOSITION, s.pos);
-    if (States().Find(h)) Notify(h, TB_ENDTRACK, s.pos);
+    if (TrackBarStates().Find(h)) Notify(h, TB_ENDTRACK, s.pos);
 }
 
 bool OnKey(HWND h, TrackState& s, WPARAM vk) {
-    bool vert = Vert(h);
+    bool vert = IsVertTrackBar(h);
     bool down = (stdctl::StyleOf(h) & TBS_DOWNISLEFT) != 0;
     WORD code;
     switch (vk) {
@@ -335,21 +335,21 @@ void SetRange(HWND h, TrackState& s, int lo, int hi, bool redraw) {
 
 LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        TrackBarStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    TrackState* sp = States().Find(h);
+    TrackState* sp = TrackBarStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     TrackState& s = *sp;
     switch (msg) {
         case WM_NCDESTROY:
-            States().Drop(h);
+            TrackBarStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintTrackBar, r);
             return r;
         }
         case WM_SIZE:
@@ -395,9 +395,9 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 GetCursorPos(&p);
                 ScreenToClient(h, &p);
                 RECT thumb = ThumbRect(h, s);
-                int u = Vert(h) ? p.y : p.x;
-                bool before = u < (Vert(h) ? thumb.top : thumb.left);
-                bool after = u >= (Vert(h) ? thumb.bottom : thumb.right);
+                int u = IsVertTrackBar(h) ? p.y : p.x;
+                bool before = u < (IsVertTrackBar(h) ? thumb.top : thumb.left);
+                bool after = u >= (IsVertTrackBar(h) ? thumb.bottom : thumb.right);
                 if (stdctl::StyleOf(h) & TBS_REVERSED) std::swap(before, after);
                 // Paging stops once the thumb reaches the mouse.
                 if ((s.paging < 0 && before) || (s.paging > 0 && after))
@@ -498,7 +498,7 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (lp) {
                 // A vertical bar reports its channel transposed, as if it were horizontal.
                 RECT r = ChannelRect(h, s);
-                if (Vert(h)) r = RECT{r.top, r.left, r.bottom, r.right};
+                if (IsVertTrackBar(h)) r = RECT{r.top, r.left, r.bottom, r.right};
                 *reinterpret_cast<RECT*>(lp) = r;
             }
             return 0;

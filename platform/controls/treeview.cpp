@@ -58,10 +58,10 @@ struct TreeState {
     Id pendingEdit = 0;
 };
 
-constexpr UINT_PTR kEditTimer = 9;
+constexpr UINT_PTR kTreeEditTimer = 9;
 constexpr UINT kEditDelayMs = 500;  // the input layer's double-click time
 
-stdctl::StateTable<TreeState>& States() {
+stdctl::StateTable<TreeState>& TreeStates() {
     static stdctl::StateTable<TreeState> t;
     return t;
 }
@@ -71,9 +71,6 @@ Id IdOf(HTREEITEM h) {
 }
 HTREEITEM HandleOf(Id id) {
     return reinterpret_cast<HTREEITEM>(id);
-}
-DWORD Style(HWND h) {
-    return stdctl::StyleOf(h);
 }
 
 Node* NodeOf(TreeState& s, HTREEITEM item) {
@@ -123,7 +120,7 @@ void Changed(HWND h, TreeState& s) {
 }
 
 int RootIndent(HWND h) {
-    return (Style(h) & TVS_LINESATROOT) ? 1 : 0;
+    return (stdctl::StyleOf(h) & TVS_LINESATROOT) ? 1 : 0;
 }
 
 std::string TextOf(HWND h, TreeState& s, Id id) {
@@ -228,7 +225,7 @@ void UpdateScroll(HWND h, TreeState& s) {
     if (s.updatingScroll) return;  // showing a bar resizes the client area and comes back here
     s.updatingScroll = true;
     BuildRows(s);
-    DWORD st = Style(h);
+    DWORD st = stdctl::StyleOf(h);
     int n = static_cast<int>(s.rows.size());
     bool horizontal = !(st & TVS_NOHSCROLL);
     int content = horizontal ? ContentWidth(h, s) : 0;
@@ -236,9 +233,11 @@ void UpdateScroll(HWND h, TreeState& s) {
         // Each bar narrows the room left for the other, so the second round settles what the first changed.
         for (int round = 0; round < 2; ++round) {
             bool needV = n > PageRows(h, s);
-            if (needV != ((Style(h) & WS_VSCROLL) != 0)) ShowScrollBar(h, SB_VERT, needV ? TRUE : FALSE);
+            if (needV != ((stdctl::StyleOf(h) & WS_VSCROLL) != 0))
+                ShowScrollBar(h, SB_VERT, needV ? TRUE : FALSE);
             bool needH = horizontal && content > ClientWidth(h);
-            if (needH != ((Style(h) & WS_HSCROLL) != 0)) ShowScrollBar(h, SB_HORZ, needH ? TRUE : FALSE);
+            if (needH != ((stdctl::StyleOf(h) & WS_HSCROLL) != 0))
+                ShowScrollBar(h, SB_HORZ, needH ? TRUE : FALSE);
         }
     }
     int page = PageRows(h, s), width = ClientWidth(h);
@@ -248,13 +247,13 @@ void UpdateScroll(HWND h, TreeState& s) {
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         si.nMin = 0;
-        if (Style(h) & WS_VSCROLL) {
+        if (stdctl::StyleOf(h) & WS_VSCROLL) {
             si.nMax = n - 1;
             si.nPage = static_cast<UINT>(page);
             si.nPos = s.top;
             SetScrollInfo(h, SB_VERT, &si, TRUE);
         }
-        if (Style(h) & WS_HSCROLL) {
+        if (stdctl::StyleOf(h) & WS_HSCROLL) {
             si.nMax = content - 1;
             si.nPage = static_cast<UINT>(width);
             si.nPos = s.xOffset;
@@ -292,7 +291,7 @@ UINT HitTest(HWND h, TreeState& s, POINT p, Id* item) {
     *item = s.rows[static_cast<std::size_t>(row)];
     int level = s.levels[static_cast<std::size_t>(row)];
     int buttonLeft = (level + RootIndent(h) - 1) * s.indent - s.xOffset;
-    bool buttons = (Style(h) & TVS_HASBUTTONS) && (level > 0 || RootIndent(h));
+    bool buttons = (stdctl::StyleOf(h) & TVS_HASBUTTONS) && (level > 0 || RootIndent(h));
     RECT lr = LabelRect(h, s, row);
     if (buttons && HasChildrenShown(s, *item) && p.x >= buttonLeft && p.x < buttonLeft + s.indent)
         return TVHT_ONITEMBUTTON;
@@ -324,7 +323,7 @@ bool SelectItem(HWND h, TreeState& s, Id id, UINT action) {
     FillTvItem(s, s.selected, &nm.itemOld);
     FillTvItem(s, id, &nm.itemNew);
     if (stdctl::NotifyParent(h, &nm.hdr, TVN_SELCHANGING)) return false;
-    TreeState* again = States().Find(h);
+    TreeState* again = TreeStates().Find(h);
     if (!again || (id && !again->nodes.count(id))) return false;
     Id old = s.selected;
     if (old && s.nodes.count(old)) s.nodes[old].state &= ~TVIS_SELECTED;
@@ -352,7 +351,7 @@ bool Expand(HWND h, TreeState& s, Id id, WPARAM code) {
     nm.action = action;
     FillTvItem(s, id, &nm.itemNew);
     if (stdctl::NotifyParent(h, &nm.hdr, TVN_ITEMEXPANDING)) return false;
-    if (!States().Find(h) || !s.nodes.count(id)) return false;
+    if (!TreeStates().Find(h) || !s.nodes.count(id)) return false;
     n = &s.nodes[id];
     if (action == TVE_EXPAND)
         n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
@@ -367,10 +366,10 @@ bool Expand(HWND h, TreeState& s, Id id, WPARAM code) {
                 break;
             }
     }
-    if (!States().Find(h) || !s.nodes.count(id)) return true;
+    if (!TreeStates().Find(h) || !s.nodes.count(id)) return true;
     FillTvItem(s, id, &nm.itemNew);
     stdctl::NotifyParent(h, &nm.hdr, TVN_ITEMEXPANDED);
-    if (TreeState* again = States().Find(h)) UpdateScroll(h, *again);
+    if (TreeState* again = TreeStates().Find(h)) UpdateScroll(h, *again);
     return true;
 }
 
@@ -390,11 +389,11 @@ void EnsureVisible(HWND h, TreeState& s, Id id, bool expandParents) {
         s.top = r->second;
     else if (r->second >= s.top + page)
         s.top = r->second - page + 1;
-    if (!(Style(h) & TVS_NOHSCROLL)) {
+    if (!(stdctl::StyleOf(h) & TVS_NOHSCROLL)) {
         // The label comes into view horizontally too: its right end if it fits, its start always.
         int left = LabelLeft(h, s, s.levels[static_cast<std::size_t>(r->second)]);
         int right = left + TextWidthOf(h, s, id) + 4, width = ClientWidth(h);
-        if (!States().Find(h) || !s.nodes.count(id)) return;
+        if (!TreeStates().Find(h) || !s.nodes.count(id)) return;
         if (right - s.xOffset > width) s.xOffset = right - width;
         if (left - s.xOffset < 0 || left - s.xOffset >= width) s.xOffset = left;
         s.xOffset = std::max(0, s.xOffset);
@@ -415,7 +414,7 @@ void Delete(HWND h, TreeState& s, Id id) {
     nm.action = 0;
     FillTvItem(s, id, &nm.itemOld);
     stdctl::NotifyParent(h, &nm.hdr, TVN_DELETEITEM);
-    if (!States().Find(h) || !s.nodes.count(id)) return;
+    if (!TreeStates().Find(h) || !s.nodes.count(id)) return;
     Id parent = s.nodes[id].parent;
     auto& siblings = s.nodes[parent].children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), id), siblings.end());
@@ -449,7 +448,7 @@ void DeleteItem(HWND h, TreeState& s, Id id) {
     }
     Id oldSel = s.selected;
     Delete(h, s, id);
-    if (!States().Find(h)) return;
+    if (!TreeStates().Find(h)) return;
     if (selGone) {
         s.selected = 0;
         if (replacement && s.nodes.count(replacement)) {
@@ -461,7 +460,7 @@ void DeleteItem(HWND h, TreeState& s, Id id) {
         nm.itemOld.hItem = HandleOf(oldSel);
         FillTvItem(s, s.selected, &nm.itemNew);
         stdctl::NotifyParent(h, &nm.hdr, TVN_SELCHANGED);
-        if (!States().Find(h)) return;
+        if (!TreeStates().Find(h)) return;
     }
     Changed(h, s);
     UpdateScroll(h, s);
@@ -504,7 +503,7 @@ void DrawItemImages(HWND h, TreeState& s, HDC dc, Id id, int level, const RECT& 
     }
     if (s.images && ImageList_GetIconSize(s.images, &cx, &cy)) {
         int index = ImageOf(h, s, id, selected);
-        if (!States().Find(h) || !s.nodes.count(id)) return;
+        if (!TreeStates().Find(h) || !s.nodes.count(id)) return;
         UINT overlay = (state & TVIS_OVERLAYMASK);
         if (index >= 0)
             ImageList_Draw(s.images, index, dc, x, rr.top + (rr.bottom - rr.top - cy) / 2,
@@ -512,12 +511,12 @@ void DrawItemImages(HWND h, TreeState& s, HDC dc, Id id, int level, const RECT& 
     }
 }
 
-void Paint(HWND h, HDC dc) {
-    TreeState& s = States().Get(h);
+void PaintTreeView(HWND h, HDC dc) {
+    TreeState& s = TreeStates().Get(h);
     UpdateScroll(h, s);
     RECT rc;
     GetClientRect(h, &rc);
-    DWORD st = Style(h);
+    DWORD st = stdctl::StyleOf(h);
     bool enabled = IsWindowEnabled(h) != 0;
     COLORREF bk = s.bk != static_cast<COLORREF>(-1) ? s.bk : GetSysColor(COLOR_WINDOW);
     COLORREF textColor = s.text != static_cast<COLORREF>(-1) ? s.text : GetSysColor(COLOR_WINDOWTEXT);
@@ -532,7 +531,7 @@ void Paint(HWND h, HDC dc) {
     pre.hdc = dc;
     pre.rc = rc;
     LRESULT cd = stdctl::NotifyParent(h, &pre.hdr, NM_CUSTOMDRAW);
-    if (!States().Find(h)) return;
+    if (!TreeStates().Find(h)) return;
     if (cd & CDRF_SKIPDEFAULT) {
         SelectObject(dc, oldFont);
         return;
@@ -594,7 +593,7 @@ void Paint(HWND h, HDC dc) {
         LRESULT icd = CDRF_DODEFAULT;
         if (cd & CDRF_NOTIFYITEMDRAW) {
             icd = stdctl::NotifyParent(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
-            if (!States().Find(h)) return;
+            if (!TreeStates().Find(h)) return;
         }
         if (!(icd & CDRF_SKIPDEFAULT)) {
             DrawItemImages(h, s, dc, id, level, rr, selected);
@@ -618,7 +617,7 @@ void Paint(HWND h, HDC dc) {
         if ((cd & CDRF_NOTIFYITEMDRAW) && (icd & CDRF_NOTIFYPOSTPAINT)) {
             item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
             stdctl::NotifyParent(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
-            if (!States().Find(h)) return;
+            if (!TreeStates().Find(h)) return;
         }
     }
     if (cd & CDRF_NOTIFYPOSTPAINT) {
@@ -738,8 +737,8 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
     NMTVKEYDOWN kd;
     kd.wVKey = static_cast<WORD>(vk);
     if (stdctl::NotifyParent(h, &kd.hdr, TVN_KEYDOWN)) return;
-    if (!States().Find(h)) return;
-    if (vk == VK_F2 && (Style(h) & TVS_EDITLABELS) && s.selected) {
+    if (!TreeStates().Find(h)) return;
+    if (vk == VK_F2 && (stdctl::StyleOf(h) & TVS_EDITLABELS) && s.selected) {
         BeginEdit(h, s.selected);
         return;
     }
@@ -802,7 +801,7 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
                 while (!stack.empty()) {
                     Id x = stack.back();
                     stack.pop_back();
-                    if (!States().Find(h) || !s.nodes.count(x)) return;
+                    if (!TreeStates().Find(h) || !s.nodes.count(x)) return;
                     Expand(h, s, x, TVE_EXPAND);
                     if (s.nodes.count(x))
                         for (Id c : s.nodes[x].children) stack.push_back(c);
@@ -853,7 +852,7 @@ int ScrollRequest(HWND h, int bar, WPARAM wp, int pos, int line, int page, int e
 }
 
 void ScrollXTo(HWND h, TreeState& s, int x) {
-    if (Style(h) & TVS_NOHSCROLL) return;
+    if (stdctl::StyleOf(h) & TVS_NOHSCROLL) return;
     int old = s.xOffset;
     s.xOffset = std::clamp(x, 0, std::max(0, ContentWidth(h, s) - ClientWidth(h)));
     if (old != s.xOffset) {
@@ -873,19 +872,19 @@ void ScrollTo(HWND h, TreeState& s, int top) {
 }
 
 // ---- Label editing ----------------------------------------------------------------------------------------
-void EndEdit(HWND h, bool accept);
+void TreeEndEdit(HWND h, bool accept);
 
-LRESULT EditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND tree) {
-    TreeState* s = States().Find(tree);
+LRESULT TreeEditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND tree) {
+    TreeState* s = TreeStates().Find(tree);
     return stdctl::LabelEditorProc(e, msg, wp, lp, tree, s ? s->editOld : WNDPROC(&DefWindowProc),
-                                   s != nullptr, &EndEdit);
+                                   s != nullptr, &TreeEndEdit);
 }
 
 HWND BeginEdit(HWND h, Id id) {
-    TreeState* s = States().Find(h);
+    TreeState* s = TreeStates().Find(h);
     if (!s || !id || !s->nodes.count(id)) return nullptr;
-    if (s->edit) EndEdit(h, true);
-    s = States().Find(h);
+    if (s->edit) TreeEndEdit(h, true);
+    s = TreeStates().Find(h);
     if (!s || !s->nodes.count(id)) return nullptr;
     std::string text = TextOf(h, *s, id);
     NMTVDISPINFO di;
@@ -894,7 +893,7 @@ HWND BeginEdit(HWND h, Id id) {
     di.item.pszText = text.data();
     di.item.lParam = s->nodes[id].param;
     if (stdctl::NotifyParent(h, &di.hdr, TVN_BEGINLABELEDIT)) return nullptr;
-    s = States().Find(h);
+    s = TreeStates().Find(h);
     if (!s || !s->nodes.count(id)) return nullptr;
     EnsureVisible(h, *s, id, true);
     BuildRows(*s);
@@ -908,15 +907,15 @@ HWND BeginEdit(HWND h, Id id) {
     s->editing = id;
     s->editEnding = false;
     s->editOld = GetWindowProc(s->edit);
-    s->editSub = MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return EditSub(e, m, w, l, h); });
+    s->editSub = MakeWndProc([h](HWND e, UINT m, WPARAM w, LPARAM l) { return TreeEditSub(e, m, w, l, h); });
     SetWindowProc(s->edit, s->editSub);
     SendMessage(s->edit, EM_SETSEL, 0, -1);
     SetFocus(s->edit);
     return s->edit;
 }
 
-void EndEdit(HWND h, bool accept) {
-    TreeState* s = States().Find(h);
+void TreeEndEdit(HWND h, bool accept) {
+    TreeState* s = TreeStates().Find(h);
     if (!s || !s->edit || s->editEnding) return;
     s->editEnding = true;
     HWND e = s->edit;
@@ -928,7 +927,7 @@ void EndEdit(HWND h, bool accept) {
     di.item.pszText = accept ? text.data() : nullptr;
     di.item.cchTextMax = static_cast<int>(text.size()) + 1;
     bool take = stdctl::NotifyParent(h, &di.hdr, TVN_ENDLABELEDIT) != 0;
-    s = States().Find(h);
+    s = TreeStates().Find(h);
     if (!s) return;
     if (take && accept && s->nodes.count(id) && !s->nodes[id].textCallback) {
         s->nodes[id].text = text;
@@ -940,7 +939,7 @@ void EndEdit(HWND h, bool accept) {
     RetireWndProc(s->editSub, s->editOld);
     bool hadFocus = GetFocus() == e;
     DestroyWindow(e);
-    s = States().Find(h);
+    s = TreeStates().Find(h);
     if (!s) return;
     s->editEnding = false;
     if (hadFocus) SetFocus(h);
@@ -948,12 +947,12 @@ void EndEdit(HWND h, bool accept) {
 }
 
 void OnDestroy(HWND h, TreeState& s) {
-    if (s.edit) EndEdit(h, false);
-    if (!States().Find(h)) return;
+    if (s.edit) TreeEndEdit(h, false);
+    if (!TreeStates().Find(h)) return;
     // Every item is deleted (with TVN_DELETEITEM) before the window goes.
     std::vector<Id> kids = s.nodes[0].children;
     for (Id c : kids) {
-        if (!States().Find(h)) break;
+        if (!TreeStates().Find(h)) break;
         if (s.nodes.count(c)) Delete(h, s, c);
     }
 }
@@ -976,17 +975,17 @@ LRESULT OnFocusChange(HWND h, TreeState& s, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnButtonDown(HWND h, TreeState& s, UINT msg, WPARAM wp, LPARAM lp) {
-    if (s.edit) EndEdit(h, true);
-    if (!States().Find(h)) return 0;
+    if (s.edit) TreeEndEdit(h, true);
+    if (!TreeStates().Find(h)) return 0;
     if (GetFocus() != h) SetFocus(h);
-    if (!States().Find(h)) return 0;
+    if (!TreeStates().Find(h)) return 0;
     Id id = 0;
     UINT where = HitTest(h, s, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, &id);
-    KillTimer(h, kEditTimer);
+    KillTimer(h, kTreeEditTimer);
     s.pendingEdit = 0;
     // A second click on the selected item's label edits it, unless a double click follows.
     bool editClick = msg == WM_LBUTTONDOWN && id && id == s.selected && (where & TVHT_ONITEMLABEL) &&
-                     (Style(h) & TVS_EDITLABELS);
+                     (stdctl::StyleOf(h) & TVS_EDITLABELS);
     if (msg == WM_RBUTTONDOWN) {
         NMHDR hdr;
         stdctl::NotifyParent(h, &hdr, NM_RCLICK);
@@ -995,20 +994,21 @@ LRESULT OnButtonDown(HWND h, TreeState& s, UINT msg, WPARAM wp, LPARAM lp) {
     if (where == TVHT_ONITEMBUTTON) {
         Expand(h, s, id, TVE_TOGGLE);
     } else if (id && (where & (TVHT_ONITEM | TVHT_ONITEMRIGHT | TVHT_ONITEMINDENT))) {
-        bool rowHit = (where & TVHT_ONITEM) || (Style(h) & TVS_FULLROWSELECT) || where == TVHT_ONITEMRIGHT;
+        bool rowHit =
+            (where & TVHT_ONITEM) || (stdctl::StyleOf(h) & TVS_FULLROWSELECT) || where == TVHT_ONITEMRIGHT;
         if (rowHit) SelectItem(h, s, id, TVC_BYMOUSE);
-        if (!States().Find(h)) return 0;
+        if (!TreeStates().Find(h)) return 0;
         if (msg == WM_LBUTTONDBLCLK && s.nodes.count(id)) {
             NMHDR hdr;
-            if (!stdctl::NotifyParent(h, &hdr, NM_DBLCLK) && States().Find(h) && s.nodes.count(id))
+            if (!stdctl::NotifyParent(h, &hdr, NM_DBLCLK) && TreeStates().Find(h) && s.nodes.count(id))
                 Expand(h, s, id, TVE_TOGGLE);
             return 0;
         }
     }
-    if (!States().Find(h)) return 0;
+    if (!TreeStates().Find(h)) return 0;
     if (editClick) {
         s.pendingEdit = id;
-        SetTimer(h, kEditTimer, kEditDelayMs, nullptr);
+        SetTimer(h, kTreeEditTimer, kEditDelayMs, nullptr);
     }
     s.clickPending = true;
     s.clickItem = id;
@@ -1212,7 +1212,7 @@ LRESULT OnSetItemHeight(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
         s.itemHeight = NaturalHeight(s);
     } else if (v > 0) {
         s.customHeight = true;
-        s.itemHeight = (Style(h) & TVS_NONEVENHEIGHT) ? v : (v & ~1);
+        s.itemHeight = (stdctl::StyleOf(h) & TVS_NONEVENHEIGHT) ? v : (v & ~1);
         if (s.itemHeight <= 0) s.itemHeight = 2;
     }
     UpdateScroll(h, s);
@@ -1230,19 +1230,19 @@ LRESULT OnSetColor(HWND h, TreeState& s, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT OnEndEditLabelNow(HWND h, TreeState& s, WPARAM wp, LPARAM lp) {
     if (!s.edit) return FALSE;
-    EndEdit(h, wp == 0);
+    TreeEndEdit(h, wp == 0);
     return TRUE;
 }
 
 LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        TreeState& s = States().Get(h);
+        TreeState& s = TreeStates().Get(h);
         s.nodes[0] = Node{};
         s.nodes[0].state = TVIS_EXPANDED;
         s.itemHeight = std::max(16, stdctl::FontLineHeight(nullptr) + 3);
         return DefWindowProc(h, msg, wp, lp);
     }
-    TreeState* sp = States().Find(h);
+    TreeState* sp = TreeStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     TreeState& s = *sp;
     switch (msg) {
@@ -1251,7 +1251,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case WM_NCDESTROY:
             if (s.editSub) RetireWndProc(s.editSub, s.editOld);
-            States().Drop(h);
+            TreeStates().Drop(h);
             break;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -1259,7 +1259,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintTreeView, r);
             return r;
         }
         case WM_SIZE:
@@ -1362,8 +1362,8 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVM_ENDEDITLABELNOW:
             return OnEndEditLabelNow(h, s, wp, lp);
         case WM_TIMER:
-            if (wp == kEditTimer) {
-                KillTimer(h, kEditTimer);
+            if (wp == kTreeEditTimer) {
+                KillTimer(h, kTreeEditTimer);
                 Id id = s.pendingEdit;
                 s.pendingEdit = 0;
                 if (id && s.nodes.count(id) && id == s.selected) BeginEdit(h, id);

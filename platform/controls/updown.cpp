@@ -8,7 +8,7 @@
 namespace win {
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kUpDownRepeatTimer = 1;
 constexpr UINT kFirstDelayMs = 400;
 constexpr UINT kRepeatMs = 100;
 
@@ -25,7 +25,7 @@ struct UpDownState {
     bool inBuddyUpdate = false;
 };
 
-stdctl::StateTable<UpDownState>& States() {
+stdctl::StateTable<UpDownState>& UpDownStates() {
     static stdctl::StateTable<UpDownState> t;
     return t;
 }
@@ -101,7 +101,7 @@ int CurrentIncrement(const UpDownState& s) {
 
 // One step in `dir` (+1 towards max, -1 towards min).
 void Step(HWND h, int dir) {
-    UpDownState* sp = States().Find(h);
+    UpDownState* sp = UpDownStates().Find(h);
     if (!sp) return;
     UpDownState& s = *sp;
     int fromBuddy = 0;
@@ -113,7 +113,7 @@ void Step(HWND h, int dir) {
     nm.iPos = s.pos;
     nm.iDelta = delta;
     LRESULT veto = stdctl::NotifyParent(h, &nm.hdr, UDN_DELTAPOS);
-    sp = States().Find(h);
+    sp = UpDownStates().Find(h);
     if (!sp || veto) return;
     int lo = std::min(s.min, s.max), hi = std::max(s.min, s.max);
     long long target = static_cast<long long>(s.pos) + nm.iDelta;
@@ -135,12 +135,12 @@ void Step(HWND h, int dir) {
 void EndScroll(HWND h) {
     if (HWND p = GetParent(h))
         SendMessage(p, Horz(h) ? WM_HSCROLL : WM_VSCROLL,
-                    MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(States().Get(h).pos)),
+                    MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(UpDownStates().Get(h).pos)),
                     reinterpret_cast<LPARAM>(h));
 }
 
-void Paint(HWND h, HDC dc) {
-    UpDownState& s = States().Get(h);
+void PaintUpDown(HWND h, HDC dc) {
+    UpDownState& s = UpDownStates().Get(h);
     RECT rc;
     GetClientRect(h, &rc);
     bool disabled = !IsWindowEnabled(h);
@@ -184,7 +184,7 @@ void AlignToBuddy(HWND h, UpDownState& s) {
 }
 
 LRESULT BuddySub(HWND b, UINT msg, WPARAM wp, LPARAM lp, HWND ud) {
-    UpDownState* s = States().Find(ud);
+    UpDownState* s = UpDownStates().Find(ud);
     WNDPROC old = s ? s->buddyOld : WNDPROC(&DefWindowProc);
     if (s && msg == WM_KEYDOWN && (stdctl::StyleOf(ud) & UDS_ARROWKEYS) && IsWindowEnabled(ud)) {
         if (wp == VK_UP || wp == VK_DOWN) {
@@ -227,7 +227,7 @@ void StopPress(HWND h, UpDownState& s) {
     s.tracking = false;
     s.pressed = 0;
     s.pressStart = 0;
-    KillTimer(h, kRepeatTimer);
+    KillTimer(h, kUpDownRepeatTimer);
     if (GetCapture() == h) ReleaseCapture();
     InvalidateRect(h, nullptr, TRUE);
     EndScroll(h);
@@ -235,10 +235,10 @@ void StopPress(HWND h, UpDownState& s) {
 
 LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
-        States().Get(h);
+        UpDownStates().Get(h);
         return DefWindowProc(h, msg, wp, lp);
     }
-    UpDownState* sp = States().Find(h);
+    UpDownState* sp = UpDownStates().Find(h);
     if (!sp) return DefWindowProc(h, msg, wp, lp);
     UpDownState& s = *sp;
     switch (msg) {
@@ -252,13 +252,13 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             Unbind(s);
             break;
         case WM_NCDESTROY:
-            States().Drop(h);
+            UpDownStates().Drop(h);
             break;
         case WM_ERASEBKGND:
         case WM_PAINT:
         case WM_PRINTCLIENT: {
             LRESULT r = 0;
-            stdctl::HandlePaintMessages(h, msg, wp, &Paint, r);
+            stdctl::HandlePaintMessages(h, msg, wp, &PaintUpDown, r);
             return r;
         }
         case WM_ENABLE:
@@ -269,19 +269,19 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             int dir = ArrowAt(h, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
             if (!dir) return 0;
             if (s.buddy && GetFocus() != s.buddy && IsWindowEnabled(s.buddy)) SetFocus(s.buddy);
-            if (!States().Find(h)) return 0;
+            if (!UpDownStates().Find(h)) return 0;
             s.pressed = dir;
             s.tracking = true;
             s.pressStart = clock::NowMs();
             SetCapture(h);
             InvalidateRect(h, nullptr, TRUE);
             Step(h, dir);
-            if (States().Find(h)) SetTimer(h, kRepeatTimer, kFirstDelayMs, nullptr);
+            if (UpDownStates().Find(h)) SetTimer(h, kUpDownRepeatTimer, kFirstDelayMs, nullptr);
             return 0;
         }
         case WM_TIMER:
-            if (wp == kRepeatTimer && s.tracking) {
-                SetTimer(h, kRepeatTimer, kRepeatMs, nullptr);
+            if (wp == kUpDownRepeatTimer && s.tracking) {
+                SetTimer(h, kUpDownRepeatTimer, kRepeatMs, nullptr);
                 // Repeats only while the mouse stays over the pressed arrow.
                 POINT p;
                 GetCursorPos(&p);

@@ -18,13 +18,14 @@ struct Slot {
     std::shared_ptr<Object> obj;
 };
 
-struct Table {
+struct ObjectTable {
     std::vector<Slot> slots;
     std::vector<std::uint32_t> free;
 };
 
-Table& TheTable() {
-    static Table* t = new Table;  // lives until exit; objects may be released by static destructors
+ObjectTable& TheObjectTable() {
+    static ObjectTable* t =
+        new ObjectTable;  // lives until exit; objects may be released by static destructors
     return *t;
 }
 
@@ -33,7 +34,7 @@ constexpr std::uint32_t kMaxGeneration = 0x7FFFFFFF;
 }  // namespace
 
 void* AddObject(std::shared_ptr<Object> obj) {
-    Table& t = TheTable();
+    ObjectTable& t = TheObjectTable();
     std::uint32_t index;
     if (!t.free.empty()) {
         index = t.free.back();
@@ -53,7 +54,7 @@ std::shared_ptr<Object> FindObject(const void* handle) {
     auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
     std::uint32_t index = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
     std::uint32_t gen = static_cast<std::uint32_t>(value >> 32);
-    Table& t = TheTable();
+    ObjectTable& t = TheObjectTable();
     if (index == 0 || index > t.slots.size() || gen == 0) return nullptr;
     Slot& s = t.slots[index - 1];
     if (s.generation != gen || !s.obj) return nullptr;
@@ -64,7 +65,7 @@ bool RemoveObject(const void* handle) {
     auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle));
     std::uint32_t index = static_cast<std::uint32_t>(value & 0xFFFFFFFFu);
     std::uint32_t gen = static_cast<std::uint32_t>(value >> 32);
-    Table& t = TheTable();
+    ObjectTable& t = TheObjectTable();
     if (index == 0 || index > t.slots.size()) return false;
     Slot& s = t.slots[index - 1];
     if (s.generation != gen || !s.obj) return false;

@@ -10,18 +10,18 @@
 namespace win {
 namespace {
 
-struct Key {
+struct ResourceId {
     bool isInt = false;
     std::uintptr_t id = 0;
     std::string name;  // upper case
-    friend bool operator<(const Key& a, const Key& b) {
+    friend bool operator<(const ResourceId& a, const ResourceId& b) {
         if (a.isInt != b.isInt) return a.isInt;
         return a.isInt ? a.id < b.id : a.name < b.name;
     }
 };
 
-Key MakeKey(LPCSTR p) {
-    Key k;
+ResourceId MakeKey(LPCSTR p) {
+    ResourceId k;
     auto v = reinterpret_cast<std::uintptr_t>(p);
     if (v < 0x10000) {
         k.isInt = true;
@@ -51,16 +51,16 @@ Key MakeKey(LPCSTR p) {
     return k;
 }
 
-struct Entry {
-    Key type, name;
+struct ResourceEntry {
+    ResourceId type, name;
     const void* data;
     std::size_t size;
 };
 
 struct Table {
     std::mutex mutex;
-    std::deque<Entry> entries;  // never shrinks: a handle is the index + 1
-    std::map<std::pair<Key, Key>, std::size_t> index;
+    std::deque<ResourceEntry> entries;  // never shrinks: a handle is the index + 1
+    std::map<std::pair<ResourceId, ResourceId>, std::size_t> index;
     std::map<UINT, std::string> strings;
 };
 
@@ -69,7 +69,7 @@ Table& TheTable() {
     return t;
 }
 
-const Entry* EntryOf(Table& t, HRSRC res) {
+const ResourceEntry* EntryOf(Table& t, HRSRC res) {
     auto v = reinterpret_cast<std::uintptr_t>(res);
     if (v == 0 || v > t.entries.size()) return nullptr;
     return &t.entries[v - 1];
@@ -94,7 +94,7 @@ HRSRC FindResourceA(HMODULE, LPCSTR name, LPCSTR type) {
 HGLOBAL LoadResource(HMODULE, HRSRC res) {
     auto& t = TheTable();
     std::lock_guard lock(t.mutex);
-    const Entry* e = EntryOf(t, res);
+    const ResourceEntry* e = EntryOf(t, res);
     if (!e) return nullptr;
     // Empty resources still get a non-null data pointer.
     static const unsigned char empty = 0;
@@ -108,7 +108,7 @@ LPVOID LockResource(HGLOBAL data) {
 DWORD SizeofResource(HMODULE, HRSRC res) {
     auto& t = TheTable();
     std::lock_guard lock(t.mutex);
-    const Entry* e = EntryOf(t, res);
+    const ResourceEntry* e = EntryOf(t, res);
     return e ? static_cast<DWORD>(e->size) : 0;
 }
 
@@ -141,14 +141,14 @@ namespace resources {
 void Register(LPCSTR type, LPCSTR name, const void* data, std::size_t size) {
     auto& t = TheTable();
     std::lock_guard lock(t.mutex);
-    Key tk = MakeKey(type), nk = MakeKey(name);
+    ResourceId tk = MakeKey(type), nk = MakeKey(name);
     auto it = t.index.find({tk, nk});
     if (it != t.index.end()) {
         t.entries[it->second].data = data;
         t.entries[it->second].size = size;
         return;
     }
-    t.entries.push_back(Entry{tk, nk, data, size});
+    t.entries.push_back(ResourceEntry{tk, nk, data, size});
     t.index[{tk, nk}] = t.entries.size() - 1;
 }
 
@@ -173,7 +173,7 @@ bool IsIntResource(LPCSTR p) {
 std::vector<std::string> Names(LPCSTR type) {
     auto& t = TheTable();
     std::lock_guard lock(t.mutex);
-    Key tk = MakeKey(type);
+    ResourceId tk = MakeKey(type);
     std::vector<std::string> out;
     for (const auto& e : t.entries) {
         if (e.type.isInt != tk.isInt || (tk.isInt ? e.type.id != tk.id : e.type.name != tk.name)) continue;

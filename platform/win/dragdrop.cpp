@@ -24,7 +24,7 @@ std::map<std::uintptr_t, Drop>& Drops() {
 // Ids are never reused, so a finished handle stays dead.
 std::uintptr_t g_nextDrop = 0x4000;
 
-Drop* Find(HDROP drop) {
+Drop* FindDrop(HDROP drop) {
     auto it = Drops().find(reinterpret_cast<std::uintptr_t>(drop));
     return it == Drops().end() ? nullptr : &it->second;
 }
@@ -39,7 +39,7 @@ void DragAcceptFiles(HWND hwnd, BOOL accept) {
 }
 
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
-    Drop* d = Find(drop);
+    Drop* d = FindDrop(drop);
     if (!d) return 0;
     if (index == 0xFFFFFFFFu) return static_cast<UINT>(d->files.size());
     if (index >= d->files.size()) return 0;
@@ -53,7 +53,7 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
 }
 
 BOOL DragQueryPoint(HDROP drop, POINT* point) {
-    Drop* d = Find(drop);
+    Drop* d = FindDrop(drop);
     if (!d || !point) return FALSE;
     *point = d->client;
     return d->inClient ? TRUE : FALSE;

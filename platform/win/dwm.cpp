@@ -7,19 +7,19 @@
 namespace win {
 namespace {
 
-struct State {
+struct DwmState {
     bool enabled = false;
     std::map<std::uintptr_t, composition::WindowRecord> records;
 };
 
-State& S() {
-    static State s;
+DwmState& Dwm() {
+    static DwmState s;
     return s;
 }
 
 composition::WindowRecord* RecordFor(HWND hwnd) {
     if (!IsWindow(hwnd)) return nullptr;
-    return &S().records[reinterpret_cast<std::uintptr_t>(hwnd)];
+    return &Dwm().records[reinterpret_cast<std::uintptr_t>(hwnd)];
 }
 
 // The bitmap's pixels as 32-bit top-down rows; false for a bad handle.
@@ -57,12 +57,12 @@ const optional::Provider kSetIconicLivePreviewBitmap{"dwmapi.dll", "DwmSetIconic
 
 HRESULT DwmIsCompositionEnabled(BOOL* enabled) {
     if (!enabled) return E_INVALIDARG;
-    *enabled = S().enabled ? TRUE : FALSE;
+    *enabled = Dwm().enabled ? TRUE : FALSE;
     return S_OK;
 }
 
 HRESULT DwmSetWindowAttribute(HWND hwnd, DWORD attribute, const void* data, DWORD size) {
-    if (!S().enabled) return DWM_E_COMPOSITIONDISABLED;
+    if (!Dwm().enabled) return DWM_E_COMPOSITIONDISABLED;
     if (!data || size == 0 || size > 64) return E_INVALIDARG;
     composition::WindowRecord* r = RecordFor(hwnd);
     if (!r) return E_INVALIDARG;
@@ -72,7 +72,7 @@ HRESULT DwmSetWindowAttribute(HWND hwnd, DWORD attribute, const void* data, DWOR
 }
 
 HRESULT DwmInvalidateIconicBitmaps(HWND hwnd) {
-    if (!S().enabled) return DWM_E_COMPOSITIONDISABLED;
+    if (!Dwm().enabled) return DWM_E_COMPOSITIONDISABLED;
     composition::WindowRecord* r = RecordFor(hwnd);
     if (!r) return E_INVALIDARG;
     ++r->invalidations;
@@ -80,7 +80,7 @@ HRESULT DwmInvalidateIconicBitmaps(HWND hwnd) {
 }
 
 HRESULT DwmSetIconicThumbnail(HWND hwnd, HBITMAP bitmap, DWORD flags) {
-    if (!S().enabled) return DWM_E_COMPOSITIONDISABLED;
+    if (!Dwm().enabled) return DWM_E_COMPOSITIONDISABLED;
     composition::WindowRecord* r = RecordFor(hwnd);
     composition::IconicBitmap image;
     if (!r || !ReadBitmap(bitmap, image)) return E_INVALIDARG;
@@ -91,7 +91,7 @@ HRESULT DwmSetIconicThumbnail(HWND hwnd, HBITMAP bitmap, DWORD flags) {
 }
 
 HRESULT DwmSetIconicLivePreviewBitmap(HWND hwnd, HBITMAP bitmap, POINT* offset, DWORD flags) {
-    if (!S().enabled) return DWM_E_COMPOSITIONDISABLED;
+    if (!Dwm().enabled) return DWM_E_COMPOSITIONDISABLED;
     composition::WindowRecord* r = RecordFor(hwnd);
     composition::IconicBitmap image;
     if (!r || !ReadBitmap(bitmap, image)) return E_INVALIDARG;
@@ -105,22 +105,22 @@ HRESULT DwmSetIconicLivePreviewBitmap(HWND hwnd, HBITMAP bitmap, POINT* offset, 
 namespace composition {
 
 void SetEnabled(bool enabled) {
-    if (S().enabled == enabled) return;
-    S().enabled = enabled;
+    if (Dwm().enabled == enabled) return;
+    Dwm().enabled = enabled;
     SendMessage(HWND_BROADCAST, WM_DWMCOMPOSITIONCHANGED, 0, 0);
 }
 
 bool Enabled() {
-    return S().enabled;
+    return Dwm().enabled;
 }
 
 WindowRecord Record(HWND hwnd) {
-    auto it = S().records.find(reinterpret_cast<std::uintptr_t>(hwnd));
-    return it == S().records.end() ? WindowRecord{} : it->second;
+    auto it = Dwm().records.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return it == Dwm().records.end() ? WindowRecord{} : it->second;
 }
 
 void ClearRecords() {
-    S().records.clear();
+    Dwm().records.clear();
 }
 
 }  // namespace composition

@@ -451,12 +451,6 @@ void Cook(const RawInput& e) {
     }
 }
 
-bool InRange(UINT msg, UINT lo, UINT hi) {
-    if (lo == 0 && hi == 0) return true;
-    if (lo <= hi) return msg >= lo && msg <= hi;
-    return msg >= lo || msg <= hi;
-}
-
 void CaretDraw();
 void CaretErase();
 

@@ -209,6 +209,13 @@ void WakeGuiQueue();
 // Input: raw events become messages when read (input.cpp).
 bool HasInput();
 bool CookedInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove);
+// Whether `msg` passes a GetMessage/PeekMessage filter: 0..0 takes every message, an inverted
+// range (lo > hi) excludes the middle.
+inline bool InRange(UINT msg, UINT lo, UINT hi) {
+    if (lo == 0 && hi == 0) return true;
+    if (lo <= hi) return msg >= lo && msg <= hi;
+    return msg >= lo || msg <= hi;
+}
 
 HWND ActivateWindow(HWND h, WORD how, bool hook);
 void CaretHideForPaint(HWND h);

@@ -112,12 +112,6 @@ std::function<void()>& IdleHook() {
 
 int g_sendDepth = 0;
 
-bool InRange(UINT msg, UINT lo, UINT hi) {
-    if (lo == 0 && hi == 0) return true;
-    if (lo <= hi) return msg >= lo && msg <= hi;
-    return msg >= lo || msg <= hi;  // an inverted range excludes the middle
-}
-
 bool MatchesWindow(HWND msgHwnd, HWND filter) {
     if (!filter) return true;
     if (filter == reinterpret_cast<HWND>(std::intptr_t{-1})) return msgHwnd == nullptr;

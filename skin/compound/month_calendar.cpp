@@ -35,7 +35,7 @@ int DayOfWeek(fw::TDateTime Date) {
     return static_cast<int>(((d % 7) + 13) % 7) + 1;
 }
 
-fw::TDateTime Today() {
+fw::TDateTime CalendarToday() {
     return fw::Date();
 }
 
@@ -44,7 +44,7 @@ void Decode(fw::TDateTime Date, int& Y, int& M, int& D) {
 }
 
 std::string TodayCaption() {
-    const fw::TDateTime today = Today();
+    const fw::TDateTime today = CalendarToday();
     if (!s_Today.empty()) return s_Today + fw::FormatDateTime(" mmmm d, yyyy", today);
     return fw::FormatDateTime("\"Today: \" mmmm d, yyyy", today);
 }
@@ -127,7 +127,8 @@ void TsCalendGrid::DrawCell(int ACol, int ARow, const win::RECT& ARect, fw::TGri
 
     const bool weekColumn = cal->ShowWeeks() && ACol == 0;
     const fw::TDateTime date = (ARow > 0 && !weekColumn) ? cal->CellDate(ACol, ARow) : 0;
-    const bool today = !weekColumn && cal->ShowCurrentDate() && ARow > 0 && date != 0 && date == Today();
+    const bool today =
+        !weekColumn && cal->ShowCurrentDate() && ARow > 0 && date != 0 && date == CalendarToday();
     if (today) {
         r.left += 1;
         r.bottom += 1;
@@ -330,7 +331,7 @@ void TsCalendGrid::KeyPress(char& Key) {
 
 TsMonthCalendar::TsMonthCalendar(fw::TComponent* AOwner) : TsPanel(AOwner) {
     SkinData()->CtrlCode = 59;
-    date_ = Today();
+    date_ = CalendarToday();
     SetCaption(" ");
     SetBorderWidth(3);
     SetBevelWidth(1);
@@ -670,7 +671,7 @@ void TsMonthCalendar::SetUseCurrentDate(bool V) {
     if (useCurrentDate_ == V) return;
     useCurrentDate_ = V;
     if (V) {
-        date_ = Today();
+        date_ = CalendarToday();
         UpdateCalendar();
     }
 }
@@ -750,11 +751,11 @@ void TsMonthCalendar::TitleClick(fw::TObject*, fw::TMouseButton, fw::TShiftState
 }
 
 void TsMonthCalendar::TopPanelDblClick(fw::TObject*) {
-    SetCalendarDate(Today());
+    SetCalendarDate(CalendarToday());
 }
 
 void TsMonthCalendar::TodayClick(fw::TObject*) {
-    SetCalendarDate(Today());
+    SetCalendarDate(CalendarToday());
     if (TsCalendarHost* host = Host()) host->CalendarClick();
 }
 

@@ -31,7 +31,7 @@ namespace {
 HIMAGELIST FLargeImages = nullptr;
 
 template <class T>
-T* Field(fw::TComponent* form, const char* name) {
+T* PathField(fw::TComponent* form, const char* name) {
     return dynamic_cast<T*>(form->FindComponent(name));
 }
 
@@ -47,14 +47,14 @@ void RegisterPathDialog() {
 TPathDialogForm::TPathDialogForm(fw::TComponent* AOwner) : fw::TForm(AOwner) {
     RegisterPathDialog();
     InitInheritedForm();
-    sShellTreeView1 = Field<TsShellTreeView>(this, "sShellTreeView1");
-    sBitBtn1 = Field<TsBitBtn>(this, "sBitBtn1");
-    sBitBtn2 = Field<TsBitBtn>(this, "sBitBtn2");
-    sSkinProvider1 = Field<TsSkinProvider>(this, "sSkinProvider1");
-    sBitBtn3 = Field<TsBitBtn>(this, "sBitBtn3");
-    sScrollBox1 = Field<TsScrollBox>(this, "sScrollBox1");
-    sLabel1 = Field<TsLabel>(this, "sLabel1");
-    ImageList1 = Field<TsAlphaImageList>(this, "ImageList1");
+    sShellTreeView1 = PathField<TsShellTreeView>(this, "sShellTreeView1");
+    sBitBtn1 = PathField<TsBitBtn>(this, "sBitBtn1");
+    sBitBtn2 = PathField<TsBitBtn>(this, "sBitBtn2");
+    sSkinProvider1 = PathField<TsSkinProvider>(this, "sSkinProvider1");
+    sBitBtn3 = PathField<TsBitBtn>(this, "sBitBtn3");
+    sScrollBox1 = PathField<TsScrollBox>(this, "sScrollBox1");
+    sLabel1 = PathField<TsLabel>(this, "sLabel1");
+    ImageList1 = PathField<TsAlphaImageList>(this, "ImageList1");
     sShellTreeView1->OnEditing = fw::TTVEditingEvent(this, &TPathDialogForm::TreeEditing);
     sShellTreeView1->OnEdited = fw::TTVEditedEvent(this, &TPathDialogForm::TreeEdited);
 }

@@ -20,7 +20,7 @@ namespace skin {
 
 namespace {
 
-win::POINT SignedPoint(win::LPARAM LParam) {
+win::POINT TabSignedPoint(win::LPARAM LParam) {
     return win::POINT{static_cast<short>(LParam & 0xFFFF), static_cast<short>((LParam >> 16) & 0xFFFF)};
 }
 
@@ -233,7 +233,7 @@ bool TsTabControl::MouseMove(fw::TMessage& Message) {
     if (DefaultManager != nullptr && !HasState(fw::csDesigning)) DefaultManager->SetActiveControl(nullptr);
     const bool tracking = HotTrack() || Style() != fw::tsTabs;
     if (!tracking) return false;
-    const win::POINT P = SignedPoint(Message.LParam);
+    const win::POINT P = TabSignedPoint(Message.LParam);
     const win::RECT tabs = TabsRect();
     if (win::PtInRect(&tabs, P)) {
         const int T = GetTabUnderMouse(P);

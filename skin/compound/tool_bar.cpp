@@ -29,7 +29,7 @@ namespace {
 constexpr win::UINT kTextFlags = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
 constexpr int kDeletingButton = -715;
 
-const TsMaskData* MaskAt(TsSkinManager* manager, int index) {
+const TsMaskData* ToolMaskAt(TsSkinManager* manager, int index) {
     return manager != nullptr ? manager->MaskAt(index) : nullptr;
 }
 
@@ -152,7 +152,7 @@ void TsToolBar::PrepareCache() {
     int right = 0, bottom = 0;
     if (manager->IsValidSkinIndex(data->SectionIndex)) {
         gradient = manager->SectionAt(data->SectionIndex)->Props[0].GradientPercent != 0;
-        if (const TsMaskData* md = MaskAt(manager, data->BorderMaskIndex)) {
+        if (const TsMaskData* md = ToolMaskAt(manager, data->BorderMaskIndex)) {
             right = md->WR;
             bottom = md->WB;
         }
@@ -262,7 +262,7 @@ void TsToolBar::OurAdvancedCustomDrawButton(fw::TToolBar* /*Sender*/, fw::TToolB
                     bmp.get(), manager, -1, -1, kNoCustomColor);
         ci.X += Button->Left();
         ci.Y += Button->Top();
-        border = MaskAt(manager, manager->GetMaskIndex(si, "TOOLBUTTON", "BORDERSMASK"));
+        border = ToolMaskAt(manager, manager->GetMaskIndex(si, "TOOLBUTTON", "BORDERSMASK"));
         if (border != nullptr)
             DrawSkinRect(bmp.get(), win::RECT{0, 0, w, h}, true, ci, *border, S, true, manager);
     }
@@ -299,7 +299,7 @@ void TsToolBar::OurAdvancedCustomDrawButton(fw::TToolBar* /*Sender*/, fw::TToolB
         CopyToolBtnGlyph(this, data, Button, State, bmp.get());
 
     if (Button->Style() == fw::tbsDropDown && arrow > 0) {
-        const TsMaskData* glyph = MaskAt(manager, manager->ConstIndexes.ScrollGlyphBottom);
+        const TsMaskData* glyph = ToolMaskAt(manager, manager->ConstIndexes.ScrollGlyphBottom);
         if (glyph != nullptr) {
             int arrowState = 0;
             if ((Button == droppedButton_ && Button->DropdownMenu() != nullptr) || Button->Down())
@@ -387,7 +387,7 @@ void TsToolBar::PaintDivider(win::HDC DC, const win::RECT& R, bool Draw) {
     if (manager == nullptr) return;
     const int di = manager->GetSkinIndex("DIVIDER");
     if (!manager->IsValidSkinIndex(di) ||
-        MaskAt(manager, manager->GetMaskIndex(di, "DIVIDER", "BORDERSMASK")) == nullptr)
+        ToolMaskAt(manager, manager->GetMaskIndex(di, "DIVIDER", "BORDERSMASK")) == nullptr)
         return;
     const int w = R.right - R.left, h = R.bottom - R.top;
     if (w <= 0 || h <= 0) return;

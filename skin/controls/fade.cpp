@@ -16,7 +16,7 @@ namespace skin {
 
 namespace {
 
-const TsGeneralData* SectionOf(const TsCommonData* data) {
+const TsGeneralData* FadeSectionOf(const TsCommonData* data) {
     if (data == nullptr) return nullptr;
     TsSkinManager* manager = data->GetSkinManager();
     if (manager == nullptr || !manager->IsValidSkinIndex(data->SectionIndex)) return nullptr;
@@ -38,12 +38,12 @@ void RefreshMagnifier() {
 }  // namespace
 
 bool FadingEnabled(const TsCommonData* data) {
-    const TsGeneralData* s = SectionOf(data);
+    const TsGeneralData* s = FadeSectionOf(data);
     return s != nullptr && s->FadingEnabled;
 }
 
 int FadingIterations(const TsCommonData* data) {
-    const TsGeneralData* s = SectionOf(data);
+    const TsGeneralData* s = FadeSectionOf(data);
     return s != nullptr ? s->FadingIterations : 0;
 }
 

@@ -29,12 +29,12 @@ namespace skin {
 
 namespace {
 
-int g_unitStartCount = 0;
+int g_routinesStartCount = 0;
 
 }  // namespace
 
 void ThirdPartyStartup() {
-    if (g_unitStartCount++ != 0) return;
+    if (g_routinesStartCount++ != 0) return;
     MakeSkipForms();
     RegisterSkinnedButtons();
     RegisterSkinnedCheckControls();
@@ -42,7 +42,7 @@ void ThirdPartyStartup() {
 }
 
 void ThirdPartyShutdown() {
-    if (g_unitStartCount == 0 || --g_unitStartCount != 0) return;
+    if (g_routinesStartCount == 0 || --g_routinesStartCount != 0) return;
     FreeSkipForms();
 }
 

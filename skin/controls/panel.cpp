@@ -26,14 +26,14 @@ namespace skin {
 
 namespace {
 
-const TsGeneralData* SectionOf(const TsCommonData* data) {
+const TsGeneralData* PanelSectionOf(const TsCommonData* data) {
     TsSkinManager* manager = data->GetSkinManager();
     if (manager == nullptr || !manager->IsValidSkinIndex(data->SectionIndex)) return nullptr;
     return manager->SectionAt(data->SectionIndex);
 }
 
 int TransparencyOf(const TsCommonData* data) {
-    const TsGeneralData* section = SectionOf(data);
+    const TsGeneralData* section = PanelSectionOf(data);
     return section != nullptr ? section->Transparency : 0;
 }
 
@@ -362,7 +362,7 @@ void TsPanel::PaintDirect(win::HDC DC) {
             }
         }
     } else {
-        const TsGeneralData* section = SectionOf(data);
+        const TsGeneralData* section = PanelSectionOf(data);
         const fw::TColor own = data->CustomColor() ? fw::ColorToRGB(Color())
                                                    : (section != nullptr ? section->Props[0].Color : 0);
         fw::TColor fill = own;

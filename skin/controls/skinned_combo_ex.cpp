@@ -25,7 +25,7 @@ namespace skin {
 
 namespace {
 
-constexpr unsigned kComboBoxEdit = 0x1000;
+constexpr unsigned kComboExEdit = 0x1000;
 constexpr unsigned kFocus = 0x10;
 constexpr unsigned kSelected = 0x1;
 constexpr std::uint16_t kInFocusChange = 0x1000;  // StateFlags bit: a focus change is running
@@ -140,7 +140,7 @@ void TsCustomComboBoxEx::PrepareCache() {
         const win::RECT r = BiDiMode() != fw::bdLeftToRight
                                 ? win::RECT{b.right - b.left + 3, 3, Width() - 1, Height() - 3}
                                 : win::RECT{3, 3, b.left - 1, Height() - 3};
-        unsigned st = kComboBoxEdit;
+        unsigned st = kComboExEdit;
         if (win::GetFocus() != nullptr && Focused_() && Style() == fw::csExDropDownList && Enabled())
             st |= kSelected | kFocus;
         DrawSkinItem(ItemIndex(), r, nullptr, st);
@@ -170,7 +170,7 @@ bool TsCustomComboBoxEx::DrawSkinItem(int Index, const win::RECT& R, win::HDC DC
     TsSkinManager* m = skinData_->GetSkinManager();
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (w <= 0 || h <= 0 || m == nullptr || cache == nullptr) return true;
-    const bool editPart = (State & kComboBoxEdit) != 0;
+    const bool editPart = (State & kComboExEdit) != 0;
     const bool selected = (State & kSelected) != 0;
     const bool focused = (State & kFocus) != 0;
     const bool validItem = Index >= 0 && Index < ItemsEx()->Count();
@@ -272,12 +272,12 @@ win::LRESULT TsCustomComboBoxEx::WMDrawItem(const fw::TMessage& m) {
     if (!skinData_->Skinned() || m.LParam == 0) return 0;
     const auto* di = reinterpret_cast<const win::DRAWITEMSTRUCT*>(m.LParam);
     unsigned state = 0;
-    if (di->itemState & kComboBoxEdit) state |= kComboBoxEdit;
+    if (di->itemState & kComboExEdit) state |= kComboExEdit;
     if (di->itemState & win::ODS_FOCUS) state |= kFocus;
     if (di->itemState & (win::ODS_SELECTED | win::ODS_HOTLIGHT)) state |= kSelected;
     if (di->itemState & win::ODS_DISABLED) state |= 4;
     // The closed box is painted from the cache; its item is drawn there.
-    if ((state & kComboBoxEdit) != 0) {
+    if ((state & kComboExEdit) != 0) {
         skinData_->BackgroundStale = true;
         WMPaint(nullptr);
         return 1;

@@ -46,7 +46,7 @@ bool ComponentHas(const fw::TObject* o, fw::TComponentStateFlag flag) {
     return o != nullptr && o->Is<fw::TComponent>() && static_cast<const fw::TComponent*>(o)->HasState(flag);
 }
 
-fw::TWinControl* AsWindowed(fw::TControl* c) {
+fw::TWinControl* AsWinControl(fw::TControl* c) {
     return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
 }
 
@@ -55,7 +55,7 @@ TsSkinProvider* AsProvider(fw::TObject* o) {
 }
 
 // The section record of the skin state; null while its index is not valid for its manager.
-const TsGeneralData* SectionOf(const TsCommonData* sd) {
+const TsGeneralData* SectionOfData(const TsCommonData* sd) {
     if (sd == nullptr) return nullptr;
     TsSkinManager* m = sd->GetSkinManager();
     return m != nullptr ? m->SectionAt(sd->SectionIndex) : nullptr;
@@ -194,7 +194,7 @@ void TsCommonData::UpdateIndexes() {
     if (m != nullptr && !m->IsValidSkinIndex(SectionIndex)) SectionIndex = -1;
     BackgroundKind = 0;
     StateFlags = 0;
-    const TsGeneralData* s = SectionOf(this);
+    const TsGeneralData* s = SectionOfData(this);
     if (s == nullptr) {
         SectionIndex = BorderMaskIndex = TextureIndex = HotTextureIndex = -1;
         return;
@@ -303,7 +303,7 @@ void TsCommonData::SetSaturation(int Value) {
 
 void TsCommonData::ApplySkinColors(bool Repaint) {
     if (HostControl == nullptr || !Skinned(false) || !CodeIn(sEditCtrls, CtrlCode)) return;
-    const TsGeneralData* s = SectionOf(this);
+    const TsGeneralData* s = SectionOfData(this);
     if (s == nullptr) return;
     if (!customColor_) {
         const fw::TColor c =
@@ -323,7 +323,7 @@ void TsCommonData::Loaded() {
     if (HostControl == nullptr || !Skinned(false) || HostControl->Parent() == nullptr ||
         HostControl->HasState(fw::csLoading))
         return;
-    if (fw::TWinControl* w = AsWindowed(HostControl)) AddToAdapter(w);
+    if (fw::TWinControl* w = AsWinControl(HostControl)) AddToAdapter(w);
     ApplySkinColors(false);
 }
 
@@ -374,7 +374,7 @@ void TsCommonData::Invalidate() {
         if (Destroying(HostControl) || HostControl->HasState(fw::csLoading)) return;
         BackgroundStale = true;
         if (!ControlIsReady(HostControl)) return;
-        if (fw::TWinControl* w = AsWindowed(HostControl)) {
+        if (fw::TWinControl* w = AsWinControl(HostControl)) {
             if (w->HandleAllocated()) win::RedrawWindow(w->Handle(), nullptr, nullptr, kFlags);
         } else {
             HostControl->Repaint();
@@ -391,7 +391,7 @@ void TsCommonData::Invalidate() {
 bool TsCommonData::RepaintIfMoved() const {
     if (PaintNow || !Skinned(false) || HostControl == nullptr) return true;
     if (HostControl->InheritsFrom(std::string("TsTabSheet")) || !HostControl->Enabled()) return true;
-    const TsGeneralData* s = SectionOf(this);
+    const TsGeneralData* s = SectionOfData(this);
     if (s == nullptr || s->Props[0].Transparency <= 0) return false;
     fw::TWinControl* parent = HostControl->Parent();
     if (parent == nullptr || !parent->HandleAllocated()) return false;
@@ -417,7 +417,7 @@ bool ControlIsActive(const TsCommonData* SkinData) {
     fw::TControl* c = SkinData->HostControl;
     if (c == nullptr || Destroying(c) || !c->Enabled() || c->HasState(fw::csDesigning)) return false;
     if (SkinData->HasFocus) return true;
-    if (fw::TWinControl* w = AsWindowed(c);
+    if (fw::TWinControl* w = AsWinControl(c);
         w != nullptr && w->HandleAllocated() && w->Handle() == win::GetFocus())
         return true;
     return SkinData->Hovered && !CodeIn(sForbidMouse, SkinData->CtrlCode);
@@ -433,7 +433,7 @@ bool IsCached(const TsCommonData* SkinData) {
 bool IsCacheRequired(const TsCommonData* SkinData) {
     if (SkinData == nullptr) return false;
     TsSkinManager* m = SkinData->GetSkinManager();
-    const TsGeneralData* s = SectionOf(SkinData);
+    const TsGeneralData* s = SectionOfData(SkinData);
     if (m == nullptr || s == nullptr) return false;
     const int mask = SkinData->BorderMaskIndex;
     if (mask >= 0 && m->IsValidImgIndex(mask)) {
@@ -460,7 +460,7 @@ void UpdateSkinState(TsCommonData* SkinData, bool Deep) {
                                host->InheritsFrom(std::string("TPageControl"));
         if (container && !IsCacheRequired(SkinData)) SkinData->StateFlags |= ssNoOwnCache;
         if (Deep) {
-            if (fw::TWinControl* w = AsWindowed(host)) {
+            if (fw::TWinControl* w = AsWinControl(host)) {
                 for (int i = 0; i < w->ControlCount(); ++i) SendAMessage(w->Controls(i), SKC_SKINSTATE, 1);
             }
         }
@@ -478,7 +478,7 @@ bool ParentTextured(const TsCommonData* SkinData) {
 }
 
 bool BgIsTransparent(const TsCommonData* SkinData) {
-    const TsGeneralData* s = SectionOf(SkinData);
+    const TsGeneralData* s = SectionOfData(SkinData);
     return s != nullptr && s->Props[0].Transparency > 0;
 }
 
@@ -491,7 +491,7 @@ fw::TColor GetBGColor(const TsCommonData* SkinData, int State, win::HWND Handle)
         return fw::clBtnFace;
     };
     if (SkinData == nullptr || !SkinData->Skinned(false)) return unskinned();
-    const TsGeneralData* s = SectionOf(SkinData);
+    const TsGeneralData* s = SectionOfData(SkinData);
     const int st = State > 0 && s->States > 1 ? 1 : 0;
     const auto c = static_cast<fw::TColor>(s->Props[static_cast<std::size_t>(st)].Color);
     const int t = s->Props[static_cast<std::size_t>(st)].Transparency;
@@ -518,7 +518,7 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
             BGInfo.Color = p->Form()->Color();
         return;
     }
-    const TsGeneralData* s = SectionOf(SkinData);
+    const TsGeneralData* s = SectionOfData(SkinData);
     const std::size_t st = State != 0 ? 1 : 0;
     const int t = s->Props[st].Transparency;
     const int g = s->Props[st].GradientPercent;

@@ -20,15 +20,15 @@ namespace skin {
 
 namespace {
 
-bool Destroying(const fw::TComponent* c) {
+bool IsDestroying(const fw::TComponent* c) {
     return c != nullptr && c->HasState(fw::csDestroying);
 }
 
-fw::TWinControl* AsWindowed(fw::TControl* c) {
+fw::TWinControl* WindowedOf(fw::TControl* c) {
     return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
 }
 
-const TsGeneralData* SectionOf(const TsCommonData* sd) {
+const TsGeneralData* MessageSection(const TsCommonData* sd) {
     TsSkinManager* m = sd->GetSkinManager();
     return m != nullptr ? m->SectionAt(sd->SectionIndex) : nullptr;
 }
@@ -52,7 +52,7 @@ fw::TColor ParentColor(fw::TControl* host) {
 win::LRESULT ColorAnswer(TsCommonData* sd) {
     fw::TControl* host = sd->HostControl;
     if (!sd->Skinned(false)) return fw::ColorToRGB(host->Color());
-    const TsGeneralData* s = SectionOf(sd);
+    const TsGeneralData* s = MessageSection(sd);
     const int t = s->Props[0].Transparency;
     const fw::TColor section = fw::ColorToRGB(static_cast<fw::TColor>(s->Props[0].Color));
     if (t <= 0) return section;
@@ -83,7 +83,7 @@ void RemoveSkin(TsCommonData* sd) {
         auto* edit = static_cast<fw::TWinControl*>(host);
         if (edit->HandleAllocated())
             win::RedrawWindow(edit->Handle(), nullptr, nullptr, win::RDW_FRAME | win::RDW_INVALIDATE);
-    } else if (fw::TWinControl* w = AsWindowed(host)) {
+    } else if (fw::TWinControl* w = WindowedOf(host)) {
         for (int i = 0; i < w->ControlCount(); ++i)
             if (w->Controls(i)->Is<fw::TLabel>()) w->Controls(i)->Font()->SetColor(fw::clWindowText);
     }
@@ -92,7 +92,7 @@ void RemoveSkin(TsCommonData* sd) {
 void Moved(fw::TMessage& message, TsCommonData* sd) {
     const bool repaint = sd->RepaintIfMoved();
     sd->BackgroundStale = sd->BackgroundStale || repaint;
-    fw::TWinControl* w = AsWindowed(sd->HostControl);
+    fw::TWinControl* w = WindowedOf(sd->HostControl);
     if (w == nullptr) return;
     if (message.WParamLo() == 1 && w->HandleAllocated())
         win::RedrawWindow(
@@ -101,7 +101,7 @@ void Moved(fw::TMessage& message, TsCommonData* sd) {
     if (!repaint) return;
     for (int i = 0; i < w->ControlCount(); ++i) {
         fw::TControl* child = w->Controls(i);
-        if (!Destroying(child)) SendAMessage(child, SKC_MOVED, 0);
+        if (!IsDestroying(child)) SendAMessage(child, SKC_MOVED, 0);
     }
 }
 
@@ -117,12 +117,12 @@ void HideShownGlow(TsCommonData* sd) {
 }
 
 bool SectionHasStates(const TsCommonData* sd) {
-    const TsGeneralData* s = SectionOf(sd);
+    const TsGeneralData* s = MessageSection(sd);
     return s != nullptr && s->States > 1;
 }
 
 void MouseEnter(fw::TMessage& message, TsCommonData* sd) {
-    fw::TWinControl* w = AsWindowed(sd->HostControl);
+    fw::TWinControl* w = WindowedOf(sd->HostControl);
     if (w != nullptr && DefaultManager != nullptr) {
         auto* leaving = reinterpret_cast<fw::TControl*>(message.LParam);
         for (int i = 0; i < w->ControlCount(); ++i) {
@@ -152,7 +152,7 @@ void MouseLeave(TsCommonData* sd) {
     fw::TControl* host = sd->HostControl;
     if (host != nullptr && host->Visible() && CodeIn(sEditCtrls, sd->CtrlCode)) {
         sd->BackgroundStale = true;
-        if (fw::TWinControl* w = AsWindowed(host); w != nullptr && w->HandleAllocated())
+        if (fw::TWinControl* w = WindowedOf(host); w != nullptr && w->HandleAllocated())
             win::SendMessage(w->Handle(), win::WM_NCPAINT, 0, 0);
     }
 }
@@ -175,7 +175,7 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
         case SKC_REMOVESKIN:
             if (!OwnManager(Message, SkinData)) return false;
             // A manager being destroyed is dropped.
-            if (Destroying(SkinData->skinManager_)) SkinData->skinManager_ = nullptr;
+            if (IsDestroying(SkinData->skinManager_)) SkinData->skinManager_ = nullptr;
             RemoveSkin(SkinData);
             return false;
         case SKC_REFRESH:
@@ -215,7 +215,7 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
             SkinData->BackgroundStale = true;
             return false;
         case SKC_MOVENEEDSREPAINT: {
-            const TsGeneralData* s = SkinData->SectionIndex >= 0 ? SectionOf(SkinData) : nullptr;
+            const TsGeneralData* s = SkinData->SectionIndex >= 0 ? MessageSection(SkinData) : nullptr;
             if (s == nullptr) return false;
             if (s->Props[0].Transparency == 100 && SkinData->HostControl != nullptr &&
                 SkinData->HostControl->Parent() != nullptr)
@@ -270,7 +270,7 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
     if (SkinData == nullptr) return false;
     if (Message.Msg == SM_MORVANTCMD) return CommonMessage(Message, SkinData);
     fw::TControl* host = SkinData->HostControl;
-    fw::TWinControl* w = AsWindowed(host);
+    fw::TWinControl* w = WindowedOf(host);
     switch (Message.Msg) {
         case win::WM_MOVE:
             // A glow left where the control was would float beside it.
@@ -282,11 +282,11 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
         case win::WM_SIZE: {
             if (!SkinData->Skinned(false)) return false;
             SkinData->BackgroundStale = true;
-            const TsGeneralData* s = SectionOf(SkinData);
+            const TsGeneralData* s = MessageSection(SkinData);
             if (w != nullptr && s != nullptr && s->Props[0].GradientPercent > 0) {
                 for (int i = 0; i < w->ControlCount(); ++i) {
                     fw::TControl* child = w->Controls(i);
-                    if (Destroying(child)) continue;
+                    if (IsDestroying(child)) continue;
                     const fw::TAnchors anchors = child->Anchors();
                     if ((anchors & (fw::AnchorBit(fw::akRight) | fw::AnchorBit(fw::akBottom))) != 0) continue;
                     child->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_MOVED, 1), 0);

@@ -37,7 +37,7 @@ int g_skinnedFormsStartCount = 0;
 constexpr unsigned kIconLarge = 0x100;
 constexpr unsigned kIconSmall = 0x100 | 0x1;
 
-bool Destroying(const fw::TComponent* c) {
+bool FormDestroying(const fw::TComponent* c) {
     return c != nullptr && c->HasState(fw::csDestroying);
 }
 
@@ -81,7 +81,7 @@ TsSkinProvider* ProviderUsing(fw::TCustomForm* form, fw::TComponent* manager) {
 // A registered form that takes part in locking: a visible top-level form (not an MDI child) whose
 // provider uses the manager. With checkMinimized a minimized form does not take part.
 TsSkinProvider* TakingPart(fw::TCustomForm* form, fw::TComponent* manager, bool checkMinimized) {
-    if (form == nullptr || Destroying(form)) return nullptr;
+    if (form == nullptr || FormDestroying(form)) return nullptr;
     if (checkMinimized && FormMinimized(form)) return nullptr;
     if (form->FormStyle() == fw::fsMDIChild || form->Parent() != nullptr || !FormVisible(form))
         return nullptr;
@@ -173,7 +173,7 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
     // First pass: every form of the manager may draw again.
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];
-        if (form == nullptr || Destroying(form) || form->FormStyle() == fw::fsMDIChild ||
+        if (form == nullptr || FormDestroying(form) || form->FormStyle() == fw::fsMDIChild ||
             form->Parent() != nullptr || !FormVisible(form))
             continue;
         if (ProviderUsing(form, Manager) != nullptr)
@@ -238,7 +238,7 @@ void AppBroadCastS(fw::TMessage& Message) {
             // Receivers may free components: a count that fell to the index ends the broadcast.
             if (fw::Application->ComponentCount() <= i) return;
             fw::TComponent* c = fw::Application->Components(i);
-            if (!c->Is<fw::TCustomForm>() || Destroying(c) || c->HasState(fw::csLoading)) continue;
+            if (!c->Is<fw::TCustomForm>() || FormDestroying(c) || c->HasState(fw::csLoading)) continue;
             auto* form = static_cast<fw::TCustomForm*>(c);
             if (form->FormStyle() == fw::fsMDIChild) continue;
             // Forms with a skin provider are reached through the registry below.
@@ -253,7 +253,7 @@ void SendToHooked(fw::TMessage& Message) {
     // A receiver may unregister forms: the size is read again at every step.
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];
-        if (form == nullptr || Destroying(form)) continue;
+        if (form == nullptr || FormDestroying(form)) continue;
         SendToForm(form, Message);
     }
     if (mvSupportedList == nullptr) return;

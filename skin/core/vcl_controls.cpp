@@ -31,7 +31,7 @@ TSetWindowTheme Mv_SetWindowTheme = nullptr;
 
 namespace {
 
-fw::TWinControl* AsWindowed(fw::TControl* c) {
+fw::TWinControl* AsWindowedControl(fw::TControl* c) {
     return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
 }
 
@@ -66,7 +66,7 @@ private:
 
 // A graphic child that PaintControls paints.
 bool Qualifies(fw::TControl* c, win::HDC dc, const win::POINT& offset) {
-    if (c == nullptr || AsWindowed(c) != nullptr) return false;
+    if (c == nullptr || AsWindowedControl(c) != nullptr) return false;
     const bool designing = c->HasState(fw::csDesigning);
     if (!c->Visible() && !designing) return false;
     if (c->Width() < 1 || c->Height() < 1) return false;
@@ -224,7 +224,7 @@ int GetAlignShift(fw::TWinControl* Control, int Align, bool CountGraphic) {
     for (int i = 0; i < Control->ControlCount(); ++i) {
         fw::TControl* c = Control->Controls(i);
         if (!c->Visible() || static_cast<int>(c->Align()) != Align) continue;
-        if (AsWindowed(c) == nullptr && !CountGraphic) continue;
+        if (AsWindowedControl(c) == nullptr && !CountGraphic) continue;
         sum += vertical ? c->Height() : c->Width();
     }
     return sum;
@@ -267,7 +267,7 @@ void RepaintsControls(fw::TWinControl* Control, bool /*Flag*/) {
     if (Control == nullptr) return;
     for (int i = 0; i < Control->ControlCount(); ++i) {
         fw::TControl* c = Control->Controls(i);
-        if (AsWindowed(c) != nullptr && ControlIsReady(c)) c->Invalidate();
+        if (AsWindowedControl(c) != nullptr && ControlIsReady(c)) c->Invalidate();
     }
 }
 
@@ -275,7 +275,7 @@ void RepaintsGraphicControls(fw::TWinControl* Control) {
     if (Control == nullptr) return;
     for (int i = 0; i < Control->ControlCount(); ++i) {
         fw::TControl* c = Control->Controls(i);
-        if (AsWindowed(c) == nullptr && ControlIsReady(c)) c->Repaint();
+        if (AsWindowedControl(c) == nullptr && ControlIsReady(c)) c->Repaint();
     }
 }
 
@@ -441,7 +441,7 @@ void SkinPaintTo(fw::TBitmap* Target, fw::TControl* Control, int Left, int Top, 
                    win::PRF_CLIENT | win::PRF_NONCLIENT | win::PRF_ERASEBKGND);
         c->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_SETPRINTDC), 0);
     };
-    fw::TWinControl* w = AsWindowed(Control);
+    fw::TWinControl* w = AsWindowedControl(Control);
     if (w == nullptr) {
         print(Control);
         return;
@@ -454,7 +454,7 @@ void SkinPaintTo(fw::TBitmap* Target, fw::TControl* Control, int Left, int Top, 
         w->PaintTo(dc, 0, 0);
     for (int i = 0; i < w->ControlCount(); ++i) {
         fw::TControl* c = w->Controls(i);
-        if (AsWindowed(c) == nullptr || !c->Visible()) continue;
+        if (AsWindowedControl(c) == nullptr || !c->Visible()) continue;
         DCStateGuard childState(dc);
         const bool freeForm = c->Is<fw::TCustomForm>() && c->Parent() == nullptr;
         if (!freeForm) win::OffsetViewportOrgEx(dc, c->Left(), c->Top(), nullptr);

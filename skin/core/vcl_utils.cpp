@@ -19,7 +19,7 @@ bool IsWindowed(fw::TControl* control) {
     return control->Is<fw::TWinControl>();
 }
 
-bool Destroying(const fw::TComponent* c) {
+bool BeingDestroyed(const fw::TComponent* c) {
     return c->HasState(fw::csDestroying);
 }
 
@@ -27,7 +27,7 @@ bool Destroying(const fw::TComponent* c) {
 bool BroadcastTree(fw::TWinControl* control, fw::TMessage& message) {
     for (int i = 0; i < control->ControlCount(); ++i) {
         fw::TControl* child = control->Controls(i);
-        if (Destroying(child)) return false;
+        if (BeingDestroyed(child)) return false;
         if (!IsWindowed(child) || !static_cast<fw::TWinControl*>(child)->HandleAllocated()) {
             child->Perform(message.Msg, message.WParam, message.LParam);
             continue;
@@ -71,7 +71,7 @@ win::LRESULT SendAMessage(fw::TControl* Control, int Cmd, win::LPARAM LParam) {
     if (Control == nullptr) return 0;
     if (IsWindowed(Control)) {
         auto* win = static_cast<fw::TWinControl*>(Control);
-        if (Destroying(win) || !win->HandleAllocated()) return 0;
+        if (BeingDestroyed(win) || !win->HandleAllocated()) return 0;
         return win::SendMessage(win->Handle(), SM_MORVANTCMD, MakeSkinCommand(Cmd), LParam);
     }
     return Control->Perform(SM_MORVANTCMD, MakeSkinCommand(Cmd), LParam);
@@ -127,7 +127,7 @@ void SetParentUpdated(fw::TWinControl* Control) {
     if (Control == nullptr || InAnimationProcess) return;
     for (int i = 0; i < Control->ControlCount(); ++i) {
         fw::TControl* child = Control->Controls(i);
-        if (Destroying(child) || child->Is<fw::TGraphicControl>()) continue;
+        if (BeingDestroyed(child) || child->Is<fw::TGraphicControl>()) continue;
         if (IsWindowed(child)) {
             auto* win = static_cast<fw::TWinControl*>(child);
             if (win->HandleAllocated() && win->Showing()) SendAMessage(win->Handle(), SKC_PARENTUPDATED, 0);
@@ -149,7 +149,7 @@ bool ControlIsReady(fw::TControl* Control) {
     if (Control == nullptr) return false;
     if (IsWindowed(Control) && !static_cast<fw::TWinControl*>(Control)->HandleAllocated()) return false;
     if ((Control->ControlState() & (fw::csReadingState | fw::csCreating)) != 0) return false;
-    if (Control->HasState(fw::csLoading) || Destroying(Control)) return false;
+    if (Control->HasState(fw::csLoading) || BeingDestroyed(Control)) return false;
     return Control->Parent() != nullptr;
 }
 
@@ -176,7 +176,7 @@ void SendToProvider(fw::TCustomForm* Form, fw::TMessage& Message) {
     if (Form == nullptr) return;
     for (int i = 0; i < Form->ComponentCount(); ++i) {
         fw::TComponent* c = Form->Components(i);
-        if (!c->Is<TsSkinProvider>() || Destroying(c)) continue;
+        if (!c->Is<TsSkinProvider>() || BeingDestroyed(c)) continue;
         static_cast<TsSkinProvider*>(c)->DsgnWndProc(Message);
         return;
     }

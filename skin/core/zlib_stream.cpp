@@ -12,7 +12,7 @@ namespace {
 constexpr int kStreamBufferSize = 32768;           // input and output areas of the one-call stream routines
 constexpr std::size_t kMaxZlibChunk = 0x40000000;  // largest piece handed to zlib in one call
 // deflate never expands less than this: an inflated size beyond input x 1032 is impossible.
-constexpr std::size_t kMaxInflateRatio = 1032;
+constexpr std::size_t kMaxStreamInflateRatio = 1032;
 
 std::mutex g_destroyErrorMutex;
 std::string g_destroyError;
@@ -386,7 +386,7 @@ std::vector<std::uint8_t> DecompressBuffer(const void* in, std::size_t inSize, s
     InflateGuard guard{rec};
     const std::size_t delta = RoundUp256(inSize);
     // A size estimate from stored data is untrusted: never reserve more than the input can inflate to.
-    const std::size_t limit = inSize * kMaxInflateRatio + 1024;
+    const std::size_t limit = inSize * kMaxStreamInflateRatio + 1024;
     std::size_t start = outEstimate == 0 ? delta : std::min(outEstimate, limit);
     std::vector<std::uint8_t> out(start);
     rec.next_in = static_cast<Bytef*>(const_cast<void*>(in));

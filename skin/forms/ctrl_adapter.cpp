@@ -18,7 +18,7 @@ bool bRemoving = false;
 
 namespace {
 
-constexpr std::intptr_t kAuxiliaryTag = -98;
+constexpr std::intptr_t kAdapterAuxiliaryTag = -98;
 constexpr std::intptr_t kKeepLabelTag = 98;
 constexpr int kAdapterItemCode = 227;
 
@@ -28,7 +28,7 @@ bool AnswersSkinned(fw::TControl* Control) {
 }
 
 // A window control whose window exists can be hooked.
-bool CtrlIsReadyForHook(fw::TWinControl* Control) {
+bool CtrlHasHandle(fw::TWinControl* Control) {
     return Control->HandleAllocated();
 }
 
@@ -66,7 +66,7 @@ bool TmvAdapterItem::HandlerDead() const {
 }
 
 void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {
-    if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag || !CtrlIsReadyForHook(AControl) ||
+    if (AControl == nullptr || AControl->Tag() == kAdapterAuxiliaryTag || !CtrlHasHandle(AControl) ||
         AControl->Parent() == nullptr || AnswersSkinned(AControl))
         return;
     AdaptedControl = AControl;
@@ -98,7 +98,7 @@ bool TmvGraphItem::HandlerDead() const {
 }
 
 void TmvGraphItem::DoHook(fw::TControl* AControl) {
-    if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag) return;
+    if (AControl == nullptr || AControl->Tag() == kAdapterAuxiliaryTag) return;
     AdaptedControl = AControl;
     ItemSkinData->HostControl = AControl;
     ItemSkinData->HostObject = AControl;
@@ -126,10 +126,10 @@ bool TmvCtrlAdapter::AskSkinItem(fw::TComponent* Item, bool& CanBeAdded, std::st
 }
 
 bool TmvCtrlAdapter::IsControlSupported(fw::TComponent* Component) {
-    if (Component == nullptr || Component->Tag() == kAuxiliaryTag) return false;
+    if (Component == nullptr || Component->Tag() == kAdapterAuxiliaryTag) return false;
     if (Component->Is<fw::TWinControl>()) {
         auto* w = static_cast<fw::TWinControl*>(Component);
-        if (!CtrlIsReadyForHook(w) || AnswersSkinned(w)) return false;
+        if (!CtrlHasHandle(w) || AnswersSkinned(w)) return false;
     }
     TsSkinManager* manager = OwnerProvider != nullptr ? OwnerProvider->SkinData()->GetSkinManager() : nullptr;
     if (Component->Is<fw::TGraphicControl>()) {
@@ -228,7 +228,7 @@ void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl) {
 }
 
 void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& ASection) {
-    if (AControl == nullptr || AControl->Tag() == kAuxiliaryTag || AControl->Parent() == nullptr ||
+    if (AControl == nullptr || AControl->Tag() == kAdapterAuxiliaryTag || AControl->Parent() == nullptr ||
         AnswersSkinned(AControl))
         return;
     bool can = true;
@@ -262,7 +262,7 @@ void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& AS
 }
 
 void TmvCtrlAdapter::AddNewItem(fw::TSpeedButton* ASpeedButton) {
-    if (ASpeedButton == nullptr || ASpeedButton->Tag() == kAuxiliaryTag ||
+    if (ASpeedButton == nullptr || ASpeedButton->Tag() == kAdapterAuxiliaryTag ||
         ASpeedButton->Parent() == nullptr || SendAMessage(ASpeedButton, SKC_ISSKINNED) == 1)
         return;
     bool can = true;

@@ -24,7 +24,7 @@ namespace {
 int FSysWndCaptHeight = 0;
 int FSysToolCaptHeight = 0;
 
-win::DWORD StyleOf(win::HWND wnd) {
+win::DWORD WindowStyleOf(win::HWND wnd) {
     return static_cast<win::DWORD>(win::GetWindowLong(wnd, win::GWL_STYLE));
 }
 
@@ -44,7 +44,7 @@ int SysBorderWidth(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSki
     if (CheckSkin && BorderForm != nullptr) {
         if (const int w = SkinBorderWidth(BorderForm); w != 0) return w;
     }
-    const win::DWORD style = StyleOf(Wnd);
+    const win::DWORD style = WindowStyleOf(Wnd);
     if ((style & win::WS_THICKFRAME) != 0) return win::GetSystemMetrics(win::SM_CXFRAME);
     if ((style & win::WS_BORDER) != 0) return win::GetSystemMetrics(win::SM_CXDLGFRAME);
     return 0;
@@ -101,12 +101,12 @@ bool BigButtons(const TsSkinProvider* Provider) {
 
 bool HaveBorder(const TsSkinProvider* Provider) {
     fw::TCustomForm* form = Provider->HostForm;
-    return form->BorderStyle() != fw::bsNone || (StyleOf(form->Handle()) & win::WS_CHILD) != 0 ||
+    return form->BorderStyle() != fw::bsNone || (WindowStyleOf(form->Handle()) & win::WS_CHILD) != 0 ||
            form->FormStyle() == fw::fsMDIChild;
 }
 
 bool HasSizingFrame(win::HWND Wnd) {
-    return (StyleOf(Wnd) & win::WS_THICKFRAME) != 0;
+    return (WindowStyleOf(Wnd) & win::WS_THICKFRAME) != 0;
 }
 
 bool IsBorderUnchanged(int MaskIndex, const TsSkinManager* Manager) {

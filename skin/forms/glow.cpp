@@ -31,10 +31,10 @@ win::BLENDFUNCTION GlowBlend() {
     return b;
 }
 
-int Width(const win::RECT& r) {
+int GlowWidth(const win::RECT& r) {
     return r.right - r.left;
 }
-int Height(const win::RECT& r) {
+int GlowHeight(const win::RECT& r) {
     return r.bottom - r.top;
 }
 
@@ -70,25 +70,25 @@ void TmvGlowEffect::NewWndProc(fw::TMessage& Message) {
 
 void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/, win::HWND Wnd) {
     if (GlowWindow != nullptr || GlowManager == nullptr) return;
-    if (Width(R2) <= 0 || Height(R2) <= 0) return;  // nothing of the rectangle is visible
+    if (GlowWidth(R2) <= 0 || GlowHeight(R2) <= 0) return;  // nothing of the rectangle is visible
     const int ml = GlowManager->MaskWidthLeft(GlowMask), mt = GlowManager->MaskWidthTop(GlowMask);
     const int mr = GlowManager->MaskWidthRight(GlowMask), mb = GlowManager->MaskWidthBottom(GlowMask);
     const int m = EdgeMargin;
 
-    int w = Width(R1) + ml + mr - 2 * m;
-    int h = Height(R1) + mt + mb - 2 * m;
+    int w = GlowWidth(R1) + ml + mr - 2 * m;
+    int h = GlowHeight(R1) + mt + mb - 2 * m;
     if (w <= 0 || h <= 0) return;
     CreateAlphaBmp(w, h);
 
     // A partly hidden rectangle: only the glow around its visible part is shown.
     int dl = 0, dt = 0;
-    if (Width(R2) != Width(R1) || Height(R2) != Height(R1)) {
-        const int w2 = Width(R2), h2 = Height(R2);
+    if (GlowWidth(R2) != GlowWidth(R1) || GlowHeight(R2) != GlowHeight(R1)) {
+        const int w2 = GlowWidth(R2), h2 = GlowHeight(R2);
         dl = R2.left != 0 ? ml + R2.left - m : 0;
         dt = R2.top != 0 ? mt + R2.top - m : 0;
         int dr = 0, db = 0;
-        if (Width(R1) != R2.right) dr = dl != 0 ? w - dl - w2 : Width(R1) + mr - w2 - m;
-        if (Height(R1) != R2.bottom) db = dt != 0 ? h - dt - h2 : Height(R1) + mb - h2 - m;
+        if (GlowWidth(R1) != R2.right) dr = dl != 0 ? w - dl - w2 : GlowWidth(R1) + mr - w2 - m;
+        if (GlowHeight(R1) != R2.bottom) db = dt != 0 ? h - dt - h2 : GlowHeight(R1) + mb - h2 - m;
         w -= dl + dr;
         h -= dt + db;
         if (w <= 0 || h <= 0) {

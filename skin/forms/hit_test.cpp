@@ -32,7 +32,7 @@ constexpr int HELP = static_cast<int>(win::HTHELP);
 
 namespace {
 
-bool InRect(const win::RECT& r, win::POINT p) {
+bool HitInRect(const win::RECT& r, win::POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -44,21 +44,21 @@ int TsSkinProvider::TitleButtonAt(win::POINT P) const {
     int result = 0;
     if (SysMenu != nullptr && SysMenu->VisibleClose()) {
         n = 1;
-        if (InRect(CloseButton.BtnRect, P)) {
+        if (HitInRect(CloseButton.BtnRect, P)) {
             result = 1;
         } else {
             if (SysMenu->VisibleMax()) {
                 ++n;
-                if (InRect(MaxButton.BtnRect, P)) return n;
+                if (HitInRect(MaxButton.BtnRect, P)) return n;
             }
             if (SysMenu->VisibleMin()) {
                 ++n;
-                if (InRect(MinButton.BtnRect, P)) result = n;
+                if (HitInRect(MinButton.BtnRect, P)) result = n;
             }
             if (result != 0) return result;
             if ((HostForm->BorderIcons() & fw::BorderIconBit(fw::biHelp)) != 0) {
                 ++n;
-                if (InRect(HelpButton.BtnRect, P)) return n;
+                if (HitInRect(HelpButton.BtnRect, P)) return n;
             }
         }
     }
@@ -66,7 +66,7 @@ int TsSkinProvider::TitleButtonAt(win::POINT P) const {
     for (int i = 0; i < titleButtons_->Count(); ++i) {
         ++n;
         const TsTitleButton* b = titleButtons_->Items(i);
-        if (b->Visible && InRect(b->CaptionBtn.BtnRect, P)) return n;
+        if (b->Visible && HitInRect(b->CaptionBtn.BtnRect, P)) return n;
     }
     return result;
 }
@@ -79,7 +79,7 @@ bool TsSkinProvider::InScrollBarsCorner(win::POINT P) const {
     MV_GetHScrollRect(ScrollHandler.get(), wnd, h);
     MV_GetVScrollRect(ScrollHandler.get(), wnd, v);
     const win::RECT corner{h.right - wr.left, h.top - wr.top, v.right - wr.left, h.bottom - wr.top};
-    return InRect(corner, P);
+    return HitInRect(corner, P);
 }
 
 int TsSkinProvider::HTProcess(fw::TMessage& Message) {
@@ -152,7 +152,7 @@ int TsSkinProvider::HTProcess(fw::TMessage& Message) {
     if (p.y >= 0 && p.y <= t) {
         if (p.y >= bhFalse + SysCaptHeight(HostForm) && p.y <= bhFalse + CaptionHeight(false) + MenuHeight())
             return ht::MENU;
-        if (InRect(IconRect(), p)) return ht::SYSMENU;
+        if (HitInRect(IconRect(), p)) return ht::SYSMENU;
         return ht::CAPTION;
     }
 
@@ -163,11 +163,11 @@ int TsSkinProvider::HTProcess(fw::TMessage& Message) {
             const win::RECT sh = ShadowSize();
             p.x += sh.left + DiffBorder(ExBorder.get());
             p.y += sh.top + DiffTitle(ExBorder.get());
-            if (InRect(MDICloseButton.BtnRect, p))
+            if (HitInRect(MDICloseButton.BtnRect, p))
                 code = HTCHILDCLOSE;
-            else if (InRect(MDIMaxButton.BtnRect, p))
+            else if (HitInRect(MDIMaxButton.BtnRect, p))
                 code = HTCHILDMAX;
-            else if (InRect(MDIMinButton.BtnRect, p))
+            else if (HitInRect(MDIMinButton.BtnRect, p))
                 code = HTCHILDMIN;
             else
                 code = ht::MENU;

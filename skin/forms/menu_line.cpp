@@ -30,7 +30,7 @@ namespace skin {
 namespace {
 
 // Set while UpdateMenu runs: a menu rebuild must not start another.
-bool fGlobalFlag = false;
+bool fUpdatingMenu = false;
 
 // The menu item's "menu changed" notice (the framework rebuilds the menu), reached through a
 // pointer to the inherited member.
@@ -233,9 +233,9 @@ void TsSkinProvider::RepaintMenu() {
 }
 
 bool TsSkinProvider::UpdateMenu() {
-    if (fGlobalFlag) return false;
-    fGlobalFlag = true;
-    const auto done = fw::OnScopeExit([this] { fGlobalFlag = false; });
+    if (fUpdatingMenu) return false;
+    fUpdatingMenu = true;
+    const auto done = fw::OnScopeExit([this] { fUpdatingMenu = false; });
     bool result = false;
     fw::TMainMenu* menu = HostForm != nullptr ? HostForm->Menu() : nullptr;
     if (menu != nullptr && menu->Items()->Count() > 0) {

@@ -65,10 +65,10 @@ struct CacheFinalizer {
     }
 } cacheFinalizer;
 
-int RW(const win::RECT& r) {
+int MenuRW(const win::RECT& r) {
     return r.right - r.left;
 }
-int RH(const win::RECT& r) {
+int MenuRH(const win::RECT& r) {
     return r.bottom - r.top;
 }
 
@@ -353,7 +353,7 @@ void TsSkinableMenus::sMeasureItem(fw::TObject* sender, fw::TCanvas* aCanvas, in
         text = item->Caption() + fw::ShortCutToText(item->ShortCut());
     win::RECT r{0, 0, 1, 0};
     mvDrawText(aCanvas->Handle(), text, r, kMeasureFlags);
-    const int textWidth = RW(r);
+    const int textWidth = MenuRW(r);
     width = 2 * GlyphSize(item, false).x + textWidth + 3 * Margin + Spacing;
     if (info.ShowsExtraLine && !Breaked(item)) width += ExtraWidth(info);
     height = GetItemHeight(aCanvas, item);
@@ -400,7 +400,7 @@ int TsSkinableMenus::GetItemWidth(fw::TCanvas* aCanvas, fw::TMenuItem* item, con
         const std::string text = item->Caption() + fw::ShortCutToText(item->ShortCut());
         win::RECT r{0, 0, 1, 0};
         win::DrawTextA(aCanvas->Handle(), text.c_str(), static_cast<int>(text.size()), &r, kMeasureFlags);
-        textWidth = RW(r);
+        textWidth = MenuRW(r);
     } else if (CurrentItemType == smCaption) {
         textWidth = aCanvas->TextWidth("-" + item->Caption() + "-");
     }
@@ -644,7 +644,7 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
         r = win::RECT{0, 0, ParentWidth(aCanvas, item) + 2 * BorderWidth,
                       ParentHeight(aCanvas, item) + 2 * BorderWidth};
     }
-    TmvMenuInfo info = GetMenuInfo(item, RW(r), RH(r), menuWnd);
+    TmvMenuInfo info = GetMenuInfo(item, MenuRW(r), MenuRH(r), menuWnd);
     fw::TBitmap* bg = info.BgBitmap;
     const int ew = ExtraWidth(info) * firstColumn;
 
@@ -665,7 +665,7 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     }
     if (IsDivText(item)) {
         CurrentItemType = smCaption;
-        info = GetMenuInfo(item, RW(r), RH(r), menuWnd);
+        info = GetMenuInfo(item, MenuRW(r), MenuRH(r), menuWnd);
         PaintCaption(aCanvas, aRect, item, info.BgBitmap, info);
         return;
     }
@@ -679,12 +679,12 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
         parent != nullptr && index + 1 < parent->Count() && parent->Items(index + 1)->Break() != fw::mbNone;
     const bool isLast = parent != nullptr && index == parent->Count() - 1;
     if (nextBreaks || (isLast && aRect.bottom < bg->Height() - 6))
-        Blt(canvasDC, aRect.left, aRect.bottom, RW(aRect), bg->Height() - 6 - aRect.bottom, bg,
+        Blt(canvasDC, aRect.left, aRect.bottom, MenuRW(aRect), bg->Height() - 6 - aRect.bottom, bg,
             aRect.left + 3, aRect.bottom + 3);
     if (item->Break() != fw::mbNone)
         Blt(canvasDC, aRect.left - 4, aRect.top, 4, bg->Height() - 6, bg, aRect.left - 1, aRect.top + 3);
 
-    const int itemW = std::max(RW(aRect) - ew, 0), itemH = RH(aRect);
+    const int itemW = std::max(MenuRW(aRect) - ew, 0), itemH = MenuRH(aRect);
     if (itemW <= 0 || itemH <= 0) return;
     std::unique_ptr<fw::TBitmap> itemBmp(CreateBmp32(itemW, itemH));
     const int menuItemIndex = sm->GetSkinIndex("MENUITEM");
@@ -704,7 +704,7 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     if (!enabled) {
         const int sx = aRect.left + ew + BorderWidth, sy = aRect.top + BorderWidth;
         BlendTransRectangle(itemBmp.get(), 0, 0, bg,
-                            win::RECT{sx, sy, sx + RW(aRect) - 1, sy + RH(aRect) - 1}, 0.4, 0xFF00FF);
+                            win::RECT{sx, sy, sx + MenuRW(aRect) - 1, sy + MenuRH(aRect) - 1}, 0.4, 0xFF00FF);
     }
     Blt(canvasDC, ew + aRect.left, aRect.top, itemW, itemH, itemBmp.get(), 0, 0);
     // The extra line, drawn by the first item.
@@ -793,7 +793,7 @@ void TsSkinableMenus::PaintItemText(fw::TBitmap* itemBmp, fw::TMenuItem* item, w
     if ((state & fw::odDefault) != 0) itemBmp->Canvas()->Font()->SetStyle(fw::TFontStyles{fw::fsBold});
     // The caption ends at the item bitmap's right edge: a right-aligned caption would otherwise
     // stand the extra line's width beyond it and be cut off.
-    win::RECT cr{0, 0, rightAligned ? RW(aRect) : itemW, RH(aRect)};
+    win::RECT cr{0, 0, rightAligned ? MenuRW(aRect) : itemW, MenuRH(aRect)};
     const int w = GlyphSize(item, false).x + 2 * Margin + Spacing;
     if (rightAligned)
         cr.right -= w;
@@ -821,8 +821,8 @@ void TsSkinableMenus::PaintItemText(fw::TBitmap* itemBmp, fw::TMenuItem* item, w
     if (!shortcut.empty()) {
         win::RECT tr{0, 0, 1, 0};
         mvDrawText(itemBmp->Canvas()->Handle(), shortcut, tr, 0x460);
-        const int tw = RW(tr);
-        win::RECT sr{0, 0, RW(aRect), RH(aRect)};
+        const int tw = MenuRW(tr);
+        win::RECT sr{0, 0, MenuRW(aRect), MenuRH(aRect)};
         sr.left = rightAligned ? 6 : sr.right - tw - 8;
         sr.right -= 8;
         sr.left -= extraWidth;
@@ -853,8 +853,8 @@ void TsSkinableMenus::PaintFrameStrips(win::HWND menuWnd, fw::TMenuItem* item, f
             Blt(dc, 0, bg->Height() - BorderWidth, bg->Width(), BorderWidth, bg, 0,
                 bg->Height() - BorderWidth);
         const int leftW = ew + std::max(GetSkinBorderWidth(), BorderWidth);
-        Blt(dc, 0, BorderWidth + aRect.top, leftW, RH(aRect), bg, 0, BorderWidth + aRect.top);
-        Blt(dc, bg->Width() - BorderWidth, BorderWidth + aRect.top, BorderWidth, RH(aRect), bg,
+        Blt(dc, 0, BorderWidth + aRect.top, leftW, MenuRH(aRect), bg, 0, BorderWidth + aRect.top);
+        Blt(dc, bg->Width() - BorderWidth, BorderWidth + aRect.top, BorderWidth, MenuRH(aRect), bg,
             bg->Width() - BorderWidth, BorderWidth + aRect.top);
     }
     if (dc != nullptr) win::ReleaseDC(menuWnd, dc);
@@ -884,11 +884,11 @@ void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
     const int skinIndex = sm->GetSkinIndex("DIVIDERV");
     const int mask = sm->GetMaskIndex(skinIndex, "DIVIDERV", "BORDERSMASK");
     const int ew = ExtraWidth(info);
-    win::RECT l{ew + Margin + Spacing, 0, RW(aRect) - Margin, RH(aRect)};
+    win::RECT l{ew + Margin + Spacing, 0, MenuRW(aRect) - Margin, MenuRH(aRect)};
     if (l.left < ew + IconLineWidth) l.left = ew + IconLineWidth + 2;
     if (!sm->IsValidImgIndex(mask)) {
-        Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), background, aRect.left + 3,
-            aRect.top + 3);
+        Blt(aCanvas->Handle(), aRect.left, aRect.top, MenuRW(aRect), MenuRH(aRect), background,
+            aRect.left + 3, aRect.top + 3);
         const std::int32_t border = sm->SkinGlobals()->BorderColor;
         const fw::TColor color = border == static_cast<std::int32_t>(sFuchsia)
                                      ? fw::ColorToRGB(fw::clBtnShadow)
@@ -900,37 +900,39 @@ void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
         aCanvas->LineTo(aRect.left + l.right, aRect.top);
         return;
     }
-    if (RW(aRect) <= 0 || RH(aRect) <= 0) return;
-    std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(RW(aRect), RH(aRect)));
+    if (MenuRW(aRect) <= 0 || MenuRH(aRect) <= 0) return;
+    std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(MenuRW(aRect), MenuRH(aRect)));
     if (background != nullptr)
-        Blt(bmp->Canvas()->Handle(), 0, 0, RW(aRect), RH(aRect), background, aRect.left + 3, aRect.top + 3);
+        Blt(bmp->Canvas()->Handle(), 0, 0, MenuRW(aRect), MenuRH(aRect), background, aRect.left + 3,
+            aRect.top + 3);
     DrawSkinRect(bmp.get(), l, true, MakeCacheInfo(bmp.get()), *sm->MaskAt(mask), 0, true, sm);
-    Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
+    Blt(aCanvas->Handle(), aRect.left, aRect.top, MenuRW(aRect), MenuRH(aRect), bmp.get(), 0, 0);
 }
 
 void TsSkinableMenus::PaintCaption(fw::TCanvas* aCanvas, win::RECT aRect, fw::TMenuItem* item,
                                    fw::TBitmap* background, const TmvMenuInfo& info) {
-    if (OwnerManager == nullptr || aCanvas == nullptr || RW(aRect) <= 0 || RH(aRect) <= 0) return;
+    if (OwnerManager == nullptr || aCanvas == nullptr || MenuRW(aRect) <= 0 || MenuRH(aRect) <= 0) return;
     TsSkinManager* sm = OwnerManager;
-    std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(RW(aRect), RH(aRect)));
+    std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(MenuRW(aRect), MenuRH(aRect)));
     const int x = ExtraWidth(info);
     if (background != nullptr) {
         if (x > 0)
-            Blt(bmp->Canvas()->Handle(), 0, 0, x + 1, RH(aRect), background, aRect.left + 3, aRect.top + 3);
-        BitBltBorder(bmp->Canvas()->Handle(), 0, 0, RW(aRect), RH(aRect), background->Canvas()->Handle(),
-                     aRect.left + 3, aRect.top + 3, 1);
+            Blt(bmp->Canvas()->Handle(), 0, 0, x + 1, MenuRH(aRect), background, aRect.left + 3,
+                aRect.top + 3);
+        BitBltBorder(bmp->Canvas()->Handle(), 0, 0, MenuRW(aRect), MenuRH(aRect),
+                     background->Canvas()->Handle(), aRect.left + 3, aRect.top + 3, 1);
     }
     const int toolbar = sm->GetSkinIndex("TOOLBAR");
-    if (sm->IsValidSkinIndex(toolbar) && RW(aRect) - 1 > x + 1 && RH(aRect) > 2)
+    if (sm->IsValidSkinIndex(toolbar) && MenuRW(aRect) - 1 > x + 1 && MenuRH(aRect) > 2)
         PaintItem(toolbar, "TOOLBAR", MakeCacheInfo(background, 3, 3), true, 0,
-                  win::RECT{x + 1, 1, RW(aRect) - 1, RH(aRect) - 1}, win::POINT{x + aRect.left, aRect.top},
-                  bmp.get(), sm);
+                  win::RECT{x + 1, 1, MenuRW(aRect) - 1, MenuRH(aRect) - 1},
+                  win::POINT{x + aRect.left, aRect.top}, bmp.get(), sm);
     bmp->Canvas()->Font()->Assign(CaptionFont());
     const std::string text = ExtractWord(1, item->Caption(), CharSet("-"));
-    mvWriteTextEx(bmp->Canvas(), &text, true, win::RECT{x, 0, RW(aRect), RH(aRect)},
+    mvWriteTextEx(bmp->Canvas(), &text, true, win::RECT{x, 0, MenuRW(aRect), MenuRH(aRect)},
                   win::DT_HIDEPREFIX | win::DT_SINGLELINE | win::DT_VCENTER | win::DT_CENTER, toolbar, false,
                   sm);
-    Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
+    Blt(aCanvas->Handle(), aRect.left, aRect.top, MenuRW(aRect), MenuRH(aRect), bmp.get(), 0, 0);
 }
 
 void TsSkinableMenus::sAdvancedDrawLineItem(fw::TObject* sender, fw::TCanvas* aCanvas, win::RECT aRect,
@@ -964,21 +966,21 @@ void TsSkinableMenus::sAdvancedDrawLineItem(fw::TObject* sender, fw::TCanvas* aC
 void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, win::RECT aRect,
                                     fw::TOwnerDrawState state, fw::TBitmap* menuBar, int left, int top,
                                     bool extended, bool rightToLeft) {
-    if (OwnerManager == nullptr || RW(aRect) <= 0 || RH(aRect) <= 0) return;
+    if (OwnerManager == nullptr || MenuRW(aRect) <= 0 || MenuRH(aRect) <= 0) return;
     TsSkinManager* sm = OwnerManager;
-    std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(RW(aRect), RH(aRect)));
+    std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(MenuRW(aRect), MenuRH(aRect)));
     const bool hot = item->Enabled() && (state & (fw::odSelected | fw::odHotLight)) != 0;
     const int menuItem = sm->GetSkinIndex("MENUITEM");
     if (sm->IsValidSkinIndex(menuItem))
         PaintItem(menuItem, "MENUITEM", MakeCacheInfo(menuBar), true, hot ? 1 : 0,
-                  win::RECT{0, 0, RW(aRect), RH(aRect)}, win::POINT{left, top}, bmp.get(), sm);
-    win::RECT g{0, 0, 0, RH(aRect)};
+                  win::RECT{0, 0, MenuRW(aRect), MenuRH(aRect)}, win::POINT{left, top}, bmp.get(), sm);
+    win::RECT g{0, 0, 0, MenuRH(aRect)};
     fw::TMenu* menu = item->GetParentMenu();
     const bool midEast = rightToLeft;
     if (item->HasBitmap()) {
         fw::TBitmap* b = item->Bitmap();
-        g.top = (RH(aRect) - GlyphSize(item, false).y) / 2;
-        g.left = midEast ? RW(aRect) - b->Width() - 3 : 3;
+        g.top = (MenuRH(aRect) - GlyphSize(item, false).y) / 2;
+        g.left = midEast ? MenuRW(aRect) - b->Width() - 3 : 3;
         g.right = g.left + b->Width() + 3;
         if (!item->Enabled())
             bmp->Canvas()->Draw(3, 1, b);
@@ -986,8 +988,8 @@ void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, w
             bmp->Canvas()->Draw(g.left, g.top, b);
     } else if (menu != nullptr && menu->Images() != nullptr && item->ImageIndex() >= 0) {
         fw::TCustomImageList* list = menu->Images();
-        g.top = (RH(aRect) - list->Height()) / 2;
-        g.left = midEast ? RW(aRect) - list->Width() - 3 : 3;
+        g.top = (MenuRH(aRect) - list->Height()) / 2;
+        g.left = midEast ? MenuRW(aRect) - list->Width() - 3 : 3;
         g.right = g.left + list->Width() + 3;
         list->Draw(bmp->Canvas(), g.left, g.top, item->ImageIndex(), true);
     }
@@ -995,7 +997,7 @@ void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, w
     if (fw::TCustomForm* form = OwningForm(item)) bmp->Canvas()->Font()->SetCharset(form->Font()->Charset());
     bmp->Canvas()->Font()->SetStyle((state & fw::odDefault) != 0 ? fw::TFontStyles{fw::fsBold}
                                                                  : fw::TFontStyles{});
-    win::RECT tr{midEast ? 2 - RW(g) : 2 + RW(g), 0, RW(aRect) - 2 * Margin + 2, RH(aRect)};
+    win::RECT tr{midEast ? 2 - MenuRW(g) : 2 + MenuRW(g), 0, MenuRW(aRect) - 2 * Margin + 2, MenuRH(aRect)};
     win::UINT flags =
         win::DT_NOCLIP | win::DT_EXPANDTABS | win::DT_SINGLELINE | win::DT_VCENTER | win::DT_CENTER |
         (Alignment == fw::taRightJustify ? win::DT_RIGHT : (Alignment == fw::taCenter ? win::DT_CENTER : 0u));
@@ -1009,9 +1011,9 @@ void TsSkinableMenus::PaintLineItem(fw::TMenuItem* item, fw::TCanvas* aCanvas, w
         WriteTextEx(bmp->Canvas(), &caption, item->Enabled(), tr, flags, lineIndex, hot, sm);
     if (OnDrawItem) OnDrawItem(item, bmp->Canvas(), g, state, smTopLine);
     if (!item->Enabled())
-        SumBmpRect(bmp.get(), menuBar, 102, win::RECT{left, top, left + RW(aRect), top + RH(aRect)},
+        SumBmpRect(bmp.get(), menuBar, 102, win::RECT{left, top, left + MenuRW(aRect), top + MenuRH(aRect)},
                    win::POINT{0, 0});
-    Blt(aCanvas->Handle(), aRect.left, aRect.top, RW(aRect), RH(aRect), bmp.get(), 0, 0);
+    Blt(aCanvas->Handle(), aRect.left, aRect.top, MenuRW(aRect), MenuRH(aRect), bmp.get(), 0, 0);
 }
 
 void TsSkinableMenus::Publish(fw::TPublisher<TsSkinableMenus>& p) {

@@ -24,7 +24,7 @@ namespace skin {
 
 namespace {
 
-int MulDiv(int a, int b, int c) {
+int ScrollMulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     const long double q = static_cast<long double>(a) * b / c;
     return static_cast<int>(q < 0 ? q - 0.5L : q + 0.5L);
@@ -136,11 +136,11 @@ void ThumbTrack(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) {
     if (Range <= 0)
         pos = si.nMin + (T - lo);
     else if (!vert)
-        pos = si.nMin + MulDiv(T - lo, Range - page + 1, way);
+        pos = si.nMin + ScrollMulDiv(T - lo, Range - page + 1, way);
     else if (way == T - lo)
         pos = si.nMin + Range - page + 2;
     else
-        pos = si.nMin + MulDiv(T - lo, Range - page + 2, way);
+        pos = si.nMin + ScrollMulDiv(T - lo, Range - page + 2, way);
     if (pos != nLastSBPos) {
         Bar->ScrollInfo.nTrackPos = pos;
         Bar->Owner->SelfScrolling = true;

@@ -45,13 +45,13 @@ inline std::uint8_t Byte(double v) {
 }
 
 // The background under a destination pixel, read from the cache bitmap of a Ready cache info.
-enum class Background { Found, SkipPixel, EndRow };
+enum class BackgroundHit { Found, SkipPixel, EndRow };
 
-Background BackgroundAt(const TCacheInfo& ci, int x, int y, std::uint8_t rgb[3]) {
+BackgroundHit BackgroundAt(const TCacheInfo& ci, int x, int y, std::uint8_t rgb[3]) {
     fw::TBitmap* bmp = ci.Bmp;
     const int bx = ci.X + x, by = ci.Y + y;
-    if (bmp == nullptr || by < 0 || bx >= bmp->Width()) return Background::EndRow;
-    if (by >= bmp->Height() || bx < 0) return Background::SkipPixel;
+    if (bmp == nullptr || by < 0 || bx >= bmp->Width()) return BackgroundHit::EndRow;
+    if (by >= bmp->Height() || bx < 0) return BackgroundHit::SkipPixel;
     if (bmp->PixelFormat() == fw::pf32bit) {
         const std::uint8_t* p = At(bmp, bx, by);
         rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
@@ -60,7 +60,7 @@ Background BackgroundAt(const TCacheInfo& ci, int x, int y, std::uint8_t rgb[3])
         rgb[0] = static_cast<std::uint8_t>(c >> 16), rgb[1] = static_cast<std::uint8_t>(c >> 8),
         rgb[2] = static_cast<std::uint8_t>(c);
     }
-    return Background::Found;
+    return BackgroundHit::Found;
 }
 
 // The tinted grey of a source pixel for the disabled look (B, G, R order).
@@ -147,9 +147,9 @@ void CopyBmp32(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap* 
             if (ready && Value(s) == kKeyPixel) {
                 if (!UpdateTrans) continue;
                 std::uint8_t rgb[3];
-                const Background b = BackgroundAt(CI, dx + col, dy + row, rgb);
-                if (b == Background::EndRow) break;
-                if (b == Background::Found) d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2];
+                const BackgroundHit b = BackgroundAt(CI, dx + col, dy + row, rgb);
+                if (b == BackgroundHit::EndRow) break;
+                if (b == BackgroundHit::Found) d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2];
                 continue;
             }
             const int a = (100 - Blend) * s[3] / 100;
@@ -199,9 +199,9 @@ void CopyByMask(const win::RECT& DstRect, const win::RECT& SrcRect, fw::TBitmap*
             if (CI.Ready && Value(s) == kKeyPixel) {
                 if (!UpdateTrans) continue;
                 std::uint8_t rgb[3];
-                const Background b = BackgroundAt(CI, area.dx + col, area.dy + row, rgb);
-                if (b == Background::EndRow) break;
-                if (b == Background::Found) d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2], d[3] = 255;
+                const BackgroundHit b = BackgroundAt(CI, area.dx + col, area.dy + row, rgb);
+                if (b == BackgroundHit::EndRow) break;
+                if (b == BackgroundHit::Found) d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2], d[3] = 255;
                 continue;
             }
             for (int c = 0; c < 3; ++c) d[c] = MixByte(d[c], s[c], s[3]);
@@ -505,10 +505,10 @@ void CopyTransRect(fw::TBitmap* Dst, fw::TBitmap* Src, int X, int Y, const win::
             }
             if (intoCache) return;
             std::uint8_t rgb[3];
-            const Background b = BackgroundAt(CI, x, y, rgb);
-            if (b == Background::EndRow)
+            const BackgroundHit b = BackgroundAt(CI, x, y, rgb);
+            if (b == BackgroundHit::EndRow)
                 endedRow = y;
-            else if (b == Background::Found)
+            else if (b == BackgroundHit::Found)
                 d[0] = rgb[0], d[1] = rgb[1], d[2] = rgb[2], d[3] = 255;
         });
     } else if (CI.Ready) {

@@ -271,7 +271,7 @@ void ForEachPixel(fw::TBitmap* Bitmap, F&& f) {
     }
 }
 
-inline void Grey(std::uint8_t* p) {
+inline void GreyPixel(std::uint8_t* p) {
     p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
 }
 
@@ -288,12 +288,12 @@ void TintColoured(fw::TBitmap* Bitmap, F&& change) {
 }  // namespace
 
 void GrayScale(fw::TBitmap* Bitmap) {
-    ForEachPixel(Bitmap, Grey);
+    ForEachPixel(Bitmap, GreyPixel);
 }
 
 void GrayScaleTrans(fw::TBitmap* Bitmap, std::uint32_t TransColor) {
     ForEachPixel(Bitmap, [&](std::uint8_t* p) {
-        if (Value(p) != TransColor) Grey(p);
+        if (Value(p) != TransColor) GreyPixel(p);
     });
 }
 

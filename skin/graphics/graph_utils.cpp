@@ -32,7 +32,7 @@ inline fw::TColor Rgb(int r, int g, int b) {
 }
 
 // A real channel value rounded (ties to even) into 0..255.
-inline int RoundChannel(double v) {
+inline int RoundChannelInt(double v) {
     if (!(v > 0.0)) return 0;  // negative and NaN
     if (v >= 255.0) return 255;
     return static_cast<int>(std::nearbyint(v));
@@ -47,7 +47,7 @@ inline std::uint8_t Average(std::uint8_t a, std::uint8_t b) {
 // ---- Colour mixing ----
 
 fw::TColor ChangeColor(fw::TColor First, fw::TColor Second, double Factor) {
-    auto channel = [Factor](int c1, int c2) { return RoundChannel(c1 - (c1 - c2) * Factor); };
+    auto channel = [Factor](int c1, int c2) { return RoundChannelInt(c1 - (c1 - c2) * Factor); };
     return Rgb(channel(Red(First), Red(Second)), channel(Green(First), Green(Second)),
                channel(Blue(First), Blue(Second)));
 }
@@ -61,7 +61,7 @@ fw::TColor AverageColor(fw::TColor First, fw::TColor Second) {
 }
 
 fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight) {
-    auto channel = [Weight](int c1, int c2) { return RoundChannel(c1 * Weight + c2 * (1.0 - Weight)); };
+    auto channel = [Weight](int c1, int c2) { return RoundChannelInt(c1 * Weight + c2 * (1.0 - Weight)); };
     return (First & 0xFF000000u) | Rgb(channel(Red(First), Red(Second)), channel(Green(First), Green(Second)),
                                        channel(Blue(First), Blue(Second)));
 }

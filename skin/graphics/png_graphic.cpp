@@ -85,7 +85,7 @@ void ApplyImage(fw::TBitmap& bitmap, TPNGMemoryImage& image) {
     }
 }
 
-std::uint8_t* Row(fw::TBitmap* bitmap, int y) {
+std::uint8_t* PngRow(fw::TBitmap* bitmap, int y) {
     return static_cast<std::uint8_t*>(bitmap->ScanLine(y));
 }
 
@@ -97,7 +97,7 @@ void StretchPlane(fw::TBitmap* source, fw::TBitmap* target) {
     std::vector<double> horizontal(static_cast<std::size_t>(dw) * sh);
     const double fx = static_cast<double>(sw) / dw, fy = static_cast<double>(sh) / dh;
     for (int y = 0; y < sh; ++y) {
-        const std::uint8_t* s = Row(source, y);
+        const std::uint8_t* s = PngRow(source, y);
         for (int x = 0; x < dw; ++x) {
             const double a = x * fx, b = (x + 1) * fx;
             double sum = 0;
@@ -107,7 +107,7 @@ void StretchPlane(fw::TBitmap* source, fw::TBitmap* target) {
         }
     }
     for (int y = 0; y < dh; ++y) {
-        std::uint8_t* d = Row(target, y);
+        std::uint8_t* d = PngRow(target, y);
         const double a = y * fy, b = (y + 1) * fy;
         for (int x = 0; x < dw; ++x) {
             double sum = 0;
@@ -253,8 +253,8 @@ win::HICON MakeIcon32(fw::TBitmap* bitmap, bool forceMask) {
     std::unique_ptr<fw::TBitmap> mask;
     if (bitmap->PixelFormat() != fw::pf32bit || forceMask) {
         bitmap->SetPixelFormat(fw::pf32bit);
-        const std::uint32_t key = w > 0 && h > 0 ? PixelValue(Row(bitmap, 0)) : 0;
-        mask = MakeMask(w, h, [&](int x, int y) { return PixelValue(Row(bitmap, y) + 4 * x) == key; });
+        const std::uint32_t key = w > 0 && h > 0 ? PixelValue(PngRow(bitmap, 0)) : 0;
+        mask = MakeMask(w, h, [&](int x, int y) { return PixelValue(PngRow(bitmap, y) + 4 * x) == key; });
     } else {
         mask = MakeMask(w, h, [](int, int) { return false; });
     }
@@ -275,7 +275,7 @@ win::HICON MakeCompIcon(TPNGGraphic* image, fw::TColor color) {
     if (image->PixelFormat() != fw::pf32bit) {
         image->SetPixelFormat(fw::pf32bit);
         for (int y = 0; y < h; ++y) {
-            std::uint8_t* p = Row(image, y);
+            std::uint8_t* p = PngRow(image, y);
             for (int x = 0; x < w; ++x, p += 4) p[3] = PixelValue(p) == 0x00FF00FFu ? 0 : 255;
         }
     }

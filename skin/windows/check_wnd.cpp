@@ -20,7 +20,7 @@ namespace skin {
 
 namespace {
 
-bool Visible(win::HWND Wnd) {
+bool CheckVisible(win::HWND Wnd) {
     return win::IsWindowVisible(Wnd) != 0;
 }
 
@@ -168,7 +168,7 @@ void TmvCheckBoxWnd::MV_WMPaint(fw::TMessage& Message) {
     const bool begun = Message.Msg == win::WM_PAINT && Message.WParam == 0;
     if (begun) win::BeginPaint(WndHandle, &ps);
     SkinData->SetUpdating(SkinData->GetUpdating());
-    if (!SkinData->UpdatingFlag && !OwnerDrawn && (Visible(WndHandle) || Message.WParam != 0)) {
+    if (!SkinData->UpdatingFlag && !OwnerDrawn && (CheckVisible(WndHandle) || Message.WParam != 0)) {
         InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
         TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
         PrepareCache();
@@ -198,7 +198,7 @@ void TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
         case win::BM_SETCHECK:
         case win::BM_SETSTATE:
         case fw::CM_TEXTCHANGED:
-            if (Visible(WndHandle)) {
+            if (CheckVisible(WndHandle)) {
                 {
                     TRedrawOff off(WndHandle);
                     TmvMainWnd::mvWndProc(Message);

@@ -55,10 +55,10 @@ constexpr win::UINT kKeepsOwnRegion = 0xBC4D;
 constexpr win::WPARAM kKeepsOwnRegionAnswer = 0x41A2;
 constexpr int kTitleButtonFadeSteps = 10;
 
-win::DWORD StyleOf(win::HWND w) {
+win::DWORD DialogStyle(win::HWND w) {
     return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_STYLE));
 }
-win::DWORD ExStyleOf(win::HWND w) {
+win::DWORD DialogExStyle(win::HWND w) {
     return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_EXSTYLE));
 }
 int W(const win::RECT& r) {
@@ -134,7 +134,7 @@ void TmvDialogWnd::RestoreStdParams() {
     if (SysMenuStripped) {
         SysMenuStripped = false;
         win::SetWindowLong(WndHandle, win::GWL_STYLE,
-                           static_cast<win::LONG>(StyleOf(WndHandle) | win::WS_SYSMENU));
+                           static_cast<win::LONG>(DialogStyle(WndHandle) | win::WS_SYSMENU));
     }
     if (!CornerRects.empty() || ExBorder != nullptr) win::SetWindowRgn(WndHandle, nullptr, win::FALSE);
     CornerRects.clear();
@@ -146,8 +146,8 @@ TsSkinManager* TmvDialogWnd::SkinManager() const {
 }
 
 void TmvDialogWnd::InitParams() {
-    dwStyle = StyleOf(WndHandle);
-    dwExStyle = ExStyleOf(WndHandle);
+    dwStyle = DialogStyle(WndHandle);
+    dwExStyle = DialogExStyle(WndHandle);
     ParamsRead = true;
     BorderStyle = mvbsSizeable;
     if ((dwStyle & win::WS_POPUP) != 0 && (dwStyle & win::WS_CAPTION) != win::WS_CAPTION)
@@ -205,7 +205,7 @@ void TmvDialogWnd::InitExBorders(bool Value) {
     TsSkinManager* m = SkinManager();
     if (Value && WndHandle != nullptr && SkinData != nullptr &&
         (m == nullptr || !m->HasState(fw::csDesigning)) &&
-        (StyleOf(WndHandle) & (win::WS_CHILD | win::WS_CAPTION)) == win::WS_CAPTION) {
+        (DialogStyle(WndHandle) & (win::WS_CHILD | win::WS_CAPTION)) == win::WS_CAPTION) {
         if (ExBorder != nullptr) return;
         ExBorder = std::make_unique<TmvBorderForm>(this);
         SkinData->BackgroundStale = true;
@@ -225,7 +225,7 @@ win::RECT TmvDialogWnd::ShadowSize() const {
 
 int TmvDialogWnd::CaptionHeight(bool UseSkin) const {
     if (WndHandle == nullptr) return 0;
-    if ((StyleOf(WndHandle) & win::WS_CAPTION) != win::WS_CAPTION && !win::IsIconic(WndHandle)) return 0;
+    if ((DialogStyle(WndHandle) & win::WS_CAPTION) != win::WS_CAPTION && !win::IsIconic(WndHandle)) return 0;
     if (UseSkin)
         if (const int r = SkinTitleHeight(ExBorder.get()); r != 0) return r;
     return win::GetSystemMetrics(BorderStyle == mvbsToolWindow || BorderStyle == mvbsSizeToolWin
@@ -297,10 +297,10 @@ int TmvDialogWnd::BarWidth(int MaskIndex) const {
 }
 
 win::DWORD TmvDialogWnd::SavedStyle() const {
-    return ParamsRead || WndHandle == nullptr ? dwStyle : StyleOf(WndHandle);
+    return ParamsRead || WndHandle == nullptr ? dwStyle : DialogStyle(WndHandle);
 }
 win::DWORD TmvDialogWnd::SavedExStyle() const {
-    return ParamsRead || WndHandle == nullptr ? dwExStyle : ExStyleOf(WndHandle);
+    return ParamsRead || WndHandle == nullptr ? dwExStyle : DialogExStyle(WndHandle);
 }
 bool TmvDialogWnd::VisibleClose() const {
     return (SavedStyle() & win::WS_SYSMENU) != 0;
@@ -445,7 +445,7 @@ void TmvDialogWnd::PaintCaptionText(int Width, int HeaderBottom, bool FullMode) 
     r.top += (H(r) - ts.cy) / 2;
     r.bottom = r.top + ts.cy;
     win::UINT flags = win::DT_VCENTER | win::DT_SINGLELINE | win::DT_NOPREFIX | win::DT_END_ELLIPSIS;
-    if ((ExStyleOf(WndHandle) & (win::WS_EX_RTLREADING | win::WS_EX_LAYOUTRTL)) != 0)
+    if ((DialogExStyle(WndHandle) & (win::WS_EX_RTLREADING | win::WS_EX_LAYOUTRTL)) != 0)
         flags |= win::DT_RTLREADING | win::DT_RIGHT;
     int textSection = m->GetSkinIndex("FORMTITLE");
     const char* textSectionName = "FORMTITLE";
@@ -590,7 +590,7 @@ void TmvDialogWnd::ClientPaint(win::HDC DC) {
     SkinData->SetUpdating(false);
     for (win::HWND c = win::GetTopWindow(WndHandle); c != nullptr; c = win::GetWindow(c, win::GW_HWNDNEXT)) {
         if (!win::IsWindowVisible(c)) continue;
-        const win::DWORD style = StyleOf(c);
+        const win::DWORD style = DialogStyle(c);
         char cls[64] = {};
         win::GetClassNameA(c, cls, sizeof cls);
         const bool paintedOver = ((style & 0x10000) != 0 && std::string(cls) == "Static") || (style & 7) == 7;
@@ -1002,7 +1002,7 @@ void TmvDialogWnd::NCPaint() {
     }
     if (Provider != nullptr) Provider->InitHwndControls(WndHandle);
     if (!DlgRgnChanging && RegionStale &&
-        (BorderStyle != mvbsNone || (StyleOf(WndHandle) & win::WS_THICKFRAME) != 0)) {
+        (BorderStyle != mvbsNone || (DialogStyle(WndHandle) & win::WS_THICKFRAME) != 0)) {
         FillArOR(this);
         RegionStale = false;
         UpdateRgn(this, true);
@@ -1147,11 +1147,11 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             const bool aero = AeroIsEnabled();
             if (aero)
                 win::SetWindowLong(wnd, win::GWL_EXSTYLE,
-                                   static_cast<win::LONG>(ExStyleOf(wnd) | win::WS_EX_LAYERED));
+                                   static_cast<win::LONG>(DialogExStyle(wnd) | win::WS_EX_LAYERED));
             PassOn(Message);
             if (aero)
                 win::SetWindowLong(wnd, win::GWL_EXSTYLE,
-                                   static_cast<win::LONG>(ExStyleOf(wnd) & ~win::WS_EX_LAYERED));
+                                   static_cast<win::LONG>(DialogExStyle(wnd) & ~win::WS_EX_LAYERED));
             InitDwm(wnd, true, false);
             const TmvFormAnimation* show = m != nullptr ? m->AnimEffects()->DialogShow.get() : nullptr;
             if (Message.WParam == 1 && show != nullptr && show->Active && show->Time > 0) {
@@ -1408,15 +1408,15 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
         const win::HWND bw = b->BorderWindow->Handle();
         win::SetWindowPos(dlg, bw, 0, 0, 0, 0, 0x060B);
         win::SetWindowLong(dlg, win::GWL_EXSTYLE,
-                           static_cast<win::LONG>(ExStyleOf(dlg) | win::WS_EX_LAYERED));
+                           static_cast<win::LONG>(DialogExStyle(dlg) | win::WS_EX_LAYERED));
         SetFormBlendValue(dlg, nullptr, 0, nullptr);
         t->SetEnabled(true);
         win::SendMessage(bw, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     } else {
         std::unique_ptr<fw::TForm> cover(MakeCoverForm(dlg));
-        if ((ExStyleOf(dlg) & win::WS_EX_LAYERED) == 0)
+        if ((DialogExStyle(dlg) & win::WS_EX_LAYERED) == 0)
             win::SetWindowLong(dlg, win::GWL_EXSTYLE,
-                               static_cast<win::LONG>(ExStyleOf(dlg) | win::WS_EX_LAYERED));
+                               static_cast<win::LONG>(DialogExStyle(dlg) | win::WS_EX_LAYERED));
         win::SetLayeredWindowAttributes(dlg, 0, 255, win::LWA_ALPHA);
         win::RedrawWindow(dlg, nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
@@ -1445,14 +1445,14 @@ void FinishBlendOnMovingDlg(TmvDialogWnd* Dialog) {
                           win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE | win::SWP_NOOWNERZORDER);
         Dialog->StateBits.Exclude(TsFormState::BlendMoving);
         win::SetWindowLong(dlg, win::GWL_EXSTYLE,
-                           static_cast<win::LONG>(ExStyleOf(dlg) & ~win::WS_EX_LAYERED));
+                           static_cast<win::LONG>(DialogExStyle(dlg) & ~win::WS_EX_LAYERED));
         win::SetFocus(dlg);
         win::RedrawWindow(dlg, nullptr, nullptr, redraw);
         win::SetWindowPos(bw, dlg, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
     } else {
         std::unique_ptr<fw::TForm> cover(MakeCoverForm(dlg));
         win::SetWindowLong(dlg, win::GWL_EXSTYLE,
-                           static_cast<win::LONG>(ExStyleOf(dlg) & ~win::WS_EX_LAYERED));
+                           static_cast<win::LONG>(DialogExStyle(dlg) & ~win::WS_EX_LAYERED));
         win::UpdateWindow(dlg);
         if (Dialog->MoveTimer != nullptr) Dialog->MoveTimer->SetEnabled(false);
         win::SetFocus(dlg);

@@ -48,7 +48,7 @@ std::string LowerClassName(win::HWND Wnd) {
     return s;
 }
 
-win::DWORD StyleOf(win::HWND w) {
+win::DWORD DialStyle(win::HWND w) {
     return static_cast<win::DWORD>(win::GetWindowLong(w, win::GWL_STYLE));
 }
 
@@ -152,7 +152,7 @@ void TmvProvider::InitForm(fw::TCustomForm* Form) {
 bool TmvProvider::InitHwndControls(win::HWND Wnd) {
     for (win::HWND c = win::GetTopWindow(Wnd); c != nullptr; c = win::GetWindow(c, win::GW_HWNDNEXT)) {
         if (!InitHwndControls(c)) return false;
-        if ((StyleOf(c) & win::WS_CHILD) != 0 && !AddControl(c)) return false;
+        if ((DialStyle(c) & win::WS_CHILD) != 0 && !AddControl(c)) return false;
     }
     return true;
 }
@@ -163,7 +163,7 @@ bool TmvProvider::AddControl(win::HWND Wnd) {
     if (SkinnedCtrls == nullptr) SkinnedCtrls = std::make_unique<fw::TList>();
     DlgModeScope dlgMode;
     const std::string name = LowerClassName(Wnd);
-    const win::DWORD style = StyleOf(Wnd);
+    const win::DWORD style = DialStyle(Wnd);
     TsSkinManager* manager = DlgWnd != nullptr && DlgWnd->SkinData != nullptr
                                  ? DlgWnd->SkinData->GetSkinManager()
                                  : DefaultManager;
@@ -283,7 +283,7 @@ bool TmvProvider::PrintHwndControls(win::HWND Parent, win::HDC DC) {
         win::POINT org{};
         win::GetWindowOrgEx(DC, &org);
         win::SetWindowOrgEx(DC, org.x - p.x, org.y - p.y, nullptr);
-        if ((StyleOf(c) & (win::WS_CHILD | win::WS_VISIBLE)) == (win::WS_CHILD | win::WS_VISIBLE)) {
+        if ((DialStyle(c) & (win::WS_CHILD | win::WS_VISIBLE)) == (win::WS_CHILD | win::WS_VISIBLE)) {
             SendAMessage(c, SKC_SETPRINTDC, reinterpret_cast<win::LPARAM>(DC));
             win::SendMessage(c, win::WM_PRINT, reinterpret_cast<win::WPARAM>(DC), 0);
             SendAMessage(c, SKC_SETPRINTDC, 0);

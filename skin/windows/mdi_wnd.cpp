@@ -25,7 +25,7 @@ constexpr win::UINT kCalcChildScroll = 0x003F;
 // A message the client swallows.
 constexpr win::UINT kSwallowed = 0x2100;
 
-bool Visible(win::HWND Wnd) {
+bool MdiVisible(win::HWND Wnd) {
     return win::IsWindowVisible(Wnd) != 0;
 }
 
@@ -44,7 +44,7 @@ void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
         if (cmd == SKC_REFRESH &&
             reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
             TmvScrollWnd::mvWndProc(Message);
-            if (!Detached && Visible(WndHandle)) win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
+            if (!Detached && MdiVisible(WndHandle)) win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
             return;
         }
         if (cmd == SKC_PREPARECACHE) PrepareCache(SkinData, WndHandle, false);
@@ -74,7 +74,7 @@ void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
             break;
         case win::WM_ENABLE:
         case fw::CM_ENABLEDCHANGED:
-            if (Visible(wnd)) win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
+            if (MdiVisible(wnd)) win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
             break;
         default:
             break;

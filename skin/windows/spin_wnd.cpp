@@ -55,7 +55,7 @@ void MirrorColumns(fw::TBitmap* B) {
                 win::SRCCOPY);
 }
 
-bool DefaultManagerUsable() {
+bool SpinManagerUsable() {
     return DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning);
 }
 
@@ -173,7 +173,7 @@ void TmvSpinWnd::mvWndProc(fw::TMessage& Message) {
             win::SendMessage(WndHandle, win::WM_PAINT, 0, 0);
             break;
         case win::WM_MOUSEMOVE: {
-            if (!DefaultManagerUsable() || !win::IsWindowEnabled(WndHandle)) break;
+            if (!SpinManagerUsable() || !win::IsWindowEnabled(WndHandle)) break;
             win::POINT p;
             mvMousePos(p);
             win::RECT r;

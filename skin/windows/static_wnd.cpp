@@ -17,7 +17,7 @@ namespace {
 
 constexpr win::UINT kRedrawNow = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW;
 
-bool Visible(win::HWND Wnd) {
+bool StaticVisible(win::HWND Wnd) {
     return win::IsWindowVisible(Wnd) != 0;
 }
 
@@ -72,18 +72,18 @@ void TmvStaticWnd::mvWndProc(fw::TMessage& Message) {
     }
     switch (Message.Msg) {
         case win::WM_ERASEBKGND:
-            if (!Visible(WndHandle)) break;
+            if (!StaticVisible(WndHandle)) break;
             Message.Result = 1;
             return;
         case win::WM_MOVE:
         case win::WM_ENABLE:
-            if (!Visible(WndHandle)) break;
+            if (!StaticVisible(WndHandle)) break;
             SkinData->BackgroundStale = true;
             PassOn(Message);
             win::RedrawWindow(WndHandle, nullptr, nullptr, kRedrawNow);
             return;
         case win::WM_SETTEXT:
-            if (!Visible(WndHandle)) break;
+            if (!StaticVisible(WndHandle)) break;
             {
                 TRedrawOff off(WndHandle);
                 PassOn(Message);
@@ -95,7 +95,7 @@ void TmvStaticWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_PAINT: {
             win::PAINTSTRUCT ps{};
             win::BeginPaint(WndHandle, &ps);
-            if (Visible(WndHandle)) {
+            if (StaticVisible(WndHandle)) {
                 fw::TMessage m{win::WM_PAINT, 0, 0, 0};
                 MV_WMPaint(m);
             }
@@ -214,7 +214,7 @@ void TmvLinkWnd::mvWndProc(fw::TMessage& Message) {
             return;
         }
         case win::WM_ERASEBKGND:
-            if (!Visible(WndHandle)) break;
+            if (!StaticVisible(WndHandle)) break;
             MV_WMPaint(Message);
             Message.Result = 1;
             return;

@@ -20,7 +20,7 @@ namespace skin {
 
 namespace {
 
-const TsGeneralData* SectionOf(const TsCommonData* sd) {
+const TsGeneralData* TreeSectionOf(const TsCommonData* sd) {
     TsSkinManager* m = sd != nullptr ? sd->GetSkinManager() : nullptr;
     if (m == nullptr || !m->IsValidSkinIndex(sd->SectionIndex)) return nullptr;
     return m->SectionAt(sd->SectionIndex);
@@ -33,7 +33,7 @@ void TmvTreeViewWnd::SetSkinParams() {
     if (SkinData == nullptr) return;
     fw::TColor C = fw::clWindow;
     if (!InDialog) {
-        const TsGeneralData* sec = SectionOf(SkinData);
+        const TsGeneralData* sec = TreeSectionOf(SkinData);
         if (sec == nullptr) return;
         const bool hot = sec->States > 1 && ControlIsActive(SkinData);
         C = static_cast<fw::TColor>(hot ? sec->HotColor : sec->Color);
@@ -69,7 +69,7 @@ void TmvTreeViewWnd::OnEraseBkgnd(fw::TMessage& Message) {
     const bool own = dc == nullptr;
     if (own) dc = win::GetDC(WndHandle);
     if (dc == nullptr) return;
-    const TsGeneralData* sec = SectionOf(SkinData);
+    const TsGeneralData* sec = TreeSectionOf(SkinData);
     const fw::TColor color = InDialog || sec == nullptr ? fw::clWindow : static_cast<fw::TColor>(sec->Color);
     FillDC(dc, win::RECT{0, 0, WndExtent.cx, WndExtent.cy}, color);
     if (own) win::ReleaseDC(WndHandle, dc);

@@ -21,8 +21,16 @@
 #include <vector>
 
 #include "app/engine.h"
+#include "framework/vcl/comctrls.h"
 
 namespace apptest {
+
+// The child of a tree node that shows the text, or nullptr.
+inline fw::TTreeNode* Child(fw::TTreeNode* parent, const std::string& text) {
+    for (fw::TTreeNode* n = parent->getFirstChild(); n != nullptr; n = n->getNextSibling())
+        if (n->Text() == text) return n;
+    return nullptr;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

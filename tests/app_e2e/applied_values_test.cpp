@@ -29,12 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fw::TTreeNode* Child(fw::TTreeNode* parent, const std::string& text) {
-    for (fw::TTreeNode* n = parent->getFirstChild(); n != nullptr; n = n->getNextSibling())
-        if (n->Text() == text) return n;
-    return nullptr;
-}
-
+using apptest::Child;
 using apptest::FloatAt;
 
 class AppliedValues : public ::testing::Test {

@@ -16,19 +16,15 @@
 #include "app/state.h"
 #include "framework/vcl/forms.h"
 #include "skin/graphics/png_graphic.h"
+#include "tests/app/app_test_support.h"
 #include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::Child;
 using qorvel::x11test::Screenshot;
-
-fw::TTreeNode* Child(fw::TTreeNode* parent, const std::string& text) {
-    for (fw::TTreeNode* n = parent->getFirstChild(); n != nullptr; n = n->getNextSibling())
-        if (n->Text() == text) return n;
-    return nullptr;
-}
 
 class FramesOnScreen : public ::testing::Test {
 protected:

@@ -67,6 +67,11 @@ inline std::string MessageNames(const std::vector<win::UINT>& list) {
     return s;
 }
 
+// A window procedure that leaves every message to the default one.
+inline win::LRESULT PlainProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {
+    return win::DefWindowProc(h, m, w, l);
+}
+
 // ---- Message spy ------------------------------------------------------------------------------------------
 struct SpiedMessage {
     win::HWND hwnd = nullptr;

@@ -114,7 +114,7 @@ std::vector<std::uint8_t> ValidFile() {
     return fw::codec::EncodeBmp(img);
 }
 
-void Put32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
+void Poke32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
@@ -127,24 +127,24 @@ TEST(BmpCodec, DamagedFilesAreRefused) {
         {"no signature", [](std::vector<std::uint8_t>& d) { d[0] = 'X'; }},
         {"truncated header", [](std::vector<std::uint8_t>& d) { d.erase(d.begin() + 20, d.end()); }},
         {"truncated pixels", [](std::vector<std::uint8_t>& d) { d.erase(d.end() - 5, d.end()); }},
-        {"zero width", [](std::vector<std::uint8_t>& d) { Put32(d, 18, 0); }},
-        {"negative width", [](std::vector<std::uint8_t>& d) { Put32(d, 18, 0xFFFFFFF0u); }},
+        {"zero width", [](std::vector<std::uint8_t>& d) { Poke32(d, 18, 0); }},
+        {"negative width", [](std::vector<std::uint8_t>& d) { Poke32(d, 18, 0xFFFFFFF0u); }},
         {"huge size",
          [](std::vector<std::uint8_t>& d) {
-             Put32(d, 18, 1000000);
-             Put32(d, 22, 1000000);
+             Poke32(d, 18, 1000000);
+             Poke32(d, 22, 1000000);
          }},
         {"bit count 7", [](std::vector<std::uint8_t>& d) { d[28] = 7; }},
-        {"unknown compression", [](std::vector<std::uint8_t>& d) { Put32(d, 30, 9); }},
-        {"jpeg compression", [](std::vector<std::uint8_t>& d) { Put32(d, 30, 4); }},
+        {"unknown compression", [](std::vector<std::uint8_t>& d) { Poke32(d, 30, 9); }},
+        {"jpeg compression", [](std::vector<std::uint8_t>& d) { Poke32(d, 30, 4); }},
         {"RLE8 on 24 bits",
          [](std::vector<std::uint8_t>& d) {
              d[28] = 24;
-             Put32(d, 30, 1);
+             Poke32(d, 30, 1);
          }},
-        {"pixel offset past the end", [](std::vector<std::uint8_t>& d) { Put32(d, 10, 0x7FFFFFFF); }},
-        {"unknown header size", [](std::vector<std::uint8_t>& d) { Put32(d, 14, 20); }},
-        {"header size past the end", [](std::vector<std::uint8_t>& d) { Put32(d, 14, 0x10000); }},
+        {"pixel offset past the end", [](std::vector<std::uint8_t>& d) { Poke32(d, 10, 0x7FFFFFFF); }},
+        {"unknown header size", [](std::vector<std::uint8_t>& d) { Poke32(d, 14, 20); }},
+        {"header size past the end", [](std::vector<std::uint8_t>& d) { Poke32(d, 14, 0x10000); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,11 +160,11 @@ TEST(BmpCodec, RleRunsPastTheImageAreCutNotWritten) {
     std::vector<std::uint8_t> rle = {255, 7, 0, 0, 255, 9, 0, 2, 200, 200, 3, 5, 0, 1};
     std::vector<std::uint8_t> d = ValidFile();
     d.resize(14 + 40 + 1024);
-    Put32(d, 18, 4);
-    Put32(d, 22, 2);
-    Put32(d, 30, 1);
+    Poke32(d, 18, 4);
+    Poke32(d, 22, 2);
+    Poke32(d, 30, 1);
     d.insert(d.end(), rle.begin(), rle.end());
-    Put32(d, 2, static_cast<std::uint32_t>(d.size()));
+    Poke32(d, 2, static_cast<std::uint32_t>(d.size()));
     DibImage img = DecodeBmp(d);
     ASSERT_EQ(img.width, 4);
     ASSERT_EQ(img.height, 2);
@@ -186,11 +186,11 @@ TEST(BmpCodec, ShortColourTableDoesNotReadPixelDataAsColours) {
     auto d = fw::codec::EncodeBmp(img);
     // Rewrite as a file with a two-entry table.
     std::vector<std::uint8_t> f(d.begin(), d.begin() + 54);
-    Put32(f, 46, 2);
+    Poke32(f, 46, 2);
     f.insert(f.end(), d.begin() + 54, d.begin() + 62);
-    Put32(f, 10, 62);
+    Poke32(f, 10, 62);
     f.insert(f.end(), d.end() - 4, d.end());
-    Put32(f, 2, static_cast<std::uint32_t>(f.size()));
+    Poke32(f, 2, static_cast<std::uint32_t>(f.size()));
     DibImage got = DecodeBmp(f);
     EXPECT_EQ(Rgba(got, 0, 0), 0x3C322800u);  // entry 1: red 60, green 50, blue 40
     EXPECT_EQ(Rgba(got, 1, 0), 0x00000000u);

@@ -9,10 +9,13 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/formstream.h"
+#include "tests/framework/graphics/test_support.h"
 
 namespace {
 
 using namespace fw;
+using gfxtest::Put16;
+using gfxtest::Put32;
 
 std::vector<std::string> gLoaded;
 
@@ -68,15 +71,6 @@ public:
 struct Registration {
     Registration() { RegisterClasses<TShowBox, TShowForm>(); }
 } gRegistration;
-
-void Put16(std::vector<std::uint8_t>& b, unsigned v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void Put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 // A 24-bit bottom-up bitmap file of 3 x 2 pixels; rgb[y][x] top row first.
 std::vector<std::uint8_t> BitmapFile(const std::uint32_t (&rgb)[2][3]) {

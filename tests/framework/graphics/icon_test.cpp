@@ -5,18 +5,13 @@
 #include <cstring>
 
 #include "framework/graphics/graphics.h"
+#include "tests/framework/graphics/test_support.h"
 
 namespace {
 
 using namespace fw;
-
-void Put16(std::vector<std::uint8_t>& d, unsigned v) {
-    d.push_back(static_cast<std::uint8_t>(v));
-    d.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& d, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) d.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+using gfxtest::Put16;
+using gfxtest::Put32;
 
 // One icon image: information header (height doubled), colour table, XOR rows, AND rows.
 std::vector<std::uint8_t> IconImage(int size, int bits, std::uint32_t opaque, bool leftOpaque) {

@@ -17,6 +17,15 @@ namespace gfxtest {
 
 using TempDir = qorvel::test::TempFolder;
 
+// Little-endian numbers appended to a file's bytes.
+inline void Put16(std::vector<std::uint8_t>& d, unsigned v) {
+    d.push_back(static_cast<std::uint8_t>(v));
+    d.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void Put32(std::vector<std::uint8_t>& d, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) d.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
 inline std::vector<std::uint8_t> ReadFile(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());

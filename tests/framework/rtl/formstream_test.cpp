@@ -151,9 +151,9 @@ public:
     }
 };
 
-struct Registered {
-    Registered() { RegisterClasses<TCtl, TTestForm>(); }
-} registered;
+struct FormClassesRegistered {
+    FormClassesRegistered() { RegisterClasses<TCtl, TTestForm>(); }
+} formClassesRegistered;
 
 const char* kForm = R"(object MainForm: TTestForm
   Caption = 'Main'

@@ -67,9 +67,9 @@ private:
     TGauge* gauge_;
 };
 
-struct Registered {
-    Registered() { RegisterClasses<TStateLog, TMeter, TGauge>(); }
-} registered;
+struct StateClassesRegistered {
+    StateClassesRegistered() { RegisterClasses<TStateLog, TMeter, TGauge>(); }
+} stateClassesRegistered;
 
 TEST(ReadState, EachComponentReadsItsOwnPartInsideItsReadState) {
     TStateLog::Log().clear();

@@ -28,7 +28,7 @@ public:
     }
 };
 
-const char* kForm = R"(object ActionForm1: ActionForm
+const char* kActionFormText = R"(object ActionForm1: ActionForm
   Left = 40
   Top = 40
   Width = 300
@@ -77,7 +77,7 @@ protected:
         RegisterVisualClasses();
         RegisterClasses<ActionForm>();
         af = new ActionForm(nullptr);
-        ReadComponentFromText(af, kForm, "actions.form");
+        ReadComponentFromText(af, kActionFormText, "actions.form");
         af->Show();
         Process();
     }

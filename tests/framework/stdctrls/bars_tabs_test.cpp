@@ -43,7 +43,7 @@ public:
     }
 };
 
-const char* kForm = R"(object CommonForm1: CommonForm
+const char* kCommonFormText = R"(object CommonForm1: CommonForm
   Left = 40
   Top = 40
   Width = 500
@@ -125,7 +125,7 @@ protected:
         RegisterVisualClasses();
         RegisterClasses<CommonForm>();
         cf = new CommonForm(nullptr);
-        ReadComponentFromText(cf, kForm, "common.form");
+        ReadComponentFromText(cf, kCommonFormText, "common.form");
         cf->Show();
         Process();
         cf->log.clear();

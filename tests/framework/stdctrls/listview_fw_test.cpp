@@ -31,7 +31,7 @@ public:
     }
 };
 
-const char* kForm = R"(object ListForm1: ListForm
+const char* kListFormText = R"(object ListForm1: ListForm
   Left = 40
   Top = 40
   Width = 420
@@ -68,7 +68,7 @@ protected:
         RegisterVisualClasses();
         RegisterClasses<ListForm>();
         lf = new ListForm(nullptr);
-        ReadComponentFromText(lf, kForm, "list.form");
+        ReadComponentFromText(lf, kListFormText, "list.form");
         lv = dynamic_cast<TListView*>(lf->FindComponent("List"));
         for (auto [name, value] : {std::pair{"Уставка", "12"}, {"Адрес", "3"}, {"Бод", "9600"}}) {
             TListItem* it = lv->Items()->Add();

@@ -17,11 +17,6 @@ namespace {
 
 using namespace fw;
 
-void Key(win::UINT vk) {
-    win::presenter::Key(vk, true);
-    win::presenter::Key(vk, false);
-}
-
 class DialogTest : public VclTest {};
 
 TEST_F(DialogTest, MessageBoxKeysAnswerIt) {

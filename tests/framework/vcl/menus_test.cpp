@@ -18,20 +18,16 @@ public:
     explicit TPad(TComponent* owner) : TCustomControl(owner) {}
 };
 
-class TSpot : public TGraphicControl {
-    FW_CLASS(TSpot, TGraphicControl)
+class TPlainSpot : public TGraphicControl {
+    FW_CLASS(TPlainSpot, TGraphicControl)
 public:
-    explicit TSpot(TComponent* owner) : TGraphicControl(owner) {}
+    explicit TPlainSpot(TComponent* owner) : TGraphicControl(owner) {}
 };
 
 win::POINT Center(const win::RECT& r) {
     return win::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-void Key(win::UINT vk) {
-    win::presenter::Key(vk, true);
-    win::presenter::Key(vk, false);
-}
 void ClickAt(win::POINT p, MouseButton b = MouseButton::Left) {
     win::presenter::MouseMove(p);
     win::presenter::MouseButtonEvent(b, true, p);
@@ -289,9 +285,9 @@ TEST_F(MenuTest, RightClickShowsThePopupMenuOfTheControl) {
         SCOPED_TRACE(c.what);
         clicks.log.clear();
         TControl* target = pad;
-        TSpot* spot = nullptr;
+        TPlainSpot* spot = nullptr;
         if (c.graphic) {
-            spot = new TSpot(form.get());
+            spot = new TPlainSpot(form.get());
             spot->SetParent(form.get());
             spot->SetBounds(250, 10, 60, 60);
             spot->SetPopupMenu(popup);

@@ -17,6 +17,12 @@
 
 namespace qorvel::test {
 
+// A key pressed and released through the presenter's input path.
+inline void Key(win::UINT vk) {
+    win::presenter::Key(vk, true);
+    win::presenter::Key(vk, false);
+}
+
 struct ShownBox {
     std::string caption;
     std::string text;

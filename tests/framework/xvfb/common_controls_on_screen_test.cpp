@@ -25,7 +25,7 @@ namespace {
 using namespace fw;
 using qorvel::x11test::Screenshot;
 
-const char* kFormText = R"(object CommonShowcase: TForm
+const char* kCommonShowcaseText = R"(object CommonShowcase: TForm
   Left = 40
   Top = 30
   Width = 700
@@ -170,7 +170,7 @@ protected:
 
 TEST_F(CommonOnScreen, EveryCommonControlIsDrawnWhereItSits) {
     form_ = std::make_unique<TForm>(nullptr);
-    ReadComponentFromText(form_.get(), kFormText, "common_showcase.dfm");
+    ReadComponentFromText(form_.get(), kCommonShowcaseText, "common_showcase.dfm");
     form_->AfterConstruction();
     auto* images = new TImageList(form_.get(), 16, 16);
     auto red = Solid(16, 16, clRed);

@@ -22,7 +22,7 @@ namespace {
 using namespace fw;
 using qorvel::x11test::Screenshot;
 
-const char* kFormText = R"(object ShowcaseForm: TForm
+const char* kShowcaseFormText = R"(object ShowcaseForm: TForm
   Left = 40
   Top = 30
   Width = 640
@@ -164,7 +164,7 @@ protected:
 
 TEST_F(FormOnScreen, EveryControlIsDrawnWhereItSits) {
     form_ = std::make_unique<TForm>(nullptr);
-    ReadComponentFromText(form_.get(), kFormText, "showcase.dfm");
+    ReadComponentFromText(form_.get(), kShowcaseFormText, "showcase.dfm");
     form_->AfterConstruction();
     auto* list = dynamic_cast<TListBox*>(form_->FindComponent("List"));
     auto* combo = dynamic_cast<TComboBox*>(form_->FindComponent("Combo"));

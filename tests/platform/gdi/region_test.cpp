@@ -13,9 +13,9 @@ using namespace win;
 
 namespace {
 
-constexpr int kW = 40, kH = 40;
-constexpr int kM = 3;  // the oracle covers [-kM, kW + kM) x [-kM, kH + kM)
-constexpr int kMW = kW + 2 * kM, kMH = kH + 2 * kM;
+constexpr int kAreaW = 40, kAreaH = 40;
+constexpr int kM = 3;  // the oracle covers [-kM, kAreaW + kM) x [-kM, kAreaH + kM)
+constexpr int kMW = kAreaW + 2 * kM, kMH = kAreaH + 2 * kM;
 
 using Mask = std::vector<bool>;
 
@@ -25,7 +25,7 @@ struct Rgn {
 };
 
 Rgn RandomRegion(std::mt19937& rng) {
-    std::uniform_int_distribution<int> coord(-2, kW + 1), count(0, 5);
+    std::uniform_int_distribution<int> coord(-2, kAreaW + 1), count(0, 5);
     Rgn r;
     r.h = CreateRectRgn(0, 0, 0, 0);
     int n = count(rng);
@@ -59,10 +59,10 @@ bool Op(int mode, bool a, bool b) {
 
 void ExpectMatches(HRGN h, const Mask& m, const char* what) {
     int mismatches = 0;
-    RECT box{kW + kM, kH + kM, -kM, -kM};
+    RECT box{kAreaW + kM, kAreaH + kM, -kM, -kM};
     bool any = false;
-    for (int y = -kM; y < kH + kM; ++y)
-        for (int x = -kM; x < kW + kM; ++x) {
+    for (int y = -kM; y < kAreaH + kM; ++y)
+        for (int x = -kM; x < kAreaW + kM; ++x) {
             bool want = m[static_cast<std::size_t>((y + kM) * kMW + x + kM)];
             if ((PtInRegion(h, x, y) != FALSE) != want) ++mismatches;
             if (want) {
@@ -127,19 +127,19 @@ TEST(Region, ClipCombinationsAndRectTestsMatchThePixelOracle) {
     // of the oracle's combination inside the bitmap change. RectInRegion and OffsetRgn are checked
     // on the same random sets.
     std::mt19937 rng(777);
-    std::uniform_int_distribution<int> coord(-2, kW + 1);
+    std::uniform_int_distribution<int> coord(-2, kAreaW + 1);
     for (int iter = 0; iter < 80; ++iter) {
         Rgn a = RandomRegion(rng), b = RandomRegion(rng);
         for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY}) {
-            gditest::Canvas c(kW, kH, 0x01020304);
+            gditest::Canvas c(kAreaW, kAreaH, 0x01020304);
             bool haveClip = iter % 4 != 0;  // sometimes start without a clip region: the whole bitmap
             if (haveClip) SelectClipRgn(c.dc(), a.h);
             int type = ExtSelectClipRgn(c.dc(), b.h, mode);
-            RECT all{-5, -5, kW + 5, kH + 5};
+            RECT all{-5, -5, kAreaW + 5, kAreaH + 5};
             FillRect(c.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
             bool anyIn = false, anyOut = false;
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x) {
+            for (int y = 0; y < kAreaH; ++y)
+                for (int x = 0; x < kAreaW; ++x) {
                     std::size_t i = static_cast<std::size_t>((y + kM) * kMW + x + kM);
                     // RGN_COPY makes the given region the clip.
                     bool want =
@@ -169,10 +169,10 @@ TEST(Region, ClipCombinationsAndRectTestsMatchThePixelOracle) {
         }
         const int dx = coord(rng) % 3, dy = coord(rng) % 3;
         OffsetRgn(a.h, dx, dy);
-        for (int y = -kM; y < kH + kM; ++y)
-            for (int x = -kM; x < kW + kM; ++x) {
+        for (int y = -kM; y < kAreaH + kM; ++y)
+            for (int x = -kM; x < kAreaW + kM; ++x) {
                 int ox = x - dx, oy = y - dy;
-                bool want = ox >= -kM && oy >= -kM && ox < kW + kM && oy < kH + kM &&
+                bool want = ox >= -kM && oy >= -kM && ox < kAreaW + kM && oy < kAreaH + kM &&
                             a.mask[static_cast<std::size_t>((oy + kM) * kMW + ox + kM)];
                 ASSERT_EQ(PtInRegion(a.h, x, y) != FALSE, want) << "offset " << dx << "," << dy;
             }

@@ -13,10 +13,6 @@ namespace {
 using namespace win;
 using win::presenter::MouseButton;
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
-
 class DefProc : public WindowTest {
 protected:
     void SetUp() override {

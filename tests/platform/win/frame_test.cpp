@@ -10,14 +10,11 @@ using namespace win;
 using qorvel::test::ClientPoint;
 using qorvel::test::MessageNames;
 using qorvel::test::MessageSpy;
+using qorvel::test::PlainProc;
 using qorvel::test::TestClock;
 namespace t = qorvel::test;
 
 namespace {
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
 
 // Feeds queued input steps one at a time whenever a loop runs out of messages, so modal loops can
 // be driven without blocking. Each step is one presenter call.

@@ -8,14 +8,11 @@ using namespace win;
 using qorvel::test::ClientPoint;
 using qorvel::test::MessageNames;
 using qorvel::test::MessageSpy;
+using qorvel::test::PlainProc;
 using qorvel::test::TestClock;
 namespace t = qorvel::test;
 
 namespace {
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
 
 class Input : public t::WindowTest {
 protected:

@@ -8,12 +8,9 @@
 #include "tests/support/win_support.h"
 
 using namespace win;
+using qorvel::test::PlainProc;
 
 namespace {
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
 
 // The primary monitor, and a second one to its left that starts at the same height.
 const RECT kPrimary{0, 0, 1920, 1080};
@@ -137,31 +134,31 @@ TEST_F(Monitors, InfoMetricsAndWorkAreaDescribeTheScreens) {
     EXPECT_EQ(MonitorFromPoint(POINT{-50, -50}, MONITOR_DEFAULTTONULL), nullptr);
 }
 
-struct Seen {
+struct MonitorsSeen {
     std::vector<HMONITOR> monitors;
     std::vector<RECT> rects;
     std::size_t stopAfter = 100;
 };
 
 BOOL Collect(HMONITOR m, HDC, RECT* r, LPARAM data) {
-    auto* seen = reinterpret_cast<Seen*>(data);
+    auto* seen = reinterpret_cast<MonitorsSeen*>(data);
     seen->monitors.push_back(m);
     seen->rects.push_back(*r);
     return seen->monitors.size() < seen->stopAfter ? TRUE : FALSE;
 }
 
 TEST_F(Monitors, EnumerationClipsToTheRectangleOrTheWindowOfADC) {
-    Seen all;
+    MonitorsSeen all;
     EXPECT_TRUE(EnumDisplayMonitors(nullptr, nullptr, &Collect, reinterpret_cast<LPARAM>(&all)));
     EXPECT_EQ(all.monitors, (std::vector<HMONITOR>{primary, left}));
     EXPECT_EQ(all.rects, (std::vector<RECT>{kPrimary, kLeft}));
 
-    Seen clipped;
+    MonitorsSeen clipped;
     RECT clip{-10, 0, 10, 10};
     EXPECT_TRUE(EnumDisplayMonitors(nullptr, &clip, &Collect, reinterpret_cast<LPARAM>(&clipped)));
     EXPECT_EQ(clipped.rects, (std::vector<RECT>{RECT{0, 0, 10, 10}, RECT{-10, 0, 0, 10}}));
 
-    Seen stopped;
+    MonitorsSeen stopped;
     stopped.stopAfter = 1;
     EXPECT_FALSE(EnumDisplayMonitors(nullptr, nullptr, &Collect, reinterpret_cast<LPARAM>(&stopped)));
     EXPECT_EQ(stopped.monitors.size(), 1u);
@@ -171,7 +168,7 @@ TEST_F(Monitors, EnumerationClipsToTheRectangleOrTheWindowOfADC) {
     HWND w = CreateWindowEx(0, "MonWnd", "", WS_POPUP | WS_VISIBLE, -100, 100, 300, 100, nullptr, nullptr,
                             nullptr, nullptr);
     HDC dc = GetDC(w);
-    Seen byDc;
+    MonitorsSeen byDc;
     EXPECT_TRUE(EnumDisplayMonitors(dc, nullptr, &Collect, reinterpret_cast<LPARAM>(&byDc)));
     ReleaseDC(w, dc);
     EXPECT_EQ(byDc.monitors, (std::vector<HMONITOR>{primary, left}));

@@ -15,10 +15,6 @@ namespace {
 
 using namespace win;
 
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
-
 template <typename Fn>
 Fn Entry(const char* module, const char* name) {
     return reinterpret_cast<Fn>(GetProcAddress(LoadLibraryA(module), name));

@@ -8,6 +8,7 @@
 using namespace win;
 using qorvel::test::MessageNames;
 using qorvel::test::MessageSpy;
+using qorvel::test::PlainProc;
 namespace t = qorvel::test;
 
 namespace {
@@ -16,10 +17,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
 
 // Paints its client area with the colour in GWLP_USERDATA.
 LRESULT SolidProc(HWND h, UINT m, WPARAM w, LPARAM l) {

@@ -6,12 +6,9 @@
 using namespace win;
 using qorvel::test::MessageNames;
 using qorvel::test::MessageSpy;
+using qorvel::test::PlainProc;
 
 namespace {
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
 
 POINT g_minTrack{0, 0};
 LRESULT MinMaxProc(HWND h, UINT m, WPARAM w, LPARAM l) {

@@ -10,13 +10,10 @@
 using namespace win;
 using qorvel::test::MessageName;
 using qorvel::test::MessageSpy;
+using qorvel::test::PlainProc;
 namespace t = qorvel::test;
 
 namespace {
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
 
 // Refuses to be hidden by its owner's minimize.
 LRESULT StubbornProc(HWND h, UINT m, WPARAM w, LPARAM l) {

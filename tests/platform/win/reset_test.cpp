@@ -7,20 +7,18 @@
 #include "platform/gdi/system_table.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/win/winuser.h"
+#include "tests/support/win_support.h"
 
 using namespace win;
+using qorvel::test::PlainProc;
 
 namespace {
 
-int g_hookCalls = 0;
+int g_resetHookCalls = 0;
 LRESULT CountingHook(int code, WPARAM wp, LPARAM lp) {
-    ++g_hookCalls;
+    ++g_resetHookCalls;
     return CallNextHookEx(nullptr, code, wp, lp);
 }
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
-
 TEST(PlatformReset, LeavesNothingOfTheLastCaseBehind) {
     WNDCLASSEX wc;
     wc.lpfnWndProc = PlainProc;
@@ -55,11 +53,11 @@ TEST(PlatformReset, LeavesNothingOfTheLastCaseBehind) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
     EXPECT_NE(GetProcAddress(GetModuleHandleA("user32.dll"), "SetLayeredWindowAttributes"), nullptr);
-    g_hookCalls = 0;
+    g_resetHookCalls = 0;
     HWND again =
         CreateWindowEx(0, "ResetWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(again, nullptr) << "the class stays registered";
-    EXPECT_EQ(g_hookCalls, 0) << "the hook was dropped";
+    EXPECT_EQ(g_resetHookCalls, 0) << "the hook was dropped";
     ResetPlatformState();
 }
 

@@ -12,12 +12,9 @@
 #include "tests/support/win_support.h"
 
 using namespace win;
+using qorvel::test::PlainProc;
 
 namespace {
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
 
 constexpr UINT kFromFd = WM_USER + 70;
 constexpr UINT_PTR kSafetyTimer = 99;

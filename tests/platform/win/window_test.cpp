@@ -11,12 +11,9 @@
 using namespace win;
 using qorvel::test::MessageNames;
 using qorvel::test::MessageSpy;
+using qorvel::test::PlainProc;
 
 namespace {
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
 
 // Fails creation at the message named in the window's create parameter.
 LRESULT FailingProc(HWND h, UINT m, WPARAM w, LPARAM l) {

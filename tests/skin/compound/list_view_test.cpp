@@ -22,8 +22,6 @@ namespace {
 
 using namespace skin;
 
-constexpr int kSelection = 13, kEdit = 23, kColHeader = 49;
-
 class ListViewTest : public DiagnosticFormTest {
 protected:
     win::SIZE FormSize() const override { return win::SIZE{500, 300}; }

@@ -23,8 +23,6 @@ namespace {
 
 using namespace skin;
 
-constexpr int kSelection = 13, kEdit = 23;
-
 class TreeViewTest : public DiagnosticFormTest {
 protected:
     void Populate() override {

@@ -30,9 +30,9 @@ namespace {
 
 using namespace skin;
 
-constexpr int kButtonSection = 16;  // BUTTON in the diagnostic skin
-constexpr int kW = 100, kH = 40;    // the buttons' size
-constexpr int kCX = 50, kCY = 20;   // a point of the centre piece, away from any caption
+constexpr int kButtonSection = 16;            // BUTTON in the diagnostic skin
+constexpr int kButtonW = 100, kButtonH = 40;  // the buttons' size
+constexpr int kCX = 50, kCY = 20;             // a point of the centre piece, away from any caption
 
 class SkinnedButtonTest : public SkinLibraryTest {
 protected:
@@ -62,7 +62,7 @@ protected:
         SkinLibraryTest::TearDown();
     }
     template <class T>
-    T* Add(int x, int y, int w = kW, int h = kH) {
+    T* Add(int x, int y, int w = kButtonW, int h = kButtonH) {
         auto* b = new T(form);
         b->SetCaption("");
         b->SetBounds(x, y, w, h);
@@ -306,9 +306,16 @@ TEST_F(SkinnedButtonTest, WindowRegionLeavesOutTheMasksTransparentCorners) {
     struct Case {
         int x, y;
         bool inside;
-    } cases[] = {{0, 0, false},    {kW - 1, 0, false},    {0, kH - 1, false}, {kW - 1, kH - 1, false},
-                 {1, 0, true},     {0, 1, true},          {kW - 2, 0, true},  {kW - 1, kH - 2, true},
-                 {kCX, kCY, true}, {kW - 1, kH / 2, true}};
+    } cases[] = {{0, 0, false},
+                 {kButtonW - 1, 0, false},
+                 {0, kButtonH - 1, false},
+                 {kButtonW - 1, kButtonH - 1, false},
+                 {1, 0, true},
+                 {0, 1, true},
+                 {kButtonW - 2, 0, true},
+                 {kButtonW - 1, kButtonH - 2, true},
+                 {kCX, kCY, true},
+                 {kButtonW - 1, kButtonH / 2, true}};
     for (const Case& c : cases) EXPECT_EQ(win::PtInRegion(rgn, c.x, c.y) != 0, c.inside) << c.x << "," << c.y;
     win::DeleteObject(rgn);
     // Without a skin the region goes.
@@ -320,14 +327,14 @@ TEST_F(SkinnedButtonTest, WindowRegionLeavesOutTheMasksTransparentCorners) {
 
 // ---- Bit button ----------------------------------------------------------------------------------------
 
-constexpr win::COLORREF kGlyphColour = 0x00408020;
+constexpr win::COLORREF kButtonGlyphColour = 0x00408020;
 
 // A 16 x 16 glyph of one colour whose bottom-left pixel (the transparent colour) differs.
 std::unique_ptr<fw::TBitmap> PlainGlyph() {
     auto g = std::make_unique<fw::TBitmap>();
     g->SetPixelFormat(fw::pf24bit);
     g->SetSize(16, 16);
-    g->Canvas()->Brush()->SetColor(kGlyphColour);
+    g->Canvas()->Brush()->SetColor(kButtonGlyphColour);
     g->Canvas()->FillRect(win::RECT{0, 0, 16, 16});
     g->Canvas()->SetPixel(0, 15, 0x00FF00FF);
     return g;
@@ -403,11 +410,11 @@ TEST_F(SkinnedButtonTest, BitButtonPlacesItsGlyphByLayoutMarginAndSpacing) {
                 textY = g.y - s - t.cy;
                 break;
         }
-        EXPECT_EQ(WindowPixel(b->Handle(), g.x, g.y), kGlyphColour) << c.name;
-        EXPECT_EQ(WindowPixel(b->Handle(), g.x + gw - 1, g.y + gh - 1), kGlyphColour) << c.name;
-        EXPECT_NE(WindowPixel(b->Handle(), g.x - 1, g.y), kGlyphColour) << c.name;
-        EXPECT_NE(WindowPixel(b->Handle(), g.x, g.y - 1), kGlyphColour) << c.name;
-        EXPECT_NE(WindowPixel(b->Handle(), g.x + gw, g.y + gh), kGlyphColour) << c.name;
+        EXPECT_EQ(WindowPixel(b->Handle(), g.x, g.y), kButtonGlyphColour) << c.name;
+        EXPECT_EQ(WindowPixel(b->Handle(), g.x + gw - 1, g.y + gh - 1), kButtonGlyphColour) << c.name;
+        EXPECT_NE(WindowPixel(b->Handle(), g.x - 1, g.y), kButtonGlyphColour) << c.name;
+        EXPECT_NE(WindowPixel(b->Handle(), g.x, g.y - 1), kButtonGlyphColour) << c.name;
+        EXPECT_NE(WindowPixel(b->Handle(), g.x + gw, g.y + gh), kButtonGlyphColour) << c.name;
         if (c.caption) {
             const win::RECT r = b->CaptionRectOfLayout();
             EXPECT_EQ(r.left, textX) << c.name;
@@ -572,10 +579,10 @@ namespace {
 // ---- Push button layout and images ----------------------------------------------------------------------
 
 // An image list of 16 x 12 images, image i filled with colour i of the table.
-constexpr fw::TColor kImageColours[5] = {0x00200080, 0x00208000, 0x00802000, 0x00808000, 0x00008080};
+constexpr fw::TColor kButtonImageColours[5] = {0x00200080, 0x00208000, 0x00802000, 0x00808000, 0x00008080};
 fw::TImageList* FiveImages(fw::TComponent* owner) {
     auto* list = new fw::TImageList(owner, 16, 12);
-    for (fw::TColor c : kImageColours) {
+    for (fw::TColor c : kButtonImageColours) {
         fw::TBitmap b;
         b.SetSize(16, 12);
         b.Canvas()->Brush()->SetColor(c);
@@ -641,7 +648,7 @@ TEST_F(SkinnedButtonTest, ButtonPlacesImageAndCaptionByAlignmentAndMargins) {
         EXPECT_EQ(r.right, c.caption.right) << c.name;
         EXPECT_EQ(r.bottom, c.caption.bottom) << c.name;
         // The image shows there, in its own colour.
-        EXPECT_EQ(WindowPixel(b->Handle(), g.left + 4, g.top + 4), fw::ColorToRGB(kImageColours[0]))
+        EXPECT_EQ(WindowPixel(b->Handle(), g.left + 4, g.top + 4), fw::ColorToRGB(kButtonImageColours[0]))
             << c.name;
         delete b;
     }
@@ -657,14 +664,14 @@ TEST_F(SkinnedButtonTest, ListImageKeepsItsSeeThroughPart) {
     image.SetSize(16, 12);
     image.Canvas()->Brush()->SetColor(0x00FFFFFF);
     image.Canvas()->FillRect(win::RECT{0, 0, 16, 12});
-    image.Canvas()->Brush()->SetColor(kImageColours[1]);
+    image.Canvas()->Brush()->SetColor(kButtonImageColours[1]);
     image.Canvas()->FillRect(win::RECT{8, 0, 16, 12});
     list->AddMasked(&image, 0x00FFFFFF);  // the left half is see-through
     b->SetImages(list);
     b->SetImageIndex(0);
     Process();
     const win::RECT g = b->GlyphParams().Rect;
-    EXPECT_EQ(WindowPixel(b->Handle(), g.left + 12, g.top + 6), fw::ColorToRGB(kImageColours[1]));
+    EXPECT_EQ(WindowPixel(b->Handle(), g.left + 12, g.top + 6), fw::ColorToRGB(kButtonImageColours[1]));
     EXPECT_EQ(WindowPixel(b->Handle(), g.left + 3, g.top + 6),
               WindowPixel(plain->Handle(), g.left + 3, g.top + 6));
 }
@@ -693,7 +700,8 @@ TEST_F(SkinnedButtonTest, ButtonImageIndexFollowsTheState) {
         EXPECT_EQ(b->GlyphIndex(), c.image) << c.state << (c.ownIndex ? " own" : " fallback");
         if (s != "disabled") {
             const win::RECT g = b->GlyphRect();
-            EXPECT_EQ(WindowPixel(b->Handle(), g.left + 4, g.top + 4), fw::ColorToRGB(kImageColours[c.image]))
+            EXPECT_EQ(WindowPixel(b->Handle(), g.left + 4, g.top + 4),
+                      fw::ColorToRGB(kButtonImageColours[c.image]))
                 << c.state;
         }
     }
@@ -744,7 +752,7 @@ TEST_F(SkinnedButtonTest, PrintingPaintsTheSkinnedImageIntoTheGivenContext) {
     for (fw::TWinControl* c : {static_cast<fw::TWinControl*>(b), static_cast<fw::TWinControl*>(bit)}) {
         fw::TBitmap target;
         target.SetPixelFormat(fw::pf32bit);
-        target.SetSize(kW, kH);
+        target.SetSize(kButtonW, kButtonH);
         win::SendMessage(c->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(target.Canvas()->Handle()),
                          win::PRF_CLIENT);
         const std::uint32_t px = gfxtest::Get(&target, kCX, kCY);

@@ -25,13 +25,13 @@ using namespace skin;
 
 // Keys of the GLOBALINFO images in the diagnostic skin.
 constexpr int kBoxChecked = 22, kBoxUnchecked = 23, kBoxGrayed = 24, kRadioChecked = 25, kRadioUnchecked = 26;
-constexpr int kW = 120, kH = 24;  // the controls' size
+constexpr int kBoxW = 120, kBoxH = 24;  // the controls' size
 // The box (16 x 16) sits Margin (2) from the left, centred vertically; a point inside it that is
 // not its transparent bottom-right pixel.
-constexpr int kBoxX = 2 + 8, kBoxY = (kH - 16) / 2 + 8;
+constexpr int kBoxX = 2 + 8, kBoxY = (kBoxH - 16) / 2 + 8;
 
 // Colours equal up to the rounding of an opaque alpha copy (one step per channel).
-bool Near(win::COLORREF got, fw::TColor want) {
+bool NearColour(win::COLORREF got, fw::TColor want) {
     for (int shift : {0, 8, 16}) {
         const int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
         if (a - b > 1 || b - a > 1) return false;
@@ -70,7 +70,7 @@ protected:
         auto* c = new T(form);
         c->SetAutoSize(false);
         c->SetCaption("");
-        c->SetBounds(x, y, kW, kH);
+        c->SetBounds(x, y, kBoxW, kBoxH);
         c->SetParent(parent != nullptr ? parent : form);
         Process();
         return c;
@@ -203,10 +203,10 @@ TEST_F(SkinnedCheckTest, UserGlyphStripGivesOneCellPerStateAndAWholeCellOtherwis
         const win::RECT r = box->CheckRect();
         EXPECT_EQ(r.right - r.left, c.boxWidth);
         EXPECT_EQ(r.bottom - r.top, 16);
-        EXPECT_TRUE(Near(WindowPixel(box->Handle(), r.left + 4, r.top + 4), cellColours[0]));
+        EXPECT_TRUE(NearColour(WindowPixel(box->Handle(), r.left + 4, r.top + 4), cellColours[0]));
         MoveMouse(ClientPoint(box->Handle(), r.left + 4, r.top + 4));
-        EXPECT_TRUE(Near(WindowPixel(box->Handle(), r.left + 4, r.top + 4),
-                         cellColours[static_cast<std::size_t>(c.hoveredCell)]));
+        EXPECT_TRUE(NearColour(WindowPixel(box->Handle(), r.left + 4, r.top + 4),
+                               cellColours[static_cast<std::size_t>(c.hoveredCell)]));
         Away();
         delete box;
         Process();

@@ -29,11 +29,11 @@ namespace {
 
 using namespace skin;
 
-constexpr int kW = 120, kH = 21;
+constexpr int kComboW = 120, kComboH = 21;
 // The built-in button is 18 wide (a 16-pixel frame and a pixel each side) and fills the edit's
 // client height (21 - 2 x 2 frame); its glyph sits 1 pixel in, at the top.
 constexpr int kBtnW = 18;
-constexpr int kBtnLeft = kW - 4 - kBtnW;  // in the edit's client area
+constexpr int kBtnLeft = kComboW - 4 - kBtnW;  // in the edit's client area
 
 // A combo edit whose button drops down a plain form, as the numeric and date edits do.
 class PopupComboEdit : public TsCustomComboEdit {
@@ -52,7 +52,7 @@ public:
 };
 
 // Glyph pixels are blended over the background: an opaque pixel may come out one step darker.
-testing::AssertionResult Near(win::COLORREF actual, win::COLORREF expected) {
+testing::AssertionResult NearPixel(win::COLORREF actual, win::COLORREF expected) {
     auto d = [](int a, int b) { return a > b ? a - b : b - a; };
     if (d(win::GetRValue(actual), win::GetRValue(expected)) <= 1 &&
         d(win::GetGValue(actual), win::GetGValue(expected)) <= 1 &&
@@ -61,7 +61,7 @@ testing::AssertionResult Near(win::COLORREF actual, win::COLORREF expected) {
     return testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
 }
 
-struct Counter {
+struct EventCounter {
     int n = 0;
     void Count(fw::TObject*) { ++n; }
 };
@@ -112,7 +112,7 @@ protected:
     template <class T = TsComboEdit>
     T* Add(int x = 100, int y = 60) {
         auto* e = new T(form);
-        e->SetBounds(x, y, kW, kH);
+        e->SetBounds(x, y, kComboW, kComboH);
         e->SetParent(form);
         Process();
         return e;
@@ -171,7 +171,7 @@ TEST_F(ComboEditTest, ButtonShowsTheBuiltInGlyphFrameOfEachStateOverTheEditBackg
     ASSERT_NE(mvResImgList(), nullptr);
     EXPECT_EQ(e->Button()->Width(), kBtnW);
     EXPECT_EQ(e->Button()->Left(), kBtnLeft);
-    EXPECT_EQ(e->Button()->Height(), kH - 4);
+    EXPECT_EQ(e->Button()->Height(), kComboH - 4);
     // The ellipsis glyph's face: white, lighter grey when hot, grey when pressed (the generator's
     // colours); (8, 5) lies on the face, away from the border and the dots. Pressed moves it (1, 1).
     struct Step {
@@ -180,14 +180,15 @@ TEST_F(ComboEditTest, ButtonShowsTheBuiltInGlyphFrameOfEachStateOverTheEditBackg
         int shift;
         int editState;
     } steps[] = {{"normal", 255, 0, 0}, {"hot", 235, 0, 1}, {"pressed", 220, 1, 1}};
-    Counter clicks;
-    e->OnButtonClick = fw::TNotifyEvent(&clicks, &Counter::Count);
+    EventCounter clicks;
+    e->OnButtonClick = fw::TNotifyEvent(&clicks, &EventCounter::Count);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         if (s.grey == 235) MoveMouse(OnButton(e));
         if (s.grey == 220) MouseDown(OnButton(e));
         Process();
-        EXPECT_TRUE(Near(ButtonPixel(e, 1 + 8 + s.shift, 5 + s.shift), win::RGB(s.grey, s.grey, s.grey)));
+        EXPECT_TRUE(
+            NearPixel(ButtonPixel(e, 1 + 8 + s.shift, 5 + s.shift), win::RGB(s.grey, s.grey, s.grey)));
         // Left of the glyph the edit's own background shows, in the edit's state.
         const DiagPixel back = Decode(ButtonPixel(e, 0, 8));
         EXPECT_EQ(back.section, editSection);
@@ -197,7 +198,7 @@ TEST_F(ComboEditTest, ButtonShowsTheBuiltInGlyphFrameOfEachStateOverTheEditBackg
     EXPECT_EQ(clicks.n, 1);
     MoveMouse(ClientPoint(elsewhere->Handle(), 5, 5));
     Process();
-    EXPECT_TRUE(Near(ButtonPixel(e, 9, 5), win::RGB(255, 255, 255)));
+    EXPECT_TRUE(NearPixel(ButtonPixel(e, 9, 5), win::RGB(255, 255, 255)));
 }
 
 TEST_F(ComboEditTest, GlyphSettingsImagesReplaceTheBuiltInGlyphPerState) {
@@ -239,7 +240,7 @@ TEST_F(ComboEditTest, GlyphSettingsImagesReplaceTheBuiltInGlyphPerState) {
     EXPECT_EQ(e->GlyphMode()->Images(), nullptr);
     e->Invalidate();
     Process();
-    EXPECT_TRUE(Near(ButtonPixel(e, 9, 5), win::RGB(255, 255, 255)));
+    EXPECT_TRUE(NearPixel(ButtonPixel(e, 9, 5), win::RGB(255, 255, 255)));
 }
 
 TEST_F(ComboEditTest, GlyphGeometryFollowsTheUsableList) {
@@ -304,8 +305,8 @@ TEST_F(ComboEditTest, HintBlendAndGrayedPassToTheButton) {
 
 TEST_F(ComboEditTest, ButtonClickOpensThePopupUnderTheEditAndASecondClickClosesIt) {
     auto* e = Add<PopupComboEdit>();
-    Counter clicks;
-    e->OnButtonClick = fw::TNotifyEvent(&clicks, &Counter::Count);
+    EventCounter clicks;
+    e->OnButtonClick = fw::TNotifyEvent(&clicks, &EventCounter::Count);
     MoveMouse(OnButton(e));
     Click(OnButton(e));
     ASSERT_NE(e->popup, nullptr);
@@ -316,8 +317,8 @@ TEST_F(ComboEditTest, ButtonClickOpensThePopupUnderTheEditAndASecondClickClosesI
     win::GetWindowRect(e->popup->Handle(), &r);
     EXPECT_EQ(r.right - r.left, 197);
     EXPECT_EQ(r.bottom - r.top, 166);
-    EXPECT_EQ(r.right, edit.x + kW) << "right edges aligned";
-    EXPECT_EQ(r.top, edit.y + kH) << "below the edit";
+    EXPECT_EQ(r.right, edit.x + kComboW) << "right edges aligned";
+    EXPECT_EQ(r.top, edit.y + kComboH) << "below the edit";
     EXPECT_TRUE(win::IsWindowVisible(e->popup->Handle()));
     Click(OnButton(e));
     EXPECT_FALSE(e->DroppedDown());
@@ -347,17 +348,17 @@ TEST_F(ComboEditTest, PopupPlacementKeepsInsideTheDesktop) {
         {"right-aligned", 300, 100, pwaRight, -2, false},
         {"right-aligned past the left edge: the edit's left", 0, 100, pwaRight, -1, false},
         {"left-aligned", 300, 100, pwaLeft, -1, false},
-        {"left-aligned past the right edge: right-aligned", sw - kW - 20, 100, pwaLeft, -2, false},
+        {"left-aligned past the right edge: right-aligned", sw - kComboW - 20, 100, pwaLeft, -2, false},
         {"no room below: above", 300, sh - 60, pwaRight, -2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* host = new fw::TForm(fw::Application);
         host->SetBorderStyle(fw::bsNone);
-        host->SetBounds(c.formX, c.formY, kW + 10, 40);
+        host->SetBounds(c.formX, c.formY, kComboW + 10, 40);
         host->Show();
         auto* e = new PopupComboEdit(host);
-        e->SetBounds(0, 0, kW, kH);
+        e->SetBounds(0, 0, kComboW, kComboH);
         e->SetParent(host);
         e->SetPopupAlign(c.align);
         Process();
@@ -367,9 +368,9 @@ TEST_F(ComboEditTest, PopupPlacementKeepsInsideTheDesktop) {
         const win::POINT p = ClientPoint(host->Handle(), 0, 0);
         win::RECT r{};
         win::GetWindowRect(e->popup->Handle(), &r);
-        const int left = c.expectLeft == -1 ? p.x : p.x + kW - 197;
+        const int left = c.expectLeft == -1 ? p.x : p.x + kComboW - 197;
         EXPECT_EQ(r.left, std::max(0, left));
-        EXPECT_EQ(r.top, c.above ? p.y - 166 : p.y + kH);
+        EXPECT_EQ(r.top, c.above ? p.y - 166 : p.y + kComboH);
         delete host;
         Process();
     }
@@ -387,8 +388,8 @@ TEST_F(ComboEditTest, ReadOnlyAndDirectInputRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "read-only " << c.readOnly << ", direct " << c.directInput);
         auto* e = Add<PopupComboEdit>();
-        Counter clicks;
-        e->OnButtonClick = fw::TNotifyEvent(&clicks, &Counter::Count);
+        EventCounter clicks;
+        e->OnButtonClick = fw::TNotifyEvent(&clicks, &EventCounter::Count);
         e->SetReadOnly(c.readOnly);
         e->SetDirectInput(c.directInput);
         e->SetFocus();
@@ -412,22 +413,22 @@ TEST_F(ComboEditTest, HiddenButtonGivesTheTextTheWholeWidth) {
     auto* e = Add();
     win::RECT r{};
     win::SendMessage(e->Handle(), win::EM_GETRECT, 0, reinterpret_cast<win::LPARAM>(&r));
-    EXPECT_EQ(r.right, kW - 4 - kBtnW);
+    EXPECT_EQ(r.right, kComboW - 4 - kBtnW);
     e->SetShowButton(false);
     Process();
     EXPECT_FALSE(e->Button()->Visible());
     EXPECT_EQ(e->Button()->Parent(), nullptr);
     win::SendMessage(e->Handle(), win::EM_GETRECT, 0, reinterpret_cast<win::LPARAM>(&r));
-    EXPECT_EQ(r.right, kW - 4);
+    EXPECT_EQ(r.right, kComboW - 4);
     // Where the button was, the edit shows (no glyph white).
-    EXPECT_FALSE(Near(WindowPixel(e->Handle(), 2 + kBtnLeft + 9, 2 + 5), win::RGB(255, 255, 255)));
+    EXPECT_FALSE(NearPixel(WindowPixel(e->Handle(), 2 + kBtnLeft + 9, 2 + 5), win::RGB(255, 255, 255)));
     e->SetShowButton(true);
     Process();
     EXPECT_TRUE(e->Button()->Visible());
     EXPECT_EQ(e->Button()->Parent(), e);
     EXPECT_EQ(e->Button()->Width(), kBtnW);
     win::SendMessage(e->Handle(), win::EM_GETRECT, 0, reinterpret_cast<win::LPARAM>(&r));
-    EXPECT_EQ(r.right, kW - 4 - kBtnW);
+    EXPECT_EQ(r.right, kComboW - 4 - kBtnW);
 }
 
 TEST_F(ComboEditTest, EnterAndEscPressTheDefaultAndCancelButtonsOnce) {
@@ -440,9 +441,9 @@ TEST_F(ComboEditTest, EnterAndEscPressTheDefaultAndCancelButtonsOnce) {
     cancel->SetBounds(100, 200, 80, 25);
     cancel->SetParent(form);
     cancel->SetCancel(true);
-    Counter okPressed, cancelPressed;
-    ok->OnClick = fw::TNotifyEvent(&okPressed, &Counter::Count);
-    cancel->OnClick = fw::TNotifyEvent(&cancelPressed, &Counter::Count);
+    EventCounter okPressed, cancelPressed;
+    ok->OnClick = fw::TNotifyEvent(&okPressed, &EventCounter::Count);
+    cancel->OnClick = fw::TNotifyEvent(&cancelPressed, &EventCounter::Count);
     e->SetText("x");
     e->SetFocus();
     Process();

@@ -31,7 +31,7 @@ namespace {
 
 using namespace skin;
 
-constexpr int kW = 120, kH = 30;
+constexpr int kEditW = 120, kEditH = 30;
 
 class SkinnedEditTest : public SkinLibraryTest {
 protected:
@@ -60,14 +60,14 @@ protected:
     template <class T>
     T* Add(int x = 100, int y = 60) {
         auto* e = new T(form);
-        e->SetBounds(x, y, kW, kH);
+        e->SetBounds(x, y, kEditW, kEditH);
         e->SetParent(form);
         Process();
         return e;
     }
     // The decoded pixel of the left frame strip, half-way down.
     static DiagPixel FrameAt(fw::TWinControl* c, int x = 0) {
-        return Decode(WindowPixel(c->Handle(), x, kH / 2));
+        return Decode(WindowPixel(c->Handle(), x, kEditH / 2));
     }
 
     std::unique_ptr<TsSkinManager> manager;
@@ -93,7 +93,7 @@ TEST_F(SkinnedEditTest, FrameComesFromTheSkinAndTheClientStaysNative) {
         ASSERT_TRUE(e->SkinData()->Skinned());
         EXPECT_EQ(e->BorderWidth(), c.frame);
         // The client area is exactly what the window rectangle leaves inside the frame.
-        EXPECT_EQ(e->ClientWidth(), kW - 2 * c.frame);
+        EXPECT_EQ(e->ClientWidth(), kEditW - 2 * c.frame);
         for (int x = 0; x < c.frame; ++x) {
             const DiagPixel p = FrameAt(e, x);
             EXPECT_EQ(p.section, editSection) << "x " << x;
@@ -131,7 +131,7 @@ TEST_F(SkinnedEditTest, FrameShowsTheHotAndFocusedStates) {
 }
 
 TEST_F(SkinnedEditTest, DisabledEditShowsTheWholeCacheDimmedAsDisabledKindSays) {
-    constexpr int x = kW - 10, y = kH / 2;  // inside the client, away from the text
+    constexpr int x = kEditW - 10, y = kEditH / 2;  // inside the client, away from the text
     struct Case {
         TsDisabledKind kind;
         bool grey;     // the client pixel is grey
@@ -165,15 +165,15 @@ TEST_F(SkinnedEditTest, PrintingGivesFrameAndClientInOneImage) {
     for (fw::TWinControl* c : {static_cast<fw::TWinControl*>(edit), static_cast<fw::TWinControl*>(mask)}) {
         SCOPED_TRACE(c->ClassName());
         fw::TBitmap printed;
-        printed.SetSize(kW, kH);
+        printed.SetSize(kEditW, kEditH);
         const win::HDC dc = printed.Canvas()->Handle();
         win::SendMessage(c->Handle(), win::WM_PRINT, reinterpret_cast<win::WPARAM>(dc),
                          win::PRF_CLIENT | win::PRF_NONCLIENT);
-        const DiagPixel frame = Decode(win::GetPixel(dc, 0, kH / 2));
+        const DiagPixel frame = Decode(win::GetPixel(dc, 0, kEditH / 2));
         EXPECT_EQ(frame.section, editSection);
         EXPECT_NE(frame.piece, diag::Back);
         // The client, printed natively or taken from the cache, is the skin's edit colour.
-        const DiagPixel client = Decode(win::GetPixel(dc, kW - 10, kH / 2));
+        const DiagPixel client = Decode(win::GetPixel(dc, kEditW - 10, kEditH / 2));
         EXPECT_EQ(client.section, editSection);
     }
 }
@@ -192,7 +192,7 @@ TEST_F(SkinnedEditTest, MaskedEditTextMarginsPerCtl3DAndBorderStyle) {
         Process();
         EXPECT_EQ(e->BorderWidth(), c.margin) << "Ctl3D " << c.ctl3D << " border " << c.border;
         // Not active: the client is shown from the cache, frame and background alike.
-        const DiagPixel p = Decode(WindowPixel(e->Handle(), kW - 10, kH - 4));
+        const DiagPixel p = Decode(WindowPixel(e->Handle(), kEditW - 10, kEditH - 4));
         EXPECT_EQ(p.section, editSection) << "Ctl3D " << c.ctl3D << " border " << c.border;
         delete e;
         Process();
@@ -211,20 +211,20 @@ TEST_F(SkinnedEditTest, BoundLabelFollowsMovesVisibilityAndEnabledInEachLayout) 
         e->BoundLabel()->SetActive(true);
         TsEditLabel* l = e->BoundLabel()->TheLabel();
         ASSERT_NE(l, nullptr);
-        e->SetBounds(170, 120, kW, kH);
+        e->SetBounds(170, 120, kEditW, kEditH);
         Process();
         const int lw = l->Width(), lh = l->Height();
         int left = 170, top = 120 - lh;
         switch (layout) {
             case sclLeft:
                 left = 170 - lw - 4;
-                top = 120 + (kH - lh) / 2 - 1;
+                top = 120 + (kEditH - lh) / 2 - 1;
                 break;
             case sclTopCenter:
-                left = 170 + (kW - lw) / 2;
+                left = 170 + (kEditW - lw) / 2;
                 break;
             case sclTopRight:
-                left = 170 + kW - lw;
+                left = 170 + kEditW - lw;
                 break;
             default:
                 break;
@@ -491,10 +491,10 @@ TEST_F(SkinnedComboTest, ReadOnlyBoxTakesTheFocusButKeepsItsSelection) {
 // ---- Extended combo box ------------------------------------------------------------------------------
 
 // An image list of 16 x 12 images in plain colours.
-constexpr fw::TColor kImageColours[3] = {0x00200080, 0x00208000, 0x00802000};
+constexpr fw::TColor kEditImageColours[3] = {0x00200080, 0x00208000, 0x00802000};
 fw::TImageList* ThreeImages(fw::TComponent* owner) {
     auto* list = new fw::TImageList(owner, 16, 12);
-    for (fw::TColor c : kImageColours) {
+    for (fw::TColor c : kEditImageColours) {
         fw::TBitmap b;
         b.SetSize(16, 12);
         b.Canvas()->Brush()->SetColor(c);
@@ -520,7 +520,7 @@ TEST_F(SkinnedComboTest, ExtendedComboDrawsItemImagesAndIndents) {
     const win::RECT b = c->ButtonRect();
     EXPECT_EQ(Decode(WindowPixel(c->Handle(), b.left + 1, 4)).section, Section("COMBOBTN"));
     // The closed box shows the selected item's image after the 3-pixel frame and 2-pixel margin.
-    EXPECT_EQ(WindowPixel(c->Handle(), 3 + 2 + 8, 12), fw::ColorToRGB(kImageColours[0]));
+    EXPECT_EQ(WindowPixel(c->Handle(), 3 + 2 + 8, 12), fw::ColorToRGB(kEditImageColours[0]));
 
     c->SetDroppedDown(true);
     Process();
@@ -540,7 +540,7 @@ TEST_F(SkinnedComboTest, ExtendedComboDrawsItemImagesAndIndents) {
         SCOPED_TRACE(testing::Message() << "item " << r.item);
         const int y = r.item * ih + imageTop + 6;
         const int x = r.indent * 10 + 2 + 8;
-        EXPECT_EQ(ClientPixel(list, x, y), fw::ColorToRGB(kImageColours[r.item]));
+        EXPECT_EQ(ClientPixel(list, x, y), fw::ColorToRGB(kEditImageColours[r.item]));
         // Nothing of the image left of it: the indent area keeps the control's colour.
         if (r.indent > 0) {
             EXPECT_EQ(ClientPixel(list, 5, y), formColour);

@@ -22,7 +22,7 @@ constexpr int kGaugeSection = 36;     // GAUGE in the diagnostic skin
 constexpr int kProgressSection = 37;  // PROGRESSH
 constexpr int kX = 20, kY = 20;       // the gauge's place on the form
 
-struct Counter : fw::TObject {
+struct HitCounter : fw::TObject {
     int n = 0;
     void Hit(fw::TObject*) { ++n; }
 };
@@ -72,8 +72,8 @@ TEST_F(GaugeTest, TextRangeAndChangeEvents) {
     g->SetCalcPercents(false);
     EXPECT_EQ("47%", g->DisplayText());  // the raw value
 
-    Counter changes;
-    g->OnChange = fw::TNotifyEvent(&changes, &Counter::Hit);
+    HitCounter changes;
+    g->OnChange = fw::TNotifyEvent(&changes, &HitCounter::Hit);
     g->AddProgress(500);  // stops at the maximum
     g->AddProgress(1);
     EXPECT_EQ(200, g->Progress());

@@ -29,7 +29,7 @@ namespace {
 using namespace skin;
 
 constexpr int kSpeedSection = 17;  // SPEEDBUTTON in the diagnostic skin
-constexpr int kW = 80, kH = 30;
+constexpr int kSpeedW = 80, kSpeedH = 30;
 
 // A popup menu that records how it was opened and what the program looked like meanwhile, and
 // closes at once.
@@ -74,7 +74,7 @@ protected:
     }
     TsSpeedButton* Add(int x, int y) {
         auto* b = new TsSpeedButton(form);
-        b->SetBounds(x, y, kW, kH);
+        b->SetBounds(x, y, kSpeedW, kSpeedH);
         b->SetParent(form);
         Process();
         return b;
@@ -94,25 +94,25 @@ protected:
 TEST_F(SkinnedSpeedButtonTest, FaceFollowsHoverAndPress) {
     auto* b = Add(20, 20);
     ASSERT_TRUE(b->SkinData()->Skinned());
-    const int cx = kW / 2, cy = 3;  // the face's top edge, away from the caption
+    const int cx = kSpeedW / 2, cy = 3;  // the face's top edge, away from the caption
     EXPECT_EQ(At(b, cx, cy).section, kSpeedSection);
-    MoveMouse(Screen(b, cx, kH / 2));
+    MoveMouse(Screen(b, cx, kSpeedH / 2));
     EXPECT_EQ(b->CurrentState(), 1);
     EXPECT_EQ(At(b, cx, cy), Diag(kSpeedSection, 1, diag::T, diag::BordersMask));
-    MouseDown(Screen(b, cx, kH / 2));
+    MouseDown(Screen(b, cx, kSpeedH / 2));
     EXPECT_EQ(At(b, cx, cy), Diag(kSpeedSection, 2, diag::T, diag::BordersMask));
-    MouseUp(Screen(b, cx, kH / 2));
+    MouseUp(Screen(b, cx, kSpeedH / 2));
     EXPECT_EQ(At(b, cx, cy), Diag(kSpeedSection, 1, diag::T, diag::BordersMask));
 }
 
 TEST_F(SkinnedSpeedButtonTest, DropDownStyleAddsTheArrowPartAndGivesItBack) {
     auto* b = Add(20, 20);
     b->SetButtonStyle(fw::tbsDropDown);
-    EXPECT_EQ(b->Width(), kW + TsSpeedButton::kArrowWidth);
+    EXPECT_EQ(b->Width(), kSpeedW + TsSpeedButton::kArrowWidth);
     b->SetButtonStyle(fw::tbsCheck);
-    EXPECT_EQ(b->Width(), kW);
+    EXPECT_EQ(b->Width(), kSpeedW);
     b->SetButtonStyle(fw::tbsButton);
-    EXPECT_EQ(b->Width(), kW);
+    EXPECT_EQ(b->Width(), kSpeedW);
 }
 
 TEST_F(SkinnedSpeedButtonTest, ArrowPartOpensTheMenuAndHintsComeBackAfterIt) {
@@ -122,9 +122,9 @@ TEST_F(SkinnedSpeedButtonTest, ArrowPartOpensTheMenuAndHintsComeBackAfterIt) {
         bool opens;
         int clicks;
     } cases[] = {
-        {true, 10, false, 1},                                  // the face of a button with OnClick clicks
-        {true, kW + TsSpeedButton::kArrowWidth - 4, true, 0},  // the arrow part opens the menu
-        {false, 10, true, 0},                                  // without OnClick the whole button opens it
+        {true, 10, false, 1},  // the face of a button with OnClick clicks
+        {true, kSpeedW + TsSpeedButton::kArrowWidth - 4, true, 0},  // the arrow part opens the menu
+        {false, 10, true, 0},  // without OnClick the whole button opens it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
@@ -141,16 +141,16 @@ TEST_F(SkinnedSpeedButtonTest, ArrowPartOpensTheMenuAndHintsComeBackAfterIt) {
         menu->opened = 0;
         menu->onOpen = [&] { pressedLook = b->DroppedDown() && At(b, b->Width() - 3, 3).state == 2; };
         fw::Application->SetShowHint(true);
-        MoveMouse(Screen(b, c.x, kH / 2));
-        MouseDown(Screen(b, c.x, kH / 2));
-        MouseUp(Screen(b, c.x, kH / 2));
+        MoveMouse(Screen(b, c.x, kSpeedH / 2));
+        MouseDown(Screen(b, c.x, kSpeedH / 2));
+        MouseUp(Screen(b, c.x, kSpeedH / 2));
         EXPECT_EQ(menu->opened, c.opens ? 1 : 0);
         EXPECT_EQ(clicks, c.clicks);
         if (c.opens) {
             EXPECT_EQ(menu->tempControl, b);
             EXPECT_FALSE(menu->hintsWhileOpen);
             EXPECT_EQ(menu->at.x, Screen(b, 0, 0).x);
-            EXPECT_EQ(menu->at.y, Screen(b, 0, kH + 1).y);
+            EXPECT_EQ(menu->at.y, Screen(b, 0, kSpeedH + 1).y);
             EXPECT_EQ(menu->PopupComponent(), b);
         }
         EXPECT_EQ(TempControl, nullptr);
@@ -167,7 +167,7 @@ TEST_F(SkinnedSpeedButtonTest, HintsComeBackWhenTheMenuSwallowsTheRelease) {
     b->SetButtonStyle(fw::tbsDropDown);
     b->SetDropdownMenu(menu);
     fw::Application->SetShowHint(true);
-    MouseDown(Screen(b, b->Width() - 4, kH / 2));  // no release: the menu's loop took it
+    MouseDown(Screen(b, b->Width() - 4, kSpeedH / 2));  // no release: the menu's loop took it
     EXPECT_EQ(menu->opened, 1);
     EXPECT_TRUE(fw::Application->ShowHint());
     EXPECT_EQ(TempControl, nullptr);
@@ -175,7 +175,7 @@ TEST_F(SkinnedSpeedButtonTest, HintsComeBackWhenTheMenuSwallowsTheRelease) {
     delete menu;
     menu = nullptr;
     EXPECT_EQ(b->DropdownMenu(), nullptr);
-    MouseUp(Screen(b, b->Width() - 4, kH / 2));
+    MouseUp(Screen(b, b->Width() - 4, kSpeedH / 2));
 }
 
 // The skinned menu's first painted item gives the hints back while the menu is still open (the
@@ -204,8 +204,8 @@ TEST_F(SkinnedSpeedButtonTest, MenuPaintingGivesTheHintsBack) {
             fw::Application->SetShowHint(hintsAfterPaint);
         };
         fw::Application->SetShowHint(hints);
-        MouseDown(Screen(b, 10, kH / 2));
-        MouseUp(Screen(b, 10, kH / 2));
+        MouseDown(Screen(b, 10, kSpeedH / 2));
+        MouseUp(Screen(b, 10, kSpeedH / 2));
         ASSERT_EQ(menu->opened, 1);
         EXPECT_EQ(menu->tempControl, b);
         EXPECT_FALSE(menu->hintsWhileOpen);
@@ -339,7 +339,7 @@ TEST_F(SkinnedSpeedButtonTest, DropdownMenuInsideAnInlineFrameReadsAndReadsBack)
 namespace qorvel::test {
 namespace {
 
-constexpr win::COLORREF kGlyphColour = 0x00204060;  // a colour no diagnostic code has
+constexpr win::COLORREF kSpeedGlyphColour = 0x00204060;  // a colour no diagnostic code has
 
 // One channel of a fade frame: the old image weighted by 255 - level * 256 / iterations.
 int FadeChannel(int from, int to, int level, int iterations) {
@@ -356,11 +356,11 @@ TEST_F(SkinnedSpeedButtonTest, HoverFadesFrameByFrame) {
     section.FadingEnabled = true;
     section.FadingIterations = 5;
     auto* b = Add(20, 20);
-    const int x = kW / 2, y = 3;
+    const int x = kSpeedW / 2, y = 3;
     auto raw = [&] { return ClientPixel(form->Handle(), b->Left() + x, b->Top() + y); };
     const win::COLORREF from = raw();
     ASSERT_EQ(Decode(from).section, kSpeedSection);
-    MoveMouse(Screen(b, x, kH / 2));
+    MoveMouse(Screen(b, x, kSpeedH / 2));
     ASSERT_NE(b->FadeTimer(), nullptr);
     std::vector<win::COLORREF> frames{raw()};
     for (int i = 0; i < 3; ++i) {
@@ -388,7 +388,7 @@ TEST_F(SkinnedSpeedButtonTest, HoverFadesFrameByFrame) {
     EXPECT_EQ(raw(), from);
     // Without fading in the section the hot face shows at once.
     section.FadingEnabled = false;
-    MoveMouse(Screen(b, x, kH / 2));
+    MoveMouse(Screen(b, x, kSpeedH / 2));
     Process();
     EXPECT_EQ(b->FadeTimer(), nullptr);
     EXPECT_EQ(raw(), to);
@@ -404,7 +404,7 @@ TEST_F(SkinnedSpeedButtonTest, ImageListGlyphFollowsTheLayout) {
     pic.SetSize(16, 16);
     pic.Canvas()->Brush()->SetColor(0xFF00FF);
     pic.Canvas()->FillRect(win::RECT{0, 0, 16, 16});
-    pic.Canvas()->Brush()->SetColor(kGlyphColour);
+    pic.Canvas()->Brush()->SetColor(kSpeedGlyphColour);
     pic.Canvas()->FillRect(win::RECT{0, 0, 16, 16});
     images.AddMasked(&pic, 0xFF00FF);
     constexpr int W = 90, H = 50, G = 16, S = 4;  // button size, glyph size, default spacing
@@ -467,7 +467,7 @@ TEST_F(SkinnedSpeedButtonTest, ImageListGlyphFollowsTheLayout) {
         win::RECT box{1000, 1000, -1, -1};
         for (int py = 0; py < H; ++py)
             for (int px = 0; px < W; ++px)
-                if (ClientPixel(form->Handle(), b->Left() + px, b->Top() + py) == kGlyphColour) {
+                if (ClientPixel(form->Handle(), b->Left() + px, b->Top() + py) == kSpeedGlyphColour) {
                     box.left = std::min<int>(box.left, px);
                     box.top = std::min<int>(box.top, py);
                     box.right = std::max<int>(box.right, px + 1);
@@ -518,8 +518,8 @@ TEST_F(SkinnedSpeedButtonTest, OverlappingSiblingStandsInTheButtonsPicture) {
 
 TEST_F(SkinnedSpeedButtonTest, SeparatorAndDividerStyles) {
     constexpr int kDivider = 14;  // DIVIDER
-    const int y = 20 + kH / 2;
-    const int xs[] = {20 + 1, 20 + kW / 2, 20 + kW - 2, 120 + 2};
+    const int y = 20 + kSpeedH / 2;
+    const int xs[] = {20 + 1, 20 + kSpeedW / 2, 20 + kSpeedW - 2, 120 + 2};
     std::vector<win::COLORREF> behind;
     for (int x : xs) behind.push_back(ClientPixel(form->Handle(), x, y));
     auto* separator = Add(20, 20);
@@ -529,7 +529,7 @@ TEST_F(SkinnedSpeedButtonTest, SeparatorAndDividerStyles) {
     Process();
     for (std::size_t i = 0; i < std::size(xs); ++i)
         EXPECT_EQ(ClientPixel(form->Handle(), xs[i], y), behind[i]) << xs[i];
-    EXPECT_EQ(At(divider, kW / 2, kH / 2).section, kDivider);
+    EXPECT_EQ(At(divider, kSpeedW / 2, kSpeedH / 2).section, kDivider);
 }
 
 }  // namespace

@@ -15,31 +15,20 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/zlib_stream.h"
+#include "tests/skin/core/skin_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace skin;
+using qorvel::test::Entry;
+using qorvel::test::Le32;
+using qorvel::test::Packed;
 using qorvel::test::TempFolder;
 
-std::string Le32(std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                       static_cast<char>(u >> 24)};
-}
-
-std::string Entry(const std::string& name, std::int32_t size, const std::string& compressed) {
+// An entry whose compressed bytes and declared size are given as they stand.
+std::string RawEntry(const std::string& name, std::int32_t size, const std::string& compressed) {
     return Le32(static_cast<std::int32_t>(name.size())) + name + Le32(size) + compressed;
-}
-
-std::string Entry(const std::string& name, const std::string& content) {
-    return Entry(name, static_cast<std::int32_t>(content.size()), ZCompressStr(content));
-}
-
-std::string Packed(const std::vector<std::string>& entries) {
-    std::string s = "TSzf" + Le32(static_cast<std::int32_t>(entries.size()));
-    for (const auto& e : entries) s += e;
-    return s;
 }
 
 // The peak resident memory of this process since the last reset, in MB; -1 when the system does
@@ -251,7 +240,7 @@ TEST_F(HostileSkinTest, ErrorsNameTheFileEntrySectionAndKey) {
     notices_.clear();
     std::string damaged = ZCompressStr("some image bytes");
     damaged[damaged.size() / 2] ^= 0x55;
-    LoadPacked(Packed({Entry("Options.dat", description), Entry("x.png", 16, damaged)}));
+    LoadPacked(Packed({Entry("Options.dat", description), RawEntry("x.png", 16, damaged)}));
     EXPECT_EQ(OnlyNotice().rfind("entry \"x.png\": ", 0), 0u) << notices_[0];
 }
 
@@ -265,14 +254,14 @@ TEST_F(HostileSkinTest, PackedSkinBombsAreRefusedWithBoundedMemory) {
     const bool measured = ResetPeakMemory();
     const long before = PeakMemoryMB();
 
-    LoadPacked(Packed({Entry("Options.dat", description), Entry("a.bmp", kSize, zeros),
-                       Entry("b.bmp", kSize, zeros), Entry("c.bmp", kSize, zeros)}));
+    LoadPacked(Packed({Entry("Options.dat", description), RawEntry("a.bmp", kSize, zeros),
+                       RawEntry("b.bmp", kSize, zeros), RawEntry("c.bmp", kSize, zeros)}));
     EXPECT_EQ(OnlyNotice(), "entry \"c.bmp\": the packed skin inflates to more than 128 MB");
 
     // Two of them fit the budget; the description names neither, so neither is kept.
     notices_.clear();
-    LoadPacked(Packed(
-        {Entry("Options.dat", description), Entry("a.bmp", kSize, zeros), Entry("b.bmp", kSize, zeros)}));
+    LoadPacked(Packed({Entry("Options.dat", description), RawEntry("a.bmp", kSize, zeros),
+                       RawEntry("b.bmp", kSize, zeros)}));
     EXPECT_TRUE(notices_.empty()) << notices_[0];
     EXPECT_EQ(Section("A").Color, 1);
     if (measured && before > 0) {

@@ -11,45 +11,15 @@
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/classes.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/core/skin_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace skin;
+using qorvel::test::Bmp24;
+using qorvel::test::Solid;
 using qorvel::test::TempFolder;
-
-// A 24-bit bottom-up BMP file whose pixel (x, y) has the colour f(x, y) (0xRRGGBB).
-std::string Bmp24(int w, int h, const std::function<std::uint32_t(int, int)>& f) {
-    const int stride = (w * 3 + 3) & ~3;
-    const std::uint32_t size = 54 + static_cast<std::uint32_t>(stride * h);
-    std::string b(size, '\0');
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(w));
-    put32(22, static_cast<std::uint32_t>(h));
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < h; ++y) {
-        const std::size_t row = 54 + static_cast<std::size_t>(stride * (h - 1 - y));
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = f(x, y);
-            b[row + static_cast<std::size_t>(x * 3)] = static_cast<char>(c & 0xFF);
-            b[row + static_cast<std::size_t>(x * 3 + 1)] = static_cast<char>((c >> 8) & 0xFF);
-            b[row + static_cast<std::size_t>(x * 3 + 2)] = static_cast<char>((c >> 16) & 0xFF);
-        }
-    }
-    return b;
-}
-
-std::string Solid(int w, int h, std::uint32_t c) {
-    return Bmp24(w, h, [c](int, int) { return c; });
-}
 
 class SkinDescriptionTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/skin/core/skin_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/skintool/skin_format.h"
 
@@ -17,14 +18,8 @@ namespace {
 using qorvel::test::TempFolder;
 
 const std::string kSource = QORVEL_SOURCE_DIR;
-const std::string kTool = std::string(QORVEL_BINARY_DIR) + "/tools/skintool/skintool";
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using qorvel::test::kSkinTool;
+using qorvel::test::ReadAll;
 
 std::set<std::string> KnownNames() {
     std::set<std::string> names;
@@ -76,7 +71,7 @@ TEST(SkinFormatReference, TheGuideWorksAsWritten) {
 
     TempFolder tmp("skinguide");
     tmp.Write("guide.sh", script);
-    const std::string command = "cd '" + tmp.Root() + "' && QORVEL='" + kSource + "' SKINTOOL='" + kTool +
+    const std::string command = "cd '" + tmp.Root() + "' && QORVEL='" + kSource + "' SKINTOOL='" + kSkinTool +
                                 "' bash -e guide.sh >out.txt 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -87,7 +82,7 @@ TEST(SkinFormatReference, TheGuideWorksAsWritten) {
     EXPECT_EQ(ReadAll(tmp / "Dusk/BICONHELP.PNG"),
               ReadAll(kSource + "/resources/skins/Daylight/BICONMAX.PNG"));
     const int info = std::system(
-        ("'" + kTool + "' info '" + (tmp / "Dusk.tsz") + "' >'" + (tmp / "info.json") + "' 2>/dev/null")
+        ("'" + kSkinTool + "' info '" + (tmp / "Dusk.tsz") + "' >'" + (tmp / "info.json") + "' 2>/dev/null")
             .c_str());
     ASSERT_EQ(info, 0);
     const std::string json = ReadAll(tmp / "info.json");

@@ -16,13 +16,17 @@
 #include "framework/rtl/sysutils.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/zlib_stream.h"
+#include "tests/skin/core/skin_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace skin;
+using qorvel::test::Entry;
+using qorvel::test::Le32;
+using qorvel::test::Packed;
 
-const std::string kTool = std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/tsz_tool.py";
+const std::string kTszTool = std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/tsz_tool.py";
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -42,25 +46,6 @@ std::string Hex(const std::string& bytes) {
         out += digits[c & 15];
     }
     return out;
-}
-
-std::string Le32(std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                       static_cast<char>(u >> 24)};
-}
-
-std::string Entry(const std::string& rawName, const std::string& content,
-                  std::optional<std::int32_t> declared = std::nullopt) {
-    return Le32(static_cast<std::int32_t>(rawName.size())) + rawName +
-           Le32(declared ? *declared : static_cast<std::int32_t>(content.size())) + ZCompressStr(content);
-}
-
-std::string Packed(const std::vector<std::string>& entries,
-                   std::optional<std::int32_t> count = std::nullopt) {
-    std::string s = "TSzf" + Le32(count ? *count : static_cast<std::int32_t>(entries.size()));
-    for (const auto& e : entries) s += e;
-    return s;
 }
 
 // A short, comparable summary of a file's bytes: its size and a hash.
@@ -101,7 +86,7 @@ protected:
     }
 
     int Tool(const std::string& args) {
-        const std::string cmd = "python3 '" + kTool + "' " + args + " 2>/dev/null";
+        const std::string cmd = "python3 '" + kTszTool + "' " + args + " 2>/dev/null";
         return std::system(cmd.c_str());
     }
     std::string ToolOutput(const std::string& args) {

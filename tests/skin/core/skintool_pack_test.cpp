@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "skin/core/zlib_stream.h"
+#include "tests/skin/core/skin_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -20,46 +21,22 @@ namespace {
 namespace fs = std::filesystem;
 using qorvel::test::TempFolder;
 
-const std::string kTool = std::string(QORVEL_BINARY_DIR) + "/tools/skintool/skintool";
-
-struct ToolRun {
-    int code = -1;
-    std::string err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string Q(const std::string& s) {
-    return "'" + s + "'";
-}
+using qorvel::test::Entry;
+using qorvel::test::kSkinTool;
+using qorvel::test::Le32;
+using qorvel::test::Packed;
+using qorvel::test::Q;
+using qorvel::test::ReadAll;
+using qorvel::test::ToolRun;
 
 ToolRun Tool(const std::string& args, const TempFolder& tmp) {
     const std::string err = tmp / "stderr";
     const int status =
-        std::system((Q(kTool) + " " + args + " >/dev/null 2>" + Q(err) + " </dev/null").c_str());
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(err)};
-}
-
-std::string Le32(std::int32_t v) {
-    const auto u = static_cast<std::uint32_t>(v);
-    return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                       static_cast<char>(u >> 24)};
-}
-
-std::string Entry(const std::string& name, const std::string& content) {
-    return Le32(static_cast<std::int32_t>(name.size())) + name +
-           Le32(static_cast<std::int32_t>(content.size())) + skin::ZCompressStr(content);
-}
-
-std::string Packed(const std::vector<std::string>& entries) {
-    std::string s = "TSzf" + Le32(static_cast<std::int32_t>(entries.size()));
-    for (const auto& e : entries) s += e;
-    return s;
+        std::system((Q(kSkinTool) + " " + args + " >/dev/null 2>" + Q(err) + " </dev/null").c_str());
+    ToolRun r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = ReadAll(err);
+    return r;
 }
 
 // Name -> content of every entry of a folder (folders shown as "<dir>").

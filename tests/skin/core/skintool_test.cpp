@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/skin/core/skin_files.h"
 #include "tests/support/temp_folder.h"
 #include "tools/skintool/skin_format.h"
 
@@ -19,37 +20,14 @@ namespace {
 
 using qorvel::test::TempFolder;
 
-const std::string kTool = std::string(QORVEL_BINARY_DIR) + "/tools/skintool/skintool";
+using qorvel::test::kSkinTool;
+using qorvel::test::Q;
+using qorvel::test::ReadAll;
+using qorvel::test::Sh;
+using qorvel::test::ToolRun;
+
 const std::string kSkins = std::string(QORVEL_SOURCE_DIR) + "/resources/skins";
 const std::string kCheck = std::string(QORVEL_SOURCE_DIR) + "/tests/skin/core/skin_info_check.py";
-
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-ToolRun Sh(const std::string& command, const TempFolder& tmp) {
-    const std::string out = tmp / "stdout";
-    const std::string err = tmp / "stderr";
-    const int status = std::system((command + " >'" + out + "' 2>'" + err + "' </dev/null").c_str());
-    ToolRun r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
-    return r;
-}
-
-std::string Q(const std::string& s) {
-    return "'" + s + "'";
-}
 
 TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
     TempFolder tmp("skintool");
@@ -57,7 +35,7 @@ TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
          {"Diagnostic", "Daylight", "Nightfall", "Diagnostic.tsz", "Daylight.tsz", "Nightfall.tsz"}) {
         SCOPED_TRACE(skin);
         const std::string path = kSkins + "/" + skin;
-        const ToolRun info = Sh(Q(kTool) + " info " + Q(path), tmp);
+        const ToolRun info = Sh(Q(kSkinTool) + " info " + Q(path), tmp);
         ASSERT_EQ(info.code, 0) << info.err;
         EXPECT_EQ(info.err, "");
         tmp.Write("info.json", info.out);
@@ -70,16 +48,16 @@ TEST(SkinTool, InfoOnOurSkinsMatchesAnIndependentReading) {
 TEST(SkinTool, LiveChangesFollowTheColourFormulas) {
     TempFolder tmp("skintool");
     tmp.Write("S/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nCOLOR=$0000FF\nTCLEFT=-1\nFONTCOLOR=$808080\n");
-    const ToolRun plain = Sh(Q(kTool) + " info " + Q(tmp / "S"), tmp);
+    const ToolRun plain = Sh(Q(kSkinTool) + " info " + Q(tmp / "S"), tmp);
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_NE(plain.out.find("\"SectionName\":\"A\",\"States\":4"), std::string::npos);
     // Red (0x0000FF) turned by 120 degrees is pure green; a contour of -1 stays -1; grey stays grey.
-    const ToolRun hue = Sh(Q(kTool) + " info " + Q(tmp / "S") + " --hue 120", tmp);
+    const ToolRun hue = Sh(Q(kSkinTool) + " info " + Q(tmp / "S") + " --hue 120", tmp);
     ASSERT_EQ(hue.code, 0) << hue.err;
     EXPECT_NE(hue.out.find("\"Color\":65280,\"Transparency\""), std::string::npos) << hue.out;
     EXPECT_NE(hue.out.find("\"FontColor\":{\"Color\":8421504,\"Left\":-1"), std::string::npos);
     // Brightness +50: each channel moves half way to 255 (0 -> 128 with round to nearest).
-    const ToolRun bright = Sh(Q(kTool) + " info " + Q(tmp / "S") + " --brightness 50", tmp);
+    const ToolRun bright = Sh(Q(kSkinTool) + " info " + Q(tmp / "S") + " --brightness 50", tmp);
     ASSERT_EQ(bright.code, 0) << bright.err;
     EXPECT_NE(bright.out.find("\"Color\":8421631,\"Transparency\""), std::string::npos) << bright.out;
 }
@@ -87,45 +65,46 @@ TEST(SkinTool, LiveChangesFollowTheColourFormulas) {
 TEST(SkinTool, ErrorsAndNoticesGoToTheErrorOutput) {
     TempFolder tmp("skintool");
     tmp.Write("Broken.tsz", "not a packed skin");
-    const ToolRun broken = Sh(Q(kTool) + " info " + Q(tmp / "Broken.tsz"), tmp);
+    const ToolRun broken = Sh(Q(kSkinTool) + " info " + Q(tmp / "Broken.tsz"), tmp);
     EXPECT_EQ(broken.code, 1);
     EXPECT_EQ(broken.out, "");
     EXPECT_NE(broken.err.find("Loaded data is not a packed Tessaly file"), std::string::npos) << broken.err;
 
     tmp.Write("Bad/Options.dat", "[GLOBALINFO]\nVERSION=7\nSHADOW1BLUR=soft\n");
-    const ToolRun bad = Sh(Q(kTool) + " info " + Q(tmp / "Bad"), tmp);
+    const ToolRun bad = Sh(Q(kSkinTool) + " info " + Q(tmp / "Bad"), tmp);
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.err.find("'soft' is not a valid integer value"), std::string::npos) << bad.err;
 
     tmp.Write("New/Options.dat", "[GLOBALINFO]\nVERSION=8.1\n");
-    const ToolRun newer = Sh(Q(kTool) + " info " + Q(tmp / "New"), tmp);
+    const ToolRun newer = Sh(Q(kSkinTool) + " info " + Q(tmp / "New"), tmp);
     EXPECT_EQ(newer.code, 0);
     EXPECT_NE(newer.err.find("This version of the skin have not complete support"), std::string::npos);
     EXPECT_NE(newer.out.find("\"Version\":8.0999999999999996"), std::string::npos) << newer.out;
 
     tmp.Write("Empty/readme.txt", "x");
-    EXPECT_EQ(Sh(Q(kTool) + " info " + Q(tmp / "Empty"), tmp).code, 1);
-    EXPECT_EQ(Sh(Q(kTool) + " info", tmp).code, 2);
-    EXPECT_EQ(Sh(Q(kTool) + " info " + Q(tmp / "New") + " --hue x", tmp).code, 2);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " info " + Q(tmp / "Empty"), tmp).code, 1);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " info", tmp).code, 2);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " info " + Q(tmp / "New") + " --hue x", tmp).code, 2);
 }
 
 TEST(SkinTool, PackAndUnpackRoundTrip) {
     TempFolder tmp("skintool");
-    const ToolRun pack = Sh(Q(kTool) + " pack " + Q(kSkins + "/Diagnostic") + " " + Q(tmp / "D.tsz"), tmp);
+    const ToolRun pack =
+        Sh(Q(kSkinTool) + " pack " + Q(kSkins + "/Diagnostic") + " " + Q(tmp / "D.tsz"), tmp);
     ASSERT_EQ(pack.code, 0) << pack.err;
-    const ToolRun unpack = Sh(Q(kTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D"), tmp);
+    const ToolRun unpack = Sh(Q(kSkinTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D"), tmp);
     ASSERT_EQ(unpack.code, 0) << unpack.err;
     EXPECT_EQ(ReadAll(tmp / "D/Options.dat"), ReadAll(kSkins + "/Diagnostic/Options.dat"));
     EXPECT_EQ(ReadAll(tmp / "D/MASTER.BMP"), ReadAll(kSkins + "/Diagnostic/MASTER.BMP"));
-    const ToolRun a = Sh(Q(kTool) + " info " + Q(tmp / "D.tsz"), tmp);
-    const ToolRun b = Sh(Q(kTool) + " info " + Q(kSkins + "/Diagnostic.tsz"), tmp);
+    const ToolRun a = Sh(Q(kSkinTool) + " info " + Q(tmp / "D.tsz"), tmp);
+    const ToolRun b = Sh(Q(kSkinTool) + " info " + Q(kSkins + "/Diagnostic.tsz"), tmp);
     ASSERT_EQ(a.code, 0);
     // Same skin, other folder: only the skin path differs.
     auto strip = [](std::string s) { return s.substr(s.find("\"SkinActive\"")); };
     EXPECT_EQ(strip(a.out), strip(b.out));
 
     tmp.Write("junk.tsz", "nope");
-    const ToolRun bad = Sh(Q(kTool) + " unpack " + Q(tmp / "junk.tsz") + " " + Q(tmp / "J"), tmp);
+    const ToolRun bad = Sh(Q(kSkinTool) + " unpack " + Q(tmp / "junk.tsz") + " " + Q(tmp / "J"), tmp);
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.err.find("is not packed Tessaly file"), std::string::npos);
 }
@@ -152,7 +131,7 @@ TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
     for (const char* skin : {"Diagnostic", "Daylight"}) {
         SCOPED_TRACE(skin);
         const std::string png = tmp / (std::string(skin) + ".png");
-        const ToolRun r = Sh(kTool + " render " + Q(kSkins + "/" + skin + ".tsz") + " " + Q(png) +
+        const ToolRun r = Sh(kSkinTool + " render " + Q(kSkins + "/" + skin + ".tsz") + " " + Q(png) +
                                  " --width 360 --height 240 --caption 'Render test' --active",
                              tmp);
         ASSERT_EQ(r.code, 0) << r.err;
@@ -173,8 +152,9 @@ TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
     }
     // The inactive look: state 0 of the title.
     const std::string png = tmp / "inactive.png";
-    ASSERT_EQ(Sh(kTool + " render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --inactive", tmp).code,
-              0);
+    ASSERT_EQ(
+        Sh(kSkinTool + " render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --inactive", tmp).code,
+        0);
     const std::vector<std::string> px = PngPixels(png, {"200,1"}, tmp);
     ASSERT_EQ(px.size(), 2u);
     EXPECT_EQ(px[1].substr(0, 4), "3 2 ");
@@ -189,7 +169,7 @@ TEST(SkinTool, RenderRefusesBadInputWithoutWriting) {
                                     "render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) + " --sideways",
                                     "render " + Q(tmp / "missing.tsz") + " " + Q(png)}) {
         SCOPED_TRACE(args);
-        const ToolRun r = Sh(kTool + " " + args, tmp);
+        const ToolRun r = Sh(kSkinTool + " " + args, tmp);
         EXPECT_NE(r.code, 0);
         EXPECT_FALSE(r.err.empty());
         EXPECT_TRUE(ReadAll(png).empty());
@@ -252,9 +232,9 @@ TEST(SkinTool, HostileSkinsEndInAnErrorOrAPicture) {
             c.file.find('/') == std::string::npos ? path : tmp / c.file.substr(0, c.file.find('/'));
         const std::string png = tmp / "out.png";
         std::remove(png.c_str());
-        const ToolRun render = Sh("timeout 120 " + Q(kTool) + " render " + Q(skin) + " " + Q(png), tmp);
-        const ToolRun info = Sh("timeout 120 " + Q(kTool) + " info " + Q(skin), tmp);
-        const ToolRun check = Sh("timeout 120 " + Q(kTool) + " check " + Q(skin), tmp);
+        const ToolRun render = Sh("timeout 120 " + Q(kSkinTool) + " render " + Q(skin) + " " + Q(png), tmp);
+        const ToolRun info = Sh("timeout 120 " + Q(kSkinTool) + " info " + Q(skin), tmp);
+        const ToolRun check = Sh("timeout 120 " + Q(kSkinTool) + " check " + Q(skin), tmp);
         if (c.loads) {
             EXPECT_EQ(render.code, 0) << render.err;
             EXPECT_FALSE(ReadAll(png).empty());
@@ -269,7 +249,7 @@ TEST(SkinTool, HostileSkinsEndInAnErrorOrAPicture) {
         }
     }
     // Both huge images are named, before the check or the load decodes them.
-    const ToolRun big = Sh(Q(kTool) + " check " + Q(tmp / "Big"), tmp);
+    const ToolRun big = Sh(Q(kSkinTool) + " check " + Q(tmp / "Big"), tmp);
     EXPECT_NE(
         big.out.find(":2: section [GLOBALINFO] key MASTERBITMAP: the image declares 100000 x 100000 pixels"),
         std::string::npos)
@@ -284,8 +264,8 @@ TEST(SkinTool, TrailingSlashesAndMaximizedSize) {
     TempFolder tmp("skintool");
     const std::string folder = kSkins + "/Diagnostic//";
     const std::string png = tmp / "max.png";
-    const ToolRun render =
-        Sh(Q(kTool) + " render " + Q(folder) + " " + Q(png) + " --maximized --width 500 --height 300", tmp);
+    const ToolRun render = Sh(
+        Q(kSkinTool) + " render " + Q(folder) + " " + Q(png) + " --maximized --width 500 --height 300", tmp);
     ASSERT_EQ(render.code, 0) << render.err;
     const std::vector<std::string> px = PngPixels(png, {"0,0", "499,299"}, tmp);
     ASSERT_EQ(px.size(), 3u);
@@ -294,10 +274,10 @@ TEST(SkinTool, TrailingSlashesAndMaximizedSize) {
     EXPECT_EQ(px[1].substr(px[1].rfind(' ')), " 255");
     EXPECT_EQ(px[2].substr(px[2].rfind(' ')), " 255");
 
-    EXPECT_EQ(Sh(Q(kTool) + " info " + Q(folder), tmp).code, 0);
-    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(folder), tmp).code, 0);
-    ASSERT_EQ(Sh(Q(kTool) + " pack " + Q(folder) + " " + Q(tmp / "D.tsz"), tmp).code, 0);
-    ASSERT_EQ(Sh(Q(kTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D/"), tmp).code, 0);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " info " + Q(folder), tmp).code, 0);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " check " + Q(folder), tmp).code, 0);
+    ASSERT_EQ(Sh(Q(kSkinTool) + " pack " + Q(folder) + " " + Q(tmp / "D.tsz"), tmp).code, 0);
+    ASSERT_EQ(Sh(Q(kSkinTool) + " unpack " + Q(tmp / "D.tsz") + " " + Q(tmp / "D/"), tmp).code, 0);
     EXPECT_EQ(ReadAll(tmp / "D/Options.dat"), ReadAll(kSkins + "/Diagnostic/Options.dat"));
 }
 
@@ -424,7 +404,7 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
         tmp.Write("S" + std::to_string(i) + "/MASTER.BMP", Bmp(100, 50));
         tmp.Write("S" + std::to_string(i) + "/BROKEN.BMP", "BM" + std::string(40, '\x01'));
         tmp.Write("S" + std::to_string(i) + "/TRUNC.BMP", Bmp(8, 8).substr(0, 60));
-        const ToolRun r = Sh(Q(kTool) + " check " + Q(dir), tmp);
+        const ToolRun r = Sh(Q(kSkinTool) + " check " + Q(dir), tmp);
         EXPECT_EQ(r.code, c.code) << r.out << r.err;
         std::vector<std::string> got;
         std::istringstream in(r.out);
@@ -441,8 +421,8 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
         }
         // info and render show the same notices on the error output.
         if (c.code == 2) {
-            const ToolRun info = Sh(Q(kTool) + " info " + Q(dir), tmp);
-            const ToolRun render = Sh(Q(kTool) + " render " + Q(dir) + " " + Q(tmp / "r.png"), tmp);
+            const ToolRun info = Sh(Q(kSkinTool) + " info " + Q(dir), tmp);
+            const ToolRun render = Sh(Q(kSkinTool) + " render " + Q(dir) + " " + Q(tmp / "r.png"), tmp);
             EXPECT_EQ(info.code, 0);
             EXPECT_EQ(render.code, 0) << render.err;
             for (const std::string& g : got) {
@@ -456,7 +436,7 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
 TEST(SkinToolCheck, ReportsMissingSectionsWithTheirFallback) {
     TempFolder tmp("skintool");
     tmp.Write("S/Options.dat", "[GLOBALINFO]\nVERSION=7.5\n");
-    const ToolRun r = Sh(Q(kTool) + " check " + Q(tmp / "S"), tmp);
+    const ToolRun r = Sh(Q(kSkinTool) + " check " + Q(tmp / "S"), tmp);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find(tmp / "S/Options.dat:1: section [FORM]: missing; forms keep the standard frame\n"),
               std::string::npos)
@@ -467,18 +447,18 @@ TEST(SkinToolCheck, ReportsMissingSectionsWithTheirFallback) {
     // MASTER.BMP but no packed entry. The check follows the loader in both.
     tmp.Write("P/Options.dat", "[GLOBALINFO]\nMASTERBITMAP=master.bmp\n[FORM]\nCOLOR=0\n");
     tmp.Write("P/MASTER.BMP", Bmp(4, 4));
-    ASSERT_EQ(Sh(Q(kTool) + " pack " + Q(tmp / "P") + " " + Q(tmp / "P.tsz"), tmp).code, 0);
+    ASSERT_EQ(Sh(Q(kSkinTool) + " pack " + Q(tmp / "P") + " " + Q(tmp / "P.tsz"), tmp).code, 0);
     const std::string notice =
         "/Options.dat:2: section [GLOBALINFO] key MASTERBITMAP: image file \"master.bmp\" not found\n";
-    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(tmp / "P"), tmp).out.find("MASTERBITMAP"), std::string::npos);
-    const ToolRun packed = Sh(Q(kTool) + " check " + Q(tmp / "P.tsz"), tmp);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " check " + Q(tmp / "P"), tmp).out.find("MASTERBITMAP"), std::string::npos);
+    const ToolRun packed = Sh(Q(kSkinTool) + " check " + Q(tmp / "P.tsz"), tmp);
     EXPECT_EQ(packed.code, 2);
     EXPECT_NE(packed.out.find(tmp / "P.tsz" + notice), std::string::npos) << packed.out;
     // No description at all, and no skin at all: cannot load.
     tmp.Write("E/readme.txt", "x");
-    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(tmp / "E"), tmp).code, 1);
-    EXPECT_EQ(Sh(Q(kTool) + " check " + Q(tmp / "nothing"), tmp).code, 1);
-    EXPECT_EQ(Sh(Q(kTool) + " check", tmp).code, 2);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " check " + Q(tmp / "E"), tmp).code, 1);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " check " + Q(tmp / "nothing"), tmp).code, 1);
+    EXPECT_EQ(Sh(Q(kSkinTool) + " check", tmp).code, 2);
 }
 
 TEST(SkinToolCheck, OurSkinsAreClean) {
@@ -487,7 +467,7 @@ TEST(SkinToolCheck, OurSkinsAreClean) {
         const std::string name = entry.path().filename().string();
         if (!entry.is_directory() && entry.path().extension() != ".tsz") continue;
         SCOPED_TRACE(name);
-        const ToolRun r = Sh(Q(kTool) + " check " + Q(entry.path().string()), tmp);
+        const ToolRun r = Sh(Q(kSkinTool) + " check " + Q(entry.path().string()), tmp);
         EXPECT_EQ(r.code, 0) << r.out << r.err;
         EXPECT_EQ(r.out, "");
     }

@@ -23,6 +23,7 @@
 #include "skin/graphics/blending.h"
 #include "skin/windows/dialog_wnd.h"
 #include "tests/skin/core/skin_state_fixture.h"
+#include "tests/skin/forms/forms_test_support.h"
 #include "tests/support/win_support.h"
 
 namespace qorvel::test {
@@ -30,7 +31,7 @@ namespace {
 
 using namespace skin;
 
-constexpr int kBorder = 6, kTitle = 28;
+constexpr int kBorder = 6, kTitleHeight = 28;
 constexpr win::RECT kShadow{10, 8, 12, 14};
 
 // A form that counts the presses that reach it.
@@ -56,17 +57,6 @@ int ShownAlpha(win::HWND wnd) {
     for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels())
         if (v.hwnd == wnd) return v.constantAlpha;
     return -1;
-}
-
-// Pumps until done() holds; threaded timers' ticks arrive through the message loop.
-bool PumpUntilTrue(const std::function<bool()>& done, int ms = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        fw::Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 // A hidden window whose message, posted before a move loop starts, runs inside that loop.
@@ -95,7 +85,7 @@ protected:
         ASSERT_NE(g, nullptr);
         g->SkinActive = true;
         g->BorderWidth = kBorder;
-        g->TitleHeight = kTitle;
+        g->TitleHeight = kTitleHeight;
         manager->ShadowMargins = kShadow;
         form->SetBorderStyle(fw::bsSizeable);
         form->SetBounds(200, 150, 400, 300);
@@ -125,7 +115,7 @@ protected:
     // The form's window within the border window, from the system's metrics and the skin's values.
     int ExpectedOffsetX() const { return kBorder + kShadow.left - win::GetSystemMetrics(win::SM_CXFRAME); }
     int ExpectedOffsetY() const {
-        return kShadow.top + kTitle - win::GetSystemMetrics(win::SM_CXFRAME) - p->CaptionHeight(false);
+        return kShadow.top + kTitleHeight - win::GetSystemMetrics(win::SM_CXFRAME) - p->CaptionHeight(false);
     }
     bool Below(win::HWND upper, win::HWND lower) const {
         return win::GetWindow(upper, win::GW_HWNDNEXT) == lower;
@@ -386,7 +376,7 @@ TEST_F(BorderTest, ADialogOwnsItsBorderWindowWhichStandsBetweenItAndItsOwner) {
         const int caption = win::GetSystemMetrics(win::SM_CYCAPTION);
         const win::RECT dr = RectOf(dlg), br = RectOf(bw);
         EXPECT_EQ(dr.left - br.left, kBorder + kShadow.left - frame);
-        EXPECT_EQ(dr.top - br.top, kShadow.top + kTitle - frame - caption);
+        EXPECT_EQ(dr.top - br.top, kShadow.top + kTitleHeight - frame - caption);
         EXPECT_EQ(br.right - dr.right, kBorder + kShadow.right - frame);
 
         // Z-order: dialog, its border window, then the dialog's owner.

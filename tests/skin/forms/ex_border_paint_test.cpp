@@ -24,7 +24,11 @@ namespace {
 
 using namespace skin;
 
-constexpr int kGlobalInfo = 1, kForm = 2, kTitle = 3, kMenuLine = 10, kTitleBarKey = 10, kExBorderKey = 20;
+using diag::kForm;
+using diag::kMenuLine;
+using diag::kTitle;
+using diag::Plain;
+constexpr int kGlobalInfo = 1, kTitleBarKey = 10, kExBorderKey = 20;
 // The skin's EXBORDER frame: 40 x 40 with borders 12, 10, 12, 14.
 constexpr int kExSize = 40, kExL = 12, kExT = 10, kExR = 12, kExB = 14;
 
@@ -77,10 +81,6 @@ protected:
     fw::TForm* form_ = nullptr;
     TsSkinProvider* provider_ = nullptr;
 };
-
-std::uint32_t Plain(std::uint32_t code) {
-    return code & ~0x80u;
-}
 
 TEST_F(ExBorderPaintTest, ShadowSurroundsTheSkinnedFrameInTheBorderWindow) {
     for (const bool active : {true, false}) {

@@ -28,6 +28,7 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
 #include "skin/windows/mdi_wnd.h"
+#include "tests/skin/forms/forms_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
 
@@ -35,17 +36,6 @@ namespace qorvel::test {
 namespace {
 
 using namespace skin;
-
-bool PumpUntilTrue(const std::function<bool()>& done, int ms = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        // Ticks of the threaded timers reach their handlers only through the message loop.
-        fw::Application->ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // The constant alpha the screen shows the window with (-1 when it is not shown).
 int LayeredAlpha(win::HWND wnd) {

@@ -25,6 +25,7 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "tests/skin/core/skin_state_fixture.h"
+#include "tests/skin/forms/forms_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win_support.h"
 
@@ -32,10 +33,6 @@ namespace qorvel::test {
 namespace {
 
 using namespace skin;
-
-int Metric(int index) {
-    return win::GetSystemMetrics(index);
-}
 
 // A system menu that notes where it was dropped instead of running a menu loop.
 class RecordingSysMenu : public TsSystemMenu {

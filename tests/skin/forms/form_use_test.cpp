@@ -49,7 +49,7 @@ constexpr int kMenuLineSection = 10;
 void Settle() {
     for (int i = 0; i < 5; ++i) fw::Application->ProcessMessages();
 }
-int Red(win::COLORREF c) {
+int RedOfColour(win::COLORREF c) {
     return static_cast<int>(win::GetRValue(c));
 }
 
@@ -122,7 +122,10 @@ int MenuTextPixels(win::HWND wnd, int top, int bottom, int width) {
     for (int y = top; y < bottom; ++y)
         for (int x = 0; x < width; ++x) {
             const win::COLORREF c = WindowPixel(wnd, x, y);
-            n += win::GetBValue(c) == 0 && (Red(c) == kMenuLineSection || Red(c) == kMenuItemSection) ? 1 : 0;
+            n += win::GetBValue(c) == 0 &&
+                         (RedOfColour(c) == kMenuLineSection || RedOfColour(c) == kMenuItemSection)
+                     ? 1
+                     : 0;
         }
     return n;
 }
@@ -195,7 +198,7 @@ TEST_F(FormUseTest, MenuLineKeepsItsItemsAfterAPopupMenuCloses) {
             win::UpdateWindow(f->Handle());
             Settle();
             EXPECT_EQ(MenuTextPixels(f->Handle(), lineTop, clientTop, width), before);
-            EXPECT_EQ(Red(WindowPixel(f->Handle(), width - 30, clientTop - 3)), kMenuLineSection);
+            EXPECT_EQ(RedOfColour(WindowPixel(f->Handle(), width - 30, clientTop - 3)), kMenuLineSection);
         }
 }
 
@@ -226,7 +229,8 @@ TEST_F(FormUseTest, MenuLineBackgroundOfAFormWithAScrollBar) {
     ASSERT_NE(p->MenuBarBmp, nullptr);
     fw::TBitmap* bar = p->MenuBarBmp.get();
     for (const int x : {2, bar->Width() / 2, bar->Width() - p->OffsetX() - 3})
-        EXPECT_EQ(Red(win::GetPixel(bar->Canvas()->Handle(), x, bar->Height() / 2)), kMenuLineSection) << x;
+        EXPECT_EQ(RedOfColour(win::GetPixel(bar->Canvas()->Handle(), x, bar->Height() / 2)), kMenuLineSection)
+            << x;
 }
 
 // In the complete skin the strip behind the title buttons leaves no black pixel on the title bar:

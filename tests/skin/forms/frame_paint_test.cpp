@@ -41,7 +41,11 @@ namespace {
 using namespace skin;
 
 // Section numbers of the diagnostic skin.
-constexpr int kForm = 2, kTitle = 3, kCaption = 4, kMenuItem = 9, kMenuLine = 10;
+using diag::kForm;
+using diag::kMenuLine;
+using diag::kTitle;
+using diag::Plain;
+constexpr int kCaption = 4, kMenuItem = 9;
 
 class FramePaintTest : public ::testing::Test {
 protected:
@@ -87,11 +91,7 @@ protected:
 };
 TsSkinManager* FramePaintTest::sm_ = nullptr;
 
-// The colour code without the tile-origin mark (128 on blue).
-std::uint32_t Plain(std::uint32_t code) {
-    return code & ~0x80u;
-}
-int Red(std::uint32_t p) {
+int RedOfPixel(std::uint32_t p) {
     return static_cast<int>(p >> 16 & 0xFF);
 }
 // Keys of the title-button pictures.
@@ -136,8 +136,8 @@ TEST_F(FramePaintTest, SizeableFrameActiveAndInactiveWithAndWithoutMenu) {
         EXPECT_EQ(Plain(At(200, g.captionBottom - 1)), diag::Code(kTitle, s, diag::B, diag::BordersMask));
         // Below the caption: the menu line's section, or the form's client.
         const int below = g.captionBottom + g.menu / 2;
-        EXPECT_EQ(Red(At(W - 40, below)), c.menu ? kMenuLine : kForm);
-        EXPECT_EQ(Red(At(200, g.captionBottom + (c.menu ? g.menu + 1 : 0) + 20)), kForm);
+        EXPECT_EQ(RedOfPixel(At(W - 40, below)), c.menu ? kMenuLine : kForm);
+        EXPECT_EQ(RedOfPixel(At(200, g.captionBottom + (c.menu ? g.menu + 1 : 0) + 20)), kForm);
         // The buttons, right to left: close, maximize, minimize, each in its picture's normal frame.
         const TsSkinData* glob = sm_->SkinGlobals();
         const win::RECT close = provider_->CloseButton.BtnRect;
@@ -184,10 +184,10 @@ TEST_F(FramePaintTest, ToolWindowAndDialogHaveSmallButtonsAndNoMenuLine) {
         const win::RECT close = provider_->CloseButton.BtnRect;
         EXPECT_EQ(Plain(At((close.left + close.right) / 2, (close.top + close.bottom) / 2)),
                   diag::Code(1, 0, diag::Whole, kSmallClose));
-        EXPECT_EQ(Red(At(200, g.border + g.caption / 2)), kTitle);
+        EXPECT_EQ(RedOfPixel(At(200, g.border + g.caption / 2)), kTitle);
         // A dialog has no menu line; a tool window's menu line follows its smaller caption.
         const int below = g.border + g.caption + 4;
-        EXPECT_EQ(Red(At(Cache()->Width() - 30, below)), style == fw::bsDialog ? kForm : kMenuLine);
+        EXPECT_EQ(RedOfPixel(At(Cache()->Width() - 30, below)), style == fw::bsDialog ? kForm : kMenuLine);
         delete form_;
         form_ = nullptr;
     }
@@ -249,7 +249,7 @@ TEST_F(FramePaintTest, WindowRegionIsTheRectangleLessTheSkinCorners) {
 std::pair<int, int> CaptionBand(const std::function<std::uint32_t(int, int)>& at, int W, int y) {
     int first = W, last = -1;
     for (int x = 0; x < W; ++x)
-        if (Red(at(x, y)) == kCaption) {
+        if (RedOfPixel(at(x, y)) == kCaption) {
             first = std::min(first, x);
             last = std::max(last, x);
         }
@@ -327,7 +327,7 @@ TEST_F(FramePaintTest, CaptionTextGlowsWhenTheSkinAsksAndKeepsItsGlow) {
         int n = 0;
         auto [first, last] = CaptionBand([&](int x, int yy) { return At(x, yy); }, form_->Width(), y);
         for (int yy = 0; yy < Expected(false).captionBottom; ++yy)
-            for (int x = first; x <= last; ++x) n += Red(At(x, yy)) > 8 ? 1 : 0;
+            for (int x = first; x <= last; ++x) n += RedOfPixel(At(x, yy)) > 8 ? 1 : 0;
         return n;
     };
     EXPECT_EQ(redOutside(), 0);
@@ -368,10 +368,10 @@ TEST_F(FramePaintTest, SettersChangeWhatTheFrameShows) {
     // Another title section: the caption is painted from it.
     provider_->SetTitleSkin("MENULINE");
     Pump();
-    EXPECT_EQ(Red(At(200, 1)), kMenuLine);
+    EXPECT_EQ(RedOfPixel(At(200, 1)), kMenuLine);
     provider_->SetTitleSkin("");
     Pump();
-    EXPECT_EQ(Red(At(200, 1)), kTitle);
+    EXPECT_EQ(RedOfPixel(At(200, 1)), kTitle);
 
     // Non-client painting off: the window gets its system menu and loses its region; on again,
     // both come back.
@@ -578,7 +578,7 @@ TEST_F(FramePaintTest, MenuLineItemsAreDrawnIntoTheFrameImage) {
                 // right edge (MENUITEM, state 0) is the caption's ink.
                 const int piece = static_cast<int>(p >> 8 & 0xFF);
                 if (y >= r.top + diag::WT && y < r.bottom - diag::WB &&
-                    (Red(p) != kMenuItem || piece < diag::L || piece > diag::R ||
+                    (RedOfPixel(p) != kMenuItem || piece < diag::L || piece > diag::R ||
                      (p & 0x7F) != diag::BordersMask)) {
                     first = std::min(first, x);
                     last = std::max(last, x);

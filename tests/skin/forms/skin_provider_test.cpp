@@ -20,15 +20,12 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/system_menu.h"
 #include "tests/skin/core/skin_state_fixture.h"
+#include "tests/skin/forms/forms_test_support.h"
 
 namespace qorvel::test {
 namespace {
 
 using namespace skin;
-
-int Metric(int index) {
-    return win::GetSystemMetrics(index);
-}
 
 // A form that notes every skin command that reaches its own procedure.
 class LoggingForm : public fw::TForm {

@@ -50,6 +50,14 @@ inline std::unique_ptr<fw::TBitmap> Positions(int w, int h, std::uint8_t alpha) 
     return b;
 }
 
+// The colour of a pixel value without its alpha.
+inline std::uint32_t Rgb(std::uint32_t argb) {
+    return argb & 0xFFFFFF;
+}
+
+// The colour key of transparent pixels (magenta).
+constexpr std::uint32_t kKey = 0x00FF00FF;
+
 inline std::uint32_t Channel(std::uint32_t argb, int shift) {
     return (argb >> shift) & 0xFF;
 }

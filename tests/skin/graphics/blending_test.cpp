@@ -15,12 +15,11 @@ using namespace skin;
 using gfxtest::Bitmap32;
 using gfxtest::Channel;
 using gfxtest::Get;
+using gfxtest::kKey;
 using gfxtest::Mix;
 using gfxtest::Set;
 
 namespace {
-
-constexpr std::uint32_t kKey = 0x00FF00FF;
 
 // A bitmap of varied pixels (every colour and alpha byte different), with the key colour at every
 // pixel where (x + 2y) mod 5 = 0 when withKeys is set.

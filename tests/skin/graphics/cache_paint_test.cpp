@@ -24,12 +24,10 @@ namespace {
 
 using namespace skin;
 using gfxtest::Bitmap32;
+using gfxtest::Channel;
 using gfxtest::Get;
 using gfxtest::Set;
 
-std::uint32_t Ch(std::uint32_t v, int shift) {
-    return (v >> shift) & 0xFF;
-}
 std::uint32_t RoundMix(double e, std::uint32_t a, std::uint32_t b) {
     return static_cast<std::uint32_t>(std::nearbyint(e * a + (1 - e) * b));
 }
@@ -155,7 +153,7 @@ TEST_F(CachePaintSkin, Text32WritesContoursOnlyWhenEnabled) {
             for (int x = 0; x < 80; ++x) {
                 const std::uint32_t v = Get(bmp.get(), x, y);
                 if (v >> 24 == 255) ++written;
-                g = std::max(g, Ch(v, 8));
+                g = std::max(g, Channel(v, 8));
             }
         EXPECT_GT(written, 20u);
         return g;

@@ -24,16 +24,16 @@ using gfxtest::Set;
 
 namespace {
 
-constexpr fw::TColor Rgb(int r, int g, int b, int top = 0) {
+constexpr fw::TColor TColorOf(int r, int g, int b, int top = 0) {
     return static_cast<fw::TColor>(r | g << 8 | b << 16) | static_cast<fw::TColor>(top) << 24;
 }
-int R(fw::TColor c) {
+int RedOf(fw::TColor c) {
     return static_cast<int>(c & 0xFF);
 }
-int G(fw::TColor c) {
+int GreenOf(fw::TColor c) {
     return static_cast<int>(c >> 8 & 0xFF);
 }
-int B(fw::TColor c) {
+int BlueOf(fw::TColor c) {
     return static_cast<int>(c >> 16 & 0xFF);
 }
 
@@ -56,29 +56,29 @@ TEST(ColourBrightness, EveryChannelValueFollowsTheExactFormula) {
             const long long num =
                 delta > 0 ? 100LL * c + 1LL * delta * (255 - c) : 100LL * c + 1LL * delta * c;
             const int want = RoundedChannel(num, 100);
-            const fw::TColor got = ChangeBrightness(Rgb(c, 255 - c, c / 2, 0xA5), delta);
-            ASSERT_EQ(R(got), want) << "delta " << delta << " c " << c;
-            ASSERT_EQ(G(got), RoundedChannel(delta > 0 ? 100LL * (255 - c) + 1LL * delta * c
-                                                       : 100LL * (255 - c) + 1LL * delta * (255 - c),
-                                             100));
+            const fw::TColor got = ChangeBrightness(TColorOf(c, 255 - c, c / 2, 0xA5), delta);
+            ASSERT_EQ(RedOf(got), want) << "delta " << delta << " c " << c;
+            ASSERT_EQ(GreenOf(got), RoundedChannel(delta > 0 ? 100LL * (255 - c) + 1LL * delta * c
+                                                             : 100LL * (255 - c) + 1LL * delta * (255 - c),
+                                                   100));
             ASSERT_EQ(got >> 24, 0xA5u) << "top byte kept";
         }
     }
 }
 
 TEST(ColourSaturation, ColoursFollowTheExactFormulaAndGreysStay) {
-    EXPECT_EQ(ChangeSaturation(Rgb(200, 100, 0), 100), Rgb(255, 100, 0));  // clamped
+    EXPECT_EQ(ChangeSaturation(TColorOf(200, 100, 0), 100), TColorOf(255, 100, 0));  // clamped
     const int colours[][3] = {{200, 100, 0}, {0, 0, 3},    {10, 20, 31}, {255, 254, 0},
                               {1, 2, 4},     {90, 91, 92}, {0, 128, 255}};
     for (const auto& c : colours) {
         const int sum = c[0] + c[1] + c[2];
         for (int delta : kDeltas) {
-            const fw::TColor got = ChangeSaturation(Rgb(c[0], c[1], c[2], 0x3C), delta);
+            const fw::TColor got = ChangeSaturation(TColorOf(c[0], c[1], c[2], 0x3C), delta);
             // c - (mean - c) * D / 100 = (300 c + (3 c - sum) D) / 300
             const int want[3] = {RoundedChannel(300LL * c[0] + (3LL * c[0] - sum) * delta, 300),
                                  RoundedChannel(300LL * c[1] + (3LL * c[1] - sum) * delta, 300),
                                  RoundedChannel(300LL * c[2] + (3LL * c[2] - sum) * delta, 300)};
-            EXPECT_EQ(got, Rgb(want[0], want[1], want[2], 0x3C))
+            EXPECT_EQ(got, TColorOf(want[0], want[1], want[2], 0x3C))
                 << c[0] << "," << c[1] << "," << c[2] << " delta " << delta;
             // The pixel overload does the same arithmetic.
             const TsColor_ px = ChangeSaturation(
@@ -90,21 +90,22 @@ TEST(ColourSaturation, ColoursFollowTheExactFormulaAndGreysStay) {
     }
     for (int grey : {0, 1, 127, 128, 255})
         for (int delta : kDeltas)
-            EXPECT_EQ(ChangeSaturation(Rgb(grey, grey, grey, 7), delta), Rgb(grey, grey, grey, 7));
+            EXPECT_EQ(ChangeSaturation(TColorOf(grey, grey, grey, 7), delta), TColorOf(grey, grey, grey, 7));
 }
 
 TEST(ColourHue, ColoursRotateAndWrapAround) {
-    const fw::TColor red = Rgb(255, 0, 0, 0x40);
-    EXPECT_EQ(ChangeHue(120, red), Rgb(0, 255, 0, 0x40));
-    EXPECT_EQ(ChangeHue(-120, red), Rgb(0, 0, 255, 0x40));
+    const fw::TColor red = TColorOf(255, 0, 0, 0x40);
+    EXPECT_EQ(ChangeHue(120, red), TColorOf(0, 255, 0, 0x40));
+    EXPECT_EQ(ChangeHue(-120, red), TColorOf(0, 0, 255, 0x40));
     EXPECT_EQ(ChangeHue(0, 0xFF00000Fu), 0xFF00000Fu);
     // (R 200, G 100, B 50): h 20, s 0.75; by 180 to hue 200: sector 3, f 1/3 -> (p 50, q 150, v 200).
-    EXPECT_EQ(ChangeHue(180, Rgb(200, 100, 50)), Rgb(50, 150, 200));
+    EXPECT_EQ(ChangeHue(180, TColorOf(200, 100, 50)), TColorOf(50, 150, 200));
     // Half-way levels round to even: (255, 85, 85) has delta 170, so hue 3 gives t = 85 + 3 * 170 / 60
     // = 93.5 and hue 63 gives q = 255 - 8.5 = 246.5.
-    EXPECT_EQ(ChangeHue(3, Rgb(255, 85, 85)), Rgb(255, 94, 85));
-    EXPECT_EQ(ChangeHue(63, Rgb(255, 85, 85)), Rgb(246, 255, 85));
-    const fw::TColor colours[] = {Rgb(200, 100, 50), Rgb(10, 20, 40), Rgb(255, 0, 1), Rgb(3, 250, 128, 0x99)};
+    EXPECT_EQ(ChangeHue(3, TColorOf(255, 85, 85)), TColorOf(255, 94, 85));
+    EXPECT_EQ(ChangeHue(63, TColorOf(255, 85, 85)), TColorOf(246, 255, 85));
+    const fw::TColor colours[] = {TColorOf(200, 100, 50), TColorOf(10, 20, 40), TColorOf(255, 0, 1),
+                                  TColorOf(3, 250, 128, 0x99)};
     for (fw::TColor c : colours) {
         // Whole turns fall away, both ways, even for the extreme deltas.
         EXPECT_EQ(ChangeHue(120 + 360, c), ChangeHue(120, c));
@@ -113,18 +114,18 @@ TEST(ColourHue, ColoursRotateAndWrapAround) {
         EXPECT_EQ(ChangeHue(INT_MAX, c), ChangeHue(INT_MAX % 360, c));
         EXPECT_EQ(ChangeHue(INT_MIN, c), ChangeHue(INT_MIN % 360 + 360, c));
         // The colour overload is the pixel overload with red and blue exchanged.
-        const TsColor_ px =
-            ChangeHue(75, TsColor_{static_cast<std::uint8_t>(B(c)), static_cast<std::uint8_t>(G(c)),
-                                   static_cast<std::uint8_t>(R(c)), static_cast<std::uint8_t>(c >> 24)});
-        EXPECT_EQ(ChangeHue(75, c), Rgb(px.R, px.G, px.B, px.A));
+        const TsColor_ px = ChangeHue(
+            75, TsColor_{static_cast<std::uint8_t>(BlueOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
+                         static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(c >> 24)});
+        EXPECT_EQ(ChangeHue(75, c), TColorOf(px.R, px.G, px.B, px.A));
     }
     // A hue that is not a whole degree (19.73 here) is not rounded by a rotation of whole turns.
     for (int turns : {0, 360, -720}) {
-        EXPECT_EQ(ChangeHue(turns, Rgb(200, 100, 51, 9)), Rgb(200, 100, 51, 9)) << turns;
+        EXPECT_EQ(ChangeHue(turns, TColorOf(200, 100, 51, 9)), TColorOf(200, 100, 51, 9)) << turns;
         EXPECT_EQ(ChangeHue(turns, TsColor_{51, 100, 200, 9}), (TsColor_{51, 100, 200, 9})) << turns;
     }
     for (int grey : {0, 64, 255})
-        EXPECT_EQ(ChangeHue(90, Rgb(grey, grey, grey, 1)), Rgb(grey, grey, grey, 1));
+        EXPECT_EQ(ChangeHue(90, TColorOf(grey, grey, grey, 1)), TColorOf(grey, grey, grey, 1));
 }
 
 TEST(ColourSwap, RedAndBlueExchangeOthersStay) {
@@ -151,29 +152,29 @@ TEST(ColourHsv, Hsv2RgbSectorsGreysAndBadInput) {
         fw::TColor want;
     };
     const Case cases[] = {
-        {0, 1, 1, Rgb(255, 0, 0)},
-        {360, 1, 1, Rgb(255, 0, 0)},
-        {60, 1, 1, Rgb(255, 255, 0)},
-        {120, 1, 1, Rgb(0, 255, 0)},
-        {180, 1, 1, Rgb(0, 255, 255)},
-        {240, 1, 1, Rgb(0, 0, 255)},
-        {300, 1, 1, Rgb(255, 0, 255)},
-        {30, 1, 1, Rgb(255, 128, 0)},     // 127.5 rounds to even
-        {0, 0, 0.5, Rgb(128, 128, 128)},  // 127.5 rounds to even
-        {0, 0, 1, Rgb(255, 255, 255)},
-        {77, 0, 0, Rgb(0, 0, 0)},
+        {0, 1, 1, TColorOf(255, 0, 0)},
+        {360, 1, 1, TColorOf(255, 0, 0)},
+        {60, 1, 1, TColorOf(255, 255, 0)},
+        {120, 1, 1, TColorOf(0, 255, 0)},
+        {180, 1, 1, TColorOf(0, 255, 255)},
+        {240, 1, 1, TColorOf(0, 0, 255)},
+        {300, 1, 1, TColorOf(255, 0, 255)},
+        {30, 1, 1, TColorOf(255, 128, 0)},     // 127.5 rounds to even
+        {0, 0, 0.5, TColorOf(128, 128, 128)},  // 127.5 rounds to even
+        {0, 0, 1, TColorOf(255, 255, 255)},
+        {77, 0, 0, TColorOf(0, 0, 0)},
         // Hues outside 0..360 wrap; a hue that is not finite gives the grey.
-        {-120, 1, 1, Rgb(0, 0, 255)},
-        {480, 1, 1, Rgb(0, 255, 0)},
-        {720, 1, 1, Rgb(255, 0, 0)},
-        {nan, 1, 0.5, Rgb(128, 128, 128)},
-        {inf, 1, 1, Rgb(255, 255, 255)},
+        {-120, 1, 1, TColorOf(0, 0, 255)},
+        {480, 1, 1, TColorOf(0, 255, 0)},
+        {720, 1, 1, TColorOf(255, 0, 0)},
+        {nan, 1, 0.5, TColorOf(128, 128, 128)},
+        {inf, 1, 1, TColorOf(255, 255, 255)},
         // Values beyond 0..1 are limited instead of wrapping around a byte.
-        {0, 1, 2, Rgb(255, 0, 0)},
-        {0, 0, 2, Rgb(255, 255, 255)},
-        {0, 0, -1, Rgb(0, 0, 0)},
-        {0, 1, nan, Rgb(0, 0, 0)},
-        {120, nan, 1, Rgb(255, 255, 255)},
+        {0, 1, 2, TColorOf(255, 0, 0)},
+        {0, 0, 2, TColorOf(255, 255, 255)},
+        {0, 0, -1, TColorOf(0, 0, 0)},
+        {0, 1, nan, TColorOf(0, 0, 0)},
+        {120, nan, 1, TColorOf(255, 255, 255)},
     };
     for (const Case& c : cases) EXPECT_EQ(Hsv2Rgb(c.h, c.s, c.v), c.want) << c.h << " " << c.s << " " << c.v;
 }
@@ -199,7 +200,7 @@ TEST(ColourHsv, Rgb2HsvAndRoundTrips) {
                              {10, 20, 40, 0},  {1, 0, 0, 0},       {255, 254, 254, 0}};
     for (const TsColor& c : exact) {
         const TsHSV hsv = Rgb2Hsv(c);
-        EXPECT_EQ(Hsv2Rgb(hsv.h, hsv.s, hsv.v), Rgb(c.R, c.G, c.B))
+        EXPECT_EQ(Hsv2Rgb(hsv.h, hsv.s, hsv.v), TColorOf(c.R, c.G, c.B))
             << int(c.R) << "," << int(c.G) << "," << int(c.B);
     }
     // Any colour comes back within the error of a whole-degree hue; the double versions exactly.
@@ -211,9 +212,9 @@ TEST(ColourHsv, Rgb2HsvAndRoundTrips) {
                 ASSERT_GE(hsv.h, 0);
                 ASSERT_LT(hsv.h, 360);
                 const fw::TColor back = Hsv2Rgb(hsv.h, hsv.s, hsv.v);
-                ASSERT_LE(std::abs(R(back) - r), 2);
-                ASSERT_LE(std::abs(G(back) - g), 2);
-                ASSERT_LE(std::abs(B(back) - b), 2);
+                ASSERT_LE(std::abs(RedOf(back) - r), 2);
+                ASSERT_LE(std::abs(GreenOf(back) - g), 2);
+                ASSERT_LE(std::abs(BlueOf(back) - b), 2);
                 double h = 0, s = 0, v = 0, rr = -1, gg = -1, bb = -1;
                 RGBToHSV(r, g, b, h, s, v);
                 HSVtoRGB(h, s, v, rr, gg, bb);
@@ -330,7 +331,7 @@ TEST_F(CheckDrawing, RestoresTheCellAndCentresTheSystemGlyph) {
 
 TEST_F(CheckDrawing, FallbackColourWithoutACacheAndNothingForBadInput) {
     ci_.Ready = false;
-    ci_.FallbackColor = Rgb(0x10, 0x20, 0x30);
+    ci_.FallbackColor = TColorOf(0x10, 0x20, 0x30);
     mvDrawCheck(win::RECT{0, 0, 15, 13}, fw::cbUnchecked, true, target_.get(), ci_);
     auto ref = Reference(1, 0, win::DFCS_BUTTONCHECK);
     EXPECT_EQ(Rgb24(Get(target_.get(), 0, 0)), 0x102030u);
@@ -340,7 +341,7 @@ TEST_F(CheckDrawing, FallbackColourWithoutACacheAndNothingForBadInput) {
     // "Ready" without a bitmap falls back to the colour as well.
     ci_.Ready = true;
     ci_.Bmp = nullptr;
-    ci_.FallbackColor = Rgb(0x44, 0x44, 0x44);
+    ci_.FallbackColor = TColorOf(0x44, 0x44, 0x44);
     mvDrawCheck(win::RECT{0, 0, 15, 20}, fw::cbUnchecked, true, target_.get(), ci_);
     EXPECT_EQ(Rgb24(Get(target_.get(), 0, 19)), 0x444444u);
 
@@ -357,7 +358,7 @@ TEST_F(CheckDrawing, FallbackColourWithoutACacheAndNothingForBadInput) {
 TEST(ColourArrow, SevenWideFourHighTriangleInTheMiddle) {
     constexpr std::uint32_t kWhite = 0x00FFFFFF;
     auto b = Bitmap32(16, 16, kWhite);
-    DrawColorArrow(b.get(), Rgb(0xC0, 0x10, 0x20));
+    DrawColorArrow(b.get(), TColorOf(0xC0, 0x10, 0x20));
     std::set<std::pair<int, int>> arrow;
     for (int row = 0; row < 4; ++row)
         for (int x = 8 - (3 - row); x <= 8 + (3 - row); ++x) arrow.insert({x, 6 + row});
@@ -369,10 +370,10 @@ TEST(ColourArrow, SevenWideFourHighTriangleInTheMiddle) {
     // Tiny bitmaps get only the pixels that fit.
     for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{6, 3}}) {
         auto tiny = Bitmap32(w, h, kWhite);
-        DrawColorArrow(tiny.get(), Rgb(0, 0, 0));
+        DrawColorArrow(tiny.get(), TColorOf(0, 0, 0));
     }
     auto tiny = Bitmap32(6, 3, kWhite);
-    DrawColorArrow(tiny.get(), Rgb(0, 0, 0));
+    DrawColorArrow(tiny.get(), TColorOf(0, 0, 0));
     // Row 0: x from 0, four pixels and their mirrors at 6 - x (6 itself is outside).
     for (int x = 0; x < 6; ++x) EXPECT_EQ(Get(tiny.get(), x, 0) & 0xFFFFFF, 0u) << x;
     DrawColorArrow(nullptr, 0);

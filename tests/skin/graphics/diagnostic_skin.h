@@ -43,6 +43,14 @@ constexpr std::uint32_t CodeColor(int section, int state, int piece, int key) {
            static_cast<std::uint32_t>(key) << 16;
 }
 
+// The colour code without the tile-origin mark (128 on blue).
+constexpr std::uint32_t Plain(std::uint32_t code) {
+    return code & ~0x80u;
+}
+
+// Sections of a form's frame.
+constexpr int kForm = 2, kTitle = 3, kMenuLine = 10;
+
 // A manager with the diagnostic skin loaded (from its packed file in resources/skins/).
 std::unique_ptr<skin::TsSkinManager> LoadDiagnostic(const std::string& name = "Diagnostic");
 

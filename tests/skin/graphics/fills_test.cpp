@@ -18,15 +18,11 @@ using namespace skin;
 using gfxtest::Bitmap32;
 using gfxtest::Channel;
 using gfxtest::Get;
+using gfxtest::kKey;
+using gfxtest::Rgb;
 using gfxtest::Set;
 
 namespace {
-
-constexpr std::uint32_t kKey = 0x00FF00FF;
-
-std::uint32_t Rgb(std::uint32_t p) {
-    return p & 0xFFFFFF;
-}
 
 // Every pixel different: x in the blue byte, y in the green byte, the seed in red.
 std::unique_ptr<fw::TBitmap> Coordinates(int w, int h, std::uint32_t seed) {

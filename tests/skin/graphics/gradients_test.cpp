@@ -15,7 +15,7 @@ using gfxtest::Get;
 namespace {
 
 // The pixel (0xAARRGGBB, opaque) of a colour value (red in the low byte).
-std::uint32_t Opaque(std::uint32_t color) {
+std::uint32_t OpaquePixel(std::uint32_t color) {
     return 0xFF000000u | ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
 }
 
@@ -26,7 +26,7 @@ std::uint32_t RampAt(std::uint32_t c1, std::uint32_t c2, int j, int n) {
         const double a = (c1 >> shift) & 0xFF, b = (c2 >> shift) & 0xFF;
         out |= static_cast<std::uint32_t>(std::nearbyint(a + (b - a) * j / n)) << shift;
     }
-    return Opaque(out);
+    return OpaquePixel(out);
 }
 
 }  // namespace
@@ -57,11 +57,11 @@ TEST(Gradients, TopToBottomBandsShareTheirBorderRows) {
     auto b = Bitmap32(10, 100, 0x12345678);
     const std::uint32_t red = 0x0000FF, blue = 0xFF0000, green = 0x00FF00;
     PaintGrad(b.get(), win::RECT{2, 0, 8, 100}, TsGradArray{{red, blue, 30, 0}, {blue, green, 70, 0}}, 0, 0);
-    EXPECT_EQ(Get(b.get(), 2, 0), Opaque(red));
+    EXPECT_EQ(Get(b.get(), 2, 0), OpaquePixel(red));
     EXPECT_EQ(Get(b.get(), 5, 15), RampAt(red, blue, 15, 30));
     EXPECT_EQ(Get(b.get(), 7, 29), RampAt(red, blue, 29, 30));
-    EXPECT_EQ(Get(b.get(), 7, 30), Opaque(blue));  // painted again as the first row of the second band
-    EXPECT_EQ(Get(b.get(), 3, 99), Opaque(green));
+    EXPECT_EQ(Get(b.get(), 7, 30), OpaquePixel(blue));  // painted again as the first row of the second band
+    EXPECT_EQ(Get(b.get(), 3, 99), OpaquePixel(green));
     EXPECT_EQ(Get(b.get(), 1, 50), 0x12345678u);  // outside R
     EXPECT_EQ(Get(b.get(), 8, 50), 0x12345678u);
 }
@@ -72,19 +72,19 @@ TEST(Gradients, LeftToRightBandsAndClipping) {
     // R reaches past the bitmap: it is clipped, so the last band ends at column 99.
     PaintGrad(b.get(), win::RECT{0, 1, 100, 40}, TsGradArray{{red, blue, 25, 1}, {blue, white, 0, 1}}, 0, 0);
     for (int y = 1; y < 6; ++y) {
-        EXPECT_EQ(Get(b.get(), 0, y), Opaque(red));
+        EXPECT_EQ(Get(b.get(), 0, y), OpaquePixel(red));
         EXPECT_EQ(Get(b.get(), 10, y), RampAt(red, blue, 10, 25));
-        EXPECT_EQ(Get(b.get(), 25, y), Opaque(blue));
-        EXPECT_EQ(Get(b.get(), 99, y), Opaque(white));
+        EXPECT_EQ(Get(b.get(), 25, y), OpaquePixel(blue));
+        EXPECT_EQ(Get(b.get(), 99, y), OpaquePixel(white));
     }
     EXPECT_EQ(Get(b.get(), 50, 0), 0u);
     // An equal pair fills with the colour itself; an unknown mode or an empty rectangle paints nothing.
     PaintGrad(b.get(), win::RECT{0, 0, 100, 6}, "65280;65280;100;0;0");
-    EXPECT_EQ(Get(b.get(), 42, 3), Opaque(0x00FF00));
+    EXPECT_EQ(Get(b.get(), 42, 3), OpaquePixel(0x00FF00));
     PaintGrad(b.get(), win::RECT{0, 0, 100, 6}, "255;255;100;7;0");
     PaintGrad(b.get(), win::RECT{5, 5, 5, 6}, "255;255;100;0;0");
-    EXPECT_EQ(Get(b.get(), 42, 3), Opaque(0x00FF00));
-    EXPECT_EQ(Get(b.get(), 5, 5), Opaque(0x00FF00));
+    EXPECT_EQ(Get(b.get(), 42, 3), OpaquePixel(0x00FF00));
+    EXPECT_EQ(Get(b.get(), 5, 5), OpaquePixel(0x00FF00));
     // Bands are 32-bit pixels: a 24-bit bitmap is left as it is (and never overrun).
     fw::TBitmap b24;
     b24.SetPixelFormat(fw::pf24bit);

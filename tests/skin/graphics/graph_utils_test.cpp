@@ -18,19 +18,17 @@
 using namespace skin;
 using gfxtest::Bitmap32;
 using gfxtest::Get;
+using gfxtest::Rgb;
 
 namespace {
 
 constexpr std::uint32_t kBack = 0xFF102030;
 
-std::uint32_t Rgb(std::uint32_t p) {
-    return p & 0xFFFFFF;
-}
 // A TColor (red low) as the low 24 bits of a pixel value (red in bits 16..23).
 std::uint32_t Px(fw::TColor c) {
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
-int Ch(fw::TColor c, int i) {
+int ColourByte(fw::TColor c, int i) {
     return static_cast<int>((c >> (8 * i)) & 0xFF);
 }
 
@@ -56,7 +54,8 @@ TEST(ColourMixing, AverageColorWeighsTheSecondColourMore) {
     for (const Case& c : cases) {
         fw::TColor expected = 0;
         for (int i = 0; i < 3; ++i)
-            expected |= static_cast<fw::TColor>((Ch(c.A, i) * 127 + Ch(c.B, i) * 129) / 256) << (8 * i);
+            expected |= static_cast<fw::TColor>((ColourByte(c.A, i) * 127 + ColourByte(c.B, i) * 129) / 256)
+                        << (8 * i);
         EXPECT_EQ(AverageColor(c.A, c.B), expected) << std::hex << c.A << " " << c.B;
         EXPECT_EQ(AverageColor(TsColor::FromC(c.A), TsColor::FromC(c.B)).C(), expected);
     }

@@ -25,8 +25,9 @@ namespace {
 using namespace skin;
 using gfxtest::Bitmap32;
 using gfxtest::Get;
+using gfxtest::Rgb;
 
-constexpr std::uint32_t kPaper = 0xFF405060;
+constexpr std::uint32_t kItemPaper = 0xFF405060;
 
 class ItemPaintTest : public ::testing::Test {
 protected:
@@ -38,10 +39,6 @@ protected:
     }
     std::unique_ptr<TsSkinManager> sm_;
 };
-
-std::uint32_t Rgb(std::uint32_t v) {
-    return v & 0xFFFFFF;
-}
 
 TCacheInfo MakeReady(fw::TBitmap* parent) {
     TCacheInfo ci;
@@ -55,12 +52,12 @@ TEST_F(ItemPaintTest, TexturesAreTiledFromTheRectanglesCorner) {
     // PANEL: image percent 100, an 8 x 8 texture whose top-left pixel is marked.
     for (int state : {0, 1}) {
         SCOPED_TRACE(state);
-        auto bmp = Bitmap32(45, 35, kPaper);
+        auto bmp = Bitmap32(45, 35, kItemPaper);
         const win::RECT r{3, 2, 40, 30};
         PaintItemBG(Index("PANEL"), "PANEL", EmptyCI, state, r, win::POINT{0, 0}, bmp.get(), sm_.get());
         for (int y = 0; y < 35; ++y)
             for (int x = 0; x < 45; ++x) {
-                std::uint32_t want = Rgb(kPaper);
+                std::uint32_t want = Rgb(kItemPaper);
                 // PANEL has one state: state 1 paints state 0.
                 if (x >= 3 && x < 40 && y >= 2 && y < 30)
                     want = diag::Code(Number("PANEL"), 0, diag::Whole, diag::Pattern,
@@ -69,7 +66,7 @@ TEST_F(ItemPaintTest, TexturesAreTiledFromTheRectanglesCorner) {
             }
     }
     // COMBOBTN has a hot texture of its own.
-    auto hot = Bitmap32(20, 20, kPaper);
+    auto hot = Bitmap32(20, 20, kItemPaper);
     PaintItemBG(Index("COMBOBTN"), "COMBOBTN", EmptyCI, 1, win::RECT{0, 0, 20, 20}, win::POINT{0, 0},
                 hot.get(), sm_.get());
     EXPECT_EQ(Rgb(Get(hot.get(), 9, 9)), diag::Code(Number("COMBOBTN"), 1, diag::Whole, diag::HotPattern));
@@ -81,13 +78,13 @@ TEST_F(ItemPaintTest, TransparencyShowsTheParent) {
     auto parent = gfxtest::Positions(16, 16, 0xFF);
     TCacheInfo ci = MakeReady(parent.get());
     Sec("EDIT").Props[0].Transparency = 100;
-    auto bmp = Bitmap32(10, 10, kPaper);
+    auto bmp = Bitmap32(10, 10, kItemPaper);
     PaintItemBG(Index("EDIT"), "EDIT", ci, 0, win::RECT{1, 1, 6, 5}, win::POINT{4, 2}, bmp.get(), sm_.get());
     // Pixel i, j of the rectangle is the parent's pixel (X + pP.x + i, Y + pP.y + j).
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(Rgb(Get(bmp.get(), 1 + i, 1 + j)), static_cast<std::uint32_t>((2 + j) * 16 + (4 + i)));
-    EXPECT_EQ(Get(bmp.get(), 0, 0), kPaper);
+    EXPECT_EQ(Get(bmp.get(), 0, 0), kItemPaper);
 }
 
 TEST_F(ItemPaintTest, HalfTransparentColourMixesWithTheParent) {
@@ -98,12 +95,12 @@ TEST_F(ItemPaintTest, HalfTransparentColourMixesWithTheParent) {
     TsGeneralData& s = Sec("EDIT");
     s.Props[0].Transparency = 50;
     s.Props[0].Color = 0x0000FF;  // red
-    auto bmp = Bitmap32(10, 10, kPaper);
+    auto bmp = Bitmap32(10, 10, kItemPaper);
     PaintItemBG(Index("EDIT"), "EDIT", ci, 0, win::RECT{2, 2, 8, 8}, win::POINT{0, 0}, bmp.get(), sm_.get());
     const std::uint32_t red = (255 * 127 + 255 * 128 + 127) >> 8, other = (255 * 127 + 0 * 128 + 127) >> 8;
     EXPECT_EQ(Rgb(Get(bmp.get(), 4, 4)), red << 16 | other << 8 | other);
     EXPECT_EQ(other, 127u);
-    EXPECT_EQ(Get(bmp.get(), 8, 8), kPaper);
+    EXPECT_EQ(Get(bmp.get(), 8, 8), kItemPaper);
 }
 
 TEST_F(ItemPaintTest, ColourOverTextureKeepsTheImagePercent) {
@@ -113,7 +110,7 @@ TEST_F(ItemPaintTest, ColourOverTextureKeepsTheImagePercent) {
     s.Props[0].ImagePercent = 40;
     const std::uint32_t colour = 0x00C08040;  // TColor: red 0x40, green 0x80, blue 0xC0
     s.Props[0].Color = static_cast<std::int32_t>(colour);
-    auto bmp = Bitmap32(30, 30, kPaper);
+    auto bmp = Bitmap32(30, 30, kItemPaper);
     const win::RECT r{2, 3, 20, 21};
     PaintItemBG(Index("PANEL"), "PANEL", EmptyCI, 0, r, win::POINT{0, 0}, bmp.get(), sm_.get());
     const std::uint32_t tex = diag::Code(Number("PANEL"), 0, diag::Whole, diag::Pattern);
@@ -125,13 +122,13 @@ TEST_F(ItemPaintTest, ColourOverTextureKeepsTheImagePercent) {
     EXPECT_EQ(Rgb(Get(bmp.get(), 5, 5)), want);
     EXPECT_EQ(Rgb(Get(bmp.get(), 19, 20)), want);
     // One past the rectangle: untouched.
-    EXPECT_EQ(Get(bmp.get(), 20, 10), kPaper);
-    EXPECT_EQ(Get(bmp.get(), 10, 21), kPaper);
+    EXPECT_EQ(Get(bmp.get(), 20, 10), kItemPaper);
+    EXPECT_EQ(Get(bmp.get(), 10, 21), kItemPaper);
 }
 
 TEST_F(ItemPaintTest, CustomColourIsOpaque) {
     Sec("EDIT").Props[0].Transparency = 60;
-    auto bmp = Bitmap32(10, 10, kPaper);
+    auto bmp = Bitmap32(10, 10, kItemPaper);
     PaintItemBG(Index("EDIT"), "EDIT", EmptyCI, 0, win::RECT{0, 0, 10, 10}, win::POINT{0, 0}, bmp.get(),
                 sm_.get(), -1, -1, 0x00123456);
     EXPECT_EQ(Get(bmp.get(), 5, 5), 0xFF563412u);
@@ -140,7 +137,7 @@ TEST_F(ItemPaintTest, CustomColourIsOpaque) {
 TEST_F(ItemPaintTest, ItemsPaintBackgroundCornersAndBorder) {
     // GROUPBOX: colour background, corner images, a border without mask row and without centre.
     const int n = Number("GROUPBOX");
-    auto bmp = Bitmap32(40, 30, kPaper);
+    auto bmp = Bitmap32(40, 30, kItemPaper);
     PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{0, 0, 40, 30}, win::POINT{0, 0},
               bmp.get(), sm_.get());
     EXPECT_EQ(Rgb(Get(bmp.get(), 20, 15)), diag::Code(n, 0, diag::Back, diag::Colours));
@@ -150,10 +147,10 @@ TEST_F(ItemPaintTest, ItemsPaintBackgroundCornersAndBorder) {
     EXPECT_EQ(Rgb(Get(bmp.get(), 1, 1)), diag::Code(n, 0, diag::TL, diag::BordersMask));
     EXPECT_EQ(Rgb(Get(bmp.get(), 38, 28)), diag::Code(n, 0, diag::BR, diag::BordersMask));
     // A rectangle one pixel beyond the bitmap paints nothing.
-    auto none = Bitmap32(40, 30, kPaper);
+    auto none = Bitmap32(40, 30, kItemPaper);
     PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{0, 0, 41, 30}, win::POINT{0, 0},
               none.get(), sm_.get());
-    EXPECT_EQ(Get(none.get(), 20, 15), kPaper);
+    EXPECT_EQ(Get(none.get(), 20, 15), kItemPaper);
 }
 
 TEST_F(ItemPaintTest, HueChangeStaysInsideTheItem) {
@@ -174,7 +171,7 @@ TEST_F(ItemPaintTest, HueChangeStaysInsideTheItem) {
 }
 
 TEST_F(ItemPaintTest, SectionsFallBackToTheSecondName) {
-    auto bmp = Bitmap32(30, 30, kPaper);
+    auto bmp = Bitmap32(30, 30, kItemPaper);
     const int i =
         PaintSection(bmp.get(), "NOSUCHSECTION", "GROUPBOX", 0, sm_.get(), win::POINT{0, 0}, 0, nullptr);
     EXPECT_EQ(i, Index("GROUPBOX"));
@@ -182,13 +179,13 @@ TEST_F(ItemPaintTest, SectionsFallBackToTheSecondName) {
 }
 
 TEST_F(ItemPaintTest, ItemsOntoADeviceContext) {
-    auto target = Bitmap32(40, 30, kPaper);
+    auto target = Bitmap32(40, 30, kItemPaper);
     win::HDC dc = target->Canvas()->Handle();
     PaintItem(Index("GROUPBOX"), "GROUPBOX", EmptyCI, true, 0, win::RECT{5, 5, 25, 15}, win::POINT{0, 0}, dc,
               sm_.get());
-    EXPECT_EQ(Get(target.get(), 4, 4), kPaper);
+    EXPECT_EQ(Get(target.get(), 4, 4), kItemPaper);
     EXPECT_EQ(Rgb(Get(target.get(), 6, 6)), diag::Code(Number("GROUPBOX"), 0, diag::TL, diag::BordersMask));
-    EXPECT_EQ(Get(target.get(), 25, 15), kPaper);
+    EXPECT_EQ(Get(target.get(), 25, 15), kItemPaper);
 }
 
 class TColouredBox : public fw::TWinControl {
@@ -204,7 +201,7 @@ TEST_F(ItemPaintTest, AControlsCustomColourReplacesTheSection) {
     sd.SetSkinManager(sm_.get());
     sd.SetSkinSection("PANEL");
     sd.SetCustomColor(true);
-    auto bmp = Bitmap32(20, 20, kPaper);
+    auto bmp = Bitmap32(20, 20, kItemPaper);
     PaintItemBG(&sd, EmptyCI, 0, win::RECT{0, 0, 20, 20}, win::POINT{0, 0}, bmp.get());
     EXPECT_EQ(Get(bmp.get(), 9, 9), 0xFF785634u);
     sd.SetCustomColor(false);
@@ -259,7 +256,7 @@ TEST_F(ItemPaintTest, ACustomColourComesFromTheProvidersForm) {
         sd.SetSkinManager(sm_.get());
         sd.SetSkinSection("PANEL");
         sd.SetCustomColor(true);
-        auto bmp = Bitmap32(20, 20, kPaper);
+        auto bmp = Bitmap32(20, 20, kItemPaper);
         PaintItemBG(&sd, EmptyCI, 0, win::RECT{0, 0, 20, 20}, win::POINT{0, 0}, bmp.get());
         EXPECT_EQ(c.rgbOnly ? Rgb(Get(bmp.get(), 9, 9)) : Get(bmp.get(), 9, 9), c.expected);
     }

@@ -21,7 +21,7 @@ using namespace skin;
 using gfxtest::Bitmap32;
 using gfxtest::Get;
 
-constexpr std::uint32_t kPaper = 0xFF102030;  // what the destination holds before painting
+constexpr std::uint32_t kMaskPaper = 0xFF102030;  // what the destination holds before painting
 
 class MaskPaintTest : public ::testing::Test {
 protected:
@@ -70,7 +70,7 @@ struct Cut {
 constexpr Cut kSkinBorders{diag::WL, diag::WT, diag::WR, diag::WB};
 
 void ExpectNinePiece(fw::TBitmap* bmp, int x0, int y0, int W, int H, int section, int state, bool centre,
-                     std::uint32_t keyPixel = kPaper, Cut cut = kSkinBorders) {
+                     std::uint32_t keyPixel = kMaskPaper, Cut cut = kSkinBorders) {
     using namespace diag;
     int wl = cut.wl, wr = cut.wr, wt = cut.wt, wb = cut.wb;
     if (cut.wl == kSkinBorders.wl) {
@@ -95,7 +95,7 @@ void ExpectNinePiece(fw::TBitmap* bmp, int x0, int y0, int W, int H, int section
             const bool inCentre = x >= wl && x < W - wr && y >= wt && y < H - wb;
             std::uint32_t want = FramePixel(section, state, BordersMask, sx, sy);
             if (want == 0) want = keyPixel;
-            if (inCentre && !centre) want = kPaper;
+            if (inCentre && !centre) want = kMaskPaper;
             const std::uint32_t got = Get(bmp, x0 + x, y0 + y) & 0xFFFFFF;
             if (got != (want & 0xFFFFFF)) {
                 ++failures;
@@ -123,25 +123,25 @@ TEST_F(MaskPaintTest, NinePiecesTiledFromTheCornersInward) {
                  {10, 12, 1}, {7, 30, 0},  {30, 11, 2}, {2, 2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " state " << c.state);
-        auto bmp = Bitmap32(c.w + 6, c.h + 6, kPaper);
+        auto bmp = Bitmap32(c.w + 6, c.h + 6, kMaskPaper);
         DrawSkinRect(bmp.get(), win::RECT{3, 3, 3 + c.w, 3 + c.h}, true, EmptyCI, Border("BUTTON"), c.state,
                      false);
         ExpectNinePiece(bmp.get(), 3, 3, c.w, c.h, Section("BUTTON"), c.state, true);
         // Nothing outside the rectangle.
-        for (int x = 0; x < c.w + 6; ++x) EXPECT_EQ(Get(bmp.get(), x, 0), kPaper);
-        for (int y = 0; y < c.h + 6; ++y) EXPECT_EQ(Get(bmp.get(), c.w + 5, y), kPaper);
+        for (int x = 0; x < c.w + 6; ++x) EXPECT_EQ(Get(bmp.get(), x, 0), kMaskPaper);
+        for (int y = 0; y < c.h + 6; ++y) EXPECT_EQ(Get(bmp.get(), c.w + 5, y), kMaskPaper);
     }
 }
 
 TEST_F(MaskPaintTest, StateIsClippedAndTheNormalStateMayPaintNothing) {
-    auto bmp = Bitmap32(40, 30, kPaper);
+    auto bmp = Bitmap32(40, 30, kMaskPaper);
     DrawSkinRect(bmp.get(), win::RECT{0, 0, 40, 30}, true, EmptyCI, Border("BUTTON"), 9, false);
     ExpectNinePiece(bmp.get(), 0, 0, 40, 30, Section("BUTTON"), 3, true);
     // SPEEDBUTTON: draw mode 6 (no border in state 0, centre painted).
-    auto flat = Bitmap32(40, 30, kPaper);
+    auto flat = Bitmap32(40, 30, kMaskPaper);
     DrawSkinRect(flat.get(), win::RECT{0, 0, 40, 30}, true, EmptyCI, Border("SPEEDBUTTON"), 0, false);
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) ASSERT_EQ(Get(flat.get(), x, y), kPaper);
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(Get(flat.get(), x, y), kMaskPaper);
     DrawSkinRect(flat.get(), win::RECT{0, 0, 40, 30}, true, EmptyCI, Border("SPEEDBUTTON"), 1, false);
     ExpectNinePiece(flat.get(), 0, 0, 40, 30, Section("SPEEDBUTTON"), 1, true);
 }
@@ -149,7 +149,7 @@ TEST_F(MaskPaintTest, StateIsClippedAndTheNormalStateMayPaintNothing) {
 TEST_F(MaskPaintTest, WithoutTheCentreBitTheMiddleStays) {
     // EDIT: no mask row, draw mode 0: corners keyed, edges tiled, no centre. Without a ready
     // background the keyed corner pixels take the cache info's fallback colour.
-    auto bmp = Bitmap32(50, 33, kPaper);
+    auto bmp = Bitmap32(50, 33, kMaskPaper);
     TCacheInfo ci;
     ci.FallbackColor = 0x00332211;
     DrawSkinRect(bmp.get(), win::RECT{0, 0, 50, 33}, false, ci, Border("EDIT"), 1, false);
@@ -160,7 +160,7 @@ TEST_F(MaskPaintTest, StretchedEdgesKeepTheirPieces) {
     // SCROLLBAR1H: no mask row, draw mode 5 (stretch, centre). Stretching shows each piece's
     // colours only inside its own strip.
     const int W = 80, H = 29;
-    auto bmp = Bitmap32(W, H, kPaper);
+    auto bmp = Bitmap32(W, H, kMaskPaper);
     DrawSkinRect(bmp.get(), win::RECT{0, 0, W, H}, true, EmptyCI, Border("SCROLLBAR1H"), 1, false);
     const int sec = Section("SCROLLBAR1H");
     auto pieceAt = [&](int x, int y) {
@@ -190,13 +190,13 @@ TEST_F(MaskPaintTest, TransparentCornerPixelsShowTheParent) {
     ci.Y = 3;
     ci.FallbackColor = 0xFF00FF;
     ci.Ready = true;
-    auto bmp = Bitmap32(12, 10, kPaper);
+    auto bmp = Bitmap32(12, 10, kMaskPaper);
     DrawSkinRect(bmp.get(), win::RECT{0, 0, 12, 10}, true, ci, Border("BUTTON"), 0, true);
     EXPECT_EQ(Get(bmp.get(), 0, 0) & 0xFFFFFF, static_cast<std::uint32_t>(3 * 16 + 2));
     EXPECT_EQ(Get(bmp.get(), 11, 9) & 0xFFFFFF, static_cast<std::uint32_t>(12 * 16 + 13));
-    auto kept = Bitmap32(12, 10, kPaper);
+    auto kept = Bitmap32(12, 10, kMaskPaper);
     DrawSkinRect(kept.get(), win::RECT{0, 0, 12, 10}, true, ci, Border("BUTTON"), 0, false);
-    EXPECT_EQ(Get(kept.get(), 0, 0), kPaper);
+    EXPECT_EQ(Get(kept.get(), 0, 0), kMaskPaper);
 }
 
 TEST_F(MaskPaintTest, GlyphsPaintTheirStateFrame) {
@@ -204,22 +204,22 @@ TEST_F(MaskPaintTest, GlyphsPaintTheirStateFrame) {
     ASSERT_TRUE(sm_->IsValidImgIndex(gi));
     const TsMaskData& g = sm_->Masks[static_cast<std::size_t>(gi)];
     const int sec = Section("BUTTON");
-    auto bmp = Bitmap32(30, 20, kPaper);
+    auto bmp = Bitmap32(30, 20, kMaskPaper);
     DrawSkinGlyph(bmp.get(), win::POINT{5, 4}, 2, 1, g, EmptyCI);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) {
-            std::uint32_t want = kPaper & 0xFFFFFF;
+            std::uint32_t want = kMaskPaper & 0xFFFFFF;
             if (x >= 5 && x < 17 && y >= 4 && y < 16 && !(x == 16 && y == 15))
                 want = diag::Code(sec, 2, diag::Whole, diag::GlyphMask, x == 5 && y == 4);
             ASSERT_EQ(Get(bmp.get(), x, y) & 0xFFFFFF, want) << x << ", " << y;
         }
     // A glyph that starts left of the bitmap shows its frame from the fourth column onward, and
     // only up to the frame's own right edge (nothing of the next frame).
-    auto left = Bitmap32(30, 20, kPaper);
+    auto left = Bitmap32(30, 20, kMaskPaper);
     DrawSkinGlyph(left.get(), win::POINT{-3, 0}, 1, 1, g, EmptyCI);
     for (int x = 0; x < 30; ++x) {
         const std::uint32_t want =
-            x < 9 ? diag::Code(sec, 1, diag::Whole, diag::GlyphMask) : kPaper & 0xFFFFFF;
+            x < 9 ? diag::Code(sec, 1, diag::Whole, diag::GlyphMask) : kMaskPaper & 0xFFFFFF;
         EXPECT_EQ(Get(left.get(), x, 1) & 0xFFFFFF, want) << x;
     }
 }
@@ -281,17 +281,17 @@ TEST_F(MaskPaintTest, SmallFramesAreCutInThirds) {
     const struct { int w, h, state; } cases[] = {{50, 30, 1}, {20, 17, 2}, {13, 9, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
-        auto bmp = Bitmap32(c.w, c.h, kPaper);
+        auto bmp = Bitmap32(c.w, c.h, kMaskPaper);
         DrawSmallSkinRect(bmp.get(), win::RECT{0, 0, c.w, c.h}, true, EmptyCI, Border("BUTTON"), c.state);
         ExpectNinePiece(bmp.get(), 0, 0, c.w, c.h, Section("BUTTON"), c.state, true, 0, Cut{8, 8, 8, 8});
     }
     // Images with their own bitmap are not painted this way.
-    auto own = Bitmap32(20, 20, kPaper);
+    auto own = Bitmap32(20, 20, kMaskPaper);
     const int gi = sm_->GetMaskIndex("BUTTON", "IMGTOPLEFT");
     ASSERT_TRUE(sm_->IsValidImgIndex(gi));
     DrawSmallSkinRect(own.get(), win::RECT{0, 0, 20, 20}, true, EmptyCI,
                       sm_->Masks[static_cast<std::size_t>(gi)], 0);
-    EXPECT_EQ(Get(own.get(), 0, 0), kPaper);
+    EXPECT_EQ(Get(own.get(), 0, 0), kMaskPaper);
 }
 
 // The title-button glyphs of the complete skin are copied onto the caption by the transparent key,
@@ -314,7 +314,7 @@ TEST(DaylightTitleGlyphs, LeaveTheCaptionOpaqueAndShowItThroughTheKey) {
         ASSERT_EQ(md.ImageCount, 3);
         const int w = png.Width / md.ImageCount, h = png.Height;
         for (int state = 0; state < md.ImageCount; ++state) {
-            auto caption = Bitmap32(w + 4, h + 4, kPaper);
+            auto caption = Bitmap32(w + 4, h + 4, kMaskPaper);
             DrawSkinGlyph(caption.get(), win::POINT{2, 2}, state, 1, md, EmptyCI);
             int wrong = 0;
             for (int y = 0; y < h; ++y)
@@ -324,7 +324,7 @@ TEST(DaylightTitleGlyphs, LeaveTheCaptionOpaqueAndShowItThroughTheKey) {
                                         b = png.Sample(sx, y, 2), a = png.Sample(sx, y, 3);
                     const bool transparentKey = r == 255 && g == 0 && b == 255 && a == 0;
                     const std::uint32_t want =
-                        transparentKey ? kPaper : 0xFF000000u | (r << 16) | (g << 8) | b;
+                        transparentKey ? kMaskPaper : 0xFF000000u | (r << 16) | (g << 8) | b;
                     const std::uint32_t got = Get(caption.get(), x + 2, y + 2);
                     if (got != want && wrong++ == 0)
                         ADD_FAILURE() << "state " << state << " pixel (" << x << ", " << y << "): got "

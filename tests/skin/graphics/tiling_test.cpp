@@ -17,7 +17,7 @@ using namespace skin;
 using gfxtest::Bitmap32;
 using gfxtest::Get;
 
-constexpr std::uint32_t kPaper = 0xFF000001;
+constexpr std::uint32_t kTilePaper = 0xFF000001;
 
 // A 4 x 3 texture of its own whose pixel (x, y) is 0xFF0000A0 + y * 4 + x.
 TsMaskData Texture(TsSkinManager* m, bool emptyRect = false) {
@@ -55,23 +55,23 @@ TEST(FillModes, FillModesCoverTheirPartAndHandBackTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        auto bmp = Bitmap32(14, 11, kPaper);
+        auto bmp = Bitmap32(14, 11, kTilePaper);
         win::RECT r = R;
         TileBitmap(bmp->Canvas(), r, nullptr, md, c.mode);
         EXPECT_EQ(r, c.left);
         EXPECT_EQ(Get(bmp.get(), c.tiled.x, c.tiled.y), 0xFF0000A0u);
         if (c.kept.x >= 0) {
-            EXPECT_EQ(Get(bmp.get(), c.kept.x, c.kept.y), kPaper);
+            EXPECT_EQ(Get(bmp.get(), c.kept.x, c.kept.y), kTilePaper);
         }
-        EXPECT_EQ(Get(bmp.get(), 1, 1), kPaper);
-        EXPECT_EQ(Get(bmp.get(), 12, 9), kPaper);
+        EXPECT_EQ(Get(bmp.get(), 1, 1), kTilePaper);
+        EXPECT_EQ(Get(bmp.get(), 12, 9), kTilePaper);
     }
 }
 
 TEST(FillModes, ATextureWithoutRectangleUsesItsWholeBitmap) {
     TsSkinManager m(nullptr);
     const TsMaskData md = Texture(&m, true);
-    auto bmp = Bitmap32(9, 7, kPaper);
+    auto bmp = Bitmap32(9, 7, kTilePaper);
     win::RECT r{0, 0, 9, 7};
     TileBitmap(bmp->Canvas(), r, nullptr, md, fmTiled);
     EXPECT_EQ(Get(bmp.get(), 4, 3), 0xFF0000A0u);
@@ -91,7 +91,7 @@ TEST(FillModes, MaskedTilesLeaveTheLastBandsToTheBackground) {
     md.Manager = &m;
     TCacheInfo ci;
     ci.FallbackColor = 0x000000FF;
-    auto bmp = Bitmap32(7, 5, kPaper);
+    auto bmp = Bitmap32(7, 5, kTilePaper);
     win::RECT r{0, 0, 7, 5};
     TileMasked(bmp.get(), r, ci, fmDisTiled, md);
     EXPECT_EQ(r, (win::RECT{-1, -1, -1, -1}));
@@ -103,10 +103,10 @@ TEST(FillModes, MaskedTilesLeaveTheLastBandsToTheBackground) {
     EXPECT_EQ(Get(bmp.get(), 0, 4), 0xFFFF0000u);
     // Any other mode paints nothing and keeps the rectangle.
     win::RECT other{0, 0, 7, 5};
-    auto clean = Bitmap32(7, 5, kPaper);
+    auto clean = Bitmap32(7, 5, kTilePaper);
     TileMasked(clean.get(), other, ci, fmStretched, md);
     EXPECT_EQ(other, (win::RECT{0, 0, 7, 5}));
-    EXPECT_EQ(Get(clean.get(), 0, 0), kPaper);
+    EXPECT_EQ(Get(clean.get(), 0, 0), kTilePaper);
 }
 
 }  // namespace

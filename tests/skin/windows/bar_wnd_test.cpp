@@ -19,7 +19,7 @@ namespace {
 
 using namespace skin;
 
-constexpr int kStatusBar = 33, kToolButton = 19, kDivider = 14;
+constexpr int kStatusBar = 33, kDivider = 14;
 constexpr win::COLORREF kOwnColour = 0x00123456;
 
 class StatusBarHandlerTest : public WindowSkinTest {

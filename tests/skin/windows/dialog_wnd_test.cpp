@@ -33,7 +33,7 @@ namespace {
 using namespace skin;
 
 // Sections and keys of the diagnostic skin (resources/skins/README.md).
-constexpr int kDialog = 7, kFormTitle = 3, kCaption = 4, kButton = 16, kCheckBox = 21;
+constexpr int kDialog = 7, kFormTitle = 3, kCaption = 4;
 constexpr int kSIconClose = 38;
 constexpr int kGlyphPiece = 10, kLeftEdge = 4, kCentre = 5;
 

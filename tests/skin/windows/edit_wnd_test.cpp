@@ -26,9 +26,9 @@ namespace qorvel::test {
 namespace {
 
 using namespace skin;
-using Reqs = std::vector<std::pair<int, int>>;
+using ScrollReqs = std::vector<std::pair<int, int>>;
 
-constexpr int kEdit = 23, kCombo = 24, kComboBtn = 25;
+constexpr int kCombo = 24, kComboBtn = 25;
 
 class EditHandlerTest : public WindowSkinTest {
 protected:

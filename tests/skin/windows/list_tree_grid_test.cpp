@@ -30,8 +30,6 @@ namespace {
 
 using namespace skin;
 
-constexpr int kEdit = 23, kColHeader = 49;
-
 class ListTreeGridTest : public WindowSkinTest {
 protected:
     void SetUp() override {

@@ -33,7 +33,7 @@ namespace {
 using namespace skin;
 
 // Section numbers and keys of the diagnostic skin used here.
-constexpr int kButton = 16, kSpeedSmall = 18, kCheckBox = 21, kPanel = 27, kGroupBox = 34, kTrackBar = 39;
+constexpr int kSpeedSmall = 18, kPanel = 27, kGroupBox = 34, kTrackBar = 39;
 constexpr int kKeyColor = 0, kKeyBorder = 1, kKeyGrip = 21, kKeyBoxChecked = 22, kKeyBoxUnchecked = 23,
               kKeyBoxGrayed = 24, kKeyRadioChecked = 25;
 constexpr int kPieceBackground = 0, kPieceTopEdge = 2, kPieceLeftEdge = 4, kPieceGlyph = 10;

@@ -94,10 +94,10 @@ TEST_F(SkinHookTest, SkipListAndRulesAreObeyed) {
     delete form;
 }
 
-class MdiChildForm : public fw::TForm {
-    FW_CLASS(MdiChildForm, fw::TForm)
+class HookedMdiChild : public fw::TForm {
+    FW_CLASS(HookedMdiChild, fw::TForm)
 public:
-    explicit MdiChildForm(fw::TComponent* owner) : fw::TForm(owner) { SetFormStyle(fw::fsMDIChild); }
+    explicit HookedMdiChild(fw::TComponent* owner) : fw::TForm(owner) { SetFormStyle(fw::fsMDIChild); }
 };
 
 // An MDI form taken in by handle brings its children along; a child with a provider of its own
@@ -119,7 +119,7 @@ TEST_F(SkinHookTest, MdiFormTakesInItsChildren) {
         parent->Show();
         std::vector<fw::TForm*> kids;
         for (int i = 0; i < c.children; ++i) {
-            auto* kid = new MdiChildForm(parent);
+            auto* kid = new HookedMdiChild(parent);
             kid->SetBounds(10 + 30 * i, 10 + 30 * i, 150, 100);
             if (i == 0 && c.firstHasProvider) {
                 kid->HandleNeeded();

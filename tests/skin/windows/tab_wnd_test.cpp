@@ -26,7 +26,7 @@ namespace {
 
 using namespace skin;
 
-constexpr int kCheckBox = 21, kUpDown = 26, kPageControl = 40, kTabTop = 45, kTabLeft = 47;
+constexpr int kUpDown = 26, kPageControl = 40, kTabTop = 45, kTabLeft = 47;
 
 class TabHandlerTest : public WindowSkinTest {
 protected:

@@ -21,8 +21,6 @@ namespace {
 
 using namespace skin;
 
-constexpr int kToolButton = 19;
-
 class ToolBarVCLHandlerTest : public WindowSkinTest {
 protected:
     void SetUp() override {

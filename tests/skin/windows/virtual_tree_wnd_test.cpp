@@ -19,7 +19,6 @@ namespace {
 
 using namespace skin;
 
-constexpr int kEdit = 23, kColHeader = 49;
 constexpr unsigned kOwnerDraw = 1, kVisible = 2;  // header options
 constexpr int kColumnWidth = 80, kHeaderHeight = 20;
 

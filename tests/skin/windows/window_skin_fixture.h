@@ -40,6 +40,7 @@ inline DiagPixel Diag(int section, int state, int piece, int key) {
 }
 
 // Section numbers of the diagnostic skin used here.
+constexpr int kSelection = 13, kButton = 16, kToolButton = 19, kCheckBox = 21, kEdit = 23, kColHeader = 49;
 constexpr int kGlobalInfo = 1, kBar1H = 50, kBar1V = 51, kBar2H = 52, kBar2V = 53, kBtnTop = 54,
               kBtnBottom = 55, kBtnLeft = 56, kBtnRight = 57, kSliderH = 58, kSliderV = 59;
 
