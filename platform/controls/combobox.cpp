@@ -46,7 +46,7 @@ RECT ButtonRect(HWND h) {
     return RECT{rc.right - ButtonWidth() - 2, 2, rc.right - 2, std::max(2, static_cast<int>(itemH) - 2)};
 }
 
-RECT ItemRect(HWND h) {
+RECT ComboItemRect(HWND h) {
     RECT rc;
     GetClientRect(h, &rc);
     RECT b = ButtonRect(h);
@@ -241,7 +241,7 @@ void PaintCombo(HWND h, HDC dc) {
         dc, &b, DFC_SCROLL,
         DFCS_SCROLLCOMBOBOX | (s.buttonDown ? DFCS_PUSHED | DFCS_FLAT : 0) | (enabled ? 0 : DFCS_INACTIVE));
     if (s.edit) return;
-    RECT item = ItemRect(h);
+    RECT item = ComboItemRect(h);
     InflateRect(&item, -1, -1);
     DWORD st = stdctl::StyleOf(h);
     bool highlight = s.focus && !s.dropped;
@@ -280,7 +280,7 @@ void PaintCombo(HWND h, HDC dc) {
 }
 
 void LayoutChildren(HWND h, ComboState& s) {
-    RECT item = ItemRect(h);
+    RECT item = ComboItemRect(h);
     if (s.edit) {
         if (ComboType(h) == CBS_SIMPLE)
             MoveWindow(s.edit, item.left, item.top, item.right - item.left, item.bottom - item.top, TRUE);
@@ -630,7 +630,8 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case CB_SETITEMDATA:
             return s.list ? SendMessage(s.list, LB_SETITEMDATA, wp, lp) : CB_ERR;
         case CB_GETITEMHEIGHT:
-            if (static_cast<int>(static_cast<INT_PTR>(wp)) == -1) return ItemRect(h).bottom - ItemRect(h).top;
+            if (static_cast<int>(static_cast<INT_PTR>(wp)) == -1)
+                return ComboItemRect(h).bottom - ComboItemRect(h).top;
             return s.list ? SendMessage(s.list, LB_GETITEMHEIGHT, wp, 0) : CB_ERR;
         case CB_SETITEMHEIGHT:
             if (static_cast<int>(static_cast<INT_PTR>(wp)) == -1) return 0;
@@ -684,7 +685,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info) {
     ComboState* s = ComboStates().Find(combo);
     if (!s || !info) return FALSE;
-    info->rcItem = ItemRect(combo);
+    info->rcItem = ComboItemRect(combo);
     info->rcButton = ButtonRect(combo);
     info->stateButton = s->dropped ? STATE_SYSTEM_PRESSED : 0;
     info->hwndCombo = combo;

@@ -69,12 +69,12 @@ stdctl::StateTable<EditState>& EditStates() {
     return t;
 }
 
-bool Multi(HWND h) {
+bool IsMultiLine(HWND h) {
     return (stdctl::StyleOf(h) & ES_MULTILINE) != 0;
 }
 
 char32_t ShownChar(HWND h, const EditState& s, char32_t c) {
-    return (!Multi(h) && (stdctl::StyleOf(h) & ES_PASSWORD) && s.passwordChar) ? s.passwordChar : c;
+    return (!IsMultiLine(h) && (stdctl::StyleOf(h) & ES_PASSWORD) && s.passwordChar) ? s.passwordChar : c;
 }
 
 // Width of a character as shown (after any password masking).
@@ -112,7 +112,7 @@ RECT FormatRect(HWND h, EditState& s) {
     GetClientRect(h, &rc);
     rc.left += s.leftMargin;
     rc.right -= s.rightMargin;
-    if (!Multi(h)) {
+    if (!IsMultiLine(h)) {
         int ch = rc.bottom - rc.top;
         if (ch > s.lineHeight) rc.top += (ch - s.lineHeight) / 2 > 1 ? 1 : 0;
     }
@@ -121,7 +121,7 @@ RECT FormatRect(HWND h, EditState& s) {
 }
 
 bool Wraps(HWND h) {
-    return Multi(h) && !(stdctl::StyleOf(h) & (ES_AUTOHSCROLL | WS_HSCROLL));
+    return IsMultiLine(h) && !(stdctl::StyleOf(h) & (ES_AUTOHSCROLL | WS_HSCROLL));
 }
 
 int LineWidth(HWND h, EditState& s, int from, int to) {
@@ -140,7 +140,7 @@ bool IsBreak(char32_t c) {
 // the appended paragraph costs.
 void Layout(HWND h, EditState& s, int from = 0) {
     int n = static_cast<int>(s.text.size());
-    if (!Multi(h)) {
+    if (!IsMultiLine(h)) {
         s.lines.clear();
         s.lines.push_back(Line{0, n});
         return;
@@ -228,7 +228,7 @@ POINT PosOfChar(HWND h, EditState& s, int pos) {
 int CharAt(HWND h, EditState& s, POINT p) {
     RECT fr = FormatRect(h, s);
     int line = s.firstLine + (p.y < fr.top ? -1 : (p.y - fr.top) / std::max(1, s.lineHeight));
-    if (!Multi(h)) line = 0;
+    if (!IsMultiLine(h)) line = 0;
     line = std::clamp(line, 0, static_cast<int>(s.lines.size()) - 1);
     const Line& L = s.lines[static_cast<std::size_t>(line)];
     int x = fr.left + LineX(h, s, line) - s.xOffset;
@@ -241,7 +241,7 @@ int CharAt(HWND h, EditState& s, POINT p) {
 }
 
 void UpdateScrollBars(HWND h, EditState& s) {
-    if (!Multi(h)) return;
+    if (!IsMultiLine(h)) return;
     if (stdctl::StyleOf(h) & WS_VSCROLL) {
         SCROLLINFO si;
         si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
@@ -284,7 +284,7 @@ void ScrollCaret(HWND h, EditState& s) {
     int line = LineOf(s, s.selEnd);
     int vis = VisibleLines(h, s);
     int oldFirst = s.firstLine, oldX = s.xOffset;
-    if (Multi(h)) {
+    if (IsMultiLine(h)) {
         if (line < s.firstLine)
             s.firstLine = line;
         else if (line >= s.firstLine + vis)
@@ -393,7 +393,7 @@ bool ReadOnly(HWND h) {
 }
 
 void Copy(HWND h, EditState& s) {
-    if ((stdctl::StyleOf(h) & ES_PASSWORD) && !Multi(h)) return;
+    if ((stdctl::StyleOf(h) & ES_PASSWORD) && !IsMultiLine(h)) return;
     std::u32string sel = SelectedText(s);
     if (sel.empty()) return;
     if (!OpenClipboard(h)) return;
@@ -421,7 +421,7 @@ void Paste(HWND h) {
     std::u32string cps = DecodeUtf8(text);
     EditState* s = EditStates().Find(h);
     if (!s) return;
-    bool multi = Multi(h);
+    bool multi = IsMultiLine(h);
     s->pasteDepth++;
     s->pasteStepTaken = false;
     // A paste replaces the selection even when the first character is swallowed by a filter.
@@ -530,16 +530,16 @@ void KeyDown(HWND h, EditState& s, WPARAM vk) {
             to = ctrl ? n : s.lines[static_cast<std::size_t>(LineOf(s, caret))].end;
             break;
         case VK_UP:
-            if (Multi(h)) to = LineMove(h, s, caret, -1);
+            if (IsMultiLine(h)) to = LineMove(h, s, caret, -1);
             break;
         case VK_DOWN:
-            if (Multi(h)) to = LineMove(h, s, caret, 1);
+            if (IsMultiLine(h)) to = LineMove(h, s, caret, 1);
             break;
         case VK_PRIOR:
-            if (Multi(h)) to = LineMove(h, s, caret, -VisibleLines(h, s));
+            if (IsMultiLine(h)) to = LineMove(h, s, caret, -VisibleLines(h, s));
             break;
         case VK_NEXT:
-            if (Multi(h)) to = LineMove(h, s, caret, VisibleLines(h, s));
+            if (IsMultiLine(h)) to = LineMove(h, s, caret, VisibleLines(h, s));
             break;
         case VK_DELETE:
             if (ReadOnly(h)) return;
@@ -571,7 +571,7 @@ void KeyDown(HWND h, EditState& s, WPARAM vk) {
                         Copy(h, s);
                         return;
                     case 'X':
-                        if (!ReadOnly(h) && !((stdctl::StyleOf(h) & ES_PASSWORD) && !Multi(h))) {
+                        if (!ReadOnly(h) && !((stdctl::StyleOf(h) & ES_PASSWORD) && !IsMultiLine(h))) {
                             Copy(h, s);
                             Clear(h, s);
                         }
@@ -605,12 +605,12 @@ void Char(HWND h, EditState& s, WPARAM wp) {
         return;
     }
     if (c == U'\r' || c == U'\n') {
-        if (!Multi(h) || ReadOnly(h)) return;
+        if (!IsMultiLine(h) || ReadOnly(h)) return;
         ReplaceSel(h, s, U"\r\n", true, true);
         return;
     }
     if (c == U'\t') {
-        if (!Multi(h) || ReadOnly(h)) return;
+        if (!IsMultiLine(h) || ReadOnly(h)) return;
     } else if (c < 0x20 || c == 0x7F) {
         return;  // control characters come from shortcuts handled at WM_KEYDOWN
     }
@@ -647,9 +647,9 @@ void PaintEdit(HWND h, HDC dc) {
     int vis = VisibleLines(h, s) + 1;
     int last = std::min(static_cast<int>(s.lines.size()), s.firstLine + vis);
     SetBkMode(dc, OPAQUE);
-    for (int l = Multi(h) ? s.firstLine : 0; l < last; ++l) {
+    for (int l = IsMultiLine(h) ? s.firstLine : 0; l < last; ++l) {
         const Line& L = s.lines[static_cast<std::size_t>(l)];
-        int y = fr.top + (l - (Multi(h) ? s.firstLine : 0)) * s.lineHeight;
+        int y = fr.top + (l - (IsMultiLine(h) ? s.firstLine : 0)) * s.lineHeight;
         int x = fr.left + LineX(h, s, l) - s.xOffset;
         // Runs of equal selection state.
         int i = L.start;
@@ -709,8 +709,8 @@ LRESULT OnSize(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 
 LRESULT OnGetDlgCode(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     LRESULT r = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    if (Multi(h) && (stdctl::StyleOf(h) & ES_WANTRETURN)) r |= DLGC_WANTMESSAGE;
-    if (Multi(h) && lp) {
+    if (IsMultiLine(h) && (stdctl::StyleOf(h) & ES_WANTRETURN)) r |= DLGC_WANTMESSAGE;
+    if (IsMultiLine(h) && lp) {
         auto* m = reinterpret_cast<const MSG*>(lp);
         if (m->message == WM_KEYDOWN && m->wParam == VK_RETURN && (stdctl::StyleOf(h) & ES_WANTRETURN))
             r |= DLGC_WANTALLKEYS;
@@ -904,7 +904,7 @@ LRESULT OnSetSel(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 
 LRESULT OnReplaceSel(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
     std::u32string ins = lp ? DecodeUtf8(reinterpret_cast<LPCSTR>(lp)) : std::u32string();
-    if (!Multi(h)) {
+    if (!IsMultiLine(h)) {
         for (auto& c : ins)
             if (c == U'\r' || c == U'\n') c = U' ';
     }
@@ -985,7 +985,7 @@ LRESULT OnGetLine(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnLineScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
-    if (Multi(h)) VScrollTo(h, s, s.firstLine + static_cast<int>(lp));
+    if (IsMultiLine(h)) VScrollTo(h, s, s.firstLine + static_cast<int>(lp));
     if (!Wraps(h) && static_cast<int>(static_cast<INT_PTR>(wp)) != 0) {
         s.xOffset =
             std::max(0, s.xOffset + static_cast<int>(static_cast<INT_PTR>(wp)) * CharWidth(h, s, U'x'));
@@ -995,7 +995,7 @@ LRESULT OnLineScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnScroll(HWND h, EditState& s, WPARAM wp, LPARAM lp) {
-    if (!Multi(h)) return 0;
+    if (!IsMultiLine(h)) return 0;
     int old = s.firstLine;
     SendMessage(h, WM_VSCROLL, wp, 0);
     EditState* again = EditStates().Find(h);
@@ -1112,7 +1112,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_MOUSEWHEEL:
-            if (Multi(h)) {
+            if (IsMultiLine(h)) {
                 VScrollTo(h, s, s.firstLine - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * 3);
                 return 0;
             }
@@ -1173,7 +1173,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case EM_GETLINE:
             return OnGetLine(h, s, wp, lp);
         case EM_GETFIRSTVISIBLELINE:
-            return Multi(h) ? s.firstLine : 0;
+            return IsMultiLine(h) ? s.firstLine : 0;
         case EM_LINESCROLL:
             return OnLineScroll(h, s, wp, lp);
         case EM_SCROLL:

@@ -81,7 +81,7 @@ std::uintptr_t& NextId() {
     return id;
 }
 
-std::shared_ptr<ImageListObj> Find(HIMAGELIST h) {
+std::shared_ptr<ImageListObj> FindImageList(HIMAGELIST h) {
     std::lock_guard<std::mutex> g(TableMutex());
     auto it = Table().find(reinterpret_cast<std::uintptr_t>(h));
     return it == Table().end() ? nullptr : it->second;
@@ -371,7 +371,7 @@ BOOL ImageList_Destroy(HIMAGELIST list) {
 }
 
 HIMAGELIST ImageList_Duplicate(HIMAGELIST list) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l) return nullptr;
     auto d = std::make_shared<ImageListObj>();
     d->cx = l->cx;
@@ -385,12 +385,12 @@ HIMAGELIST ImageList_Duplicate(HIMAGELIST list) {
 }
 
 int ImageList_GetImageCount(HIMAGELIST list) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     return l ? static_cast<int>(l->images.size()) : 0;
 }
 
 BOOL ImageList_SetImageCount(HIMAGELIST list, UINT count) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l) return FALSE;
     if (count > l->images.size() && !l->RoomFor(count - l->images.size())) return FALSE;
     l->images.resize(count, l->Blank());
@@ -399,7 +399,7 @@ BOOL ImageList_SetImageCount(HIMAGELIST list, UINT count) {
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l) return FALSE;
     if (cx) *cx = l->cx;
     if (cy) *cy = l->cy;
@@ -407,7 +407,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
 }
 
 BOOL ImageList_SetIconSize(HIMAGELIST list, int cx, int cy) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l || cx <= 0 || cy <= 0 || static_cast<long long>(cx) * cy > kMaxImagePixels) return FALSE;
     l->cx = cx;
     l->cy = cy;
@@ -418,12 +418,12 @@ BOOL ImageList_SetIconSize(HIMAGELIST list, int cx, int cy) {
 }
 
 UINT ImageList_GetFlags(HIMAGELIST list) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     return l ? l->flags : 0;
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l) return CLR_NONE;
     COLORREF old = l->bk;
     l->bk = color;
@@ -431,12 +431,12 @@ COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color) {
 }
 
 COLORREF ImageList_GetBkColor(HIMAGELIST list) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     return l ? l->bk : CLR_NONE;
 }
 
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     int w = 0, h = 0, mw = 0, mh = 0;
     std::vector<std::uint32_t> px, m;
     if (!l || !ReadBitmap(image, w, h, px)) return -1;
@@ -464,7 +464,7 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
 }
 
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     int w = 0, h = 0;
     std::vector<std::uint32_t> px;
     if (!l || !ReadBitmap(image, w, h, px)) return -1;
@@ -488,7 +488,7 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor) {
 }
 
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l || index < -1 || index >= static_cast<int>(l->images.size())) return -1;
     int w = 0, h = 0;
     std::vector<std::uint32_t> px;
@@ -513,7 +513,7 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
 }
 
 BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l || index < 0 || index >= static_cast<int>(l->images.size())) return FALSE;
     int w = 0, h = 0, mw = 0, mh = 0;
     std::vector<std::uint32_t> px, m;
@@ -536,7 +536,7 @@ BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask) 
 }
 
 BOOL ImageList_Remove(HIMAGELIST list, int index) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l) return FALSE;
     if (index == -1) {
         l->images.clear();
@@ -557,7 +557,7 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) {
 
 BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT flags) {
     if (dst != src) return FALSE;
-    auto l = Find(dst);
+    auto l = FindImageList(dst);
     const int n = l ? static_cast<int>(l->images.size()) : 0;
     if (!l || iDst < 0 || iSrc < 0 || iDst >= n || iSrc >= n) return FALSE;
     if (flags & ILCF_SWAP) {
@@ -570,7 +570,7 @@ BOOL ImageList_Copy(HIMAGELIST dst, int iDst, HIMAGELIST src, int iSrc, UINT fla
 }
 
 BOOL ImageList_SetOverlayImage(HIMAGELIST list, int image, int overlay) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l || overlay < 1 || overlay > 15 || image < -1 || image >= static_cast<int>(l->images.size()))
         return FALSE;
     l->overlays[static_cast<std::size_t>(overlay)] = image;
@@ -599,7 +599,7 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, 
 
 BOOL ImageList_DrawIndirect(const IMAGELISTDRAWPARAMS* params) {
     if (!params || !params->hdcDst) return FALSE;
-    auto l = Find(params->himl);
+    auto l = FindImageList(params->himl);
     if (!l || params->i < 0 || params->i >= static_cast<int>(l->images.size())) return FALSE;
     const int w = params->cx > 0 ? std::min(params->cx, l->cx) : l->cx;
     const int h = params->cy > 0 ? std::min(params->cy, l->cy) : l->cy;
@@ -626,7 +626,7 @@ BOOL ImageList_DrawIndirect(const IMAGELISTDRAWPARAMS* params) {
 }
 
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l || index < 0 || index >= static_cast<int>(l->images.size())) return nullptr;
     const Image& im = l->images[static_cast<std::size_t>(index)];
     std::vector<std::uint32_t> px = im.px;
@@ -648,7 +648,7 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags) {
 }
 
 BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l || !info || index < 0 || index >= static_cast<int>(l->images.size())) return FALSE;
     if (l->stripDirty) {
         l->DropStrips();
@@ -672,7 +672,7 @@ BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info) {
 }
 
 bool ImageList_PeekPixel(HIMAGELIST list, int index, int x, int y, std::uint32_t* pixel, bool* masked) {
-    auto l = Find(list);
+    auto l = FindImageList(list);
     if (!l || index < 0 || index >= static_cast<int>(l->images.size()) || x < 0 || y < 0 || x >= l->cx ||
         y >= l->cy)
         return false;

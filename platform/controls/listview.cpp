@@ -95,7 +95,7 @@ void PutState(HWND h, LvState& s, int i, UINT v) {
     s.items[static_cast<std::size_t>(i)].state = v;
 }
 
-LRESULT Notify(HWND h, NMHDR* hdr, UINT code) {
+LRESULT ListViewNotify(HWND h, NMHDR* hdr, UINT code) {
     return stdctl::NotifyParent(h, hdr, code);
 }
 
@@ -128,7 +128,7 @@ Shown ShownOf(HWND h, LvState& s, int i, int sub) {
         di.item.pszText = buf;
         di.item.cchTextMax = sizeof buf;
         di.item.lParam = it ? it->param : 0;
-        Notify(h, &di.hdr, LVN_GETDISPINFO);
+        ListViewNotify(h, &di.hdr, LVN_GETDISPINFO);
         if (textCb && di.item.pszText)
             r.text.assign(di.item.pszText,
                           strnlen(di.item.pszText, di.item.pszText == buf ? sizeof buf : 4096));
@@ -533,7 +533,7 @@ bool SetItemState(HWND h, int i, UINT value, UINT mask) {
     nm.uOldState = old;
     nm.uChanged = LVIF_STATE;
     nm.lParam = OwnerData(h) ? 0 : s->items[static_cast<std::size_t>(i)].param;
-    if (!OwnerData(h) && Notify(h, &nm.hdr, LVN_ITEMCHANGING)) return false;
+    if (!OwnerData(h) && ListViewNotify(h, &nm.hdr, LVN_ITEMCHANGING)) return false;
     s = ListViewStates().Find(h);
     if (!s || i >= Count(h, *s)) return false;
     // One focused item at a time; a single-selection list has one selected item.
@@ -557,7 +557,7 @@ bool SetItemState(HWND h, int i, UINT value, UINT mask) {
     InvalidateItem(h, *s, i);
     nm.uOldState = old;
     nm.uNewState = next;
-    Notify(h, &nm.hdr, LVN_ITEMCHANGED);
+    ListViewNotify(h, &nm.hdr, LVN_ITEMCHANGED);
     return true;
 }
 
@@ -579,7 +579,7 @@ void SetAllStates(HWND h, UINT value, UINT mask) {
         nm.uNewState = value & mask;
         nm.uChanged = LVIF_STATE;
         InvalidateRect(h, nullptr, TRUE);
-        Notify(h, &nm.hdr, LVN_ITEMCHANGED);
+        ListViewNotify(h, &nm.hdr, LVN_ITEMCHANGED);
         return;
     }
     for (int i = 0; i < Count(h, *s); ++i) {
@@ -747,7 +747,7 @@ void DrawItem(HWND h, LvState& s, HDC dc, int i, NMLVCUSTOMDRAW& cd, LRESULT ite
                 sub.nmcd.dwDrawStage = CDDS_SUBITEM | CDDS_ITEMPREPAINT;
                 sub.iSubItem = c;
                 sub.nmcd.rc = SubItemRect(h, s, i, c);
-                a = Notify(h, &sub.nmcd.hdr, NM_CUSTOMDRAW);
+                a = ListViewNotify(h, &sub.nmcd.hdr, NM_CUSTOMDRAW);
                 if (!ListViewStates().Find(h)) return;
             }
             if (!(a & CDRF_SKIPDEFAULT)) DrawSubItem(h, s, dc, i, c, sub, showSel);
@@ -768,14 +768,14 @@ void PaintListView(HWND h, HDC dc) {
         NMLVCACHEHINT hint;
         hint.iFrom = first;
         hint.iTo = last - 1;
-        Notify(h, &hint.hdr, LVN_ODCACHEHINT);
+        ListViewNotify(h, &hint.hdr, LVN_ODCACHEHINT);
         if (!ListViewStates().Find(h)) return;
     }
     NMLVCUSTOMDRAW cd;
     cd.nmcd.dwDrawStage = CDDS_PREPAINT;
     cd.nmcd.hdc = dc;
     cd.nmcd.rc = rc;
-    LRESULT pre = Notify(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+    LRESULT pre = ListViewNotify(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
     if (!ListViewStates().Find(h)) return;
     if (!(pre & CDRF_SKIPDEFAULT)) {
         int top = HeaderH(h, s);
@@ -804,7 +804,7 @@ void PaintListView(HWND h, HDC dc) {
                 showSel ? (s.hasFocus ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_3DFACE)) : textBk;
             LRESULT a = CDRF_DODEFAULT;
             if (pre & CDRF_NOTIFYITEMDRAW) {
-                a = Notify(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
+                a = ListViewNotify(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
                 if (!ListViewStates().Find(h)) return;
             }
             if (!(a & CDRF_SKIPDEFAULT)) {
@@ -815,7 +815,7 @@ void PaintListView(HWND h, HDC dc) {
             }
             if ((pre & CDRF_NOTIFYITEMDRAW) && (a & CDRF_NOTIFYPOSTPAINT)) {
                 item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
-                Notify(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
+                ListViewNotify(h, &item.nmcd.hdr, NM_CUSTOMDRAW);
                 if (!ListViewStates().Find(h)) return;
             }
         }
@@ -837,7 +837,7 @@ void PaintListView(HWND h, HDC dc) {
     }
     if (pre & CDRF_NOTIFYPOSTPAINT) {
         cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
-        Notify(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+        ListViewNotify(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
     }
     SelectObject(dc, oldFont);
 }
@@ -847,7 +847,7 @@ void DeleteNote(HWND h, LvState& s, int i) {
     NMLISTVIEW nm;
     nm.iItem = i;
     nm.lParam = OwnerData(h) ? 0 : s.items[static_cast<std::size_t>(i)].param;
-    Notify(h, &nm.hdr, LVN_DELETEITEM);
+    ListViewNotify(h, &nm.hdr, LVN_DELETEITEM);
 }
 
 int SortedPosition(HWND h, const LvState& s, const std::string& text) {
@@ -885,11 +885,11 @@ int InsertItem(HWND h, LvState& s, const LVITEM* in) {
     NMLISTVIEW nm;
     nm.iItem = at;
     nm.lParam = it.param;
-    Notify(h, &nm.hdr, LVN_INSERTITEM);
+    ListViewNotify(h, &nm.hdr, LVN_INSERTITEM);
     return at;
 }
 
-bool DeleteItem(HWND h, int i) {
+bool DeleteListItem(HWND h, int i) {
     LvState* s = ListViewStates().Find(h);
     if (!s || i < 0 || i >= Count(h, *s)) return false;
     if (s->editing == i) s->editing = -1;
@@ -918,7 +918,7 @@ void DeleteAll(HWND h, LvState& s) {
     NMLISTVIEW nm;
     nm.iItem = -1;
     // A parent that answers TRUE wants no LVN_DELETEITEM per item.
-    bool quiet = Notify(h, &nm.hdr, LVN_DELETEALLITEMS) != 0;
+    bool quiet = ListViewNotify(h, &nm.hdr, LVN_DELETEALLITEMS) != 0;
     LvState* sp = ListViewStates().Find(h);
     if (!sp) return;
     if (!quiet && !OwnerData(h))
@@ -1099,7 +1099,7 @@ int FindItem(HWND h, LvState& s, int start, const LVFINDINFO* fi) {
         NMLVFINDITEM nm;
         nm.iStart = start + 1;
         nm.lvfi = *fi;
-        return static_cast<int>(Notify(h, &nm.hdr, LVN_ODFINDITEM));
+        return static_cast<int>(ListViewNotify(h, &nm.hdr, LVN_ODFINDITEM));
     }
     auto test = [&](int i) {
         const LvItem& it = s.items[static_cast<std::size_t>(i)];
@@ -1127,7 +1127,7 @@ LRESULT ListViewEditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND lv) {
                                    &ListViewEndEdit);
 }
 
-HWND BeginEdit(HWND h, int i) {
+HWND ListViewBeginEdit(HWND h, int i) {
     LvState* s = ListViewStates().Find(h);
     if (!s || i < 0 || i >= Count(h, *s)) return nullptr;
     if (s->edit) ListViewEndEdit(h, true);
@@ -1140,7 +1140,7 @@ HWND BeginEdit(HWND h, int i) {
     std::string text = ShownOf(h, *s, i, 0).text;
     di.item.pszText = text.data();
     di.item.lParam = OwnerData(h) ? 0 : s->items[static_cast<std::size_t>(i)].param;
-    if (Notify(h, &di.hdr, LVN_BEGINLABELEDIT)) return nullptr;
+    if (ListViewNotify(h, &di.hdr, LVN_BEGINLABELEDIT)) return nullptr;
     s = ListViewStates().Find(h);
     if (!s || i >= Count(h, *s)) return nullptr;
     EnsureVisible(h, *s, i);
@@ -1175,7 +1175,7 @@ void ListViewEndEdit(HWND h, bool accept) {
     di.item.iItem = i;
     di.item.pszText = accept ? text.data() : nullptr;
     di.item.cchTextMax = static_cast<int>(text.size()) + 1;
-    bool take = i >= 0 && Notify(h, &di.hdr, LVN_ENDLABELEDIT) != 0;
+    bool take = i >= 0 && ListViewNotify(h, &di.hdr, LVN_ENDLABELEDIT) != 0;
     s = ListViewStates().Find(h);
     if (!s) return;
     if (take && accept && i < Count(h, *s) && !OwnerData(h) &&
@@ -1202,10 +1202,10 @@ void NotifyActivate(HWND h, UINT code, int i, int sub, POINT p) {
     nm.ptAction = p;
     if (GetKeyState(VK_CONTROL) & 0x8000) nm.uKeyFlags |= 0x0002;  // LVKF_CONTROL
     if (GetKeyState(VK_SHIFT) & 0x8000) nm.uKeyFlags |= 0x0004;    // LVKF_SHIFT
-    Notify(h, &nm.hdr, code);
+    ListViewNotify(h, &nm.hdr, code);
 }
 
-void OnButtonDown(HWND h, LPARAM lp, bool right, bool dbl) {
+void ListViewButtonDown(HWND h, LPARAM lp, bool right, bool dbl) {
     LvState* s = ListViewStates().Find(h);
     if (!s) return;
     if (s->edit) ListViewEndEdit(h, true);
@@ -1253,10 +1253,10 @@ void OnButtonDown(HWND h, LPARAM lp, bool right, bool dbl) {
     }
 }
 
-void OnKey(HWND h, WPARAM vk) {
+void ListViewKey(HWND h, WPARAM vk) {
     NMLVKEYDOWN kd;
     kd.wVKey = static_cast<WORD>(vk);
-    Notify(h, &kd.hdr, LVN_KEYDOWN);
+    ListViewNotify(h, &kd.hdr, LVN_KEYDOWN);
     LvState* s = ListViewStates().Find(h);
     if (!s) return;
     int n = Count(h, *s);
@@ -1306,11 +1306,11 @@ void OnKey(HWND h, WPARAM vk) {
                 SetItemState(h, s->focus, LVIS_SELECTED, LVIS_SELECTED);
             return;
         case VK_F2:
-            if ((stdctl::StyleOf(h) & LVS_EDITLABELS) && s->focus >= 0) BeginEdit(h, s->focus);
+            if ((stdctl::StyleOf(h) & LVS_EDITLABELS) && s->focus >= 0) ListViewBeginEdit(h, s->focus);
             return;
         case VK_RETURN: {
             NMHDR hdr;
-            Notify(h, &hdr, NM_RETURN);
+            ListViewNotify(h, &hdr, NM_RETURN);
             if (ListViewStates().Find(h) && s->focus >= 0)
                 NotifyActivate(h, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
             return;
@@ -1333,7 +1333,7 @@ void OnKey(HWND h, WPARAM vk) {
 }
 
 // Typing a letter moves to the next item whose text starts with it.
-void OnChar(HWND h, WPARAM ch) {
+void ListViewChar(HWND h, WPARAM ch) {
     LvState* s = ListViewStates().Find(h);
     if (!s || ch < 0x20 || Count(h, *s) == 0) return;
     std::string key = stdctl::EncodeCp(static_cast<unsigned>(ch));
@@ -1359,7 +1359,7 @@ LRESULT OnHeaderNotify(HWND h, LvState& s, NMHDR* hdr) {
         NMLISTVIEW lv;
         lv.iItem = -1;
         lv.iSubItem = nm->iItem;
-        Notify(h, &lv.hdr, LVN_COLUMNCLICK);
+        ListViewNotify(h, &lv.hdr, LVN_COLUMNCLICK);
     } else if (hdr->code == HDN_DIVIDERDBLCLICKA && nm->iItem >= 0 && nm->iItem < ColumnCount(*sp)) {
         SetColumnWidth(h, *sp, nm->iItem, LVSCW_AUTOSIZE_USEHEADER);
     }
@@ -1400,7 +1400,7 @@ LRESULT OnFocusChange(HWND h, LvState& s, UINT msg, WPARAM wp, LPARAM lp) {
     s.hasFocus = msg == WM_SETFOCUS;
     InvalidateRect(h, nullptr, TRUE);
     NMHDR hdr;
-    Notify(h, &hdr, s.hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
+    ListViewNotify(h, &hdr, s.hasFocus ? NM_SETFOCUS : NM_KILLFOCUS);
     return 0;
 }
 
@@ -1536,7 +1536,7 @@ LRESULT OnEditLabel(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
         ListViewEndEdit(h, false);
         return 0;
     }
-    return reinterpret_cast<LRESULT>(BeginEdit(h, i));
+    return reinterpret_cast<LRESULT>(ListViewBeginEdit(h, i));
 }
 
 LRESULT OnInsertColumn(HWND h, LvState& s, WPARAM wp, LPARAM lp) {
@@ -1702,29 +1702,29 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_KEYDOWN:
-            OnKey(h, wp);
+            ListViewKey(h, wp);
             return 0;
         case WM_CHAR:
-            OnChar(h, wp);
+            ListViewChar(h, wp);
             return 0;
         case WM_LBUTTONDOWN:
-            OnButtonDown(h, lp, false, false);
+            ListViewButtonDown(h, lp, false, false);
             return 0;
         case WM_LBUTTONDBLCLK:
-            OnButtonDown(h, lp, false, true);
+            ListViewButtonDown(h, lp, false, true);
             return 0;
         case WM_RBUTTONDOWN:
-            OnButtonDown(h, lp, true, false);
+            ListViewButtonDown(h, lp, true, false);
             return 0;
         case WM_RBUTTONDBLCLK:
-            OnButtonDown(h, lp, true, true);
+            ListViewButtonDown(h, lp, true, true);
             return 0;
         case WM_TIMER:
             if (wp == kEditTimer) {
                 KillTimer(h, kEditTimer);
                 int i = s.pendingEdit;
                 s.pendingEdit = -1;
-                if (i >= 0) BeginEdit(h, i);
+                if (i >= 0) ListViewBeginEdit(h, i);
                 return 0;
             }
             break;
@@ -1774,7 +1774,7 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case LVM_INSERTITEMA:
             return InsertItem(h, s, reinterpret_cast<const LVITEM*>(lp));
         case LVM_DELETEITEM:
-            return DeleteItem(h, static_cast<int>(wp)) ? TRUE : FALSE;
+            return DeleteListItem(h, static_cast<int>(wp)) ? TRUE : FALSE;
         case LVM_DELETEALLITEMS:
             DeleteAll(h, s);
             return TRUE;

@@ -88,7 +88,7 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrSub, LPCSTR text) {
 bool Selectable(const MenuItem& it) {
     return !(it.flags & MF_SEPARATOR);
 }
-bool Enabled(const MenuItem& it) {
+bool ItemEnabled(const MenuItem& it) {
     return !(it.flags & (MF_GRAYED | MF_DISABLED));
 }
 
@@ -171,7 +171,7 @@ constexpr int kBarPad = 8;
 constexpr int kOwnerDrawExtra = 12;  // added to an owner-drawn item's width: the check-mark room
 constexpr int kColumnGap = 4;        // between the columns of a popup
 
-int ItemHeight() {
+int MenuItemHeight() {
     return std::max(GetSystemMetrics(SM_CYMENU), TextSize("Ag").cy + 4);
 }
 
@@ -247,7 +247,7 @@ void Measure(Tracker& t, Level& l, SIZE& total) {
             mi.CtlType = ODT_MENU;
             mi.itemID = it.id;
             mi.itemData = it.data;
-            mi.itemHeight = static_cast<UINT>(ItemHeight());
+            mi.itemHeight = static_cast<UINT>(MenuItemHeight());
             if (t.owner) SendMessage(t.owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mi));
             h = static_cast<int>(mi.itemHeight);
             w = static_cast<int>(mi.itemWidth) + kOwnerDrawExtra;
@@ -256,7 +256,7 @@ void Measure(Tracker& t, Level& l, SIZE& total) {
         } else {
             std::string a, b;
             SplitText(it.text, a, b);
-            h = ItemHeight();
+            h = MenuItemHeight();
             w = kTextLeft + TextSize(a).cx + (b.empty() ? 0 : 24 + TextSize(b).cx) + kArrowSpace;
         }
         sizes.push_back(SIZE{w, h});
@@ -357,7 +357,7 @@ void OpenSubOf(Tracker& t, std::size_t levelIndex, bool selectFirst) {
     Menu* m = FindMenu(l.menu);
     if (!m || l.sel < 0) return;
     MenuItem& it = m->items[static_cast<std::size_t>(l.sel)];
-    if (!(it.flags & MF_POPUP) || !Enabled(it)) return;
+    if (!(it.flags & MF_POPUP) || !ItemEnabled(it)) return;
     CloseLevelsFrom(t, levelIndex + 1);
     RECT r = ScreenItemRect(t.levels[levelIndex], t.levels[levelIndex].sel);
     OpenPopup(t, it.sub, POINT{r.right, r.top - kPopupMenuFrame}, t.levels[levelIndex].sel, selectFirst);
@@ -453,7 +453,7 @@ void OpenBarItem(Tracker& t, int index, bool selectFirst) {
     Menu* m = FindMenu(t.bar);
     if (!m || index < 0 || index >= static_cast<int>(m->items.size())) return;
     MenuItem& it = m->items[static_cast<std::size_t>(index)];
-    if (!(it.flags & MF_POPUP) || !Enabled(it)) return;
+    if (!(it.flags & MF_POPUP) || !ItemEnabled(it)) return;
     auto rects = BarItemRects(t.barWnd, t.bar);
     RECT r = rects[static_cast<std::size_t>(index)];
     OpenPopup(t, it.sub, POINT{r.left, r.bottom}, index, selectFirst);
@@ -508,7 +508,7 @@ void HandleMouse(Tracker& t, UINT msg, POINT pt) {
         }
         if (up && hit >= 0) {
             const MenuItem& it = m->items[static_cast<std::size_t>(hit)];
-            if (!(it.flags & MF_POPUP) && Enabled(it)) Choose(t, it);
+            if (!(it.flags & MF_POPUP) && ItemEnabled(it)) Choose(t, it);
         }
         return;
     }
@@ -532,7 +532,7 @@ void HandleMouse(Tracker& t, UINT msg, POINT pt) {
                     OpenBarItem(t, idx, false);
                 }
             } else if (up) {
-                if (!hasDrop && idx == t.barSel && Enabled(it)) Choose(t, it);
+                if (!hasDrop && idx == t.barSel && ItemEnabled(it)) Choose(t, it);
             }
             return;
         }
@@ -553,7 +553,7 @@ bool HandleChar(Tracker& t, unsigned cp) {
             InvalidateLevel(t.levels[li]);
             if (it.flags & MF_POPUP)
                 OpenSubOf(t, li, true);
-            else if (Enabled(it))
+            else if (ItemEnabled(it))
                 Choose(t, it);
             return true;
         }
@@ -567,7 +567,7 @@ bool HandleChar(Tracker& t, unsigned cp) {
             if (Mnemonic(it.text) != cp) continue;
             if (it.flags & MF_POPUP)
                 OpenBarItem(t, static_cast<int>(i), true);
-            else if (Enabled(it))
+            else if (ItemEnabled(it))
                 Choose(t, it);
             return true;
         }
@@ -650,7 +650,7 @@ void HandleKey(Tracker& t, UINT vk) {
                     const MenuItem& it = barMenu->items[static_cast<std::size_t>(t.barSel)];
                     if (it.flags & MF_POPUP)
                         OpenBarItem(t, t.barSel, true);
-                    else if (Enabled(it))
+                    else if (ItemEnabled(it))
                         Choose(t, it);
                 }
                 return;
@@ -661,7 +661,7 @@ void HandleKey(Tracker& t, UINT vk) {
             const MenuItem& it = m->items[static_cast<std::size_t>(l.sel)];
             if (it.flags & MF_POPUP)
                 OpenSubOf(t, t.levels.size() - 1, true);
-            else if (Enabled(it))
+            else if (ItemEnabled(it))
                 Choose(t, it);
             return;
         }
@@ -788,7 +788,7 @@ void PaintLevel(HWND hwnd, HDC dc) {
             di.CtlType = ODT_MENU;
             di.itemID = it.id;
             di.itemAction = ODA_DRAWENTIRE;
-            di.itemState = (sel ? ODS_SELECTED : 0) | (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED) |
+            di.itemState = (sel ? ODS_SELECTED : 0) | (ItemEnabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED) |
                            ((it.flags & MF_CHECKED) ? ODS_CHECKED : 0) |
                            ((it.flags & MF_DEFAULT) ? ODS_DEFAULT : 0);
             di.hwndItem = reinterpret_cast<HWND>(l->menu);
@@ -805,8 +805,8 @@ void PaintLevel(HWND hwnd, HDC dc) {
             continue;
         }
         if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-        COLORREF tc = !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT)
-                                   : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+        COLORREF tc = !ItemEnabled(it) ? GetSysColor(COLOR_GRAYTEXT)
+                                       : GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
         SetTextColor(dc, tc);
         if (it.flags & MF_CHECKED) {
             RECT cr2{r.left + 2, r.top + 2, r.left + kTextLeft - 4, r.bottom - 2};
@@ -1301,7 +1301,7 @@ void PaintMenuBar(HWND hwnd, HDC dc, bool itemsOnly) {
             di.itemID = (it.flags & MF_POPUP) ? 0 : it.id;
             di.itemAction = ODA_DRAWENTIRE;
             di.itemState = (static_cast<int>(i) == sel ? ODS_SELECTED : 0) |
-                           (Enabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED) |
+                           (ItemEnabled(it) ? 0 : ODS_GRAYED | ODS_DISABLED) |
                            (t && t->barWnd == hwnd && t->byKeyboard ? 0 : ODS_NOACCEL);
             di.hwndItem = reinterpret_cast<HWND>(menu);
             di.hDC = dc;
@@ -1331,9 +1331,9 @@ void PaintMenuBar(HWND hwnd, HDC dc, bool itemsOnly) {
             FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         else if (itemsOnly)
             FillRect(dc, &r, GetSysColorBrush(COLOR_MENU));
-        SetTextColor(dc, !Enabled(it) ? GetSysColor(COLOR_GRAYTEXT)
-                                      : GetSysColor(static_cast<int>(i) == sel ? COLOR_HIGHLIGHTTEXT
-                                                                               : COLOR_MENUTEXT));
+        SetTextColor(dc, !ItemEnabled(it) ? GetSysColor(COLOR_GRAYTEXT)
+                                          : GetSysColor(static_cast<int>(i) == sel ? COLOR_HIGHLIGHTTEXT
+                                                                                   : COLOR_MENUTEXT));
         std::string a, b;
         SplitText(it.text, a, b);
         DrawText(dc, a.c_str(), static_cast<int>(a.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);

@@ -55,7 +55,7 @@ bool Vertical(DWORD st) {
 bool Buttons(DWORD st) {
     return (st & (TCS_BUTTONS | TCS_FLATBUTTONS)) != 0;
 }
-bool Multi(DWORD st) {
+bool IsMultiRow(DWORD st) {
     return (st & (TCS_MULTILINE | TCS_VERTICAL)) != 0;
 }
 
@@ -96,7 +96,7 @@ void Layout(HWND h, TabState& s) {
     // Rows: a single row, or wrapped rows.
     std::vector<int> rowOf(static_cast<std::size_t>(n), 0);
     s.rows = 1;
-    if (Multi(st)) {
+    if (IsMultiRow(st)) {
         int at = 0;
         for (int i = 0; i < n; ++i) {
             int l = len[static_cast<std::size_t>(i)];
@@ -120,7 +120,7 @@ void Layout(HWND h, TabState& s) {
     int depth = StripDepth(s);
     int side = Side(st);
     std::vector<int> at(static_cast<std::size_t>(s.rows), 2);
-    if (!Multi(st)) {
+    if (!IsMultiRow(st)) {
         for (int i = 0; i < s.first; ++i) at[0] -= len[static_cast<std::size_t>(i)] + gap;
     }
     for (int i = 0; i < n; ++i) {
@@ -146,7 +146,7 @@ void Layout(HWND h, TabState& s) {
                 break;
         }
         if (side == 2) t.rc = RECT{across, a, across + s.thick, a + l};
-        t.shown = Multi(st) || (i >= s.first && a + l <= avail + 2 - (s.arrows ? ArrowsWidth(s) : 0));
+        t.shown = IsMultiRow(st) || (i >= s.first && a + l <= avail + 2 - (s.arrows ? ArrowsWidth(s) : 0));
     }
     (void)depth;
     s.layoutValid = true;
@@ -175,7 +175,7 @@ void UpdateArrows(HWND h, TabState& s) {
     RECT rc;
     GetClientRect(h, &rc);
     int n = static_cast<int>(s.tabs.size());
-    bool need = !Multi(st) && n > 0 && LengthFrom(h, s, 0) > rc.right - 4;
+    bool need = !IsMultiRow(st) && n > 0 && LengthFrom(h, s, 0) > rc.right - 4;
     if (!need) {
         if (s.arrows) {
             HWND a = s.arrows;
@@ -283,7 +283,7 @@ int HitTest(HWND h, TabState& s, POINT p, UINT* flags) {
 
 void MakeVisible(HWND h, TabState& s, int i) {
     DWORD st = stdctl::StyleOf(h);
-    if (Multi(st) || !s.arrows || i < 0) return;
+    if (IsMultiRow(st) || !s.arrows || i < 0) return;
     if (i < s.first) s.first = i;
     RECT rc;
     GetClientRect(h, &rc);

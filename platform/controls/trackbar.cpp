@@ -122,7 +122,7 @@ std::vector<int> InnerTics(HWND h, const TrackState& s) {
     return r;
 }
 
-void Notify(HWND h, WORD code, int pos) {
+void TrackNotify(HWND h, WORD code, int pos) {
     if (HWND p = GetParent(h))
         SendMessage(p, IsVertTrackBar(h) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(pos)),
                     reinterpret_cast<LPARAM>(h));
@@ -160,7 +160,7 @@ void Move(HWND h, TrackState& s, WORD code) {
             break;
     }
     SetPos(h, s, v);
-    Notify(h, code, s.pos);
+    TrackNotify(h, code, s.pos);
 }
 
 LRESULT CustomDraw(HWND h, NMCUSTOMDRAW& cd, DWORD stage, DWORD_PTR item, const RECT& r) {
@@ -268,7 +268,7 @@ void OnMouseMove(HWND h, TrackState& s, POINT p) {
     int v = ValueOf(h, s, g, (IsVertTrackBar(h) ? p.y : p.x) - s.dragOffset);
     if (v == s.pos) return;
     SetPos(h, s, v);
-    Notify(h, TB_THUMBTRACK, s.pos);
+    TrackNotify(h, TB_THUMBTRACK, s.pos);
 }
 
 void EndTracking(HWND h, TrackState& s) {
@@ -280,8 +280,8 @@ void EndTracking(HWND h, TrackState& s) {
     if (GetCapture() == h) ReleaseCapture();
     if (!dragged && !paged) return;
     InvalidateRect(h, nullptr, TRUE);
-    if (dragged) Notify(h, TB_THUMBPOSITION, s.pos);
-    if (TrackBarStates().Find(h)) Notify(h, TB_ENDTRACK, s.pos);
+    if (dragged) TrackNotify(h, TB_THUMBPOSITION, s.pos);
+    if (TrackBarStates().Find(h)) TrackNotify(h, TB_ENDTRACK, s.pos);
 }
 
 bool OnKey(HWND h, TrackState& s, WPARAM vk) {
@@ -371,7 +371,7 @@ LRESULT TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KEYUP:
             if (wp == VK_LEFT || wp == VK_RIGHT || wp == VK_UP || wp == VK_DOWN || wp == VK_PRIOR ||
                 wp == VK_NEXT || wp == VK_HOME || wp == VK_END) {
-                Notify(h, TB_ENDTRACK, s.pos);
+                TrackNotify(h, TB_ENDTRACK, s.pos);
                 return 0;
             }
             break;

@@ -731,7 +731,7 @@ LRESULT InsertItem(HWND h, TreeState& s, const TVINSERTSTRUCT* ins) {
 
 void ScrollXTo(HWND h, TreeState& s, int x);
 
-HWND BeginEdit(HWND h, Id id);
+HWND TreeBeginEdit(HWND h, Id id);
 
 void KeyDown(HWND h, TreeState& s, WPARAM vk) {
     NMTVKEYDOWN kd;
@@ -739,7 +739,7 @@ void KeyDown(HWND h, TreeState& s, WPARAM vk) {
     if (stdctl::NotifyParent(h, &kd.hdr, TVN_KEYDOWN)) return;
     if (!TreeStates().Find(h)) return;
     if (vk == VK_F2 && (stdctl::StyleOf(h) & TVS_EDITLABELS) && s.selected) {
-        BeginEdit(h, s.selected);
+        TreeBeginEdit(h, s.selected);
         return;
     }
     BuildRows(s);
@@ -880,7 +880,7 @@ LRESULT TreeEditSub(HWND e, UINT msg, WPARAM wp, LPARAM lp, HWND tree) {
                                    s != nullptr, &TreeEndEdit);
 }
 
-HWND BeginEdit(HWND h, Id id) {
+HWND TreeBeginEdit(HWND h, Id id) {
     TreeState* s = TreeStates().Find(h);
     if (!s || !id || !s->nodes.count(id)) return nullptr;
     if (s->edit) TreeEndEdit(h, true);
@@ -1356,7 +1356,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case TVM_GETLINECOLOR:
             return static_cast<LRESULT>(static_cast<int>(s.line));
         case TVM_EDITLABEL:
-            return reinterpret_cast<LRESULT>(BeginEdit(h, IdOf(reinterpret_cast<HTREEITEM>(lp))));
+            return reinterpret_cast<LRESULT>(TreeBeginEdit(h, IdOf(reinterpret_cast<HTREEITEM>(lp))));
         case TVM_GETEDITCONTROL:
             return reinterpret_cast<LRESULT>(s.edit);
         case TVM_ENDEDITLABELNOW:
@@ -1366,7 +1366,7 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 KillTimer(h, kTreeEditTimer);
                 Id id = s.pendingEdit;
                 s.pendingEdit = 0;
-                if (id && s.nodes.count(id) && id == s.selected) BeginEdit(h, id);
+                if (id && s.nodes.count(id) && id == s.selected) TreeBeginEdit(h, id);
                 return 0;
             }
             break;

@@ -100,7 +100,7 @@ int CurrentIncrement(const UpDownState& s) {
 }
 
 // One step in `dir` (+1 towards max, -1 towards min).
-void Step(HWND h, int dir) {
+void StepValue(HWND h, int dir) {
     UpDownState* sp = UpDownStates().Find(h);
     if (!sp) return;
     UpDownState& s = *sp;
@@ -189,7 +189,7 @@ LRESULT BuddySub(HWND b, UINT msg, WPARAM wp, LPARAM lp, HWND ud) {
     if (s && msg == WM_KEYDOWN && (stdctl::StyleOf(ud) & UDS_ARROWKEYS) && IsWindowEnabled(ud)) {
         if (wp == VK_UP || wp == VK_DOWN) {
             if (!(lp & (LPARAM{1} << 30))) s->pressStart = clock::NowMs();
-            Step(ud, wp == VK_UP ? 1 : -1);
+            StepValue(ud, wp == VK_UP ? 1 : -1);
             return 0;
         }
     }
@@ -275,7 +275,7 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             s.pressStart = clock::NowMs();
             SetCapture(h);
             InvalidateRect(h, nullptr, TRUE);
-            Step(h, dir);
+            StepValue(h, dir);
             if (UpDownStates().Find(h)) SetTimer(h, kUpDownRepeatTimer, kFirstDelayMs, nullptr);
             return 0;
         }
@@ -286,7 +286,7 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                 POINT p;
                 GetCursorPos(&p);
                 ScreenToClient(h, &p);
-                if (ArrowAt(h, p) == s.pressed) Step(h, s.pressed);
+                if (ArrowAt(h, p) == s.pressed) StepValue(h, s.pressed);
             }
             return 0;
         case WM_LBUTTONUP:
@@ -297,7 +297,7 @@ LRESULT UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_KEYDOWN:
             if ((stdctl::StyleOf(h) & UDS_ARROWKEYS) && (wp == VK_UP || wp == VK_DOWN)) {
-                Step(h, wp == VK_UP ? 1 : -1);
+                StepValue(h, wp == VK_UP ? 1 : -1);
                 return 0;
             }
             break;

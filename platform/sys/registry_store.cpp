@@ -81,11 +81,11 @@ std::string DefaultFolder() {
     return "/tmp/qorvel";
 }
 
-std::string FolderOf(const Store& s) {
+std::string StoreFolder(const Store& s) {
     return s.folder.empty() ? DefaultFolder() : s.folder;
 }
 std::string FileOf(const Store& s) {
-    return FolderOf(s) + "/registry.ini";
+    return StoreFolder(s) + "/registry.ini";
 }
 
 const char* RootName(HKEY key) {
@@ -275,7 +275,7 @@ void EnsureLoaded(Store& s) {
 }
 
 LONG Save(Store& s) {
-    std::string folder = FolderOf(s);
+    std::string folder = StoreFolder(s);
     if (files::MakeFolders(folder) != 0 || files::WriteAtomic(FileOf(s), Serialize(s)) != 0) {
         // Keep memory and disk in step: forget the change that could not be stored.
         s.loaded = false;

@@ -31,7 +31,7 @@ bool g_labelPainting = false;
 // Set while a label reacts to a font change.
 bool g_labelFontChanging = false;
 
-const TsGeneralData* SectionOf(TsSkinManager* m, int index) {
+const TsGeneralData* SectionAtIndex(TsSkinManager* m, int index) {
     return m != nullptr ? m->SectionAt(index) : nullptr;
 }
 
@@ -95,7 +95,7 @@ fw::TFont* TsCustomLabel::GetCurrentFont() {
     if (!SkinColorAllowed()) return Font();
     TsSkinManager* m = ActiveManager();
     const int index = GetFontIndex(this, -1, m);
-    const TsGeneralData* s = SectionOf(m, index);
+    const TsGeneralData* s = SectionAtIndex(m, index);
     const fw::TColor colour =
         s != nullptr ? static_cast<fw::TColor>(s->FontColor.Color) : m->GetGlobalFontColor();
     if (colour != static_cast<fw::TColor>(sFuchsia) && colour != Font()->Color()) Font()->SetColor(colour);
@@ -111,7 +111,7 @@ void TsCustomLabel::Paint() {
         const auto done = fw::OnScopeExit([] { g_labelPainting = false; });
         fw::TFont* f = GetCurrentFont();
         if (f != Font()) Font()->Assign(f);
-        if (const TsGeneralData* s = SectionOf(m, section)) {
+        if (const TsGeneralData* s = SectionAtIndex(m, section)) {
             const auto colour = static_cast<fw::TColor>(s->FontColor.Color);
             if (Font()->Color() != colour) Font()->SetColor(colour);
         }
@@ -194,7 +194,7 @@ fw::TFont* TsWebLabel::GetCurrentFont() {
     TsSkinManager* m = ActiveManager();
     fw::TColor colour = f->Color();
     if (UseSkinColor() && m != nullptr) {
-        if (const TsGeneralData* g = SectionOf(m, m->ConstIndexes.IndexGlobalInfo)) {
+        if (const TsGeneralData* g = SectionAtIndex(m, m->ConstIndexes.IndexGlobalInfo)) {
             // The global section's contour colours name the link colours.
             colour = static_cast<fw::TColor>(hot ? g->FontColor.Top : g->FontColor.Bottom);
         }
@@ -491,7 +491,7 @@ void TsLabelFX::DoDrawText(win::RECT& R, unsigned Flags) {
         textColour = Color();
     } else if (kind_->KindType() == ktSkin && m != nullptr) {
         const int gi = m->ConstIndexes.IndexGlobalInfo;
-        if (const TsGeneralData* g = SectionOf(m, gi); g != nullptr && g->FontColor.Left != -1)
+        if (const TsGeneralData* g = SectionAtIndex(m, gi); g != nullptr && g->FontColor.Left != -1)
             textColour = static_cast<fw::TColor>(g->FontColor.Left);
     }
     textColour = fw::ColorToRGB(textColour);

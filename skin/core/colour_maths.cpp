@@ -26,7 +26,7 @@ inline double Clamp(double v) {
     return v > 0 ? std::min(v, 255.0) : 0.0;
 }
 
-inline std::uint8_t Byte(std::uint32_t c, int shift) {
+inline std::uint8_t ChannelByte(std::uint32_t c, int shift) {
     return static_cast<std::uint8_t>(c >> shift);
 }
 inline fw::TColor WithChannels(fw::TColor top, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -101,7 +101,8 @@ fw::TColor ChangeBrightness(fw::TColor Color, int Delta) {
                                        : c + static_cast<double>(Delta) * c / 100;
         return Channel(moved);
     };
-    return WithChannels(Color, change(Byte(Color, 0)), change(Byte(Color, 8)), change(Byte(Color, 16)));
+    return WithChannels(Color, change(ChannelByte(Color, 0)), change(ChannelByte(Color, 8)),
+                        change(ChannelByte(Color, 16)));
 }
 
 TsColor_ ChangeSaturation(int Delta, TsColor_ Color) {
@@ -111,7 +112,7 @@ TsColor_ ChangeSaturation(int Delta, TsColor_ Color) {
 
 fw::TColor ChangeSaturation(fw::TColor Color, int Delta) {
     if (Delta == 0) return Color;
-    std::uint8_t r = Byte(Color, 0), g = Byte(Color, 8), b = Byte(Color, 16);
+    std::uint8_t r = ChannelByte(Color, 0), g = ChannelByte(Color, 8), b = ChannelByte(Color, 16);
     Saturate(Delta, r, g, b);
     return WithChannels(Color, r, g, b);
 }

@@ -20,7 +20,7 @@ int g_gradientStartCount = 0;
 win::HMODULE g_msimg32 = nullptr;
 win::PFN_GradientFill g_gradientFill = nullptr;
 
-inline std::uint32_t Pixel(double r, double g, double b) {
+inline std::uint32_t PackPixel(double r, double g, double b) {
     auto channel = [](double v) {
         return static_cast<std::uint32_t>(std::clamp(std::nearbyint(v), 0.0, 255.0));
     };
@@ -38,7 +38,8 @@ void Ramp(fw::TColor c1, fw::TColor c2, int n, std::vector<std::uint32_t>& out) 
     const double dr = (static_cast<double>(c2 & 0xFF) - r) / n;
     const double dg = (static_cast<double>((c2 >> 8) & 0xFF) - g) / n;
     const double db = (static_cast<double>((c2 >> 16) & 0xFF) - b) / n;
-    for (int i = 0; i <= n; ++i, r += dr, g += dg, b += db) out[static_cast<std::size_t>(i)] = Pixel(r, g, b);
+    for (int i = 0; i <= n; ++i, r += dr, g += dg, b += db)
+        out[static_cast<std::size_t>(i)] = PackPixel(r, g, b);
 }
 
 std::uint8_t* Row(fw::TBitmap* bitmap, int y) {

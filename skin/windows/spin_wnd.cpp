@@ -21,7 +21,7 @@ namespace skin {
 
 namespace {
 
-const TsMaskData* MaskAt(TsSkinManager* m, int Index) {
+const TsMaskData* SpinMaskAt(TsSkinManager* m, int Index) {
     return m != nullptr ? m->MaskAt(Index) : nullptr;
 }
 
@@ -150,8 +150,8 @@ void TmvSpinWnd::PrepareCache() {
     const TsMaskData* arrows[2] = {nullptr, nullptr};
     if (DefaultManager != nullptr) {
         const TConstantSkinData& dc = DefaultManager->ConstIndexes;
-        arrows[0] = MaskAt(DefaultManager, IsVertical() ? dc.ScrollGlyphTop : dc.ScrollGlyphLeft);
-        arrows[1] = MaskAt(DefaultManager, IsVertical() ? dc.ScrollGlyphBottom : dc.ScrollGlyphRight);
+        arrows[0] = SpinMaskAt(DefaultManager, IsVertical() ? dc.ScrollGlyphTop : dc.ScrollGlyphLeft);
+        arrows[1] = SpinMaskAt(DefaultManager, IsVertical() ? dc.ScrollGlyphBottom : dc.ScrollGlyphRight);
     }
     const win::RECT rects[2] = {first, second};
     const int states[2] = {FirstBtnState, SecondBtnState};
@@ -256,7 +256,7 @@ void TmvTrackWnd::PaintTick(win::POINT P, bool Horizontal) {
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
     const int mask =
         m != nullptr ? m->GetMaskIndex(TrackIndex, "TRACKBAR", Horizontal ? "TICKHORZ" : "TICKVERT") : -1;
-    if (const TsMaskData* md = MaskAt(m, mask)) {
+    if (const TsMaskData* md = SpinMaskAt(m, mask)) {
         if (Horizontal)
             P.x -= WidthOfImage(*md);
         else
@@ -294,7 +294,7 @@ void TmvTrackWnd::PaintTicksVer() {
 void TmvTrackWnd::PaintBar() {
     TsSkinManager* m = SkinData->GetSkinManager();
     fw::TBitmap* cache = SkinData->CacheBitmap.get();
-    if (const TsMaskData* md = MaskAt(m, m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERCHANNEL"))) {
+    if (const TsMaskData* md = SpinMaskAt(m, m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERCHANNEL"))) {
         win::RECT c = ChannelRect();
         if (IsVertical()) {
             const int w = WidthOfImage(*md) - 1, mid = (c.left + c.right) / 2;
@@ -323,7 +323,7 @@ void TmvTrackWnd::PaintThumb() {
     int mask = -1;
     if (IsVertical()) mask = m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERVMASK");
     if (mask < 0) mask = m->GetMaskIndex(TrackIndex, "TRACKBAR", "SLIDERMASK");
-    const TsMaskData* md = MaskAt(m, mask);
+    const TsMaskData* md = SpinMaskAt(m, mask);
     if (md == nullptr) return;
     const win::RECT t = ThumbRect();
     const int w = WidthOfImage(*md), h = HeightOfImage(*md);
@@ -418,7 +418,7 @@ void TmvSizerWnd::MV_WMPaint(fw::TMessage& Message) {
         tmp->SetSize(w, h);
         TsSkinManager* m = SkinData->GetSkinManager();
         const int grip = m != nullptr ? m->GetMaskIndex("GLOBALINFO", "GRIPIMAGE") : -1;
-        if (const TsMaskData* md = MaskAt(m, grip)) {
+        if (const TsMaskData* md = SpinMaskAt(m, grip)) {
             TmvBGInfo bg;
             bg.DrawWanted = true;
             bg.TargetDC = tmp->Canvas()->Handle();
