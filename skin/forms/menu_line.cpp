@@ -235,7 +235,7 @@ void TsSkinProvider::RepaintMenu() {
 bool TsSkinProvider::UpdateMenu() {
     if (fGlobalFlag) return false;
     fGlobalFlag = true;
-    const auto done = fw::OnScopeExit([this] { fGlobalFlag = false; });
+    const auto done = fw::OnScopeExit([] { fGlobalFlag = false; });
     bool result = false;
     fw::TMainMenu* menu = HostForm != nullptr ? HostForm->Menu() : nullptr;
     if (menu != nullptr && menu->Items()->Count() > 0) {
