@@ -660,7 +660,7 @@ bool TsPageControl::CanTrack() const {
     return skinData_->Skinned() && m != nullptr && m->Active() && !HasState(fw::csDesigning);
 }
 
-bool TsPageControl::MouseMove(fw::TMessage& Message) {
+bool TsPageControl::WMMouseMove(fw::TMessage& Message) {
     if (DefaultManager != nullptr) DefaultManager->SetActiveControl(nullptr);
     const bool tracking = HotTrack() || Style() != fw::tsTabs;
     if (!tracking && !showCloseBtns_) return false;
@@ -902,7 +902,7 @@ void TsPageControl::WndProc(fw::TMessage& Message) {
                 data->BackgroundStale = true;
                 break;
             case win::WM_MOUSEMOVE:
-                if (MouseMove(Message)) return;
+                if (WMMouseMove(Message)) return;
                 break;
             case win::WM_LBUTTONDOWN:
             case win::WM_LBUTTONDBLCLK:

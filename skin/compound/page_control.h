@@ -169,7 +169,7 @@ private:
     bool HintShow(fw::TMessage& Message);
     // The page change, cross-faded when the manager's page-change animation is on.
     bool PageChangeNotify(fw::TMessage& Message);
-    bool MouseMove(fw::TMessage& Message);
+    bool WMMouseMove(fw::TMessage& Message);
     bool CloseButtonMouse(fw::TMessage& Message);
     void MouseLeave(fw::TMessage& Message);
     void ClosePage(TsTabSheet* Page, TmvCloseAction Action, bool ReselectAtEnd);

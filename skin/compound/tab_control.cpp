@@ -229,7 +229,7 @@ bool TsTabControl::SkinCommand(fw::TMessage& Message) {
     }
 }
 
-bool TsTabControl::MouseMove(fw::TMessage& Message) {
+bool TsTabControl::WMMouseMove(fw::TMessage& Message) {
     if (DefaultManager != nullptr && !HasState(fw::csDesigning)) DefaultManager->SetActiveControl(nullptr);
     const bool tracking = HotTrack() || Style() != fw::tsTabs;
     if (!tracking) return false;
@@ -294,7 +294,7 @@ void TsTabControl::WndProc(fw::TMessage& Message) {
             case win::WM_NCPAINT:
                 return;
             case win::WM_MOUSEMOVE:
-                if (!designing && MouseMove(Message)) return;
+                if (!designing && WMMouseMove(Message)) return;
                 break;
             case win::WM_MOUSELEAVE:
             case fw::CM_MOUSELEAVE:

@@ -48,7 +48,7 @@ public:
 
 private:
     bool SkinCommand(fw::TMessage& Message);
-    bool MouseMove(fw::TMessage& Message);
+    bool WMMouseMove(fw::TMessage& Message);
     void Inherited(fw::TMessage& Message) { fw::TTabControl::WndProc(Message); }
 
     std::unique_ptr<TsCommonData> skinData_;

@@ -235,7 +235,7 @@ void TsSkinProvider::RepaintMenu() {
 bool TsSkinProvider::UpdateMenu() {
     if (fUpdatingMenu) return false;
     fUpdatingMenu = true;
-    const auto done = fw::OnScopeExit([this] { fUpdatingMenu = false; });
+    const auto done = fw::OnScopeExit([] { fUpdatingMenu = false; });
     bool result = false;
     fw::TMainMenu* menu = HostForm != nullptr ? HostForm->Menu() : nullptr;
     if (menu != nullptr && menu->Items()->Count() > 0) {

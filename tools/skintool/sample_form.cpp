@@ -49,7 +49,9 @@ SampleForm MakeSampleForm(int Width, int Height, const std::string& Caption, int
     auto* group = new fw::TGroupBox(form);
     group->SetCaption("Options");
     place(group, 12, 110, 230, 70);
-    for (int i = 0; made < ControlCount; ++i) {
+    // Each pass places one control: fill up to ControlCount with buttons and edits.
+    const int extra = ControlCount - made;
+    for (int i = 0; i < extra; ++i) {
         const int col = i % 6, row = i / 6;
         if ((i & 1) == 0) {
             auto* b = new fw::TButton(form);

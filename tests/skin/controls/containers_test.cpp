@@ -31,7 +31,7 @@ namespace {
 
 using namespace skin;
 
-constexpr int kPanel = 27, kTabSheet = 44, kGroupBox = 34, kCheckBox = 21;
+constexpr int kPanel = 27, kGroupBox = 34, kCheckBox = 21;
 
 // A graphic child that fills itself with one colour and counts its paints.
 class TFilledBox : public fw::TGraphicControl {
