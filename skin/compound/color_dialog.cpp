@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "framework/graphics/colors.h"
@@ -659,9 +660,10 @@ void TsColorDialog::SetMainColors(fw::TStrings* Value) {
 
 bool TsColorDialog::Execute() {
     if (standardDlg_ || DefaultManager == nullptr) return fw::TColorDialog::Execute();
-    sColorDialogForm = new TsColorDialogForm(fw::Application);
+    auto owned = std::make_unique<TsColorDialogForm>(fw::Application);
+    sColorDialogForm = owned.get();
     const auto free = fw::OnScopeExit([&] {
-        delete sColorDialogForm;
+        owned.reset();
         sColorDialogForm = nullptr;
     });
     TsColorDialogForm* form = sColorDialogForm;

@@ -774,8 +774,7 @@ bool TsPageControl::PageChangeNotify(fw::TMessage& Message) {
         InheritedWndProc(Message);
         if (animate && (Message.Result == 1 || ScreenImage == nullptr)) {
             win::SendMessage(Handle(), win::WM_SETREDRAW, win::TRUE, 0);
-            delete ow;
-            ow = nullptr;
+            ow.reset();
             ScreenImage.reset();
             win::SendMessage(Handle(), win::WM_MOUSEMOVE, 0, 0);
         }

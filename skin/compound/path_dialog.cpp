@@ -1,6 +1,7 @@
 #include "skin/compound/path_dialog.h"
 
 #include <climits>
+#include <memory>
 
 #include "framework/rtl/formstream.h"
 #include "framework/rtl/scope_guard.h"
@@ -221,9 +222,10 @@ bool TsPathDialog::Execute() {
     std::string p = path_;
     if (p == "." || !fw::DirectoryExists(p)) p.clear();
     if (!noChangeDir_ && !p.empty()) fw::SetCurrentDir(p);
-    PathDialogForm = new TPathDialogForm(fw::Application);
+    auto owned = std::make_unique<TPathDialogForm>(fw::Application);
+    PathDialogForm = owned.get();
     const auto free = fw::OnScopeExit([&] {
-        delete PathDialogForm;
+        owned.reset();
         PathDialogForm = nullptr;
     });
     TPathDialogForm* form = PathDialogForm;

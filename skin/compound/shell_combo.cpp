@@ -24,9 +24,8 @@ TmvCustomShellComboBox::~TmvCustomShellComboBox() {
     if (treeView_) treeView_->comboBox_ = nullptr;
     if (listView_) listView_->comboBox_ = nullptr;
     ClearItems();
-    delete rootFolder_;
-    rootFolder_ = nullptr;
-    if (useShellImages_ && SysSmallImageList && Images() == SysSmallImageList) SetImages(nullptr);
+    rootFolder_.reset();
+    if (useShellImages_ && SysSmallImageList && Images() == SysSmallImageList.get()) SetImages(nullptr);
 }
 
 void TmvCustomShellComboBox::Loaded() {
@@ -51,8 +50,9 @@ void TmvCustomShellComboBox::ClearItems() {
     fw::TComboExItems* items = ItemsEx();
     items->BeginUpdate();
     const auto unlock = fw::OnScopeExit([&] { items->EndUpdate(); });
+    // Each item owns the folder in its data: it is taken out and freed.
     for (int i = 0; i < items->Count(); ++i) {
-        delete static_cast<TmvShellFolder*>(items->Items(i)->Data());
+        const std::unique_ptr<TmvShellFolder> folder(static_cast<TmvShellFolder*>(items->Items(i)->Data()));
         items->Items(i)->SetData(nullptr);
     }
     items->Clear();
@@ -115,9 +115,8 @@ void TmvCustomShellComboBox::CreateRoot() {
     LockItems();
     const auto unlock = fw::OnScopeExit([&] { UnlockItems(); });
     ClearItems();
-    delete rootFolder_;
-    rootFolder_ = nullptr;
-    rootFolder_ = CreateFolderForRoot(nullptr, oldRoot_, root_);
+    rootFolder_.reset();
+    rootFolder_.reset(CreateFolderForRoot(nullptr, oldRoot_, root_));
     auto* folder = new TmvShellFolder(nullptr, rootFolder_->AbsoluteIDList, rootFolder_->ShellFolder);
     const int image = GetShellImageIndex(folder);
     items->AddItem(folder->DisplayName(seSystem), image, image, -1, 0, folder);
@@ -133,7 +132,7 @@ void TmvCustomShellComboBox::Init() {
     fw::TComboExItems* items = ItemsEx();
     items->BeginUpdate();
     const auto unlock = fw::OnScopeExit([&] { items->EndUpdate(); });
-    AddItems(0, rootFolder_);
+    AddItems(0, rootFolder_.get());
     if (root_ == "rfDesktop") {
         PItemIDList computer = nullptr;
         if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer)) && computer) {
@@ -300,12 +299,12 @@ void TmvCustomShellComboBox::SetObjectTypes(TmvShellObjectTypes Value) {
 void TmvCustomShellComboBox::SetUseShellImages(bool Value) {
     useShellImages_ = Value;
     HIMAGELIST handle = nullptr;
-    if (Images() && Images() != SysSmallImageList) {
+    if (Images() && Images() != SysSmallImageList.get()) {
         handle = Images()->Handle();
     } else if (Value && SysSmallImageList) {
         handle = SysSmallImages;
-        SetImages(SysSmallImageList);
-    } else if (Images() == SysSmallImageList) {
+        SetImages(SysSmallImageList.get());
+    } else if (Images() == SysSmallImageList.get()) {
         handle = SysSmallImages;
     }
     if (HandleAllocated()) SendMessage(Handle(), CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(handle));

@@ -5,6 +5,7 @@
 // they move the box in turn. Item data are TmvShellFolder objects owned by the box.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "skin/compound/shell_folder.h"
@@ -49,7 +50,7 @@ public:
     int GetShellImageIndex(TmvShellFolder* AFolder);
     TmvShellFolder* InitItem(TmvShellFolder* ParentFolder, win::LPCITEMIDLIST ID);
     bool GetUpdating() const { return updating_ || notLoaded_; }
-    TmvShellFolder* RootFolder() const { return rootFolder_; }
+    TmvShellFolder* RootFolder() const { return rootFolder_.get(); }
 
     TmvGetImageIndexEvent OnGetImageIndex;
 
@@ -82,7 +83,7 @@ private:
 
     TmvRoot root_ = "rfDesktop";
     TmvRoot oldRoot_;
-    TmvShellFolder* rootFolder_ = nullptr;  // owned
+    std::unique_ptr<TmvShellFolder> rootFolder_;
     TmvShellObjectTypes objectTypes_ = 1u << otFolders;
     bool useShellImages_ = true;
     bool updating_ = false;

@@ -128,7 +128,7 @@ void ShellCtrlsStartup() {
     SysSmallImages = reinterpret_cast<win::HIMAGELIST>(
         win::SHGetFileInfoA("C:\\", 0, &fi, sizeof fi, win::SHGFI_SYSICONINDEX | win::SHGFI_SMALLICON));
     if (SysSmallImages && !SysSmallImageList) {
-        SysSmallImageList = new TsAlphaImageList(nullptr);
+        SysSmallImageList = std::make_unique<TsAlphaImageList>(nullptr);
         SysSmallImageList->SetShareImages(true);  // freeing the wrapper leaves the system list alone
         SysSmallImageList->SetHandle(SysSmallImages);
         SysSmallImageList->MvEndUpdate(true);
@@ -137,9 +137,9 @@ void ShellCtrlsStartup() {
     win::LPITEMIDLIST list = nullptr;
     if (win::SUCCEEDED(win::SHGetSpecialFolderLocation(nullptr, nFolder[rfDesktop], &list)) && list) {
         try {
-            DesktopFolder = new TmvShellFolder(nullptr, list, DesktopShellFolder());
+            DesktopFolder = std::make_unique<TmvShellFolder>(nullptr, list, DesktopShellFolder());
         } catch (const fw::Exception&) {
-            DesktopFolder = nullptr;  // no desktop: the views have no root
+            DesktopFolder.reset();  // no desktop: the views have no root
         }
         DisposePIDL(list);
     }
@@ -149,11 +149,9 @@ void ShellCtrlsStartup() {
 
 void ShellCtrlsShutdown() {
     if (g_startCount == 0 || --g_startCount != 0) return;
-    delete DesktopFolder;
-    DesktopFolder = nullptr;
+    DesktopFolder.reset();
     ShellChangeLock.reset();
-    delete SysSmallImageList;
-    SysSmallImageList = nullptr;
+    SysSmallImageList.reset();
     SysSmallImages = nullptr;
     ActiveContextMenu2.reset();
 }

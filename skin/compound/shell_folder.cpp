@@ -10,6 +10,7 @@
 #include "platform/shell/shellapi.h"
 #include "platform/sys/utf8.h"
 #include "skin/core/utils.h"
+#include "skin/graphics/alpha_image_list.h"
 
 namespace skin {
 
@@ -69,12 +70,12 @@ IShellFolderPtr TheDesktop() {
 
 }  // namespace
 
-TmvShellFolder* DesktopFolder = nullptr;
+std::unique_ptr<TmvShellFolder> DesktopFolder;
 bool UseAllFolderAttributes = true;
 std::shared_ptr<IContextMenu2> ActiveContextMenu2;
 bool DontFoldersGenerate = false;
 HIMAGELIST SysSmallImages = nullptr;
-TsAlphaImageList* SysSmallImageList = nullptr;
+std::unique_ptr<TsAlphaImageList> SysSmallImageList;
 
 const char* RootFolderName(TmvRootFolder folder) {
     const int i = static_cast<int>(folder);
@@ -175,9 +176,9 @@ fw::TList* SplitItemIDList(LPCITEMIDLIST IDList) {
 }
 
 void FreeItemIDListList(fw::TList* List) {
-    if (!List) return;
-    for (int i = 0; i < List->Count(); ++i) DisposePIDL(static_cast<PItemIDList>(List->Items(i)));
-    delete List;
+    const std::unique_ptr<fw::TList> owned(List);
+    if (!owned) return;
+    for (int i = 0; i < owned->Count(); ++i) DisposePIDL(static_cast<PItemIDList>(owned->Items(i)));
 }
 
 bool SameItemIDList(LPCITEMIDLIST First, LPCITEMIDLIST Second) {
@@ -457,11 +458,11 @@ TmvShellFolder* CreateRootFromPIDL(LPCITEMIDLIST List) {
     IShellFolderPtr desktop = TheDesktop();
     IShellFolderPtr folder = BindShellFolder(desktop, List, nullptr);
     if (!folder) folder = desktop;
-    return new TmvShellFolder(DesktopFolder, List, folder);
+    return new TmvShellFolder(DesktopFolder.get(), List, folder);
 }
 
-TmvShellFolder* CreateFolderForRoot(TmvShellFolder* OldRootFolder, const std::string& OldRoot,
-                                    std::string& NewRoot) {
+TmvShellFolder* CreateFolderForRoot(std::unique_ptr<TmvShellFolder>* OldRootFolder,
+                                    const std::string& OldRoot, std::string& NewRoot) {
     auto resolve = [](const std::string& text) -> PItemIDList {
         PItemIDList list = nullptr;
         const int index = RootFolderIndex(text);
@@ -488,7 +489,7 @@ TmvShellFolder* CreateFolderForRoot(TmvShellFolder* OldRootFolder, const std::st
     }
     const auto dispose = fw::OnScopeExit([&] { DisposePIDL(list); });
     TmvShellFolder* result = CreateRootFromPIDL(list);
-    delete OldRootFolder;
+    if (OldRootFolder != nullptr) OldRootFolder->reset();
     return result;
 }
 
@@ -504,7 +505,7 @@ TmvShellFolder::TmvShellFolder(TmvShellFolder* AParent, LPCITEMIDLIST ID, IShell
         PItemIDList desktop = DesktopItemIDList();
         AbsoluteIDList = ConcatItemIDLists(desktop, ID);
         DisposePIDL(desktop);
-        Parent = DesktopFolder;
+        Parent = DesktopFolder.get();
     }
     for (TmvShellFolder* p = AParent ? AParent->Parent : nullptr; p; p = p->Parent) ++Level;
 }

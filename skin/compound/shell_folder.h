@@ -114,12 +114,12 @@ protected:
 class TmvShellFolder;
 
 // ---- Globals (set up by the unit's start-up, ShellCtrlsStartup) ----
-extern TmvShellFolder* DesktopFolder;
+extern std::unique_ptr<TmvShellFolder> DesktopFolder;
 extern bool UseAllFolderAttributes;
 extern std::shared_ptr<win::IContextMenu2> ActiveContextMenu2;
 extern bool DontFoldersGenerate;
 extern win::HIMAGELIST SysSmallImages;
-extern TsAlphaImageList* SysSmallImageList;
+extern std::unique_ptr<TsAlphaImageList> SysSmallImageList;
 
 // ---- Item id lists ----
 PItemIDList AllocItemIDList(int Size);
@@ -166,9 +166,11 @@ std::shared_ptr<win::IShellDetails> BindShellDetails(const win::IShellFolderPtr&
 std::shared_ptr<win::IShellFolder2> BindShellFolder2(const win::IShellFolderPtr& Folder,
                                                      win::LPCITEMIDLIST List, win::HWND Handle);
 TmvShellFolder* CreateRootFromPIDL(win::LPCITEMIDLIST List);
-// NewRoot may be set back to OldRoot (see the root handling of the views).
-TmvShellFolder* CreateFolderForRoot(TmvShellFolder* OldRootFolder, const std::string& OldRoot,
-                                    std::string& NewRoot);
+// NewRoot may be set back to OldRoot (see the root handling of the views). The old root folder
+// (when OldRootFolder is given) is freed once the new one is made; when no root can be made, it
+// stays with the caller.
+TmvShellFolder* CreateFolderForRoot(std::unique_ptr<TmvShellFolder>* OldRootFolder,
+                                    const std::string& OldRoot, std::string& NewRoot);
 
 class TmvShellFolder {
 public:

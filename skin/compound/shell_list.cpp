@@ -42,19 +42,17 @@ TmvCustomShellListView::~TmvCustomShellListView() {
     delete notifier_;
     notifier_ = nullptr;
     ClearItems();
-    delete rootFolder_;
-    rootFolder_ = nullptr;
+    rootFolder_.reset();
 }
 
 void TmvCustomShellListView::ClearItems() {
     if (!HasState(fw::csDestroying)) Items()->SetCount(0);
-    for (TmvShellFolder* f : folders_) delete f;
     folders_.clear();
 }
 
 TmvShellFolder* TmvCustomShellListView::GetFolder(int Index) {
     if (Index < 0 || Index >= static_cast<int>(folders_.size())) return nullptr;
-    return folders_[static_cast<std::size_t>(Index)];
+    return folders_[static_cast<std::size_t>(Index)].get();
 }
 
 TmvShellFolder* TmvCustomShellListView::SelectedFolder() {
@@ -70,7 +68,7 @@ void TmvCustomShellListView::EditText() {
 
 void TmvCustomShellListView::CreateRoot() {
     ClearItems();
-    rootFolder_ = CreateFolderForRoot(rootFolder_, oldRoot_, root_);
+    rootFolder_.reset(CreateFolderForRoot(&rootFolder_, oldRoot_, root_));
 }
 
 void TmvCustomShellListView::SetRoot(const TmvRoot& Value) {
@@ -88,10 +86,9 @@ void TmvCustomShellListView::SetPathFromID(LPCITEMIDLIST ID) {
     PItemIDList copy = CopyItemIDList(ID);  // ID may belong to a folder freed here
     const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
     ClearItems();
-    delete rootFolder_;
-    rootFolder_ = nullptr;
+    rootFolder_.reset();
     rootChangedFlag_ = false;
-    rootFolder_ = CreateRootFromPIDL(copy);
+    rootFolder_.reset(CreateRootFromPIDL(copy));
     RootChanged();
 }
 
@@ -165,22 +162,26 @@ void TmvCustomShellListView::Populate() {
     ULONG fetched = 0;
     while (list->Next(1, &id, &fetched) == S_OK) {
         const auto dispose = fw::OnScopeExit([&] { DisposePIDL(id); });
-        auto folder = std::make_unique<TmvShellFolder>(rootFolder_, id, BindShellFolder(parent, id, nullptr));
+        auto folder =
+            std::make_unique<TmvShellFolder>(rootFolder_.get(), id, BindShellFolder(parent, id, nullptr));
         bool canAdd = PassesMask(folder.get());
         OnAddFolder(this, folder.get(), canAdd);
-        if (canAdd) folders_.push_back(folder.release());
+        if (canAdd) folders_.push_back(std::move(folder));
     }
     if (sorted_) {
         // Folders first, then the shell's order; the folder flag is asked once per item.
-        std::vector<std::pair<bool, TmvShellFolder*>> keyed;
+        std::vector<std::pair<bool, std::size_t>> keyed;
         keyed.reserve(folders_.size());
-        for (TmvShellFolder* f : folders_) keyed.emplace_back(f->IsFolder(), f);
+        for (std::size_t i = 0; i < folders_.size(); ++i) keyed.emplace_back(folders_[i]->IsFolder(), i);
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
             if (a.first != b.first) return a.first;
-            return ShellCompareResult(
-                       parent->CompareIDs(0, a.second->RelativeIDList, b.second->RelativeIDList)) < 0;
+            return ShellCompareResult(parent->CompareIDs(0, folders_[a.second]->RelativeIDList,
+                                                         folders_[b.second]->RelativeIDList)) < 0;
         });
-        for (std::size_t i = 0; i < keyed.size(); ++i) folders_[i] = keyed[i].second;
+        std::vector<std::unique_ptr<TmvShellFolder>> ordered;
+        ordered.reserve(keyed.size());
+        for (const auto& k : keyed) ordered.push_back(std::move(folders_[k.second]));
+        folders_ = std::move(ordered);
     }
     items->SetCount(static_cast<int>(folders_.size()));
 }
@@ -192,8 +193,7 @@ void TmvCustomShellListView::Refresh() {
     PItemIDList copy = CopyItemIDList(rootFolder_->AbsoluteIDList);
     const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
     ClearItems();
-    delete rootFolder_;
-    rootFolder_ = nullptr;
+    rootFolder_.reset();
     SetPathFromID(copy);
     if (kept >= 0 && kept < static_cast<int>(folders_.size())) SetItemIndex(kept);
 }
@@ -327,7 +327,7 @@ void TmvCustomShellListView::FetchRow(NMLVDISPINFO* Info) {
         if (sub == 0) {
             dispText_ = folder->DisplayName(showExt_);
         } else if (ViewStyle() == fw::vsReport) {
-            folder->LoadColumnDetails(rootFolder_, HandleAllocated() ? Handle() : nullptr,
+            folder->LoadColumnDetails(rootFolder_.get(), HandleAllocated() ? Handle() : nullptr,
                                       Columns()->Count());
             dispText_ = sub < Columns()->Count() ? folder->GetDetails(sub) : std::string();
         } else {
@@ -554,8 +554,7 @@ void TmvCustomShellListView::CreateWnd() {
         PItemIDList copy = CopyItemIDList(rootFolder_->AbsoluteIDList);
         const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
         ClearItems();
-        delete rootFolder_;
-        rootFolder_ = nullptr;
+        rootFolder_.reset();
         SetPathFromID(copy);
     }
 }

@@ -64,7 +64,7 @@ public:
     int FolderCount() const { return static_cast<int>(folders_.size()); }
     void EditText();
     bool GetUpdating() const { return updating_; }
-    TmvShellFolder* RootFolder() const { return rootFolder_; }
+    TmvShellFolder* RootFolder() const { return rootFolder_.get(); }
     TmvShellChangeNotifier* Notifier() const { return notifier_; }
     // The index an incremental search for Text finds from Start (-1 when none).
     int FindCaption(const std::string& Text, int Start, bool Wrap);
@@ -106,8 +106,8 @@ private:
 
     TmvRoot root_ = "rfDesktop";
     TmvRoot oldRoot_;
-    TmvShellFolder* rootFolder_ = nullptr;  // owned
-    std::vector<TmvShellFolder*> folders_;  // owned, in display order
+    std::unique_ptr<TmvShellFolder> rootFolder_;
+    std::vector<std::unique_ptr<TmvShellFolder>> folders_;  // in display order
     TmvShellObjectTypes objectTypes_ = (1u << otFolders) | (1u << otNonFolders);
     std::string mask_;
     bool sorted_ = true;

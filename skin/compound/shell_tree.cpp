@@ -54,18 +54,22 @@ TmvCustomShellTreeView::~TmvCustomShellTreeView() {
     delete notifier_;
     notifier_ = nullptr;
     ClearItems();
-    delete rootFolder_;
-    rootFolder_ = nullptr;
+    rootFolder_.reset();
 }
 
 TmvShellFolder* TmvCustomShellTreeView::FolderOf(fw::TTreeNode* Node) const {
     return Node ? static_cast<TmvShellFolder*>(Node->Data()) : nullptr;
 }
 
+std::unique_ptr<TmvShellFolder> TmvCustomShellTreeView::TakeFolder(fw::TTreeNode* Node) {
+    std::unique_ptr<TmvShellFolder> folder(FolderOf(Node));
+    Node->SetData(nullptr);
+    return folder;
+}
+
 void TmvCustomShellTreeView::FreeFolders(fw::TTreeNode* Node) {
     for (int i = 0; i < Node->Count(); ++i) FreeFolders(Node->Item(i));
-    delete FolderOf(Node);
-    Node->SetData(nullptr);
+    TakeFolder(Node).reset();
 }
 
 void TmvCustomShellTreeView::DeleteNode(fw::TTreeNode* Node) {
@@ -73,10 +77,9 @@ void TmvCustomShellTreeView::DeleteNode(fw::TTreeNode* Node) {
     if (nodeToMonitor_ == Node) nodeToMonitor_ = nullptr;
     // Children first: their folders point at the parent's.
     while (Node->Count() > 0) DeleteNode(Node->GetLastChild());
-    TmvShellFolder* folder = FolderOf(Node);
-    Node->SetData(nullptr);
+    std::unique_ptr<TmvShellFolder> folder = TakeFolder(Node);
     Node->Delete();
-    delete folder;
+    folder.reset();
 }
 
 void TmvCustomShellTreeView::ClearItems() {
@@ -112,7 +115,7 @@ void TmvCustomShellTreeView::CreateRoot() {
     if (HasState(fw::csLoading) || HasState(fw::csDesigning) || DontFoldersGenerate) return;
     std::string error;
     try {
-        rootFolder_ = CreateFolderForRoot(rootFolder_, oldRoot_, root_);
+        rootFolder_.reset(CreateFolderForRoot(&rootFolder_, oldRoot_, root_));
     } catch (const fw::Exception& e) {
         error = e.Message();
     }
@@ -384,7 +387,7 @@ void TmvCustomShellTreeView::SetAutoRefresh(bool Value) {
     if (!Value) return;
     notifier_ = new TmvShellChangeNotifier(this);
     notifier_->SetWatchSubTree(false);
-    TmvShellFolder* watched = nodeToMonitor_ ? FolderOf(nodeToMonitor_) : rootFolder_;
+    TmvShellFolder* watched = nodeToMonitor_ ? FolderOf(nodeToMonitor_) : rootFolder_.get();
     if (watched && !watched->IsFolder() && watched->Parent) watched = watched->Parent;
     notifier_->SetRoot(watched ? watched->PathName() : std::string());
     notifier_->SetOnChange(TmvChangeEvent(this, &TmvCustomShellTreeView::DefferedRefreshEvent));
@@ -406,7 +409,7 @@ void TmvCustomShellTreeView::SendImageList() {
 
 void TmvCustomShellTreeView::SetUseShellImages(bool Value) {
     useShellImages_ = Value;
-    if (!Images() && Value && SysSmallImageList) SetImages(SysSmallImageList);
+    if (!Images() && Value && SysSmallImageList) SetImages(SysSmallImageList.get());
     SendImageList();
 }
 
@@ -506,10 +509,10 @@ void TmvCustomShellTreeView::WndProc(fw::TMessage& Message) {
             RefreshEvent();
             return;
         case WM_DESTROY:
-            delete rootFolder_;
-            rootFolder_ = nullptr;
+            rootFolder_.reset();
             ClearItems();
-            if (useShellImages_ && SysSmallImageList && Images() == SysSmallImageList) SetImages(nullptr);
+            if (useShellImages_ && SysSmallImageList && Images() == SysSmallImageList.get())
+                SetImages(nullptr);
             break;
         default:
             break;

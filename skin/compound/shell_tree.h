@@ -63,7 +63,7 @@ public:
     void RefreshEvent();
     void DefferedRefreshEvent();
     bool GetUpdating() const { return updating_; }
-    TmvShellFolder* RootFolder() const { return rootFolder_; }
+    TmvShellFolder* RootFolder() const { return rootFolder_.get(); }
     TmvShellChangeNotifier* Notifier() const { return notifier_; }
     // Removes a node and the folders of it and its descendants.
     void DeleteNode(fw::TTreeNode* Node);
@@ -99,6 +99,8 @@ protected:
 
 private:
     TmvShellFolder* FolderOf(fw::TTreeNode* Node) const;
+    // The node's folder, taken out of the node (its data is cleared): the node owns its folder.
+    std::unique_ptr<TmvShellFolder> TakeFolder(fw::TTreeNode* Node);
     void FreeFolders(fw::TTreeNode* Node);
     void SetNodeImages(fw::TTreeNode* Node, TmvShellFolder* Folder);
     void SendImageList();
@@ -106,7 +108,7 @@ private:
 
     TmvRoot root_ = "rfDesktop";
     TmvRoot oldRoot_;
-    TmvShellFolder* rootFolder_ = nullptr;  // owned
+    std::unique_ptr<TmvShellFolder> rootFolder_;
     TmvShellObjectTypes objectTypes_ = 1u << otFolders;
     TmvShowExtension showExt_ = seSystem;
     bool useShellImages_ = true;

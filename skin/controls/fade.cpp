@@ -253,12 +253,11 @@ void StopFading(TsFadeTimer*& Timer, TsCommonData*) {
     delete t;
 }
 
-void StopFading(TsAnimTimer*& Timer, TsCommonData*) {
+void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData*) {
     if (Timer == nullptr || Timer->HasState(fw::csDestroying)) return;
-    TsAnimTimer* t = Timer;
-    Timer = nullptr;
+    std::unique_ptr<TsAnimTimer> t = std::move(Timer);
     t->SetEnabled(false);
-    delete t;
+    t.reset();
 }
 
 }  // namespace skin

@@ -89,7 +89,7 @@ void AnimChange(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, TFadeDirecti
 // Stops and frees a fade timer; Timer becomes null. Does not repaint.
 void StopFading(TsFadeTimer*& Timer, TsCommonData* Data);
 // The same for the timer of a graphic control.
-void StopFading(TsAnimTimer*& Timer, TsCommonData* Data);
+void StopFading(std::unique_ptr<TsAnimTimer>& Timer, TsCommonData* Data);
 
 // Does the control's section fade (FADINGENABLED), and in how many frames (FADINGITERATIONS)?
 bool FadingEnabled(const TsCommonData* data);

@@ -527,7 +527,7 @@ void TsSpeedButton::StartFade(bool Half) {
         StopFading(fadeTimer_, data);
     }
     if (!FadingEnabled(data) || FadingForbidden) return;
-    fadeTimer_ = new TsAnimTimer(nullptr);
+    fadeTimer_ = std::make_unique<TsAnimTimer>(nullptr);
     fadeTimer_->SetOwnerData(data);
     if (Half) fadeTimer_->Iterations /= 2;
     fadeTimer_->FadeLevel = level;

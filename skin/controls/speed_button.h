@@ -71,7 +71,7 @@ public:
     fw::TCustomImageList* Images() const { return images_; }
     void SetImages(fw::TCustomImageList* Value);
     // The fade running now (null while none).
-    TsAnimTimer* FadeTimer() const { return fadeTimer_; }
+    TsAnimTimer* FadeTimer() const { return fadeTimer_.get(); }
 
     // 0 normal, 1 hot, 2 pressed.
     virtual int CurrentState();
@@ -136,7 +136,7 @@ private:
     int imageIndex_ = -1;
     fw::TCustomImageList* images_ = nullptr;
     std::unique_ptr<fw::TChangeLink> imageLink_;
-    TsAnimTimer* fadeTimer_ = nullptr;  // owned while a fade runs
+    std::unique_ptr<TsAnimTimer> fadeTimer_;  // while a fade runs
 };
 
 // True when Control is a skinned speed button that shows itself hovered.

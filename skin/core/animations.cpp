@@ -30,7 +30,7 @@
 
 namespace skin {
 
-fw::TWinControl* ow = nullptr;
+std::unique_ptr<fw::TWinControl> ow;
 std::unique_ptr<fw::TBitmap> ScreenImage;
 TmvHideTimer* mvHideTimer = nullptr;
 
@@ -225,6 +225,10 @@ TOutputWindow::TOutputWindow(fw::TComponent* AOwner) : fw::TCustomControl(AOwner
     SetVisible(false);
     SetColor(static_cast<fw::TColor>(sFuchsia));
     SetTag(-98);
+}
+
+TOutputWindow::~TOutputWindow() {
+    if (ow.get() == this) (void)ow.release();
 }
 
 void TOutputWindow::CreateParams(fw::TCreateParams& Params) {
@@ -428,7 +432,7 @@ void PrepareForAnimation(fw::TWinControl* Control) {
     win::HDC screen = win::GetDC(nullptr);
     win::BitBlt(ScreenImage->Canvas()->Handle(), 0, 0, w, h, screen, r.left, r.top, win::SRCCOPY);
     win::ReleaseDC(nullptr, screen);
-    if (ow == nullptr) ow = new TOutputWindow(Control);
+    if (ow == nullptr) ow = std::make_unique<TOutputWindow>(Control);
     if (Control->Parent() != nullptr) {
         ow->SetParent(Control->Parent());
         ow->SetBounds(Control->Left(), Control->Top(), Control->Width(), Control->Height());
@@ -499,8 +503,7 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
         win::SetWindowPos(ow->Handle(), nullptr, 0, 0, 0, 0,
                           win::SWP_HIDEWINDOW | win::SWP_NOACTIVATE | win::SWP_NOREDRAW | win::SWP_NOZORDER |
                               win::SWP_NOMOVE | win::SWP_NOSIZE);
-    delete ow;
-    ow = nullptr;
+    ow.reset();
     ScreenImage.reset();
 }
 
@@ -518,12 +521,10 @@ TmvHideTimer::~TmvHideTimer() {
 
 void TmvHideTimer::FreeAnimation() {
     SetEnabled(false);
-    delete HideWindow;
-    HideWindow = nullptr;
+    HideWindow.reset();
     SourceImage.reset();
     FrameImage.reset();
-    delete Steps;
-    Steps = nullptr;
+    Steps.reset();
 }
 
 void TmvHideTimer::OnTimerProc(fw::TObject*) {
@@ -559,33 +560,35 @@ void TmvHideTimer::OnTimerProc(fw::TObject*) {
     ++StepNo;
 }
 
-void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, TmvAnimType AnimType,
-                        int StartBlend) {
+void StartHideAnimation(std::unique_ptr<fw::TForm> Window, std::unique_ptr<fw::TBitmap> Image, int Duration,
+                        TmvAnimType AnimType, int StartBlend) {
     if (mvHideTimer != nullptr) mvHideTimer->FreeAnimation();
     if (Window == nullptr || Image == nullptr || Duration / kAnimStep == 0 || Image->Empty()) {
-        delete Window;
-        delete Image;
+        Window.reset();
+        Image.reset();
         return;
     }
     if (mvHideTimer == nullptr) mvHideTimer = new TmvHideTimer(fw::Application);
     TmvHideTimer* t = mvHideTimer;
     t->StepNo = 0;
-    t->SourceImage.reset(Image);
+    fw::TBitmap* image = Image.get();
+    t->SourceImage = std::move(Image);
     t->StartAlpha = StartBlend;
-    t->HideWindow = Window;
+    t->HideWindow = std::move(Window);
     t->Kind = AnimType;
     t->SetInterval(kAnimStep);
     t->StepDelay = kAnimStep;
     t->StepTotal = Duration / kAnimStep;
-    win::HWND hw = Window->Handle();
-    SetFormBlendValue(hw, Image, StartBlend, nullptr);
+    win::HWND hw = t->HideWindow->Handle();
+    SetFormBlendValue(hw, image, StartBlend, nullptr);
     win::ShowWindow(hw, win::SW_SHOWNOACTIVATE);
     win::RECT r{};
     win::GetWindowRect(hw, &r);
-    win::SetWindowPos(hw, win::HWND_TOPMOST, r.left, r.top, Image->Width(), Image->Height(),
+    win::SetWindowPos(hw, win::HWND_TOPMOST, r.left, r.top, image->Width(), image->Height(),
                       kNoActivateFlags);
-    t->FrameImage = CreateBmp32(Image->Width(), Image->Height());
-    t->Steps = new TmvHideSteps(Duration, StartBlend, AnimType, Image->Width(), Image->Height());
+    t->FrameImage = CreateBmp32(image->Width(), image->Height());
+    t->Steps =
+        std::make_unique<TmvHideSteps>(Duration, StartBlend, AnimType, image->Width(), image->Height());
     if (fw::Application != nullptr && fw::Application->Terminated()) {
         while (t->HideWindow != nullptr && t->StepNo <= t->StepTotal) {
             t->OnTimerProc(t);
@@ -639,7 +642,8 @@ void AnimHideForm(fw::TObject* ProviderObj) {
         if (border == nullptr)
             FillAlphaRect(image.get(), win::RECT{0, 0, image->Width(), image->Height()}, 255, false);
     }
-    StartHideAnimation(window, image.release(), fx->FormHide->Time, fx->FormHide->Mode, 255);
+    StartHideAnimation(std::unique_ptr<fw::TForm>(window), std::move(image), fx->FormHide->Time,
+                       fx->FormHide->Mode, 255);
     if (border != nullptr && fw::Application != nullptr && fw::Application->Terminated()) p->ExBorder.reset();
     InAnimationProcess = false;
 }
@@ -665,8 +669,8 @@ void AnimHideDlg(TmvDialogWnd* Wnd) {
     std::unique_ptr<fw::TBitmap> image = CreateBmp32(cache->Width(), cache->Height());
     win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(),
                 0, 0, win::SRCCOPY);
-    StartHideAnimation(window, image.release(), m->AnimEffects()->DialogHide->Time,
-                       m->AnimEffects()->DialogHide->Mode, 255);
+    StartHideAnimation(std::unique_ptr<fw::TForm>(window), std::move(image),
+                       m->AnimEffects()->DialogHide->Time, m->AnimEffects()->DialogHide->Mode, 255);
     InAnimationProcess = false;
 }
 

@@ -57,6 +57,9 @@ class TOutputWindow : public fw::TCustomControl {
     FW_CLASS(TOutputWindow, fw::TCustomControl)
 public:
     explicit TOutputWindow(fw::TComponent* AOwner);
+    // Freed by its owner (the animated control) while the animation still holds it: the animation
+    // lets it go, so it is never freed twice.
+    ~TOutputWindow() override;
 
 protected:
     void CreateParams(fw::TCreateParams& Params) override;
@@ -71,20 +74,22 @@ public:
     ~TmvHideTimer() override;
     std::unique_ptr<fw::TBitmap> SourceImage;
     std::unique_ptr<fw::TBitmap> FrameImage;
-    fw::TForm* HideWindow = nullptr;
+    std::unique_ptr<fw::TForm> HideWindow;
     int StepNo = 0;
     int StepTotal = 0;
     int StartAlpha = 255;
     TmvAnimType Kind = atFading;
     int StepDelay = kAnimStep;
-    TmvHideSteps* Steps = nullptr;
+    std::unique_ptr<TmvHideSteps> Steps;
     // One step; the last one frees the window and the images.
     void OnTimerProc(fw::TObject* Sender);
     // Frees the window and images of the running animation now.
     void FreeAnimation();
 };
 
-extern fw::TWinControl* ow;
+// The animation window over the control being animated (owned by that control too, see
+// TOutputWindow).
+extern std::unique_ptr<fw::TWinControl> ow;
 extern std::unique_ptr<fw::TBitmap> ScreenImage;
 extern TmvHideTimer* mvHideTimer;
 
@@ -96,9 +101,9 @@ void PrindDlgClient(TmvDialogWnd* Wnd, fw::TBitmap* Bmp, bool CopyScreen);
 void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
 void PrepareForAnimation(fw::TWinControl* Control);
 
-// Window and Image are taken over (freed by the animation, or at once when it cannot run).
-void StartHideAnimation(fw::TForm* Window, fw::TBitmap* Image, int Duration, TmvAnimType AnimType,
-                        int StartBlend);
+// Window and Image are freed by the animation, or at once when it cannot run.
+void StartHideAnimation(std::unique_ptr<fw::TForm> Window, std::unique_ptr<fw::TBitmap> Image, int Duration,
+                        TmvAnimType AnimType, int StartBlend);
 void AnimHideForm(fw::TObject* Provider);
 void AnimHideDlg(TmvDialogWnd* Wnd);
 // Ends any hide animation at once and frees the hide timer (unit shutdown, tests).

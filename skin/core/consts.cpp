@@ -132,8 +132,8 @@ const std::array<TLibraryText, 57>& LibraryTexts() {
 TCacheInfo EmptyCI;
 int mvScrollBtnLength = 16;
 std::array<std::string, 2> sBoolArray = {"FALSE", "TRUE"};
-fw::TImageList* LargeShellImages = nullptr;
-fw::TImageList* SmallShellImages = nullptr;
+std::unique_ptr<fw::TImageList> LargeShellImages;
+std::unique_ptr<fw::TImageList> SmallShellImages;
 
 win::HWND mvPreviewHandle = nullptr;
 bool mvPreviewNeeded = false;
@@ -179,7 +179,7 @@ void ConstStartup() {
 }
 
 void InitShellImageLists(bool, bool) {
-    auto make = [](fw::TImageList*& list, win::UINT flags, const char* name) {
+    auto make = [](std::unique_ptr<fw::TImageList>& list, win::UINT flags, const char* name) {
         if (list) return;
         win::SHFILEINFO info;
         const auto handle =
@@ -188,7 +188,7 @@ void InitShellImageLists(bool, bool) {
         created->SetShareImages(true);
         if (handle) created->SetHandle(handle);
         created->SetName(name);
-        list = created.release();
+        list = std::move(created);
     };
     make(LargeShellImages, win::SHGFI_SYSICONINDEX | win::SHGFI_SHELLICONSIZE, "sShellLargeImages");
     make(SmallShellImages, win::SHGFI_SYSICONINDEX | win::SHGFI_SMALLICON, "sShellSmallImages");
@@ -196,10 +196,8 @@ void InitShellImageLists(bool, bool) {
 
 void ConstShutdown() {
     if (g_constStartCount == 0 || --g_constStartCount != 0) return;
-    delete LargeShellImages;
-    delete SmallShellImages;
-    LargeShellImages = nullptr;
-    SmallShellImages = nullptr;
+    LargeShellImages.reset();
+    SmallShellImages.reset();
     for (const TLibraryText& t : LibraryTexts()) t.Text->clear();
     sBoolArray = {"", ""};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/sys/wintypes.h"
@@ -121,8 +122,8 @@ inline constexpr win::WPARAM SC_DRAGMOVE = win::SC_MOVE | static_cast<win::WPARA
 extern int mvScrollBtnLength;
 extern std::array<std::string, 2> sBoolArray;
 // The shell's system image lists (null until InitShellImageLists).
-extern fw::TImageList* LargeShellImages;
-extern fw::TImageList* SmallShellImages;
+extern std::unique_ptr<fw::TImageList> LargeShellImages;
+extern std::unique_ptr<fw::TImageList> SmallShellImages;
 
 // ---- State fading of buttons ----
 

@@ -25,8 +25,8 @@ namespace skin {
 
 std::vector<fw::TCustomForm*> HookedComponents;
 std::string GlobalSectionName;
-fw::TIcon* AppIcon = nullptr;
-fw::TIcon* AppIconLarge = nullptr;
+std::unique_ptr<fw::TIcon> AppIcon;
+std::unique_ptr<fw::TIcon> AppIconLarge;
 bool aSkinChanging = false;
 
 namespace {
@@ -269,18 +269,17 @@ void SendToHooked(fw::TMessage& Message) {
 void SkinnedFormsStartup() {
     if (g_skinnedFormsStartCount++ != 0) return;
     VclUtilsStartup();
-    AppIcon = GetIconForFile(fw::ParamStr(0), kIconSmall);
-    AppIconLarge = GetIconForFile(fw::ParamStr(0), kIconLarge);
+    AppIcon.reset(GetIconForFile(fw::ParamStr(0), kIconSmall));
+    AppIconLarge.reset(GetIconForFile(fw::ParamStr(0), kIconLarge));
 }
 
 void SkinnedFormsShutdown() {
     if (g_skinnedFormsStartCount == 0 || --g_skinnedFormsStartCount != 0) return;
     VclUtilsShutdown();
     // The icon handles belong to the shell's image list: they are detached, not destroyed.
-    for (fw::TIcon** icon : {&AppIcon, &AppIconLarge}) {
+    for (std::unique_ptr<fw::TIcon>* icon : {&AppIcon, &AppIconLarge}) {
         if (*icon != nullptr) (*icon)->ReleaseHandle();
-        delete *icon;
-        *icon = nullptr;
+        icon->reset();
     }
     HookedComponents.clear();
     GlobalSectionName.clear();

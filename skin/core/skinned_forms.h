@@ -5,6 +5,7 @@
 // skin change (CopyExForms -> load -> LockForms -> broadcast of the new skin -> UnLockForms).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ extern std::vector<fw::TCustomForm*> HookedComponents;
 // The upper-case name of the skin section whose data changed last (read by SKC_SECTIONCHANGED).
 extern std::string GlobalSectionName;
 // The program file's small and large icons (null when none), for the skinned title bar.
-extern fw::TIcon* AppIcon;
-extern fw::TIcon* AppIconLarge;
+extern std::unique_ptr<fw::TIcon> AppIcon;
+extern std::unique_ptr<fw::TIcon> AppIconLarge;
 // Set by the skin manager while a skin changes (controls skip fading meanwhile).
 extern bool aSkinChanging;
 

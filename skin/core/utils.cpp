@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "framework/rtl/classes.h"
 #include "framework/rtl/scope_guard.h"
@@ -414,8 +415,9 @@ std::string AnsiProperCase(const std::string& s, const TSysCharSet& delims) {
 void FreeIniSections(fw::TStringList* sections) {
     if (sections == nullptr) return;
     if (!sections->OwnsObjects()) {
+        // The list does not own its objects: each section's lines are taken out and freed here.
         for (int i = 0; i < sections->Count(); ++i) {
-            delete sections->Objects(i);
+            const std::unique_ptr<fw::TObject> lines(sections->Objects(i));
             sections->SetObjects(i, nullptr);
         }
     }

@@ -86,7 +86,7 @@ fw::TBitmap* TaskbarImage(TsSkinProvider* p, bool& isCache) {
     if (auto* t = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get()); t != nullptr && p->HostForm != nullptr &&
                                                                   p->HostForm->HandleAllocated() &&
                                                                   win::IsIconic(p->HostForm->Handle()))
-        return t->FormImage;
+        return t->FormImage.get();
     isCache = true;
     return p->SkinData() != nullptr ? p->SkinData()->CacheBitmap.get() : nullptr;
 }
@@ -291,7 +291,7 @@ void StartMinimizing(TsSkinProvider* Provider) {
                         win::SetWindowRgn(b, nullptr, win::FALSE);
                     }
                 } else {
-                    PaintFormTo(timer->FormImage, Provider);
+                    PaintFormTo(timer->FormImage.get(), Provider);
                 }
             }
         }
@@ -494,20 +494,19 @@ TmvMinTimer::TmvMinTimer(fw::TComponent* AOwner) : TmvThreadedTimer(AOwner) {}
 
 TmvMinTimer::TmvMinTimer(fw::TComponent* AOwner, bool Flag) : TmvThreadedTimer(AOwner, Flag) {
     InitData();
-    FormImage = new fw::TBitmap();
+    FormImage = std::make_unique<fw::TBitmap>();
 }
 
 TmvMinTimer::~TmvMinTimer() {
     KillTimer();
     FreeOwnStage();
-    delete FormImage;
+    FormImage.reset();
     StageImage.reset();
 }
 
 void TmvMinTimer::FreeOwnStage() {
-    if (ownsStage_) delete StageWindow;
+    ownStage_.reset();
     StageWindow = nullptr;
-    ownsStage_ = false;
 }
 
 void TmvMinTimer::InitData() {
@@ -555,8 +554,8 @@ void TmvMinTimer::InitData() {
         StageWindow = HostBorder->BorderWindow.get();
     } else if (HostWnd != nullptr && win::IsWindow(HostWnd)) {
         FreeOwnStage();
-        StageWindow = MakeCoverForm(HostWnd);
-        ownsStage_ = true;
+        ownStage_.reset(MakeCoverForm(HostWnd));
+        StageWindow = ownStage_.get();
         win::SetWindowRgn(StageWindow->Handle(), nullptr, win::FALSE);
     }
 }
@@ -665,7 +664,7 @@ void TmvMinTimer::TimeHandler() {
     }
     SetEnabled(false);
     win::POINT pos{SourceRect.left, SourceRect.top};
-    SetFormBlendValue(StageWindow->Handle(), FormImage, RestoreAlpha, &pos);
+    SetFormBlendValue(StageWindow->Handle(), FormImage.get(), RestoreAlpha, &pos);
     const bool sysAnim = mvGetAnimation();
     mvSetAnimation(false);
     if (HostWnd != nullptr && win::IsWindow(HostWnd))

@@ -96,7 +96,7 @@ public:
     TsSkinProvider* HostProvider = nullptr;
     TmvBorderForm* HostBorder = nullptr;
     win::HWND HostWnd = nullptr;
-    fw::TBitmap* FormImage = nullptr;
+    std::unique_ptr<fw::TBitmap> FormImage;
     std::unique_ptr<fw::TBitmap> StageImage;
     bool AnimMinimized = false;
     int FrameCount = 1;
@@ -107,8 +107,8 @@ public:
     void TimeHandler() override;
 
 private:
-    // The cover this timer made (never the border object's window).
-    bool ownsStage_ = false;
+    // The cover this timer made, when StageWindow is one (never the border object's window).
+    std::unique_ptr<fw::TForm> ownStage_;
     void FreeOwnStage();
     void DrawFrame();
 };

@@ -42,13 +42,12 @@ int GlowHeight(const win::RECT& r) {
 
 TmvGlowEffect::~TmvGlowEffect() {
     if (GlowWindow == nullptr) return;
-    fw::TForm* window = GlowWindow;
-    GlowWindow = nullptr;
+    std::unique_ptr<fw::TForm> window = std::move(GlowWindow);
     window->WindowProc = SavedGlowProc;
     if ((GlowManager != nullptr && GlowManager->HasState(fw::csDestroying)) || !window->HandleAllocated())
-        delete window;
+        window.reset();
     else
-        window->Release();  // freed by the message loop: safe inside a message of its own window
+        window.release()->Release();  // freed by the message loop: safe inside a message of its own window
 }
 
 void TmvGlowEffect::CreateAlphaBmp(int Width, int Height) {
@@ -103,7 +102,7 @@ void TmvGlowEffect::Show(const win::RECT& R1, const win::RECT& R2, int /*Alpha*/
         }
     }
     // A rectangle whose visible part leaves no width or height gets no window.
-    GlowWindow = new fw::TForm(nullptr);
+    GlowWindow = std::make_unique<fw::TForm>(nullptr);
     GlowWindow->SetTag(-98);
     SavedGlowProc = GlowWindow->WindowProc;
     GlowWindow->WindowProc = fw::TWndMethod(this, &TmvGlowEffect::NewWndProc);

@@ -44,7 +44,7 @@ public:
     TsSkinManager* GlowManager = nullptr;
     int GlowMask = -1;   // the glow image in the manager's masks
     int EdgeMargin = 0;  // pixels of the image's border that lie inside the glowing rectangle
-    fw::TForm* GlowWindow = nullptr;
+    std::unique_ptr<fw::TForm> GlowWindow;
     std::unique_ptr<fw::TBitmap> GlowImage;  // freed once shown
     fw::TWndMethod SavedGlowProc;
 

@@ -34,7 +34,7 @@ fw::TFont* CustomMenuFont = nullptr;
 TsMenuItemType CurrentItemType = smNormal;
 std::string ExtraLineSection;
 std::string ExtraLineCaption;
-fw::TBitmap* ExtraLineGlyph = nullptr;
+std::unique_ptr<fw::TBitmap> ExtraLineGlyph;
 bool ExtraLineAsking = false;
 int MenuGlyphWidth = 0;
 int IconLineWidth = 0;
@@ -60,8 +60,7 @@ constexpr win::UINT kMeasureFlags =
 struct CacheFinalizer {
     ~CacheFinalizer() {
         ClearCache();
-        delete ExtraLineGlyph;
-        ExtraLineGlyph = nullptr;
+        ExtraLineGlyph.reset();
     }
 } cacheFinalizer;
 
@@ -474,19 +473,17 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
             lineVisible = false;
         } else {
             ExtraLineSection = "EXTRALINE";
-            delete ExtraLineGlyph;
-            ExtraLineGlyph = nullptr;
+            ExtraLineGlyph.reset();
             ExtraLineCaption = "Use OnGetExtraLineData event";
             lineVisible = true;
-            if (sm->OnGetMenuExtraLineData)
-                sm->OnGetMenuExtraLineData(first, ExtraLineSection, ExtraLineCaption, ExtraLineGlyph,
-                                           lineVisible);
+            if (sm->OnGetMenuExtraLineData) {
+                fw::TBitmap* glyph = nullptr;  // the handler's picture is ours from now on
+                sm->OnGetMenuExtraLineData(first, ExtraLineSection, ExtraLineCaption, glyph, lineVisible);
+                ExtraLineGlyph.reset(glyph);
+            }
             ExtraLineCaption.erase(std::remove(ExtraLineCaption.begin(), ExtraLineCaption.end(), '&'),
                                    ExtraLineCaption.end());
-            if (!lineVisible) {
-                delete ExtraLineGlyph;
-                ExtraLineGlyph = nullptr;
-            }
+            if (!lineVisible) ExtraLineGlyph.reset();
         }
     }
     // 2, 3. The record and its bitmap.
@@ -537,7 +534,7 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
                 if (ExtraLineGlyph != nullptr && !ExtraLineGlyph->Empty()) {
                     offset += ExtraLineGlyph->Height() + 8;
                     band->Canvas()->Draw((bw - ExtraLineGlyph->Width()) / 2,
-                                         bh - ExtraLineGlyph->Height() - 12, ExtraLineGlyph);
+                                         bh - ExtraLineGlyph->Height() - 12, ExtraLineGlyph.get());
                 }
                 if (!ExtraLineCaption.empty()) {
                     fw::TFont* src = support->ExtraLineFont();
@@ -562,8 +559,7 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
                 }
                 Blt(bg->Canvas()->Handle(), sbw, sbw, bw, bh, band.get(), 0, 0);
             }
-            delete ExtraLineGlyph;
-            ExtraLineGlyph = nullptr;
+            ExtraLineGlyph.reset();
         }
         // 10. The region.
         BorderRects.clear();

@@ -51,7 +51,7 @@ extern TsMenuItemType CurrentItemType;
 // The extra line's answer of the last question.
 extern std::string ExtraLineSection;
 extern std::string ExtraLineCaption;
-extern fw::TBitmap* ExtraLineGlyph;  // owned
+extern std::unique_ptr<fw::TBitmap> ExtraLineGlyph;
 extern bool ExtraLineAsking;
 // Written by every background preparation: the glyph column of that menu.
 extern int MenuGlyphWidth;

@@ -554,8 +554,9 @@ fw::TBitmap* MakeRotated90(fw::TBitmap*& Bmp, bool Clockwise, bool FreeSource) {
         }
     }
     if (FreeSource) {
-        delete Bmp;
+        std::unique_ptr<fw::TBitmap> source(Bmp);  // the caller handed the source over
         Bmp = nullptr;
+        source.reset();
     }
     return result;
 }

@@ -135,9 +135,9 @@ bool AddSupportedForm(win::HWND Wnd, const win::CREATESTRUCT* CreateStruct) {
     if (form == nullptr || form->HasState(fw::csLoading)) {
         if (cls != "#32770" || HasParentWindow(Wnd) || !RuleOn(srStdDialogs)) return false;
         if (VisibleDlgCount() > 1 && !ControlExists(Wnd, "toolbarwindow32")) return false;
-        auto* provider = new TmvProvider(nullptr);
-        mvSupportedList->Add(provider);
-        if (!provider->InitSkin(Wnd)) delete provider;
+        auto provider = std::make_unique<TmvProvider>(nullptr);
+        mvSupportedList->Add(provider.get());
+        if (provider->InitSkin(Wnd)) (void)provider.release();  // the list holds it from now on
         return true;
     }
     if ((form->Tag() & -98) == -98) return false;
@@ -170,8 +170,8 @@ void CleanArray() {
         if (p != nullptr && p->DlgWnd != nullptr && p->DlgWnd->Detached) {
             // The slot is cleared first: windows destroyed while the provider goes (fade and cover
             // windows of its handler) bring the hook back here.
+            const std::unique_ptr<TmvProvider> owned(p);  // the list's slot held it
             mvSupportedList->SetItem(i, nullptr);
-            delete p;
         }
     }
 }
@@ -187,9 +187,8 @@ void ClearMnuArray() {
 void FreeSupportedList() {
     if (mvSupportedList == nullptr) return;
     for (int i = mvSupportedList->Count() - 1; i >= 0; --i) {
-        auto* p = static_cast<TmvProvider*>(mvSupportedList->Items(i));
+        const std::unique_ptr<TmvProvider> owned(static_cast<TmvProvider*>(mvSupportedList->Items(i)));
         mvSupportedList->SetItem(i, nullptr);
-        delete p;
     }
     mvSupportedList.reset();
 }

@@ -307,7 +307,8 @@ void TmvSpeedButtonHandler::PrepareCache() {
 }
 
 void FreeSpeedButtonHandler(TmvSpeedButtonHandler* Handler) {
-    if (Handler == nullptr) return;
+    std::unique_ptr<TmvSpeedButtonHandler> owned(Handler);
+    if (owned == nullptr) return;
     fw::TControl* c = Handler->Control;
     if (c != nullptr && !Handler->Destroyed && !Handler->Detached &&
         c->WindowProc != fw::TWndMethod(Handler, &TmvSpeedButtonHandler::WndProc)) {
@@ -315,10 +316,8 @@ void FreeSpeedButtonHandler(TmvSpeedButtonHandler* Handler) {
         Handler->SkinData = nullptr;
         c->RemoveFreeNotification(Handler);
         Handler->Control = nullptr;
-        Retired().emplace_back(Handler);
-        return;
+        Retired().push_back(std::move(owned));
     }
-    delete Handler;
 }
 
 }  // namespace skin

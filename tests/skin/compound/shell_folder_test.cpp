@@ -195,16 +195,16 @@ TEST_F(ShellFolders, StartUpMakesTheSharedGlobals) {
     EXPECT_EQ(SysSmallImageList->Handle(), SysSmallImages);
     EXPECT_TRUE(ShellChangeLock);
     // Counted: a second start-up changes nothing, one shut-down keeps the globals.
-    TmvShellFolder* desktop = DesktopFolder;
+    TmvShellFolder* desktop = DesktopFolder.get();
     ShellCtrlsStartup();
-    EXPECT_EQ(DesktopFolder, desktop);
+    EXPECT_EQ(DesktopFolder.get(), desktop);
     ShellCtrlsShutdown();
-    EXPECT_EQ(DesktopFolder, desktop);
+    EXPECT_EQ(DesktopFolder.get(), desktop);
 }
 
 TEST_F(ShellFolders, LevelsPathsAndQueries) {
     ASSERT_TRUE(root);
-    EXPECT_EQ(root->Parent, DesktopFolder);
+    EXPECT_EQ(root->Parent, DesktopFolder.get());
     EXPECT_EQ(root->Level, 0);
     EXPECT_EQ(root->PathName(), tmp / "tree");
     EXPECT_TRUE(root->IsFolder());
@@ -368,11 +368,12 @@ TEST_F(ShellFolders, RootsByNameOrPathWithTheirFallback) {
     for (const Case& c : cases) {
         messages.clear();
         std::string text = c.root;
-        TmvShellFolder* old = Root(tree);
-        TmvShellFolder* made = CreateFolderForRoot(old, c.oldRoot, text);  // frees the old folder
+        std::unique_ptr<TmvShellFolder> old(Root(tree));
+        TmvShellFolder* made = CreateFolderForRoot(&old, c.oldRoot, text);
         ASSERT_TRUE(made) << c.root;
+        EXPECT_EQ(old, nullptr) << "the old folder goes once the new one is made: " << c.root;
         EXPECT_EQ(made->PathName(), c.parse) << c.root;
-        EXPECT_EQ(made->Parent, DesktopFolder);
+        EXPECT_EQ(made->Parent, DesktopFolder.get());
         EXPECT_EQ(text, c.after) << c.root;
         EXPECT_EQ(messages.size(), c.message.empty() ? 0u : 1u) << c.root;
         if (!c.message.empty() && !messages.empty()) {

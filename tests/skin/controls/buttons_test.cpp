@@ -889,7 +889,7 @@ public:
         fw::TGraphicControl::WndProc(m);
     }
     std::unique_ptr<TsCommonData> data;
-    TsAnimTimer* timer = nullptr;
+    std::unique_ptr<TsAnimTimer> timer;
     std::vector<std::uint32_t> frames;
 };
 
@@ -923,7 +923,7 @@ TEST_F(SkinnedButtonTest, GraphicControlTimerBlendsFramesIntoItsWorkBitmap) {
     const std::uint32_t from = 0x00F0A010, to = 0x00103050;
     FillSolid(host->data->CacheBitmap.get(), to);
     const int animCount = mvAnimCount;
-    host->timer = new TsAnimTimer(host);
+    host->timer = std::make_unique<TsAnimTimer>(host);
     EXPECT_EQ(mvAnimCount, animCount + 1);
     FillSolid(host->timer->BmpFrom.get(), from);
     host->timer->SetOwnerData(host->data.get());

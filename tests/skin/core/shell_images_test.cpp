@@ -19,11 +19,11 @@ TEST(ShellImages, InitShellImageListsWrapsTheSystemListsOnce) {
     InitShellImageLists(false, false);
     ASSERT_TRUE(LargeShellImages);
     ASSERT_TRUE(SmallShellImages);
-    fw::TImageList* large = LargeShellImages;
-    fw::TImageList* small = SmallShellImages;
+    fw::TImageList* large = LargeShellImages.get();
+    fw::TImageList* small = SmallShellImages.get();
     InitShellImageLists(true, true);
-    EXPECT_EQ(LargeShellImages, large) << "a second call creates nothing";
-    EXPECT_EQ(SmallShellImages, small);
+    EXPECT_EQ(LargeShellImages.get(), large) << "a second call creates nothing";
+    EXPECT_EQ(SmallShellImages.get(), small);
     EXPECT_EQ(large->Name(), "sShellLargeImages");
     EXPECT_EQ(small->Name(), "sShellSmallImages");
     EXPECT_TRUE(large->ShareImages());

@@ -2,10 +2,12 @@
 // and one that finds no skin, no form is left frozen or animating and no animation window is left.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/panels.h"
 #include "platform/sys/clock.h"
 #include "skin/core/animations.h"
 #include "skin/core/skin_manager.h"
@@ -83,6 +85,33 @@ TEST_F(SkinChangeAnimationTest, NothingFrozenOrAnimatingOnEveryWayOut) {
     EXPECT_FALSE(InAnimationProcess);
     EXPECT_FALSE(provider_->ShowAnimating);
     EXPECT_EQ(AnimationWindows(), 0);
+}
+
+// The animation window is owned by the control it covers as well: a control freed while its
+// animation is prepared takes the window with it, and the next animation makes a window of its own
+// instead of using the freed one.
+TEST_F(SkinChangeAnimationTest, AFreedControlTakesItsAnimationWindowAlong) {
+    auto first = std::make_unique<fw::TPanel>(form);
+    first->SetParent(form);
+    first->SetBounds(10, 10, 80, 40);
+    first->HandleNeeded();
+    PrepareForAnimation(first.get());
+    ASSERT_NE(ow, nullptr);
+    EXPECT_EQ(ow->Owner(), first.get());
+    first.reset();
+    EXPECT_EQ(ow, nullptr) << "the animation still names the freed window";
+
+    auto second = std::make_unique<fw::TPanel>(form);
+    second->SetParent(form);
+    second->SetBounds(20, 60, 80, 40);
+    second->HandleNeeded();
+    PrepareForAnimation(second.get());
+    ASSERT_NE(ow, nullptr);
+    EXPECT_EQ(ow->Owner(), second.get());
+    EXPECT_EQ(ow->Parent(), form);
+    AnimShowControl(second.get(), 0, 255, atFading);
+    EXPECT_EQ(ow, nullptr) << "the animation frees its window when it ends";
+    EXPECT_EQ(ScreenImage, nullptr);
 }
 
 }  // namespace
