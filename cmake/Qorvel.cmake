@@ -84,6 +84,18 @@ function(qorvel_test name)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${_sources})
+  if(QORVEL_UNITY)
+    # The X11 headers define macros and types (None, Bool, Font, Status ...) that would change the
+    # meaning of every file after them in a unit: a test that talks to the X server directly is
+    # compiled on its own.
+    foreach(src IN LISTS _sources)
+      file(STRINGS "${src}" _x11 LIMIT_COUNT 1
+           REGEX "#include [<\"](X11/|.*x11_fixture\\.h|.*xdnd_source\\.h|.*presenter_internal\\.h)")
+      if(_x11)
+        set_source_files_properties("${src}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   target_compile_options(${name} PRIVATE ${QORVEL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE

@@ -75,6 +75,7 @@ timed() {
   echo "==== $label"
   "$@"
   local took=$((SECONDS - start))
+  echo "==== $label took $((took / 60)) min $((took % 60)) s"
   timings+=("$(printf '%-16s %3d min %2d s' "$label" $((took / 60)) $((took % 60)))")
 }
 
@@ -87,8 +88,12 @@ for stage in "${stages[@]}"; do
     default)
       if [ "$jobs" -lt 4 ] && [ -z "${QORVEL_FULL_DEFAULT:-}" ]; then
         # A small machine: the sanitizer build compiles and runs every test program, so this one
-        # builds the program and the benchmarks only (QORVEL_FULL_DEFAULT=1 builds and runs all).
-        timed "default configure" cmake --preset default -DQORVEL_TESTS=OFF
+        # builds the program and the benchmarks only (QORVEL_FULL_DEFAULT=1 builds and runs all),
+        # as one unit per target and without debug information: it proves the optimised build
+        # compiles without a warning. For debugging, configure build/default again with
+        # -DQORVEL_UNITY=OFF and the build type's usual flags.
+        timed "default configure" cmake --preset default -DQORVEL_TESTS=OFF -DQORVEL_UNITY=ON \
+          "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
         timed "default build" cmake --build --preset default -j "$jobs"
       else
         timed "default configure" cmake --preset default -DQORVEL_TESTS=ON

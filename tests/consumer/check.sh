@@ -34,10 +34,12 @@ g++ -std=c++20 -o "$work/consumer_pc" "$root/tests/consumer/skin_main.cpp" \
 XDG_DATA_DIRS="$work/prefix/share" run "$work/consumer_pc"
 
 echo "== subproject"
-# Unoptimised and without debug information: this build only proves that the tree configures,
-# compiles and links as a subproject, so it is kept as cheap to compile as it can be.
+# Unoptimised, without debug information and one unit per library: this build only proves that
+# the tree configures, compiles and links as a subproject, so it is kept as cheap to compile as it
+# can be.
 cmake -S "$root/tests/consumer" -B "$build/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQORVEL_SOURCE="$root" > "$work/configure-subproject.log"
+  -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQORVEL_UNITY=ON -DQORVEL_SOURCE="$root" \
+  > "$work/configure-subproject.log"
 cmake --build "$build/consumer" -j "$jobs"
 out=$(XDG_DATA_DIRS="$work/none" run "$build/consumer/consumer_skin")
 echo "$out"
