@@ -208,12 +208,7 @@ TEST_F(CommonOnScreen, EveryCommonControlIsDrawnWhereItSits) {
     form_->Show();
 
     const std::string title = "Витрина общих элементов";
-    qorvel::x11test::ToolResult found;
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
-        return found.exitCode == 0 && !found.out.empty();
-    })) << "no X window is titled "
-        << title;
+    ASSERT_TRUE(qorvel::x11test::PumpUntilWindowTitled(title)) << "no X window is titled " << title;
     ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows()) << "the screen does not show what was painted";
 
     Screenshot shot;

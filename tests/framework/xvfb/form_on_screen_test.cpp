@@ -181,12 +181,7 @@ TEST_F(FormOnScreen, EveryControlIsDrawnWhereItSits) {
     form_->Show();
 
     const std::string title = "Витрина элементов";
-    qorvel::x11test::ToolResult found;
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
-        return found.exitCode == 0 && !found.out.empty();
-    })) << "no X window is titled "
-        << title;
+    ASSERT_TRUE(qorvel::x11test::PumpUntilWindowTitled(title)) << "no X window is titled " << title;
     ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows()) << "the screen does not show what was painted";
 
     Screenshot shot;
@@ -225,10 +220,7 @@ TEST_F(FormOnScreen, TheErrorBoxOfAnExceptionIsDrawnOnTheScreen) {
     win::RECT iconRect{}, buttonRect{};
     bool shown = false;
     win::DialogHook old = win::SetDialogHook([&](win::HWND box) {
-        shown = qorvel::x11test::PumpUntil([&] {
-            auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Qorvel"});
-            return found.exitCode == 0 && !found.out.empty();
-        });
+        shown = qorvel::x11test::PumpUntilWindowTitled("Qorvel");
         shown = shown && qorvel::x11test::PumpUntilScreenShows();
         win::GetWindowRect(win::GetDlgItem(box, 0x14), &iconRect);
         win::GetWindowRect(win::GetDlgItem(box, win::IDOK), &buttonRect);
@@ -282,10 +274,8 @@ TEST_F(FormOnScreen, MdiFormWithThreeChildren) {
         kids.push_back(f);
     }
     frame->Cascade();
-    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
-        auto found = qorvel::x11test::RunTool({"xdotool", "search", "--name", "Эмулятор"});
-        return found.exitCode == 0 && !found.out.empty();
-    })) << "the MDI form did not reach the X server";
+    ASSERT_TRUE(qorvel::x11test::PumpUntilWindowTitled("Эмулятор"))
+        << "the MDI form did not reach the X server";
     ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows()) << "the screen does not show what was painted";
     Screenshot shot;
     ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));

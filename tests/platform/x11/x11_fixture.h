@@ -205,6 +205,14 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, int timeoutMs = 
     return result;
 }
 
+// Runs the loop until the X server has a window whose title contains `title`.
+inline bool PumpUntilWindowTitled(const std::string& title) {
+    return PumpUntil([&] {
+        const ToolResult found = RunTool({"xdotool", "search", "--name", title});
+        return found.exitCode == 0 && !found.out.empty();
+    });
+}
+
 // Ends a child process by its pid: asked first, killed when it does not go within the deadline.
 inline void EndProcess(pid_t pid, int graceMs = 3000) {
     if (pid <= 0) return;

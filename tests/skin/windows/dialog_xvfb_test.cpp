@@ -69,14 +69,7 @@ TEST_F(DialogOnScreen, MessageBoxShowsSkinned) {
         checked = true;
         TmvProvider* p = FindFormInList(box);
         EXPECT_NE(p, nullptr) << "the box is not skinned";
-        qorvel::x11test::ToolResult found;
-        EXPECT_TRUE(qorvel::x11test::PumpUntil(
-            [&] {
-                found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
-                return found.exitCode == 0 && !found.out.empty();
-            },
-            8000))
-            << "no X window is titled " << title;
+        EXPECT_TRUE(qorvel::x11test::PumpUntilWindowTitled(title)) << "no X window is titled " << title;
         win::RedrawWindow(box, nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                               win::RDW_FRAME);

@@ -131,14 +131,7 @@ TEST_F(HandlersOnScreen, EveryControlShowsAsItsHandlerPaintedIt) {
     Skin<TmvPanelWnd>(panel_->Handle(), "", panelData_.get());
     add("panel", panel_->Handle());
 
-    qorvel::x11test::ToolResult found;
-    ASSERT_TRUE(qorvel::x11test::PumpUntil(
-        [&] {
-            found = qorvel::x11test::RunTool({"xdotool", "search", "--name", title});
-            return found.exitCode == 0 && !found.out.empty();
-        },
-        8000))
-        << "no X window is titled " << title;
+    ASSERT_TRUE(qorvel::x11test::PumpUntilWindowTitled(title)) << "no X window is titled " << title;
     win::RedrawWindow(
         host_, nullptr, nullptr,
         win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);
