@@ -10,24 +10,24 @@
 # and as a subproject (tests/consumer/check.sh); it needs the default stage's build.
 #
 # Time budget: under 60 minutes on 2 processors with the compiler cache off, with room for the code
-# to grow by half. Measured in December 2026 on a fresh clone, pinned to 2 processors
-# (`CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`) while builds on the machine's other 6 processors
-# kept it loaded (a load of 25-34): 120 minutes, of which the optimised build 21 (41 minutes of
-# processor time: the program and the benchmarks), the consumer check 13 (24: its subproject
-# compiles the whole library again, unoptimised), the sanitizer build 48 (100) and its tests 10, the
-# thread sanitizer build 11 (21), the fuzz build 9 (18) and the fuzz run's fixed 6.5. An earlier
-# estimate from processor time on an idle machine gave 55 minutes before the steps below and 42 after.
-# Steps taken: on fewer than 4 processors the optimised build leaves the test programs to the
-# sanitizer build (which compiles and runs them all anyway); the sanitizer build precompiles the
-# headers the test programs share (QORVEL_PCH); the sanitizer and fuzz builds keep line tables only
-# (-g1); the fuzz build builds the fuzz programs alone; the fuzz run keeps a fixed budget; the
-# subproject check compiles without optimisation or debug information.
-# Plan, in the order of what it saves on 2 processors: (1) a unity build of the sanitizer, thread
-# sanitizer and fuzz builds (about half of all compile time; it needs the file-local helpers of a
-# library or test program to have distinct names: 24 of 71 batches of 8 collide, and GCC rejects
-# test fixtures in anonymous namespaces there); (2) the subproject check builds from the optimised
-# build's objects or only on machines of 4 processors or more, where it costs a few minutes; (3) the
-# optimised build without debug information in CI, where nobody debugs it.
+# to grow. Measured in December 2026 on a fresh clone, pinned to 2 processors
+# (`CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`) while a CI run used the machine's other 6
+# processors for most of it: 46 minutes (before the steps below, with builds loading the machine,
+# 120). Stage by stage, now (before): format and layers 2 (2), the optimised build 3.3 (21), the
+# consumer check 2.1 (13), the sanitizer build 18.8 (48) and its tests 5.4 (10), the thread sanitizer
+# build and tests 3.6 (11), the fuzz build 3.8 (9) and the fuzz run's fixed 6.4 (6.5).
+# Steps taken: the sanitizer, thread sanitizer and fuzz presets compile each library and program as
+# one unit (QORVEL_UNITY; file-local names differ within a target, and test files that include the
+# X11 headers are compiled on their own); on fewer than 4 processors the optimised build leaves the
+# test programs to the sanitizer build (which compiles and runs them all anyway) and is a unity build
+# without debug information; the subproject check is a unity build without optimisation or debug
+# information; the sanitizer build precompiles the headers the test programs share (QORVEL_PCH),
+# keeps line tables only (-g1) and links its programs position-dependent (each test case starts its
+# program: 0.30 s a start against 0.45 s); the fuzz build builds the fuzz programs alone; the fuzz
+# run keeps a fixed budget.
+# Next, if the code grows past the budget: run each test program's cases in a few processes instead
+# of one process per case (the sanitizer tests are mostly program starts), and give the fuzz run a
+# budget per processor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
