@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/sys/wintypes.h"
-#include "skin/graphics/gradients.h"
+#include "skin/core/gradient_data.h"
 
 namespace fw {
 class TBitmap;

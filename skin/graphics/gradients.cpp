@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
 
 #include "framework/graphics/graphics.h"
-#include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/optional_entries.h"
 #include "skin/core/fast32.h"
@@ -114,29 +112,6 @@ void GradientUnitShutdown() {
     if (g_msimg32 != nullptr) win::FreeLibrary(g_msimg32);
     g_msimg32 = nullptr;
     g_gradientFill = nullptr;
-}
-
-void PrepareGradArray(const std::string& text, TsGradArray& data) {
-    data.clear();
-    if (text.empty()) return;
-    // The text is split once into its ";"-separated words (empty ones do not count).
-    std::vector<std::string_view> words;
-    const std::string_view all(text);
-    for (std::size_t i = 0; i < all.size();) {
-        const std::size_t end = std::min(all.find(';', i), all.size());
-        if (end > i) words.push_back(all.substr(i, end - i));
-        i = end + 1;
-    }
-    const std::size_t count = words.size() / 5;
-    data.resize(count);
-    auto number = [&](std::size_t i) { return fw::StrToInt(std::string(words[i])); };
-    for (std::size_t i = 0; i < count; ++i) {
-        TsGradPie& p = data[i];
-        p.Color1 = static_cast<fw::TColor>(std::max(0, number(5 * i)));
-        p.Color2 = static_cast<fw::TColor>(std::max(0, number(5 * i + 1)));
-        p.Percent = std::max(0, std::min(100, number(5 * i + 2)));
-        p.Mode = number(5 * i + 3);
-    }
 }
 
 void PaintGrad(fw::TBitmap* bitmap, const win::RECT& rect, const std::string& text) {

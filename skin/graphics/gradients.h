@@ -1,7 +1,6 @@
-// Gradients of skin sections: the text form ("colour1;colour2;percent;mode;reserved;..."), its
-// parsed stops, and painting into 32-bit bitmaps (bands top to bottom, bands left to right, and the
-// four-triangle gradient through the platform's optional GradientFill), plain or mixed with a
-// tiled texture.
+// Gradients of skin sections: painting their parsed stops (skin/core/gradient_data.h) into 32-bit
+// bitmaps (bands top to bottom, bands left to right, and the four-triangle gradient through the
+// platform's optional GradientFill), plain or mixed with a tiled texture.
 #pragma once
 
 #include <string>
@@ -9,27 +8,13 @@
 
 #include "framework/graphics/colors.h"
 #include "platform/sys/wintypes.h"
+#include "skin/core/gradient_data.h"
 
 namespace fw {
 class TBitmap;
 }
 
 namespace skin {
-
-// One stop: the mode of the first stop decides the kind of the whole gradient (0 bands from top to
-// bottom, 1 bands from left to right, 2 four-corner triangles).
-struct TsGradPie {
-    fw::TColor Color1 = 0;
-    fw::TColor Color2 = 0;
-    int Percent = 0;  // share of the rectangle this stop covers, 0..100
-    int Mode = 0;
-    friend bool operator==(const TsGradPie&, const TsGradPie&) = default;
-};
-using TsGradArray = std::vector<TsGradPie>;
-
-// Parses a gradient text: five ";"-separated words per stop (the fifth is unused); words that do
-// not complete a stop are ignored. A word that is not a number raises EConvertError.
-void PrepareGradArray(const std::string& text, TsGradArray& data);
 
 // Paints the gradient into R of a 32-bit bitmap (clipped to it); every painted pixel gets alpha 255.
 // OffsetX is not used; OffsetY shifts the bands of mode 0.
