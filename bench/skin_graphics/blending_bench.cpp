@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/graphics/graphics.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"

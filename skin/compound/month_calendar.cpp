@@ -10,6 +10,7 @@
 #include "platform/sys/ui_texts.h"
 #include "skin/controls/date_utils.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"

@@ -9,6 +9,7 @@
 #include "platform/controls/button.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_manager.h"

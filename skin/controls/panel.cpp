@@ -11,6 +11,7 @@
 #include "skin/controls/panel_extras.h"
 #include "skin/controls/radio_group.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "framework/graphics/graphics.h"
 #include "platform/gdi/gdi.h"
@@ -90,7 +91,53 @@ double WrapDegrees(double h) {
     return h >= 360 ? 0 : h;  // a tiny negative angle plus 360 may round up to 360
 }
 
+// Applies a pixel change to every pixel of a 32-bit bitmap but the key colour and greys.
+template <class F>
+void TintColoured(fw::TBitmap* Bitmap, F&& change) {
+    if (Bitmap == nullptr || Bitmap->PixelFormat() != fw::pf32bit) return;
+    constexpr std::uint32_t kKeyPixel = 0x00FF00FF;
+    for (int y = 0; y < Bitmap->Height(); ++y) {
+        auto* p = static_cast<std::uint8_t*>(Bitmap->ScanLine(y));
+        for (int x = 0; x < Bitmap->Width(); ++x, p += 4) {
+            std::uint32_t value;
+            std::memcpy(&value, p, 4);
+            if (value == kKeyPixel || (p[0] == p[1] && p[1] == p[2])) continue;
+            value = change(TsColor_::FromC(value)).C();
+            std::memcpy(p, &value, 4);
+        }
+    }
+}
+
 }  // namespace
+
+// ---- Mixing ----
+
+fw::TColor ChangeColor(fw::TColor First, fw::TColor Second, double Factor) {
+    auto channel = [Factor](std::uint8_t c1, std::uint8_t c2) { return Channel(c1 - (c1 - c2) * Factor); };
+    return WithChannels(0, channel(ChannelByte(First, 0), ChannelByte(Second, 0)),
+                        channel(ChannelByte(First, 8), ChannelByte(Second, 8)),
+                        channel(ChannelByte(First, 16), ChannelByte(Second, 16)));
+}
+
+TsColor AverageColor(TsColor First, TsColor Second) {
+    auto average = [](std::uint8_t a, std::uint8_t b) {
+        return static_cast<std::uint8_t>((a * 127 + b * 129) >> 8);
+    };
+    return TsColor{average(First.R, Second.R), average(First.G, Second.G), average(First.B, Second.B), 0};
+}
+
+fw::TColor AverageColor(fw::TColor First, fw::TColor Second) {
+    return AverageColor(TsColor::FromC(First), TsColor::FromC(Second)).C();
+}
+
+fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight) {
+    auto channel = [Weight](std::uint8_t c1, std::uint8_t c2) {
+        return Channel(c1 * Weight + c2 * (1.0 - Weight));
+    };
+    return WithChannels(First, channel(ChannelByte(First, 0), ChannelByte(Second, 0)),
+                        channel(ChannelByte(First, 8), ChannelByte(Second, 8)),
+                        channel(ChannelByte(First, 16), ChannelByte(Second, 16)));
+}
 
 // ---- Brightness, saturation, hue ----
 
@@ -149,6 +196,14 @@ fw::TColor ChangeHue(int Delta, fw::TColor Color) {
     const auto swapped = static_cast<fw::TColor>(SwapInteger(static_cast<int>(Color)));
     return static_cast<fw::TColor>(
         SwapInteger(static_cast<int>(ChangeHue(Delta, TsColor_::FromC(swapped)).C())));
+}
+
+void ChangeBmpHUE(fw::TBitmap* Bitmap, int Delta) {
+    TintColoured(Bitmap, [&](TsColor_ c) { return ChangeHue(Delta, c); });
+}
+
+void ChangeBmpSaturation(fw::TBitmap* Bitmap, int Delta) {
+    TintColoured(Bitmap, [&](TsColor_ c) { return ChangeSaturation(Delta, c); });
 }
 
 int SwapInteger(int Value) {

@@ -1,5 +1,5 @@
-// Colour maths (brightness, saturation and hue of colours and pixels, RGB <-> HSV), a small
-// drop-down arrow and the layered-window test. The small check boxes are in
+// Colour maths (mixing colours; brightness, saturation and hue of colours, pixels and whole
+// bitmaps; RGB <-> HSV), a small drop-down arrow and the layered-window test. The small check boxes are in
 // skin/graphics/check_glyphs.h.
 //
 // A real result becomes a colour channel rounded to nearest with ties to even and limited to 0..255.
@@ -22,6 +22,17 @@ namespace skin {
 // is available.
 bool mvLayered();
 
+// ---- Mixing ----
+
+// Per channel Round (c1 - (c1 - c2) * Factor): Factor 0 gives First, 1 gives Second. Results above
+// 255 become 255 and below 0 become 0; the top byte is 0.
+fw::TColor ChangeColor(fw::TColor First, fw::TColor Second, double Factor);
+// Per channel (c1 * 127 + c2 * 129) shr 8 (the second colour weighs a little more); top byte 0.
+TsColor AverageColor(TsColor First, TsColor Second);
+fw::TColor AverageColor(fw::TColor First, fw::TColor Second);
+// Per channel Round (c1 * Weight + c2 * (1 - Weight)), clamped to 0..255; the top byte of First kept.
+fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight);
+
 // ---- Brightness, saturation, hue ----
 
 // Each of red, green and blue moves toward 255 by Delta percent of the remaining range (Delta > 0)
@@ -40,6 +51,11 @@ fw::TColor ChangeSaturation(fw::TColor Color, int Delta);
 TsColor_ ChangeHue(int Delta, TsColor_ Color);
 // The same for a colour (red in the low byte); the top byte is kept.
 fw::TColor ChangeHue(int Delta, fw::TColor Color);
+
+// Hue and saturation changes of every pixel of a 32-bit bitmap but the key colour and greys
+// (nothing for another pixel format or no bitmap).
+void ChangeBmpHUE(fw::TBitmap* Bitmap, int Delta);
+void ChangeBmpSaturation(fw::TBitmap* Bitmap, int Delta);
 
 // Red and blue of a colour exchanged; green and the top byte stay where they are.
 int SwapInteger(int Value);

@@ -16,7 +16,6 @@
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
-#include "skin/graphics/fills.h"
 
 namespace skin {
 

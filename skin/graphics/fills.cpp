@@ -275,16 +275,6 @@ inline void GreyPixel(std::uint8_t* p) {
     p[0] = p[1] = p[2] = static_cast<std::uint8_t>((p[0] + p[1] + p[2]) / 3);
 }
 
-// Applies a pixel change to every pixel but the key colour and greys.
-template <class F>
-void TintColoured(fw::TBitmap* Bitmap, F&& change) {
-    ForEachPixel(Bitmap, [&](std::uint8_t* p) {
-        if (Value(p) == scan::kKeyPixel || (p[0] == p[1] && p[1] == p[2])) return;
-        const TsColor_ c = change(TsColor_::FromC(Value(p)));
-        scan::Store(p, c.C());
-    });
-}
-
 }  // namespace
 
 void GrayScale(fw::TBitmap* Bitmap) {
@@ -295,14 +285,6 @@ void GrayScaleTrans(fw::TBitmap* Bitmap, std::uint32_t TransColor) {
     ForEachPixel(Bitmap, [&](std::uint8_t* p) {
         if (Value(p) != TransColor) GreyPixel(p);
     });
-}
-
-void ChangeBmpHUE(fw::TBitmap* Bitmap, int Delta) {
-    TintColoured(Bitmap, [&](TsColor_ c) { return ChangeHue(Delta, c); });
-}
-
-void ChangeBmpSaturation(fw::TBitmap* Bitmap, int Delta) {
-    TintColoured(Bitmap, [&](TsColor_ c) { return ChangeSaturation(Delta, c); });
 }
 
 }  // namespace skin

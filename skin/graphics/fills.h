@@ -63,8 +63,5 @@ void DrawGlyphEx(fw::TBitmap* Glyph, fw::TBitmap* DestBitmap, const win::RECT& R
 void GrayScale(fw::TBitmap* Bitmap);
 // The same, leaving out pixels whose value (0xAARRGGBB) equals TransColor.
 void GrayScaleTrans(fw::TBitmap* Bitmap, std::uint32_t TransColor);
-// Hue and saturation changes of every pixel but the key colour and greys.
-void ChangeBmpHUE(fw::TBitmap* Bitmap, int Delta);
-void ChangeBmpSaturation(fw::TBitmap* Bitmap, int Delta);
 
 }  // namespace skin

@@ -15,57 +15,6 @@
 
 namespace skin {
 
-namespace {
-
-inline int Red(fw::TColor c) {
-    return static_cast<int>(c & 0xFF);
-}
-inline int Green(fw::TColor c) {
-    return static_cast<int>((c >> 8) & 0xFF);
-}
-inline int Blue(fw::TColor c) {
-    return static_cast<int>((c >> 16) & 0xFF);
-}
-
-inline fw::TColor Rgb(int r, int g, int b) {
-    return static_cast<fw::TColor>(r) | static_cast<fw::TColor>(g) << 8 | static_cast<fw::TColor>(b) << 16;
-}
-
-// A real channel value rounded (ties to even) into 0..255.
-inline int RoundChannelInt(double v) {
-    if (!(v > 0.0)) return 0;  // negative and NaN
-    if (v >= 255.0) return 255;
-    return static_cast<int>(std::nearbyint(v));
-}
-
-inline std::uint8_t Average(std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>((a * 127 + b * 129) >> 8);
-}
-
-}  // namespace
-
-// ---- Colour mixing ----
-
-fw::TColor ChangeColor(fw::TColor First, fw::TColor Second, double Factor) {
-    auto channel = [Factor](int c1, int c2) { return RoundChannelInt(c1 - (c1 - c2) * Factor); };
-    return Rgb(channel(Red(First), Red(Second)), channel(Green(First), Green(Second)),
-               channel(Blue(First), Blue(Second)));
-}
-
-TsColor AverageColor(TsColor First, TsColor Second) {
-    return TsColor{Average(First.R, Second.R), Average(First.G, Second.G), Average(First.B, Second.B), 0};
-}
-
-fw::TColor AverageColor(fw::TColor First, fw::TColor Second) {
-    return AverageColor(TsColor::FromC(First), TsColor::FromC(Second)).C();
-}
-
-fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight) {
-    auto channel = [Weight](int c1, int c2) { return RoundChannelInt(c1 * Weight + c2 * (1.0 - Weight)); };
-    return (First & 0xFF000000u) | Rgb(channel(Red(First), Red(Second)), channel(Green(First), Green(Second)),
-                                       channel(Blue(First), Blue(Second)));
-}
-
 // ---- Frames ----
 
 void DrawRectangleOnDC(win::HDC DC, win::RECT& R, fw::TColor TopLeftColor, fw::TColor BottomRightColor,

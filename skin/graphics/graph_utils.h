@@ -1,4 +1,4 @@
-// Colour mixers, frame painters, texture tiling, the glyph-and-caption placement of buttons, font
+// Frame painters, texture tiling, the glyph-and-caption placement of buttons, font
 // measuring and the picture loader for JPEG or BMP files.
 //
 // Colour channels are the red, green and blue bytes; a real result becomes a channel rounded to
@@ -24,17 +24,6 @@ namespace skin {
 
 struct TsMaskData;
 struct TCacheInfo;
-
-// ---- Colour mixing ----
-
-// Per channel Round (c1 - (c1 - c2) * Factor): Factor 0 gives First, 1 gives Second. Results above
-// 255 become 255 and below 0 become 0; the top byte is 0.
-fw::TColor ChangeColor(fw::TColor First, fw::TColor Second, double Factor);
-// Per channel (c1 * 127 + c2 * 129) shr 8 (the second colour weighs a little more); top byte 0.
-TsColor AverageColor(TsColor First, TsColor Second);
-fw::TColor AverageColor(fw::TColor First, fw::TColor Second);
-// Per channel Round (c1 * Weight + c2 * (1 - Weight)), clamped to 0..255; the top byte of First kept.
-fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight);
 
 // ---- Frames ----
 

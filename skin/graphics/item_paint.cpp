@@ -10,6 +10,7 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_host.h"

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/colors.h"
 #include "framework/vcl/grids.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"

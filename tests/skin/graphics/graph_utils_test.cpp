@@ -12,6 +12,7 @@
 #include "framework/graphics/jpeg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/optional_entries.h"
+#include "skin/core/colour_maths.h"
 #include "skin/graphics/graph_utils.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 
