@@ -15,6 +15,15 @@ std::uint8_t* Line(fw::TBitmap* bitmap, int row) {
 
 }  // namespace
 
+std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height) {
+    auto bitmap = std::make_unique<fw::TBitmap>();
+    bitmap->SetPixelFormat(fw::pf32bit);
+    bitmap->SetHandleType(fw::bmDIB);
+    bitmap->SetWidth(width);
+    bitmap->SetHeight(height);
+    return bitmap;
+}
+
 void FillLongword(void* destination, int count, std::uint32_t value) {
     if (count <= 0) return;
     // Four words per store through a 16-byte block the compiler keeps in a vector register (a plain

@@ -1,4 +1,5 @@
-// Direct access to the pixels of 32-bit bitmaps, the two colour byte orders and their conversions.
+// 32-bit bitmaps: making them, direct access to their pixels, the two colour byte orders and their
+// conversions.
 //
 // Pixels are four bytes in memory: blue, green, red, alpha (TsColor_); read as one little-endian
 // 32-bit value that is 0xAARRGGBB. A platform colour value (TColor) holds red in the low byte, then
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "framework/graphics/colors.h"
 #include "framework/rtl/sysutils.h"
@@ -117,6 +119,9 @@ private:
     std::ptrdiff_t sourceStep_ = 0;
     std::ptrdiff_t destinationStep_ = 0;
 };
+
+// A new 32-bit device-independent bitmap of the given size.
+std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height);
 
 // Count copies of a 32-bit value to consecutive memory; a count under 1 writes nothing.
 void FillLongword(void* destination, int count, std::uint32_t value);

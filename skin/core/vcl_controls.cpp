@@ -15,12 +15,12 @@
 #include "platform/sys/optional_entries.h"
 #include "platform/win/messages.h"
 #include "platform/win/winuser.h"
+#include "skin/core/bg_request.h"
 #include "skin/core/consts.h"
+#include "skin/core/dc_fills.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/graphics/bg_info.h"
-#include "skin/graphics/fills.h"
 
 namespace skin {
 

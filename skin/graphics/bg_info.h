@@ -1,21 +1,16 @@
-// Background requests and window regions from masks.
-//
-// A control that paints itself over its parent's image first asks the parent for its background
-// (SKC_GETBGINFO): the answer names a cached bitmap and an offset in it, or a plain colour, or the
-// parent paints itself into a given device context. BGInfoToCI turns the answer into the cache
-// information the painting routines take. The region builders turn the transparent pixels of
-// images into window regions for shaped forms and controls.
+// Window regions from masks: the region builders turn the transparent pixels of images into window
+// regions for shaped forms and controls. The background requests (GetBGInfo, BGInfoToCI) are in
+// skin/core/bg_request.h, which this header brings along for its callers.
 #pragma once
 
 #include <vector>
 
 #include "platform/sys/wintypes.h"
-#include "skin/core/messages.h"
+#include "skin/core/bg_request.h"
 
 namespace fw {
 class TBitmap;
-class TControl;
-}  // namespace fw
+}
 
 namespace skin {
 
@@ -24,15 +19,6 @@ struct TsMaskData;
 
 // Runs of transparent pixels, one row high each, in scan order.
 using TAOR = std::vector<win::RECT>;
-
-// Asks a window (by handle) or a control for its background. True when it answered; otherwise
-// BGInfo is a fill answer (AnswerKind btFill), or with DrawWanted the receiver painted itself into
-// BGInfo.TargetDC.
-bool GetBGInfo(TmvBGInfo* BGInfo, win::HWND Handle, bool Draw);
-bool GetBGInfo(TmvBGInfo* BGInfo, fw::TControl* Control, bool Draw);
-// A btCache answer becomes its bitmap and offset, ready, fallback 0xFF00FF; any other answer no
-// bitmap, not ready, with the answer's colour (system colours resolved) as fallback.
-TCacheInfo BGInfoToCI(const TmvBGInfo& BGInfo);
 
 // Appends the runs of pixels whose whole 32-bit value (0xAARRGGBB) equals TransColor.
 void AddRgnBmp(TAOR& Runs, fw::TBitmap* Bitmap, std::uint32_t TransColor);

@@ -17,15 +17,6 @@ using scan::Is32;
 using scan::kKeyPixel;
 using scan::Value;
 
-std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height) {
-    auto bitmap = std::make_unique<fw::TBitmap>();
-    bitmap->SetPixelFormat(fw::pf32bit);
-    bitmap->SetHandleType(fw::bmDIB);
-    bitmap->SetWidth(width);
-    bitmap->SetHeight(height);
-    return bitmap;
-}
-
 std::unique_ptr<fw::TBitmap> CreateBmp24(int width, int height) {
     return CreateBmp32(width, height);
 }

@@ -1,6 +1,6 @@
 // Blending and bitmap copies: soft shadows, weighted mixes of one bitmap into another, alpha copies
 // of 32-bit images onto cached backgrounds, colour-keyed copies, a quarter turn and the creators of
-// the library's scratch bitmaps.
+// the library's scratch bitmaps (CreateBmp32 itself is in skin/core/fast32.h).
 //
 // Pixels are 32-bit (bytes blue, green, red, alpha). mix (d, s, w) = ((s - d) * w + d * 256) shr 8:
 // the divisor is 256, so w = 255 does not reproduce s exactly. Routines that read 32-bit pixels do
@@ -23,9 +23,7 @@ class TCanvas;
 
 namespace skin {
 
-// A new 32-bit device-independent bitmap of the given size.
-std::unique_ptr<fw::TBitmap> CreateBmp32(int width, int height);
-// The same 32-bit bitmap as CreateBmp32.
+// The same 32-bit bitmap as CreateBmp32 (skin/core/fast32.h).
 std::unique_ptr<fw::TBitmap> CreateBmp24(int width, int height);
 // A new bitmap with the width, height and pixel format of the given one, contents empty.
 std::unique_ptr<fw::TBitmap> CreateBmpLike(fw::TBitmap* bitmap);

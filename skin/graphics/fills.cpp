@@ -22,32 +22,6 @@ using scan::Value;
 
 // ---- Device-context fills and strips ----
 
-namespace {
-
-// Fills the rectangles with one solid brush of the colour, the device context's state kept.
-void FillRects(win::HDC DC, std::initializer_list<win::RECT> rects, fw::TColor Color) {
-    const int saved = win::SaveDC(DC);
-    win::HBRUSH brush = win::CreateSolidBrush(fw::ColorToRGB(Color));
-    for (const win::RECT& r : rects) win::FillRect(DC, &r, brush);
-    win::DeleteObject(brush);
-    win::RestoreDC(DC, saved);
-}
-
-}  // namespace
-
-void FillDC(win::HDC DC, const win::RECT& R, fw::TColor Color) {
-    FillRects(DC, {R}, Color);
-}
-
-void FillDCBorder(win::HDC DC, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color) {
-    FillRects(
-        DC,
-        {win::RECT{R.left, R.top, R.right, R.top + wt}, win::RECT{R.left, R.top + wt, R.left + wl, R.bottom},
-         win::RECT{R.left + wl, R.bottom - wb, R.right, R.bottom},
-         win::RECT{R.right - wr, R.top + wt, R.right, R.bottom - wb}},
-        Color);
-}
-
 void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
                   int SourceY, int BorderWidth) {
     auto strip = [&](int dx, int dy, int w, int h) {

@@ -1,11 +1,13 @@
-// Fills, border strips, templates, button glyphs and bitmap tints: device-context and bitmap
-// utilities that the painting code shares.
+// Border strips, templates, button glyphs and bitmap tints: device-context and bitmap utilities
+// that the painting code shares. The solid fills of device contexts (FillDC, FillDCBorder) are in
+// skin/core/dc_fills.h, which this header brings along for its callers.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/graphics/colors.h"
 #include "platform/sys/wintypes.h"
+#include "skin/core/dc_fills.h"
 
 namespace fw {
 class TCustomImageList;
@@ -21,10 +23,6 @@ using TsDisabledGlyphKind = unsigned;
 
 enum TmvCtrlType { actGraphic };
 
-// Fills R with a solid brush of the colour; the device context's state is kept.
-void FillDC(win::HDC DC, const win::RECT& R, fw::TColor Color);
-// Fills the four border strips of R (widths left, top, right, bottom) with a solid brush.
-void FillDCBorder(win::HDC DC, const win::RECT& R, int wl, int wt, int wr, int wb, fw::TColor Color);
 // Copies the four border strips (BorderWidth wide) of a Width x Height area from SourceDC.
 void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC SourceDC, int SourceX,
                   int SourceY, int BorderWidth);
