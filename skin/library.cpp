@@ -162,6 +162,9 @@ void InstallSkinHooks() {
     // Calls of skin/core into graphics, forms, windows and controls.
     hooks.ClearGlows = &ClearGlows;
     hooks.RedrawHookedWindows = &RedrawHookedWindows;
+    // The hover glows of the skin states.
+    hooks.ShowGlow = &ShowGlow;
+    hooks.HideGlow = &HideGlow;
     InstallFormsAndWindowsHooks(hooks);
 }
 

@@ -5,6 +5,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/graphics/cache_paint.h"
 
 namespace skin {
 

@@ -18,6 +18,7 @@
 #include "skin/forms/menus.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/graphics/borders.h"
+#include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 

@@ -18,6 +18,7 @@
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/borders.h"
+#include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/item_paint.h"

@@ -1,6 +1,6 @@
 // The skin state's background services that go beyond answering a request: font sections up the
-// parent chain, the parent's background as cache information, the cache bitmap's size, copying a
-// cache to the screen around the children, and the hover glow.
+// parent chain, the parent's background as cache information, the cache bitmap's size, and the
+// hover glow. Copying a cache to the screen around the children is in skin/graphics/cache_paint.h.
 #include <algorithm>
 
 #include "framework/graphics/graphics.h"
@@ -8,15 +8,13 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
+#include "skin/core/bg_request.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
+#include "skin/core/hooks.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/forms/glow.h"
-#include "skin/graphics/bg_info.h"
-#include "skin/graphics/blending.h"
-#include "skin/graphics/cache_paint.h"
-#include "skin/graphics/mask_paint.h"
 
 namespace skin {
 
@@ -33,24 +31,9 @@ fw::TWinControl* AsWindowed(fw::TControl* c) {
     return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
 }
 
-bool Intersects(const win::RECT& a, const win::RECT& b) {
-    win::RECT r{};
-    return win::IntersectRect(&r, &a, &b) != 0;
-}
-
-// The copy shared by both cache copies: the clip is limited to Target, `exclude` takes the
-// children out of it, then the cache is copied.
-template <class Exclude>
-void CopyCache(TsCommonData* SkinData, const win::RECT& Source, const win::RECT& Target, win::HDC DC,
-               bool FixCorners, Exclude&& exclude) {
-    if (SkinData == nullptr || SkinData->CacheBitmap == nullptr || DC == nullptr) return;
-    if (FixCorners) UpdateCorners(SkinData, 0);
-    const int saved = win::SaveDC(DC);
-    win::IntersectClipRect(DC, Target.left, Target.top, Target.right, Target.bottom);
-    exclude();
-    win::BitBlt(DC, Target.left, Target.top, Target.right - Target.left, Target.bottom - Target.top,
-                SkinData->CacheBitmap->Canvas()->Handle(), Source.left, Source.top, win::SRCCOPY);
-    win::RestoreDC(DC, saved);
+// The hover glow through the start-up's hooks (skin/forms/glow.h): hiding an index, showing one.
+void HideGlowAt(int Index) {
+    if (auto hide = Hooks().HideGlow; hide != nullptr) hide(Index);
 }
 
 // The window a control's glow lies over: the parent of its form when the form is placed inside
@@ -139,62 +122,6 @@ int SkinBorderMaxWidth(const TsCommonData* SkinData) {
     return std::max({m->MaskWidthLeft(i), m->MaskWidthTop(i), m->MaskWidthRight(i), m->MaskWidthBottom(i)});
 }
 
-void CopyWinControlCache(fw::TWinControl* Control, TsCommonData* SkinData, const win::RECT& Source,
-                         const win::RECT& Target, win::HDC DC, bool FixCorners, int ShiftX, int ShiftY) {
-    CopyCache(SkinData, Source, Target, DC, FixCorners, [&] {
-        if (Control == nullptr) return;
-        const bool designing = Control->HasState(fw::csDesigning);
-        for (int i = 0; i < Control->ControlCount(); ++i) {
-            fw::TControl* child = Control->Controls(i);
-            const bool windowed = AsWindowed(child) != nullptr;
-            if (!windowed && StdTransparency) continue;
-            if (child->InheritsFrom("TsSplitter") || !child->Visible()) continue;
-            win::RECT r = child->BoundsRect();
-            win::OffsetRect(&r, ShiftX, ShiftY);
-            if (!Intersects(r, Target)) continue;
-            // A windowed child that does not paint opaquely shows what is copied here.
-            if (!designing && windowed && (child->ControlStyle() & fw::csOpaque) == 0) continue;
-            win::ExcludeClipRect(DC, r.left, r.top, r.right, r.bottom);
-        }
-    });
-}
-
-void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& Source, const win::RECT& Target,
-                   win::HDC DC, bool FixCorners, int ShiftX, int ShiftY) {
-    CopyCache(SkinData, Source, Target, DC, FixCorners, [&] {
-        if (Handle == nullptr) return;
-        win::RECT own{};
-        win::GetWindowRect(Handle, &own);
-        for (win::HWND child = win::GetTopWindow(Handle); child != nullptr;
-             child = win::GetWindow(child, win::GW_HWNDNEXT)) {
-            if (!win::IsWindowVisible(child)) continue;
-            win::RECT r{};
-            win::GetWindowRect(child, &r);
-            win::OffsetRect(&r, -own.left - ShiftX, -own.top - ShiftY);
-            const auto style = static_cast<win::DWORD>(win::GetWindowLong(child, win::GWL_STYLE));
-            const auto exStyle = static_cast<win::DWORD>(win::GetWindowLong(child, win::GWL_EXSTYLE));
-            if ((style & 7) != 7 || (exStyle & win::WS_EX_CLIENTEDGE) != 0) {
-                win::ExcludeClipRect(DC, r.left, r.top, r.right, r.bottom);
-                continue;
-            }
-            // A group box: only its frame is kept; its inside gets the background.
-            if (DefaultManager == nullptr) continue;
-            const int caption = static_cast<int>(SendAMessage(child, SKC_GETCAPTIONHEIGHT, 0));
-            const int mask = DefaultManager->GetMaskIndex("GROUPBOX", "BORDERSMASK");
-            int wl = 0, wr = 0, wb = 0;
-            if (DefaultManager->IsValidImgIndex(mask)) {
-                wl = DefaultManager->MaskWidthLeft(mask);
-                wr = DefaultManager->MaskWidthRight(mask);
-                wb = DefaultManager->MaskWidthBottom(mask);
-            }
-            win::ExcludeClipRect(DC, r.left, r.top, r.right, r.top + caption);
-            win::ExcludeClipRect(DC, r.left, r.top, r.left + wl, r.bottom);
-            win::ExcludeClipRect(DC, r.right - wr, r.top, r.right, r.bottom);
-            win::ExcludeClipRect(DC, r.left, r.bottom - wb, r.right, r.bottom);
-        }
-    });
-}
-
 void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle) {
     if (SkinData == nullptr) return;
     TsSkinManager* m = SkinData->GetSkinManager();
@@ -206,7 +133,7 @@ void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle)
     if (fw::TControl* c = SkinData->HostControl) {
         if (!SkinData->Hovered || (c->ControlState() & fw::csLButtonDown) != 0 ||
             (Pressed && SkinData->GlowHandle >= 0)) {
-            HideGlow(SkinData->GlowHandle);
+            HideGlowAt(SkinData->GlowHandle);
             SkinData->GlowHandle = -1;
             return;
         }
@@ -240,9 +167,11 @@ void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle)
         parentWnd = win::GetAncestor(Handle, win::GA_ROOT);
     }
     // A glow already shown is replaced, never left behind on the screen.
-    HideGlow(SkinData->GlowHandle);
-    SkinData->GlowHandle =
-        ShowGlow(rect, visible, SkinData->SkinSection(), "GLOW", s->GlowMargin, 255, parentWnd, m);
+    HideGlowAt(SkinData->GlowHandle);
+    auto show = Hooks().ShowGlow;
+    SkinData->GlowHandle = show != nullptr ? show(rect, visible, SkinData->SkinSection(), "GLOW",
+                                                  s->GlowMargin, 255, parentWnd, m)
+                                           : -1;
 }
 
 void AlignShadow(TsCommonData* /*SkinData*/) {}

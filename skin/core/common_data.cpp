@@ -10,16 +10,15 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
+#include "skin/core/bg_request.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
+#include "skin/core/fast32.h"
+#include "skin/core/hooks.h"
+#include "skin/core/skin_host.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/forms/glow.h"
-#include "skin/forms/skin_provider.h"
-#include "skin/graphics/bg_info.h"
-#include "skin/graphics/blending.h"
-#include "skin/graphics/graph_utils.h"
 
 namespace skin {
 
@@ -50,8 +49,10 @@ fw::TWinControl* AsWinControl(fw::TControl* c) {
     return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
 }
 
-TsSkinProvider* AsProvider(fw::TObject* o) {
-    return o != nullptr && o->Is<TsSkinProvider>() ? static_cast<TsSkinProvider*>(o) : nullptr;
+// The skin host of a form's skin provider; null for any other host object.
+TsSkinHost* AsProvider(fw::TObject* o) {
+    auto* host = dynamic_cast<TsSkinHost*>(o);
+    return host != nullptr && host->IsFormProvider() ? host : nullptr;
 }
 
 // The section record of the skin state; null while its index is not valid for its manager.
@@ -66,7 +67,7 @@ bool ManagerHasSections(const TsSkinManager* m) {
 }
 
 void DropGlow(TsCommonData* sd) {
-    HideGlow(sd->GlowHandle);
+    if (auto hide = Hooks().HideGlow; hide != nullptr) hide(sd->GlowHandle);
     sd->GlowHandle = -1;
 }
 
@@ -234,7 +235,7 @@ void TsCommonData::UpdateData() {
 void TsCommonData::SendSkinChange(TsSkinManager* manager, bool present) {
     const win::WPARAM wParam = MakeSkinCommand(present ? SKC_REFRESH : SKC_REMOVESKIN);
     const auto lParam = reinterpret_cast<win::LPARAM>(manager);
-    if (TsSkinProvider* provider = AsProvider(HostObject)) {
+    if (TsSkinHost* provider = AsProvider(HostObject)) {
         fw::TMessage message{SM_MORVANTCMD, wParam, lParam, 0};
         provider->DsgnWndProc(message);
         return;
@@ -332,9 +333,9 @@ void TsCommonData::BeginUpdate() {
     StateFlags |= ssInUpdate;
     if (HostControl != nullptr) {
         HostControl->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_BEGINUPDATE), 0);
-    } else if (TsSkinProvider* p = AsProvider(HostObject)) {
-        if (p->Form() != nullptr && p->Form()->HandleAllocated())
-            SendAMessage(p->Form()->Handle(), SKC_BEGINUPDATE, 0);
+    } else if (TsSkinHost* p = AsProvider(HostObject)) {
+        if (p->SkinnedForm() != nullptr && p->SkinnedForm()->HandleAllocated())
+            SendAMessage(p->SkinnedForm()->Handle(), SKC_BEGINUPDATE, 0);
     }
 }
 
@@ -343,9 +344,9 @@ void TsCommonData::EndUpdate(bool Redraw) {
     StateFlags &= static_cast<std::uint16_t>(~ssInUpdate);
     if (HostControl != nullptr) {
         HostControl->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_ENDUPDATE), 0);
-    } else if (TsSkinProvider* p = AsProvider(HostObject)) {
-        if (p->Form() != nullptr && p->Form()->HandleAllocated())
-            SendAMessage(p->Form()->Handle(), SKC_ENDUPDATE, 0);
+    } else if (TsSkinHost* p = AsProvider(HostObject)) {
+        if (p->SkinnedForm() != nullptr && p->SkinnedForm()->HandleAllocated())
+            SendAMessage(p->SkinnedForm()->Handle(), SKC_ENDUPDATE, 0);
     }
     if (Redraw) Invalidate();
 }
@@ -360,8 +361,8 @@ bool TsCommonData::GetUpdating() const {
         if (HostControl->Parent() == nullptr) return false;
         return GetBoolMsg(HostControl->Parent(), SKC_GETUPDATING);
     }
-    if (TsSkinProvider* p = AsProvider(HostObject)) {
-        fw::TCustomForm* form = p->Form();
+    if (TsSkinHost* p = AsProvider(HostObject)) {
+        fw::TCustomForm* form = p->SkinnedForm();
         if (form == nullptr || form->Parent() == nullptr) return false;
         return GetBoolMsg(form->Parent(), SKC_GETUPDATING);
     }
@@ -381,10 +382,10 @@ void TsCommonData::Invalidate() {
         }
         return;
     }
-    if (TsSkinProvider* p = AsProvider(HostObject)) {
+    if (TsSkinHost* p = AsProvider(HostObject)) {
         BackgroundStale = true;
-        if (p->Form() != nullptr && p->Form()->HandleAllocated())
-            win::RedrawWindow(p->Form()->Handle(), nullptr, nullptr, kFlags);
+        if (p->SkinnedForm() != nullptr && p->SkinnedForm()->HandleAllocated())
+            win::RedrawWindow(p->SkinnedForm()->Handle(), nullptr, nullptr, kFlags);
     }
 }
 
@@ -464,8 +465,8 @@ void UpdateSkinState(TsCommonData* SkinData, bool Deep) {
                 for (int i = 0; i < w->ControlCount(); ++i) SendAMessage(w->Controls(i), SKC_SKINSTATE, 1);
             }
         }
-    } else if (TsSkinProvider* p = AsProvider(SkinData->HostObject)) {
-        const bool mdiParent = p->Form() != nullptr && p->Form()->FormStyle() == fw::fsMDIForm;
+    } else if (TsSkinHost* p = AsProvider(SkinData->HostObject)) {
+        const bool mdiParent = p->SkinnedForm() != nullptr && p->SkinnedForm()->FormStyle() == fw::fsMDIForm;
         if (!IsCacheRequired(SkinData) && !mdiParent) SkinData->StateFlags |= ssNoOwnCache;
     }
 }
@@ -486,8 +487,8 @@ fw::TColor GetBGColor(const TsCommonData* SkinData, int State, win::HWND Handle)
     auto unskinned = [&]() -> fw::TColor {
         if (SkinData != nullptr && SkinData->HostControl != nullptr) return SkinData->HostControl->Color();
         if (SkinData != nullptr)
-            if (TsSkinProvider* p = AsProvider(SkinData->HostObject); p != nullptr && p->Form() != nullptr)
-                return p->Form()->Color();
+            if (TsSkinHost* p = AsProvider(SkinData->HostObject); p != nullptr && p->SkinnedForm() != nullptr)
+                return p->SkinnedForm()->Color();
         return fw::clBtnFace;
     };
     if (SkinData == nullptr || !SkinData->Skinned(false)) return unskinned();
@@ -514,8 +515,9 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
         BGInfo.AnswerKind = btFill;
         if (SkinData->HostControl != nullptr)
             BGInfo.Color = SkinData->HostControl->Color();
-        else if (TsSkinProvider* p = AsProvider(SkinData->HostObject); p != nullptr && p->Form() != nullptr)
-            BGInfo.Color = p->Form()->Color();
+        else if (TsSkinHost* p = AsProvider(SkinData->HostObject);
+                 p != nullptr && p->SkinnedForm() != nullptr)
+            BGInfo.Color = p->SkinnedForm()->Color();
         return;
     }
     const TsGeneralData* s = SectionOfData(SkinData);
@@ -548,7 +550,7 @@ void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND 
             // Fully transparent without an own valid cache: the parent answers; only offsets add up.
             fw::TControl* child = SkinData->HostControl;
             if (child == nullptr)
-                if (TsSkinProvider* p = AsProvider(SkinData->HostObject)) child = p->Form();
+                if (TsSkinHost* p = AsProvider(SkinData->HostObject)) child = p->SkinnedForm();
             fw::TWinControl* parent = child != nullptr ? child->Parent() : nullptr;
             win::POINT at{0, 0};
             if (parent != nullptr) {

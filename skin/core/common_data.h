@@ -207,18 +207,6 @@ TCacheInfo GetParentCacheHwnd(win::HWND Handle);
 void InitCacheBmp(TsCommonData* SkinData);
 // The widest border of the section's border mask; 0 without one or when it draws no border.
 int SkinBorderMaxWidth(const TsCommonData* SkinData);
-// Copies Target's size of the cache from Source's top-left corner to Target's in DC without
-// painting over the control's children: every child shown in Target is clipped out (moved by
-// ShiftX, ShiftY), except graphic children while StdTransparency is set, splitters, and windowed
-// children that do not paint opaquely (outside design time). With FixCorners the cache's corners
-// first take the parent background.
-void CopyWinControlCache(fw::TWinControl* Control, TsCommonData* SkinData, const win::RECT& Source,
-                         const win::RECT& Target, win::HDC DC, bool FixCorners, int ShiftX, int ShiftY);
-// The same for a window skinned by handle: its visible child windows are clipped out, but of a
-// group box only its frame (caption strip and the GROUPBOX borders), so its inside gets the
-// background.
-void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& Source, const win::RECT& Target,
-                   win::HDC DC, bool FixCorners, int ShiftX, int ShiftY);
 // Shows the section's hover glow around the control (or the window Handle) while it is hovered,
 // and hides it when the mouse leaves, presses or Pressed is set.
 void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle);

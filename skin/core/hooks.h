@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/sys/wintypes.h"
 // The calls the library makes forward, from a folder into one above it (core asks for a glow, an
 // animation, a form painted, a handler found; forms asks for a window handler). The folders depend
@@ -20,6 +22,7 @@ class TsCommonData;
 class TmvMainWnd;
 class TmvMDIWnd;
 class TmvSpeedButtonHandler;
+class TsSkinManager;
 class TsSkinProvider;
 
 struct SkinHooks {
@@ -30,6 +33,13 @@ struct SkinHooks {
     // Every visible window skinned by handle is redrawn (skin/windows/redraw_windows.h). Empty:
     // skipped.
     void (*RedrawHookedWindows)() = nullptr;
+    // The hover glow of a skin state (skin/forms/glow.h). ShowGlow shows the glow image GlowName +
+    // "0" of SkinSection around the screen rectangle R1 (visible part R2) above Wnd and answers its
+    // index; empty: no glow (-1). HideGlow frees the glow at Index; empty: skipped.
+    int (*ShowGlow)(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
+                    const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd,
+                    TsSkinManager* SkinManager) = nullptr;
+    void (*HideGlow)(int Index) = nullptr;
 
     // Calls of skin/graphics, skin/forms and skin/windows into the folders above them.
 

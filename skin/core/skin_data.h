@@ -140,6 +140,11 @@ struct TsGeneralData {
 };
 using TsGeneralDataArray = std::vector<TsGeneralData>;
 
+// DrawMode bits of border images.
+constexpr int dmStretch = 1;   // edges and centre stretched instead of tiled (images without a mask row)
+constexpr int dmNoNormal = 2;  // nothing in state 0
+constexpr int dmCentre = 4;    // the centre piece is painted
+
 // One skin image: a rectangle of the master bitmap (Bmp null) or an own 32-bit bitmap.
 struct TsMaskData {
     std::shared_ptr<fw::TBitmap> Bmp;  // the own bitmap (owned by the manager's arrays), or null

@@ -22,6 +22,7 @@
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
+#include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 

@@ -298,4 +298,90 @@ void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, con
     WriteOnce(Bitmap, *Text, R, Flags, fc.Color);
 }
 
+// ---- Copying the cache to the screen ----
+
+namespace {
+
+fw::TWinControl* AsWindowed(fw::TControl* c) {
+    return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
+}
+
+bool Intersects(const win::RECT& a, const win::RECT& b) {
+    win::RECT r{};
+    return win::IntersectRect(&r, &a, &b) != 0;
+}
+
+// The copy shared by both cache copies: the clip is limited to Target, `exclude` takes the
+// children out of it, then the cache is copied.
+template <class Exclude>
+void CopyCache(TsCommonData* SkinData, const win::RECT& Source, const win::RECT& Target, win::HDC DC,
+               bool FixCorners, Exclude&& exclude) {
+    if (SkinData == nullptr || SkinData->CacheBitmap == nullptr || DC == nullptr) return;
+    if (FixCorners) UpdateCorners(SkinData, 0);
+    const int saved = win::SaveDC(DC);
+    win::IntersectClipRect(DC, Target.left, Target.top, Target.right, Target.bottom);
+    exclude();
+    win::BitBlt(DC, Target.left, Target.top, Target.right - Target.left, Target.bottom - Target.top,
+                SkinData->CacheBitmap->Canvas()->Handle(), Source.left, Source.top, win::SRCCOPY);
+    win::RestoreDC(DC, saved);
+}
+
+}  // namespace
+
+void CopyWinControlCache(fw::TWinControl* Control, TsCommonData* SkinData, const win::RECT& Source,
+                         const win::RECT& Target, win::HDC DC, bool FixCorners, int ShiftX, int ShiftY) {
+    CopyCache(SkinData, Source, Target, DC, FixCorners, [&] {
+        if (Control == nullptr) return;
+        const bool designing = Control->HasState(fw::csDesigning);
+        for (int i = 0; i < Control->ControlCount(); ++i) {
+            fw::TControl* child = Control->Controls(i);
+            const bool windowed = AsWindowed(child) != nullptr;
+            if (!windowed && StdTransparency) continue;
+            if (child->InheritsFrom("TsSplitter") || !child->Visible()) continue;
+            win::RECT r = child->BoundsRect();
+            win::OffsetRect(&r, ShiftX, ShiftY);
+            if (!Intersects(r, Target)) continue;
+            // A windowed child that does not paint opaquely shows what is copied here.
+            if (!designing && windowed && (child->ControlStyle() & fw::csOpaque) == 0) continue;
+            win::ExcludeClipRect(DC, r.left, r.top, r.right, r.bottom);
+        }
+    });
+}
+
+void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& Source, const win::RECT& Target,
+                   win::HDC DC, bool FixCorners, int ShiftX, int ShiftY) {
+    CopyCache(SkinData, Source, Target, DC, FixCorners, [&] {
+        if (Handle == nullptr) return;
+        win::RECT own{};
+        win::GetWindowRect(Handle, &own);
+        for (win::HWND child = win::GetTopWindow(Handle); child != nullptr;
+             child = win::GetWindow(child, win::GW_HWNDNEXT)) {
+            if (!win::IsWindowVisible(child)) continue;
+            win::RECT r{};
+            win::GetWindowRect(child, &r);
+            win::OffsetRect(&r, -own.left - ShiftX, -own.top - ShiftY);
+            const auto style = static_cast<win::DWORD>(win::GetWindowLong(child, win::GWL_STYLE));
+            const auto exStyle = static_cast<win::DWORD>(win::GetWindowLong(child, win::GWL_EXSTYLE));
+            if ((style & 7) != 7 || (exStyle & win::WS_EX_CLIENTEDGE) != 0) {
+                win::ExcludeClipRect(DC, r.left, r.top, r.right, r.bottom);
+                continue;
+            }
+            // A group box: only its frame is kept; its inside gets the background.
+            if (DefaultManager == nullptr) continue;
+            const int caption = static_cast<int>(SendAMessage(child, SKC_GETCAPTIONHEIGHT, 0));
+            const int mask = DefaultManager->GetMaskIndex("GROUPBOX", "BORDERSMASK");
+            int wl = 0, wr = 0, wb = 0;
+            if (DefaultManager->IsValidImgIndex(mask)) {
+                wl = DefaultManager->MaskWidthLeft(mask);
+                wr = DefaultManager->MaskWidthRight(mask);
+                wb = DefaultManager->MaskWidthBottom(mask);
+            }
+            win::ExcludeClipRect(DC, r.left, r.top, r.right, r.top + caption);
+            win::ExcludeClipRect(DC, r.left, r.top, r.left + wl, r.bottom);
+            win::ExcludeClipRect(DC, r.right - wr, r.top, r.right, r.bottom);
+            win::ExcludeClipRect(DC, r.left, r.bottom - wb, r.right, r.bottom);
+        }
+    });
+}
+
 }  // namespace skin

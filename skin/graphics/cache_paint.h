@@ -1,7 +1,7 @@
 // Finishing a control's 32-bit cache bitmap: opaque fills that set alpha, alpha fills, colour
 // blending for the disabled look, the parent background restored in the transparent corners of a
-// border mask, background pixels copied into the transparent parts of form corners, and text
-// written so that its pixels get alpha.
+// border mask, background pixels copied into the transparent parts of form corners, text written
+// so that its pixels get alpha, and the finished cache copied to the screen around the children.
 //
 // Every routine clips its rectangle to every bitmap it reads or writes.
 #pragma once
@@ -16,6 +16,7 @@
 namespace fw {
 class TBitmap;
 class TControl;
+class TWinControl;
 }  // namespace fw
 
 namespace skin {
@@ -57,5 +58,18 @@ void FillTransPixels32(fw::TBitmap* DestBitmap, fw::TBitmap* SourceBitmap, const
 void WriteText32(fw::TBitmap* Bitmap, const std::string* Text, bool Enabled, const win::RECT& R,
                  win::UINT Flags, int SkinIndex, bool Hot, TsSkinManager* SkinManager = nullptr,
                  bool UseZeroTerminated = false);
+
+// Copies Target's size of the cache from Source's top-left corner to Target's in DC without
+// painting over the control's children: every child shown in Target is clipped out (moved by
+// ShiftX, ShiftY), except graphic children while StdTransparency is set, splitters, and windowed
+// children that do not paint opaquely (outside design time). With FixCorners the cache's corners
+// first take the parent background.
+void CopyWinControlCache(fw::TWinControl* Control, TsCommonData* SkinData, const win::RECT& Source,
+                         const win::RECT& Target, win::HDC DC, bool FixCorners, int ShiftX, int ShiftY);
+// The same for a window skinned by handle: its visible child windows are clipped out, but of a
+// group box only its frame (caption strip and the GROUPBOX borders), so its inside gets the
+// background.
+void CopyHwndCache(win::HWND Handle, TsCommonData* SkinData, const win::RECT& Source, const win::RECT& Target,
+                   win::HDC DC, bool FixCorners, int ShiftX, int ShiftY);
 
 }  // namespace skin

@@ -20,11 +20,6 @@ namespace skin {
 
 class TsSkinManager;
 
-// DrawMode bits of border images.
-constexpr int dmStretch = 1;   // edges and centre stretched instead of tiled (images without a mask row)
-constexpr int dmNoNormal = 2;  // nothing in state 0
-constexpr int dmCentre = 4;    // the centre piece is painted
-
 // The bitmap an image's pixels come from: its own bitmap, else its manager's master bitmap (null
 // when there is neither).
 fw::TBitmap* ImageSource(const TsMaskData& MaskData);

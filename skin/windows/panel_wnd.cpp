@@ -9,6 +9,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/text_paint.h"

@@ -10,6 +10,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/graphics/cache_paint.h"
 #include "tests/skin/core/skin_state_fixture.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 

@@ -16,9 +16,11 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
+#include "skin/graphics/cache_paint.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/skin/library_state_test.h"
@@ -509,6 +511,31 @@ TEST_F(ControlPaintTest, HoverGlowFollowsTheMouse) {
     ASSERT_GE(last, 0);
     delete button;
     EXPECT_EQ(GlowList()[static_cast<std::size_t>(last)], nullptr);
+}
+
+// The skin state reaches the glow windows of the form folder through the start-up's hooks. A
+// program that has not bound them (a lower folder linked alone) gets no glow, and a state that goes
+// away with a glow index left still goes quietly.
+TEST_F(ControlPaintTest, HoverGlowWithoutTheGlowHooksShowsNothing) {
+    auto* button = Add<DiagWin>(form, {20, 30, 100, 55}, 93);
+    button->skinData->SetSkinSection("BUTTON");
+    form->Show();
+    TsCommonData* sd = button->skinData.get();
+    sd->Hovered = true;
+    const SkinHooks bound = Hooks();
+    const auto restore = fw::OnScopeExit([&] { Hooks() = bound; });
+    Hooks().ShowGlow = nullptr;
+    Hooks().HideGlow = nullptr;
+    const std::size_t glows = GlowList().size();
+    ShowGlowingIfNeeded(sd, false, nullptr);
+    EXPECT_EQ(sd->GlowHandle, -1);
+    EXPECT_EQ(GlowList().size(), glows);
+    // An index the state still holds is given up without a call.
+    sd->GlowHandle = 0;
+    ShowGlowingIfNeeded(sd, true, nullptr);
+    EXPECT_EQ(sd->GlowHandle, -1);
+    sd->GlowHandle = 0;
+    delete button;
 }
 
 }  // namespace

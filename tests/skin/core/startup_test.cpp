@@ -180,13 +180,15 @@ TEST_F(SkinStartup, ShutdownReleasesTexts) {
 
 // A program binds the calls of the lower folders into the higher ones by starting the library (the
 // test programs bind them before their first test): from an empty table, the start-up fills every
-// entry that forms and windows call through.
+// entry that core, forms and windows call through.
 TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
     const SkinHooks bound = Hooks();
     Hooks() = SkinHooks{};
     Start({});
     const SkinHooks& h = Hooks();
     const std::pair<const char*, bool> entries[] = {
+        {"ClearGlows", h.ClearGlows != nullptr},
+        {"RedrawHookedWindows", h.RedrawHookedWindows != nullptr},
         {"MakeListedHandler", h.MakeListedHandler != nullptr},
         {"MakeSpeedButtonHandler", h.MakeSpeedButtonHandler != nullptr},
         {"FreeSpeedButtonHandler", h.FreeSpeedButtonHandler != nullptr},
@@ -196,6 +198,8 @@ TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
         {"FreeMdiClientHandler", h.FreeMdiClientHandler != nullptr},
         {"SkinWindowAsHooked", h.SkinWindowAsHooked != nullptr},
         {"SpeedButtonHovered", h.SpeedButtonHovered != nullptr},
+        {"ShowGlow", h.ShowGlow != nullptr},
+        {"HideGlow", h.HideGlow != nullptr},
     };
     for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
     Hooks() = bound;
