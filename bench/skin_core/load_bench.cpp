@@ -17,8 +17,8 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/jpeg.h"
 #include "framework/rtl/streams.h"
+#include "skin/core/png_image.h"
 #include "skin/core/skin_manager.h"
-#include "skin/graphics/png_graphic.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ void DecodeImages(const std::vector<ImageFile>& files) {
         s.SetPosition(0);
         switch (f.kind) {
             case ImageFile::Png: {
-                skin::TPNGGraphic png;
-                png.LoadFromStream(&s);
+                fw::TBitmap png;
+                skin::LoadPngImage(&s, png);
                 fw::TBitmap bmp;
                 bmp.Assign(&png);
                 To32(bmp);

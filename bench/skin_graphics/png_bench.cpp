@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/graphics/png_decoder.h"
+#include "skin/core/png_decoder.h"
 #include "tests/support/png_writer.h"
 
 namespace pngtest = qorvel::test::png;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "skin/graphics/png_decoder.h"
+#include "skin/core/png_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Keep single inputs fast: images above a million pixels are valid but only slow the search.

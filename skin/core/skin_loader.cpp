@@ -20,12 +20,12 @@
 #include "skin/core/consts.h"
 #include "skin/core/description_index.h"
 #include "skin/core/message_dlg.h"
+#include "skin/core/png_image.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
-#include "skin/graphics/png_graphic.h"
 
 namespace skin {
 
@@ -251,8 +251,8 @@ std::shared_ptr<fw::TBitmap> DecodeImage(fw::TMemoryStream* data, bool png) {
     if (declared) ChargePixels(w, h);
     data->SetPosition(0);
     if (png) {
-        TPNGGraphic g;
-        g.LoadFromStream(data);
+        fw::TBitmap g;
+        LoadPngImage(data, g);
         bmp->Assign(&g);
         Make32(bmp.get());
         UpdateTransPixels(bmp.get());
@@ -1089,8 +1089,8 @@ void TsSkinManager::InitConstantIndexes() {
 namespace {
 
 // A 32-bit copy of one W x H frame of an image (its own bitmap, or the master bitmap at its rectangle).
-std::unique_ptr<TPNGGraphic> CopyFrame(TsSkinManager* sm, const TsMaskData& m, int frame, int w, int h) {
-    auto png = std::make_unique<TPNGGraphic>();
+std::unique_ptr<fw::TBitmap> CopyFrame(TsSkinManager* sm, const TsMaskData& m, int frame, int w, int h) {
+    auto png = std::make_unique<fw::TBitmap>();
     png->SetPixelFormat(fw::pf32bit);
     png->SetSize(w, h);
     fw::TBitmap* src = m.Bmp ? m.Bmp.get() : sm->MasterBmp.get();
@@ -1120,8 +1120,8 @@ void TsSkinManager::CheckShadows() {
         ShadowMargins = {0, 0, 0, 0};
         return;
     }
-    ShadowImageA = std::make_unique<TPNGGraphic>();
-    ShadowImageI = std::make_unique<TPNGGraphic>();
+    ShadowImageA = std::make_unique<fw::TBitmap>();
+    ShadowImageI = std::make_unique<fw::TBitmap>();
     if (ConstIndexes.ExBorder >= 0 && IsValidImgIndex(ConstIndexes.ExBorder)) {
         const TsMaskData& m = *MaskAt(ConstIndexes.ExBorder);
         const TsSkinData& d = *skinGlobals_;
@@ -1134,7 +1134,7 @@ void TsSkinManager::CheckShadows() {
         const int h = HeightOfImage(m);
         ShadowImageI = CopyFrame(this, m, 0, w, h);
         if (m.ImageCount == 1) {
-            ShadowImageA = std::make_unique<TPNGGraphic>();
+            ShadowImageA = std::make_unique<fw::TBitmap>();
             ShadowImageA->Assign(ShadowImageI.get());
         } else {
             ShadowImageA = CopyFrame(this, m, 1, w, h);

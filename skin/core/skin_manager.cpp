@@ -26,7 +26,6 @@
 #include "skin/core/skin_loading.h"
 #include "skin/core/utils.h"
 #include "skin/forms/menus.h"
-#include "skin/graphics/png_graphic.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
 

@@ -27,7 +27,6 @@ class TApplication;
 
 namespace skin {
 
-class TPNGGraphic;
 class TsSkinableMenus;
 class TmvMenuSupport;
 class TmvSkinConvertor;
@@ -201,8 +200,8 @@ public:
     TConstantSkinData ConstIndexes;
     std::unique_ptr<fw::TBitmap> MasterBmp;
     bool IsPacked = false;
-    std::unique_ptr<TPNGGraphic> ShadowImageA;
-    std::unique_ptr<TPNGGraphic> ShadowImageI;
+    std::unique_ptr<fw::TBitmap> ShadowImageA;
+    std::unique_ptr<fw::TBitmap> ShadowImageI;
     win::RECT ShadowMargins{};
 
     // ---- State ----

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
-namespace skin {
+namespace fw {
+class TBitmap;
+}
 
-class TPNGGraphic;
+namespace skin {
 
 // The platform's version facts as the skin manager keeps them.
 struct TOSVersionInfo {
@@ -26,8 +28,8 @@ extern bool IsNT;
 
 // The built-in active and inactive form-shadow images, decoded at start-up from the resources
 // MVSHDA and MVSHDI (null when not started or when a resource cannot be decoded).
-extern std::unique_ptr<TPNGGraphic> BuiltInShadowA;
-extern std::unique_ptr<TPNGGraphic> BuiltInShadowI;
+extern std::unique_ptr<fw::TBitmap> BuiltInShadowA;
+extern std::unique_ptr<fw::TBitmap> BuiltInShadowI;
 
 // The text of the version message shown for the "/mvver" switch.
 inline constexpr const char* sLibraryVersion = "Morvant v7.29";

@@ -447,7 +447,7 @@ void TsSkinProvider::PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI
     fw::TBitmap* cache = L.cache;
     const win::RECT S = L.S;
     const int W = L.W, H = L.H;
-    TPNGGraphic* shadow = ActiveState ? m->ShadowImageA.get() : m->ShadowImageI.get();
+    fw::TBitmap* shadow = ActiveState ? m->ShadowImageA.get() : m->ShadowImageI.get();
     if (shadow == nullptr || shadow->Empty()) return;
     fw::TBitmap* tmpl = shadow;
     const win::RECT whole{0, 0, tmpl->Width(), tmpl->Height()};

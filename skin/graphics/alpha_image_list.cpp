@@ -12,10 +12,10 @@
 #include "platform/sys/resources.h"
 #include "skin/core/consts.h"
 #include "skin/core/message_dlg.h"
+#include "skin/core/png_decoder.h"
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
-#include "skin/graphics/png_decoder.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/graphics/stretch.h"
 

@@ -7,83 +7,23 @@
 #include <memory>
 #include <string>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/files.h"
 #include "skin/core/consts.h"
 #include "skin/core/fast32.h"
-#include "skin/core/startup.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
 
 namespace skin {
-
-// The built-in form shadows (skin/core/startup.h): their owners are defined where the image type is
-// complete.
-std::unique_ptr<TPNGGraphic> BuiltInShadowA;
-std::unique_ptr<TPNGGraphic> BuiltInShadowI;
 
 bool UseMVPng = true;
 
 namespace {
 
 int g_pngUnitStartCount = 0;
-
-// A framework stream as the reader's byte source.
-class TStreamSource final : public TPNGSource {
-public:
-    explicit TStreamSource(fw::TStream* stream) : stream_(stream) {}
-    void ReadBuffer(void* buffer, std::size_t count) override {
-        stream_->ReadBuffer(buffer, static_cast<std::int64_t>(count));
-    }
-    std::int64_t Position() const override { return stream_->Position(); }
-    void SetPosition(std::int64_t position) override { stream_->SetPosition(position); }
-    std::int64_t Size() const override { return stream_->Size(); }
-
-private:
-    fw::TStream* stream_;
-};
-
-int BitCount(TPNGPixelFormat format) {
-    switch (format) {
-        case TPNGPixelFormat::pf1bit:
-            return 1;
-        case TPNGPixelFormat::pf4bit:
-            return 4;
-        case TPNGPixelFormat::pf8bit:
-            return 8;
-        case TPNGPixelFormat::pf24bit:
-            return 24;
-        default:
-            return 32;
-    }
-}
-
-// Moves a decoded image into the bitmap.
-void ApplyImage(fw::TBitmap& bitmap, TPNGMemoryImage& image) {
-    fw::codec::DibImage dib;
-    dib.width = image.Width;
-    dib.height = image.Height;
-    dib.bitCount = BitCount(image.Format);
-    if (dib.bitCount <= 8) {
-        dib.palette.resize(std::size_t{1} << dib.bitCount);
-        for (std::size_t i = 0; i < image.Palette.size() && i < dib.palette.size(); ++i) {
-            const TPaletteEntry& e = image.Palette[i];
-            dib.palette[i] = fw::codec::PaletteEntry{e.Blue, e.Green, e.Red, 0};
-        }
-    }
-    if (image.Stride == dib.Stride() &&
-        image.Pixels.size() == dib.Stride() * static_cast<std::size_t>(dib.height))
-        dib.bits = std::move(image.Pixels);
-    else
-        dib.bits.assign(dib.Stride() * static_cast<std::size_t>(dib.height), 0);
-    bitmap.FromDib(dib);
-    if (image.TransparentColor != clNonePNG) {
-        bitmap.SetTransparentColor(image.TransparentColor);
-        bitmap.SetTransparent(true);
-    }
-}
 
 std::uint8_t* PngRow(fw::TBitmap* bitmap, int y) {
     return static_cast<std::uint8_t*>(bitmap->ScanLine(y));
@@ -162,7 +102,7 @@ void TPNGGraphic::Assign(fw::TPersistent* source) {
 
 bool TPNGGraphic::CanLoad(fw::TStream* stream) {
     if (!UseMVPng || stream == nullptr) return false;
-    TStreamSource source(stream);
+    TPNGStreamSource source(stream);
     return TPNGReader::CanLoad(source);
 }
 
@@ -181,27 +121,16 @@ bool TPNGGraphic::CanLoad(const std::string& fileName) {
 }
 
 bool TPNGGraphic::ReadImageProperties(fw::TStream* stream, unsigned imageIndex) {
-    TStreamSource source(stream);
+    TPNGStreamSource source(stream);
     const bool result = reader_.ReadImageProperties(source, imageIndex);
     properties_ = reader_.ImageProperties();
     return result;
 }
 
 void TPNGGraphic::LoadFromStream(fw::TStream* stream) {
-    fw::TBitmap::Assign(nullptr);
-    SetTransparent(false);
-    TStreamSource source(stream);
-    TPNGMemoryImage image;
-    try {
-        reader_.LoadFromStream(source, image);
-    } catch (...) {
-        // The image stays as far as it got.
-        properties_ = reader_.ImageProperties();
-        if (image.Width > 0) ApplyImage(*this, image);
-        throw;
-    }
-    properties_ = reader_.ImageProperties();
-    ApplyImage(*this, image);
+    // The properties describe the image also when it is damaged (the bitmap keeps what was read).
+    const auto properties = fw::OnScopeExit([&] { properties_ = reader_.ImageProperties(); });
+    LoadPngImage(reader_, stream, *this);
 }
 
 void TPNGGraphic::Draw(fw::TCanvas* canvas, const win::RECT& rect) {
@@ -234,17 +163,6 @@ void TPNGGraphic::Draw(fw::TCanvas* canvas, const win::RECT& rect) {
     }
     win::BitBlt(canvas->Handle(), rect.left, rect.top, w, fullHeight, b->Canvas()->Handle(), 0, 0,
                 win::SRCCOPY);
-}
-
-void UpdateTransPixels(fw::TBitmap* bitmap) {
-    if (bitmap == nullptr || bitmap->PixelFormat() != fw::pf32bit) return;
-    TmvFast32 fast;
-    if (!fast.Attach(bitmap)) return;
-    for (int y = 0; y < fast.Height(); ++y)
-        for (int x = 0; x < fast.Width(); ++x) {
-            std::uint8_t* p = fast.PixelAddress(x, y);
-            if (PixelValue(p) == 0x00FFFFFFu) std::memset(p, 0, 4);
-        }
 }
 
 win::HICON MakeIcon32(fw::TBitmap* bitmap, bool forceMask) {

@@ -1,14 +1,16 @@
 // The PNG picture class: a bitmap that reads PNG streams and draws itself alpha-blended when it holds
 // 32-bit pixels. It stores, streams and saves as a plain bitmap. Start-up registers it as the
-// picture file format "png", which also lets pictures in form descriptions name the class.
+// picture file format "png", which also lets pictures in form descriptions name the class. The
+// decoding itself, into any bitmap, is in skin/core/png_image.h, which this header brings along.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "framework/graphics/graphics.h"
-#include "skin/graphics/color_manager.h"
-#include "skin/graphics/png_decoder.h"
+#include "skin/core/color_manager.h"
+#include "skin/core/png_decoder.h"
+#include "skin/core/png_image.h"
 
 namespace skin {
 
@@ -48,8 +50,6 @@ private:
     TImageProperties properties_;
 };
 
-// Clears fully transparent white pixels (0x00FFFFFF becomes 0) of a 32-bit bitmap of at least 2 x 2.
-void UpdateTransPixels(fw::TBitmap* bitmap);
 // An icon from a bitmap: its alpha decides transparency, or (not 32-bit, or ForceMask) its top-left
 // pixel is the transparent key. The bitmap stays the caller's; the icon handle is the caller's.
 win::HICON MakeIcon32(fw::TBitmap* bitmap, bool forceMask);

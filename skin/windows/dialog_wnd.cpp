@@ -377,7 +377,7 @@ void TmvDialogWnd::PaintAll() {
             PaintCaptionText(width, headerBottom, false);
         }
         if (ExBorder != nullptr) {
-            TPNGGraphic* shadow = FormActive ? m->ShadowImageA.get() : m->ShadowImageI.get();
+            fw::TBitmap* shadow = FormActive ? m->ShadowImageA.get() : m->ShadowImageI.get();
             if (shadow != nullptr && !shadow->Empty()) {
                 fw::TBitmap* tmpl = shadow;
                 const win::RECT whole{0, 0, tmpl->Width(), tmpl->Height()};

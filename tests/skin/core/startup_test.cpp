@@ -126,7 +126,7 @@ TEST_F(SkinStartup, BuiltInShadowsAreDecoded) {
     // The templates: 48 x 48, black, alpha fading outwards from the window edge (left 11, top 10,
     // right 11, bottom 12): alpha = round(strength x (1 - distance / 12)^2), 0 inside.
     const struct {
-        TPNGGraphic* image;
+        fw::TBitmap* image;
         double strength;
     } shadows[] = {{BuiltInShadowA.get(), 120}, {BuiltInShadowI.get(), 70}};
     for (const auto& s : shadows) {

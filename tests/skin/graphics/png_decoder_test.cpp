@@ -1,6 +1,6 @@
 // The PNG reader against libpng (conformance images), against images written here in every
 // layout, and against damaged files.
-#include "skin/graphics/png_decoder.h"
+#include "skin/core/png_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/wintypes.h"
-#include "skin/graphics/color_manager.h"
+#include "skin/core/color_manager.h"
 
 namespace skin {
 

@@ -1,4 +1,4 @@
-#include "skin/graphics/color_manager.h"
+#include "skin/core/color_manager.h"
 
 #include <algorithm>
 #include <cmath>

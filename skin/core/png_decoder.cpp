@@ -1,4 +1,4 @@
-#include "skin/graphics/png_decoder.h"
+#include "skin/core/png_decoder.h"
 
 #include <algorithm>
 #include <cstdlib>
