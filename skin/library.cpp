@@ -162,10 +162,10 @@ void InstallSkinHooks() {
     // Calls of skin/core into graphics, forms, windows and controls.
     hooks.ClearGlows = &ClearGlows;
     hooks.RedrawHookedWindows = &RedrawHookedWindows;
-    // The hover glows of the skin states.
-    hooks.ShowGlow = &ShowGlow;
-    hooks.HideGlow = &HideGlow;
     InstallFormsAndWindowsHooks(hooks);
+    // The skin states' glows.
+    hooks.HideGlow = &HideGlow;
+    hooks.ShowGlow = &ShowGlow;
 }
 
 void SkinLibraryStartup() {

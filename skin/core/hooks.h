@@ -22,8 +22,8 @@ class TsCommonData;
 class TmvMainWnd;
 class TmvMDIWnd;
 class TmvSpeedButtonHandler;
-class TsSkinManager;
 class TsSkinProvider;
+class TsSkinManager;
 
 struct SkinHooks {
     // Calls of skin/core into graphics, forms, windows and controls.
@@ -33,13 +33,6 @@ struct SkinHooks {
     // Every visible window skinned by handle is redrawn (skin/windows/redraw_windows.h). Empty:
     // skipped.
     void (*RedrawHookedWindows)() = nullptr;
-    // The hover glow of a skin state (skin/forms/glow.h). ShowGlow shows the glow image GlowName +
-    // "0" of SkinSection around the screen rectangle R1 (visible part R2) above Wnd and answers its
-    // index; empty: no glow (-1). HideGlow frees the glow at Index; empty: skipped.
-    int (*ShowGlow)(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
-                    const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd,
-                    TsSkinManager* SkinManager) = nullptr;
-    void (*HideGlow)(int Index) = nullptr;
 
     // Calls of skin/graphics, skin/forms and skin/windows into the folders above them.
 
@@ -71,6 +64,18 @@ struct SkinHooks {
     bool (*SkinWindowAsHooked)(win::HWND Wnd) = nullptr;
     // True when Control is a skinned speed button (controls) that shows itself hovered; empty: false.
     bool (*SpeedButtonHovered)(fw::TControl* Control) = nullptr;
+
+    // Calls of the skin manager and of the skin states' message handling (skin/core) into forms
+    // and windows.
+
+    // The glow window at Index is hidden (skin/forms/glow.h); empty: skipped.
+    void (*HideGlow)(int Index) = nullptr;
+    // The hover glow of a skin state is shown (skin/forms/glow.h): the glow image GlowName + "0" of
+    // SkinSection around the screen rectangle R1 (visible part R2) above Wnd; answers the glow's
+    // index. Empty: no glow (-1).
+    int (*ShowGlow)(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
+                    const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd,
+                    TsSkinManager* SkinManager) = nullptr;
 };
 
 // The one table; its entries are plain function pointers.
