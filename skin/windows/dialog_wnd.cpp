@@ -721,6 +721,19 @@ void TmvDialogWnd::KillAnimations() {
     for (TsCaptionButton* b : {&CloseButton, &HelpButton, &MaxButton, &MinButton}) b->FadeTimer.reset();
 }
 
+int TmvDialogWnd::BorderTitleButtonAt(win::POINT P) const {
+    const auto over = [P](const win::RECT& r) {
+        return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom;
+    };
+    if (VisibleClose() && over(CloseButton.BtnRect)) return 1;
+    if (VisibleClose() && VisibleHelp() && over(HelpButton.BtnRect)) return 2;
+    return 0;
+}
+
+void TmvDialogWnd::BorderStartBlendOnMoving() {
+    StartBlendOnMovingDlg(this);
+}
+
 win::POINT TmvDialogWnd::CursorToPoint(int X, int Y) {
     win::GetWindowRect(WndHandle, &DialogRect);
     return win::POINT{X - DialogRect.left, Y - DialogRect.top};
