@@ -9,9 +9,11 @@
 // moves. An entry that is still empty (a test that links a lower folder alone) is skipped or answers
 // the neutral value, as each entry says.
 namespace fw {
+class TComponent;
 class TControl;
 class TCustomForm;
 class TWinControl;
+struct TMessage;
 }  // namespace fw
 
 namespace skin {
@@ -20,6 +22,7 @@ class TsCommonData;
 class TmvMainWnd;
 class TmvMDIWnd;
 class TmvSpeedButtonHandler;
+class TsSkinManager;
 class TsSkinProvider;
 
 struct SkinHooks {
@@ -61,6 +64,17 @@ struct SkinHooks {
     bool (*SkinWindowAsHooked)(win::HWND Wnd) = nullptr;
     // True when Control is a skinned speed button (controls) that shows itself hovered; empty: false.
     bool (*SpeedButtonHovered)(fw::TControl* Control) = nullptr;
+
+    // Calls of skin/core into the skinned forms, their animations and the dialogs skinned by handle.
+
+    // Around a skin change of Manager the skinned forms taking part are frozen and shown again
+    // (skin/forms/form_locking.h). Empty: skipped.
+    void (*CopyExForms)(fw::TComponent* Manager) = nullptr;
+    void (*LockForms)(fw::TComponent* Manager) = nullptr;
+    void (*UnLockForms)(fw::TComponent* Manager, bool Animate) = nullptr;
+    // Every visible dialog skinned by handle gets the message (skin/windows/dialog_broadcast.h).
+    // Empty: skipped.
+    void (*SendToSkinnedDialogs)(fw::TMessage& Message) = nullptr;
 };
 
 // The one table; its entries are plain function pointers.

@@ -196,6 +196,10 @@ TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
         {"FreeMdiClientHandler", h.FreeMdiClientHandler != nullptr},
         {"SkinWindowAsHooked", h.SkinWindowAsHooked != nullptr},
         {"SpeedButtonHovered", h.SpeedButtonHovered != nullptr},
+        {"CopyExForms", h.CopyExForms != nullptr},
+        {"LockForms", h.LockForms != nullptr},
+        {"UnLockForms", h.UnLockForms != nullptr},
+        {"SendToSkinnedDialogs", h.SendToSkinnedDialogs != nullptr},
     };
     for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
     Hooks() = bound;
