@@ -41,7 +41,6 @@
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/controls/speed_button.h"
-#include "skin/core/animations.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/core/hooks.h"
@@ -51,6 +50,7 @@
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/animations.h"
 #include "skin/forms/form_locking.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
@@ -163,6 +163,7 @@ void InstallFormLockingHooks(SkinHooks& h) {
     h.LockForms = &LockForms;
     h.UnLockForms = &UnLockForms;
     h.SendToSkinnedDialogs = &SendToSkinnedDialogs;
+    h.AnimMainWindowHook = &AnimateMainWindow;
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ struct SkinHooks {
     // Every visible dialog skinned by handle gets the message (skin/windows/dialog_broadcast.h).
     // Empty: skipped.
     void (*SendToSkinnedDialogs)(fw::TMessage& Message) = nullptr;
+    // The animation branches of the manager's main-window hook (skin/forms/animations.h). Empty:
+    // the message is not consumed (false).
+    bool (*AnimMainWindowHook)(TsSkinManager* Manager, fw::TMessage& Message) = nullptr;
 };
 
 // The one table; its entries are plain function pointers.

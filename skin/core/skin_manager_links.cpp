@@ -61,3 +61,12 @@ void RedrawHookedWindows() {
 }
 
 }  // namespace skin::mgrlink
+
+namespace skin {
+
+bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
+    auto hook = Hooks().AnimMainWindowHook;
+    return hook != nullptr && hook(Manager, Message);
+}
+
+}  // namespace skin

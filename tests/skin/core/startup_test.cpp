@@ -200,6 +200,7 @@ TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
         {"LockForms", h.LockForms != nullptr},
         {"UnLockForms", h.UnLockForms != nullptr},
         {"SendToSkinnedDialogs", h.SendToSkinnedDialogs != nullptr},
+        {"AnimMainWindowHook", h.AnimMainWindowHook != nullptr},
     };
     for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
     Hooks() = bound;
