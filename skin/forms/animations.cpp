@@ -114,7 +114,7 @@ void ShowFormAgain(TsSkinProvider* p, win::HWND wnd) {
         win::SetWindowLong(wnd, win::GWL_EXSTYLE, static_cast<win::LONG>(ex & ~win::WS_EX_LAYERED));
 }
 
-TmvAnimEffects* EffectsOf(TsSkinProvider* p) {
+TmvAnimEffects* AnimEffectsOf(TsSkinProvider* p) {
     TsSkinManager* m = p != nullptr && p->SkinData() != nullptr ? p->SkinData()->GetSkinManager() : nullptr;
     return m != nullptr ? m->AnimEffects() : nullptr;
 }
@@ -515,7 +515,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     if (p == nullptr || p->HostForm == nullptr || p->HostForm->FormStyle() == fw::fsMDIChild ||
         p->SkinData() == nullptr || p->SkinData()->CacheBitmap == nullptr)
         return;
-    TmvAnimEffects* fx = EffectsOf(p);
+    TmvAnimEffects* fx = AnimEffectsOf(p);
     if (fx == nullptr) return;
     InAnimationProcess = true;
     if (!p->StateBits.Has(TsFormState::HideCaptured)) p->PaintAll();
