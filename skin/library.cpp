@@ -41,7 +41,6 @@
 #include "skin/controls/panel.h"
 #include "skin/controls/skinned_edit.h"
 #include "skin/controls/speed_button.h"
-#include "skin/core/animations.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/core/hooks.h"
@@ -51,6 +50,8 @@
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/animations.h"
+#include "skin/forms/form_locking.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/sb_utils.h"
@@ -62,6 +63,7 @@
 #include "skin/graphics/png_graphic.h"
 #include "skin/windows/adapter_handlers.h"
 #include "skin/windows/combo_wnd.h"
+#include "skin/windows/dialog_broadcast.h"
 #include "skin/windows/mdi_wnd.h"
 #include "skin/windows/redraw_windows.h"
 #include "skin/windows/skin_hook.h"
@@ -155,6 +157,15 @@ void InstallFormsAndWindowsHooks(SkinHooks& h) {
     h.SpeedButtonHovered = &SkinnedSpeedButtonHovered;
 }
 
+// The calls of core into the skinned forms, their animations and the dialogs skinned by handle.
+void InstallFormLockingHooks(SkinHooks& h) {
+    h.CopyExForms = &CopyExForms;
+    h.LockForms = &LockForms;
+    h.UnLockForms = &UnLockForms;
+    h.SendToSkinnedDialogs = &SendToSkinnedDialogs;
+    h.AnimMainWindowHook = &AnimateMainWindow;
+}
+
 }  // namespace
 
 void InstallSkinHooks() {
@@ -166,6 +177,7 @@ void InstallSkinHooks() {
     // The skin states' glows.
     hooks.HideGlow = &HideGlow;
     hooks.ShowGlow = &ShowGlow;
+    InstallFormLockingHooks(hooks);
 }
 
 void SkinLibraryStartup() {

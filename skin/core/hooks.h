@@ -11,9 +11,11 @@
 // moves. An entry that is still empty (a test that links a lower folder alone) is skipped or answers
 // the neutral value, as each entry says.
 namespace fw {
+class TComponent;
 class TControl;
 class TCustomForm;
 class TWinControl;
+struct TMessage;
 }  // namespace fw
 
 namespace skin {
@@ -22,8 +24,8 @@ class TsCommonData;
 class TmvMainWnd;
 class TmvMDIWnd;
 class TmvSpeedButtonHandler;
-class TsSkinProvider;
 class TsSkinManager;
+class TsSkinProvider;
 
 struct SkinHooks {
     // Calls of skin/core into graphics, forms, windows and controls.
@@ -76,6 +78,20 @@ struct SkinHooks {
     int (*ShowGlow)(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
                     const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd,
                     TsSkinManager* SkinManager) = nullptr;
+
+    // Calls of skin/core into the skinned forms, their animations and the dialogs skinned by handle.
+
+    // Around a skin change of Manager the skinned forms taking part are frozen and shown again
+    // (skin/forms/form_locking.h). Empty: skipped.
+    void (*CopyExForms)(fw::TComponent* Manager) = nullptr;
+    void (*LockForms)(fw::TComponent* Manager) = nullptr;
+    void (*UnLockForms)(fw::TComponent* Manager, bool Animate) = nullptr;
+    // Every visible dialog skinned by handle gets the message (skin/windows/dialog_broadcast.h).
+    // Empty: skipped.
+    void (*SendToSkinnedDialogs)(fw::TMessage& Message) = nullptr;
+    // The animation branches of the manager's main-window hook (skin/forms/animations.h). Empty:
+    // the message is not consumed (false).
+    bool (*AnimMainWindowHook)(TsSkinManager* Manager, fw::TMessage& Message) = nullptr;
 };
 
 // The one table; its entries are plain function pointers.

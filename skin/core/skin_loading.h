@@ -11,6 +11,7 @@ namespace fw {
 class TBitmap;
 class TJPEGImage;
 class TMemIniFile;
+struct TMessage;
 }  // namespace fw
 
 namespace skin {
@@ -27,6 +28,10 @@ std::shared_ptr<fw::TJPEGImage> LoadSkinJpegFile(const std::string& path);
 // A notice of a load: kind 0 information, 1 error. Goes to the installed notice handler, or to a
 // message box.
 void SkinNotice(int kind, const std::string& text);
+
+// The animation branches of the manager's main-window hook (the skinned forms' animations, through
+// the hook table): true when the message was consumed; false while they are not bound.
+bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message);
 
 namespace mgrlink {
 

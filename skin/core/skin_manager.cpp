@@ -17,7 +17,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/third_party.h"
-#include "skin/core/animations.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"

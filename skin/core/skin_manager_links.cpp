@@ -41,14 +41,15 @@ void BroadcastCommand(int command, win::LPARAM lParam) {
     AppBroadCastS(m);
 }
 
+// The form locking lives with the skinned forms (skin/forms/form_locking.h).
 void LockForms(TsSkinManager* manager) {
-    skin::LockForms(manager);
+    if (auto hook = Hooks().LockForms; hook != nullptr) hook(manager);
 }
 void UnLockForms(TsSkinManager* manager, bool animate) {
-    skin::UnLockForms(manager, animate);
+    if (auto hook = Hooks().UnLockForms; hook != nullptr) hook(manager, animate);
 }
 void CopyExForms(TsSkinManager* manager) {
-    skin::CopyExForms(manager);
+    if (auto hook = Hooks().CopyExForms; hook != nullptr) hook(manager);
 }
 
 void ClearGlows() {
@@ -60,3 +61,12 @@ void RedrawHookedWindows() {
 }
 
 }  // namespace skin::mgrlink
+
+namespace skin {
+
+bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
+    auto hook = Hooks().AnimMainWindowHook;
+    return hook != nullptr && hook(Manager, Message);
+}
+
+}  // namespace skin

@@ -1,8 +1,8 @@
-// The registry of skinned forms and skin-change locking.
+// The registry of skinned forms and the broadcasts to them.
 //
 // HookedComponents lists the forms that have a skin provider, so that skin commands reach every
-// skinned form; CopyExForms, LockForms and UnLockForms freeze and release those forms around a
-// skin change (CopyExForms -> load -> LockForms -> broadcast of the new skin -> UnLockForms).
+// skinned form; the form locking of skin/forms/form_locking.h freezes and releases those forms
+// around a skin change.
 #pragma once
 
 #include <memory>
@@ -36,16 +36,11 @@ void IntSkinForm(fw::TCustomForm* Form);
 // Called by a skin provider's destructor: removes every entry of the form.
 void IntUnSkinForm(fw::TCustomForm* Form);
 
-// Around a skin change of Manager.
-void CopyExForms(fw::TComponent* Manager);
-void LockForms(fw::TComponent* Manager);
-void UnLockForms(fw::TComponent* Manager, bool Animate);
-
 // All forms of the application (those without a provider: their window and control tree; the MDI
 // client of an MDI parent), then SendToHooked.
 void AppBroadCastS(fw::TMessage& Message);
 // The forms of HookedComponents (window, control tree, MDI client), then every visible window
-// skinned by handle (mvSupportedList).
+// skinned by handle (the dialogs of skin/windows/dials.h, through the hook table).
 void SendToHooked(fw::TMessage& Message);
 
 // Unit start-up (the program's icons) and shutdown (icons freed, registry emptied); each runs once.

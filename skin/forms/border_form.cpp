@@ -28,7 +28,6 @@
 #include "skin/graphics/fills.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/mask_paint.h"
-#include "skin/windows/dialog_wnd.h"
 
 namespace skin {
 
@@ -82,8 +81,8 @@ TmvBorderForm::TmvBorderForm(TsSkinProvider* Owner) : OwnerProvider(Owner), Owne
     CreateNewForm();
 }
 
-TmvBorderForm::TmvBorderForm(TmvDialogWnd* Owner) : OwnerProvider(nullptr), OwnerDialog(Owner) {
-    OwnerSkinData = Owner != nullptr ? Owner->SkinData : nullptr;
+TmvBorderForm::TmvBorderForm(TmvBorderOwner* Owner) : OwnerProvider(nullptr), OwnerDialog(Owner) {
+    OwnerSkinData = Owner != nullptr ? Owner->BorderOwnerSkinData() : nullptr;
     CreateNewForm();
 }
 
@@ -94,40 +93,40 @@ TmvBorderForm::~TmvBorderForm() {
 }
 
 win::HWND TmvBorderForm::OwnerHandle() const {
-    if (OwnerDialog != nullptr) return OwnerDialog->WndHandle;
+    if (OwnerDialog != nullptr) return OwnerDialog->BorderOwnerHandle();
     fw::TCustomForm* form = OwnerProvider->HostForm;
     return form != nullptr && form->HandleAllocated() ? form->Handle() : nullptr;
 }
 
 int TmvBorderForm::CaptionHeight(bool CheckSkin) const {
-    return OwnerDialog != nullptr ? OwnerDialog->CaptionHeight(CheckSkin)
+    return OwnerDialog != nullptr ? OwnerDialog->BorderCaptionHeight(CheckSkin)
                                   : OwnerProvider->CaptionHeight(CheckSkin);
 }
 int TmvBorderForm::MenuHeight() const {
     return OwnerDialog != nullptr ? 0 : OwnerProvider->MenuHeight();
 }
 win::RECT TmvBorderForm::IconRect() const {
-    return OwnerDialog != nullptr ? OwnerDialog->IconRect() : OwnerProvider->IconRect();
+    return OwnerDialog != nullptr ? OwnerDialog->BorderIconRect() : OwnerProvider->IconRect();
 }
 TsFormStates TmvBorderForm::FormState() const {
-    return OwnerDialog != nullptr ? OwnerDialog->FormState() : OwnerProvider->StateBits;
+    return OwnerDialog != nullptr ? OwnerDialog->BorderFormState() : OwnerProvider->StateBits;
 }
 TsSkinManager* TmvBorderForm::SkinManager() const {
     if (OwnerDialog != nullptr) {
-        if (OwnerDialog->Manager != nullptr) return OwnerDialog->Manager;
+        if (TsSkinManager* m = OwnerDialog->BorderOwnerManager(); m != nullptr) return m;
         return OwnerSkinData != nullptr ? OwnerSkinData->GetSkinManager() : nullptr;
     }
     return OwnerProvider->SkinData()->GetSkinManager();
 }
 void TmvBorderForm::KillAnimations() {
     if (OwnerDialog != nullptr)
-        OwnerDialog->KillAnimations();
+        OwnerDialog->BorderKillAnimations();
     else if (OwnerProvider != nullptr)
         OwnerProvider->KillAnimations();
 }
 void TmvBorderForm::SetHotHT(int Code) const {
     if (OwnerDialog != nullptr)
-        OwnerDialog->SetHotHT(Code, true);
+        OwnerDialog->BorderSetHotHT(Code);
     else
         OwnerProvider->SetHotHT(Code, true);
 }
@@ -377,20 +376,23 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
         }
         top -= p->GetLinesCount() * MenuHeight();  // the menu line belongs to the hole
     } else {
-        const TmvDialogWnd* d = OwnerDialog;
-        left = d->OffsetX();
-        top = d->OffsetY();
+        const TmvBorderOwner* d = OwnerDialog;
+        const win::POINT offset = d->BorderClientOffset();
+        left = offset.x;
+        top = offset.y;
         if (FormState().Has(TsFormState::Resizing)) {
-            const int ww = d->SavedWindowSize.cx != 0 ? d->SavedWindowSize.cx : GetWindowWidth(owner);
-            const int wh = d->SavedWindowSize.cy != 0 ? d->SavedWindowSize.cy : GetWindowHeight(owner);
-            if (d->SavedClientSize.cx != 0 && d->SavedClientSize.cx < cw)
-                right = left + d->SavedClientSize.cx;
+            const win::SIZE savedWindow = d->BorderSavedWindowSize();
+            const win::SIZE savedClient = d->BorderSavedClientSize();
+            const int ww = savedWindow.cx != 0 ? savedWindow.cx : GetWindowWidth(owner);
+            const int wh = savedWindow.cy != 0 ? savedWindow.cy : GetWindowHeight(owner);
+            if (savedClient.cx != 0 && savedClient.cx < cw)
+                right = left + savedClient.cx;
             else if (NewWidth != 0)
                 right = left + cw + NewWidth - ww;
             else
                 right = left + cw;
-            if (d->SavedClientSize.cy != 0 && d->SavedClientSize.cy < ch)
-                bottom = top + d->SavedClientSize.cy;
+            if (savedClient.cy != 0 && savedClient.cy < ch)
+                bottom = top + savedClient.cy;
             else if (NewHeight != 0)
                 bottom = top + ch + NewHeight - wh;
             else
@@ -432,11 +434,7 @@ bool TmvBorderForm::MouseAboveTheShadow(const fw::TMessage& Message) const {
 }
 
 int TmvBorderForm::TitleButtonAt(win::POINT P) const {
-    if (const TmvDialogWnd* d = OwnerDialog; d != nullptr) {
-        if (d->VisibleClose() && InRect(d->CloseButton.BtnRect, P)) return 1;
-        if (d->VisibleClose() && d->VisibleHelp() && InRect(d->HelpButton.BtnRect, P)) return 2;
-        return 0;
-    }
+    if (OwnerDialog != nullptr) return OwnerDialog->BorderTitleButtonAt(P);
     const TsSkinProvider* p = OwnerProvider;
     const TsSystemMenu* sm = p->SysMenu.get();
     int n = 0;
@@ -726,7 +724,7 @@ bool TmvBorderForm::StartMoving() {
     const TmvAnimEffects* fx = m != nullptr ? m->AnimEffects() : nullptr;
     if (fx == nullptr || !fx->BlendOnMoving->Active) return false;
     if (OwnerDialog != nullptr) {
-        StartBlendOnMovingDlg(OwnerDialog);
+        OwnerDialog->BorderStartBlendOnMoving();
         return true;
     }
     const win::HWND owner = OwnerHandle();

@@ -11,6 +11,7 @@
 #include "framework/vcl/controls.h"
 #include "platform/sys/wintypes.h"
 #include "skin/core/form_states.h"
+#include "skin/forms/border_owner.h"
 
 namespace fw {
 class TForm;
@@ -21,21 +22,20 @@ namespace skin {
 class TsCommonData;
 class TsSkinManager;
 class TsSkinProvider;
-class TmvDialogWnd;
 
 class TmvBorderForm {
 public:
     // Makes the border window (hidden) for the provider's form.
     explicit TmvBorderForm(TsSkinProvider* Owner);
     // Makes the border window (hidden) for a dialog skinned by handle.
-    explicit TmvBorderForm(TmvDialogWnd* Owner);
+    explicit TmvBorderForm(TmvBorderOwner* Owner);
     ~TmvBorderForm();
     TmvBorderForm(const TmvBorderForm&) = delete;
     TmvBorderForm& operator=(const TmvBorderForm&) = delete;
 
     // The owner served: a provider's form or a dialog (exactly one of the two is set).
     TsSkinProvider* const OwnerProvider;
-    TmvDialogWnd* const OwnerDialog;
+    TmvBorderOwner* const OwnerDialog;
     bool InMouseForward = false;
     std::unique_ptr<fw::TForm> BorderWindow;
     fw::TWndMethod SavedBorderProc;

@@ -25,10 +25,10 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/stdctrls.h"
-#include "skin/core/animations.h"
 #include "skin/core/common_data.h"
 #include "skin/core/form_states.h"
 #include "skin/core/skin_host.h"
+#include "skin/forms/animations.h"
 #include "skin/forms/title_buttons.h"
 
 namespace fw {

@@ -14,7 +14,6 @@
 #include "platform/sys/system_info.h"
 #include "platform/win/messages.h"
 #include "platform/win/winuser.h"
-#include "skin/core/animations.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
@@ -25,6 +24,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/animations.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/form_messages.h"
@@ -39,6 +39,7 @@
 #include "skin/graphics/mask_paint.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/graphics/text_paint.h"
+#include "skin/windows/dialog_anim.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/dlg_system_menu.h"
 #include "skin/windows/skin_hook.h"
@@ -719,6 +720,19 @@ void TmvDialogWnd::SetPressedHT(int HT) {
 
 void TmvDialogWnd::KillAnimations() {
     for (TsCaptionButton* b : {&CloseButton, &HelpButton, &MaxButton, &MinButton}) b->FadeTimer.reset();
+}
+
+int TmvDialogWnd::BorderTitleButtonAt(win::POINT P) const {
+    const auto over = [P](const win::RECT& r) {
+        return P.x >= r.left && P.x < r.right && P.y >= r.top && P.y < r.bottom;
+    };
+    if (VisibleClose() && over(CloseButton.BtnRect)) return 1;
+    if (VisibleClose() && VisibleHelp() && over(HelpButton.BtnRect)) return 2;
+    return 0;
+}
+
+void TmvDialogWnd::BorderStartBlendOnMoving() {
+    StartBlendOnMovingDlg(this);
 }
 
 win::POINT TmvDialogWnd::CursorToPoint(int X, int Y) {

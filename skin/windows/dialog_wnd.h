@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/graphics/colors.h"
+#include "skin/forms/border_owner.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/title_buttons.h"
@@ -34,7 +35,7 @@ class TmvMoveTimer;
 // The frame kind of a dialog, from its style.
 enum TmvBorderStyle { mvbsDialog, mvbsSingle, mvbsNone, mvbsSizeable, mvbsToolWindow, mvbsSizeToolWin };
 
-class TmvDialogWnd : public TmvScrollWnd {
+class TmvDialogWnd : public TmvScrollWnd, public TmvBorderOwner {
     FW_CLASS(TmvDialogWnd, TmvScrollWnd)
 public:
     TmvDialogWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
@@ -127,6 +128,22 @@ public:
     void DropSysMenu(int X, int Y);
     void KillAnimations();
     void Mv_WMActivate(fw::TMessage& Message);
+
+    // ---- The owner of the extended-border window ----
+    // (final: the border object asks them while the handler goes, see the destructor)
+    win::HWND BorderOwnerHandle() const final { return WndHandle; }
+    TsCommonData* BorderOwnerSkinData() const final { return SkinData; }
+    TsSkinManager* BorderOwnerManager() const final { return Manager; }
+    int BorderCaptionHeight(bool CheckSkin) const final { return CaptionHeight(CheckSkin); }
+    win::RECT BorderIconRect() const final { return IconRect(); }
+    TsFormStates BorderFormState() const final { return FormState(); }
+    win::POINT BorderClientOffset() const final { return win::POINT{OffsetX(), OffsetY()}; }
+    win::SIZE BorderSavedClientSize() const final { return SavedClientSize; }
+    win::SIZE BorderSavedWindowSize() const final { return SavedWindowSize; }
+    int BorderTitleButtonAt(win::POINT P) const final;
+    void BorderSetHotHT(int Code) final { SetHotHT(Code, true); }
+    void BorderKillAnimations() final { KillAnimations(); }
+    void BorderStartBlendOnMoving() final;
 
 private:
     void PaintCaptionText(int Width, int HeaderBottom, bool FullMode);

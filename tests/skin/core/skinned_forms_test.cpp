@@ -3,6 +3,7 @@
 
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/form_locking.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/core/skin_state_fixture.h"
 

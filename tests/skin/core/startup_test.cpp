@@ -200,6 +200,11 @@ TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
         {"SpeedButtonHovered", h.SpeedButtonHovered != nullptr},
         {"ShowGlow", h.ShowGlow != nullptr},
         {"HideGlow", h.HideGlow != nullptr},
+        {"CopyExForms", h.CopyExForms != nullptr},
+        {"LockForms", h.LockForms != nullptr},
+        {"UnLockForms", h.UnLockForms != nullptr},
+        {"SendToSkinnedDialogs", h.SendToSkinnedDialogs != nullptr},
+        {"AnimMainWindowHook", h.AnimMainWindowHook != nullptr},
     };
     for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
     Hooks() = bound;

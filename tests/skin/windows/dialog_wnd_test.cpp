@@ -11,12 +11,14 @@
 #include "platform/controls/dialog.h"
 #include "platform/controls/toolbar.h"
 #include "platform/win/presenter.h"
-#include "skin/core/animations.h"
+#include "skin/core/common_data.h"
 #include "skin/core/effects.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/animations.h"
 #include "skin/windows/btn_wnd.h"
 #include "skin/windows/check_wnd.h"
+#include "skin/windows/dialog_anim.h"
 #include "skin/windows/dialog_wnd.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/dlg_system_menu.h"
@@ -552,6 +554,84 @@ TEST_F(DialogSkinTest, ShowAndHideAnimationsLeaveNoWindowBehind) {
     EXPECT_NE(mvHideTimer->HideWindow, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return mvHideTimer->HideWindow == nullptr; }, [&] { clock.Advance(12); }));
     EXPECT_EQ(visibleTopLevels(), before) << "the hide animation left its window";
+}
+
+// With extended borders the dialog's frame is shown by a border window, which asks the dialog what
+// it serves: the window, the skin state, the caption, the icon, the title buttons under the mouse
+// (which turn hot on the dialog) and where the client hole lies.
+TEST_F(DialogSkinTest, BorderWindowServesItsDialog) {
+    manager->ShadowMargins = win::RECT{6, 4, 8, 10};
+    win::HWND box = win::CreateWindowEx(win::WS_EX_DLGMODALFRAME | win::WS_EX_CONTEXTHELP, win::kDialogClass,
+                                        "Bordered", win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU, 300,
+                                        200, 260, 180, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    dialogs.push_back(box);
+    win::ShowWindow(box, win::SW_SHOW);
+    Pump();
+    TmvProvider* provider = FindFormInList(box);
+    ASSERT_NE(provider, nullptr);
+    TmvDialogWnd* d = provider->DlgWnd;
+    ASSERT_NE(d, nullptr);
+    d->InitExBorders(true);
+    ASSERT_NE(d->ExBorder, nullptr);
+    TmvBorderForm* border = d->ExBorder.get();
+    ASSERT_NE(border->BorderWindow, nullptr);
+    EXPECT_EQ(border->OwnerProvider, nullptr);
+    EXPECT_EQ(border->OwnerHandle(), box);
+    EXPECT_EQ(border->OwnerSkinData, d->SkinData);
+    EXPECT_EQ(border->SkinManager(), manager.get());
+    EXPECT_EQ(border->CaptionHeight(true), d->CaptionHeight(true));
+    d->SkinData->BackgroundStale = true;
+    d->PaintAll();
+    border->UpdateExBordersPos(false, 255);
+    Pump();
+    ASSERT_TRUE(d->VisibleClose());
+    ASSERT_TRUE(d->VisibleHelp());
+
+    win::RECT br{};
+    win::GetWindowRect(border->BorderWindow->Handle(), &br);
+    auto hitAt = [&](win::POINT p) {
+        fw::TMessage m{};
+        m.Msg = win::WM_NCHITTEST;
+        m.LParam =
+            win::MAKELPARAM(static_cast<win::WORD>(br.left + p.x), static_cast<win::WORD>(br.top + p.y));
+        return border->Ex_WMNCHitTest(m);
+    };
+    const win::RECT icon = d->IconRect();
+    const int captionY = (icon.top + icon.bottom) / 2;
+    struct Row {
+        const char* what;
+        win::POINT at;  // border window coordinates
+        int code;
+        int hot;  // the dialog's hot element afterwards
+    };
+    const Row rows[] = {
+        {"close button", Centre(d->CloseButton.BtnRect), win::HTCLOSE, win::HTCLOSE},
+        {"help button", Centre(d->HelpButton.BtnRect), win::HTHELP, win::HTHELP},
+        {"caption between icon and buttons",
+         {(icon.right + d->HelpButton.BtnRect.left) / 2, captionY},
+         win::HTCAPTION,
+         -1},
+        {"icon", Centre(icon), win::HTSYSMENU, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(hitAt(r.at), r.code);
+        EXPECT_EQ(d->HotHitCode, r.hot);
+    }
+
+    // The region has a hole where the dialog's client lies, and keeps the caption above it.
+    win::RECT cr{};
+    win::GetClientRect(box, &cr);
+    const int x = d->OffsetX() + cr.right / 2, y = d->OffsetY();
+    win::HRGN rgn = border->MakeRgn(0, 0);
+    EXPECT_FALSE(win::PtInRegion(rgn, x, y + cr.bottom / 2)) << "client centre";
+    EXPECT_FALSE(win::PtInRegion(rgn, x, y)) << "client top";
+    EXPECT_TRUE(win::PtInRegion(rgn, x, y - 1)) << "caption just above the client";
+    win::DeleteObject(rgn);
+
+    d->InitExBorders(false);
+    EXPECT_EQ(d->ExBorder, nullptr);
 }
 
 }  // namespace

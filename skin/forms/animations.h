@@ -1,14 +1,17 @@
 // Show and hide animations of skinned forms, dialogs and controls. An animation never draws on the
 // real window: the window's skinned image is shown in a separate layered window that fades (and,
 // in atAero mode, zooms) while the real window stays hidden or frozen behind it. Show animations
-// run synchronously; hide animations run on the global threaded timer mvHideTimer.
+// run synchronously; hide animations run on the global threaded timer mvHideTimer. The dialogs
+// skinned by handle animate with the same steps (skin/windows/dialog_anim.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
+#include "platform/win/winuser.h"
 #include "skin/core/effects.h"
 #include "skin/core/threaded_timer.h"
 
@@ -19,12 +22,18 @@ class TBitmap;
 namespace skin {
 
 class TsSkinProvider;
-class TmvDialogWnd;
+class TsSkinManager;
 
 enum TmvAnimEvent { aeShowing, aeHiding, aeSkinChanging };
 
 // One animation step lasts this long (ms).
 constexpr int kAnimStep = 12;
+
+// How an animation window is placed: without activation, redraw, copied bits, owner z-order or the
+// changing notice; and how it is only moved in the z-order.
+constexpr win::UINT kAnimPlaceFlags = win::SWP_NOACTIVATE | win::SWP_NOREDRAW | win::SWP_NOCOPYBITS |
+                                      win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
+constexpr win::UINT kAnimZOrderFlags = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
 
 // The frames of a show animation: N steps (0 .. N) of the image growing in alpha, and in atAero
 // mode in size from an eighth inset on each side to the full image.
@@ -93,11 +102,16 @@ extern std::unique_ptr<fw::TWinControl> ow;
 extern std::unique_ptr<fw::TBitmap> ScreenImage;
 extern TmvHideTimer* mvHideTimer;
 
+// One step's pause; a test clock does not sleep.
+void AnimStepPause();
+// A window that only shows a layered image: no border, no activation, never in the taskbar.
+fw::TForm* MakeAnimWindow(const win::RECT& r);
+// The show step routine: frames 0 .. N of Image into Window. Each step, after its frame, calls
+// EachStep with the frame's alpha when given.
+void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps,
+                  const std::function<void(int)>& EachStep = {});
+
 void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
-void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
-// The dialog's client area into Bmp at the handler's client offset, made opaque: from the screen
-// (CopyScreen) or printed from its child windows over the skinned background already in Bmp.
-void PrindDlgClient(TmvDialogWnd* Wnd, fw::TBitmap* Bmp, bool CopyScreen);
 void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
 void PrepareForAnimation(fw::TWinControl* Control);
 
@@ -105,16 +119,12 @@ void PrepareForAnimation(fw::TWinControl* Control);
 void StartHideAnimation(std::unique_ptr<fw::TForm> Window, std::unique_ptr<fw::TBitmap> Image, int Duration,
                         TmvAnimType AnimType, int StartBlend);
 void AnimHideForm(fw::TObject* Provider);
-void AnimHideDlg(TmvDialogWnd* Wnd);
 // Ends any hide animation at once and frees the hide timer (unit shutdown, tests).
 void DoneHideAnimations();
 
-}  // namespace skin
+// The animation branches of the skin manager's main-window hook (reached through the hook table):
+// hiding the main form while the application terminates, minimize and restore through the
+// taskbar, and the taskbar's thumbnail requests. True when the message was consumed.
+bool AnimateMainWindow(TsSkinManager* Manager, fw::TMessage& Message);
 
-namespace skin {
-class TsSkinManager;
-// The animation branches of the skin manager's main-window hook: hiding the main form while the
-// application terminates, minimize and restore through the taskbar, and the taskbar's thumbnail
-// requests. True when the message was consumed.
-bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message);
 }  // namespace skin

@@ -1,4 +1,4 @@
-#include "skin/core/animations.h"
+#include "skin/forms/animations.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +26,6 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
-#include "skin/windows/dialog_wnd.h"
 
 namespace skin {
 
@@ -35,29 +34,6 @@ std::unique_ptr<fw::TBitmap> ScreenImage;
 TmvHideTimer* mvHideTimer = nullptr;
 
 namespace {
-
-constexpr win::UINT kNoActivateFlags = win::SWP_NOACTIVATE | win::SWP_NOREDRAW | win::SWP_NOCOPYBITS |
-                                       win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
-constexpr win::UINT kZOnly = win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE;
-
-// One step's pause; a test clock does not sleep.
-void StepPause() {
-    if (!win::clock::IsManual()) std::this_thread::sleep_for(std::chrono::milliseconds(kAnimStep));
-}
-
-// A window that only shows a layered image: no border, no activation, never in the taskbar.
-fw::TForm* MakeAnimWindow(const win::RECT& r) {
-    fw::TForm* f = fw::TForm::CreateNew(fw::Application);
-    f->SetTag(-98);
-    f->SetBorderStyle(fw::bsNone);
-    f->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    f->HandleNeeded();
-    const auto ex = static_cast<win::DWORD>(win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE));
-    win::SetWindowLong(
-        f->Handle(), win::GWL_EXSTYLE,
-        static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TOOLWINDOW));
-    return f;
-}
 
 // The form's skinned image with its controls; opaque without extended borders.
 std::unique_ptr<fw::TBitmap> FormImage(TsSkinProvider* p) {
@@ -68,27 +44,6 @@ std::unique_ptr<fw::TBitmap> FormImage(TsSkinProvider* p) {
     if (p->ExBorder == nullptr)
         FillAlphaRect(img.get(), win::RECT{0, 0, img->Width(), img->Height()}, 255, false);
     return img;
-}
-
-// The show step routine: frames 0 .. N of Image into Window. Each step, after its frame, calls
-// EachStep with the frame's alpha when given.
-void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps,
-                  const std::function<void(int)>& EachStep = {}) {
-    std::unique_ptr<fw::TBitmap> work(CreateBmp32(image->Width(), image->Height()));
-    win::HDC wdc = work->Canvas()->Handle();
-    win::SetStretchBltMode(wdc, win::COLORONCOLOR);
-    for (int i = 0; i <= steps.N; ++i) {
-        const win::RECT r = steps.DrawRect(i);
-        if (steps.Type == atAero || i == 0) {
-            FillAlphaRect(work.get(), win::RECT{0, 0, work->Width(), work->Height()}, 0, false);
-            win::BitBlt(wdc, 0, 0, work->Width(), work->Height(), nullptr, 0, 0, win::BLACKNESS);
-            win::StretchBlt(wdc, r.left, r.top, r.right - r.left, r.bottom - r.top, image->Canvas()->Handle(),
-                            0, 0, image->Width(), image->Height(), win::SRCCOPY);
-        }
-        SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
-        if (EachStep) EachStep(steps.Alpha(i));
-        StepPause();
-    }
 }
 
 // A skin change of a form with extended borders: a new border window fades the new look in while
@@ -136,7 +91,7 @@ void CrossFadeBorders(TsSkinProvider* Provider, std::uint16_t Duration, int Fina
     win::SetWindowRgn(aw, nullptr, win::FALSE);
     SetFormBlendValue(aw, image.get(), 0, nullptr);
     win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
-    win::SetWindowPos(aw, after, at.x, at.y, image->Width(), image->Height(), kNoActivateFlags);
+    win::SetWindowPos(aw, after, at.x, at.y, image->Width(), image->Height(), kAnimPlaceFlags);
     if (old != nullptr && oldImage != nullptr) win::SetWindowRgn(old, nullptr, win::FALSE);
     RunShowSteps(aw, image.get(),
                  TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()),
@@ -159,12 +114,50 @@ void ShowFormAgain(TsSkinProvider* p, win::HWND wnd) {
         win::SetWindowLong(wnd, win::GWL_EXSTYLE, static_cast<win::LONG>(ex & ~win::WS_EX_LAYERED));
 }
 
-TmvAnimEffects* EffectsOf(TsSkinProvider* p) {
+TmvAnimEffects* AnimEffectsOf(TsSkinProvider* p) {
     TsSkinManager* m = p != nullptr && p->SkinData() != nullptr ? p->SkinData()->GetSkinManager() : nullptr;
     return m != nullptr ? m->AnimEffects() : nullptr;
 }
 
 }  // namespace
+
+// ---- Helpers shared with the dialog animations ----
+
+void AnimStepPause() {
+    if (!win::clock::IsManual()) std::this_thread::sleep_for(std::chrono::milliseconds(kAnimStep));
+}
+
+fw::TForm* MakeAnimWindow(const win::RECT& r) {
+    fw::TForm* f = fw::TForm::CreateNew(fw::Application);
+    f->SetTag(-98);
+    f->SetBorderStyle(fw::bsNone);
+    f->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    f->HandleNeeded();
+    const auto ex = static_cast<win::DWORD>(win::GetWindowLong(f->Handle(), win::GWL_EXSTYLE));
+    win::SetWindowLong(
+        f->Handle(), win::GWL_EXSTYLE,
+        static_cast<long>(ex | win::WS_EX_LAYERED | win::WS_EX_NOACTIVATE | win::WS_EX_TOOLWINDOW));
+    return f;
+}
+
+void RunShowSteps(win::HWND window, fw::TBitmap* image, const TmvShowSteps& steps,
+                  const std::function<void(int)>& EachStep) {
+    std::unique_ptr<fw::TBitmap> work(CreateBmp32(image->Width(), image->Height()));
+    win::HDC wdc = work->Canvas()->Handle();
+    win::SetStretchBltMode(wdc, win::COLORONCOLOR);
+    for (int i = 0; i <= steps.N; ++i) {
+        const win::RECT r = steps.DrawRect(i);
+        if (steps.Type == atAero || i == 0) {
+            FillAlphaRect(work.get(), win::RECT{0, 0, work->Width(), work->Height()}, 0, false);
+            win::BitBlt(wdc, 0, 0, work->Width(), work->Height(), nullptr, 0, 0, win::BLACKNESS);
+            win::StretchBlt(wdc, r.left, r.top, r.right - r.left, r.bottom - r.top, image->Canvas()->Handle(),
+                            0, 0, image->Width(), image->Height(), win::SRCCOPY);
+        }
+        SetFormBlendValue(window, work.get(), steps.Alpha(i), nullptr);
+        if (EachStep) EachStep(steps.Alpha(i));
+        AnimStepPause();
+    }
+}
 
 // ---- Steps ----
 
@@ -308,13 +301,13 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
     if (after == nullptr || after == aw) after = win::HWND_TOP;
     SetFormBlendValue(aw, image.get(), 0, nullptr);
     win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
-    win::SetWindowPos(aw, after, at.x, at.y, image->Width(), image->Height(), kNoActivateFlags);
+    win::SetWindowPos(aw, after, at.x, at.y, image->Width(), image->Height(), kAnimPlaceFlags);
     RunShowSteps(aw, image.get(),
                  TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
     win::POINT pos = at;
     SetFormBlendValue(aw, image.get(), FinalAlpha, &pos);
     Provider->ShowAnimating = false;
-    win::SetWindowPos(fw_, aw, 0, 0, 0, 0, kZOnly);
+    win::SetWindowPos(fw_, aw, 0, 0, 0, 0, kAnimZOrderFlags);
     win::SendMessage(fw_, win::WM_SETREDRAW, 1, 0);
     // The form waited all but transparent behind its image: now it shows itself.
     ShowFormAgain(Provider, fw_);
@@ -322,105 +315,17 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
     win::RedrawWindow(fw_, nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                           win::RDW_ERASENOW | win::RDW_FRAME);
-    if (AeroIsEnabled()) StepPause();
-    win::SetWindowPos(aw, fw_, 0, 0, 0, 0, kZOnly);
+    if (AeroIsEnabled()) AnimStepPause();
+    win::SetWindowPos(aw, fw_, 0, 0, 0, 0, kAnimZOrderFlags);
     if (border != nullptr) {
         // The border window stays on top only when it did before.
         if (!wasTopmost && (win::GetWindowLong(aw, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0)
-            win::SetWindowPos(aw, win::HWND_NOTOPMOST, 0, 0, 0, 0, kZOnly);
+            win::SetWindowPos(aw, win::HWND_NOTOPMOST, 0, 0, 0, 0, kAnimZOrderFlags);
         win::SetWindowRgn(aw, border->MakeRgn(), win::TRUE);
         border->UpdateExBordersPos(false, 255);
     }
     own.reset();
     if (Provider->OnAfterAnimation) Provider->OnAfterAnimation(aeShowing);
-}
-
-void PrindDlgClient(TmvDialogWnd* Wnd, fw::TBitmap* Bmp, bool CopyScreen) {
-    if (Wnd == nullptr || Bmp == nullptr || Wnd->WndHandle == nullptr) return;
-    const win::HWND dlg = Wnd->WndHandle;
-    win::RECT cr{};
-    win::GetClientRect(dlg, &cr);
-    const int x = Wnd->OffsetX(), y = Wnd->OffsetY();
-    const win::RECT client{x, y, x + cr.right - cr.left, y + cr.bottom - cr.top};
-    if (CopyScreen) {
-        win::HDC dc = win::GetDC(dlg);
-        if (dc != nullptr) {
-            win::BitBlt(Bmp->Canvas()->Handle(), x, y, cr.right - cr.left, cr.bottom - cr.top, dc, 0, 0,
-                        win::SRCCOPY);
-            win::ReleaseDC(dlg, dc);
-        }
-        FillAlphaRect(Bmp, client, 255, false);
-        return;
-    }
-    const win::HDC dc = Bmp->Canvas()->Handle();
-    const int saved = win::SaveDC(dc);
-    win::IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
-    win::SetWindowOrgEx(dc, -x, -y, nullptr);
-    PrintDialogControls(dlg, dc);
-    win::RestoreDC(dc, saved);
-    if (Wnd->ExBorder != nullptr)
-        FillAlphaRect(Bmp, client, 255, false);
-    else
-        FillAlphaRect(Bmp, win::RECT{0, 0, Bmp->Width(), Bmp->Height()}, 255, false);
-}
-
-void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
-    if (Wnd == nullptr || Wnd->SkinData == nullptr || Wnd->WndHandle == nullptr) return;
-    const win::HWND dlg = Wnd->WndHandle;
-    InAnimationProcess = true;
-    Wnd->SkinData->BackgroundStale = true;
-    Wnd->PaintAll();
-    fw::TBitmap* cache = Wnd->SkinData->CacheBitmap.get();
-    if (cache == nullptr || cache->Empty()) {
-        InAnimationProcess = false;
-        return;
-    }
-    std::unique_ptr<fw::TBitmap> image(CreateBmp32(cache->Width(), cache->Height()));
-    win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(),
-                0, 0, win::SRCCOPY);
-    PrindDlgClient(Wnd, image.get(), false);
-    TmvBorderForm* border = Wnd->ExBorder.get();
-    win::RECT r{};
-    win::GetWindowRect(dlg, &r);
-    int dx = 0, dy = 0;
-    if (border != nullptr) {
-        const win::RECT s = Wnd->ShadowSize();
-        const int sys = SysBorderWidth(dlg, border, false);
-        dx = SkinBorderWidth(border) + s.left - sys;
-        dy = s.top + SkinTitleHeight(border) - Wnd->CaptionHeight(false) - sys;
-    }
-    std::unique_ptr<fw::TForm> own;
-    win::HWND aw = nullptr;
-    if (border != nullptr && border->BorderWindow != nullptr) {
-        aw = border->BorderWindow->Handle();
-        win::SetWindowRgn(aw, nullptr, win::FALSE);
-    } else {
-        own.reset(MakeAnimWindow(win::RECT{r.left, r.top, r.left + image->Width(), r.top + image->Height()}));
-        aw = own->Handle();
-    }
-    win::HWND after = (win::GetWindowLong(dlg, win::GWL_EXSTYLE) & win::WS_EX_TOPMOST) != 0
-                          ? win::HWND_TOPMOST
-                          : win::GetWindow(dlg, win::GW_HWNDPREV);
-    if (after == nullptr || after == aw) after = win::HWND_TOP;
-    SetFormBlendValue(aw, image.get(), 0, nullptr);
-    win::ShowWindow(aw, win::SW_SHOWNOACTIVATE);
-    win::SetWindowPos(aw, after, r.left - dx, r.top - dy, image->Width(), image->Height(), kNoActivateFlags);
-    RunShowSteps(aw, image.get(),
-                 TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
-    win::SetWindowPos(aw, win::HWND_TOP, 0, 0, 0, 0, kZOnly);
-    SetFormBlendValue(aw, image.get(), FinalAlpha, nullptr);
-    win::SendMessage(dlg, win::WM_SETREDRAW, 1, 0);
-    InAnimationProcess = false;
-    if (border != nullptr && own == nullptr) {
-        win::RedrawWindow(dlg, nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
-        win::SetWindowRgn(aw, border->MakeRgn(), win::TRUE);
-    } else {
-        win::RedrawWindow(dlg, nullptr, nullptr,
-                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
-                              win::RDW_FRAME);
-    }
-    win::SetWindowPos(aw, dlg, 0, 0, 0, 0, kZOnly);
 }
 
 void PrepareForAnimation(fw::TWinControl* Control) {
@@ -436,10 +341,11 @@ void PrepareForAnimation(fw::TWinControl* Control) {
     if (Control->Parent() != nullptr) {
         ow->SetParent(Control->Parent());
         ow->SetBounds(Control->Left(), Control->Top(), Control->Width(), Control->Height());
-        win::SetWindowPos(ow->Handle(), Control->Handle(), 0, 0, 0, 0, kZOnly | win::SWP_SHOWWINDOW);
+        win::SetWindowPos(ow->Handle(), Control->Handle(), 0, 0, 0, 0,
+                          kAnimZOrderFlags | win::SWP_SHOWWINDOW);
     } else {
         ow->SetBounds(r.left, r.top, w, h);
-        win::SetWindowPos(ow->Handle(), win::HWND_TOP, 0, 0, 0, 0, kZOnly | win::SWP_SHOWWINDOW);
+        win::SetWindowPos(ow->Handle(), win::HWND_TOP, 0, 0, 0, 0, kAnimZOrderFlags | win::SWP_SHOWWINDOW);
     }
 }
 
@@ -462,7 +368,7 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
             std::unique_ptr<fw::TForm> anim(MakeAnimWindow(r));
             win::HWND aw = anim->Handle();
             SetFormBlendValue(aw, image.get(), 0, nullptr);
-            win::SetWindowPos(aw, win::HWND_TOP, 0, 0, 0, 0, kZOnly | win::SWP_SHOWWINDOW);
+            win::SetWindowPos(aw, win::HWND_TOP, 0, 0, 0, 0, kAnimZOrderFlags | win::SWP_SHOWWINDOW);
             RunShowSteps(aw, image.get(),
                          TmvShowSteps(Duration, FinalAlpha, AnimType, image->Width(), image->Height()));
         }
@@ -484,7 +390,7 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
                             win::SRCCOPY);
                 win::ReleaseDC(ow->Handle(), dc);
                 weight -= dec;
-                StepPause();
+                AnimStepPause();
             }
             win::HDC dc = win::GetDC(ow->Handle());
             win::BitBlt(dc, 0, 0, image->Width(), image->Height(), image->Canvas()->Handle(), 0, 0,
@@ -584,15 +490,14 @@ void StartHideAnimation(std::unique_ptr<fw::TForm> Window, std::unique_ptr<fw::T
     win::ShowWindow(hw, win::SW_SHOWNOACTIVATE);
     win::RECT r{};
     win::GetWindowRect(hw, &r);
-    win::SetWindowPos(hw, win::HWND_TOPMOST, r.left, r.top, image->Width(), image->Height(),
-                      kNoActivateFlags);
+    win::SetWindowPos(hw, win::HWND_TOPMOST, r.left, r.top, image->Width(), image->Height(), kAnimPlaceFlags);
     t->FrameImage = CreateBmp32(image->Width(), image->Height());
     t->Steps =
         std::make_unique<TmvHideSteps>(Duration, StartBlend, AnimType, image->Width(), image->Height());
     if (fw::Application != nullptr && fw::Application->Terminated()) {
         while (t->HideWindow != nullptr && t->StepNo <= t->StepTotal) {
             t->OnTimerProc(t);
-            StepPause();
+            AnimStepPause();
         }
         t->FreeAnimation();
         return;
@@ -610,7 +515,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     if (p == nullptr || p->HostForm == nullptr || p->HostForm->FormStyle() == fw::fsMDIChild ||
         p->SkinData() == nullptr || p->SkinData()->CacheBitmap == nullptr)
         return;
-    TmvAnimEffects* fx = EffectsOf(p);
+    TmvAnimEffects* fx = AnimEffectsOf(p);
     if (fx == nullptr) return;
     InAnimationProcess = true;
     if (!p->StateBits.Has(TsFormState::HideCaptured)) p->PaintAll();
@@ -648,32 +553,6 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     InAnimationProcess = false;
 }
 
-void AnimHideDlg(TmvDialogWnd* Wnd) {
-    if (Wnd == nullptr || Wnd->SkinData == nullptr || Wnd->WndHandle == nullptr) return;
-    fw::TBitmap* cache = Wnd->SkinData->CacheBitmap.get();
-    TsSkinManager* m = Wnd->Manager != nullptr ? Wnd->Manager : Wnd->SkinData->GetSkinManager();
-    if (cache == nullptr || cache->Empty() || m == nullptr) return;
-    InAnimationProcess = true;
-    ClearGlows();
-    fw::TForm* window = nullptr;
-    if (Wnd->ExBorder != nullptr && Wnd->ExBorder->BorderWindow != nullptr) {
-        TmvBorderForm* border = Wnd->ExBorder.get();
-        border->BorderWindow->WindowProc = border->SavedBorderProc;
-        window = border->BorderWindow.release();
-        Wnd->ExBorder.reset();
-    } else if (Wnd->CoverWindow != nullptr) {
-        window = Wnd->CoverWindow.release();
-    } else {
-        window = MakeCoverForm(Wnd->WndHandle);
-    }
-    std::unique_ptr<fw::TBitmap> image = CreateBmp32(cache->Width(), cache->Height());
-    win::BitBlt(image->Canvas()->Handle(), 0, 0, cache->Width(), cache->Height(), cache->Canvas()->Handle(),
-                0, 0, win::SRCCOPY);
-    StartHideAnimation(std::unique_ptr<fw::TForm>(window), std::move(image),
-                       m->AnimEffects()->DialogHide->Time, m->AnimEffects()->DialogHide->Mode, 255);
-    InAnimationProcess = false;
-}
-
 void DoneHideAnimations() {
     delete mvHideTimer;
     mvHideTimer = nullptr;
@@ -706,7 +585,7 @@ void WithoutSysAnimation(Fn fn) {
 
 }  // namespace
 
-bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
+bool AnimateMainWindow(TsSkinManager* Manager, fw::TMessage& Message) {
     if (Manager == nullptr || fw::Application == nullptr) return false;
     TmvAnimEffects* fx = Manager->AnimEffects();
     switch (Message.Msg) {
@@ -727,7 +606,7 @@ bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
             // While the application terminates the hide runs to its end inside the call; the wait
             // for the flag is bounded all the same.
             const std::uint64_t until = win::clock::NowMs() + fx->FormHide->Time + 1000;
-            while (InAnimationProcess && win::clock::NowMs() < until) StepPause();
+            while (InAnimationProcess && win::clock::NowMs() < until) AnimStepPause();
             InAnimationProcess = false;
             return false;
         }

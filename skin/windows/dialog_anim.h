@@ -1,0 +1,23 @@
+// The show and hide animations of a dialog skinned by handle: as a form's (skin/forms/animations.h),
+// from the dialog handler's own frame image, with its child windows printed in.
+#pragma once
+
+#include <cstdint>
+
+#include "skin/core/effects.h"
+
+namespace fw {
+class TBitmap;
+}
+
+namespace skin {
+
+class TmvDialogWnd;
+
+void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType);
+// The dialog's client area into Bmp at the handler's client offset, made opaque: from the screen
+// (CopyScreen) or printed from its child windows over the skinned background already in Bmp.
+void PrindDlgClient(TmvDialogWnd* Wnd, fw::TBitmap* Bmp, bool CopyScreen);
+void AnimHideDlg(TmvDialogWnd* Wnd);
+
+}  // namespace skin
