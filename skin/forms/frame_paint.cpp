@@ -34,7 +34,6 @@
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
-#include "skin/graphics/png_graphic.h"
 #include "skin/graphics/text_paint.h"
 
 namespace skin {
@@ -447,9 +446,8 @@ void TsSkinProvider::PaintFrameShadow(const FrameLayout& L, const TCacheInfo& CI
     fw::TBitmap* cache = L.cache;
     const win::RECT S = L.S;
     const int W = L.W, H = L.H;
-    fw::TBitmap* shadow = ActiveState ? m->ShadowImageA.get() : m->ShadowImageI.get();
-    if (shadow == nullptr || shadow->Empty()) return;
-    fw::TBitmap* tmpl = shadow;
+    fw::TBitmap* tmpl = ActiveState ? m->ShadowImageA.get() : m->ShadowImageI.get();
+    if (tmpl == nullptr || tmpl->Empty()) return;
     const win::RECT whole{0, 0, tmpl->Width(), tmpl->Height()};
     const int ch = CaptHeight, bw = BorderWidth(true);
     if (L.exDrawMode) {

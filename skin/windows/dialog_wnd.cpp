@@ -37,7 +37,6 @@
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
-#include "skin/graphics/png_graphic.h"
 #include "skin/graphics/text_paint.h"
 #include "skin/windows/dialog_anim.h"
 #include "skin/windows/dials.h"
@@ -378,9 +377,8 @@ void TmvDialogWnd::PaintAll() {
             PaintCaptionText(width, headerBottom, false);
         }
         if (ExBorder != nullptr) {
-            fw::TBitmap* shadow = FormActive ? m->ShadowImageA.get() : m->ShadowImageI.get();
-            if (shadow != nullptr && !shadow->Empty()) {
-                fw::TBitmap* tmpl = shadow;
+            fw::TBitmap* tmpl = FormActive ? m->ShadowImageA.get() : m->ShadowImageI.get();
+            if (tmpl != nullptr && !tmpl->Empty()) {
                 const win::RECT whole{0, 0, tmpl->Width(), tmpl->Height()};
                 const int fo = g != nullptr ? g->FormOffset : 0;
                 const TsMaskData* ex = MaskAt(m, m->ConstIndexes.ExBorder);
