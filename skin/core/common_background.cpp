@@ -31,11 +31,6 @@ fw::TWinControl* AsWindowed(fw::TControl* c) {
     return c != nullptr && c->Is<fw::TWinControl>() ? static_cast<fw::TWinControl*>(c) : nullptr;
 }
 
-// The hover glow through the start-up's hooks (skin/forms/glow.h): hiding an index, showing one.
-void HideGlowAt(int Index) {
-    if (auto hide = Hooks().HideGlow; hide != nullptr) hide(Index);
-}
-
 // The window a control's glow lies over: the parent of its form when the form is placed inside
 // another control, else the form.
 win::HWND GlowParentOf(fw::TControl* control) {
@@ -133,8 +128,7 @@ void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle)
     if (fw::TControl* c = SkinData->HostControl) {
         if (!SkinData->Hovered || (c->ControlState() & fw::csLButtonDown) != 0 ||
             (Pressed && SkinData->GlowHandle >= 0)) {
-            HideGlowAt(SkinData->GlowHandle);
-            SkinData->GlowHandle = -1;
+            DropGlow(SkinData);
             return;
         }
         parentWnd = GlowParentOf(c);
@@ -167,7 +161,7 @@ void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle)
         parentWnd = win::GetAncestor(Handle, win::GA_ROOT);
     }
     // A glow already shown is replaced, never left behind on the screen.
-    HideGlowAt(SkinData->GlowHandle);
+    DropGlow(SkinData);
     auto show = Hooks().ShowGlow;
     SkinData->GlowHandle = show != nullptr ? show(rect, visible, SkinData->SkinSection(), "GLOW",
                                                   s->GlowMargin, 255, parentWnd, m)

@@ -66,11 +66,6 @@ bool ManagerHasSections(const TsSkinManager* m) {
     return m != nullptr && !m->Sections.empty();
 }
 
-void DropGlow(TsCommonData* sd) {
-    if (auto hide = Hooks().HideGlow; hide != nullptr) hide(sd->GlowHandle);
-    sd->GlowHandle = -1;
-}
-
 bool DesignedOnFrame(const fw::TObject* host) {
     if (!ComponentHas(host, fw::csDesigning)) return false;
     for (fw::TComponent* o = static_cast<const fw::TComponent*>(host)->Owner(); o != nullptr; o = o->Owner())
@@ -411,6 +406,12 @@ void TsCommonData::Publish(fw::TPublisher<TsCommonData>& p) {
 void TsCtrlSkinData::Publish(fw::TPublisher<TsCtrlSkinData>& p) {
     p.Int("HUEOffset", &TsCommonData::HUEOffset, &TsCommonData::SetHUEOffset).SetDefault(0);
     p.Int("Saturation", &TsCommonData::Saturation, &TsCommonData::SetSaturation).SetDefault(0);
+}
+
+void DropGlow(TsCommonData* SkinData) {
+    if (SkinData == nullptr) return;
+    if (auto hide = Hooks().HideGlow; hide != nullptr) hide(SkinData->GlowHandle);
+    SkinData->GlowHandle = -1;
 }
 
 bool ControlIsActive(const TsCommonData* SkinData) {

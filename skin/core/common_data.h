@@ -207,6 +207,9 @@ TCacheInfo GetParentCacheHwnd(win::HWND Handle);
 void InitCacheBmp(TsCommonData* SkinData);
 // The widest border of the section's border mask; 0 without one or when it draws no border.
 int SkinBorderMaxWidth(const TsCommonData* SkinData);
+// Hides the skin state's hover glow (skin/forms/glow.h, through the start-up's hooks; nothing while
+// they are not bound) and forgets its index.
+void DropGlow(TsCommonData* SkinData);
 // Shows the section's hover glow around the control (or the window Handle) while it is hovered,
 // and hides it when the mouse leaves, presses or Pressed is set.
 void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle);
