@@ -3,10 +3,10 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
-#include "skin/controls/third_party.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
+#include "skin/core/third_party.h"
 #include "skin/forms/skin_provider.h"
 
 namespace skin {
