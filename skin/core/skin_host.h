@@ -6,7 +6,8 @@
 
 namespace fw {
 class TCustomForm;
-}
+struct TMessage;
+}  // namespace fw
 
 namespace skin {
 
@@ -17,6 +18,10 @@ public:
     virtual bool IsFormProvider() const { return false; }
     // The form whose window the host skins; null when it skins none (yet).
     virtual fw::TCustomForm* SkinnedForm() const = 0;
+
+    // A message handed to a form's provider (SendToProvider): a provider answers the skin commands
+    // among them with its own skin state; other hosts ignore it.
+    virtual void DsgnWndProc(fw::TMessage& Message) { (void)Message; }
 
 protected:
     TsSkinHost() = default;
