@@ -163,6 +163,10 @@ void InstallSkinHooks() {
     hooks.ClearGlows = &ClearGlows;
     hooks.RedrawHookedWindows = &RedrawHookedWindows;
     InstallFormsAndWindowsHooks(hooks);
+    // The skin manager's glows and window-creation hook.
+    hooks.HideGlow = &HideGlow;
+    hooks.InstallCreationHook = &InstallCreationHook;
+    hooks.RemoveCreationHook = &RemoveCreationHook;
 }
 
 void SkinLibraryStartup() {

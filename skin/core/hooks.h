@@ -61,6 +61,19 @@ struct SkinHooks {
     bool (*SkinWindowAsHooked)(win::HWND Wnd) = nullptr;
     // True when Control is a skinned speed button (controls) that shows itself hovered; empty: false.
     bool (*SpeedButtonHovered)(fw::TControl* Control) = nullptr;
+
+    // Calls of the skin manager and of the skin states' message handling (skin/core) into forms
+    // and windows.
+
+    // The glow window at Index is hidden (skin/forms/glow.h); empty: skipped.
+    void (*HideGlow)(int Index) = nullptr;
+    // The thread's window-creation hook (skin/windows/skin_hook.h) is set, with the list of the
+    // windows it skins; false, doing nothing, while one is set already (another manager's). Empty:
+    // true, nothing is set.
+    bool (*InstallCreationHook)() = nullptr;
+    // The creation hook goes: the menu windows' records are cleared, the hook is removed and the
+    // windows it skinned are given back. Empty: skipped.
+    void (*RemoveCreationHook)() = nullptr;
 };
 
 // The one table; its entries are plain function pointers.

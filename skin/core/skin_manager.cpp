@@ -20,6 +20,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/hooks.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_loading.h"
@@ -27,8 +28,6 @@
 #include "skin/core/utils.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/png_graphic.h"
-#include "skin/windows/dials.h"
-#include "skin/windows/skin_hook.h"
 
 namespace skin {
 
@@ -731,21 +730,17 @@ void TsSkinManager::SetActiveControl(win::HWND wnd) {
 void TsSkinManager::InstallHook() {
     // One hook per thread: a manager that is made default while another still holds the hook
     // waits until that one removes it.
-    if (Designing() || DefaultManager != this || HookInstalled || HookCallback != nullptr) return;
+    if (Designing() || DefaultManager != this || HookInstalled) return;
+    if (Hooks().InstallCreationHook != nullptr && !Hooks().InstallCreationHook()) return;
     HookInstalled = true;
-    if (mvSupportedList == nullptr) mvSupportedList = std::make_unique<fw::TList>();
-    HookCallback = win::SetWindowsHookExA(win::WH_CBT, &SkinHookCBT, nullptr, win::GetCurrentThreadId());
 }
 
 void TsSkinManager::UnInstallHook() {
     // The manager that installed the hook removes it, even when it is no longer the default one;
     // otherwise the hook and the skinned-window list would outlive it.
     if (Designing() || !HookInstalled) return;
-    ClearMnuArray();
-    if (HookCallback != nullptr) win::UnhookWindowsHookEx(HookCallback);
-    FreeSupportedList();
+    if (Hooks().RemoveCreationHook != nullptr) Hooks().RemoveCreationHook();
     HookInstalled = false;
-    HookCallback = nullptr;
 }
 
 bool TsSkinManager::MainWindowHook(fw::TMessage& message) {
