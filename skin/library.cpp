@@ -163,8 +163,9 @@ void InstallSkinHooks() {
     hooks.ClearGlows = &ClearGlows;
     hooks.RedrawHookedWindows = &RedrawHookedWindows;
     InstallFormsAndWindowsHooks(hooks);
-    // The skin manager's glows and window-creation hook.
+    // The skin manager's glows, menu painter and window-creation hook.
     hooks.HideGlow = &HideGlow;
+    hooks.MakeMenuSkin = &MakeSkinableMenus;
     hooks.InstallCreationHook = &InstallCreationHook;
     hooks.RemoveCreationHook = &RemoveCreationHook;
 }

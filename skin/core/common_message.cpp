@@ -9,11 +9,11 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/hooks.h"
+#include "skin/core/menu_skin.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/forms/menus.h"
 
 namespace skin {
 
@@ -316,8 +316,8 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
         case win::WM_CONTEXTMENU:
             if (host != nullptr && host->PopupMenu() != nullptr) {
                 TsSkinManager* m = SkinData->GetSkinManager();
-                if (m != nullptr && m->SkinableMenus() != nullptr)
-                    m->SkinableMenus()->HookPopupMenu(host->PopupMenu(), m->Active());
+                if (m != nullptr && m->MenuSkin() != nullptr)
+                    m->MenuSkin()->HookPopupMenu(host->PopupMenu(), m->Active());
             }
             return false;
         case win::WM_PARENTNOTIFY:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/sys/wintypes.h"
 // The calls the library makes forward, from a folder into one above it (core asks for a glow, an
 // animation, a form painted, a handler found; forms asks for a window handler). The folders depend
@@ -21,6 +23,8 @@ class TmvMainWnd;
 class TmvMDIWnd;
 class TmvSpeedButtonHandler;
 class TsSkinProvider;
+class TsMenuSkin;
+class TsSkinManager;
 
 struct SkinHooks {
     // Calls of skin/core into graphics, forms, windows and controls.
@@ -67,6 +71,9 @@ struct SkinHooks {
 
     // The glow window at Index is hidden (skin/forms/glow.h); empty: skipped.
     void (*HideGlow)(int Index) = nullptr;
+    // The menu painter of a new manager (skin/forms/menus.h), owned by the manager; empty: the
+    // manager has none (null) and paints no menus.
+    std::unique_ptr<TsMenuSkin> (*MakeMenuSkin)(TsSkinManager* Manager) = nullptr;
     // The thread's window-creation hook (skin/windows/skin_hook.h) is set, with the list of the
     // windows it skins; false, doing nothing, while one is set already (another manager's). Empty:
     // true, nothing is set.

@@ -21,12 +21,12 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/hooks.h"
+#include "skin/core/menu_support.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/third_party.h"
 #include "skin/core/utils.h"
-#include "skin/forms/menus.h"
 #include "skin/graphics/png_graphic.h"
 
 namespace skin {
@@ -97,7 +97,7 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
     }
     active_ = true;
     ClearingSkin = false;
-    skinableMenus_ = std::make_unique<TsSkinableMenus>(this);
+    if (Hooks().MakeMenuSkin != nullptr) skinableMenus_ = Hooks().MakeMenuSkin(this);
     Sections.clear();
     Masks.clear();
     Patterns.clear();
@@ -206,8 +206,8 @@ void TsSkinManager::SetExtendedBorders(bool value) {
 void TsSkinManager::SetSkinnedPopups(bool value) {
     if (value == skinnedPopups_) return;
     skinnedPopups_ = value;
-    if (!Designing() && value && DefaultManager == this)
-        skinableMenus_->InitItems(skinableMenus_->OwnerDrawOn);
+    if (!Designing() && value && DefaultManager == this && skinableMenus_ != nullptr)
+        skinableMenus_->InitItems(skinableMenus_->ItemsOwnerDrawn());
 }
 
 bool TsSkinManager::IsDefault() const {
@@ -287,7 +287,7 @@ void TsSkinManager::SendNewSkin(bool repaint) {
         }
     } unlock{this, lock, lock, mgrlink::InAnimation()};
     if (lock) mgrlink::LockForms(this);
-    skinableMenus_->SkinBorderWidth = -1;
+    if (skinableMenus_ != nullptr) skinableMenus_->ResetSkinBorderWidth();
     skinGlobals_->SkinActive = false;
     mgrlink::SetRestrictDrawing(true);
     struct Restrict {

@@ -197,6 +197,7 @@ TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
         {"SkinWindowAsHooked", h.SkinWindowAsHooked != nullptr},
         {"SpeedButtonHovered", h.SpeedButtonHovered != nullptr},
         {"HideGlow", h.HideGlow != nullptr},
+        {"MakeMenuSkin", h.MakeMenuSkin != nullptr},
         {"InstallCreationHook", h.InstallCreationHook != nullptr},
         {"RemoveCreationHook", h.RemoveCreationHook != nullptr},
     };
