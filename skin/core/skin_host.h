@@ -18,10 +18,9 @@ public:
     virtual bool IsFormProvider() const { return false; }
     // The form whose window the host skins; null when it skins none (yet).
     virtual fw::TCustomForm* SkinnedForm() const = 0;
-
-    // A message handed to a form's provider (SendToProvider): a provider answers the skin commands
-    // among them with its own skin state; other hosts ignore it.
-    virtual void DsgnWndProc(fw::TMessage& Message) { (void)Message; }
+    // A skin command (SM_MORVANTCMD) sent to the host itself rather than to a window; a host that
+    // takes none leaves it unanswered.
+    virtual void DsgnWndProc(fw::TMessage& /*Message*/) {}
 
 protected:
     TsSkinHost() = default;
