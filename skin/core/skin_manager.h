@@ -211,6 +211,7 @@ public:
     TsSkinableMenus* SkinableMenus() const {
         return skinableMenus_ != nullptr ? skinableMenus_->Menus() : nullptr;
     }
+    // The same painter as core calls it (skin/core/menu_skin.h).
     TsMenuSkin* MenuSkin() const { return skinableMenus_.get(); }
     win::HWND ActiveControl = 0;
     bool HookInstalled = false;
