@@ -175,6 +175,11 @@ void InstallSkinHooks() {
     hooks.RedrawHookedWindows = &RedrawHookedWindows;
     InstallFormsAndWindowsHooks(hooks);
     InstallFormLockingHooks(hooks);
+    // The skin manager's glows, menu painter and window-creation hook.
+    hooks.HideGlow = &HideGlow;
+    hooks.MakeMenuSkin = &MakeSkinableMenus;
+    hooks.InstallCreationHook = &InstallCreationHook;
+    hooks.RemoveCreationHook = &RemoveCreationHook;
 }
 
 void SkinLibraryStartup() {

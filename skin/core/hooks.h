@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/sys/wintypes.h"
 // The calls the library makes forward, from a folder into one above it (core asks for a glow, an
 // animation, a form painted, a handler found; forms asks for a window handler). The folders depend
@@ -24,6 +26,7 @@ class TmvMDIWnd;
 class TmvSpeedButtonHandler;
 class TsSkinManager;
 class TsSkinProvider;
+class TsMenuSkin;
 
 struct SkinHooks {
     // Calls of skin/core into graphics, forms, windows and controls.
@@ -78,6 +81,21 @@ struct SkinHooks {
     // The animation branches of the manager's main-window hook (skin/forms/animations.h). Empty:
     // the message is not consumed (false).
     bool (*AnimMainWindowHook)(TsSkinManager* Manager, fw::TMessage& Message) = nullptr;
+    // Calls of the skin manager and of the skin states' message handling (skin/core) into forms
+    // and windows.
+
+    // The glow window at Index is hidden (skin/forms/glow.h); empty: skipped.
+    void (*HideGlow)(int Index) = nullptr;
+    // The menu painter of a new manager (skin/forms/menus.h), owned by the manager; empty: the
+    // manager has none (null) and paints no menus.
+    std::unique_ptr<TsMenuSkin> (*MakeMenuSkin)(TsSkinManager* Manager) = nullptr;
+    // The thread's window-creation hook (skin/windows/skin_hook.h) is set, with the list of the
+    // windows it skins; false, doing nothing, while one is set already (another manager's). Empty:
+    // true, nothing is set.
+    bool (*InstallCreationHook)() = nullptr;
+    // The creation hook goes: the menu windows' records are cleared, the hook is removed and the
+    // windows it skinned are given back. Empty: skipped.
+    void (*RemoveCreationHook)() = nullptr;
 };
 
 // The one table; its entries are plain function pointers.

@@ -6,7 +6,8 @@
 
 namespace fw {
 class TCustomForm;
-}
+struct TMessage;
+}  // namespace fw
 
 namespace skin {
 
@@ -17,6 +18,9 @@ public:
     virtual bool IsFormProvider() const { return false; }
     // The form whose window the host skins; null when it skins none (yet).
     virtual fw::TCustomForm* SkinnedForm() const = 0;
+    // A skin command (SM_MORVANTCMD) sent to the host itself rather than to a window; a host that
+    // takes none leaves it unanswered.
+    virtual void DsgnWndProc(fw::TMessage& /*Message*/) {}
 
 protected:
     TsSkinHost() = default;

@@ -129,7 +129,7 @@ public:
     // Frees the fade animations of every title button.
     void KillAnimations();
     // Skin commands sent to the provider itself rather than to its form's window.
-    void DsgnWndProc(fw::TMessage& Message);
+    void DsgnWndProc(fw::TMessage& Message) override;
     // Strips (Skin true) or gives back (false) the form's WS_SYSMENU style.
     void CheckSysMenu(bool Skin);
     // Tells the skin editor which window to preview (a program started with "/mvpreview"): once,

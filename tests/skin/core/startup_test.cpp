@@ -180,7 +180,7 @@ TEST_F(SkinStartup, ShutdownReleasesTexts) {
 
 // A program binds the calls of the lower folders into the higher ones by starting the library (the
 // test programs bind them before their first test): from an empty table, the start-up fills every
-// entry that forms and windows call through.
+// entry that forms and windows call through, and those of the skin manager.
 TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
     const SkinHooks bound = Hooks();
     Hooks() = SkinHooks{};
@@ -201,6 +201,10 @@ TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
         {"UnLockForms", h.UnLockForms != nullptr},
         {"SendToSkinnedDialogs", h.SendToSkinnedDialogs != nullptr},
         {"AnimMainWindowHook", h.AnimMainWindowHook != nullptr},
+        {"HideGlow", h.HideGlow != nullptr},
+        {"MakeMenuSkin", h.MakeMenuSkin != nullptr},
+        {"InstallCreationHook", h.InstallCreationHook != nullptr},
+        {"RemoveCreationHook", h.RemoveCreationHook != nullptr},
     };
     for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
     Hooks() = bound;
