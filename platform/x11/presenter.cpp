@@ -97,7 +97,6 @@ static void Shutdown() {
     g.fontCursors.clear();
     g.stacking.clear();
     g.heldKeys.clear();
-    g.keyGroups.clear();
     g.blankCursor = g.currentCursor = 0;
     g.im = nullptr;
     g.helper = 0;

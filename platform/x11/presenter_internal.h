@@ -114,8 +114,7 @@ struct State {
     Time lastTime = CurrentTime;
     POINT pressPoint{};
     bool leftDown = false;
-    std::map<unsigned int, UINT> heldKeys;           // keycode -> virtual key sent
-    std::map<unsigned int, unsigned int> keyGroups;  // keycode -> keyboard group at its last press
+    std::map<unsigned int, UINT> heldKeys;  // keycode -> virtual key sent
     HWND lastActive = nullptr;
     HWND focusWanted = nullptr;
     Window xFocus = 0;
@@ -179,7 +178,7 @@ bool FetchClipboard(std::string* out);
 void AnswerSelectionRequest(const XSelectionRequestEvent& req);
 
 // Input
-std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, const BYTE* keyState);
+std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, UINT group, const BYTE* keyState);
 void ProcessEvents();
 
 // Files dropped from other programs (XDND)
