@@ -368,6 +368,8 @@ void ProcessEvents() {
         XEvent ev;
         XNextEvent(g.dpy, &ev);
         ++g.eventsHandled;
+        // A key before any window showed: the input method opens now, to see this key already.
+        if ((ev.type == KeyPress || ev.type == KeyRelease) && !g.imAsked) OpenInputMethod(ev.xkey.window);
         if (XFilterEvent(&ev, None)) continue;
         HandleEvent(ev, focus);
     }
