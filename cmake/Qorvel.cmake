@@ -135,3 +135,27 @@ function(qorvel_fuzzer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QORVEL_BINARY_ROOT}/fuzz")
   set_property(GLOBAL APPEND PROPERTY QORVEL_FUZZERS ${name})
 endfunction()
+
+# qorvel_media_libs(<var> TARGETS <imported targets>... ARCHIVES <library names>...)
+# The image, font and compression libraries a library links. A program with the property
+# QORVEL_STATIC_MEDIA set links them from the system's static archives instead (when all of
+# ARCHIVES are there), so that the loader maps fewer shared libraries at each of its starts; every
+# other target links the shared libraries. The choice follows the target being linked.
+function(qorvel_media_libs out)
+  cmake_parse_arguments(ARG "" "" "TARGETS;ARCHIVES" ${ARGN})
+  set(static "$<BOOL:$<TARGET_PROPERTY:QORVEL_STATIC_MEDIA>>")
+  set(paths "")
+  foreach(name IN LISTS ARG_ARCHIVES)
+    find_library(QORVEL_STATIC_${name} NAMES lib${name}.a)
+    if(NOT QORVEL_STATIC_${name})
+      set(${out} ${ARG_TARGETS} PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND paths "$<${static}:${QORVEL_STATIC_${name}}>")
+  endforeach()
+  set(items "")
+  foreach(target IN LISTS ARG_TARGETS)
+    list(APPEND items "$<$<NOT:${static}>:${target}>")
+  endforeach()
+  set(${out} ${items} ${paths} PARENT_SCOPE)
+endfunction()

@@ -174,10 +174,13 @@ void InstallSkinHooks() {
     hooks.ClearGlows = &ClearGlows;
     hooks.RedrawHookedWindows = &RedrawHookedWindows;
     InstallFormsAndWindowsHooks(hooks);
-    // The skin states' glows.
+    InstallFormLockingHooks(hooks);
+    // The skin manager's and the skin states' glows, menu painter and window-creation hook.
     hooks.HideGlow = &HideGlow;
     hooks.ShowGlow = &ShowGlow;
-    InstallFormLockingHooks(hooks);
+    hooks.MakeMenuSkin = &MakeSkinableMenus;
+    hooks.InstallCreationHook = &InstallCreationHook;
+    hooks.RemoveCreationHook = &RemoveCreationHook;
 }
 
 void SkinLibraryStartup() {

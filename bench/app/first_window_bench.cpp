@@ -164,6 +164,10 @@ void BM_FirstWindowAgainstXmessage(benchmark::State& state) {
     state.counters["ms_program"] = p;
     state.counters["ms_xmessage"] = x;
     state.counters["program_over_xmessage"] = x > 0 ? p / x : 0;
+    state.SetLabel(
+        "program: the emulator from its folder, its settings naming 64 channels, start until its main "
+        "window maps; xmessage: one line of text, start until its window maps; medians of rounds taken "
+        "in turn on one Xvfb");
 }
 BENCHMARK(BM_FirstWindowAgainstXmessage)->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -21,6 +21,7 @@ struct RawInput {
     int delta = 0;
     UINT vk = 0;
     UINT scan = 0;
+    UINT group = 0;
     UINT ch = 0;
 };
 
@@ -30,6 +31,7 @@ struct InputState {
     POINT cursor{0, 0};
     BYTE keys[256] = {};       // GetKeyState: bit 0x80 down, bit 0x01 toggled
     BYTE asyncKeys[256] = {};  // GetAsyncKeyState
+    UINT keyGroup = 0;         // the keyboard group of the last key read
     HWND capture = nullptr;
     HWND focus = nullptr;
     HWND active = nullptr;
@@ -392,6 +394,7 @@ void CookKey(const RawInput& e) {
     InputState& s = S();
     bool wasDown = (s.keys[e.vk & 0xFF] & 0x80) != 0;
     SetKey(s.keys, e.vk, e.down);
+    s.keyGroup = e.group;
     bool alt = (s.keys[VK_MENU] & 0x80) != 0;
     bool ctrl = (s.keys[VK_CONTROL] & 0x80) != 0;
     HWND target = s.focus && Find(s.focus) ? s.focus : nullptr;
@@ -671,13 +674,14 @@ void Key(UINT vk, bool down) {
     KeyWithScanCode(vk, down, vk);
 }
 
-void KeyWithScanCode(UINT vk, bool down, UINT scanCode) {
+void KeyWithScanCode(UINT vk, bool down, UINT scanCode, UINT group) {
     InputState& s = S();
     SetKey(s.asyncKeys, vk, down);
     RawInput e;
     e.kind = RawKind::Key;
     e.vk = vk & 0xFF;
     e.scan = scanCode & 0xFF;
+    e.group = group;
     e.down = down;
     s.raw.push_back(e);
     WakeGuiQueue();
@@ -724,7 +728,7 @@ BOOL TranslateMessage(const MSG* msg) {
     if (s.layout && !ctrl) {
         auto layout = s.layout;  // the layout may replace itself
         UINT scan = static_cast<UINT>((static_cast<std::uintptr_t>(msg->lParam) >> 16) & 0xFF);
-        fromLayout = layout(vk, scan, s.keys);
+        fromLayout = layout(vk, scan, s.keyGroup, s.keys);
     }
     if (fromLayout) {
         ch =

@@ -69,17 +69,20 @@ void Key(UINT vk, bool down);
 // Text typed (UTF-8): each code point reaches the focus window as WM_CHAR.
 void TypeText(const std::string& utf8);
 // A key with the scan code the display gave it (bits 16..23 of the key messages' lParam; Key uses
-// the virtual key there). The keyboard layout below gets it back when the key is translated.
-void KeyWithScanCode(UINT vk, bool down, UINT scanCode);
+// the virtual key there) and the keyboard group (the display's layout, 0 the first) it was pressed
+// in. The keyboard layout below gets both back when the key is translated: the group is keyboard
+// state as of the last key message read, like the shift keys, so keys queued in different groups
+// each keep their own.
+void KeyWithScanCode(UINT vk, bool down, UINT scanCode, UINT group = 0);
 
 // The keyboard layout that TranslateMessage asks for the character of a key-down (not for Ctrl
 // chords, which make control characters): `vk` and `scanCode` name the key, `keyState` is the
 // keyboard state at the message (GetKeyboardState). Returning a code point types it (0: the key
 // types nothing); returning nothing leaves the key to the built-in US layout. So a national layout
-// keeps the Latin virtual keys of its letter keys and still types its own letters. One layout; an
-// empty function removes it.
+// keeps the Latin virtual keys of its letter keys and still types its own letters. `group` is the
+// keyboard group the key was pressed in (KeyWithScanCode). One layout; an empty function removes it.
 using KeyboardLayout =
-    std::function<std::optional<std::uint32_t>(UINT vk, UINT scanCode, const BYTE* keyState)>;
+    std::function<std::optional<std::uint32_t>(UINT vk, UINT scanCode, UINT group, const BYTE* keyState)>;
 void SetKeyboardLayout(KeyboardLayout layout);
 // The character TranslateMessage makes of a key on the built-in US layout (without Ctrl): what a
 // presenter compares its own keyboard's character with. 0 when the key makes none.

@@ -3,6 +3,8 @@
 // screen facts of the display.
 #include "platform/x11/presenter_x11.h"
 
+#include <algorithm>
+
 #include "platform/x11/presenter_internal.h"
 
 namespace win::x11 {
@@ -69,6 +71,12 @@ static bool BeforeWait() {
     std::uint64_t before = g.eventsHandled;
     Sync();
     if (!g.running) return false;
+    // Once a window shows, the input method opens while the program would wait anyway.
+    if (!g.imAsked &&
+        std::any_of(g.wins.begin(), g.wins.end(), [](const auto& w) { return w.second->viewable; })) {
+        OpenInputMethod(g.xFocus);
+        XFlush(g.dpy);
+    }
     return g.eventsHandled != before || XEventsQueued(g.dpy, QueuedAlready) > 0;
 }
 
@@ -97,9 +105,9 @@ static void Shutdown() {
     g.fontCursors.clear();
     g.stacking.clear();
     g.heldKeys.clear();
-    g.keyGroups.clear();
     g.blankCursor = g.currentCursor = 0;
     g.im = nullptr;
+    g.imAsked = false;
     g.helper = 0;
     g.dpy = nullptr;
     g.fd = -1;
@@ -203,12 +211,6 @@ bool StartPresenter(const PresenterOptions& options) {
     XSelectInput(dpy, g.helper, PropertyChangeMask);
     XSelectInput(dpy, g.root, PropertyChangeMask);
     if (g.randrAvailable) XRRSelectInput(dpy, g.root, RRScreenChangeNotifyMask);
-    XSetLocaleModifiers("");
-    if (XSupportsLocale()) g.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-    if (!g.im) {
-        XSetLocaleModifiers("@im=none");
-        g.im = XOpenIM(dpy, nullptr, nullptr, nullptr);
-    }
     UpdateWmFacts();
     UpdateScreenFacts();
     g.currentCursor = CursorFor(CursorShape(GetCursor()), false);

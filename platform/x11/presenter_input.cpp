@@ -39,13 +39,11 @@ static std::uint32_t LayoutCharacter(unsigned int keycode, unsigned int group, b
 // The keyboard layout behind TranslateMessage: the character of one of our keys (the scan code is
 // the X key code) in the group it was pressed in. Keys we did not send, keypad keys and keys that
 // type control characters are left to the built-in layout.
-std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, const BYTE* keyState) {
+std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, UINT group, const BYTE* keyState) {
     State& g = G();
     if (!g.running || scanCode < 8 || !keyState) return std::nullopt;
     auto code = static_cast<KeyCode>(scanCode);
     if (VirtualKeyFromKeysym(XkbKeycodeToKeysym(g.dpy, code, 0, 0)) != vk) return std::nullopt;
-    auto it = g.keyGroups.find(scanCode);
-    unsigned int group = it == g.keyGroups.end() ? 0 : it->second;
     std::uint32_t cp =
         LayoutCharacter(scanCode, group, (keyState[VK_SHIFT] & 0x80) != 0, (keyState[VK_CAPITAL] & 1) != 0);
     if (cp < 0x20 || cp == 0x7F) return std::nullopt;
@@ -58,7 +56,7 @@ static void HandleKey(XWin* xw, XKeyEvent& ev) {
     if (ev.type == KeyRelease) {
         auto it = g.heldKeys.find(ev.keycode);
         if (it != g.heldKeys.end()) {
-            presenter::KeyWithScanCode(it->second, false, ev.keycode);
+            presenter::KeyWithScanCode(it->second, false, ev.keycode, XkbGroupForCoreState(ev.state));
             g.heldKeys.erase(it);
         }
         return;
@@ -109,20 +107,19 @@ static void HandleKey(XWin* xw, XKeyEvent& ev) {
     bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
     // What translating the key message will type: the layout's character for this key where the
     // layout (TranslateKey) answers for it, otherwise the built-in one.
-    g.keyGroups[ev.keycode] = group;
     std::uint32_t translated = vk ? PlatformTranslation(vk, shift, caps) : 0;
     BYTE state[256] = {};
     if (shift) state[VK_SHIFT] = 0x80;
     if (caps) state[VK_CAPITAL] = 1;
     if (vk)
-        if (std::optional<std::uint32_t> own = TranslateKey(vk, ev.keycode, state)) translated = *own;
+        if (std::optional<std::uint32_t> own = TranslateKey(vk, ev.keycode, group, state)) translated = *own;
     KeyDelivery d = PlanKeyPressTranslated(vk, text, translated, ctrl, alt);
     if (d.vk) {
         UINT scan = d.vk == vk ? ev.keycode : 0;  // a packet is no key of the layout
-        presenter::KeyWithScanCode(d.vk, true, scan);
+        presenter::KeyWithScanCode(d.vk, true, scan, group);
         auto it = g.heldKeys.find(ev.keycode);
         if (it != g.heldKeys.end() && it->second != d.vk)
-            presenter::KeyWithScanCode(it->second, false, ev.keycode);
+            presenter::KeyWithScanCode(it->second, false, ev.keycode, group);
         g.heldKeys[ev.keycode] = d.vk;
     }
     if (!d.text.empty()) presenter::TypeText(d.text);
@@ -371,6 +368,8 @@ void ProcessEvents() {
         XEvent ev;
         XNextEvent(g.dpy, &ev);
         ++g.eventsHandled;
+        // A key before any window showed: the input method opens now, to see this key already.
+        if ((ev.type == KeyPress || ev.type == KeyRelease) && !g.imAsked) OpenInputMethod(ev.xkey.window);
         if (XFilterEvent(&ev, None)) continue;
         HandleEvent(ev, focus);
     }

@@ -98,6 +98,10 @@ struct State {
     bool wmActiveWindow = false;
     Window helper = 0;  // owns the selection, receives conversions
     XIM im = nullptr;
+    // The input method opens once, after the first window shows or at the first key, whichever
+    // comes first: opening it reads the locale's compose table, which the first window need not
+    // wait for.
+    bool imAsked = false;
     PresenterOptions options;
     std::string programName;
     std::map<HWND, std::unique_ptr<XWin>> wins;
@@ -114,8 +118,7 @@ struct State {
     Time lastTime = CurrentTime;
     POINT pressPoint{};
     bool leftDown = false;
-    std::map<unsigned int, UINT> heldKeys;           // keycode -> virtual key sent
-    std::map<unsigned int, unsigned int> keyGroups;  // keycode -> keyboard group at its last press
+    std::map<unsigned int, UINT> heldKeys;  // keycode -> virtual key sent
     HWND lastActive = nullptr;
     HWND focusWanted = nullptr;
     Window xFocus = 0;
@@ -168,6 +171,9 @@ void ApplyClickThrough(XWin* xw, bool on);
 Cursor CursorFor(int shape, bool hidden);
 void DestroyXWindow(XWin* xw);
 void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedirect, bool argb, bool owned);
+// Opens the input method (once) and gives every window made so far its input context; the window
+// `focused` (0: none) gets the context's focus.
+void OpenInputMethod(Window focused);
 
 // Shapes
 void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool contentChanged);
@@ -179,7 +185,7 @@ bool FetchClipboard(std::string* out);
 void AnswerSelectionRequest(const XSelectionRequestEvent& req);
 
 // Input
-std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, const BYTE* keyState);
+std::optional<std::uint32_t> TranslateKey(UINT vk, UINT scanCode, UINT group, const BYTE* keyState);
 void ProcessEvents();
 
 // Files dropped from other programs (XDND)

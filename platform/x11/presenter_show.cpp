@@ -211,10 +211,18 @@ void Reconcile() {
         // (the pixels blended above) the fully transparent pixels are cut out.
         bool needMask = v.colorKeyed || (v.perPixelAlpha && (!argb || !g.compositing));
         if (!frozen) ApplyShape(xw, v, needMask, contentChanged);
+        // A window shown now is mapped before its pixels are copied into its image: the server maps
+        // it meanwhile, and the pixels can reach it only once it is exposed anyway.
+        if (!minimized && (!xw->mapped || xw->iconified)) {
+            XMapWindow(g.dpy, xw->id);
+            XFlush(g.dpy);
+            xw->mapped = true;
+            xw->iconified = false;
+        }
         for (const RECT& r : areas) CopyArea(xw, v, r);
         if (xw->viewable)
             for (const RECT& r : areas) PutArea(xw, r, &usedShm);
-        // Showing, minimizing
+        // Minimizing
         if (minimized) {
             if (xw->mapped && !xw->iconified) {
                 if (xw->overrideRedirect || !g.wmPresent) {
@@ -227,10 +235,6 @@ void Reconcile() {
                 }
                 ++xw->expectUnmaps;
             }
-        } else if (!xw->mapped || xw->iconified) {
-            XMapWindow(g.dpy, xw->id);
-            xw->mapped = true;
-            xw->iconified = false;
         }
         if (xw->mapped && !xw->iconified) order.push_back(v.hwnd);
     }

@@ -380,6 +380,23 @@ void DestroyXWindow(XWin* xw) {
     g.stacking.erase(std::remove(g.stacking.begin(), g.stacking.end(), xw->hwnd), g.stacking.end());
 }
 
+// The events every window of ours selects (an input context may add its own).
+constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                               PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
+                               KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
+
+// The window's input context, once the input method is open.
+static void CreateInputContext(XWin* xw) {
+    State& g = G();
+    if (!g.im || !xw->id || xw->ic) return;
+    xw->ic = XCreateIC(g.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw->id,
+                       XNFocusWindow, xw->id, nullptr);
+    if (!xw->ic) return;
+    unsigned long filter = 0;
+    if (!XGetICValues(xw->ic, XNFilterEvents, &filter, nullptr) && filter)
+        XSelectInput(g.dpy, xw->id, kWindowEvents | static_cast<long>(filter));
+}
+
 void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedirect, bool argb, bool owned) {
     State& g = G();
     xw->overrideRedirect = overrideRedirect;
@@ -389,9 +406,7 @@ void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedi
     a.background_pixmap = None;
     a.border_pixel = 0;
     a.override_redirect = overrideRedirect ? True : False;
-    a.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                   PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
-                   FocusChangeMask | PropertyChangeMask;
+    a.event_mask = kWindowEvents;
     if (overrideRedirect) {
         a.save_under = True;
         mask |= CWSaveUnder;
@@ -452,16 +467,24 @@ void CreateXWindow(XWin* xw, const presenter::TopLevelView& v, bool overrideRedi
     XChangeProperty(g.dpy, xw->id, g.aWinType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&type), 1);
     if (g.currentCursor) XDefineCursor(g.dpy, xw->id, g.currentCursor);
-    if (g.im) {
-        xw->ic = XCreateIC(g.im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw->id,
-                           XNFocusWindow, xw->id, nullptr);
-        if (xw->ic) {
-            unsigned long filter = 0;
-            if (!XGetICValues(xw->ic, XNFilterEvents, &filter, nullptr) && filter)
-                XSelectInput(g.dpy, xw->id, a.event_mask | static_cast<long>(filter));
-        }
-    }
+    CreateInputContext(xw);
     MakeImage(xw, w, h);
+}
+
+void OpenInputMethod(Window focused) {
+    State& g = G();
+    if (g.imAsked) return;
+    g.imAsked = true;
+    XSetLocaleModifiers("");
+    if (XSupportsLocale()) g.im = XOpenIM(g.dpy, nullptr, nullptr, nullptr);
+    if (!g.im) {
+        XSetLocaleModifiers("@im=none");
+        g.im = XOpenIM(g.dpy, nullptr, nullptr, nullptr);
+    }
+    for (auto& [h, xw] : g.wins) {
+        CreateInputContext(xw.get());
+        if (xw->ic && xw->id && xw->id == focused) XSetICFocus(xw->ic);
+    }
 }
 
 // ---- Shapes -----------------------------------------------------------------------------------------------

@@ -6,15 +6,14 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/win/winuser.h"
-#include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/hooks.h"
+#include "skin/core/menu_skin.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
-#include "skin/forms/glow.h"
-#include "skin/forms/menus.h"
 
 namespace skin {
 
@@ -112,7 +111,7 @@ bool CanGlow(const TsCommonData* sd) {
 
 // A shown glow goes from the screen, not only from the record.
 void HideShownGlow(TsCommonData* sd) {
-    if (sd->GlowHandle >= 0) HideGlow(sd->GlowHandle);
+    if (sd->GlowHandle >= 0 && Hooks().HideGlow != nullptr) Hooks().HideGlow(sd->GlowHandle);
     sd->GlowHandle = -1;
 }
 
@@ -127,10 +126,8 @@ void MouseEnter(fw::TMessage& message, TsCommonData* sd) {
         auto* leaving = reinterpret_cast<fw::TControl*>(message.LParam);
         for (int i = 0; i < w->ControlCount(); ++i) {
             fw::TControl* child = w->Controls(i);
-            if (child == w || child == leaving || !child->Is<TsSpeedButton>()) continue;
-            auto* button = static_cast<TsSpeedButton*>(child);
-            if (button->SkinData() != nullptr && button->SkinData()->Hovered)
-                button->Perform(fw::CM_MOUSELEAVE, 0, 0);
+            if (child == w || child == leaving || Hooks().SpeedButtonHovered == nullptr) continue;
+            if (Hooks().SpeedButtonHovered(child)) child->Perform(fw::CM_MOUSELEAVE, 0, 0);
         }
     }
     if (!CodeIn(sForbidMouse, sd->CtrlCode)) sd->Hovered = true;
@@ -146,7 +143,7 @@ void MouseEnter(fw::TMessage& message, TsCommonData* sd) {
 void MouseLeave(TsCommonData* sd) {
     if (!CodeIn(sForbidMouse, sd->CtrlCode)) sd->Hovered = false;
     if (CanGlow(sd)) {
-        ClearGlows();
+        if (Hooks().ClearGlows != nullptr) Hooks().ClearGlows();
         sd->GlowHandle = -1;
     }
     fw::TControl* host = sd->HostControl;
@@ -319,8 +316,8 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
         case win::WM_CONTEXTMENU:
             if (host != nullptr && host->PopupMenu() != nullptr) {
                 TsSkinManager* m = SkinData->GetSkinManager();
-                if (m != nullptr && m->SkinableMenus() != nullptr)
-                    m->SkinableMenus()->HookPopupMenu(host->PopupMenu(), m->Active());
+                if (m != nullptr && m->MenuSkin() != nullptr)
+                    m->MenuSkin()->HookPopupMenu(host->PopupMenu(), m->Active());
             }
             return false;
         case win::WM_PARENTNOTIFY:

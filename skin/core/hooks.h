@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/sys/wintypes.h"
@@ -26,6 +27,7 @@ class TmvMDIWnd;
 class TmvSpeedButtonHandler;
 class TsSkinManager;
 class TsSkinProvider;
+class TsMenuSkin;
 
 struct SkinHooks {
     // Calls of skin/core into graphics, forms, windows and controls.
@@ -67,18 +69,6 @@ struct SkinHooks {
     // True when Control is a skinned speed button (controls) that shows itself hovered; empty: false.
     bool (*SpeedButtonHovered)(fw::TControl* Control) = nullptr;
 
-    // Calls of the skin manager and of the skin states' message handling (skin/core) into forms
-    // and windows.
-
-    // The glow window at Index is hidden (skin/forms/glow.h); empty: skipped.
-    void (*HideGlow)(int Index) = nullptr;
-    // The hover glow of a skin state is shown (skin/forms/glow.h): the glow image GlowName + "0" of
-    // SkinSection around the screen rectangle R1 (visible part R2) above Wnd; answers the glow's
-    // index. Empty: no glow (-1).
-    int (*ShowGlow)(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
-                    const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd,
-                    TsSkinManager* SkinManager) = nullptr;
-
     // Calls of skin/core into the skinned forms, their animations and the dialogs skinned by handle.
 
     // Around a skin change of Manager the skinned forms taking part are frozen and shown again
@@ -92,6 +82,28 @@ struct SkinHooks {
     // The animation branches of the manager's main-window hook (skin/forms/animations.h). Empty:
     // the message is not consumed (false).
     bool (*AnimMainWindowHook)(TsSkinManager* Manager, fw::TMessage& Message) = nullptr;
+
+    // Calls of the skin manager and of the skin states' message handling (skin/core) into forms
+    // and windows.
+
+    // The glow window at Index is hidden (skin/forms/glow.h); empty: skipped.
+    void (*HideGlow)(int Index) = nullptr;
+    // The hover glow of a skin state is shown (skin/forms/glow.h): the glow image GlowName + "0" of
+    // SkinSection around the screen rectangle R1 (visible part R2) above Wnd; answers the glow's
+    // index. Empty: no glow (-1).
+    int (*ShowGlow)(const win::RECT& R1, const win::RECT& R2, const std::string& SkinSection,
+                    const std::string& GlowName, int Margin, int Alpha, win::HWND Wnd,
+                    TsSkinManager* SkinManager) = nullptr;
+    // The menu painter of a new manager (skin/forms/menus.h), owned by the manager; empty: the
+    // manager has none (null) and paints no menus.
+    std::unique_ptr<TsMenuSkin> (*MakeMenuSkin)(TsSkinManager* Manager) = nullptr;
+    // The thread's window-creation hook (skin/windows/skin_hook.h) is set, with the list of the
+    // windows it skins; false, doing nothing, while one is set already (another manager's). Empty:
+    // true, nothing is set.
+    bool (*InstallCreationHook)() = nullptr;
+    // The creation hook goes: the menu windows' records are cleared, the hook is removed and the
+    // windows it skinned are given back. Empty: skipped.
+    void (*RemoveCreationHook)() = nullptr;
 };
 
 // The one table; its entries are plain function pointers.

@@ -16,17 +16,16 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
-#include "skin/controls/third_party.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/hooks.h"
+#include "skin/core/menu_support.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_loading.h"
+#include "skin/core/third_party.h"
 #include "skin/core/utils.h"
-#include "skin/forms/menus.h"
-#include "skin/windows/dials.h"
-#include "skin/windows/skin_hook.h"
 
 namespace skin {
 
@@ -96,7 +95,7 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
     }
     active_ = true;
     ClearingSkin = false;
-    skinableMenus_ = std::make_unique<TsSkinableMenus>(this);
+    if (Hooks().MakeMenuSkin != nullptr) skinableMenus_ = Hooks().MakeMenuSkin(this);
     Sections.clear();
     Masks.clear();
     Patterns.clear();
@@ -205,8 +204,8 @@ void TsSkinManager::SetExtendedBorders(bool value) {
 void TsSkinManager::SetSkinnedPopups(bool value) {
     if (value == skinnedPopups_) return;
     skinnedPopups_ = value;
-    if (!Designing() && value && DefaultManager == this)
-        skinableMenus_->InitItems(skinableMenus_->OwnerDrawOn);
+    if (!Designing() && value && DefaultManager == this && skinableMenus_ != nullptr)
+        skinableMenus_->InitItems(skinableMenus_->ItemsOwnerDrawn());
 }
 
 bool TsSkinManager::IsDefault() const {
@@ -286,7 +285,7 @@ void TsSkinManager::SendNewSkin(bool repaint) {
         }
     } unlock{this, lock, lock, mgrlink::InAnimation()};
     if (lock) mgrlink::LockForms(this);
-    skinableMenus_->SkinBorderWidth = -1;
+    if (skinableMenus_ != nullptr) skinableMenus_->ResetSkinBorderWidth();
     skinGlobals_->SkinActive = false;
     mgrlink::SetRestrictDrawing(true);
     struct Restrict {
@@ -729,21 +728,17 @@ void TsSkinManager::SetActiveControl(win::HWND wnd) {
 void TsSkinManager::InstallHook() {
     // One hook per thread: a manager that is made default while another still holds the hook
     // waits until that one removes it.
-    if (Designing() || DefaultManager != this || HookInstalled || HookCallback != nullptr) return;
+    if (Designing() || DefaultManager != this || HookInstalled) return;
+    if (Hooks().InstallCreationHook != nullptr && !Hooks().InstallCreationHook()) return;
     HookInstalled = true;
-    if (mvSupportedList == nullptr) mvSupportedList = std::make_unique<fw::TList>();
-    HookCallback = win::SetWindowsHookExA(win::WH_CBT, &SkinHookCBT, nullptr, win::GetCurrentThreadId());
 }
 
 void TsSkinManager::UnInstallHook() {
     // The manager that installed the hook removes it, even when it is no longer the default one;
     // otherwise the hook and the skinned-window list would outlive it.
     if (Designing() || !HookInstalled) return;
-    ClearMnuArray();
-    if (HookCallback != nullptr) win::UnhookWindowsHookEx(HookCallback);
-    FreeSupportedList();
+    if (Hooks().RemoveCreationHook != nullptr) Hooks().RemoveCreationHook();
     HookInstalled = false;
-    HookCallback = nullptr;
 }
 
 bool TsSkinManager::MainWindowHook(fw::TMessage& message) {

@@ -14,6 +14,7 @@
 #include "framework/vcl/messages.h"
 #include "skin/core/defaults.h"
 #include "skin/core/effects.h"
+#include "skin/core/menu_skin.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/stored_skins.h"
 
@@ -205,7 +206,12 @@ public:
     win::RECT ShadowMargins{};
 
     // ---- State ----
-    TsSkinableMenus* SkinableMenus() const { return skinableMenus_.get(); }
+    // The menu painter (null when the library's start-up bound none, see skin/core/hooks.h).
+    TsSkinableMenus* SkinableMenus() const {
+        return skinableMenus_ != nullptr ? skinableMenus_->Menus() : nullptr;
+    }
+    // The same painter as core calls it (skin/core/menu_skin.h).
+    TsMenuSkin* MenuSkin() const { return skinableMenus_.get(); }
     win::HWND ActiveControl = 0;
     bool HookInstalled = false;
     bool UpdateLocked = false;
@@ -239,7 +245,7 @@ private:
     bool active_ = true;
     // The owned parts are freed by the destructor in a fixed order (see there).
     std::unique_ptr<TsStoredSkins> internalSkins_;
-    std::unique_ptr<TsSkinableMenus> skinableMenus_;
+    std::unique_ptr<TsMenuSkin> skinableMenus_;
     bool skinnedPopups_ = true;
     std::unique_ptr<fw::TStringList> commonSections_;
     bool defaultFlag_ = false;

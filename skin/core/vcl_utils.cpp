@@ -3,11 +3,11 @@
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
-#include "skin/controls/third_party.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
+#include "skin/core/skin_host.h"
 #include "skin/core/skinned_forms.h"
-#include "skin/forms/skin_provider.h"
+#include "skin/core/third_party.h"
 
 namespace skin {
 
@@ -176,8 +176,9 @@ void SendToProvider(fw::TCustomForm* Form, fw::TMessage& Message) {
     if (Form == nullptr) return;
     for (int i = 0; i < Form->ComponentCount(); ++i) {
         fw::TComponent* c = Form->Components(i);
-        if (!c->Is<TsSkinProvider>() || BeingDestroyed(c)) continue;
-        static_cast<TsSkinProvider*>(c)->DsgnWndProc(Message);
+        auto* host = dynamic_cast<TsSkinHost*>(c);
+        if (host == nullptr || !host->IsFormProvider() || BeingDestroyed(c)) continue;
+        host->DsgnWndProc(Message);
         return;
     }
 }

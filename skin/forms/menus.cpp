@@ -143,22 +143,6 @@ bool ChildIconPresent() {
            (child->BorderIcons() & fw::BorderIconBit(fw::biSystemMenu)) != 0 && child->Icon() != nullptr;
 }
 
-// ---- TmvMenuSupport -----------------------------------------------------------------------------
-
-TmvMenuSupport::TmvMenuSupport() : extraLineFont_(std::make_unique<fw::TFont>()) {}
-TmvMenuSupport::~TmvMenuSupport() = default;
-
-void TmvMenuSupport::SetExtraLineFont(fw::TFont* value) {
-    extraLineFont_->Assign(value);
-}
-
-void TmvMenuSupport::Publish(fw::TPublisher<TmvMenuSupport>& p) {
-    p.Str("IcoLineSkin", &TmvMenuSupport::IcoLineSkin, &TmvMenuSupport::IcoLineSkin);
-    p.Bool("UseExtraLine", &TmvMenuSupport::UseExtraLine, &TmvMenuSupport::UseExtraLine).SetDefault(0);
-    p.Int("ExtraLineWidth", &TmvMenuSupport::ExtraLineWidth, &TmvMenuSupport::ExtraLineWidth).SetDefault(32);
-    p.Object<fw::TFont>("ExtraLineFont", &TmvMenuSupport::ExtraLineFont, &TmvMenuSupport::SetExtraLineFont);
-}
-
 // ---- TsSkinableMenus ----------------------------------------------------------------------------
 
 TsSkinableMenus::TsSkinableMenus(TsSkinManager* ownerManager)
@@ -166,6 +150,10 @@ TsSkinableMenus::TsSkinableMenus(TsSkinManager* ownerManager)
 
 TsSkinableMenus::~TsSkinableMenus() {
     OwnerManager = nullptr;
+}
+
+std::unique_ptr<TsMenuSkin> MakeSkinableMenus(TsSkinManager* Manager) {
+    return std::make_unique<TsSkinableMenus>(Manager);
 }
 
 void TsSkinableMenus::SetCaptionFont(fw::TFont* value) {

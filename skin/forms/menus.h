@@ -12,6 +12,8 @@
 #include "framework/vcl/menus.h"
 #include "framework/vcl/stdctrls.h"
 #include "platform/sys/wintypes.h"
+#include "skin/core/menu_skin.h"
+#include "skin/core/menu_support.h"
 
 namespace skin {
 
@@ -61,28 +63,7 @@ extern int IconLineWidth;
 void ClearCache();
 void DeleteUnusedBmps(bool all);
 
-// The menu options of the manager.
-class TmvMenuSupport : public fw::TPersistent {
-    FW_CLASS(TmvMenuSupport, fw::TPersistent)
-public:
-    TmvMenuSupport();
-    ~TmvMenuSupport() override;
-    TmvMenuSupport(const TmvMenuSupport&) = delete;
-    TmvMenuSupport& operator=(const TmvMenuSupport&) = delete;
-
-    std::string IcoLineSkin;  // section painted under the glyph column of popup menus
-    bool UseExtraLine = false;
-    int ExtraLineWidth = 32;
-    fw::TFont* ExtraLineFont() const { return extraLineFont_.get(); }
-    void SetExtraLineFont(fw::TFont* value);
-
-    static void Publish(fw::TPublisher<TmvMenuSupport>& p);
-
-private:
-    std::unique_ptr<fw::TFont> extraLineFont_;
-};
-
-class TsSkinableMenus : public fw::TPersistent {
+class TsSkinableMenus : public fw::TPersistent, public TsMenuSkin {
     FW_CLASS(TsSkinableMenus, fw::TPersistent)
 public:
     explicit TsSkinableMenus(TsSkinManager* ownerManager);
@@ -109,13 +90,18 @@ public:
     void SetBevelWidth(int value) { BevelWidth = value; }
     void SetBorderWidth(int value) { BorderWidth = value; }
 
+    // The manager's view of the painter (skin/core/menu_skin.h).
+    TsSkinableMenus* Menus() override { return this; }
+    bool ItemsOwnerDrawn() const override { return OwnerDrawOn; }
+    void ResetSkinBorderWidth() override { SkinBorderWidth = -1; }
+
     // Hooks or unhooks every menu of the application when the value changes.
     void SetActive(bool value);
     // SetActive with the manager's skin state.
     void UpdateMenus();
-    void InitItems(bool value);
+    void InitItems(bool value) override;
     void HookItem(fw::TMenuItem* item, bool value);
-    void HookPopupMenu(fw::TPopupMenu* menu, bool value);
+    void HookPopupMenu(fw::TPopupMenu* menu, bool value) override;
     void InitItem(fw::TMenuItem* item, bool value);
     void InitMenuLine(fw::TMainMenu* menu, bool value);
 
@@ -149,7 +135,7 @@ public:
     int ExtraWidth(const TmvMenuInfo& info) const;
     // The answers of the manager's main-window hook to 0xBCB3 (lParam: an item whose popup
     // window is to get its region) and 0xBCB4 (lParam: the popup window).
-    void BorderRequest(win::UINT msg, win::LPARAM lParam);
+    void BorderRequest(win::UINT msg, win::LPARAM lParam) override;
 
     // ---- Painting ----
     void PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TMenuItem* item, fw::TBitmap* background,
@@ -183,6 +169,9 @@ private:
     void ApplyRuleDeep(fw::TMenuItem* item, bool on, bool skipTopLine);
     std::unique_ptr<fw::TFont> captionFont_;
 };
+
+// The menu painter of a new manager (the hook table's MakeMenuSkin).
+std::unique_ptr<TsMenuSkin> MakeSkinableMenus(TsSkinManager* Manager);
 
 // A top-line item is a direct item of a main menu.
 bool IsTopLine(fw::TMenuItem* item);

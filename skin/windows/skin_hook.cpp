@@ -176,6 +176,20 @@ void CleanArray() {
     }
 }
 
+bool InstallCreationHook() {
+    if (HookCallback != nullptr) return false;
+    if (mvSupportedList == nullptr) mvSupportedList = std::make_unique<fw::TList>();
+    HookCallback = win::SetWindowsHookExA(win::WH_CBT, &SkinHookCBT, nullptr, win::GetCurrentThreadId());
+    return true;
+}
+
+void RemoveCreationHook() {
+    ClearMnuArray();
+    if (HookCallback != nullptr) win::UnhookWindowsHookEx(HookCallback);
+    FreeSupportedList();
+    HookCallback = nullptr;
+}
+
 void ClearMnuArray() {
     for (TmvMnuWnd*& h : MnuArray) {
         TmvMainWnd::DestroyHandler(h);

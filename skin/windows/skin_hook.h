@@ -21,6 +21,12 @@ extern win::HHOOK HookCallback;
 
 // The thread CBT hook procedure: the next hook runs first and its result is returned.
 win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam);
+// The default skin manager's hook (the hook table's InstallCreationHook): false, doing nothing,
+// while a hook is set; otherwise makes mvSupportedList when there is none and sets the hook.
+bool InstallCreationHook();
+// The manager's removal (RemoveCreationHook): ClearMnuArray, the hook removed when one is set,
+// FreeSupportedList.
+void RemoveCreationHook();
 // Decides whether a new or activated top-level window is skinned and gives it a provider.
 bool AddSupportedForm(win::HWND Wnd, const win::CREATESTRUCT* CreateStruct);
 // Form class names the hook leaves alone: "TApplication" and "TfcPopup", sorted (made on first use

@@ -176,13 +176,15 @@ TEST_F(Feed, KeyboardLayoutTranslatesKeysByScanCode) {
         bool shift;
     };
     std::vector<Asked> asked;
-    presenter::SetKeyboardLayout([&](UINT vk, UINT scan, const BYTE* keys) -> std::optional<std::uint32_t> {
-        bool shift = (keys[VK_SHIFT] & 0x80) != 0;
-        if (vk != VK_SHIFT && vk != VK_CONTROL) asked.push_back({vk, scan, shift});
-        if (scan == 38) return shift ? 0x0424u : 0x0444u;  // Ф ф
-        if (scan == 39) return 0u;                         // a dead key: nothing typed
-        return std::nullopt;
-    });
+    presenter::SetKeyboardLayout(
+        [&](UINT vk, UINT scan, UINT group, const BYTE* keys) -> std::optional<std::uint32_t> {
+            bool shift = (keys[VK_SHIFT] & 0x80) != 0;
+            if (vk != VK_SHIFT && vk != VK_CONTROL) asked.push_back({vk, scan, shift});
+            if (scan == 38 && group == 1) return std::nullopt;  // the second group: the US letter
+            if (scan == 38) return shift ? 0x0424u : 0x0444u;   // Ф ф
+            if (scan == 39) return 0u;                          // a dead key: nothing typed
+            return std::nullopt;
+        });
     struct Case {
         const char* name;
         UINT vk, scan;
@@ -222,6 +224,16 @@ TEST_F(Feed, KeyboardLayoutTranslatesKeysByScanCode) {
             EXPECT_EQ(asked[0].shift, c.shift);
         }
     }
+    // One key pressed in two groups before either press is read: each is translated in its own.
+    g_typed = Typed{};
+    presenter::KeyWithScanCode('A', true, 38, 0);
+    presenter::KeyWithScanCode('A', false, 38, 0);
+    presenter::KeyWithScanCode('A', true, 38, 1);
+    presenter::KeyWithScanCode('A', false, 38, 1);
+    presenter::KeyWithScanCode('A', true, 38, 0);
+    presenter::KeyWithScanCode('A', false, 38, 0);
+    t::Pump();
+    EXPECT_EQ(g_typed.chars, (std::vector<UINT>{0x0444, 'a', 0x0444}));
     // Without a layout the same key is the US letter again.
     presenter::SetKeyboardLayout(nullptr);
     g_typed = Typed{};

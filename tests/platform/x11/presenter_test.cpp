@@ -398,6 +398,25 @@ TEST_F(PresenterTest, ClickAndTypedTextReachTheWindow) {
     EXPECT_EQ(g_rec.typed, text + "\b") << "Left types nothing, BackSpace its control character";
 }
 
+// The input method opens after the first window: a window made before it still gets its input
+// context, so a compose sequence typed into it arrives as the one composed character.
+TEST_F(PresenterTest, ComposeSequenceReachesAWindowMadeBeforeTheInputMethod) {
+    ASSERT_TRUE(Start());
+    HWND h = Create("Composing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 400, 300});
+    ASSERT_NE(Shown(h), 0u);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(origin.x + 25), std::to_string(origin.y + 30),
+                       "click", "1"})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == h; }));
+    ASSERT_EQ(RunTool({"setxkbmap", "-layout", "us", "-option", "compose:ralt"}).exitCode, 0);
+    ASSERT_EQ(RunTool({"xdotool", "key", "--delay", "40", "Multi_key", "apostrophe", "e", "x"}).exitCode, 0);
+    ASSERT_TRUE(PumpUntil([] { return g_rec.typed.find('x') != std::string::npos; }));
+    EXPECT_EQ(g_rec.typed, "\u00e9x") << "the sequence makes one character, its keys none of their own";
+}
+
 // The window manager's close request is the close button: WM_CLOSE, and a disabled window stays.
 // Input that piles up while the program is busy keeps its order: the moves of a run are merged, but
 // a move after a press stays after it.

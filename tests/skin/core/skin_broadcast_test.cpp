@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <set>
 
-#include "skin/controls/third_party.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
+#include "skin/core/third_party.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/dialog_wnd.h"

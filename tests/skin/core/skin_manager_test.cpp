@@ -15,17 +15,19 @@
 #include "framework/graphics/jpeg.h"
 #include "framework/rtl/classes.h"
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/streams.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
-#include "skin/controls/third_party.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/composition.h"
+#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/startup.h"
+#include "skin/core/third_party.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/library.h"
@@ -488,6 +490,53 @@ TEST_F(SkinManagerTest, UpdateBracketsAndTheDefaultManager) {
     EXPECT_EQ(sm_->ConstIndexes.IndexGlobalInfo, -1);
     second.SetIsDefault(false);
     EXPECT_TRUE(second.IsDefault());
+}
+
+// A manager reaches its menu painter and the thread's window-creation hook through the library's
+// table of forward calls. Made while the table is empty (a program that linked the core alone), it
+// has no painter and sets no hook, yet loads, announces and removes a skin; made with the table
+// bound, it owns a painter of its own.
+TEST_F(SkinManagerTest, AnUnboundTableLeavesNoMenuPainterAndNoCreationHook) {
+    dir_.Write("U/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    sm_.reset();
+    ASSERT_EQ(DefaultManager, nullptr);
+    const SkinHooks bound = Hooks();
+    const auto rebind = fw::OnScopeExit([&bound] { Hooks() = bound; });
+    Hooks() = SkinHooks{};
+    sm_ = std::make_unique<TsSkinManager>(nullptr);
+    sm_->SetSkinDirectory(dir_.Path());
+    EXPECT_EQ(sm_->MenuSkin(), nullptr);
+    EXPECT_EQ(sm_->SkinableMenus(), nullptr);
+    sm_->SetSkinName("U");
+    EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
+    EXPECT_TRUE(sm_->HookInstalled) << "nothing to set: the manager counts as hooked";
+    EXPECT_EQ(HookCallback, nullptr);
+    EXPECT_EQ(mvSupportedList, nullptr);
+    sm_->SetSkinnedPopups(false);
+    sm_->SetSkinnedPopups(true);
+    fw::TMessage border{};
+    border.Msg = 0xBCB4;
+    EXPECT_FALSE(sm_->MainWindowHook(border)) << "no painter answers a popup's border";
+    sm_->SetActive(false);
+    EXPECT_FALSE(sm_->HookInstalled);
+    EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
+    sm_.reset();
+
+    Hooks() = bound;
+    sm_ = std::make_unique<TsSkinManager>(nullptr);
+    sm_->SetSkinDirectory(dir_.Path());
+    ASSERT_NE(sm_->MenuSkin(), nullptr);
+    EXPECT_EQ(sm_->SkinableMenus(), sm_->MenuSkin()->Menus());
+    TsSkinManager second(nullptr);
+    ASSERT_NE(second.MenuSkin(), nullptr);
+    EXPECT_NE(second.MenuSkin(), sm_->MenuSkin());
+    sm_->SetSkinName("U");
+    EXPECT_TRUE(sm_->HookInstalled);
+    EXPECT_NE(HookCallback, nullptr);
+    EXPECT_NE(mvSupportedList, nullptr);
+    sm_->SetActive(false);
+    EXPECT_EQ(HookCallback, nullptr);
+    EXPECT_EQ(mvSupportedList, nullptr);
 }
 
 TEST_F(SkinManagerTest, SkinChangesNeverLeaveTheAnimationFlagSet) {

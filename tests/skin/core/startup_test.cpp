@@ -205,6 +205,9 @@ TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
         {"UnLockForms", h.UnLockForms != nullptr},
         {"SendToSkinnedDialogs", h.SendToSkinnedDialogs != nullptr},
         {"AnimMainWindowHook", h.AnimMainWindowHook != nullptr},
+        {"MakeMenuSkin", h.MakeMenuSkin != nullptr},
+        {"InstallCreationHook", h.InstallCreationHook != nullptr},
+        {"RemoveCreationHook", h.RemoveCreationHook != nullptr},
     };
     for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
     Hooks() = bound;

@@ -1,4 +1,4 @@
-#include "skin/controls/third_party.h"
+#include "skin/core/third_party.h"
 
 namespace skin {
 
