@@ -6,8 +6,9 @@
 #
 # Stages can be picked: scripts/test.sh default asan   (names: setup format default consumer asan tsan
 # fuzz). The format stage also checks that the skin library's folders include one another only
-# downward. The consumer stage builds a small outside program against the default build, installed
-# and as a subproject (tests/consumer/check.sh); it needs the default stage's build.
+# downward, and the default stage that their libraries link one way. The consumer stage builds a
+# small outside program against the default build, installed and as a subproject
+# (tests/consumer/check.sh); it needs the default stage's build.
 #
 # Time budget: under 60 minutes on 2 processors with the compiler cache off, with room for the code
 # to grow. Measured in December 2026 on a fresh clone, pinned to 2 processors
@@ -95,9 +96,11 @@ for stage in "${stages[@]}"; do
         timed "default configure" cmake --preset default -DQORVEL_TESTS=OFF -DQORVEL_UNITY=ON \
           "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
         timed "default build" cmake --build --preset default -j "$jobs"
+        timed "link layers" bash scripts/check_link_layers.sh build/default
       else
         timed "default configure" cmake --preset default -DQORVEL_TESTS=ON
         timed "default build" cmake --build --preset default -j "$jobs"
+        timed "link layers" bash scripts/check_link_layers.sh build/default
         timed "default test" run_tests default
       fi ;;
     consumer) timed consumer bash tests/consumer/check.sh build/default "$jobs" ;;
