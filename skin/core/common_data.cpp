@@ -410,7 +410,8 @@ void TsCtrlSkinData::Publish(fw::TPublisher<TsCtrlSkinData>& p) {
 
 void DropGlow(TsCommonData* SkinData) {
     if (SkinData == nullptr) return;
-    if (auto hide = Hooks().HideGlow; hide != nullptr) hide(SkinData->GlowHandle);
+    if (auto hide = Hooks().HideGlow; hide != nullptr && SkinData->GlowHandle >= 0)
+        hide(SkinData->GlowHandle);
     SkinData->GlowHandle = -1;
 }
 

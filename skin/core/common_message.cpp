@@ -110,11 +110,6 @@ bool CanGlow(const TsCommonData* sd) {
 }
 
 // A shown glow goes from the screen, not only from the record.
-void HideShownGlow(TsCommonData* sd) {
-    if (sd->GlowHandle >= 0 && Hooks().HideGlow != nullptr) Hooks().HideGlow(sd->GlowHandle);
-    sd->GlowHandle = -1;
-}
-
 bool SectionHasStates(const TsCommonData* sd) {
     const TsGeneralData* s = MessageSection(sd);
     return s != nullptr && s->States > 1;
@@ -271,7 +266,7 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
     switch (Message.Msg) {
         case win::WM_MOVE:
             // A glow left where the control was would float beside it.
-            HideShownGlow(SkinData);
+            DropGlow(SkinData);
             if (!SkinData->RepaintIfMoved()) return false;
             SkinData->BackgroundStale = true;
             if (host != nullptr) host->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_MOVED, 1), 0);
@@ -289,7 +284,7 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
                     child->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_MOVED, 1), 0);
                 }
             }
-            HideShownGlow(SkinData);
+            DropGlow(SkinData);
             return false;
         }
         case win::WM_SETFOCUS:
@@ -311,7 +306,7 @@ bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData) {
         case fw::CM_ENABLEDCHANGED:
             SkinData->Hovered = false;
             SkinData->HasFocus = false;
-            if (host != nullptr && !host->Enabled()) HideShownGlow(SkinData);
+            if (host != nullptr && !host->Enabled()) DropGlow(SkinData);
             return false;
         case win::WM_CONTEXTMENU:
             if (host != nullptr && host->PopupMenu() != nullptr) {
