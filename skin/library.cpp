@@ -170,17 +170,17 @@ void InstallFormLockingHooks(SkinHooks& h) {
 
 void InstallSkinHooks() {
     SkinHooks& hooks = Hooks();
-    // Calls of skin/core into graphics, forms, windows and controls.
+    // Calls of skin/core into graphics, forms, windows and controls: the skin states' and the
+    // manager's glows, redraws, menu painter and window-creation hook.
     hooks.ClearGlows = &ClearGlows;
-    hooks.RedrawHookedWindows = &RedrawHookedWindows;
-    InstallFormsAndWindowsHooks(hooks);
-    InstallFormLockingHooks(hooks);
-    // The skin manager's and the skin states' glows, menu painter and window-creation hook.
     hooks.HideGlow = &HideGlow;
     hooks.ShowGlow = &ShowGlow;
+    hooks.RedrawHookedWindows = &RedrawHookedWindows;
     hooks.MakeMenuSkin = &MakeSkinableMenus;
     hooks.InstallCreationHook = &InstallCreationHook;
     hooks.RemoveCreationHook = &RemoveCreationHook;
+    InstallFormsAndWindowsHooks(hooks);
+    InstallFormLockingHooks(hooks);
 }
 
 void SkinLibraryStartup() {

@@ -109,7 +109,6 @@ bool CanGlow(const TsCommonData* sd) {
     return !CodeIn(sCanNotBeHot, sd->CtrlCode) && (sd->CtrlCode < 92 || sd->CtrlCode > 94);
 }
 
-// A shown glow goes from the screen, not only from the record.
 bool SectionHasStates(const TsCommonData* sd) {
     const TsGeneralData* s = MessageSection(sd);
     return s != nullptr && s->States > 1;
