@@ -12,7 +12,6 @@
 #include "skin/core/common_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/skin_provider.h"
-#include "skin/library.h"
 #include "tools/skintool/sample_form.h"
 
 namespace {
@@ -66,7 +65,6 @@ BENCHMARK(BM_UnskinnedForm)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    skin::InstallSkinHooks();  // the sample form's controls get their handlers, as in a program
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
