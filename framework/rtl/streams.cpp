@@ -176,16 +176,21 @@ void TCustomMemoryStream::SaveToFile(const std::string& fileName) {
 }
 
 void TMemoryStream::Reserve(std::int64_t bytes) {
-    if (bytes <= static_cast<std::int64_t>(data_.size())) return;
+    if (bytes <= capacity_) return;
     if (bytes > (std::int64_t{1} << 40)) throw EOutOfMemory("Out of memory");
-    std::int64_t cap = std::max<std::int64_t>(bytes, static_cast<std::int64_t>(data_.size()) * 3 / 2);
+    std::int64_t cap = std::max<std::int64_t>(bytes, capacity_ * 3 / 2);
     cap = (cap + 0x1FFF) & ~std::int64_t{0x1FFF};
+    std::unique_ptr<unsigned char[]> grown;
     try {
-        data_.resize(static_cast<std::size_t>(cap));
+        // Not cleared: only the first size_ bytes are ever read before being written.
+        grown = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(cap));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory");
     }
-    memory_ = data_.data();
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), static_cast<std::size_t>(size_));
+    data_ = std::move(grown);
+    capacity_ = cap;
+    memory_ = data_.get();
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
@@ -196,26 +201,30 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
         Reserve(end);
         // A gap left by seeking past the end reads as zeros.
         if (position_ > size_)
-            std::memset(data_.data() + size_, 0, static_cast<std::size_t>(position_ - size_));
+            std::memset(data_.get() + size_, 0, static_cast<std::size_t>(position_ - size_));
         size_ = end;
     }
-    std::memcpy(data_.data() + position_, buffer, static_cast<std::size_t>(count));
+    std::memcpy(data_.get() + position_, buffer, static_cast<std::size_t>(count));
     position_ = end;
     return count;
 }
 
 void TMemoryStream::SetSize(std::int64_t newSize) {
-    if (newSize < 0) throw EStreamError("Invalid stream size");
     std::int64_t old = size_;
+    SetSizeForOverwrite(newSize);
+    if (newSize > old) std::memset(data_.get() + old, 0, static_cast<std::size_t>(newSize - old));
+}
+
+void TMemoryStream::SetSizeForOverwrite(std::int64_t newSize) {
+    if (newSize < 0) throw EStreamError("Invalid stream size");
     Reserve(newSize);
-    if (newSize > old) std::memset(data_.data() + old, 0, static_cast<std::size_t>(newSize - old));
     size_ = newSize;
     if (position_ > newSize) position_ = newSize;
 }
 
 void TMemoryStream::Clear() {
-    data_.clear();
-    data_.shrink_to_fit();
+    data_.reset();
+    capacity_ = 0;
     memory_ = nullptr;
     size_ = 0;
     position_ = 0;
@@ -224,8 +233,15 @@ void TMemoryStream::Clear() {
 void TMemoryStream::LoadFromStream(TStream* stream) {
     stream->SetPosition(0);
     std::int64_t count = stream->Size();
-    SetSize(count);
-    if (count > 0) stream->ReadBuffer(data_.data(), count);
+    SetSizeForOverwrite(count);
+    if (count > 0) {
+        try {
+            stream->ReadBuffer(data_.get(), count);
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    }
     position_ = 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,15 +127,20 @@ public:
     TMemoryStream(const TMemoryStream&) = delete;
     TMemoryStream& operator=(const TMemoryStream&) = delete;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
+    // Bytes added by growing read as zeros.
     void SetSize(std::int64_t newSize) override;
+    // As SetSize, but bytes added are left unset: for a caller that writes every one of them
+    // through Memory() before anything reads them.
+    void SetSizeForOverwrite(std::int64_t newSize);
     void Clear();
     void LoadFromStream(TStream* stream);
     void LoadFromFile(const std::string& fileName);
-    std::int64_t Capacity() const { return static_cast<std::int64_t>(data_.size()); }
+    std::int64_t Capacity() const { return capacity_; }
 
 private:
     void Reserve(std::int64_t bytes);
-    std::vector<unsigned char> data_;
+    std::unique_ptr<unsigned char[]> data_;
+    std::int64_t capacity_ = 0;
 };
 
 // A stream over a text held in the object.

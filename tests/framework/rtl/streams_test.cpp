@@ -81,6 +81,24 @@ TEST(MemoryStream, GapsReadAsZeroAndFilesRoundTrip) {
     EXPECT_THROW(n.SetSize(-1), EStreamError);
 }
 
+// Growing reads as zeros even where the stream held bytes before it shrank; growing for
+// overwriting keeps the bytes that stay.
+TEST(MemoryStream, GrowingAfterShrinkingReadsZerosAndKeepsTheStart) {
+    TMemoryStream m;
+    const std::string full(100000, 'x');
+    m.WriteBuffer(full.data(), static_cast<std::int64_t>(full.size()));
+    m.SetSize(10);
+    m.SetSize(50000);
+    const auto* p = static_cast<const char*>(m.Memory());
+    EXPECT_EQ(std::string(p, 10), std::string(10, 'x'));
+    EXPECT_EQ(std::string(p + 10, 49990), std::string(49990, '\0'));
+    m.SetSizeForOverwrite(300000);  // moves the bytes into a larger block
+    p = static_cast<const char*>(m.Memory());
+    EXPECT_EQ(m.Size(), 300000);
+    EXPECT_EQ(std::string(p, 10), std::string(10, 'x'));
+    EXPECT_EQ(std::string(p + 10, 49990), std::string(49990, '\0'));
+}
+
 TEST(FileStream, ModesAndErrors) {
     rtltest::TempDir dir;
     std::string f = dir.Path("data.bin");
