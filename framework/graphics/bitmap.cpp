@@ -728,6 +728,14 @@ void TBitmap::LoadFromStream(TStream* stream) {
     std::int64_t size =
         static_cast<std::int64_t>(codec::BmpFileSize(std::span<const std::uint8_t>(head, 14)));
     if (size < 14 + 12 || size > avail) size = avail;  // untrusted: never past the stream
+    if (auto* memory = dynamic_cast<TCustomMemoryStream*>(stream)) {
+        // The bytes are in memory already: decode them where they are.
+        const std::int64_t start = memory->Position() - 14;
+        memory->SetPosition(start + size);
+        LoadFromBytes(std::span<const std::uint8_t>(
+            static_cast<const std::uint8_t*>(memory->Memory()) + start, static_cast<std::size_t>(size)));
+        return;
+    }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
     std::memcpy(data.data(), head, 14);
     gfxio::ReadExact(stream, data.data() + 14, static_cast<std::size_t>(size - 14));

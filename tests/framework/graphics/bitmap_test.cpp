@@ -258,6 +258,12 @@ TEST(TBitmapTest, StreamReadsOnlyTheBitmapAndRejectsDamage) {
     r.LoadFromStream(&s);
     EXPECT_EQ(s.Position(), bmpSize);  // what follows the bitmap is left for the caller
     EXPECT_EQ(Px32(r, 1, 0), 0x00ABCDEFu);
+    // The same from a stream that is not in memory (read piece by piece).
+    TStringStream text(std::string(static_cast<const char*>(s.Memory()), static_cast<std::size_t>(s.Size())));
+    TBitmap t;
+    t.LoadFromStream(&text);
+    EXPECT_EQ(text.Position(), bmpSize);
+    EXPECT_EQ(Px32(t, 1, 0), 0x00ABCDEFu);
 
     // A file size larger than the stream is not trusted; too few pixel bytes are an error.
     TMemoryStream cut;
