@@ -67,27 +67,28 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-int OpenRegularFile(const std::string& path, int& fd) {
+int OpenRegularFile(const std::string& path, int& fd, std::int64_t* size) {
     fd = -1;
     const int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (f < 0) return errno;
     struct stat st {};
     int err = 0;
-    if (::fstat(f, &st) != 0) {
+    if (::fstat(f, &st) != 0)
         err = errno;
-    } else if (S_ISDIR(st.st_mode)) {
+    else if (S_ISDIR(st.st_mode))
         err = EISDIR;
-    } else if (!S_ISREG(st.st_mode)) {
+    else if (!S_ISREG(st.st_mode))
         err = EINVAL;
-    } else {
-        const int flags = ::fcntl(f, F_GETFL);
-        if (flags < 0 || ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
-    }
+    // The open must not wait; reads may. F_SETFL changes only the status flags that it can
+    // change, so 0 clears O_NONBLOCK and keeps the rest.
+    else if (::fcntl(f, F_SETFL, 0) != 0)
+        err = errno;
     if (err != 0) {
         ::close(f);
         return err;
     }
     fd = f;
+    if (size != nullptr) *size = static_cast<std::int64_t>(st.st_size);
     return 0;
 }
 

@@ -11,8 +11,9 @@ namespace win::files {
 
 // Opens a regular file for reading without ever blocking: a folder gives EISDIR, and a FIFO, a
 // device or a socket gives EINVAL (a FIFO without a writer would block an ordinary open). 0 on
-// success with `fd` set (blocking reads, close-on-exec), else an errno value.
-int OpenRegularFile(const std::string& path, int& fd);
+// success with `fd` set (blocking reads, close-on-exec) and `size`, when given, the file's size
+// at opening; else an errno value.
+int OpenRegularFile(const std::string& path, int& fd, std::int64_t* size = nullptr);
 // 0 on success, else an errno value; `out` receives the bytes, at most `maxBytes` of them (the
 // start of a longer file). Only regular files are read.
 int ReadWhole(const std::string& path, std::string& out, std::size_t maxBytes = SIZE_MAX);

@@ -78,21 +78,49 @@ void ReadEntryHeader(fw::TStream* s, std::string& name, std::int32_t& size) {
 }
 
 // Inflates exactly `size` bytes of the zlib stream that starts at the source's position into
-// `target`, leaving the source right behind that zlib stream.
-// A null target checks the stream and drops the bytes.
+// `target`, leaving the source right behind that zlib stream. A memory stream is inflated into
+// directly; any other target is written piece by piece. A null target checks the stream and drops
+// the bytes.
 void InflateEntry(fw::TStream* source, std::int32_t size, fw::TStream* target) {
+    auto* memory = dynamic_cast<fw::TMemoryStream*>(target);
+    if (auto* from = dynamic_cast<fw::TCustomMemoryStream*>(source); from != nullptr && memory != nullptr) {
+        // Memory to memory in one call; one byte of room more than the entry says shows a stream
+        // that inflates to more.
+        const std::int64_t at = from->Position();
+        memory->SetSizeForOverwrite(std::int64_t{size} + 1);
+        std::size_t produced = 0;
+        bool ended = false;
+        const std::size_t taken = ZInflateInto(static_cast<const std::uint8_t*>(from->Memory()) + at,
+                                               static_cast<std::size_t>(from->Size() - at), memory->Memory(),
+                                               static_cast<std::size_t>(size) + 1, produced, ended);
+        if (produced > static_cast<std::size_t>(size)) RaiseDamaged();
+        if (!ended || produced < static_cast<std::size_t>(size)) RaiseShort();
+        memory->SetSizeForOverwrite(size);
+        memory->SetPosition(0);
+        from->SetPosition(at + static_cast<std::int64_t>(taken));
+        return;
+    }
     TZDecompressionStream z(source);
-    std::vector<std::uint8_t> piece(65536);
-    std::int64_t left = size;
-    if (target != nullptr) target->SetSize(size);
-    if (target != nullptr) target->SetPosition(0);
-    while (left > 0) {
-        const auto want =
-            static_cast<std::int32_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(piece.size())));
-        const std::int64_t got = z.Read(piece.data(), want);
+    std::vector<std::uint8_t> piece;
+    if (memory != nullptr) {
+        memory->SetSizeForOverwrite(size);
+        memory->SetPosition(0);
+    } else {
+        piece.resize(static_cast<std::size_t>(std::min<std::int32_t>(size, 65536)));
+        if (target != nullptr) target->SetSize(size);
+        if (target != nullptr) target->SetPosition(0);
+    }
+    std::int64_t done = 0;
+    while (done < size) {
+        std::uint8_t* out =
+            memory != nullptr ? static_cast<std::uint8_t*>(memory->Memory()) + done : piece.data();
+        const std::int64_t room =
+            memory != nullptr ? size - done
+                              : std::min<std::int64_t>(size - done, static_cast<std::int64_t>(piece.size()));
+        const std::int64_t got = z.Read(out, room);
         if (got <= 0) RaiseShort();
-        if (target != nullptr) target->WriteBuffer(piece.data(), got);
-        left -= got;
+        if (memory == nullptr && target != nullptr) target->WriteBuffer(out, got);
+        done += got;
     }
     // The zlib stream must end here: this also consumes the stream of an empty entry.
     std::uint8_t extra = 0;
@@ -231,16 +259,34 @@ std::string EscapeName(const std::string& name) {
 }
 
 std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes) {
-    std::string bytes;
-    const auto cap = static_cast<std::size_t>(maxBytes) + 1;
-    const int err = win::files::ReadWhole(path, bytes, cap);
-    if (err == ENOENT || err == ENOTDIR) return nullptr;
+    int fd = -1;
+    std::int64_t fileSize = 0;
+    const int err = win::files::OpenRegularFile(path, fd, &fileSize);
+    if (err == ENOENT || err == ENOTDIR || err == EISDIR) return nullptr;
     if (err != 0) RaiseOpen(path, err);
-    if (static_cast<std::int64_t>(bytes.size()) > maxBytes)
+    const auto closeFile = fw::OnScopeExit([fd] { ::close(fd); });
+    auto s = std::make_unique<fw::TMemoryStream>();
+    // Read straight into the stream: room for the size the file had when opened and one byte more
+    // (to see it grown, or too large), more room while it keeps growing.
+    std::int64_t got = 0;
+    s->SetSizeForOverwrite(std::min(fileSize, maxBytes) + 1);
+    while (got <= maxBytes) {
+        if (got == s->Size()) s->SetSizeForOverwrite(std::min(got * 2, maxBytes + 1));
+        const auto want = static_cast<std::size_t>(s->Size() - got);
+        const ssize_t n = ::read(fd, static_cast<char*>(s->Memory()) + got, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseOpen(path, errno);
+        }
+        if (n == 0) break;
+        got += n;
+        // A regular file read short is at its end.
+        if (static_cast<std::size_t>(n) < want && got == fileSize) break;
+    }
+    if (got > maxBytes)
         throw fw::EFOpenError("file \"" + EscapeName(path) + "\": larger than " +
                               std::to_string(maxBytes / (1024 * 1024)) + " MB, more than a skin may hold");
-    auto s = std::make_unique<fw::TMemoryStream>();
-    if (!bytes.empty()) s->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    s->SetSizeForOverwrite(got);
     s->SetPosition(0);
     return s;
 }
@@ -258,6 +304,12 @@ void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc, bool inflateImages
     sc->ImageCount = n - 1;
     TInflateBudget budget;
     TNameSet names;
+    // The description upper-cased, once it has been read: an image it names is kept as it is
+    // checked, so that the load does not inflate it a second time.
+    std::string named;
+    auto keep = [&](const std::string& name) {
+        return inflateImages || (!named.empty() && named.find(fw::UpperCase(name)) != std::string::npos);
+    };
     for (std::int32_t i = 0; i < n; ++i) {
         std::string name;
         std::int32_t size = 0;
@@ -266,11 +318,13 @@ void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc, bool inflateImages
             names.Add(name);
             budget.Add(size);
             const std::int64_t offset = data->Position();
-            if (IsOptionsName(name) || inflateImages) {
+            if (IsOptionsName(name) || keep(name)) {
                 auto target = std::make_unique<fw::TMemoryStream>();
                 InflateEntry(data, size, target.get());
                 target->SetPosition(0);
                 if (IsOptionsName(name)) {
+                    named = fw::UpperCase(std::string(static_cast<const char*>(target->Memory()),
+                                                      static_cast<std::size_t>(target->Size())));
                     sc->Options = std::move(target);
                     return;
                 }
@@ -306,6 +360,10 @@ fw::TMemoryStream* EntryData(TmvSkinConvertor& sc, TmvImageItem& item) {
     }
     item.Data->SetPosition(0);
     return item.Data.get();
+}
+
+void DropEntryData(TmvSkinConvertor& sc) {
+    for (TmvImageItem& item : sc.Files) item.Data.reset();
 }
 
 void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConvertor>& sc, bool freePackedData,

@@ -53,12 +53,17 @@ inline constexpr const char* sNotPackedData = "Loaded data is not a packed Tessa
 // with the entry's name in front of the message. Two entries whose names differ only in case
 // (two descriptions among them) and entries that would inflate to more than
 // kMaxInflatedSkinBytes together are refused. Every entry's zlib stream is checked; with
-// inflateImages false only the description is kept and the images are inflated by EntryData
-// when they are asked for (PackedData must then stay).
+// inflateImages false the description is kept and, of the images after it, those whose names it
+// holds; the others are inflated by EntryData when they are asked for (PackedData must then
+// stay).
 void ExtractPackedData(std::unique_ptr<TmvSkinConvertor>& sc, bool inflateImages = true);
 
 // The inflated bytes of an image entry (positioned at 0), inflated on first use.
 fw::TMemoryStream* EntryData(TmvSkinConvertor& sc, TmvImageItem& item);
+
+// Frees the inflated bytes of every image entry; while PackedData stays, EntryData inflates an
+// entry again when it is asked for.
+void DropEntryData(TmvSkinConvertor& sc);
 
 // Loads a packed skin file into a converter (creating one when sc is null); nothing happens when
 // the file does not exist. Only a regular file is read (never blocking on a FIFO or a device);
@@ -67,8 +72,8 @@ void LoadSkinFromFile(const std::string& fileName, std::unique_ptr<TmvSkinConver
                       bool inflateImages = true);
 
 // The bytes of a skin's file (a regular file only, never blocking) into a memory stream; null when
-// the file does not exist. Raises, naming the file, for anything that is not a regular file and
-// for a file larger than maxBytes.
+// the file does not exist or is a folder. Raises, naming the file, for anything that is not a regular file
+// and for a file larger than maxBytes.
 std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes);
 
 // A name as it may be shown: control characters (C0, DEL, C1) and bytes that are not UTF-8

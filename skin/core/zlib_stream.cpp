@@ -151,7 +151,7 @@ int DeflateInit2(TZStreamRec& stream, int level, int windowBits, int memLevel, i
 // ---------------------------------------------------------------------------------------------
 // TCustomZStream
 
-TCustomZStream::TCustomZStream(fw::TStream* stream) : stream_(stream), buffer_(kBufferSize) {
+TCustomZStream::TCustomZStream(fw::TStream* stream) : stream_(stream) {
     PrepareRecord(zrec_);
     streamPos_ = stream_->Position();
 }
@@ -176,6 +176,7 @@ TZCompressionStream::TZCompressionStream(fw::TStream* dest, TZCompressionLevel l
 }
 
 void TZCompressionStream::Init(int result) {
+    buffer_.resize(kBufferSize);
     zrec_.next_out = buffer_.data();
     zrec_.avail_out = kBufferSize;
     ZCompressCheck(result);
@@ -302,10 +303,22 @@ std::int64_t TZDecompressionStream::Read(void* buffer, std::int64_t count) {
     int zresult = Z_OK;
     while (zrec_.avail_out > 0 && zresult != Z_STREAM_END) {
         if (zrec_.avail_in == 0) {
-            const std::int64_t got = stream_->Read(buffer_.data(), kBufferSize);
-            if (got <= 0) return count - static_cast<std::int64_t>(zrec_.avail_out);
-            zrec_.next_in = buffer_.data();
-            zrec_.avail_in = static_cast<uInt>(got);
+            if (auto* memory = dynamic_cast<fw::TCustomMemoryStream*>(stream_)) {
+                // Bytes in memory are inflated where they are.
+                const std::int64_t at = stream_->Position();
+                const std::int64_t got =
+                    std::min<std::int64_t>(stream_->Size() - at, static_cast<std::int64_t>(kMaxZlibChunk));
+                if (got <= 0) return count - static_cast<std::int64_t>(zrec_.avail_out);
+                zrec_.next_in = static_cast<Bytef*>(memory->Memory()) + at;
+                zrec_.avail_in = static_cast<uInt>(got);
+                stream_->SetPosition(at + got);
+            } else {
+                if (buffer_.empty()) buffer_.resize(kBufferSize);
+                const std::int64_t got = stream_->Read(buffer_.data(), kBufferSize);
+                if (got <= 0) return count - static_cast<std::int64_t>(zrec_.avail_out);
+                zrec_.next_in = buffer_.data();
+                zrec_.avail_in = static_cast<uInt>(got);
+            }
             streamPos_ = stream_->Position();
             DoProgress();
         }
@@ -442,6 +455,27 @@ std::vector<std::uint8_t> ZDecompress2(const void* in, std::size_t inSize, std::
     TZStreamRec rec;
     PrepareRecord(rec);
     return DecompressBuffer(in, inSize, outEstimate, InflateInit2(rec, windowBits), rec);
+}
+
+std::size_t ZInflateInto(const void* in, std::size_t inSize, void* out, std::size_t outSize,
+                         std::size_t& produced, bool& ended) {
+    TZStreamRec rec;
+    PrepareRecord(rec);
+    ZDecompressCheck(InflateInit(rec));
+    const std::size_t inTaken = std::min(inSize, kMaxZlibChunk);
+    const std::size_t outTaken = std::min(outSize, kMaxZlibChunk);
+    rec.next_in = static_cast<Bytef*>(const_cast<void*>(in));
+    rec.avail_in = static_cast<uInt>(inTaken);
+    rec.next_out = static_cast<Bytef*>(out);
+    rec.avail_out = static_cast<uInt>(outTaken);
+    int result = inflate(&rec, Z_FINISH);
+    inflateEnd(&rec);
+    if (result == Z_NEED_DICT) result = Z_DATA_ERROR;
+    // Z_BUF_ERROR: the input or the room ran out before the stream's end.
+    if (result != Z_BUF_ERROR) ZDecompressCheck(result);
+    produced = outTaken - rec.avail_out;
+    ended = result == Z_STREAM_END;
+    return inTaken - rec.avail_in;
 }
 
 // ---------------------------------------------------------------------------------------------

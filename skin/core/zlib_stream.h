@@ -161,6 +161,13 @@ std::vector<std::uint8_t> ZDecompress(const void* in, std::size_t inSize, std::s
 std::vector<std::uint8_t> ZDecompress2(const void* in, std::size_t inSize, std::size_t outEstimate,
                                        int windowBits);
 
+// Inflates the zlib stream at the start of `in` into `out` in one call, until the stream ends or
+// the input or the room runs out: returns the bytes of `in` taken, with `produced` the bytes
+// written and `ended` whether the stream's end (its check value verified) was reached. Damaged
+// data raises as a decompression stream does.
+std::size_t ZInflateInto(const void* in, std::size_t inSize, void* out, std::size_t outSize,
+                         std::size_t& produced, bool& ended);
+
 std::string ZCompressStr(const std::string& s, TZCompressionLevel level = TZCompressionLevel::zcDefault);
 std::string ZCompressStrEx(const std::string& s, TZCompressionLevel level = TZCompressionLevel::zcDefault);
 std::string ZCompressStr2(const std::string& s, TZCompressionLevel level, int windowBits, int memLevel,

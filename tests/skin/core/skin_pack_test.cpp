@@ -120,12 +120,16 @@ protected:
     TMessageDlgHandler previous_;
 };
 
-std::unique_ptr<TmvSkinConvertor> Extract(const std::string& bytes) {
+std::unique_ptr<TmvSkinConvertor> Extract(const std::string& bytes, bool inflateImages = true) {
     auto sc = std::make_unique<TmvSkinConvertor>();
     sc->PackedData = std::make_unique<fw::TMemoryStream>();
     sc->PackedData->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    ExtractPackedData(sc);
+    ExtractPackedData(sc, inflateImages);
     return sc;
+}
+
+std::string Bytes(fw::TMemoryStream* s) {
+    return std::string(static_cast<const char*>(s->Memory()), static_cast<std::size_t>(s->Size()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,10 +306,32 @@ TEST_F(SkinPackTest, HostileHeadersAreRefusedBeforeAllocating) {
 TEST_F(SkinPackTest, EveryTruncationIsRefused) {
     const std::string full = Packed(
         {Entry("Options.dat", "[A]\nB=1\n"), Entry("p.png", std::string(3000, 'p')), Entry("e.png", "")});
-    ASSERT_NO_THROW(Extract(full));
-    for (std::size_t len = 8; len < full.size(); ++len) {
-        EXPECT_THROW(Extract(full.substr(0, len)), fw::Exception) << "length " << len;
+    for (const bool inflateImages : {true, false}) {
+        ASSERT_NO_THROW(Extract(full, inflateImages));
+        for (std::size_t len = 8; len < full.size(); ++len) {
+            EXPECT_THROW(Extract(full.substr(0, len), inflateImages), fw::Exception)
+                << "length " << len << (inflateImages ? ", images kept" : ", images checked");
+        }
     }
+}
+
+// Without inflating every image, the images that the description (read before them) names are
+// kept as they are checked; the others are inflated when asked for, with the same bytes.
+TEST_F(SkinPackTest, ImagesTheDescriptionNamesAreKeptTheOthersInflatedOnDemand) {
+    const std::string early(5000, 'e'), named(4000, 'n'), other(3000, 'o');
+    auto sc = Extract(Packed({Entry("early.png", early), Entry("Options.dat", "[A]\nIMG=NAMED.PNG\n"),
+                              Entry("named.png", named), Entry("other.png", other)}),
+                      false);
+    ASSERT_EQ(sc->Files.size(), 3u);
+    EXPECT_EQ(sc->Files[0].Data, nullptr);  // before the description: checked, not kept
+    ASSERT_NE(sc->Files[1].Data, nullptr);
+    EXPECT_EQ(Bytes(sc->Files[1].Data.get()), named);
+    EXPECT_EQ(sc->Files[2].Data, nullptr);
+    EXPECT_EQ(Bytes(EntryData(*sc, sc->Files[0])), early);
+    EXPECT_EQ(Bytes(EntryData(*sc, sc->Files[2])), other);
+    DropEntryData(*sc);
+    EXPECT_EQ(sc->Files[1].Data, nullptr);
+    EXPECT_EQ(Bytes(EntryData(*sc, sc->Files[1])), named);
 }
 
 TEST_F(SkinPackTest, UnpackRefusesUnsafeNamesAndLeavesTheTargetAlone) {
