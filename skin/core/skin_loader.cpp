@@ -3,6 +3,7 @@
 // form shadows.
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -72,13 +73,15 @@ std::string ValuePlace(const std::string& section, const std::string& key) {
     return "Options.dat, [" + EscapeName(section) + "] " + EscapeName(key);
 }
 
-// Runs f; an error of the framework gets the place in front of its message.
-template <typename F>
-auto InContext(const std::string& place, F&& f) -> decltype(f()) {
+// Runs f; an error of the framework gets the place in front of its message. The place is a
+// routine that names it, called only when there is an error to name it in.
+template <typename P, typename F>
+requires std::invocable<P&>
+auto InContext(P&& place, F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (fw::Exception& e) {
-        e.SetMessage(place + ": " + e.Message());
+        e.SetMessage(place() + ": " + e.Message());
         throw;
     }
 }
@@ -131,8 +134,11 @@ TmvImageItem* PackedEntry(const std::string& upperName) {
 struct TImageData {
     std::unique_ptr<fw::TMemoryStream> Owned;
     fw::TMemoryStream* Stream = nullptr;
-    std::string Source;  // "entry ..." or "file ...", for error messages
+    std::string Name;  // the entry's name or the file's path
+    bool FromEntry = false;
     explicit operator bool() const { return Stream != nullptr; }
+    // "entry ..." or "file ...", for error messages.
+    std::string Source() const { return (FromEntry ? "entry \"" : "file \"") + EscapeName(Name) + "\""; }
     fw::TMemoryStream* get() const { return Stream; }
 };
 
@@ -145,18 +151,24 @@ TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack)
         TmvImageItem* item = PackedEntry(name);
         if (item == nullptr || !sc) return d;
         d.Stream = EntryData(*sc, *item);
-        d.Source = "entry \"" + EscapeName(item->Name) + "\"";
+        d.Name = item->Name;
+        d.FromEntry = true;
         return d;
     }
     std::string path = name;
     if (!Contains(name, ":") && (name.empty() || name[0] != '/')) path = sm->SkinGlobals()->SkinPath + name;
-    const std::string local = LocalPath(path);
-    if (!fw::FileExists(local)) return d;
-    d.Owned = ReadSkinFile(local, kMaxInflatedSkinBytes - Load.FileBytes);
+    // A path that opens as written needs no search for the spelling of its names.
+    const std::int64_t budget = kMaxInflatedSkinBytes - Load.FileBytes;
+    std::string local = path;
+    if (!Contains(path, "\\") && !Contains(path, ":")) d.Owned = ReadSkinFile(path, budget);
+    if (!d.Owned) {
+        local = LocalPath(path);
+        d.Owned = ReadSkinFile(local, budget);
+    }
     if (!d.Owned) return d;
     Load.FileBytes += d.Owned->Size();
     d.Stream = d.Owned.get();
-    d.Source = "file \"" + EscapeName(local) + "\"";
+    d.Name = local;
     return d;
 }
 
@@ -266,7 +278,7 @@ std::shared_ptr<fw::TBitmap> DecodeImage(fw::TMemoryStream* data, bool png) {
 
 // Decodes the image of a value, naming its entry or file when it fails.
 std::shared_ptr<fw::TBitmap> DecodeImage(const TImageData& data, bool png) {
-    return InContext(data.Source, [&] { return DecodeImage(data.get(), png); });
+    return InContext([&] { return data.Source(); }, [&] { return DecodeImage(data.get(), png); });
 }
 
 void AddMask(TsSkinManager* sm, TsMaskData&& m) {
@@ -430,10 +442,11 @@ std::shared_ptr<fw::TJPEGImage> LoadJpeg(TsSkinManager* sm, const std::string& v
     auto data = ImageBytes(sm, value, fromPack);
     if (!data || !ChargeDeclared(data.get())) return nullptr;
     auto jpeg = std::make_shared<fw::TJPEGImage>();
-    InContext(data.Source, [&] {
-        data.get()->SetPosition(0);
-        jpeg->LoadFromStream(data.get());
-    });
+    InContext([&] { return data.Source(); },
+              [&] {
+                  data.get()->SetPosition(0);
+                  jpeg->LoadFromStream(data.get());
+              });
     if (jpeg->Width() < 1) return nullptr;
     return jpeg;
 }
@@ -604,14 +617,15 @@ TsGeneralData ReadSection(TInheritReader& rd, const TDescriptionIndex& text, int
     // Inherited gradients are copied into every section: their total is bounded.
     auto gradient = [&](const char* key, const std::string& def, std::string& data, TsGradArray& array,
                         std::int32_t& percent) {
-        InContext(ValuePlace(g.SectionName, key), [&] {
-            std::string v = rd.Text(s, key, def);
-            gradientBytes += v.size();
-            if (gradientBytes > kMaxGradientTextBytes)
-                throw fw::Exception("the skin's gradients take more than " +
-                                    std::to_string(kMaxGradientTextBytes / (1024 * 1024)) + " MB");
-            SetGradient(std::move(v), data, array, percent);
-        });
+        InContext([&] { return ValuePlace(g.SectionName, key); },
+                  [&] {
+                      std::string v = rd.Text(s, key, def);
+                      gradientBytes += v.size();
+                      if (gradientBytes > kMaxGradientTextBytes)
+                          throw fw::Exception("the skin's gradients take more than " +
+                                              std::to_string(kMaxGradientTextBytes / (1024 * 1024)) + " MB");
+                      SetGradient(std::move(v), data, array, percent);
+                  });
     };
     g.Color = ToRGB(rd.Int(s, "COLOR", 0xFFFFFF));
     g.ReservedBoolean = rd.Bool(s, "RESERVEDBOOLEAN");
@@ -756,7 +770,7 @@ void AddCommonSections(TsSkinManager* sm) {
 
 // A GLOBALINFO value read as text and converted strictly; an error names the key.
 int GlobalStrict(fw::TMemIniFile* ini, const char* key, const char* def) {
-    return InContext(ValuePlace("GLOBALINFO", key),
+    return InContext([&] { return ValuePlace("GLOBALINFO", key); },
                      [&] { return SkinStrToInt(ini->ReadString("GLOBALINFO", key, def)); });
 }
 
@@ -814,11 +828,13 @@ void TsSkinManager::LoadAllMasks() {
     if (SkinFile) {
         const std::string master = SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
         if (!master.empty()) {
-            InContext(ValuePlace("GLOBALINFO", "MASTERBITMAP"), [&] {
-                auto data = ImageBytes(this, master, IsPacked);
-                if (data && ChargeDeclared(data.get()))
-                    InContext(data.Source, [&] { MasterBmp->LoadFromStream(data.get()); });
-            });
+            InContext([&] { return ValuePlace("GLOBALINFO", "MASTERBITMAP"); },
+                      [&] {
+                          auto data = ImageBytes(this, master, IsPacked);
+                          if (data && ChargeDeclared(data.get()))
+                              InContext([&] { return data.Source(); },
+                                        [&] { MasterBmp->LoadFromStream(data.get()); });
+                      });
         }
         Make32(MasterBmp.get());
         MasterBmp->SetTransparentColor(static_cast<fw::TColor>(sFuchsia));
@@ -832,7 +848,7 @@ void TsSkinManager::LoadAllMasks() {
                 if (s == "GLOBALINFO" && key == "MASTERBITMAP") continue;
                 const std::string* v = text.Find(i, key);
                 if (v == nullptr || v->empty()) continue;
-                InContext(ValuePlace(s, key), [&] { LoadImageValue(this, s, key, *v); });
+                InContext([&] { return ValuePlace(s, key); }, [&] { LoadImageValue(this, s, key, *v); });
             }
         }
         return;
@@ -874,10 +890,11 @@ void TsSkinManager::LoadAllPatterns() {
             for (const std::string& key : text.Keys(i)) {
                 const std::string v = Upper(text.ReadString(i, key, "-"));
                 if (!Contains(v, ".JPG") && !Contains(v, ".JPEG")) continue;
-                InContext(ValuePlace(s, key), [&] {
-                    auto jpeg = LoadJpeg(this, v, common ? false : IsPacked);
-                    if (jpeg) AddJpegTexture(this, s, key, std::move(jpeg), common);
-                });
+                InContext([&] { return ValuePlace(s, key); },
+                          [&] {
+                              auto jpeg = LoadJpeg(this, v, common ? false : IsPacked);
+                              if (jpeg) AddJpegTexture(this, s, key, std::move(jpeg), common);
+                          });
             }
         }
     };
@@ -1265,9 +1282,14 @@ void TsSkinManager::ReloadPackedSkin() {
     TLoadScope scope;
     SkinFile.reset();
     sc.reset();
-    // The images are inflated when the description names them.
+    // Every entry is inflated as it is checked; the images the description names are kept from
+    // that, and only while the description's steps read them (a later request inflates its entry
+    // again).
     LoadSkinFromFile(LocalPath(PackedFileName()), sc, false, false);
     if (!sc || !sc->Options) throw fw::Exception(sNotPackedData);
+    auto dropImages = fw::OnScopeExit([] {
+        if (sc) DropEntryData(*sc);
+    });
     SkinFile = IniFromStream(sc->Options.get());
     skinGlobals_->SkinPath = GetFullSkinDirectory() + "/";
     IsPacked = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -191,6 +192,17 @@ TEST_F(HostileSkinTest, AFifoNamedAsAnImageIsRefusedAtOnce) {
         EXPECT_NE(notice.find("PIPE.BMP\". not a regular file"), std::string::npos) << notice;
         EXPECT_EQ(notice.rfind("Options.dat, [", 0), 0u) << notice;
     }
+}
+
+// A folder where an image should be is no image, as a missing file is: nothing is reported.
+TEST_F(HostileSkinTest, AFolderNamedAsAnImageIsNoImage) {
+    TempFolder skins("folder");
+    sm_->SetSkinDirectory(skins.Path());
+    skins.Write("S/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nGLYPH=!DIR.BMP!1!0!2\n");
+    std::filesystem::create_directories(skins.File("S/DIR.BMP"));
+    sm_->SetSkinName("S");
+    EXPECT_TRUE(notices_.empty()) << notices_[0];
+    EXPECT_EQ(sm_->GetMaskIndex("A", "GLYPH"), -1);
 }
 
 TEST_F(HostileSkinTest, PackedSkinsWithTwoEntriesOfOneNameAreRefused) {
