@@ -620,6 +620,10 @@ int TStringList::CompareStrings(const std::string& a, const std::string& b) cons
 }
 
 std::string TStringList::Get(int index) const {
+    return StringRef(index);
+}
+
+const std::string& TStringList::StringRef(int index) const {
     CheckIndex(index);
     return items_[static_cast<std::size_t>(index)].s;
 }

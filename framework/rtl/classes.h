@@ -323,6 +323,8 @@ public:
 
     int Count() const override { return static_cast<int>(items_.size()); }
     std::string Get(int index) const override;
+    // The line itself, not a copy (valid until the list changes).
+    const std::string& StringRef(int index) const;
     void Put(int index, const std::string& s) override;
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* object) override;

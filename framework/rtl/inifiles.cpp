@@ -1,6 +1,7 @@
 #include "framework/rtl/inifiles.h"
 
 #include <cerrno>
+#include <string_view>
 #include <unordered_map>
 
 #include "framework/rtl/scope_guard.h"
@@ -341,20 +342,38 @@ void TMemIniFile::SetStrings(TStrings* list) {
     // Sections are found through the name table while reading, so a file of many sections loads
     // in linear time.
     TStringList* cur = nullptr;
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
+        while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
+        return v;
+    };
+    std::string line;
     for (int i = 0; i < list->Count(); ++i) {
-        std::string s = Trim(list->Get(i));
+        line = list->Get(i);
+        const std::string_view s = trim(line);
         if (s.empty() || s[0] == ';') continue;
         if (s[0] == '[' && s.back() == ']') {
-            cur = AddSection(Trim(s.substr(1, s.size() - 2)));
+            cur = AddSection(std::string(trim(s.substr(1, s.size() - 2))));
             continue;
         }
         if (!cur) continue;
         auto eq = s.find('=');
-        if (eq != std::string::npos)
-            cur->Add(Trim(s.substr(0, eq)) + "=" + Trim(s.substr(eq + 1)));
-        else
-            cur->Add(s);
+        if (eq != std::string_view::npos) {
+            const std::string_view key = trim(s.substr(0, eq)), value = trim(s.substr(eq + 1));
+            std::string entry;
+            entry.reserve(key.size() + 1 + value.size());
+            entry.append(key).append(1, '=').append(value);
+            cur->Add(entry);
+        } else {
+            cur->Add(std::string(s));
+        }
     }
+}
+
+void TMemIniFile::ForEachSection(
+    const std::function<void(const std::string& name, const TStringList& lines)>& f) const {
+    for (int i = 0; i < sections_->Count(); ++i)
+        f(sections_->StringRef(i), *static_cast<TStringList*>(sections_->Objects(i)));
 }
 
 void TMemIniFile::GetStrings(TStrings* list) {

@@ -6,6 +6,7 @@
 // EIniFileException "Unable to write to <file>".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -94,6 +95,9 @@ public:
     void GetStrings(TStrings* list);
     // Replaces the contents with the lines given (the format of a file).
     void SetStrings(TStrings* list);
+    // Every section in file order, with its lines ("key=value", or a line without "=").
+    void ForEachSection(
+        const std::function<void(const std::string& name, const TStringList& lines)>& f) const;
     // Changes the file name; reload reads the new file.
     void Rename(const std::string& fileName, bool reload);
     bool CaseSensitive() const { return caseSensitive_; }

@@ -208,7 +208,10 @@ std::string TrimRight(const std::string& s) {
 }
 
 std::string Trim(const std::string& s) {
-    return TrimLeft(TrimRight(s));
+    std::size_t i = 0, n = s.size();
+    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+    while (i < n && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    return s.substr(i, n - i);
 }
 
 std::string UpperCase(const std::string& s) {

@@ -7,30 +7,22 @@
 namespace skin {
 
 TDescriptionIndex::TDescriptionIndex(fw::TMemIniFile& ini) {
-    // The reader's text: "[Section]", its lines ("key=value", or a line without "="), then an
-    // empty line. Stored lines are never empty and never look like a section header.
-    fw::TStringList lines;
-    ini.GetStrings(&lines);
-    Section* current = nullptr;
-    for (int i = 0; i < lines.Count(); ++i) {
-        std::string line = lines.Get(i);
-        if (current == nullptr) {
-            if (line.size() < 2 || line.front() != '[' || line.back() != ']') continue;
-            sections_.push_back(Section{line.substr(1, line.size() - 2), {}, {}});
-            current = &sections_.back();
-            byName_.emplace(current->Name, static_cast<int>(sections_.size() - 1));
-            continue;
+    // The reader's sections hold "key=value" lines and lines without "=" (which name no key).
+    ini.ForEachSection([&](const std::string& name, const fw::TStringList& lines) {
+        sections_.push_back(Section{name, {}, {}});
+        Section& current = sections_.back();
+        byName_.emplace(current.Name, static_cast<int>(sections_.size() - 1));
+        current.Keys.reserve(static_cast<std::size_t>(lines.Count()));
+        current.Values.reserve(static_cast<std::size_t>(lines.Count()));
+        for (int i = 0; i < lines.Count(); ++i) {
+            const std::string& line = lines.StringRef(i);
+            const std::size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            std::string key = line.substr(0, eq);
+            if (!key.empty()) current.Keys.push_back(key);
+            current.Values.emplace(std::move(key), line.substr(eq + 1));
         }
-        if (line.empty()) {
-            current = nullptr;
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = line.substr(0, eq);
-        if (!key.empty()) current->Keys.push_back(key);
-        current->Values.emplace(std::move(key), line.substr(eq + 1));
-    }
+    });
 }
 
 int TDescriptionIndex::IndexOf(const std::string& name) const {
