@@ -1,14 +1,24 @@
 // Loading the complete skin from its folder and from its packed file, against decoding its images
-// alone: the same image files the loader reads, each decoded and converted as the loader does. The
-// counter load_over_decode is the time of a folder load divided by the time of that image work
-// (goal: at most 1.5, the loader adds little beyond the image work).
+// alone: the same images the loader reads, each decoded and converted as the loader does, from the
+// same bytes on disk: the folder's image files for a folder load; the packed file, its image
+// entries inflated with zlib, for a packed load. load_over_decode and packed_over_decode are the
+// loads' times divided by the time of their image work (goal: at most 1.5 each, the loader adds
+// little beyond the image work); the absolute times stand beside them.
+//
+// Both sides run under the same allocator settings: freed memory stays with the process. With the
+// allocator's defaults, whichever side happens to free a large block back to the kernel pays for
+// fresh zero pages on its next round, and the ratio then measures the allocator's heuristics (it
+// moved from 1.4 to 2.5 with the order of two allocations) rather than either side's work.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -90,49 +100,110 @@ void To32(fw::TBitmap& bmp) {
     AlphaOpaque(bmp);
 }
 
-void DecodeImages(const std::vector<ImageFile>& files) {
+// What one round of decoding made. Like the manager, which frees a skin's images when the next skin
+// comes, a round keeps its images until the next round starts.
+struct Decoded {
+    std::vector<std::unique_ptr<fw::TBitmap>> Bitmaps;
+    std::vector<std::unique_ptr<fw::TJPEGImage>> Jpegs;
+};
+
+// One image's work, from its bytes in memory.
+void DecodeImage(ImageFile::Kind kind, fw::TMemoryStream& s, Decoded& out) {
+    s.SetPosition(0);
+    switch (kind) {
+        case ImageFile::Png: {
+            fw::TBitmap png;
+            skin::LoadPngImage(&s, png);
+            auto bmp = std::make_unique<fw::TBitmap>();
+            bmp->Assign(&png);
+            To32(*bmp);
+            skin::UpdateTransPixels(bmp.get());
+            out.Bitmaps.push_back(std::move(bmp));
+            break;
+        }
+        case ImageFile::Bmp:
+        case ImageFile::Master: {
+            auto bmp = std::make_unique<fw::TBitmap>();
+            bmp->LoadFromStream(&s);
+            To32(*bmp);
+            if (kind == ImageFile::Master) {
+                bmp->SetTransparentColor(0xFF00FF);
+                bmp->SetTransparentMode(fw::tmFixed);
+                bmp->DIBNeeded();
+            }
+            out.Bitmaps.push_back(std::move(bmp));
+            break;
+        }
+        case ImageFile::Jpeg: {
+            auto jpeg = std::make_unique<fw::TJPEGImage>();
+            jpeg->LoadFromStream(&s);
+            if (std::int64_t{jpeg->Width()} * jpeg->Height() < kPatternPixels) {
+                auto bmp = std::make_unique<fw::TBitmap>();
+                bmp->SetPixelFormat(fw::pf32bit);
+                bmp->SetSize(jpeg->Width(), jpeg->Height());
+                bmp->Canvas()->Draw(0, 0, jpeg.get());
+                AlphaOpaque(*bmp);
+                out.Bitmaps.push_back(std::move(bmp));
+            } else {
+                out.Jpegs.push_back(std::move(jpeg));
+            }
+            break;
+        }
+    }
+}
+
+// The image work from the skin folder's files.
+void DecodeImages(const std::vector<ImageFile>& files, Decoded& out) {
+    out.Bitmaps.clear();
+    out.Jpegs.clear();
     for (const ImageFile& f : files) {
         fw::TMemoryStream s;
         s.LoadFromFile(f.path);
-        s.SetPosition(0);
-        switch (f.kind) {
-            case ImageFile::Png: {
-                fw::TBitmap png;
-                skin::LoadPngImage(&s, png);
-                fw::TBitmap bmp;
-                bmp.Assign(&png);
-                To32(bmp);
-                skin::UpdateTransPixels(&bmp);
-                benchmark::DoNotOptimize(bmp.Width());
-                break;
-            }
-            case ImageFile::Bmp:
-            case ImageFile::Master: {
-                fw::TBitmap bmp;
-                bmp.LoadFromStream(&s);
-                To32(bmp);
-                if (f.kind == ImageFile::Master) {
-                    bmp.SetTransparentColor(0xFF00FF);
-                    bmp.SetTransparentMode(fw::tmFixed);
-                    bmp.DIBNeeded();
-                }
-                benchmark::DoNotOptimize(bmp.Width());
-                break;
-            }
-            case ImageFile::Jpeg: {
-                fw::TJPEGImage jpeg;
-                jpeg.LoadFromStream(&s);
-                if (std::int64_t{jpeg.Width()} * jpeg.Height() < kPatternPixels) {
-                    fw::TBitmap bmp;
-                    bmp.SetPixelFormat(fw::pf32bit);
-                    bmp.SetSize(jpeg.Width(), jpeg.Height());
-                    bmp.Canvas()->Draw(0, 0, &jpeg);
-                    AlphaOpaque(bmp);
-                    benchmark::DoNotOptimize(bmp.Width());
-                }
-                break;
-            }
-        }
+        DecodeImage(f.kind, s, out);
+    }
+}
+
+std::int32_t Int32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return static_cast<std::int32_t>(v);
+}
+
+// The same image work from the packed file's bytes: each entry the description names inflated
+// with zlib alone, then decoded as above. The entries of the packed file follow one another (a
+// name, the inflated size, a zlib stream), so every entry before an image is inflated to find it.
+void DecodePackedImages(const std::vector<ImageFile>& files, Decoded& out) {
+    out.Bitmaps.clear();
+    out.Jpegs.clear();
+    std::ifstream in(kSkins + "/" + kSkin + ".tsz", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::int32_t count = Int32At(bytes, 4);
+    std::size_t at = 8;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto nameLen = static_cast<std::size_t>(Int32At(bytes, at));
+        std::string name = bytes.substr(at + 4, nameLen);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
+        at += 4 + nameLen;
+        const std::int32_t size = Int32At(bytes, at);
+        at += 4;
+        fw::TMemoryStream entry;
+        entry.SetSizeForOverwrite(size);
+        z_stream z{};
+        inflateInit(&z);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + at));
+        z.avail_in = static_cast<uInt>(bytes.size() - at);
+        z.next_out = static_cast<Bytef*>(entry.Memory());
+        z.avail_out = static_cast<uInt>(size);
+        inflate(&z, Z_FINISH);
+        at += z.total_in;
+        inflateEnd(&z);
+        const auto it = std::find_if(files.begin(), files.end(), [&](const ImageFile& f) {
+            return f.path.size() >= name.size() &&
+                   f.path.compare(f.path.size() - name.size(), name.size(), name) == 0;
+        });
+        if (it != files.end()) DecodeImage(it->kind, entry, out);
     }
 }
 
@@ -150,32 +221,45 @@ BENCHMARK(BM_LoadFromPackedFile)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeImagesAlone(benchmark::State& state) {
     const auto files = DescribedImages();
-    for (auto _ : state) DecodeImages(files);
+    Decoded decoded;
+    for (auto _ : state) DecodeImages(files, decoded);
 }
 BENCHMARK(BM_DecodeImagesAlone)->Unit(benchmark::kMillisecond);
 
-// Both in the same run, alternating, so that the ratio is not skewed by the machine's load. Each
-// side runs once untimed before the timed rounds, so that both start with the files in the page
-// cache and the allocator's memory already mapped; the absolute times stand beside the ratios.
+void BM_DecodePackedImagesAlone(benchmark::State& state) {
+    const auto files = DescribedImages();
+    Decoded decoded;
+    for (auto _ : state) DecodePackedImages(files, decoded);
+}
+BENCHMARK(BM_DecodePackedImagesAlone)->Unit(benchmark::kMillisecond);
+
+// All four in the same run, alternating, so that the ratios are not skewed by the machine's load.
+// Each runs once untimed before the timed rounds, so that all start with the files in the page
+// cache and the allocator's memory in use; each keeps what it made until its next round.
 void BM_LoadOverDecode(benchmark::State& state) {
     Manager m;
     const auto files = DescribedImages();
+    Decoded decoded, decodedPacked;
     using Clock = std::chrono::steady_clock;
     LoadFolder(m);
     LoadPacked(m);
-    DecodeImages(files);
-    Clock::duration load{}, packed{}, decode{};
+    DecodeImages(files, decoded);
+    DecodePackedImages(files, decodedPacked);
+    Clock::duration load{}, packed{}, decode{}, decodePacked{};
     for (auto _ : state) {
         auto t0 = Clock::now();
         LoadFolder(m);
         auto t1 = Clock::now();
         LoadPacked(m);
         auto t2 = Clock::now();
-        DecodeImages(files);
+        DecodeImages(files, decoded);
         auto t3 = Clock::now();
+        DecodePackedImages(files, decodedPacked);
+        auto t4 = Clock::now();
         load += t1 - t0;
         packed += t2 - t1;
         decode += t3 - t2;
+        decodePacked += t4 - t3;
     }
     const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     int withBitmap = 0;
@@ -183,15 +267,28 @@ void BM_LoadOverDecode(benchmark::State& state) {
     state.counters["masks"] = static_cast<double>(m.sm.Masks.size());
     state.counters["own_bitmaps"] = withBitmap;
     state.counters["patterns"] = static_cast<double>(m.sm.Patterns.size());
-    const double d = std::chrono::duration<double>(decode).count();
-    state.counters["load_over_decode"] = d > 0 ? std::chrono::duration<double>(load).count() / d : 0;
-    state.counters["packed_over_decode"] = d > 0 ? std::chrono::duration<double>(packed).count() / d : 0;
-    state.counters["ms_load"] = std::chrono::duration<double, std::milli>(load).count() / n;
-    state.counters["ms_packed"] = std::chrono::duration<double, std::milli>(packed).count() / n;
-    state.counters["ms_decode"] = std::chrono::duration<double, std::milli>(decode).count() / n;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    auto ratio = [&](Clock::duration a, Clock::duration b) {
+        return seconds(b) > 0 ? seconds(a) / seconds(b) : 0;
+    };
+    state.counters["load_over_decode"] = ratio(load, decode);
+    state.counters["packed_over_decode"] = ratio(packed, decodePacked);
+    state.counters["ms_load"] = seconds(load) * 1000 / n;
+    state.counters["ms_packed"] = seconds(packed) * 1000 / n;
+    state.counters["ms_decode"] = seconds(decode) * 1000 / n;
+    state.counters["ms_decode_packed"] = seconds(decodePacked) * 1000 / n;
 }
 BENCHMARK(BM_LoadOverDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Freed memory stays with the process (see the top of this file).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
