@@ -55,15 +55,14 @@ inline std::uint32_t Blend(std::uint32_t dst, std::uint32_t src, unsigned alpha 
     // pixel drawn whole replaces it (the sums below give exactly these).
     if (alpha == 0 && (src & 0x00FFFFFF) == 0) return dst & 0x00FFFFFF;
     if (alpha == 255 && constAlpha == 255) return src & 0x00FFFFFF;
-    unsigned a = (alpha * constAlpha + 127) / 255;
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        unsigned s = (src >> shift) & 0xFF;
-        unsigned d = (dst >> shift) & 0xFF;
-        unsigned v = (s * constAlpha + 127) / 255 + (d * (255 - a) + 127) / 255;
-        out |= std::min(v, 255u) << shift;
-    }
-    return out;
+    const unsigned a = (alpha * constAlpha + 127) / 255;
+    auto channel = [&](int shift) {
+        const unsigned s = (src >> shift) & 0xFF;
+        const unsigned d = (dst >> shift) & 0xFF;
+        const unsigned v = (s * constAlpha + 127) / 255 + (d * (255 - a) + 127) / 255;
+        return std::min(v, 255u) << shift;
+    };
+    return channel(0) | channel(8) | channel(16);
 }
 
 }  // namespace
@@ -117,19 +116,31 @@ void ReleaseSurface(Wnd* w) {
 namespace {
 
 // Composes the screen area `area` (out: its width x height words) from the desktop colour and the
-// top-level windows bottom first, up to (without) `stopAt` when that is given.
+// top-level windows bottom first, up to (without) `stopAt` when that is given. With `only` (screen
+// coordinates) just those parts of the area are composed; the rest of `out` is left as it is.
 void ComposeArea(std::uint32_t* out, const RECT& area, const std::vector<presenter::TopLevelView>& views,
-                 HWND stopAt) {
+                 HWND stopAt, const Region* only = nullptr) {
     const int aw = area.right - area.left, ah = area.bottom - area.top;
     std::uint32_t desk = GetSysColor(COLOR_DESKTOP);
     std::uint32_t deskPix = ((desk & 0xFF) << 16) | (desk & 0xFF00) | ((desk >> 16) & 0xFF);
-    std::fill(out, out + static_cast<std::size_t>(aw) * static_cast<std::size_t>(ah), deskPix);
+    if (only == nullptr) {
+        std::fill(out, out + static_cast<std::size_t>(aw) * static_cast<std::size_t>(ah), deskPix);
+    } else {
+        for (const RECT& q : only->Rects())
+            for (int y = q.top; y < q.bottom; ++y) {
+                std::uint32_t* row = out +
+                                     static_cast<std::size_t>(y - area.top) * static_cast<std::size_t>(aw) +
+                                     (q.left - area.left);
+                std::fill(row, row + (q.right - q.left), deskPix);
+            }
+    }
     for (const auto& v : views) {
         if (v.hwnd == stopAt && stopAt != nullptr) break;
         if (!v.pixels) continue;
         RECT r = RectIntersect(v.screenRect, area);
         if (RectEmpty(r)) continue;
         Region part(r);
+        if (only != nullptr) part.Intersect(*only);
         if (v.hasRegion) {
             Region shape;
             for (const RECT& q : v.region) shape.Union(RectOffset(q, v.screenRect.left, v.screenRect.top));
@@ -251,7 +262,61 @@ std::vector<TopLevelView> VisibleTopLevels() {
     return out;
 }
 
-std::vector<std::uint32_t> BlendOverBelow(HWND hwnd) {
+namespace {
+
+// The parts of a translucent window that show, in window coordinates: where its pixels are not
+// fully transparent (per-pixel alpha) and not its colour key, within its region. Rows with the
+// same runs join into one rectangle, so that a shadow frame is a handful of rectangles. Only the
+// pixels within the region are looked at.
+Region ShownPart(const presenter::TopLevelView& v, std::uint32_t key) {
+    auto hidden = [&](std::uint32_t p) {
+        return (v.perPixelAlpha && (p >> 24) == 0) || (v.colorKeyed && (p & 0x00FFFFFF) == key);
+    };
+    Region shown;
+    std::vector<RECT> open;  // the runs of the rows above, still growing downwards
+    std::vector<std::pair<int, int>> runs;
+    auto flush = [&] {
+        for (const RECT& r : open) shown.Union(r);
+        open.clear();
+    };
+    auto scan = [&](const RECT& within) {
+        for (int y = within.top; y < within.bottom; ++y) {
+            const std::uint32_t* row =
+                v.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride);
+            runs.clear();
+            for (int x = within.left; x < within.right;) {
+                while (x < within.right && hidden(row[x])) ++x;
+                const int from = x;
+                while (x < within.right && !hidden(row[x])) ++x;
+                if (x > from) runs.emplace_back(from, x);
+            }
+            bool same = runs.size() == open.size();
+            for (std::size_t i = 0; same && i < runs.size(); ++i)
+                same = open[i].left == runs[i].first && open[i].right == runs[i].second;
+            if (same) {
+                for (RECT& r : open) r.bottom = y + 1;
+                continue;
+            }
+            flush();
+            for (const auto& [from, to] : runs) open.push_back(RECT{from, y, to, y + 1});
+        }
+        flush();
+    };
+    const RECT all{0, 0, v.width, v.height};
+    if (!v.hasRegion) {
+        scan(all);
+        return shown;
+    }
+    Region shape;
+    for (const RECT& q : v.region) shape.Union(q);
+    shape.Intersect(all);
+    for (const RECT& q : shape.Rects()) scan(q);
+    return shown;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut) {
     std::vector<std::uint32_t> out;
     std::vector<TopLevelView> views = VisibleTopLevels();
     auto it = std::find_if(views.begin(), views.end(), [&](const TopLevelView& v) { return v.hwnd == hwnd; });
@@ -259,23 +324,34 @@ std::vector<std::uint32_t> BlendOverBelow(HWND hwnd) {
     const TopLevelView& v = *it;
     const RECT area{v.screenRect.left, v.screenRect.top, v.screenRect.left + v.width,
                     v.screenRect.top + v.height};
-    out.resize(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height));
-    ComposeArea(out.data(), area, views, hwnd);
     std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
-    for (int y = 0; y < v.height; ++y)
-        for (int x = 0; x < v.width; ++x) {
-            const std::uint32_t p =
-                v.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.stride) +
-                         static_cast<std::size_t>(x)];
-            std::uint32_t& d = out[static_cast<std::size_t>(y) * static_cast<std::size_t>(v.width) +
-                                   static_cast<std::size_t>(x)];
-            const unsigned a = v.perPixelAlpha ? (p >> 24) : 255;
-            if (v.colorKeyed && (p & 0x00FFFFFF) == key) {
-                d &= 0x00FFFFFF;  // not shown: alpha 0
-                continue;
+    out.assign(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height), 0);
+    // Cut out, a pixel that does not show stays 0: only what shows is composed and blended. A
+    // shadow around a form is mostly such pixels.
+    const Region shown = cutOut ? ShownPart(v, key) : Region(RECT{0, 0, v.width, v.height});
+    Region onScreen = shown;
+    onScreen.Offset(area.left, area.top);
+    ComposeArea(out.data(), area, views, hwnd, &onScreen);
+    const std::uint32_t* pixels = v.pixels;
+    const auto stride = static_cast<std::size_t>(v.stride), width = static_cast<std::size_t>(v.width);
+    const bool perPixel = v.perPixelAlpha, keyed = v.colorKeyed;
+    const unsigned constantAlpha = v.constantAlpha;
+    std::uint32_t* blended = out.data();
+    for (const RECT& q : shown.Rects())
+        for (int y = q.top; y < q.bottom; ++y) {
+            const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * stride;
+            std::uint32_t* dst = blended + static_cast<std::size_t>(y) * width;
+            for (int x = q.left; x < q.right; ++x) {
+                const std::uint32_t p = src[x];
+                std::uint32_t& d = dst[x];
+                const unsigned a = perPixel ? (p >> 24) : 255;
+                if (keyed && (p & 0x00FFFFFF) == key) {
+                    d &= 0x00FFFFFF;  // not shown: alpha 0
+                    continue;
+                }
+                d = (Blend(d, p & 0x00FFFFFF, a, constantAlpha) & 0x00FFFFFF) |
+                    (static_cast<std::uint32_t>(a) << 24);
             }
-            d = (Blend(d, p & 0x00FFFFFF, a, v.constantAlpha) & 0x00FFFFFF) |
-                (static_cast<std::uint32_t>(a) << 24);
         }
     return out;
 }
