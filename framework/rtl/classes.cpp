@@ -439,8 +439,9 @@ void TStrings::SetText(const std::string& text) {
     Clear();
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t e = text.find_first_of("\r\n", i);
-        if (e == std::string::npos) {
+        std::size_t e = i;
+        while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+        if (e == text.size()) {
             Add(text.substr(i));
             break;
         }

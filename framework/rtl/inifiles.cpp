@@ -337,36 +337,53 @@ void TMemIniFile::SetCaseSensitive(bool value) {
     IndexSections();
 }
 
-void TMemIniFile::SetStrings(TStrings* list) {
-    Clear();
-    // Sections are found through the name table while reading, so a file of many sections loads
-    // in linear time.
-    TStringList* cur = nullptr;
+void TMemIniFile::AddLine(std::string_view raw, TStringList*& section) {
     auto trim = [](std::string_view v) {
         while (!v.empty() && static_cast<unsigned char>(v.back()) <= ' ') v.remove_suffix(1);
         while (!v.empty() && static_cast<unsigned char>(v.front()) <= ' ') v.remove_prefix(1);
         return v;
     };
+    const std::string_view s = trim(raw);
+    if (s.empty() || s[0] == ';') return;
+    if (s[0] == '[' && s.back() == ']') {
+        section = AddSection(std::string(trim(s.substr(1, s.size() - 2))));
+        return;
+    }
+    if (!section) return;
+    auto eq = s.find('=');
+    if (eq != std::string_view::npos) {
+        const std::string_view key = trim(s.substr(0, eq)), value = trim(s.substr(eq + 1));
+        std::string entry;
+        entry.reserve(key.size() + 1 + value.size());
+        entry.append(key).append(1, '=').append(value);
+        section->Add(entry);
+    } else {
+        section->Add(std::string(s));
+    }
+}
+
+void TMemIniFile::SetStrings(TStrings* list) {
+    Clear();
+    // Sections are found through the name table while reading, so a file of many sections loads
+    // in linear time.
+    TStringList* section = nullptr;
     std::string line;
     for (int i = 0; i < list->Count(); ++i) {
         line = list->Get(i);
-        const std::string_view s = trim(line);
-        if (s.empty() || s[0] == ';') continue;
-        if (s[0] == '[' && s.back() == ']') {
-            cur = AddSection(std::string(trim(s.substr(1, s.size() - 2))));
-            continue;
-        }
-        if (!cur) continue;
-        auto eq = s.find('=');
-        if (eq != std::string_view::npos) {
-            const std::string_view key = trim(s.substr(0, eq)), value = trim(s.substr(eq + 1));
-            std::string entry;
-            entry.reserve(key.size() + 1 + value.size());
-            entry.append(key).append(1, '=').append(value);
-            cur->Add(entry);
-        } else {
-            cur->Add(std::string(s));
-        }
+        AddLine(line, section);
+    }
+}
+
+void TMemIniFile::SetText(std::string_view text) {
+    Clear();
+    TStringList* section = nullptr;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t e = i;
+        while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+        AddLine(text.substr(i, e - i), section);
+        if (e < text.size() && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
+        i = e + 1;
     }
 }
 

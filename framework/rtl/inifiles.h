@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "framework/rtl/classes.h"
@@ -95,6 +96,8 @@ public:
     void GetStrings(TStrings* list);
     // Replaces the contents with the lines given (the format of a file).
     void SetStrings(TStrings* list);
+    // The same from the text of a file (lines end in CR, LF or CR LF).
+    void SetText(std::string_view text);
     // Every section in file order, with its lines ("key=value", or a line without "=").
     void ForEachSection(
         const std::function<void(const std::string& name, const TStringList& lines)>& f) const;
@@ -106,6 +109,8 @@ public:
 private:
     TStringList* Section(const std::string& name) const;
     TStringList* AddSection(const std::string& name);
+    // Reads one line of a file's text into the contents; `section` is the section being read.
+    void AddLine(std::string_view line, TStringList*& section);
     // Index of a key's first line in a section, or -1.
     int KeyIndex(TStringList* section, const std::string& ident) const;
     // The form names take in the look-up tables: as they are, or folded to lower case.

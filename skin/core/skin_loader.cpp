@@ -1192,11 +1192,10 @@ struct TLoadScope {
 };
 
 std::unique_ptr<fw::TMemIniFile> IniFromStream(fw::TStream* stream) {
-    fw::TStringList lines;
-    lines.SetCaseSensitive(true);
     stream->SetPosition(0);
-    lines.LoadFromStream(stream);
-    return NewIni(&lines);
+    auto ini = NewIni(nullptr);
+    ini->SetText(fw::DecodeText(stream->ReadAllRemaining()));
+    return ini;
 }
 
 }  // namespace

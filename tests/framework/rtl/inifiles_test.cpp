@@ -138,6 +138,26 @@ TEST_F(IniFileTest, MemIniFileLoadsEditsAndUpdates) {
     EXPECT_EQ(cs.ReadString("Form", "Hex", "none"), "0x1F");
 }
 
+// A text read in as it stands gives what its lines give, whatever ends them.
+TEST_F(IniFileTest, MemIniFileReadsTextAsItsLines) {
+    const std::string lines = std::string(kSample) + "[Last]\nNoBreak=1";
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (char c : lines) text += c == '\n' ? std::string(eol) : std::string(1, c);
+        TStringList list;
+        list.SetText(text);
+        TMemIniFile fromLines(""), fromText("");
+        fromLines.SetStrings(&list);
+        fromText.SetText(text);
+        TStringList a, b;
+        fromLines.GetStrings(&a);
+        fromText.GetStrings(&b);
+        EXPECT_EQ(a.ToVector(), b.ToVector()) << "line ends " << (eol[0] == '\r' ? "CR" : "LF") << eol[1];
+        EXPECT_EQ(fromText.ReadString("Last", "NoBreak", ""), "1");
+        EXPECT_EQ(fromText.ReadString("Система", "PORT", ""), "COM3");
+    }
+}
+
 TEST_F(IniFileTest, MemIniFileMergesRepeatedSections) {
     Write("[A]\nx=1\n[B]\ny=2\n[a]\nz=3\n");
     TMemIniFile mem(file_);
