@@ -233,7 +233,8 @@ void BM_DecodePackedImagesAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePackedImagesAlone)->Unit(benchmark::kMillisecond);
 
-// All four in the same run, alternating, so that the ratios are not skewed by the machine's load.
+// All four in the same run, alternating, so that the ratios are not skewed by the machine's load;
+// the medians of the rounds are taken, so that a round another program slowed down does not count.
 // Each runs once untimed before the timed rounds, so that all start with the files in the page
 // cache and the allocator's memory in use; each keeps what it made until its next round.
 void BM_LoadOverDecode(benchmark::State& state) {
@@ -245,7 +246,8 @@ void BM_LoadOverDecode(benchmark::State& state) {
     LoadPacked(m);
     DecodeImages(files, decoded);
     DecodePackedImages(files, decodedPacked);
-    Clock::duration load{}, packed{}, decode{}, decodePacked{};
+    std::vector<double> load, packed, decode, decodePacked;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (auto _ : state) {
         auto t0 = Clock::now();
         LoadFolder(m);
@@ -256,27 +258,28 @@ void BM_LoadOverDecode(benchmark::State& state) {
         auto t3 = Clock::now();
         DecodePackedImages(files, decodedPacked);
         auto t4 = Clock::now();
-        load += t1 - t0;
-        packed += t2 - t1;
-        decode += t3 - t2;
-        decodePacked += t4 - t3;
+        load.push_back(ms(t1 - t0));
+        packed.push_back(ms(t2 - t1));
+        decode.push_back(ms(t3 - t2));
+        decodePacked.push_back(ms(t4 - t3));
     }
-    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
     int withBitmap = 0;
     for (const auto& mask : m.sm.Masks) withBitmap += mask.Bmp ? 1 : 0;
     state.counters["masks"] = static_cast<double>(m.sm.Masks.size());
     state.counters["own_bitmaps"] = withBitmap;
     state.counters["patterns"] = static_cast<double>(m.sm.Patterns.size());
-    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    auto ratio = [&](Clock::duration a, Clock::duration b) {
-        return seconds(b) > 0 ? seconds(a) / seconds(b) : 0;
-    };
-    state.counters["load_over_decode"] = ratio(load, decode);
-    state.counters["packed_over_decode"] = ratio(packed, decodePacked);
-    state.counters["ms_load"] = seconds(load) * 1000 / n;
-    state.counters["ms_packed"] = seconds(packed) * 1000 / n;
-    state.counters["ms_decode"] = seconds(decode) * 1000 / n;
-    state.counters["ms_decode_packed"] = seconds(decodePacked) * 1000 / n;
+    const double l = median(load), p = median(packed), d = median(decode), dp = median(decodePacked);
+    state.counters["load_over_decode"] = d > 0 ? l / d : 0;
+    state.counters["packed_over_decode"] = dp > 0 ? p / dp : 0;
+    state.counters["ms_load"] = l;
+    state.counters["ms_packed"] = p;
+    state.counters["ms_decode"] = d;
+    state.counters["ms_decode_packed"] = dp;
 }
 BENCHMARK(BM_LoadOverDecode)->Unit(benchmark::kMillisecond);
 
