@@ -264,14 +264,12 @@ std::vector<TopLevelView> VisibleTopLevels() {
 
 namespace {
 
-// The parts of a translucent window that show, in window coordinates: where its pixels are not
-// fully transparent (per-pixel alpha) and not its colour key, within its region. Rows with the
-// same runs join into one rectangle, so that a shadow frame is a handful of rectangles. Only the
-// pixels within the region are looked at.
-Region ShownPart(const presenter::TopLevelView& v, std::uint32_t key) {
-    auto hidden = [&](std::uint32_t p) {
-        return (v.perPixelAlpha && (p >> 24) == 0) || (v.colorKeyed && (p & 0x00FFFFFF) == key);
-    };
+// The parts of a window with per-pixel alpha that show, in window coordinates: where its pixels
+// are not fully transparent, within its region. Rows with the same runs join into one rectangle,
+// so that a shadow frame is a handful of rectangles. Only the pixels within the region are looked
+// at.
+Region ShownPart(const presenter::TopLevelView& v) {
+    auto hidden = [](std::uint32_t p) { return (p >> 24) == 0; };
     Region shown;
     std::vector<RECT> open;  // the runs of the rows above, still growing downwards
     std::vector<std::pair<int, int>> runs;
@@ -326,9 +324,9 @@ std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut) {
                     v.screenRect.top + v.height};
     std::uint32_t key = ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
     out.assign(static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height), 0);
-    // Cut out, a pixel that does not show stays 0: only what shows is composed and blended. A
+    // Cut out, a fully transparent pixel stays 0: only what shows is composed and blended. A
     // shadow around a form is mostly such pixels.
-    const Region shown = cutOut ? ShownPart(v, key) : Region(RECT{0, 0, v.width, v.height});
+    const Region shown = cutOut && v.perPixelAlpha ? ShownPart(v) : Region(RECT{0, 0, v.width, v.height});
     Region onScreen = shown;
     onScreen.Offset(area.left, area.top);
     ComposeArea(out.data(), area, views, hwnd, &onScreen);

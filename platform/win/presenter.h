@@ -41,8 +41,8 @@ std::vector<TopLevelView> VisibleTopLevels();
 // colour and the lower top-level windows, as ComposeScreen composes them), for a display that
 // cannot blend windows itself: the view's width x height words, 0xAARRGGBB with the window's own
 // alpha kept in the top byte (0: the pixel is not shown). Empty when the window is not shown.
-// With `cutOut` (the display cuts the pixels that are not shown out of the window's shape) those
-// pixels are left 0 instead of being composed.
+// With `cutOut` (the display cuts the fully transparent pixels of a window with per-pixel alpha
+// out of its shape) those pixels are left 0 instead of being composed.
 std::vector<std::uint32_t> BlendOverBelow(HWND hwnd, bool cutOut = false);
 
 // Screen rectangles whose pixels changed since the last call (windows painted, moved, shown,

@@ -102,9 +102,8 @@ void Reconcile() {
         const std::size_t size = static_cast<std::size_t>(v.width) * static_cast<std::size_t>(v.height);
         if (xw->blendedAt != g.screenVersion || !SameRect(xw->blendedRect, v.screenRect) ||
             xw->blended.size() != size) {
-            // The pixels that do not show are cut out of the shape (see below), so need no blend.
-            xw->blended =
-                presenter::BlendOverBelow(v.hwnd, g.shapeAvailable && (v.colorKeyed || v.perPixelAlpha));
+            // Fully transparent pixels are cut out of the shape (see below), so need no blend.
+            xw->blended = presenter::BlendOverBelow(v.hwnd, g.shapeAvailable);
             xw->blendedAt = g.screenVersion;
             xw->blendedRect = v.screenRect;
         }

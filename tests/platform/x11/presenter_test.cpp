@@ -940,6 +940,38 @@ TEST_F(PresenterTest, PerPixelAlphaIsBlendedOverTheWindowsBelowWithoutACompositi
     EXPECT_EQ(shot.At(100 + 5, 100 + 5), 0x00FF00u);
 }
 
+// A translucent window with a colour key: the keyed pixels show what lies below, the others go out
+// blended over it.
+TEST_F(PresenterTest, ColourKeyedTranslucentWindowShowsTheWindowBelowThroughItsKey) {
+    ASSERT_TRUE(Start());
+    ASSERT_FALSE(x11::Facts().compositing);
+    // Every window of the test paints magenta with a blue band 40 pixels wide at its left.
+    g_rec.fill = RGB(0xFF, 0, 0xFF);
+    g_rec.patch = RECT{0, 0, 40, 150};
+    g_rec.patchColor = RGB(0, 0, 0xFF);
+    HWND below = Create("Below", WS_POPUP | WS_VISIBLE, RECT{100, 100, 300, 250});
+    Shown(below);
+    // Its magenta (the key) lies over the band of the window below, its band over the desktop.
+    HWND keyed = Create("Keyed", WS_POPUP | WS_VISIBLE, RECT{60, 150, 140, 210}, nullptr, WS_EX_LAYERED);
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, RGB(0xFF, 0, 0xFF), 0x80, LWA_COLORKEY | LWA_ALPHA));
+    Shown(keyed);
+    const COLORREF d = GetSysColor(COLOR_DESKTOP);
+    auto over = [](std::uint32_t own, std::uint32_t under) {
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t o = (own >> shift) & 0xFF, u = (under >> shift) & 0xFF;
+            out |= std::min<std::uint32_t>((o * 0x80 + 127) / 255 + (u * (255 - 0x80) + 127) / 255, 255)
+                   << shift;
+        }
+        return out;
+    };
+    const std::uint32_t desk = (GetRValue(d) << 16) | (GetGValue(d) << 8) | GetBValue(d);
+    Screenshot shot;
+    EXPECT_TRUE(PumpUntil([&] { return TakeScreenshot(&shot) && shot.At(80, 180) == over(0x0000FF, desk); }))
+        << std::hex << shot.At(80, 180);
+    EXPECT_EQ(shot.At(120, 180), 0x0000FFu) << std::hex << shot.At(120, 180);
+}
+
 // A translucent window that moves is blended over what lies below its new place, and the repaint
 // the server asks for when another program's window over it goes away shows it blended as before.
 TEST_F(PresenterTest, TranslucentWindowIsBlendedWhereItMovesAndWhenUncovered) {
