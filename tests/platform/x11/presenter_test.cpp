@@ -417,7 +417,6 @@ TEST_F(PresenterTest, ComposeSequenceReachesAWindowMadeBeforeTheInputMethod) {
     EXPECT_EQ(g_rec.typed, "\u00e9x") << "the sequence makes one character, its keys none of their own";
 }
 
-// The window manager's close request is the close button: WM_CLOSE, and a disabled window stays.
 // Input that piles up while the program is busy keeps its order: the moves of a run are merged, but
 // a move after a press stays after it.
 TEST_F(PresenterTest, MovesAfterAPressStayAfterItWhenInputPilesUp) {
@@ -455,6 +454,7 @@ TEST_F(PresenterTest, MovesAfterAPressStayAfterItWhenInputPilesUp) {
         << ::testing::PrintToString(got);
 }
 
+// The window manager's close request is the close button: WM_CLOSE, and a disabled window stays.
 TEST_F(PresenterTest, CloseRequestFromTheWindowManagerClosesTheWindow) {
     ASSERT_TRUE(Start());
     HWND h = Create("Closing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{20, 20, 220, 170});
