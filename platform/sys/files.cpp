@@ -92,28 +92,50 @@ int OpenRegularFile(const std::string& path, int& fd, std::int64_t* size) {
     return 0;
 }
 
-int ReadWhole(const std::string& path, std::string& out, std::size_t maxBytes) {
-    out.clear();
+int ReadWholeInto(const std::string& path, std::size_t maxBytes,
+                  const std::function<char*(std::size_t)>& room, std::size_t& got) {
+    got = 0;
     int fd = -1;
-    if (const int err = OpenRegularFile(path, fd); err != 0) return err;
-    // One allocation for the size the file has now (it may still grow or shrink while read).
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        out.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
-    char buf[65536];
-    while (out.size() < maxBytes) {
-        ssize_t n = ::read(fd, buf, std::min(sizeof buf, maxBytes - out.size()));
+    std::int64_t size = 0;
+    if (const int err = OpenRegularFile(path, fd, &size); err != 0) return err;
+    // Room for the size the file has now and a byte more, to see it grown; more while it grows.
+    const auto now = static_cast<std::size_t>(std::max<std::int64_t>(size, 0));
+    std::size_t cap = std::min(now + 1, maxBytes);
+    char* buf = cap > 0 ? room(cap) : nullptr;
+    while (got < maxBytes) {
+        if (got == cap) {
+            cap = std::min(std::max<std::size_t>(cap * 2, 65536), maxBytes);
+            buf = room(cap);
+        }
+        const std::size_t want = cap - got;
+        const ssize_t n = ::read(fd, buf + got, want);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
+            const int err = errno;
             ::close(fd);
             return err;
         }
         if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
+        got += static_cast<std::size_t>(n);
+        // A regular file read short at the size it had is at its end.
+        if (static_cast<std::size_t>(n) < want && got == now) break;
     }
     ::close(fd);
     return 0;
+}
+
+int ReadWhole(const std::string& path, std::string& out, std::size_t maxBytes) {
+    out.clear();
+    std::size_t got = 0;
+    const int err = ReadWholeInto(
+        path, maxBytes,
+        [&](std::size_t n) {
+            out.resize(n);
+            return out.data();
+        },
+        got);
+    out.resize(err == 0 ? got : 0);
+    return err;
 }
 
 int WriteAtomic(const std::string& path, std::string_view bytes) {

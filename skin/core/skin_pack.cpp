@@ -78,8 +78,8 @@ void ReadEntryHeader(fw::TStream* s, std::string& name, std::int32_t& size) {
 }
 
 // Inflates exactly `size` bytes of the zlib stream that starts at the source's position into
-// `target`, leaving the source right behind that zlib stream. A memory stream is inflated into
-// directly; any other target is written piece by piece. A null target checks the stream and drops
+// `target`, leaving the source right behind that zlib stream. From memory into a memory stream it
+// is one call; otherwise the bytes go piece by piece. A null target checks the stream and drops
 // the bytes.
 void InflateEntry(fw::TStream* source, std::int32_t size, fw::TStream* target) {
     auto* memory = dynamic_cast<fw::TMemoryStream*>(target);
@@ -101,26 +101,16 @@ void InflateEntry(fw::TStream* source, std::int32_t size, fw::TStream* target) {
         return;
     }
     TZDecompressionStream z(source);
-    std::vector<std::uint8_t> piece;
-    if (memory != nullptr) {
-        memory->SetSizeForOverwrite(size);
-        memory->SetPosition(0);
-    } else {
-        piece.resize(static_cast<std::size_t>(std::min<std::int32_t>(size, 65536)));
-        if (target != nullptr) target->SetSize(size);
-        if (target != nullptr) target->SetPosition(0);
-    }
-    std::int64_t done = 0;
-    while (done < size) {
-        std::uint8_t* out =
-            memory != nullptr ? static_cast<std::uint8_t*>(memory->Memory()) + done : piece.data();
-        const std::int64_t room =
-            memory != nullptr ? size - done
-                              : std::min<std::int64_t>(size - done, static_cast<std::int64_t>(piece.size()));
-        const std::int64_t got = z.Read(out, room);
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::int32_t>(size, 65536)));
+    if (target != nullptr) target->SetSize(size);
+    if (target != nullptr) target->SetPosition(0);
+    std::int64_t left = size;
+    while (left > 0) {
+        const std::int64_t got =
+            z.Read(piece.data(), std::min<std::int64_t>(left, static_cast<std::int64_t>(piece.size())));
         if (got <= 0) RaiseShort();
-        if (memory == nullptr && target != nullptr) target->WriteBuffer(out, got);
-        done += got;
+        if (target != nullptr) target->WriteBuffer(piece.data(), got);
+        left -= got;
     }
     // The zlib stream must end here: this also consumes the stream of an empty entry.
     std::uint8_t extra = 0;
@@ -259,34 +249,22 @@ std::string EscapeName(const std::string& name) {
 }
 
 std::unique_ptr<fw::TMemoryStream> ReadSkinFile(const std::string& path, std::int64_t maxBytes) {
-    int fd = -1;
-    std::int64_t fileSize = 0;
-    const int err = win::files::OpenRegularFile(path, fd, &fileSize);
+    auto s = std::make_unique<fw::TMemoryStream>();
+    std::size_t got = 0;
+    // One byte more than allowed shows a file too large.
+    const int err = win::files::ReadWholeInto(
+        path, static_cast<std::size_t>(maxBytes) + 1,
+        [&](std::size_t n) {
+            s->SetSizeForOverwrite(static_cast<std::int64_t>(n));
+            return static_cast<char*>(s->Memory());
+        },
+        got);
     if (err == ENOENT || err == ENOTDIR || err == EISDIR) return nullptr;
     if (err != 0) RaiseOpen(path, err);
-    const auto closeFile = fw::OnScopeExit([fd] { ::close(fd); });
-    auto s = std::make_unique<fw::TMemoryStream>();
-    // Read straight into the stream: room for the size the file had when opened and one byte more
-    // (to see it grown, or too large), more room while it keeps growing.
-    std::int64_t got = 0;
-    s->SetSizeForOverwrite(std::min(fileSize, maxBytes) + 1);
-    while (got <= maxBytes) {
-        if (got == s->Size()) s->SetSizeForOverwrite(std::min(got * 2, maxBytes + 1));
-        const auto want = static_cast<std::size_t>(s->Size() - got);
-        const ssize_t n = ::read(fd, static_cast<char*>(s->Memory()) + got, want);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseOpen(path, errno);
-        }
-        if (n == 0) break;
-        got += n;
-        // A regular file read short is at its end.
-        if (static_cast<std::size_t>(n) < want && got == fileSize) break;
-    }
-    if (got > maxBytes)
+    if (static_cast<std::int64_t>(got) > maxBytes)
         throw fw::EFOpenError("file \"" + EscapeName(path) + "\": larger than " +
                               std::to_string(maxBytes / (1024 * 1024)) + " MB, more than a skin may hold");
-    s->SetSizeForOverwrite(got);
+    s->SetSizeForOverwrite(static_cast<std::int64_t>(got));
     s->SetPosition(0);
     return s;
 }
