@@ -437,18 +437,7 @@ void TStrings::SetText(const std::string& text) {
     BeginUpdate();
     const auto endUpdate = fw::OnScopeExit([&] { EndUpdate(); });
     Clear();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t e = i;
-        while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
-        if (e == text.size()) {
-            Add(text.substr(i));
-            break;
-        }
-        Add(text.substr(i, e - i));
-        if (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
-        i = e + 1;
-    }
+    ForEachLine(text, [&](std::string_view line) { Add(std::string(line)); });
 }
 
 std::string TStrings::DelimitedText() const {

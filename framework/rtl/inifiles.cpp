@@ -377,14 +377,7 @@ void TMemIniFile::SetStrings(TStrings* list) {
 void TMemIniFile::SetText(std::string_view text) {
     Clear();
     TStringList* section = nullptr;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t e = i;
-        while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
-        AddLine(text.substr(i, e - i), section);
-        if (e < text.size() && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
-        i = e + 1;
-    }
+    ForEachLine(text, [&](std::string_view line) { AddLine(line, section); });
 }
 
 void TMemIniFile::ForEachSection(

@@ -262,6 +262,19 @@ std::string Cp1251ToUtf8(std::string_view cp1251);
 bool IsValidUtf8(std::string_view s);
 // Text read from a file: UTF-8 as is (a byte-order mark is dropped), else Windows-1251.
 std::string DecodeText(std::string_view bytes);
+// Calls f with every line of a text, without its end (CR, LF or CR LF); a last line without an
+// end is a line, an end at the very end starts none.
+template <typename F>
+void ForEachLine(std::string_view text, F&& f) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t e = i;
+        while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+        f(text.substr(i, e - i));
+        if (e < text.size() && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
+        i = e + 1;
+    }
+}
 // UTF-8 helpers used by the routines above.
 std::u32string Utf8ToCodePoints(std::string_view s);  // invalid bytes become U+FFFD
 std::string CodePointsToUtf8(std::u32string_view s);
