@@ -364,14 +364,18 @@ TEST_F(MainFormTest, ConfigurationThatDoesNotLoadAtStartSaysWhyOnce) {
 }
 
 TEST_F(MainFormTest, PortButtonWithAMissingPort) {
-    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\n");
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\nEnableProt=0\n");
     Create();
     ShowForm();
+    form->Memo1->Lines()->Clear();
     form->Shape1MouseDown(form->Shape1, fw::mbRight, 0, 5, 5);
     Process();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              "Ошибка открытия порта «/dev/qorvel-no-such-port»: нет такого файла или устройства");
+    const std::string said =
+        "Ошибка открытия порта «/dev/qorvel-no-such-port»: нет такого файла или устройства";
+    EXPECT_EQ(boxes[0].text, said);
+    // The log keeps it after the box is gone, with logging off as well.
+    EXPECT_EQ(form->Memo1->Lines()->Text(), said + "\r\n");
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_EQ(app::PortHandle, nullptr);
