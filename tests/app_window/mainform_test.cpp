@@ -12,6 +12,7 @@
 #include "app/frames_install.h"
 #include "app/frames_system.h"
 #include "app/mainform.h"
+#include "app/messages.h"
 #include "framework/graphics/jpeg.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/dialog.h"
@@ -623,6 +624,61 @@ TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {
     EXPECT_EQ(back.Splitter2Top, form->Splitter2->Top());
 }
 
+// Channels made in the window and not saved: leaving asks whether to save them. Yes saves through
+// the configuration file's safe replacement and closes, No closes without saving, Cancel keeps the
+// window; a save that fails keeps it too. A configuration that matches its file asks nothing.
+TEST_F(MainFormTest, LeavingWithUnsavedChannelsAsksToSaveThem) {
+    const struct {
+        int answer;
+        std::string confFile;  // "" : conf.dat in the scratch folder
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {win::IDYES, "", true, true},
+        {win::IDNO, "", true, false},
+        {win::IDCANCEL, "", false, false},
+        {win::IDYES, "no_such_dir/conf.dat", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::filesystem::remove(Path("conf.dat"));
+        const std::string conf = c.confFile.empty() ? Path("conf.dat") : Path(c.confFile);
+        WriteFile(Path("qorvel.ini"), "[Система]\nLastConf=" + conf + "\n");
+        app::ResetModuleState();
+        Create();
+        ShowForm();
+        Menu("N2");  // "Добавить канал"
+        Menu("N2");
+        boxes.clear();
+        answer = c.answer;
+        Menu("N8");  // "Выход"
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, app::kSaveOnExitCaption);
+        EXPECT_EQ(boxes[0].text, app::SaveOnExitQuestion(conf));
+        EXPECT_NE(boxes[0].text.find("Сохранить конфигурацию перед выходом?"), std::string::npos);
+        EXPECT_EQ(form->Visible(), !c.closes);
+        EXPECT_EQ(std::filesystem::exists(conf), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(boxes.size(), 1u);
+            // The next start comes up with both channels.
+            form.reset();
+            app::ResetModuleState();
+            Create();
+            ShowForm();
+            EXPECT_EQ(TreeDump(), "Система\n  Канал 1@0\n  Канал 2@1\n");
+            boxes.clear();
+            Menu("N8");  // nothing changed since: no question
+            EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+            EXPECT_FALSE(form->Visible());
+        }
+        if (!c.confFile.empty()) {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, std::string(app::kSaveErrorMessage) + " «" + conf + "»");
+        }
+        form.reset();
+    }
+}
+
 TEST_F(MainFormTest, UnwritableSettingsStillLetTheWindowClose) {
     form.reset(new app::TForm1(nullptr, Path("no_such_dir/qorvel.ini")));
     form->AfterConstruction();
@@ -826,8 +882,9 @@ TEST_F(MainFormTest, OperatorSessionWithInjectedInput) {
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
 
-    // "Выход" closes the window and writes the settings.
+    // "Выход" closes the window and writes the settings (the channels are left unsaved).
     qorvel::test::Click(Middle(form->Shape1));
+    answer = win::IDNO;
     Menu("N8");
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(app::PortHandle, nullptr);
