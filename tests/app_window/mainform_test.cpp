@@ -817,6 +817,64 @@ TEST_F(MainFormTest, WheelTurnsWhatIsUnderTheMouse) {
     EXPECT_EQ(ppp->VertScrollBar()->Position(), frameAt);
 }
 
+// The sensor counts take no typing: each count field says so in its hint, which shows when the
+// mouse rests on the field; typed keys leave the count as it was, and its arrows change it.
+TEST_F(MainFormTest, CountFieldsSayTheyChangeOnlyByTheirArrows) {
+    app::TChannelRec file[3] = {};
+    const int types[] = {app::ctPPP, app::ctDDGroup, app::ctDZOGroup};
+    for (int i = 0; i < 3; ++i) {
+        file[i].Number = i + 1;
+        file[i].Index = i;
+        file[i].ChannelType = types[i];
+    }
+    WriteFile(Path("conf.dat"), std::string(reinterpret_cast<const char*>(file), sizeof file));
+    WriteFile(Path("qorvel.ini"), "[Система]\nLastConf=" + Path("conf.dat") + "\n");
+    skin::PNGUnitStartup();
+    app::InstallFrameFactories();
+    Create();
+    ShowForm();
+    const struct {
+        const char* node;
+        const char* field;  // "Число ДТ", "Число ДП", the group's sensor count
+        int max;
+    } cases[] = {
+        {"Канал 1", "Edit2", 21}, {"Канал 1", "Edit3", 5}, {"Канал 2", "Edit1", 9}, {"Канал 3", "Edit1", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " " + c.field);
+        qorvel::test::Click(NodePoint(c.node));
+        Process();
+        ASSERT_NE(form->CurrentFrame(), nullptr);
+        auto* edit = dynamic_cast<fw::TEdit*>(form->CurrentFrame()->FindComponent(c.field));
+        ASSERT_NE(edit, nullptr);
+        const std::string hint = "Меняется только стрелками справа, от 0 до " + std::to_string(c.max) +
+                                 "; ввод с клавиатуры не принимается";
+        EXPECT_EQ(edit->Hint(), hint);
+
+        qorvel::test::MoveMouse(Middle(edit));
+        Process();
+        clock->Advance(fw::Application->HintPause() + 50);
+        Process();
+        const win::HWND shown = win::FindWindow("THintWindow", nullptr);
+        ASSERT_TRUE(shown != nullptr && win::IsWindowVisible(shown));
+        EXPECT_EQ(win::GetWindowTextString(shown), hint);
+
+        qorvel::test::Click(Middle(edit));
+        const std::string before = edit->Text();
+        qorvel::test::TypeText("7");
+        qorvel::test::PressKey(win::VK_BACK);
+        Process();
+        EXPECT_EQ(edit->Text(), before);
+        auto* spin = dynamic_cast<fw::TUpDown*>(
+            form->CurrentFrame()->FindComponent(std::string("UpDown") + std::string(c.field).substr(4)));
+        ASSERT_NE(spin, nullptr);
+        qorvel::test::Click(spin->ClientToScreen(win::POINT{spin->Width() / 2, 3}));
+        Process();
+        EXPECT_EQ(edit->Text(), std::to_string(std::stoi(before) + 1));
+        qorvel::test::MoveMouse({0, 0});
+        Process();
+    }
+}
+
 // A short session with the operator's own input: menu commands, clicks on the tree, keys typed
 // into the probe frame, the Apply button, the port button, and "Выход".
 TEST_F(MainFormTest, OperatorSessionWithInjectedInput) {
