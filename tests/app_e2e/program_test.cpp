@@ -24,6 +24,7 @@
 
 #include "tests/app/app_test_support.h"
 #include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/scoped_env.h"
 
 // libmodbus defines TRUE and FALSE as macros; the platform's names of those come first.
 #include <modbus/modbus.h>
@@ -37,6 +38,7 @@ using qorvel::x11test::RunTool;
 using qorvel::x11test::ToolResult;
 
 using apptest::NullModem;
+using qorvel::test::ScopedEnv;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -232,27 +234,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
         text.replace(at, from.size(), to);
     return text;
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The README's pseudo-terminal instructions, followed word for word, with the user's runtime
 // folder being the test's own: the links of the pair lie in a folder of the user's (never a
