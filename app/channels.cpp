@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "app/state.h"
@@ -133,11 +134,14 @@ std::string FloatToText2(double value) {
     return fw::FloatToStrF(value, fw::ffFixed, 10, 2);
 }
 
-int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+// The file's bytes over `image` (which holds zeros), numbers and indexes put right as a load does.
+int ReadImage(TChannelRec* image, const std::uint8_t* data, std::size_t size) {
     const std::size_t take = std::min(size, kConfigurationSize);
-    if (take > 0) std::memcpy(reinterpret_cast<unsigned char*>(Channels), data, take);
+    if (take > 0) std::memcpy(reinterpret_cast<unsigned char*>(image), data, take);
     for (int i = 0; i < kChannelCount; ++i) {
-        TChannelRec& rec = Channels[i];
+        TChannelRec& rec = image[i];
         if (rec.Number != 0 && (rec.Number != i + 1 || rec.Index != i)) {
             rec.Number = i + 1;
             rec.Index = i;
@@ -146,12 +150,26 @@ int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
     return static_cast<int>(take);
 }
 
+}  // namespace
+
+int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size) {
+    return ReadImage(Channels, data, size);
+}
+
 int LoadConfiguration(const std::string& fileName, int* error) {
     std::string bytes;
     const int failed = win::files::ReadWhole(fileName, bytes, kConfigurationSize);
     if (error != nullptr) *error = failed;
     if (failed != 0) return -1;
     return LoadConfigurationBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool ConfigurationDiffersFromFile(const std::string& fileName) {
+    std::string bytes;
+    if (win::files::ReadWhole(fileName, bytes, kConfigurationSize) != 0) bytes.clear();
+    const auto image = std::make_unique<TChannelRec[]>(kChannelCount);  // zeros
+    ReadImage(image.get(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return std::memcmp(image.get(), Channels, kConfigurationSize) != 0;
 }
 
 bool SaveConfiguration(const std::string& fileName) {

@@ -288,6 +288,9 @@ std::string FloatToText2(double value);
 int LoadConfiguration(const std::string& fileName, int* error = nullptr);
 // The same from bytes in memory.
 int LoadConfigurationBytes(const std::uint8_t* data, std::size_t size);
+// True when Channels differs from what loading `fileName` would give (a file that cannot be read
+// counts as holding no channels): the operator's changes would be lost without a save.
+bool ConfigurationDiffersFromFile(const std::string& fileName);
 // Writes the whole array to a temporary file in the same folder and renames it over the file.
 // Returns false when that fails (the old file stays as it was); ConfFileName becomes the name only
 // on success.

@@ -215,6 +215,17 @@ void TForm1::FormShow(fw::TObject*) {
     logSwitch_->EndOfStartup();
 }
 
+void TForm1::FormCloseQuery(fw::TObject*, bool& canClose) {
+    if (!ConfigurationDiffersFromFile(ConfFileName)) return;
+    const int answer = win::MessageBox(Handle(), SaveOnExitQuestion(ConfFileName).c_str(), kSaveOnExitCaption,
+                                       win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
+    if (answer == win::IDNO) return;
+    // The same safe replacement as "Сохранить конфигурацию"; a save that fails keeps the window.
+    if (answer != win::IDYES || !SaveConfiguration(ConfFileName)) canClose = false;
+    if (answer == win::IDYES && !canClose)
+        ShowMessage(kSaveErrorMessage + std::string(" «") + ConfFileName + "»");
+}
+
 void TForm1::FormClose(fw::TObject*, fw::TCloseAction&) {
     Timer1->SetEnabled(false);
     ClosePortIfOpen();
@@ -440,6 +451,7 @@ void TForm1::ShowLogPanel() {
 
 void TForm1::Publish(fw::TPublisher<TForm1>& p) {
     p.Method("FormShow", &TForm1::FormShow);
+    p.Method("FormCloseQuery", &TForm1::FormCloseQuery);
     p.Method("FormClose", &TForm1::FormClose);
     p.Method("CheckBox1Click", &TForm1::CheckBox1Click);
     p.Method("Panel3Resize", &TForm1::Panel3Resize);

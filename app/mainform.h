@@ -48,6 +48,8 @@ public:
 
     // Event handlers named in the form's description.
     void FormShow(fw::TObject* Sender);
+    // Leaving with channels the configuration file does not hold asks whether to save them first.
+    void FormCloseQuery(fw::TObject* Sender, bool& CanClose);
     void FormClose(fw::TObject* Sender, fw::TCloseAction& Action);
     void CheckBox1Click(fw::TObject* Sender);
     void Panel3Resize(fw::TObject* Sender);

@@ -46,17 +46,31 @@ std::string LineLostText(const std::string& port, int error) {
            "). Кнопка порта откроет его снова, когда линия вернётся.";
 }
 
-std::string ConfigurationNotLoadedText(const std::string& fileName, int error) {
+namespace {
+
+std::string AbsoluteName(const std::string& fileName) {
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(fileName, ec);
     if (ec) path = fileName;
-    std::string text = "Конфигурация не загружена: файл «" + path.lexically_normal().string() + "» ";
+    return path.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string ConfigurationNotLoadedText(const std::string& fileName, int error) {
+    std::string text = "Конфигурация не загружена: файл «" + AbsoluteName(fileName) + "» ";
     if (error == ENOENT)
         text += "не найден";
     else  // a device or a pipe is refused without reading it
         text +=
             "не прочитан (" + (error == EINVAL ? std::string("это не обычный файл") : Reason(error)) + ")";
     return text + ". Каналов нет: добавьте их и сохраните командой «Файл» → «Сохранить конфигурацию».";
+}
+
+std::string SaveOnExitQuestion(const std::string& fileName) {
+    return "Каналы изменены, а файл конфигурации «" + AbsoluteName(fileName) +
+           "» их не содержит.\nСохранить конфигурацию перед выходом?\n\n"
+           "«Да» — сохранить и выйти, «Нет» — выйти без сохранения, «Отмена» — вернуться к работе.";
 }
 
 }  // namespace app

@@ -17,4 +17,9 @@ std::string LineLostText(const std::string& port, int error);
 // value); the name is shown as the absolute path it was looked for under.
 std::string ConfigurationNotLoadedText(const std::string& fileName, int error);
 
+// The question on leaving with channels that the configuration file does not hold yet; the
+// buttons are Yes (save), No (leave without saving) and Cancel (stay).
+inline constexpr const char* kSaveOnExitCaption = "Выход из программы";
+std::string SaveOnExitQuestion(const std::string& fileName);
+
 }  // namespace app

@@ -6,18 +6,28 @@
 
 namespace app {
 
+namespace {
+
+// The log keeps what the message box says once it is gone, as it keeps a lost line.
+void ReportPortFailure(IPortButtonView& view, const std::string& text) {
+    LogEvent(text);
+    view.ShowPortMessage(text);
+}
+
+}  // namespace
+
 void PressPortButton(IPortButtonView& view, IPollTimer& timer) {
     if (view.PortButtonColor() == kPortClosedColor) {
         ComClose(PortHandle);  // a handle still held from before
         win::DCB dcb{};
         PortHandle = ComOpen(PortName.c_str(), dcb, 1024, 1024);
         if (PortHandle == nullptr) {
-            view.ShowPortMessage(PortOpenErrorText(PortName, win::CommLastError()));
+            ReportPortFailure(view, PortOpenErrorText(PortName, win::CommLastError()));
             return;
         }
         if (ComSetup(PortHandle, dcb, 19200, 8, 0, 1, 0, 0) != 0) {
             ComClose(PortHandle);
-            view.ShowPortMessage(PortSetupErrorText(PortName));
+            ReportPortFailure(view, PortSetupErrorText(PortName));
             return;
         }
         view.SetPortButtonColor(kPortOpenColor);

@@ -28,8 +28,8 @@ public:
 
 // A press on the port button (any mouse button). White: opens PortName and configures it
 // (19200 baud, 8 data bits, odd parity, 2 stop bits); on success the button turns green and the
-// poll timer runs; a failure shows its message (which names the port and the system's reason)
-// and leaves the port closed. Any other colour:
+// poll timer runs; a failure shows its message (which names the port and the system's reason),
+// writes it to the log as well and leaves the port closed. Any other colour:
 // closes the port, turns the button white and stops the poll timer.
 void PressPortButton(IPortButtonView& view, IPollTimer& timer);
 

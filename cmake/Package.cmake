@@ -5,7 +5,8 @@
 #
 # Both exist the same way whether this project was added with add_subdirectory or found with
 # find_package(Qorvel CONFIG) after an install. Qorvel_SKINS_DIR names the folder of our skins
-# (Daylight, Nightfall, Diagnostic as packed files): the source tree's, or the installed one.
+# (Daylight and Nightfall as packed files): the source tree's, or the installed one. The diagnostic
+# skin is the tests' and tools' instrument: it stays in the source tree and is not installed.
 include_guard(GLOBAL)
 include(CMakePackageConfigHelpers)
 
@@ -22,7 +23,7 @@ set_target_properties(qorvel_package_skin PROPERTIES EXPORT_NAME skin)
 add_library(qorvel::skin ALIAS qorvel_package_skin)
 
 set(Qorvel_SKINS_DIR "${QORVEL_SOURCE_ROOT}/resources/skins" CACHE INTERNAL
-    "Folder of the library's skins (Daylight.tsz, Nightfall.tsz, Diagnostic.tsz)")
+    "Folder of the library's skins (Daylight.tsz, Nightfall.tsz)")
 
 if(NOT QORVEL_INSTALL)
   return()
@@ -57,7 +58,6 @@ endforeach()
 # Our skins, where a program that keeps the skin manager's default folder finds them through the
 # XDG data folders (<prefix>/share/qorvel/skins).
 install(FILES "${QORVEL_SOURCE_ROOT}/resources/skins/Daylight.tsz" "${QORVEL_SOURCE_ROOT}/resources/skins/Nightfall.tsz"
-              "${QORVEL_SOURCE_ROOT}/resources/skins/Diagnostic.tsz"
         DESTINATION "${QORVEL_INSTALL_SKINSDIR}")
 
 configure_package_config_file("${QORVEL_SOURCE_ROOT}/cmake/QorvelConfig.cmake.in"

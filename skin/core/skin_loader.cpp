@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -1211,6 +1212,11 @@ void SkinNotice(int kind, const std::string& text) {
         NoticeHandler()(kind, text);
         return;
     }
+    if (kind == kSkinNotFoundNotice) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+        return;
+    }
     if (kind == 0)
         sShowMessage(text);
     else
@@ -1250,6 +1256,12 @@ void TsSkinManager::ReloadSkin() {
             int index = internalSkins_->IndexOf(skinName_);
             if (index < 0) {
                 if (internalSkins_->Count() == 0) {
+                    SkinNotice(kSkinNotFoundNotice, "Skin \"" + skinName_ + "\" not found in \"" +
+                                                        LocalPath(GetFullSkinDirectory()) +
+                                                        "\": no folder of that name holding Options.dat "
+                                                        "and no file \"" +
+                                                        skinName_ +
+                                                        ".tsz\"; the windows keep the platform's look");
                     active_ = false;
                     return;
                 }

@@ -71,11 +71,15 @@ private:
     std::array<std::string, kThirdPartyTypeCount> lists_;
 };
 
-// Where the load-time notices of the manager (the version notices, the error of a failed load) go.
-// Without a handler they are shown in the library's message boxes; a command-line tool sends them
-// to its error output instead. Kind: 0 information (ShowMessage), 1 error (ShowError).
+// Where the load-time notices of the manager (the version notices, the error of a failed load, a
+// skin that is not found) go. Without a handler, kinds 0 and 1 are shown in the library's message
+// boxes and kind 2 is written to the standard error output; a command-line tool sends them all to
+// its error output instead. Kind: 0 information (ShowMessage), 1 error (ShowError), 2 the skin named
+// is found nowhere (no folder, no packed file, no stored skin) and the manager goes inactive, so
+// the windows keep the platform's look; the text names the skin and the folder looked in.
 using TSkinNoticeHandler = std::function<void(int kind, const std::string& text)>;
-// Installs the handler and returns the previous one; an empty handler restores the message boxes.
+constexpr int kSkinNotFoundNotice = 2;
+// Installs the handler and returns the previous one; an empty handler restores the defaults.
 TSkinNoticeHandler SetSkinNoticeHandler(TSkinNoticeHandler handler);
 
 class TsSkinManager : public fw::TComponent {

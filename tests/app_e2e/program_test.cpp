@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +24,7 @@
 
 #include "tests/app/app_test_support.h"
 #include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/scoped_env.h"
 
 // libmodbus defines TRUE and FALSE as macros; the platform's names of those come first.
 #include <modbus/modbus.h>
@@ -33,6 +38,7 @@ using qorvel::x11test::RunTool;
 using qorvel::x11test::ToolResult;
 
 using apptest::NullModem;
+using qorvel::test::ScopedEnv;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -105,7 +111,28 @@ protected:
         return id;
     }
 
+    // Starts the program, waits for its window and clicks its port button (the round shape at the
+    // left of the top strip, client 8,4, 41 x 41, below the caption and the menu bar).
+    void StartAndPressPortButton() {
+        StartProgram();
+        int wx = 0, wy = 0;
+        const std::string id = WaitForWindow(&wx, &wy);
+        if (id.empty()) {
+            int status = 0;
+            const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+            FAIL() << "the program's window did not appear"
+                   << (ended == pid_ ? " (the program ended with status " + std::to_string(status) + ")"
+                                     : "");
+        }
+        windowId_ = id;
+        ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(wx + 4 + 28), std::to_string(wy + 42 + 24),
+                           "click", "1"})
+                      .exitCode,
+                  0);
+    }
+
     qorvel::x11test::Xvfb xvfb_;
+    std::string windowId_;
     std::unique_ptr<qorvel::x11test::OtherClient> other_;
     fs::path dir_;
     pid_t pid_ = -1;
@@ -115,22 +142,8 @@ protected:
 
 TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked) {
     NullModem cable(programEnd_, masterEnd_);
-    StartProgram();
-    int wx = 0, wy = 0;
-    const std::string id = WaitForWindow(&wx, &wy);
-    if (id.empty()) {
-        int status = 0;
-        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
-        FAIL() << "the program's window did not appear"
-               << (ended == pid_ ? " (the program ended with status " + std::to_string(status) + ")" : "");
-    }
-
-    // The port button is the round shape at the left of the top strip (client 8,4, 41 x 41), below
-    // the caption and the menu bar.
-    ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(wx + 4 + 28), std::to_string(wy + 42 + 24),
-                       "click", "1"})
-                  .exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(StartAndPressPortButton());
+    const std::string id = windowId_;
 
     modbus_t* ctx = modbus_new_rtu(masterEnd_.path().c_str(), 19200, 'O', 8, 2);
     ASSERT_NE(ctx, nullptr);
@@ -190,8 +203,10 @@ TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked
 
 // The commands of the README's pseudo-terminal section, as an operator copies them.
 struct ReadmeLine {
+    std::string section;              // the whole section
+    std::string dir;                  // the line that names the folder of the pair's links
     std::string socat;                // the line that makes the pair (run without root)
-    std::string com;                  // the settings line that names the line's end
+    std::string settings;             // the line that writes the settings file naming the line's end
     std::vector<std::string> mbpoll;  // the master's commands, in order
 };
 
@@ -202,11 +217,13 @@ ReadmeLine ReadmePseudoTerminalSection() {
     for (std::string line; std::getline(readme, line);) {
         if (line.rfind("### ", 0) == 0) inside = line.find("pseudo-terminal pair") != std::string::npos;
         if (!inside) continue;
+        r.section += line + "\n";
         const std::size_t text = line.find_first_not_of(' ');
         if (text == std::string::npos || text < 4) continue;  // commands are indented blocks
         line = line.substr(text);
+        if (line.rfind("dir=", 0) == 0) r.dir = line;
         if (line.rfind("socat ", 0) == 0 && r.socat.empty()) r.socat = line;
-        if (line.rfind("COM=", 0) == 0) r.com = line;
+        if (line.rfind("printf ", 0) == 0) r.settings = line;
         if (line.rfind("mbpoll ", 0) == 0) r.mbpoll.push_back(line);
     }
     return r;
@@ -218,21 +235,27 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// The README's pseudo-terminal instructions, followed word for word (the /tmp names moved into
-// the test's folder): socat makes the pair, the settings file names the line's end, the port
-// button opens it, and the README's mbpoll lines read the header, the level and the temperature
-// of the first channel, get exception 03 for a count that is not a multiple of 3, and select a
-// channel.
+// The README's pseudo-terminal instructions, followed word for word, with the user's runtime
+// folder being the test's own: the links of the pair lie in a folder of the user's (never a
+// shared /tmp name), socat makes the pair, the README's line writes the settings file naming the
+// line's end, the port button opens it, and the README's mbpoll lines read the header, the level
+// and the temperature of the first channel, get exception 03 for a count that is not a multiple
+// of 3, and select a channel.
 TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
     if (!qorvel::x11test::ProgramExists("socat") || !qorvel::x11test::ProgramExists("mbpoll"))
         GTEST_SKIP() << "socat or mbpoll is not installed";
     const ReadmeLine readme = ReadmePseudoTerminalSection();
+    EXPECT_EQ(readme.section.find("/tmp"), std::string::npos) << "a path every user of the machine shares";
+    ASSERT_EQ(readme.dir, "dir=\"${XDG_RUNTIME_DIR:-$HOME}\"");
     ASSERT_FALSE(readme.socat.empty());
-    ASSERT_EQ(readme.com, "COM=/tmp/qorvel-line");
+    ASSERT_NE(readme.settings.find(" > build/app/app/qorvel.ini"), std::string::npos) << readme.settings;
     ASSERT_EQ(readme.mbpoll.size(), 5u);
+    const ScopedEnv runtimeDir("XDG_RUNTIME_DIR", dir_.string());
+    // Each command as typed into a terminal where the README's first line was given; the settings
+    // file is the test program's.
     auto here = [&](const std::string& command) {
-        return Replace(Replace(command, "/tmp/qorvel-line", (dir_ / "line").string()), "/tmp/qorvel-master",
-                       (dir_ / "master").string());
+        return readme.dir + "; " +
+               Replace(command, "build/app/app/qorvel.ini", (dir_ / "qorvel.ini").string());
     };
 
     // The first channel: a connected probe with a level of 679.8 mm and a temperature of -19.23 °C
@@ -251,15 +274,16 @@ TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
     putFloat(60 + 8 * 0, 679.8f);
     putFloat(60 + 8 * 4, -19.23f);
     std::ofstream(dir_ / "conf.dat", std::ios::binary) << conf;
-    std::ofstream(dir_ / "qorvel.ini") << "[Система]\n" << here(readme.com) << "\n";
+    ASSERT_EQ(RunTool({"/bin/sh", "-c", here(readme.settings)}).exitCode, 0);
+    EXPECT_EQ(ReadFile(dir_ / "qorvel.ini"), "[Система]\nCOM=" + (dir_ / "qorvel-line").string() + "\n");
 
     std::string socat = here(readme.socat);
     if (socat.size() > 2 && socat.compare(socat.size() - 2, 2, " &") == 0) socat.resize(socat.size() - 2);
+    socat = Replace(socat, "; socat ", "; exec socat ");
     const pid_t pair = ::fork();
     ASSERT_GE(pair, 0);
     if (pair == 0) {
-        ::execl("/bin/sh", "sh", "-c", ("exec " + socat + " 2>/dev/null").c_str(),
-                static_cast<char*>(nullptr));
+        ::execl("/bin/sh", "sh", "-c", (socat + " 2>/dev/null").c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     struct EndPair {
@@ -269,17 +293,12 @@ TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
             ::waitpid(pid, nullptr, 0);
         }
     } endPair{pair};
-    for (int i = 0; i < 100 && !(fs::exists(dir_ / "line") && fs::exists(dir_ / "master")); ++i)
+    const fs::path line = dir_ / "qorvel-line", master = dir_ / "qorvel-master";
+    for (int i = 0; i < 100 && !(fs::exists(line) && fs::exists(master)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(dir_ / "line") && fs::exists(dir_ / "master")) << "socat made no pair: " << socat;
+    ASSERT_TRUE(fs::exists(line) && fs::exists(master)) << "socat made no pair: " << socat;
 
-    StartProgram();
-    int wx = 0, wy = 0;
-    ASSERT_FALSE(WaitForWindow(&wx, &wy).empty()) << "the program's window did not appear";
-    ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(wx + 4 + 28), std::to_string(wy + 42 + 24),
-                       "click", "1"})
-                  .exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(StartAndPressPortButton());
 
     auto run = [&](const std::string& command) {
         return RunTool({"/bin/sh", "-c", here(command) + " 2>&1"}, 15000);
@@ -304,6 +323,278 @@ TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
     EXPECT_EQ(select.exitCode, 0);
     EXPECT_NE(select.out.find("Written 1 references."), std::string::npos) << select.out;
     EXPECT_NE(run(readme.mbpoll[1]).out.find("[3]: \t679.8\n"), std::string::npos) << "Канал 1 still served";
+}
+
+// ---- The README's register map against the program ----
+
+enum Kind { kProbe, kPressure, kGas };
+
+// One row of the README's register map table.
+struct MapRow {
+    std::string text;
+    int first = 0, last = 0;
+    std::vector<int> kinds;
+    enum Unit { Header, Groups, Registers } unit = Header;
+    bool absent = false;                        // the row's content is absent sensors
+    int atMost = 0;                             // the largest count (0: none given)
+    int limit = 0, limitFrom = 0, limitTo = 0;  // start + count <= limit for a start of from..to
+    int exception = 3;                          // the exception code past the limit
+};
+
+// "1, 2, 296..399 and 408..1023" as ranges.
+std::vector<std::pair<int, int>> Ranges(const std::string& text) {
+    std::vector<std::pair<int, int>> out;
+    static const std::regex number(R"((\d+)(?:\.\.(\d+))?)");
+    for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
+        out.emplace_back(std::stoi((*it)[1]), (*it)[2].matched ? std::stoi((*it)[2]) : std::stoi((*it)[1]));
+    return out;
+}
+
+// The first and last number of each range.
+std::set<int> Ends(const std::vector<std::pair<int, int>>& ranges) {
+    std::set<int> out;
+    for (const auto& [from, to] : ranges) out.insert({from, to});
+    return out;
+}
+
+struct RegisterMap {
+    std::vector<MapRow> rows;
+    std::string prose;  // the text after the table, its lines joined by spaces
+};
+
+RegisterMap ReadmeRegisterMap() {
+    std::istringstream readme(ReadFile(fs::path(QORVEL_SOURCE_DIR) / "README.md"));
+    RegisterMap map;
+    bool inside = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("##", 0) == 0) inside = line == "### Register map";
+        if (!inside) continue;
+        if (line.rfind("| ", 0) != 0) {
+            const std::size_t text = line.find_first_not_of(' ');
+            if (text != std::string::npos && !map.rows.empty()) map.prose += line.substr(text) + " ";
+            continue;
+        }
+        // The cells, split at the bars that are not escaped.
+        std::vector<std::string> cells{""};
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            if (line[i] == '|' && line[i - 1] != '\\') {
+                cells.emplace_back();
+                continue;
+            }
+            cells.back() += line[i];
+        }
+        for (std::string& c : cells) {
+            c.erase(0, c.find_first_not_of(' '));
+            c.erase(c.find_last_not_of(' ') + 1);
+        }
+        if (cells.size() < 4 || cells[0] == "Registers" || cells[0].rfind("---", 0) == 0) continue;
+        MapRow row;
+        row.text = line;
+        const auto registers = Ranges(cells[0]);
+        row.first = registers.at(0).first;
+        row.last = registers.at(0).second;
+        if (cells[1] == "any") row.kinds = {kProbe, kPressure, kGas};
+        if (cells[1] == "probe") row.kinds = {kProbe};
+        if (cells[1] == "pressure group") row.kinds = {kPressure};
+        if (cells[1] == "gas group") row.kinds = {kGas};
+        row.absent = cells[2].rfind("absent sensors", 0) == 0;
+        const std::string& count = cells[3];
+        row.unit = count.rfind("exactly 3", 0) == 0       ? MapRow::Header
+                   : count.rfind("multiple of 3", 0) == 0 ? MapRow::Groups
+                                                          : MapRow::Registers;
+        std::smatch m;
+        if (std::regex_search(count, m, std::regex(R"(at most (\d+))"))) row.atMost = std::stoi(m[1]);
+        if (std::regex_search(count, m,
+                              std::regex(R"(start \+ count ≤ (\d+) for a start of (\d+)\.\.(\d+))"))) {
+            row.limit = std::stoi(m[1]);
+            row.limitFrom = std::stoi(m[2]);
+            row.limitTo = std::stoi(m[3]);
+        }
+        if (std::regex_search(count, m, std::regex(R"(else exception 0(\d))")))
+            row.exception = std::stoi(m[1]);
+        map.rows.push_back(row);
+    }
+    return map;
+}
+
+// A MODBUS master over the test's end of the line.
+class Master {
+public:
+    explicit Master(const std::string& device) : ctx_(modbus_new_rtu(device.c_str(), 19200, 'O', 8, 2)) {}
+    ~Master() {
+        if (ctx_ == nullptr) return;
+        modbus_close(ctx_);
+        modbus_free(ctx_);
+    }
+    Master(const Master&) = delete;
+    Master& operator=(const Master&) = delete;
+
+    // Connects and waits for the program's first answer (the line opens once the port button's
+    // click has been handled).
+    bool Connect() {
+        if (ctx_ == nullptr || modbus_set_slave(ctx_, 80) != 0 || modbus_connect(ctx_) != 0) return false;
+        Timeout(1000);
+        for (int attempt = 0; attempt < 30; ++attempt)
+            if (Select(kProbe)) return true;
+        return false;
+    }
+    // Function 06 selects the channel at position `kind`.
+    bool Select(int kind) {
+        if (selected_ == kind) return true;
+        if (modbus_write_register(ctx_, 0, kind) != 1) return false;
+        selected_ = kind;
+        return true;
+    }
+
+    struct Answer {
+        int rc = -1;
+        int error = 0;  // errno of a failed read
+        std::vector<std::uint16_t> regs;
+    };
+    Answer Read(int kind, int start, int count, int timeoutMs = 1000) {
+        Answer a;
+        if (!Select(kind)) {
+            a.error = errno;
+            return a;
+        }
+        Timeout(timeoutMs);
+        a.regs.assign(static_cast<std::size_t>(std::max(count, 1)) + 8, 0);
+        errno = 0;
+        a.rc = modbus_read_input_registers(ctx_, start, count, a.regs.data());
+        a.error = errno;
+        a.regs.resize(a.rc > 0 ? static_cast<std::size_t>(a.rc) : 0);
+        if (a.rc < 0 && a.error == ETIMEDOUT) {
+            // A late answer must not be taken for the next request's.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            modbus_flush(ctx_);
+        }
+        return a;
+    }
+
+private:
+    void Timeout(int ms) {
+        modbus_set_response_timeout(ctx_, ms / 1000, static_cast<std::uint32_t>(ms % 1000) * 1000);
+    }
+    modbus_t* ctx_;
+    int selected_ = -1;
+};
+
+const char* KindName(int kind) {
+    return kind == kProbe ? "probe" : kind == kPressure ? "pressure group" : "gas group";
+}
+
+// Every row of the README's register map and its lists of exceptions and of starts without a
+// reply, read by a real master from the program over its serial line: a probe with every sensor
+// at position 0, a pressure group of nine sensors at 1 and a gas group of five at 2, all
+// connected, every control-output section present.
+TEST_F(ProgramTest, ReadmeRegisterMapMatchesTheProgram) {
+    const RegisterMap map = ReadmeRegisterMap();
+    ASSERT_GE(map.rows.size(), 10u) << "the README's register map table";
+
+    // Record layout: number, index, type, connected, physically connected, then the ДТ, ДП, ДД
+    // and ДЗО counts, 32-bit each; 932 bytes a record.
+    std::string conf(59648, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) conf[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
+    };
+    const std::uint32_t counts[3][4] = {{21, 5, 0, 0}, {0, 0, 9, 0}, {0, 0, 0, 5}};
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const std::size_t r = 932 * k;
+        put32(r + 0, k + 1);
+        put32(r + 4, k);
+        put32(r + 8, k);
+        put32(r + 12, 1);
+        for (std::size_t c = 0; c < 4; ++c) put32(r + 20 + 4 * c, counts[k][c]);
+    }
+    std::ofstream(dir_ / "conf.dat", std::ios::binary) << conf;
+    {
+        std::ofstream ini(dir_ / "qorvel.ini");
+        ini << "[Система]\nLastConf=conf.dat\nCOM=" << programEnd_.path()
+            << "\nAddrSlave=80\nIntervTimer=20\n";
+        for (int k = 1; k <= 8; ++k) ini << "NalSec" << k << "=1\n";
+    }
+    NullModem cable(programEnd_, masterEnd_);
+    ASSERT_NO_FATAL_FAILURE(StartAndPressPortButton());
+    Master master(masterEnd_.path());
+    ASSERT_TRUE(master.Connect()) << "no answer to function 06: " << modbus_strerror(errno);
+
+    auto data = [&](int kind, int start, int count, const std::string& why) {
+        const Master::Answer a = master.Read(kind, start, count);
+        EXPECT_EQ(a.rc, count) << KindName(kind) << ": start " << start << " count " << count << ": "
+                               << modbus_strerror(a.error) << "\n  " << why;
+        return a.regs;
+    };
+    auto refused = [&](int kind, int start, int count, int code, const std::string& why) {
+        const Master::Answer a = master.Read(kind, start, count);
+        EXPECT_EQ(a.rc, -1) << KindName(kind) << ": start " << start << " count " << count << "\n  " << why;
+        EXPECT_EQ(a.error, code == 2 ? EMBXILADD : EMBXILVAL)
+            << KindName(kind) << ": start " << start << " count " << count << ": " << modbus_strerror(a.error)
+            << "\n  " << why;
+    };
+    auto silent = [&](int kind, int start, const std::string& why) {
+        const int count = start >= 194 && start < 256 ? 1 : 3;  // within every limit
+        const Master::Answer a = master.Read(kind, start, count, 500);
+        EXPECT_TRUE(a.rc == -1 && a.error == ETIMEDOUT)
+            << KindName(kind) << ": start " << start << " count " << count << " answered (" << a.rc << ", "
+            << modbus_strerror(a.error) << ")\n  " << why;
+    };
+
+    for (const MapRow& row : map.rows) {
+        const int step = row.unit == MapRow::Groups ? 3 : 1;
+        for (int kind : row.kinds) {
+            SCOPED_TRACE(std::string(KindName(kind)) + ": " + row.text);
+            if (row.unit == MapRow::Header) {
+                EXPECT_EQ(data(kind, row.first, 3, "the header").size(), 3u);
+                refused(kind, row.first, 6, 3, "a header read of other than 3");
+                if (row.kinds.size() == 1)
+                    for (int other : {kPressure, kGas})
+                        if (other != kind) refused(other, row.first, 3, 3, "a header of another kind");
+                continue;
+            }
+            const std::vector<std::uint16_t> first = data(kind, row.first, step, "the row's first item");
+            const int lastItem = row.last - (step - 1);
+            data(kind, lastItem, step, "the row's last item");
+            if (row.unit == MapRow::Groups) {
+                EXPECT_EQ(data(kind, row.first + 1, 3, "a start inside the first group"), first);
+                refused(kind, row.first, 2, 3, "a count that is not a multiple of 3");
+            }
+            if (row.absent) {
+                EXPECT_EQ(first, (std::vector<std::uint16_t>{0, 0, 0x40}));
+            }
+            if (row.atMost > 0) refused(kind, row.first, row.atMost + step, 3, "a count above the most");
+            if (row.limit > 0) {
+                // Past the limit from the range's last start, and up to it from the row's last item.
+                int over = step;
+                while (row.limitTo + over <= row.limit) over += step;
+                if (over <= 42) refused(kind, row.limitTo, over, row.exception, "past the limit");
+                const int from = std::min(lastItem, row.limitTo);
+                const int upTo = std::min((row.limit - from) / step * step, 42);
+                if (upTo > 0) data(kind, from, upTo, "up to the limit");
+            }
+        }
+    }
+
+    // The lists below the table.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(map.prose, m, std::regex(R"(starts ([\d., and]+) \(`-r 408 -c 1` too\))")))
+        << map.prose;
+    for (int start : Ends(Ranges(m[1])))
+        for (int kind : {kProbe, kPressure, kGas}) refused(kind, start, 3, 3, "a start past the table");
+    refused(kProbe, 408, 1, 3, "-r 408 -c 1");
+    ASSERT_TRUE(std::regex_search(map.prose, m, std::regex(R"(on a probe, starts ([\d, and]+) \()")));
+    const auto probeRefused = Ranges(m[1]);
+    for (int start : Ends(probeRefused)) {
+        refused(kProbe, start, 3, 3, "a probe's start that runs past its block");
+        for (int kind : {kPressure, kGas}) silent(kind, start, "a group's start between the blocks");
+    }
+    ASSERT_TRUE(std::regex_search(
+        map.prose, m,
+        std::regex(
+            R"(passes the checks above: ([\d., and]+), and on a pressure or gas group ([\d, and]+) as well)")))
+        << map.prose;
+    for (int start : Ends(Ranges(m[1])))
+        for (int kind : {kProbe, kPressure, kGas}) silent(kind, start, "a start between the blocks");
+    EXPECT_EQ(Ranges(m[2]), probeRefused);
 }
 
 }  // namespace

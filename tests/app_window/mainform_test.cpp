@@ -12,6 +12,7 @@
 #include "app/frames_install.h"
 #include "app/frames_system.h"
 #include "app/mainform.h"
+#include "app/messages.h"
 #include "framework/graphics/jpeg.h"
 #include "platform/controls/combobox.h"
 #include "platform/controls/dialog.h"
@@ -364,14 +365,18 @@ TEST_F(MainFormTest, ConfigurationThatDoesNotLoadAtStartSaysWhyOnce) {
 }
 
 TEST_F(MainFormTest, PortButtonWithAMissingPort) {
-    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\n");
+    WriteFile(Path("qorvel.ini"), "[Система]\nCOM=/dev/qorvel-no-such-port\nEnableProt=0\n");
     Create();
     ShowForm();
+    form->Memo1->Lines()->Clear();
     form->Shape1MouseDown(form->Shape1, fw::mbRight, 0, 5, 5);
     Process();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              "Ошибка открытия порта «/dev/qorvel-no-such-port»: нет такого файла или устройства");
+    const std::string said =
+        "Ошибка открытия порта «/dev/qorvel-no-such-port»: нет такого файла или устройства";
+    EXPECT_EQ(boxes[0].text, said);
+    // The log keeps it after the box is gone, with logging off as well.
+    EXPECT_EQ(form->Memo1->Lines()->Text(), said + "\r\n");
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
     EXPECT_EQ(app::PortHandle, nullptr);
@@ -619,6 +624,61 @@ TEST_F(MainFormTest, ClosingClosesThePortAndWritesTheSettings) {
     EXPECT_EQ(back.Splitter2Top, form->Splitter2->Top());
 }
 
+// Channels made in the window and not saved: leaving asks whether to save them. Yes saves through
+// the configuration file's safe replacement and closes, No closes without saving, Cancel keeps the
+// window; a save that fails keeps it too. A configuration that matches its file asks nothing.
+TEST_F(MainFormTest, LeavingWithUnsavedChannelsAsksToSaveThem) {
+    const struct {
+        int answer;
+        std::string confFile;  // "" : conf.dat in the scratch folder
+        bool closes;
+        bool saved;
+    } cases[] = {
+        {win::IDYES, "", true, true},
+        {win::IDNO, "", true, false},
+        {win::IDCANCEL, "", false, false},
+        {win::IDYES, "no_such_dir/conf.dat", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::filesystem::remove(Path("conf.dat"));
+        const std::string conf = c.confFile.empty() ? Path("conf.dat") : Path(c.confFile);
+        WriteFile(Path("qorvel.ini"), "[Система]\nLastConf=" + conf + "\n");
+        app::ResetModuleState();
+        Create();
+        ShowForm();
+        Menu("N2");  // "Добавить канал"
+        Menu("N2");
+        boxes.clear();
+        answer = c.answer;
+        Menu("N8");  // "Выход"
+        ASSERT_GE(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, app::kSaveOnExitCaption);
+        EXPECT_EQ(boxes[0].text, app::SaveOnExitQuestion(conf));
+        EXPECT_NE(boxes[0].text.find("Сохранить конфигурацию перед выходом?"), std::string::npos);
+        EXPECT_EQ(form->Visible(), !c.closes);
+        EXPECT_EQ(std::filesystem::exists(conf), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(boxes.size(), 1u);
+            // The next start comes up with both channels.
+            form.reset();
+            app::ResetModuleState();
+            Create();
+            ShowForm();
+            EXPECT_EQ(TreeDump(), "Система\n  Канал 1@0\n  Канал 2@1\n");
+            boxes.clear();
+            Menu("N8");  // nothing changed since: no question
+            EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+            EXPECT_FALSE(form->Visible());
+        }
+        if (!c.confFile.empty()) {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[1].text, std::string(app::kSaveErrorMessage) + " «" + conf + "»");
+        }
+        form.reset();
+    }
+}
+
 TEST_F(MainFormTest, UnwritableSettingsStillLetTheWindowClose) {
     form.reset(new app::TForm1(nullptr, Path("no_such_dir/qorvel.ini")));
     form->AfterConstruction();
@@ -757,6 +817,64 @@ TEST_F(MainFormTest, WheelTurnsWhatIsUnderTheMouse) {
     EXPECT_EQ(ppp->VertScrollBar()->Position(), frameAt);
 }
 
+// The sensor counts take no typing: each count field says so in its hint, which shows when the
+// mouse rests on the field; typed keys leave the count as it was, and its arrows change it.
+TEST_F(MainFormTest, CountFieldsSayTheyChangeOnlyByTheirArrows) {
+    app::TChannelRec file[3] = {};
+    const int types[] = {app::ctPPP, app::ctDDGroup, app::ctDZOGroup};
+    for (int i = 0; i < 3; ++i) {
+        file[i].Number = i + 1;
+        file[i].Index = i;
+        file[i].ChannelType = types[i];
+    }
+    WriteFile(Path("conf.dat"), std::string(reinterpret_cast<const char*>(file), sizeof file));
+    WriteFile(Path("qorvel.ini"), "[Система]\nLastConf=" + Path("conf.dat") + "\n");
+    skin::PNGUnitStartup();
+    app::InstallFrameFactories();
+    Create();
+    ShowForm();
+    const struct {
+        const char* node;
+        const char* field;  // "Число ДТ", "Число ДП", the group's sensor count
+        int max;
+    } cases[] = {
+        {"Канал 1", "Edit2", 21}, {"Канал 1", "Edit3", 5}, {"Канал 2", "Edit1", 9}, {"Канал 3", "Edit1", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " " + c.field);
+        qorvel::test::Click(NodePoint(c.node));
+        Process();
+        ASSERT_NE(form->CurrentFrame(), nullptr);
+        auto* edit = dynamic_cast<fw::TEdit*>(form->CurrentFrame()->FindComponent(c.field));
+        ASSERT_NE(edit, nullptr);
+        const std::string hint = "Меняется только стрелками справа, от 0 до " + std::to_string(c.max) +
+                                 "; ввод с клавиатуры не принимается";
+        EXPECT_EQ(edit->Hint(), hint);
+
+        qorvel::test::MoveMouse(Middle(edit));
+        Process();
+        clock->Advance(fw::Application->HintPause() + 50);
+        Process();
+        const win::HWND shown = win::FindWindow("THintWindow", nullptr);
+        ASSERT_TRUE(shown != nullptr && win::IsWindowVisible(shown));
+        EXPECT_EQ(win::GetWindowTextString(shown), hint);
+
+        qorvel::test::Click(Middle(edit));
+        const std::string before = edit->Text();
+        qorvel::test::TypeText("7");
+        qorvel::test::PressKey(win::VK_BACK);
+        Process();
+        EXPECT_EQ(edit->Text(), before);
+        auto* spin = dynamic_cast<fw::TUpDown*>(
+            form->CurrentFrame()->FindComponent(std::string("UpDown") + std::string(c.field).substr(4)));
+        ASSERT_NE(spin, nullptr);
+        qorvel::test::Click(spin->ClientToScreen(win::POINT{spin->Width() / 2, 3}));
+        Process();
+        EXPECT_EQ(edit->Text(), std::to_string(std::stoi(before) + 1));
+        qorvel::test::MoveMouse({0, 0});
+        Process();
+    }
+}
+
 // A short session with the operator's own input: menu commands, clicks on the tree, keys typed
 // into the probe frame, the Apply button, the port button, and "Выход".
 TEST_F(MainFormTest, OperatorSessionWithInjectedInput) {
@@ -822,8 +940,9 @@ TEST_F(MainFormTest, OperatorSessionWithInjectedInput) {
     EXPECT_EQ(form->PortButtonColor(), app::kPortClosedColor);
     EXPECT_FALSE(form->Timer1->Enabled());
 
-    // "Выход" closes the window and writes the settings.
+    // "Выход" closes the window and writes the settings (the channels are left unsaved).
     qorvel::test::Click(Middle(form->Shape1));
+    answer = win::IDNO;
     Menu("N8");
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(app::PortHandle, nullptr);

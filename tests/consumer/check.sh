@@ -18,6 +18,9 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 echo "== installed package"
 cmake --install "$build" --prefix "$work/prefix" > "$work/install.log"
+# The users' skins only: the diagnostic skin stays with the tests and tools.
+skins=$(cd "$work/prefix/share/qorvel/skins" && echo *)
+[ "$skins" = "Daylight.tsz Nightfall.tsz" ] || { echo "installed skins: $skins" >&2; exit 1; }
 cmake -S "$root/tests/consumer" -B "$work/package" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_PREFIX_PATH="$work/prefix" > "$work/configure.log"
 cmake --build "$work/package" -j "$jobs"

@@ -1,13 +1,14 @@
 // The example program in its own process on a private X server: it comes up with the Daylight
-// skin found beside it, F2 switches it to the diagnostic skin (its caption then carries the
-// diagnostic colour code), then to the dark Nightfall and back to Daylight, and the window manager's
-// close request ends it cleanly.
+// skin found beside it, F2 switches it to the dark Nightfall and back to Daylight (the users' skins
+// only: the diagnostic skin, whose caption would carry its colour code, is never offered), and the
+// window manager's close request ends it cleanly.
 // Screenshots: <build>/screenshots/example_<skin>.png.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -108,11 +109,7 @@ TEST_F(ExampleOnScreen, StartsSkinnedAndSwitchesSkinsWithF2) {
         XGetInputFocus(other_->dpy(), &focus, &revert);
         return focus == id;
     }));
-    ASSERT_EQ(RunTool({"xdotool", "key", "F2"}).exitCode, 0);
-    EXPECT_TRUE(
-        PumpUntil([&] { return Shoot(id, "diagnostic", &shot, &r) && DiagnosticCaption(shot, r); }, 30000))
-        << "F2 did not switch to the diagnostic skin";
-    // The skins come in the order of their names: Daylight, Diagnostic, Nightfall, then round again.
+    // The skins come in the order of their names: Daylight, Nightfall, then round again.
     ASSERT_EQ(RunTool({"xdotool", "key", "F2"}).exitCode, 0);
     EXPECT_TRUE(PumpUntil(
         [&] {
@@ -121,10 +118,16 @@ TEST_F(ExampleOnScreen, StartsSkinnedAndSwitchesSkinsWithF2) {
                    ColoursIn(shot, r).size() >= 12 && Brightness(shot, r) < 100;
         },
         30000))
-        << "a second F2 did not switch to Nightfall";
+        << "F2 did not switch to Nightfall";
     ASSERT_EQ(RunTool({"xdotool", "key", "F2"}).exitCode, 0);
     EXPECT_TRUE(PumpUntil([&] { return daylight("daylight_again"); }, 30000))
-        << "a third F2 did not switch back to Daylight";
+        << "a second F2 did not switch back to Daylight";
+    // The skin folder beside the program, which the menu and F2 offer, holds the users' skins.
+    std::set<std::string> offered;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(QORVEL_EXAMPLE).parent_path() / "skins"))
+        offered.insert(entry.path().filename().string());
+    EXPECT_EQ(offered, (std::set<std::string>{"Daylight.tsz", "Nightfall.tsz"}));
 
     // The window manager's close request ends the program with status 0.
     XEvent e{};

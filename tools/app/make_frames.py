@@ -233,6 +233,12 @@ def edit_spin(f, edit, updown, left, top, key=None, width=80, associate=False, m
     f.leaf(updown, "TUpDown", **up)
 
 
+def count_hint(mx):
+    # The counts change only by their spin buttons; the field says so where the operator looks.
+    return dict(Hint="Меняется только стрелками справа, от 0 до %d; ввод с клавиатуры не принимается" % mx,
+                ShowHint=True)
+
+
 def status_list(f, name, items, left, top, key=None, width=150, **extra):
     props = dict(Left=left, Top=top, Width=width, Height=21, Style=I("csDropDownList"), Items__Strings=items)
     if key:
@@ -257,9 +263,11 @@ def frame_ppp():
     label(f, "Label4", "Длина ППП, мм", 8, 76)
     edit_spin(f, "Edit1", "UpDown1", COL, 72, key="Edit6KeyPress", spin="UpDown1ChangingEx", OnChange=I("Edit1Change"))
     label(f, "Label5", "Число ДТ", 8, 102)
-    edit_spin(f, "Edit2", "UpDown2", COL, 98, key="Edit2KeyPress", associate=True, mn=0, mx=21, click="UpDown2Click")
+    edit_spin(f, "Edit2", "UpDown2", COL, 98, key="Edit2KeyPress", associate=True, mn=0, mx=21, click="UpDown2Click",
+              **count_hint(21))
     label(f, "Label6", "Число ДП", 8, 128)
-    edit_spin(f, "Edit3", "UpDown3", COL, 124, key="Edit3KeyPress", associate=True, mn=0, mx=5, click="UpDown3Click")
+    edit_spin(f, "Edit3", "UpDown3", COL, 124, key="Edit3KeyPress", associate=True, mn=0, mx=5, click="UpDown3Click",
+              **count_hint(5))
     label(f, "Label7", "Тип нефтепродукта", 8, 154)
     status_list(f, "ComboBox1", PRODUCTS, COL, 150, key="ComboBox1KeyPress")
     label(f, "Label8", "Заводской номер ППП", 8, 180)
@@ -334,7 +342,8 @@ def frame_group(cls, root, connected, count_caption, count_max):
     f.leaf("CheckBox2", "TCheckBox", Left=140, Top=52, Width=200, Height=17, Caption="физическое подключение",
            Visible=False)
     label(f, "Label3", count_caption, 8, 84)
-    edit_spin(f, "Edit1", "UpDown1", 300, 80, key="Edit1KeyPress", associate=True, mn=0, mx=count_max, width=40)
+    edit_spin(f, "Edit1", "UpDown1", 300, 80, key="Edit1KeyPress", associate=True, mn=0, mx=count_max, width=40,
+              **count_hint(count_max))
     f.end()
     return f.text()
 

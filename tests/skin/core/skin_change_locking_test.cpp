@@ -47,7 +47,8 @@ TEST_F(SkinChangeLockingTest, FormsAreReleasedOnEveryWayOut) {
         const char* name;
         std::size_t notices;
     };
-    for (const Case& c : {Case{"Good", 0}, Case{"Bad", 1}, Case{"Missing", 1}}) {
+    // A skin found nowhere says so too.
+    for (const Case& c : {Case{"Good", 0}, Case{"Bad", 1}, Case{"Missing", 2}}) {
         SCOPED_TRACE(c.name);
         spy.Clear();
         manager->SetActive(true);

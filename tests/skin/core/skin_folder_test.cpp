@@ -13,6 +13,7 @@
 #include "framework/rtl/sysutils.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -22,28 +23,7 @@ using skin::FindDefaultSkinDirectory;
 using skin::TsSkinManager;
 
 // Sets an environment variable (or removes it, for nullopt) for one scope and puts back what was.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using qorvel::test::ScopedEnv;
 
 class SkinFolderTest : public ::testing::Test {
 protected:

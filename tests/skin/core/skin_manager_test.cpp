@@ -126,6 +126,43 @@ TEST_F(SkinManagerTest, SkinDirectoryIsResolvedTheSameForFoldersAndPackedFiles) 
     EXPECT_EQ(Author(), "packed");
 }
 
+// A skin found nowhere (no folder, no packed file, no stored skin) leaves the manager inactive and
+// the windows with the platform's look, and says so: to the program's notice handler, or by
+// default on the standard error output.
+TEST_F(SkinManagerTest, ASkinFoundNowhereSaysWhyAndKeepsThePlatformLook) {
+    std::vector<int> kinds;
+    SetSkinNoticeHandler([&](int kind, const std::string& text) {
+        kinds.push_back(kind);
+        notices_.push_back(text);
+    });
+    sm_->SetSkinName("NoSuch");
+    EXPECT_FALSE(sm_->Active());
+    const std::string said = "Skin \"NoSuch\" not found in \"" + dir_.Path() +
+                             "\": no folder of that name holding Options.dat and no file \"NoSuch.tsz\"; "
+                             "the windows keep the platform's look";
+    EXPECT_EQ(kinds, std::vector<int>{kSkinNotFoundNotice});
+    EXPECT_EQ(notices_, std::vector<std::string>{said});
+
+    // Without a handler of the program's the notice goes to the standard error output, with no
+    // message box to wait on.
+    SetSkinNoticeHandler(nullptr);
+    auto second = std::make_unique<TsSkinManager>(nullptr);
+    second->SetSkinDirectory(dir_.Path());
+    ::testing::internal::CaptureStderr();
+    second->SetSkinName("NoSuch");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), said + "\n");
+    EXPECT_FALSE(second->Active());
+
+    // A skin that is there says nothing.
+    dir_.Write("Blue/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    auto third = std::make_unique<TsSkinManager>(nullptr);
+    third->SetSkinDirectory(dir_.Path());
+    ::testing::internal::CaptureStderr();
+    third->SetSkinName("Blue");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(third->Active());
+}
+
 TEST_F(SkinManagerTest, StoredSkinsAreTheFallback) {
     const std::string red = FileBytes(Packed("Red", "[GLOBALINFO]\nVERSION=7\nAUTHOR=red\n"));
     const std::string teal = FileBytes(Packed("Teal", "[GLOBALINFO]\nVERSION=7\nAUTHOR=teal\n"));
@@ -193,11 +230,12 @@ TEST_F(SkinManagerTest, DamagedStoredSkinKeepsItsDataAndThePreviousSkin) {
     EXPECT_EQ(Author(), "good");
 }
 
-TEST_F(SkinManagerTest, NoSkinAnywhereDeactivatesQuietly) {
+// The one notice it gives is below (ASkinFoundNowhereSaysWhyAndKeepsThePlatformLook).
+TEST_F(SkinManagerTest, NoSkinAnywhereDeactivates) {
     sm_->SetSkinName("Nowhere");
     EXPECT_FALSE(sm_->Active());
     EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
-    EXPECT_TRUE(notices_.empty());
+    EXPECT_EQ(notices_.size(), 1u);
     EXPECT_FALSE(aSkinChanging);
     EXPECT_EQ(sm_->SkinInfo(), "N/A");
     // Inactive, a name is only stored; activating loads it.
