@@ -332,7 +332,16 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, fw::TBitmap* Bmp, win:
     const bool focused = Focused();
     const bool side = p.Strip.Side == tsdLeft || p.Strip.Side == tsdRight;
     p.FocusRect = showFocus_ && focused && (side ? State != 0 : State == kTabSelected);
+    if (!DrawsOwnTabs(this)) {
+        PaintSkinTab(p);
+        return;
+    }
+    // The skinned background only; the control draws the rest in control coordinates.
+    p.Caption.clear();
+    p.Images = nullptr;
+    p.FocusRect = false;
     PaintSkinTab(p);
+    OwnerDrawTab(this, Bmp, Offset, page->TabIndex(), p.TabRect, State != kTabNormal);
 }
 
 void TsPageControl::DrawSkinTab(int PageIndex, int State, win::HDC DC) {

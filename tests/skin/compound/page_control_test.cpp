@@ -225,6 +225,115 @@ TEST_F(PageControlTest, MultiLineRowsAndTheirTabs) {
     }
 }
 
+// ---- Owner-drawn tabs ---------------------------------------------------------------------------------
+
+// Controls with OwnerDraw and OnDrawTab draw their tabs over the skinned tab background: each call
+// fills the rectangle it is given (3 pixels in at every side) through the control's own canvas.
+class OwnerDrawTest : public PageControlTest {
+protected:
+    struct Call {
+        int index;
+        win::RECT rect;
+        bool active;
+    };
+    static constexpr win::COLORREF kInk = win::RGB(0x12, 0x9C, 0x56);
+    void DrawTab(fw::TCustomTabControl* c, int index, const win::RECT& r, bool active) {
+        calls.push_back({index, r, active});
+        win::RECT inner = r;
+        if (c == pc) win::InflateRect(&inner, -3, -3);  // the page control passes the whole tab
+        c->Canvas()->Brush()->SetColor(static_cast<fw::TColor>(kInk));
+        c->Canvas()->FillRect(inner);
+    }
+    void OwnerDrawn(fw::TCustomTabControl* c) {
+        c->SetOwnerDraw(true);
+        c->OnDrawTab = fw::TDrawTabEvent(this, &OwnerDrawTest::DrawTab);
+    }
+    // The calls for tab i.
+    std::vector<Call> CallsOf(int i) const {
+        std::vector<Call> found;
+        for (const Call& c : calls)
+            if (c.index == i) found.push_back(c);
+        return found;
+    }
+    // Tab i shows the ink 3 pixels inside its skinned rectangle and the tab section in the border.
+    void ExpectDrawnTab(fw::TCustomTabControl* c, int i, const win::RECT& skinned, int section) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(WindowPixel(c->Handle(), skinned.left + 3, skinned.top + 3), kInk);
+        EXPECT_EQ(WindowPixel(c->Handle(), skinned.right - 4, skinned.top + 3), kInk);
+        EXPECT_EQ(At(c, skinned.left + 2, skinned.top + 3).section, section);
+        EXPECT_EQ(At(c, skinned.left + 3, skinned.top + 2).section, section);
+    }
+    std::vector<Call> calls;
+};
+
+// The page control: every visible tab is drawn in control coordinates with the whole skinned rectangle;
+// the selected tab, drawn last through its own bitmap, comes as active.
+TEST_F(OwnerDrawTest, PageControlTabsOverTheSkinnedBackground) {
+    OwnerDrawn(pc);
+    pc->SetActivePageIndex(1);
+    calls.clear();
+    Redraw();
+    for (int i = 0; i < 3; ++i) {
+        const bool selected = i == 1;
+        const win::RECT skinned = pc->SkinTabRect(i, selected);
+        const std::vector<Call> made = CallsOf(i);
+        ASSERT_FALSE(made.empty()) << i;
+        EXPECT_EQ(made.back().rect, skinned) << i;
+        EXPECT_EQ(made.back().active, selected) << i;
+        ExpectDrawnTab(pc, i, skinned, kTabTop);
+    }
+    EXPECT_EQ(pc->Canvas()->HandleAllocated(), nullptr);
+    // Hot tabs come as active too.
+    pc->SetHotTrack(true);
+    Redraw();
+    calls.clear();
+    MoveMouse(ScreenCentre(pc, pc->TabRect(2)));
+    ASSERT_FALSE(CallsOf(2).empty());
+    EXPECT_TRUE(CallsOf(2).back().active);
+}
+
+// The tab control: the rectangle lies 3 pixels inside the skinned one, in the coordinates of the
+// bitmap drawn into (the cache for the other tabs, the selected tab's own bitmap for the selected one),
+// and the control's canvas is usable again after the event.
+TEST_F(OwnerDrawTest, TabControlRectangleIsInsetInTheBitmap) {
+    auto* tc = new TsTabControl(form);
+    tc->SetParent(form);
+    tc->SetBounds(10, 280, 420, 40);
+    for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
+    tc->SetTabIndex(1);
+    OwnerDrawn(tc);
+    calls.clear();
+    Redraw(tc);
+    for (int i = 0; i < 3; ++i) {
+        const bool selected = i == 1;
+        win::RECT skinned = tc->SkinTabRect(i, selected);
+        const std::vector<Call> made = CallsOf(i);
+        ASSERT_FALSE(made.empty()) << i;
+        win::RECT expected = skinned;
+        if (selected) win::OffsetRect(&expected, -expected.left, -expected.top);
+        win::InflateRect(&expected, -3, -3);
+        EXPECT_EQ(made.back().rect, expected) << i;
+        EXPECT_EQ(made.back().active, selected) << i;
+        ExpectDrawnTab(tc, i, skinned, kTabTop);
+    }
+    EXPECT_EQ(tc->Canvas()->HandleAllocated(), nullptr);
+    tc->Canvas()->Brush()->SetColor(fw::clRed);
+    EXPECT_NO_THROW(tc->Canvas()->FillRect(win::RECT{0, 0, 2, 2}));
+    tc->Canvas()->SetHandle(nullptr);
+}
+
+// Unskinned, the native control asks for the drawing and the event draws through the same canvas.
+TEST_F(OwnerDrawTest, UnskinnedTabsAreDrawnByTheEvent) {
+    OwnerDrawn(pc);
+    manager->SetActive(false);
+    calls.clear();
+    Redraw();
+    ASSERT_FALSE(CallsOf(2).empty());
+    const win::RECT r = CallsOf(2).back().rect;
+    EXPECT_EQ(WindowPixel(pc->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2), kInk);
+    EXPECT_EQ(pc->Canvas()->HandleAllocated(), nullptr);
+}
+
 // ---- States by pixel ---------------------------------------------------------------------------------
 
 // The selected tab shows state 2 of the tab section of its side, the others state 0; the page area
