@@ -347,6 +347,7 @@ void TCustomListView::CreateWnd() {
                 reinterpret_cast<LPARAM>(stateImages_ ? stateImages_->Handle() : nullptr));
     SendMessage(handle_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
     SendMessage(handle_, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
+    SendMessage(handle_, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font()->Color())));
     RebuildColumns();
     RebuildItems();
 }
@@ -809,6 +810,9 @@ void TCustomListView::Dispatch(TMessage& m) {
         SendMessage(Handle(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
         SendMessage(Handle(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
     }
+    // The rows the window paints itself take the font's colour.
+    if (m.Msg == CM_FONTCHANGED && HandleAllocated())
+        SendMessage(Handle(), LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font()->Color())));
 }
 
 void TCustomListView::Publish(TPublisher<TCustomListView>& p) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@
 #include "skin/compound/shell_list.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/core/message_dlg.h"
+#include "skin/core/skin_manager.h"
 #include "skin/library.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_folder.h"
@@ -347,6 +350,43 @@ TEST_F(ShellViews, ListNavigatesAndFollowsTheDisk) {
     EXPECT_EQ(list->ItemIndex(), 6);
     list->SetAutoRefresh(false);
     EXPECT_EQ(list->Notifier(), nullptr);
+}
+
+// In a dark skin the rows the list paints natively take the skin's text colour.
+TEST_F(ShellViews, ListRowsTakeTheSkinsTextColour) {
+    const std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic("Nightfall");
+    ASSERT_TRUE(manager->SkinGlobals()->SkinActive);
+    auto* list = Place<TsShellListView>(10, 10, 500, 300);
+    list->Font()->SetSize(20);
+    list->SetViewStyle(fw::vsReport);
+    list->SetRoot(tmp / "tree");
+    const int section = manager->GetSkinIndex("EDIT");
+    ASSERT_GE(section, 0);
+    const win::COLORREF text =
+        fw::ColorToRGB(static_cast<fw::TColor>(manager->SectionAt(section)->FontColor.Color));
+    ASSERT_NE(text, fw::ColorToRGB(fw::clWindowText));
+    EXPECT_EQ(static_cast<win::COLORREF>(win::SendMessage(list->Handle(), win::LVM_GETTEXTCOLOR, 0, 0)),
+              text);
+    win::RedrawWindow(list->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    Process();
+    // Each row's caption is written in the text colour (its smoothed edges aside).
+    auto near = [&](win::COLORREF c) {
+        return std::abs(int(win::GetRValue(c)) - int(win::GetRValue(text))) <= 24 &&
+               std::abs(int(win::GetGValue(c)) - int(win::GetGValue(text))) <= 24 &&
+               std::abs(int(win::GetBValue(c)) - int(win::GetBValue(text))) <= 24;
+    };
+    for (int row = 0; row < list->Items()->Count(); ++row) {
+        win::RECT r{};
+        r.left = win::LVIR_LABEL;
+        win::SendMessage(list->Handle(), win::LVM_GETITEMRECT, static_cast<win::WPARAM>(row),
+                         reinterpret_cast<win::LPARAM>(&r));
+        int found = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (near(ClientPixel(list->Handle(), x, y))) ++found;
+        EXPECT_GT(found, 0) << RowText(list, row, 0);
+    }
 }
 
 TEST_F(ShellViews, ListRenamesInPlaceAndMakesNumberedFolders) {
