@@ -352,6 +352,71 @@ TEST_F(ShellViews, ListNavigatesAndFollowsTheDisk) {
     EXPECT_EQ(list->Notifier(), nullptr);
 }
 
+// A refresh keeps the watcher of its folder, so nothing changed on the disk right after a refresh is
+// missed: every change made in a burst of refreshes ends with the rows the folder has.
+TEST_F(ShellViews, ListKeepsWatchingThroughItsRefreshes) {
+    auto* list = Place<TsShellListView>(10, 10, 500, 300);
+    list->SetRoot(tmp / "tree/beta");
+    list->SetAutoRefresh(true);
+    TmvShellChangeNotifier* watcher = list->Notifier();
+    ASSERT_TRUE(watcher && watcher->Thread());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return win::WaitForSingleObject(watcher->Thread()->ReadyEvent, 0) == win::WAIT_OBJECT_0; },
+        Step));
+    for (int round = 0; round < 5; ++round) {
+        const std::string name = "made" + std::to_string(round) + ".txt";
+        tmp.Write("tree/beta/" + name, "x");
+        ASSERT_TRUE(PumpUntil([&] { return Captions(list) == Names{name}; }, Step)) << round;
+        // Right after the refresh that showed it.
+        fs::remove(tmp / ("tree/beta/" + name));
+        ASSERT_TRUE(PumpUntil([&] { return Captions(list).empty(); }, Step)) << round;
+    }
+    EXPECT_EQ(list->Notifier(), watcher);
+    // Another folder gets a watcher of its own.
+    list->SetPathFromID(Id(tmp / "tree/Alpha"));
+    ASSERT_NE(list->Notifier(), nullptr);
+    EXPECT_EQ(list->Notifier()->Root(), tmp / "tree/Alpha");
+}
+
+// The folder shown by the tree and the list is removed from the disk: the list keeps no rows of the
+// files that went with it and the tree no node of it; both show the folder above it, and the views
+// go on following the disk there.
+TEST_F(ShellViews, RemovedFolderLeavesTheViewsAtTheFolderAbove) {
+    fs::create_directories(tmp / "tree/gone/sub");
+    for (int i = 0; i < 30; ++i) tmp.Write("tree/gone/file" + std::to_string(i) + ".txt", "x");
+    auto* tree = Place<TsShellTreeView>(10, 10, 200, 300);
+    auto* list = Place<TsShellListView>(220, 10, 350, 300);
+    tree->SetShellListView(list);
+    tree->SetRoot(tmp / "tree");
+    tree->SetPath(tmp / "tree/gone");
+    ASSERT_EQ(list->RootFolder()->PathName(), tmp / "tree/gone");
+    ASSERT_EQ(list->Items()->Count(), 31);
+    tree->SetAutoRefresh(true);
+    list->SetAutoRefresh(true);
+    auto ready = [](TmvShellChangeNotifier* n) {
+        return n && n->Thread() && win::WaitForSingleObject(n->Thread()->ReadyEvent, 0) == win::WAIT_OBJECT_0;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return ready(tree->Notifier()) && ready(list->Notifier()); }, Step));
+    fs::remove_all(tmp / "tree/gone");
+    auto settled = [&] {
+        const Names rows = Captions(list);
+        return list->RootFolder() && list->RootFolder()->PathName() == tmp / "tree" &&
+               tree->Path() == tmp / "tree" && std::find(rows.begin(), rows.end(), "gone") == rows.end() &&
+               Children(tree->Items()->GetFirstNode()) == Names{"Alpha", "beta"};
+    };
+    ASSERT_TRUE(PumpUntil(settled, Step)) << list->RootFolder()->PathName() << " " << tree->Path();
+    EXPECT_EQ(Captions(list), (Names{"Alpha", "beta", "data.bin", "MEMO.DOC", "notes.text", "report.txt"}));
+    // Changes in the folder above show up too.
+    ASSERT_TRUE(PumpUntil([&] { return ready(list->Notifier()); }, Step));
+    tmp.Write("tree/after.txt", "a");
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const Names rows = Captions(list);
+            return std::find(rows.begin(), rows.end(), "after.txt") != rows.end();
+        },
+        Step));
+}
+
 // In a dark skin the rows the list paints natively take the skin's text colour.
 TEST_F(ShellViews, ListRowsTakeTheSkinsTextColour) {
     const std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic("Nightfall");
