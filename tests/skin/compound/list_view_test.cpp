@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/imglist.h"
 #include "platform/controls/header.h"
 #include "platform/controls/listview.h"
 #include "skin/compound/list_view.h"
@@ -244,6 +245,47 @@ TEST_F(ListViewEvents, OwnerDrawnListsKeepTheirItemDrawing) {
     EXPECT_FALSE(list->OnAdvancedCustomDrawItem);
     list->InitControl(false);
     EXPECT_FALSE(list->OnAdvancedCustomDraw);
+}
+
+// ---- Sub-item images ----------------------------------------------------------------------------------
+
+// A sub-item's image is drawn at its cell's left from SmallImages; its text moves right past the
+// image. The images move with their sub-items.
+TEST_F(ListViewTest, SubItemImagesAreDrawnBeforeTheirText) {
+    auto* images = new fw::TImageList(form, 12, 10);
+    fw::TBitmap picture;
+    picture.SetPixelFormat(fw::pf24bit);
+    picture.SetSize(12, 10);
+    picture.Canvas()->Brush()->SetColor(static_cast<fw::TColor>(0x30A050));
+    picture.Canvas()->FillRect(win::RECT{0, 0, 12, 10});
+    images->Add(&picture, nullptr);
+    list->SetSmallImages(images);
+    list->Items()->Item(1)->SetSubItemImages(0, 0);
+    Process();
+    const win::COLORREF green = win::RGB(0x50, 0xA0, 0x30);
+    auto cellImagePixel = [&](int row, int dx, int dy) {
+        const win::RECT r = list->Items()->Item(row)->DisplayRect(win::LVIR_BOUNDS);
+        const int y = r.top + (r.bottom - r.top - 10) / 2;
+        Process();
+        return ClientPixel(list->Handle(), list->ColumnLeft(1) + 1 + dx, y + dy);
+    };
+    EXPECT_EQ(cellImagePixel(1, 0, 0), green);
+    EXPECT_EQ(cellImagePixel(1, 11, 9), green);
+    EXPECT_NE(cellImagePixel(1, 12, 0), green);
+    EXPECT_NE(cellImagePixel(0, 0, 0), green);
+    EXPECT_NE(cellImagePixel(2, 0, 0), green);
+
+    fw::TListItem* item = list->Items()->Item(1);
+    item->SubItems()->Insert(0, "first");
+    EXPECT_EQ(item->SubItemImages(0), -1);
+    EXPECT_EQ(item->SubItemImages(1), 0);
+    item->SubItems()->Delete(0);
+    EXPECT_EQ(item->SubItemImages(0), 0);
+    EXPECT_THROW(item->SubItemImages(1), fw::EListError);
+    EXPECT_THROW(item->SetSubItemImages(-1, 0), fw::EListError);
+    // Without an image the cell is the list's again.
+    item->SetSubItemImages(0, -1);
+    EXPECT_NE(cellImagePixel(1, 0, 0), green);
 }
 
 TEST_F(ListViewTest, SelectItemIgnoresIndexesOutOfRange) {
