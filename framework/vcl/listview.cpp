@@ -423,6 +423,17 @@ void TCustomListView::CreateWnd() {
     RebuildItems();
 }
 
+void TCustomListView::BeginAutoDrag(TMessage& m) {
+    Dispatch(m);
+    if (!HandleAllocated() || Dragging()) return;
+    if (DragKind() == dkDrag) {
+        LVHITTESTINFO hit{};
+        hit.pt = POINT{m.XPos(), m.YPos()};
+        if (SendMessage(Handle(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0) return;
+    }
+    BeginDrag(false);
+}
+
 void TCustomListView::DestroyWnd() {
     // Keep the states the window held.
     if (HandleAllocated() && !ownerData_) {

@@ -257,6 +257,8 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
+    // A press with DragMode dmAutomatic selects the row under it first; a drag starts from a row.
+    void BeginAutoDrag(TMessage& m) override;
     // Window mirror of items and columns.
     void InsertWindowItem(int index);
     void RebuildItems();

@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/imglist.h"
+#include "framework/vcl/panels.h"
 #include "platform/controls/header.h"
 #include "platform/controls/listview.h"
 #include "skin/compound/list_view.h"
@@ -286,6 +288,132 @@ TEST_F(ListViewTest, SubItemImagesAreDrawnBeforeTheirText) {
     // Without an image the cell is the list's again.
     item->SetSubItemImages(0, -1);
     EXPECT_NE(cellImagePixel(1, 0, 0), green);
+}
+
+// ---- Dragging rows ----------------------------------------------------------------------------------
+
+// Rows dragged with the mouse onto another control: the target is asked while the pointer moves
+// over it (the drag cursor shows whether it takes the drop), gets the drop with the list as its
+// source, and the list hears the end.
+class ListDragTest : public ListViewTest {
+protected:
+    void Populate() override {
+        ListViewTest::Populate();
+        list->SetDragMode(fw::dmAutomatic);
+        list->OnEndDrag = fw::TEndDragEvent(this, &ListDragTest::EndDrag);
+        panel = new fw::TPanel(form);
+        panel->SetBounds(330, 40, 140, 120);
+        panel->SetParent(form);
+        panel->OnDragOver = fw::TDragOverEvent(this, &ListDragTest::DragOver);
+        panel->OnDragDrop = fw::TDragDropEvent(this, &ListDragTest::DragDrop);
+        Process();
+    }
+    void DragOver(fw::TObject*, fw::TObject* source, int, int, fw::TDragState state, bool& accept) {
+        states.push_back(state);
+        accept = source == list;
+    }
+    void DragDrop(fw::TObject*, fw::TObject* source, int x, int y) {
+        dropped.push_back(source == list && list->Selected() ? list->Selected()->Caption() : "?");
+        dropAt = win::POINT{x, y};
+    }
+    void EndDrag(fw::TObject* sender, fw::TObject* target, int, int) {
+        ended.push_back(sender == list ? target : nullptr);
+    }
+    win::POINT RowCentre(int row) {
+        const win::RECT r = list->Items()->Item(row)->DisplayRect(win::LVIR_LABEL);
+        return ClientPoint(list->Handle(), r.left + 10, (r.top + r.bottom) / 2);
+    }
+    win::POINT PanelPoint(int x, int y) { return ClientPoint(panel->Handle(), x, y); }
+
+    fw::TPanel* panel = nullptr;
+    std::vector<fw::TDragState> states;
+    std::vector<std::string> dropped;
+    std::vector<fw::TObject*> ended;
+    win::POINT dropAt{-1, -1};
+};
+
+TEST_F(ListDragTest, ARowDroppedOnAnotherControl) {
+    const win::POINT start = RowCentre(2);
+    MouseDown(start);
+    EXPECT_EQ(list->Selected(), list->Items()->Item(2)) << "the press selects the row";
+    EXPECT_TRUE(list->Dragging());
+    // Not yet moved far enough: nothing is asked.
+    MoveMouse(win::POINT{start.x + 1, start.y});
+    EXPECT_TRUE(states.empty());
+    // Over the list itself, which takes no drops.
+    MoveMouse(win::POINT{start.x + 20, start.y});
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crNoDrop);
+    MoveMouse(PanelPoint(20, 20));
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crDrag);
+    MoveMouse(PanelPoint(40, 30));
+    EXPECT_EQ(states, (std::vector<fw::TDragState>{fw::dsDragEnter, fw::dsDragMove}));
+    MouseUp(PanelPoint(40, 30));
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_EQ(dropped, (std::vector<std::string>{"item 2"}));
+    EXPECT_EQ(dropAt.x, 40);
+    EXPECT_EQ(dropAt.y, 30);
+    EXPECT_EQ(ended, (std::vector<fw::TObject*>{panel}));
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crDefault);
+    EXPECT_EQ(fw::DragControl(), nullptr);
+}
+
+// Leaving the target tells it so; Escape, a drop where nothing takes it and a plain click end the
+// drag without a drop.
+TEST_F(ListDragTest, DragsThatEndWithoutADrop) {
+    MouseDown(RowCentre(0));
+    MoveMouse(PanelPoint(20, 20));
+    MoveMouse(ClientPoint(form->Handle(), 320, 250));
+    EXPECT_EQ(states, (std::vector<fw::TDragState>{fw::dsDragEnter, fw::dsDragLeave}));
+    MouseUp(ClientPoint(form->Handle(), 320, 250));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(ended, (std::vector<fw::TObject*>{nullptr}));
+
+    MouseDown(RowCentre(1));
+    MoveMouse(PanelPoint(20, 20));
+    PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(list->Dragging());
+    MouseUp(PanelPoint(20, 20));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended.back(), nullptr);
+
+    // A click on a row is a click: selected, no drop.
+    Click(RowCentre(0));
+    EXPECT_EQ(list->Selected(), list->Items()->Item(0));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_FALSE(list->Dragging());
+    // A press below the rows starts nothing.
+    const win::POINT empty = ClientPoint(list->Handle(), 50, 150);
+    MouseDown(empty);
+    EXPECT_FALSE(list->Dragging());
+    MouseUp(empty);
+}
+
+// OnStartDrag may bring its own drag object; the drop sees it as the source.
+TEST_F(ListDragTest, OwnDragObjectFromOnStartDrag) {
+    struct Rows : fw::TDragObject {
+        std::string what = "rows";
+    };
+    Rows rows;
+    struct Starter {
+        Rows* rows;
+        void Start(fw::TObject*, fw::TDragObject*& object) { object = rows; }
+    } starter{&rows};
+    list->OnStartDrag = fw::TStartDragEvent(&starter, &Starter::Start);
+    fw::TObject* seen = nullptr;
+    struct Dropper {
+        fw::TObject** seen;
+        void Over(fw::TObject*, fw::TObject*, int, int, fw::TDragState, bool& a) { a = true; }
+        void Drop(fw::TObject*, fw::TObject* source, int, int) { *seen = source; }
+    } dropper{&seen};
+    panel->OnDragOver = fw::TDragOverEvent(&dropper, &Dropper::Over);
+    panel->OnDragDrop = fw::TDragDropEvent(&dropper, &Dropper::Drop);
+    MouseDown(RowCentre(1));
+    MoveMouse(PanelPoint(10, 10));
+    EXPECT_EQ(fw::CurrentDragObject(), &rows);
+    MouseUp(PanelPoint(12, 10));
+    EXPECT_EQ(seen, &rows);
+    EXPECT_TRUE(rows.Dropped());
 }
 
 TEST_F(ListViewTest, SelectItemIgnoresIndexesOutOfRange) {
