@@ -13,6 +13,7 @@
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/imglist.h"
+#include "framework/vcl/panels.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/updown.h"
 #include "platform/gdi/gdi.h"
@@ -766,6 +767,178 @@ TEST_F(PageControlTest, PageBorderAndInsideShowTheControl) {
     EXPECT_EQ(border.section, kPageControl);
     EXPECT_EQ(inside.section, kPageControl);
     EXPECT_EQ(inside.piece, diag::C);
+}
+
+// ---- Docking ----------------------------------------------------------------------------------------
+
+// A control or a form docked into the page control gets a page of its own: a form's caption on its
+// tab, the page active when the control is visible, the control filling it. Docking a control that is
+// already on a page moves its page last; floating it again takes its page away.
+TEST_F(PageControlTest, DockedControlsGetPagesOfTheirOwn) {
+    pc->SetDockSite(true);
+    auto* docked = new fw::TForm(fw::Application);
+    docked->SetCaption("Docked form");
+    docked->SetBounds(500, 100, 200, 150);
+    docked->Show();
+    ASSERT_TRUE(docked->ManualDock(pc));
+    ASSERT_EQ(pc->PageCount(), 4);
+    fw::TTabSheet* page = pc->Pages(3);
+    EXPECT_TRUE(page->Is<TsTabSheet>());
+    EXPECT_EQ(page->GetText(), "Docked form");
+    EXPECT_EQ(docked->Parent(), page);
+    EXPECT_EQ(docked->HostDockSite(), pc);
+    EXPECT_EQ(pc->ActivePage(), page);
+    EXPECT_EQ(docked->Align(), fw::alClient);
+    EXPECT_EQ(pc->DockClientCount(), 1);
+    Redraw();
+    EXPECT_TRUE(win::IsWindowVisible(docked->Handle()));
+    EXPECT_EQ(win::GetParent(docked->Handle()), page->Handle());
+
+    // A hidden control: its tab is hidden and the active page stays.
+    auto* hidden = new fw::TPanel(form);
+    hidden->SetVisible(false);
+    ASSERT_TRUE(hidden->ManualDock(pc));
+    ASSERT_EQ(pc->PageCount(), 5);
+    EXPECT_FALSE(pc->Pages(4)->TabVisible());
+    EXPECT_EQ(pc->ActivePage(), page);
+    EXPECT_EQ(pc->Pages(4)->GetText(), "");
+
+    // Docked again: its page goes last.
+    ASSERT_TRUE(docked->ManualDock(pc));
+    EXPECT_EQ(pc->PageCount(), 5);
+    EXPECT_EQ(pc->Pages(4), page);
+
+    // Floated: the page goes, the form is a window of its own again.
+    ASSERT_TRUE(docked->ManualDock(nullptr));
+    EXPECT_EQ(pc->PageCount(), 4);
+    EXPECT_EQ(docked->Parent(), nullptr);
+    EXPECT_EQ(docked->HostDockSite(), nullptr);
+    EXPECT_EQ(pc->DockClientCount(), 1);
+    Process();
+    EXPECT_EQ(win::GetParent(docked->Handle()), nullptr);
+    delete docked;
+    EXPECT_EQ(pc->DockClientCount(), 1);
+}
+
+// Docking with the mouse: a panel whose DragKind is dkDock is dragged; a dock rectangle follows the
+// pointer (the panel's size where it floats, the page control's inside over it), the page control is
+// asked (OnDockOver) and takes the drop (OnDockDrop); dragged out again it leaves (OnUnDock) and floats.
+class MouseDockTest : public PageControlTest {
+protected:
+    void SetUp() override {
+        PageControlTest::SetUp();
+        form->SetBounds(40, 40, 700, 340);
+        pc->SetDockSite(true);
+        panel = new fw::TPanel(form);
+        panel->SetBounds(450, 20, 120, 80);
+        panel->SetParent(form);
+        panel->SetDragKind(fw::dkDock);
+        panel->SetDragMode(fw::dmAutomatic);
+        pc->OnDockOver = fw::TDockOverEvent(this, &MouseDockTest::DockOver);
+        pc->OnDockDrop = fw::TDockDropEvent(this, &MouseDockTest::DockDrop);
+        pc->OnUnDock = fw::TUnDockEvent(this, &MouseDockTest::UnDock);
+        Redraw();
+    }
+    void DockOver(fw::TObject*, fw::TDragDockObject*, int, int, fw::TDragState state, bool& accept) {
+        states.push_back(state);
+        accept = acceptDock;
+    }
+    void DockDrop(fw::TObject*, fw::TDragDockObject* source, int, int) { drops.push_back(source->Control()); }
+    void UnDock(fw::TObject*, fw::TControl* client, fw::TWinControl* target, bool& allow) {
+        undocks.push_back(client);
+        undockTarget = target;
+        allow = allowUndock;
+    }
+    static fw::TDragDockObject* Docking() {
+        return dynamic_cast<fw::TDragDockObject*>(fw::CurrentDragObject());
+    }
+    win::RECT ScreenClient(fw::TWinControl* c) {
+        win::RECT r = c->ClientRect();
+        const win::POINT o = c->ClientOrigin();
+        win::OffsetRect(&r, o.x, o.y);
+        return r;
+    }
+
+    fw::TPanel* panel = nullptr;
+    std::vector<fw::TDragState> states;
+    std::vector<fw::TControl*> drops, undocks;
+    fw::TWinControl* undockTarget = reinterpret_cast<fw::TWinControl*>(1);
+    bool acceptDock = true, allowUndock = true;
+};
+
+TEST_F(MouseDockTest, DraggedInAndOut) {
+    MouseDown(ClientPoint(panel->Handle(), 10, 10));
+    ASSERT_TRUE(panel->Dragging());
+    // Where no site is: floating, the rectangle of the panel's size under the pointer.
+    const win::POINT free = ClientPoint(panel->Handle(), 40, 30);
+    MoveMouse(free);
+    fw::TDragDockObject* o = Docking();
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->Floating);
+    EXPECT_EQ(o->DockSite(), nullptr);
+    EXPECT_EQ(o->DockRect, (win::RECT{free.x - 10, free.y - 10, free.x + 110, free.y + 70}));
+    // Over the page control: its inside.
+    MoveMouse(ClientPoint(pc->Handle(), 200, 150));
+    EXPECT_FALSE(o->Floating);
+    EXPECT_EQ(o->DockSite(), pc);
+    EXPECT_EQ(o->DockRect, ScreenClient(pc));
+    MoveMouse(ClientPoint(pc->Handle(), 210, 150));
+    EXPECT_EQ(states, (std::vector<fw::TDragState>{fw::dsDragEnter, fw::dsDragMove}));
+    MouseUp(ClientPoint(pc->Handle(), 210, 150));
+    EXPECT_FALSE(panel->Dragging());
+    EXPECT_EQ(drops, (std::vector<fw::TControl*>{panel}));
+    ASSERT_EQ(pc->PageCount(), 4);
+    EXPECT_EQ(panel->Parent(), pc->Pages(3));
+    EXPECT_EQ(pc->ActivePage(), pc->Pages(3));
+    EXPECT_EQ(panel->HostDockSite(), pc);
+    Redraw();
+
+    // Dragged out, but the page control keeps it.
+    allowUndock = false;
+    const win::POINT out = ClientPoint(form->Handle(), 600, 250);
+    MouseDown(ClientPoint(panel->Handle(), 20, 20));
+    MoveMouse(out);
+    EXPECT_TRUE(Docking()->Floating);
+    MouseUp(out);
+    EXPECT_EQ(undocks, (std::vector<fw::TControl*>{panel}));
+    EXPECT_EQ(panel->HostDockSite(), pc);
+    EXPECT_EQ(pc->PageCount(), 4);
+
+    // Let go: it floats on a small form of its own and its page goes.
+    allowUndock = true;
+    MouseDown(ClientPoint(panel->Handle(), 20, 20));
+    MoveMouse(out);
+    MouseUp(out);
+    EXPECT_EQ(undocks.size(), 2u);
+    EXPECT_EQ(undockTarget, nullptr);
+    EXPECT_EQ(pc->PageCount(), 3);
+    EXPECT_EQ(panel->HostDockSite(), nullptr);
+    ASSERT_NE(panel->Parent(), nullptr);
+    EXPECT_EQ(panel->Parent()->Parent(), nullptr);
+    EXPECT_NE(panel->Parent(), form);
+    // And back in by the mouse from its floating form.
+    Process();
+    MouseDown(ClientPoint(panel->Handle(), 10, 10));
+    MoveMouse(ClientPoint(pc->Handle(), 200, 150));
+    MouseUp(ClientPoint(pc->Handle(), 200, 150));
+    EXPECT_EQ(pc->PageCount(), 4);
+    EXPECT_EQ(panel->Parent(), pc->Pages(3));
+    Process();
+}
+
+// A page control that refuses the control (OnDockOver) leaves it where it is when dropped there.
+TEST_F(MouseDockTest, RefusedOverTheSite) {
+    acceptDock = false;
+    MouseDown(ClientPoint(panel->Handle(), 10, 10));
+    MoveMouse(ClientPoint(pc->Handle(), 200, 150));
+    EXPECT_TRUE(Docking()->Floating);
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crNoDrop);
+    PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(panel->Dragging());
+    MouseUp(ClientPoint(pc->Handle(), 200, 150));
+    EXPECT_TRUE(drops.empty());
+    EXPECT_EQ(panel->Parent(), form);
+    EXPECT_EQ(pc->PageCount(), 3);
 }
 
 // DeletePage frees a page after moving it down one place; the first page stays.
