@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "framework/vcl/forms.h"
-#include "framework/vcl/imglist.h"
 #include "framework/vcl/panels.h"
 #include "platform/controls/header.h"
 #include "platform/controls/listview.h"
@@ -17,6 +16,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/sb_utils.h"
+#include "tests/skin/compound/solid_images.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -254,13 +254,7 @@ TEST_F(ListViewEvents, OwnerDrawnListsKeepTheirItemDrawing) {
 // A sub-item's image is drawn at its cell's left from SmallImages; its text moves right past the
 // image. The images move with their sub-items.
 TEST_F(ListViewTest, SubItemImagesAreDrawnBeforeTheirText) {
-    auto* images = new fw::TImageList(form, 12, 10);
-    fw::TBitmap picture;
-    picture.SetPixelFormat(fw::pf24bit);
-    picture.SetSize(12, 10);
-    picture.Canvas()->Brush()->SetColor(static_cast<fw::TColor>(0x30A050));
-    picture.Canvas()->FillRect(win::RECT{0, 0, 12, 10});
-    images->Add(&picture, nullptr);
+    fw::TImageList* images = SolidImageList(form, 12, 10, static_cast<fw::TColor>(0x30A050));
     list->SetSmallImages(images);
     list->Items()->Item(1)->SetSubItemImages(0, 0);
     Process();

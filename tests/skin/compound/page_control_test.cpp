@@ -12,7 +12,6 @@
 
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
-#include "framework/vcl/imglist.h"
 #include "framework/vcl/panels.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/updown.h"
@@ -25,6 +24,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
 #include "skin/windows/spin_wnd.h"
+#include "tests/skin/compound/solid_images.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -115,6 +115,15 @@ protected:
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
         Process();
     }
+    // A tab control with the tabs A, B and C under the page control, tab Selected selected.
+    TsTabControl* AddTabControl(int Selected) {
+        auto* tc = new TsTabControl(form);
+        tc->SetParent(form);
+        tc->SetBounds(10, 280, 420, 40);
+        for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
+        tc->SetTabIndex(Selected);
+        return tc;
+    }
     DiagPixel At(fw::TWinControl* c, int x, int y) const { return Decode(WindowPixel(c->Handle(), x, y)); }
     DiagPixel At(int x, int y) const { return At(pc, x, y); }
     // A point inside tab i of c, clear of its borders and of a one-letter caption.
@@ -156,11 +165,7 @@ protected:
 // amounts of the table; the strip and the page area are cut at the display rectangle. The page control,
 // the tab control and buttons (which keep their native rectangles) agree.
 TEST_F(PageControlTest, SkinnedTabRectanglesOnEverySide) {
-    auto* tc = new TsTabControl(form);
-    tc->SetParent(form);
-    tc->SetBounds(10, 280, 420, 40);
-    for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
-    tc->SetTabIndex(1);
+    TsTabControl* tc = AddTabControl(1);
     for (const SideCase& c : kSides) {
         SCOPED_TRACE(static_cast<int>(c.position));
         pc->SetTabPosition(c.position);
@@ -297,11 +302,7 @@ TEST_F(OwnerDrawTest, PageControlTabsOverTheSkinnedBackground) {
 // bitmap drawn into (the cache for the other tabs, the selected tab's own bitmap for the selected one),
 // and the control's canvas is usable again after the event.
 TEST_F(OwnerDrawTest, TabControlRectangleIsInsetInTheBitmap) {
-    auto* tc = new TsTabControl(form);
-    tc->SetParent(form);
-    tc->SetBounds(10, 280, 420, 40);
-    for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
-    tc->SetTabIndex(1);
+    TsTabControl* tc = AddTabControl(1);
     OwnerDrawn(tc);
     calls.clear();
     Redraw(tc);
@@ -372,11 +373,7 @@ TEST_F(PageControlTest, SelectedTabAndPageAreaFollowTheSide) {
 // Hot tracking by injected moves: the tab under the mouse turns hot, the selected tab never does, and
 // leaving the strip cools it; without HotTrack nothing turns hot. The tab control tracks the same way.
 TEST_F(PageControlTest, HotTrackingFollowsTheMouse) {
-    auto* tc = new TsTabControl(form);
-    tc->SetParent(form);
-    tc->SetBounds(10, 280, 420, 40);
-    for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
-    tc->SetTabIndex(0);
+    TsTabControl* tc = AddTabControl(0);
     for (fw::TCustomTabControl* c : std::vector<fw::TCustomTabControl*>{pc, tc}) {
         SCOPED_TRACE(c->ClassName());
         c->SetHotTrack(false);
@@ -705,13 +702,7 @@ TEST_F(PageControlTest, PageChangeByClickWithAndWithoutTheAnimation) {
 // A page's image sits in its tab where the tab's geometry puts it (for an empty caption: centred
 // across, one pixel up), drawn over the tab's skin.
 TEST_F(PageControlTest, TabImages) {
-    auto* images = new fw::TImageList(form, 12, 10);
-    fw::TBitmap picture;
-    picture.SetPixelFormat(fw::pf24bit);
-    picture.SetSize(12, 10);
-    picture.Canvas()->Brush()->SetColor(static_cast<fw::TColor>(0x30A050));
-    picture.Canvas()->FillRect(win::RECT{0, 0, 12, 10});
-    images->Add(&picture, nullptr);
+    fw::TImageList* images = SolidImageList(form, 12, 10, static_cast<fw::TColor>(0x30A050));
     pc->SetImages(images);
     pc->Pages(1)->SetText("");
     pc->Pages(1)->SetImageIndex(0);
