@@ -208,11 +208,13 @@ public:
         if (Screen) Screen->SetCursor(o->GetDragCursor(s.accepted, p.x, p.y));
     }
 
-    static void Done(bool drop) {
+    // Ends the drag; while the control picked up is being destroyed it asks and tells no one.
+    static void Done(bool drop, bool Silent = false) {
         State& s = S();
         if (!s.control || s.ending) return;
         s.ending = true;
         TControl* c = s.control;
+        if (c->HasState(csDestroying)) Silent = true;
         TDragObject* o = s.object;
         std::unique_ptr<TDragObject> owned = std::move(s.owned);
         const bool docking = s.docking, active = s.active, accepted = s.accepted && s.active;
@@ -227,6 +229,7 @@ public:
         if (GetCaptureControl() == c) SetCaptureControl(nullptr);
         if (GetCapture() && TWinControl::FindControl(GetCapture()) != nullptr) ReleaseCapture();
         if (Screen) Screen->SetCursor(s.savedCursor);
+        if (Silent) return;
         const POINT p = o->dragPos_;
         TControl* target = o->dragTarget_;
         o->cancelling_ = !drop;
@@ -311,7 +314,7 @@ public:
         if (s.object->dragTarget_ == c) s.object->dragTarget_ = nullptr;
         if (auto* d = dynamic_cast<TDragDockObject*>(s.object); d && d->dockSite_ == c)
             d->dockSite_ = nullptr;
-        if (s.control == c) Done(false);
+        if (s.control == c) Done(false, true);
     }
 };
 

@@ -383,6 +383,29 @@ TEST_F(ListDragTest, DragsThatEndWithoutADrop) {
     MouseUp(empty);
 }
 
+// A control destroyed during the drag takes no further part: the target gone, the drop finds none;
+// the list gone, the drag ends without a word to anyone.
+TEST_F(ListDragTest, ControlsDestroyedDuringTheDrag) {
+    MouseDown(RowCentre(0));
+    MoveMouse(PanelPoint(20, 20));
+    delete panel;
+    panel = nullptr;
+    MoveMouse(ClientPoint(form->Handle(), 400, 100));
+    MouseUp(ClientPoint(form->Handle(), 400, 100));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(ended, (std::vector<fw::TObject*>{nullptr}));
+
+    MouseDown(RowCentre(1));
+    MoveMouse(ClientPoint(form->Handle(), 400, 100));
+    ASSERT_TRUE(list->Dragging());
+    delete list;
+    list = nullptr;
+    EXPECT_EQ(fw::DragControl(), nullptr);
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crDefault);
+    EXPECT_EQ(ended.size(), 1u);
+    MouseUp(ClientPoint(form->Handle(), 400, 100));
+}
+
 // OnStartDrag may bring its own drag object; the drop sees it as the source.
 TEST_F(ListDragTest, OwnDragObjectFromOnStartDrag) {
     struct Rows : fw::TDragObject {
