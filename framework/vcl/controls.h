@@ -27,6 +27,7 @@ namespace fw {
 class TControl;
 class TWinControl;
 class TCustomForm;
+class TDragEngine;
 class TPopupMenu;
 
 // ---- Small types ---------------------------------------------------------------------------------
@@ -141,6 +142,87 @@ using TContextPopupEvent = TMethod<void(TObject* Sender, win::POINT MousePos, bo
 using TMouseWheelEvent =
     TMethod<void(TObject* Sender, TShiftState Shift, int WheelDelta, win::POINT MousePos, bool& Handled)>;
 using TCanResizeEvent = TMethod<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+
+// ---- Dragging and docking ------------------------------------------------------------------------------
+
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+// What a CM_DRAG message asks (its WParam); its LParam points to a TDragRec.
+enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
+
+// What is being dragged. The drag engine moves it with the pointer (DragPos, screen coordinates)
+// and knows the control under the pointer that was asked about it (DragTarget).
+class TDragObject : public TObject {
+    FW_CLASS(TDragObject, TObject)
+public:
+    win::POINT DragPos() const { return dragPos_; }
+    TControl* DragTarget() const { return dragTarget_; }
+    bool Dropped() const { return dropped_; }
+    bool Cancelling() const { return cancelling_; }
+    // The cursor over a target that accepts (or refuses) the drop; crDrag or crNoDrop here.
+    virtual TCursor GetDragCursor(bool accepted, int x, int y);
+
+private:
+    friend class TDragEngine;
+    win::POINT dragPos_{0, 0};
+    TControl* dragTarget_ = nullptr;
+    bool dropped_ = false, cancelling_ = false;
+};
+
+// A control being dragged: the events name the control itself as the source.
+class TDragControlObject : public TDragObject {
+    FW_CLASS(TDragControlObject, TDragObject)
+public:
+    explicit TDragControlObject(TControl* control) : control_(control) {}
+    TControl* Control() const { return control_; }
+    // The control's DragCursor over a target that accepts.
+    TCursor GetDragCursor(bool accepted, int x, int y) override;
+
+private:
+    TControl* control_;
+};
+
+// A control being docked: where it would land (DockRect, screen coordinates), on which dock site,
+// and whether it would float.
+class TDragDockObject : public TDragControlObject {
+    FW_CLASS(TDragDockObject, TDragControlObject)
+public:
+    explicit TDragDockObject(TControl* control) : TDragControlObject(control) {}
+    win::RECT DockRect{0, 0, 0, 0};
+    TAlign DropAlign = alNone;
+    TControl* DropOnControl = nullptr;
+    bool Floating = true;
+    // The dock site under the pointer that accepts the control (null: it would float).
+    TWinControl* DockSite() const { return dockSite_; }
+
+private:
+    friend class TDragEngine;
+    friend class TControl;
+    TWinControl* dockSite_ = nullptr;
+};
+
+// CM_DRAG's record.
+struct TDragRec {
+    win::POINT Pos;  // screen
+    TDragObject* Source;
+    TControl* Target;
+    bool Docking;
+};
+
+using TStartDragEvent = TMethod<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDragOverEvent =
+    TMethod<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TMethod<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TEndDragEvent = TMethod<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TStartDockEvent = TMethod<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TDockOverEvent =
+    TMethod<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = TMethod<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TUnDockEvent = TMethod<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+
+// The control being dragged now (null when none).
+TControl* DragControl();
+// The drag object of the drag now (null when none).
+TDragObject* CurrentDragObject();
 
 // The shift state of the keyboard now (and of the mouse keys in a mouse message's wParam).
 TShiftState KeyboardStateToShiftState();
@@ -308,6 +390,31 @@ public:
     void SetDragMode(TDragMode v) { dragMode_ = v; }
     TDragKind DragKind() const { return dragKind_; }
     void SetDragKind(TDragKind v) { dragKind_ = v; }
+    TCursor DragCursor() const { return dragCursor_; }
+    void SetDragCursor(TCursor v) { dragCursor_ = v; }
+
+    // Dragging. BeginDrag picks the control up (at once, or once the pointer has moved Threshold
+    // pixels, -1: the system's distance); the control under the pointer is asked whether it takes
+    // the drop (OnDragOver) and gets it (OnDragDrop); the control picked up hears the end
+    // (OnEndDrag) with the target, or none. Escape or a lost capture cancels. A control with
+    // DragKind dkDock is docked instead: the dock site under the pointer is asked (OnDockOver) and
+    // takes it (OnDockDrop); dropped elsewhere it floats.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    virtual void DragDrop(TObject* Source, int X, int Y);
+
+    // Docking: the dock site holding the control (null: none, it floats or was never docked).
+    TWinControl* HostDockSite() const { return hostDockSite_; }
+    bool Floating() const;
+    // Docks the control into NewDockSite (null: makes it float where it is). False when the
+    // present host refuses to let it go (OnUnDock) or the site does not take it.
+    bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+    // Makes the control float at ScreenPos: a form becomes a top-level window there, any other
+    // control goes onto a small floating form of its own.
+    bool ManualFloat(const win::RECT& ScreenPos);
+    // Moves the control into NewDockSite at ARect (client coordinates of the site).
+    virtual void Dock(TWinControl* NewDockSite, const win::RECT& ARect);
 
     TControlStyle ControlStyle() const { return controlStyle_; }
     void SetControlStyle(TControlStyle s) { controlStyle_ = s; }
@@ -342,6 +449,12 @@ public:
     TNotifyEvent OnResize;
     TContextPopupEvent OnContextPopup;
     TCanResizeEvent OnCanResize;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    TStartDockEvent OnStartDock;
+    TEndDragEvent OnEndDock;
 
     // The action this control shows and runs (null: none).
     TBasicAction* Action() const;
@@ -358,6 +471,19 @@ public:
 protected:
     friend class TWinControl;
     friend class TControlCanvas;
+    friend class TDragEngine;
+    virtual void DoStartDrag(TDragObject*& DragObject);
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
+    virtual void DoStartDock(TDragObject*& DragObject);
+    virtual void DoEndDock(TObject* Target, int X, int Y);
+    // CM_DRAG: the drag engine's questions to a control under the pointer.
+    void CMDrag(TMessage& m);
+    // The drag engine's share of the message path: true when it took the message.
+    bool DragMessage(TMessage& m);
+    void DragForget();
+    // A press with DragMode dmAutomatic picks the control up (a class may let the press work first).
+    virtual void BeginAutoDrag(TMessage& m);
     virtual void InvalidateImpl();
     virtual void Click();
     virtual void DblClick();
@@ -411,6 +537,8 @@ protected:
     int helpContext_ = 0;
     TDragMode dragMode_ = dmManual;
     TDragKind dragKind_ = dkDrag;
+    TCursor dragCursor_ = crDrag;
+    TWinControl* hostDockSite_ = nullptr;
 
 private:
     void FontChanged(TObject* sender);
@@ -497,6 +625,16 @@ public:
     virtual void FlipChildren(bool allLevels);
     bool DockSite() const { return dockSite_; }
     void SetDockSite(bool v) { dockSite_ = v; }
+    // The controls docked here, in the order they came.
+    int DockClientCount() const { return static_cast<int>(dockClients_.size()); }
+    TControl* DockClients(int index) const { return dockClients_.at(static_cast<std::size_t>(index)); }
+    // A control dragged for docking over this site: OnDockOver decides (accepted by default).
+    virtual void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
+    // The control dropped here: docked by CM_DOCKCLIENT, then OnDockDrop.
+    virtual void DockDrop(TDragDockObject* Source, int X, int Y);
+    TDockOverEvent OnDockOver;
+    TDockDropEvent OnDockDrop;
+    TUnDockEvent OnUnDock;
 
     win::RECT ClientRect() override;
     win::POINT ClientOrigin() override;
@@ -524,6 +662,7 @@ protected:
     friend class TControl;
     friend class TCustomForm;
     friend class TApplication;
+    friend class TDragEngine;
     // Stores a setting the window is created with: the window is made again when it changes.
     template <class T>
     void SetCreationSetting(T& field, T value) {
@@ -556,6 +695,14 @@ protected:
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, win::POINT mousePos);
     void InvalidateImpl() override;
     void BoundsChanged(bool moved, bool sized) override;
+    // Docking: a client comes (parented here by default) or goes; OnUnDock may keep it.
+    virtual void DoAddDockClient(TControl* Client, const win::RECT& ARect);
+    virtual void DoRemoveDockClient(TControl* Client);
+    virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+    // CM_DOCKCLIENT (WParam: the TDragDockObject): docks its control at its DockRect; result 1.
+    void CMDockClient(TMessage& m);
+    // CM_UNDOCKCLIENT (WParam: the client): the client leaves.
+    void CMUnDockClient(TMessage& m);
     bool DoKeyMsg(TMessage& m, void (TWinControl::*handler)(win::WORD&, TShiftState));
     bool DoKeyDownMsg(TMessage& m);
     bool DoKeyPressMsg(TMessage& m);
@@ -578,6 +725,7 @@ protected:
     bool parentCtl3D_ = true;
     bool doubleBuffered_ = false;
     bool dockSite_ = false;
+    std::vector<TControl*> dockClients_;
     std::unique_ptr<TBrush> brush_;
 
 private:

@@ -26,6 +26,11 @@ TControl::TControl(TComponent* owner)
 }
 
 TControl::~TControl() {
+    DragForget();
+    if (hostDockSite_) {
+        auto& clients = hostDockSite_->dockClients_;
+        clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
+    }
     if (CaptureCtl() == this) CaptureCtl() = nullptr;
     if (MouseCtl() == this) MouseCtl() = nullptr;
     if (Application) Application->ControlDestroyed(this);
@@ -76,6 +81,12 @@ void TControl::ActionChange(TObject* sender, bool checkDefaults) {
 
 void TControl::WndProc(TMessage& m) {
     // Mouse-over tracking for graphic controls happens in the parent; capture routing here.
+    if (DragMessage(m)) return;
+    if ((m.Msg == WM_LBUTTONDOWN || m.Msg == WM_LBUTTONDBLCLK) && dragMode_ == dmAutomatic &&
+        !HasState(csDesigning) && DragControl() == nullptr) {
+        BeginAutoDrag(m);
+        return;
+    }
     Dispatch(m);
 }
 
@@ -92,6 +103,9 @@ void TControl::Dispatch(TMessage& m) {
         case WM_MBUTTONDBLCLK:
         case WM_MOUSEMOVE:
             HandleMouseMessage(m);
+            return;
+        case CM_DRAG:
+            CMDrag(m);
             return;
         case WM_CONTEXTMENU: {
             POINT pt{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};

@@ -44,6 +44,8 @@ TWinControl* TWinControl::CreateParented(HWND parentWindow) {
 
 TWinControl::~TWinControl() {
     Destroying();
+    for (TControl* c : dockClients_) c->hostDockSite_ = nullptr;
+    dockClients_.clear();
     DestroyComponents();
     if (auto* form = fw::GetParentForm(this)) form->DefocusControl(this, true);
     if (HandleAllocated()) DestroyHandle();
@@ -934,6 +936,12 @@ bool TWinControl::DoControlMsg(HWND child, TMessage& m) {
 
 void TWinControl::Dispatch(TMessage& m) {
     switch (m.Msg) {
+        case CM_DOCKCLIENT:
+            CMDockClient(m);
+            return;
+        case CM_UNDOCKCLIENT:
+            CMUnDockClient(m);
+            return;
         case WM_PAINT:
             PaintHandler(reinterpret_cast<HDC>(m.WParam));
             m.Result = 0;

@@ -19,7 +19,76 @@ std::string ListIndexError(int index) {
 
 // ---- TListItem --------------------------------------------------------------------------------------------
 
-TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TStringList>()) {}
+namespace {
+
+// The sub-items of an item with an image index for each (-1 unless set), kept in step as sub-items
+// come, go and move.
+class TSubItems : public TStringList {
+    FW_CLASS(TSubItems, TStringList)
+public:
+    int AddObject(const std::string& s, TObject* object) override {
+        const int before = Count();
+        const int index = TStringList::AddObject(s, object);
+        if (Count() > before) Grow(index);
+        return index;
+    }
+    void InsertObject(int index, const std::string& s, TObject* object) override {
+        TStringList::InsertObject(index, s, object);
+        Grow(index);
+    }
+    void Delete(int index) override {
+        TStringList::Delete(index);
+        if (index >= 0 && index < static_cast<int>(images_.size())) images_.erase(images_.begin() + index);
+    }
+    void Clear() override {
+        TStringList::Clear();
+        images_.clear();
+    }
+    void Exchange(int index1, int index2) override {
+        TStringList::Exchange(index1, index2);
+        images_.resize(static_cast<std::size_t>(Count()), -1);
+        std::swap(images_[static_cast<std::size_t>(index1)], images_[static_cast<std::size_t>(index2)]);
+    }
+    void Move(int curIndex, int newIndex) override {
+        const int image = curIndex >= 0 && curIndex < Count() ? Image(curIndex) : -1;
+        TStringList::Move(curIndex, newIndex);
+        if (newIndex >= 0 && newIndex < Count()) SetImage(newIndex, image);
+    }
+    int Image(int index) const {
+        if (index < 0 || index >= Count()) throw EListError(ListIndexError(index));
+        return index < static_cast<int>(images_.size()) ? images_[static_cast<std::size_t>(index)] : -1;
+    }
+    void SetImage(int index, int value) {
+        if (index < 0 || index >= Count()) throw EListError(ListIndexError(index));
+        images_.resize(static_cast<std::size_t>(Count()), -1);
+        images_[static_cast<std::size_t>(index)] = value;
+    }
+    void AssignImages(const TSubItems& other) {
+        images_ = other.images_;
+        images_.resize(static_cast<std::size_t>(Count()), -1);
+    }
+
+private:
+    void Grow(int index) {
+        if (index < static_cast<int>(images_.size())) images_.insert(images_.begin() + index, -1);
+    }
+    std::vector<int> images_;
+};
+
+}  // namespace
+
+TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TSubItems>()) {}
+
+int TListItem::SubItemImages(int index) const {
+    return static_cast<const TSubItems*>(subItems_.get())->Image(index);
+}
+
+void TListItem::SetSubItemImages(int index, int value) {
+    auto* subs = static_cast<TSubItems*>(subItems_.get());
+    if (subs->Image(index) == value) return;
+    subs->SetImage(index, value);
+    Update();
+}
 
 TListItem::~TListItem() = default;
 
@@ -168,6 +237,8 @@ void TListItem::Assign(TPersistent* source) {
     }
     caption_ = o->caption_;
     subItems_->Assign(o->subItems_.get());
+    static_cast<TSubItems*>(subItems_.get())
+        ->AssignImages(*static_cast<const TSubItems*>(o->subItems_.get()));
     imageIndex_ = o->imageIndex_;
     stateIndex_ = o->stateIndex_;
     indent_ = o->indent_;
@@ -347,8 +418,20 @@ void TCustomListView::CreateWnd() {
                 reinterpret_cast<LPARAM>(stateImages_ ? stateImages_->Handle() : nullptr));
     SendMessage(handle_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
     SendMessage(handle_, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
+    SendMessage(handle_, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font()->Color())));
     RebuildColumns();
     RebuildItems();
+}
+
+void TCustomListView::BeginAutoDrag(TMessage& m) {
+    Dispatch(m);
+    if (!HandleAllocated() || Dragging()) return;
+    if (DragKind() == dkDrag) {
+        LVHITTESTINFO hit{};
+        hit.pt = POINT{m.XPos(), m.YPos()};
+        if (SendMessage(Handle(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0) return;
+    }
+    BeginDrag(false);
 }
 
 void TCustomListView::DestroyWnd() {
@@ -809,6 +892,9 @@ void TCustomListView::Dispatch(TMessage& m) {
         SendMessage(Handle(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
         SendMessage(Handle(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(color_)));
     }
+    // The rows the window paints itself take the font's colour.
+    if (m.Msg == CM_FONTCHANGED && HandleAllocated())
+        SendMessage(Handle(), LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font()->Color())));
 }
 
 void TCustomListView::Publish(TPublisher<TCustomListView>& p) {

@@ -31,6 +31,10 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& v);
     TStrings* SubItems() const { return subItems_.get(); }
+    // The image of sub-item Index (drawn from the list's SmallImages); -1: none. The images move
+    // with their sub-items; an index outside the sub-items raises EListError.
+    int SubItemImages(int index) const;
+    void SetSubItemImages(int index, int value);
     int ImageIndex() const { return imageIndex_; }
     void SetImageIndex(int v);
     int StateIndex() const { return stateIndex_; }
@@ -253,6 +257,8 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
+    // A press with DragMode dmAutomatic selects the row under it first; a drag starts from a row.
+    void BeginAutoDrag(TMessage& m) override;
     // Window mirror of items and columns.
     void InsertWindowItem(int index);
     void RebuildItems();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/messages.h"
 
@@ -77,7 +78,9 @@ void TTabStrings::Clear() {
 TCustomTabControl::TCustomTabControl(TComponent* owner)
     : TWinControl(owner),
       tabs_(std::make_unique<TTabStrings>(this)),
-      imageLink_(std::make_unique<TChangeLink>()) {
+      imageLink_(std::make_unique<TChangeLink>()),
+      canvas_(std::make_unique<TControlCanvas>()) {
+    canvas_->SetControl(this);
     RegisterStandardControls();  // the window classes, on first use
     SetBounds(left_, top_, 289, 193);
     controlStyle_ = csAcceptsControls | csDoubleClicks | csOpaque;
@@ -85,6 +88,7 @@ TCustomTabControl::TCustomTabControl(TComponent* owner)
 }
 
 TCustomTabControl::~TCustomTabControl() {
+    canvas_->FreeHandle();
     if (images_) images_->UnRegisterChanges(imageLink_.get());
 }
 
@@ -285,7 +289,18 @@ void TCustomTabControl::Dispatch(TMessage& m) {
     }
     if (m.Msg == CN_DRAWITEM && m.LParam) {
         auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam);
-        DrawTab(static_cast<int>(di->itemID), di->rcItem, (di->itemState & ODS_SELECTED) != 0);
+        canvas_->Lock();
+        const HDC own = canvas_->HandleAllocated();
+        canvas_->SetHandle(di->hDC);
+        canvas_->Font()->Assign(Font());
+        canvas_->Brush()->Assign(Brush());
+        {
+            const auto restore = OnScopeExit([&] {
+                canvas_->SetHandle(own);
+                canvas_->Unlock();
+            });
+            DrawTab(static_cast<int>(di->itemID), di->rcItem, (di->itemState & ODS_SELECTED) != 0);
+        }
         m.Result = 1;
         return;
     }

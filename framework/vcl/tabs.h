@@ -77,6 +77,8 @@ public:
     int IndexOfTabAt(int x, int y);
     win::RECT TabRect(int index);
     int RowCount();
+    // The canvas OnDrawTab draws with: on the tab's device context while the event runs.
+    TCanvas* Canvas() const { return canvas_.get(); }
 
     TNotifyEvent OnChange;
     TTabChangingEvent OnChanging;
@@ -108,6 +110,7 @@ protected:
     int tabHeight_ = 0, tabWidth_ = 0;
     TCustomImageList* images_ = nullptr;
     std::unique_ptr<TChangeLink> imageLink_;
+    std::unique_ptr<TControlCanvas> canvas_;
 };
 
 class TTabControl : public TCustomTabControl {

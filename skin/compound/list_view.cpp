@@ -947,13 +947,16 @@ void TsCustomListView::NewAdvancedCustomDrawSubItem(fw::TCustomListView* Sender,
     const int w = R.right - R.left, h = R.bottom - R.top;
     const int pos = ScrollPos();
     std::unique_ptr<fw::TBitmap> bmp = CreateBmp32(w, h);
-    // The items keep no sub-item images, so the text starts at the cell's left margin.
-    win::RECT TR{3, label.top - R.top, w - 4, label.bottom - R.top};
+    // A sub-item with an image has its text after the image.
+    fw::TCustomImageList* images = SmallImages();
+    const int image = images != nullptr ? Item->SubItemImages(SubItem) : -1;
+    win::RECT TR{image >= 0 ? images->Width() + 8 : 3, label.top - R.top, w - 4, label.bottom - R.top};
     if (CI.Ready && CI.Bmp != nullptr)
         win::BitBlt(bmp->Canvas()->Handle(), 0, 0, w, h, CI.Bmp->Canvas()->Handle(), R.left + CI.X - pos, 0,
                     win::SRCCOPY);
     else
         FillDC(bmp->Canvas()->Handle(), win::RECT{0, 0, w, h}, Color());
+    if (image >= 0) images->Draw(bmp->Canvas(), 1, (h - images->Height()) / 2, image, Enabled());
     const fw::TAlignment align = Column(SubItem + 1)->Alignment();
     const win::UINT flags = GetStringFlags(this, align) | win::DT_END_ELLIPSIS | win::DT_NOPREFIX |
                             win::DT_EXPANDTABS | win::DT_SINGLELINE | win::DT_VCENTER;

@@ -332,7 +332,16 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, fw::TBitmap* Bmp, win:
     const bool focused = Focused();
     const bool side = p.Strip.Side == tsdLeft || p.Strip.Side == tsdRight;
     p.FocusRect = showFocus_ && focused && (side ? State != 0 : State == kTabSelected);
+    if (!DrawsOwnTabs(this)) {
+        PaintSkinTab(p);
+        return;
+    }
+    // The skinned background only; the control draws the rest in control coordinates.
+    p.Caption.clear();
+    p.Images = nullptr;
+    p.FocusRect = false;
     PaintSkinTab(p);
+    OwnerDrawTab(this, Bmp, Offset, page->TabIndex(), p.TabRect, State != kTabNormal);
 }
 
 void TsPageControl::DrawSkinTab(int PageIndex, int State, win::HDC DC) {
@@ -880,7 +889,59 @@ bool TsPageControl::SkinCommand(fw::TMessage& Message) {
     return CommonMessage(Message, data);
 }
 
+void TsPageControl::CMDockClient(fw::TMessage& Message) {
+    Message.Result = 0;
+    auto* object = reinterpret_cast<fw::TDragDockObject*>(Message.WParam);
+    fw::TControl* client = object != nullptr ? object->Control() : nullptr;
+    if (client == nullptr) return;
+    for (int i = 0; i < PageCount(); ++i)
+        if (client->Parent() == Pages(i)) {
+            Pages(i)->SetPageIndex(PageCount() - 1);
+            return;
+        }
+    auto* sheet = new TsTabSheet(this);
+    NewDockSheet = sheet;
+    const auto clear = fw::OnScopeExit([this] { NewDockSheet = nullptr; });
+    try {
+        if (client->Is<fw::TCustomForm>()) sheet->SetText(client->GetText());
+        sheet->SetPageControl(this);
+        client->Dock(this, client->BoundsRect());
+    } catch (...) {
+        delete sheet;
+        throw;
+    }
+    sheet->SetTabVisible(client->Visible());
+    if (client->Visible()) SetActivePage(sheet);
+    client->SetAlign(fw::alClient);
+}
+
+void TsPageControl::DoAddDockClient(fw::TControl* Client, const win::RECT&) {
+    if (NewDockSheet != nullptr) Client->SetParent(NewDockSheet);
+}
+
+void TsPageControl::DoRemoveDockClient(fw::TControl* Client) {
+    TsTabSheet* page = undockingPage_;
+    undockingPage_ = nullptr;
+    if (page == nullptr || HasState(fw::csDestroying) || Client->Parent() == page) return;
+    if (page == ActivePage()) SelectNextPage(true);
+    delete page;
+}
+
 void TsPageControl::WndProc(fw::TMessage& Message) {
+    if (Message.Msg == fw::CM_DOCKCLIENT) {
+        CMDockClient(Message);
+        return;
+    }
+    if (Message.Msg == fw::CM_UNDOCKCLIENT) {
+        // The page the client leaves goes once the client is out of it.
+        auto* client = reinterpret_cast<fw::TControl*>(Message.LParam);
+        undockingPage_ = nullptr;
+        for (int i = 0; client != nullptr && i < PageCount(); ++i)
+            if (client->Parent() == Pages(i) && Pages(i)->Is<TsTabSheet>())
+                undockingPage_ = static_cast<TsTabSheet*>(Pages(i));
+        Message.Result = 0;
+        return;
+    }
     TsCommonData* data = skinData_.get();
     if (Message.Msg == SM_MORVANTCMD && SkinCommand(Message)) return;
     const bool skinned = data->Skinned();

@@ -161,7 +161,17 @@ public:
     bool CloseBtnPressed = false;
     TmvCloseBtnClick OnCloseBtnClick;
 
+    // The page being made for a control docked here (null otherwise).
+    TsTabSheet* NewDockSheet = nullptr;
+
     static void Publish(fw::TPublisher<TsPageControl>& p);
+
+protected:
+    // A control docked here gets a page of its own (a form's caption on its tab); a control already
+    // on a page moves its page last.
+    void CMDockClient(fw::TMessage& Message);
+    void DoAddDockClient(fw::TControl* Client, const win::RECT& ARect) override;
+    void DoRemoveDockClient(fw::TControl* Client) override;
 
 private:
     bool SkinCommand(fw::TMessage& Message);
@@ -186,6 +196,8 @@ private:
     bool showUpDown_ = true;
     bool showFocus_ = true;
     std::string closeBtnSkin_;
+    // The page of a control being undocked: freed once the control has left it.
+    TsTabSheet* undockingPage_ = nullptr;
 };
 
 // Moves a page (not the first) one place down, then frees it; the first page is left alone.

@@ -1,6 +1,7 @@
 #include "skin/compound/shell_change.h"
 
 #include "framework/rtl/scope_guard.h"
+#include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "platform/shell/change_notify.h"
 
@@ -34,6 +35,10 @@ DWORD NotifyFiltersToFlags(TmvNotifyFilters Filters) {
     DWORD flags = Filters & 0x1F;
     if (Filters & (1u << nfSecurityChange)) flags |= FILE_NOTIFY_CHANGE_SECURITY;
     return flags;
+}
+
+bool GoneFromDisk(const std::string& Path) {
+    return !Path.empty() && !fw::DirectoryExists(Path) && !fw::FileExists(Path);
 }
 
 // ---- The worker ----

@@ -33,6 +33,10 @@ using TmvChangeEvent = fw::TMethod<void()>;
 // Guards the options and the change handle of every change thread (made by the unit's start-up).
 extern std::unique_ptr<fw::TCriticalSection> ShellChangeLock;
 
+// True when Path names a place of the file system that is no longer on the disk (a path that is
+// empty, as for a virtual folder, is never gone).
+bool GoneFromDisk(const std::string& Path);
+
 class TmvShellChangeThread : public fw::TThread {
     FW_CLASS(TmvShellChangeThread, fw::TThread)
 public:

@@ -102,12 +102,12 @@ void TmvCustomShellListView::RootChanged() {
     if (updating_ || HasState(fw::csLoading)) return;
     updating_ = true;
     const auto done = fw::OnScopeExit([&] { updating_ = false; });
-    const bool keep = autoRefresh_;
-    SetAutoRefresh(false);
     SynchPaths();
+    // The folder is watched before it is listed: a change made while the list is built comes as a
+    // refresh afterwards instead of being lost.
+    SetAutoRefresh(autoRefresh_);
     Populate();
     if (ViewStyle() == fw::vsReport) EnumColumns();
-    SetAutoRefresh(keep);
 }
 
 void TmvCustomShellListView::SynchPaths() {
@@ -192,10 +192,17 @@ void TmvCustomShellListView::Refresh() {
     if (!rootFolder_) return;
     PItemIDList copy = CopyItemIDList(rootFolder_->AbsoluteIDList);
     const auto dispose = fw::OnScopeExit([&] { DisposePIDL(copy); });
+    // A folder gone from the disk leaves the view at the nearest folder above it that is still there.
+    bool gone = false;
+    for (std::string path = rootFolder_->PathName(); GoneFromDisk(path) && ItemIDCount(copy) > 0;
+         path = fw::ExtractFileDir(fw::ExcludeTrailingPathDelimiter(path))) {
+        StripLastItemID(copy);
+        gone = true;
+    }
     ClearItems();
     rootFolder_.reset();
     SetPathFromID(copy);
-    if (kept >= 0 && kept < static_cast<int>(folders_.size())) SetItemIndex(kept);
+    if (!gone && kept >= 0 && kept < static_cast<int>(folders_.size())) SetItemIndex(kept);
 }
 
 void TmvCustomShellListView::MakeNewFolder() {
@@ -491,6 +498,9 @@ void TmvCustomShellListView::CommandCompleted(const std::string& Verb, bool Succ
 void TmvCustomShellListView::SetAutoRefresh(bool Value) {
     autoRefresh_ = Value;
     if (HasState(fw::csLoading) || HasState(fw::csDesigning) || !rootFolder_) return;
+    // A watcher of the same folder goes on watching: a new one would miss what changes before it
+    // is armed.
+    if (Value && notifier_ && notifier_->Root() == rootFolder_->PathName()) return;
     delete notifier_;
     notifier_ = nullptr;
     if (!Value) return;

@@ -372,7 +372,28 @@ void TmvCustomShellTreeView::Refresh(fw::TTreeNode* Node) {
 }
 
 void TmvCustomShellTreeView::RefreshEvent() {
-    if (fw::TTreeNode* n = Selected()) Refresh(n);
+    fw::TTreeNode* selected = Selected();
+    if (!selected) return;
+    // A selected folder gone from the disk: the nearest folder above it that is still there is
+    // rebuilt (without it) and selected, and the partners follow.
+    fw::TTreeNode* shown = selected;
+    while (shown->Parent() && FolderOf(shown) && GoneFromDisk(FolderOf(shown)->PathName()))
+        shown = shown->Parent();
+    if (shown == selected) {
+        Refresh(selected);
+    } else {
+        PItemIDList id = CopyItemIDList(FolderOf(shown)->AbsoluteIDList);
+        const auto dispose = fw::OnScopeExit([&] { DisposePIDL(id); });
+        Refresh(shown);
+        if (fw::TTreeNode* found = FolderExists(id, Items()->GetFirstNode())) SetSelected(found);
+    }
+    // The watcher follows the selection when it watches something else (a folder that is gone).
+    TmvShellFolder* now = SelectedFolder();
+    if (autoRefresh_ && now && notifier_ && notifier_->Root() != now->PathName()) {
+        nodeToMonitor_ = Selected();
+        const auto clear = fw::OnScopeExit([&] { nodeToMonitor_ = nullptr; });
+        SetAutoRefresh(true);
+    }
 }
 
 void TmvCustomShellTreeView::DefferedRefreshEvent() {

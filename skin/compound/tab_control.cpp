@@ -108,7 +108,19 @@ void TsTabControl::DrawSkinTab(int Index, int State, fw::TBitmap* Bmp, win::POIN
     p.Caption = text;
     p.ImageIndex = item.iImage;
     p.Images = reinterpret_cast<win::HIMAGELIST>(win::SendMessage(Handle(), win::TCM_GETIMAGELIST, 0, 0));
+    if (!DrawsOwnTabs(this)) {
+        PaintSkinTab(p);
+        return;
+    }
+    // The skinned background, then the control's own drawing 3 pixels inside the tab, in the
+    // bitmap's coordinates.
+    p.Caption.clear();
+    p.Images = nullptr;
     PaintSkinTab(p);
+    win::RECT r = SkinTabRect(Index, selected);
+    if (Bmp != skinData_->CacheBitmap.get()) win::OffsetRect(&r, -r.left, -r.top);
+    win::InflateRect(&r, -3, -3);
+    OwnerDrawTab(this, Bmp, win::POINT{0, 0}, Index, r, selected);
 }
 
 void TsTabControl::DrawSkinTab(int Index, int State, win::HDC DC) {

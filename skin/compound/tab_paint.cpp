@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/rtl/scope_guard.h"
+
 #include "platform/gdi/gdi.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -86,6 +88,32 @@ void RepaintTabOn(fw::TWinControl* Control, win::HDC DC, const win::RECT& Native
     Draw(dc);
     win::RestoreDC(dc, saved);
     if (own) win::ReleaseDC(Control->Handle(), dc);
+}
+
+bool DrawsOwnTabs(fw::TCustomTabControl* Control) {
+    return Control->OwnerDraw() && static_cast<bool>(Control->OnDrawTab);
+}
+
+void OwnerDrawTab(fw::TCustomTabControl* Control, fw::TBitmap* Bmp, win::POINT Origin, int Index,
+                  const win::RECT& R, bool Active) {
+    fw::TCanvas* target = Bmp->Canvas();
+    target->Lock();
+    const win::HDC dc = target->Handle();
+    const int saved = win::SaveDC(dc);
+    win::OffsetViewportOrgEx(dc, Origin.x, Origin.y, nullptr);
+    fw::TCanvas* canvas = Control->Canvas();
+    canvas->Lock();
+    const win::HDC own = canvas->HandleAllocated();
+    canvas->SetHandle(dc);
+    canvas->Font()->Assign(Control->Font());
+    canvas->Brush()->Assign(Control->Brush());
+    const auto restore = fw::OnScopeExit([&] {
+        canvas->SetHandle(own);
+        canvas->Unlock();
+        win::RestoreDC(dc, saved);
+        target->Unlock();
+    });
+    Control->OnDrawTab(Control, Index, R, Active);
 }
 
 }  // namespace skin

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/vcl/controls.h"
+#include "framework/vcl/tabs.h"
 #include "skin/core/common_data.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/windows/tab_wnd.h"
@@ -47,5 +48,14 @@ void PaintPageFrame(TsCommonData* SkinData, const std::string& Section, const TC
 // the tab's native place, the selected tab's place (Selected, when given) kept out.
 void RepaintTabOn(fw::TWinControl* Control, win::HDC DC, const win::RECT& Native, const win::RECT* Selected,
                   const std::function<void(win::HDC)>& Draw);
+
+// An owner-drawn control (OwnerDraw with OnDrawTab) draws its tabs itself.
+bool DrawsOwnTabs(fw::TCustomTabControl* Control);
+
+// Lets OnDrawTab of Control draw tab Index over the skinned tab background in Bmp: while the event
+// runs, the control's canvas draws on Bmp with its origin moved to Origin; R and Active are passed as
+// they are. The canvas has its own handle back afterwards, also when the event throws.
+void OwnerDrawTab(fw::TCustomTabControl* Control, fw::TBitmap* Bmp, win::POINT Origin, int Index,
+                  const win::RECT& R, bool Active);
 
 }  // namespace skin

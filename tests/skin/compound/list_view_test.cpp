@@ -6,14 +6,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/vcl/forms.h"
+#include "framework/vcl/panels.h"
 #include "platform/controls/header.h"
 #include "platform/controls/listview.h"
 #include "skin/compound/list_view.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/sb_utils.h"
+#include "tests/skin/compound/solid_images.h"
 #include "tests/skin/controls/diagnostic_form_fixture.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -244,6 +247,190 @@ TEST_F(ListViewEvents, OwnerDrawnListsKeepTheirItemDrawing) {
     EXPECT_FALSE(list->OnAdvancedCustomDrawItem);
     list->InitControl(false);
     EXPECT_FALSE(list->OnAdvancedCustomDraw);
+}
+
+// ---- Sub-item images ----------------------------------------------------------------------------------
+
+// A sub-item's image is drawn at its cell's left from SmallImages; its text moves right past the
+// image. The images move with their sub-items.
+TEST_F(ListViewTest, SubItemImagesAreDrawnBeforeTheirText) {
+    fw::TImageList* images = SolidImageList(form, 12, 10, static_cast<fw::TColor>(0x30A050));
+    list->SetSmallImages(images);
+    list->Items()->Item(1)->SetSubItemImages(0, 0);
+    Process();
+    const win::COLORREF green = win::RGB(0x50, 0xA0, 0x30);
+    auto cellImagePixel = [&](int row, int dx, int dy) {
+        const win::RECT r = list->Items()->Item(row)->DisplayRect(win::LVIR_BOUNDS);
+        const int y = r.top + (r.bottom - r.top - 10) / 2;
+        Process();
+        return ClientPixel(list->Handle(), list->ColumnLeft(1) + 1 + dx, y + dy);
+    };
+    EXPECT_EQ(cellImagePixel(1, 0, 0), green);
+    EXPECT_EQ(cellImagePixel(1, 11, 9), green);
+    EXPECT_NE(cellImagePixel(1, 12, 0), green);
+    EXPECT_NE(cellImagePixel(0, 0, 0), green);
+    EXPECT_NE(cellImagePixel(2, 0, 0), green);
+
+    fw::TListItem* item = list->Items()->Item(1);
+    item->SubItems()->Insert(0, "first");
+    EXPECT_EQ(item->SubItemImages(0), -1);
+    EXPECT_EQ(item->SubItemImages(1), 0);
+    item->SubItems()->Delete(0);
+    EXPECT_EQ(item->SubItemImages(0), 0);
+    EXPECT_THROW(item->SubItemImages(1), fw::EListError);
+    EXPECT_THROW(item->SetSubItemImages(-1, 0), fw::EListError);
+    // Without an image the cell is the list's again.
+    item->SetSubItemImages(0, -1);
+    EXPECT_NE(cellImagePixel(1, 0, 0), green);
+}
+
+// ---- Dragging rows ----------------------------------------------------------------------------------
+
+// Rows dragged with the mouse onto another control: the target is asked while the pointer moves
+// over it (the drag cursor shows whether it takes the drop), gets the drop with the list as its
+// source, and the list hears the end.
+class ListDragTest : public ListViewTest {
+protected:
+    void Populate() override {
+        ListViewTest::Populate();
+        list->SetDragMode(fw::dmAutomatic);
+        list->OnEndDrag = fw::TEndDragEvent(this, &ListDragTest::EndDrag);
+        panel = new fw::TPanel(form);
+        panel->SetBounds(330, 40, 140, 120);
+        panel->SetParent(form);
+        panel->OnDragOver = fw::TDragOverEvent(this, &ListDragTest::DragOver);
+        panel->OnDragDrop = fw::TDragDropEvent(this, &ListDragTest::DragDrop);
+        Process();
+    }
+    void DragOver(fw::TObject*, fw::TObject* source, int, int, fw::TDragState state, bool& accept) {
+        states.push_back(state);
+        accept = source == list;
+    }
+    void DragDrop(fw::TObject*, fw::TObject* source, int x, int y) {
+        dropped.push_back(source == list && list->Selected() ? list->Selected()->Caption() : "?");
+        dropAt = win::POINT{x, y};
+    }
+    void EndDrag(fw::TObject* sender, fw::TObject* target, int, int) {
+        ended.push_back(sender == list ? target : nullptr);
+    }
+    win::POINT RowCentre(int row) {
+        const win::RECT r = list->Items()->Item(row)->DisplayRect(win::LVIR_LABEL);
+        return ClientPoint(list->Handle(), r.left + 10, (r.top + r.bottom) / 2);
+    }
+    win::POINT PanelPoint(int x, int y) { return ClientPoint(panel->Handle(), x, y); }
+
+    fw::TPanel* panel = nullptr;
+    std::vector<fw::TDragState> states;
+    std::vector<std::string> dropped;
+    std::vector<fw::TObject*> ended;
+    win::POINT dropAt{-1, -1};
+};
+
+TEST_F(ListDragTest, ARowDroppedOnAnotherControl) {
+    const win::POINT start = RowCentre(2);
+    MouseDown(start);
+    EXPECT_EQ(list->Selected(), list->Items()->Item(2)) << "the press selects the row";
+    EXPECT_TRUE(list->Dragging());
+    // Not yet moved far enough: nothing is asked.
+    MoveMouse(win::POINT{start.x + 1, start.y});
+    EXPECT_TRUE(states.empty());
+    // Over the list itself, which takes no drops.
+    MoveMouse(win::POINT{start.x + 20, start.y});
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crNoDrop);
+    MoveMouse(PanelPoint(20, 20));
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crDrag);
+    MoveMouse(PanelPoint(40, 30));
+    EXPECT_EQ(states, (std::vector<fw::TDragState>{fw::dsDragEnter, fw::dsDragMove}));
+    MouseUp(PanelPoint(40, 30));
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_EQ(dropped, (std::vector<std::string>{"item 2"}));
+    EXPECT_EQ(dropAt.x, 40);
+    EXPECT_EQ(dropAt.y, 30);
+    EXPECT_EQ(ended, (std::vector<fw::TObject*>{panel}));
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crDefault);
+    EXPECT_EQ(fw::DragControl(), nullptr);
+}
+
+// Leaving the target tells it so; Escape, a drop where nothing takes it and a plain click end the
+// drag without a drop.
+TEST_F(ListDragTest, DragsThatEndWithoutADrop) {
+    MouseDown(RowCentre(0));
+    MoveMouse(PanelPoint(20, 20));
+    MoveMouse(ClientPoint(form->Handle(), 320, 250));
+    EXPECT_EQ(states, (std::vector<fw::TDragState>{fw::dsDragEnter, fw::dsDragLeave}));
+    MouseUp(ClientPoint(form->Handle(), 320, 250));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(ended, (std::vector<fw::TObject*>{nullptr}));
+
+    MouseDown(RowCentre(1));
+    MoveMouse(PanelPoint(20, 20));
+    PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(list->Dragging());
+    MouseUp(PanelPoint(20, 20));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended.back(), nullptr);
+
+    // A click on a row is a click: selected, no drop.
+    Click(RowCentre(0));
+    EXPECT_EQ(list->Selected(), list->Items()->Item(0));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_FALSE(list->Dragging());
+    // A press below the rows starts nothing.
+    const win::POINT empty = ClientPoint(list->Handle(), 50, 150);
+    MouseDown(empty);
+    EXPECT_FALSE(list->Dragging());
+    MouseUp(empty);
+}
+
+// A control destroyed during the drag takes no further part: the target gone, the drop finds none;
+// the list gone, the drag ends without a word to anyone.
+TEST_F(ListDragTest, ControlsDestroyedDuringTheDrag) {
+    MouseDown(RowCentre(0));
+    MoveMouse(PanelPoint(20, 20));
+    delete panel;
+    panel = nullptr;
+    MoveMouse(ClientPoint(form->Handle(), 400, 100));
+    MouseUp(ClientPoint(form->Handle(), 400, 100));
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(ended, (std::vector<fw::TObject*>{nullptr}));
+
+    MouseDown(RowCentre(1));
+    MoveMouse(ClientPoint(form->Handle(), 400, 100));
+    ASSERT_TRUE(list->Dragging());
+    delete list;
+    list = nullptr;
+    EXPECT_EQ(fw::DragControl(), nullptr);
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crDefault);
+    EXPECT_EQ(ended.size(), 1u);
+    MouseUp(ClientPoint(form->Handle(), 400, 100));
+}
+
+// OnStartDrag may bring its own drag object; the drop sees it as the source.
+TEST_F(ListDragTest, OwnDragObjectFromOnStartDrag) {
+    struct Rows : fw::TDragObject {
+        std::string what = "rows";
+    };
+    Rows rows;
+    struct Starter {
+        Rows* rows;
+        void Start(fw::TObject*, fw::TDragObject*& object) { object = rows; }
+    } starter{&rows};
+    list->OnStartDrag = fw::TStartDragEvent(&starter, &Starter::Start);
+    fw::TObject* seen = nullptr;
+    struct Dropper {
+        fw::TObject** seen;
+        void Over(fw::TObject*, fw::TObject*, int, int, fw::TDragState, bool& a) { a = true; }
+        void Drop(fw::TObject*, fw::TObject* source, int, int) { *seen = source; }
+    } dropper{&seen};
+    panel->OnDragOver = fw::TDragOverEvent(&dropper, &Dropper::Over);
+    panel->OnDragDrop = fw::TDragDropEvent(&dropper, &Dropper::Drop);
+    MouseDown(RowCentre(1));
+    MoveMouse(PanelPoint(10, 10));
+    EXPECT_EQ(fw::CurrentDragObject(), &rows);
+    MouseUp(PanelPoint(12, 10));
+    EXPECT_EQ(seen, &rows);
+    EXPECT_TRUE(rows.Dropped());
 }
 
 TEST_F(ListViewTest, SelectItemIgnoresIndexesOutOfRange) {

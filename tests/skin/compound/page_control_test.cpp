@@ -12,7 +12,7 @@
 
 #include "framework/rtl/formstream.h"
 #include "framework/vcl/forms.h"
-#include "framework/vcl/imglist.h"
+#include "framework/vcl/panels.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/updown.h"
 #include "platform/gdi/gdi.h"
@@ -24,6 +24,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
 #include "skin/windows/spin_wnd.h"
+#include "tests/skin/compound/solid_images.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -114,6 +115,15 @@ protected:
                           win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
         Process();
     }
+    // A tab control with the tabs A, B and C under the page control, tab Selected selected.
+    TsTabControl* AddTabControl(int Selected) {
+        auto* tc = new TsTabControl(form);
+        tc->SetParent(form);
+        tc->SetBounds(10, 280, 420, 40);
+        for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
+        tc->SetTabIndex(Selected);
+        return tc;
+    }
     DiagPixel At(fw::TWinControl* c, int x, int y) const { return Decode(WindowPixel(c->Handle(), x, y)); }
     DiagPixel At(int x, int y) const { return At(pc, x, y); }
     // A point inside tab i of c, clear of its borders and of a one-letter caption.
@@ -155,11 +165,7 @@ protected:
 // amounts of the table; the strip and the page area are cut at the display rectangle. The page control,
 // the tab control and buttons (which keep their native rectangles) agree.
 TEST_F(PageControlTest, SkinnedTabRectanglesOnEverySide) {
-    auto* tc = new TsTabControl(form);
-    tc->SetParent(form);
-    tc->SetBounds(10, 280, 420, 40);
-    for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
-    tc->SetTabIndex(1);
+    TsTabControl* tc = AddTabControl(1);
     for (const SideCase& c : kSides) {
         SCOPED_TRACE(static_cast<int>(c.position));
         pc->SetTabPosition(c.position);
@@ -225,6 +231,111 @@ TEST_F(PageControlTest, MultiLineRowsAndTheirTabs) {
     }
 }
 
+// ---- Owner-drawn tabs ---------------------------------------------------------------------------------
+
+// Controls with OwnerDraw and OnDrawTab draw their tabs over the skinned tab background: each call
+// fills the rectangle it is given (3 pixels in at every side) through the control's own canvas.
+class OwnerDrawTest : public PageControlTest {
+protected:
+    struct Call {
+        int index;
+        win::RECT rect;
+        bool active;
+    };
+    static constexpr win::COLORREF kInk = win::RGB(0x12, 0x9C, 0x56);
+    void DrawTab(fw::TCustomTabControl* c, int index, const win::RECT& r, bool active) {
+        calls.push_back({index, r, active});
+        win::RECT inner = r;
+        if (c == pc) win::InflateRect(&inner, -3, -3);  // the page control passes the whole tab
+        c->Canvas()->Brush()->SetColor(static_cast<fw::TColor>(kInk));
+        c->Canvas()->FillRect(inner);
+    }
+    void OwnerDrawn(fw::TCustomTabControl* c) {
+        c->SetOwnerDraw(true);
+        c->OnDrawTab = fw::TDrawTabEvent(this, &OwnerDrawTest::DrawTab);
+    }
+    // The calls for tab i.
+    std::vector<Call> CallsOf(int i) const {
+        std::vector<Call> found;
+        for (const Call& c : calls)
+            if (c.index == i) found.push_back(c);
+        return found;
+    }
+    // Tab i shows the ink 3 pixels inside its skinned rectangle and the tab section in the border.
+    void ExpectDrawnTab(fw::TCustomTabControl* c, int i, const win::RECT& skinned, int section) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(WindowPixel(c->Handle(), skinned.left + 3, skinned.top + 3), kInk);
+        EXPECT_EQ(WindowPixel(c->Handle(), skinned.right - 4, skinned.top + 3), kInk);
+        EXPECT_EQ(At(c, skinned.left + 2, skinned.top + 3).section, section);
+        EXPECT_EQ(At(c, skinned.left + 3, skinned.top + 2).section, section);
+    }
+    std::vector<Call> calls;
+};
+
+// The page control: every visible tab is drawn in control coordinates with the whole skinned rectangle;
+// the selected tab, drawn last through its own bitmap, comes as active.
+TEST_F(OwnerDrawTest, PageControlTabsOverTheSkinnedBackground) {
+    OwnerDrawn(pc);
+    pc->SetActivePageIndex(1);
+    calls.clear();
+    Redraw();
+    for (int i = 0; i < 3; ++i) {
+        const bool selected = i == 1;
+        const win::RECT skinned = pc->SkinTabRect(i, selected);
+        const std::vector<Call> made = CallsOf(i);
+        ASSERT_FALSE(made.empty()) << i;
+        EXPECT_EQ(made.back().rect, skinned) << i;
+        EXPECT_EQ(made.back().active, selected) << i;
+        ExpectDrawnTab(pc, i, skinned, kTabTop);
+    }
+    EXPECT_EQ(pc->Canvas()->HandleAllocated(), nullptr);
+    // Hot tabs come as active too.
+    pc->SetHotTrack(true);
+    Redraw();
+    calls.clear();
+    MoveMouse(ScreenCentre(pc, pc->TabRect(2)));
+    ASSERT_FALSE(CallsOf(2).empty());
+    EXPECT_TRUE(CallsOf(2).back().active);
+}
+
+// The tab control: the rectangle lies 3 pixels inside the skinned one, in the coordinates of the
+// bitmap drawn into (the cache for the other tabs, the selected tab's own bitmap for the selected one),
+// and the control's canvas is usable again after the event.
+TEST_F(OwnerDrawTest, TabControlRectangleIsInsetInTheBitmap) {
+    TsTabControl* tc = AddTabControl(1);
+    OwnerDrawn(tc);
+    calls.clear();
+    Redraw(tc);
+    for (int i = 0; i < 3; ++i) {
+        const bool selected = i == 1;
+        win::RECT skinned = tc->SkinTabRect(i, selected);
+        const std::vector<Call> made = CallsOf(i);
+        ASSERT_FALSE(made.empty()) << i;
+        win::RECT expected = skinned;
+        if (selected) win::OffsetRect(&expected, -expected.left, -expected.top);
+        win::InflateRect(&expected, -3, -3);
+        EXPECT_EQ(made.back().rect, expected) << i;
+        EXPECT_EQ(made.back().active, selected) << i;
+        ExpectDrawnTab(tc, i, skinned, kTabTop);
+    }
+    EXPECT_EQ(tc->Canvas()->HandleAllocated(), nullptr);
+    tc->Canvas()->Brush()->SetColor(fw::clRed);
+    EXPECT_NO_THROW(tc->Canvas()->FillRect(win::RECT{0, 0, 2, 2}));
+    tc->Canvas()->SetHandle(nullptr);
+}
+
+// Unskinned, the native control asks for the drawing and the event draws through the same canvas.
+TEST_F(OwnerDrawTest, UnskinnedTabsAreDrawnByTheEvent) {
+    OwnerDrawn(pc);
+    manager->SetActive(false);
+    calls.clear();
+    Redraw();
+    ASSERT_FALSE(CallsOf(2).empty());
+    const win::RECT r = CallsOf(2).back().rect;
+    EXPECT_EQ(WindowPixel(pc->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2), kInk);
+    EXPECT_EQ(pc->Canvas()->HandleAllocated(), nullptr);
+}
+
 // ---- States by pixel ---------------------------------------------------------------------------------
 
 // The selected tab shows state 2 of the tab section of its side, the others state 0; the page area
@@ -262,11 +373,7 @@ TEST_F(PageControlTest, SelectedTabAndPageAreaFollowTheSide) {
 // Hot tracking by injected moves: the tab under the mouse turns hot, the selected tab never does, and
 // leaving the strip cools it; without HotTrack nothing turns hot. The tab control tracks the same way.
 TEST_F(PageControlTest, HotTrackingFollowsTheMouse) {
-    auto* tc = new TsTabControl(form);
-    tc->SetParent(form);
-    tc->SetBounds(10, 280, 420, 40);
-    for (const char* t : {"A", "B", "C"}) tc->Tabs()->Add(t);
-    tc->SetTabIndex(0);
+    TsTabControl* tc = AddTabControl(0);
     for (fw::TCustomTabControl* c : std::vector<fw::TCustomTabControl*>{pc, tc}) {
         SCOPED_TRACE(c->ClassName());
         c->SetHotTrack(false);
@@ -595,13 +702,7 @@ TEST_F(PageControlTest, PageChangeByClickWithAndWithoutTheAnimation) {
 // A page's image sits in its tab where the tab's geometry puts it (for an empty caption: centred
 // across, one pixel up), drawn over the tab's skin.
 TEST_F(PageControlTest, TabImages) {
-    auto* images = new fw::TImageList(form, 12, 10);
-    fw::TBitmap picture;
-    picture.SetPixelFormat(fw::pf24bit);
-    picture.SetSize(12, 10);
-    picture.Canvas()->Brush()->SetColor(static_cast<fw::TColor>(0x30A050));
-    picture.Canvas()->FillRect(win::RECT{0, 0, 12, 10});
-    images->Add(&picture, nullptr);
+    fw::TImageList* images = SolidImageList(form, 12, 10, static_cast<fw::TColor>(0x30A050));
     pc->SetImages(images);
     pc->Pages(1)->SetText("");
     pc->Pages(1)->SetImageIndex(0);
@@ -657,6 +758,178 @@ TEST_F(PageControlTest, PageBorderAndInsideShowTheControl) {
     EXPECT_EQ(border.section, kPageControl);
     EXPECT_EQ(inside.section, kPageControl);
     EXPECT_EQ(inside.piece, diag::C);
+}
+
+// ---- Docking ----------------------------------------------------------------------------------------
+
+// A control or a form docked into the page control gets a page of its own: a form's caption on its
+// tab, the page active when the control is visible, the control filling it. Docking a control that is
+// already on a page moves its page last; floating it again takes its page away.
+TEST_F(PageControlTest, DockedControlsGetPagesOfTheirOwn) {
+    pc->SetDockSite(true);
+    auto* docked = new fw::TForm(fw::Application);
+    docked->SetCaption("Docked form");
+    docked->SetBounds(500, 100, 200, 150);
+    docked->Show();
+    ASSERT_TRUE(docked->ManualDock(pc));
+    ASSERT_EQ(pc->PageCount(), 4);
+    fw::TTabSheet* page = pc->Pages(3);
+    EXPECT_TRUE(page->Is<TsTabSheet>());
+    EXPECT_EQ(page->GetText(), "Docked form");
+    EXPECT_EQ(docked->Parent(), page);
+    EXPECT_EQ(docked->HostDockSite(), pc);
+    EXPECT_EQ(pc->ActivePage(), page);
+    EXPECT_EQ(docked->Align(), fw::alClient);
+    EXPECT_EQ(pc->DockClientCount(), 1);
+    Redraw();
+    EXPECT_TRUE(win::IsWindowVisible(docked->Handle()));
+    EXPECT_EQ(win::GetParent(docked->Handle()), page->Handle());
+
+    // A hidden control: its tab is hidden and the active page stays.
+    auto* hidden = new fw::TPanel(form);
+    hidden->SetVisible(false);
+    ASSERT_TRUE(hidden->ManualDock(pc));
+    ASSERT_EQ(pc->PageCount(), 5);
+    EXPECT_FALSE(pc->Pages(4)->TabVisible());
+    EXPECT_EQ(pc->ActivePage(), page);
+    EXPECT_EQ(pc->Pages(4)->GetText(), "");
+
+    // Docked again: its page goes last.
+    ASSERT_TRUE(docked->ManualDock(pc));
+    EXPECT_EQ(pc->PageCount(), 5);
+    EXPECT_EQ(pc->Pages(4), page);
+
+    // Floated: the page goes, the form is a window of its own again.
+    ASSERT_TRUE(docked->ManualDock(nullptr));
+    EXPECT_EQ(pc->PageCount(), 4);
+    EXPECT_EQ(docked->Parent(), nullptr);
+    EXPECT_EQ(docked->HostDockSite(), nullptr);
+    EXPECT_EQ(pc->DockClientCount(), 1);
+    Process();
+    EXPECT_EQ(win::GetParent(docked->Handle()), nullptr);
+    delete docked;
+    EXPECT_EQ(pc->DockClientCount(), 1);
+}
+
+// Docking with the mouse: a panel whose DragKind is dkDock is dragged; a dock rectangle follows the
+// pointer (the panel's size where it floats, the page control's inside over it), the page control is
+// asked (OnDockOver) and takes the drop (OnDockDrop); dragged out again it leaves (OnUnDock) and floats.
+class MouseDockTest : public PageControlTest {
+protected:
+    void SetUp() override {
+        PageControlTest::SetUp();
+        form->SetBounds(40, 40, 700, 340);
+        pc->SetDockSite(true);
+        panel = new fw::TPanel(form);
+        panel->SetBounds(450, 20, 120, 80);
+        panel->SetParent(form);
+        panel->SetDragKind(fw::dkDock);
+        panel->SetDragMode(fw::dmAutomatic);
+        pc->OnDockOver = fw::TDockOverEvent(this, &MouseDockTest::DockOver);
+        pc->OnDockDrop = fw::TDockDropEvent(this, &MouseDockTest::DockDrop);
+        pc->OnUnDock = fw::TUnDockEvent(this, &MouseDockTest::UnDock);
+        Redraw();
+    }
+    void DockOver(fw::TObject*, fw::TDragDockObject*, int, int, fw::TDragState state, bool& accept) {
+        states.push_back(state);
+        accept = acceptDock;
+    }
+    void DockDrop(fw::TObject*, fw::TDragDockObject* source, int, int) { drops.push_back(source->Control()); }
+    void UnDock(fw::TObject*, fw::TControl* client, fw::TWinControl* target, bool& allow) {
+        undocks.push_back(client);
+        undockTarget = target;
+        allow = allowUndock;
+    }
+    static fw::TDragDockObject* Docking() {
+        return dynamic_cast<fw::TDragDockObject*>(fw::CurrentDragObject());
+    }
+    win::RECT ScreenClient(fw::TWinControl* c) {
+        win::RECT r = c->ClientRect();
+        const win::POINT o = c->ClientOrigin();
+        win::OffsetRect(&r, o.x, o.y);
+        return r;
+    }
+
+    fw::TPanel* panel = nullptr;
+    std::vector<fw::TDragState> states;
+    std::vector<fw::TControl*> drops, undocks;
+    fw::TWinControl* undockTarget = reinterpret_cast<fw::TWinControl*>(1);
+    bool acceptDock = true, allowUndock = true;
+};
+
+TEST_F(MouseDockTest, DraggedInAndOut) {
+    MouseDown(ClientPoint(panel->Handle(), 10, 10));
+    ASSERT_TRUE(panel->Dragging());
+    // Where no site is: floating, the rectangle of the panel's size under the pointer.
+    const win::POINT free = ClientPoint(panel->Handle(), 40, 30);
+    MoveMouse(free);
+    fw::TDragDockObject* o = Docking();
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->Floating);
+    EXPECT_EQ(o->DockSite(), nullptr);
+    EXPECT_EQ(o->DockRect, (win::RECT{free.x - 10, free.y - 10, free.x + 110, free.y + 70}));
+    // Over the page control: its inside.
+    MoveMouse(ClientPoint(pc->Handle(), 200, 150));
+    EXPECT_FALSE(o->Floating);
+    EXPECT_EQ(o->DockSite(), pc);
+    EXPECT_EQ(o->DockRect, ScreenClient(pc));
+    MoveMouse(ClientPoint(pc->Handle(), 210, 150));
+    EXPECT_EQ(states, (std::vector<fw::TDragState>{fw::dsDragEnter, fw::dsDragMove}));
+    MouseUp(ClientPoint(pc->Handle(), 210, 150));
+    EXPECT_FALSE(panel->Dragging());
+    EXPECT_EQ(drops, (std::vector<fw::TControl*>{panel}));
+    ASSERT_EQ(pc->PageCount(), 4);
+    EXPECT_EQ(panel->Parent(), pc->Pages(3));
+    EXPECT_EQ(pc->ActivePage(), pc->Pages(3));
+    EXPECT_EQ(panel->HostDockSite(), pc);
+    Redraw();
+
+    // Dragged out, but the page control keeps it.
+    allowUndock = false;
+    const win::POINT out = ClientPoint(form->Handle(), 600, 250);
+    MouseDown(ClientPoint(panel->Handle(), 20, 20));
+    MoveMouse(out);
+    EXPECT_TRUE(Docking()->Floating);
+    MouseUp(out);
+    EXPECT_EQ(undocks, (std::vector<fw::TControl*>{panel}));
+    EXPECT_EQ(panel->HostDockSite(), pc);
+    EXPECT_EQ(pc->PageCount(), 4);
+
+    // Let go: it floats on a small form of its own and its page goes.
+    allowUndock = true;
+    MouseDown(ClientPoint(panel->Handle(), 20, 20));
+    MoveMouse(out);
+    MouseUp(out);
+    EXPECT_EQ(undocks.size(), 2u);
+    EXPECT_EQ(undockTarget, nullptr);
+    EXPECT_EQ(pc->PageCount(), 3);
+    EXPECT_EQ(panel->HostDockSite(), nullptr);
+    ASSERT_NE(panel->Parent(), nullptr);
+    EXPECT_EQ(panel->Parent()->Parent(), nullptr);
+    EXPECT_NE(panel->Parent(), form);
+    // And back in by the mouse from its floating form.
+    Process();
+    MouseDown(ClientPoint(panel->Handle(), 10, 10));
+    MoveMouse(ClientPoint(pc->Handle(), 200, 150));
+    MouseUp(ClientPoint(pc->Handle(), 200, 150));
+    EXPECT_EQ(pc->PageCount(), 4);
+    EXPECT_EQ(panel->Parent(), pc->Pages(3));
+    Process();
+}
+
+// A page control that refuses the control (OnDockOver) leaves it where it is when dropped there.
+TEST_F(MouseDockTest, RefusedOverTheSite) {
+    acceptDock = false;
+    MouseDown(ClientPoint(panel->Handle(), 10, 10));
+    MoveMouse(ClientPoint(pc->Handle(), 200, 150));
+    EXPECT_TRUE(Docking()->Floating);
+    EXPECT_EQ(fw::Screen->Cursor(), fw::crNoDrop);
+    PressKey(win::VK_ESCAPE);
+    EXPECT_FALSE(panel->Dragging());
+    MouseUp(ClientPoint(pc->Handle(), 200, 150));
+    EXPECT_TRUE(drops.empty());
+    EXPECT_EQ(panel->Parent(), form);
+    EXPECT_EQ(pc->PageCount(), 3);
 }
 
 // DeletePage frees a page after moving it down one place; the first page stays.

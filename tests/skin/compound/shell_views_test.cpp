@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@
 #include "skin/compound/shell_list.h"
 #include "skin/compound/shell_tree.h"
 #include "skin/core/message_dlg.h"
+#include "skin/core/skin_manager.h"
 #include "skin/library.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/support/pump.h"
 #include "tests/support/temp_folder.h"
@@ -347,6 +350,108 @@ TEST_F(ShellViews, ListNavigatesAndFollowsTheDisk) {
     EXPECT_EQ(list->ItemIndex(), 6);
     list->SetAutoRefresh(false);
     EXPECT_EQ(list->Notifier(), nullptr);
+}
+
+// A refresh keeps the watcher of its folder, so nothing changed on the disk right after a refresh is
+// missed: every change made in a burst of refreshes ends with the rows the folder has.
+TEST_F(ShellViews, ListKeepsWatchingThroughItsRefreshes) {
+    auto* list = Place<TsShellListView>(10, 10, 500, 300);
+    list->SetRoot(tmp / "tree/beta");
+    list->SetAutoRefresh(true);
+    TmvShellChangeNotifier* watcher = list->Notifier();
+    ASSERT_TRUE(watcher && watcher->Thread());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return win::WaitForSingleObject(watcher->Thread()->ReadyEvent, 0) == win::WAIT_OBJECT_0; },
+        Step));
+    for (int round = 0; round < 5; ++round) {
+        const std::string name = "made" + std::to_string(round) + ".txt";
+        tmp.Write("tree/beta/" + name, "x");
+        ASSERT_TRUE(PumpUntil([&] { return Captions(list) == Names{name}; }, Step)) << round;
+        // Right after the refresh that showed it.
+        fs::remove(tmp / ("tree/beta/" + name));
+        ASSERT_TRUE(PumpUntil([&] { return Captions(list).empty(); }, Step)) << round;
+    }
+    EXPECT_EQ(list->Notifier(), watcher);
+    // Another folder gets a watcher of its own.
+    list->SetPathFromID(Id(tmp / "tree/Alpha"));
+    ASSERT_NE(list->Notifier(), nullptr);
+    EXPECT_EQ(list->Notifier()->Root(), tmp / "tree/Alpha");
+}
+
+// The folder shown by the tree and the list is removed from the disk: the list keeps no rows of the
+// files that went with it and the tree no node of it; both show the folder above it, and the views
+// go on following the disk there.
+TEST_F(ShellViews, RemovedFolderLeavesTheViewsAtTheFolderAbove) {
+    fs::create_directories(tmp / "tree/gone/sub");
+    for (int i = 0; i < 30; ++i) tmp.Write("tree/gone/file" + std::to_string(i) + ".txt", "x");
+    auto* tree = Place<TsShellTreeView>(10, 10, 200, 300);
+    auto* list = Place<TsShellListView>(220, 10, 350, 300);
+    tree->SetShellListView(list);
+    tree->SetRoot(tmp / "tree");
+    tree->SetPath(tmp / "tree/gone");
+    ASSERT_EQ(list->RootFolder()->PathName(), tmp / "tree/gone");
+    ASSERT_EQ(list->Items()->Count(), 31);
+    tree->SetAutoRefresh(true);
+    list->SetAutoRefresh(true);
+    auto ready = [](TmvShellChangeNotifier* n) {
+        return n && n->Thread() && win::WaitForSingleObject(n->Thread()->ReadyEvent, 0) == win::WAIT_OBJECT_0;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return ready(tree->Notifier()) && ready(list->Notifier()); }, Step));
+    fs::remove_all(tmp / "tree/gone");
+    auto settled = [&] {
+        const Names rows = Captions(list);
+        return list->RootFolder() && list->RootFolder()->PathName() == tmp / "tree" &&
+               tree->Path() == tmp / "tree" && std::find(rows.begin(), rows.end(), "gone") == rows.end() &&
+               Children(tree->Items()->GetFirstNode()) == Names{"Alpha", "beta"};
+    };
+    ASSERT_TRUE(PumpUntil(settled, Step)) << list->RootFolder()->PathName() << " " << tree->Path();
+    EXPECT_EQ(Captions(list), (Names{"Alpha", "beta", "data.bin", "MEMO.DOC", "notes.text", "report.txt"}));
+    // Changes in the folder above show up too.
+    ASSERT_TRUE(PumpUntil([&] { return ready(list->Notifier()); }, Step));
+    tmp.Write("tree/after.txt", "a");
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const Names rows = Captions(list);
+            return std::find(rows.begin(), rows.end(), "after.txt") != rows.end();
+        },
+        Step));
+}
+
+// In a dark skin the rows the list paints natively take the skin's text colour.
+TEST_F(ShellViews, ListRowsTakeTheSkinsTextColour) {
+    const std::unique_ptr<TsSkinManager> manager = diag::LoadDiagnostic("Nightfall");
+    ASSERT_TRUE(manager->SkinGlobals()->SkinActive);
+    auto* list = Place<TsShellListView>(10, 10, 500, 300);
+    list->Font()->SetSize(20);
+    list->SetViewStyle(fw::vsReport);
+    list->SetRoot(tmp / "tree");
+    const int section = manager->GetSkinIndex("EDIT");
+    ASSERT_GE(section, 0);
+    const win::COLORREF text =
+        fw::ColorToRGB(static_cast<fw::TColor>(manager->SectionAt(section)->FontColor.Color));
+    ASSERT_NE(text, fw::ColorToRGB(fw::clWindowText));
+    EXPECT_EQ(static_cast<win::COLORREF>(win::SendMessage(list->Handle(), win::LVM_GETTEXTCOLOR, 0, 0)),
+              text);
+    win::RedrawWindow(list->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    Process();
+    // Each row's caption is written in the text colour (its smoothed edges aside).
+    auto near = [&](win::COLORREF c) {
+        return std::abs(int(win::GetRValue(c)) - int(win::GetRValue(text))) <= 24 &&
+               std::abs(int(win::GetGValue(c)) - int(win::GetGValue(text))) <= 24 &&
+               std::abs(int(win::GetBValue(c)) - int(win::GetBValue(text))) <= 24;
+    };
+    for (int row = 0; row < list->Items()->Count(); ++row) {
+        win::RECT r{};
+        r.left = win::LVIR_LABEL;
+        win::SendMessage(list->Handle(), win::LVM_GETITEMRECT, static_cast<win::WPARAM>(row),
+                         reinterpret_cast<win::LPARAM>(&r));
+        int found = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (near(ClientPixel(list->Handle(), x, y))) ++found;
+        EXPECT_GT(found, 0) << RowText(list, row, 0);
+    }
 }
 
 TEST_F(ShellViews, ListRenamesInPlaceAndMakesNumberedFolders) {
