@@ -263,6 +263,7 @@ struct FormMessagesImpl {
     void Float();
     // Painting, sizing and placement.
     void WindowPosChanging();
+    void ShrinkBorderFirst(const win::WINDOWPOS& wp);
     void GetMinMaxInfo();
     void Size();
     void Print();
@@ -812,7 +813,36 @@ void FormMessagesImpl::WindowPosChanging() {
             return;
         }
     }
+    if (wp != nullptr && (wp->flags & win::SWP_HIDEWINDOW) == 0) ShrinkBorderFirst(*wp);
     PassOn();
+}
+
+// A form with extended borders about to get smaller: the border window's client hole shrinks to the
+// new size before the form does, so nothing behind shows through where the form was.
+void FormMessagesImpl::ShrinkBorderFirst(const win::WINDOWPOS& wp) {
+    if (P.ExBorder == nullptr || P.ExBorder->BorderWindow == nullptr || Mgr() == nullptr || !mvLayered() ||
+        !P.DrawNonClientArea() || P.HideAnimating || wp.cx == 0 || wp.cy == 0 ||
+        (wp.flags & win::SWP_NOACTIVATE) == 0 || (wp.flags & (win::SWP_NOMOVE | win::SWP_NOSIZE)) != 0)
+        return;
+    // A form not sized since it was skinned compares with the client area it has.
+    win::RECT last = P.LastClientRect;
+    if (last.right == 0) win::GetClientRect(F->Handle(), &last);
+    if (wp.cx >= last.right && wp.cy >= last.bottom) return;
+    if (P.ScrollBarWidth() != 0 || P.ScrollBarHeight() != 0) return;
+    TmvBorderForm* border = P.ExBorder.get();
+    const win::HWND bw = border->BorderWindow->Handle();
+    // The border window keeps this region until the form stands at its new size: the z-order
+    // change below does not place it anew.
+    const bool wasLocked = border->UpdateLocked;
+    P.StateBits.Include(TsFormState::Resizing);
+    const auto done = fw::OnScopeExit([this, border, wasLocked] {
+        P.StateBits.Exclude(TsFormState::Resizing);
+        border->UpdateLocked = wasLocked;
+    });
+    win::SetWindowRgn(bw, border->MakeRgn(wp.cx, wp.cy), win::TRUE);
+    border->UpdateLocked = true;
+    win::SetWindowPos(F->Handle(), bw, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE);
 }
 
 void FormMessagesImpl::GetMinMaxInfo() {
