@@ -561,6 +561,8 @@ TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
 
 // The form's skinned scroll bars lie outside its client area, inside the hole of the border window.
 TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
+    // On the test clock no timer of the form or its buttons runs between the measures below.
+    TestClock clock;
     ShowWithBorders();
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
     const int left = p->OffsetX(), top = p->OffsetY(), header = p->HeaderHeight();
@@ -689,12 +691,10 @@ TEST_F(BorderTest, AHideKeepsTheFormsImageInTheBorderWindowForTheHideAnimation) 
     for (int i = 0; i < 40 && mvHideTimer != nullptr && mvHideTimer->HideWindow != nullptr; ++i) {
         const int step = mvHideTimer->StepNo;
         clock.Advance(12);
-        PumpUntilTrue(
-            [&] {
-                return mvHideTimer == nullptr || mvHideTimer->StepNo != step ||
-                       mvHideTimer->HideWindow == nullptr;
-            },
-            500);
+        PumpUntilTrue([&] {
+            return mvHideTimer == nullptr || mvHideTimer->StepNo != step ||
+                   mvHideTimer->HideWindow == nullptr;
+        });
     }
     EXPECT_TRUE(mvHideTimer == nullptr || mvHideTimer->HideWindow == nullptr) << "the animation ended";
     DoneHideAnimations();
@@ -749,7 +749,7 @@ TEST_F(BorderTest, DraggingByTheCaptionBlendsAndSnapsTheFramesEdgeToTheWorkArea)
             for (int i = 0; i < 3 && t != nullptr; ++i) {
                 const int before = t->AlphaNow;
                 clock.Advance(12);
-                PumpUntilTrue([&] { return t->AlphaNow != before; }, 1000);
+                PumpUntilTrue([&] { return t->AlphaNow != before; });
                 borderAlphas.push_back(ShownAlpha(Border()));
             }
             win::presenter::MouseMove(to);
