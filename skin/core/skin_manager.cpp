@@ -810,6 +810,9 @@ void TsSkinManager::Publish(fw::TPublisher<TsSkinManager>& p) {
                                 &TsSkinManager::OnAfterChange);
     p.Event<void(fw::TObject*)>("OnBeforeChange", &TsSkinManager::OnBeforeChange,
                                 &TsSkinManager::OnBeforeChange);
+    p.Event<void(fw::TMenuItem*, std::string&, std::string&, fw::TBitmap*&, bool&)>(
+        "OnGetMenuExtraLineData", &TsSkinManager::OnGetMenuExtraLineData,
+        &TsSkinManager::OnGetMenuExtraLineData);
 }
 
 }  // namespace skin

@@ -273,7 +273,9 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
         Provider->PaintAll();
     std::unique_ptr<fw::TBitmap> image = FormImage(Provider);
     if (image == nullptr) {
+        // Nothing to fade in: the form shows itself, and its show is over.
         InAnimationProcess = false;
+        Provider->ShowAnimating = false;
         ShowFormAgain(Provider, fw_);
         return;
     }

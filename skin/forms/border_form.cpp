@@ -363,12 +363,13 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
             const win::RECT& prev = p->LastClientRect;
             if (prev.right != 0 && prev.right < cw)
                 right = left + prev.right;
+            // The window still has its old size here (the form's own may already be the new one).
             else if (NewWidth != 0 && NewWidth > form->Constraints()->MinWidth())
-                right = left + cw + NewWidth - form->Width();
+                right = left + cw + NewWidth - GetWindowWidth(owner);
             if (prev.bottom != 0 && prev.bottom < ch)
                 bottom = top + prev.bottom;
             else if (NewHeight != 0 && NewHeight > form->Constraints()->MinHeight())
-                bottom = top + ch + NewHeight - form->Height();
+                bottom = top + ch + NewHeight - GetWindowHeight(owner);
         } else {
             // The form's skinned scroll bars lie outside its client area: they belong to the hole.
             right += p->ScrollBarWidth();

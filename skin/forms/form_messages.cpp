@@ -263,6 +263,7 @@ struct FormMessagesImpl {
     void Float();
     // Painting, sizing and placement.
     void WindowPosChanging();
+    void ShrinkBorderFirst(const win::WINDOWPOS& wp);
     void GetMinMaxInfo();
     void Size();
     void Print();
@@ -293,6 +294,7 @@ struct FormMessagesImpl {
     void SetText();
     void QueryEndSession();
     void ShowingChanged();
+    void DropMinimizeTimer();
 };
 
 bool FormMessagesImpl::Run() {
@@ -610,7 +612,11 @@ void FormMessagesImpl::ShowWindow() {
 void FormMessagesImpl::VisibleChanged() {
     PassOn();
     if (M.WParam == 0) {
-        if (SD()->CacheBitmap != nullptr && !P.FormDestroying()) SD()->CacheBitmap->SetSize(0, 0);
+        // The emptied image is made anew before it is shown again.
+        if (SD()->CacheBitmap != nullptr && !P.FormDestroying()) {
+            SD()->CacheBitmap->SetSize(0, 0);
+            SD()->BackgroundStale = true;
+        }
         P.KillAnimations();
     } else if (F->Parent() != nullptr) {
         SetParentUpdated(F);
@@ -812,7 +818,36 @@ void FormMessagesImpl::WindowPosChanging() {
             return;
         }
     }
+    if (wp != nullptr && (wp->flags & win::SWP_HIDEWINDOW) == 0) ShrinkBorderFirst(*wp);
     PassOn();
+}
+
+// A form with extended borders about to get smaller: the border window's client hole shrinks to the
+// new size before the form does, so nothing behind shows through where the form was.
+void FormMessagesImpl::ShrinkBorderFirst(const win::WINDOWPOS& wp) {
+    if (P.ExBorder == nullptr || P.ExBorder->BorderWindow == nullptr || Mgr() == nullptr || !mvLayered() ||
+        !P.DrawNonClientArea() || P.HideAnimating || wp.cx == 0 || wp.cy == 0 ||
+        (wp.flags & win::SWP_NOACTIVATE) == 0 || (wp.flags & (win::SWP_NOMOVE | win::SWP_NOSIZE)) != 0)
+        return;
+    // A form not sized since it was skinned compares with the client area it has.
+    win::RECT last = P.LastClientRect;
+    if (last.right == 0) win::GetClientRect(F->Handle(), &last);
+    if (wp.cx >= last.right && wp.cy >= last.bottom) return;
+    if (P.ScrollBarWidth() != 0 || P.ScrollBarHeight() != 0) return;
+    TmvBorderForm* border = P.ExBorder.get();
+    const win::HWND bw = border->BorderWindow->Handle();
+    // The border window keeps this region until the form stands at its new size: the z-order
+    // change below does not place it anew.
+    const bool wasLocked = border->UpdateLocked;
+    P.StateBits.Include(TsFormState::Resizing);
+    const auto done = fw::OnScopeExit([this, border, wasLocked] {
+        P.StateBits.Exclude(TsFormState::Resizing);
+        border->UpdateLocked = wasLocked;
+    });
+    win::SetWindowRgn(bw, border->MakeRgn(wp.cx, wp.cy), win::TRUE);
+    border->UpdateLocked = true;
+    win::SetWindowPos(F->Handle(), bw, 0, 0, 0, 0,
+                      win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOREDRAW | win::SWP_NOACTIVATE);
 }
 
 void FormMessagesImpl::GetMinMaxInfo() {
@@ -1684,16 +1719,21 @@ void FormMessagesImpl::ShowingChanged() {
                               win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
         return;
     }
-    if (!F->Showing() && !F->Visible()) {
+    if (!F->Showing()) {
+        // Hidden: without a hide animation to show it, the border window goes with the form.
         PassOn();
+        if (P.ExBorder != nullptr && !EffectActive(Mgr(), &TmvAnimEffects::FormHide)) P.ExBorder.reset();
         return;
     }
-    if (P.IsMDIChild()) {
+    // An MDI child goes through the show steps once its parent is skinned and not animating itself.
+    if (P.IsMDIChild() && (MDISkinProvider == nullptr || MDISkinProvider->ShowAnimating)) {
         PassOn();
         return;
     }
     if (P.IsMDIParent()) P.HookMDI(true);
     P.StateBits.Exclude(TsFormState::HideCaptured);
+    if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
+    DropMinimizeTimer();
     if (mvPreviewNeeded &&
         (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
         P.AnnouncePreviewForm(F->Handle());
@@ -1745,6 +1785,21 @@ void FormMessagesImpl::ShowingChanged() {
     } else {
         win::RedrawWindow(F->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN);
     }
+    if (P.IsMDIChild() && P.Zoomed()) UpdateMainForm(true);
+}
+
+// A form shown anew has no use for its minimize timer. One still flying leaves the form all but
+// transparent: the form is taken back to the screen at once.
+void FormMessagesImpl::DropMinimizeTimer() {
+    auto* t = dynamic_cast<TmvMinTimer*>(P.AnimTimer.get());
+    if (t == nullptr || t->HandlerBusy) return;
+    const bool flying = t->Enabled();
+    P.AnimTimer.reset();
+    if (!flying) return;
+    P.StateBits.Exclude({TsFormState::Minimizing, TsFormState::Restoring});
+    const auto ex = static_cast<win::DWORD>(win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE));
+    if ((ex & win::WS_EX_LAYERED) != 0)
+        win::SetWindowLong(F->Handle(), win::GWL_EXSTYLE, static_cast<win::LONG>(ex & ~win::WS_EX_LAYERED));
 }
 
 // WM_SETREDRAW to every visible child control (cool bars keep drawing).

@@ -101,7 +101,7 @@ TEST_F(FramesOnScreen, EachFrameKindIsDrawn) {
         form_->ChannelTree().NodeClicked();
         fw::TFrame* frame = form_->CurrentFrame();
         ASSERT_NE(frame, nullptr);
-        for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+        ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
 
         // The counts shown are the stored ones, also once the bound spin buttons' windows exist.
         if (auto* ppp = dynamic_cast<app::TFramePPP*>(frame)) {
@@ -142,7 +142,7 @@ TEST_F(FramesOnScreen, EachFrameKindIsDrawn) {
     ASSERT_NE(ppp, nullptr);
     // The log stays shown with its least height; the frame panel gives up the rest.
     form_->SetBounds(10, 10, 900, 460);
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     EXPECT_TRUE(form_->Panel5->Visible());
     EXPECT_GE(form_->Panel5->Height(), app::kMinLogPanelHeight);
     EXPECT_LE(form_->Panel4->Top() + form_->Panel4->Height(), form_->Panel3->ClientHeight());
@@ -152,7 +152,7 @@ TEST_F(FramesOnScreen, EachFrameKindIsDrawn) {
     // Scrolled to the end, the last rows come into view.
     ppp->VertScrollBar()->SetPosition(ppp->VertScrollBar()->Range());
     ppp->HorzScrollBar()->SetPosition(ppp->HorzScrollBar()->Range());
-    for (int i = 0; i < 10; ++i) qorvel::x11test::PumpOnce();
+    ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     fw::TControl* lastRow = ppp->FindComponent("ComboBox11")
                                 ? dynamic_cast<fw::TControl*>(ppp->FindComponent("ComboBox11"))
                                 : nullptr;

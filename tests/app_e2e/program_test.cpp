@@ -95,11 +95,12 @@ protected:
     // Waits for the program's window; returns its X id and top-left corner on the screen.
     std::string WaitForWindow(int* x, int* y) {
         ToolResult found;
-        for (int i = 0; i < 100; ++i) {
-            found = RunTool({"xdotool", "search", "--name", "Эмулятор протокола"});
-            if (found.exitCode == 0 && !found.out.empty()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        qorvel::test::PumpUntil(
+            [&] {
+                found = RunTool({"xdotool", "search", "--name", "Эмулятор протокола"});
+                return found.exitCode == 0 && !found.out.empty();
+            },
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
         std::string id = found.out.substr(0, found.out.find('\n'));
         if (id.empty()) return id;
         ToolResult geometry = RunTool({"xdotool", "getwindowgeometry", "--shell", id});
@@ -187,10 +188,8 @@ TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked
     }
     int status = 0;
     pid_t done = 0;
-    for (int i = 0; i < 100 && done == 0; ++i) {
-        done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    qorvel::test::PumpUntil([&] { return (done = ::waitpid(pid_, &status, WNOHANG)) != 0; },
+                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
     ASSERT_EQ(done, pid_) << "the program did not end when its window was closed";
     pid_ = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -294,8 +293,8 @@ TEST_F(ProgramTest, ReadmeMasterLinesAnswerOverAPseudoTerminalPair) {
         }
     } endPair{pair};
     const fs::path line = dir_ / "qorvel-line", master = dir_ / "qorvel-master";
-    for (int i = 0; i < 100 && !(fs::exists(line) && fs::exists(master)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    qorvel::test::PumpUntil([&] { return fs::exists(line) && fs::exists(master); },
+                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
     ASSERT_TRUE(fs::exists(line) && fs::exists(master)) << "socat made no pair: " << socat;
 
     ASSERT_NO_FATAL_FAILURE(StartAndPressPortButton());

@@ -1416,7 +1416,7 @@ TEST_F(PresenterTest, IdleHookStaysFreeForTheProgram) {
     HWND h = Create("Idle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 160});
     int idleCalls = 0;
     bool mapped = false;
-    std::uint64_t giveUp = NowMs() + 8000;
+    const std::uint64_t giveUp = NowMs() + static_cast<std::uint64_t>(qorvel::test::kPumpDeadline.count());
     loop::SetIdleHook([&] {
         ++idleCalls;
         Window id = x11::XWindowOf(h);

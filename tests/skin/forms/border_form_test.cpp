@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "framework/graphics/graphics.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/dwm.h"
@@ -239,6 +241,81 @@ TEST_F(BorderTest, RegionHasAHoleWhereTheClientIs) {
     win::DeleteObject(rgn);
     form->Constraints()->SetMinWidth(0);
     p->StateBits.Exclude(TsFormState::Resizing);
+}
+
+// A form that reads its border window's region when its own procedure hears of a size change.
+class ShrinkProbeForm : public fw::TForm {
+    FW_CLASS(ShrinkProbeForm, fw::TForm)
+public:
+    using fw::TForm::TForm;
+    std::function<void(const win::WINDOWPOS&)> changing;
+    void WndProc(fw::TMessage& m) override {
+        if (m.Msg == win::WM_WINDOWPOSCHANGING && changing) {
+            const auto* wp = reinterpret_cast<const win::WINDOWPOS*>(m.LParam);
+            if ((wp->flags & win::SWP_NOSIZE) == 0) changing(*wp);
+        }
+        fw::TForm::WndProc(m);
+    }
+};
+
+// A form made smaller: before its own window changes, the border window's hole has already shrunk to
+// the new client size, so nothing behind shows through where the form was. A form made larger keeps
+// the hole it has until it stands at its new size.
+TEST_F(BorderTest, ShrinkingFormShrinksTheHoleBeforeItsWindow) {
+    auto* f = new ShrinkProbeForm(fw::Application);
+    f->SetBorderStyle(fw::bsSizeable);
+    f->SetBounds(220, 160, 400, 300);
+    f->HandleNeeded();
+    auto* q = new TsSkinProvider(f);
+    const auto gone = fw::OnScopeExit([&] {
+        delete q;
+        delete f;
+    });
+    q->SkinData()->UpdateIndexes();
+    f->Show();
+    Pump();
+    q->InitExBorders(true);
+    ASSERT_NE(q->ExBorder, nullptr);
+    ASSERT_NE(q->ExBorder->BorderWindow, nullptr);
+    const win::HWND border = q->ExBorder->BorderWindow->Handle();
+    const int left = q->OffsetX(), top = q->OffsetY();
+    struct Row {
+        const char* what;
+        int dw, dh;
+        bool hasShrunk;
+    };
+    for (const Row& r : {Row{"narrower", -100, 0, true}, Row{"lower", 0, -80, true},
+                         Row{"both", -60, -60, true}, Row{"larger", 100, 80, false}}) {
+        SCOPED_TRACE(r.what);
+        const int cw = f->ClientWidth(), ch = f->ClientHeight();
+        const int newCw = cw + std::min(r.dw, 0), newCh = ch + std::min(r.dh, 0);
+        int probes = 0;
+        bool inHole = false, coveredRight = false, coveredBelow = false;
+        f->changing = [&](const win::WINDOWPOS&) {
+            ++probes;
+            win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+            ASSERT_NE(win::GetWindowRgn(border, rgn), win::ERROR);
+            inHole = !win::PtInRegion(rgn, left + 5, top + 5);
+            // Just right of and just below the new client area, inside the old one.
+            coveredRight = r.dw < 0 && win::PtInRegion(rgn, left + newCw, top + 5);
+            coveredBelow = r.dh < 0 && win::PtInRegion(rgn, left + 5, top + newCh);
+            win::DeleteObject(rgn);
+        };
+        f->SetBounds(f->Left(), f->Top(), f->Width() + r.dw, f->Height() + r.dh);
+        f->changing = nullptr;
+        Pump();
+        ASSERT_EQ(probes, 1);
+        EXPECT_TRUE(inHole) << "the new client area shows through";
+        EXPECT_EQ(coveredRight, r.hasShrunk && r.dw < 0);
+        EXPECT_EQ(coveredBelow, r.hasShrunk && r.dh < 0);
+        // Afterwards the border window stands around the form at its new size, directly below it.
+        EXPECT_EQ(win::GetWindow(f->Handle(), win::GW_HWNDNEXT), border);
+        win::HRGN rgn = win::CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(win::GetWindowRgn(border, rgn), win::ERROR);
+        EXPECT_FALSE(win::PtInRegion(rgn, left + f->ClientWidth() - 1, top + f->ClientHeight() - 1));
+        EXPECT_TRUE(win::PtInRegion(rgn, left + f->ClientWidth(), top + 5));
+        win::DeleteObject(rgn);
+    }
 }
 
 TEST_F(BorderTest, AClickOnTheShadowReachesTheWindowBelow) {
@@ -484,6 +561,8 @@ TEST_F(BorderTest, AnOwnedFormKeepsItsBorderWindowAboveItsOwner) {
 
 // The form's skinned scroll bars lie outside its client area, inside the hole of the border window.
 TEST_F(BorderTest, TheHoleTakesInTheFormsScrollBars) {
+    // On the test clock no timer of the form or its buttons runs between the measures below.
+    TestClock clock;
     ShowWithBorders();
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLong(form->Handle(), win::GWL_STYLE));
     const int left = p->OffsetX(), top = p->OffsetY(), header = p->HeaderHeight();
@@ -612,12 +691,10 @@ TEST_F(BorderTest, AHideKeepsTheFormsImageInTheBorderWindowForTheHideAnimation) 
     for (int i = 0; i < 40 && mvHideTimer != nullptr && mvHideTimer->HideWindow != nullptr; ++i) {
         const int step = mvHideTimer->StepNo;
         clock.Advance(12);
-        PumpUntilTrue(
-            [&] {
-                return mvHideTimer == nullptr || mvHideTimer->StepNo != step ||
-                       mvHideTimer->HideWindow == nullptr;
-            },
-            500);
+        PumpUntilTrue([&] {
+            return mvHideTimer == nullptr || mvHideTimer->StepNo != step ||
+                   mvHideTimer->HideWindow == nullptr;
+        });
     }
     EXPECT_TRUE(mvHideTimer == nullptr || mvHideTimer->HideWindow == nullptr) << "the animation ended";
     DoneHideAnimations();
@@ -672,7 +749,7 @@ TEST_F(BorderTest, DraggingByTheCaptionBlendsAndSnapsTheFramesEdgeToTheWorkArea)
             for (int i = 0; i < 3 && t != nullptr; ++i) {
                 const int before = t->AlphaNow;
                 clock.Advance(12);
-                PumpUntilTrue([&] { return t->AlphaNow != before; }, 1000);
+                PumpUntilTrue([&] { return t->AlphaNow != before; });
                 borderAlphas.push_back(ShownAlpha(Border()));
             }
             win::presenter::MouseMove(to);

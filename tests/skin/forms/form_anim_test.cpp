@@ -364,7 +364,7 @@ TEST_F(FormAnimTest, BlendOnMovingSteps) {
             if (moves) {
                 ASSERT_TRUE(PumpUntilTrue([&] { return t->AlphaNow != before; }));
             } else {
-                PumpUntilTrue([] { return false; }, 40);
+                // At its target the tick changes nothing: it runs here, whenever the worker's comes.
                 t->TimeHandler();
             }
             seen.push_back(LayeredAlpha(form_->Handle()));
@@ -514,7 +514,7 @@ TEST_F(FormAnimTest, DestroyingAFormMidAnimationStopsEverything) {
         form_ = nullptr;
         // Ticks that were due run into nothing.
         clock_.clock().Advance(100);
-        PumpUntilTrue([] { return false; }, 50);
+        fw::Application->ProcessMessages();
     }
 }
 
@@ -615,7 +615,7 @@ TEST_F(FormAnimTest, MDIParentWithSkinnedChildren) {
     EXPECT_FALSE(p->MDIButtonsNeeded());
 
     p->MDISupport->CloseClick(nullptr);
-    PumpUntilTrue([&] { return form_->MDIChildCount() == 1; }, 500);
+    PumpUntilTrue([&] { return form_->MDIChildCount() == 1; });
     EXPECT_EQ(form_->MDIChildCount(), 1);
     EXPECT_EQ(form_->ActiveMDIChild(), kids[0]);
 
@@ -658,7 +658,7 @@ TEST_F(FormAnimTest, AProviderGoesWithItsAnimationCoverWindowAndMDISupport) {
     EXPECT_TRUE(win::IsWindow(clientWnd));
     EXPECT_FALSE(GetBoolMsg(clientWnd, SKC_ISSKINNED));
     clock_.clock().Advance(100);
-    PumpUntilTrue([] { return false; }, 50);
+    fw::Application->ProcessMessages();
     win::RedrawWindow(form_->Handle(), nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_UPDATENOW);
     delete form_;

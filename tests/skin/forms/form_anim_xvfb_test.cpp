@@ -41,12 +41,6 @@ protected:
         win::x11::StopPresenter();
         xvfb_.Stop();
     }
-    static void Loop(int rounds) {
-        for (int i = 0; i < rounds; ++i) {
-            qorvel::x11test::PumpOnce(2);
-            fw::Application->ProcessMessages();
-        }
-    }
     qorvel::x11test::Xvfb xvfb_;
 };
 
@@ -99,16 +93,21 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
     ASSERT_NE(mvHideTimer->HideWindow, nullptr);
     win::HWND hw = mvHideTimer->HideWindow->Handle();
     // Queued ticks run from either loop; the framework's is run here as the program's loop would.
-    ASSERT_TRUE(qorvel::x11test::PumpUntil(
-        [&] {
-            fw::Application->ProcessMessages();
-            fw::CheckSynchronize(0);
-            return mvHideTimer->StepNo >= 5;
-        },
-        15000));
-    // Held still while the screen is read: the screenshot tool's wait runs queued ticks too.
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        fw::Application->ProcessMessages();
+        fw::CheckSynchronize(0);
+        return mvHideTimer->StepNo >= 5;
+    }));
+    // Held still while the screen is read: the screenshot tool's wait runs queued ticks too. The
+    // loops run until the server shows the image of the step it stopped at.
     mvHideTimer->SetEnabled(false);
-    Loop(3);
+    win::RECT hr{};
+    win::GetWindowRect(hw, &hr);
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        fw::CheckSynchronize(0);
+        fw::Application->ProcessMessages();
+        return qorvel::x11test::ScreenShows(hr);
+    }));
     EXPECT_LT(mvHideTimer->StepNo, mvHideTimer->StepTotal);
     EXPECT_TRUE(win::IsWindowVisible(hw));
     EXPECT_FALSE(win::IsWindowVisible(form->Handle()));
@@ -136,14 +135,12 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
 
     // The rest of the steps, then the hide window is gone. (The screenshot tool's wait pumps the
     // platform loop alone, which may take the wake-up of a queued tick: the queue is run here too.)
-    ASSERT_TRUE(qorvel::x11test::PumpUntil(
-        [&] {
-            fw::CheckSynchronize(0);
-            fw::Application->ProcessMessages();
-            return mvHideTimer->HideWindow == nullptr;
-        },
-        8000))
-        << mvHideTimer->StepNo << " of " << mvHideTimer->StepTotal;
+    ASSERT_TRUE(qorvel::x11test::PumpUntil([&] {
+        fw::CheckSynchronize(0);
+        fw::Application->ProcessMessages();
+        return mvHideTimer->HideWindow == nullptr;
+    })) << mvHideTimer->StepNo
+        << " of " << mvHideTimer->StepTotal;
     EXPECT_FALSE(win::IsWindow(hw));
     form.reset();
 }

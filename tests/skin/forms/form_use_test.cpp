@@ -28,6 +28,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/form_anim.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
@@ -432,6 +433,59 @@ TEST_F(FormAnimationUse, HiddenClosedOrMinimizedFormsLeaveNoImage) {
             delete form_;
             form_ = nullptr;
         }
+}
+
+// With extended borders and no hide animation, the border window stands exactly while the form
+// shows: a hide takes it away and every new show brings it back. A minimize still flying when the
+// form is hidden does not outlive the next show: the form is on the screen, not left transparent.
+TEST_F(FormAnimationUse, BorderWindowStandsExactlyWhileTheFormShows) {
+    TmvAnimEffects* fx = sm_->AnimEffects();
+    fx->FormShow->Active = false;
+    fx->FormHide->Active = false;
+    sm_->SetExtendedBorders(true);
+    const auto back = fw::OnScopeExit([] { sm_->SetExtendedBorders(false); });
+    ASSERT_TRUE(sm_->GetExtendedBorders());
+    TsSkinProvider* p = MakeShown(false);
+    auto borderShown = [&] {
+        return p->ExBorder != nullptr && p->ExBorder->BorderWindow != nullptr &&
+               win::IsWindowVisible(p->ExBorder->BorderWindow->Handle());
+    };
+    ASSERT_TRUE(borderShown());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const win::HWND border = p->ExBorder->BorderWindow->Handle();
+        form_->Hide();
+        Settle();
+        EXPECT_EQ(p->ExBorder, nullptr);
+        EXPECT_FALSE(win::IsWindow(border));
+        form_->Show();
+        Settle();
+        EXPECT_TRUE(borderShown());
+    }
+
+    // The application minimized with its main form, which is hidden and shown again meanwhile.
+    fx->Minimizing->Active = true;
+    fw::TCustomForm* savedMain = fw::Application->MainForm();
+    fw::Application->SetMainForm(form_);
+    const auto main = fw::OnScopeExit([savedMain] {
+        fw::Application->Restore();
+        fw::Application->SetMainForm(savedMain);
+    });
+    fw::TMessage minimize{};
+    minimize.Msg = win::WM_SYSCOMMAND;
+    minimize.WParam = win::SC_MINIMIZE;
+    ASSERT_TRUE(sm_->MainWindowHook(minimize));
+    auto* flying = dynamic_cast<TmvMinTimer*>(p->AnimTimer.get());
+    ASSERT_NE(flying, nullptr);
+    ASSERT_TRUE(flying->Enabled());
+    form_->Hide();
+    Settle();
+    form_->Show();
+    Settle();
+    EXPECT_EQ(p->AnimTimer, nullptr);
+    EXPECT_FALSE(p->StateBits.HasAny({TsFormState::Minimizing, TsFormState::Restoring}));
+    EXPECT_EQ(win::GetWindowLong(form_->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0)
+        << "the form is not left all but transparent";
 }
 
 // Changing the skin fades each form's new look in through one window, and the title buttons show

@@ -15,16 +15,13 @@ inline int Metric(int index) {
     return win::GetSystemMetrics(index);
 }
 
-// Runs the message loop until done() holds or ms milliseconds passed; threaded timers' ticks
-// arrive through the message loop.
-inline bool PumpUntilTrue(const std::function<bool()>& done, int ms = 3000) {
-    return PumpUntil(
-        done,
-        [] {
-            fw::Application->ProcessMessages();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        },
-        std::chrono::milliseconds(ms));
+// Runs the message loop until done() holds (false when the shared deadline passed first); threaded
+// timers' ticks arrive through the message loop.
+inline bool PumpUntilTrue(const std::function<bool()>& done) {
+    return PumpUntil(done, [] {
+        fw::Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
 }
 
 }  // namespace qorvel::test

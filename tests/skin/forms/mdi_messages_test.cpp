@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/rtl/scope_guard.h"
 #include "framework/rtl/typinfo.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -17,8 +18,10 @@
 #include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/effects.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/animations.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
@@ -181,6 +184,71 @@ TEST_F(MdiMessagesTest, ShownParentTakesInItsUnskinnedChildren) {
     parent_->Show();
     Pump();
     for (Child* c : plain) EXPECT_TRUE(GetBoolMsg(c->Handle(), SKC_ISSKINNED)) << c->Caption();
+}
+
+// A skinned child is shown the way a top-level form is: its image fades in, its controls are
+// skinned by the time it stands, and each show after a hide does it again. The border window is
+// never made for a child, extended borders or not.
+TEST_F(MdiMessagesTest, SkinnedChildIsShownWithItsAnimationAndItsControlsAdapted) {
+    TmvAnimEffects* fx = sm_->AnimEffects();
+    const bool wasActive = fx->FormShow->Active;
+    const std::uint16_t wasTime = fx->FormShow->Time;
+    const TmvAnimType wasMode = fx->FormShow->Mode;
+    const auto restore = fw::OnScopeExit([&] {
+        fx->FormShow->Active = wasActive;
+        fx->FormShow->Time = wasTime;
+        fx->FormShow->Mode = wasMode;
+    });
+    fx->FormShow->Active = true;
+    fx->FormShow->Time = 36;
+    fx->FormShow->Mode = atFading;
+
+    struct Shows : fw::TObject {
+        fw::TButton* button = nullptr;
+        std::vector<bool> adaptedAtTheEnd;  // one entry per show animation
+        void After(TmvAnimEvent e) {
+            if (e != aeShowing) return;
+            adaptedAtTheEnd.push_back(GetBoolMsg(button->Handle(), SKC_ISSKINNED));
+        }
+    } shows;
+    auto* c = new Child(parent_);
+    c->SetCaption("Animated child");
+    c->SetBounds(20, 20, 260, 180);
+    auto* button = new fw::TButton(c);
+    button->SetParent(c);
+    button->SetBounds(16, 16, 90, 26);
+    shows.button = button;
+    auto* p = new TsSkinProvider(c);
+    p->OnAfterAnimation = TmvAfterAnimation(&shows, &Shows::After);
+    c->Show();
+    EXPECT_EQ(shows.adaptedAtTheEnd, (std::vector<bool>{true})) << "shown through its animation";
+    EXPECT_FALSE(p->ShowAnimating);
+    EXPECT_FALSE(p->ShowPending);
+    EXPECT_EQ(win::GetWindowLong(c->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+    EXPECT_TRUE(win::IsWindowVisible(c->Handle()));
+    EXPECT_EQ(p->ExBorder, nullptr);
+    Pump();
+
+    c->Hide();
+    Pump();
+    EXPECT_FALSE(win::IsWindowVisible(c->Handle()));
+    EXPECT_EQ(shows.adaptedAtTheEnd.size(), 1u) << "no show animation for a hide";
+    c->Show();
+    EXPECT_EQ(shows.adaptedAtTheEnd, (std::vector<bool>{true, true})) << "shown again through its animation";
+    EXPECT_TRUE(win::IsWindowVisible(c->Handle()));
+    EXPECT_EQ(win::GetWindowLong(c->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
+    EXPECT_EQ(p->ExBorder, nullptr);
+    Pump();
+    EXPECT_TRUE(GetBoolMsg(button->Handle(), SKC_ISSKINNED));
+
+    // While the parent runs a show animation of its own, a child is only shown.
+    c->Hide();
+    Pump();
+    p_->ShowAnimating = true;
+    c->Show();
+    p_->ShowAnimating = false;
+    EXPECT_EQ(shows.adaptedAtTheEnd.size(), 2u);
+    EXPECT_TRUE(win::IsWindowVisible(c->Handle()));
 }
 
 TEST_F(MdiMessagesTest, MaximizedChildShowsItsIconAndButtonsInTheParentsMenuLine) {

@@ -1,7 +1,11 @@
 // A skinned popup menu opened on the window system: its window shows the diagnostic skin's menu
 // face and frame, gets its rounded-corner region, and keyboard navigation runs the chosen command.
+// A described skin manager's extra-line event answers for a popup menu it paints.
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "framework/rtl/formstream.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
@@ -199,6 +203,97 @@ TEST_F(SkinnedPopup, ChildIconOnlyForTheMaximizedActiveChildOfTheMdiForm) {
     delete child;
     Application->SetMainForm(nullptr);
     delete main;
+}
+
+// A form that answers its skin manager's question for the extra line of popup menus.
+class ExtraLineForm : public TForm {
+    FW_CLASS(ExtraLineForm, TForm)
+public:
+    explicit ExtraLineForm(TComponent* owner) : TForm(owner) {}
+    std::vector<std::string> askedFor;  // the first item of each menu asked about
+    void MenuExtraLine(TMenuItem* first, std::string& section, std::string& caption, TBitmap*&,
+                       bool& visible) {
+        askedFor.push_back(first != nullptr ? first->Name() : std::string());
+        section = "EXTRALINE";
+        caption = "&Tanks";
+        visible = true;
+    }
+    static void Publish(TPublisher<ExtraLineForm>& p) {
+        p.Method("MenuExtraLine", &ExtraLineForm::MenuExtraLine);
+    }
+};
+
+std::string ExtraLineDescription() {
+    return std::string(R"(object ExtraMain: ExtraLineForm
+  Left = 100
+  Top = 100
+  Width = 400
+  Height = 300
+  Caption = 'Extra line'
+  object Skins: TsSkinManager
+    MenuSupport.UseExtraLine = True
+    SkinDirectory = ')") +
+           QORVEL_SOURCE_DIR + R"(/resources/skins'
+    SkinName = 'Diagnostic'
+    OnGetMenuExtraLineData = MenuExtraLine
+  end
+  object Popup1: TPopupMenu
+    object CopyItem: TMenuItem
+      Caption = '&Copy'
+    end
+    object PasteItem: TMenuItem
+      Caption = '&Paste'
+    end
+  end
+end
+)";
+}
+
+using DescribedExtraLine = SkinLibraryTest;
+
+// A form description whose skin manager names a form method for the extra line reads, writes out
+// as it was read, and the method answers when the menu painter opens a popup menu.
+TEST_F(DescribedExtraLine, ManagersExtraLineEventReadsBackAndReachesTheMenuPainter) {
+    RegisterVisualClasses();
+    RegisterClasses<ExtraLineForm>();
+    skin::IsNT = true;
+    const std::string text = ExtraLineDescription();
+    auto form = std::make_unique<ExtraLineForm>(nullptr);
+    ReadComponentFromText(form.get(), text, "extra_line.form");
+    auto* sm = dynamic_cast<skin::TsSkinManager*>(form->FindComponent("Skins"));
+    ASSERT_NE(sm, nullptr);
+    ASSERT_TRUE(sm->SkinGlobals()->SkinActive);
+    EXPECT_TRUE(static_cast<bool>(sm->OnGetMenuExtraLineData));
+    const std::string written = WriteComponentToText(form.get());
+    EXPECT_NE(written.find("OnGetMenuExtraLineData = MenuExtraLine"), std::string::npos) << written;
+
+    auto* popup = dynamic_cast<TPopupMenu*>(form->FindComponent("Popup1"));
+    ASSERT_NE(popup, nullptr);
+    sm->SkinableMenus()->HookPopupMenu(popup, true);
+    form->Show();
+    Process();
+    Script script;
+    win::HWND wnd = nullptr;
+    bool band = false;
+    script.Then([&] {
+        wnd = win::FindWindow(win::kPopupMenuClass, nullptr);
+        band = sm->SkinableMenus()->GetMenuInfo(popup->Items()->Items(0), 0, 0, nullptr).ShowsExtraLine;
+        Key(win::VK_ESCAPE);
+    });
+    popup->Popup(300, 300);
+    Process();
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_FALSE(script.overran);
+    ASSERT_FALSE(form->askedFor.empty());
+    EXPECT_EQ(form->askedFor.front(), "CopyItem");
+    EXPECT_TRUE(band);
+    EXPECT_EQ(skin::ExtraLineCaption, "Tanks");
+
+    // Read again (its manager the default one, as the first was), it writes the same text.
+    form.reset();
+    ExtraLineForm again(nullptr);
+    ReadComponentFromText(&again, written, "again.form");
+    EXPECT_EQ(WriteComponentToText(&again), written);
 }
 
 }  // namespace
