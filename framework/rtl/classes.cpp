@@ -204,6 +204,13 @@ void TComponent::SetInline(bool value) {
         state_ &= ~static_cast<unsigned>(csInline);
 }
 
+void TComponent::SetAncestor(bool value) {
+    if (value)
+        state_ |= csAncestor;
+    else
+        state_ &= ~static_cast<unsigned>(csAncestor);
+}
+
 void TComponent::SetLoadingState(bool loading) {
     if (loading)
         state_ |= csLoading;

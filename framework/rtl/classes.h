@@ -125,6 +125,9 @@ public:
     bool HasState(TComponentStateFlag flag) const { return (state_ & flag) != 0; }
     void SetDesigning(bool value, bool setChildren = true);
     void SetInline(bool value);
+    // Marks a component made by its owner's own class description (a frame's or form's resource),
+    // as opposed to one added where the owner is used.
+    void SetAncestor(bool value);
     // Used by the form reader.
     void SetLoadingState(bool loading);
     void SetReadingState(bool reading);

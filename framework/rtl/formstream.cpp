@@ -1010,15 +1010,25 @@ std::string TWriter::ReferenceName(TComponent* c) const {
 
 TFormObject TWriter::WriteComponent(TComponent* component) {
     TFormObject o;
+    const bool isInline = component != root_ && component->HasState(csInline);
+    // Inside an inline frame, what the frame's own class description made is "inherited" (the
+    // reader finds it in the frame); what was added where the frame is used is a new object.
     o.kind = component != root_ && component->Owner() != root_ && component->Owner() &&
-                     component->Owner()->HasState(csInline)
+                     component->Owner()->HasState(csInline) && component->HasState(csAncestor)
                  ? TFormObject::okInherited
-                 : (component != root_ && component->HasState(csInline) ? TFormObject::okInline
-                                                                        : TFormObject::okObject);
+                 : (isInline ? TFormObject::okInline : TFormObject::okObject);
     o.name = component->Name();
     o.className = component->ClassName();
     WriteProperties(component, "", o.props, 0);
-    component->GetChildren([&](TComponent* child) { o.children.push_back(WriteComponent(child)); }, root_);
+    // An inline frame owns what it holds, so it, and every control it holds, is asked for its
+    // children with the frame as their root.
+    TComponent* childRoot = root_;
+    if (isInline)
+        childRoot = component;
+    else if (component != root_ && component->Owner() != nullptr && component->Owner() != root_ &&
+             component->Owner()->HasState(csInline))
+        childRoot = component->Owner();
+    component->GetChildren([&](TComponent* child) { o.children.push_back(WriteComponent(child)); }, childRoot);
     return o;
 }
 
@@ -1283,6 +1293,7 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor) {
     bool any = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (ReadComponentRes((*it)->Name(), instance)) any = true;
+    for (int i = 0; any && i < instance->ComponentCount(); ++i) instance->Components(i)->SetAncestor(true);
     return any;
 }
 

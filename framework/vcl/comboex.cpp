@@ -149,6 +149,16 @@ LRESULT TCustomComboBoxEx::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, boo
 }
 
 void TCustomComboBoxEx::ComboWndProc(TMessage& m, HWND comboWnd, WNDPROC comboProc) {
+    // The edit part asks the inner combo box for its colours: it shows the control's own.
+    if ((m.Msg == WM_CTLCOLOREDIT || m.Msg == WM_CTLCOLORSTATIC) && comboWnd == combo_ && edit_ != nullptr &&
+        reinterpret_cast<HWND>(m.LParam) == edit_) {
+        HDC dc = reinterpret_cast<HDC>(m.WParam);
+        SetTextColor(dc, ColorToRGB(Font()->Color()));
+        SetBkColor(dc, ColorToRGB(Color()));
+        Brush()->SetColor(Color());
+        m.Result = reinterpret_cast<LRESULT>(Brush()->Handle());
+        return;
+    }
     m.Result = CallWindowProc(comboProc, comboWnd, m.Msg, m.WParam, m.LParam);
 }
 

@@ -199,6 +199,7 @@ void TSpeedButton::Publish(TPublisher<TSpeedButton>& p) {
     p.Bool("Down", &TSpeedButton::Down, &TSpeedButton::SetDown).SetDefault(0);
     p.Bool("AllowAllUp", &TSpeedButton::AllowAllUp, &TSpeedButton::SetAllowAllUp).SetDefault(0);
     p.Bool("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).SetDefault(0);
+    p.Object<TBitmap>("Glyph", &TSpeedButton::Glyph, &TSpeedButton::SetGlyph);
     p.Int("NumGlyphs", &TSpeedButton::NumGlyphs, &TSpeedButton::SetNumGlyphs).SetDefault(1);
     p.Int("Margin", &TSpeedButton::Margin, &TSpeedButton::SetMargin).SetDefault(-1);
     p.Int("Spacing", &TSpeedButton::Spacing, &TSpeedButton::SetSpacing).SetDefault(4);

@@ -493,8 +493,10 @@ void TCustomLabel::Paint() {
 
 void TCustomLabel::DoDrawText(RECT& R, unsigned Flags) {
     HDC dc = Canvas()->Handle();
-    const std::string text = Caption();
+    std::string text = Caption();
     if (Flags & DT_CALCRECT) {
+        // An empty caption (or a lone accelerator mark) still measures one line.
+        if (text.empty() || (showAccelChar_ && text == "&")) text += " ";
         DrawText(dc, text.c_str(), -1, &R, Flags);
         return;
     }
@@ -512,13 +514,16 @@ void TCustomLabel::DoDrawText(RECT& R, unsigned Flags) {
 
 void TCustomLabel::AdjustBounds() {
     if (!autoSize_ || HasState(csLoading)) return;
+    // The label measures through its own DoDrawText, so a derived label that draws more than the
+    // text (a shadow, a frame) gets room for it.
+    TCanvas* c = Canvas();
+    const HDC previous = c->HandleAllocated();
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font_->Handle());
-    std::string caption = Caption();
-    const char* text = caption.empty() ? " " : caption.c_str();
+    c->SetHandle(dc);
+    c->Font()->Assign(font_.get());
     RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
-    DrawText(dc, text, -1, &r, DrawFlags() | DT_CALCRECT);
-    SelectObject(dc, old);
+    DoDrawText(r, DrawFlags() | DT_CALCRECT);
+    c->SetHandle(previous);
     ReleaseDC(nullptr, dc);
     int w = r.right - r.left, h = r.bottom - r.top;
     int x = left_;

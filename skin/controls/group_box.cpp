@@ -131,13 +131,19 @@ void TsGroupBox::WriteText(const win::RECT& CR, const TCacheInfo& CI) {
         win::BitBlt(cache->Canvas()->Handle(), CR.left, CR.top, w, h, scratch->Canvas()->Handle(), 0, 0,
                     win::SRCCOPY);
     };
+    // The caption is written in the colours of the section that painted the box behind it.
+    std::string boxSection;
+    int boxState = 0;
     if (manager != nullptr) {
         if (!captionSkin_.empty()) {
             TCacheInfo own;
             own.Bmp = cache;
             own.Ready = true;
-            paintBox(captionSkin_, own, Focused() ? 1 : 0, win::POINT{0, 0});
+            boxSection = captionSkin_;
+            boxState = Focused() ? 1 : 0;
+            paintBox(captionSkin_, own, boxState, win::POINT{0, 0});
         } else if (CI.Ready) {
+            boxSection = "CHECKBOX";
             paintBox("CHECKBOX", CI, 0,
                      win::POINT{Left() + static_cast<int>(CR.left), Top() + static_cast<int>(CR.top)});
         } else {
@@ -147,7 +153,12 @@ void TsGroupBox::WriteText(const win::RECT& CR, const TCacheInfo& CI) {
     win::UINT flags = win::DT_CENTER | win::DT_VCENTER | win::DT_SINGLELINE;
     if (UseRightToLeftReading()) flags |= win::DT_RTLREADING;
     const std::string caption = Caption();
-    mvWriteTextEx(data->CacheBitmap->Canvas(), &caption, true, CR, flags, data, false);
+    const int boxIndex = boxSection.empty() ? -1 : manager->GetSkinIndex(boxSection);
+    if (boxIndex >= 0 && !data->CustomFont())
+        mvWriteTextEx(data->CacheBitmap->Canvas(), &caption, true, CR, flags, boxIndex, boxState == 1,
+                      manager);
+    else
+        mvWriteTextEx(data->CacheBitmap->Canvas(), &caption, true, CR, flags, data, false);
 }
 
 void TsGroupBox::PaintToDC(win::HDC DC) {

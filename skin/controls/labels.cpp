@@ -454,6 +454,7 @@ void TsLabelFX::SetKind(TsKind* Value) {
 
 void TsLabelFX::DoDrawText(win::RECT& R, unsigned Flags) {
     if (shadow_->Mode() == smNone) {
+        if ((Flags & win::DT_CALCRECT) != 0) shiftMin_ = shiftMax_ = 0;
         TsCustomLabel::DoDrawText(R, Flags);
         return;
     }
@@ -507,6 +508,8 @@ void TsLabelFX::DoDrawText(win::RECT& R, unsigned Flags) {
             shiftMax_ = std::max(0, distance + blur);
             R.right += shiftMax_ - shiftMin_;
             R.bottom += shiftMax_ - shiftMin_;
+        } else if ((Flags & win::DT_CALCRECT) != 0) {
+            shiftMin_ = shiftMax_ = 0;  // measured without a shadow: no room kept
         }
         return;
     }

@@ -198,6 +198,11 @@ void TsPanel::SkinnedWndProc(fw::TMessage& Message) {
         case win::WM_ERASEBKGND:
             EraseMessage(Message);
             return;
+        case win::WM_NCPAINT:
+            if (BorderWidth() <= 0) break;
+            PaintBorderBand();
+            Message.Result = 0;
+            return;
         case win::WM_WINDOWPOSCHANGING:
             if (TransparencyOf(data) != 0) data->BackgroundStale = true;
             break;
@@ -312,9 +317,14 @@ void TsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
             } else {
                 data->Clipped = false;
             }
-            if (rebuild && !data->PaintNow) PrepareCache();
-            const win::RECT whole{0, 0, Width(), Height()};
-            CopyWinControlCache(this, data, whole, whole, DC, false, 0, 0);
+            if (rebuild && !data->PaintNow) {
+                PrepareCache();
+                if (BorderWidth() > 0) PaintBorderBand();
+            }
+            // The client area starts inside the BorderWidth band of the window-sized cache.
+            const int bw = BorderWidth();
+            CopyWinControlCache(this, data, win::RECT{bw, bw, Width(), Height()},
+                                win::RECT{0, 0, Width() - bw, Height() - bw}, DC, false, 0, 0);
             skin::PaintControls(DC, this, rebuild && data->RepaintIfMoved(), win::POINT{0, 0}, nullptr, true);
         }
     } else {
@@ -398,6 +408,27 @@ void TsPanel::PaintDirect(win::HDC DC) {
     data->BackgroundStale = false;
     win::RestoreDC(DC, saved);
     skin::PaintControls(DC, this, true, win::POINT{0, 0}, nullptr, true);
+}
+
+void TsPanel::PaintBorderBand() {
+    TsCommonData* data = skinData_.get();
+    const int bw = BorderWidth();
+    if (!HandleAllocated() || bw <= 0 || data->GetUpdating()) return;
+    win::HDC dc = win::GetWindowDC(Handle());
+    if (dc == nullptr) return;
+    const auto release = fw::OnScopeExit([&] { win::ReleaseDC(Handle(), dc); });
+    if (IsCached(data)) {
+        if (data->BackgroundStale || data->CacheBitmap == nullptr || data->CacheBitmap->Empty())
+            PrepareCache();
+        if (data->CacheBitmap == nullptr || data->CacheBitmap->Empty()) return;
+        BitBltBorder(dc, 0, 0, Width(), Height(), data->CacheBitmap->Canvas()->Handle(), 0, 0, bw);
+        return;
+    }
+    // Drawn directly: the band takes the colour the panel fills itself with.
+    const int saved = win::SaveDC(dc);
+    win::ExcludeClipRect(dc, bw, bw, Width() - bw, Height() - bw);
+    FillDC(dc, win::RECT{0, 0, Width(), Height()}, GetControlColor(Handle()));
+    win::RestoreDC(dc, saved);
 }
 
 void TsPanel::PrepareCache() {

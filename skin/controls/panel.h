@@ -52,6 +52,8 @@ private:
     void EraseMessage(fw::TMessage& Message);
     void FollowBevel();
     void PaintDirect(win::HDC DC);
+    // Paints the BorderWidth band around the client area (outside it, in the window's frame).
+    void PaintBorderBand();
     win::RECT TextRect();
 
     std::unique_ptr<TsCommonData> skinData_;

@@ -63,8 +63,12 @@ void TsCustomComboBoxEx::CreateWnd() {
     skinData_->Loaded();
     inner_ = win::GetWindow(Handle(), win::GW_CHILD);
     if (skinData_->Skinned()) {
-        if (!skinData_->CustomColor()) SetColor(GetControlColor(this));
         TsSkinManager* m = skinData_->GetSkinManager();
+        // The section's colour, as a skin refresh sets it: the edit part is filled with it.
+        if (!skinData_->CustomColor())
+            SetColor(m != nullptr && skinData_->SectionIndex >= 0
+                         ? m->SectionAt(skinData_->SectionIndex)->Color
+                         : GetControlColor(this));
         if (!skinData_->CustomFont() && m != nullptr && skinData_->SectionIndex >= 0)
             Font()->SetColor(m->SectionAt(skinData_->SectionIndex)->FontColor.Color);
     }

@@ -139,6 +139,19 @@ fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight) {
                         channel(ChannelByte(First, 16), ChannelByte(Second, 16)));
 }
 
+double ContrastRatio(fw::TColor First, fw::TColor Second) {
+    auto luminance = [](fw::TColor c) {
+        const std::uint32_t rgb = static_cast<std::uint32_t>(fw::ColorToRGB(c));
+        auto linear = [](std::uint32_t byte) {
+            const double v = static_cast<double>(byte & 0xFFu) / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(rgb) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb >> 16);
+    };
+    const double a = luminance(First), b = luminance(Second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 // ---- Brightness, saturation, hue ----
 
 fw::TColor ChangeBrightness(fw::TColor Color, int Delta) {

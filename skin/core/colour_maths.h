@@ -33,6 +33,11 @@ fw::TColor AverageColor(fw::TColor First, fw::TColor Second);
 // Per channel Round (c1 * Weight + c2 * (1 - Weight)), clamped to 0..255; the top byte of First kept.
 fw::TColor MixColors(fw::TColor First, fw::TColor Second, double Weight);
 
+// The contrast ratio of two colours (0x00BBGGRR, system colours resolved), from 1 (the same
+// lightness) to 21 (black and white): (L1 + 0.05) / (L2 + 0.05) of their relative luminances in sRGB,
+// the lighter over the darker. 4.5 is the usual legibility threshold for body text.
+double ContrastRatio(fw::TColor First, fw::TColor Second);
+
 // ---- Brightness, saturation, hue ----
 
 // Each of red, green and blue moves toward 255 by Delta percent of the remaining range (Delta > 0)

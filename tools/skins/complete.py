@@ -60,11 +60,15 @@ def colours(skin, name, color, font=TEXT, hot=None, hotfont=None, states=None, p
     skin.set(name, "FONTCOLOR", hexc(font))
     for k in ("TCLEFT", "TCTOP", "TCRIGHT", "TCBOTTOM"):
         skin.set(name, k, -1)
-    if hot is not None:
-        skin.set(name, "HOTCOLOR", hexc(hot))
-        skin.set(name, "HOTFONTCOLOR", hexc(hotfont or font))
-        for k in ("HOTTCLEFT", "HOTTCTOP", "HOTTCRIGHT", "HOTTCBOTTOM"):
-            skin.set(name, k, -1)
+    if states == 1:
+        return
+    # The hot colours are read whenever a section has more than one state (four by default): a
+    # section without a hot look of its own keeps its normal colours when hot, rather than the
+    # loader's white background and black text.
+    skin.set(name, "HOTCOLOR", hexc(color if hot is None else hot))
+    skin.set(name, "HOTFONTCOLOR", hexc(hotfont or font))
+    for k in ("HOTTCLEFT", "HOTTCTOP", "HOTTCRIGHT", "HOTTCBOTTOM"):
+        skin.set(name, k, -1)
 
 
 def arrow(w, h, direction, colour=TEXT):
@@ -165,7 +169,13 @@ def build():
                  ("BITOP", 4), ("BORDERCOLOR", hexc(LINE)), ("BIKEEPHUE", 2),
                  ("BICONCLOSEGLOW", 8), ("BICONCLOSEGLOWMARGIN", 6), ("BICONMAXGLOW", 6),
                  ("BICONMAXGLOWMARGIN", 4), ("BICONMINGLOW", 6), ("BICONMINGLOWMARGIN", 4),
-                 ("COLOR", hexc(BACK)), ("FONTCOLOR", hexc(TEXT))]:
+                 ("COLOR", hexc(BACK)), ("FONTCOLOR", hexc(TEXT)),
+                 # Every colour the loader reads, so that none falls to a default that may not
+                 # suit the skin's background (a dark skin's text on a white default).
+                 ("TCLEFT", -1), ("TCTOP", -1), ("TCRIGHT", -1), ("TCBOTTOM", -1),
+                 ("HOTCOLOR", hexc(WHITE)), ("HOTFONTCOLOR", hexc(TEXT)),
+                 ("HOTTCLEFT", -1), ("HOTTCTOP", -1), ("HOTTCRIGHT", -1), ("HOTTCBOTTOM", -1),
+                 ("GCOL", hexc(ACCENT)), ("HGCOL", hexc(ACCENT))]:
         skin.set(g, k, v)
 
     # ---- Forms ----

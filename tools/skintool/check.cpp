@@ -1,6 +1,7 @@
 #include "tools/skintool/check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/jpeg.h"
 #include "framework/rtl/sysutils.h"
+#include "skin/core/colour_maths.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
@@ -127,6 +129,7 @@ public:
             Value(l);
         }
         Parents();
+        DefaultColours();
         for (const SectionInfo& s : kSections) {
             if (s.Fallback.empty() || sectionLine_.count(std::string(s.Name)) != 0) continue;
             Say(1, std::string(s.Name), "", "missing; " + std::string(s.Fallback));
@@ -503,6 +506,46 @@ private:
                 const std::string next = it->second.second;
                 if (next.empty() || next == "?" || next == cur || sectionLine_.count(next) == 0) break;
                 cur = next;
+            }
+        }
+    }
+
+    // A text or background colour left to the loader's default (white background, black text)
+    // while its partner is set: reported when the pair is less legible than body text needs.
+    // Sections that inherit from another are left out (their missing keys come from the parent).
+    void DefaultColours() {
+        struct Pair {
+            const char* Back;
+            const char* Text;
+            bool Hot;
+        };
+        static constexpr Pair kPairs[] = {{"COLOR", "FONTCOLOR", false}, {"HOTCOLOR", "HOTFONTCOLOR", true}};
+        constexpr int kWhite = 0xFFFFFF, kBlack = 0;
+        for (const auto& [section, keys] : values_) {
+            if (keys.count("PARENTCLASS") != 0 || sectionLine_.count(section) == 0) continue;
+            int states = 4;
+            if (const auto st = keys.find("STATES"); st != keys.end())
+                fw::TryStrToInt(st->second.second, states);
+            for (const Pair& p : kPairs) {
+                if (p.Hot && states < 2) continue;
+                const auto back = keys.find(p.Back), text = keys.find(p.Text);
+                if ((back == keys.end()) == (text == keys.end())) continue;  // both set, or both defaults
+                const int b = back != keys.end() ? skin::SkinStrToIntLenient(back->second.second) : kWhite;
+                const int t = text != keys.end() ? skin::SkinStrToIntLenient(text->second.second) : kBlack;
+                const double ratio = skin::ContrastRatio(static_cast<fw::TColor>(b & 0xFFFFFF),
+                                                         static_cast<fw::TColor>(t & 0xFFFFFF));
+                if (ratio >= 4.5) continue;
+                const bool backMissing = back == keys.end();
+                char text2[160];
+                std::snprintf(
+                    text2, sizeof text2,
+                    "missing; the default %s against %s $%06X gives a contrast of %.1f:1, less than "
+                    "4.5:1",
+                    backMissing ? "background $FFFFFF" : "text colour $000000",
+                    backMissing ? (std::string("the text colour ") + p.Text).c_str()
+                                : (std::string("the background ") + p.Back).c_str(),
+                    static_cast<unsigned>((backMissing ? t : b) & 0xFFFFFF), ratio);
+                Say(sectionLine_[section], section, backMissing ? p.Back : p.Text, text2);
             }
         }
     }

@@ -455,6 +455,60 @@ end
     EXPECT_EQ(win::GetParent(frame->Handle()), holder->Handle());
 }
 
+// A form that holds an inline frame writes everything inside the frame (controls nested in
+// controls, and the frame's non-visual components), and reading the written text gives the same
+// frame again.
+TEST_F(FormsTest, AnInlineFrameKeepsItsChildrenWhenItsFormIsWritten) {
+    RegisterClasses<TTestFrame, TTimer>();
+    const std::string text = R"(object Host: TForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  inline Part: TTestFrame
+    Left = 8
+    Top = 8
+    Width = 200
+    Height = 120
+    object Outer: TTestBox
+      Left = 4
+      Top = 4
+      Width = 100
+      Height = 60
+      object Inner: TTestBox
+        Left = 2
+        Top = 3
+        Width = 20
+        Height = 10
+      end
+    end
+    object Ticker: TTimer
+      Interval = 250
+    end
+  end
+end
+)";
+    auto first = std::make_unique<TForm>(nullptr);
+    ReadComponentFromText(first.get(), text, "inline.dfm");
+    const std::string written = WriteComponentToText(first.get());
+    auto second = std::make_unique<TForm>(nullptr);
+    ReadComponentFromText(second.get(), written, "inline_again.dfm");
+    auto* part = dynamic_cast<TTestFrame*>(second->FindComponent("Part"));
+    ASSERT_NE(part, nullptr) << written;
+    EXPECT_TRUE(part->HasState(csInline));
+    auto* outer = dynamic_cast<TTestBox*>(part->FindComponent("Outer"));
+    auto* inner = dynamic_cast<TTestBox*>(part->FindComponent("Inner"));
+    auto* ticker = dynamic_cast<TTimer*>(part->FindComponent("Ticker"));
+    ASSERT_NE(outer, nullptr) << written;
+    ASSERT_NE(inner, nullptr) << written;
+    ASSERT_NE(ticker, nullptr) << written;
+    EXPECT_EQ(outer->Parent(), part);
+    EXPECT_EQ(inner->Parent(), outer);
+    EXPECT_EQ(inner->Top(), 3);
+    EXPECT_EQ(ticker->Interval(), 250u);
+    EXPECT_EQ(WriteComponentToText(second.get()), written);
+}
+
 TEST_F(FormsTest, ScrollBoxScrollsAControlIntoView) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 400, 400);

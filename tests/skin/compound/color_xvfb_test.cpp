@@ -19,6 +19,7 @@
 #include "skin/compound/color_box.h"
 #include "skin/compound/color_dialog.h"
 #include "skin/controls/bit_button.h"
+#include "skin/controls/labels.h"
 #include "skin/controls/mask_edit.h"
 #include "skin/controls/num_edit.h"
 #include "skin/controls/panel.h"
@@ -381,6 +382,46 @@ TEST_F(ColourOnScreen, ScreenPickerReadsThePixelUnderTheClickEscKeepsTheColour) 
         EXPECT_TRUE(closed);
         EXPECT_EQ(dialog.Color(), c.want);
     }
+}
+
+// Every caption of the full form stands clear of the other controls, and the screen picker shows a
+// picture rather than a text.
+TEST_F(ColourOnScreen, CaptionsStandClearAndThePickerShowsAPicture) {
+    TsColorDialog dialog(nullptr);
+    dialog.SetOptions(fw::ColorDialogOption(fw::cdFullOpen));
+    std::vector<std::string> overlaps;
+    int labels = 0;
+    bool glyph = false;
+    std::string caption = "?";
+    qorvel::test::Script script;
+    WaitForDialog(script);
+    script.Then([&] {
+        fw::TForm* form = sColorDialogForm;
+        ASSERT_TRUE(form);
+        for (int i = 0; i < form->ControlCount(); ++i) {
+            auto* label = dynamic_cast<TsEditLabel*>(form->Controls(i));
+            if (label == nullptr || !label->Visible()) continue;
+            ++labels;
+            const win::RECT lr = label->BoundsRect();
+            for (int j = 0; j < form->ControlCount(); ++j) {
+                fw::TControl* other = form->Controls(j);
+                if (other == label || !other->Visible()) continue;
+                const win::RECT orc = other->BoundsRect();
+                win::RECT both{};
+                if (win::IntersectRect(&both, &lr, &orc))
+                    overlaps.push_back(label->Caption() + " / " + other->Name());
+            }
+        }
+        glyph = !sColorDialogForm->sSpeedButton1->Glyph()->Empty();
+        caption = sColorDialogForm->sSpeedButton1->Caption();
+        Click(CentreOf(sColorDialogForm->sBitBtn2->Handle()));
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_FALSE(script.overran);
+    EXPECT_EQ(labels, 8);  // H, S, B, red, green, blue, hex, decimal
+    EXPECT_TRUE(overlaps.empty()) << ::testing::PrintToString(overlaps);
+    EXPECT_TRUE(glyph);
+    EXPECT_EQ(caption, "");
 }
 
 TEST_F(ColourOnScreen, FieldGradientAndMarkerAreOnScreen) {

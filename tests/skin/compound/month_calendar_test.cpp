@@ -14,8 +14,10 @@
 #include "skin/compound/month_calendar.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
+#include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/skin/library_state_test.h"
 #include "tests/skin/windows/window_skin_fixture.h"
+#include "tests/support/win_support.h"
 
 namespace qorvel::test {
 namespace {
@@ -86,6 +88,25 @@ protected:
 };
 
 // ---- Layout --------------------------------------------------------------------------------------
+
+// The 3-pixel band of BorderWidth around the calendar's client area is painted by the skin: a
+// pixel of each side comes from the calendar's own section, and a changed skin paints it again.
+TEST_F(MonthCalendarTest, BorderBandIsPaintedFromTheSkin) {
+    TsMonthCalendar* c = Add();
+    ASSERT_EQ(c->BorderWidth(), 3);
+    const int section = c->SkinData()->SectionIndex + 1;  // the colour code counts from 1
+    ASSERT_GT(section, 1);
+    const int w = c->Width(), h = c->Height();
+    const win::POINT band[] = {{1, h / 2}, {w / 2, 1}, {w - 2, h / 2}, {w / 2, h - 2}};
+    for (const win::POINT& p : band) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(Decode(WindowPixel(c->Handle(), p.x, p.y)).section, section);
+    }
+    win::RedrawWindow(c->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_ALLCHILDREN);
+    Process();
+    EXPECT_EQ(Decode(WindowPixel(c->Handle(), 1, h / 2)).section, section);
+}
 
 TEST_F(MonthCalendarTest, FirstColumnFollowsTheLocale) {
     struct Case {

@@ -552,5 +552,37 @@ TEST_F(SkinnedComboTest, ExtendedComboDrawsItemImagesAndIndents) {
     Process();
 }
 
+// The edit part of a drop-down extended combo box shows the control's colour, which the skin
+// gave it, and writes in its font colour: neither stays the window's white and black.
+TEST_F(SkinnedComboTest, ExtendedComboEditPartTakesTheSkinColours) {
+    auto* c = new TsComboBoxEx(form);
+    c->SetStyle(fw::csExDropDown);
+    c->SetBounds(100, 60, 180, 24);
+    c->SetParent(form);
+    c->ItemsEx()->AddItem("WWWWWWWW", -1, -1, -1, 0, nullptr);
+    c->SetItemIndex(0);
+    Process();
+    ASSERT_TRUE(c->SkinData()->Skinned());
+    const win::HWND edit = c->EditHandle();
+    ASSERT_NE(edit, nullptr);
+    const win::COLORREF back = fw::ColorToRGB(c->Color()), ink = fw::ColorToRGB(c->Font()->Color());
+    ASSERT_NE(back, 0xFFFFFFu) << "the diagnostic skin's combo box is not white";
+    win::InvalidateRect(edit, nullptr, 1);
+    Process();
+    win::RECT r{};
+    win::GetClientRect(edit, &r);
+    int backs = 0, inks = 0, whites = 0;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x) {
+            const win::COLORREF p = ClientPixel(edit, x, y);
+            backs += p == back;
+            inks += p == ink;
+            whites += p == 0xFFFFFFu && ink != 0xFFFFFFu;
+        }
+    EXPECT_GT(backs, r.right * r.bottom / 2);
+    EXPECT_GT(inks, 0) << "the text is written in the font colour";
+    EXPECT_EQ(whites, 0);
+}
+
 }  // namespace
 }  // namespace qorvel::test

@@ -285,6 +285,39 @@ TEST_F(SkinnedLabelTest, LabelFXMeasuringKeepsRoomForTheShadow) {
     EXPECT_EQ(room.bottom - room.top, plain.bottom - plain.top + 8);
 }
 
+// An auto-sized shadow label read from a form description is as large as a plain label with the
+// same text plus the shadow's room (offset 3, blur 4: 8 pixels each way).
+TEST_F(SkinnedLabelTest, AutoSizedLabelFXKeepsRoomForItsShadow) {
+    RegisterSkinnedLabels();
+    const std::string text =
+        "object Form1: TForm\n"
+        "  object Plain: TsLabel\n"
+        "    Caption = 'Pressure'\n"
+        "  end\n"
+        "  object Fancy: TsLabelFX\n"
+        "    Top = 40\n"
+        "    Caption = 'Pressure'\n"
+        "    Shadow.Mode = smCustom\n"
+        "    Shadow.BlurCount = 4\n"
+        "    Shadow.Distance = 3\n"
+        "  end\n"
+        "end\n";
+    fw::TForm host(nullptr);
+    fw::ReadComponentFromText(&host, text, "labelfx_size.form");
+    auto* plain = dynamic_cast<TsLabel*>(host.FindComponent("Plain"));
+    auto* fancy = dynamic_cast<TsLabelFX*>(host.FindComponent("Fancy"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(fancy, nullptr);
+    ASSERT_GT(plain->Width(), 8);
+    EXPECT_EQ(fancy->Width(), plain->Width() + 8);
+    EXPECT_EQ(fancy->Height(), plain->Height() + 8);
+    EXPECT_EQ(fancy->ShiftMax(), 7);
+    // A caption change measures again with the same room.
+    fancy->SetCaption("Level");
+    plain->SetCaption("Level");
+    EXPECT_EQ(fancy->Width(), plain->Width() + 8);
+}
+
 // The shadow and the colour kind are read from and written to form descriptions.
 TEST_F(SkinnedLabelTest, LabelFXFormDescriptionRoundTrips) {
     RegisterSkinnedLabels();

@@ -389,6 +389,17 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
          "[GLOBALINFO]\nSHADOW1BLUR=soft\n",
          1,
          {{2, "section [GLOBALINFO] key SHADOW1BLUR: \"soft\" is not an integer; the skin does not load"}}},
+        {"colours left to defaults",
+         "[MDIAREA]\nCOLOR=$302010\nHOTCOLOR=$302010\nHOTFONTCOLOR=$E0E0E0\n"
+         "[ICOLINE]\nSTATES=1\nFONTCOLOR=$F0F0F0\nHOTFONTCOLOR=$F0F0F0\n"
+         "[MENULINE]\nCOLOR=$F0F0F0\nSTATES=2\nHOTFONTCOLOR=$202020\n",
+         2,
+         {{1,
+           "section [MDIAREA] key FONTCOLOR: missing; the default text colour $000000 against the "
+           "background COLOR $302010 gives a contrast of 1.3:1, less than 4.5:1"},
+          {5,
+           "section [ICOLINE] key COLOR: missing; the default background $FFFFFF against the text "
+           "colour FONTCOLOR $F0F0F0 gives a contrast of 1.1:1, less than 4.5:1"}}},
         {"short column",
          "[FORM]\nBORDERSMASK=^   1,   2\n",
          1,
