@@ -1,6 +1,7 @@
 #include "framework/rtl/classes.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "framework/rtl/scope_guard.h"
 
@@ -96,9 +97,39 @@ void TComponent::SetComponentIndex(int index) {
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
     if (name.empty()) return nullptr;
+    if (namesClash_) {
+        for (TComponent* c : components_)
+            if (SameText(c->name_, name)) return c;
+        return nullptr;
+    }
+    const auto it = names_.find(LowerCase(name));
+    return it == names_.end() ? nullptr : it->second;
+}
+
+void TComponent::IndexName(TComponent* component) {
+    if (component->name_.empty()) return;
+    const auto [it, added] = names_.try_emplace(LowerCase(component->name_), component);
+    if (!added && it->second != component) namesClash_ = true;
+}
+
+void TComponent::UnindexName(TComponent* component) {
+    if (component->name_.empty()) return;
+    const std::string key = LowerCase(component->name_);
+    const auto it = names_.find(key);
+    if (it == names_.end() || it->second != component) return;
+    names_.erase(it);
+    if (!namesClash_) return;
     for (TComponent* c : components_)
-        if (SameText(c->name_, name)) return c;
-    return nullptr;
+        if (c != component && SameText(c->name_, component->name_)) {
+            names_.emplace(key, c);
+            return;
+        }
+}
+
+void TComponent::ChangeName(const std::string& newName) {
+    if (owner_) owner_->UnindexName(this);
+    name_ = newName;
+    if (owner_) owner_->IndexName(this);
 }
 
 void TComponent::ValidateRename(TComponent* component, const std::string& curName,
@@ -121,11 +152,41 @@ void TComponent::SetName(const std::string& newName) {
 void TComponent::Insert(TComponent* component) {
     components_.push_back(component);
     component->owner_ = this;
+    IndexName(component);
+    if (component->HearsInserts()) AddInsertListener(component);
 }
 
+// Components leave mostly from the end (an owner frees the last first): the search starts there.
 void TComponent::Remove(TComponent* component) {
-    components_.erase(std::remove(components_.begin(), components_.end(), component), components_.end());
+    const auto it = std::find(components_.rbegin(), components_.rend(), component);
+    if (it == components_.rend()) return;
+    if (component->HearsInserts()) DropInsertListener(component);
+    UnindexName(component);
+    components_.erase(std::next(it).base());
     component->owner_ = nullptr;
+}
+
+void TComponent::AddInsertListener(TComponent* component) {
+    const bool heard = HearsInserts();
+    insertListeners_.push_back(component);
+    if (!heard && owner_) owner_->AddInsertListener(this);
+}
+
+void TComponent::DropInsertListener(TComponent* component) {
+    const auto it = std::find(insertListeners_.begin(), insertListeners_.end(), component);
+    if (it == insertListeners_.end()) return;
+    insertListeners_.erase(it);
+    if (!HearsInserts() && owner_) owner_->DropInsertListener(this);
+}
+
+void TComponent::ListenForInserts(bool listen) {
+    const bool heard = HearsInserts();
+    listensForInserts_ = listen;
+    if (!owner_ || heard == HearsInserts()) return;
+    if (listen)
+        owner_->AddInsertListener(this);
+    else
+        owner_->DropInsertListener(this);
 }
 
 void TComponent::InsertComponent(TComponent* component) {
@@ -181,11 +242,16 @@ void TComponent::RemoveNotification(TComponent* component) {
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component) RemoveFreeNotification(component);
-    // Owned components hear about it too (a copy: handlers may change the list).
-    std::vector<TComponent*> owned = components_;
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-        if (std::find(components_.begin(), components_.end(), *it) != components_.end())
-            (*it)->Notification(component, operation);
+    // Owned components hear about it too, the last first. A handler may free or add components:
+    // the walk goes by index over the live list and steps back inside it when it shrank.
+    const std::vector<TComponent*>& told = operation == opInsert ? insertListeners_ : components_;
+    for (std::size_t i = told.size(); i-- > 0;) {
+        if (i >= told.size()) {
+            i = told.size();
+            continue;
+        }
+        told[i]->Notification(component, operation);
+    }
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {

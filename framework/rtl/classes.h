@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/rtl/object.h"
@@ -145,7 +146,9 @@ public:
         style_ = value ? (style_ | csSubComponent) : (style_ & ~csSubComponent);
     }
     // Told about components inserted into or removed from the owner tree, and about freed
-    // components that asked for free notification.
+    // components that asked for free notification. A removal reaches every component below the
+    // owner; an insertion reaches the owner and, below it, only the components that listen for
+    // insertions (ListenForInserts), so that filling an owner with n components costs O(n).
     virtual void Notification(TComponent* component, TOperation operation);
 
     // The form writer and reader: the components written inside this one, the component that
@@ -166,17 +169,32 @@ protected:
     virtual void ValidateRename(TComponent* component, const std::string& curName,
                                 const std::string& newName);
     virtual void ValidateInsert(TComponent* component) {}
-    void ChangeName(const std::string& newName) { name_ = newName; }
+    void ChangeName(const std::string& newName);
+    // A component that acts on opInsert of components inserted into its owner (or an owner above)
+    // asks for them here, once, usually in its constructor.
+    void ListenForInserts(bool listen);
 
 private:
     void Insert(TComponent* component);
     void Remove(TComponent* component);
     void RemoveNotification(TComponent* component);
+    bool HearsInserts() const { return listensForInserts_ || !insertListeners_.empty(); }
+    void AddInsertListener(TComponent* component);
+    void DropInsertListener(TComponent* component);
+    void IndexName(TComponent* component);
+    void UnindexName(TComponent* component);
 
     TComponent* owner_ = nullptr;
     std::string name_;
     std::intptr_t tag_ = 0;
     std::vector<TComponent*> components_;
+    // Owned components by lower-case name. Names are unique among siblings unless a subclass
+    // renamed past the check; from then on look-ups walk the list, which keeps the first match.
+    std::unordered_map<std::string, TComponent*> names_;
+    bool namesClash_ = false;
+    // Owned components that listen for insertions, or own one that does.
+    std::vector<TComponent*> insertListeners_;
+    bool listensForInserts_ = false;
     std::vector<TComponent*> freeNotifies_;
     TComponentState state_ = 0;
     TComponentStyle style_ = csInheritable;

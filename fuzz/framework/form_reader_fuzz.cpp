@@ -37,6 +37,10 @@ public:
     fw::TNotifyEvent onClick;
     std::string data;
     void Click(fw::TObject*) {}
+    void Notification(fw::TComponent* component, fw::TOperation operation) override {
+        fw::TComponent::Notification(component, operation);
+        if (operation == fw::opRemove && component == buddy) buddy = nullptr;
+    }
     fw::TStringList* GetLines() const { return const_cast<fw::TStringList*>(&lines); }
     fw::TCollection* GetItems() const { return items.get(); }
     fw::TComponent* GetBuddy() const { return buddy; }

@@ -137,6 +137,15 @@ def form_seeds():
                                b"  Font.Style = [fsBold, fsItalic]\n  Items.Strings = (\n    'one'\n    'two')\n"
                                b"  Tag = 1.5E3\n  OnClick = Button1Click\n  Data = {0A0B0C}\n"
                                b"  object Panel1: TPanel\n    Align = alTop\n  end\nend\n")
+    # Thousands of named siblings that refer to each other: the shape that once made reading slow.
+    many = [b"object Root: TFuzzCtl\n"]
+    for i in range(3000):
+        many.append(b"  object C%d: TFuzzCtl\n    Left = %d\n" % (i, i))
+        if i:
+            many.append(b"    Buddy = C%d\n" % (i - 1))
+        many.append(b"  end\n")
+    many.append(b"end\n")
+    out["siblings.form"] = b"".join(many)
     return out
 
 
@@ -264,7 +273,7 @@ def skin_description_seeds():
 
 # Programs whose inputs are whole skins or descriptions take longer inputs (fuzz/run.sh gives them
 # the same limits).
-MAX_LEN_OF = {"fuzz_skin_load": 65536, "fuzz_skin_description": 1048576}
+MAX_LEN_OF = {"fuzz_skin_load": 65536, "fuzz_skin_description": 1048576, "framework_form_reader_fuzz": 262144}
 
 SEEDS = {
     "fuzz_skin_load": skin_load_seeds,

@@ -45,6 +45,7 @@ void RegisterToolBar() {
 
 TsToolBar::TsToolBar(fw::TComponent* AOwner)
     : fw::TToolBar(AOwner), skinData_(std::make_unique<TsCommonData>(this, true)) {
+    ListenForInserts(true);  // popup menus added to the form get hooked
     skinData_->CtrlCode = 54;
     skinData_->SetSkinSection("TOOLBAR");
     skinData_->Loaded();

@@ -710,7 +710,10 @@ bool TPNGReader::FillStaging() {
             ReadDataAndCheckCRC();
             LoadAndSwapHeader();
         }
-        if (!IsChunk("IDAT")) return false;
+        if (!IsChunk("IDAT")) {
+            dataExhausted_ = true;
+            return false;
+        }
         ReadDataAndCheckCRC();
         idatSize_ = rawBuffer_.size();
         currentSource_ = 0;
@@ -804,13 +807,14 @@ void TPNGReader::LoadIDAT(const TIHDRChunk& h) {
             const std::size_t passWidth = (h.Width + p.ColumnStep - 1 - p.FirstColumn) / p.ColumnStep;
             const std::size_t passRowSize = ((h.BitDepth * passWidth + 7) / 8) * channels + 1;
             std::fill_n(previous, rowSize, 0);
-            for (int row = p.FirstRow; row < height; row += p.RowStep) {
+            for (int row = p.FirstRow; row < height && !dataExhausted_; row += p.RowStep) {
                 decodeRow(passRowSize, row, p.Mask);
                 if (pass == 6) ++progressRect_.top, ++progressRect_.bottom;
             }
         }
     } else {
-        for (int row = 0; row < height; ++row) {
+        // Rows past the end of the image data keep the background: the work follows the data.
+        for (int row = 0; row < height && !dataExhausted_; ++row) {
             decodeRow(rowSize, row, 0xFF);
             ++progressRect_.top, ++progressRect_.bottom;
         }
@@ -836,7 +840,7 @@ void TPNGReader::LoadFromStream(TPNGSource& source, TPNGTarget& target) {
     transparency_.clear();
     hasKey_ = false;
     currentSource_ = idatSize_ = 0;
-    streamEnded_ = extraDataPending_ = false;
+    streamEnded_ = extraDataPending_ = dataExhausted_ = false;
     sourceBPP_ = 0;
     if (!ReadImageProperties(source, 0)) InvalidGraphic(kInvalidFormat);
     source.SetPosition(startPosition_ + 8);

@@ -229,6 +229,7 @@ private:
     std::uint64_t remainingOut_ = 0;
     bool streamEnded_ = false;
     bool extraDataPending_ = false;
+    bool dataExhausted_ = false;  // the image data ended before the rows did
     TPNGChunkHeader header_;
     std::uint32_t crc_ = 0;
     int sourceBPP_ = 0;

@@ -18,6 +18,7 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/files.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
 #include "skin/core/description_index.h"
@@ -93,8 +94,6 @@ constexpr int kMaxSkinIndex = 32767;
 // The most text of gradients a skin's sections may hold together (inherited ones are copied into
 // every section that inherits them).
 constexpr std::size_t kMaxGradientTextBytes = 16 * 1024 * 1024;
-// The most pixel memory (32 bits a pixel) the images of one skin may take together.
-constexpr std::int64_t kMaxSkinPixelBytes = std::int64_t{256} * 1024 * 1024;
 
 // Work and memory of the load running: bytes read from a skin folder's files and pixel memory of
 // decoded images, both bounded; the description's index and the packed entries by name.
@@ -143,11 +142,28 @@ struct TImageData {
     fw::TMemoryStream* get() const { return Stream; }
 };
 
+// The key of the skin's description whose value names an image.
+struct TNamedBy {
+    const std::string& Section;
+    const std::string& Key;
+};
+
 // Bytes of an image named by a description value: a packed entry whose upper-cased name equals the
 // name exactly, or a file (the skin folder in front when the name holds no drive or root). A file
-// is read only when it is a regular file; the bytes read from a skin's files are bounded.
-TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack) {
+// is read only when it is a regular file; the bytes read from a skin's files are bounded. A name
+// the skin's description gives (`by`) must stay inside the skin's folder: one that leaves it is
+// not read, with a notice naming the key. The program's common sections may name any file.
+TImageData ImageBytes(TsSkinManager* sm, const std::string& name, bool fromPack, const TNamedBy* by) {
     TImageData d;
+    if (by != nullptr) {
+        const std::string outside =
+            OutsideSkinFolder(fromPack ? std::string() : sm->SkinGlobals()->SkinPath, name);
+        if (!outside.empty()) {
+            SkinNotice(1, ValuePlace(by->Section, by->Key) + ": image \"" + EscapeName(name) + "\" " +
+                              outside + "; it is not read");
+            return d;
+        }
+    }
     if (fromPack) {
         TmvImageItem* item = PackedEntry(name);
         if (item == nullptr || !sc) return d;
@@ -192,10 +208,9 @@ std::uint32_t Be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-// The size an image file declares (BMP, PNG or JPEG); false when it cannot be told.
-bool DeclaredSize(fw::TMemoryStream* data, std::int64_t& w, std::int64_t& h) {
-    const auto* d = static_cast<const std::uint8_t*>(data->Memory());
-    const auto n = static_cast<std::size_t>(data->Size());
+// The size an image file declares (BMP, PNG or JPEG) in its first n bytes; false when it cannot
+// be told.
+bool DeclaredSize(const std::uint8_t* d, std::size_t n, std::int64_t& w, std::int64_t& h) {
     if (d == nullptr) return false;
     if (n >= 26 && d[0] == 'B' && d[1] == 'M') {
         std::int32_t bw = 0, bh = 0;
@@ -228,6 +243,11 @@ bool DeclaredSize(fw::TMemoryStream* data, std::int64_t& w, std::int64_t& h) {
     return false;
 }
 
+bool DeclaredSize(fw::TMemoryStream* data, std::int64_t& w, std::int64_t& h) {
+    return DeclaredSize(static_cast<const std::uint8_t*>(data->Memory()),
+                        static_cast<std::size_t>(data->Size()), w, h);
+}
+
 // Each side is checked before the two are multiplied: a header may claim up to 2^32 - 1 a side.
 bool TooLarge(std::int64_t w, std::int64_t h) {
     return w > kMaxSkinImagePixels || h > kMaxSkinImagePixels || w * h > kMaxSkinImagePixels;
@@ -256,6 +276,66 @@ bool ChargeDeclared(fw::TMemoryStream* data) {
     return true;
 }
 
+// The file an image value names, as the loading steps find it: the master bitmap, the file word
+// of a "!" value, a plain ".BMP" value and a ".JPG" texture; empty for rectangles of the master
+// bitmap and for values that name no image.
+std::string NamedImage(const std::string& section, const std::string& key, const std::string& v) {
+    if (section == "GLOBALINFO" && key == "MASTERBITMAP") return v;
+    if (v.empty() || v[0] == '^' || v[0] == '@' || v[0] == '~') return std::string();
+    if (v[0] == '!') {
+        const std::string file = ExtractWord(1, v, CharSet("!"));
+        return Contains(file, ".BMP") || Contains(file, ".PNG") ? file : std::string();
+    }
+    const std::string upper = Upper(v);
+    if (Contains(upper, ".JPG") || Contains(upper, ".JPEG")) return upper;
+    if (Contains(v, "#") && v != "#") return std::string();
+    return Contains(upper, ".BMP") ? upper : std::string();
+}
+
+// The first bytes of an image named by the description (enough for its header), without a
+// notice: a name that leaves the skin's folder is left to the loading step, which refuses it.
+std::string ImageHeader(TsSkinManager* sm, const std::string& name, bool fromPack) {
+    constexpr std::size_t kHeaderBytes = 64 * 1024;
+    if (fromPack) {
+        TmvImageItem* item = PackedEntry(name);
+        fw::TMemoryStream* data = item != nullptr && sc ? EntryData(*sc, *item) : nullptr;
+        if (data == nullptr) return std::string();
+        return std::string(static_cast<const char*>(data->Memory()),
+                           static_cast<std::size_t>(std::min<std::int64_t>(data->Size(), kHeaderBytes)));
+    }
+    const std::string& folder = sm->SkinGlobals()->SkinPath;
+    if (!OutsideSkinFolder(folder, name).empty()) return std::string();
+    std::string bytes;
+    if (win::files::ReadWhole(LocalPath(folder + name), bytes, kHeaderBytes) != 0) bytes.clear();
+    return bytes;
+}
+
+// The pixel memory that the images of the description declare in their headers, checked against
+// the load's budget before any image is decoded: a skin whose images would take more is refused
+// at once, whatever their files' sizes.
+void CheckDeclaredPixels(TsSkinManager* sm) {
+    const TDescriptionIndex& text = DescriptionText();
+    std::int64_t total = 0;
+    for (int i = 0; i < text.SectionCount(); ++i) {
+        const std::string& s = text.SectionName(i);
+        for (const std::string& key : text.Keys(i)) {
+            const std::string* v = text.Find(i, key);
+            if (v == nullptr) continue;
+            const std::string name = NamedImage(s, key, *v);
+            if (name.empty()) continue;
+            const std::string header = ImageHeader(sm, name, sm->IsPacked);
+            std::int64_t w = 0, h = 0;
+            if (!DeclaredSize(reinterpret_cast<const std::uint8_t*>(header.data()), header.size(), w, h) ||
+                TooLarge(w, h) || w <= 0 || h <= 0)
+                continue;
+            total += w * h * 4;
+        }
+    }
+    if (total > kMaxSkinPixelBytes)
+        throw fw::Exception("the skin's images take more than " +
+                            std::to_string(kMaxSkinPixelBytes / (1024 * 1024)) + " MB");
+}
+
 std::shared_ptr<fw::TBitmap> DecodeImage(fw::TMemoryStream* data, bool png) {
     auto bmp = std::make_shared<fw::TBitmap>();
     std::int64_t w = 0, h = 0;
@@ -264,9 +344,7 @@ std::shared_ptr<fw::TBitmap> DecodeImage(fw::TMemoryStream* data, bool png) {
     if (declared) ChargePixels(w, h);
     data->SetPosition(0);
     if (png) {
-        fw::TBitmap g;
-        LoadPngImage(data, g);
-        bmp->Assign(&g);
+        LoadPngImage(data, *bmp);
         Make32(bmp.get());
         UpdateTransPixels(bmp.get());
     } else {
@@ -355,7 +433,8 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         const std::string file = ExtractWord(1, v, bang);
         const bool png = Contains(file, ".PNG");
         if (!Contains(file, ".BMP") && !png) return;
-        auto data = ImageBytes(sm, file, sm->IsPacked);
+        const TNamedBy by{section, key};
+        auto data = ImageBytes(sm, file, sm->IsPacked, &by);
         if (!data) return;
         auto bmp = DecodeImage(data, png && !Contains(file, ".BMP"));
         if (bmp->Width() < 1) return;
@@ -418,7 +497,8 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
     }
     const std::string upper = Upper(v);
     if (Contains(upper, ".BMP")) {
-        auto data = ImageBytes(sm, upper, sm->IsPacked);
+        const TNamedBy by{section, key};
+        auto data = ImageBytes(sm, upper, sm->IsPacked, &by);
         if (!data) return;
         auto bmp = DecodeImage(data, false);
         if (bmp->Width() < 1) return;
@@ -439,8 +519,9 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
 }
 
 // The JPEG of a texture value, or null.
-std::shared_ptr<fw::TJPEGImage> LoadJpeg(TsSkinManager* sm, const std::string& value, bool fromPack) {
-    auto data = ImageBytes(sm, value, fromPack);
+std::shared_ptr<fw::TJPEGImage> LoadJpeg(TsSkinManager* sm, const std::string& value, bool fromPack,
+                                         const TNamedBy* by) {
+    auto data = ImageBytes(sm, value, fromPack, by);
     if (!data || !ChargeDeclared(data.get())) return nullptr;
     auto jpeg = std::make_shared<fw::TJPEGImage>();
     InContext([&] { return data.Source(); },
@@ -827,11 +908,14 @@ void TsSkinManager::LoadAllMasks() {
     Load.PixelBytes = 0;
     MasterBmp = std::make_unique<fw::TBitmap>();
     if (SkinFile) {
+        CheckDeclaredPixels(this);
         const std::string master = SkinFile->ReadString("GLOBALINFO", "MASTERBITMAP", "");
         if (!master.empty()) {
             InContext([&] { return ValuePlace("GLOBALINFO", "MASTERBITMAP"); },
                       [&] {
-                          auto data = ImageBytes(this, master, IsPacked);
+                          static const std::string kGlobal = "GLOBALINFO", kMaster = "MASTERBITMAP";
+                          const TNamedBy by{kGlobal, kMaster};
+                          auto data = ImageBytes(this, master, IsPacked, &by);
                           if (data && ChargeDeclared(data.get()))
                               InContext([&] { return data.Source(); },
                                         [&] { MasterBmp->LoadFromStream(data.get()); });
@@ -866,7 +950,7 @@ void TsSkinManager::LoadAllMasks() {
         for (int k = 0; k < keys.Count(); ++k) {
             const std::string v = Upper(common->ReadString(s, keys.Strings(k), "-"));
             if (!Contains(v, ".BMP")) continue;
-            auto data = ImageBytes(this, v, false);
+            auto data = ImageBytes(this, v, false, nullptr);
             if (!data) continue;
             auto bmp = DecodeImage(data, false);
             if (bmp->Width() < 1) continue;
@@ -893,7 +977,9 @@ void TsSkinManager::LoadAllPatterns() {
                 if (!Contains(v, ".JPG") && !Contains(v, ".JPEG")) continue;
                 InContext([&] { return ValuePlace(s, key); },
                           [&] {
-                              auto jpeg = LoadJpeg(this, v, common ? false : IsPacked);
+                              const TNamedBy by{s, key};
+                              auto jpeg =
+                                  LoadJpeg(this, v, common ? false : IsPacked, common ? nullptr : &by);
                               if (jpeg) AddJpegTexture(this, s, key, std::move(jpeg), common);
                           });
             }

@@ -186,6 +186,70 @@ TmvSkinConvertor::~TmvSkinConvertor() {
     Clear();
 }
 
+std::string OutsideSkinFolder(const std::string& folder, const std::string& name) {
+    std::string n = name;
+    std::replace(n.begin(), n.end(), '\\', '/');
+    if ((!n.empty() && n[0] == '/') || n.find(':') != std::string::npos)
+        return "names a file by an absolute path";
+    for (std::size_t pos = 0; pos <= n.size();) {
+        std::size_t next = n.find('/', pos);
+        if (next == std::string::npos) next = n.size();
+        if (next - pos == 2 && n.compare(pos, 2, "..") == 0) return "leaves the skin's folder through \"..\"";
+        pos = next + 1;
+    }
+    if (folder.empty()) return std::string();
+    // The file as the system finds it, every link followed; a missing one is never read.
+    std::error_code ec;
+    const std::string dir = LocalPath(folder);
+    const std::filesystem::path root = std::filesystem::canonical(dir, ec);
+    if (ec || dir.empty()) return std::string();
+    const std::string path = LocalPath(dir.back() == '/' ? dir + n : dir + "/" + n);
+    const std::filesystem::path file = std::filesystem::canonical(path, ec);
+    if (ec) return std::string();
+    const std::filesystem::path inside = file.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") return "is a link to a file outside the skin's folder";
+    return std::string();
+}
+
+std::string ForeignImageName(const std::string& description) {
+    auto trim = [](const std::string& t) {
+        const std::size_t from = t.find_first_not_of(" \t\r");
+        if (from == std::string::npos) return std::string();
+        return t.substr(from, t.find_last_not_of(" \t\r") - from + 1);
+    };
+    std::string section;
+    for (std::size_t pos = 0; pos < description.size();) {
+        std::size_t end = description.find('\n', pos);
+        if (end == std::string::npos) end = description.size();
+        const std::string line = trim(description.substr(pos, end - pos));
+        pos = end + 1;
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[' && line.back() == ']') {
+            section = trim(line.substr(1, line.size() - 2));
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string value = trim(line.substr(eq + 1));
+        std::string name;
+        if (!value.empty() && value[0] == '!') {
+            const std::size_t from = value.find_first_not_of('!');
+            if (from != std::string::npos) name = value.substr(from, value.find('!', from) - from);
+        } else if (!value.empty() && value[0] != '^' && value[0] != '@' && value[0] != '~' &&
+                   value.find('#') == std::string::npos) {
+            const std::string upper = fw::UpperCase(value);
+            for (const char* ext : {".BMP", ".PNG", ".JPG", ".JPEG"})
+                if (upper.find(ext) != std::string::npos) name = value;
+        }
+        if (name.empty()) continue;
+        const std::string why = OutsideSkinFolder(std::string(), name);
+        if (!why.empty())
+            return "Options.dat, [" + EscapeName(section) + "] " + EscapeName(trim(line.substr(0, eq))) +
+                   ": image \"" + EscapeName(name) + "\" " + why;
+    }
+    return std::string();
+}
+
 void TmvSkinConvertor::Clear() {
     while (!Files.empty()) Files.pop_back();
     Options.reset();
@@ -388,8 +452,16 @@ void PackDir(const std::string& srcPath, const std::string& fileName) {
     WriteInt32(&packed, static_cast<std::int32_t>(names.size()));
     TInflateBudget budget;
     for (const std::string& name : names) {
+        // A skin holds only its own files: a link to a file outside the folder is not packed.
+        if (const std::string why = OutsideSkinFolder(dir, name); !why.empty())
+            throw fw::EWriteError("Cannot pack \"" + EscapeName(name) + "\": it " + why);
         auto file = ReadSkinFile(JoinPath(dir, name), kMaxInflatedSkinBytes - budget.used);
         if (!file) throw fw::EFOpenError("Cannot open file \"" + EscapeName(JoinPath(dir, name)) + "\"");
+        if (IsOptionsName(name)) {
+            const std::string foreign = ForeignImageName(std::string(static_cast<const char*>(file->Memory()),
+                                                                     static_cast<std::size_t>(file->Size())));
+            if (!foreign.empty()) throw fw::EWriteError(foreign + "; the skin is not packed");
+        }
         ForEntry(name, [&] { budget.Add(file->Size()); });
         // Entry names are stored in Windows-1251; a name it cannot hold would come back as another
         // name, so it is refused before anything is written.
@@ -505,6 +577,7 @@ void UnpackSkinFile(const std::string& fileName, const std::string& destDir) {
     std::vector<std::string> names;
     TNameSet seen;
     TInflateBudget budget;
+    bool haveDescription = false;
     for (std::int32_t i = 0; i < n; ++i) {
         std::string name;
         std::int32_t size = 0;
@@ -514,11 +587,27 @@ void UnpackSkinFile(const std::string& fileName, const std::string& destDir) {
         ForEntry(name, [&] {
             seen.Add(name);
             budget.Add(size);
+            if (IsOptionsName(name)) {
+                // The description is checked before it is written: it may name only the skin's files.
+                fw::TMemoryStream description;
+                InflateEntry(file.get(), size, &description);
+                const std::string foreign =
+                    ForeignImageName(std::string(static_cast<const char*>(description.Memory()),
+                                                 static_cast<std::size_t>(description.Size())));
+                if (!foreign.empty()) throw fw::Exception(foreign + "; the skin is not unpacked");
+                haveDescription = true;
+                fw::TFileStream out(JoinPath(staging, name), fw::fmCreate);
+                if (description.Size() > 0)
+                    out.WriteBuffer(description.Memory(), static_cast<std::int32_t>(description.Size()));
+                return;
+            }
             fw::TFileStream out(JoinPath(staging, name), fw::fmCreate);
             InflateEntry(file.get(), size, &out);
         });
         names.push_back(name);
     }
+    // As the loader: a packed file without entries or without a description is no skin.
+    if (!haveDescription) throw fw::Exception(sNotPackedData);
     if (!destExists) {
         if (std::rename(staging.c_str(), dest.c_str()) != 0)
             throw fw::EFCreateError("Cannot create folder \"" + EscapeName(dest) + "\". " +

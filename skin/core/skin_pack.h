@@ -21,6 +21,12 @@ namespace skin {
 // inflate to more is refused before anything beyond the limit is inflated.
 inline constexpr std::int64_t kMaxInflatedSkinBytes = std::int64_t{128} * 1024 * 1024;
 
+// The most pixel memory (32 bits a pixel) the images of one skin may take together: 48 MB, a
+// master bitmap of 4096 x 3072 pixels, far more than any skin needs. The sizes the images'
+// headers declare are added up before any image is decoded, so that the largest skin that loads
+// costs well under two seconds and a few hundred megabytes, and a larger one is refused at once.
+inline constexpr std::int64_t kMaxSkinPixelBytes = std::int64_t{48} * 1024 * 1024;
+
 struct TmvImageItem {
     std::string Name;  // the entry name as stored (as program text)
     bool IsBitmap = false;
@@ -92,6 +98,17 @@ void PackDir(const std::string& srcPath, const std::string& fileName);
 // and a failure puts back what was there. A damaged file, an unsafe or twice-given name leave
 // the target as it was (a missing target stays missing).
 void UnpackSkinFile(const std::string& fileName, const std::string& destDir);
+
+// Why a file named by a skin's description may not be read from the skin's folder `folder`; empty
+// when it may. A skin reads only its own files: a name with a root or a drive letter, a name with
+// a ".." component and a name whose file lies outside the folder through a link are refused. With
+// an empty folder (the entries of a packed skin) only the name itself is judged.
+std::string OutsideSkinFolder(const std::string& folder, const std::string& name);
+
+// The first value of a skin's description that names an image outside the skin's folder (by a
+// root, a drive letter or ".."), as "Options.dat, [SECTION] KEY: image "NAME" <why>"; empty when
+// every name stays inside. Packing and unpacking refuse such a skin, as loading refuses the image.
+std::string ForeignImageName(const std::string& description);
 
 // True when an entry name may be written into a folder: a bare, non-empty file name without
 // separators, drive letters, control characters, "." or "..".

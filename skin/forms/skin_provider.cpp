@@ -74,6 +74,7 @@ TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, bool /*RunTime*/)
 }
 
 TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, RunTimeTag) : fw::TComponent(CheckedOwner(AOwner)) {
+    ListenForInserts(true);  // skin managers and controls added to the form
     mvPreviewNeeded = fw::ParamCount() >= 1 && fw::ParamStr(1) == "/mvpreview";
     auto* form = static_cast<fw::TCustomForm*>(AOwner);
     if (!form->HasState(fw::csDesigning)) {

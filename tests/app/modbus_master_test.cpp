@@ -12,7 +12,11 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <iostream>
+#include <map>
 #include <mutex>
+#include <random>
+#include <sstream>
 #include <thread>
 
 #include "app/comport.h"
@@ -235,6 +239,167 @@ TEST_F(ModbusMasterTest, MasterGetsTheExceptions) {
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines.front(), "Длина=08 IN: 50 04 00 00 00 04 fc 48 ");
     EXPECT_EQ(log.lines[1], "Длина=05 OUT: 50 84 03 52 d0 ");
+}
+
+// What the emulator must answer, worked out from the register map rather than from the engine:
+// the channel each request leaves selected, and for each read the registers (or floats) it must
+// carry or the exception it must raise.
+class RegisterModel {
+public:
+    struct Reply {
+        int error = 0;  // errno libmodbus gives for the exception, 0 for data
+        std::map<int, std::uint16_t> words;
+        std::map<int, float> floats;
+    };
+    using Key = std::pair<int, int>;  // start, count
+
+    RegisterModel() {
+        const std::map<int, std::uint16_t> sections = {{0, 0x0001}, {1, 0x0102}, {2, 0x0203}, {3, 0x0304},
+                                                       {4, 0x0405}, {5, 0x0506}, {6, 0x0607}, {7, 0x0708}};
+        auto& c0 = channels_[0];
+        c0[{0, 3}] = {0, {{0, 0x0000}, {1, 0x1fff}, {2, 0x0d00}}, {}};
+        c0[{128, 3}] = {0, {{0, 0x0000}, {1, 0x0007}, {2, 0x0300}}, {}};
+        c0[{256, 3}] = {0, {{0, 0x0000}, {1, 0x0003}, {2, 0x0200}}, {}};
+        c0[{3, 42}] = {
+            0, {{36, 0x0063}, {37, 8}}, {{0, 679.8f}, {3, 1206.44f}, {9, 0.7684f}, {39, 29780.0f}}};
+        c0[{45, 3}] = {0, {{0, 239}, {1, 0xff9c}, {2, 0}}, {}};
+        c0[{131, 12}] = {0, {{8, 0}, {11, 0x0040}}, {{6, 18.34f}, {9, 0.0f}}};
+        c0[{194, 4}] = {0, {{0, 25}, {1, 25}, {2, 25}, {3, 0}}, {}};
+        c0[{259, 9}] = {0, {{5, 0x0500}, {8, 0x0040}}, {{3, 0.7655f}}};
+        c0[{280, 6}] = {0, {{0, 35}}, {{1, 24.0f}}};
+        c0[{0, 4}] = {EMBXILVAL, {}, {}};
+        c0[{3, 45}] = {EMBXILVAL, {}, {}};
+        c0[{128, 6}] = {EMBXILVAL, {}, {}};
+        auto& c1 = channels_[1];
+        c1[{0, 3}] = {0, {{0, 0x0101}, {1, 0x0003}, {2, 0x0200}}, {}};
+        c1[{3, 6}] = {0, {}, {{0, 24.4f}}};
+        // The section bank is the same for every connected channel.
+        for (auto* c : {&c0, &c1}) {
+            (*c)[{400, 8}] = {0, sections, {}};
+            (*c)[{401, 8}] = {EMBXILADD, {}, {}};
+            (*c)[{405, 1}] = {EMBBADEXC, {}, {}};
+        }
+    }
+
+    // The reads that have an answer on a channel (channel 2 is not connected: every read fails).
+    std::vector<Key> Reads(int channel) const {
+        std::vector<Key> keys;
+        for (const auto& [key, reply] : channels_.at(channel == 2 ? 0 : channel)) keys.push_back(key);
+        return keys;
+    }
+    int Channel() const { return channel_; }
+
+    // A read of `count` registers from `start`: a start of 0x400 and above opens the window of
+    // channel (start >> 9) - 2 at register start & 0x1FF.
+    Reply Read(int start, int count) {
+        if (start >= 0x400) {
+            channel_ = (start >> 9) - 2;
+            start &= 0x1FF;
+        }
+        if (channel_ == 2) return {EMBXILVAL, {}, {}};
+        return channels_.at(channel_).at({start, count});
+    }
+    // Function 06 selects the channel named by the value; an unconnected one answers an exception.
+    int Write(int value) {
+        channel_ = value;
+        return value == 2 ? EMBXILVAL : 0;
+    }
+
+private:
+    std::map<int, std::map<Key, Reply>> channels_;
+    int channel_ = 0;
+};
+
+// 2,000 requests of every kind, each sent the moment the previous reply is complete. On a
+// pseudo-terminal the line has no speed (the kernel ignores the baud rate of a pty), so the pace
+// is the master's and the engine's: a few milliseconds a request.
+TEST_F(ModbusMasterTest, BackToBackRequestsOfEveryKindAreAllAnsweredRight) {
+    RegisterModel model;
+    std::mt19937 random(20261214);
+    constexpr int kRequests = 2000;
+    std::vector<std::string> wrong;
+    int reads = 0, writes = 0, coils = 0, diagnostics = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRequests; ++i) {
+        std::ostringstream what;
+        std::string failure;
+        const unsigned kind = random() % 20;
+        if (kind < 12) {
+            ++reads;
+            // One read in twelve goes through the window of a channel.
+            const int window = kind == 11 ? static_cast<int>(random() % 3) : -1;
+            const auto keys = model.Reads(window >= 0 ? window : model.Channel());
+            auto [start, count] = keys[random() % keys.size()];
+            if (window >= 0) start += 0x400 + 512 * window;
+            what << "read " << start << " x " << count;
+            const RegisterModel::Reply expected = model.Read(start, count);
+            std::vector<std::uint16_t> regs(static_cast<std::size_t>(count));
+            const int rc = modbus_read_input_registers(ctx, start, count, regs.data());
+            if (expected.error != 0) {
+                if (rc != -1 || errno != expected.error)
+                    failure = "rc " + std::to_string(rc) + " " + modbus_strerror(errno);
+            } else if (rc != count) {
+                failure = "rc " + std::to_string(rc) + " " + modbus_strerror(errno);
+            } else {
+                for (const auto& [at, value] : expected.words)
+                    if (regs[static_cast<std::size_t>(at)] != value)
+                        failure += " [" + std::to_string(at) +
+                                   "]=" + std::to_string(regs[static_cast<std::size_t>(at)]);
+                for (const auto& [at, value] : expected.floats)
+                    if (FloatAt(regs, static_cast<std::size_t>(at)) != value)
+                        failure += " float[" + std::to_string(at) + "]";
+            }
+        } else if (kind < 16) {
+            ++writes;
+            const int value = static_cast<int>(random() % 3);
+            const int reg = static_cast<int>(random() % 64);
+            what << "write register " << reg << " = " << value;
+            const int error = model.Write(value);
+            const int rc = modbus_write_register(ctx, reg, static_cast<std::uint16_t>(value));
+            if (error != 0 ? (rc != -1 || errno != error) : rc != 1)
+                failure = "rc " + std::to_string(rc) + " " + modbus_strerror(errno);
+        } else if (kind < 19) {
+            ++coils;
+            const int coil = static_cast<int>(random() % 256);
+            const int on = static_cast<int>(random() % 2);
+            what << "write coil " << coil << " = " << on;
+            const int rc = modbus_write_bit(ctx, coil, on);
+            if (rc != 1) failure = "rc " + std::to_string(rc) + " " + modbus_strerror(errno);
+        } else {
+            ++diagnostics;
+            const std::uint16_t data = static_cast<std::uint16_t>(random());
+            const std::uint8_t diag[] = {
+                80, 0x08, 0x00, 0x00, static_cast<std::uint8_t>(data >> 8), static_cast<std::uint8_t>(data)};
+            what << "diagnostics " << data;
+            const apptest::Bytes request = apptest::WithCrc({diag, diag + sizeof(diag)});
+            std::vector<std::uint8_t> answer;
+            if (modbus_send_raw_request(ctx, diag, sizeof(diag)) != 8) {
+                failure = "not sent";
+            } else {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                while (answer.size() < request.size() && std::chrono::steady_clock::now() < deadline) {
+                    pollfd p{modbus_get_socket(ctx), POLLIN, 0};
+                    if (::poll(&p, 1, 50) <= 0) continue;
+                    std::uint8_t buf[64];
+                    const ssize_t n = ::read(p.fd, buf, sizeof(buf));
+                    if (n > 0) answer.insert(answer.end(), buf, buf + n);
+                }
+                if (apptest::Hex(answer) != apptest::Hex(request)) failure = "echo " + apptest::Hex(answer);
+            }
+        }
+        if (!failure.empty()) {
+            wrong.push_back("#" + std::to_string(i) + " " + what.str() + ": " + failure);
+            modbus_flush(ctx);
+        }
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::ostringstream summary;
+    summary << reads << " reads, " << writes << " register writes, " << coils << " coil writes, "
+            << diagnostics << " diagnostics in " << seconds << " s";
+    for (std::size_t k = 0; k < wrong.size() && k < 20; ++k) summary << "\n  " << wrong[k];
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << kRequests << " wrong; " << summary.str();
+    RecordProperty("summary", summary.str());
+    std::cout << summary.str() << "\n";
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ public:
         if (!s) throw fw::Exception("no Options.dat in the skin folder");
         return Bytes(s.get());
     }
+    // Why a name of the description may not be read (it leaves the skin's folder); empty when it may.
+    std::string Outside(const std::string& name) const {
+        return skin::OutsideSkinFolder(sc_ ? std::string() : source_.Dir + "/" + source_.Name, name);
+    }
     // A folder's description, or the description inside a packed file.
     std::string DisplayName() const { return source_.Given + "/Options.dat"; }
     // The bytes of a file named by a value, found as the loader finds it; nullopt when missing.
@@ -203,6 +207,7 @@ private:
         const auto m = g->second.find("MASTERBITMAP");
         if (m == g->second.end() || m->second.second.empty()) return;
         const auto [line, name] = m->second;
+        if (Outside(line, "GLOBALINFO", "MASTERBITMAP", name)) return;
         const auto bytes = files_.File(name);
         if (!bytes) {
             Say(line, "GLOBALINFO", "MASTERBITMAP",
@@ -246,6 +251,16 @@ private:
             Say(line, section, key,
                 "the image declares " + std::to_string(w) + " x " + std::to_string(h) +
                     " pixels, more than a skin image may have (4096 x 4096); it is skipped");
+            return false;
+        }
+        // The images are decoded within the pixel budget of the loader, which refuses the skin
+        // beyond it.
+        if (w > 0 && h > 0) declaredBytes_ += w * h * 4;
+        if (declaredBytes_ > skin::kMaxSkinPixelBytes) {
+            Say(line, section, key,
+                "the skin's images take more than " +
+                    std::to_string(skin::kMaxSkinPixelBytes / (1024 * 1024)) +
+                    " MB together; this one is not decoded and the skin does not load");
             return false;
         }
         try {
@@ -358,7 +373,16 @@ private:
                     std::to_string(masterH_) + ")");
     }
 
+    // A name that leaves the skin's folder is said and refused, as the loader refuses it.
+    bool Outside(int line, const std::string& section, const std::string& key, const std::string& name) {
+        const std::string why = files_.Outside(name);
+        if (why.empty()) return false;
+        Say(line, section, key, "image \"" + skin::EscapeName(name) + "\" " + why + "; it is not read");
+        return true;
+    }
+
     void OwnFile(const Line& l, const std::string& name, bool png) {
+        if (Outside(l.Number, l.Section, l.Key, name)) return;
         const auto bytes = files_.File(name);
         if (!bytes) {
             Say(l.Number, l.Section, l.Key,
@@ -459,6 +483,7 @@ private:
             return;
         }
         if (Contains(upper, ".JPG") || Contains(upper, ".JPEG")) {
+            if (Outside(l.Number, l.Section, l.Key, upper)) return;
             if (!files_.File(upper))
                 Say(l.Number, l.Section, l.Key,
                     "image file \"" + skin::EscapeName(v) + "\" not found; no image");
@@ -560,6 +585,7 @@ private:
     bool haveMaster_ = false;
     int masterW_ = 0, masterH_ = 0;
     int masterDecodedW_ = 0, masterDecodedH_ = 0;
+    std::int64_t declaredBytes_ = 0;  // the pixel memory the images decoded so far declare
 };
 
 }  // namespace

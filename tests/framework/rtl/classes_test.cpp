@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "tests/framework/rtl/rtl_test_util.h"
 
@@ -15,7 +16,9 @@ class TProbe : public TComponent {
     FW_CLASS(TProbe, TComponent)
 public:
     explicit TProbe(TComponent* owner, std::vector<std::string>* log = nullptr)
-        : TComponent(owner), log_(log) {}
+        : TComponent(owner), log_(log) {
+        ListenForInserts(true);
+    }
     ~TProbe() override {
         if (log_) log_->push_back("free " + Name());
     }
@@ -153,6 +156,93 @@ TEST(Component, OwnerTreeFreesAndNotifies) {
     delete root;
     // The owner's destructor body runs, then it frees what it owns.
     EXPECT_EQ(log, (std::vector<std::string>{"free Root", "free A", "free Inner"}));
+}
+
+// A component that does not ask to hear about insertions.
+class TQuietProbe : public TProbe {
+    FW_CLASS(TQuietProbe, TProbe)
+public:
+    explicit TQuietProbe(TComponent* owner, std::vector<std::string>* log = nullptr) : TProbe(owner, log) {
+        ListenForInserts(false);
+    }
+    using TComponent::ListenForInserts;
+};
+
+TEST(Component, InsertionsReachListenersRemovalsReachEveryone) {
+    std::vector<std::string> log;
+    TQuietProbe root(nullptr, &log);
+    root.SetName("Root");
+    auto* quiet = new TQuietProbe(&root, &log);
+    quiet->SetName("Quiet");
+    auto* holder = new TQuietProbe(&root, &log);
+    holder->SetName("Holder");
+    auto* deep = new TProbe(holder, &log);  // listens: its quiet owner passes insertions on
+    deep->SetName("Deep");
+    auto* near = new TProbe(&root, &log);
+    near->SetName("Near");
+
+    log.clear();
+    auto* added = new TQuietProbe(nullptr, &log);
+    added->SetName("Added");
+    root.InsertComponent(added);
+    // The holder hears it because it passes it on.
+    EXPECT_EQ(log, (std::vector<std::string>{"Near +Added", "Deep +Added", "Holder +Added", "Root +Added"}));
+
+    // Once nothing below the holder listens, it is left out as well.
+    deep->SetName("Deep2");
+    holder->RemoveComponent(deep);
+    log.clear();
+    auto* later = new TQuietProbe(&root, &log);
+    EXPECT_EQ(log, (std::vector<std::string>{"Near +", "Root +"}));
+    holder->InsertComponent(deep);
+
+    // Every component below the owner learns of a removal.
+    log.clear();
+    root.RemoveComponent(added);
+    EXPECT_EQ(log, (std::vector<std::string>{" -Added", "Added -Added", "Near -Added", "Deep2 -Added",
+                                             "Holder -Added", "Quiet -Added", "Root -Added"}));
+    delete added;
+
+    // A handler that frees a sibling while a removal is told: the walk stays inside the live list.
+    class TFreeing : public TQuietProbe {
+    public:
+        using TQuietProbe::TQuietProbe;
+        void Notification(TComponent* c, TOperation op) override {
+            TQuietProbe::Notification(c, op);
+            if (op == opRemove && victim) delete std::exchange(victim, nullptr);
+        }
+        TComponent* victim = nullptr;
+    };
+    auto* freeing = new TFreeing(&root, &log);
+    freeing->SetName("Freeing");
+    freeing->victim = quiet;
+    log.clear();
+    root.RemoveComponent(later);
+    delete later;
+    EXPECT_EQ(root.FindComponent("Quiet"), nullptr);
+    EXPECT_EQ(root.ComponentCount(), 3);  // Holder, Near, Freeing
+}
+
+TEST(Component, NamesFollowRenamesMovesAndRemovals) {
+    TComponent root(nullptr), other(nullptr);
+    auto* a = new TComponent(&root);
+    a->SetName("Alpha");
+    auto* b = new TComponent(&root);
+    b->SetName("Beta");
+    EXPECT_EQ(root.FindComponent("ALPHA"), a);
+
+    a->SetName("Gamma");
+    EXPECT_EQ(root.FindComponent("alpha"), nullptr);
+    EXPECT_EQ(root.FindComponent("gamma"), a);
+    b->SetName("Alpha");  // the old name is free again
+    EXPECT_EQ(root.FindComponent("Alpha"), b);
+    EXPECT_THROW(a->SetName("ALPHA"), EComponentError);
+
+    other.InsertComponent(b);
+    EXPECT_EQ(root.FindComponent("Alpha"), nullptr);
+    EXPECT_EQ(other.FindComponent("alpha"), b);
+    delete a;
+    EXPECT_EQ(root.FindComponent("Gamma"), nullptr);
 }
 
 TEST(Component, FreeNotificationCanBeRemovedAndIsMutual) {

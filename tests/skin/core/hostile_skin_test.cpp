@@ -17,6 +17,7 @@
 #include "skin/core/skin_pack.h"
 #include "skin/core/zlib_stream.h"
 #include "tests/skin/core/skin_files.h"
+#include "tests/support/png_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -279,6 +280,103 @@ TEST_F(HostileSkinTest, PackedSkinBombsAreRefusedWithBoundedMemory) {
     if (measured && before > 0) {
         EXPECT_LT(PeakMemoryMB() - before, 50);
     }
+}
+
+// A skin reads only its own files: a name that leaves the skin's folder (a root, a drive letter,
+// "..", a link to outside) is not read, with a notice that names the key; names inside, through a
+// subfolder or a link that stays inside, load.
+TEST_F(HostileSkinTest, ImagesOutsideTheSkinFolderAreNotRead) {
+    namespace fs = std::filesystem;
+    const std::string bmp = qorvel::test::Solid(9, 6, 0x112233);
+    dir_.Write("SECRET.BMP", bmp);  // beside the skin's folder
+    dir_.Write("SECRET.JPG", "not read either");
+    dir_.Write("S/SUB/INNER.BMP", bmp);
+    fs::create_symlink(dir_.File("SECRET.BMP"), dir_.File("S/LINK.BMP"));
+    fs::create_symlink(dir_.File("S"), dir_.File("S/SUB/UP"));
+    fs::create_symlink(dir_.File("S/SUB/INNER.BMP"), dir_.File("S/INSIDE.BMP"));
+    const std::string absolute = "names a file by an absolute path";
+    const std::string parent = "leaves the skin's folder through \"..\"";
+    const std::string link = "is a link to a file outside the skin's folder";
+    struct Case {
+        const char* what;
+        std::string section, key, value, name, why;
+    };
+    const Case cases[] = {
+        {"absolute", "A", "G", "!" + dir_.File("SECRET.BMP") + "!1!0!2", dir_.File("SECRET.BMP"), absolute},
+        {"drive letter", "A", "G", "!C:\\SECRET.BMP!1!0!2", "C:\\SECRET.BMP", absolute},
+        {"parent", "A", "G", "!../SECRET.BMP!1!0!2", "../SECRET.BMP", parent},
+        {"parent behind a subfolder", "A", "G", "!SUB\\..\\..\\SECRET.BMP!1!0!2", "SUB\\..\\..\\SECRET.BMP",
+         parent},
+        {"link", "A", "G", "!LINK.BMP!1!0!2", "LINK.BMP", link},
+        {"link through a linked folder", "A", "G", "!SUB/UP/LINK.BMP!1!0!2", "SUB/UP/LINK.BMP", link},
+        {"plain bitmap value", "A", "G", "../secret.bmp", "../SECRET.BMP", parent},
+        {"master bitmap", "GLOBALINFO", "MASTERBITMAP", "../SECRET.BMP", "../SECRET.BMP", parent},
+        {"texture", "A", "PATTERN", "../SECRET.JPG", "../SECRET.JPG", parent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        notices_.clear();
+        const std::string head = "[GLOBALINFO]\nVERSION=7\n";
+        LoadFolder(c.section == "GLOBALINFO" ? head + c.key + "=" + c.value + "\n"
+                                             : head + "[" + c.section + "]\n" + c.key + "=" + c.value + "\n");
+        EXPECT_EQ(OnlyNotice(), "Options.dat, [" + c.section + "] " + c.key + ": image \"" +
+                                    EscapeName(c.name) + "\" " + c.why + "; it is not read");
+        EXPECT_EQ(sm_->GetMaskIndex(c.section, c.key), -1);
+        EXPECT_EQ(sm_->MasterBmp->Width(), 0);
+        EXPECT_TRUE(sm_->Patterns.empty());
+    }
+
+    notices_.clear();
+    LoadFolder(
+        "[GLOBALINFO]\nVERSION=7\n[A]\nG=!SUB/INNER.BMP!1!0!2\nH=!INSIDE.BMP!1!0!2\nI=!SUB/UP/"
+        "INSIDE.BMP!1!0!2\n");
+    EXPECT_TRUE(notices_.empty()) << notices_[0];
+    for (const char* key : {"G", "H", "I"}) EXPECT_GE(sm_->GetMaskIndex("A", key), 0) << key;
+
+    // A packed skin holds no files, but its names are judged alike.
+    notices_.clear();
+    LoadPacked(Packed(
+        {Entry("Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nG=!../A.BMP!1!0!2\n"), Entry("../A.BMP", bmp)}));
+    EXPECT_EQ(OnlyNotice(), "Options.dat, [A] G: image \"../A.BMP\" " + parent + "; it is not read");
+    EXPECT_EQ(sm_->GetMaskIndex("A", "G"), -1);
+}
+
+// A PNG whose header declares w x h pixels of 16 bits a sample while its image data holds `rows`
+// rows (all zero): a few hundred bytes.
+std::string ShortPng(std::uint32_t w, std::uint32_t h, std::uint32_t rows) {
+    namespace png = qorvel::test::png;
+    std::vector<std::uint8_t> bytes = png::Signature();
+    png::AppendChunk(bytes, "IHDR", png::IHDRData(w, h, 16, 6, 0));
+    const std::string data = ZCompressStr(std::string(rows * (1 + w * 8), '\0'));
+    png::AppendChunk(bytes, "IDAT", std::vector<std::uint8_t>(data.begin(), data.end()));
+    png::AppendChunk(bytes, "IEND", {});
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The pixel budget of a skin is judged from the headers of all its images before any of them is
+// decoded: five images of 2048 x 2048 (80 MB of pixels) are refused at once, none kept.
+TEST_F(HostileSkinTest, ImagesBeyondThePixelBudgetAreRefusedBeforeAnyIsDecoded) {
+    const std::string png = ShortPng(2048, 2048, 4);
+    std::string description = "[GLOBALINFO]\nVERSION=7\n[A]\n";
+    std::vector<std::string> entries;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "I" + std::to_string(i) + ".PNG";
+        description += "G" + std::to_string(i) + "=!" + name + "!1!0!2\n";
+        entries.push_back(Entry(name, png));
+    }
+    entries.push_back(Entry("Options.dat", description));
+    LoadPacked(Packed(entries));
+    EXPECT_EQ(OnlyNotice(), "the skin's images take more than 48 MB");
+    EXPECT_TRUE(sm_->Masks.empty());
+
+    // The largest image that fits (4096 x 3072, 48 MB): the rows its image data holds are decoded,
+    // the others keep the background.
+    notices_.clear();
+    LoadFolder("[GLOBALINFO]\nVERSION=7\n[A]\nG=!I0.PNG!1!0!2\n", {{"I0.PNG", ShortPng(4096, 3072, 4)}});
+    EXPECT_TRUE(notices_.empty()) << notices_[0];
+    const int g = sm_->GetMaskIndex("A", "G");
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(sm_->MaskAt(g)->Bmp->Width(), 4096);
 }
 
 }  // namespace

@@ -82,6 +82,15 @@ TEST(SkinToolPack, AFailedUnpackLeavesTheTargetAsItWas) {
          "entry \"options.DAT\": a second entry of this name (a second skin description)"},
         {"a name with terminal escape bytes", Packed({Entry("\x1b]0;owned\x07x.png", "1")}),
          "Invalid entry name in packed skin file: \"\\x1B]0;owned\\x07x.png\""},
+        // What the loader refuses, unpacking refuses too.
+        {"no entries", Packed({}), "Loaded data is not a packed Tessaly file"},
+        {"no description", Packed({Entry("a.png", "new a")}), "Loaded data is not a packed Tessaly file"},
+        {"a description naming a file above the skin",
+         Packed({Entry("a.png", "new a"),
+                 Entry("Options.dat", "[GLOBALINFO]\nMASTERBITMAP=../../secret.bmp\n")}),
+         "Options.dat, [GLOBALINFO] MASTERBITMAP: image \"../../secret.bmp\" leaves the skin's folder "
+         "through "
+         "\"..\"; the skin is not unpacked"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,6 +129,49 @@ TEST(SkinToolPack, PackRefusesFifosAndNamesThatDifferOnlyInCase) {
     EXPECT_EQ(twice.code, 1);
     EXPECT_NE(twice.err.find("their names differ only in case"), std::string::npos) << twice.err;
     EXPECT_FALSE(fs::exists(tmp / "twice.tsz"));
+}
+
+// A skin holds only its own files: packing refuses a link that leads out of the folder and a
+// description that names files outside it; check, info and render refuse such names as the loader
+// does, naming the key.
+TEST(SkinToolPack, NamesOutsideTheSkinFolderAreRefusedByEveryCommand) {
+    TempFolder tmp("skintool-pack");
+    tmp.Write("secret.png", "the user's file");
+    tmp.Write("linked/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
+    fs::create_symlink(tmp / "secret.png", tmp / "linked/x.png");
+    const ToolRun linked = Tool("pack " + Q(tmp / "linked") + " " + Q(tmp / "linked.tsz"), tmp);
+    EXPECT_EQ(linked.code, 1);
+    EXPECT_NE(linked.err.find("Cannot pack \"x.png\": it is a link to a file outside the skin's folder"),
+              std::string::npos)
+        << linked.err;
+    EXPECT_FALSE(fs::exists(tmp / "linked.tsz"));
+
+    tmp.Write("above/Options.dat", "[GLOBALINFO]\nVERSION=7\nBOXCHECKED=!../SECRET.PNG!1!0!2\n");
+    const ToolRun above = Tool("pack " + Q(tmp / "above") + " " + Q(tmp / "above.tsz"), tmp);
+    EXPECT_EQ(above.code, 1);
+    EXPECT_NE(
+        above.err.find(
+            "Options.dat, [GLOBALINFO] BOXCHECKED: image \"../SECRET.PNG\" leaves the skin's folder through "
+            "\"..\"; the skin is not packed"),
+        std::string::npos)
+        << above.err;
+    EXPECT_FALSE(fs::exists(tmp / "above.tsz"));
+
+    const std::string notice =
+        "image \"../SECRET.PNG\" leaves the skin's folder through \"..\"; it is not read";
+    const ToolRun check = qorvel::test::Sh(Q(kSkinTool) + " check " + Q(tmp / "above"), tmp);
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find("Options.dat:3: section [GLOBALINFO] key BOXCHECKED: " + notice),
+              std::string::npos)
+        << check.out;
+    for (const std::string& command :
+         {"info " + Q(tmp / "above"), "render " + Q(tmp / "above") + " " + Q(tmp / "out.png")}) {
+        SCOPED_TRACE(command);
+        const ToolRun r = Tool(command, tmp);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("Options.dat, [GLOBALINFO] BOXCHECKED: " + notice), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(tmp / "out.png"));
 }
 
 }  // namespace
