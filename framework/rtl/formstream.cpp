@@ -1028,7 +1028,8 @@ TFormObject TWriter::WriteComponent(TComponent* component) {
     else if (component != root_ && component->Owner() != nullptr && component->Owner() != root_ &&
              component->Owner()->HasState(csInline))
         childRoot = component->Owner();
-    component->GetChildren([&](TComponent* child) { o.children.push_back(WriteComponent(child)); }, childRoot);
+    component->GetChildren([&](TComponent* child) { o.children.push_back(WriteComponent(child)); },
+                           childRoot);
     return o;
 }
 

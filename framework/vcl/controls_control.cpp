@@ -766,6 +766,18 @@ void TControl::Publish(TPublisher<TControl>& p) {
     p.Event<void(TObject*, POINT, bool&)>("OnContextPopup", &TControl::OnContextPopup,
                                           &TControl::OnContextPopup);
     p.Event<void(TObject*, int&, int&, bool&)>("OnCanResize", &TControl::OnCanResize, &TControl::OnCanResize);
+    // Dragging and docking.
+    p.Enum("DragMode", {"dmManual", "dmAutomatic"}, &TControl::DragMode, &TControl::SetDragMode)
+        .SetDefault(dmManual);
+    p.Enum("DragKind", {"dkDrag", "dkDock"}, &TControl::DragKind, &TControl::SetDragKind).SetDefault(dkDrag);
+    p.Int("DragCursor", &TControl::DragCursor, &TControl::SetDragCursor).SetDefault(crDrag);
+    p.Event<void(TObject*, TDragObject*&)>("OnStartDrag", &TControl::OnStartDrag, &TControl::OnStartDrag);
+    p.Event<void(TObject*, TObject*, int, int, TDragState, bool&)>("OnDragOver", &TControl::OnDragOver,
+                                                                   &TControl::OnDragOver);
+    p.Event<void(TObject*, TObject*, int, int)>("OnDragDrop", &TControl::OnDragDrop, &TControl::OnDragDrop);
+    p.Event<void(TObject*, TObject*, int, int)>("OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag);
+    p.Event<void(TObject*, TDragDockObject*&)>("OnStartDock", &TControl::OnStartDock, &TControl::OnStartDock);
+    p.Event<void(TObject*, TObject*, int, int)>("OnEndDock", &TControl::OnEndDock, &TControl::OnEndDock);
 }
 
 }  // namespace fw

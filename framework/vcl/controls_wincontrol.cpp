@@ -1303,6 +1303,13 @@ void TWinControl::Publish(TPublisher<TWinControl>& p) {
          if (v && c->parent_) c->Perform(CM_PARENTCTL3DCHANGED, 0, 0);
      }).SetDefault(1);
     p.Bool("DoubleBuffered", &TWinControl::DoubleBuffered, &TWinControl::SetDoubleBuffered).SetDefault(0);
+    p.Bool("DockSite", &TWinControl::DockSite, &TWinControl::SetDockSite).SetDefault(0);
+    p.Event<void(TObject*, TDragDockObject*, int, int, TDragState, bool&)>(
+        "OnDockOver", &TWinControl::OnDockOver, &TWinControl::OnDockOver);
+    p.Event<void(TObject*, TDragDockObject*, int, int)>("OnDockDrop", &TWinControl::OnDockDrop,
+                                                        &TWinControl::OnDockDrop);
+    p.Event<void(TObject*, TControl*, TWinControl*, bool&)>("OnUnDock", &TWinControl::OnUnDock,
+                                                            &TWinControl::OnUnDock);
     p.Event<void(TObject*, WORD&, TShiftState)>("OnKeyDown", &TWinControl::OnKeyDown,
                                                 &TWinControl::OnKeyDown);
     p.Event<void(TObject*, char&)>("OnKeyPress", &TWinControl::OnKeyPress, &TWinControl::OnKeyPress);

@@ -509,6 +509,86 @@ end
     EXPECT_EQ(WriteComponentToText(second.get()), written);
 }
 
+// The drag and dock properties and events are read from a description, act, and are written back.
+class TDockForm : public TForm {
+    FW_CLASS(TDockForm, TForm)
+public:
+    explicit TDockForm(TComponent* owner) : TForm(owner) {}
+    EventLog events;
+    void SiteUnDock(TObject* sender, TControl* client, TWinControl*, bool& allow) {
+        events.Note("undock " + static_cast<TComponent*>(sender)->Name() + " " + client->Name());
+        allow = true;
+    }
+    void BoxDragDrop(TObject*, TObject*, int, int) {}
+    void BoxStartDrag(TObject*, TDragObject*&) {}
+    static void Publish(TPublisher<TDockForm>& p) {
+        p.Method("SiteUnDock", &TDockForm::SiteUnDock);
+        p.Method("BoxDragDrop", &TDockForm::BoxDragDrop);
+        p.Method("BoxStartDrag", &TDockForm::BoxStartDrag);
+    }
+};
+
+TEST_F(FormsTest, DragAndDockSettingsComeFromTheDescriptionAndGoBackIntoIt) {
+    RegisterClasses<TDockForm>();
+    const std::string text = R"(object DockForm: TDockForm
+  Left = 0
+  Top = 0
+  Width = 400
+  Height = 300
+  object Site1: TTestBox
+    Left = 0
+    Top = 0
+    Width = 150
+    Height = 100
+    DockSite = True
+    OnUnDock = SiteUnDock
+  end
+  object Site2: TTestBox
+    Left = 200
+    Top = 0
+    Width = 150
+    Height = 100
+    DockSite = True
+  end
+  object Box: TTestBox
+    Left = 10
+    Top = 150
+    Width = 60
+    Height = 30
+    DragMode = dmAutomatic
+    DragKind = dkDock
+    OnDragDrop = BoxDragDrop
+    OnStartDrag = BoxStartDrag
+  end
+end
+)";
+    auto form = std::make_unique<TDockForm>(nullptr);
+    ReadComponentFromText(form.get(), text, "dock.dfm");
+    auto* site1 = dynamic_cast<TTestBox*>(form->FindComponent("Site1"));
+    auto* site2 = dynamic_cast<TTestBox*>(form->FindComponent("Site2"));
+    auto* box = dynamic_cast<TTestBox*>(form->FindComponent("Box"));
+    ASSERT_TRUE(site1 && site2 && box);
+    EXPECT_TRUE(site1->DockSite());
+    EXPECT_EQ(box->DragMode(), dmAutomatic);
+    EXPECT_EQ(box->DragKind(), dkDock);
+    EXPECT_EQ(box->DragCursor(), crDrag);
+    EXPECT_TRUE(box->OnDragDrop.Assigned());
+
+    const std::string written = WriteComponentToText(form.get());
+    EXPECT_NE(written.find("DragKind = dkDock"), std::string::npos) << written;
+    EXPECT_EQ(written.find("DragCursor"), std::string::npos) << "a default is not written: " << written;
+    auto again = std::make_unique<TDockForm>(nullptr);
+    ReadComponentFromText(again.get(), written, "dock_again.dfm");
+    EXPECT_EQ(WriteComponentToText(again.get()), written);
+
+    form->Show();
+    Process();
+    ASSERT_TRUE(box->ManualDock(site1));
+    ASSERT_TRUE(box->ManualDock(site2));
+    EXPECT_EQ(box->HostDockSite(), site2);
+    EXPECT_EQ(form->events.Joined(), "undock Site1 Box");
+}
+
 TEST_F(FormsTest, ScrollBoxScrollsAControlIntoView) {
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 400, 400);
