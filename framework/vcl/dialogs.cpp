@@ -241,8 +241,8 @@ private:
         make(kListBoxClass, "", list, WS_EX_CLIENTEDGE, 8, 28, 180, 210, fdiFolderList);
         make(kListBoxClass, "", list, WS_EX_CLIENTEDGE, 196, 28, 292, 210, fdiFileList);
         // The file types as a drop-down list, as the platform's file dialogs show them.
-        HWND types = make(kComboBoxClass, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 80, 276, 320,
-                          160, fdiFilterList);
+        HWND types = make(kComboBoxClass, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 80, 276, 320, 21,
+                          fdiFilterList);
         make(kButtonClass, win::texts::Get(save_ ? win::texts::Text::Save : win::texts::Text::Open),
              WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 410, 246, 78, 25, IDOK);
         make(kButtonClass, win::texts::Get(win::texts::Text::Cancel), WS_TABSTOP | BS_PUSHBUTTON, 0, 410, 276,
