@@ -5,7 +5,13 @@
 #include <system_error>
 
 #include "framework/vcl/stdctrls.h"
+#include "platform/controls/button.h"
+#include "platform/controls/combobox.h"
+#include "platform/controls/commctrl.h"
 #include "platform/controls/dialog.h"
+#include "platform/controls/edit.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/static.h"
 
 namespace fw {
 
@@ -110,151 +116,6 @@ public:
     }
 };
 
-class TDlgList : public TCustomControl {
-    FW_CLASS(TDlgList, TCustomControl)
-public:
-    explicit TDlgList(TComponent* owner) : TCustomControl(owner) {
-        tabStop_ = true;
-        color_ = clWindow;
-        parentColor_ = false;
-    }
-    std::vector<std::string> Items;
-    int ItemIndex = -1;
-    bool WantsEnter = false;
-    TNotifyEvent OnChange;
-    TNotifyEvent OnActivateItem;  // double click, or Enter when WantsEnter
-
-    static constexpr int kRow = 16;
-
-    void SetItems(std::vector<std::string> items) {
-        Items = std::move(items);
-        ItemIndex = -1;
-        top_ = 0;
-        Invalidate();
-    }
-    void Select(int index) {
-        if (Items.empty())
-            index = -1;
-        else
-            index = std::clamp(index, 0, static_cast<int>(Items.size()) - 1);
-        if (index == ItemIndex) return;
-        ItemIndex = index;
-        int rows = std::max(1, ClientHeight() / kRow);
-        if (ItemIndex >= 0 && ItemIndex < top_) top_ = ItemIndex;
-        if (ItemIndex >= top_ + rows) top_ = ItemIndex - rows + 1;
-        Invalidate();
-        OnChange(this);
-    }
-
-    void Dispatch(TMessage& m) override {
-        switch (m.Msg) {
-            case WM_GETDLGCODE:
-                m.Result = DLGC_WANTARROWS;
-                return;
-            case CM_WANTSPECIALKEY:
-                m.Result = WantsEnter && m.WParam == VK_RETURN ? 1 : 0;
-                return;
-            case WM_KEYDOWN: {
-                if (DoKeyDownMsg(m)) return;
-                int rows = std::max(1, ClientHeight() / kRow);
-                switch (m.WParam) {
-                    case VK_UP:
-                        Select(ItemIndex < 0 ? 0 : ItemIndex - 1);
-                        return;
-                    case VK_DOWN:
-                        Select(ItemIndex + 1);
-                        return;
-                    case VK_HOME:
-                        Select(0);
-                        return;
-                    case VK_END:
-                        Select(static_cast<int>(Items.size()) - 1);
-                        return;
-                    case VK_PRIOR:
-                        Select(ItemIndex - rows);
-                        return;
-                    case VK_NEXT:
-                        Select(ItemIndex + rows);
-                        return;
-                    case VK_RETURN:
-                        if (WantsEnter && ItemIndex >= 0) OnActivateItem(this);
-                        return;
-                    default:
-                        break;
-                }
-                break;
-            }
-            case WM_LBUTTONDOWN: {
-                int row = top_ + m.YPos() / kRow;
-                if (row >= 0 && row < static_cast<int>(Items.size())) Select(row);
-                break;
-            }
-            case WM_LBUTTONDBLCLK: {
-                int row = top_ + m.YPos() / kRow;
-                if (row >= 0 && row < static_cast<int>(Items.size())) {
-                    Select(row);
-                    OnActivateItem(this);
-                }
-                break;
-            }
-            case WM_MOUSEWHEEL: {
-                int d = GET_WHEEL_DELTA_WPARAM(m.WParam) > 0 ? -3 : 3;
-                top_ = std::clamp(top_ + d, 0, std::max(0, static_cast<int>(Items.size()) - 1));
-                Invalidate();
-                m.Result = 1;
-                return;
-            }
-            case CM_ENTER:
-            case CM_EXIT:
-                Invalidate();
-                break;
-            default:
-                break;
-        }
-        TCustomControl::Dispatch(m);
-    }
-
-protected:
-    void Paint() override {
-        RECT r = ClientRect();
-        Canvas()->Brush()->SetColor(clWindow);
-        Canvas()->FillRect(r);
-        Canvas()->RequireHandle();
-        HDC dc = Canvas()->Handle();
-        SetBkMode(dc, TRANSPARENT);
-        for (int i = top_, y = 2; i < static_cast<int>(Items.size()) && y < r.bottom; ++i, y += kRow) {
-            RECT row{2, y, r.right - 2, y + kRow};
-            if (i == ItemIndex) {
-                Canvas()->Brush()->SetColor(clHighlight);
-                Canvas()->FillRect(row);
-                SetTextColor(dc, ColorToRGB(clHighlightText));
-            } else {
-                SetTextColor(dc, ColorToRGB(clWindowText));
-            }
-            RECT tr = row;
-            tr.left += 2;
-            const std::string& s = Items[static_cast<std::size_t>(i)];
-            SetBkMode(dc, TRANSPARENT);  // the highlight brush above leaves the device context opaque
-            DrawText(dc, s.c_str(), static_cast<int>(s.size()), &tr,
-                     DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        }
-        // The focus shows on the chosen row, or on the first shown row while none is chosen.
-        if (Focused() && !Items.empty()) {
-            int focusRow = ItemIndex >= top_ ? ItemIndex : top_;
-            int y = 2 + (focusRow - top_) * kRow;
-            if (y < r.bottom) {
-                RECT fr{2, y, r.right - 2, y + kRow};
-                DrawFocusRect(dc, &fr);
-            }
-        }
-        RECT e = r;
-        DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
-    }
-
-private:
-    int top_ = 0;
-};
-
 template <class T>
 T* Make(TCustomForm* form, const char* name, int l, int t, int w, int h, const std::string& caption = {}) {
     T* c = new T(form);
@@ -291,8 +152,11 @@ bool MatchesAnyMask(const std::string& name, const std::string& masks) {
     return false;
 }
 
-// The state of one run of the file dialog.
-class FileDialogRun : public TObject {
+// One run of the open or save dialog: a dialog-class window made of the platform's standard
+// controls (static texts, two list boxes, an edit, a drop-down list and two push buttons), so the
+// window looks and is driven like the system's own file dialogs, and a skin that handles system
+// dialogs handles this one child by child.
+class FileDialogRun {
 public:
     FileDialogRun(TOpenDialog* owner, bool save, const std::string& title) : dlg_(owner), save_(save) {
         filters_ = TOpenDialog::ParseFilter(owner->Filter());
@@ -305,62 +169,20 @@ public:
             start = ExtractFilePath(ExpandFileName(owner->FileName()));
         if (start.empty() || !DirectoryExists(start)) start = GetCurrentDir();
         dir_ = ExpandFileName(start);
-
-        form_ = NewDialogForm(title, 496, 310);
-        form_->SetName("FileDialog");
-        // Over the window it is opened from (kept on the work area).
-        if (HWND from = GetActiveWindow(); from != nullptr && IsWindowVisible(from)) {
-            RECT o;
-            GetWindowRect(from, &o);
-            const RECT area = Screen != nullptr
-                                  ? Screen->WorkAreaRect()
-                                  : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-            const int w = form_->Width(), h = form_->Height();
-            const int l = std::clamp<int>(o.left + (o.right - o.left - w) / 2, area.left,
-                                          std::max<int>(area.left, area.right - w));
-            const int t = std::clamp<int>(o.top + (o.bottom - o.top - h) / 2, area.top,
-                                          std::max<int>(area.top, area.bottom - h));
-            form_->SetPosition(poDesigned);
-            form_->SetBounds(l, t, w, h);
-        }
-        folderLabel_ = Make<TDlgLabel>(form_.get(), "FolderLabel", 8, 4, 480, 20);
-        folders_ = Make<TDlgList>(form_.get(), "FolderList", 8, 28, 180, 210);
-        files_ = Make<TDlgList>(form_.get(), "FileList", 196, 28, 292, 210);
-        Make<TDlgLabel>(form_.get(), "FileNameLabel", 8, 248, 70, 21,
-                        win::texts::Get(win::texts::Text::FileName));
-        name_ = Make<TDlgEdit>(form_.get(), "FileNameEdit", 80, 248, 320, 21);
-        Make<TDlgLabel>(form_.get(), "FilterLabel", 8, 276, 70, 21,
-                        win::texts::Get(win::texts::Text::FilesOfType));
-        // The file types as a drop-down list, as the platform's file dialogs show them.
-        filterList_ = new TComboBox(form_.get());
-        filterList_->SetName("FilterList");
-        filterList_->SetParent(form_.get());
-        filterList_->SetStyle(csDropDownList);
-        filterList_->SetBounds(80, 276, 320, 21);
-        ok_ = Make<TDlgButton>(form_.get(), "OKButton", 410, 246, 78, 25,
-                               win::texts::Get(save ? win::texts::Text::Save : win::texts::Text::Open));
-        cancel_ = Make<TDlgButton>(form_.get(), "CancelButton", 410, 276, 78, 25,
-                                   win::texts::Get(win::texts::Text::Cancel));
-        ok_->Default = true;
-        cancel_->Cancel = true;
-        cancel_->ModalResult = mrCancel;
-        folders_->WantsEnter = true;
-        folders_->OnActivateItem = TNotifyEvent(this, &FileDialogRun::FolderActivated);
-        files_->OnChange = TNotifyEvent(this, &FileDialogRun::FileSelected);
-        files_->OnActivateItem = TNotifyEvent(this, &FileDialogRun::FileActivated);
-        ok_->OnClick = TNotifyEvent(this, &FileDialogRun::OkClick);
-        for (auto& f : filters_) filterList_->Items()->Add(f.first);
-        filterList_->SetItemIndex(filterIndex_ - 1);
-        filterList_->OnChange = TNotifyEvent(this, &FileDialogRun::FilterChanged);
-        if (!owner->FileName().empty()) name_->SetValue(ExtractFileName(owner->FileName()));
-        // Name field first in the tab order.
-        name_->SetTabOrder(0);
-        form_->SetActiveControl(name_);
-        Refresh();
+        CreateDialogWindow(title);
     }
+    ~FileDialogRun() {
+        if (window_ == nullptr) return;
+        if (GetWindowProc(window_) == proc_) SetWindowProc(window_, oldProc_);
+        RetireWndProc(proc_, oldProc_);
+        DestroyWindow(window_);
+    }
+    FileDialogRun(const FileDialogRun&) = delete;
+    FileDialogRun& operator=(const FileDialogRun&) = delete;
 
     bool Run() {
-        bool ok = form_->ShowModal() == mrOk;
+        if (window_ == nullptr) return false;
+        const bool ok = RunModalDialog(window_) == IDOK;
         if (ok) {
             dlg_->SetFileName(result_);
             dlg_->Files()->Clear();
@@ -371,8 +193,142 @@ public:
     }
 
 private:
+    static constexpr int kClientWidth = 496;
+    static constexpr int kClientHeight = 310;
+
+    HWND Item(int id) const { return GetDlgItem(window_, id); }
+
+    void CreateDialogWindow(const std::string& title) {
+        RegisterStandardControls();
+        EnsureDialogClass();
+        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | DS_MODALFRAME;
+        const DWORD exStyle = WS_EX_DLGMODALFRAME;
+        RECT frame{0, 0, kClientWidth, kClientHeight};
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+        const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+        // Over the window it is opened from, else in the middle of the work area; kept on it.
+        const RECT area = Screen != nullptr
+                              ? Screen->WorkAreaRect()
+                              : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        RECT over = area;
+        HWND from = GetActiveWindow();
+        if (from != nullptr && IsWindowVisible(from))
+            GetWindowRect(from, &over);
+        else
+            from = nullptr;
+        const int l = std::clamp<int>(over.left + (over.right - over.left - w) / 2, area.left,
+                                      std::max<int>(area.left, area.right - w));
+        const int t = std::clamp<int>(over.top + (over.bottom - over.top - h) / 2, area.top,
+                                      std::max<int>(area.top, area.bottom - h));
+        window_ = CreateWindowEx(exStyle, kDialogClass, title.c_str(), style, l, t, w, h, from, nullptr,
+                                 nullptr, nullptr);
+        if (window_ == nullptr) return;
+        oldProc_ = GetWindowProc(window_);
+        proc_ =
+            MakeWndProc([this](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return Proc(wnd, msg, wp, lp); });
+        SetWindowProc(window_, proc_);
+
+        // Made in the tab order: the name field first.
+        auto make = [&](const char* cls, const std::string& text, DWORD childStyle, DWORD childEx, int x,
+                        int y, int cw, int ch, int id) {
+            return CreateWindowEx(childEx, cls, text.c_str(), WS_CHILD | WS_VISIBLE | childStyle, x, y, cw,
+                                  ch, window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr,
+                                  nullptr);
+        };
+        const DWORD label = SS_LEFT | SS_NOPREFIX;
+        const DWORD list = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        make(kEditClass, "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 80, 248, 320, 21, fdiFileName);
+        make(kListBoxClass, "", list, WS_EX_CLIENTEDGE, 8, 28, 180, 210, fdiFolderList);
+        make(kListBoxClass, "", list, WS_EX_CLIENTEDGE, 196, 28, 292, 210, fdiFileList);
+        // The file types as a drop-down list, as the platform's file dialogs show them.
+        HWND types = make(kComboBoxClass, "", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 80, 276, 320, 21,
+                          fdiFilterList);
+        make(kButtonClass, win::texts::Get(save_ ? win::texts::Text::Save : win::texts::Text::Open),
+             WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 410, 246, 78, 25, IDOK);
+        make(kButtonClass, win::texts::Get(win::texts::Text::Cancel), WS_TABSTOP | BS_PUSHBUTTON, 0, 410, 276,
+             78, 25, IDCANCEL);
+        make(kStaticClass, dir_, label, 0, 8, 6, 480, 18, fdiFolderLabel);
+        make(kStaticClass, win::texts::Get(win::texts::Text::FileName), label, 0, 8, 251, 70, 18,
+             fdiFileNameLabel);
+        make(kStaticClass, win::texts::Get(win::texts::Text::FilesOfType), label, 0, 8, 279, 70, 18,
+             fdiFilterLabel);
+        for (const auto& f : filters_)
+            SendMessage(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
+        SendMessage(types, CB_SETCURSEL, static_cast<WPARAM>(filterIndex_ - 1), 0);
+        if (!dlg_->FileName().empty()) SetName(ExtractFileName(dlg_->FileName()));
+        focus_ = Item(fdiFileName);
+        Refresh();
+    }
+
+    LRESULT Proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+        switch (msg) {
+            case WM_ACTIVATE:
+                // The control with the focus gets it back when the dialog is active again.
+                if (LOWORD(static_cast<DWORD>(wp)) == WA_INACTIVE) {
+                    if (HWND f = GetFocus(); f != nullptr && IsChild(wnd, f)) focus_ = f;
+                }
+                break;
+            case WM_SETFOCUS:
+                if (focus_ != nullptr && IsWindow(focus_) && IsWindowEnabled(focus_)) {
+                    SetFocus(focus_);
+                    return 0;
+                }
+                break;
+            case WM_COMMAND:
+                if (Command(LOWORD(static_cast<DWORD>(wp)), HIWORD(static_cast<DWORD>(wp)))) return 0;
+                break;
+            default:
+                break;
+        }
+        return CallWindowProc(oldProc_, wnd, msg, wp, lp);
+    }
+
+    // True when the command was handled here.
+    bool Command(int id, int code) {
+        switch (id) {
+            case IDOK:
+                if (code == BN_CLICKED) OkClick();
+                return true;
+            case fdiFolderList:
+                if (code == LBN_DBLCLK) OpenChosenFolder();
+                return true;
+            case fdiFileList:
+                if (code == LBN_SELCHANGE) FileSelected();
+                if (code == LBN_DBLCLK) {
+                    FileSelected();
+                    OkClick();
+                }
+                return true;
+            case fdiFilterList:
+                if (code == CBN_SELCHANGE) FilterChanged();
+                return true;
+            case fdiFileName:
+                // The whole name is selected on entry, so typing replaces a suggested name.
+                if (code == EN_SETFOCUS) SendMessage(Item(fdiFileName), EM_SETSEL, 0, -1);
+                return true;
+            default:
+                return false;  // IDCANCEL and the rest: the dialog's own handling
+        }
+    }
+
+    std::string Name() const { return GetWindowTextString(Item(fdiFileName)); }
+    void SetName(const std::string& v) {
+        HWND edit = Item(fdiFileName);
+        SetWindowText(edit, v.c_str());
+        if (GetFocus() == edit) SendMessage(edit, EM_SETSEL, 0, -1);
+    }
+
+    static void Fill(HWND list, const std::vector<std::string>& items) {
+        SendMessage(list, WM_SETREDRAW, FALSE, 0);
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
+        for (const std::string& s : items)
+            SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+        SendMessage(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
+    }
+
     void Refresh() {
-        folderLabel_->SetCaption(dir_);
+        SetWindowText(Item(fdiFolderLabel), dir_.c_str());
         std::vector<std::string> dirs, files;
         std::error_code ec;
         std::filesystem::path p(dir_);
@@ -393,55 +349,60 @@ private:
                   [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
         std::sort(files.begin(), files.end(),
                   [](const std::string& a, const std::string& b) { return AnsiCompareText(a, b) < 0; });
-        folders_->SetItems(dirs);
-        files_->SetItems(files);
+        folders_ = std::move(dirs);
+        files_ = std::move(files);
+        Fill(Item(fdiFolderList), folders_);
+        Fill(Item(fdiFileList), files_);
     }
 
-    void Navigate(const std::string& sub) {
+    static int Chosen(HWND list, const std::vector<std::string>& items) {
+        const auto i = static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0));
+        return i >= 0 && i < static_cast<int>(items.size()) ? i : -1;
+    }
+
+    void OpenChosenFolder() {
+        const int i = Chosen(Item(fdiFolderList), folders_);
+        if (i < 0) return;
+        const std::string& sub = folders_[static_cast<std::size_t>(i)];
         std::string target = sub == ".." ? std::filesystem::path(dir_).parent_path().string()
                                          : IncludeTrailingPathDelimiter(dir_) + sub;
         if (!DirectoryExists(target)) return;
         dir_ = ExpandFileName(target);
         Refresh();
     }
-
-    void FolderActivated(TObject*) {
-        if (folders_->ItemIndex >= 0)
-            Navigate(folders_->Items[static_cast<std::size_t>(folders_->ItemIndex)]);
+    void FileSelected() {
+        const int i = Chosen(Item(fdiFileList), files_);
+        if (i >= 0) SetName(files_[static_cast<std::size_t>(i)]);
     }
-    void FileSelected(TObject*) {
-        if (files_->ItemIndex >= 0)
-            name_->SetValue(files_->Items[static_cast<std::size_t>(files_->ItemIndex)]);
-    }
-    void FileActivated(TObject*) {
-        FileSelected(nullptr);
-        OkClick(nullptr);
-    }
-    void FilterChanged(TObject*) {
-        const int index = filterList_->ItemIndex();
+    void FilterChanged() {
+        const auto index = static_cast<int>(SendMessage(Item(fdiFilterList), CB_GETCURSEL, 0, 0));
         if (index < 0 || index >= static_cast<int>(filters_.size())) return;
         filterIndex_ = index + 1;
         mask_ = filters_[static_cast<std::size_t>(index)].second;
         Refresh();
     }
 
-    void OkClick(TObject*) {
-        std::string name = Trim(name_->Value());
+    void OkClick() {
+        // Enter in the folder list opens the chosen folder.
+        if (GetFocus() == Item(fdiFolderList)) {
+            OpenChosenFolder();
+            return;
+        }
+        std::string name = Trim(Name());
         if (name.empty()) {
             MessageBeep(0);
             return;
         }
         if (HasWildcard(name)) {
             mask_ = name;
-            name_->SetValue("");
+            SetName("");
             Refresh();
             return;
         }
-        std::string full =
-            (!name.empty() && name[0] == '/') ? name : IncludeTrailingPathDelimiter(dir_) + name;
+        std::string full = name[0] == '/' ? name : IncludeTrailingPathDelimiter(dir_) + name;
         if (DirectoryExists(full)) {
             dir_ = ExpandFileName(full);
-            name_->SetValue("");
+            SetName("");
             Refresh();
             return;
         }
@@ -449,29 +410,28 @@ private:
         if (!ext.empty() && ext[0] == '.') ext = ext.substr(1);
         if (!ext.empty() && ExtractFileExt(name).empty() && (save_ || !FileExists(full))) full += "." + ext;
         full = ExpandFileName(full);
-        TOpenOptions o = dlg_->Options();
-        std::string title = form_->GetText();
+        const TOpenOptions o = dlg_->Options();
+        const std::string title = GetWindowTextString(window_);
         if ((o & OpenOption(ofPathMustExist)) || (o & OpenOption(ofFileMustExist)) || save_) {
             if (!DirectoryExists(ExtractFilePath(full))) {
-                win::MessageBox(form_->Handle(),
-                                (full + win::texts::Get(win::texts::Text::PathMissing)).c_str(),
+                win::MessageBox(window_, (full + win::texts::Get(win::texts::Text::PathMissing)).c_str(),
                                 title.c_str(), MB_OK | MB_ICONWARNING);
                 return;
             }
         }
         if (!save_ && (o & OpenOption(ofFileMustExist)) && !FileExists(full)) {
-            win::MessageBox(form_->Handle(), (full + win::texts::Get(win::texts::Text::FileMissing)).c_str(),
+            win::MessageBox(window_, (full + win::texts::Get(win::texts::Text::FileMissing)).c_str(),
                             title.c_str(), MB_OK | MB_ICONWARNING);
             return;
         }
         if (save_ && (o & OpenOption(ofOverwritePrompt)) && FileExists(full)) {
-            int r = win::MessageBox(form_->Handle(),
-                                    (full + win::texts::Get(win::texts::Text::ReplaceFile)).c_str(),
-                                    title.c_str(), MB_YESNO | MB_ICONWARNING);
+            const int r =
+                win::MessageBox(window_, (full + win::texts::Get(win::texts::Text::ReplaceFile)).c_str(),
+                                title.c_str(), MB_YESNO | MB_ICONWARNING);
             if (r != IDYES) return;
         }
         result_ = full;
-        form_->SetModalResult(mrOk);
+        EndDialog(window_, IDOK);
     }
 
     TOpenDialog* dlg_;
@@ -481,16 +441,13 @@ private:
     std::string mask_;
     std::string dir_;
     std::string result_;
-    std::unique_ptr<TForm> form_;
-    TDlgLabel* folderLabel_ = nullptr;
-    TDlgList* folders_ = nullptr;
-    TDlgList* files_ = nullptr;
-    TDlgEdit* name_ = nullptr;
-    TComboBox* filterList_ = nullptr;
-    TDlgButton* ok_ = nullptr;
-    TDlgButton* cancel_ = nullptr;
+    std::vector<std::string> folders_;
+    std::vector<std::string> files_;
+    HWND window_ = nullptr;
+    HWND focus_ = nullptr;
+    WNDPROC oldProc_;
+    WNDPROC proc_;
 };
-
 }  // namespace
 
 // ---- Message dialogs -------------------------------------------------------------------------------------

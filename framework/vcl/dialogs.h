@@ -97,6 +97,18 @@ private:
     int helpContext_ = 0;
 };
 
+// The children of the open and save dialogs, by their dialog item ids (GetDlgItem). The dialog is
+// a window of the platform's dialog class; OK and Cancel are the buttons IDOK and IDCANCEL.
+enum TFileDialogItem : int {
+    fdiFolderLabel = 0x440,    // static: the folder shown
+    fdiFilterLabel = 0x441,    // static: "Files of type:"
+    fdiFileNameLabel = 0x442,  // static: "File name:"
+    fdiFileList = 0x460,       // list box: the files of the folder that match the type
+    fdiFolderList = 0x461,     // list box: ".." and the sub-folders
+    fdiFilterList = 0x470,     // drop-down list: the file types
+    fdiFileName = 0x480        // edit: the file name
+};
+
 // How the file name is entered: a plain edit or a combo box with the history list.
 enum TFileEditStyle { fsEdit, fsComboBox };
 

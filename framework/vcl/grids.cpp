@@ -244,6 +244,32 @@ void TCustomGrid::DrawCell(int col, int row, const RECT& rect, TGridDrawState st
     OnDrawCell(this, col, row, rect, state);
 }
 
+namespace {
+
+// The raised edge of a fixed cell in shades of its own colour (a colour the program chose for the
+// fixed cells): half-way to white on the top and left, half-way to black on the bottom and right.
+void ShadedEdge(HDC dc, const RECT& r, COLORREF base) {
+    auto toward = [&](int to) {
+        return RGB(static_cast<BYTE>((GetRValue(base) + to) / 2),
+                   static_cast<BYTE>((GetGValue(base) + to) / 2),
+                   static_cast<BYTE>((GetBValue(base) + to) / 2));
+    };
+    HBRUSH light = CreateSolidBrush(toward(255));
+    HBRUSH dark = CreateSolidBrush(toward(0));
+    const RECT top{r.left, r.top, r.right - 1, r.top + 1};
+    const RECT left{r.left, r.top, r.left + 1, r.bottom - 1};
+    const RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
+    const RECT right{r.right - 1, r.top, r.right, r.bottom};
+    FillRect(dc, &top, light);
+    FillRect(dc, &left, light);
+    FillRect(dc, &bottom, dark);
+    FillRect(dc, &right, dark);
+    DeleteObject(light);
+    DeleteObject(dark);
+}
+
+}  // namespace
+
 void TCustomGrid::Paint() {
     TCanvas* c = Canvas();
     RECT cr = ClientRect();
@@ -273,7 +299,10 @@ void TCustomGrid::Paint() {
             DrawCell(col, row, r, state);
             if (defaultDrawing_ && fixed && gridLineWidth_ > 0) {
                 RECT e = r;
-                DrawEdge(c->Handle(), &e, BDR_RAISEDINNER, BF_RECT);
+                if (fixedColor_ == clBtnFace)
+                    DrawEdge(c->Handle(), &e, BDR_RAISEDINNER, BF_RECT);
+                else
+                    ShadedEdge(c->Handle(), e, ColorToRGB(fixedColor_));
             }
             if (defaultDrawing_ && (state & gdFocused)) DrawFocusRect(c->Handle(), &r);
             // Lines right of and below the cell.

@@ -209,17 +209,20 @@ LRESULT DialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto bi = Boxes().find(h);
     BoxState* box = bi == Boxes().end() ? nullptr : &bi->second;
     switch (msg) {
+        // The background is the erase's, as with every dialog: a procedure that erases it in a
+        // colour of its own (a skin) keeps it, painting only validates.
         case WM_PAINT: {
             PAINTSTRUCT ps;
-            HDC dc = BeginPaint(h, &ps);
-            RECT cr;
-            GetClientRect(h, &cr);
-            FillRect(dc, &cr, GetSysColorBrush(COLOR_BTNFACE));
+            BeginPaint(h, &ps);
             EndPaint(h, &ps);
             return 0;
         }
-        case WM_ERASEBKGND:
+        case WM_ERASEBKGND: {
+            RECT cr;
+            GetClientRect(h, &cr);
+            FillRect(reinterpret_cast<HDC>(wp), &cr, GetSysColorBrush(COLOR_BTNFACE));
             return 1;
+        }
         case WM_SETFOCUS:
             // The focus goes on to the default button (or the first control that takes it).
             if (HWND target = FirstFocus(h)) SetFocus(target);

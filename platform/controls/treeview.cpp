@@ -566,12 +566,19 @@ void PaintTreeView(HWND h, HDC dc) {
         }
         if ((st & TVS_HASBUTTONS) && col >= 0 && HasChildrenShown(s, id)) {
             int cx = col * s.indent + s.indent / 2 - s.xOffset;
+            // The box in the tree's own colours: its background, its line colour (the 3D shadow
+            // while none is set) and the sign in its text colour.
             RECT b{cx - 4, mid - 4, cx + 5, mid + 5};
-            FillRect(dc, &b, GetSysColorBrush(COLOR_WINDOW));
-            FrameRect(dc, &b, GetSysColorBrush(COLOR_3DSHADOW));
-            for (int x = cx - 2; x <= cx + 2; ++x) SetPixelV(dc, x, mid, GetSysColor(COLOR_WINDOWTEXT));
+            HBRUSH fill = CreateSolidBrush(bk);
+            FillRect(dc, &b, fill);
+            DeleteObject(fill);
+            HBRUSH frame =
+                CreateSolidBrush(s.line != static_cast<COLORREF>(-1) ? s.line : GetSysColor(COLOR_3DSHADOW));
+            FrameRect(dc, &b, frame);
+            DeleteObject(frame);
+            for (int x = cx - 2; x <= cx + 2; ++x) SetPixelV(dc, x, mid, textColor);
             if (!(s.nodes[id].state & TVIS_EXPANDED))
-                for (int y = mid - 2; y <= mid + 2; ++y) SetPixelV(dc, cx, y, GetSysColor(COLOR_WINDOWTEXT));
+                for (int y = mid - 2; y <= mid + 2; ++y) SetPixelV(dc, cx, y, textColor);
         }
         bool selected = id == s.selected || id == s.dropHilite;
         bool showSel = selected && (s.focus || (st & TVS_SHOWSELALWAYS) || id == s.dropHilite);

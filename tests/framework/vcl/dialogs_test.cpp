@@ -9,6 +9,8 @@
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/button.h"
 #include "platform/controls/combobox.h"
+#include "platform/controls/dialog.h"
+#include "platform/controls/listbox.h"
 #include "platform/controls/static.h"
 #include "tests/framework/vcl/vcl_test_support.h"
 
@@ -265,14 +267,16 @@ protected:
         std::filesystem::remove_all(dir, ec);
         VclTest::TearDown();
     }
-    static TControl* Part(win::HWND dlg, const char* name) {
-        TWinControl* form = TWinControl::FindControl(dlg);
-        return form ? dynamic_cast<TControl*>(form->FindComponent(name)) : nullptr;
-    }
-    static void DoubleClickRow(win::HWND dlg, const char* list, int row) {
-        auto* l = dynamic_cast<TWinControl*>(Part(dlg, list));
+    // A child of the file dialog by its item id.
+    static win::HWND Part(win::HWND dlg, int id) { return win::GetDlgItem(dlg, id); }
+    static void DoubleClickRow(win::HWND dlg, int list, int row) {
+        win::HWND l = Part(dlg, list);
         ASSERT_NE(l, nullptr);
-        win::POINT p = ClientPoint(l->Handle(), 20, 2 + row * 16 + 8);
+        win::RECT ir{};
+        ASSERT_NE(win::SendMessage(l, win::LB_GETITEMRECT, static_cast<win::WPARAM>(row),
+                                   reinterpret_cast<win::LPARAM>(&ir)),
+                  win::LB_ERR);
+        win::POINT p = ClientPoint(l, ir.left + 20, (ir.top + ir.bottom) / 2);
         win::presenter::MouseMove(p);
         for (int i = 0; i < 2; ++i) {
             win::presenter::MouseButtonEvent(win::presenter::MouseButton::Left, true, p);
@@ -312,7 +316,7 @@ TEST_F(FileDialogTest, TheFileListShowsWhatTheFilterMatches) {
         d.SetInitialDir(dir);
         d.SetFilter("Text files (*.txt)|*.txt|All files (*.*)|*.*");
         d.SetFilterIndex(c.filterIndex);
-        onDialog = [&](win::HWND dlg) { DoubleClickRow(dlg, "FileList", 0); };
+        onDialog = [&](win::HWND dlg) { DoubleClickRow(dlg, fdiFileList, 0); };
         ASSERT_TRUE(d.Execute());
         EXPECT_EQ(d.FileName(), dir + "/" + c.first);
         EXPECT_EQ(d.FilterIndex(), c.filterIndex);
@@ -389,12 +393,12 @@ TEST_F(FileDialogTest, TypingReplacesTheSuggestedNameAndTypesDropDown) {
     int types = 0;
     bool dropDown = false;
     onDialog = [&](win::HWND dlg) {
-        auto* list = dynamic_cast<TComboBox*>(Part(dlg, "FilterList"));
+        win::HWND list = Part(dlg, fdiFilterList);
         ASSERT_NE(list, nullptr);
-        dropDown = (win::GetWindowLong(list->Handle(), win::GWL_STYLE) & win::CBS_DROPDOWNLIST) ==
-                   win::CBS_DROPDOWNLIST;
-        types = list->Items()->Count();
-        shownType = list->Text();
+        dropDown =
+            (win::GetWindowLong(list, win::GWL_STYLE) & win::CBS_DROPDOWNLIST) == win::CBS_DROPDOWNLIST;
+        types = static_cast<int>(win::SendMessage(list, win::CB_GETCOUNT, 0, 0));
+        shownType = win::GetWindowTextString(list);
         win::presenter::TypeText("other.txt");
         Key(win::VK_RETURN);
     };
@@ -474,9 +478,9 @@ TEST_F(FileDialogTest, TextsFollowTheUsersLanguage) {
         std::string title, save, cancel, nameLabel;
         onDialog = [&](win::HWND dlg) {
             title = win::GetWindowTextString(dlg);
-            save = Part(dlg, "OKButton")->Caption();
-            cancel = Part(dlg, "CancelButton")->Caption();
-            nameLabel = Part(dlg, "FileNameLabel")->Caption();
+            save = win::GetWindowTextString(Part(dlg, win::IDOK));
+            cancel = win::GetWindowTextString(Part(dlg, win::IDCANCEL));
+            nameLabel = win::GetWindowTextString(Part(dlg, fdiFileNameLabel));
             Key(win::VK_ESCAPE);
         };
         EXPECT_FALSE(d.Execute());
@@ -506,24 +510,63 @@ TEST_F(FileDialogTest, TheListWithTheFocusShowsIt) {
     d.SetInitialDir(dir);
     int markedBefore = -1, markedAfter = -1;
     onDialog = [&](win::HWND dlg) {
-        auto* files = dynamic_cast<TWinControl*>(Part(dlg, "FileList"));
+        win::HWND files = Part(dlg, fdiFileList);
         ASSERT_NE(files, nullptr);
+        win::RECT row{};
+        win::SendMessage(files, win::LB_GETITEMRECT, 0, reinterpret_cast<win::LPARAM>(&row));
         // Dark pixels on the left edge of the first row, which is neither chosen nor the text.
         auto marked = [&] {
             win::UpdateWindow(dlg);
             int n = 0;
-            for (int y = 2; y < 2 + 16; ++y)
-                if (ClientPixel(files->Handle(), 2, y) != win::GetSysColor(win::COLOR_WINDOW)) ++n;
+            for (int y = row.top; y < row.bottom; ++y)
+                if (ClientPixel(files, row.left, y) != win::GetSysColor(win::COLOR_WINDOW)) ++n;
             return n;
         };
         markedBefore = marked();
-        files->SetFocus();
+        win::SetFocus(files);
         markedAfter = marked();
         Key(win::VK_ESCAPE);
     };
     EXPECT_FALSE(d.Execute());
     EXPECT_EQ(markedBefore, 0);
     EXPECT_GT(markedAfter, 3);
+}
+
+// The dialog is a window of the platform's dialog class made of its standard controls, and it is
+// driven by the keyboard: Tab moves from the name to the folders, the arrows choose a folder, Enter
+// there opens it, Tab goes round to the name again, and a name typed then is taken in that folder.
+TEST_F(FileDialogTest, IsADialogOfStandardControlsDrivenByTheKeyboard) {
+    TSaveDialog d(nullptr);
+    d.SetInitialDir(dir);
+    std::vector<std::pair<int, std::string>> classes;
+    std::string dialogClass;
+    onDialog = [&](win::HWND dlg) {
+        char cls[32] = {};
+        win::GetClassName(dlg, cls, sizeof cls);
+        dialogClass = cls;
+        for (int id : {int{fdiFolderLabel}, int{fdiFileNameLabel}, int{fdiFilterLabel}, int{fdiFolderList},
+                       int{fdiFileList}, int{fdiFileName}, int{fdiFilterList}, win::IDOK, win::IDCANCEL}) {
+            char c[32] = {};
+            win::GetClassName(win::GetDlgItem(dlg, id), c, sizeof c);
+            classes.push_back({id, c});
+        }
+        EXPECT_EQ(win::GetFocus(), win::GetDlgItem(dlg, fdiFileName)) << "the name field comes first";
+        Key(win::VK_TAB);   // to the folders
+        Key(win::VK_DOWN);  // "..", then "sub"
+        Key(win::VK_DOWN);
+        Key(win::VK_RETURN);
+        for (int i = 0; i < 5; ++i) Key(win::VK_TAB);  // files, types, OK, Cancel, back to the name
+        win::presenter::TypeText("inner.txt");
+        Key(win::VK_RETURN);
+    };
+    ASSERT_TRUE(d.Execute());
+    EXPECT_EQ(d.FileName(), dir + "/sub/inner.txt");
+    EXPECT_EQ(dialogClass, "#32770");
+    const std::vector<std::pair<int, std::string>> expected = {
+        {fdiFolderLabel, "Static"},  {fdiFileNameLabel, "Static"}, {fdiFilterLabel, "Static"},
+        {fdiFolderList, "ListBox"},  {fdiFileList, "ListBox"},     {fdiFileName, "Edit"},
+        {fdiFilterList, "ComboBox"}, {win::IDOK, "Button"},        {win::IDCANCEL, "Button"}};
+    EXPECT_EQ(classes, expected);
 }
 
 TEST_F(FileDialogTest, FilterTextsAreParsedInPairs) {

@@ -1,17 +1,21 @@
-// A message box of the framework shown by a program whose skin is active, on a real X server (a
-// private Xvfb) in the complete skin: the hook skins it, a screenshot goes to
-// <build>/screenshots/message_box_daylight.png for a reviewer, and the screen shows the box as its
-// handlers painted it.
+// A message box and the file dialog of the framework shown by a program whose skin is active, on a
+// real X server (a private Xvfb): the hook skins them, screenshots go to <build>/screenshots/ for a
+// reviewer (message_box_daylight.png, file_dialog_<skin>.png), and the screen shows them as their
+// handlers painted them. In the diagnostic skin every child of the file dialog carries the code of
+// its handler's section.
 #include <sys/stat.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/forms.h"
 #include "platform/controls/commctrl.h"
 #include "platform/controls/dialog.h"
 #include "platform/x11/presenter_x11.h"
+#include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/dialog_wnd.h"
@@ -107,6 +111,85 @@ TEST_F(DialogOnScreen, MessageBoxShowsSkinned) {
     EXPECT_EQ(fw::MessageDlg("Save the changes to the channel table?", fw::mtConfirmation, fw::mbYesNoCancel),
               fw::mrNo);
     EXPECT_TRUE(checked);
+}
+
+// The open dialog is a system dialog to the skin: its frame and each of its children are skinned by
+// a handler of their own, and the screen shows the skin where the platform paints its grey face.
+TEST_F(DialogOnScreen, FileDialogIsSkinnedChildByChild) {
+    ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
+    for (const char* skinName : {"Diagnostic", "Daylight", "Nightfall"}) {
+        SCOPED_TRACE(skinName);
+        manager_ = diag::LoadDiagnostic(skinName);
+        ASSERT_TRUE(manager_->Active());
+        manager_->SetAllowGlowing(false);
+        bool checked = false;
+        oldHook_ = win::SetDialogHook([&](win::HWND dlg) {
+            checked = true;
+            TmvProvider* p = FindFormInList(dlg);
+            ASSERT_NE(p, nullptr) << "the dialog is not skinned";
+            EXPECT_NE(p->DlgWnd, nullptr) << "skinned as a form, not as a dialog";
+            const std::vector<int> items = {
+                fw::fdiFolderLabel, fw::fdiFileNameLabel, fw::fdiFilterLabel, fw::fdiFolderList,
+                fw::fdiFileList,    fw::fdiFileName,      fw::fdiFilterList,  win::IDOK,
+                win::IDCANCEL};
+            for (int id : items)
+                EXPECT_TRUE(GetBoolMsg(win::GetDlgItem(dlg, id), SKC_ISSKINNED)) << "item " << id;
+            win::RedrawWindow(dlg, nullptr, nullptr,
+                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN |
+                                  win::RDW_UPDATENOW | win::RDW_FRAME);
+            EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(dlg));
+            qorvel::x11test::Screenshot shot;
+            ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
+            qorvel::test::WritePng(
+                std::string(QORVEL_BINARY_DIR "/screenshots/file_dialog_") + skinName + ".png",
+                shot.pixels.data(), shot.width, shot.height);
+            auto at = [&](int id, int x, int y) {
+                win::RECT r{};
+                win::GetWindowRect(id == 0 ? dlg : win::GetDlgItem(dlg, id), &r);
+                if (id == 0) {  // the client area of the dialog
+                    win::POINT o{0, 0};
+                    win::ClientToScreen(dlg, &o);
+                    r.left = o.x;
+                    r.top = o.y;
+                }
+                return shot.At(x < 0 ? r.right + x : r.left + x, y < 0 ? r.bottom + y : r.top + y) &
+                       0xFFFFFFu;
+            };
+            auto middle = [&](int id) {
+                win::RECT r{};
+                win::GetWindowRect(win::GetDlgItem(dlg, id), &r);
+                return (r.bottom - r.top) / 2;
+            };
+            const std::uint32_t face = win::GetSysColor(win::COLOR_BTNFACE);
+            const std::uint32_t faceRgb = (face & 0xFF) << 16 | (face & 0xFF00) | (face >> 16 & 0xFF);
+            // Between the controls the dialog shows the skin's background, not the platform's face.
+            EXPECT_NE(at(0, 4, 242), faceRgb);
+            EXPECT_NE(at(0, 492, 305), faceRgb);
+            for (int id : {win::IDOK, win::IDCANCEL})
+                EXPECT_NE(at(id, 4, middle(id)), faceRgb) << "item " << id;
+            if (std::string(skinName) == "Diagnostic") {
+                auto section = [&](int id, int x, int y) { return static_cast<int>(at(id, x, y) >> 16); };
+                EXPECT_EQ(section(0, 4, 242), 7);  // DIALOG
+                for (int id : {win::IDOK, win::IDCANCEL})
+                    EXPECT_EQ(section(id, 2, 2), 16) << "item " << id;  // BUTTON
+                // Fields and lists are framed in the skin's border colour (GLOBALINFO) round a
+                // window-coloured field, as the skin asks for the children of system dialogs.
+                for (int id : {int{fw::fdiFolderList}, int{fw::fdiFileList}, int{fw::fdiFileName},
+                               int{fw::fdiFilterList}})
+                    EXPECT_EQ(section(id, 0, middle(id)), 1) << "item " << id;
+                EXPECT_EQ(section(fw::fdiFilterList, -6, middle(fw::fdiFilterList)),
+                          24);  // its button: COMBOBOX
+            }
+            win::EndDialog(dlg, win::IDCANCEL);
+        });
+        fw::TOpenDialog open(nullptr);
+        open.SetFilter("Text files (*.txt)|*.txt|All files (*.*)|*.*");
+        EXPECT_FALSE(open.Execute());
+        EXPECT_TRUE(checked);
+        win::SetDialogHook(oldHook_);
+        oldHook_ = nullptr;
+        manager_.reset();
+    }
 }
 
 }  // namespace

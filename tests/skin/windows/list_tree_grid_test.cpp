@@ -1,6 +1,7 @@
 // List views, tree views and grids skinned by handle, checked by the diagnostic skin's pixels and by
 // input through the presenter: the adapter's choice of handler, the skinned header with its sort
-// arrows, hot and pressed columns, the tree's background, grid colours and clean detaching.
+// arrows, hot and pressed columns, the tree's background and expand boxes, grid colours and fixed
+// cells, and clean detaching.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -310,6 +311,89 @@ TEST_F(ListTreeGridTest, TreeBackgroundComesFromItsSection) {
     EXPECT_EQ(win::GetWindowProc(tv), proc);
     EXPECT_EQ(static_cast<win::COLORREF>(win::SendMessage(tv, win::TVM_GETBKCOLOR, 0, 0)),
               fw::ColorToRGB(fw::clWindow));
+}
+
+// The expand boxes of a skinned tree take its skin colours: the box is filled with the section's
+// colour like the rest of the tree, not left as a white square.
+TEST_F(ListTreeGridTest, TreeExpandBoxesTakeTheSkinColours) {
+    win::HWND tv = win::CreateWindowEx(
+        0, win::WC_TREEVIEW, "", win::WS_CHILD | win::WS_VISIBLE | win::TVS_HASBUTTONS | win::TVS_LINESATROOT,
+        10, 10, 200, 150, Parent(), nullptr, nullptr, nullptr);
+    windows.insert(windows.begin(), tv);
+    auto insert = [&](win::HTREEITEM parent, const char* text) {
+        win::TVINSERTSTRUCT is;
+        is.hParent = parent;
+        is.hInsertAfter = win::TVI_LAST;
+        is.item.mask = win::TVIF_TEXT;
+        is.item.pszText = const_cast<char*>(text);
+        return reinterpret_cast<win::HTREEITEM>(
+            win::SendMessage(tv, win::TVM_INSERTITEM, 0, reinterpret_cast<win::LPARAM>(&is)));
+    };
+    win::HTREEITEM root = insert(win::TVI_ROOT, "Channels");
+    insert(root, "Channel 1");
+    auto* h = Attach<TmvTreeViewWnd>(tv);
+    win::RedrawWindow(tv, nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME | win::RDW_UPDATENOW);
+    Pump();
+    const int indent = static_cast<int>(win::SendMessage(tv, win::TVM_GETINDENT, 0, 0));
+    const int mid = static_cast<int>(win::SendMessage(tv, win::TVM_GETITEMHEIGHT, 0, 0)) / 2;
+    const int cx = indent / 2;
+    const DiagPixel back = Diag(kEdit, 0, diag::Back, diag::Colours);
+    EXPECT_EQ(At(tv, cx - 3, mid - 3), back) << "inside the box";
+    EXPECT_EQ(At(tv, cx + 3, mid + 3), back);
+    EXPECT_NE(At(tv, cx - 4, mid), back) << "the box has a frame";
+    EXPECT_NE(At(tv, cx, mid), back) << "and its sign";
+    Release(h);
+    win::RedrawWindow(tv, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(WindowPixel(tv, cx - 3, mid - 3), win::GetSysColor(win::COLOR_WINDOW)) << "given back plain";
+}
+
+// A skinned grid's fixed cells are filled with the skin's global colour and raised in shades of it,
+// not with the platform's white bevel; without the skin they are the platform's again.
+TEST_F(ListTreeGridTest, GridFixedCellsAreRaisedInTheSkinColour) {
+    auto form = std::make_unique<fw::TForm>(fw::Application);
+    form->SetBounds(40, 40, 400, 300);
+    auto* grid = new fw::TStringGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetBounds(10, 10, 300, 150);
+    form->Show();
+    Pump();
+    for (auto& l : manager->ThirdPartyLists) l->Clear();
+    manager->ThirdPartyLists[tpGrid]->SetText("TStringGrid");
+    auto* provider = new TsSkinProvider(form.get());
+    provider->AdapterCreate();
+    Pump();
+    // A pixel of the grid's client area.
+    auto pixel = [&](int x, int y) {
+        win::RECT wr{};
+        win::GetWindowRect(grid->Handle(), &wr);
+        win::POINT o{0, 0};
+        win::ClientToScreen(grid->Handle(), &o);
+        return WindowPixel(grid->Handle(), x + o.x - wr.left, y + o.y - wr.top);
+    };
+    auto paint = [&] {
+        grid->Invalidate();
+        win::UpdateWindow(grid->Handle());
+        Pump();
+    };
+    paint();
+    const win::RECT cell = grid->CellRect(1, 0);
+    const win::COLORREF g = fw::ColorToRGB(manager->GetGlobalColor());
+    EXPECT_EQ(Decode(pixel(cell.left + 5, cell.top + 5)), Diag(kGlobalInfo, 0, diag::Back, diag::Colours));
+    auto half = [](win::COLORREF c, int to) {
+        return win::RGB(static_cast<win::BYTE>((win::GetRValue(c) + to) / 2),
+                        static_cast<win::BYTE>((win::GetGValue(c) + to) / 2),
+                        static_cast<win::BYTE>((win::GetBValue(c) + to) / 2));
+    };
+    EXPECT_EQ(pixel(cell.left, cell.top + 5), half(g, 255)) << "the light edge";
+    EXPECT_EQ(pixel(cell.right - 1, cell.top + 5), half(g, 0)) << "the dark edge";
+    EXPECT_NE(pixel(cell.left, cell.top + 5), win::GetSysColor(win::COLOR_3DHILIGHT));
+    provider->AdapterRemove();
+    paint();
+    EXPECT_EQ(pixel(cell.left, cell.top + 5), win::GetSysColor(win::COLOR_3DHILIGHT));
+    EXPECT_EQ(pixel(cell.left + 5, cell.top + 5), win::GetSysColor(win::COLOR_BTNFACE));
+    delete provider;
 }
 
 // A skinned tree control refreshing its bars gets the tree-view handler once, and keeps it on the
