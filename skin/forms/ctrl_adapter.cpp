@@ -58,11 +58,11 @@ TmvAdapterItem::~TmvAdapterItem() {
 void TmvAdapterItem::FreeHandler() {
     TmvMainWnd* h = WndHandler;
     WndHandler = nullptr;
-    FreeHandlerKeepingChain(h);
+    TmvMainWnd::DestroyHandler(h);
 }
 
 bool TmvAdapterItem::HandlerDead() const {
-    return WndHandler != nullptr && WndHandler->Detached;
+    return WndHandler != nullptr && WndHandler->Detached();
 }
 
 void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {

@@ -363,7 +363,7 @@ void SyncTabArrows(win::HWND Wnd, TmvSpinWnd*& Handler, TsSkinManager* Manager, 
         FreeTabArrows(Handler);
         return;
     }
-    if (Handler != nullptr && (Renew || Handler->WndHandle != arrows || Handler->Detached))
+    if (Handler != nullptr && (Renew || Handler->WndHandle != arrows || Handler->Detached()))
         FreeTabArrows(Handler);
     if (Handler == nullptr) Handler = TmvMainWnd::Create<TmvSpinWnd>(arrows, nullptr, Manager, Section, true);
     InitCtrlData(Handler->WndHandle, Handler->ParentWindow, Handler->WndBounds, Handler->ParentBounds,
@@ -625,7 +625,7 @@ bool TmvTabControlWnd::HandleCommonCommands(fw::TMessage& Message) {
 }
 
 void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr) {
+    if (PassThrough() || Detached() || SkinData == nullptr) {
         TmvMainWnd::mvWndProc(Message);
         return;
     }
@@ -672,7 +672,7 @@ void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
     }
     const win::SIZE before = WndExtent;
     TmvMainWnd::mvWndProc(Message);
-    if (Detached || PassThrough) return;
+    if (Detached() || PassThrough()) return;
     if (Message.Msg == win::WM_SIZE) {
         CheckUpDown();
         InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
@@ -716,7 +716,7 @@ void TmvPageControlWnd::InitPages() {
 }
 
 void TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
-    if (!PassThrough && !Detached && SkinData != nullptr && SkinData->Skinned()) {
+    if (!PassThrough() && !Detached() && SkinData != nullptr && SkinData->Skinned()) {
         switch (Message.Msg) {
             case win::WM_ERASEBKGND:
                 if (win::IsWindowVisible(WndHandle) && !InAnimationProcess)
@@ -773,7 +773,7 @@ void TmvPageWnd::MV_WMEraseBKGnd(win::HDC DC) {
 }
 
 void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr) {
+    if (PassThrough() || Detached() || SkinData == nullptr) {
         TmvMainWnd::mvWndProc(Message);
         return;
     }
@@ -845,7 +845,7 @@ void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
     }
     TmvMainWnd::mvWndProc(Message);
     // A new child of the page gets skinned by the form's adapter.
-    if (Message.Msg == win::WM_PARENTNOTIFY && (Message.WParam & 0xFFFF) == win::WM_CREATE && !Detached)
+    if (Message.Msg == win::WM_PARENTNOTIFY && (Message.WParam & 0xFFFF) == win::WM_CREATE && !Detached())
         NotifyTopLevelAdapter(WndHandle);
 }
 

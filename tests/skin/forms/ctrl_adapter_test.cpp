@@ -302,8 +302,9 @@ TEST_F(AdapterTest, SpeedButtonsTakeTheirSectionFromTheirLook) {
     EXPECT_EQ(sectionOf(vetoed), "(none)");
     for (auto& b : p->CtrlAdapter->BtnItems) {
         ASSERT_NE(b->BtnHandler, nullptr);
-        EXPECT_TRUE(b->AdaptedControl->WindowProc ==
-                    fw::TWndMethod(b->BtnHandler.get(), &TmvSpeedButtonHandler::WndProc));
+        EXPECT_FALSE(b->AdaptedControl->WindowProc ==
+                     fw::TWndMethod(b->AdaptedControl, &fw::TControl::WndProc));
+        EXPECT_EQ(SendAMessage(b->AdaptedControl, SKC_ISSKINNED), 1) << "the handler answers for the button";
     }
     // A button whose class is in no list is not adapted.
     for (auto& list : manager->ThirdPartyLists) list->Clear();
