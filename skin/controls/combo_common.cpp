@@ -117,7 +117,7 @@ bool ComboSkinCommand(fw::TMessage& m, fw::TWinControl* Control, TsCommonData* S
         case SKC_NEWSKIN:
             if (!own) return false;
             CommonWndProc(m, SkinData);
-            if (Handler != nullptr) Handler->mvWndProc(m);
+            if (Handler != nullptr) Handler->Dispatch(m);
             return true;
         case SKC_REMOVESKIN:
             if (!own) return false;

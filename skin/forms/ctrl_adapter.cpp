@@ -1,5 +1,8 @@
 #include "skin/forms/ctrl_adapter.h"
 
+#include <algorithm>
+
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/speedbtn.h"
 #include "framework/vcl/stdctrls.h"
@@ -12,9 +15,6 @@
 #include "skin/forms/skin_provider.h"
 
 namespace skin {
-
-bool bFlag = false;
-bool bRemoving = false;
 
 namespace {
 
@@ -58,11 +58,15 @@ TmvAdapterItem::~TmvAdapterItem() {
 void TmvAdapterItem::FreeHandler() {
     TmvMainWnd* h = WndHandler;
     WndHandler = nullptr;
-    FreeHandlerKeepingChain(h);
+    TmvMainWnd::DestroyHandler(h);
+}
+
+bool TmvAdapterItem::Hooking() const {
+    return HookDepth > 0 || (WndHandler != nullptr && WndHandler->Running());
 }
 
 bool TmvAdapterItem::HandlerDead() const {
-    return WndHandler != nullptr && WndHandler->Detached;
+    return WndHandler != nullptr && WndHandler->Detached();
 }
 
 void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {
@@ -72,6 +76,8 @@ void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {
     AdaptedControl = AControl;
     ItemSkinData->HostControl = AControl;
     ItemSkinData->HostObject = AControl;
+    ++HookDepth;
+    auto leave = fw::OnScopeExit([this] { --HookDepth; });
     TsSkinManager* manager = ItemSkinData->GetSkinManager();
     if (manager == nullptr) return;
     const int kind = ThirdPartyKindOf(manager, AControl->ClassName());
@@ -103,6 +109,8 @@ void TmvGraphItem::DoHook(fw::TControl* AControl) {
     ItemSkinData->HostControl = AControl;
     ItemSkinData->HostObject = AControl;
     BtnHandler.reset();
+    ++HookDepth;
+    auto leave = fw::OnScopeExit([this] { --HookDepth; });
     if (Hooks().MakeSpeedButtonHandler != nullptr)
         BtnHandler.reset(Hooks().MakeSpeedButtonHandler(AControl, ItemSkinData.get()));
 }
@@ -172,15 +180,19 @@ void TmvCtrlAdapter::AdaptLabel(fw::TControl* Label) {
 }
 
 void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
-    if (bFlag || OwnerProvider == nullptr) return;
+    if (Adding || OwnerProvider == nullptr) return;
     TsSkinManager* manager = OwnerProvider->SkinData()->GetSkinManager();
     if (manager == nullptr || (manager->SkinningRules() & (1u << srThirdParty)) == 0) return;
-    bFlag = true;
     fw::TWinControl* p = Parent != nullptr ? Parent : OwnerProvider->Form();
-    if (p == nullptr) {
-        bFlag = false;
-        return;
-    }
+    if (p == nullptr) return;
+    // Attaching a handler may make windows, and the form then asks for this again: that request is
+    // answered by the run in progress, which goes on below the control it just adapted.
+    Adding = true;
+    auto leave = fw::OnScopeExit([] { Adding = false; });
+    AddItemsBelow(p);
+}
+
+void TmvCtrlAdapter::AddItemsBelow(fw::TWinControl* p) {
     CleanItems();
     // The components P owns (a form or a frame owns what its description made).
     for (int i = 0; i < p->ComponentCount(); ++i) {
@@ -195,10 +207,7 @@ void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
         }
         if (c->Is<fw::TWinControl>()) {
             auto* w = static_cast<fw::TWinControl*>(c);
-            if (w->HandleAllocated() && w->Parent() != nullptr) {
-                bFlag = false;
-                AddAllItems(w);
-            }
+            if (w->HandleAllocated() && w->Parent() != nullptr) AddItemsBelow(w);
         }
     }
     // The controls P holds.
@@ -214,13 +223,9 @@ void TmvCtrlAdapter::AddAllItems(fw::TWinControl* Parent) {
         }
         if (c->Is<fw::TWinControl>()) {
             auto* w = static_cast<fw::TWinControl*>(c);
-            if (w->HandleAllocated() && w->Parent() != nullptr) {
-                bFlag = false;
-                AddAllItems(w);
-            }
+            if (w->HandleAllocated() && w->Parent() != nullptr) AddItemsBelow(w);
         }
     }
-    bFlag = false;
 }
 
 void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl) {
@@ -258,7 +263,7 @@ void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& AS
         return;
     }
     item->DoHook(AControl);
-    if (item->WndHandler == nullptr) WinItems.pop_back();
+    if (item->WndHandler == nullptr) DropWinItem(item);
 }
 
 void TmvCtrlAdapter::AddNewItem(fw::TSpeedButton* ASpeedButton) {
@@ -289,13 +294,30 @@ void TmvCtrlAdapter::AddNewItem(fw::TSpeedButton* ASpeedButton) {
         return;
     }
     if (ASpeedButton->Parent() != nullptr) item->DoHook(ASpeedButton);
-    if (item->BtnHandler == nullptr) BtnItems.pop_back();
+    if (item->BtnHandler == nullptr) DropBtnItem(item);
+}
+
+void TmvCtrlAdapter::DropWinItem(const TmvAdapterItem* Item) {
+    auto it =
+        std::find_if(WinItems.begin(), WinItems.end(), [Item](const auto& i) { return i.get() == Item; });
+    if (it == WinItems.end() || (*it)->Hooking()) return;
+    std::unique_ptr<TmvAdapterItem> gone = std::move(*it);
+    WinItems.erase(it);
+}
+
+void TmvCtrlAdapter::DropBtnItem(const TmvGraphItem* Item) {
+    auto it =
+        std::find_if(BtnItems.begin(), BtnItems.end(), [Item](const auto& i) { return i.get() == Item; });
+    if (it == BtnItems.end() || (*it)->Hooking()) return;
+    std::unique_ptr<TmvGraphItem> gone = std::move(*it);
+    BtnItems.erase(it);
 }
 
 void TmvCtrlAdapter::RemoveItem(int Index) {
     if (Index < 0 || Index >= Count()) return;
     const auto i = static_cast<std::size_t>(Index);
-    WinItems[i].reset();
+    if (WinItems[i] != nullptr && WinItems[i]->Hooking()) return;
+    std::unique_ptr<TmvAdapterItem> gone = std::move(WinItems[i]);
     if (i + 1 != WinItems.size()) WinItems[i] = std::move(WinItems.back());
     WinItems.pop_back();
 }
@@ -313,17 +335,34 @@ void TmvCtrlAdapter::WndProc(fw::TMessage& Message) {
 }
 
 void TmvCtrlAdapter::CleanItems() {
-    std::erase_if(WinItems, [](const std::unique_ptr<TmvAdapterItem>& item) {
-        return item == nullptr || item->WndHandler == nullptr || item->HandlerDead();
-    });
-    std::erase_if(BtnItems, [](const std::unique_ptr<TmvGraphItem>& item) {
-        return item == nullptr || item->BtnHandler == nullptr || item->HandlerDead();
-    });
+    // The dropped items are freed only once the lists are consistent again: freeing one gives its
+    // control back, which may send messages that reach the adapter.
+    std::vector<std::unique_ptr<TmvAdapterItem>> goneWin;
+    std::vector<std::unique_ptr<TmvGraphItem>> goneBtn;
+    for (auto it = WinItems.begin(); it != WinItems.end();) {
+        const auto& item = *it;
+        if (item == nullptr || (!item->Hooking() && (item->WndHandler == nullptr || item->HandlerDead()))) {
+            goneWin.push_back(std::move(*it));
+            it = WinItems.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = BtnItems.begin(); it != BtnItems.end();) {
+        const auto& item = *it;
+        if (item == nullptr || (!item->Hooking() && (item->BtnHandler == nullptr || item->HandlerDead()))) {
+            goneBtn.push_back(std::move(*it));
+            it = BtnItems.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TmvCtrlAdapter::RemoveAllItems() {
-    if (bRemoving) return;
-    bRemoving = true;
+    if (Removing) return;
+    Removing = true;
+    auto leave = fw::OnScopeExit([this] { Removing = false; });
     while (!WinItems.empty()) {
         std::unique_ptr<TmvAdapterItem> last = std::move(WinItems.back());
         WinItems.pop_back();
@@ -334,7 +373,6 @@ void TmvCtrlAdapter::RemoveAllItems() {
         BtnItems.pop_back();
         last.reset();
     }
-    bRemoving = false;
 }
 
 // ---- The provider's side ----------------------------------------------------------------------------

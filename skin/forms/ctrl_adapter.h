@@ -47,12 +47,19 @@ public:
     bool HandlerDead() const;
     // Frees the handler, giving the control back.
     void FreeHandler();
+    // True while DoHook runs or the handler's procedure runs: attaching a handler may make windows
+    // and so run the adapter again, which must leave this item (and the skin state the handler
+    // paints with) alone.
+    bool Hooking() const;
 
     fw::TWinControl* AdaptedControl = nullptr;
     std::unique_ptr<TsCommonData> ItemSkinData;
     int Reserved = -1;
     TmvCtrlAdapter* OwnerAdapter = nullptr;
     TmvMainWnd* WndHandler = nullptr;  // owned
+
+private:
+    int HookDepth = 0;
 };
 
 // One adapted speed button.
@@ -65,6 +72,7 @@ public:
     TmvGraphItem& operator=(const TmvGraphItem&) = delete;
     virtual void DoHook(fw::TControl* AControl);
     bool HandlerDead() const;
+    bool Hooking() const { return HookDepth > 0; }
 
     fw::TControl* AdaptedControl = nullptr;
     std::unique_ptr<TsCommonData> ItemSkinData;
@@ -74,6 +82,9 @@ public:
         void operator()(TmvSpeedButtonHandler* Handler) const;
     };
     std::unique_ptr<TmvSpeedButtonHandler, HandlerDeleter> BtnHandler;
+
+private:
+    int HookDepth = 0;
 };
 
 class TmvCtrlAdapter : public fw::TPersistent {
@@ -98,7 +109,7 @@ public:
     void AddAllItems(fw::TWinControl* Parent = nullptr);
     int Count() const { return static_cast<int>(WinItems.size()); }
     int IndexOf(const fw::TControl* AControl) const;
-    // Drops the items whose handler is missing or dead.
+    // Drops the items whose handler is missing or dead (never one being hooked).
     void CleanItems();
     void RemoveAllItems();
 
@@ -110,10 +121,15 @@ public:
 private:
     bool AskSkinItem(fw::TComponent* Item, bool& CanBeAdded, std::string& Section);
     void AdaptLabel(fw::TControl* Label);
-};
+    void AddItemsBelow(fw::TWinControl* Parent);
+    // Drops Item (found by identity; nothing when it is gone already or being hooked).
+    void DropWinItem(const TmvAdapterItem* Item);
+    void DropBtnItem(const TmvGraphItem* Item);
 
-// Re-entry guards: AddAllItems and RemoveAllItems are running.
-extern bool bFlag;
-extern bool bRemoving;
+    // Re-entry guards: AddAllItems runs (in any adapter: two providers of one form must not both
+    // take a control while one of them attaches handlers); RemoveAllItems runs.
+    static inline bool Adding = false;
+    bool Removing = false;
+};
 
 }  // namespace skin

@@ -335,7 +335,7 @@ namespace {
 
 // A detached handler no longer owns the window's bars.
 const TmvScrollBar* ShownBar(const TmvScrollWnd* Handler, bool Vertical) {
-    if (Handler == nullptr || Handler->Detached) return nullptr;
+    if (Handler == nullptr || Handler->Detached()) return nullptr;
     const TmvScrollBar* bar = Vertical ? Handler->VertBar.get() : Handler->HorzBar.get();
     return bar != nullptr && bar->Visible ? bar : nullptr;
 }

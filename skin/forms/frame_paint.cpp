@@ -979,7 +979,7 @@ void TsSkinProvider::UpdateScrollHandler() {
     if (skinData_->Skinned()) {
         SBUtilsEnsureStarted();
         if (Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(wnd);
-        if (ScrollHandler != nullptr && ScrollHandler->Detached) FreeScrollHandler();
+        if (ScrollHandler != nullptr && ScrollHandler->Detached()) FreeScrollHandler();
         if (ScrollHandler == nullptr)
             ScrollHandler.reset(TmvMainWnd::Create<TmvScrollWnd>(wnd, skinData_.get(), Manager(), "", false));
     } else {

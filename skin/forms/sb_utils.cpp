@@ -1,7 +1,7 @@
 #include "skin/forms/sb_utils.h"
 
+#include <deque>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "framework/graphics/graphics.h"
@@ -46,37 +46,39 @@ void SBUtilsEnsureStarted() {
     if (!started) SBUtilsStartup();
 }
 
+// ---- Method slots -----------------------------------------------------------------------------------------
+
+TmvMethodSlot* TmvMethodSlot::Make(fw::TWndMethod Target, fw::TWndMethod PassTo) {
+    // Never freed: a subclasser may hold a slot's method for as long as the program runs.
+    static auto* slots = new std::deque<TmvMethodSlot>;
+    TmvMethodSlot& slot = slots->emplace_back();
+    slot.Target = Target;
+    slot.PassTo = PassTo;
+    return &slot;
+}
+
+void TmvMethodSlot::Call(fw::TMessage& Message) {
+    if (Target)
+        Target(Message);
+    else
+        PassTo(Message);
+}
+
 // ---- TmvMainWnd -------------------------------------------------------------------------------------------
-
-namespace {
-// The handlers that exist: a procedure that passed a message on asks here whether the handler it
-// runs for outlived the call, without touching it.
-std::unordered_set<const TmvMainWnd*>& LiveHandlers() {
-    static auto* live = new std::unordered_set<const TmvMainWnd*>;
-    return *live;
-}
-}  // namespace
-
-bool HandlerAlive(const TmvMainWnd* Handler) {
-    return LiveHandlers().count(Handler) != 0;
-}
 
 TmvMainWnd::TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* SkinManager,
                        const std::string& SkinSection, bool /*Repaint*/)
-    : WndHandle(Wnd), Manager(SkinManager) {
-    LiveHandlers().insert(this);
-    if (SkinData_ != nullptr) {
-        SkinData = SkinData_;
-        if (Manager == nullptr) Manager = SkinData->GetSkinManager();
-    } else {
-        OwnSkinData = std::make_unique<TsCommonData>(nullptr, true);
-        SkinData = OwnSkinData.get();
-        SkinData->CtrlCode = 0;
-        if (Manager == nullptr) Manager = SkinData->GetSkinManager();
-    }
+    : WndHandle(Wnd), Manager(SkinManager), SkinData(SkinData_ != nullptr ? SkinData_ : MakeOwnSkinData()) {
+    if (Manager == nullptr) Manager = SkinData->GetSkinManager();
     SkinData->SetCustomFont(mv_KeepOwnFont || SkinData->CustomFont());
     if (SkinData->SkinSection().empty()) SkinData->SetSkinSection(SkinSection);
     InDialog = mvDlgMode;
+}
+
+TsCommonData* TmvMainWnd::MakeOwnSkinData() {
+    ownSkinData_ = std::make_unique<TsCommonData>(nullptr, true);
+    ownSkinData_->CtrlCode = 0;
+    return ownSkinData_.get();
 }
 
 void TmvMainWnd::Attach(bool /*Repaint*/) {
@@ -89,60 +91,68 @@ void TmvMainWnd::Attach(bool /*Repaint*/) {
 }
 
 void TmvMainWnd::Detach() {
-    if (SkinData == nullptr || Detached || Manager == nullptr) return;
+    if (detached_ || Manager == nullptr) return;
     RestoreProcedure();
     RemoveOwnProperty();
     RestoreStdParams();
-    Detached = true;
+    detached_ = true;
 }
 
 void TmvMainWnd::DestroyHandler(TmvMainWnd* Handler) {
-    if (Handler == nullptr) return;
+    if (Handler == nullptr || Handler->retired_) return;
     Handler->Detach();
-    delete Handler;
+    Handler->Retire();
+    Handler->detached_ = true;
+    Handler->retired_ = true;
+    if (Handler->dispatchDepth_ == 0) delete Handler;
 }
 
-TmvMainWnd::~TmvMainWnd() {
-    LiveHandlers().erase(this);
-    // Freed without DestroyHandler: the window is still given back, but no class's own parameters
-    // can be restored from here.
-    if (SkinData != nullptr && !Detached && Manager != nullptr) {
-        RestoreProcedure();
-        RemoveOwnProperty();
-        Detached = true;
+TmvMainWnd::THold::THold(TmvMainWnd* Handler) : handler_(Handler) {
+    ++handler_->dispatchDepth_;
+}
+
+TmvMainWnd::THold::~THold() {
+    if (--handler_->dispatchDepth_ == 0 && handler_->retired_) delete handler_;
+}
+
+void TmvMainWnd::Dispatch(fw::TMessage& Message) {
+    THold hold(this);
+    mvWndProc(Message);
+}
+
+TmvMainWnd::~TmvMainWnd() = default;
+
+void TmvMainWnd::Retire() {
+    if (wndProcThunk_) {
+        win::RetireWndProc(wndProcThunk_, PrevWndProc);
+        wndProcThunk_ = nullptr;
     }
-    // Whatever still routes to this handler becomes a pass-through to the procedure it replaced.
-    RetireThunk();
+    if (methodSlot_ != nullptr) {
+        methodSlot_->Retire();
+        if (methodTarget_ != nullptr && methodTarget_->WindowProc == methodSlot_->Method())
+            methodTarget_->WindowProc = prevProcMethod_;
+        methodSlot_ = nullptr;
+    }
+    methodTarget_ = nullptr;
     RemoveOwnProperty();
-    OwnSkinData.reset();
-    SkinData = nullptr;
-    Manager = nullptr;
-}
-
-void TmvMainWnd::RetireThunk() {
-    if (WndProcThunk) {
-        win::RetireWndProc(WndProcThunk, PrevWndProc);
-        WndProcThunk = nullptr;
-    }
-    if (MethodTarget != nullptr && PrevProcMethod) {
-        // A method can not be left as a pass-through: it is written back (the framework has no chain).
-        if (MethodTarget->WindowProc == fw::TWndMethod(this, &TmvMainWnd::mvWndProc))
-            MethodTarget->WindowProc = PrevProcMethod;
-        MethodTarget = nullptr;
-    }
 }
 
 bool TmvMainWnd::RestoreProcedure() {
-    if (PrevProcMethod) {
-        if (MethodTarget != nullptr) MethodTarget->WindowProc = PrevProcMethod;
-        MethodTarget = nullptr;
+    if (methodSlot_ != nullptr) {
+        if (methodTarget_ == nullptr) return true;
+        // Somebody replaced the method after us: the slot stays in that chain.
+        if (methodTarget_->WindowProc != methodSlot_->Method()) return false;
+        methodTarget_->WindowProc = prevProcMethod_;
+        methodTarget_ = nullptr;
+        methodSlot_->Retire();
+        methodSlot_ = nullptr;
         return true;
     }
-    if (WndProcThunk) {
-        if (win::GetWindowProc(WndHandle) != WndProcThunk && win::IsWindow(WndHandle)) return false;
+    if (wndProcThunk_) {
+        if (win::GetWindowProc(WndHandle) != wndProcThunk_ && win::IsWindow(WndHandle)) return false;
         if (win::IsWindow(WndHandle)) win::SetWindowProc(WndHandle, PrevWndProc);
-        win::RetireWndProc(WndProcThunk, PrevWndProc);
-        WndProcThunk = nullptr;
+        win::RetireWndProc(wndProcThunk_, PrevWndProc);
+        wndProcThunk_ = nullptr;
         PrevWndProc = nullptr;
     }
     return true;
@@ -155,9 +165,9 @@ void TmvMainWnd::RemoveOwnProperty() {
 
 win::LRESULT TmvMainWnd::CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam,
                                          win::LPARAM& LParam) {
-    if (PrevProcMethod) {
+    if (prevProcMethod_) {
         fw::TMessage m{Msg, WParam, LParam, 0};
-        PrevProcMethod(m);
+        prevProcMethod_(m);
         LParam = m.LParam;
         return m.Result;
     }
@@ -171,14 +181,14 @@ void TmvMainWnd::PassOn(fw::TMessage& Message) {
 }
 
 void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
+    if (PassThrough()) {
         PassOn(Message);
         return;
     }
     switch (Message.Msg) {
         case win::WM_DESTROY:
         case win::WM_NCDESTROY: {
-            if (PrevWndProc || PrevProcMethod)
+            if (PrevWndProc || PrevProcMethod())
                 PassOn(Message);
             else
                 Message.Result = win::DefWindowProc(WndHandle, Message.Msg, Message.WParam, Message.LParam);
@@ -314,13 +324,13 @@ void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd) {
     fw::TObject* host = sd->HostObject;
     if (sd->HostControl == nullptr && (host == nullptr || !host->Is<TsSkinProvider>())) {
         Handler->PrevWndProc = win::GetWindowProc(Wnd);
-        Handler->WndProcThunk =
+        Handler->wndProcThunk_ =
             win::MakeWndProc([Handler](win::HWND, win::UINT m, win::WPARAM w, win::LPARAM l) {
                 fw::TMessage msg{m, w, l, 0};
-                Handler->mvWndProc(msg);
+                Handler->Dispatch(msg);
                 return msg.Result;
             });
-        win::SetWindowProc(Wnd, Handler->WndProcThunk);
+        win::SetWindowProc(Wnd, Handler->wndProcThunk_);
         return;
     }
     fw::TControl* target = nullptr;
@@ -329,19 +339,21 @@ void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd) {
     else
         target = sd->HostControl;
     if (target == nullptr) return;
-    Handler->MethodTarget = target;
-    Handler->PrevProcMethod = target->WindowProc;
-    target->WindowProc = fw::TWndMethod(Handler, &TmvMainWnd::mvWndProc);
+    Handler->methodTarget_ = target;
+    Handler->prevProcMethod_ = target->WindowProc;
+    Handler->methodSlot_ =
+        TmvMethodSlot::Make(fw::TWndMethod(Handler, &TmvMainWnd::Dispatch), Handler->prevProcMethod_);
+    target->WindowProc = Handler->methodSlot_->Method();
 }
 
 void UninitializeMVWnd(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvMainWnd*& Handler) {
     if (Handler == nullptr) return;
-    if (!Handler->Detached) {
+    if (!Handler->detached_) {
         const bool restored = Handler->RestoreProcedure();
         Handler->RemoveOwnProperty();
         Handler->RestoreStdParams();
         if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, Repaint);
-        if (restored) Handler->Detached = true;
+        if (restored) Handler->detached_ = true;
     }
     if (FreeHandler) {
         TmvMainWnd::DestroyHandler(Handler);
@@ -351,15 +363,15 @@ void UninitializeMVWnd(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvMainWnd
 
 void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScrollWnd*& Handler) {
     if (Handler == nullptr) return;
-    if (!Handler->Detached && Handler->SkinData != nullptr && Handler->SkinData->HostControl != nullptr) {
+    if (!Handler->detached_ && Handler->SkinData->HostControl != nullptr) {
         Handler->RestoreProcedure();
         Handler->RemoveOwnProperty();
         Handler->RestoreStdParams();
         Handler->HorzBar.reset();
         Handler->VertBar.reset();
         if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, Repaint);
-        Handler->Detached = true;
-    } else if (!Handler->Detached && !FreeHandler) {
+        Handler->detached_ = true;
+    } else if (!Handler->detached_ && !FreeHandler) {
         // A window handler of its own: given back like any other (the procedure only while on top).
         TmvMainWnd* h = Handler;
         UninitializeMVWnd(Wnd, false, Repaint, h);
@@ -490,36 +502,6 @@ void NotifyTopLevelAdapter(win::HWND Wnd) {
     win::HWND top = Wnd;
     while (win::HWND p = win::GetParent(top)) top = p;
     if (top != nullptr) win::SendMessage(top, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_ADDTOADAPTER), 0);
-}
-
-}  // namespace skin
-
-namespace skin {
-
-namespace {
-std::vector<std::unique_ptr<TmvMainWnd>>& RetiredHandlers() {
-    static std::vector<std::unique_ptr<TmvMainWnd>> list;
-    return list;
-}
-}  // namespace
-
-void FreeHandlerKeepingChain(TmvMainWnd* Handler) {
-    if (Handler == nullptr) return;
-    fw::TControl* target = Handler->MethodTarget;
-    if (!Handler->Detached && target != nullptr && Handler->PrevProcMethod &&
-        target->WindowProc != fw::TWndMethod(Handler, &TmvMainWnd::mvWndProc)) {
-        // Somebody keeps calling this handler's method: it stays, forwarding to what it replaced.
-        Handler->RemoveOwnProperty();
-        Handler->RestoreStdParams();
-        Handler->PassThrough = true;
-        Handler->Detached = true;
-        Handler->MethodTarget = nullptr;
-        Handler->OwnSkinData.reset();
-        Handler->SkinData = nullptr;
-        RetiredHandlers().emplace_back(Handler);
-        return;
-    }
-    TmvMainWnd::DestroyHandler(Handler);
 }
 
 }  // namespace skin

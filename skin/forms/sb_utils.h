@@ -8,14 +8,16 @@
 // other message to what it replaced. A handler lives in two phases: TmvMainWnd::Create<T> attaches it
 // once fully constructed, and TmvMainWnd::DestroyHandler detaches it through its most-derived class
 // (so its own RestoreStdParams runs) and then frees it. The creator owns the handler and frees it only
-// that way; the destructor never calls a virtual and only cleans up after a detached handler.
+// that way (the destructor is protected); the destructor never calls a virtual.
 //
 // A handler never leaves a procedure chain pointing at freed code: when it is freed (or detached)
-// while somebody subclassed the window after it, its procedure stays in the chain as a pass-through
-// to the procedure it replaced.
+// while somebody subclassed the window after it, its procedure (or method slot) stays in the chain
+// as a pass-through to the one it replaced. A handler destroyed while one of its procedures runs is
+// retired at once and freed when the last of them returns: nobody ever asks whether one still exists.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/rtl/object.h"
@@ -46,6 +48,26 @@ void SBUtilsEnsureStarted();
 // The name of the window property that names a window's handler.
 inline constexpr const char* kHandlerProp = "MVSBSC";
 
+// ---- Method slots -----------------------------------------------------------------------------------------
+
+// A control's window method with an identity of its own, the way a window procedure has one: the
+// control's WindowProc points at the slot while the object behind it comes and goes. Retired, the
+// slot passes every message straight to the method it replaced, so a subclasser who saved it never
+// calls freed code. Slots live for the whole run, like the platform's procedure ids.
+class TmvMethodSlot {
+public:
+    // A new slot calling Target until it is retired.
+    static TmvMethodSlot* Make(fw::TWndMethod Target, fw::TWndMethod PassTo);
+    fw::TWndMethod Method() { return fw::TWndMethod(this, &TmvMethodSlot::Call); }
+    // From now on every message goes to the replaced method.
+    void Retire() { Target = nullptr; }
+    void Call(fw::TMessage& Message);
+
+private:
+    fw::TWndMethod Target;
+    fw::TWndMethod PassTo;
+};
+
 // ---- TmvMainWnd -------------------------------------------------------------------------------------------
 
 class TmvMainWnd : public fw::TObject {
@@ -57,7 +79,6 @@ public:
     // The handler is not attached until Attach runs: use Create<T>.
     TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData, TsSkinManager* SkinManager,
                const std::string& SkinSection, bool Repaint);
-    ~TmvMainWnd() override;
     TmvMainWnd(const TmvMainWnd&) = delete;
     TmvMainWnd& operator=(const TmvMainWnd&) = delete;
 
@@ -70,7 +91,10 @@ public:
         return h;
     }
 
-    // Detaches Handler through its most-derived class, then frees it (null is ignored).
+    // The only way to free a handler (null is ignored). It is detached through its most-derived
+    // class and retired at once: its procedure or method only passes messages on from then on. It is
+    // freed now, or, when one of its procedures is still running, as soon as the last of them
+    // returns, so that code still running for it may look at it (Detached() is then true).
     static void DestroyHandler(TmvMainWnd* Handler);
 
     // The end of construction: standard parameters kept, caption read, handler attached.
@@ -82,6 +106,9 @@ public:
     virtual void RestoreStdParams() {}
     virtual void SetSkinParams() { SkinParamsSet = true; }
     virtual void mvWndProc(fw::TMessage& Message);
+    // Every message that reaches the handler through its window procedure or method comes in here:
+    // the handler outlives the call even when it is destroyed during it.
+    void Dispatch(fw::TMessage& Message);
 
     // Passes one message to the replaced procedure (0 when none is recorded).
     win::LRESULT CallPrevWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM& LParam);
@@ -93,6 +120,22 @@ public:
     // command). Own: the command comes from the handler's own manager.
     bool AnswerCommonSkinCommand(fw::TMessage& Message, bool Own);
 
+    // The window is given back (or went away).
+    bool Detached() const { return detached_; }
+    // The handler was destroyed while one of its procedures ran: it only passes messages on.
+    bool PassThrough() const { return retired_; }
+    // Provider mode: the form whose WindowProc was replaced; control mode: the control; null in
+    // thunk mode and once given back.
+    fw::TControl* MethodTarget() const { return methodTarget_; }
+    // The method replaced in provider and control mode.
+    const fw::TWndMethod& PrevProcMethod() const { return prevProcMethod_; }
+    // The procedure standing for the handler in thunk mode (null otherwise).
+    win::WNDPROC WndProcThunk() const { return wndProcThunk_; }
+    // The skin state was made by the handler for a window without one.
+    bool OwnsSkinData() const { return ownSkinData_ != nullptr; }
+    // One of the handler's procedures is running (what it paints with must stay).
+    bool Running() const { return dispatchDepth_ > 0; }
+
     bool InDialog = false;
     std::string Caption;
     win::RECT WndBounds{};
@@ -100,37 +143,69 @@ public:
     win::POINT WndOrigin{};
     win::RECT ParentBounds{};
     win::HWND ParentWindow = nullptr;
-    fw::TWndMethod PrevProcMethod;
+    // The window procedure replaced in thunk mode.
     win::WNDPROC PrevWndProc;
     win::HWND WndHandle = nullptr;
     TsSkinManager* Manager = nullptr;
-    TsCommonData* SkinData = nullptr;
+
+private:
+    std::unique_ptr<TsCommonData> ownSkinData_;
+    TsCommonData* MakeOwnSkinData();
+
+public:
+    // The skin state painted with: given by the creator or owned by the handler; fixed for life.
+    TsCommonData* const SkinData;
     bool SelfScrolling = false;
     bool SkinParamsSet = false;
     fw::TColor SavedColor = 0;
     fw::TColor SavedFontColor = 0;
-    bool Detached = false;
-    // The skin state made for a window without one (SkinData then points to it); null otherwise.
-    std::unique_ptr<TsCommonData> OwnSkinData;
-    win::WNDPROC WndProcThunk;
-    // Set on a handler freed while somebody had subclassed its control after it: it only passes
-    // every message on to what it replaced.
-    bool PassThrough = false;
 
-    // Provider mode: the form whose WindowProc was replaced; control mode: the control.
-    fw::TControl* MethodTarget = nullptr;
-
-    // Gives the window back: method or procedure restored (the procedure only while ours is on top;
-    // returns false when it had to be left), property removed when it names this handler.
+    // Gives the window back: method or procedure restored (only while ours is on top; returns false
+    // when it had to be left in the chain), property removed when it names this handler.
     bool RestoreProcedure();
     void RemoveOwnProperty();
-    // Turns the handler's procedure into a pass-through to the replaced one (nothing can reach this
-    // handler through it afterwards).
-    void RetireThunk();
+
+    // Keeps a handler from being freed for its lifetime, as a running procedure of it does.
+    class THold {
+    public:
+        explicit THold(TmvMainWnd* Handler);
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        TmvMainWnd* handler_;
+    };
+
+protected:
+    ~TmvMainWnd() override;
+    // Handlers are freed by DestroyHandler only.
+    static void operator delete(void* p) { ::operator delete(p); }
+    // The handler gave its window back by itself.
+    void MarkDetached() { detached_ = true; }
+
+private:
+    friend void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd);
+    friend void UninitializeMVWnd(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvMainWnd*& Handler);
+    friend void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScrollWnd*& Handler);
+    // Turns the handler's procedure or method slot into a pass-through to what it replaced.
+    void Retire();
+
+    bool detached_ = false;
+    bool retired_ = false;
+    int dispatchDepth_ = 0;
+    fw::TControl* methodTarget_ = nullptr;
+    fw::TWndMethod prevProcMethod_;
+    TmvMethodSlot* methodSlot_ = nullptr;
+    win::WNDPROC wndProcThunk_;
 };
 
-// True while Handler exists: a procedure that passed a message on may have been freed by it.
-bool HandlerAlive(const TmvMainWnd* Handler);
+// Frees handlers the way their creators do (for owning pointers).
+struct THandlerFree {
+    void operator()(TmvMainWnd* Handler) const { TmvMainWnd::DestroyHandler(Handler); }
+};
+template <class T = TmvMainWnd>
+using THandlerPtr = std::unique_ptr<T, THandlerFree>;
 
 // ---- Scroll bars ------------------------------------------------------------------------------------------
 
@@ -192,9 +267,6 @@ void UninitializeMVWndAs(win::HWND Wnd, bool FreeHandler, bool Repaint, T*& Hand
     UninitializeMVWnd(Wnd, FreeHandler, Repaint, h);
     Handler = static_cast<T*>(h);
 }
-// Frees a handler. One whose control's WindowProc somebody replaced after it is kept alive as a
-// pass-through instead (the later subclasser still calls it), so the control keeps working.
-void FreeHandlerKeepingChain(TmvMainWnd* Handler);
 void PrepareCache(TsCommonData* SkinData, win::HWND Wnd, bool BorderMode);
 // A plain scroll handler for a window without one (null when it has one already).
 TmvScrollWnd* HookScrollWnd(win::HWND Wnd, TsSkinManager* SkinManager, TsCommonData* SkinData);

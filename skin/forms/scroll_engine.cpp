@@ -192,7 +192,7 @@ void RefreshScrollHandler(TsCommonData* SkinData, TmvScrollWnd*& Handler, bool f
     win::HWND wnd = static_cast<fw::TWinControl*>(host)->Handle();
     if (SkinData->Skinned()) {
         if (flat && Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(wnd);
-        if (Handler != nullptr && Handler->Detached) {
+        if (Handler != nullptr && Handler->Detached()) {
             TmvMainWnd::DestroyHandler(Handler);
             Handler = nullptr;
         }

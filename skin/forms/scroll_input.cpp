@@ -457,13 +457,13 @@ int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool R
 // ---- The scroll handler's window procedure ----------------------------------------------------------------
 
 void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
+    if (PassThrough()) {
         PassOn(Message);
         return;
     }
     const win::UINT msg = Message.Msg;
     if (msg == win::WM_DESTROY || msg == win::WM_NCDESTROY) {
-        if (PrevWndProc || PrevProcMethod) {
+        if (PrevWndProc || PrevProcMethod()) {
             PassOn(Message);
             if (Message.Result == 0) {
                 try {
@@ -492,7 +492,7 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
             SkinData->HostControl->Is<fw::TCustomComboBox>())
             return;
     }
-    if (Detached) return;
+    if (Detached()) return;
     if (SkinData == nullptr || !SkinData->Skinned()) {
         if (SkinData != nullptr && msg == SM_MORVANTCMD && SkinCommandOf(Message.WParam) == SKC_NEWSKIN &&
             reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager())
@@ -591,7 +591,7 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
             return;
         case win::WM_TIMER:
             Message.Result = Mv_Timer(this, WndHandle, Message.WParam, Message.LParam);
-            if (!Detached && !SelfScrolling && !ThumbTracking) UpdateScrolls(this, true);
+            if (!Detached() && !SelfScrolling && !ThumbTracking) UpdateScrolls(this, true);
             return;
         case win::WM_MOUSEMOVE:
             Message.Result = Mv_MouseMove(this, WndHandle, Message.WParam, Message.LParam);
@@ -609,9 +609,9 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
         default:
             break;
     }
-    const TmvScrollWnd* self = this;
     PassOn(Message);
-    if (!HandlerAlive(self) || Detached) return;  // passing it on may have freed the handler
+    // Passing it on may have destroyed the handler: it is then detached and freed once this returns.
+    if (Detached()) return;
     if ((msg == win::WM_MOUSEWHEEL || msg == fw::CM_MOUSEWHEEL) && !SelfScrolling) UpdateScrolls(this, true);
     if (msg == fw::CM_FOCUSCHANGED) UpdateScrolls(this, true);
 }

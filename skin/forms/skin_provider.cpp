@@ -135,7 +135,7 @@ void TsSkinProvider::Unhook() {
 }
 
 void TsScrollHandlerFree::operator()(TmvScrollWnd* Handler) const {
-    FreeHandlerKeepingChain(Handler);
+    TmvMainWnd::DestroyHandler(Handler);
 }
 
 TsSkinProvider::~TsSkinProvider() {

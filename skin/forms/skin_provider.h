@@ -46,7 +46,7 @@ class TmvCtrlAdapter;
 class TmvScrollWnd;
 struct TsMaskData;
 
-// Frees the provider's scroll handler through FreeHandlerKeepingChain.
+// Frees the provider's scroll handler through TmvMainWnd::DestroyHandler.
 struct TsScrollHandlerFree {
     void operator()(TmvScrollWnd* Handler) const;
 };

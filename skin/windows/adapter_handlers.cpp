@@ -43,19 +43,19 @@ TmvMainWnd* MakeListedHandler(int Kind, fw::TWinControl* Control, TsCommonData* 
             return TmvMainWnd::Create<TmvGridWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpGridEh:
             return TmvMainWnd::Create<TmvGridEhWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpStatusBar:
-            return TmvMainWnd::Create<TmvStatusBarWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpToolBar:
-            return TmvMainWnd::Create<TmvToolBarVCLWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpPageControl:
-            return TmvMainWnd::Create<TmvPageControlWnd>(Control->Handle(), SkinData, manager, section, true);
-        case tpTabControl:
-            return TmvMainWnd::Create<TmvTabControlWnd>(Control->Handle(), SkinData, manager, section, true);
         case tpVirtualTree:
             return TmvMainWnd::Create<TmvVirtualTreeViewWnd>(Control->Handle(), SkinData, manager, section,
                                                              true);
-        // ---- Buttons, check boxes, group boxes and panels ----
+        // ---- Bars, tab controls, buttons, check boxes, group boxes and panels ----
         // Without a section of their own (the item's default) these take their class's section.
+        case tpStatusBar:
+            return TmvMainWnd::Create<TmvStatusBarWnd>(Control->Handle(), SkinData, manager, own, true);
+        case tpToolBar:
+            return TmvMainWnd::Create<TmvToolBarVCLWnd>(Control->Handle(), SkinData, manager, own, true);
+        case tpPageControl:
+            return TmvMainWnd::Create<TmvPageControlWnd>(Control->Handle(), SkinData, manager, own, true);
+        case tpTabControl:
+            return TmvMainWnd::Create<TmvTabControlWnd>(Control->Handle(), SkinData, manager, own, true);
         case tpButton:
             return TmvMainWnd::Create<TmvBtnWnd>(Control->Handle(), SkinData, manager, own, true);
         case tpBitBtn:

@@ -158,7 +158,7 @@ void TmvStatusBarWnd::WMNCPaint(win::HDC DC) {
 }
 
 void TmvStatusBarWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+    if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         TmvMainWnd::mvWndProc(Message);
         return;
     }
@@ -191,7 +191,7 @@ void TmvStatusBarWnd::mvWndProc(fw::TMessage& Message) {
     const win::UINT msg = Message.Msg;
     const win::HWND wnd = WndHandle;
     TmvMainWnd::mvWndProc(Message);
-    if (msg == win::WM_SIZE && !Detached && win::IsWindow(wnd))
+    if (msg == win::WM_SIZE && !Detached() && win::IsWindow(wnd))
         win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ERASE);
 }
 
@@ -382,7 +382,7 @@ void TmvToolBarWnd::MV_WMPrint(fw::TMessage& Message) {
 }
 
 void TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+    if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         TmvMainWnd::mvWndProc(Message);
         return;
     }
@@ -419,7 +419,7 @@ void TmvToolBarWnd::mvWndProc(fw::TMessage& Message) {
     }
     const win::HWND wnd = WndHandle;
     TmvMainWnd::mvWndProc(Message);
-    if (Detached || !win::IsWindow(wnd)) return;
+    if (Detached() || !win::IsWindow(wnd)) return;
     if (msg == win::WM_SIZE || msg == win::WM_WINDOWPOSCHANGED) {
         win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
     } else if (msg == win::WM_MOUSEMOVE && DefaultManager != nullptr &&
@@ -617,7 +617,7 @@ int TmvToolBarVCLWnd::IndexByMouse(win::POINT P) const {
 }
 
 void TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || HostToolBar == nullptr) {
+    if (PassThrough() || Detached() || SkinData == nullptr || HostToolBar == nullptr) {
         TmvMainWnd::mvWndProc(Message);
         return;
     }
@@ -639,7 +639,7 @@ void TmvToolBarVCLWnd::mvWndProc(fw::TMessage& Message) {
     const win::LPARAM lParam = Message.LParam;
     const win::HWND wnd = WndHandle;
     TmvMainWnd::mvWndProc(Message);
-    if (Detached || !win::IsWindow(wnd) || !SkinData->Skinned()) return;
+    if (Detached() || !win::IsWindow(wnd) || !SkinData->Skinned()) return;
     if (msg == win::WM_SIZE) win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE);
     if ((msg == win::WM_MOUSEMOVE || msg == win::WM_MOUSELEAVE) && !HostToolBar->Flat()) {
         const int i = msg == win::WM_MOUSELEAVE

@@ -85,7 +85,7 @@ void TmvBtnWnd::AfterMouseMove() {
 }
 
 void TmvBtnWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
+    if (PassThrough()) {
         PassOn(Message);
         return;
     }

@@ -180,7 +180,7 @@ void TmvCheckBoxWnd::MV_WMPaint(fw::TMessage& Message) {
 }
 
 void TmvCheckBoxWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
+    if (PassThrough()) {
         PassOn(Message);
         return;
     }
@@ -361,7 +361,7 @@ void TmvGroupBoxWnd::MV_WMPaint(fw::TMessage& Message) {
 }
 
 void TmvGroupBoxWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
+    if (PassThrough()) {
         PassOn(Message);
         return;
     }

@@ -191,7 +191,7 @@ void TmvComboBoxWnd::OnPaint(fw::TMessage& Message) {
     RefreshGeometry();
     const bool simple = IsSimple(WndHandle);
     PassOn(Message);
-    if (Detached) return;
+    if (Detached()) return;
     auto dc = reinterpret_cast<win::HDC>(Message.WParam);
     const bool own = dc == nullptr;
     if (own) dc = win::GetWindowDC(WndHandle);
@@ -254,7 +254,7 @@ void TmvComboBoxWnd::OnPrint(fw::TMessage& Message) {
     RefreshGeometry();
     SkinData->SetUpdating(true);
     if (!SkinParamsSet) SetSkinParams();
-    if (Detached) return;
+    if (Detached()) return;
     SkinData->SetUpdating(false);
     SkinData->BackgroundStale = true;
     if (IsSimple(WndHandle))
@@ -272,7 +272,7 @@ void TmvComboBoxWnd::OnPrint(fw::TMessage& Message) {
 }
 
 void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr) {
+    if (PassThrough() || Detached() || SkinData == nullptr) {
         TmvEditWnd::mvWndProc(Message);
         return;
     }
@@ -293,7 +293,7 @@ void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
         }
         if (cmd == SKC_MOUSEENTER || cmd == SKC_MOUSELEAVE) {
             TmvEditWnd::mvWndProc(Message);
-            if (!Detached) RepaintButton();
+            if (!Detached()) RepaintButton();
             return;
         }
         TmvEditWnd::mvWndProc(Message);
@@ -304,7 +304,7 @@ void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_KILLFOCUS:
         case win::WM_LBUTTONUP:
             TmvEditWnd::mvWndProc(Message);
-            if (!Detached) RepaintButton();
+            if (!Detached()) RepaintButton();
             return;
         case win::WM_PAINT:
             OnPaint(Message);
@@ -395,7 +395,7 @@ void TmvComboListWnd::Attach(bool Repaint) {
 void TmvComboListWnd::GeneralPath(fw::TMessage& Message) {
     const win::UINT msg = Message.Msg;
     TmvEditWnd::mvWndProc(Message);
-    if (msg == win::WM_WINDOWPOSCHANGED && !Detached) UpdateScrolls(this, true);
+    if (msg == win::WM_WINDOWPOSCHANGED && !Detached()) UpdateScrolls(this, true);
 }
 
 void TmvComboListWnd::PrepareListFrame() {
@@ -492,7 +492,7 @@ void TmvComboListWnd::OnPrint(fw::TMessage& Message) {
 }
 
 void TmvComboListWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr) {
+    if (PassThrough() || Detached() || SkinData == nullptr) {
         TmvEditWnd::mvWndProc(Message);
         return;
     }
@@ -572,7 +572,7 @@ void TmvWWComboBoxWnd::TakeUpDropList() {
         fw::TControl* c = owner->Controls(i);
         if (c == nullptr || !c->Is<fw::TCustomListBox>()) continue;
         DropList = static_cast<fw::TCustomListBox*>(c);
-        if (DropListHandler != nullptr && DropListHandler->Detached) {
+        if (DropListHandler != nullptr && DropListHandler->Detached()) {
             TmvMainWnd::DestroyHandler(DropListHandler);
             DropListHandler = nullptr;
         }
@@ -583,7 +583,7 @@ void TmvWWComboBoxWnd::TakeUpDropList() {
             DropListSkinData->SetSkinSection("EDIT");
         }
         RefreshEditScrolls(DropListSkinData.get(), DropListHandler);
-        if (DropListHandler != nullptr && DropListHandler->Detached) {
+        if (DropListHandler != nullptr && DropListHandler->Detached()) {
             TmvMainWnd::DestroyHandler(DropListHandler);
             DropListHandler = nullptr;
             RefreshEditScrolls(DropListSkinData.get(), DropListHandler);
@@ -592,7 +592,7 @@ void TmvWWComboBoxWnd::TakeUpDropList() {
 }
 
 void TmvWWComboBoxWnd::mvWndProc(fw::TMessage& Message) {
-    if (Message.Msg == win::WM_CTLCOLORLISTBOX && !PassThrough) {
+    if (Message.Msg == win::WM_CTLCOLORLISTBOX && !PassThrough()) {
         PassOn(Message);
         return;
     }
@@ -600,7 +600,7 @@ void TmvWWComboBoxWnd::mvWndProc(fw::TMessage& Message) {
     const win::WPARAM wp = Message.WParam;
     TmvComboBoxWnd::mvWndProc(Message);
     if (msg == win::WM_PARENTNOTIFY && win::LOWORD(static_cast<win::DWORD>(wp)) == win::WM_CREATE &&
-        !Detached && SkinData != nullptr)
+        !Detached() && SkinData != nullptr)
         TakeUpDropList();
 }
 

@@ -804,11 +804,12 @@ int TmvDialogWnd::HTProcess(fw::TMessage& Message) {
 
 void TmvDialogWnd::DropSysMenu(int X, int Y) {
     if (SystemMenu == nullptr) return;
+    // The menu's command may close the dialog and free the handler: it stays until this returns.
+    THold hold(this);
     SystemMenu->UpdateItems();
     SystemMenu->SetWindowHandle(WndHandle);
     SystemMenu->Popup(X, Y);
-    // The menu's command may have closed the dialog: nothing of a handler that went is touched.
-    if (HandlerAlive(this) && SystemMenu != nullptr) SystemMenu->SetWindowHandle(nullptr);
+    if (SystemMenu != nullptr) SystemMenu->SetWindowHandle(nullptr);
 }
 
 void TmvDialogWnd::Mv_WMActivate(fw::TMessage&) {
@@ -1090,7 +1091,7 @@ void TmvDialogWnd::WindowPosChanged(fw::TMessage& Message) {
 }
 
 void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr) {
+    if (PassThrough() || Detached() || SkinData == nullptr) {
         PassOn(Message);
         return;
     }
@@ -1104,7 +1105,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
     switch (Message.Msg) {
         case win::WM_DESTROY:
         case win::WM_NCDESTROY:
-            if (PrevWndProc || PrevProcMethod) {
+            if (PrevWndProc || PrevProcMethod()) {
                 PassOn(Message);
                 TmvMainWnd* self = this;
                 UninitializeMVWnd(wnd, false, false, self);
@@ -1330,7 +1331,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
     const win::UINT msg = Message.Msg;
     const win::WPARAM wp = Message.WParam;
     CallInherited(Message);
-    if (msg == win::WM_SYSCOMMAND && win::IsWindow(wnd) && HandlerAlive(this) && !Detached) {
+    if (msg == win::WM_SYSCOMMAND && win::IsWindow(wnd) && !Detached()) {
         const win::WPARAM cmd = wp & 0xFFF0;
         if (wp == SC_DRAGMOVE) {
             win::UpdateWindow(wnd);
@@ -1399,6 +1400,8 @@ void UpdateRgn(TmvDialogWnd* Dlg, bool Redraw) {
 void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
     if (Dialog == nullptr || Dialog->WndHandle == nullptr || Dialog->StateBits.Has(TsFormState::BlendMoving))
         return;
+    // The move loop may close the dialog and free the handler: it stays until this returns.
+    TmvMainWnd::THold hold(Dialog);
     TsSkinManager* m = Dialog->Manager != nullptr    ? Dialog->Manager
                        : Dialog->SkinData != nullptr ? Dialog->SkinData->GetSkinManager()
                                                      : nullptr;
@@ -1437,7 +1440,7 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog) {
         win::SendMessage(dlg, win::WM_SYSCOMMAND, SC_DRAGMOVE, 0);
     }
     // The move loop ran: the dialog may have been closed meanwhile.
-    if (!HandlerAlive(Dialog) || !win::IsWindow(dlg)) return;
+    if (Dialog->Detached() || !win::IsWindow(dlg)) return;
     FinishBlendOnMovingDlg(Dialog);
 }
 

@@ -89,7 +89,7 @@ TmvProvider::~TmvProvider() {
 void InitDialog(win::HWND Wnd, TmvDialogWnd*& DlgWnd) {
     if (DefaultManager != nullptr && DefaultManager->Active()) {
         if (Mv_UninitializeFlatSB != nullptr) Mv_UninitializeFlatSB(Wnd);
-        if (DlgWnd != nullptr && DlgWnd->Detached) {
+        if (DlgWnd != nullptr && DlgWnd->Detached()) {
             TmvMainWnd::DestroyHandler(DlgWnd);
             DlgWnd = nullptr;
         }

@@ -110,7 +110,7 @@ void TmvEditWnd::SetSkinParams() {
             const auto f = static_cast<fw::TColor>(active ? sec->HotFontColor.Color : sec->FontColor.Color);
             if (f != host->Font()->Color()) {
                 host->Font()->SetColor(f);
-                if (Detached) {  // the font change recreated the window
+                if (Detached()) {  // the font change recreated the window
                     done();
                     return;
                 }
@@ -206,7 +206,7 @@ void TmvEditWnd::OnPrint(fw::TMessage& Message) {
     SkinData->SetUpdating(false);
     SkinData->BackgroundStale = true;
     if (!SkinParamsSet) SetSkinParams();
-    if (Detached || dc == nullptr) return;
+    if (Detached() || dc == nullptr) return;
     PrepareCache(SkinData, WndHandle, InDialog);
     if (!InDialog) UpdateWndCorners(SkinData, 0, this);
     CopyFrame(dc);
@@ -235,7 +235,7 @@ void TmvEditWnd::OnPrint(fw::TMessage& Message) {
 // ---- Window procedure -------------------------------------------------------------------------------------
 
 void TmvEditWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+    if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         TmvBaseWnd::mvWndProc(Message);
         return;
     }
@@ -245,7 +245,7 @@ void TmvEditWnd::mvWndProc(fw::TMessage& Message) {
             case SKC_REFRESH:
                 if (reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
                     TmvBaseWnd::mvWndProc(Message);
-                    if (!Detached) SetSkinParams();
+                    if (!Detached()) SetSkinParams();
                     return;
                 }
                 break;
@@ -309,7 +309,7 @@ void TmvEditWnd::mvWndProc(fw::TMessage& Message) {
     }
     const win::HWND wnd = WndHandle;
     TmvBaseWnd::mvWndProc(Message);
-    if (!Detached && win::IsWindow(wnd)) AfterBase(msg, Message);
+    if (!Detached() && win::IsWindow(wnd)) AfterBase(msg, Message);
 }
 
 void TmvEditWnd::AfterBase(win::UINT Msg, fw::TMessage& Message) {
@@ -353,7 +353,7 @@ void TmvEditWnd::AfterBase(win::UINT Msg, fw::TMessage& Message) {
             if (DefaultManager != nullptr && !DefaultManager->HasState(fw::csDesigning) &&
                 win::IsWindowEnabled(WndHandle) && DefaultManager->ActiveControl != WndHandle)
                 DefaultManager->SetActiveControl(WndHandle);
-            if (!Detached && !SkinData->GetUpdating() && win::GetCapture() != nullptr)
+            if (!Detached() && !SkinData->GetUpdating() && win::GetCapture() != nullptr)
                 UpdateScrolls(this, true);
             break;
         default:

@@ -85,7 +85,7 @@ void TmvGridWnd::SetSkinParams() {
     TmvEditWnd::SetSkinParams();
     fw::TControl* host = SkinData != nullptr ? SkinData->HostControl : nullptr;
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
-    if (host == nullptr || m == nullptr || Detached) return;
+    if (host == nullptr || m == nullptr || Detached()) return;
     const fw::TColor G = m->GetGlobalColor();
     SetProp(host, "FixedColor", G);
     SetProp(Obj(host, "TitleFont"), "Color", m->GetGlobalFontColor());
@@ -117,7 +117,7 @@ void TmvGridWnd::SetSkinParams() {
 }
 
 void TmvGridWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+    if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         TmvEditWnd::mvWndProc(Message);
         return;
     }
@@ -144,7 +144,7 @@ void TmvGridWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_PRINT: {
             TmvEditWnd::mvWndProc(Message);
             auto dc = reinterpret_cast<win::HDC>(Message.WParam);
-            if (Detached || dc == nullptr) return;
+            if (Detached() || dc == nullptr) return;
             const int saved = win::SaveDC(dc);
             win::POINT old;
             win::OffsetWindowOrgEx(dc, -LeftEdge, -LeftEdge, &old);
@@ -158,7 +158,7 @@ void TmvGridWnd::mvWndProc(fw::TMessage& Message) {
     }
     const win::HWND wnd = WndHandle;
     TmvEditWnd::mvWndProc(Message);
-    if (!Detached && win::IsWindow(wnd)) AfterEdit(msg, Message);
+    if (!Detached() && win::IsWindow(wnd)) AfterEdit(msg, Message);
 }
 
 void TmvGridWnd::AfterEdit(win::UINT Msg, fw::TMessage& Message) {

@@ -133,7 +133,7 @@ void TmvListViewWnd::RestoreStdParams() {
 
 void TmvListViewWnd::SetSkinParams() {
     TmvEditWnd::SetSkinParams();
-    if (Detached || !win::IsWindow(WndHandle)) return;
+    if (Detached() || !win::IsWindow(WndHandle)) return;
     win::COLORREF back, textBack, text;
     if (InDialog) {
         back = textBack = fw::ColorToRGB(fw::clWindow);
@@ -177,7 +177,7 @@ bool TmvListViewWnd::ThumbTrack(fw::TMessage& Message) {
 }
 
 void TmvListViewWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+    if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         TmvEditWnd::mvWndProc(Message);
         return;
     }
@@ -187,7 +187,7 @@ void TmvListViewWnd::mvWndProc(fw::TMessage& Message) {
             case SKC_REFRESH:
                 if (reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
                     TmvEditWnd::mvWndProc(Message);
-                    if (!Detached && HeaderWnd != nullptr) {
+                    if (!Detached() && HeaderWnd != nullptr) {
                         fw::TMessage paint{win::WM_PAINT, 0, 0, 0};
                         HeaderWndProc(paint);
                     }
@@ -229,7 +229,7 @@ void TmvListViewWnd::mvWndProc(fw::TMessage& Message) {
     }
     const win::HWND wnd = WndHandle;
     TmvEditWnd::mvWndProc(Message);
-    if (!Detached && win::IsWindow(wnd)) AfterEdit(msg, Message);
+    if (!Detached() && win::IsWindow(wnd)) AfterEdit(msg, Message);
 }
 
 void TmvListViewWnd::AfterEdit(win::UINT Msg, fw::TMessage& Message) {

@@ -34,7 +34,7 @@ bool MdiVisible(win::HWND Wnd) {
 // ---- TmvBaseWnd -------------------------------------------------------------------------------------------
 
 void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+    if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         TmvScrollWnd::mvWndProc(Message);
         return;
     }
@@ -44,7 +44,7 @@ void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
         if (cmd == SKC_REFRESH &&
             reinterpret_cast<TsSkinManager*>(Message.LParam) == SkinData->GetSkinManager()) {
             TmvScrollWnd::mvWndProc(Message);
-            if (!Detached && MdiVisible(WndHandle)) win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
+            if (!Detached() && MdiVisible(WndHandle)) win::SendMessage(WndHandle, win::WM_NCPAINT, 0, 0);
             return;
         }
         if (cmd == SKC_PREPARECACHE) PrepareCache(SkinData, WndHandle, false);
@@ -63,9 +63,9 @@ void TmvBaseWnd::mvWndProc(fw::TMessage& Message) {
             break;
     }
     const win::HWND wnd = WndHandle;
-    const TmvBaseWnd* self = this;
     TmvScrollWnd::mvWndProc(Message);
-    if (!HandlerAlive(self) || Detached || !win::IsWindow(wnd)) return;
+    // Passing it on may have destroyed the handler: it is then detached and freed once this returns.
+    if (Detached() || !win::IsWindow(wnd)) return;
     switch (msg) {
         case win::WM_SIZE:
         case win::WM_HSCROLL:
@@ -272,7 +272,7 @@ bool TmvMDIWnd::HandleMDIMessage(fw::TMessage& Message) {
 }
 
 void TmvMDIWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached) {
+    if (PassThrough() || Detached()) {
         TmvBaseWnd::mvWndProc(Message);
         return;
     }
@@ -298,7 +298,7 @@ void TmvMDIWnd::mvWndProc(fw::TMessage& Message) {
     }
     const win::HWND wnd = WndHandle;
     TmvBaseWnd::mvWndProc(Message);
-    if (Detached || !win::IsWindow(wnd)) return;
+    if (Detached() || !win::IsWindow(wnd)) return;
     switch (msg) {
         case kCalcChildScroll:
         case win::WM_PARENTNOTIFY: {
@@ -338,7 +338,7 @@ void FreeMdiClientHandler(TmvMDIWnd* Handler) {
     TmvMainWnd* h = Handler;
     // A handler whose window is gone was detached with it; either way it is given back, then freed.
     UninitializeMVWnd(h->WndHandle, false, false, h);
-    FreeHandlerKeepingChain(h);
+    TmvMainWnd::DestroyHandler(h);
 }
 
 bool TmvMDIWnd::BarImageOffset(win::HWND Wnd, win::POINT& Offset) const {

@@ -28,6 +28,10 @@ public:
 
 class TmvMDIWnd : public TmvBaseWnd {
     FW_CLASS(TmvMDIWnd, TmvBaseWnd)
+    // Made and attached here only (its fields are needed while it attaches).
+    friend TmvMDIWnd* MakeMdiClientHandler(win::HWND Client, fw::TCustomForm* Parent,
+                                           TsSkinProvider* Provider);
+
 public:
     using TmvBaseWnd::TmvBaseWnd;
     ~TmvMDIWnd() override;

@@ -25,7 +25,7 @@ TmvMnuWnd::TmvMnuWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* Skin
                      const std::string& SkinSection, bool Repaint)
     : TmvScrollWnd(Wnd, SkinData_, SkinManager, SkinSection, Repaint) {
     BorderPainted = false;
-    if (OwnSkinData != nullptr) SkinData->UpdateIndexes();
+    if (OwnsSkinData()) SkinData->UpdateIndexes();
 }
 
 void TmvMnuWnd::PrepareCache() {
@@ -52,18 +52,18 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
         case win::WM_DESTROY:
         case win::WM_NCDESTROY: {
             PassOn(Message);
-            if (!Detached) {
+            if (!Detached()) {
                 TmvMainWnd* self = this;
                 UninitializeMVWnd(WndHandle, false, false, self);
             }
-            Detached = true;
+            MarkDetached();
             BorderPainted = false;
             // The prepared backgrounds belong to menus shown so far: the next menu makes its own
             // from the current items, size and skin.
             ClearCache();
             bool anyAttached = false;
             for (TmvMnuWnd* h : MnuArray)
-                if (h != nullptr && h != this && !h->Detached) {
+                if (h != nullptr && h != this && !h->Detached()) {
                     anyAttached = true;
                     win::RedrawWindow(h->WndHandle, nullptr, nullptr,
                                       win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
@@ -82,7 +82,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             }
             break;
         case win::WM_ERASEBKGND:
-            if (mvCanHookMenu && !Detached) {
+            if (mvCanHookMenu && !Detached()) {
                 PrepareCache();
                 win::HDC dc =
                     Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : win::GetDC(WndHandle);
@@ -96,7 +96,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             }
             break;
         case win::WM_NCPAINT:
-            if (mvCanHookMenu && IsNT && !Detached) {
+            if (mvCanHookMenu && IsNT && !Detached()) {
                 PrepareCache();
                 if (win::HDC dc = win::GetWindowDC(WndHandle)) {
                     BitBltBorder(dc, 0, 0, WndExtent.cx, WndExtent.cy,
@@ -134,7 +134,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
 
 void PurgeMnuArray() {
     for (TmvMnuWnd*& h : MnuArray) {
-        if (h != nullptr && h->Detached && h->Running == 0) {
+        if (h != nullptr && h->Detached() && h->Running == 0) {
             TmvMainWnd::DestroyHandler(h);
             h = nullptr;
         }

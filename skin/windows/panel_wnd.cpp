@@ -123,7 +123,7 @@ void TmvPanelWnd::MV_WMNCPaint(win::HDC DC) {
 
 void TmvPanelWnd::mvWndProc(fw::TMessage& Message) {
     fw::TWinControl* host = HostWin(SkinData);
-    if (PassThrough || host == nullptr || (host->ControlStyle() & fw::csAcceptsControls) == 0) {
+    if (PassThrough() || host == nullptr || (host->ControlStyle() & fw::csAcceptsControls) == 0) {
         TmvMainWnd::mvWndProc(Message);
         return;
     }
@@ -277,7 +277,7 @@ void TmvDlgPanelWnd::MV_WMNCPaint(win::HDC DC) {
 }
 
 void TmvDlgPanelWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
+    if (PassThrough()) {
         PassOn(Message);
         return;
     }
@@ -362,7 +362,7 @@ void TmvTransPanelWnd::MV_WMPaint(fw::TMessage& Message) {
 }
 
 void TmvTransPanelWnd::mvWndProc(fw::TMessage& Message) {
-    if (!PassThrough) {
+    if (!PassThrough()) {
         switch (Message.Msg) {
             case win::WM_ERASEBKGND:
                 MV_WMPaint(Message);

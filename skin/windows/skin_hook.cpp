@@ -167,7 +167,7 @@ void CleanArray() {
     if (mvSupportedList == nullptr) return;
     for (int i = 0; i < mvSupportedList->Count(); ++i) {
         auto* p = static_cast<TmvProvider*>(mvSupportedList->Items(i));
-        if (p != nullptr && p->DlgWnd != nullptr && p->DlgWnd->Detached) {
+        if (p != nullptr && p->DlgWnd != nullptr && p->DlgWnd->Detached()) {
             // The slot is cleared first: windows destroyed while the provider goes (fade and cover
             // windows of its handler) bring the hook back here.
             const std::unique_ptr<TmvProvider> owned(p);  // the list's slot held it

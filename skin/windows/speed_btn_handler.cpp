@@ -13,6 +13,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/sb_utils.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
@@ -21,16 +22,6 @@
 #include "skin/windows/handler_paint.h"
 
 namespace skin {
-
-namespace {
-
-// Handlers kept as pass-throughs until the process ends.
-std::vector<std::unique_ptr<TmvSpeedButtonHandler>>& Retired() {
-    static std::vector<std::unique_ptr<TmvSpeedButtonHandler>> list;
-    return list;
-}
-
-}  // namespace
 
 TmvSpeedButtonHandler::TmvSpeedButtonHandler(fw::TControl* AControl, TsCommonData* ASkinData,
                                              TsSkinManager* SkinManager, const std::string& SkinSection,
@@ -41,13 +32,14 @@ TmvSpeedButtonHandler::TmvSpeedButtonHandler(fw::TControl* AControl, TsCommonDat
     if (Control == nullptr) return;
     Control->FreeNotification(this);
     OldWndProc = Control->WindowProc;
-    Control->WindowProc = fw::TWndMethod(this, &TmvSpeedButtonHandler::WndProc);
+    Slot = TmvMethodSlot::Make(fw::TWndMethod(this, &TmvSpeedButtonHandler::WndProc), OldWndProc);
+    Control->WindowProc = Slot->Method();
 }
 
 TmvSpeedButtonHandler::~TmvSpeedButtonHandler() {
     if (Control != nullptr && !Destroyed) {
-        if (Control->WindowProc == fw::TWndMethod(this, &TmvSpeedButtonHandler::WndProc))
-            Control->WindowProc = OldWndProc;
+        // A later subclasser keeps the slot, which passes straight on from now.
+        if (Control->WindowProc == Slot->Method()) Control->WindowProc = OldWndProc;
         Control->RemoveFreeNotification(this);
     }
     Control = nullptr;
@@ -76,7 +68,7 @@ void TmvSpeedButtonHandler::RepaintButton() {
 }
 
 void TmvSpeedButtonHandler::WndProc(fw::TMessage& Message) {
-    if (PassThrough || Destroyed || Detached || SkinData == nullptr) {
+    if (Destroyed || Detached || SkinData == nullptr) {
         PassOn(Message);
         return;
     }
@@ -90,8 +82,8 @@ void TmvSpeedButtonHandler::WndProc(fw::TMessage& Message) {
             case SKC_REMOVESKIN:
                 if (!own || Control->HasState(fw::csDestroying)) break;
                 CommonWndProc(Message, SkinData);
-                // The button paints itself again.
-                Control->WindowProc = OldWndProc;
+                // The button paints itself again (through the slot while somebody subclassed it later).
+                if (Control->WindowProc == Slot->Method()) Control->WindowProc = OldWndProc;
                 Detached = true;
                 RepaintButton();
                 return;
@@ -307,17 +299,7 @@ void TmvSpeedButtonHandler::PrepareCache() {
 }
 
 void FreeSpeedButtonHandler(TmvSpeedButtonHandler* Handler) {
-    std::unique_ptr<TmvSpeedButtonHandler> owned(Handler);
-    if (owned == nullptr) return;
-    fw::TControl* c = Handler->Control;
-    if (c != nullptr && !Handler->Destroyed && !Handler->Detached &&
-        c->WindowProc != fw::TWndMethod(Handler, &TmvSpeedButtonHandler::WndProc)) {
-        Handler->PassThrough = true;
-        Handler->SkinData = nullptr;
-        c->RemoveFreeNotification(Handler);
-        Handler->Control = nullptr;
-        Retired().push_back(std::move(owned));
-    }
+    delete Handler;
 }
 
 }  // namespace skin

@@ -17,6 +17,7 @@ namespace skin {
 
 class TsCommonData;
 class TsSkinManager;
+class TmvMethodSlot;
 
 class TmvSpeedButtonHandler : public fw::TComponent {
     FW_CLASS(TmvSpeedButtonHandler, fw::TComponent)
@@ -52,18 +53,17 @@ public:
     bool Destroyed = false;
     // Set when the skin was removed by its own manager: the control's WindowProc is given back.
     bool Detached = false;
-    // The handler was freed while somebody had subclassed the control after it: it stays in that
-    // chain as a pass-through to OldWndProc.
-    bool PassThrough = false;
 
 private:
+    // Stands for the handler in the control's WindowProc.
+    TmvMethodSlot* Slot = nullptr;
     fw::TSpeedButton* Button() const;
     void PassOn(fw::TMessage& Message);
     void RepaintButton();
 };
 
-// Frees a handler; one that somebody subclassed after it is kept as a pass-through (never
-// reached through freed memory).
+// Frees a handler; when somebody subclassed the button after it, its method slot stays in that chain
+// and passes straight on (never reaching freed memory).
 void FreeSpeedButtonHandler(TmvSpeedButtonHandler* Handler);
 
 }  // namespace skin

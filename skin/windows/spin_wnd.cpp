@@ -64,7 +64,7 @@ bool SpinManagerUsable() {
 // left button. True when the message was answered.
 template <class Handler>
 bool AnswerFirst(Handler* H, fw::TMessage& Message, bool* Pressed) {
-    if (H->PassThrough) {
+    if (H->PassThrough()) {
         H->PassOn(Message);
         return true;
     }

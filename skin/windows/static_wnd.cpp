@@ -65,7 +65,7 @@ bool TmvStaticWnd::PaintText() {
 }
 
 void TmvStaticWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || (WndStyle(WndHandle) & win::WS_TABSTOP) != 0 ||
+    if (PassThrough() || (WndStyle(WndHandle) & win::WS_TABSTOP) != 0 ||
         (WndExStyle(WndHandle) & win::WS_EX_STATICEDGE) != 0) {
         TmvMainWnd::mvWndProc(Message);
         return;
@@ -125,7 +125,7 @@ void TmvEdgeWnd::MV_WMPaint(fw::TMessage& Message) {
 }
 
 void TmvEdgeWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough) {
+    if (PassThrough()) {
         PassOn(Message);
         return;
     }
@@ -189,7 +189,7 @@ bool TmvIconWnd::PaintText() {
 // ---- TmvLinkWnd -------------------------------------------------------------------------------------------
 
 void TmvLinkWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || (WndExStyle(WndHandle) & win::WS_EX_STATICEDGE) != 0) {
+    if (PassThrough() || (WndExStyle(WndHandle) & win::WS_EX_STATICEDGE) != 0) {
         TmvStaticWnd::mvWndProc(Message);
         return;
     }

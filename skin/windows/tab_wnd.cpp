@@ -363,7 +363,7 @@ void SyncTabArrows(win::HWND Wnd, TmvSpinWnd*& Handler, TsSkinManager* Manager, 
         FreeTabArrows(Handler);
         return;
     }
-    if (Handler != nullptr && (Renew || Handler->WndHandle != arrows || Handler->Detached))
+    if (Handler != nullptr && (Renew || Handler->WndHandle != arrows || Handler->Detached()))
         FreeTabArrows(Handler);
     if (Handler == nullptr) Handler = TmvMainWnd::Create<TmvSpinWnd>(arrows, nullptr, Manager, Section, true);
     InitCtrlData(Handler->WndHandle, Handler->ParentWindow, Handler->WndBounds, Handler->ParentBounds,
@@ -625,7 +625,7 @@ bool TmvTabControlWnd::HandleCommonCommands(fw::TMessage& Message) {
 }
 
 void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr) {
+    if (PassThrough() || Detached() || SkinData == nullptr) {
         TmvMainWnd::mvWndProc(Message);
         return;
     }
@@ -672,7 +672,7 @@ void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
     }
     const win::SIZE before = WndExtent;
     TmvMainWnd::mvWndProc(Message);
-    if (Detached || PassThrough) return;
+    if (Detached() || PassThrough()) return;
     if (Message.Msg == win::WM_SIZE) {
         CheckUpDown();
         InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
@@ -716,7 +716,7 @@ void TmvPageControlWnd::InitPages() {
 }
 
 void TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
-    if (!PassThrough && !Detached && SkinData != nullptr && SkinData->Skinned()) {
+    if (!PassThrough() && !Detached() && SkinData != nullptr && SkinData->Skinned()) {
         switch (Message.Msg) {
             case win::WM_ERASEBKGND:
                 if (win::IsWindowVisible(WndHandle) && !InAnimationProcess)
@@ -773,7 +773,7 @@ void TmvPageWnd::MV_WMEraseBKGnd(win::HDC DC) {
 }
 
 void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr) {
+    if (PassThrough() || Detached() || SkinData == nullptr) {
         TmvMainWnd::mvWndProc(Message);
         return;
     }
@@ -845,8 +845,71 @@ void TmvPageWnd::mvWndProc(fw::TMessage& Message) {
     }
     TmvMainWnd::mvWndProc(Message);
     // A new child of the page gets skinned by the form's adapter.
-    if (Message.Msg == win::WM_PARENTNOTIFY && (Message.WParam & 0xFFFF) == win::WM_CREATE && !Detached)
+    if (Message.Msg == win::WM_PARENTNOTIFY && (Message.WParam & 0xFFFF) == win::WM_CREATE && !Detached())
         NotifyTopLevelAdapter(WndHandle);
+}
+
+}  // namespace skin
+
+namespace skin {
+
+// ---- Reduced tab handler -----------------------------------------------------------------------------
+
+win::RECT TmvTabWnd::DisplayRect() const {
+    win::RECT r{};
+    win::GetClientRect(WndHandle, &r);
+    win::SendMessage(WndHandle, win::TCM_ADJUSTRECT, 0, reinterpret_cast<win::LPARAM>(&r));
+    r.top += 2;
+    return r;
+}
+
+void TmvTabWnd::PrepareCache() {
+    if (SkinData->CacheBitmap == nullptr) SkinData->CacheBitmap = CreateBmp32(1, 1);
+    SkinData->CacheBitmap->SetSize(WndExtent.cx, WndExtent.cy);
+}
+
+void TmvTabWnd::MV_WMPaint() {
+    win::PAINTSTRUCT ps;
+    win::BeginPaint(WndHandle, &ps);
+    InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+    if (win::IsWindowVisible(WndHandle)) PrepareCache();
+    win::EndPaint(WndHandle, &ps);
+}
+
+void TmvTabWnd::MV_WMNCPaint() {
+    InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+    if (SkinData->GetUpdating() || SkinData->CacheBitmap == nullptr) return;
+    const win::RECT d = DisplayRect();
+    win::HDC dc = win::GetWindowDC(WndHandle);
+    if (dc == nullptr) return;
+    win::HDC src = SkinData->CacheBitmap->Canvas()->Handle();
+    // The band above the display rectangle and the band left of it.
+    win::BitBlt(dc, 0, 0, WndExtent.cx, d.top, src, 0, 0, win::SRCCOPY);
+    win::BitBlt(dc, 0, d.top, d.left, WndExtent.cy - d.top, src, 0, d.top, win::SRCCOPY);
+    win::ReleaseDC(WndHandle, dc);
+}
+
+void TmvTabWnd::mvWndProc(fw::TMessage& Message) {
+    if (PassThrough() || Detached() || SkinData == nullptr) {
+        TmvMainWnd::mvWndProc(Message);
+        return;
+    }
+    switch (Message.Msg) {
+        case win::WM_PAINT:
+        case win::WM_PRINT:
+            MV_WMPaint();
+            Message.Result = 0;
+            return;
+        case win::WM_ERASEBKGND:
+            return;
+        case win::WM_NCPAINT:
+            if (!InDialog) break;
+            MV_WMNCPaint();
+            return;
+        default:
+            break;
+    }
+    TmvMainWnd::mvWndProc(Message);
 }
 
 }  // namespace skin

@@ -168,6 +168,23 @@ public:
     fw::TTabSheet* HostSheet = nullptr;
 };
 
+// A reduced handler of a tab control: it keeps the window's own painting out (the cache is only kept
+// at the window's size) and, inside a skinned dialog, copies the cache's bands above and left of the
+// display rectangle over the non-client paint.
+class TmvTabWnd : public TmvMainWnd {
+    FW_CLASS(TmvTabWnd, TmvMainWnd)
+public:
+    using TmvMainWnd::TmvMainWnd;
+    void mvWndProc(fw::TMessage& Message) override;
+
+    void MV_WMPaint();
+    void MV_WMNCPaint();
+    // Sizes the cache to the window (nothing is painted into it).
+    void PrepareCache();
+    // The client rectangle through TCM_ADJUSTRECT, its top 2 pixels lower.
+    win::RECT DisplayRect() const;
+};
+
 // The page handlers made by page-control handlers; freed with the windows unit.
 extern std::vector<TmvPageWnd*>* PageWndList;
 void FreePageWndList();

@@ -41,7 +41,7 @@ void TmvTreeViewWnd::SetSkinParams() {
         if (fw::TControl* host = SkinData->HostControl) {
             if (!SkinData->CustomFont() && host->Font()->Color() != fontColor)
                 host->Font()->SetColor(fontColor);
-            if (Detached || SkinData->CustomColor() || C == host->Color()) return;
+            if (Detached() || SkinData->CustomColor() || C == host->Color()) return;
         }
     }
     if (win::IsWindow(WndHandle))
@@ -77,7 +77,7 @@ void TmvTreeViewWnd::OnEraseBkgnd(fw::TMessage& Message) {
 }
 
 void TmvTreeViewWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+    if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         TmvEditWnd::mvWndProc(Message);
         return;
     }
@@ -95,7 +95,7 @@ void TmvTreeViewWnd::mvWndProc(fw::TMessage& Message) {
             // bars over the skinned ones: they are painted again.
             const win::HWND wnd = WndHandle;
             TmvEditWnd::mvWndProc(Message);
-            if (!Detached && win::IsWindow(wnd) &&
+            if (!Detached() && win::IsWindow(wnd) &&
                 (win::GetWindowLong(wnd, win::GWL_STYLE) & (win::WS_VSCROLL | win::WS_HSCROLL)) != 0)
                 UpdateScrolls(this, true);
             return;
@@ -156,7 +156,7 @@ void TmvVirtualTreeViewWnd::SetSkinParams() {
     TmvEditWnd::SetSkinParams();
     fw::TObject* host = HostOf(SkinData);
     TsSkinManager* m = SkinData != nullptr ? SkinData->GetSkinManager() : nullptr;
-    if (host == nullptr || m == nullptr || Detached) return;
+    if (host == nullptr || m == nullptr || Detached()) return;
     if (fw::TObject* colors = GetObjProp(host, "VETColors");
         colors != nullptr && m->IsValidSkinIndex(SkinData->SectionIndex)) {
         const auto font = static_cast<fw::TColor>(m->SectionAt(SkinData->SectionIndex)->FontColor.Color);
@@ -247,7 +247,7 @@ void TmvVirtualTreeViewWnd::OnNCPaint(fw::TMessage& Message) {
     SkinData->SetUpdating(SkinData->GetUpdating());
     if (SkinData->UpdatingFlag) return;
     PrepareOnce(InDialog);
-    if (Detached) return;
+    if (Detached()) return;
     UpdateWndCorners(SkinData, 0, this);
     win::HDC dc = win::GetWindowDC(WndHandle);
     if (dc == nullptr) return;
@@ -265,7 +265,7 @@ void TmvVirtualTreeViewWnd::OnPrint(fw::TMessage& Message) {
     auto dc = reinterpret_cast<win::HDC>(Message.WParam);
     SkinData->SetUpdating(false);
     PrepareOnce(false);
-    if (Detached || dc == nullptr) return;
+    if (Detached() || dc == nullptr) return;
     int headerHeight = 0;
     if (fw::TObject* header = GetObjProp(HostOf(SkinData), "Header");
         header != nullptr && CheckSetProp(header, "Options", "hoVisible") && HasProperty(header, "Height"))
@@ -278,7 +278,7 @@ void TmvVirtualTreeViewWnd::OnPrint(fw::TMessage& Message) {
     win::RestoreDC(dc, saved);
     win::LPARAM lp = Message.LParam;
     CallPrevWndProc(WndHandle, win::WM_PRINT, Message.WParam, lp);
-    if (Detached) return;
+    if (Detached()) return;
     UpdateWndCorners(SkinData, 0, this);
     saved = win::SaveDC(dc);
     CopyFrame(dc);
@@ -288,7 +288,7 @@ void TmvVirtualTreeViewWnd::OnPrint(fw::TMessage& Message) {
 }
 
 void TmvVirtualTreeViewWnd::mvWndProc(fw::TMessage& Message) {
-    if (PassThrough || Detached || SkinData == nullptr || !SkinData->Skinned()) {
+    if (PassThrough() || Detached() || SkinData == nullptr || !SkinData->Skinned()) {
         TmvEditWnd::mvWndProc(Message);
         return;
     }
@@ -331,7 +331,7 @@ void TmvVirtualTreeViewWnd::HeaderDrawQueryElements(fw::TPersistent*, THeaderPai
 
 void TmvVirtualTreeViewWnd::AdvancedHeaderDraw(fw::TPersistent*, THeaderPaintInfo& PaintInfo,
                                                THeaderPaintElements Elements) {
-    if (SelfScrolling || Detached || SkinData == nullptr || !SkinData->Skinned() ||
+    if (SelfScrolling || Detached() || SkinData == nullptr || !SkinData->Skinned() ||
         PaintInfo.TargetCanvas == nullptr)
         return;
     TsSkinManager* m = DefaultManager != nullptr ? DefaultManager : SkinData->GetSkinManager();

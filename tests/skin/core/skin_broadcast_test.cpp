@@ -424,7 +424,14 @@ TEST_F(FormBroadcastTest, HookedWindowsGetTheMessageWhileVisible) {
     mvSupportedList = std::make_unique<fw::TList>();
     fw::TList& list = *mvSupportedList;
     auto* provider = new TmvProvider(nullptr);
-    provider->DlgWnd = new TmvDialogWnd(dialogLike->Handle(), nullptr, nullptr, "DIALOG", false);
+    // A dialog handler that knows its window but never attached to it.
+    struct Unattached : TmvDialogWnd {
+        using TmvDialogWnd::TmvDialogWnd;
+        static TmvDialogWnd* Make(win::HWND h) {
+            return new Unattached(h, nullptr, nullptr, "DIALOG", false);
+        }
+    };
+    provider->DlgWnd = Unattached::Make(dialogLike->Handle());
     list.Add(nullptr);  // a freed slot stays in place
     list.Add(provider);
 

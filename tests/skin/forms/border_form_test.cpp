@@ -531,7 +531,7 @@ TEST_F(BorderTest, ADialogOwnsItsBorderWindowWhichStandsBetweenItAndItsOwner) {
         // Hidden again: the border window goes with its dialog.
         d->InitExBorders(false);
         EXPECT_FALSE(win::IsWindow(bw));
-        delete d;
+        TmvMainWnd::DestroyHandler(d);
         win::DestroyWindow(dlg);
     }
 }

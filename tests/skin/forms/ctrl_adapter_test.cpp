@@ -15,6 +15,7 @@
 #include "framework/vcl/panels.h"
 #include "framework/vcl/speedbtn.h"
 #include "framework/vcl/stdctrls.h"
+#include "framework/vcl/tabs.h"
 #include "platform/controls/tabctrl.h"
 #include "platform/win/winuser.h"
 #include "skin/controls/frame_adapter.h"
@@ -302,8 +303,9 @@ TEST_F(AdapterTest, SpeedButtonsTakeTheirSectionFromTheirLook) {
     EXPECT_EQ(sectionOf(vetoed), "(none)");
     for (auto& b : p->CtrlAdapter->BtnItems) {
         ASSERT_NE(b->BtnHandler, nullptr);
-        EXPECT_TRUE(b->AdaptedControl->WindowProc ==
-                    fw::TWndMethod(b->BtnHandler.get(), &TmvSpeedButtonHandler::WndProc));
+        EXPECT_FALSE(b->AdaptedControl->WindowProc ==
+                     fw::TWndMethod(b->AdaptedControl, &fw::TControl::WndProc));
+        EXPECT_EQ(SendAMessage(b->AdaptedControl, SKC_ISSKINNED), 1) << "the handler answers for the button";
     }
     // A button whose class is in no list is not adapted.
     for (auto& list : manager->ThirdPartyLists) list->Clear();
@@ -378,6 +380,64 @@ TEST_F(AdapterTest, RemovalMovesTheLastItemIntoTheGap) {
     EXPECT_GE(ad->IndexOf(a), 0);
     EXPECT_GE(ad->IndexOf(d), 0);
     EXPECT_TRUE(GetBoolMsg(a->Handle(), SKC_ISSKINNED));
+}
+
+// A page control adapted before its hidden pages have windows: its handler makes them while it
+// attaches, and each new window makes the form run the adapter again. The item being hooked stays,
+// the controls on the pages get their own items, and freeing the provider and then the form gives
+// every control back without touching freed memory.
+TEST_F(AdapterTest, PageControlAdaptedBeforeItsPagesHaveWindows) {
+    List(tpPageControl, "TPageControl");
+    List(tpGroupBox, "TGroupBox");
+    List(tpEdit, "TEdit");
+    auto* pc = new fw::TPageControl(form);
+    pc->SetName("Pages");
+    pc->SetParent(form);
+    pc->SetBounds(10, 10, 300, 200);
+    std::vector<fw::TTabSheet*> sheets;
+    for (const char* name : {"One", "Two", "Three"}) {
+        auto* sheet = new fw::TTabSheet(form);
+        sheet->SetName(name);
+        sheet->SetPageControl(pc);
+        sheets.push_back(sheet);
+    }
+    pc->SetActivePage(sheets[0]);
+    auto* box = new fw::TGroupBox(form);
+    box->SetName("Box");
+    box->SetParent(sheets[1]);
+    auto* edit = new fw::TEdit(form);
+    edit->SetName("OnHiddenPage");
+    edit->SetParent(sheets[2]);
+    pc->HandleNeeded();
+    ASSERT_FALSE(form->Visible());
+    ASSERT_FALSE(sheets[2]->HandleAllocated()) << "the hidden pages must not have windows yet";
+    const fw::TWndMethod boxProc = box->WindowProc;
+    const fw::TWndMethod editProc = edit->WindowProc;
+
+    TmvCtrlAdapter* ad = Adapt();
+    for (fw::TTabSheet* sheet : sheets) EXPECT_TRUE(sheet->HandleAllocated());
+    // The controls on the pages get their windows later; their pages tell the form.
+    box->HandleNeeded();
+    edit->HandleNeeded();
+    for (fw::TWinControl* c : std::vector<fw::TWinControl*>{pc, box, edit}) {
+        SCOPED_TRACE(c->Name());
+        TmvAdapterItem* item = ItemOf(c);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->WndHandler, nullptr);
+        EXPECT_FALSE(item->Hooking());
+        EXPECT_EQ(item->WndHandler->WndHandle, c->Handle());
+        EXPECT_TRUE(GetBoolMsg(c->Handle(), SKC_ISSKINNED));
+    }
+    EXPECT_EQ(ad->Count(), 3) << "one item per control";
+
+    form->Show();
+    delete p;
+    p = nullptr;
+    EXPECT_TRUE(box->WindowProc == boxProc) << "no handler outlives its provider";
+    EXPECT_TRUE(edit->WindowProc == editProc);
+    EXPECT_FALSE(GetBoolMsg(box->Handle(), SKC_ISSKINNED));
+    delete form;
+    form = nullptr;
 }
 
 TEST_F(AdapterTest, ReCreatedWindowsGetAFreshHandler) {

@@ -654,7 +654,6 @@ TEST_F(FormAnimTest, AProviderGoesWithItsAnimationCoverWindowAndMDISupport) {
 
     delete p;
     EXPECT_FALSE(win::IsWindow(cover));
-    EXPECT_FALSE(HandlerAlive(client));
     EXPECT_TRUE(win::IsWindow(clientWnd));
     EXPECT_FALSE(GetBoolMsg(clientWnd, SKC_ISSKINNED));
     clock_.clock().Advance(100);

@@ -812,7 +812,7 @@ TEST_F(FramePaintTest, AutoScrollFormGetsSkinnedScrollBarsWhileItsFrameIsSkinned
     low->SetBounds(10, 600, 50, 20);
     Show(true);
     ASSERT_NE(provider_->ScrollHandler.get(), nullptr);
-    EXPECT_FALSE(provider_->ScrollHandler->Detached);
+    EXPECT_FALSE(provider_->ScrollHandler->Detached());
     ASSERT_NE(provider_->ScrollHandler->VertBar.get(), nullptr);
     // At the next frame calculation (the handler was attached without one) the vertical bar right
     // of the client area is painted from the skin's scroll-bar sections (SCROLLBAR1V 51 to

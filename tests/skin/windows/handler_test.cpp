@@ -16,6 +16,17 @@ using namespace skin;
 
 class HandlerTest : public WindowSkinTest {};
 
+// A scroll handler that counts how many of its kind were freed.
+class CountedScrollWnd : public TmvScrollWnd {
+    FW_CLASS(CountedScrollWnd, TmvScrollWnd)
+public:
+    using TmvScrollWnd::TmvScrollWnd;
+    static inline int freed = 0;
+
+protected:
+    ~CountedScrollWnd() override { ++freed; }
+};
+
 win::HANDLE Prop(win::HWND h) {
     return win::GetProp(h, "MVSBSC");
 }
@@ -52,7 +63,7 @@ TEST_F(HandlerTest, DetachRestoresTheProcedureOnlyWhileOnTop) {
         UninitializeMVWnd(h, false, false, handler);
         ASSERT_NE(handler, nullptr);
         EXPECT_EQ(Prop(h), nullptr);
-        EXPECT_EQ(handler->Detached, c.expectDetached);
+        EXPECT_EQ(handler->Detached(), c.expectDetached);
         if (!c.laterSubclass) {
             EXPECT_EQ(win::GetWindowProc(h), original);
         }
@@ -80,19 +91,20 @@ TEST_F(HandlerTest, PropertyOfAnotherHandlerIsLeftAlone) {
     TmvMainWnd* first = TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false);
     TmvMainWnd* second = TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false);
     EXPECT_EQ(Prop(h), static_cast<win::HANDLE>(second));
-    delete first;  // below the second one: becomes a pass-through, the property names the second
+    TmvMainWnd::DestroyHandler(
+        first);  // below the second one: becomes a pass-through, the property names the second
     EXPECT_EQ(Prop(h), static_cast<win::HANDLE>(second));
     EXPECT_EQ(Command(h, SKC_ISSKINNED), 1);
-    delete second;
+    TmvMainWnd::DestroyHandler(second);
     EXPECT_EQ(Prop(h), nullptr);
     EXPECT_EQ(Command(h, SKC_ISSKINNED), 0);
 }
 
 TEST_F(HandlerTest, DestroyedWindowDetachesItsHandlerOnce) {
     win::HWND h = TopLevel();
-    std::unique_ptr<TmvMainWnd> handler(TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false));
+    THandlerPtr<> handler(TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false));
     win::DestroyWindow(h);
-    EXPECT_TRUE(handler->Detached);
+    EXPECT_TRUE(handler->Detached());
     EXPECT_EQ(spy->Count(h, win::WM_DESTROY), 1);
     EXPECT_EQ(spy->Count(h, win::WM_NCDESTROY), 1);
 }
@@ -152,8 +164,7 @@ TEST_F(HandlerTest, ControlModeReplacesAndRestoresWindowProc) {
 
 TEST_F(HandlerTest, SkinCommandsFollowTheManager) {
     win::HWND h = TopLevel();
-    std::unique_ptr<TmvMainWnd> handler(
-        TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "PANEL", false));
+    THandlerPtr<> handler(TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "PANEL", false));
     TsSkinManager other(nullptr);
     spy->Clear();
     // SKC_REFRESH of its own manager is answered, of another manager passed on.
@@ -244,11 +255,64 @@ TEST_F(HandlerTest, CommonSkinCommandsAreAnsweredAlikeByBothHandlerKinds) {
     }
 }
 
+// A handler destroyed inside its own message by the procedure it passed the message on to, which
+// makes a new handler of the same class in the same call: the old one is retired at once (the window
+// is given back and the new one takes it) but freed only when its procedure returns, since that
+// still looks at it after passing the message on; the new one answers from then on.
+TEST_F(HandlerTest, HandlerFreedInsideItsOwnMessageLivesUntilTheCallReturns) {
+    constexpr win::UINT kRenew = win::WM_USER + 31, kDrop = win::WM_USER + 32;
+    win::HWND h = TopLevel();
+    const win::WNDPROC original = win::GetWindowProc(h);
+    CountedScrollWnd* current = nullptr;
+    int freedInside = -1;
+    // Below the handlers: a procedure that renews or drops the handler when asked.
+    win::WNDPROC owner = win::MakeWndProc([&](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+        if (m == kRenew || m == kDrop) {
+            TmvMainWnd::DestroyHandler(current);
+            current = m == kRenew
+                          ? TmvMainWnd::Create<CountedScrollWnd>(w, nullptr, manager.get(), "EDIT", true)
+                          : nullptr;
+            freedInside = CountedScrollWnd::freed;
+            return win::LRESULT{1};
+        }
+        return win::CallWindowProc(original, w, m, wp, lp);
+    });
+    win::SetWindowProc(h, owner);
+    CountedScrollWnd::freed = 0;
+    current = TmvMainWnd::Create<CountedScrollWnd>(h, nullptr, manager.get(), "EDIT", true);
+    const CountedScrollWnd* const first = current;
+
+    EXPECT_EQ(win::SendMessage(h, kRenew, 0, 0), 1);
+    EXPECT_EQ(freedInside, 0) << "freed while its procedure still ran";
+    EXPECT_EQ(CountedScrollWnd::freed, 1) << "kept after its procedure returned";
+    ASSERT_NE(current, nullptr);
+    EXPECT_NE(static_cast<const void*>(current), static_cast<const void*>(first));
+    EXPECT_EQ(Prop(h), static_cast<win::HANDLE>(current));
+    EXPECT_FALSE(current->Detached());
+    EXPECT_EQ(Command(h, SKC_ISSKINNED), 1);
+    win::SendMessage(h, win::WM_NCPAINT, 1, 0);
+
+    // Dropped inside its own message without a successor: the window is given back whole.
+    EXPECT_EQ(win::SendMessage(h, kDrop, 0, 0), 1);
+    EXPECT_EQ(freedInside, 1);
+    EXPECT_EQ(CountedScrollWnd::freed, 2);
+    EXPECT_EQ(Prop(h), nullptr);
+    EXPECT_EQ(win::GetWindowProc(h), owner);
+    EXPECT_EQ(Command(h, SKC_ISSKINNED), 0);
+
+    // Outside any of its messages a handler is freed at once.
+    current = TmvMainWnd::Create<CountedScrollWnd>(h, nullptr, manager.get(), "EDIT", true);
+    TmvMainWnd::DestroyHandler(current);
+    EXPECT_EQ(CountedScrollWnd::freed, 3);
+    win::SetWindowProc(h, original);
+    win::RetireWndProc(owner, original);
+}
+
 TEST_F(HandlerTest, HookScrollWndMakesOneHandlerPerWindow) {
     win::HWND h = TopLevel();
     TsCommonData sd(nullptr, true);
     sd.SetSkinSection("EDIT");
-    std::unique_ptr<TmvScrollWnd> first(HookScrollWnd(h, manager.get(), &sd));
+    THandlerPtr<TmvScrollWnd> first(HookScrollWnd(h, manager.get(), &sd));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(HookScrollWnd(h, manager.get(), &sd), nullptr);
     EXPECT_EQ(Mv_GetScrollBarFromHwnd(h, 1), first->VertBar.get());

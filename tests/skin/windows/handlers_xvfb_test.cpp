@@ -32,10 +32,6 @@ namespace {
 
 using namespace skin;
 
-struct HandlerFree {
-    void operator()(TmvMainWnd* h) const { TmvMainWnd::DestroyHandler(h); }
-};
-
 class HandlersOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,7 +71,7 @@ protected:
     std::vector<win::HWND> windows_;
     std::unique_ptr<fw::TPanel> panel_;
     std::unique_ptr<TsCommonData> panelData_;
-    std::vector<std::unique_ptr<TmvMainWnd, HandlerFree>> handlers_;
+    std::vector<THandlerPtr<>> handlers_;
 };
 
 win::LRESULT HostProc(win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) {

@@ -38,11 +38,7 @@ constexpr int kKeyColor = 0, kKeyBorder = 1, kKeyGrip = 21, kKeyBoxChecked = 22,
               kKeyBoxGrayed = 24, kKeyRadioChecked = 25;
 constexpr int kPieceBackground = 0, kPieceTopEdge = 2, kPieceLeftEdge = 4, kPieceGlyph = 10;
 
-// Handlers are freed the way their creators free them.
-struct HandlerFree {
-    void operator()(TmvMainWnd* h) const { TmvMainWnd::DestroyHandler(h); }
-};
-using HandlerPtr = std::unique_ptr<TmvMainWnd, HandlerFree>;
+using HandlerPtr = THandlerPtr<>;
 
 class SimpleHandlersTest : public WindowSkinTest {
 protected:
@@ -369,7 +365,7 @@ TEST_F(SimpleHandlersTest, EachHandlerDetachesCleanly) {
             Repaint();
             if (destroyFirst) {
                 win::DestroyWindow(h);
-                EXPECT_TRUE(handler->Detached);
+                EXPECT_TRUE(handler->Detached());
                 TmvMainWnd::DestroyHandler(handler);
                 continue;
             }

@@ -231,6 +231,112 @@ TEST_F(TabHandlerTest, AdapterAttachesTabAndPageControlHandlers) {
     delete provider;
 }
 
+// Through the adapter, a form's page control, tab control, tool bar and status bar are painted from
+// their own sections (the page area by tab side), not from the adapter item's default "EDIT".
+TEST_F(TabHandlerTest, AdaptedBarsAndTabControlsPaintFromTheirOwnSections) {
+    constexpr int kToolBar = 29, kStatusBar = 33;
+    pc->SetBounds(10, 40, 380, 150);
+    auto* tc = new fw::TTabControl(form.get());
+    tc->SetParent(form.get());
+    tc->SetBounds(10, 195, 200, 40);
+    for (const char* t : {"A", "B"}) tc->Tabs()->Add(t);
+    auto* tools = new fw::TToolBar(form.get());
+    tools->SetParent(form.get());
+    auto* status = new fw::TStatusBar(form.get());
+    status->SetParent(form.get());
+    for (int i = 0; i < pc->PageCount(); ++i)
+        pc->Pages(i)->SetText(std::string(1, static_cast<char>('A' + i)));
+    Pump();
+    for (auto& l : manager->ThirdPartyLists) l->Clear();
+    manager->ThirdPartyLists[tpPageControl]->SetText("TPageControl");
+    manager->ThirdPartyLists[tpTabControl]->SetText("TTabControl");
+    manager->ThirdPartyLists[tpToolBar]->SetText("TToolBar");
+    manager->ThirdPartyLists[tpStatusBar]->SetText("TStatusBar");
+    auto middle = [&](fw::TWinControl* c) {
+        win::RECT r{};
+        win::GetWindowRect(c->Handle(), &r);
+        return At(c->Handle(), (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    };
+    auto pageMiddle = [&] {
+        const win::RECT d = Display();
+        return At(pc->Handle(), (d.left + d.right) / 2, (d.top + d.bottom) / 2);
+    };
+    auto display = [](fw::TWinControl* c) {
+        win::RECT r{0, 0, c->Width(), c->Height()};
+        win::SendMessage(c->Handle(), win::TCM_ADJUSTRECT, 0, reinterpret_cast<win::LPARAM>(&r));
+        return r;
+    };
+    struct Case {
+        fw::TTabPosition position;
+        int pageSection;
+    };
+    auto provider = std::make_unique<TsSkinProvider>(form.get());
+    provider->AdapterCreate();
+    ASSERT_NE(provider->CtrlAdapter, nullptr);
+    EXPECT_EQ(provider->CtrlAdapter->Count(), 4);
+    for (const Case& c : {Case{fw::tpTop, kPageControl}, Case{fw::tpBottom, kPageControl + 3}}) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        // A new tab side may give the page control a new window: the form adapts it again.
+        pc->SetTabPosition(c.position);
+        Pump();
+        for (fw::TWinControl* w : std::vector<fw::TWinControl*>{pc, tc, tools, status})
+            ASSERT_TRUE(GetBoolMsg(w->Handle(), SKC_ISSKINNED)) << w->ClassName();
+        win::RedrawWindow(form->Handle(), nullptr, nullptr,
+                          win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_ALLCHILDREN);
+        Pump();
+        EXPECT_EQ(pageMiddle().section, c.pageSection);
+        EXPECT_EQ(pageMiddle().piece, diag::Back);
+        const win::RECT td = display(tc);
+        EXPECT_EQ(At(tc->Handle(), (td.left + td.right) / 2, (td.top + td.bottom) / 2).section, kPageControl);
+        EXPECT_EQ(middle(tools).section, kToolBar);
+        EXPECT_EQ(middle(status).section, kStatusBar);
+    }
+    provider.reset();
+    FreePageWndList();
+}
+
+// The reduced tab handler keeps the control's own painting out (a paint only validates the window
+// and sizes the cache); in a dialog its non-client paint copies the cache's bands above and left of
+// the display rectangle, leaving the display rectangle alone.
+TEST_F(TabHandlerTest, ReducedTabHandlerCopiesTheBandsOutsideTheDisplayInADialog) {
+    constexpr win::COLORREF kCacheColour = 0x00345678;
+    auto* tc = new fw::TTabControl(form.get());
+    tc->SetParent(form.get());
+    tc->SetBounds(10, 10, 200, 100);
+    for (const char* t : {"A", "B"}) tc->Tabs()->Add(t);
+    tc->BringToFront();
+    Pump();
+    const win::WNDPROC proc = win::GetWindowProc(tc->Handle());
+    mvDlgMode = true;
+    auto* h = TmvMainWnd::Create<TmvTabWnd>(tc->Handle(), nullptr, manager.get(), "PAGECONTROL", true);
+    mvDlgMode = false;
+    EXPECT_TRUE(h->InDialog);
+    win::RedrawWindow(tc->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);
+    Pump();
+    EXPECT_FALSE(win::GetUpdateRect(tc->Handle(), nullptr, win::FALSE)) << "the paint validates the window";
+    fw::TBitmap* cache = h->SkinData->CacheBitmap.get();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->Width(), tc->Width());
+    EXPECT_EQ(cache->Height(), tc->Height());
+    cache->Canvas()->Brush()->SetColor(static_cast<fw::TColor>(kCacheColour));
+    cache->Canvas()->FillRect(win::RECT{0, 0, cache->Width(), cache->Height()});
+    const win::RECT d = h->DisplayRect();
+    ASSERT_GT(d.top, 4);
+    const win::COLORREF inside = WindowPixel(tc->Handle(), (d.left + d.right) / 2, (d.top + d.bottom) / 2);
+    win::SendMessage(tc->Handle(), win::WM_NCPAINT, 1, 0);
+    Pump();
+    EXPECT_EQ(WindowPixel(tc->Handle(), tc->Width() - 3, d.top / 2), kCacheColour) << "the band above";
+    if (d.left > 0) {
+        EXPECT_EQ(WindowPixel(tc->Handle(), d.left - 1, (d.top + d.bottom) / 2), kCacheColour)
+            << "the band left";
+    }
+    EXPECT_EQ(WindowPixel(tc->Handle(), (d.left + d.right) / 2, (d.top + d.bottom) / 2), inside);
+    TmvMainWnd::DestroyHandler(h);
+    EXPECT_EQ(win::GetProp(tc->Handle(), kHandlerProp), nullptr);
+    EXPECT_EQ(win::GetWindowProc(tc->Handle()), proc);
+}
+
 // Tabs that overflow their row get scroll arrows: the handler skins them through a spin handler, the
 // arrows scroll the tabs, and when the tabs fit again the arrows' handler is freed. Removing the skin
 // lets the arrows go as well.

@@ -129,7 +129,7 @@ protected:
 
     std::unique_ptr<skin::TsSkinManager> manager;
     std::unique_ptr<MessageSpy> spy;
-    std::vector<std::unique_ptr<skin::TmvMainWnd>> handlers;
+    std::vector<skin::THandlerPtr<>> handlers;
     std::vector<win::HWND> windows;
 };
 
