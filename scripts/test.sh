@@ -51,15 +51,26 @@ trap report EXIT
 # server or tool is missing, say) fails the run: CI installs them all.
 allowed_skips='WindowBasics.AnotherThreadChangingAWindowStopsADebugBuild|Namespace.UnreadableFolderFailsToEnumerate'
 
-# run_tests <preset>: ctest, then fails on a test that skipped unless it is allowed above.
+# ctest runs each test program as this many processes, each taking every n-th case (GoogleTest's
+# sharding): a process per case spent most of the sanitizer tests starting programs.
+shards=$((jobs < 4 ? 4 : jobs))
+
+# run_tests <preset>: ctest, then fails on a test case that skipped unless it is allowed above. Each
+# shard writes its cases' results to build/<preset>/test-results/.
 run_tests() {
-  local log
+  local log results=build/$1/test-results
   log=$(mktemp)
+  rm -rf "$results"
   ctest --preset "$1" -j "$jobs" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   local skipped
-  skipped=$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/' |
-    grep -v -x -E "$allowed_skips" || true)
+  skipped=$({
+    grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/'
+    if [ -d "$results" ]; then
+      find "$results" -name '*.xml' -exec grep -h '<testcase .*result="skipped"' {} + |
+        sed -E 's/.*<testcase name="([^"]*)".* classname="([^"]*)".*/\2.\1/'
+    fi
+  } | grep -v -x -E "$allowed_skips" || true)
   rm -f "$log"
   if [ -n "$skipped" ]; then
     echo "Tests skipped (a missing X server or tool?):"
@@ -98,26 +109,28 @@ for stage in "${stages[@]}"; do
         timed "default build" cmake --build --preset default -j "$jobs"
         timed "link layers" bash scripts/check_link_layers.sh build/default
       else
-        timed "default configure" cmake --preset default -DQORVEL_TESTS=ON
+        timed "default configure" cmake --preset default -DQORVEL_TESTS=ON -DQORVEL_TEST_SHARDS="$shards"
         timed "default build" cmake --build --preset default -j "$jobs"
         timed "link layers" bash scripts/check_link_layers.sh build/default
         timed "default test" run_tests default
       fi ;;
     consumer) timed consumer bash tests/consumer/check.sh build/default "$jobs" ;;
     asan)
-      timed "asan configure" cmake --preset asan
+      # Built by clang, with the fuzz programs (the fuzz stage runs them).
+      timed "asan configure" cmake --preset asan -DQORVEL_TEST_SHARDS="$shards"
       timed "asan build" cmake --build --preset asan -j "$jobs"
       timed "asan test" run_tests asan ;;
     tsan)
       # Only the programs that test threads (the build preset lists them, the test preset picks
       # their thread cases).
-      timed "tsan configure" cmake --preset tsan
+      timed "tsan configure" cmake --preset tsan -DQORVEL_TEST_SHARDS="$shards"
       timed "tsan build" cmake --build --preset tsan -j "$jobs"
-      timed "tsan test" ctest --preset tsan -j "$jobs" ;;
+      timed "tsan test" run_tests tsan ;;
     fuzz)
-      timed "fuzz configure" cmake --preset fuzz
-      timed "fuzz build" cmake --build --preset fuzz -j "$jobs"
-      timed "fuzz run" bash fuzz/run.sh build/fuzz/fuzz ;;
+      # The fuzz programs come from the sanitizer build (built here when the asan stage did not run).
+      [ -f build/asan/CMakeCache.txt ] || timed "fuzz configure" cmake --preset asan -DQORVEL_TEST_SHARDS="$shards"
+      timed "fuzz build" cmake --build --preset asan -j "$jobs" --target qorvel_fuzzers
+      timed "fuzz run" bash fuzz/run.sh build/asan/fuzz ;;
     *) echo "unknown stage $stage (stages: ${all[*]})" >&2; exit 2 ;;
   esac
 done
