@@ -59,7 +59,6 @@ void FillDCBorder32(fw::TBitmap* Bitmap, const win::RECT& R, int wl, int wt, int
 void FillAlphaRect(fw::TBitmap* Bitmap, const win::RECT& R, std::uint8_t Value, bool KeepKey) {
     if (!scan::Is32(Bitmap)) return;
     const win::RECT r = ClipTo(R, Bitmap->Width(), Bitmap->Height());
-    if (r.left >= r.right) return;  // nothing to fill (an empty bitmap's rows have no storage)
     for (int y = r.top; y < r.bottom; ++y) {
         std::uint8_t* p = scan::At(Bitmap, r.left, y);
         for (int x = r.left; x < r.right; ++x, p += 4) {
