@@ -24,6 +24,12 @@ endif()
 if(QORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang also checks every call through a function pointer: the called function must have
+    # exactly the pointer's type (an entry looked up by name and cast to a pointer whose result or
+    # parameters differ is undefined behaviour).
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsanitize=function>)
+  endif()
   # Test programs start once per test case. A position-independent program of this size spends
   # most of its start under the sanitizers relocating itself (0.45 s against 0.30 s without).
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
@@ -37,7 +43,9 @@ endif()
 if(QORVEL_FUZZ)
   # Every library is instrumented for coverage; only the fuzz programs get the libFuzzer main.
   # Undefined behaviour aborts the input that shows it (a finding that recovered would let the
-  # run pass).
+  # run pass). With QORVEL_SANITIZE (the asan preset, built by clang) the fuzz programs join the
+  # sanitizer build, whose libraries and test programs then carry the coverage counters too: one
+  # build of the libraries serves both.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
@@ -71,9 +79,20 @@ set(QORVEL_TEST_PCH
   <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
   <filesystem> <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)
 
-# qorvel_test(<name> LABELS <labels...> LIBS <targets...> [PCH <headers...>])
-# One GoogleTest program from every .cpp in the calling folder; each test case becomes a ctest test.
-# PCH names the area's own widely included headers to precompile with the common ones.
+# How ctest runs a test program's cases. 0: each case is a ctest test of its own, started in a
+# process of its own (the names are the cases', as "ctest -R Suite.Case" expects). N > 0: the program
+# is N ctest tests named <program>/<i>, each running every N-th case in one process (GoogleTest's
+# sharding), which spares the start of a program per case: CI's builds use it. Every shard writes
+# its cases' results to <build>/test-results/<program>-<i>.xml, where scripts/test.sh looks for
+# skipped cases.
+set(QORVEL_TEST_SHARDS 0 CACHE STRING "Processes per test program in ctest (0: one per test case)")
+# The time one shard may take, in seconds (a shard runs a share of its program's cases).
+set(QORVEL_TEST_SHARD_TIMEOUT 1500 CACHE STRING "Time limit of one test shard, in seconds")
+
+# qorvel_test(<name> LABELS <labels...> LIBS <targets...> [PCH <headers...>] [TIMEOUT <seconds>])
+# One GoogleTest program from every .cpp in the calling folder, registered with ctest as
+# QORVEL_TEST_SHARDS says. PCH names the area's own widely included headers to precompile with the
+# common ones; TIMEOUT is the time limit of one test case (when each case is a ctest test).
 function(qorvel_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS;LIBS;PCH" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -107,10 +126,21 @@ function(qorvel_test name)
     endforeach()
     target_precompile_headers(${name} PRIVATE ${_pch})
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  if(QORVEL_TEST_SHARDS GREATER 0)
+    math(EXPR _last "${QORVEL_TEST_SHARDS} - 1")
+    foreach(index RANGE ${_last})
+      add_test(NAME ${name}/${index} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      set_tests_properties(${name}/${index} PROPERTIES
+        TIMEOUT ${QORVEL_TEST_SHARD_TIMEOUT}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${QORVEL_TEST_SHARDS};GTEST_SHARD_INDEX=${index};\
+GTEST_OUTPUT=xml:${QORVEL_BINARY_ROOT}/test-results/${name}-${index}.xml")
+    endforeach()
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
   # Every test of the folder carries the area's labels (ctest -L platform, -L gdi ...).
   set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
 endfunction()

@@ -11,31 +11,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 order=(core graphics forms windows controls compound)
-rank() {
-  local i
-  for i in "${!order[@]}"; do
-    if [ "${order[$i]}" = "$1" ]; then
-      echo "$i"
-      return
-    fi
-  done
-  echo -1
-}
 
+# Every "file -> header" include whose header lies in a later folder than the file, in one pass
+# over the files (a process per include is minutes on a busy machine).
 current=$(
-  git ls-files 'skin/*.h' 'skin/*.cpp' | while read -r file; do
-    folder=${file#skin/}
-    folder=${folder%%/*}
-    from=$(rank "$folder")
-    [ "$from" -ge 0 ] || continue
-    { grep -oE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"skin/[a-z]+/[^"]+"' "$file" || true; } |
-      sed -E 's/.*"(skin\/[^"]+)"/\1/' | while read -r header; do
-        to_folder=${header#skin/}
-        to_folder=${to_folder%%/*}
-        to=$(rank "$to_folder")
-        if [ "$to" -gt "$from" ]; then echo "$file -> $header"; fi
-      done
-  done | sort -u
+  git ls-files -z 'skin/*.h' 'skin/*.cpp' |
+    xargs -0 -r grep -HoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"skin/[a-z]+/[^"]+"' |
+    awk -v order="${order[*]}" '
+      BEGIN { n = split(order, names, " "); for (i = 1; i <= n; i++) rank[names[i]] = i }
+      {
+        file = $0; sub(/:.*/, "", file)
+        header = $0; sub(/^[^"]*"/, "", header); sub(/".*/, "", header)
+        split(file, f, "/"); split(header, h, "/")
+        if ((f[2] in rank) && f[3] != "" && (h[2] in rank) && rank[h[2]] > rank[f[2]])
+          print file " -> " header
+      }' | sort -u
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -51,7 +51,14 @@ run() {  # run <file> [--lines=...]...
     fix) clang-format -i "$@" "$file" ;;
   esac
 }
-for f in "${whole[@]}"; do run "$f"; done
+# Whole files go to clang-format in batches, as many at once as there are processors.
+if [ "$mode" = list ]; then
+  for f in "${whole[@]}"; do run "$f"; done
+elif [ ${#whole[@]} -gt 0 ]; then
+  flags=(-i)
+  [ "$mode" = check ] && flags=(--dry-run -Werror)
+  printf '%s\0' "${whole[@]}" | xargs -0 -n 16 -P "$(nproc)" clang-format "${flags[@]}" || status=1
+fi
 for f in "${partial[@]}"; do
   mapfile -t ranges < <(line_ranges "$f")
   [ ${#ranges[@]} -gt 0 ] && run "$f" "${ranges[@]}"

@@ -1,34 +1,42 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine, builds everything and runs every test: the formatting check, the
-# optimised build, the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer), the thread
-# sanitizer build of the programs that test threads, and bounded runs of every fuzz program.
-# Prints how long each stage took.
+# optimised build (GCC), the sanitizer build (clang: AddressSanitizer + UndefinedBehaviorSanitizer
+# with its function-type check; it also builds the fuzz programs), the thread sanitizer build of the
+# programs that test threads, and bounded runs of every fuzz program. Prints how long each stage
+# took.
 #
 # Stages can be picked: scripts/test.sh default asan   (names: setup format default consumer asan tsan
 # fuzz). The format stage also checks that the skin library's folders include one another only
 # downward, and the default stage that their libraries link one way. The consumer stage builds a
 # small outside program against the default build, installed and as a subproject
-# (tests/consumer/check.sh); it needs the default stage's build.
+# (tests/consumer/check.sh); it needs the default stage's build. The fuzz stage runs the fuzz
+# programs of the sanitizer build (and builds them when the asan stage did not run).
 #
-# Time budget: under 60 minutes on 2 processors with the compiler cache off, with room for the code
-# to grow. Measured in December 2026 on a fresh clone, pinned to 2 processors
-# (`CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`) while a CI run used the machine's other 6
-# processors for most of it: 46 minutes (before the steps below, with builds loading the machine,
-# 120). Stage by stage, now (before): format and layers 2 (2), the optimised build 3.3 (21), the
-# consumer check 2.1 (13), the sanitizer build 18.8 (48) and its tests 5.4 (10), the thread sanitizer
-# build and tests 3.6 (11), the fuzz build 3.8 (9) and the fuzz run's fixed 6.4 (6.5).
-# Steps taken: the sanitizer, thread sanitizer and fuzz presets compile each library and program as
-# one unit (QORVEL_UNITY; file-local names differ within a target, and test files that include the
-# X11 headers are compiled on their own); on fewer than 4 processors the optimised build leaves the
-# test programs to the sanitizer build (which compiles and runs them all anyway) and is a unity build
-# without debug information; the subproject check is a unity build without optimisation or debug
-# information; the sanitizer build precompiles the headers the test programs share (QORVEL_PCH),
-# keeps line tables only (-g1) and links its programs position-dependent (each test case starts its
-# program: 0.30 s a start against 0.45 s); the fuzz build builds the fuzz programs alone; the fuzz
+# Time budget: at most 40 minutes on 2 processors with the compiler cache off while other builds
+# load the machine's other processors, with room for the code to grow. The last full measurement
+# (December 2026, fresh clone, `CCACHE_DISABLE=1 taskset -c 0,1 bash .ci/run`, other processors
+# busy) took 78.5 minutes, stage by stage: format and layers 7.2, the optimised build 7.7, the
+# consumer check 3.5, the sanitizer build (GCC) 29.9 and its tests 12.9, the thread sanitizer 4.2,
+# the fuzz build and run 12.2 (the run a fixed 6.4). Steps taken since: the layer check reads every
+# include in one pass and the format check runs clang-format in parallel batches (0.8 minutes
+# together, measured the same way on a machine about four times busier: the unchanged optimised
+# build took 32.6 minutes there); the sanitizer build is clang's and builds the fuzz programs
+# against its own libraries, which spares the fuzz build's second compilation of every library for
+# about an eighth more compile time of the sanitizer build (the fuzzer's coverage counters); the
+# sanitizer, thread sanitizer and optimised tests run each test program as a few processes
+# (QORVEL_TEST_SHARDS, GoogleTest sharding) instead of a process per test case. The whole run has
+# not been measured again since these steps.
+# Earlier steps: the sanitizer, thread sanitizer and fuzz presets compile each library and program
+# as one unit (QORVEL_UNITY; file-local names differ within a target, and test files that include
+# the X11 headers are compiled on their own); on fewer than 4 processors the optimised build leaves
+# the test programs to the sanitizer build (which compiles and runs them all anyway) and is a unity
+# build without debug information; the subproject check is a unity build without optimisation or
+# debug information; the sanitizer build precompiles the headers the test programs share
+# (QORVEL_PCH), keeps line tables only (-g1) and links its programs position-dependent; the fuzz
 # run keeps a fixed budget.
-# Next, if the code grows past the budget: run each test program's cases in a few processes instead
-# of one process per case (the sanitizer tests are mostly program starts), and give the fuzz run a
-# budget per processor.
+# Next, if the code grows past the budget: split the largest units of the sanitizer build (the
+# framework's component library is a quarter of its compile time as one unit), and give the fuzz run
+# a budget per processor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -51,15 +59,26 @@ trap report EXIT
 # server or tool is missing, say) fails the run: CI installs them all.
 allowed_skips='WindowBasics.AnotherThreadChangingAWindowStopsADebugBuild|Namespace.UnreadableFolderFailsToEnumerate'
 
-# run_tests <preset>: ctest, then fails on a test that skipped unless it is allowed above.
+# ctest runs each test program as this many processes, each taking every n-th case (GoogleTest's
+# sharding): a process per case spent most of the sanitizer tests starting programs.
+shards=$((jobs < 4 ? 4 : jobs))
+
+# run_tests <preset>: ctest, then fails on a test case that skipped unless it is allowed above. Each
+# shard writes its cases' results to build/<preset>/test-results/.
 run_tests() {
-  local log
+  local log results=build/$1/test-results
   log=$(mktemp)
+  rm -rf "$results"
   ctest --preset "$1" -j "$jobs" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   local skipped
-  skipped=$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/' |
-    grep -v -x -E "$allowed_skips" || true)
+  skipped=$({
+    grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/'
+    if [ -d "$results" ]; then
+      find "$results" -name '*.xml' -exec grep -h '<testcase .*result="skipped"' {} + |
+        sed -E 's/.*<testcase name="([^"]*)".* classname="([^"]*)".*/\2.\1/'
+    fi
+  } | grep -v -x -E "$allowed_skips" || true)
   rm -f "$log"
   if [ -n "$skipped" ]; then
     echo "Tests skipped (a missing X server or tool?):"
@@ -98,26 +117,28 @@ for stage in "${stages[@]}"; do
         timed "default build" cmake --build --preset default -j "$jobs"
         timed "link layers" bash scripts/check_link_layers.sh build/default
       else
-        timed "default configure" cmake --preset default -DQORVEL_TESTS=ON
+        timed "default configure" cmake --preset default -DQORVEL_TESTS=ON -DQORVEL_TEST_SHARDS="$shards"
         timed "default build" cmake --build --preset default -j "$jobs"
         timed "link layers" bash scripts/check_link_layers.sh build/default
         timed "default test" run_tests default
       fi ;;
     consumer) timed consumer bash tests/consumer/check.sh build/default "$jobs" ;;
     asan)
-      timed "asan configure" cmake --preset asan
+      # Built by clang, with the fuzz programs (the fuzz stage runs them).
+      timed "asan configure" cmake --preset asan -DQORVEL_TEST_SHARDS="$shards"
       timed "asan build" cmake --build --preset asan -j "$jobs"
       timed "asan test" run_tests asan ;;
     tsan)
       # Only the programs that test threads (the build preset lists them, the test preset picks
       # their thread cases).
-      timed "tsan configure" cmake --preset tsan
+      timed "tsan configure" cmake --preset tsan -DQORVEL_TEST_SHARDS="$shards"
       timed "tsan build" cmake --build --preset tsan -j "$jobs"
-      timed "tsan test" ctest --preset tsan -j "$jobs" ;;
+      timed "tsan test" run_tests tsan ;;
     fuzz)
-      timed "fuzz configure" cmake --preset fuzz
-      timed "fuzz build" cmake --build --preset fuzz -j "$jobs"
-      timed "fuzz run" bash fuzz/run.sh build/fuzz/fuzz ;;
+      # The fuzz programs come from the sanitizer build (built here when the asan stage did not run).
+      [ -f build/asan/CMakeCache.txt ] || timed "fuzz configure" cmake --preset asan -DQORVEL_TEST_SHARDS="$shards"
+      timed "fuzz build" cmake --build --preset asan -j "$jobs" --target qorvel_fuzzers
+      timed "fuzz run" bash fuzz/run.sh build/asan/fuzz ;;
     *) echo "unknown stage $stage (stages: ${all[*]})" >&2; exit 2 ;;
   esac
 done

@@ -1,14 +1,16 @@
 #include "skin/core/composition.h"
 
 #include "platform/sys/optional_entries.h"
+#include "platform/win/dwm.h"
 
 namespace skin {
 
 win::HMODULE hDWMAPI = nullptr;
 
 namespace {
-using DwmIsCompositionEnabledFn = long (*)(win::BOOL* enabled);
-}
+// The entry is called through a pointer of exactly its own type (its result is a 32-bit HRESULT).
+using DwmIsCompositionEnabledFn = decltype(&win::DwmIsCompositionEnabled);
+}  // namespace
 
 void InitDwmApi() {
     if (hDWMAPI == nullptr) hDWMAPI = win::LoadLibraryA("DWMAPI.DLL");

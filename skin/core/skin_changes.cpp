@@ -9,6 +9,7 @@
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/files.h"
 #include "platform/sys/optional_entries.h"
+#include "platform/win/dwm.h"
 #include "platform/win/winuser.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/composition.h"
@@ -317,8 +318,8 @@ void ChangeSkinBrightness(TsSkinManager* manager, int value) {
 
 void UpdatePreview(win::HWND wnd, bool value) {
     if (!mv_ChangeThumbPreviews) return;
-    using TSetAttr = long (*)(win::HWND, win::DWORD, const void*, win::DWORD);
-    using TInvalidate = long (*)(win::HWND);
+    using TSetAttr = decltype(&win::DwmSetWindowAttribute);
+    using TInvalidate = decltype(&win::DwmInvalidateIconicBitmaps);
     InitDwmApi();
     if (hDWMAPI == nullptr) return;
     auto set = reinterpret_cast<TSetAttr>(win::GetProcAddress(hDWMAPI, "DwmSetWindowAttribute"));

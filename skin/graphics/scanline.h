@@ -16,8 +16,10 @@ inline bool Is32(fw::TBitmap* bitmap) {
     return bitmap != nullptr && bitmap->PixelFormat() == fw::pf32bit;
 }
 
+// The pixel (x, y); null on a row without storage (an empty bitmap's), where no pixel is touched.
 inline std::uint8_t* At(fw::TBitmap* bitmap, int x, int y) {
-    return static_cast<std::uint8_t*>(bitmap->ScanLine(y)) + static_cast<std::ptrdiff_t>(x) * 4;
+    auto* row = static_cast<std::uint8_t*>(bitmap->ScanLine(y));
+    return row != nullptr ? row + static_cast<std::ptrdiff_t>(x) * 4 : nullptr;
 }
 
 // The pixel as 0xAARRGGBB.

@@ -15,6 +15,7 @@
 #include "framework/rtl/sysutils.h"
 #include "platform/sys/optional_entries.h"
 #include "platform/sys/resources.h"
+#include "platform/win/dwm.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
 #include "skin/core/defaults.h"
@@ -214,13 +215,13 @@ TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
 }
 
 // Fake system entries: a 32-bit process on a 64-bit system, composition on or off.
-long g_compositionResult = 0;
+win::HRESULT g_compositionResult = 0;
 win::BOOL g_compositionOn = win::FALSE;
 win::BOOL FakeIsWow64Process(win::HANDLE, win::BOOL* wow64) {
     *wow64 = win::TRUE;
     return win::TRUE;
 }
-long FakeDwmIsCompositionEnabled(win::BOOL* enabled) {
+win::HRESULT FakeDwmIsCompositionEnabled(win::BOOL* enabled) {
     *enabled = g_compositionOn;
     return g_compositionResult;
 }
