@@ -361,8 +361,7 @@ win::HRGN TmvBorderForm::MakeRgn(int NewWidth, int NewHeight) const {
         bottom = top + ch;
         if (FormState().Has(TsFormState::Resizing) && !p->ShowAnimating) {
             const win::RECT& prev = p->LastClientRect;
-            if (prev.right != 0 && prev.right < cw)
-                right = left + prev.right;
+            if (prev.right != 0 && prev.right < cw) right = left + prev.right;
             // The window still has its old size here (the form's own may already be the new one).
             else if (NewWidth != 0 && NewWidth > form->Constraints()->MinWidth())
                 right = left + cw + NewWidth - GetWindowWidth(owner);
