@@ -159,8 +159,9 @@ TEST_F(StandardControlsOnScreen, EveryListedControlIsSkinnedInBothSkins) {
         ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
         qorvel::x11test::Screenshot shot;
         ASSERT_TRUE(qorvel::x11test::TakeScreenshot(&shot));
-        qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/standard_controls_") + skinName + ".png",
-                               shot.pixels.data(), shot.width, shot.height);
+        qorvel::test::WritePng(
+            std::string(QORVEL_BINARY_DIR "/screenshots/standard_controls_") + skinName + ".png",
+            shot.pixels.data(), shot.width, shot.height);
         ASSERT_NE(provider->CtrlAdapter, nullptr);
         for (const Placed& p : placed) {
             SCOPED_TRACE(p.cls);
