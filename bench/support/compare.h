@@ -15,14 +15,14 @@
 namespace bench {
 
 struct CompareOptions {
-    int Rounds = 15;         // rounds of one block per side
-    int CallsPerBlock = 3;   // calls timed together in one block
-    int WarmUpCalls = 2;     // untimed calls per side before the first round
+    int Rounds = 15;        // rounds of one block per side
+    int CallsPerBlock = 3;  // calls timed together in one block
+    int WarmUpCalls = 2;    // untimed calls per side before the first round
 };
 
 struct Comparison {
-    double AMs = 0, BMs = 0;                         // median time of one call per side
-    double Ratio = 0, RatioMin = 0, RatioMax = 0;   // median, least and largest of the rounds' A / B
+    double AMs = 0, BMs = 0;                       // median time of one call per side
+    double Ratio = 0, RatioMin = 0, RatioMax = 0;  // median, least and largest of the rounds' A / B
     int Rounds = 0;
 };
 
@@ -84,8 +84,8 @@ Comparison Compare(A&& a, B&& b, const CompareOptions& o = {}) {
         b();
     }
     const int calls = std::max(o.CallsPerBlock, 1);
-    return detail::InTurn([&] { return detail::BlockMs(a, calls); }, [&] { return detail::BlockMs(b, calls); },
-                          o.Rounds);
+    return detail::InTurn([&] { return detail::BlockMs(a, calls); },
+                          [&] { return detail::BlockMs(b, calls); }, o.Rounds);
 }
 
 // The same for sides that time themselves: each call returns its own time in milliseconds (for work
