@@ -2,6 +2,7 @@
 #include "skin/graphics/cache_paint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -74,17 +75,28 @@ void BlendColorRect(fw::TBitmap* Bitmap, win::RECT R, int Blend, fw::TColor Colo
     R.top = std::max<int>(R.top, 0);
     R.right = std::min<int>(R.right, Bitmap->Width() - 1);
     R.bottom = std::min<int>(R.bottom, Bitmap->Height() - 1);
+    if (R.left > R.right || R.top > R.bottom) return;
     const double e = Blend / 100.0;
     const fw::TColor c = fw::ColorToRGB(Color);
     const double cr = (1 - e) * static_cast<double>(c & 0xFF),
                  cg = (1 - e) * static_cast<double>((c >> 8) & 0xFF),
                  cb = (1 - e) * static_cast<double>((c >> 16) & 0xFF);
+    // A channel's result depends on its old value alone: the 256 results per channel are worked out
+    // once, with the same arithmetic and rounding, already in their place in a pixel, and the pixels
+    // only look them up (the alpha stays).
+    std::array<std::uint32_t, 256> tb{}, tg{}, tr{};
+    for (int v = 0; v < 256; ++v) {
+        tb[v] = RoundChannel(e * v + cb);
+        tg[v] = static_cast<std::uint32_t>(RoundChannel(e * v + cg)) << 8;
+        tr[v] = static_cast<std::uint32_t>(RoundChannel(e * v + cr)) << 16;
+    }
     for (int y = R.top; y <= R.bottom; ++y) {
-        std::uint8_t* p = scan::At(Bitmap, std::max<int>(R.left, 0), y);
+        std::uint8_t* p = scan::At(Bitmap, R.left, y);
         for (int x = R.left; x <= R.right; ++x, p += 4) {
-            p[0] = RoundChannel(e * p[0] + cb);
-            p[1] = RoundChannel(e * p[1] + cg);
-            p[2] = RoundChannel(e * p[2] + cr);
+            std::uint32_t px;
+            std::memcpy(&px, p, 4);
+            px = (px & 0xFF000000u) | tr[(px >> 16) & 0xFF] | tg[(px >> 8) & 0xFF] | tb[px & 0xFF];
+            std::memcpy(p, &px, 4);
         }
     }
 }

@@ -55,6 +55,29 @@ TEST(CachePaint, BlendColorRectTakesInclusiveCorners) {
     }
 }
 
+// Every old channel value, at blends from none to all and at the odd stops where a product lands
+// near a half, gets the rounding of the plain formula; the alpha stays.
+TEST(CachePaint, BlendColorRectRoundsEveryChannelValueAsTheFormula) {
+    const fw::TColor colours[] = {0x00000000, 0x00FFFFFF, 0x00F0A010, 0x00017F80};
+    const int blends[] = {0, 1, 13, 29, 30, 50, 67, 99, 100};
+    for (const fw::TColor colour : colours)
+        for (const int blend : blends) {
+            auto bmp = Bitmap32(256, 1, 0);
+            for (std::uint32_t v = 0; v < 256; ++v)
+                Set(bmp.get(), static_cast<int>(v), 0,
+                    0x80000000 | ((v * 7) & 0xFF) << 16 | (255 - v) << 8 | v);
+            BlendColorRect(bmp.get(), win::RECT{0, 0, 255, 0}, blend, colour);
+            const double e = blend / 100.0;
+            const std::uint32_t cr = colour & 0xFF, cg = (colour >> 8) & 0xFF, cb = (colour >> 16) & 0xFF;
+            for (std::uint32_t v = 0; v < 256; ++v) {
+                const std::uint32_t want = 0x80000000 | RoundMix(e, (v * 7) & 0xFF, cr) << 16 |
+                                           RoundMix(e, 255 - v, cg) << 8 | RoundMix(e, v, cb);
+                ASSERT_EQ(Get(bmp.get(), static_cast<int>(v), 0), want)
+                    << "value " << v << ", blend " << blend << ", colour " << colour;
+            }
+        }
+}
+
 TEST(CachePaint, DisabledLookGreysThenBlends) {
     const std::uint32_t px = 0xFF305070;
     const std::uint32_t grey = (0x30 + 0x50 + 0x70) / 3;
