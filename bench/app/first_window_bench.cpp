@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/compare.h"
 #include "tests/platform/x11/x11_fixture.h"
 
 namespace {
@@ -114,12 +115,6 @@ private:
     Display* dpy_ = nullptr;
 };
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_FirstWindowAgainstXmessage(benchmark::State& state) {
     Server server;
     std::string error;
@@ -151,25 +146,23 @@ void BM_FirstWindowAgainstXmessage(benchmark::State& state) {
     const std::vector<std::string> program = {(dir / "qorvel").string()};
     const std::vector<std::string> xmessage = {"xmessage", "Эмулятор протокола"};
 
+    // The warm-up start of each is the check that both show a window at all.
     if (server.TimeToFirstWindow(dir, program) < 0 || server.TimeToFirstWindow(dir, xmessage) < 0) {
         state.SkipWithError("a program showed no window");
         return;
     }
-    std::vector<double> ours, theirs;
-    for (auto _ : state) {
-        ours.push_back(server.TimeToFirstWindow(dir, program));
-        theirs.push_back(server.TimeToFirstWindow(dir, xmessage));
-    }
-    const double p = Median(ours), x = Median(theirs);
-    state.counters["ms_program"] = p;
-    state.counters["ms_xmessage"] = x;
-    state.counters["program_over_xmessage"] = x > 0 ? p / x : 0;
+    bench::Comparison c;
+    for (auto _ : state)
+        c = bench::CompareReported([&] { return server.TimeToFirstWindow(dir, program); },
+                                   [&] { return server.TimeToFirstWindow(dir, xmessage); }, {15, 1, 0});
+    bench::Publish(state, c, "program", "xmessage", "program_over_xmessage");
+    bench::Print("start to the first window against xmessage", "program", "xmessage", c, "(goal: at most 2)");
     state.SetLabel(
         "program: the emulator from its folder, its settings naming 64 channels, start until its main "
         "window maps; xmessage: one line of text, start until its window maps; medians of rounds taken "
         "in turn on one Xvfb");
 }
-BENCHMARK(BM_FirstWindowAgainstXmessage)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FirstWindowAgainstXmessage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

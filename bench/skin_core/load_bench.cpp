@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -29,6 +28,7 @@
 #include "framework/rtl/streams.h"
 #include "skin/core/png_image.h"
 #include "skin/core/skin_manager.h"
+#include "support/compare.h"
 
 namespace {
 
@@ -233,55 +233,34 @@ void BM_DecodePackedImagesAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePackedImagesAlone)->Unit(benchmark::kMillisecond);
 
-// All four in the same run, alternating, so that the ratios are not skewed by the machine's load;
-// the medians of the rounds are taken, so that a round another program slowed down does not count.
-// Each runs once untimed before the timed rounds, so that all start with the files in the page
-// cache and the allocator's memory in use; each keeps what it made until its next round.
+// Each load against decoding its images, in turn in the same run (bench/support/compare.h), so that
+// the ratios are not skewed by the machine's load. Each side runs untimed before the timed rounds,
+// so that all start with the files in the page cache and the allocator's memory in use; each keeps
+// what it made until its next round.
 void BM_LoadOverDecode(benchmark::State& state) {
     Manager m;
     const auto files = DescribedImages();
     Decoded decoded, decodedPacked;
-    using Clock = std::chrono::steady_clock;
-    LoadFolder(m);
-    LoadPacked(m);
-    DecodeImages(files, decoded);
-    DecodePackedImages(files, decodedPacked);
-    std::vector<double> load, packed, decode, decodePacked;
-    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    bench::Comparison folder, packed;
+    const bench::CompareOptions options{15, 3, 1};
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        LoadFolder(m);
-        auto t1 = Clock::now();
-        LoadPacked(m);
-        auto t2 = Clock::now();
-        DecodeImages(files, decoded);
-        auto t3 = Clock::now();
-        DecodePackedImages(files, decodedPacked);
-        auto t4 = Clock::now();
-        load.push_back(ms(t1 - t0));
-        packed.push_back(ms(t2 - t1));
-        decode.push_back(ms(t3 - t2));
-        decodePacked.push_back(ms(t4 - t3));
+        folder = bench::Compare([&] { LoadFolder(m); }, [&] { DecodeImages(files, decoded); }, options);
+        packed = bench::Compare([&] { LoadPacked(m); }, [&] { DecodePackedImages(files, decodedPacked); },
+                                options);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     int withBitmap = 0;
     for (const auto& mask : m.sm.Masks) withBitmap += mask.Bmp ? 1 : 0;
     state.counters["masks"] = static_cast<double>(m.sm.Masks.size());
     state.counters["own_bitmaps"] = withBitmap;
     state.counters["patterns"] = static_cast<double>(m.sm.Patterns.size());
-    const double l = median(load), p = median(packed), d = median(decode), dp = median(decodePacked);
-    state.counters["load_over_decode"] = d > 0 ? l / d : 0;
-    state.counters["packed_over_decode"] = dp > 0 ? p / dp : 0;
-    state.counters["ms_load"] = l;
-    state.counters["ms_packed"] = p;
-    state.counters["ms_decode"] = d;
-    state.counters["ms_decode_packed"] = dp;
+    bench::Publish(state, folder, "load", "decode", "load_over_decode");
+    bench::Publish(state, packed, "packed", "decode_packed", "packed_over_decode");
+    bench::Print("skin load from a folder against decoding its images", "load", "decode", folder,
+                 "(goal: at most 1.5)");
+    bench::Print("skin load from a packed file against decoding its images", "load", "decode", packed,
+                 "(goal: at most 1.5)");
 }
-BENCHMARK(BM_LoadOverDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOverDecode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // shadow border window has to follow it, against the same move of a plain form. One move is a
 // SetWindowPos of the form, as a drag by the caption makes it, followed by the program's loop until
 // the server holds every window of the form at its new place (asked over a second connection).
-// Both forms move in turn within the same rounds, so the machine's load falls on both alike; the
+// Both forms move in turn (bench/support/compare.h), so the machine's load falls on both alike; the
 // counters give the times of one move and their ratio (goal: skinned_over_plain at most 3).
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
+#include "support/compare.h"
 #include "tests/platform/x11/x11_fixture.h"
 
 namespace {
@@ -159,39 +160,29 @@ private:
     std::string error_;
 };
 
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 void BM_MoveSkinnedAgainstPlain(benchmark::State& state) {
     Screen screen;
     if (!screen.Start()) {
         state.SkipWithError(screen.Error().c_str());
         return;
     }
-    // Both warmed alike: a few moves each before the timed rounds.
-    int dx = 8;
-    for (int i = 0; i < 10; ++i, dx = -dx) {
-        screen.MoveSkinned(dx);
-        screen.MovePlain(dx);
-    }
-    std::vector<double> skinned, plain;
-    for (auto _ : state) {
-        skinned.push_back(Ms(screen.MoveSkinned(dx)));
-        plain.push_back(Ms(screen.MovePlain(dx)));
-        dx = -dx;
-    }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
+    // Each form goes back and forth, so that it stays where it started.
+    int dxSkinned = 8, dxPlain = 8;
+    auto skinned = [&] {
+        screen.MoveSkinned(dxSkinned);
+        dxSkinned = -dxSkinned;
     };
-    const double s = median(skinned), p = median(plain);
-    state.counters["ms_skinned"] = s;
-    state.counters["ms_plain"] = p;
-    state.counters["skinned_over_plain"] = p > 0 ? s / p : 0;
+    auto plain = [&] {
+        screen.MovePlain(dxPlain);
+        dxPlain = -dxPlain;
+    };
+    bench::Comparison c;
+    for (auto _ : state) c = bench::Compare(skinned, plain, {21, 10, 10});
+    bench::Publish(state, c, "skinned", "plain", "skinned_over_plain");
+    bench::Print("moving a shadowed form on X against a plain one", "skinned", "plain", c,
+                 "(goal: at most 3)");
 }
-BENCHMARK(BM_MoveSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_MoveSkinnedAgainstPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Each side alone (for profiling one of them); the other form stays shown where it is.
 void BM_MoveSkinned(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/win/winuser.h"
+#include "support/compare.h"
 
 using namespace win;
 
@@ -111,27 +112,15 @@ struct ControlGrid {
 };
 
 // Repaint time against the number of controls: 640 controls against 160, both forms built and
-// painted once before timing, repaints interleaved. Linear growth gives 4.
+// painted before timing, repaints in turn (bench/support/compare.h). Linear growth gives 4.
 void BM_RepaintOf640Vs160Controls(benchmark::State& state) {
     ControlGrid small(160), large(640);
-    small.Repaint();
-    large.Repaint();
-    double tSmall = 0, tLarge = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        small.Repaint();
-        auto t1 = std::chrono::steady_clock::now();
-        large.Repaint();
-        auto t2 = std::chrono::steady_clock::now();
-        tSmall += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        tLarge += std::chrono::duration<double, std::milli>(t2 - t1).count();
-    }
-    double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["ms_160"] = tSmall / n;
-    state.counters["ms_640"] = tLarge / n;
-    state.counters["ratio_640_vs_160"] = tSmall > 0 ? tLarge / tSmall : 0;
+    bench::Comparison c;
+    for (auto _ : state) c = bench::Compare([&] { large.Repaint(); }, [&] { small.Repaint(); }, {15, 3, 1});
+    bench::Publish(state, c, "640", "160", "ratio_640_vs_160");
+    bench::Print("repaint of 640 controls against 160", "640", "160", c, "(linear growth gives 4)");
 }
-BENCHMARK(BM_RepaintOf640Vs160Controls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintOf640Vs160Controls)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A 32-bit top-down bitmap selected into a memory DC.
 struct Dib {
@@ -188,26 +177,14 @@ void BM_FadeFrameVsBlendingItsPixels(benchmark::State& state) {
         AlphaBlend(target.dc, 0, 0, kW, kH, picture.dc, 0, 0, kW, kH, blend);
         benchmark::DoNotOptimize(target.px[0]);
     };
-    frame();
-    pixels();
-    double tFrame = 0, tPixels = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        frame();
-        auto t1 = std::chrono::steady_clock::now();
-        pixels();
-        auto t2 = std::chrono::steady_clock::now();
-        tFrame += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        tPixels += std::chrono::duration<double, std::micro>(t2 - t1).count();
-    }
-    double n = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["us_frame"] = tFrame / n;
-    state.counters["us_blend"] = tPixels / n;
-    state.counters["frame_vs_blend"] = tPixels > 0 ? tFrame / tPixels : 0;
+    bench::Comparison c;
+    for (auto _ : state) c = bench::Compare(frame, pixels, {15, 200, 1});
+    bench::Publish(state, c, "frame", "blend", "frame_vs_blend");
+    bench::Print("title-button fade frame against blending its pixels", "frame", "blend", c);
     DestroyWindow(fade);
     DestroyWindow(form);
 }
-BENCHMARK(BM_FadeFrameVsBlendingItsPixels)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FadeFrameVsBlendingItsPixels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A small repaint of a captioned window's frame (caption text, buttons, borders), as an
 // activation change or a title update causes.

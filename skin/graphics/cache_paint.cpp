@@ -2,9 +2,14 @@
 #include "skin/graphics/cache_paint.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/graphics/graphics.h"
 #include "framework/vcl/controls.h"
@@ -35,6 +40,42 @@ win::RECT ClipTo(win::RECT r, int w, int h) {
 inline std::uint8_t RoundChannel(double v) {
     return static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0));
 }
+
+#if defined(__SSE2__)
+// One channel's tint as (v * M + K) >> 15, usable only where it matches the rounded results.
+struct FixedTint {
+    bool Exact = false;
+    int M = 0, K = 0;
+};
+
+FixedTint FixedTintFor(double e, double c, const std::array<std::uint32_t, 256>& table, int shift) {
+    FixedTint f;
+    if (!(e >= 0 && e < 1 && c >= 0 && c < 256)) return f;
+    f.M = static_cast<int>(std::lround(e * 32768));
+    f.K = static_cast<int>(std::lround(c * 32768)) + 16384;
+    if (f.M > 32767) return f;
+    for (int v = 0; v < 256; ++v)
+        if (static_cast<std::uint32_t>((v * f.M + f.K) >> 15) != table[v] >> shift) return f;
+    f.Exact = true;
+    return f;
+}
+
+__m128i TintLanes(__m128i px, int shift, const FixedTint& f) {
+    const __m128i v = _mm_and_si128(_mm_srli_epi32(px, shift), _mm_set1_epi32(0xFF));
+    const __m128i t = _mm_add_epi32(_mm_madd_epi16(v, _mm_set1_epi32(f.M)), _mm_set1_epi32(f.K));
+    return _mm_slli_epi32(_mm_srli_epi32(t, 15), shift);
+}
+
+void TintQuads(std::uint8_t* p, int quads, const FixedTint& b, const FixedTint& g, const FixedTint& r) {
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int i = 0; i < quads; ++i, p += 16) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(px, alpha), TintLanes(px, 16, r)),
+                                         _mm_or_si128(TintLanes(px, 8, g), TintLanes(px, 0, b)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+}
+#endif
 
 }  // namespace
 
@@ -74,17 +115,40 @@ void BlendColorRect(fw::TBitmap* Bitmap, win::RECT R, int Blend, fw::TColor Colo
     R.top = std::max<int>(R.top, 0);
     R.right = std::min<int>(R.right, Bitmap->Width() - 1);
     R.bottom = std::min<int>(R.bottom, Bitmap->Height() - 1);
+    if (R.left > R.right || R.top > R.bottom) return;
     const double e = Blend / 100.0;
     const fw::TColor c = fw::ColorToRGB(Color);
     const double cr = (1 - e) * static_cast<double>(c & 0xFF),
                  cg = (1 - e) * static_cast<double>((c >> 8) & 0xFF),
                  cb = (1 - e) * static_cast<double>((c >> 16) & 0xFF);
+    // A channel's result depends on its old value alone: the 256 results per channel are worked out
+    // once, with the same arithmetic and rounding, already in their place in a pixel (the alpha
+    // stays).
+    std::array<std::uint32_t, 256> tb{}, tg{}, tr{};
+    for (int v = 0; v < 256; ++v) {
+        tb[v] = RoundChannel(e * v + cb);
+        tg[v] = static_cast<std::uint32_t>(RoundChannel(e * v + cg)) << 8;
+        tr[v] = static_cast<std::uint32_t>(RoundChannel(e * v + cr)) << 16;
+    }
+    int x0 = R.left;
+#if defined(__SSE2__)
+    // Four pixels at a time in fixed point, where that gives every one of the 256 results of each
+    // channel exactly (checked here against the tables; else the tables do all the pixels).
+    const FixedTint fb = FixedTintFor(e, cb, tb, 0), fg = FixedTintFor(e, cg, tg, 8),
+                    fr = FixedTintFor(e, cr, tr, 16);
+    if (fb.Exact && fg.Exact && fr.Exact) {
+        const int quads = (R.right - R.left + 1) / 4;
+        for (int y = R.top; y <= R.bottom; ++y) TintQuads(scan::At(Bitmap, R.left, y), quads, fb, fg, fr);
+        x0 = R.left + quads * 4;
+    }
+#endif
     for (int y = R.top; y <= R.bottom; ++y) {
-        std::uint8_t* p = scan::At(Bitmap, std::max<int>(R.left, 0), y);
-        for (int x = R.left; x <= R.right; ++x, p += 4) {
-            p[0] = RoundChannel(e * p[0] + cb);
-            p[1] = RoundChannel(e * p[1] + cg);
-            p[2] = RoundChannel(e * p[2] + cr);
+        std::uint8_t* p = scan::At(Bitmap, x0, y);
+        for (int x = x0; x <= R.right; ++x, p += 4) {
+            std::uint32_t px;
+            std::memcpy(&px, p, 4);
+            px = (px & 0xFF000000u) | tr[(px >> 16) & 0xFF] | tg[(px >> 8) & 0xFF] | tb[px & 0xFF];
+            std::memcpy(p, &px, 4);
         }
     }
 }

@@ -55,6 +55,33 @@ TEST(CachePaint, BlendColorRectTakesInclusiveCorners) {
     }
 }
 
+// Every old channel value, at blends from none to all and at the odd stops where a product lands
+// near a half, gets the rounding of the plain formula; the alpha stays. The row starts one pixel in,
+// so that its length is no multiple of the pixels done together, and the pixel before it stays.
+TEST(CachePaint, BlendColorRectRoundsEveryChannelValueAsTheFormula) {
+    const fw::TColor colours[] = {0x00000000, 0x00FFFFFF, 0x00F0A010, 0x00017F80};
+    const int blends[] = {0, 1, 13, 20, 29, 30, 50, 67, 99, 100};
+    auto pixel = [](std::uint32_t v) { return 0x80000000 | ((v * 7) & 0xFF) << 16 | (255 - v) << 8 | v; };
+    for (const fw::TColor colour : colours)
+        for (const int blend : blends) {
+            auto bmp = Bitmap32(259, 1, 0);
+            Set(bmp.get(), 0, 0, 0x12345678);
+            for (std::uint32_t x = 1; x < 259; ++x)
+                Set(bmp.get(), static_cast<int>(x), 0, pixel((x - 1) & 0xFF));
+            BlendColorRect(bmp.get(), win::RECT{1, 0, 258, 0}, blend, colour);
+            const double e = blend / 100.0;
+            const std::uint32_t cr = colour & 0xFF, cg = (colour >> 8) & 0xFF, cb = (colour >> 16) & 0xFF;
+            ASSERT_EQ(Get(bmp.get(), 0, 0), 0x12345678u);
+            for (std::uint32_t x = 1; x < 259; ++x) {
+                const std::uint32_t v = (x - 1) & 0xFF;
+                const std::uint32_t want = 0x80000000 | RoundMix(e, (v * 7) & 0xFF, cr) << 16 |
+                                           RoundMix(e, 255 - v, cg) << 8 | RoundMix(e, v, cb);
+                ASSERT_EQ(Get(bmp.get(), static_cast<int>(x), 0), want)
+                    << "value " << v << ", blend " << blend << ", colour " << colour;
+            }
+        }
+}
+
 TEST(CachePaint, DisabledLookGreysThenBlends) {
     const std::uint32_t px = 0xFF305070;
     const std::uint32_t grey = (0x30 + 0x50 + 0x70) / 3;

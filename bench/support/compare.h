@@ -1,0 +1,137 @@
+// Comparing two sides fairly in one process: the same warm-up for both, then short blocks of A and
+// B in turn (A B, B A, A B, ...), so that a change in the machine's load falls on both sides of a
+// round alike. The result is the median of the rounds' ratios (A / B) with their spread, and each
+// side's median time per call beside it, so that a ratio is never read without its absolute times.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct CompareOptions {
+    int Rounds = 15;        // rounds of one block per side
+    int CallsPerBlock = 3;  // calls timed together in one block
+    int WarmUpCalls = 2;    // untimed calls per side before the first round
+};
+
+struct Comparison {
+    double AMs = 0, BMs = 0;                       // median time of one call per side
+    double Ratio = 0, RatioMin = 0, RatioMax = 0;  // median, least and largest of the rounds' A / B
+    int Rounds = 0;
+};
+
+namespace detail {
+
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+template <class F>
+double BlockMs(F& f, int calls) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) f();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count() / calls;
+}
+
+// The rounds themselves: blockA() and blockB() each run one block and return its time per call.
+template <class BlockA, class BlockB>
+Comparison InTurn(BlockA&& blockA, BlockB&& blockB, int rounds) {
+    std::vector<double> as, bs, ratios;
+    for (int r = 0; r < std::max(rounds, 1); ++r) {
+        double ta = 0, tb = 0;
+        if (r % 2 == 0) {
+            ta = blockA();
+            tb = blockB();
+        } else {
+            tb = blockB();
+            ta = blockA();
+        }
+        as.push_back(ta);
+        bs.push_back(tb);
+        if (tb > 0) ratios.push_back(ta / tb);
+    }
+    Comparison c;
+    c.Rounds = static_cast<int>(as.size());
+    c.AMs = Median(as);
+    c.BMs = Median(bs);
+    c.Ratio = Median(ratios);
+    if (!ratios.empty()) {
+        const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+        c.RatioMin = *lo;
+        c.RatioMax = *hi;
+    }
+    return c;
+}
+
+}  // namespace detail
+
+// Runs A and B in turn as described above and returns the comparison of A against B, timing each
+// block of calls as a whole.
+template <class A, class B>
+Comparison Compare(A&& a, B&& b, const CompareOptions& o = {}) {
+    for (int i = 0; i < o.WarmUpCalls; ++i) {
+        a();
+        b();
+    }
+    const int calls = std::max(o.CallsPerBlock, 1);
+    return detail::InTurn([&] { return detail::BlockMs(a, calls); },
+                          [&] { return detail::BlockMs(b, calls); }, o.Rounds);
+}
+
+// The same for sides that time themselves: each call returns its own time in milliseconds (for work
+// whose measured part is only a piece of the call, such as a program's start until its window).
+template <class A, class B>
+Comparison CompareReported(A&& a, B&& b, const CompareOptions& o = {}) {
+    for (int i = 0; i < o.WarmUpCalls; ++i) {
+        a();
+        b();
+    }
+    const int calls = std::max(o.CallsPerBlock, 1);
+    auto block = [calls](auto& f) {
+        double sum = 0;
+        for (int i = 0; i < calls; ++i) sum += f();
+        return sum / calls;
+    };
+    return detail::InTurn([&] { return block(a); }, [&] { return block(b); }, o.Rounds);
+}
+
+// Sets the comparison as the benchmark's counters: <a>_ms, <b>_ms, <ratio>, <ratio>_min, <ratio>_max.
+inline void Publish(benchmark::State& state, const Comparison& c, const std::string& aName,
+                    const std::string& bName, const std::string& ratioName) {
+    state.counters[aName + "_ms"] = c.AMs;
+    state.counters[bName + "_ms"] = c.BMs;
+    state.counters[ratioName] = c.Ratio;
+    state.counters[ratioName + "_min"] = c.RatioMin;
+    state.counters[ratioName + "_max"] = c.RatioMax;
+}
+
+// A time for a reader: milliseconds, or microseconds below one millisecond.
+inline std::string FormatMs(double ms) {
+    char text[32];
+    if (ms < 1)
+        std::snprintf(text, sizeof text, "%.2f us", ms * 1000);
+    else
+        std::snprintf(text, sizeof text, "%.2f ms", ms);
+    return text;
+}
+
+// One line for a reader: "<what>: A 12.30 ms, B 8.10 ms, ratio 1.52 (1.40-1.71, 15 rounds) <goal>".
+inline void Print(const char* what, const char* aName, const char* bName, const Comparison& c,
+                  const char* goal = "") {
+    std::printf("%s: %s %s, %s %s, ratio %.2f (%.2f-%.2f, %d rounds)%s%s\n", what, aName,
+                FormatMs(c.AMs).c_str(), bName, FormatMs(c.BMs).c_str(), c.Ratio, c.RatioMin, c.RatioMax,
+                c.Rounds, *goal != 0 ? " " : "", goal);
+    std::fflush(stdout);
+}
+
+}  // namespace bench
