@@ -48,6 +48,7 @@ TWinControl::~TWinControl() {
     dockClients_.clear();
     DestroyComponents();
     if (auto* form = fw::GetParentForm(this)) form->DefocusControl(this, true);
+    if (Screen != nullptr) Screen->ForgetControl(this);
     if (HandleAllocated()) DestroyHandle();
     while (!controls_.empty()) {
         TControl* c = controls_.back();

@@ -564,6 +564,10 @@ public:
     void SetActiveForm(TCustomForm* form);
     void SetActiveControl(TWinControl* control);
     void FormToFront(TCustomForm* form);
+    // A control going away is no longer the active control (no event: it is being destroyed).
+    void ForgetControl(const TWinControl* control) {
+        if (activeControl_ == control) activeControl_ = nullptr;
+    }
 
 private:
     void RefreshMonitors() const;
