@@ -514,15 +514,16 @@ INT_PTR RunModalDialog(HWND dialog) {
     SetActiveWindow(dialog);
     SetFocus(dialog);
     UpdateWindow(dialog);
+    char cls[16] = {};
+    GetClassName(dialog, cls, sizeof cls);
+    const bool dialogKeys = std::string(cls) == kDialogClass;
+    // The first control has the focus before anybody (a test's hook) sees the dialog, as a user does.
+    if (dialogKeys && GetFocus() == dialog)
+        if (HWND first = FirstFocus(dialog)) SetFocus(first);
     if (!alreadyEnded && Hook()) {
         DialogHook hook = Hook();  // a copy: the hook may replace itself
         hook(dialog);
     }
-    char cls[16] = {};
-    GetClassName(dialog, cls, sizeof cls);
-    const bool dialogKeys = std::string(cls) == kDialogClass;
-    if (dialogKeys && GetFocus() == dialog)
-        if (HWND first = FirstFocus(dialog)) SetFocus(first);
     bool quit = false;
     int quitCode = 0;
     while (IsWindow(dialog) && !Runs()[dialog].ended) {

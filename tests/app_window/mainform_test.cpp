@@ -45,13 +45,19 @@ protected:
                 // A file dialog: the operator types `fileAnswer` and presses Enter, or cancels.
                 fileDialogs.push_back(win::GetWindowTextString(dlg));
                 if (fileAnswer.empty()) {
-                    qorvel::test::PressKey(win::VK_ESCAPE);
+                    win::presenter::Key(win::VK_ESCAPE, true);
+                    win::presenter::Key(win::VK_ESCAPE, false);
                     return;
                 }
-                // The name field starts with the given name: erase it, then type.
-                for (int i = 0; i < 64; ++i) qorvel::test::PressKey(win::VK_BACK);
+                // The name field starts with the given name: erase it, then type. The keys are left
+                // to the dialog's own loop, which gives Enter to its default button.
+                for (int i = 0; i < 64; ++i) {
+                    win::presenter::Key(win::VK_BACK, true);
+                    win::presenter::Key(win::VK_BACK, false);
+                }
                 win::presenter::TypeText(fileAnswer);
-                qorvel::test::PressKey(win::VK_RETURN);
+                win::presenter::Key(win::VK_RETURN, true);
+                win::presenter::Key(win::VK_RETURN, false);
                 return;
             }
             boxes.push_back({win::GetWindowTextString(dlg), win::MessageBoxText(dlg)});
