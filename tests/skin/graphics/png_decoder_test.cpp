@@ -438,8 +438,10 @@ TEST(PngDecoder, ImageDataEndingEarlyKeepsTheBackground) {
     pngtest::AppendChunk(png, "IEND", {});
     const Decoded d = Decode(png);
     EXPECT_EQ(d.Image.PixelColor(2, 1), Argb(255, 9, 9, 9));
-    // The third row is read into the buffer of the first: it keeps that row's bytes.
-    EXPECT_EQ(d.Image.PixelColor(0, 3), Argb(255, 9, 9, 9));
+    // The row that found the data at its end keeps the bytes its buffer held (the first row's); the
+    // rows after it are not worked on at all: they keep the background.
+    EXPECT_EQ(d.Image.PixelColor(0, 2), Argb(255, 9, 9, 9));
+    EXPECT_EQ(d.Image.PixelColor(2, 3), Argb(255, 0x10, 0x20, 0x30));
 }
 
 // A zlib stream that ends inside a row, or that leaves bytes behind it in its chunk, fails in the row
