@@ -334,8 +334,16 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
         {"misspelt section",
          "[GLOBALINF0]\nVERSION=7\n",
          2,
-         {{1, "section [GLOBALINF0]: unknown section; the library never looks it up"},
-          {2, "section [GLOBALINF0] key VERSION: a key of GLOBALINFO only; ignored here"}}},
+         {{1,
+           "section [GLOBALINF0]: unknown section (a misspelt [GLOBALINFO]?); the library never looks it "
+           "up, so its 1 key is ignored"}}},
+        {"unknown section's own lines",
+         "[NOTHINGLIKEIT]\nCOLOR=#1\nCOLOR=2\nstray\n[MINE]\nPARENTCLASS=PANEL\nstray\n",
+         2,
+         {{1,
+           "section [NOTHINGLIKEIT]: unknown section; the library never looks it up, so its 1 key is "
+           "ignored"},
+          {7, "section [MINE]: \"stray\" is not KEY=VALUE; the line is ignored"}}},
         {"values",
          "[MYPANEL]\nPARENTCLASS=PANEL\nCOLOUR=1\nCOLOR=#336699\nSTATES=four\nSHOWFOCUS=yes\nCOLOR=1\n"
          "stray line\n",
@@ -430,6 +438,48 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
                 EXPECT_NE(render.err.find(g), std::string::npos) << g;
             }
         }
+    }
+}
+
+// One mistake in a real skin gives one notice, at the mistake, that counts what follows from it.
+TEST(SkinToolCheck, OneMistakeOneNoticeWithItsConsequencesCounted) {
+    TempFolder tmp("skintool");
+    struct Case {
+        const char* name;
+        const char* sed;                 // applied to a copy of Daylight's description
+        std::string at;                  // the notice's start, after the file name
+        std::vector<std::string> tells;  // parts of the notice
+    };
+    const std::vector<Case> cases = {
+        {"misspelt GLOBALINFO",
+         "s/^\\[GLOBALINFO\\]/[GLOBALINF0]/",
+         ":1: section [GLOBALINF0]: unknown section (a misspelt [GLOBALINFO]?); the library never looks it "
+         "up, so its ",
+         {" keys are ignored; without [GLOBALINFO] the skin's global values take their defaults",
+          " values name pieces of the master bitmap (the first at line "}},
+        {"misspelt FORM",
+         "s/^\\[FORM\\]/[FROM]/",
+         "section [FROM]: unknown section (a misspelt [FORM]?); the library never looks it up, so its ",
+         {"; without [FORM] forms keep the standard frame", " inherit"}},
+        {"missing master bitmap",
+         "s/^MASTERBITMAP=.*/MASTERBITMAP=NOPE.BMP/",
+         "section [GLOBALINFO] key MASTERBITMAP: image file \"NOPE.BMP\" not found; ",
+         {" values name pieces of the master bitmap (the first at line ", "); they are not drawn"}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string dir = tmp / ("S" + std::to_string(i));
+        ASSERT_EQ(Sh("cp -r " + Q(kSkins + "/Daylight") + " " + Q(dir) + " && sed -i '" + c.sed + "' " +
+                         Q(dir + "/Options.dat"),
+                     tmp)
+                      .code,
+                  0);
+        const ToolRun r = Sh(Q(kSkinTool) + " check " + Q(dir), tmp);
+        EXPECT_EQ(r.code, 2) << r.err;
+        ASSERT_EQ(LineCount(r.out), 1) << r.out;
+        EXPECT_NE(r.out.find(c.at), std::string::npos) << r.out;
+        for (const std::string& part : c.tells) EXPECT_NE(r.out.find(part), std::string::npos) << r.out;
     }
 }
 
