@@ -27,6 +27,7 @@ namespace skintool {
 namespace {
 
 bool loadFailed = false;
+bool loadFailureTold = false;
 
 std::string Trim(const std::string& s) {
     std::size_t a = 0, b = s.size();
@@ -225,6 +226,12 @@ private:
         return best;
     }
 
+    // A mistake that stops the skin from loading.
+    void Fatal(int line, const std::string& section, const std::string& key, const std::string& what) {
+        loadFailureTold = true;
+        Say(line, section, key, what);
+    }
+
     void Say(int line, const std::string& section, const std::string& key, const std::string& what) {
         std::string n = files_.DisplayName() + ":" + std::to_string(line) + ": ";
         if (!section.empty()) n += "section [" + skin::EscapeName(section) + "]";
@@ -368,7 +375,7 @@ private:
             }
             return true;
         } catch (const fw::Exception& e) {
-            Say(line, section, key, "the image cannot be read: " + e.Message());
+            Fatal(line, section, key, "the image cannot be read: " + e.Message());
             return false;
         }
     }
@@ -403,7 +410,7 @@ private:
                 break;
             case KeyKind::StrictInteger:
                 if (!fw::TryStrToInt(v, i))
-                    Say(l.Number, l.Section, l.Key, shown + " is not an integer; the skin does not load");
+                    Fatal(l.Number, l.Section, l.Key, shown + " is not an integer; the skin does not load");
                 break;
             case KeyKind::Float:
                 if (!fw::TryStrToFloat(v, f))
@@ -435,9 +442,9 @@ private:
         const std::string c =
             start < v.size() ? v.substr(start, static_cast<std::size_t>(to - from + 1)) : "";
         if (!fw::TryStrToInt(Trim(c), out) || Trim(c).empty()) {
-            Say(l.Number, l.Section, l.Key,
-                "columns " + std::to_string(from) + "-" + std::to_string(to) + " (" + what + ") \"" +
-                    skin::EscapeName(c) + "\" are not a number; the skin does not load");
+            Fatal(l.Number, l.Section, l.Key,
+                  "columns " + std::to_string(from) + "-" + std::to_string(to) + " (" + what + ") \"" +
+                      skin::EscapeName(c) + "\" are not a number; the skin does not load");
             return false;
         }
         return true;
@@ -679,6 +686,7 @@ bool LoadSkin(const SkinSource& source, skin::TsSkinManager& manager) {
 }
 
 bool CheckSkin(const SkinSource& source, std::vector<std::string>& notices, std::string& error) {
+    loadFailureTold = false;
     try {
         SkinFiles files(source);
         Checker(files, notices).Run();
@@ -699,14 +707,18 @@ bool LoadFailed() {
     return loadFailed;
 }
 
+void SetLoadFailureTold(bool told) {
+    loadFailureTold = told;
+}
+
 void InstallQuietHandlers() {
     skin::SetSkinNoticeHandler([](int kind, const std::string& text) {
         if (kind != 0) loadFailed = true;
-        std::cerr << text << "\n";
+        if (kind == 0 || !loadFailureTold) std::cerr << text << "\n";
     });
     skin::SetMessageDlgHandler([](const std::string& msg, skin::TMsgDlgType type, skin::TMsgDlgButtons, int) {
         if (type == skin::mtError) loadFailed = true;
-        std::cerr << msg << "\n";
+        if (type != skin::mtError || !loadFailureTold) std::cerr << msg << "\n";
         return static_cast<int>(skin::mrOk);
     });
 }

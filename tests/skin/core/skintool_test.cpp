@@ -73,7 +73,12 @@ TEST(SkinTool, ErrorsAndNoticesGoToTheErrorOutput) {
     tmp.Write("Bad/Options.dat", "[GLOBALINFO]\nVERSION=7\nSHADOW1BLUR=soft\n");
     const ToolRun bad = Sh(Q(kSkinTool) + " info " + Q(tmp / "Bad"), tmp);
     EXPECT_EQ(bad.code, 1);
-    EXPECT_NE(bad.err.find("'soft' is not a valid integer value"), std::string::npos) << bad.err;
+    // Told once, where it stands; the library's own wording of the same mistake is not repeated.
+    const std::string told = tmp / "Bad/Options.dat" +
+                             ":3: section [GLOBALINFO] key SHADOW1BLUR: \"soft\" is not an integer; the skin "
+                             "does not load\n";
+    EXPECT_EQ(bad.err.substr(bad.err.size() - std::min(bad.err.size(), told.size())), told) << bad.err;
+    EXPECT_EQ(bad.err.find("'soft'"), std::string::npos) << bad.err;
 
     tmp.Write("New/Options.dat", "[GLOBALINFO]\nVERSION=8.1\n");
     const ToolRun newer = Sh(Q(kSkinTool) + " info " + Q(tmp / "New"), tmp);
@@ -426,6 +431,14 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
                 EXPECT_EQ(got[n].substr(0, want.size() - 3), want.substr(0, want.size() - 3));
             else
                 EXPECT_EQ(got[n], want);
+        }
+        // A mistake that stops the load is told once, by its notice: the library's own error on
+        // it is not shown again, by check (its notices on the output) nor by info.
+        if (c.code == 1) {
+            EXPECT_EQ(r.err, "");
+            const ToolRun info = Sh(Q(kSkinTool) + " info " + Q(dir), tmp);
+            EXPECT_EQ(info.code, 1);
+            EXPECT_EQ(info.err, r.out);
         }
         // info and render show the same notices on the error output.
         if (c.code == 2) {
