@@ -461,7 +461,7 @@ private:
                 "the rectangle " + std::to_string(left) + "," + std::to_string(top) + "," +
                     std::to_string(right) + "," + std::to_string(bottom) +
                     " lies outside the master bitmap (" + std::to_string(masterW_) + " x " +
-                    std::to_string(masterH_) + ")");
+                    std::to_string(masterH_) + "); the image is skipped");
     }
 
     void OwnFile(const Line& l, const std::string& name, bool png) {

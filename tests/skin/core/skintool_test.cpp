@@ -165,6 +165,44 @@ TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
     EXPECT_EQ(px[1].substr(0, 4), "3 2 ");
 }
 
+// A piece reaching out of the master bitmap is skipped, as the check says: the form is painted
+// without it, and the master bitmap's key colour never shows.
+TEST(SkinTool, RenderSkipsAPieceOutsideTheMasterBitmap) {
+    TempFolder tmp("skintool");
+    const std::string dir = tmp / "Out";
+    // The bottom column of the form's border and title pieces lies far below the bitmap.
+    ASSERT_EQ(
+        Sh("cp -r " + Q(kSkins + "/Daylight") + " " + Q(dir) +
+               " && sed -i -E '/^\\[FORM\\]/,/^\\[/ s/^((BORDERSMASK|TITLEBAR)=\\^.{15}).{4}/\\1 999/' " +
+               Q(dir + "/Options.dat"),
+           tmp)
+            .code,
+        0);
+    const ToolRun check = Sh(Q(kSkinTool) + " check " + Q(dir), tmp);
+    EXPECT_EQ(check.code, 2);
+    EXPECT_NE(check.out.find("section [FORM] key BORDERSMASK: the rectangle "), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("999 lies outside the master bitmap"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("; the image is skipped"), std::string::npos) << check.out;
+    const std::string png = tmp / "out.png";
+    const ToolRun render = Sh(Q(kSkinTool) + " render " + Q(dir) + " " + Q(png), tmp);
+    ASSERT_EQ(render.code, 0) << render.err;
+    // The frame: every pixel of the left and right bands, every other one of the title.
+    std::vector<std::string> points;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x)
+            if (x < 10 || x >= 470 || (y < 32 && x % 2 == 0 && y % 2 == 0))
+                points.push_back(std::to_string(x) + "," + std::to_string(y));
+    const std::vector<std::string> px = PngPixels(png, points, tmp);
+    ASSERT_EQ(px.size(), points.size() + 1);
+    // The key colour, also where it is blended into the frame's edge.
+    for (std::size_t i = 1; i < px.size(); ++i) {
+        int r = 0, g = 0, b = 0;
+        std::istringstream(px[i]) >> r >> g >> b;
+        ASSERT_FALSE(r > 200 && g < 60 && b > 200) << points[i - 1] << ": " << px[i];
+    }
+}
+
 TEST(SkinTool, RenderRefusesBadInputWithoutWriting) {
     TempFolder tmp("skintool");
     const std::string png = tmp / "out.png";
@@ -373,14 +411,14 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
          2,
          {{3,
            "section [MYIMG] key BORDERSMASK: the rectangle 90,10,120,40 lies outside the master bitmap "
-           "(100 x 50)"},
+           "(100 x 50); the image is skipped"},
           {5, "section [MYIMG] key PATTERN: image file \"MISSING.PNG\" not found; no image"},
           {6,
            "section [MYIMG] key HOTPATTERN: the file name must hold \".BMP\" or \".PNG\" in upper case; "
            "the image is skipped"},
           {7,
            "section [MYIMG] key IMGTOPLEFT: the rectangle 0,0,200,10 lies outside the master bitmap "
-           "(100 x 50)"},
+           "(100 x 50); the image is skipped"},
           {8, "section [MYIMG] key IMGTOPRIGHT: word 2 (frames) \"one\" is not a number; 0 is taken"},
           {8,
            "section [MYIMG] key IMGTOPRIGHT: the image declares 16843009 x 16843009 pixels, more than a skin "
