@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -378,14 +379,14 @@ void DeriveWidths(TsMaskData& m) {
     m.WT = m.WB = Clamp16((m.R.bottom - m.R.top) / rows, 0, 32767);
 }
 
-// A rectangle of the master bitmap, clipped to it.
-win::RECT MasterRect(TsSkinManager* sm, int l, int t, int r, int b) {
+// A rectangle of the master bitmap; none when it does not lie wholly inside the bitmap (the image is
+// skipped then: a piece cut to fit would paint its frames and mask rows out of place, the key
+// colour among them).
+std::optional<win::RECT> MasterRect(TsSkinManager* sm, int l, int t, int r, int b) {
     const int w = sm->MasterBmp ? sm->MasterBmp->Width() : 0;
     const int h = sm->MasterBmp ? sm->MasterBmp->Height() : 0;
-    win::RECT rc{std::clamp(l, 0, w), std::clamp(t, 0, h), std::clamp(r, 0, w), std::clamp(b, 0, h)};
-    if (rc.right < rc.left) rc.right = rc.left;
-    if (rc.bottom < rc.top) rc.bottom = rc.top;
-    return rc;
+    if (l < 0 || t < 0 || r > w || b > h || r <= l || b <= t) return std::nullopt;
+    return win::RECT{l, t, r, b};
 }
 
 // One image value of the description; true when a mask was appended.
@@ -422,7 +423,9 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
             m.DrawMode = Clamp16(SkinStrToInt(Columns(v, 22, 23)), -32768, 32767);
             m.MaskType = v.size() > 24 ? Clamp16(SkinStrToInt(Columns(v, 25, 25)), 0, kMaxFrames) : 0;
         }
-        m.R = MasterRect(sm, l, t, r, b);
+        const auto rect = MasterRect(sm, l, t, r, b);
+        if (!rect) return;
+        m.R = *rect;
         if (marker == '^') DeriveWidths(m);
         AddMask(sm, std::move(m));
         return;
@@ -486,7 +489,9 @@ void LoadImageValue(TsSkinManager* sm, const std::string& section, const std::st
         m.KeyName = Upper(key);
         m.Manager = sm;
         m.ImgType = itisaBorder;
-        m.R = MasterRect(sm, num(rect, 1), num(rect, 2), num(rect, 3), num(rect, 4));
+        const auto inMaster = MasterRect(sm, num(rect, 1), num(rect, 2), num(rect, 3), num(rect, 4));
+        if (!inMaster) return;
+        m.R = *inMaster;
         m.ImageCount = Clamp16(num(opts, 1), 1, kMaxFrames);
         m.MaskType = Clamp16(num(opts, 2), 0, kMaxFrames);
         m.BorderWidth = optCount >= 3 ? Clamp16(SkinStrToInt(ExtractWord(3, opts, numbers)), 0, 32767) : 0;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/jpeg.h"
@@ -28,6 +29,7 @@ namespace skintool {
 namespace {
 
 bool loadFailed = false;
+bool loadFailureTold = false;
 
 std::string Trim(const std::string& s) {
     std::size_t a = 0, b = s.size();
@@ -125,18 +127,74 @@ class Checker {
 public:
     Checker(SkinFiles& files, std::vector<std::string>& out) : files_(files), out_(out) {}
 
+    // One notice per mistake: what a mistake brings about (the keys of a section the library never
+    // reads, the pieces of a master bitmap the skin lacks) is counted in the mistake's own notice.
     void Run() {
         Parse(files_.Description());
         Master();
         for (const Line& l : lines_) {
-            if (l.Key.empty()) continue;
+            if (l.Key.empty() || ignored_.count(l.Section) != 0) continue;
             Value(l);
         }
         Parents();
         DefaultColours();
-        for (const SectionInfo& s : kSections) {
-            if (s.Fallback.empty() || sectionLine_.count(std::string(s.Name)) != 0) continue;
-            Say(1, std::string(s.Name), "", "missing; " + std::string(s.Fallback));
+        std::map<std::string, std::string> missing;  // a missing section -> what is done instead
+        for (const SectionInfo& s : kSections)
+            if (!s.Fallback.empty() && sectionLine_.count(std::string(s.Name)) == 0)
+                missing.emplace(s.Name, s.Fallback);
+        // An unknown section that reads as a known one misspelt names that section; when the known
+        // one is missing, its absence is told there, beside its cause.
+        std::optional<std::size_t> globalAbsent;  // the notice that tells GLOBALINFO's absence
+        for (const auto& [name, line] : ignored_) {
+            std::string what = "unknown section";
+            const std::string meant = NearestSection(name);
+            if (!meant.empty()) what += " (a misspelt [" + meant + "]?)";
+            const std::size_t keys = values_[name].size();
+            what += "; the library never looks it up";
+            if (keys > 0) what += ", so its " + Count(keys, "key", "keys") + " ignored";
+            // Sections that inherit from the one meant get nothing from it.
+            std::size_t heirs = 0;
+            int firstHeir = 0;
+            for (Orphan& o : orphans_)
+                if (!meant.empty() && o.Parent == meant && !o.Told) {
+                    o.Told = true;
+                    if (heirs++ == 0) firstHeir = o.Line;
+                }
+            const auto m = missing.find(meant);
+            if (m != missing.end()) {
+                what += "; without [" + meant + "] " + m->second;
+                if (meant == "GLOBALINFO") globalAbsent = said_.size();
+                missing.erase(m);
+            }
+            if (heirs == 1)
+                what += "; the section at line " + std::to_string(firstHeir) + " inherits from [" + meant +
+                        "] and gets nothing";
+            else if (heirs > 1)
+                what += "; " + std::to_string(heirs) + " sections inherit from [" + meant +
+                        "] (the first at line " + std::to_string(firstHeir) + ") and get nothing";
+            Say(line, name, "", what);
+        }
+        for (const Orphan& o : orphans_)
+            if (!o.Told)
+                Say(o.Line, o.Section, "PARENTCLASS",
+                    "names no section \"" + skin::EscapeName(o.Parent) + "\"; nothing is inherited");
+        for (const auto& [name, fallback] : missing) {
+            if (name == "GLOBALINFO") globalAbsent = said_.size();
+            Say(1, name, "", "missing; " + fallback);
+        }
+        if (piecesWithoutMaster_ > 0) {
+            const std::string first = std::to_string(firstPieceLine_);
+            const std::string pieces =
+                piecesWithoutMaster_ == 1
+                    ? "1 value names a piece of the master bitmap (line " + first + "); it is not drawn"
+                    : std::to_string(piecesWithoutMaster_) +
+                          " values name pieces of the master bitmap (the first at line " + first +
+                          "); they are not drawn";
+            const std::optional<std::size_t> cause = masterCause_ ? masterCause_ : globalAbsent;
+            if (cause)
+                said_[*cause].second += "; " + pieces;
+            else
+                Say(sectionLine_["GLOBALINFO"], "GLOBALINFO", "MASTERBITMAP", "not given; " + pieces);
         }
         // In the order of the file's lines.
         std::stable_sort(said_.begin(), said_.end(),
@@ -145,6 +203,42 @@ public:
     }
 
 private:
+    static std::string Count(std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? std::string(one) + " is" : std::string(many) + " are");
+    }
+
+    // The known section a name most likely misspells (a letter or two changed, added, dropped or
+    // swapped), or empty.
+    static std::string NearestSection(const std::string& name) {
+        std::string best;
+        std::size_t bestDistance = 3;
+        for (const SectionInfo& s : kSections) {
+            const std::string known(s.Name);
+            const std::size_t n = name.size(), k = known.size();
+            std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(k + 1));
+            for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+            for (std::size_t j = 0; j <= k; ++j) d[0][j] = j;
+            for (std::size_t i = 1; i <= n; ++i)
+                for (std::size_t j = 1; j <= k; ++j) {
+                    const std::size_t change = name[i - 1] == known[j - 1] ? 0 : 1;
+                    d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+                    if (i > 1 && j > 1 && name[i - 1] == known[j - 2] && name[i - 2] == known[j - 1])
+                        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                }
+            if (d[n][k] < bestDistance && d[n][k] * 3 < k) {
+                bestDistance = d[n][k];
+                best = known;
+            }
+        }
+        return best;
+    }
+
+    // A mistake that stops the skin from loading.
+    void Fatal(int line, const std::string& section, const std::string& key, const std::string& what) {
+        loadFailureTold = true;
+        Say(line, section, key, what);
+    }
+
     void Say(int line, const std::string& section, const std::string& key, const std::string& what) {
         std::string n = files_.DisplayName() + ":" + std::to_string(line) + ": ";
         if (!section.empty()) n += "section [" + skin::EscapeName(section) + "]";
@@ -179,14 +273,14 @@ private:
             }
             const auto eq = s.find('=');
             if (eq == std::string::npos) {
-                Say(number, section, "",
-                    "\"" + skin::EscapeName(s) + "\" is not KEY=VALUE; the line is ignored");
+                Later(number, section, "",
+                      "\"" + skin::EscapeName(s) + "\" is not KEY=VALUE; the line is ignored");
                 continue;
             }
             const std::string key = Trim(s.substr(0, eq));
             const std::string value = Trim(s.substr(eq + 1));
             if (!seen.emplace(section, key).second) {
-                Say(number, section, key, "given again; the first value is used");
+                Later(number, section, key, "given again; the first value is used");
                 continue;
             }
             values_[section][key] = {number, value};
@@ -195,9 +289,16 @@ private:
         for (const auto& [name, line] : unknownSections_) {
             // A section of the skin's own that inherits from another is a section a control may
             // name through its skin section; without PARENTCLASS it is most likely a misspelling.
-            if (values_[name].count("PARENTCLASS") == 0)
-                Say(line, name, "", "unknown section; the library never looks it up");
+            if (values_[name].count("PARENTCLASS") == 0) ignored_.emplace(name, line);
         }
+        // The lines of a section the library never reads are told with the section.
+        for (const auto& [at, in, key, what] : later_)
+            if (ignored_.count(in) == 0) Say(at, in, key, what);
+    }
+
+    // A notice of a line whose section may turn out to be one the library never reads.
+    void Later(int line, const std::string& section, const std::string& key, const std::string& what) {
+        later_.emplace_back(line, section, key, what);
     }
 
     // The master bitmap's size (0 x 0 when there is none).
@@ -207,6 +308,14 @@ private:
         const auto m = g->second.find("MASTERBITMAP");
         if (m == g->second.end() || m->second.second.empty()) return;
         const auto [line, name] = m->second;
+        // Whatever is told here is the cause of every piece of the master bitmap not being drawn.
+        struct Cause {
+            Checker& c;
+            std::size_t before;
+            ~Cause() {
+                if (c.said_.size() > before) c.masterCause_ = before;
+            }
+        } cause{*this, said_.size()};
         if (Outside(line, "GLOBALINFO", "MASTERBITMAP", name)) return;
         const auto bytes = files_.File(name);
         if (!bytes) {
@@ -284,7 +393,7 @@ private:
             }
             return true;
         } catch (const fw::Exception& e) {
-            Say(line, section, key, "the image cannot be read: " + e.Message());
+            Fatal(line, section, key, "the image cannot be read: " + e.Message());
             return false;
         }
     }
@@ -319,7 +428,7 @@ private:
                 break;
             case KeyKind::StrictInteger:
                 if (!fw::TryStrToInt(v, i))
-                    Say(l.Number, l.Section, l.Key, shown + " is not an integer; the skin does not load");
+                    Fatal(l.Number, l.Section, l.Key, shown + " is not an integer; the skin does not load");
                 break;
             case KeyKind::Float:
                 if (!fw::TryStrToFloat(v, f))
@@ -351,9 +460,9 @@ private:
         const std::string c =
             start < v.size() ? v.substr(start, static_cast<std::size_t>(to - from + 1)) : "";
         if (!fw::TryStrToInt(Trim(c), out) || Trim(c).empty()) {
-            Say(l.Number, l.Section, l.Key,
-                "columns " + std::to_string(from) + "-" + std::to_string(to) + " (" + what + ") \"" +
-                    skin::EscapeName(c) + "\" are not a number; the skin does not load");
+            Fatal(l.Number, l.Section, l.Key,
+                  "columns " + std::to_string(from) + "-" + std::to_string(to) + " (" + what + ") \"" +
+                      skin::EscapeName(c) + "\" are not a number; the skin does not load");
             return false;
         }
         return true;
@@ -361,8 +470,8 @@ private:
 
     void Rectangle(const Line& l, int left, int top, int right, int bottom) {
         if (!haveMaster_) {
-            Say(l.Number, l.Section, l.Key,
-                "a piece of the master bitmap, but the skin has no master bitmap");
+            // Told once, with the reason the master bitmap is missing.
+            if (piecesWithoutMaster_++ == 0) firstPieceLine_ = l.Number;
             return;
         }
         if (left < 0 || top < 0 || right > masterW_ || bottom > masterH_ || right <= left || bottom <= top)
@@ -370,7 +479,7 @@ private:
                 "the rectangle " + std::to_string(left) + "," + std::to_string(top) + "," +
                     std::to_string(right) + "," + std::to_string(bottom) +
                     " lies outside the master bitmap (" + std::to_string(masterW_) + " x " +
-                    std::to_string(masterH_) + ")");
+                    std::to_string(masterH_) + "); the image is skipped");
     }
 
     // A name that leaves the skin's folder is said and refused, as the loader refuses it.
@@ -509,8 +618,7 @@ private:
                 continue;
             }
             if (sectionLine_.count(parent) == 0) {
-                Say(number, section, "PARENTCLASS",
-                    "names no section \"" + skin::EscapeName(parent) + "\"; nothing is inherited");
+                orphans_.push_back({number, section, parent});
                 continue;
             }
             // Walk the chain; a loop through this section is reported here.
@@ -547,7 +655,10 @@ private:
         static constexpr Pair kPairs[] = {{"COLOR", "FONTCOLOR", false}, {"HOTCOLOR", "HOTFONTCOLOR", true}};
         constexpr int kWhite = 0xFFFFFF, kBlack = 0;
         for (const auto& [section, keys] : values_) {
-            if (keys.count("PARENTCLASS") != 0 || sectionLine_.count(section) == 0) continue;
+            // A section the library never reads has its one notice already.
+            if (keys.count("PARENTCLASS") != 0 || sectionLine_.count(section) == 0 ||
+                ignored_.count(section) != 0)
+                continue;
             int states = 4;
             if (const auto st = keys.find("STATES"); st != keys.end())
                 fw::TryStrToInt(st->second.second, states);
@@ -581,6 +692,17 @@ private:
     std::vector<std::pair<int, std::string>> said_;
     std::map<std::string, int> sectionLine_;
     std::map<std::string, int> unknownSections_;
+    std::map<std::string, int> ignored_;  // unknown sections the library never reads
+    struct Orphan {
+        int Line;
+        std::string Section, Parent;
+        bool Told = false;
+    };
+    std::vector<Orphan> orphans_;  // sections whose PARENTCLASS names no section
+    std::vector<std::tuple<int, std::string, std::string, std::string>> later_;
+    std::optional<std::size_t> masterCause_;
+    std::size_t piecesWithoutMaster_ = 0;
+    int firstPieceLine_ = 0;
     std::map<std::string, std::map<std::string, std::pair<int, std::string>>> values_;
     bool haveMaster_ = false;
     int masterW_ = 0, masterH_ = 0;
@@ -636,6 +758,7 @@ bool LoadSkin(const SkinSource& source, skin::TsSkinManager& manager) {
 }
 
 bool CheckSkin(const SkinSource& source, std::vector<std::string>& notices, std::string& error) {
+    loadFailureTold = false;
     try {
         SkinFiles files(source);
         Checker(files, notices).Run();
@@ -656,14 +779,18 @@ bool LoadFailed() {
     return loadFailed;
 }
 
+void SetLoadFailureTold(bool told) {
+    loadFailureTold = told;
+}
+
 void InstallQuietHandlers() {
     skin::SetSkinNoticeHandler([](int kind, const std::string& text) {
         if (kind != 0) loadFailed = true;
-        std::cerr << text << "\n";
+        if (kind == 0 || !loadFailureTold) std::cerr << text << "\n";
     });
     skin::SetMessageDlgHandler([](const std::string& msg, skin::TMsgDlgType type, skin::TMsgDlgButtons, int) {
         if (type == skin::mtError) loadFailed = true;
-        std::cerr << msg << "\n";
+        if (type != skin::mtError || !loadFailureTold) std::cerr << msg << "\n";
         return static_cast<int>(skin::mrOk);
     });
 }

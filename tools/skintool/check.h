@@ -28,11 +28,15 @@ bool ResolveSkin(const std::string& arg, SkinSource& source, std::string& error)
 bool LoadSkin(const SkinSource& source, skin::TsSkinManager& manager);
 
 // The notices on the skin's description; false with a message when it cannot be read at all.
+// When a notice tells a mistake that stops the skin from loading, SetLoadFailureTold(true) follows.
 bool CheckSkin(const SkinSource& source, std::vector<std::string>& notices, std::string& error);
 
 // The library's errors went to the error output since the flag was last cleared.
 void ClearLoadFailed();
 bool LoadFailed();
+// Set when the notices already told why the skin does not load: the library's own error on the
+// same mistake is then not shown again (the load still fails).
+void SetLoadFailureTold(bool told);
 // Installs the handlers that turn the library's notices and message boxes into lines on the
 // error output (an error notice sets the flag above).
 void InstallQuietHandlers();

@@ -128,13 +128,13 @@ TEST_F(HostileSkinTest, ManySectionsAndALongGradientLoadCompletely) {
     constexpr int kSections = 16000;
     constexpr int kBands = 20000;
     std::ostringstream d;
-    d << "[GLOBALINFO]\nVERSION=7\n[GRAD]\nGRADIENTPERCENT=50\nGRADIENTDATA=";
+    d << "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=M.BMP\n[GRAD]\nGRADIENTPERCENT=50\nGRADIENTDATA=";
     for (int i = 0; i < kBands; ++i) d << i << ";" << i + 1 << ";" << (i % 150) << ";0;0;";
     d << "\n";
     for (int i = 0; i < kSections; ++i)
         d << "[N" << i << "]\nPARENTCLASS=N" << (i + 1) % kSections
           << "\nBORDERSMASK=^0000 0000 0001 0001 0000 0000 0000 0000 1 0 0 0\n";
-    LoadFolder(d.str());
+    LoadFolder(d.str(), {{"M.BMP", qorvel::test::Bmp24(1, 1, [](int, int) { return 0u; })}});
     ASSERT_TRUE(notices_.empty()) << notices_[0];
     EXPECT_EQ(sm_->Sections.size(), static_cast<std::size_t>(kSections + 2));
     EXPECT_EQ(sm_->GetSkinIndex("N15999"), kSections + 1);
@@ -152,10 +152,10 @@ TEST_F(HostileSkinTest, ManySectionsAndALongGradientLoadCompletely) {
 // Indexes every form needs are 16 bits: a skin beyond them is refused, naming where.
 TEST_F(HostileSkinTest, MoreImagesOrSectionsThanIndexesCanHoldAreRefused) {
     std::ostringstream images;
-    images << "[GLOBALINFO]\nVERSION=7\n[MANY]\n";
+    images << "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=M.BMP\n[MANY]\n";
     for (int i = 0; i <= 32767; ++i)
         images << "K" << i << "=^0000 0000 0001 0001 0000 0000 0000 0000 1 0 0 0\n";
-    LoadFolder(images.str());
+    LoadFolder(images.str(), {{"M.BMP", qorvel::test::Bmp24(1, 1, [](int, int) { return 0u; })}});
     EXPECT_EQ(OnlyNotice(), "Options.dat, [MANY] K32767: a skin holds at most 32767 images");
 
     notices_.clear();

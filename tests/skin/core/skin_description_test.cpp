@@ -257,7 +257,7 @@ TEST_F(SkinDescriptionTest, FixedColumnValueTooShortStopsTheLoad) {
     EXPECT_NE(notices_[0].find("is not a valid integer value"), std::string::npos);
 }
 
-TEST_F(SkinDescriptionTest, HostileGeometryIsClippedAndBounded) {
+TEST_F(SkinDescriptionTest, HostileGeometryIsSkippedOrBounded) {
     Load(
         "[GLOBALINFO]\nVERSION=7\nMASTERBITMAP=m.bmp\n"
         "[A]\nBORDERSMASK=^9999 9999 $FFF -999 0000 0000 0000 0000 0 0 0 0\n"
@@ -265,23 +265,15 @@ TEST_F(SkinDescriptionTest, HostileGeometryIsClippedAndBounded) {
         "R=#x (-50,-50,99999,99999) (-3,-2)\n",
         {{"m.bmp", Solid(20, 10, 1)}, {"G.BMP", Solid(8, 8, 2)}});
     ASSERT_TRUE(notices_.empty()) << notices_[0];
-    const TsMaskData& b = Mask("A", "BORDERSMASK");
-    EXPECT_GE(b.R.left, 0);
-    EXPECT_LE(b.R.right, 20);
-    EXPECT_LE(b.R.bottom, 10);
-    EXPECT_GE(b.R.right, b.R.left);
-    EXPECT_EQ(b.ImageCount, 0);
-    EXPECT_EQ(WidthOfImage(b), 0);
+    // A piece that does not lie wholly inside the master bitmap is skipped: cut to fit, it would
+    // paint its frames out of place.
+    EXPECT_EQ(sm_->GetMaskIndex("A", "BORDERSMASK"), -1);
+    EXPECT_EQ(sm_->GetMaskIndex("A", "R"), -1);
     const TsMaskData& g = Mask("A", "GLYPH");
     EXPECT_EQ(g.ImageCount, 0);
     EXPECT_LE(g.MaskType, 4096);
     EXPECT_EQ(g.ImgType, itisaBorder);  // a negative kind
     EXPECT_GE(g.WL, 0);
-    const TsMaskData& r = Mask("A", "R");
-    EXPECT_EQ(r.R.left, 0);
-    EXPECT_EQ(r.R.right, 20);
-    EXPECT_EQ(r.ImageCount, 1);
-    EXPECT_EQ(r.MaskType, 0);
 }
 
 TEST_F(SkinDescriptionTest, ImagesDeclaringHugeSizesAreSkippedUnread) {

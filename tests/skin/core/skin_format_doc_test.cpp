@@ -79,6 +79,21 @@ TEST(SkinFormatReference, TheGuideWorksAsWritten) {
     // Both checks were clean (no output), and each step did what it says.
     EXPECT_EQ(ReadAll(tmp / "out.txt"), "");
     EXPECT_EQ(ReadAll(tmp / "dusk.png").substr(0, 4), "\x89PNG");
+    // The colour step shows in the renders: each differs from Daylight rendered alike (the caption
+    // text on the active form, the form's colour on the inactive one).
+    for (const std::string state : {"", "-inactive"}) {
+        SCOPED_TRACE("dusk" + state);
+        const std::string daylight = tmp / ("daylight" + state + ".png");
+        const int rendered =
+            std::system(("'" + kSkinTool + "' render '" + kSource + "/resources/skins/Daylight' '" +
+                         daylight + "' --caption Dusk --width 480 --height 320" +
+                         (state.empty() ? "" : " --inactive") + " 2>/dev/null")
+                            .c_str());
+        ASSERT_EQ(rendered, 0);
+        const std::string dusk = ReadAll(tmp / ("dusk" + state + ".png"));
+        EXPECT_EQ(dusk.substr(0, 4), "\x89PNG");
+        EXPECT_NE(dusk, ReadAll(daylight));
+    }
     EXPECT_EQ(ReadAll(tmp / "Dusk/BICONHELP.PNG"),
               ReadAll(kSource + "/resources/skins/Daylight/BICONMAX.PNG"));
     const int info = std::system(

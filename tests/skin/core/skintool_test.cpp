@@ -73,7 +73,12 @@ TEST(SkinTool, ErrorsAndNoticesGoToTheErrorOutput) {
     tmp.Write("Bad/Options.dat", "[GLOBALINFO]\nVERSION=7\nSHADOW1BLUR=soft\n");
     const ToolRun bad = Sh(Q(kSkinTool) + " info " + Q(tmp / "Bad"), tmp);
     EXPECT_EQ(bad.code, 1);
-    EXPECT_NE(bad.err.find("'soft' is not a valid integer value"), std::string::npos) << bad.err;
+    // Told once, where it stands; the library's own wording of the same mistake is not repeated.
+    const std::string told = tmp / "Bad/Options.dat" +
+                             ":3: section [GLOBALINFO] key SHADOW1BLUR: \"soft\" is not an integer; the skin "
+                             "does not load\n";
+    EXPECT_EQ(bad.err.substr(bad.err.size() - std::min(bad.err.size(), told.size())), told) << bad.err;
+    EXPECT_EQ(bad.err.find("'soft'"), std::string::npos) << bad.err;
 
     tmp.Write("New/Options.dat", "[GLOBALINFO]\nVERSION=8.1\n");
     const ToolRun newer = Sh(Q(kSkinTool) + " info " + Q(tmp / "New"), tmp);
@@ -158,6 +163,44 @@ TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
     const std::vector<std::string> px = PngPixels(png, {"200,1"}, tmp);
     ASSERT_EQ(px.size(), 2u);
     EXPECT_EQ(px[1].substr(0, 4), "3 2 ");
+}
+
+// A piece reaching out of the master bitmap is skipped, as the check says: the form is painted
+// without it, and the master bitmap's key colour never shows.
+TEST(SkinTool, RenderSkipsAPieceOutsideTheMasterBitmap) {
+    TempFolder tmp("skintool");
+    const std::string dir = tmp / "Out";
+    // The bottom column of the form's border and title pieces lies far below the bitmap.
+    ASSERT_EQ(
+        Sh("cp -r " + Q(kSkins + "/Daylight") + " " + Q(dir) +
+               " && sed -i -E '/^\\[FORM\\]/,/^\\[/ s/^((BORDERSMASK|TITLEBAR)=\\^.{15}).{4}/\\1 999/' " +
+               Q(dir + "/Options.dat"),
+           tmp)
+            .code,
+        0);
+    const ToolRun check = Sh(Q(kSkinTool) + " check " + Q(dir), tmp);
+    EXPECT_EQ(check.code, 2);
+    EXPECT_NE(check.out.find("section [FORM] key BORDERSMASK: the rectangle "), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("999 lies outside the master bitmap"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("; the image is skipped"), std::string::npos) << check.out;
+    const std::string png = tmp / "out.png";
+    const ToolRun render = Sh(Q(kSkinTool) + " render " + Q(dir) + " " + Q(png), tmp);
+    ASSERT_EQ(render.code, 0) << render.err;
+    // The frame: every pixel of the left and right bands, every other one of the title.
+    std::vector<std::string> points;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 480; ++x)
+            if (x < 10 || x >= 470 || (y < 32 && x % 2 == 0 && y % 2 == 0))
+                points.push_back(std::to_string(x) + "," + std::to_string(y));
+    const std::vector<std::string> px = PngPixels(png, points, tmp);
+    ASSERT_EQ(px.size(), points.size() + 1);
+    // The key colour, also where it is blended into the frame's edge.
+    for (std::size_t i = 1; i < px.size(); ++i) {
+        int r = 0, g = 0, b = 0;
+        std::istringstream(px[i]) >> r >> g >> b;
+        ASSERT_FALSE(r > 200 && g < 60 && b > 200) << points[i - 1] << ": " << px[i];
+    }
 }
 
 TEST(SkinTool, RenderRefusesBadInputWithoutWriting) {
@@ -334,8 +377,16 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
         {"misspelt section",
          "[GLOBALINF0]\nVERSION=7\n",
          2,
-         {{1, "section [GLOBALINF0]: unknown section; the library never looks it up"},
-          {2, "section [GLOBALINF0] key VERSION: a key of GLOBALINFO only; ignored here"}}},
+         {{1,
+           "section [GLOBALINF0]: unknown section (a misspelt [GLOBALINFO]?); the library never looks it "
+           "up, so its 1 key is ignored"}}},
+        {"unknown section's own lines",
+         "[NOTHINGLIKEIT]\nCOLOR=#1\nCOLOR=2\nstray\n[MINE]\nPARENTCLASS=PANEL\nstray\n",
+         2,
+         {{1,
+           "section [NOTHINGLIKEIT]: unknown section; the library never looks it up, so its 1 key is "
+           "ignored"},
+          {7, "section [MINE]: \"stray\" is not KEY=VALUE; the line is ignored"}}},
         {"values",
          "[MYPANEL]\nPARENTCLASS=PANEL\nCOLOUR=1\nCOLOR=#336699\nSTATES=four\nSHOWFOCUS=yes\nCOLOR=1\n"
          "stray line\n",
@@ -360,14 +411,14 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
          2,
          {{3,
            "section [MYIMG] key BORDERSMASK: the rectangle 90,10,120,40 lies outside the master bitmap "
-           "(100 x 50)"},
+           "(100 x 50); the image is skipped"},
           {5, "section [MYIMG] key PATTERN: image file \"MISSING.PNG\" not found; no image"},
           {6,
            "section [MYIMG] key HOTPATTERN: the file name must hold \".BMP\" or \".PNG\" in upper case; "
            "the image is skipped"},
           {7,
            "section [MYIMG] key IMGTOPLEFT: the rectangle 0,0,200,10 lies outside the master bitmap "
-           "(100 x 50)"},
+           "(100 x 50); the image is skipped"},
           {8, "section [MYIMG] key IMGTOPRIGHT: word 2 (frames) \"one\" is not a number; 0 is taken"},
           {8,
            "section [MYIMG] key IMGTOPRIGHT: the image declares 16843009 x 16843009 pixels, more than a skin "
@@ -430,6 +481,14 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
             else
                 EXPECT_EQ(got[n], want);
         }
+        // A mistake that stops the load is told once, by its notice: the library's own error on
+        // it is not shown again, by check (its notices on the output) nor by info.
+        if (c.code == 1) {
+            EXPECT_EQ(r.err, "");
+            const ToolRun info = Sh(Q(kSkinTool) + " info " + Q(dir), tmp);
+            EXPECT_EQ(info.code, 1);
+            EXPECT_EQ(info.err, r.out);
+        }
         // info and render show the same notices on the error output.
         if (c.code == 2) {
             const ToolRun info = Sh(Q(kSkinTool) + " info " + Q(dir), tmp);
@@ -441,6 +500,48 @@ TEST(SkinToolCheck, NamesEachMistakeWhereItStands) {
                 EXPECT_NE(render.err.find(g), std::string::npos) << g;
             }
         }
+    }
+}
+
+// One mistake in a real skin gives one notice, at the mistake, that counts what follows from it.
+TEST(SkinToolCheck, OneMistakeOneNoticeWithItsConsequencesCounted) {
+    TempFolder tmp("skintool");
+    struct Case {
+        const char* name;
+        const char* sed;                 // applied to a copy of Daylight's description
+        std::string at;                  // the notice's start, after the file name
+        std::vector<std::string> tells;  // parts of the notice
+    };
+    const std::vector<Case> cases = {
+        {"misspelt GLOBALINFO",
+         "s/^\\[GLOBALINFO\\]/[GLOBALINF0]/",
+         ":1: section [GLOBALINF0]: unknown section (a misspelt [GLOBALINFO]?); the library never looks it "
+         "up, so its ",
+         {" keys are ignored; without [GLOBALINFO] the skin's global values take their defaults",
+          " values name pieces of the master bitmap (the first at line "}},
+        {"misspelt FORM",
+         "s/^\\[FORM\\]/[FROM]/",
+         "section [FROM]: unknown section (a misspelt [FORM]?); the library never looks it up, so its ",
+         {"; without [FORM] forms keep the standard frame", " inherit"}},
+        {"missing master bitmap",
+         "s/^MASTERBITMAP=.*/MASTERBITMAP=NOPE.BMP/",
+         "section [GLOBALINFO] key MASTERBITMAP: image file \"NOPE.BMP\" not found; ",
+         {" values name pieces of the master bitmap (the first at line ", "); they are not drawn"}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string dir = tmp / ("S" + std::to_string(i));
+        ASSERT_EQ(Sh("cp -r " + Q(kSkins + "/Daylight") + " " + Q(dir) + " && sed -i '" + c.sed + "' " +
+                         Q(dir + "/Options.dat"),
+                     tmp)
+                      .code,
+                  0);
+        const ToolRun r = Sh(Q(kSkinTool) + " check " + Q(dir), tmp);
+        EXPECT_EQ(r.code, 2) << r.err;
+        ASSERT_EQ(LineCount(r.out), 1) << r.out;
+        EXPECT_NE(r.out.find(c.at), std::string::npos) << r.out;
+        for (const std::string& part : c.tells) EXPECT_NE(r.out.find(part), std::string::npos) << r.out;
     }
 }
 
