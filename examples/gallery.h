@@ -304,7 +304,7 @@ inline void FillGallery(fw::TForm* form, skin::TsSkinManager* manager) {
         manager->ThirdPartyLists[skin::tpPanel]->SetText("TPanel");
         manager->ThirdPartyLists[skin::tpTreeView]->SetText("TTreeView");
         manager->ThirdPartyLists[skin::tpListView]->SetText("TListView");
-        // TPageControl is left to the system's look: its page handler still fails on this form.
+        manager->ThirdPartyLists[skin::tpPageControl]->SetText("TPageControl");
         manager->ThirdPartyLists[skin::tpTabControl]->SetText("TTabControl");
         manager->ThirdPartyLists[skin::tpToolBar]->SetText("TToolBar");
         manager->ThirdPartyLists[skin::tpStatusBar]->SetText("TStatusBar");
