@@ -37,6 +37,8 @@ TmvSpeedButtonHandler::TmvSpeedButtonHandler(fw::TControl* AControl, TsCommonDat
 }
 
 TmvSpeedButtonHandler::~TmvSpeedButtonHandler() {
+    // Whoever still holds the slot (a later subclasser) reaches the replaced method from now on.
+    if (Slot != nullptr) Slot->Retire();
     if (Control != nullptr && !Destroyed) {
         // A later subclasser keeps the slot, which passes straight on from now.
         if (Control->WindowProc == Slot->Method()) Control->WindowProc = OldWndProc;
