@@ -151,10 +151,21 @@ void BM_FirstWindowAgainstXmessage(benchmark::State& state) {
         state.SkipWithError("a program showed no window");
         return;
     }
+    // A start that showed no window answers -1: it would pass into the medians as a time.
+    bool lost = false;
+    auto timed = [&](const std::vector<std::string>& argv) {
+        const double ms = server.TimeToFirstWindow(dir, argv);
+        if (ms < 0) lost = true;
+        return ms;
+    };
     bench::Comparison c;
     for (auto _ : state)
-        c = bench::CompareReported([&] { return server.TimeToFirstWindow(dir, program); },
-                                   [&] { return server.TimeToFirstWindow(dir, xmessage); }, {15, 1, 0});
+        c = bench::CompareReported([&] { return timed(program); }, [&] { return timed(xmessage); },
+                                   {15, 1, 0});
+    if (lost) {
+        state.SkipWithError("a start showed no window within 30 s");
+        return;
+    }
     bench::Publish(state, c, "program", "xmessage", "program_over_xmessage");
     bench::Print("start to the first window against xmessage", "program", "xmessage", c, "(goal: at most 2)");
     state.SetLabel(
