@@ -86,8 +86,21 @@ void TmvMainWnd::Attach(bool /*Repaint*/) {
     SkinParamsSet = false;
     Caption = win::GetWindowTextString(WndHandle);
     InitializeMVWnd(this, WndHandle);
-    if (SkinData->HostControl != nullptr)
-        SkinData->HostControl->SetControlStyle(SkinData->HostControl->ControlStyle() | fw::csOpaque);
+    MakeHostOpaque();
+}
+
+void TmvMainWnd::MakeHostOpaque() {
+    fw::TControl* host = SkinData->HostControl;
+    if (host == nullptr || (host->ControlStyle() & fw::csOpaque) != 0) return;
+    host->SetControlStyle(host->ControlStyle() | fw::csOpaque);
+    hostMadeOpaque_ = true;
+}
+
+void TmvMainWnd::GiveBackHostStyle() {
+    if (!hostMadeOpaque_) return;
+    hostMadeOpaque_ = false;
+    if (fw::TControl* host = SkinData->HostControl)
+        host->SetControlStyle(host->ControlStyle() & ~fw::csOpaque);
 }
 
 void TmvMainWnd::Detach() {
@@ -95,6 +108,7 @@ void TmvMainWnd::Detach() {
     RestoreProcedure();
     RemoveOwnProperty();
     RestoreStdParams();
+    GiveBackHostStyle();
     detached_ = true;
 }
 
@@ -352,6 +366,7 @@ void UninitializeMVWnd(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvMainWnd
         const bool restored = Handler->RestoreProcedure();
         Handler->RemoveOwnProperty();
         Handler->RestoreStdParams();
+        Handler->GiveBackHostStyle();
         if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, Repaint);
         if (restored) Handler->detached_ = true;
     }
@@ -367,6 +382,7 @@ void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScro
         Handler->RestoreProcedure();
         Handler->RemoveOwnProperty();
         Handler->RestoreStdParams();
+        Handler->GiveBackHostStyle();
         Handler->HorzBar.reset();
         Handler->VertBar.reset();
         if (win::IsWindowVisible(Wnd)) Mv_RedrawNonClient(Wnd, Repaint);

@@ -183,6 +183,9 @@ protected:
     static void operator delete(void* p) { ::operator delete(p); }
     // The handler gave its window back by itself.
     void MarkDetached() { detached_ = true; }
+    // The host control paints its whole client area while the handler is attached (no background
+    // erase of its own); given back with the window.
+    void MakeHostOpaque();
 
 private:
     friend void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd);
@@ -190,9 +193,12 @@ private:
     friend void UninitializeMVScroll(win::HWND Wnd, bool FreeHandler, bool Repaint, TmvScrollWnd*& Handler);
     // Turns the handler's procedure or method slot into a pass-through to what it replaced.
     void Retire();
+    // Clears the opaque style MakeHostOpaque gave the host control (kept when the host had it).
+    void GiveBackHostStyle();
 
     bool detached_ = false;
     bool retired_ = false;
+    bool hostMadeOpaque_ = false;
     int dispatchDepth_ = 0;
     fw::TControl* methodTarget_ = nullptr;
     fw::TWndMethod prevProcMethod_;

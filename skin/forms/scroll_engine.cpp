@@ -123,8 +123,7 @@ void TmvScrollWnd::Attach(bool Repaint) {
     SkinParamsSet = false;
     Caption = win::GetWindowTextString(WndHandle);
     InitializeMVScrolls(this, WndHandle, Repaint);
-    if (SkinData->HostControl != nullptr)
-        SkinData->HostControl->SetControlStyle(SkinData->HostControl->ControlStyle() | fw::csOpaque);
+    MakeHostOpaque();
 }
 
 void InitializeMVScrolls(TmvScrollWnd* Handler, win::HWND Wnd, bool Repaint) {

@@ -304,6 +304,20 @@ TEST_F(FrameAdapterTest, FrameIsPaintedThroughTheAdapter) {
     EXPECT_NE(At(frame, 60, 50).section, kPanel);
 }
 
+TEST_F(FrameAdapterTest, FrameOfASkinnedFormIsPlainAgainWithTheSkinOff) {
+    fw::TFrame* frame = AddFrame();
+    win::RedrawWindow(frame->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
+    Process();
+    ASSERT_EQ(At(frame, 60, 50).section, kGroupBox);
+    manager->SetActive(false);
+    Process();
+    win::RedrawWindow(frame->Handle(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN);
+    Process();
+    EXPECT_EQ(WindowPixel(frame->Handle(), 60, 50), fw::ColorToRGB(frame->Color()));
+}
+
 TEST_F(FrameAdapterTest, OnlyFramesCanBeAdapted) {
     ConstStartup();
     try {
