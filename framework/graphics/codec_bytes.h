@@ -1,4 +1,5 @@
-// Little-endian fields of the bitmap and icon file formats: reading at an offset, appending.
+/// @file
+/// Little-endian fields of the bitmap and icon file formats: reading at an offset, appending.
 #pragma once
 
 #include <cstddef>

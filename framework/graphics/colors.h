@@ -1,5 +1,6 @@
-// Colour values of the framework: TColor, the named colour constants, system colours and the
-// conversions between colours, RGB values and colour names.
+/// @file
+/// Colour values of the framework: TColor, the named colour constants, system colours and the
+/// conversions between colours, RGB values and colour names.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,14 @@
 
 namespace fw {
 
-// A colour value: red in the low byte, then green, blue and a top byte. Plain RGB colours have 0
-// there; system colours have the top bit set and carry a system colour index (COLOR_xxx) in the low
-// byte; clNone and clDefault are special markers that are not colours at all.
+/// A colour value: red in the low byte, then green, blue and a top byte. Plain RGB colours have 0
+/// there; system colours have the top bit set and carry a system colour index (COLOR_xxx) in the low
+/// byte; clNone and clDefault are special markers that are not colours at all.
 using TColor = std::uint32_t;
 
 constexpr TColor clSystemColor = 0x80000000u;
 
-// System colours: clSystemColor | COLOR_xxx.
+/// System colours: clSystemColor | COLOR_xxx.
 constexpr TColor clScrollBar = clSystemColor | 0;
 constexpr TColor clBackground = clSystemColor | 1;
 constexpr TColor clActiveCaption = clSystemColor | 2;
@@ -50,7 +51,7 @@ constexpr TColor clGradientInactiveCaption = clSystemColor | 28;
 constexpr TColor clMenuHighlight = clSystemColor | 29;
 constexpr TColor clMenuBar = clSystemColor | 30;
 
-// Plain colours.
+/// Plain colours.
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
 constexpr TColor clGreen = 0x008000;
@@ -77,27 +78,27 @@ constexpr TColor clMedGray = 0xA4A0A0;
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
-// True for a system colour value (top bit set).
+/// True for a system colour value (top bit set).
 constexpr bool IsSystemColor(TColor c) {
     return (c & clSystemColor) != 0;
 }
 
-// The RGB value of a colour: a system colour becomes the current value of its system colour;
-// every other value (clNone and clDefault included) is returned unchanged.
+/// The RGB value of a colour: a system colour becomes the current value of its system colour;
+/// every other value (clNone and clDefault included) is returned unchanged.
 TColor ColorToRGB(TColor color);
 
-// Colour names ("clBtnFace", ...), compared without regard to case.
+/// Colour names ("clBtnFace", ...), compared without regard to case.
 bool ColorToIdent(TColor color, std::string& ident);
 bool IdentToColor(std::string_view ident, TColor& color);
-// A colour's name, or "$" followed by eight hexadecimal digits.
+/// A colour's name, or "$" followed by eight hexadecimal digits.
 std::string ColorToString(TColor color);
-// A colour name or a number (decimal, or hexadecimal with "$" or "0x"); anything else raises
-// EConvertError.
+/// A colour name or a number (decimal, or hexadecimal with "$" or "0x"); anything else raises
+/// EConvertError.
 TColor StringToColor(std::string_view text);
-// Character set names of fonts ("DEFAULT_CHARSET", "RUSSIAN_CHARSET", ...).
+/// Character set names of fonts ("DEFAULT_CHARSET", "RUSSIAN_CHARSET", ...).
 bool CharsetToIdent(int charset, std::string& ident);
 bool IdentToCharset(std::string_view ident, int& charset);
-// Calls proc with every colour name, in the framework's order.
+/// Calls proc with every colour name, in the framework's order.
 void GetColorValues(const std::function<void(const std::string&)>& proc);
 
 }  // namespace fw

@@ -1,5 +1,6 @@
-// The framework's graphics classes: fonts, pens, brushes, the canvas, graphics (bitmaps, icons),
-// and the picture that holds any registered graphic class.
+/// @file
+/// The framework's graphics classes: fonts, pens, brushes, the canvas, graphics (bitmaps, icons),
+/// and the picture that holds any registered graphic class.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class TPicture;
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
-// A set of font styles (bit i = style i).
+/// A set of font styles (bit i = style i).
 class TFontStyles {
 public:
     constexpr TFontStyles() = default;
@@ -124,10 +125,10 @@ constexpr TCopyMode cmSrcInvert = win::SRCINVERT;
 constexpr TCopyMode cmSrcPaint = win::SRCPAINT;
 constexpr TCopyMode cmWhiteness = win::WHITENESS;
 
-// Screen resolution the fonts are sized for (points to pixels).
+/// Screen resolution the fonts are sized for (points to pixels).
 constexpr int ScreenPixelsPerInch = 96;
 
-// Rectangle helpers with the framework's names.
+/// Rectangle helpers with the framework's names.
 inline win::RECT Rect(int left, int top, int right, int bottom) {
     return win::RECT{left, top, right, bottom};
 }
@@ -139,10 +140,10 @@ inline win::POINT Point(int x, int y) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Palettes. The drawing layer has no palette objects; a palette handle here names a colour table
-// kept by this module. Bitmaps hand out palette handles of their colour tables.
+/// Palettes. The drawing layer has no palette objects; a palette handle here names a colour table
+/// kept by this module. Bitmaps hand out palette handles of their colour tables.
 win::HPALETTE CreatePaletteHandle(const std::vector<codec::PaletteEntry>& entries);
-// Entries of a palette handle; false for a handle that is not (or no longer) a palette.
+/// Entries of a palette handle; false for a handle that is not (or no longer) a palette.
 bool GetPaletteHandleEntries(win::HPALETTE palette, std::vector<codec::PaletteEntry>& entries);
 bool DeletePaletteHandle(win::HPALETTE palette);
 win::HPALETTE CopyPalette(win::HPALETTE palette);
@@ -154,7 +155,7 @@ class TGraphicsObject : public TPersistent {
     FW_CLASS(TGraphicsObject, TPersistent)
 public:
     TNotifyEvent OnChange;
-    // The object that owns this one (a canvas, a control); informational.
+    /// The object that owns this one (a canvas, a control); informational.
     TObject* OwnerObject = nullptr;
 
 protected:
@@ -171,9 +172,9 @@ public:
 
     void Assign(TPersistent* source) override;
 
-    // A font handle for the current attributes, created on demand and owned by the font.
+    /// A font handle for the current attributes, created on demand and owned by the font.
     win::HFONT Handle();
-    // Takes over a font handle: the attributes are read from it (the font owns it afterwards).
+    /// Takes over a font handle: the attributes are read from it (the font owns it afterwards).
     void SetHandle(win::HFONT font);
 
     const std::string& Name() const { return name_; }
@@ -197,7 +198,7 @@ public:
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi > 0 ? ppi : ScreenPixelsPerInch; }
 
-    // The font description that Handle() creates from.
+    /// The font description that Handle() creates from.
     win::LOGFONT LogFont() const;
 
     static void Publish(TPublisher<TFont>& p);
@@ -206,7 +207,7 @@ private:
     void Modify();
     void FreeHandle();
     std::string name_ = "MS Sans Serif";
-    int height_ = -11;  // 8 points at 96 pixels per inch
+    int height_ = -11;  ///< 8 points at 96 pixels per inch
     TFontStyles style_;
     TColor color_ = clWindowText;
     TFontCharset charset_ = win::DEFAULT_CHARSET;
@@ -266,8 +267,8 @@ public:
     void SetColor(TColor c);
     TBrushStyle Style() const { return style_; }
     void SetStyle(TBrushStyle s);
-    // A pattern bitmap: the brush paints with the bitmap's pixels (borrowed, not owned; the brush
-    // copies the pattern when it makes its handle). Null for a colour brush.
+    /// A pattern bitmap: the brush paints with the bitmap's pixels (borrowed, not owned; the brush
+    /// copies the pattern when it makes its handle). Null for a colour brush.
     TBitmap* Bitmap() const { return bitmap_; }
     void SetBitmap(TBitmap* bitmap);
 
@@ -293,9 +294,9 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    // The device context with the canvas's font, pen and brush selected, created on demand by
-    // CreateHandle (a plain canvas has none of its own: it raises EInvalidOperation "Canvas does not
-    // allow drawing" without one).
+    /// The device context with the canvas's font, pen and brush selected, created on demand by
+    /// CreateHandle (a plain canvas has none of its own: it raises EInvalidOperation "Canvas does not
+    /// allow drawing" without one).
     win::HDC Handle();
     win::HDC HandleAllocated() const { return handle_; }
     void SetHandle(win::HDC dc);
@@ -310,10 +311,10 @@ public:
     void SetCopyMode(TCopyMode mode) { copyMode_ = mode; }
     win::POINT PenPos();
     void SetPenPos(win::POINT p) { MoveTo(p.x, p.y); }
-    // Options of every text output (ExtTextOut options: win::ETO_OPAQUE, win::ETO_CLIPPED).
+    /// Options of every text output (ExtTextOut options: win::ETO_OPAQUE, win::ETO_CLIPPED).
     int TextFlags() const { return textFlags_; }
     void SetTextFlags(int flags) { textFlags_ = flags; }
-    // The visible part of the device context (logical coordinates).
+    /// The visible part of the device context (logical coordinates).
     win::RECT ClipRect();
 
     TColor Pixel(int x, int y);
@@ -345,7 +346,7 @@ public:
     void StretchDraw(const win::RECT& r, TGraphic* graphic);
     void CopyRect(const win::RECT& dest, TCanvas* canvas, const win::RECT& source);
 
-    // Serialises drawing from several threads: Lock waits while another thread holds the canvas.
+    /// Serialises drawing from several threads: Lock waits while another thread holds the canvas.
     void Lock();
     void Unlock();
     bool TryLock();
@@ -354,15 +355,15 @@ public:
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;
 
-    // Makes sure the device context exists and has the canvas's objects selected.
+    /// Makes sure the device context exists and has the canvas's objects selected.
     void RequireHandle();
-    // Around every drawing operation: OnChanging before, OnChange after.
+    /// Around every drawing operation: OnChanging before, OnChange after.
     virtual void Changing();
     virtual void Changed();
 
 protected:
     virtual void CreateHandle() {}
-    // Deselects the canvas's objects and forgets the device context (does not delete it).
+    /// Deselects the canvas's objects and forgets the device context (does not delete it).
     void DeselectHandles();
 
 private:
@@ -416,25 +417,25 @@ public:
 
     virtual void LoadFromStream(TStream* stream) = 0;
     virtual void SaveToStream(TStream* stream) = 0;
-    // Reads a file through LoadFromStream; writes a file through SaveToStream, safely (a temporary
-    // file in the same folder, then renamed over the target).
+    /// Reads a file through LoadFromStream; writes a file through SaveToStream, safely (a temporary
+    /// file in the same folder, then renamed over the target).
     virtual void LoadFromFile(const std::string& fileName);
     virtual void SaveToFile(const std::string& fileName);
-    // Reads the named resource of the program (a binary resource holding the file content;
-    // EResNotFound "Resource %s not found" when there is none).
+    /// Reads the named resource of the program (a binary resource holding the file content;
+    /// EResNotFound "Resource %s not found" when there is none).
     virtual void LoadFromResourceName(win::HINSTANCE instance, const std::string& name);
 
-    // The graphic's own data in a picture "Data" property (default: the stream format).
+    /// The graphic's own data in a picture "Data" property (default: the stream format).
     virtual void ReadData(TStream* stream) { LoadFromStream(stream); }
     virtual void WriteData(TStream* stream) { SaveToStream(stream); }
 
     TNotifyEvent OnChange;
 
-    // Draws into rect of the canvas (TCanvas::Draw and StretchDraw call it).
+    /// Draws into rect of the canvas (TCanvas::Draw and StretchDraw call it).
     virtual void Draw(TCanvas* canvas, const win::RECT& rect) = 0;
 
-    // True when both graphics are of one class and hold the same data (their written data is
-    // compared); a form description stores a graphic only where it differs from the ancestor's.
+    /// True when both graphics are of one class and hold the same data (their written data is
+    /// compared); a form description stores a graphic only where it differs from the ancestor's.
     virtual bool Equals(TGraphic* other);
     void DefineProperties(TFiler* filer) override;
 
@@ -446,8 +447,8 @@ private:
     bool modified_ = false;
 };
 
-// Creates graphics of one class by name; a picture file format or a class in a picture's Data.
-// Create may be null for a class found in the framework's class registry: its creator is used.
+/// Creates graphics of one class by name; a picture file format or a class in a picture's Data.
+/// Create may be null for a class found in the framework's class registry: its creator is used.
 struct TGraphicClass {
     TClass Class = nullptr;
     TGraphic* (*Create)() = nullptr;
@@ -491,19 +492,19 @@ public:
     bool Monochrome() const;
     void SetMonochrome(bool value);
 
-    // The bitmap's drawing surface (owned by the bitmap).
+    /// The bitmap's drawing surface (owned by the bitmap).
     TCanvas* Canvas();
-    // True once the canvas exists.
+    /// True once the canvas exists.
     bool HandleAllocated() const;
 
-    // The bitmap handle (a DIB section); the bitmap owns it. Asking for it gives the bitmap its own
-    // copy of shared image data, as drawing through the handle may change it.
+    /// The bitmap handle (a DIB section); the bitmap owns it. Asking for it gives the bitmap its own
+    /// copy of shared image data, as drawing through the handle may change it.
     win::HBITMAP Handle();
-    // Takes over a bitmap handle (the bitmap owns it afterwards).
+    /// Takes over a bitmap handle (the bitmap owns it afterwards).
     void SetHandle(win::HBITMAP bitmap);
-    // Gives up the handle: the caller owns it; the bitmap keeps its size and format, not its pixels.
+    /// Gives up the handle: the caller owns it; the bitmap keeps its size and format, not its pixels.
     win::HBITMAP ReleaseHandle();
-    // A 1-bit mask of the transparent colour (white where the pixel has that colour), owned.
+    /// A 1-bit mask of the transparent colour (white where the pixel has that colour), owned.
     win::HBITMAP MaskHandle();
     void SetMaskHandle(win::HBITMAP mask);
     win::HBITMAP ReleaseMaskHandle();
@@ -511,8 +512,8 @@ public:
     void SetPalette(win::HPALETTE palette) override;
     win::HPALETTE ReleasePalette();
 
-    // Address of row y (0 = top). Rows are Stride bytes apart; the pixel layout is the format's
-    // (1, 4, 8 bit indexes; 24-bit B, G, R; 32-bit B, G, R, A).
+    /// Address of row y (0 = top). Rows are Stride bytes apart; the pixel layout is the format's
+    /// (1, 4, 8 bit indexes; 24-bit B, G, R; 32-bit B, G, R, A).
     void* ScanLine(int row);
 
     TColor TransparentColor();
@@ -520,42 +521,42 @@ public:
     TTransparentMode TransparentMode() const { return transparentMode_; }
     void SetTransparentMode(TTransparentMode mode);
 
-    // Turns the bitmap into a monochrome mask of the colour: white where a pixel has it, black elsewhere.
+    /// Turns the bitmap into a monochrome mask of the colour: white where a pixel has it, black elsewhere.
     void Mask(TColor transparentColor);
-    // Frees the drawing handle and keeps the image in memory; it comes back when needed.
+    /// Frees the drawing handle and keeps the image in memory; it comes back when needed.
     void Dormant();
-    // Frees the memory copy of the image kept besides the handle (for a shared image: this bitmap
-    // gets its own).
+    /// Frees the memory copy of the image kept besides the handle (for a shared image: this bitmap
+    /// gets its own).
     void FreeImage();
-    // Makes the bitmap a device-independent one with its own image.
+    /// Makes the bitmap a device-independent one with its own image.
     void DIBNeeded();
 
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) override;
-    // A bitmap resource (a bitmap with or without its file header), else a binary resource.
+    /// A bitmap resource (a bitmap with or without its file header), else a binary resource.
     void LoadFromResourceName(win::HINSTANCE instance, const std::string& name) override;
     void LoadFromResourceID(win::HINSTANCE instance, int id);
 
-    // The picture data: a 32-bit little-endian byte count followed by a bitmap file.
+    /// The picture data: a 32-bit little-endian byte count followed by a bitmap file.
     void ReadData(TStream* stream) override;
     void WriteData(TStream* stream) override;
 
     void Draw(TCanvas* canvas, const win::RECT& rect) override;
 
-    // The image as a device-independent image (a copy); an empty image for an empty bitmap.
+    /// The image as a device-independent image (a copy); an empty image for an empty bitmap.
     codec::DibImage ToDib() const;
-    // Replaces the image by a copy of the given one.
+    /// Replaces the image by a copy of the given one.
     void FromDib(const codec::DibImage& image);
-    // Replaces the image by a blank device-independent one of the size and bit count (with the
-    // palette for 8 bits or fewer; null: the default one), for its rows to be written in place.
+    /// Replaces the image by a blank device-independent one of the size and bit count (with the
+    /// palette for 8 bits or fewer; null: the default one), for its rows to be written in place.
     void NewDib(int width, int height, int bitCount, const std::vector<codec::PaletteEntry>* palette);
 
-    // Number of bitmaps sharing this bitmap's image (1 when it has its own).
+    /// Number of bitmaps sharing this bitmap's image (1 when it has its own).
     int ImageShareCount() const;
 
 protected:
     void Changed(TObject* sender) override;
-    // Before a change: this bitmap gets its own copy of a shared image.
+    /// Before a change: this bitmap gets its own copy of a shared image.
     void Changing();
     void LoadFromBytes(std::span<const std::uint8_t> data);
     friend class TBitmapCanvas;
@@ -576,15 +577,15 @@ private:
     TTransparentMode transparentMode_ = tmAuto;
 };
 
-// The canvas of a bitmap: a memory device context with the bitmap selected.
+/// The canvas of a bitmap: a memory device context with the bitmap selected.
 class TBitmapCanvas : public TCanvas {
     FW_CLASS(TBitmapCanvas, TCanvas)
 public:
     explicit TBitmapCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
     ~TBitmapCanvas() override;
-    // Deletes the device context (the bitmap is about to change its handle).
+    /// Deletes the device context (the bitmap is about to change its handle).
     void FreeContext();
-    // Frees the device context of any bitmap canvas that has this bitmap handle selected.
+    /// Frees the device context of any bitmap canvas that has this bitmap handle selected.
     static void DeselectBitmap(win::HBITMAP bitmap);
 
 protected:
@@ -614,7 +615,7 @@ public:
     void SetHeight(int height) override;
     bool Transparent() const override { return true; }
 
-    // The icon handle, made from the icon data on demand; owned by the icon.
+    /// The icon handle, made from the icon data on demand; owned by the icon.
     win::HICON Handle();
     void SetHandle(win::HICON icon);
     win::HICON ReleaseHandle();
@@ -623,7 +624,7 @@ public:
     void SaveToStream(TStream* stream) override;
     void Draw(TCanvas* canvas, const win::RECT& rect) override;
 
-    // Size of the image chosen from an icon file with several images (default 32 x 32).
+    /// Size of the image chosen from an icon file with several images (default 32 x 32).
     void SetWantedSize(int width, int height);
 
 private:
@@ -648,9 +649,9 @@ public:
     void Assign(TPersistent* source) override;
 
     TGraphic* Graphic() const { return graphic_.get(); }
-    // Stores a copy of the graphic (of its class); null empties the picture.
+    /// Stores a copy of the graphic (of its class); null empties the picture.
     void SetGraphic(TGraphic* graphic);
-    // The graphic as a bitmap: a picture that holds another class is emptied and gets a bitmap.
+    /// The graphic as a bitmap: a picture that holds another class is emptied and gets a bitmap.
     TBitmap* Bitmap();
     void SetBitmap(TBitmap* bitmap) { SetGraphic(bitmap); }
     TIcon* Icon();
@@ -658,24 +659,24 @@ public:
     int Width() const { return graphic_ ? graphic_->Width() : 0; }
     int Height() const { return graphic_ ? graphic_->Height() : 0; }
 
-    // The graphic class is chosen by the file extension among the registered formats;
-    // EInvalidGraphic "Unknown picture file extension (.xxx)" otherwise.
+    /// The graphic class is chosen by the file extension among the registered formats;
+    /// EInvalidGraphic "Unknown picture file extension (.xxx)" otherwise.
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName);
 
-    // The Data property of form descriptions: the class name as a short string (length byte, then
-    // the name), then the graphic's own data. An empty picture writes nothing.
+    /// The Data property of form descriptions: the class name as a short string (length byte, then
+    /// the name), then the graphic's own data. An empty picture writes nothing.
     void ReadData(TStream* stream);
     void WriteData(TStream* stream);
 
-    // The graphic class registry.
+    /// The graphic class registry.
     static void RegisterFileFormat(const std::string& extension, const std::string& description,
                                    TGraphicClass cls);
     template <class T>
     static void RegisterFileFormat(const std::string& extension, const std::string& description) {
         RegisterFileFormat(extension, description, GraphicClassOf<T>());
     }
-    // A class that pictures can hold and stream by name without a file extension.
+    /// A class that pictures can hold and stream by name without a file extension.
     static void RegisterGraphicClass(TGraphicClass cls);
     template <class T>
     static void RegisterGraphicClass() {
@@ -686,10 +687,10 @@ public:
     static void UnregisterGraphicClass() {
         UnregisterGraphicClass(T::StaticClass());
     }
-    // Look-ups: by extension (without the dot, any case) and by class name (any case).
+    /// Look-ups: by extension (without the dot, any case) and by class name (any case).
     static TGraphicClass FindGraphicClassByExtension(const std::string& extension);
     static TGraphicClass FindGraphicClassByName(const std::string& className);
-    // "Description (*.ext)|*.ext" pairs of every registered file format.
+    /// "Description (*.ext)|*.ext" pairs of every registered file format.
     static std::string GraphicFilter();
 
     TNotifyEvent OnChange;

@@ -1,4 +1,5 @@
-// TJPEGImage: JPEG pictures, decoded with libjpeg into an internal bitmap that draws them.
+/// @file
+/// TJPEGImage: JPEG pictures, decoded with libjpeg into an internal bitmap that draws them.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
 enum TJPEGPerformance { jpBestQuality, jpBestSpeed };
 enum TJPEGPixelFormat { jf24Bit, jf8Bit };
 
-// Raised for JPEG data that libjpeg cannot decode ("JPEG error #<code>").
+/// Raised for JPEG data that libjpeg cannot decode ("JPEG error #<code>").
 FW_DECLARE_EXCEPTION(EJPEG, EInvalidGraphic);
 
 class TJPEGImage : public TGraphic {
@@ -25,7 +26,7 @@ public:
     void Assign(TPersistent* source) override;
 
     bool Empty() const override;
-    // The size of the decoded image at the current scale.
+    /// The size of the decoded image at the current scale.
     int Width() const override;
     int Height() const override;
     void SetWidth(int) override;
@@ -48,24 +49,24 @@ public:
     bool Smoothing() const { return smoothing_; }
     void SetSmoothing(bool value) { smoothing_ = value; }
 
-    // Decodes into the internal bitmap now (otherwise done when first drawn).
+    /// Decodes into the internal bitmap now (otherwise done when first drawn).
     void DIBNeeded();
-    // Compresses the internal bitmap (after Assign from a bitmap) into JPEG data now.
+    /// Compresses the internal bitmap (after Assign from a bitmap) into JPEG data now.
     void JPEGNeeded();
     void Compress() { JPEGNeeded(); }
 
-    // The decoded image (owned by the JPEG image; decoded on demand).
+    /// The decoded image (owned by the JPEG image; decoded on demand).
     TBitmap* Bitmap();
 
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) override;
-    // The picture data: a 32-bit little-endian byte count, then the JPEG data.
+    /// The picture data: a 32-bit little-endian byte count, then the JPEG data.
     void ReadData(TStream* stream) override;
     void WriteData(TStream* stream) override;
 
     void Draw(TCanvas* canvas, const win::RECT& rect) override;
 
-    // The JPEG data (empty when there is none yet).
+    /// The JPEG data (empty when there is none yet).
     const std::vector<std::uint8_t>& Data() const;
 
     static void Publish(TPublisher<TJPEGImage>& p);
@@ -77,7 +78,7 @@ private:
     void SetData(std::vector<std::uint8_t> data);
     void FreeBitmap();
     std::shared_ptr<const std::vector<std::uint8_t>> data_;
-    mutable int width_ = 0;  // full size, from the header
+    mutable int width_ = 0;  ///< full size, from the header
     mutable int height_ = 0;
     std::unique_ptr<TBitmap> bitmap_;
     TJPEGScale scale_ = jsFullSize;

@@ -1,5 +1,6 @@
-// Stream helpers of the graphics classes: exact reads with the framework's errors, and counted
-// remaining bytes (every size read from a stream is checked against what the stream holds).
+/// @file
+/// Stream helpers of the graphics classes: exact reads with the framework's errors, and counted
+/// remaining bytes (every size read from a stream is checked against what the stream holds).
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
-// The class library core: persistent objects, components with their owner tree, pointer lists,
-// string lists and collections. Includes the object model, streams and the run-time library.
+/// @file
+/// The class library core: persistent objects, components with their owner tree, pointer lists,
+/// string lists and collections. Includes the object model, streams and the run-time library.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +27,12 @@ class TWriter;
 class TPersistent : public TObject {
     FW_CLASS(TPersistent, TObject)
 public:
-    // Copies source into this object: source->AssignTo(this); EConvertError
-    // "Cannot assign a %s to a %s" when neither side knows how.
+    /// Copies source into this object: source->AssignTo(this); EConvertError
+    /// "Cannot assign a %s to a %s" when neither side knows how.
     virtual void Assign(TPersistent* source);
     virtual std::string GetNamePath();
     virtual TPersistent* GetOwner() { return nullptr; }
-    // Extra data of the object in form descriptions (for example picture data).
+    /// Extra data of the object in form descriptions (for example picture data).
     virtual void DefineProperties(TFiler* filer) {}
 
 protected:
@@ -39,12 +40,12 @@ protected:
     [[noreturn]] void AssignError(TPersistent* source);
 };
 
-// Callbacks of DefineProperty and DefineBinaryProperty.
+/// Callbacks of DefineProperty and DefineBinaryProperty.
 using TReaderProc = std::function<void(TReader&)>;
 using TWriterProc = std::function<void(TWriter&)>;
 using TStreamProc = std::function<void(TStream&)>;
 
-// The reader or writer of form descriptions as seen by DefineProperties.
+/// The reader or writer of form descriptions as seen by DefineProperties.
 class TFiler : public TObject {
     FW_CLASS(TFiler, TObject)
 public:
@@ -78,7 +79,7 @@ enum TComponentStateFlag : unsigned {
 };
 using TComponentState = unsigned;
 enum TOperation { opInsert, opRemove };
-// Component styles.
+/// Component styles.
 using TComponentStyle = unsigned;
 constexpr TComponentStyle csInheritable = 0x01;
 constexpr TComponentStyle csCheckPropAvail = 0x02;
@@ -87,8 +88,8 @@ constexpr TComponentStyle csTransient = 0x08;
 
 class TReader;
 
-// A component with an owner: the owner frees the components it owns. A component may also be
-// deleted directly; it then leaves its owner and tells everyone who asked to be told.
+/// A component with an owner: the owner frees the components it owns. A component may also be
+/// deleted directly; it then leaves its owner and tells everyone who asked to be told.
 class TComponent : public TPersistent {
     FW_CLASS(TComponent, TPersistent)
 public:
@@ -99,26 +100,26 @@ public:
 
     TComponent* Owner() const { return owner_; }
     const std::string& Name() const { return name_; }
-    // EComponentError "Component name "%s" is not a valid identifier" or
-    // "A component named %s already exists".
+    /// EComponentError "Component name "%s" is not a valid identifier" or
+    /// "A component named %s already exists".
     virtual void SetName(const std::string& newName);
     std::intptr_t Tag() const { return tag_; }
     void SetTag(std::intptr_t tag) { tag_ = tag; }
 
     int ComponentCount() const { return static_cast<int>(components_.size()); }
-    TComponent* Components(int index) const;  // EListError "List index out of bounds (%d)"
+    TComponent* Components(int index) const;  ///< EListError "List index out of bounds (%d)"
     int ComponentIndex() const;
     void SetComponentIndex(int index);
-    // Owned component by name (case-insensitive); null when none or name empty.
+    /// Owned component by name (case-insensitive); null when none or name empty.
     TComponent* FindComponent(const std::string& name) const;
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
-    // Frees every owned component (last first).
+    /// Frees every owned component (last first).
     void DestroyComponents();
-    // Marks this component and its owned components as being destroyed.
+    /// Marks this component and its owned components as being destroyed.
     void Destroying();
 
-    // `component` gets Notification(this, opRemove) when this component is freed, and vice versa.
+    /// `component` gets Notification(this, opRemove) when this component is freed, and vice versa.
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
 
@@ -126,33 +127,33 @@ public:
     bool HasState(TComponentStateFlag flag) const { return (state_ & flag) != 0; }
     void SetDesigning(bool value, bool setChildren = true);
     void SetInline(bool value);
-    // Marks a component made by its owner's own class description (a frame's or form's resource),
-    // as opposed to one added where the owner is used.
+    /// Marks a component made by its owner's own class description (a frame's or form's resource),
+    /// as opposed to one added where the owner is used.
     void SetAncestor(bool value);
-    // Used by the form reader.
+    /// Used by the form reader.
     void SetLoadingState(bool loading);
     void SetReadingState(bool reading);
 
-    // Called after a form description has been read into this component.
+    /// Called after a form description has been read into this component.
     virtual void Loaded();
-    // Reads this component's part of a form description (its properties, then the components
-    // inside it); the reader calls it for every component it reads. Overriders call the inherited
-    // one to read the data.
+    /// Reads this component's part of a form description (its properties, then the components
+    /// inside it); the reader calls it for every component it reads. Overriders call the inherited
+    /// one to read the data.
     virtual void ReadState(TReader* reader);
     TComponentStyle ComponentStyle() const { return style_; }
-    // A subcomponent is part of the component that owns it: a form description holds its
-    // properties inside its owner's, under the property that refers to it.
+    /// A subcomponent is part of the component that owns it: a form description holds its
+    /// properties inside its owner's, under the property that refers to it.
     void SetSubComponent(bool value) {
         style_ = value ? (style_ | csSubComponent) : (style_ & ~csSubComponent);
     }
-    // Told about components inserted into or removed from the owner tree, and about freed
-    // components that asked for free notification. A removal reaches every component below the
-    // owner; an insertion reaches the owner and, below it, only the components that listen for
-    // insertions (ListenForInserts), so that filling an owner with n components costs O(n).
+    /// Told about components inserted into or removed from the owner tree, and about freed
+    /// components that asked for free notification. A removal reaches every component below the
+    /// owner; an insertion reaches the owner and, below it, only the components that listen for
+    /// insertions (ListenForInserts), so that filling an owner with n components costs O(n).
     virtual void Notification(TComponent* component, TOperation operation);
 
-    // The form writer and reader: the components written inside this one, the component that
-    // owns components read inside it (null: the root), the visual parent.
+    /// The form writer and reader: the components written inside this one, the component that
+    /// owns components read inside it (null: the root), the visual parent.
     virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) {}
     virtual TComponent* GetChildOwner() { return nullptr; }
     virtual TComponent* GetChildParent() { return this; }
@@ -170,8 +171,8 @@ protected:
                                 const std::string& newName);
     virtual void ValidateInsert(TComponent* component) {}
     void ChangeName(const std::string& newName);
-    // A component that acts on opInsert of components inserted into its owner (or an owner above)
-    // asks for them here, once, usually in its constructor.
+    /// A component that acts on opInsert of components inserted into its owner (or an owner above)
+    /// asks for them here, once, usually in its constructor.
     void ListenForInserts(bool listen);
 
 private:
@@ -188,11 +189,11 @@ private:
     std::string name_;
     std::intptr_t tag_ = 0;
     std::vector<TComponent*> components_;
-    // Owned components by lower-case name. Names are unique among siblings unless a subclass
-    // renamed past the check; from then on look-ups walk the list, which keeps the first match.
+    /// Owned components by lower-case name. Names are unique among siblings unless a subclass
+    /// renamed past the check; from then on look-ups walk the list, which keeps the first match.
     std::unordered_map<std::string, TComponent*> names_;
     bool namesClash_ = false;
-    // Owned components that listen for insertions, or own one that does.
+    /// Owned components that listen for insertions, or own one that does.
     std::vector<TComponent*> insertListeners_;
     bool listensForInserts_ = false;
     std::vector<TComponent*> freeNotifies_;
@@ -213,13 +214,13 @@ public:
     void SetCount(int count);
     int Capacity() const { return static_cast<int>(items_.capacity()); }
     void SetCapacity(int capacity);
-    void* Items(int index) const;  // EListError "List index out of bounds (%d)"
+    void* Items(int index) const;  ///< EListError "List index out of bounds (%d)"
     void* operator[](int index) const { return Items(index); }
     void SetItem(int index, void* item);
     int Add(void* item);
     void Insert(int index, void* item);
     void Delete(int index);
-    int Remove(void* item);  // index removed, or -1
+    int Remove(void* item);  ///< index removed, or -1
     void* Extract(void* item);
     int IndexOf(void* item) const;
     void Clear() { items_.clear(); }
@@ -245,7 +246,7 @@ using enum TDuplicates;
 class TStrings : public TPersistent {
     FW_CLASS(TStrings, TPersistent)
 public:
-    // The storage interface that descendants implement.
+    /// The storage interface that descendants implement.
     virtual int Count() const = 0;
     virtual std::string Get(int index) const = 0;
     virtual void Put(int index, const std::string& s);
@@ -278,7 +279,7 @@ public:
     void EndUpdate();
     int UpdateCount() const { return updateCount_; }
 
-    // Lines joined with LineBreak after each; setting splits at CR LF, LF or CR.
+    /// Lines joined with LineBreak after each; setting splits at CR LF, LF or CR.
     virtual std::string Text() const;
     virtual void SetText(const std::string& text);
     std::string CommaText() const;
@@ -298,13 +299,13 @@ public:
 
     std::string Names(int index) const;
     std::string Values(const std::string& name) const;
-    // An empty value deletes the line of the name.
+    /// An empty value deletes the line of the name.
     void SetValue(const std::string& name, const std::string& value);
     std::string ValueFromIndex(int index) const;
     void SetValueFromIndex(int index, const std::string& value);
 
-    // Reading accepts UTF-8 (a byte-order mark is dropped) or Windows-1251 when the bytes are
-    // not valid UTF-8; writing writes UTF-8. SaveToFile writes safely (temporary file + rename).
+    /// Reading accepts UTF-8 (a byte-order mark is dropped) or Windows-1251 when the bytes are
+    /// not valid UTF-8; writing writes UTF-8. SaveToFile writes safely (temporary file + rename).
     virtual void LoadFromStream(TStream* stream);
     virtual void SaveToStream(TStream* stream) const;
     virtual void LoadFromFile(const std::string& fileName);
@@ -313,7 +314,7 @@ public:
     std::vector<std::string> ToVector() const;
 
 protected:
-    // Case rule of IndexOf and IndexOfName in the base: case-insensitive.
+    /// Case rule of IndexOf and IndexOfName in the base: case-insensitive.
     virtual int CompareStrings(const std::string& a, const std::string& b) const {
         return AnsiCompareText(a, b);
     }
@@ -344,24 +345,24 @@ public:
 
     int Count() const override { return static_cast<int>(items_.size()); }
     std::string Get(int index) const override;
-    // The line itself, not a copy (valid until the list changes).
+    /// The line itself, not a copy (valid until the list changes).
     const std::string& StringRef(int index) const;
     void Put(int index, const std::string& s) override;
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* object) override;
     int Add(const std::string& s) override;
     int AddObject(const std::string& s, TObject* object) override;
-    // EStringListError "Operation not allowed on sorted list" when sorted.
+    /// EStringListError "Operation not allowed on sorted list" when sorted.
     void Insert(int index, const std::string& s) override;
     void InsertObject(int index, const std::string& s, TObject* object) override;
     void Delete(int index) override;
     void Clear() override;
     void Exchange(int index1, int index2) override;
-    // Moves the line and its object (an owned object is not freed on the way).
+    /// Moves the line and its object (an owned object is not freed on the way).
     void Move(int curIndex, int newIndex) override;
     int IndexOf(const std::string& s) const override;
 
-    // Binary search of a sorted list: true when found; index is where s is or would be.
+    /// Binary search of a sorted list: true when found; index is where s is or would be.
     virtual bool Find(const std::string& s, int& index) const;
     virtual void Sort();
     virtual void CustomSort(const TStringListSortCompare& compare);
@@ -450,7 +451,7 @@ public:
 
     TClass ItemClass() const { return itemClass_; }
     int Count() const { return static_cast<int>(items_.size()); }
-    TCollectionItem* Items(int index) const;  // EListError "List index out of bounds (%d)"
+    TCollectionItem* Items(int index) const;  ///< EListError "List index out of bounds (%d)"
     TCollectionItem* operator[](int index) const { return Items(index); }
     TCollectionItem* Add();
     TCollectionItem* Insert(int index);
@@ -460,7 +461,7 @@ public:
     void BeginUpdate();
     void EndUpdate();
     int UpdateCount() const { return updateCount_; }
-    // Replaces the items with copies of the source collection's items (item Assign).
+    /// Replaces the items with copies of the source collection's items (item Assign).
     void Assign(TPersistent* source) override;
     TPersistent* GetOwner() override { return owner_; }
     void SetOwner(TPersistent* owner) { owner_ = owner; }
@@ -486,7 +487,7 @@ private:
     std::string propName_;
 };
 
-// An owned collection: GetOwner returns the owner given at creation.
+/// An owned collection: GetOwner returns the owner given at creation.
 class TOwnedCollection : public TCollection {
     FW_CLASS(TOwnedCollection, TCollection)
 public:

@@ -1,20 +1,21 @@
-// Form descriptions: the text format of forms and frames, read into live components and written
-// back.
-//
-//   object Form1: TForm1                   (also: inherited Name: TClass, inline Name: TClass)
-//     Left = 10                             integers (decimal or $hex), floats (1.5, 2.0E3)
-//     Caption = 'It''s'#13#10'done'         strings: quoted parts and #nnn code points
-//     Font.Style = [fsBold, fsItalic]       sets; dotted paths reach sub-objects
-//     Align = alClient                      enumerations, booleans, idents, component references
-//     OnClick = Button1Click                events by method name (the form's published methods)
-//     Items.Strings = ('a' 'b')             lists
-//     Columns = < item Width = 5 end >      collections
-//     Picture.Data = { 0A0B }               binary data (DefineBinaryProperty)
-//     object Button1: TButton ... end       owned components, nested by parent
-//   end
-//
-// Errors name the file and line: EParserError for bad text; EReadError (EClassNotFound for
-// unknown classes) for unknown properties, events and bad values.
+/// @file
+/// Form descriptions: the text format of forms and frames, read into live components and written
+/// back.
+///
+///   object Form1: TForm1                   (also: inherited Name: TClass, inline Name: TClass)
+///     Left = 10                             integers (decimal or $hex), floats (1.5, 2.0E3)
+///     Caption = 'It''s'#13#10'done'         strings: quoted parts and #nnn code points
+///     Font.Style = [fsBold, fsItalic]       sets; dotted paths reach sub-objects
+///     Align = alClient                      enumerations, booleans, idents, component references
+///     OnClick = Button1Click                events by method name (the form's published methods)
+///     Items.Strings = ('a' 'b')             lists
+///     Columns = < item Width = 5 end >      collections
+///     Picture.Data = { 0A0B }               binary data (DefineBinaryProperty)
+///     object Button1: TButton ... end       owned components, nested by parent
+///   end
+///
+/// Errors name the file and line: EParserError for bad text; EReadError (EClassNotFound for
+/// unknown classes) for unknown properties, events and bad values.
 #pragma once
 
 #include <cstdint>
@@ -39,15 +40,15 @@ struct TFormValue {
     Kind kind = vaInt;
     std::int64_t i = 0;
     double f = 0;
-    std::string s;                 // string text, identifier, or binary bytes
-    std::vector<std::string> set;  // set elements
-    std::vector<TFormValue> list;  // list values
+    std::string s;                 ///< string text, identifier, or binary bytes
+    std::vector<std::string> set;  ///< set elements
+    std::vector<TFormValue> list;  ///< list values
     std::vector<TFormCollectionItem> items;
     int line = 0;
 };
 
 struct TFormProperty {
-    std::string name;  // dotted path
+    std::string name;  ///< dotted path
     TFormValue value;
     int line = 0;
 };
@@ -62,19 +63,19 @@ struct TFormObject {
     int line = 0;
 };
 
-// Parses a form description. EParserError "<file>(<line>): <message>".
+/// Parses a form description. EParserError "<file>(<line>): <message>".
 TFormObject ParseFormText(const std::string& text, const std::string& fileName = "form");
-// Prints a parsed description in the canonical layout (two-space indents).
+/// Prints a parsed description in the canonical layout (two-space indents).
 std::string FormObjectToText(const TFormObject& object);
 
-// Reads descriptions into components (TFiler for DefineProperties).
+/// Reads descriptions into components (TFiler for DefineProperties).
 class TReader : public TFiler {
     FW_CLASS(TReader, TFiler)
 public:
     explicit TReader(std::string fileName = "form") : fileName_(std::move(fileName)) {}
-    // Applies the description to root (its properties, then its components, created with root
-    // as owner), resolves component references, then calls Loaded on every component read, in
-    // the order read (root first).
+    /// Applies the description to root (its properties, then its components, created with root
+    /// as owner), resolves component references, then calls Loaded on every component read, in
+    /// the order read (root first).
     void ReadRootComponent(TComponent* root, const TFormObject& description);
 
     void DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc& writeData,
@@ -82,7 +83,7 @@ public:
     void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
                               const TStreamProc& writeData, bool hasData) override;
 
-    // Value access for DefineProperty read procedures.
+    /// Value access for DefineProperty read procedures.
     TFormValue::Kind NextValue() const;
     std::string ReadString();
     std::int64_t ReadInteger();
@@ -95,8 +96,8 @@ public:
 
     TComponent* Owner() const { return owner_; }
     TComponent* Parent() const { return parent_; }
-    // Reads the properties and inner components of the component being read (the inherited
-    // ReadState); a second call does nothing.
+    /// Reads the properties and inner components of the component being read (the inherited
+    /// ReadState); a second call does nothing.
     void ReadData(TComponent* instance);
     const std::string& FileName() const { return fileName_; }
 
@@ -107,14 +108,14 @@ private:
         std::string name;
         int line;
         std::string path;
-        TComponent* scope;  // the owner of the components being read where the reference stood
+        TComponent* scope;  ///< the owner of the components being read where the reference stood
     };
-    // The component a reference names: a plain name among the components of the reference's own
-    // scope (an inline frame's) and then of the root; "Owner.Name" inside the root, a component of
-    // the root (an inline frame) or a form found globally. Null when none.
+    /// The component a reference names: a plain name among the components of the reference's own
+    /// scope (an inline frame's) and then of the root; "Owner.Name" inside the root, a component of
+    /// the root (an inline frame) or a form found globally. Null when none.
     TComponent* ResolveReference(const Fixup& f) const;
     void ReadObjectBody(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded);
-    // Hands the component its description through ReadState.
+    /// Hands the component its description through ReadState.
     void ReadComponentState(TComponent* component, const TFormObject& d, std::vector<TComponent*>& loaded);
     const TFormObject* current_ = nullptr;
     std::vector<TComponent*>* currentLoaded_ = nullptr;
@@ -126,10 +127,10 @@ private:
     [[noreturn]] void Fail(int line, const std::string& message) const;
 
     std::string fileName_;
-    TComponent* owner_ = nullptr;   // owner of components being created
-    TComponent* parent_ = nullptr;  // parent of components being created
+    TComponent* owner_ = nullptr;   ///< owner of components being created
+    TComponent* parent_ = nullptr;  ///< parent of components being created
     std::vector<Fixup> fixups_;
-    // DefineProperties look-up state.
+    /// DefineProperties look-up state.
     std::string pendingName_;
     const TFormValue* pendingValue_ = nullptr;
     bool handled_ = false;
@@ -137,7 +138,7 @@ private:
     std::vector<std::pair<const std::vector<TFormValue>*, std::size_t>> lists_;
 };
 
-// Writes components as descriptions (TFiler for DefineProperties).
+/// Writes components as descriptions (TFiler for DefineProperties).
 class TWriter : public TFiler {
     FW_CLASS(TWriter, TFiler)
 public:
@@ -148,7 +149,7 @@ public:
     void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
                               const TStreamProc& writeData, bool hasData) override;
 
-    // Value output for DefineProperty write procedures.
+    /// Value output for DefineProperty write procedures.
     void WriteString(const std::string& s);
     void WriteInteger(std::int64_t v);
     void WriteFloat(double v);
@@ -169,18 +170,18 @@ private:
     std::vector<std::vector<TFormValue>> values_;
 };
 
-// Whole-text helpers.
+/// Whole-text helpers.
 void ReadComponentFromText(TComponent* root, const std::string& text, const std::string& fileName = "form");
 std::string WriteComponentToText(TComponent* root);
 
-// Reads the compiled-in description named resName (RT_RCDATA) into instance; false when there
-// is no such resource.
+/// Reads the compiled-in description named resName (RT_RCDATA) into instance; false when there
+/// is no such resource.
 bool ReadComponentRes(const std::string& resName, TComponent* instance);
-// Reads the descriptions of instance's class and of its ancestors below rootAncestor, the oldest
-// first (each under its class name). True when at least one was found.
+/// Reads the descriptions of instance's class and of its ancestors below rootAncestor, the oldest
+/// first (each under its class name). True when at least one was found.
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor);
 
-// Resolution of "Form.Component" references to components of other forms.
+/// Resolution of "Form.Component" references to components of other forms.
 using TFindGlobalComponent = TComponent* (*)(const std::string& name);
 void RegisterFindGlobalComponentProc(TFindGlobalComponent proc);
 void UnregisterFindGlobalComponentProc(TFindGlobalComponent proc);

@@ -1,9 +1,10 @@
-// Settings files: the common TCustomIniFile interface, TIniFile (profile semantics on the file
-// itself) and TMemIniFile (the whole file in memory).
-//
-// Files are read as UTF-8, or as Windows-1251 when they are not valid UTF-8, and written as UTF-8,
-// safely (a temporary file in the same folder, then renamed). A write that cannot be stored raises
-// EIniFileException "Unable to write to <file>".
+/// @file
+/// Settings files: the common TCustomIniFile interface, TIniFile (profile semantics on the file
+/// itself) and TMemIniFile (the whole file in memory).
+///
+/// Files are read as UTF-8, or as Windows-1251 when they are not valid UTF-8, and written as UTF-8,
+/// safely (a temporary file in the same folder, then renamed). A write that cannot be stored raises
+/// EIniFileException "Unable to write to <file>".
 #pragma once
 
 #include <functional>
@@ -26,16 +27,16 @@ public:
                                    const std::string& def) = 0;
     virtual void WriteString(const std::string& section, const std::string& ident,
                              const std::string& value) = 0;
-    // Integers accept decimal and hexadecimal ("$1F", "0x1F"); anything else gives def.
+    /// Integers accept decimal and hexadecimal ("$1F", "0x1F"); anything else gives def.
     virtual int ReadInteger(const std::string& section, const std::string& ident, int def);
     virtual void WriteInteger(const std::string& section, const std::string& ident, int value);
-    // A boolean is an integer: 0 false, anything else true; written as "1" or "0".
+    /// A boolean is an integer: 0 false, anything else true; written as "1" or "0".
     virtual bool ReadBool(const std::string& section, const std::string& ident, bool def);
     virtual void WriteBool(const std::string& section, const std::string& ident, bool value);
     virtual double ReadFloat(const std::string& section, const std::string& ident, double def);
     virtual void WriteFloat(const std::string& section, const std::string& ident, double value);
 
-    // Key names of a section / section names / "key=value" lines of a section (lists cleared).
+    /// Key names of a section / section names / "key=value" lines of a section (lists cleared).
     virtual void ReadSection(const std::string& section, TStrings* strings) = 0;
     virtual void ReadSections(TStrings* strings) = 0;
     virtual void ReadSectionValues(const std::string& section, TStrings* strings) = 0;
@@ -49,17 +50,17 @@ protected:
     std::string fileName_;
 };
 
-// Works on the file at every call: names compare case-insensitively, values are trimmed (and a
-// value quoted at both ends loses the quotes), every write goes to disk at once, and every other
-// line of the file (comments, other sections, unknown lines) is kept.
+/// Works on the file at every call: names compare case-insensitively, values are trimmed (and a
+/// value quoted at both ends loses the quotes), every write goes to disk at once, and every other
+/// line of the file (comments, other sections, unknown lines) is kept.
 class TIniFile : public TCustomIniFile {
     FW_CLASS(TIniFile, TCustomIniFile)
 public:
     explicit TIniFile(const std::string& fileName) : TCustomIniFile(fileName) {}
     std::string ReadString(const std::string& section, const std::string& ident,
                            const std::string& def) override;
-    // EIniFileException "Invalid name or value for %s" for line breaks in any part, '=' in the
-    // key, ']' in the section or empty section and key names.
+    /// EIniFileException "Invalid name or value for %s" for line breaks in any part, '=' in the
+    /// key, ']' in the section or empty section and key names.
     void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
     void ReadSection(const std::string& section, TStrings* strings) override;
     void ReadSections(TStrings* strings) override;
@@ -70,8 +71,8 @@ public:
     void UpdateFile() override {}
 };
 
-// The whole file in memory; UpdateFile writes it back (comments are not kept). Sections and
-// keys are case-insensitive unless CaseSensitive is set.
+/// The whole file in memory; UpdateFile writes it back (comments are not kept). Sections and
+/// keys are case-insensitive unless CaseSensitive is set.
 class TMemIniFile : public TCustomIniFile {
     FW_CLASS(TMemIniFile, TCustomIniFile)
 public:
@@ -92,16 +93,16 @@ public:
     void UpdateFile() override;
 
     void Clear();
-    // The file's text as lines ("[Section]", "key=value", an empty line after each section).
+    /// The file's text as lines ("[Section]", "key=value", an empty line after each section).
     void GetStrings(TStrings* list);
-    // Replaces the contents with the lines given (the format of a file).
+    /// Replaces the contents with the lines given (the format of a file).
     void SetStrings(TStrings* list);
-    // The same from the text of a file (lines end in CR, LF or CR LF).
+    /// The same from the text of a file (lines end in CR, LF or CR LF).
     void SetText(std::string_view text);
-    // Every section in file order, with its lines ("key=value", or a line without "=").
+    /// Every section in file order, with its lines ("key=value", or a line without "=").
     void ForEachSection(
         const std::function<void(const std::string& name, const TStringList& lines)>& f) const;
-    // Changes the file name; reload reads the new file.
+    /// Changes the file name; reload reads the new file.
     void Rename(const std::string& fileName, bool reload);
     bool CaseSensitive() const { return caseSensitive_; }
     void SetCaseSensitive(bool value);
@@ -109,18 +110,18 @@ public:
 private:
     TStringList* Section(const std::string& name) const;
     TStringList* AddSection(const std::string& name);
-    // Reads one line of a file's text into the contents; `section` is the section being read.
+    /// Reads one line of a file's text into the contents; `section` is the section being read.
     void AddLine(std::string_view line, TStringList*& section);
-    // Index of a key's first line in a section, or -1.
+    /// Index of a key's first line in a section, or -1.
     int KeyIndex(TStringList* section, const std::string& ident) const;
-    // The form names take in the look-up tables: as they are, or folded to lower case.
+    /// The form names take in the look-up tables: as they are, or folded to lower case.
     std::string Fold(const std::string& name) const;
     void IndexSections();
     void LoadValues();
-    std::unique_ptr<TStringList> sections_;  // names, in file order; objects are TStringList of "key=value"
+    std::unique_ptr<TStringList> sections_;  ///< names, in file order; objects are TStringList of "key=value"
     bool caseSensitive_ = false;
-    // Look-up tables by folded name: each section, and (made on first use) each section's keys
-    // with the index of their first line. The lists above keep the order for writing.
+    /// Look-up tables by folded name: each section, and (made on first use) each section's keys
+    /// with the index of their first line. The lists above keep the order for writing.
     std::unordered_map<std::string, TStringList*> sectionByName_;
     mutable std::unordered_map<const TStringList*, std::unordered_map<std::string, int>> keysOf_;
 };

@@ -1,7 +1,8 @@
-// TRegistry and TRegistryIniFile over the platform's registry store.
-//
-// Errors (ERegistryException): "Failed to get data for '%s'" (missing value),
-// "Invalid data type for '%s'", "Failed to set data for '%s'".
+/// @file
+/// TRegistry and TRegistryIniFile over the platform's registry store.
+///
+/// Errors (ERegistryException): "Failed to get data for '%s'" (missing value),
+/// "Invalid data type for '%s'", "Failed to set data for '%s'".
 #pragma once
 
 #include <string>
@@ -30,12 +31,12 @@ public:
     win::HKEY CurrentKey() const { return currentKey_; }
     const std::string& CurrentPath() const { return currentPath_; }
 
-    // A key starting with '\' is taken from the root; otherwise from the current key.
+    /// A key starting with '\' is taken from the root; otherwise from the current key.
     bool OpenKey(const std::string& key, bool canCreate);
     bool OpenKeyReadOnly(const std::string& key);
     void CloseKey();
     bool CreateKey(const std::string& key);
-    bool DeleteKey(const std::string& key);  // with its sub-keys
+    bool DeleteKey(const std::string& key);  ///< with its sub-keys
     bool KeyExists(const std::string& key);
     bool HasSubKeys();
     void GetKeyNames(TStrings* strings);
@@ -45,9 +46,9 @@ public:
     bool DeleteValue(const std::string& name);
     bool RenameValue(const std::string& oldName, const std::string& newName);
     TRegDataType GetDataType(const std::string& name);
-    int GetDataSize(const std::string& name);  // -1 when missing
+    int GetDataSize(const std::string& name);  ///< -1 when missing
 
-    std::string ReadString(const std::string& name);  // "" when missing
+    std::string ReadString(const std::string& name);  ///< "" when missing
     void WriteString(const std::string& name, const std::string& value);
     void WriteExpandString(const std::string& name, const std::string& value);
     int ReadInteger(const std::string& name);
@@ -70,8 +71,8 @@ private:
     win::REGSAM access_;
 };
 
-// Sections are sub-keys of the key named by the file name (under HKEY_CURRENT_USER, or the root
-// given); idents are values.
+/// Sections are sub-keys of the key named by the file name (under HKEY_CURRENT_USER, or the root
+/// given); idents are values.
 class TRegistryIniFile : public TCustomIniFile {
     FW_CLASS(TRegistryIniFile, TCustomIniFile)
 public:

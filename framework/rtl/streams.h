@@ -1,5 +1,6 @@
-// Streams: the abstract TStream, handle and file streams, memory streams, string streams and
-// read-only streams over compiled-in resources.
+/// @file
+/// Streams: the abstract TStream, handle and file streams, memory streams, string streams and
+/// read-only streams over compiled-in resources.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ constexpr int soFromBeginning = 0;
 constexpr int soFromCurrent = 1;
 constexpr int soFromEnd = 2;
 
-// File open modes and share modes (share modes are accepted and have no effect).
+/// File open modes and share modes (share modes are accepted and have no effect).
 constexpr unsigned fmCreate = 0xFF00;
 constexpr unsigned fmOpenRead = 0x0000;
 constexpr unsigned fmOpenWrite = 0x0001;
@@ -32,8 +33,8 @@ constexpr unsigned fmShareDenyNone = 0x0040;
 class TStream : public TObject {
     FW_CLASS(TStream, TObject)
 public:
-    // Read and Write move up to count bytes and return how many moved (0 at the end, never
-    // negative). Seek returns the new position, or -1 when the position would be invalid.
+    /// Read and Write move up to count bytes and return how many moved (0 at the end, never
+    /// negative). Seek returns the new position, or -1 when the position would be invalid.
     virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
     virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
     virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
@@ -46,13 +47,13 @@ public:
     virtual std::int64_t Size();
     virtual void SetSize(std::int64_t newSize);
 
-    // Whole transfers: EReadError "Stream read error" / EWriteError "Stream write error".
+    /// Whole transfers: EReadError "Stream read error" / EWriteError "Stream write error".
     void ReadBuffer(void* buffer, std::int64_t count);
     void WriteBuffer(const void* buffer, std::int64_t count);
-    // Copies count bytes from source; count 0 copies the whole source from its start.
+    /// Copies count bytes from source; count 0 copies the whole source from its start.
     std::int64_t CopyFrom(TStream* source, std::int64_t count);
 
-    // Little-endian helpers.
+    /// Little-endian helpers.
     template <class T>
     T ReadValue() {
         T v{};
@@ -64,11 +65,11 @@ public:
         WriteBuffer(&v, sizeof v);
     }
     void WriteString(const std::string& s) { WriteBuffer(s.data(), static_cast<std::int64_t>(s.size())); }
-    // Remaining bytes from the position to the end.
+    /// Remaining bytes from the position to the end.
     std::string ReadAllRemaining();
 };
 
-// A stream over an open file descriptor; the caller owns the descriptor.
+/// A stream over an open file descriptor; the caller owns the descriptor.
 class THandleStream : public TStream {
     FW_CLASS(THandleStream, TStream)
 public:
@@ -84,8 +85,8 @@ protected:
     int handle_;
 };
 
-// A file opened by name. EFCreateError "Cannot create file "%s". <reason>" for fmCreate,
-// EFOpenError "Cannot open file "%s". <reason>" otherwise.
+/// A file opened by name. EFCreateError "Cannot create file "%s". <reason>" for fmCreate,
+/// EFOpenError "Cannot open file "%s". <reason>" otherwise.
 class TFileStream : public THandleStream {
     FW_CLASS(TFileStream, THandleStream)
 public:
@@ -127,10 +128,10 @@ public:
     TMemoryStream(const TMemoryStream&) = delete;
     TMemoryStream& operator=(const TMemoryStream&) = delete;
     std::int64_t Write(const void* buffer, std::int64_t count) override;
-    // Bytes added by growing read as zeros.
+    /// Bytes added by growing read as zeros.
     void SetSize(std::int64_t newSize) override;
-    // As SetSize, but bytes added are left unset: for a caller that writes every one of them
-    // through Memory() before anything reads them.
+    /// As SetSize, but bytes added are left unset: for a caller that writes every one of them
+    /// through Memory() before anything reads them.
     void SetSizeForOverwrite(std::int64_t newSize);
     void Clear();
     void LoadFromStream(TStream* stream);
@@ -143,7 +144,7 @@ private:
     std::int64_t capacity_ = 0;
 };
 
-// A stream over a text held in the object.
+/// A stream over a text held in the object.
 class TStringStream : public TStream {
     FW_CLASS(TStringStream, TStream)
 public:
@@ -162,8 +163,8 @@ private:
     std::int64_t position_ = 0;
 };
 
-// A read-only stream over a compiled-in resource. EResNotFound "Resource %s not found";
-// writing raises EStreamError "Can't write to a read-only resource stream".
+/// A read-only stream over a compiled-in resource. EResNotFound "Resource %s not found";
+/// writing raises EStreamError "Can't write to a read-only resource stream".
 class TResourceStream : public TCustomMemoryStream {
     FW_CLASS(TResourceStream, TCustomMemoryStream)
 public:

@@ -1,5 +1,6 @@
-// Actions: commands with a caption, state and image that controls show and run (TAction in a
-// TActionList), and the links that keep a control in step with its action.
+/// @file
+/// Actions: commands with a caption, state and image that controls show and run (TAction in a
+/// TActionList), and the links that keep a control in step with its action.
 #pragma once
 
 #include <memory>
@@ -20,21 +21,21 @@ class TBasicAction : public TComponent {
 public:
     explicit TBasicAction(TComponent* owner) : TComponent(owner) {}
     ~TBasicAction() override;
-    // Runs the action: OnExecute when assigned; true when something handled it.
+    /// Runs the action: OnExecute when assigned; true when something handled it.
     virtual bool Execute();
-    // Asks OnUpdate to bring the action's state up to date; true when it was asked.
+    /// Asks OnUpdate to bring the action's state up to date; true when it was asked.
     virtual bool Update();
     TNotifyEvent OnExecute;
     TNotifyEvent OnUpdate;
 
 protected:
     friend class TBasicActionLink;
-    // Tells every linked client that the action changed.
+    /// Tells every linked client that the action changed.
     void Change();
     std::vector<TBasicActionLink*> links_;
 };
 
-// Keeps a client in step with an action.
+/// Keeps a client in step with an action.
 class TBasicActionLink : public TObject {
     FW_CLASS(TBasicActionLink, TObject)
 public:
@@ -46,7 +47,7 @@ public:
     void SetAction(TBasicAction* value);
     virtual bool Execute(TComponent* target);
     virtual bool Update();
-    // The action changed as a whole.
+    /// The action changed as a whole.
     virtual void Change() {}
 
 private:
@@ -83,7 +84,7 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& v);
     bool Checked() const { return checked_; }
-    // Checking an action of a group unchecks the others of its list with the same GroupIndex.
+    /// Checking an action of a group unchecks the others of its list with the same GroupIndex.
     void SetChecked(bool v);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool v);
@@ -99,7 +100,7 @@ public:
     void SetGroupIndex(int v) { groupIndex_ = v; }
     bool AutoCheck() const { return autoCheck_; }
     void SetAutoCheck(bool v) { autoCheck_ = v; }
-    // A disabled action does not run; an AutoCheck action toggles before running.
+    /// A disabled action does not run; an AutoCheck action toggles before running.
     bool Execute() override;
     static void Publish(TPublisher<TCustomAction>& p);
 
@@ -116,8 +117,8 @@ public:
     explicit TAction(TComponent* owner) : TCustomAction(owner) {}
 };
 
-// The link between a TCustomAction and a client: each property the action changes reaches the
-// client through a virtual setter, when the client shows that property of the action.
+/// The link between a TCustomAction and a client: each property the action changes reaches the
+/// client through a virtual setter, when the client shows that property of the action.
 class TActionLink : public TBasicActionLink {
     FW_CLASS(TActionLink, TBasicActionLink)
 public:
@@ -138,8 +139,8 @@ public:
     virtual void SetShortCut(TShortCut) {}
 };
 
-// The link of a control: caption, enabled state, visibility and hint; and the control's click
-// runs the action.
+/// The link of a control: caption, enabled state, visibility and hint; and the control's click
+/// runs the action.
 class TControlActionLink : public TActionLink {
     FW_CLASS(TControlActionLink, TActionLink)
 public:
@@ -159,7 +160,7 @@ protected:
     TControl* client_;
 };
 
-// The link of a button control: a check box or radio button also follows the action's Checked.
+/// The link of a button control: a check box or radio button also follows the action's Checked.
 class TButtonActionLink : public TControlActionLink {
     FW_CLASS(TButtonActionLink, TControlActionLink)
 public:
@@ -176,15 +177,15 @@ public:
     explicit TCustomActionList(TComponent* owner) : TComponent(owner) {}
     ~TCustomActionList() override;
     int ActionCount() const { return static_cast<int>(actions_.size()); }
-    TContainedAction* Actions(int index) const;  // EListError out of range
+    TContainedAction* Actions(int index) const;  ///< EListError out of range
     TCustomImageList* Images() const { return images_; }
     void SetImages(TCustomImageList* value);
-    // OnExecute (and then the action's own) for an action of this list.
+    /// OnExecute (and then the action's own) for an action of this list.
     virtual bool ExecuteAction(TBasicAction* action);
     virtual bool UpdateAction(TBasicAction* action);
-    // Brings every action up to date (as idle time does).
+    /// Brings every action up to date (as idle time does).
     void UpdateActions();
-    // Runs the enabled action whose shortcut is `shortCut`; true when one ran.
+    /// Runs the enabled action whose shortcut is `shortCut`; true when one ran.
     bool IsShortCut(TShortCut shortCut);
 
     TActionEvent OnExecute;

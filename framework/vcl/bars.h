@@ -1,6 +1,7 @@
-// Bars over the common controls: TStatusBar with its panels, TToolBar with TToolButton buttons
-// (drawn by the tool bar window, with advanced custom-draw events for the bar and each button),
-// and TTrackBar.
+/// @file
+/// Bars over the common controls: TStatusBar with its panels, TToolBar with TToolButton buttons
+/// (drawn by the tool bar window, with advanced custom-draw events for the bar and each button),
+/// and TTrackBar.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,7 @@
 
 namespace fw {
 
-// Sent to a tool bar after the drop-down menu of one of its buttons has closed.
+/// Sent to a tool bar after the drop-down menu of one of its buttons has closed.
 constexpr win::UINT CN_DROPDOWNCLOSED = win::WM_USER + 0x1000;
 
 // ---- TStatusBar ---------------------------------------------------------------------------------------
@@ -82,7 +83,7 @@ public:
     bool SizeGrip() const { return sizeGrip_; }
     void SetSizeGrip(bool v);
     TCanvas* Canvas() const { return canvas_.get(); }
-    // The panel rectangles of the window (client coordinates); empty without a window.
+    /// The panel rectangles of the window (client coordinates); empty without a window.
     win::RECT PanelRect(int index);
 
     TDrawPanelEvent OnDrawPanel;
@@ -106,7 +107,7 @@ private:
 // ---- TToolBar -----------------------------------------------------------------------------------------
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
 enum TEdgeBorder { ebLeft, ebTop, ebRight, ebBottom };
-using TEdgeBorders = unsigned;  // bit i: TEdgeBorder i
+using TEdgeBorders = unsigned;  ///< bit i: TEdgeBorder i
 enum TEdgeStyle { esNone, esRaised, esLowered };
 using TTBCustomDrawFlags = unsigned;
 constexpr TTBCustomDrawFlags tbNoEdges = 0x01;
@@ -141,7 +142,7 @@ public:
     void SetWrap(bool v);
     TPopupMenu* DropdownMenu() const { return dropdownMenu_; }
     void SetDropdownMenu(TPopupMenu* v);
-    // The position among the tool bar's buttons.
+    /// The position among the tool bar's buttons.
     int Index() const;
     int CommandId() const { return id_; }
     void SetText(const std::string& value) override;
@@ -153,7 +154,7 @@ public:
 
 private:
     friend class TToolBar;
-    // Sends the button's state, image and caption to the tool bar's window.
+    /// Sends the button's state, image and caption to the tool bar's window.
     void SyncButton();
     TToolBar* toolBar_ = nullptr;
     TToolButtonStyle style_ = tbsButton;
@@ -176,7 +177,7 @@ public:
     explicit TToolBar(TComponent* owner);
     ~TToolBar() override;
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
-    TToolButton* Buttons(int index) const;  // EListError out of range
+    TToolButton* Buttons(int index) const;  ///< EListError out of range
     int ButtonWidth() const { return buttonWidth_; }
     void SetButtonWidth(int v);
     int ButtonHeight() const { return buttonHeight_; }
@@ -199,7 +200,7 @@ public:
     void SetEdgeInner(TEdgeStyle v);
     TEdgeStyle EdgeOuter() const { return edgeOuter_; }
     void SetEdgeOuter(TEdgeStyle v);
-    // Pixels of frame per bordered side: one for each of EdgeInner and EdgeOuter that is not esNone.
+    /// Pixels of frame per bordered side: one for each of EdgeInner and EdgeOuter that is not esNone.
     int EdgeWidth() const;
     TCustomImageList* Images() const { return images_; }
     void SetImages(TCustomImageList* v);
@@ -226,7 +227,7 @@ protected:
     void InsertButton(TToolButton* b);
     void RemoveButton(TToolButton* b);
     void UpdateButton(TToolButton* b);
-    // Places every button control where the window laid its button out.
+    /// Places every button control where the window laid its button out.
     void UpdateButtonBounds();
     void RebuildButtons();
     TToolButton* ButtonById(int id) const;

@@ -1,4 +1,5 @@
-// TBitBtn: a push button with a glyph beside its caption, drawn by the framework.
+/// @file
+/// TBitBtn: a push button with a glyph beside its caption, drawn by the framework.
 #pragma once
 
 #include <memory>
@@ -7,7 +8,7 @@
 
 namespace fw {
 
-// Where a button puts its glyph beside its caption (bit buttons and speed buttons).
+/// Where a button puts its glyph beside its caption (bit buttons and speed buttons).
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum TBitBtnKind {
     bkCustom,
@@ -38,14 +39,14 @@ public:
     void SetMargin(int value);
     int Spacing() const { return spacing_; }
     void SetSpacing(int value);
-    // Setting a kind other than bkCustom sets the caption, the modal result and Default/Cancel.
+    /// Setting a kind other than bkCustom sets the caption, the modal result and Default/Cancel.
     TBitBtnKind Kind() const { return kind_; }
     void SetKind(TBitBtnKind value);
     void Click() override;
     void Dispatch(TMessage& m) override;
-    // Owner-drawn: the default look is remembered and drawn, the window style is left alone.
+    /// Owner-drawn: the default look is remembered and drawn, the window style is left alone.
     void SetButtonStyle(bool ADefault) override;
-    // Where the glyph and the caption go in a button of the given size (for drawing and tests).
+    /// Where the glyph and the caption go in a button of the given size (for drawing and tests).
     void CalcLayout(const win::RECT& client, const win::SIZE& textSize, win::POINT& glyphPos,
                     win::RECT& textRect) const;
     static void Publish(TPublisher<TBitBtn>& p);

@@ -1,5 +1,6 @@
-// The clipboard object: text in and out of the system clipboard, with Open/Close nesting so
-// several changes are made as one.
+/// @file
+/// The clipboard object: text in and out of the system clipboard, with Open/Close nesting so
+/// several changes are made as one.
 #pragma once
 
 #include <string>
@@ -14,18 +15,18 @@ class TClipboard : public TPersistent {
 public:
     TClipboard() = default;
     ~TClipboard() override;
-    // Opens the clipboard (nested calls count); EClipboardException "Cannot open clipboard" when
-    // another window holds it.
+    /// Opens the clipboard (nested calls count); EClipboardException "Cannot open clipboard" when
+    /// another window holds it.
     void Open();
     void Close();
     void Clear();
     bool HasFormat(win::UINT format) const;
     std::string AsText() const;
     void SetAsText(const std::string& value);
-    // Text into a buffer of `size` bytes (cut at a character); returns the bytes written.
+    /// Text into a buffer of `size` bytes (cut at a character); returns the bytes written.
     int GetTextBuf(char* buffer, int size) const;
     void SetTextBuf(const char* buffer);
-    // Copies a control's or string list's text (TStrings) to the clipboard.
+    /// Copies a control's or string list's text (TStrings) to the clipboard.
     void Assign(TPersistent* source) override;
 
 private:
@@ -38,9 +39,9 @@ public:
     using Exception::Exception;
 };
 
-// The program's clipboard object (made on first use).
+/// The program's clipboard object (made on first use).
 TClipboard* Clipboard();
-// Replaces the program's clipboard object; returns the old one (the caller frees it).
+/// Replaces the program's clipboard object; returns the old one (the caller frees it).
 TClipboard* SetClipboard(TClipboard* value);
 
 }  // namespace fw

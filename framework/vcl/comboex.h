@@ -1,6 +1,7 @@
-// The extended combo box over "ComboBoxEx32": items with images, selected and overlay images and
-// indents (TComboExItems of TComboExItem), and a replaceable procedure for the inner combo box
-// and edit windows (ComboWndProc).
+/// @file
+/// The extended combo box over "ComboBoxEx32": items with images, selected and overlay images and
+/// indents (TComboExItems of TComboExItem), and a replaceable procedure for the inner combo box
+/// and edit windows (ComboWndProc).
 #pragma once
 
 #include <memory>
@@ -13,7 +14,7 @@
 namespace fw {
 
 enum TComboBoxExStyle { csExDropDown, csExSimple, csExDropDownList };
-using TComboBoxExStyles = unsigned;  // bit i: TComboBoxExStyleEx i
+using TComboBoxExStyles = unsigned;  ///< bit i: TComboBoxExStyleEx i
 enum TComboBoxExStyleEx {
     csExCaseSensitive,
     csExNoEditImage,
@@ -79,13 +80,13 @@ public:
     TCustomImageList* Images() const { return images_; }
     void SetImages(TCustomImageList* v);
     int ItemIndex() const;
-    // Setting the index by the program runs no OnChange.
+    /// Setting the index by the program runs no OnChange.
     void SetItemIndex(int v);
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int v);
     bool DroppedDown() const;
     void SetDroppedDown(bool v);
-    // The inner combo box and its edit (null for a list-only box).
+    /// The inner combo box and its edit (null for a list-only box).
     win::HWND ComboHandle() const { return combo_; }
     win::HWND EditHandle() const { return edit_; }
     std::string GetText() const override;
@@ -105,8 +106,8 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
-    // Every message of the inner combo box and of its edit passes here; the default hands it to the
-    // window's own procedure.
+    /// Every message of the inner combo box and of its edit passes here; the default hands it to the
+    /// window's own procedure.
     virtual void ComboWndProc(TMessage& m, win::HWND comboWnd, win::WNDPROC comboProc);
     virtual void Change();
     void RebuildItems();

@@ -1,5 +1,6 @@
-// Common controls: the tree view (TTreeView with TTreeNodes and TTreeNode) and the up-down
-// (TUpDown).
+/// @file
+/// Common controls: the tree view (TTreeView with TTreeNodes and TTreeNode) and the up-down
+/// (TUpDown).
 #pragma once
 
 #include <memory>
@@ -33,13 +34,13 @@ public:
     TTreeNode* Parent() const { return parent_; }
     int Level() const;
     int Count() const { return static_cast<int>(children_.size()); }
-    // True with children, or when marked as having some not added yet (they come in OnExpanding).
+    /// True with children, or when marked as having some not added yet (they come in OnExpanding).
     bool HasChildren() const { return !children_.empty() || hasChildrenFlag_; }
     void SetHasChildren(bool value);
-    // Starts editing the node's text in place (the tree view's ReadOnly off); false when refused.
+    /// Starts editing the node's text in place (the tree view's ReadOnly off); false when refused.
     bool EditText();
     void EndEdit(bool cancel);
-    // EListError for an index out of range.
+    /// EListError for an index out of range.
     TTreeNode* Item(int index) const;
     int Index() const;
     int AbsoluteIndex() const;
@@ -47,7 +48,7 @@ public:
     TTreeNode* GetLastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
     TTreeNode* getNextSibling() const;
     TTreeNode* getPrevSibling() const;
-    // The next node in depth-first order (child, sibling, an ancestor's sibling); null at the end.
+    /// The next node in depth-first order (child, sibling, an ancestor's sibling); null at the end.
     TTreeNode* GetNext() const;
     TTreeNode* GetPrev() const;
     bool Expanded() const;
@@ -63,8 +64,8 @@ public:
     TTreeNodes* Owner() const { return owner_; }
     TCustomTreeView* TreeView() const;
     win::HTREEITEM ItemId() const { return item_; }
-    // Images of the tree view's Images (ImageIndex; SelectedIndex while selected) and StateImages
-    // (StateIndex; 0 and -1 show none).
+    /// Images of the tree view's Images (ImageIndex; SelectedIndex while selected) and StateImages
+    /// (StateIndex; 0 and -1 show none).
     int ImageIndex() const { return imageIndex_; }
     void SetImageIndex(int value);
     int SelectedIndex() const { return selectedIndex_; }
@@ -82,7 +83,7 @@ private:
     void* data_ = nullptr;
     win::HTREEITEM item_ = nullptr;
     bool expanded_ = false;
-    bool hasChildrenFlag_ = false;  // shows a button before children are added
+    bool hasChildrenFlag_ = false;  ///< shows a button before children are added
     int imageIndex_ = 0;
     int selectedIndex_ = 0;
     int stateIndex_ = -1;
@@ -94,7 +95,7 @@ class TTreeNodes : public TPersistent {
 public:
     explicit TTreeNodes(TCustomTreeView* owner) : owner_(owner) {}
     ~TTreeNodes() override;
-    // Add: a new last sibling of `sibling` (a root node when null).
+    /// Add: a new last sibling of `sibling` (a root node when null).
     TTreeNode* Add(TTreeNode* sibling, const std::string& s) { return AddObject(sibling, s, nullptr); }
     TTreeNode* AddObject(TTreeNode* sibling, const std::string& s, void* data);
     TTreeNode* AddFirst(TTreeNode* sibling, const std::string& s);
@@ -103,7 +104,7 @@ public:
     }
     TTreeNode* AddChildObject(TTreeNode* parent, const std::string& s, void* data);
     TTreeNode* AddChildFirst(TTreeNode* parent, const std::string& s);
-    // Insert: before `sibling` (at the end of the roots when null).
+    /// Insert: before `sibling` (at the end of the roots when null).
     TTreeNode* Insert(TTreeNode* sibling, const std::string& s);
     void Delete(TTreeNode* node);
     void Clear();
@@ -171,9 +172,9 @@ public:
     void SetIndent(int v);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle v);
-    // The node of a window item (null when unknown).
+    /// The node of a window item (null when unknown).
     TTreeNode* NodeFromItem(win::HTREEITEM item) const;
-    // Image lists (not owned; a freed list is let go).
+    /// Image lists (not owned; a freed list is let go).
     TCustomImageList* Images() const { return images_; }
     void SetImages(TCustomImageList* value);
     TCustomImageList* StateImages() const { return stateImages_; }
@@ -193,7 +194,7 @@ public:
     TTVCustomDrawItemEvent OnCustomDrawItem;
     TTVAdvancedCustomDrawEvent OnAdvancedCustomDraw;
     TTVAdvancedCustomDrawItemEvent OnAdvancedCustomDrawItem;
-    // The canvas the custom-draw events draw on (the window's device context while they run).
+    /// The canvas the custom-draw events draw on (the window's device context while they run).
     TCanvas* Canvas();
     bool IsEditing() const;
 
@@ -207,7 +208,7 @@ protected:
     void CreateWnd() override;
     void DestroyWnd() override;
     virtual void Change(TTreeNode* node);
-    // Window mirror of the nodes.
+    /// Window mirror of the nodes.
     void InsertItem(TTreeNode* node);
     void ForgetItems(TTreeNode* node);
     void UpdateStyle();
@@ -224,7 +225,7 @@ protected:
 private:
     void ImageListChange(TObject* sender);
     void SendImageLists();
-    // The control's Color and font colour given to the window.
+    /// The control's Color and font colour given to the window.
     void SendColors();
     TCustomImageList* images_ = nullptr;
     TCustomImageList* stateImages_ = nullptr;
@@ -262,7 +263,7 @@ public:
     void SetMin(int value);
     int Max() const { return max_; }
     void SetMax(int value);
-    // Reading the position of a bound up-down reads the buddy's text.
+    /// Reading the position of a bound up-down reads the buddy's text.
     int Position() const;
     void SetPosition(int value);
     int Increment() const { return increment_; }
@@ -278,7 +279,7 @@ public:
     TUDOrientation Orientation() const { return orientation_; }
     void SetOrientation(TUDOrientation value);
 
-    // Every press of an arrow asks (also at the limits); OnClick runs when the position changed.
+    /// Every press of an arrow asks (also at the limits); OnClick runs when the position changed.
     TUDChangingEvent OnChanging;
     TUDChangingEventEx OnChangingEx;
     TUDClickEvent OnClick;

@@ -1,13 +1,14 @@
-// Controls: TControl (bounds, alignment, visibility, colour, font, text, mouse, the message path),
-// TWinControl (a window of the windowing layer, children, focus and tab order, keyboard, painting),
-// TGraphicControl and TCustomControl (controls with a canvas).
-//
-// The message path of a control: WindowProc (replaceable; WndProc by default), then the class's
-// handlers (Dispatch, most derived class first), then DefaultHandler, which for a windowed control
-// calls the window's original procedure. Perform enters at WindowProc without the window;
-// SendMessage enters at the window's procedure (which may be subclassed). Every message that
-// reaches a control through its window is guarded: an exception goes to
-// Application->HandleException and the program goes on.
+/// @file
+/// Controls: TControl (bounds, alignment, visibility, colour, font, text, mouse, the message path),
+/// TWinControl (a window of the windowing layer, children, focus and tab order, keyboard, painting),
+/// TGraphicControl and TCustomControl (controls with a canvas).
+///
+/// The message path of a control: WindowProc (replaceable; WndProc by default), then the class's
+/// handlers (Dispatch, most derived class first), then DefaultHandler, which for a windowed control
+/// calls the window's original procedure. Perform enters at WindowProc without the window;
+/// SendMessage enters at the window's procedure (which may be subclassed). Every message that
+/// reaches a control through its window is guarded: an exception goes to
+/// Application->HandleException and the program goes on.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,7 @@ class TPopupMenu;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
-using TAnchors = unsigned;  // bit i = TAnchorKind i
+using TAnchors = unsigned;  ///< bit i = TAnchorKind i
 constexpr TAnchors AnchorBit(TAnchorKind k) {
     return 1u << static_cast<unsigned>(k);
 }
@@ -54,7 +55,7 @@ enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLe
 enum TDragMode { dmManual, dmAutomatic };
 enum TDragKind { dkDrag, dkDock };
 
-// Owner-draw states (the ODS_ bits of the platform's owner-draw records).
+/// Owner-draw states (the ODS_ bits of the platform's owner-draw records).
 using TOwnerDrawState = unsigned;
 constexpr TOwnerDrawState odSelected = 0x0001;
 constexpr TOwnerDrawState odGrayed = 0x0002;
@@ -93,10 +94,10 @@ constexpr TCursor crAppStart = -19;
 constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
-// The system cursor of a framework cursor value.
+/// The system cursor of a framework cursor value.
 win::HCURSOR CursorHandle(TCursor cursor);
 
-// ControlStyle
+/// ControlStyle
 using TControlStyle = unsigned;
 constexpr TControlStyle csAcceptsControls = 0x0001;
 constexpr TControlStyle csCaptureMouse = 0x0002;
@@ -118,7 +119,7 @@ constexpr TControlStyle csMenuEvents = 0x10000;
 constexpr TControlStyle csNeedsBorderPaint = 0x20000;
 constexpr TControlStyle csParentBackground = 0x40000;
 
-// ControlState
+/// ControlState
 using TControlState = unsigned;
 constexpr TControlState csLButtonDown = 0x0001;
 constexpr TControlState csClicked = 0x0002;
@@ -132,7 +133,7 @@ constexpr TControlState csCustomPaint = 0x0100;
 constexpr TControlState csDestroyingHandle = 0x0200;
 constexpr TControlState csDocking = 0x0400;
 
-// Events
+/// Events
 using TWndMethod = TMethod<void(TMessage& Message)>;
 using TMouseEvent = TMethod<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TMethod<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
@@ -146,11 +147,11 @@ using TCanResizeEvent = TMethod<void(TObject* Sender, int& NewWidth, int& NewHei
 // ---- Dragging and docking ------------------------------------------------------------------------------
 
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
-// What a CM_DRAG message asks (its WParam); its LParam points to a TDragRec.
+/// What a CM_DRAG message asks (its WParam); its LParam points to a TDragRec.
 enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
 
-// What is being dragged. The drag engine moves it with the pointer (DragPos, screen coordinates)
-// and knows the control under the pointer that was asked about it (DragTarget).
+/// What is being dragged. The drag engine moves it with the pointer (DragPos, screen coordinates)
+/// and knows the control under the pointer that was asked about it (DragTarget).
 class TDragObject : public TObject {
     FW_CLASS(TDragObject, TObject)
 public:
@@ -158,7 +159,7 @@ public:
     TControl* DragTarget() const { return dragTarget_; }
     bool Dropped() const { return dropped_; }
     bool Cancelling() const { return cancelling_; }
-    // The cursor over a target that accepts (or refuses) the drop; crDrag or crNoDrop here.
+    /// The cursor over a target that accepts (or refuses) the drop; crDrag or crNoDrop here.
     virtual TCursor GetDragCursor(bool accepted, int x, int y);
 
 private:
@@ -168,21 +169,21 @@ private:
     bool dropped_ = false, cancelling_ = false;
 };
 
-// A control being dragged: the events name the control itself as the source.
+/// A control being dragged: the events name the control itself as the source.
 class TDragControlObject : public TDragObject {
     FW_CLASS(TDragControlObject, TDragObject)
 public:
     explicit TDragControlObject(TControl* control) : control_(control) {}
     TControl* Control() const { return control_; }
-    // The control's DragCursor over a target that accepts.
+    /// The control's DragCursor over a target that accepts.
     TCursor GetDragCursor(bool accepted, int x, int y) override;
 
 private:
     TControl* control_;
 };
 
-// A control being docked: where it would land (DockRect, screen coordinates), on which dock site,
-// and whether it would float.
+/// A control being docked: where it would land (DockRect, screen coordinates), on which dock site,
+/// and whether it would float.
 class TDragDockObject : public TDragControlObject {
     FW_CLASS(TDragDockObject, TDragControlObject)
 public:
@@ -191,7 +192,7 @@ public:
     TAlign DropAlign = alNone;
     TControl* DropOnControl = nullptr;
     bool Floating = true;
-    // The dock site under the pointer that accepts the control (null: it would float).
+    /// The dock site under the pointer that accepts the control (null: it would float).
     TWinControl* DockSite() const { return dockSite_; }
 
 private:
@@ -200,9 +201,9 @@ private:
     TWinControl* dockSite_ = nullptr;
 };
 
-// CM_DRAG's record.
+/// CM_DRAG's record.
 struct TDragRec {
-    win::POINT Pos;  // screen
+    win::POINT Pos;  ///< screen
     TDragObject* Source;
     TControl* Target;
     bool Docking;
@@ -219,17 +220,17 @@ using TDockOverEvent =
 using TDockDropEvent = TMethod<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
 using TUnDockEvent = TMethod<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 
-// The control being dragged now (null when none).
+/// The control being dragged now (null when none).
 TControl* DragControl();
-// The drag object of the drag now (null when none).
+/// The drag object of the drag now (null when none).
 TDragObject* CurrentDragObject();
 
-// The shift state of the keyboard now (and of the mouse keys in a mouse message's wParam).
+/// The shift state of the keyboard now (and of the mouse keys in a mouse message's wParam).
 TShiftState KeyboardStateToShiftState();
 TShiftState KeysToShiftState(win::WPARAM keys);
 TShiftState KeyDataToShiftState(win::LPARAM keyData);
 
-// CM_HINTSHOW's record (LParam).
+/// CM_HINTSHOW's record (LParam).
 struct THintInfo {
     TControl* HintControl = nullptr;
     win::POINT HintPos;
@@ -266,8 +267,8 @@ private:
     int maxHeight_ = 0, maxWidth_ = 0, minHeight_ = 0, minWidth_ = 0;
 };
 
-// A canvas that draws on a control: a windowed control's client area, or a graphic control's
-// rectangle in its parent's window.
+/// A canvas that draws on a control: a windowed control's client area, or a graphic control's
+/// rectangle in its parent's window.
 class TControlCanvas : public TCanvas {
     FW_CLASS(TControlCanvas, TCanvas)
 public:
@@ -275,7 +276,7 @@ public:
     ~TControlCanvas() override;
     TControl* Control() const { return control_; }
     void SetControl(TControl* control);
-    // Releases the device context got by CreateHandle.
+    /// Releases the device context got by CreateHandle.
     void FreeHandle();
 
 protected:
@@ -298,15 +299,15 @@ public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
 
-    // The message path.
+    /// The message path.
     TWndMethod WindowProc;
     virtual void WndProc(TMessage& message);
-    // The class handlers; a class overrides it, handles what it knows and calls inherited for the rest.
+    /// The class handlers; a class overrides it, handles what it knows and calls inherited for the rest.
     virtual void Dispatch(TMessage& message);
     virtual void DefaultHandler(TMessage& message);
     win::LRESULT Perform(win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
-    // Parent and bounds.
+    /// Parent and bounds.
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* parent);
     int Left() const { return left_; }
@@ -380,8 +381,8 @@ public:
     bool UseRightToLeftReading() const;
     bool UseRightToLeftScrollBar() const;
     bool IsRightToLeft() const;
-    // Text flags (DT_) for the control's reading order: a right-to-left control mirrors DT_LEFT
-    // and DT_RIGHT and adds DT_RTLREADING.
+    /// Text flags (DT_) for the control's reading order: a right-to-left control mirrors DT_LEFT
+    /// and DT_RIGHT and adds DT_RTLREADING.
     long DrawTextBiDiModeFlags(long flags) const;
     long DrawTextBiDiModeFlagsReadingOnly() const;
     int HelpContext() const { return helpContext_; }
@@ -393,27 +394,27 @@ public:
     TCursor DragCursor() const { return dragCursor_; }
     void SetDragCursor(TCursor v) { dragCursor_ = v; }
 
-    // Dragging. BeginDrag picks the control up (at once, or once the pointer has moved Threshold
-    // pixels, -1: the system's distance); the control under the pointer is asked whether it takes
-    // the drop (OnDragOver) and gets it (OnDragDrop); the control picked up hears the end
-    // (OnEndDrag) with the target, or none. Escape or a lost capture cancels. A control with
-    // DragKind dkDock is docked instead: the dock site under the pointer is asked (OnDockOver) and
-    // takes it (OnDockDrop); dropped elsewhere it floats.
+    /// Dragging. BeginDrag picks the control up (at once, or once the pointer has moved Threshold
+    /// pixels, -1: the system's distance); the control under the pointer is asked whether it takes
+    /// the drop (OnDragOver) and gets it (OnDragDrop); the control picked up hears the end
+    /// (OnEndDrag) with the target, or none. Escape or a lost capture cancels. A control with
+    /// DragKind dkDock is docked instead: the dock site under the pointer is asked (OnDockOver) and
+    /// takes it (OnDockDrop); dropped elsewhere it floats.
     void BeginDrag(bool Immediate, int Threshold = -1);
     void EndDrag(bool Drop);
     bool Dragging() const;
     virtual void DragDrop(TObject* Source, int X, int Y);
 
-    // Docking: the dock site holding the control (null: none, it floats or was never docked).
+    /// Docking: the dock site holding the control (null: none, it floats or was never docked).
     TWinControl* HostDockSite() const { return hostDockSite_; }
     bool Floating() const;
-    // Docks the control into NewDockSite (null: makes it float where it is). False when the
-    // present host refuses to let it go (OnUnDock) or the site does not take it.
+    /// Docks the control into NewDockSite (null: makes it float where it is). False when the
+    /// present host refuses to let it go (OnUnDock) or the site does not take it.
     bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
-    // Makes the control float at ScreenPos: a form becomes a top-level window there, any other
-    // control goes onto a small floating form of its own.
+    /// Makes the control float at ScreenPos: a form becomes a top-level window there, any other
+    /// control goes onto a small floating form of its own.
     bool ManualFloat(const win::RECT& ScreenPos);
-    // Moves the control into NewDockSite at ARect (client coordinates of the site).
+    /// Moves the control into NewDockSite at ARect (client coordinates of the site).
     virtual void Dock(TWinControl* NewDockSite, const win::RECT& ARect);
 
     TControlStyle ControlStyle() const { return controlStyle_; }
@@ -430,7 +431,7 @@ public:
     void BringToFront();
     void SendToBack();
 
-    // The form (or frame-less top-level container) this control is on; null when none.
+    /// The form (or frame-less top-level container) this control is on; null when none.
     TCustomForm* GetParentForm() const;
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
@@ -438,7 +439,7 @@ public:
     void Loaded() override;
     void Notification(TComponent* component, TOperation operation) override;
 
-    // Events.
+    /// Events.
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
@@ -456,14 +457,14 @@ public:
     TStartDockEvent OnStartDock;
     TEndDragEvent OnEndDock;
 
-    // The action this control shows and runs (null: none).
+    /// The action this control shows and runs (null: none).
     TBasicAction* Action() const;
     void SetAction(TBasicAction* value);
     TControlActionLink* ActionLink() const { return actionLink_.get(); }
-    // Brings the control in step with `sender`, its action; with checkDefaults only the properties
-    // still at their defaults.
+    /// Brings the control in step with `sender`, its action; with checkDefaults only the properties
+    /// still at their defaults.
     virtual void ActionChange(TObject* sender, bool checkDefaults);
-    // Makes the link between this control and an action (a class may link more of its properties).
+    /// Makes the link between this control and an action (a class may link more of its properties).
     virtual std::unique_ptr<TControlActionLink> CreateActionLink();
 
     static void Publish(TPublisher<TControl>& p);
@@ -477,12 +478,12 @@ protected:
     virtual void DoEndDrag(TObject* Target, int X, int Y);
     virtual void DoStartDock(TDragObject*& DragObject);
     virtual void DoEndDock(TObject* Target, int X, int Y);
-    // CM_DRAG: the drag engine's questions to a control under the pointer.
+    /// CM_DRAG: the drag engine's questions to a control under the pointer.
     void CMDrag(TMessage& m);
-    // The drag engine's share of the message path: true when it took the message.
+    /// The drag engine's share of the message path: true when it took the message.
     bool DragMessage(TMessage& m);
     void DragForget();
-    // A press with DragMode dmAutomatic picks the control up (a class may let the press work first).
+    /// A press with DragMode dmAutomatic picks the control up (a class may let the press work first).
     virtual void BeginAutoDrag(TMessage& m);
     virtual void InvalidateImpl();
     virtual void Click();
@@ -496,7 +497,7 @@ protected:
     virtual bool CanAutoSize(int& newWidth, int& newHeight) { return false; }
     virtual void AdjustSize();
     void DoConstraints(int& width, int& height) const;
-    // After the bounds changed (fields already updated).
+    /// After the bounds changed (fields already updated).
     virtual void BoundsChanged(bool moved, bool sized);
     void RequestAlign();
     void UpdateAnchorRules();
@@ -504,7 +505,7 @@ protected:
     virtual void VisibleChanging() {}
     void SetZOrder(bool topMost);
 
-    // Default handling of the messages every control knows.
+    /// Default handling of the messages every control knows.
     void HandleMouseMessage(TMessage& m);
     void CheckNewSize(int& width, int& height);
 
@@ -563,23 +564,23 @@ class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
-    // Creates a control as a child of a window that is not a framework control.
+    /// Creates a control as a child of a window that is not a framework control.
     static TWinControl* CreateParented(win::HWND parentWindow);
 
     void Dispatch(TMessage& message) override;
     void DefaultHandler(TMessage& message) override;
 
-    // The window, created on demand.
+    /// The window, created on demand.
     win::HWND Handle();
     bool HandleAllocated() const { return handle_ != nullptr; }
     void HandleNeeded();
     win::HWND ParentWindow() const { return parentWindow_; }
     void SetParentWindow(win::HWND value);
     void RecreateWnd();
-    // The window procedure the control's window had before the framework took it over.
+    /// The window procedure the control's window had before the framework took it over.
     win::WNDPROC DefWndProc() const { return defWndProc_; }
 
-    // Children.
+    /// Children.
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const;
     int WinControlCount() const;
@@ -587,7 +588,7 @@ public:
     void RemoveControl(TControl* control);
     bool ContainsControl(TControl* control) const;
     TControl* ControlAtPos(win::POINT pos, bool allowDisabled, bool allowWinControls = false);
-    // Sends the message to every child until one answers with a non-zero result.
+    /// Sends the message to every child until one answers with a non-zero result.
     void Broadcast(TMessage& message);
     void NotifyControls(win::UINT msg);
     void DisableAlign();
@@ -595,7 +596,7 @@ public:
     void Realign();
     bool AlignDisabled() const { return alignLevel_ > 0; }
 
-    // Focus and tab order.
+    /// Focus and tab order.
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool value);
     int TabOrder() const;
@@ -607,7 +608,7 @@ public:
     TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent);
     void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
 
-    // Painting.
+    /// Painting.
     void PaintTo(win::HDC dc, int x, int y);
     void Update() override;
     void Repaint() override;
@@ -620,17 +621,17 @@ public:
     void SetDoubleBuffered(bool v) { doubleBuffered_ = v; }
     TBrush* Brush() const { return brush_.get(); }
     virtual void ScrollBy(int deltaX, int deltaY);
-    // Mirrors the children left to right within the client area (left and right alignment and
-    // anchors swap); with `allLevels` their children too.
+    /// Mirrors the children left to right within the client area (left and right alignment and
+    /// anchors swap); with `allLevels` their children too.
     virtual void FlipChildren(bool allLevels);
     bool DockSite() const { return dockSite_; }
     void SetDockSite(bool v) { dockSite_ = v; }
-    // The controls docked here, in the order they came.
+    /// The controls docked here, in the order they came.
     int DockClientCount() const { return static_cast<int>(dockClients_.size()); }
     TControl* DockClients(int index) const { return dockClients_.at(static_cast<std::size_t>(index)); }
-    // A control dragged for docking over this site: OnDockOver decides (accepted by default).
+    /// A control dragged for docking over this site: OnDockOver decides (accepted by default).
     virtual void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
-    // The control dropped here: docked by CM_DOCKCLIENT, then OnDockDrop.
+    /// The control dropped here: docked by CM_DOCKCLIENT, then OnDockDrop.
     virtual void DockDrop(TDragDockObject* Source, int X, int Y);
     TDockOverEvent OnDockOver;
     TDockDropEvent OnDockDrop;
@@ -644,7 +645,7 @@ public:
     std::string GetText() const override;
     void SetText(const std::string& value) override;
 
-    // Keyboard.
+    /// Keyboard.
     TKeyEvent OnKeyDown;
     TKeyPressEvent OnKeyPress;
     TKeyEvent OnKeyUp;
@@ -655,7 +656,7 @@ public:
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
     static void Publish(TPublisher<TWinControl>& p);
 
-    // The control whose window this is (null when none).
+    /// The control whose window this is (null when none).
     static TWinControl* FindControl(win::HWND hwnd);
 
 protected:
@@ -663,7 +664,7 @@ protected:
     friend class TCustomForm;
     friend class TApplication;
     friend class TDragEngine;
-    // Stores a setting the window is created with: the window is made again when it changes.
+    /// Stores a setting the window is created with: the window is made again when it changes.
     template <class T>
     void SetCreationSetting(T& field, T value) {
         if (field == value) return;
@@ -671,7 +672,7 @@ protected:
         if (HandleAllocated()) RecreateWnd();
     }
     virtual void CreateParams(TCreateParams& params);
-    // Makes the window a subclass of a system class: its procedure becomes DefWndProc.
+    /// Makes the window a subclass of a system class: its procedure becomes DefWndProc.
     void CreateSubClass(TCreateParams& params, const char* controlClassName);
     virtual void CreateWnd();
     virtual void CreateWindowHandle(const TCreateParams& params);
@@ -695,13 +696,13 @@ protected:
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, win::POINT mousePos);
     void InvalidateImpl() override;
     void BoundsChanged(bool moved, bool sized) override;
-    // Docking: a client comes (parented here by default) or goes; OnUnDock may keep it.
+    /// Docking: a client comes (parented here by default) or goes; OnUnDock may keep it.
     virtual void DoAddDockClient(TControl* Client, const win::RECT& ARect);
     virtual void DoRemoveDockClient(TControl* Client);
     virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
-    // CM_DOCKCLIENT (WParam: the TDragDockObject): docks its control at its DockRect; result 1.
+    /// CM_DOCKCLIENT (WParam: the TDragDockObject): docks its control at its DockRect; result 1.
     void CMDockClient(TMessage& m);
-    // CM_UNDOCKCLIENT (WParam: the client): the client leaves.
+    /// CM_UNDOCKCLIENT (WParam: the client): the client leaves.
     void CMUnDockClient(TMessage& m);
     bool DoKeyMsg(TMessage& m, void (TWinControl::*handler)(win::WORD&, TShiftState));
     bool DoKeyDownMsg(TMessage& m);
@@ -711,7 +712,7 @@ protected:
     bool DoControlMsg(win::HWND child, TMessage& m);
     void SetZOrderPosition(int position);
 
-    std::vector<TControl*> controls_;  // z-order, bottom first
+    std::vector<TControl*> controls_;  ///< z-order, bottom first
     std::vector<TWinControl*> tabList_;
     win::HWND handle_ = nullptr;
     win::HWND parentWindow_ = nullptr;
@@ -770,7 +771,7 @@ private:
     std::unique_ptr<TControlCanvas> canvas_;
 };
 
-// The mouse: its position on the screen.
+/// The mouse: its position on the screen.
 class TMouse : public TObject {
     FW_CLASS(TMouse, TObject)
 public:
@@ -784,15 +785,15 @@ extern TMouse* Mouse;
 
 // ---- Mouse state ------------------------------------------------------------------------------------
 
-// The control that has captured the mouse through the framework (null when none).
+/// The control that has captured the mouse through the framework (null when none).
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
-// The control the mouse is over (entered with CM_MOUSEENTER); null when none.
+/// The control the mouse is over (entered with CM_MOUSEENTER); null when none.
 TControl* MouseControl();
-// Moves the mouse-over state to `control`: CM_MOUSELEAVE to the old control, CM_MOUSEENTER to
-// the new one.
+/// Moves the mouse-over state to `control`: CM_MOUSELEAVE to the old control, CM_MOUSEENTER to
+/// the new one.
 void SetMouseControl(TControl* control);
-// The control at a screen point (the deepest enabled visible one).
+/// The control at a screen point (the deepest enabled visible one).
 TControl* FindDragTarget(win::POINT screenPos, bool allowDisabled);
 TControl* FindVCLWindow(win::POINT screenPos);
 

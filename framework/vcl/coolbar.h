@@ -1,4 +1,5 @@
-// TCoolBar: a bar of bands that holds tool bars and other controls, aligned to the top of its form.
+/// @file
+/// TCoolBar: a bar of bands that holds tool bars and other controls, aligned to the top of its form.
 #pragma once
 
 #include "framework/vcl/controls.h"

@@ -1,4 +1,5 @@
-// Stages and item states of the custom-draw events of the common controls.
+/// @file
+/// Stages and item states of the custom-draw events of the common controls.
 #pragma once
 
 namespace fw {
@@ -14,7 +15,7 @@ constexpr TCustomDrawState cdsDefault = 0x0020;
 constexpr TCustomDrawState cdsHot = 0x0040;
 constexpr TCustomDrawState cdsMarked = 0x0080;
 constexpr TCustomDrawState cdsIndeterminate = 0x0100;
-// The custom-draw state bits of a NMCUSTOMDRAW item state (they are the same bits).
+/// The custom-draw state bits of a NMCUSTOMDRAW item state (they are the same bits).
 inline TCustomDrawState CustomDrawStateOf(unsigned itemState) {
     return itemState & 0x01FF;
 }

@@ -1,4 +1,5 @@
-// TTimer: a component that runs OnTimer every Interval milliseconds through the message loop.
+/// @file
+/// TTimer: a component that runs OnTimer every Interval milliseconds through the message loop.
 #pragma once
 
 #include "framework/vcl/controls.h"
@@ -10,7 +11,7 @@ class TTimer : public TComponent {
 public:
     explicit TTimer(TComponent* owner);
     ~TTimer() override;
-    // Setting Enabled (to true again, too) or Interval starts a new period; 0 never fires.
+    /// Setting Enabled (to true again, too) or Interval starts a new period; 0 never fires.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
     unsigned Interval() const { return interval_; }

@@ -1,6 +1,7 @@
-// Forms and the application: scrolling containers (TScrollingWinControl, TScrollBox), frames,
-// TCustomForm/TForm, the hint window, TApplication (message loop, exceptions, main form) and
-// TScreen (forms, active form and control, cursor, screen and monitors).
+/// @file
+/// Forms and the application: scrolling containers (TScrollingWinControl, TScrollBox), frames,
+/// TCustomForm/TForm, the hint window, TApplication (message loop, exceptions, main form) and
+/// TScreen (forms, active form and control, cursor, screen and monitors).
 #pragma once
 
 #include <cstdint>
@@ -21,9 +22,9 @@ class TScreen;
 class TMonitor;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-using TBorderStyle = TFormBorderStyle;  // controls use bsNone and bsSingle
+using TBorderStyle = TFormBorderStyle;  ///< controls use bsNone and bsSingle
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
-using TBorderIcons = unsigned;  // bit i = TBorderIcon i
+using TBorderIcons = unsigned;  ///< bit i = TBorderIcon i
 constexpr TBorderIcons BorderIconBit(TBorderIcon i) {
     return 1u << static_cast<unsigned>(i);
 }
@@ -40,10 +41,10 @@ enum TPosition {
     poOwnerFormCenter
 };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
-// The form's state bits (FormState): being created, visible, being shown, shown modally, an MDI
-// child made by the framework, activated.
+/// The form's state bits (FormState): being created, visible, being shown, shown modally, an MDI
+/// child made by the framework, activated.
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
-using TFormState = unsigned;  // bit i = TFormStateItem i
+using TFormState = unsigned;  ///< bit i = TFormStateItem i
 constexpr TFormState FormStateBit(TFormStateItem i) {
     return 1u << static_cast<unsigned>(i);
 }
@@ -66,8 +67,8 @@ using TCloseEvent = TMethod<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = TMethod<void(TObject* Sender, bool& CanClose)>;
 using TExceptionEvent = TMethod<void(TObject* Sender, const Exception& E)>;
 using TMessageEvent = TMethod<void(win::MSG& Msg, bool& Handled)>;
-// A help request: Command (1 = HELP_CONTEXT), Data (the topic); CallHelp false stops the
-// default help system. Returns whether the help was shown.
+/// A help request: Command (1 = HELP_CONTEXT), Data (the topic); CallHelp false stops the
+/// default help system. Returns whether the help was shown.
 using THelpEvent = TMethod<bool(unsigned Command, std::intptr_t Data, bool& CallHelp)>;
 using TIdleEvent = TMethod<void(TObject* Sender, bool& Done)>;
 using TWindowHook = TMethod<bool(TMessage& Message)>;
@@ -93,7 +94,7 @@ public:
     void SetMargin(int v) { margin_ = v; }
     bool Tracking() const { return tracking_; }
     void SetTracking(bool v) { tracking_ = v; }
-    // Whether the bar is shown now (range beyond the client size).
+    /// Whether the bar is shown now (range beyond the client size).
     bool IsScrollBarVisible() const;
     int ScrollPos() const { return IsScrollBarVisible() ? position_ : 0; }
     void Assign(TPersistent* source) override;
@@ -127,7 +128,7 @@ public:
     TControlScrollBar* VertScrollBar() const { return vert_.get(); }
     void SetHorzScrollBar(TControlScrollBar* v) { horz_->Assign(v); }
     void SetVertScrollBar(TControlScrollBar* v) { vert_->Assign(v); }
-    // Scrolls so that the control is entirely visible.
+    /// Scrolls so that the control is entirely visible.
     void ScrollInView(TControl* control);
     void Dispatch(TMessage& message) override;
     void AdjustClientRect(win::RECT& rect) override;
@@ -164,9 +165,9 @@ private:
 
 // ---- Frames ---------------------------------------------------------------------------------------
 
-// A frame: a plain windowed container whose controls come from its description. A frame class
-// with a description calls InitFrame() at the start of its constructor body; the controls it
-// reads are owned by the frame.
+/// A frame: a plain windowed container whose controls come from its description. A frame class
+/// with a description calls InitFrame() at the start of its constructor body; the controls it
+/// reads are owned by the frame.
 class TCustomFrame : public TScrollingWinControl {
     FW_CLASS(TCustomFrame, TScrollingWinControl)
 public:
@@ -175,8 +176,8 @@ public:
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
 
 protected:
-    // Reads the descriptions of this class and its ancestors below TFrame; EResNotFound
-    // "Resource %s not found" when there is none.
+    /// Reads the descriptions of this class and its ancestors below TFrame; EResNotFound
+    /// "Resource %s not found" when there is none.
     void InitFrame();
 };
 
@@ -192,7 +193,7 @@ public:
 class TCustomForm : public TScrollingWinControl {
     FW_CLASS(TCustomForm, TScrollingWinControl)
 public:
-    // An empty form (no description is read).
+    /// An empty form (no description is read).
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
 
@@ -221,15 +222,15 @@ public:
     bool Modal() const { return modal_; }
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int v) { pixelsPerInch_ = v; }
-    // A translucent form: with AlphaBlend the window is layered at AlphaBlendValue (0..255).
+    /// A translucent form: with AlphaBlend the window is layered at AlphaBlendValue (0..255).
     bool AlphaBlend() const { return alphaBlend_; }
     void SetAlphaBlend(bool value);
     int AlphaBlendValue() const { return alphaBlendValue_; }
     void SetAlphaBlendValue(int value);
     TFormState FormState() const;
-    // MDI: an fsMDIForm holds its children in the MDI client window (ClientHandle); fsMDIChild forms
-    // live there. The children are listed in the order the screen holds the forms; the Window menu
-    // (WindowMenu) lists them on screen too.
+    /// MDI: an fsMDIForm holds its children in the MDI client window (ClientHandle); fsMDIChild forms
+    /// live there. The children are listed in the order the screen holds the forms; the Window menu
+    /// (WindowMenu) lists them on screen too.
     win::HWND ClientHandle() const { return clientHandle_; }
     int MDIChildCount() const;
     TCustomForm* MDIChildren(int index) const;
@@ -239,13 +240,13 @@ public:
     void Cascade();
     void Tile();
     void DefaultHandler(TMessage& message) override;
-    // The form's icon (empty: the application's); assigning it gives the window its icon.
+    /// The form's icon (empty: the application's); assigning it gives the window its icon.
     TIcon* Icon();
     void SetIcon(TIcon* value);
-    // The monitor that holds most of the form.
+    /// The monitor that holds most of the form.
     TMonitor* Monitor() const;
     TCanvas* Canvas() const { return canvas_.get(); }
-    // Client size properties of form descriptions.
+    /// Client size properties of form descriptions.
     int ClientWidthProp() { return ClientWidth(); }
     int ClientHeightProp() { return ClientHeight(); }
 
@@ -253,16 +254,16 @@ public:
     void Hide();
     void Close();
     bool CloseQuery();
-    // Shows the form modally: the other windows are disabled and a message loop runs until
-    // ModalResult is set (closing sets mrCancel). Returns ModalResult.
+    /// Shows the form modally: the other windows are disabled and a message loop runs until
+    /// ModalResult is set (closing sets mrCancel). Returns ModalResult.
     virtual TModalResult ShowModal();
     void Release();
     void BringToFrontForm();
     bool SetFocusedControl(TWinControl* control);
     void FocusControl(TWinControl* control);
-    // Called when a control leaves the form (removing) or hides: the focus moves away from it.
+    /// Called when a control leaves the form (removing) or hides: the focus moves away from it.
     void DefocusControl(TWinControl* control, bool removing);
-    // A key that may be a menu shortcut of the form's menus; true when it ran an item.
+    /// A key that may be a menu shortcut of the form's menus; true when it ran an item.
     bool IsShortCut(TMessage& keyMessage);
     void SetFocus() override;
     bool CanFocus() const override;
@@ -278,10 +279,10 @@ public:
     TCloseEvent OnClose;
     TCloseQueryEvent OnCloseQuery;
 
-    // Runs OnCreate once (Application->CreateForm and CreateForm<T> call it after construction).
+    /// Runs OnCreate once (Application->CreateForm and CreateForm<T> call it after construction).
     void AfterConstruction();
-    // Runs OnDestroy once. Free, Release and the caFree close action call it before the form is
-    // deleted; a plain delete runs OnDestroy only when its handler is not a method of the form.
+    /// Runs OnDestroy once. Free, Release and the caFree close action call it before the form is
+    /// deleted; a plain delete runs OnDestroy only when its handler is not a method of the form.
     void BeforeDestruction();
     void Free();
     static void Publish(TPublisher<TCustomForm>& p);
@@ -290,15 +291,15 @@ protected:
     friend class TApplication;
     friend class TControl;
     friend class TWinControl;
-    // Reads the descriptions of this class and its ancestors below TForm into the form. A form
-    // class with a description calls it at the start of its constructor body. EResNotFound
-    // "Resource %s not found" when there is none.
+    /// Reads the descriptions of this class and its ancestors below TForm into the form. A form
+    /// class with a description calls it at the start of its constructor body. EResNotFound
+    /// "Resource %s not found" when there is none.
     void InitInheritedForm();
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
-    // The controls, then the components the form owns that have no parent (a skin provider, a
-    // menu, a timer): a form description holds them all.
+    /// The controls, then the components the form owns that have no parent (a skin provider, a
+    /// menu, a timer): a form description holds them all.
     void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
     void Loaded() override;
     void Resize() override;
@@ -345,8 +346,8 @@ private:
     win::HWND clientHandle_ = nullptr;
     TMenuItem* windowMenu_ = nullptr;
     std::vector<TCustomForm*> MDIChildList() const;
-    bool creating_ = true;     // fsCreating: until construction ends (AfterConstruction, Loaded, first show)
-    bool showingNow_ = false;  // fsShowing
+    bool creating_ = true;     ///< fsCreating: until construction ends (AfterConstruction, Loaded, first show)
+    bool showingNow_ = false;  ///< fsShowing
     void UpdateLayeredAttributes();
     void ApplyIcon();
 };
@@ -355,13 +356,13 @@ class TForm : public TCustomForm {
     FW_CLASS(TForm, TCustomForm)
 public:
     explicit TForm(TComponent* owner) : TCustomForm(owner) {}
-    // An empty form (no description is read) with its OnCreate run: the form a program builds in
-    // code.
+    /// An empty form (no description is read) with its OnCreate run: the form a program builds in
+    /// code.
     static TForm* CreateNew(TComponent* owner);
     static void Publish(TPublisher<TForm>& p);
 };
 
-// Creates a form of class T (owned by `owner`) and runs its OnCreate.
+/// Creates a form of class T (owned by `owner`) and runs its OnCreate.
 template <class T>
 T* CreateForm(TComponent* owner) {
     T* f = new T(owner);
@@ -393,7 +394,7 @@ public:
     ~TApplication() override;
 
     void Initialize();
-    // Creates a form of class T owned by the application; the first form becomes the main form.
+    /// Creates a form of class T owned by the application; the first form becomes the main form.
     template <class T>
     T* CreateForm() {
         T* f = new T(this);
@@ -401,21 +402,21 @@ public:
         f->AfterConstruction();
         return f;
     }
-    // Shows the main form and runs the message loop until the main form closes or Terminate.
+    /// Shows the main form and runs the message loop until the main form closes or Terminate.
     void Run();
     void Terminate();
     bool Terminated() const { return terminated_; }
-    // Lets a host run the loop again after a Run that ended (test drivers).
+    /// Lets a host run the loop again after a Run that ended (test drivers).
     void ClearTerminated() { terminated_ = false; }
     void ProcessMessages();
-    // Waits for and handles one message (or runs idle work when there is none).
+    /// Waits for and handles one message (or runs idle work when there is none).
     void HandleMessage();
-    // Handles one message if there is one; false when the queue was empty.
+    /// Handles one message if there is one; false when the queue was empty.
     bool ProcessMessage(win::MSG& msg);
 
     TCustomForm* MainForm() const { return mainForm_; }
     void SetMainForm(TCustomForm* form) { mainForm_ = form; }
-    win::HWND Handle();  // the hidden application window
+    win::HWND Handle();  ///< the hidden application window
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& value);
     bool ShowHint() const { return showHint_; }
@@ -430,27 +431,27 @@ public:
     std::string Hint() const { return hint_; }
     void CancelHint();
     void HideHint();
-    // Minimizing and restoring go through the application window (WM_SYSCOMMAND SC_MINIMIZE and
-    // SC_RESTORE, seen by the main-window hooks first): the main form is minimized or restored and
-    // the application window is iconic while the application is minimized.
+    /// Minimizing and restoring go through the application window (WM_SYSCOMMAND SC_MINIMIZE and
+    /// SC_RESTORE, seen by the main-window hooks first): the main form is minimized or restored and
+    /// the application window is iconic while the application is minimized.
     void Minimize();
     void Restore();
     bool Active() const { return active_; }
-    // The application's icon, given to the application window.
+    /// The application's icon, given to the application window.
     TIcon* Icon();
     void SetIcon(TIcon* value);
 
     void HookMainWindow(const TWindowHook& hook);
     void UnhookMainWindow(const TWindowHook& hook);
 
-    // Shows the exception being handled (call from a catch block); OnException when assigned.
+    /// Shows the exception being handled (call from a catch block); OnException when assigned.
     void HandleException(TObject* sender);
-    // The box: the message with a "." appended when missing, caption Title, OK, error icon.
+    /// The box: the message with a "." appended when missing, caption Title, OK, error icon.
     void ShowException(const Exception& e);
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags = win::MB_OK);
 
-    // Asks for the help topic `context`: OnHelp (command HELP_CONTEXT = 1, data = context) answers;
-    // without a handler there is no help system and the answer is false.
+    /// Asks for the help topic `context`: OnHelp (command HELP_CONTEXT = 1, data = context) answers;
+    /// without a handler there is no help system and the answer is false.
     bool HelpContext(int context);
     THelpEvent OnHelp;
 
@@ -463,7 +464,7 @@ public:
     TNotifyEvent OnMinimize;
     TNotifyEvent OnRestore;
 
-    // Internal: hint and mouse tracking.
+    /// Internal: hint and mouse tracking.
     void MouseControlChanged(TControl* control);
     void ControlDestroyed(TControl* control);
     void ModalStarted() { ++modalLevel_; }
@@ -549,8 +550,8 @@ public:
     TMonitor* MonitorFromPoint(win::POINT p) const;
     TFont* HintFont() const { return hintFont_.get(); }
     TFont* MenuFont() const { return menuFont_.get(); }
-    // Alignment of the forms held back: DisableAlign raises the level, EnableAlign lowers it and
-    // realigns the forms when it reaches 0.
+    /// Alignment of the forms held back: DisableAlign raises the level, EnableAlign lowers it and
+    /// realigns the forms when it reaches 0.
     void DisableAlign() { ++alignLevel_; }
     void EnableAlign();
     int AlignLevel() const { return alignLevel_; }
@@ -558,13 +559,13 @@ public:
     TNotifyEvent OnActiveControlChange;
     TNotifyEvent OnActiveFormChange;
 
-    // Internal bookkeeping.
+    /// Internal bookkeeping.
     void AddForm(TCustomForm* form);
     void RemoveForm(TCustomForm* form);
     void SetActiveForm(TCustomForm* form);
     void SetActiveControl(TWinControl* control);
     void FormToFront(TCustomForm* form);
-    // A control going away is no longer the active control (no event: it is being destroyed).
+    /// A control going away is no longer the active control (no event: it is being destroyed).
     void ForgetControl(const TWinControl* control) {
         if (activeControl_ == control) activeControl_ = nullptr;
     }
@@ -581,29 +582,29 @@ private:
     int alignLevel_ = 0;
 };
 
-// The application and screen objects (created on first use, live until the program ends).
+/// The application and screen objects (created on first use, live until the program ends).
 extern TApplication* Application;
 extern TScreen* Screen;
-// Makes sure both objects exist.
+/// Makes sure both objects exist.
 void InitApplicationObjects();
 
-// The synchronisation of worker threads with the main thread: `check` runs queued calls (called
-// by the message loop and when the wake-up message arrives); `wake` is what a worker thread calls
-// so that the main thread runs them soon. The application installs its wake-up for the
-// framework's thread class through SetWakeMainThread.
+/// The synchronisation of worker threads with the main thread: `check` runs queued calls (called
+/// by the message loop and when the wake-up message arrives); `wake` is what a worker thread calls
+/// so that the main thread runs them soon. The application installs its wake-up for the
+/// framework's thread class through SetWakeMainThread.
 void SetSynchronizeHooks(std::function<bool()> check, std::function<void(std::function<void()>)> setWake);
-// Connects the framework's worker threads (TThread::Synchronize and Queue) to the loop; done once by
-// InitApplicationObjects, and again after SetSynchronizeHooks replaced the connection.
+/// Connects the framework's worker threads (TThread::Synchronize and Queue) to the loop; done once by
+/// InitApplicationObjects, and again after SetSynchronizeHooks replaced the connection.
 void ConnectThreadCalls();
-// Runs queued synchronised calls now (false when none ran).
+/// Runs queued synchronised calls now (false when none ran).
 bool RunSynchronizedCalls();
-// Wakes the main thread from any thread (posts to the application window).
+/// Wakes the main thread from any thread (posts to the application window).
 void WakeMainThread();
 
-// Registers the framework's visual classes for form descriptions.
+/// Registers the framework's visual classes for form descriptions.
 void RegisterVisualClasses();
 
-// The form a control is on (null when none).
+/// The form a control is on (null when none).
 TCustomForm* GetParentForm(const TControl* control);
 
 }  // namespace fw

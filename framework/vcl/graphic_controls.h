@@ -1,6 +1,7 @@
-// Graphic controls: TShape (a filled figure with a pen and a brush), TImage (a picture, stretched,
-// centred or proportional; a stretched picture is kept scaled until its size or picture changes)
-// and TPaintBox (a canvas for OnPaint).
+/// @file
+/// Graphic controls: TShape (a filled figure with a pen and a brush), TImage (a picture, stretched,
+/// centred or proportional; a stretched picture is kept scaled until its size or picture changes)
+/// and TPaintBox (a canvas for OnPaint).
 #pragma once
 
 #include <memory>
@@ -49,9 +50,9 @@ public:
     void SetProportional(bool v);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v);
-    // Where the picture goes in the control.
+    /// Where the picture goes in the control.
     win::RECT DestRect() const;
-    // How many times the scaled copy was made (the cache at work).
+    /// How many times the scaled copy was made (the cache at work).
     int ScaleCount() const { return scaleCount_; }
     static void Publish(TPublisher<TImage>& p);
 

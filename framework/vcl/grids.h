@@ -1,6 +1,7 @@
-// Grids: TCustomGrid lays out columns and rows (fixed ones at the top and left), draws the cell
-// lines, moves the current cell with the mouse and the arrow keys and scrolls; TDrawGrid leaves
-// each cell to OnDrawCell; TStringGrid keeps a text per cell.
+/// @file
+/// Grids: TCustomGrid lays out columns and rows (fixed ones at the top and left), draws the cell
+/// lines, moves the current cell with the mouse and the arrow keys and scrolls; TDrawGrid leaves
+/// each cell to OnDrawCell; TStringGrid keeps a text per cell.
 #pragma once
 
 #include <map>
@@ -30,7 +31,7 @@ enum TGridOption {
     goAlwaysShowEditor,
     goThumbTracking
 };
-using TGridOptions = unsigned;  // bit i: TGridOption i
+using TGridOptions = unsigned;  ///< bit i: TGridOption i
 enum TGridDrawStateBit { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
@@ -81,7 +82,7 @@ public:
     void SetDefaultDrawing(bool v) { defaultDrawing_ = v; }
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle v);
-    // The current cell; setting it asks OnSelectCell.
+    /// The current cell; setting it asks OnSelectCell.
     int Col() const { return col_; }
     void SetCol(int v);
     int Row() const { return row_; }
@@ -92,7 +93,7 @@ public:
     void SetLeftCol(int v);
     int VisibleRowCount();
     int VisibleColCount();
-    // The client rectangle of a cell (empty when it is scrolled out of view).
+    /// The client rectangle of a cell (empty when it is scrolled out of view).
     win::RECT CellRect(int col, int row);
     TGridCoord MouseCoord(int x, int y);
     void MouseToCell(int x, int y, int& col, int& row);

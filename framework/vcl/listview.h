@@ -1,6 +1,7 @@
-// The list view over "SysListView32": TListItems of TListItem (caption, sub-items, images,
-// selection, check box) and TListColumns, the four view styles, sorting, label editing, lists whose
-// items come from OnData, and the custom-draw events for the list, each item and each sub-item.
+/// @file
+/// The list view over "SysListView32": TListItems of TListItem (caption, sub-items, images,
+/// selection, check box) and TListColumns, the four view styles, sorting, label editing, lists whose
+/// items come from OnData, and the custom-draw events for the list, each item and each sub-item.
 #pragma once
 
 #include <memory>
@@ -31,8 +32,8 @@ public:
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& v);
     TStrings* SubItems() const { return subItems_.get(); }
-    // The image of sub-item Index (drawn from the list's SmallImages); -1: none. The images move
-    // with their sub-items; an index outside the sub-items raises EListError.
+    /// The image of sub-item Index (drawn from the list's SmallImages); -1: none. The images move
+    /// with their sub-items; an index outside the sub-items raises EListError.
     int SubItemImages(int index) const;
     void SetSubItemImages(int index, int value);
     int ImageIndex() const { return imageIndex_; }
@@ -67,8 +68,8 @@ private:
     std::unique_ptr<TStringList> subItems_;
     int imageIndex_ = -1, stateIndex_ = -1, indent_ = 0;
     void* data_ = nullptr;
-    bool selected_ = false, focused_ = false, checked_ = false;  // kept while there is no window
-    int dataIndex_ = -1;                                         // the index of the item OnData fills
+    bool selected_ = false, focused_ = false, checked_ = false;  ///< kept while there is no window
+    int dataIndex_ = -1;                                         ///< the index of the item OnData fills
 };
 
 class TListItems : public TPersistent {
@@ -76,10 +77,10 @@ class TListItems : public TPersistent {
 public:
     explicit TListItems(TCustomListView* owner) : owner_(owner) {}
     ~TListItems() override;
-    // For an owner-data list the count is the list's own and items are made on request.
+    /// For an owner-data list the count is the list's own and items are made on request.
     int Count() const;
     void SetCount(int value);
-    TListItem* Item(int index) const;  // EListError out of range
+    TListItem* Item(int index) const;  ///< EListError out of range
     TListItem* operator[](int index) const { return Item(index); }
     TListItem* Add();
     TListItem* Insert(int index);
@@ -210,7 +211,7 @@ public:
     TCanvas* Canvas() const {
         return canvas_.get();
     }
-    // The first selected item (null when none); setting selects only that item.
+    /// The first selected item (null when none); setting selects only that item.
     TListItem* Selected() const;
     void SetSelected(TListItem* item);
     TListItem* ItemFocused() const;
@@ -227,7 +228,7 @@ public:
     void ClearSelection();
     void SelectAll();
     bool IsEditing() const;
-    // The window's header child, null outside report view or without a window.
+    /// The window's header child, null outside report view or without a window.
     win::HWND HeaderHandle() const;
 
     TLVColumnClickEvent OnColumnClick;
@@ -257,9 +258,9 @@ protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
-    // A press with DragMode dmAutomatic selects the row under it first; a drag starts from a row.
+    /// A press with DragMode dmAutomatic selects the row under it first; a drag starts from a row.
     void BeginAutoDrag(TMessage& m) override;
-    // Window mirror of items and columns.
+    /// Window mirror of items and columns.
     void InsertWindowItem(int index);
     void RebuildItems();
     void RebuildColumns();
@@ -277,7 +278,7 @@ private:
     std::unique_ptr<TListColumns> columns_;
     std::unique_ptr<TControlCanvas> canvas_;
     std::unique_ptr<TChangeLink> imageLink_;
-    std::unique_ptr<TListItem> dataItem_;  // the item OnData fills for owner-data lists
+    std::unique_ptr<TListItem> dataItem_;  ///< the item OnData fills for owner-data lists
     TViewStyle viewStyle_ = vsIcon;
     TCustomImageList* smallImages_ = nullptr;
     TCustomImageList* largeImages_ = nullptr;
@@ -288,7 +289,7 @@ private:
          ownerDraw_ = false, hotTrack_ = false;
     TSortType sortType_ = stNone;
     TBorderStyle borderStyle_ = bsSingle;
-    std::string dispText_;  // text handed to the window for LVN_GETDISPINFO
+    std::string dispText_;  ///< text handed to the window for LVN_GETDISPINFO
     bool rebuilding_ = false;
 };
 

@@ -1,12 +1,13 @@
-// The framework's component messages (CM_*), reflected notifications (CN_*) and the message
-// record that travels through a control's message path.
+/// @file
+/// The framework's component messages (CM_*), reflected notifications (CN_*) and the message
+/// record that travels through a control's message path.
 #pragma once
 
 #include "platform/win/winuser.h"
 
 namespace fw {
 
-// A message as the framework dispatches it. Result is what the window procedure returns.
+/// A message as the framework dispatches it. Result is what the window procedure returns.
 struct TMessage {
     win::UINT Msg = 0;
     win::WPARAM WParam = 0;
@@ -117,8 +118,8 @@ constexpr win::UINT CN_SYSKEYDOWN = CN_BASE + win::WM_SYSKEYDOWN;
 constexpr win::UINT CN_SYSCHAR = CN_BASE + win::WM_SYSCHAR;
 constexpr win::UINT CN_NOTIFY = CN_BASE + win::WM_NOTIFY;
 
-// Typed views of a message, for handlers that read a message by its fields. Each view refers to
-// the TMessage it was made from; setting Result sets the message's result.
+/// Typed views of a message, for handlers that read a message by its fields. Each view refers to
+/// the TMessage it was made from; setting Result sets the message's result.
 struct TMessageView {
     explicit TMessageView(TMessage& m) : message(m) {}
     win::UINT Msg() const { return message.Msg; }
@@ -127,7 +128,7 @@ struct TMessageView {
     TMessage& message;
 };
 
-// Mouse messages (WM_MOUSEMOVE, WM_xBUTTONDOWN ...): key flags and the client position.
+/// Mouse messages (WM_MOUSEMOVE, WM_xBUTTONDOWN ...): key flags and the client position.
 struct TWMMouse : TMessageView {
     using TMessageView::TMessageView;
     win::WPARAM Keys() const { return message.WParam; }
@@ -136,7 +137,7 @@ struct TWMMouse : TMessageView {
     win::POINT Pos() const { return win::POINT{XPos(), YPos()}; }
 };
 
-// WM_NCHITTEST: the screen position; Result is the hit-test code.
+/// WM_NCHITTEST: the screen position; Result is the hit-test code.
 struct TWMNCHitTest : TMessageView {
     using TMessageView::TMessageView;
     int XPos() const { return message.XPos(); }
@@ -144,7 +145,7 @@ struct TWMNCHitTest : TMessageView {
     win::POINT Pos() const { return win::POINT{XPos(), YPos()}; }
 };
 
-// WM_SETCURSOR: the window under the mouse, the hit-test code and the mouse message.
+/// WM_SETCURSOR: the window under the mouse, the hit-test code and the mouse message.
 struct TWMSetCursor : TMessageView {
     using TMessageView::TMessageView;
     win::HWND CursorWnd() const { return reinterpret_cast<win::HWND>(message.WParam); }
@@ -152,13 +153,13 @@ struct TWMSetCursor : TMessageView {
     win::WORD MouseMsg() const { return message.LParamHi(); }
 };
 
-// WM_PAINT: the device context to paint on (null: BeginPaint).
+/// WM_PAINT: the device context to paint on (null: BeginPaint).
 struct TWMPaint : TMessageView {
     using TMessageView::TMessageView;
     win::HDC DC() const { return reinterpret_cast<win::HDC>(message.WParam); }
 };
 
-// WM_INITMENUPOPUP: the menu that opens, its position in the parent, whether it is the system menu.
+/// WM_INITMENUPOPUP: the menu that opens, its position in the parent, whether it is the system menu.
 struct TWMInitMenuPopup : TMessageView {
     using TMessageView::TMessageView;
     win::HMENU MenuPopup() const { return reinterpret_cast<win::HMENU>(message.WParam); }
@@ -166,7 +167,7 @@ struct TWMInitMenuPopup : TMessageView {
     bool SystemMenu() const { return message.LParamHi() != 0; }
 };
 
-// CM_MOUSEWHEEL (and WM_MOUSEWHEEL): the MK_ key flags, wheel delta and the screen position.
+/// CM_MOUSEWHEEL (and WM_MOUSEWHEEL): the MK_ key flags, wheel delta and the screen position.
 struct TCMMouseWheel : TMessageView {
     using TMessageView::TMessageView;
     win::WORD Keys() const { return message.WParamLo(); }

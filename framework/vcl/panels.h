@@ -1,4 +1,5 @@
-// TPanel (a container with bevels, border and caption) and TBevel (a framed line or box).
+/// @file
+/// TPanel (a container with bevels, border and caption) and TBevel (a framed line or box).
 #pragma once
 
 #include "framework/vcl/stdctrls.h"
@@ -61,7 +62,7 @@ private:
     TBevelStyle style_ = bsLowered;
 };
 
-// Draws a 3-D frame of `width` pixels inside `rect` and shrinks `rect` by it.
+/// Draws a 3-D frame of `width` pixels inside `rect` and shrinks `rect` by it.
 void Frame3D(TCanvas* canvas, win::RECT& rect, TColor topColor, TColor bottomColor, int width);
 
 }  // namespace fw

@@ -1,5 +1,6 @@
-// TRadioGroup: a group box with one radio button per item. OnClick runs whenever ItemIndex
-// changes, by a click or by the program.
+/// @file
+/// TRadioGroup: a group box with one radio button per item. OnClick runs whenever ItemIndex
+/// changes, by a click or by the program.
 #pragma once
 
 #include <memory>
@@ -20,7 +21,7 @@ public:
     void SetItemIndex(int value);
     int Columns() const { return columns_; }
     void SetColumns(int value);
-    // The button of item `index` (for tests and skins); null when out of range.
+    /// The button of item `index` (for tests and skins); null when out of range.
     TRadioButton* Button(int index) const;
     void Loaded() override;
     void Dispatch(TMessage& m) override;

@@ -1,5 +1,6 @@
-// TSpeedButton: a button without a window of its own, drawn on its parent; in a group (GroupIndex
-// other than 0) it stays down when clicked and lets the other buttons of its group up.
+/// @file
+/// TSpeedButton: a button without a window of its own, drawn on its parent; in a group (GroupIndex
+/// other than 0) it stays down when clicked and lets the other buttons of its group up.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,7 @@ public:
 
     TBitmap* Glyph() const { return glyph_.get(); }
     void SetGlyph(TBitmap* value);
-    // The glyph strip holds this many images side by side: up, disabled, down, exclusive (1..4).
+    /// The glyph strip holds this many images side by side: up, disabled, down, exclusive (1..4).
     int NumGlyphs() const { return numGlyphs_; }
     void SetNumGlyphs(int value);
     TButtonLayout Layout() const { return layout_; }
@@ -36,7 +37,7 @@ public:
     void SetAllowAllUp(bool value);
     bool Down() const { return down_; }
     void SetDown(bool value);
-    // The button's state as drawn: up, disabled, pressed (down) or held down in its group.
+    /// The button's state as drawn: up, disabled, pressed (down) or held down in its group.
     TButtonState State() const;
     bool MouseInControl() const { return mouseIn_; }
     void Click() override;
@@ -59,7 +60,7 @@ private:
     int groupIndex_ = 0;
     bool allowAllUp_ = false;
     bool down_ = false;
-    bool pressed_ = false;  // the mouse holds it down
+    bool pressed_ = false;  ///< the mouse holds it down
     bool mouseIn_ = false;
 };
 

@@ -1,4 +1,5 @@
-// TSplitter: a bar between aligned controls; dragging it resizes the control aligned beside it.
+/// @file
+/// TSplitter: a bar between aligned controls; dragging it resizes the control aligned beside it.
 #pragma once
 
 #include "framework/vcl/controls.h"
@@ -18,7 +19,7 @@ public:
     void SetResizeStyle(TResizeStyle v) { resizeStyle_ = v; }
     bool AutoSnap() const { return autoSnap_; }
     void SetAutoSnap(bool v) { autoSnap_ = v; }
-    // The control the splitter resizes (found when a drag starts).
+    /// The control the splitter resizes (found when a drag starts).
     TControl* ResizeControl() const { return control_; }
     TNotifyEvent OnMoved;
     TCanResizeSplitEvent OnCanResize;
@@ -34,8 +35,8 @@ private:
     TControl* FindControl() const;
     int SizeOf(TControl* c) const;
     void Apply(int size);
-    // The drag feedback: a line (a halftone pattern for rsPattern) inverted on the parent where
-    // the splitter would go; drawing it twice takes it away.
+    /// The drag feedback: a line (a halftone pattern for rsPattern) inverted on the parent where
+    /// the splitter would go; drawing it twice takes it away.
     win::RECT LineRect(int size) const;
     void ShowLine(bool show);
     void EndLine();

@@ -1,6 +1,7 @@
-// The standard controls over the system window classes: TButton, TCheckBox, TRadioButton,
-// TGroupBox, TStaticText, TLabel, TEdit, TMemo, TListBox and TComboBox, and the item lists they
-// share.
+/// @file
+/// The standard controls over the system window classes: TButton, TCheckBox, TRadioButton,
+/// TGroupBox, TStaticText, TLabel, TEdit, TMemo, TListBox and TComboBox, and the item lists they
+/// share.
 #pragma once
 
 #include <memory>
@@ -22,11 +23,11 @@ enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
 
-// Items of a list or combo box: kept here and mirrored into the control's window while it exists.
+/// Items of a list or combo box: kept here and mirrored into the control's window while it exists.
 class TControlItems : public TStrings {
     FW_CLASS(TControlItems, TStrings)
 public:
-    // `insertMsg`, `deleteMsg`, `resetMsg`: the LB_ or CB_ messages of the window.
+    /// `insertMsg`, `deleteMsg`, `resetMsg`: the LB_ or CB_ messages of the window.
     TControlItems(TWinControl* control, win::UINT insertMsg, win::UINT deleteMsg, win::UINT resetMsg)
         : control_(control), insertMsg_(insertMsg), deleteMsg_(deleteMsg), resetMsg_(resetMsg) {}
     int Count() const override { return static_cast<int>(items_.size()); }
@@ -42,9 +43,9 @@ public:
     void Clear() override;
     bool Sorted() const { return sorted_; }
     void SetSorted(bool value);
-    // Fills the window from the list (after the window was created).
+    /// Fills the window from the list (after the window was created).
     void PushToWindow();
-    // Called after every change of the list.
+    /// Called after every change of the list.
     std::function<void()> OnChanged;
 
 private:
@@ -64,11 +65,11 @@ public:
     explicit TButtonControl(TComponent* owner);
     void Dispatch(TMessage& m) override;
     std::unique_ptr<TControlActionLink> CreateActionLink() override;
-    // A check box or radio button also takes its action's Checked.
+    /// A check box or radio button also takes its action's Checked.
     void ActionChange(TObject* sender, bool checkDefaults) override;
 
 protected:
-    // BN_CLICKED from the window.
+    /// BN_CLICKED from the window.
     virtual void ButtonClicked() { Click(); }
 };
 
@@ -84,9 +85,9 @@ public:
     void SetModalResult(int value) { modalResult_ = value; }
     void Click() override;
     void Dispatch(TMessage& m) override;
-    // Shows the button as the one Enter presses (ADefault) or as a plain one. The focus moving
-    // to a button makes it the active default; the focus moving elsewhere gives that role back to
-    // the Default button.
+    /// Shows the button as the one Enter presses (ADefault) or as a plain one. The focus moving
+    /// to a button makes it the active default; the focus moving elsewhere gives that role back to
+    /// the Default button.
     virtual void SetButtonStyle(bool ADefault);
     static void Publish(TPublisher<TButton>& p);
 
@@ -105,7 +106,7 @@ class TCustomCheckBox : public TButtonControl {
 public:
     explicit TCustomCheckBox(TComponent* owner);
     bool Checked() const { return state_ == cbChecked; }
-    // A change of state, by the user or by the program, runs OnClick.
+    /// A change of state, by the user or by the program, runs OnClick.
     void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
     TCheckBoxState State() const { return state_; }
     void SetState(TCheckBoxState value);
@@ -137,7 +138,7 @@ class TRadioButton : public TButtonControl {
 public:
     explicit TRadioButton(TComponent* owner);
     bool Checked() const { return checked_; }
-    // Checking unchecks the other radio buttons of the same parent and runs OnClick.
+    /// Checking unchecks the other radio buttons of the same parent and runs OnClick.
     void SetChecked(bool value);
     TLeftRight Alignment() const { return alignment_; }
     void SetAlignment(TLeftRight value);
@@ -211,14 +212,14 @@ public:
     void SetAutoSize(bool value) override;
     void Dispatch(TMessage& m) override;
     void Notification(TComponent* component, TOperation operation) override;
-    // The text flags the label draws with (DT_ values).
+    /// The text flags the label draws with (DT_ values).
     unsigned DrawFlags() const;
     static void Publish(TPublisher<TCustomLabel>& p);
 
 protected:
     void Paint() override;
-    // Draws the caption into R of the canvas with Flags (DT_ values); with DT_CALCRECT it only
-    // measures and R takes the text's size. A derived label changes how the text looks here.
+    /// Draws the caption into R of the canvas with Flags (DT_ values); with DT_CALCRECT it only
+    /// measures and R takes the text's size. A derived label changes how the text looks here.
     virtual void DoDrawText(win::RECT& R, unsigned Flags);
     void AdjustBounds();
     void Loaded() override;
@@ -245,7 +246,7 @@ class TCustomEdit : public TWinControl {
 public:
     explicit TCustomEdit(TComponent* owner);
     int MaxLength() const { return maxLength_; }
-    // In characters (code points); 0 is no limit.
+    /// In characters (code points); 0 is no limit.
     void SetMaxLength(int value);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
@@ -262,7 +263,7 @@ public:
     bool Modified() const;
     void SetModified(bool value);
 
-    // Selection in characters.
+    /// Selection in characters.
     int SelStart();
     void SetSelStart(int value);
     int SelLength();
@@ -306,7 +307,7 @@ public:
 
 class TMemo;
 
-// The lines of a memo: a view of the memo's text.
+/// The lines of a memo: a view of the memo's text.
 class TMemoStrings : public TStrings {
     FW_CLASS(TMemoStrings, TStrings)
 public:
@@ -370,7 +371,7 @@ public:
     TStrings* Items() const { return items_.get(); }
     void SetItems(TStrings* value) { items_->Assign(value); }
     int ItemIndex();
-    // Setting the index by the program does not run OnClick.
+    /// Setting the index by the program does not run OnClick.
     void SetItemIndex(int value);
     bool Sorted() const { return items_->Sorted(); }
     void SetSorted(bool value) { items_->SetSorted(value); }
@@ -421,7 +422,7 @@ public:
     TStrings* Items() const { return items_.get(); }
     void SetItems(TStrings* value) { items_->Assign(value); }
     int ItemIndex();
-    // Setting the index by the program does not run OnChange.
+    /// Setting the index by the program does not run OnChange.
     void SetItemIndex(int value);
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle value);
@@ -445,7 +446,7 @@ public:
     TNotifyEvent OnSelect;
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
-    // Owner-drawn styles: each item (and the closed box's item) is drawn on Canvas.
+    /// Owner-drawn styles: each item (and the closed box's item) is drawn on Canvas.
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
     TCanvas* Canvas();
@@ -459,8 +460,8 @@ protected:
     virtual void Change();
     virtual void DrawItem(int index, const win::RECT& rect, TOwnerDrawState state);
     virtual void MeasureItem(int index, int& height);
-    // Every message of the edit part passes here; the default offers keys to the key events and
-    // hands the rest to the edit's own procedure.
+    /// Every message of the edit part passes here; the default offers keys to the key events and
+    /// hands the rest to the edit's own procedure.
     virtual void EditWndProc(TMessage& m);
 
 private:
@@ -483,9 +484,9 @@ public:
     explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
 };
 
-// Registers the classes of this unit and of the other standard control units for form
-// descriptions (TButton ... TRadioGroup, TBitBtn, TTreeView, TUpDown, TPanel, TBevel, TShape,
-// TImage, TPaintBox, TSplitter).
+/// Registers the classes of this unit and of the other standard control units for form
+/// descriptions (TButton ... TRadioGroup, TBitBtn, TTreeView, TUpDown, TPanel, TBevel, TShape,
+/// TImage, TPaintBox, TSplitter).
 void RegisterStandardControlClasses();
 
 }  // namespace fw

@@ -1,6 +1,7 @@
-// Tab controls over "SysTabControl32": TTabControl (a row of tabs named by a string list) and
-// TPageControl with its TTabSheet pages (one page shown at a time, the tabs naming the visible
-// pages).
+/// @file
+/// Tab controls over "SysTabControl32": TTabControl (a row of tabs named by a string list) and
+/// TPageControl with its TTabSheet pages (one page shown at a time, the tabs naming the visible
+/// pages).
 #pragma once
 
 #include <memory>
@@ -24,7 +25,7 @@ using TDrawTabEvent =
     TMethod<void(TCustomTabControl* Control, int TabIndex, const win::RECT& Rect, bool Active)>;
 using TTabGetImageEvent = TMethod<void(TObject* Sender, int TabIndex, int& ImageIndex)>;
 
-// The tab texts of a tab control, mirrored into its window.
+/// The tab texts of a tab control, mirrored into its window.
 class TTabStrings : public TStrings {
     FW_CLASS(TTabStrings, TStrings)
 public:
@@ -53,7 +54,7 @@ public:
     TStrings* Tabs() const { return tabs_.get(); }
     void SetTabs(TStrings* value) { tabs_->Assign(value); }
     int TabIndex() const;
-    // Setting the index by the program asks nobody and runs no OnChange.
+    /// Setting the index by the program asks nobody and runs no OnChange.
     void SetTabIndex(int value);
     bool MultiLine() const { return multiLine_; }
     void SetMultiLine(bool v);
@@ -71,13 +72,13 @@ public:
     void SetOwnerDraw(bool v);
     TCustomImageList* Images() const { return images_; }
     void SetImages(TCustomImageList* value);
-    // The area inside the tabs' frame, in client coordinates.
+    /// The area inside the tabs' frame, in client coordinates.
     win::RECT DisplayRect();
-    // The tab under a client point, -1 none.
+    /// The tab under a client point, -1 none.
     int IndexOfTabAt(int x, int y);
     win::RECT TabRect(int index);
     int RowCount();
-    // The canvas OnDrawTab draws with: on the tab's device context while the event runs.
+    /// The canvas OnDrawTab draws with: on the tab's device context while the event runs.
     TCanvas* Canvas() const { return canvas_.get(); }
 
     TNotifyEvent OnChange;
@@ -103,7 +104,7 @@ protected:
     void ImageListChange(TObject* sender);
 
     std::unique_ptr<TTabStrings> tabs_;
-    int tabIndex_ = -1;  // kept while there is no window
+    int tabIndex_ = -1;  ///< kept while there is no window
     bool multiLine_ = false, hotTrack_ = false, ownerDraw_ = false;
     TTabPosition tabPosition_ = tpTop;
     TTabStyle style_ = tsTabs;
@@ -128,7 +129,7 @@ public:
     void SetPageControl(TPageControl* value);
     int PageIndex() const;
     void SetPageIndex(int value);
-    // The index among the pages whose tab is visible; -1 for a hidden tab.
+    /// The index among the pages whose tab is visible; -1 for a hidden tab.
     int TabIndex() const;
     bool TabVisible() const { return tabVisible_; }
     void SetTabVisible(bool value);
@@ -137,7 +138,7 @@ public:
     bool Highlighted() const { return highlighted_; }
     void SetHighlighted(bool value);
     void SetText(const std::string& value) override;
-    // A sheet put into a page control by its parent becomes one of its pages.
+    /// A sheet put into a page control by its parent becomes one of its pages.
     void SetParent(TWinControl* parent) override;
 
     TNotifyEvent OnShow;
@@ -157,12 +158,12 @@ public:
     explicit TPageControl(TComponent* owner);
     ~TPageControl() override;
     int PageCount() const { return static_cast<int>(pages_.size()); }
-    TTabSheet* Pages(int index) const;  // EListError out of range
+    TTabSheet* Pages(int index) const;  ///< EListError out of range
     TTabSheet* ActivePage() const { return activePage_; }
     void SetActivePage(TTabSheet* page);
     int ActivePageIndex() const { return activePage_ ? activePage_->PageIndex() : -1; }
     void SetActivePageIndex(int index);
-    // The next (or previous) page with a visible tab after `current`, wrapping; null when none.
+    /// The next (or previous) page with a visible tab after `current`, wrapping; null when none.
     TTabSheet* FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const;
     void SelectNextPage(bool goForward, bool checkTabVisible = true);
 
@@ -178,7 +179,7 @@ protected:
     void InsertPage(TTabSheet* page);
     void RemovePage(TTabSheet* page);
     void MovePage(TTabSheet* page, int index);
-    // Rebuilds the tabs from the pages whose tabs are visible.
+    /// Rebuilds the tabs from the pages whose tabs are visible.
     void UpdateTabs();
     TTabSheet* PageForTab(int tabIndex) const;
     void ShowActive();
