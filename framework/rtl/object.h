@@ -22,7 +22,8 @@ class TComponent;
 class TClassInfo;
 struct TPropInfo;
 struct TMethodInfo;
-/// A class reference: the information record of a framework class, as StaticClass() and ClassType() return it.
+/// A class reference: the information record of a framework class, as StaticClass() and ClassType() return
+/// it.
 using TClass = const TClassInfo*;
 
 namespace detail {
@@ -53,7 +54,8 @@ struct TMethodCode {
     }
 };
 
-/// An untyped method value: an object and the code to call on it. Property look-ups and the form reader pass events around in this form.
+/// An untyped method value: an object and the code to call on it. Property look-ups and the form reader pass
+/// events around in this form.
 struct TRawMethod {
     void* Data = nullptr;  ///< the object, as a pointer to the class that declared the member
     /// The member function to call on Data.
@@ -70,7 +72,8 @@ template <class Sig>
 class TMethod;
 
 /// A typed event: an object plus one of its member functions, called like a function.
-/// Two events are equal when they bind the same member function of the same object; an empty event called returns a value-initialised result.
+/// Two events are equal when they bind the same member function of the same object; an empty event called
+/// returns a value-initialised result.
 template <class R, class... A>
 class TMethod<R(A...)> {
 public:
@@ -221,7 +224,8 @@ struct TPropInfo {
 
     /// True when any setter is present, so the property can be assigned.
     bool Writable() const { return SetOrd || SetStr || SetFloat || SetObj || SetMethod; }
-    /// Marks the property as having a default value, which writers leave out; returns the record for chaining.
+    /// Marks the property as having a default value, which writers leave out; returns the record for
+    /// chaining.
     TPropInfo& SetDefault(std::int64_t value) {
         HasDefault = true;
         Default = value;
@@ -241,7 +245,8 @@ struct TMethodInfo {
 // ---------------------------------------------------------------------------------------------
 // Class information: one record per class, created by FW_CLASS.
 
-/// The information record of one framework class: its name, parent, published properties and methods, and the factory that creates it by name.
+/// The information record of one framework class: its name, parent, published properties and methods, and the
+/// factory that creates it by name.
 class TClassInfo {
 public:
     /// Made by FW_CLASS; publish is the class's publishing hook, run the first time properties are asked for.
@@ -288,7 +293,8 @@ private:
 
 // Place at the top of every framework and system class:  class TFoo : public TBar { FW_CLASS(TFoo, TBar) ...
 // }; (Classes at namespace scope: a local class cannot hold the member template it declares.)
-/// Declares the class-information members of a framework class: StaticClass(), ClassType() and the `inherited` alias.
+/// Declares the class-information members of a framework class: StaticClass(), ClassType() and the
+/// `inherited` alias.
 #define FW_CLASS(Self, Parent)                                                                              \
 public:                                                                                                     \
     using inherited = Parent;                                                                               \
@@ -304,7 +310,8 @@ public:                                                                         
                                                                                                             \
 private:
 
-/// The root of every framework class: run-time class names and inheritance tests, and published-method look-up by name.
+/// The root of every framework class: run-time class names and inheritance tests, and published-method
+/// look-up by name.
 class TObject {
 public:
     TObject() = default;
@@ -350,7 +357,8 @@ void FreeAndNil(T*& p) {
 // methods. Getters and setters are member functions (possibly of a base class) or data members.
 
 /// What a class's static `Publish(TPublisher<Self>&)` uses to publish its properties and methods.
-/// Getters and setters are member functions (possibly of a base class), data members or callables taking the object.
+/// Getters and setters are member functions (possibly of a base class), data members or callables taking the
+/// object.
 template <class T>
 class TPublisher {
 public:
@@ -553,7 +561,8 @@ void PublishHook(TClassInfo& info) {
 
 /// Registers a class and its factory so form descriptions and GetClass/FindClass can create it by name.
 void RegisterClassInfo(TClass cls, TClassInfo::Factory factory);
-/// Registers T for creation by name: through its (TComponent* owner) constructor when it has one, else its default constructor.
+/// Registers T for creation by name: through its (TComponent* owner) constructor when it has one, else its
+/// default constructor.
 template <class T>
 void RegisterClass() {
     TClassInfo::Factory f = nullptr;

@@ -367,7 +367,8 @@ bool AnsiSameStr(const std::string& a, const std::string& b);
 enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
 /// A combination of TReplaceFlag values.
 using TReplaceFlags = unsigned;
-/// Replaces the first occurrence of oldPattern (every one with rfReplaceAll; ASCII case-insensitive with rfIgnoreCase).
+/// Replaces the first occurrence of oldPattern (every one with rfReplaceAll; ASCII case-insensitive with
+/// rfIgnoreCase).
 std::string StringReplace(const std::string& s, const std::string& oldPattern, const std::string& newPattern,
                           TReplaceFlags flags);
 /// The text in single quotes, quotes inside doubled: It's -> 'It''s'.

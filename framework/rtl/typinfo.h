@@ -36,7 +36,8 @@ TTypeKind PropType(const TObject* obj, const std::string& name);
 std::int64_t GetOrdProp(const TObject* obj, PPropInfo info);
 /// An ordinal property by name.
 std::int64_t GetOrdProp(const TObject* obj, const std::string& name);
-/// Writes an ordinal property; EPropertyError when the value is out of the type's range or the property is read-only.
+/// Writes an ordinal property; EPropertyError when the value is out of the type's range or the property is
+/// read-only.
 void SetOrdProp(TObject* obj, PPropInfo info, std::int64_t value);
 /// Writes an ordinal property by name.
 void SetOrdProp(TObject* obj, const std::string& name, std::int64_t value);

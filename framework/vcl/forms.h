@@ -346,7 +346,7 @@ private:
     win::HWND clientHandle_ = nullptr;
     TMenuItem* windowMenu_ = nullptr;
     std::vector<TCustomForm*> MDIChildList() const;
-    bool creating_ = true;     ///< fsCreating: until construction ends (AfterConstruction, Loaded, first show)
+    bool creating_ = true;  ///< fsCreating: until construction ends (AfterConstruction, Loaded, first show)
     bool showingNow_ = false;  ///< fsShowing
     void UpdateLayeredAttributes();
     void ApplyIcon();
