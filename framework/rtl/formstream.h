@@ -2,6 +2,7 @@
 /// Form descriptions: the text format of forms and frames, read into live components and written
 /// back.
 ///
+/// @verbatim
 ///   object Form1: TForm1                   (also: inherited Name: TClass, inline Name: TClass)
 ///     Left = 10                             integers (decimal or $hex), floats (1.5, 2.0E3)
 ///     Caption = 'It''s'#13#10'done'         strings: quoted parts and #nnn code points
@@ -13,6 +14,7 @@
 ///     Picture.Data = { 0A0B }               binary data (DefineBinaryProperty)
 ///     object Button1: TButton ... end       owned components, nested by parent
 ///   end
+/// @endverbatim
 ///
 /// Errors name the file and line: EParserError for bad text; EReadError (EClassNotFound for
 /// unknown classes) for unknown properties, events and bad values.
@@ -30,36 +32,58 @@ namespace fw {
 
 struct TFormProperty;
 
+/// One item of a collection value in a form description (`item ... end`).
 struct TFormCollectionItem {
+    /// The item's properties.
     std::vector<TFormProperty> props;
+    /// The line of the item in the text, for error messages.
     int line = 0;
 };
 
+/// A property value in a form description, as parsed.
 struct TFormValue {
+    /// The kind of value: integer, float, string, identifier, set, list, collection or binary data.
     enum Kind { vaInt, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
+    /// What the value holds.
     Kind kind = vaInt;
+    /// The integer value (vaInt).
     std::int64_t i = 0;
+    /// The float value (vaFloat).
     double f = 0;
     std::string s;                 ///< string text, identifier, or binary bytes
     std::vector<std::string> set;  ///< set elements
     std::vector<TFormValue> list;  ///< list values
+    /// The items (vaCollection).
     std::vector<TFormCollectionItem> items;
+    /// The line of the value in the text, for error messages.
     int line = 0;
 };
 
+/// One `name = value` line of a form description.
 struct TFormProperty {
     std::string name;  ///< dotted path
+    /// The value assigned.
     TFormValue value;
+    /// The line in the text, for error messages.
     int line = 0;
 };
 
+/// One `object`, `inherited` or `inline` block of a form description, with its properties and nested blocks.
 struct TFormObject {
+    /// How the block was opened: object (new component), inherited (from the ancestor's description) or
+    /// inline (a frame).
     enum Kind { okObject, okInherited, okInline };
+    /// The keyword that opened the block.
     Kind kind = okObject;
+    /// The component's name (may be empty).
     std::string name;
+    /// The component's class name.
     std::string className;
+    /// The properties, in order.
     std::vector<TFormProperty> props;
+    /// The nested blocks: the components owned by this one, nested by parent.
     std::vector<TFormObject> children;
+    /// The line of the block in the text, for error messages.
     int line = 0;
 };
 
@@ -72,6 +96,7 @@ std::string FormObjectToText(const TFormObject& object);
 class TReader : public TFiler {
     FW_CLASS(TReader, TFiler)
 public:
+    /// A reader whose errors name fileName.
     explicit TReader(std::string fileName = "form") : fileName_(std::move(fileName)) {}
     /// Applies the description to root (its properties, then its components, created with root
     /// as owner), resolves component references, then calls Loaded on every component read, in
@@ -85,20 +110,31 @@ public:
 
     /// Value access for DefineProperty read procedures.
     TFormValue::Kind NextValue() const;
+    /// Reads a string value (DefineProperty read procedures).
     std::string ReadString();
+    /// Reads an integer value.
     std::int64_t ReadInteger();
+    /// Reads a float value (an integer is accepted).
     double ReadFloat();
+    /// Reads a boolean value (True/False).
     bool ReadBoolean();
+    /// Reads an identifier value.
     std::string ReadIdent();
+    /// Enters a list value.
     void ReadListBegin();
+    /// True when the current list has no more values.
     bool EndOfList() const;
+    /// Leaves a list value.
     void ReadListEnd();
 
+    /// The owner of the components being created.
     TComponent* Owner() const { return owner_; }
+    /// The parent of the components being created.
     TComponent* Parent() const { return parent_; }
     /// Reads the properties and inner components of the component being read (the inherited
     /// ReadState); a second call does nothing.
     void ReadData(TComponent* instance);
+    /// The file name used in error messages.
     const std::string& FileName() const { return fileName_; }
 
 private:
@@ -142,6 +178,7 @@ private:
 class TWriter : public TFiler {
     FW_CLASS(TWriter, TFiler)
 public:
+    /// Writes root, its properties and the components it writes inside it (GetChildren) as a description.
     TFormObject WriteRootComponent(TComponent* root);
 
     void DefineProperty(const std::string& name, const TReaderProc& readData, const TWriterProc& writeData,
@@ -151,11 +188,17 @@ public:
 
     /// Value output for DefineProperty write procedures.
     void WriteString(const std::string& s);
+    /// Writes an integer value (DefineProperty write procedures).
     void WriteInteger(std::int64_t v);
+    /// Writes a float value.
     void WriteFloat(double v);
+    /// Writes a boolean value.
     void WriteBoolean(bool v);
+    /// Writes an identifier value.
     void WriteIdent(const std::string& ident);
+    /// Begins a list value.
     void WriteListBegin();
+    /// Ends a list value.
     void WriteListEnd();
 
 private:
@@ -172,6 +215,7 @@ private:
 
 /// Whole-text helpers.
 void ReadComponentFromText(TComponent* root, const std::string& text, const std::string& fileName = "form");
+/// root as description text.
 std::string WriteComponentToText(TComponent* root);
 
 /// Reads the compiled-in description named resName (RT_RCDATA) into instance; false when there
@@ -183,8 +227,12 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor);
 
 /// Resolution of "Form.Component" references to components of other forms.
 using TFindGlobalComponent = TComponent* (*)(const std::string& name);
+/// Adds a look-up that FindGlobalComponent asks (the forms of the screen register one).
 void RegisterFindGlobalComponentProc(TFindGlobalComponent proc);
+/// Removes a look-up added by RegisterFindGlobalComponentProc.
 void UnregisterFindGlobalComponentProc(TFindGlobalComponent proc);
+/// The component named by a global name (a form's name), asking the registered look-ups in turn; null when
+/// none knows it.
 TComponent* FindGlobalComponent(const std::string& name);
 
 }  // namespace fw

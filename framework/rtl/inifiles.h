@@ -17,36 +17,53 @@
 
 namespace fw {
 
+/// The interface of settings stores made of sections of `key=value` entries: INI files and the registry.
 class TCustomIniFile : public TObject {
     FW_CLASS(TCustomIniFile, TObject)
 public:
+    /// A store named fileName (a file path, or a registry key for TRegistryIniFile).
     explicit TCustomIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+    /// The name the store was opened with.
     const std::string& FileName() const { return fileName_; }
 
+    /// The value of ident in section; def when absent.
     virtual std::string ReadString(const std::string& section, const std::string& ident,
                                    const std::string& def) = 0;
+    /// Stores value as ident in section (creating both when needed).
     virtual void WriteString(const std::string& section, const std::string& ident,
                              const std::string& value) = 0;
     /// Integers accept decimal and hexadecimal ("$1F", "0x1F"); anything else gives def.
     virtual int ReadInteger(const std::string& section, const std::string& ident, int def);
+    /// Stores an integer as decimal text.
     virtual void WriteInteger(const std::string& section, const std::string& ident, int value);
     /// A boolean is an integer: 0 false, anything else true; written as "1" or "0".
     virtual bool ReadBool(const std::string& section, const std::string& ident, bool def);
+    /// Stores a boolean as "1" or "0".
     virtual void WriteBool(const std::string& section, const std::string& ident, bool value);
+    /// A float value ('.' as decimal separator); def when absent or not a number.
     virtual double ReadFloat(const std::string& section, const std::string& ident, double def);
+    /// Stores a float value ('.' as decimal separator).
     virtual void WriteFloat(const std::string& section, const std::string& ident, double value);
 
     /// Key names of a section / section names / "key=value" lines of a section (lists cleared).
     virtual void ReadSection(const std::string& section, TStrings* strings) = 0;
+    /// Fills strings with the section names.
     virtual void ReadSections(TStrings* strings) = 0;
+    /// Fills strings with the "key=value" lines of section.
     virtual void ReadSectionValues(const std::string& section, TStrings* strings) = 0;
+    /// True when the section exists.
     virtual bool SectionExists(const std::string& section);
+    /// True when ident exists in section.
     virtual bool ValueExists(const std::string& section, const std::string& ident);
+    /// Removes a section with all its keys.
     virtual void EraseSection(const std::string& section) = 0;
+    /// Removes ident from section.
     virtual void DeleteKey(const std::string& section, const std::string& ident) = 0;
+    /// Writes buffered changes to the store (nothing for stores that write at once).
     virtual void UpdateFile() = 0;
 
 protected:
+    /// The store's name.
     std::string fileName_;
 };
 
@@ -56,6 +73,7 @@ protected:
 class TIniFile : public TCustomIniFile {
     FW_CLASS(TIniFile, TCustomIniFile)
 public:
+    /// Settings in the file fileName (which need not exist yet).
     explicit TIniFile(const std::string& fileName) : TCustomIniFile(fileName) {}
     std::string ReadString(const std::string& section, const std::string& ident,
                            const std::string& def) override;
@@ -76,6 +94,7 @@ public:
 class TMemIniFile : public TCustomIniFile {
     FW_CLASS(TMemIniFile, TCustomIniFile)
 public:
+    /// Reads fileName into memory (an absent file gives empty contents).
     explicit TMemIniFile(const std::string& fileName);
     ~TMemIniFile() override;
     TMemIniFile(const TMemIniFile&) = delete;
@@ -92,6 +111,7 @@ public:
     void DeleteKey(const std::string& section, const std::string& ident) override;
     void UpdateFile() override;
 
+    /// Removes every section (the file changes only at UpdateFile).
     void Clear();
     /// The file's text as lines ("[Section]", "key=value", an empty line after each section).
     void GetStrings(TStrings* list);
@@ -104,7 +124,9 @@ public:
         const std::function<void(const std::string& name, const TStringList& lines)>& f) const;
     /// Changes the file name; reload reads the new file.
     void Rename(const std::string& fileName, bool reload);
+    /// True when section and key names respect case.
     bool CaseSensitive() const { return caseSensitive_; }
+    /// Sets whether section and key names respect case.
     void SetCaseSensitive(bool value);
 
 private:
