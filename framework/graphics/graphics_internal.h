@@ -29,11 +29,16 @@ int MulDiv(int a, int b, int c);
 
 /// A BITMAPINFO with room for a full colour table.
 struct BitmapInfo {
+    /// The information header.
     win::BITMAPINFOHEADER header;
+    /// The colour table (the first 2^bitCount entries used).
     win::RGBQUAD colors[256];
+    /// The structure as the platform's BITMAPINFO.
     const win::BITMAPINFO* Get() const { return reinterpret_cast<const win::BITMAPINFO*>(this); }
+    /// The structure as the platform's BITMAPINFO.
     win::BITMAPINFO* Get() { return reinterpret_cast<win::BITMAPINFO*>(this); }
 };
+/// A filled-in information header and colour table for an image of this size, depth and palette.
 BitmapInfo MakeBitmapInfo(int width, int height, int bitCount,
                           const std::vector<codec::PaletteEntry>& palette);
 
