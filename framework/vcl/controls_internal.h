@@ -6,8 +6,9 @@
 
 namespace fw::detail {
 
-/// The control that holds the mouse capture, and the control under the mouse.
+/// The control that holds the mouse capture (null: none); a reference to change it.
 TControl*& CaptureCtl();
+/// The control under the mouse (see CaptureCtl).
 TControl*& MouseCtl();
 
 }  // namespace fw::detail

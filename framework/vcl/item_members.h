@@ -20,7 +20,8 @@ bool CopyItemMembers(Item* self, TPersistent* source, Member Item::*... members)
 
 }  // namespace fw
 
-// Defines Class::SetName(Type v): stores v in `field`, then the collection repaints the item.
+/// Defines Class::SetName(Type v): stores v in field, then tells the collection the item changed (it repaints
+/// the item).
 #define FW_ITEM_SETTER(Class, Name, Type, field) \
     void Class::Set##Name(Type v) {              \
         field = v;                               \
