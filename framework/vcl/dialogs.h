@@ -13,7 +13,9 @@
 
 namespace fw {
 
+/// The kind of message dialog: its caption and icon.
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+/// A button of a message dialog.
 enum TMsgDlgBtn {
     mbYes,
     mbNo,
@@ -28,12 +30,17 @@ enum TMsgDlgBtn {
     mbHelp
 };
 using TMsgDlgButtons = unsigned;  ///< bit i = TMsgDlgBtn i
+/// The TMsgDlgButtons bit of a button.
 constexpr TMsgDlgButtons MsgDlgButton(TMsgDlgBtn b) {
     return 1u << static_cast<unsigned>(b);
 }
+/// The Yes, No and Cancel buttons.
 constexpr TMsgDlgButtons mbYesNoCancel = (1u << mbYes) | (1u << mbNo) | (1u << mbCancel);
+/// The Yes and No buttons.
 constexpr TMsgDlgButtons mbYesNo = (1u << mbYes) | (1u << mbNo);
+/// The OK and Cancel buttons.
 constexpr TMsgDlgButtons mbOKCancel = (1u << mbOK) | (1u << mbCancel);
+/// The Abort, Retry and Ignore buttons.
 constexpr TMsgDlgButtons mbAbortRetryIgnore = (1u << mbAbort) | (1u << mbRetry) | (1u << mbIgnore);
 
 /// A modal box with the message, caption = the application's title, an OK button.
@@ -44,6 +51,7 @@ int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
 /// A modal form with a prompt, an edit field holding `value` and OK/Cancel. True (and the new
 /// text in value) when OK was chosen.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+/// InputQuery returning the text: the new text on OK, defaultValue on Cancel.
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
 /// The form MessageDlg would show, not yet shown: the type's caption, the message and one button
 /// per member of `buttons` (named by the button, e.g. "OK", "Cancel"; modal results mrYes ...,
@@ -76,22 +84,30 @@ enum TOpenOption {
     ofForceShowHidden
 };
 using TOpenOptions = std::uint64_t;  ///< bit i = TOpenOption i
+/// The TOpenOptions bit of an option.
 constexpr TOpenOptions OpenOption(TOpenOption o) {
     return std::uint64_t{1} << static_cast<unsigned>(o);
 }
 
+/// The base of dialog components: Execute shows the dialog modally.
 class TCommonDialog : public TComponent {
     FW_CLASS(TCommonDialog, TComponent)
 public:
+    /// A dialog owned by owner.
     explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
+    /// Shows the dialog modally; true when the user confirmed it.
     virtual bool Execute() = 0;
     /// The help topic of the dialog (the application's HelpContext is asked for it).
     int HelpContext() const { return helpContext_; }
+    /// Sets the help topic.
     void SetHelpContext(int v) { helpContext_ = v; }
+    /// Raised when the dialog is shown.
     TNotifyEvent OnShow;
+    /// Raised when the dialog closes.
     TNotifyEvent OnClose;
-    /// Fire OnShow and OnClose (for dialogs that show a form of their own).
+    /// Raises OnShow (for dialogs that show a form of their own).
     void DoShow() { OnShow(this); }
+    /// Raises OnClose.
     void DoClose() { OnClose(this); }
 
 private:
@@ -113,39 +129,63 @@ enum TFileDialogItem : int {
 /// How the file name is entered: a plain edit or a combo box with the history list.
 enum TFileEditStyle { fsEdit, fsComboBox };
 
+/// The dialog that asks for a file to open: folders, a file list filtered by the chosen type and a name
+/// field.
 class TOpenDialog : public TCommonDialog {
     FW_CLASS(TOpenDialog, TCommonDialog)
 public:
+    /// An open dialog owned by owner.
     explicit TOpenDialog(TComponent* owner);
     /// Shows the dialog; true and the full path in FileName when a file was chosen.
     bool Execute() override;
+    /// The chosen file's full path; before Execute, the name offered.
     const std::string& FileName() const { return fileName_; }
+    /// Sets the name offered.
     void SetFileName(const std::string& v) { fileName_ = v; }
+    /// The chosen files (with ofAllowMultiSelect: all of them).
     TStrings* Files() const { return files_.get(); }
+    /// The file types: "Text (*.txt)|*.txt|All (*.*)|*.*".
     const std::string& Filter() const { return filter_; }
+    /// Sets the file types.
     void SetFilter(const std::string& v) { filter_ = v; }
+    /// The chosen file type, 1-based.
     int FilterIndex() const { return filterIndex_; }
+    /// Sets the file type offered, 1-based.
     void SetFilterIndex(int v) { filterIndex_ = v; }
+    /// The folder shown first ("": the current folder).
     const std::string& InitialDir() const { return initialDir_; }
+    /// Sets the folder shown first.
     void SetInitialDir(const std::string& v) { initialDir_ = v; }
+    /// The extension added to a name typed without one ("txt", no dot).
     const std::string& DefaultExt() const { return defaultExt_; }
+    /// Sets the default extension.
     void SetDefaultExt(const std::string& v) { defaultExt_ = v; }
+    /// The dialog's caption ("": "Open" or "Save As").
     const std::string& Title() const { return title_; }
+    /// Sets the dialog's caption.
     void SetTitle(const std::string& v) { title_ = v; }
+    /// The options (TOpenOption bits).
     TOpenOptions Options() const { return options_; }
+    /// Sets the options.
     void SetOptions(TOpenOptions v) { options_ = v; }
+    /// How the name is entered.
     TFileEditStyle FileEditStyle() const { return fileEditStyle_; }
+    /// Sets how the name is entered.
     void SetFileEditStyle(TFileEditStyle v) { fileEditStyle_ = v; }
     /// Names entered before (assigning copies the list).
     TStrings* HistoryList() const { return history_.get(); }
+    /// Copies the list of names entered before.
     void SetHistoryList(TStrings* v) { history_->Assign(v); }
+    /// Publishes the dialog's properties for form descriptions.
     static void Publish(TPublisher<TOpenDialog>& p);
 
     /// The (description, mask) pairs of a filter text "Text (*.txt)|*.txt|All (*.*)|*.*".
     static std::vector<std::pair<std::string, std::string>> ParseFilter(const std::string& filter);
 
 protected:
+    /// True for the save dialog (it asks before overwriting with ofOverwritePrompt).
     virtual bool IsSaveDialog() const { return false; }
+    /// The caption when Title is empty.
     virtual std::string DefaultTitle() const { return win::texts::Get(win::texts::Text::Open); }
 
 private:
@@ -161,10 +201,13 @@ private:
     std::unique_ptr<TStringList> history_ = std::make_unique<TStringList>();
 };
 
+/// The dialog that asks for a file name to save to.
 class TSaveDialog : public TOpenDialog {
     FW_CLASS(TSaveDialog, TOpenDialog)
 public:
+    /// A save dialog owned by owner.
     explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
+    /// Publishes the save dialog's properties for form descriptions.
     static void Publish(TPublisher<TSaveDialog>& p);
 
 protected:
@@ -176,17 +219,22 @@ protected:
 class TOpenPictureDialog : public TOpenDialog {
     FW_CLASS(TOpenPictureDialog, TOpenDialog)
 public:
+    /// An open dialog for pictures owned by owner.
     explicit TOpenPictureDialog(TComponent* owner);
 };
 
+/// A save dialog for pictures (filter: every registered graphic format).
 class TSavePictureDialog : public TSaveDialog {
     FW_CLASS(TSavePictureDialog, TSaveDialog)
 public:
+    /// A save dialog for pictures owned by owner.
     explicit TSavePictureDialog(TComponent* owner);
 };
 
+/// An option of the colour dialog.
 enum TColorDialogOption { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
 using TColorDialogOptions = unsigned;  ///< bit i = TColorDialogOption i
+/// The TColorDialogOptions bit of an option.
 constexpr TColorDialogOptions ColorDialogOption(TColorDialogOption o) {
     return 1u << static_cast<unsigned>(o);
 }
@@ -196,13 +244,21 @@ constexpr TColorDialogOptions ColorDialogOption(TColorDialogOption o) {
 class TColorDialog : public TCommonDialog {
     FW_CLASS(TColorDialog, TCommonDialog)
 public:
+    /// A colour dialog owned by owner.
     explicit TColorDialog(TComponent* owner);
+    /// Shows the dialog; true and the chosen Color when OK was pressed.
     bool Execute() override;
+    /// The chosen colour; before Execute, the colour selected first.
     TColor Color() const { return color_; }
+    /// Sets the colour selected first.
     void SetColor(TColor v) { color_ = v; }
+    /// The custom colours ("RRGGBB" strings).
     TStrings* CustomColors() const { return customColors_.get(); }
+    /// Copies the custom colours.
     void SetCustomColors(TStrings* v) { customColors_->Assign(v); }
+    /// The options (TColorDialogOption bits).
     TColorDialogOptions Options() const { return options_; }
+    /// Sets the options.
     void SetOptions(TColorDialogOptions v) { options_ = v; }
     /// The 48 basic colours of the dialog, left to right, top to bottom.
     static const std::vector<TColor>& BasicColors();
