@@ -10,6 +10,7 @@ namespace fw {
 
 /// Where a button puts its glyph beside its caption (bit buttons and speed buttons).
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+/// A ready-made kind of bit button: its caption, glyph, modal result and Default/Cancel role.
 enum TBitBtnKind {
     bkCustom,
     bkOK,
@@ -24,23 +25,36 @@ enum TBitBtnKind {
     bkAll
 };
 
+/// A push button with a glyph beside its caption, drawn by the framework.
 class TBitBtn : public TButton {
     FW_CLASS(TBitBtn, TButton)
 public:
+    /// A bit button owned by owner.
     explicit TBitBtn(TComponent* owner);
     ~TBitBtn() override;
+    /// The glyph (a strip of NumGlyphs images: up, disabled, down, exclusive).
     TBitmap* Glyph() const { return glyph_.get(); }
+    /// Copies a glyph into the button.
     void SetGlyph(TBitmap* value);
+    /// The number of images in the glyph strip (1..4).
     int NumGlyphs() const { return numGlyphs_; }
+    /// Sets the number of images in the glyph strip.
     void SetNumGlyphs(int value);
+    /// Where the glyph goes beside the caption.
     TButtonLayout Layout() const { return layout_; }
+    /// Sets where the glyph goes.
     void SetLayout(TButtonLayout value);
+    /// The distance from the edge to the glyph; -1: the glyph and caption are centred together.
     int Margin() const { return margin_; }
+    /// Sets the distance from the edge to the glyph.
     void SetMargin(int value);
+    /// The space between the glyph and the caption.
     int Spacing() const { return spacing_; }
+    /// Sets the space between the glyph and the caption.
     void SetSpacing(int value);
     /// Setting a kind other than bkCustom sets the caption, the modal result and Default/Cancel.
     TBitBtnKind Kind() const { return kind_; }
+    /// Sets the kind (see Kind).
     void SetKind(TBitBtnKind value);
     void Click() override;
     void Dispatch(TMessage& m) override;
@@ -49,6 +63,7 @@ public:
     /// Where the glyph and the caption go in a button of the given size (for drawing and tests).
     void CalcLayout(const win::RECT& client, const win::SIZE& textSize, win::POINT& glyphPos,
                     win::RECT& textRect) const;
+    /// Publishes the bit button's properties for form descriptions.
     static void Publish(TPublisher<TBitBtn>& p);
 
 protected:

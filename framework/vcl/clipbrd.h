@@ -10,6 +10,7 @@
 
 namespace fw {
 
+/// The system clipboard as text: read it, replace it, and group changes between Open and Close.
 class TClipboard : public TPersistent {
     FW_CLASS(TClipboard, TPersistent)
 public:
@@ -18,13 +19,19 @@ public:
     /// Opens the clipboard (nested calls count); EClipboardException "Cannot open clipboard" when
     /// another window holds it.
     void Open();
+    /// Closes one Open; the last one releases the clipboard.
     void Close();
+    /// Empties the clipboard.
     void Clear();
+    /// True when the clipboard holds data of a format (CF_TEXT, ...).
     bool HasFormat(win::UINT format) const;
+    /// The clipboard's text ("" when none).
     std::string AsText() const;
+    /// Replaces the clipboard's content with a text.
     void SetAsText(const std::string& value);
     /// Text into a buffer of `size` bytes (cut at a character); returns the bytes written.
     int GetTextBuf(char* buffer, int size) const;
+    /// Replaces the clipboard's content with a NUL-terminated text.
     void SetTextBuf(const char* buffer);
     /// Copies a control's or string list's text (TStrings) to the clipboard.
     void Assign(TPersistent* source) override;
@@ -34,6 +41,7 @@ private:
     bool emptied_ = false;
 };
 
+/// Raised when the clipboard cannot be opened.
 class EClipboardException : public Exception {
 public:
     using Exception::Exception;

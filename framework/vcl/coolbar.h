@@ -6,9 +6,11 @@
 
 namespace fw {
 
+/// A bar of bands that holds tool bars and other controls, aligned to the top of its form.
 class TCoolBar : public TWinControl {
     FW_CLASS(TCoolBar, TWinControl)
 public:
+    /// A cool bar owned by owner.
     explicit TCoolBar(TComponent* owner);
     ~TCoolBar() override;
 
