@@ -28,7 +28,12 @@ class TPicture;
 // Small value types
 
 /// A font style; combined in TFontStyles.
-enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+enum TFontStyle {
+    fsBold,       ///< Bold.
+    fsItalic,     ///< Italic.
+    fsUnderline,  ///< Underlined.
+    fsStrikeOut   ///< Struck out.
+};
 
 /// A set of font styles (bit i = style i).
 class TFontStyles {
@@ -83,51 +88,110 @@ private:
 };
 
 /// Whether a font's characters have one width (fixed) or not.
-enum TFontPitch { fpDefault, fpVariable, fpFixed };
+enum TFontPitch {
+    fpDefault,   ///< The font's own pitch.
+    fpVariable,  ///< Proportional characters.
+    fpFixed      ///< Characters of one width.
+};
 /// A font's character set (DEFAULT_CHARSET, RUSSIAN_CHARSET, ...).
 using TFontCharset = std::uint8_t;
 /// How carefully a font is rendered (antialiasing, ClearType).
-enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType };
+enum TFontQuality {
+    fqDefault,         ///< The system's choice.
+    fqDraft,           ///< Draft quality.
+    fqProof,           ///< Proof quality.
+    fqNonAntialiased,  ///< No antialiasing.
+    fqAntialiased,     ///< Antialiased.
+    fqClearType        ///< Subpixel (ClearType) rendering.
+};
 
 /// The line pattern of a pen; psClear draws nothing, psInsideFrame keeps wide lines inside shapes.
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenStyle {
+    psSolid,       ///< A solid line.
+    psDash,        ///< Dashes.
+    psDot,         ///< Dots.
+    psDashDot,     ///< Dashes and dots.
+    psDashDotDot,  ///< Dashes and pairs of dots.
+    psClear,       ///< No line.
+    psInsideFrame  ///< A solid line kept inside the shape's bounds.
+};
 /// How a pen's colour combines with the pixels under it (raster operations).
 enum TPenMode {
+    /// Always black.
     pmBlack,
+    /// Always white.
     pmWhite,
+    /// Unchanged.
     pmNop,
+    /// The inverse of the screen colour.
     pmNot,
+    /// The pen colour (the default).
     pmCopy,
+    /// The inverse of the pen colour.
     pmNotCopy,
+    /// The pen colour OR the inverse of the screen colour.
     pmMergePenNot,
+    /// The pen colour AND the inverse of the screen colour.
     pmMaskPenNot,
+    /// The inverse of the pen colour OR the screen colour.
     pmMergeNotPen,
+    /// The inverse of the pen colour AND the screen colour.
     pmMaskNotPen,
+    /// The pen colour OR the screen colour.
     pmMerge,
+    /// The inverse of pmMerge.
     pmNotMerge,
+    /// The pen colour AND the screen colour.
     pmMask,
+    /// The inverse of pmMask.
     pmNotMask,
+    /// The pen colour XOR the screen colour.
     pmXor,
+    /// The inverse of pmXor.
     pmNotXor
 };
 /// The fill pattern of a brush; bsClear fills nothing.
 enum TBrushStyle {
+    /// A solid fill.
     bsSolid,
+    /// No fill.
     bsClear,
+    /// Horizontal hatching.
     bsHorizontal,
+    /// Vertical hatching.
     bsVertical,
+    /// Hatching from the top left down to the bottom right.
     bsFDiagonal,
+    /// Hatching from the bottom left up to the top right.
     bsBDiagonal,
+    /// Horizontal and vertical hatching.
     bsCross,
+    /// Diagonal cross hatching.
     bsDiagCross
 };
 
 /// The bits per pixel of a bitmap's image.
-enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TPixelFormat {
+    pfDevice,  ///< The device's format (32 bits here, reported as a device bitmap).
+    pf1bit,    ///< 1 bit, two palette colours.
+    pf4bit,    ///< 4 bits, 16 palette colours.
+    pf8bit,    ///< 8 bits, 256 palette colours.
+    pf15bit,   ///< 15-bit colour (kept in 24 bits).
+    pf16bit,   ///< 16-bit colour (kept in 24 bits).
+    pf24bit,   ///< 24-bit colour.
+    pf32bit,   ///< 32-bit colour with alpha.
+    pfCustom   ///< Another format.
+};
 /// Whether a bitmap is device-independent (bmDIB) or reported as a device bitmap (bmDDB).
-enum TBitmapHandleType { bmDIB, bmDDB };
+enum TBitmapHandleType {
+    bmDIB,  ///< Device-independent.
+    bmDDB   ///< Reported as a device bitmap.
+};
 /// Whether a bitmap's transparent colour is its bottom-left pixel (tmAuto) or TransparentColor (tmFixed).
-enum TTransparentMode { tmAuto, tmFixed };
+enum TTransparentMode {
+    tmAuto,  ///< The bottom-left pixel's colour is transparent.
+    tmFixed  ///< TransparentColor is transparent.
+};
 
 /// A raster operation of CopyRect and Draw (cmSrcCopy, ...).
 using TCopyMode = win::DWORD;

@@ -11,11 +11,22 @@
 namespace fw {
 
 /// The size a JPEG image is decoded at: full, half, a quarter or an eighth.
-enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
+enum TJPEGScale {
+    jsFullSize,  ///< Full size.
+    jsHalf,      ///< Half size.
+    jsQuarter,   ///< A quarter of the size.
+    jsEighth     ///< An eighth of the size.
+};
 /// Whether decoding favours quality or speed.
-enum TJPEGPerformance { jpBestQuality, jpBestSpeed };
+enum TJPEGPerformance {
+    jpBestQuality,  ///< Slower, better decoding.
+    jpBestSpeed     ///< Faster decoding at lower quality.
+};
 /// The bit count a JPEG image is decoded to: 24-bit colour or 8-bit.
-enum TJPEGPixelFormat { jf24Bit, jf8Bit };
+enum TJPEGPixelFormat {
+    jf24Bit,  ///< 24-bit colour.
+    jf8Bit    ///< 8 bits with a palette.
+};
 
 /// Raised for JPEG data that libjpeg cannot decode ("JPEG error #<code>").
 FW_DECLARE_EXCEPTION(EJPEG, EInvalidGraphic);

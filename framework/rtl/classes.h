@@ -81,22 +81,36 @@ protected:
 
 /// A component's state while it is loaded, written or destroyed (flags of ComponentState()).
 enum TComponentStateFlag : unsigned {
+    /// A form description is being loaded into the component (until Loaded).
     csLoading = 0x001,
+    /// The component's own properties are being read.
     csReading = 0x002,
+    /// The component is being written to a form description.
     csWriting = 0x004,
+    /// The component is being destroyed.
     csDestroying = 0x008,
+    /// The component is shown in a designer.
     csDesigning = 0x010,
+    /// The component comes from its owner's class description (an inherited form or frame).
     csAncestor = 0x020,
+    /// The component is being updated from an ancestor.
     csUpdating = 0x040,
+    /// Component references read from a description are still unresolved.
     csFixups = 0x080,
+    /// Other components asked to be told when this one is freed.
     csFreeNotification = 0x100,
+    /// The component is an inline frame of a form description.
     csInline = 0x200,
+    /// The component is the root shown in a designer.
     csDesignInstance = 0x400,
 };
 /// A combination of TComponentStateFlag values.
 using TComponentState = unsigned;
 /// What happened to a component in Notification: inserted into or removed from the owner tree.
-enum TOperation { opInsert, opRemove };
+enum TOperation {
+    opInsert,  ///< The component was inserted into the owner tree.
+    opRemove   ///< The component was removed from the owner tree or is being freed.
+};
 /// Component styles.
 using TComponentStyle = unsigned;
 /// Component style: inherited forms may change the component.
@@ -314,7 +328,11 @@ private:
 // TStrings / TStringList
 
 /// What a sorted string list does with a string it already holds: ignore it, add it again or raise.
-enum TDuplicates { dupIgnore, dupAccept, dupError };
+enum TDuplicates {
+    dupIgnore,  ///< Adding a string already present does nothing.
+    dupAccept,  ///< Duplicates are added.
+    dupError    ///< Adding a duplicate raises EStringListError.
+};
 using enum TDuplicates;
 
 /// The abstract list of strings, each with an optional object: lines of a memo, items of a list box, ...
@@ -591,7 +609,11 @@ private:
 };
 
 /// What happens to an item in TCollection::Notify.
-enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+enum TCollectionNotification {
+    cnAdded,       ///< The item was added.
+    cnExtracting,  ///< The item is being taken out without being freed.
+    cnDeleting     ///< The item is being freed.
+};
 
 /// A list of items of one class, owned by the collection: status panels, list-view columns, ...
 class TCollection : public TPersistent {

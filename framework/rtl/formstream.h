@@ -43,7 +43,16 @@ struct TFormCollectionItem {
 /// A property value in a form description, as parsed.
 struct TFormValue {
     /// The kind of value: integer, float, string, identifier, set, list, collection or binary data.
-    enum Kind { vaInt, vaFloat, vaString, vaIdent, vaSet, vaList, vaCollection, vaBinary };
+    enum Kind {
+        vaInt,         ///< An integer.
+        vaFloat,       ///< A floating-point number.
+        vaString,      ///< A string.
+        vaIdent,       ///< An identifier (an enumeration value, boolean, component or method name).
+        vaSet,         ///< A set of identifiers in brackets.
+        vaList,        ///< A list of values in parentheses.
+        vaCollection,  ///< A collection of items in angle brackets.
+        vaBinary       ///< Binary data in braces.
+    };
     /// What the value holds.
     Kind kind = vaInt;
     /// The integer value (vaInt).
@@ -72,7 +81,11 @@ struct TFormProperty {
 struct TFormObject {
     /// How the block was opened: object (new component), inherited (from the ancestor's description) or
     /// inline (a frame).
-    enum Kind { okObject, okInherited, okInline };
+    enum Kind {
+        okObject,     ///< `object`: a new component.
+        okInherited,  ///< `inherited`: a component that the ancestor's description made.
+        okInline      ///< `inline`: a frame placed in the form.
+    };
     /// The keyword that opened the block.
     Kind kind = okObject;
     /// The component's name (may be empty).

@@ -163,15 +163,25 @@ using TNotifyEvent = TMethod<void(TObject* Sender)>;
 
 /// The kind of value a published property holds; it chooses which accessors of TPropInfo are set.
 enum class TTypeKind {
+    /// No published kind.
     tkUnknown,
+    /// An integer.
     tkInteger,
+    /// A character.
     tkChar,
+    /// An enumeration (EnumNames names its values).
     tkEnumeration,
+    /// A boolean.
     tkBool,
+    /// A floating-point number.
     tkFloat,
+    /// A string.
     tkString,
+    /// A set (a bit mask over EnumNames).
     tkSet,
+    /// An object: a sub-object or a component reference.
     tkClass,
+    /// An event.
     tkMethod
 };
 using enum TTypeKind;

@@ -14,7 +14,13 @@
 namespace fw {
 
 /// The type of a registry value.
-enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+enum TRegDataType {
+    rdUnknown,       ///< Missing or of an unknown type.
+    rdString,        ///< A string.
+    rdExpandString,  ///< A string with environment references.
+    rdInteger,       ///< A 32-bit integer.
+    rdBinary         ///< Binary data.
+};
 
 /// Keys and values of the platform's registry store: open a key, then read and write its values.
 class TRegistry : public TObject {

@@ -14,7 +14,11 @@
 namespace fw {
 
 /// The origin of a Seek offset: the start, the current position or the end.
-enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+enum TSeekOrigin {
+    soBeginning = 0,  ///< From the start of the stream.
+    soCurrent = 1,    ///< From the current position.
+    soEnd = 2         ///< From the end of the stream.
+};
 using enum TSeekOrigin;
 /// Seek origin as an integer: the start of the stream.
 constexpr int soFromBeginning = 0;

@@ -12,7 +12,12 @@
 namespace fw {
 
 /// The outcome of a wait on a synchronisation object.
-enum TWaitResult { wrSignaled, wrTimeout, wrAbandoned, wrError };
+enum TWaitResult {
+    wrSignaled,   ///< The object was signalled.
+    wrTimeout,    ///< The time ran out first.
+    wrAbandoned,  ///< The object was abandoned by its owner.
+    wrError       ///< The wait failed.
+};
 
 /// An event: manual reset (stays set until reset) or automatic (one waiter takes it).
 class TEvent : public TObject {

@@ -175,7 +175,16 @@ extern TFormatSettings FormatSettings;
 class TVarRec {
 public:
     /// The kind of value held.
-    enum class Kind { Int, Int64, UInt64, Float, String, Char, Pointer, Bool };
+    enum class Kind {
+        Int,      ///< A 32-bit or smaller signed integer.
+        Int64,    ///< A 64-bit signed integer.
+        UInt64,   ///< A 64-bit unsigned integer.
+        Float,    ///< A floating-point number.
+        String,   ///< A string (or character).
+        Char,     ///< A single character.
+        Pointer,  ///< A pointer.
+        Bool      ///< A boolean.
+    };
     /// An int argument.
     TVarRec(int v) : kind_(Kind::Int), i_(v) {}
     /// A long argument.
@@ -305,7 +314,13 @@ bool TryStrToFloat(const std::string& s, double& value);
 bool TextToFloat(const std::string& s, double& value);
 
 /// The layouts of FloatToStrF: general, exponent, fixed, with thousands, currency.
-enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+enum TFloatFormat {
+    ffGeneral,   ///< The shortest of fixed and exponent notation.
+    ffExponent,  ///< Scientific notation (d.ddddE+ddd).
+    ffFixed,     ///< Fixed notation with a number of decimals.
+    ffNumber,    ///< Fixed notation with thousand separators.
+    ffCurrency   ///< A money amount with the currency symbol.
+};
 using enum TFloatFormat;
 /// The framework's float texts: the value is taken to 18 significant digits and then rounded half
 /// away from zero at the requested digit (so 0.125 with two decimals gives "0.13").
@@ -364,7 +379,10 @@ int AnsiCompareStr(const std::string& a, const std::string& b);
 bool AnsiSameStr(const std::string& a, const std::string& b);
 
 /// Options of StringReplace.
-enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
+enum TReplaceFlag : unsigned {
+    rfReplaceAll = 1,  ///< Replace every occurrence, not only the first.
+    rfIgnoreCase = 2   ///< Compare without regard to (ASCII) case.
+};
 /// A combination of TReplaceFlag values.
 using TReplaceFlags = unsigned;
 /// Replaces the first occurrence of oldPattern (every one with rfReplaceAll; ASCII case-insensitive with

@@ -21,7 +21,15 @@
 namespace fw {
 
 /// Scheduling priority of a worker thread (kept for callers; all threads run at normal priority).
-enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+enum TThreadPriority {
+    tpIdle,         ///< Only when nothing else runs.
+    tpLowest,       ///< Two steps below normal.
+    tpLower,        ///< One step below normal.
+    tpNormal,       ///< Normal.
+    tpHigher,       ///< One step above normal.
+    tpHighest,      ///< Two steps above normal.
+    tpTimeCritical  ///< The highest.
+};
 
 /// A call handed to the GUI thread by Synchronize or Queue.
 using TThreadMethod = std::function<void()>;
