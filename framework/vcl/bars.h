@@ -24,9 +24,16 @@ constexpr win::UINT CN_DROPDOWNCLOSED = win::WM_USER + 0x1000;
 
 // ---- TStatusBar ---------------------------------------------------------------------------------------
 /// How a status panel is drawn: its text, or by OnDrawPanel.
-enum TStatusPanelStyle { psText, psOwnerDraw };
+enum TStatusPanelStyle {
+    psText,      ///< The panel shows its Text.
+    psOwnerDraw  ///< OnDrawPanel draws the panel.
+};
 /// The frame of a status panel: none, sunken or raised.
-enum TStatusPanelBevel { pbNone, pbLowered, pbRaised };
+enum TStatusPanelBevel {
+    pbNone,     ///< No frame.
+    pbLowered,  ///< A sunken frame.
+    pbRaised    ///< A raised frame.
+};
 
 /// One panel of a status bar: text, width, alignment, style and bevel.
 class TStatusPanel : public TCollectionItem {
@@ -142,12 +149,27 @@ private:
 // ---- TToolBar -----------------------------------------------------------------------------------------
 /// The kind of tool button: a push button, a check button, a button with a drop-down menu, a separator or a
 /// divider.
-enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
+enum TToolButtonStyle {
+    tbsButton,     ///< A push button.
+    tbsCheck,      ///< A button that stays down until clicked again.
+    tbsDropDown,   ///< A button with an arrow that shows DropdownMenu.
+    tbsSeparator,  ///< A gap between buttons.
+    tbsDivider     ///< A gap with a vertical line.
+};
 /// An edge of a tool bar that may have a frame.
-enum TEdgeBorder { ebLeft, ebTop, ebRight, ebBottom };
+enum TEdgeBorder {
+    ebLeft,   ///< The left edge.
+    ebTop,    ///< The top edge.
+    ebRight,  ///< The right edge.
+    ebBottom  ///< The bottom edge.
+};
 using TEdgeBorders = unsigned;  ///< bit i: TEdgeBorder i
 /// The look of a tool bar's frame edge: none, raised or lowered.
-enum TEdgeStyle { esNone, esRaised, esLowered };
+enum TEdgeStyle {
+    esNone,    ///< No edge.
+    esRaised,  ///< A raised edge.
+    esLowered  ///< A sunken edge.
+};
 /// Options of drawing a tool button (OnAdvancedCustomDrawButton): a combination of the tb* bits.
 using TTBCustomDrawFlags = unsigned;
 /// Tool-button drawing: no edges.
@@ -370,11 +392,22 @@ private:
 
 // ---- TTrackBar ----------------------------------------------------------------------------------------
 /// Whether a track bar is horizontal or vertical.
-enum TTrackBarOrientation { trHorizontal, trVertical };
+enum TTrackBarOrientation {
+    trHorizontal,  ///< The slider moves left and right.
+    trVertical     ///< The slider moves up and down.
+};
 /// Where a track bar's tick marks are: below or right, above or left, or both.
-enum TTickMark { tmBottomRight, tmTopLeft, tmBoth };
+enum TTickMark {
+    tmBottomRight,  ///< Ticks below (horizontal) or right (vertical).
+    tmTopLeft,      ///< Ticks above or left.
+    tmBoth          ///< Ticks on both sides.
+};
 /// Which ticks a track bar shows: none, every Frequency, or only those set by SetTick.
-enum TTickStyle { tsNone, tsAuto, tsManual };
+enum TTickStyle {
+    tsNone,   ///< No ticks.
+    tsAuto,   ///< A tick every Frequency positions.
+    tsManual  ///< Only the ends and the ticks set by SetTick.
+};
 
 /// A slider over a range of positions, over the system track-bar window.
 class TTrackBar : public TWinControl {

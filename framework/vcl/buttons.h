@@ -9,19 +9,35 @@
 namespace fw {
 
 /// Where a button puts its glyph beside its caption (bit buttons and speed buttons).
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum TButtonLayout {
+    blGlyphLeft,   ///< The glyph left of the caption.
+    blGlyphRight,  ///< The glyph right of the caption.
+    blGlyphTop,    ///< The glyph above the caption.
+    blGlyphBottom  ///< The glyph below the caption.
+};
 /// A ready-made kind of bit button: its caption, glyph, modal result and Default/Cancel role.
 enum TBitBtnKind {
+    /// The button's own caption and glyph.
     bkCustom,
+    /// "OK", modal result mrOk, the default button.
     bkOK,
+    /// "Cancel", modal result mrCancel, the cancel button.
     bkCancel,
+    /// "Help", no modal result.
     bkHelp,
+    /// "Yes", modal result mrYes, the default button.
     bkYes,
+    /// "No", modal result mrNo, the cancel button.
     bkNo,
+    /// "Close": clicking it closes the form.
     bkClose,
+    /// "Abort", modal result mrAbort, the cancel button.
     bkAbort,
+    /// "Retry", modal result mrRetry.
     bkRetry,
+    /// "Ignore", modal result mrIgnore.
     bkIgnore,
+    /// "All", modal result mrAll.
     bkAll
 };
 

@@ -14,14 +14,23 @@
 namespace fw {
 
 /// The kind of extended combo box: drop-down with an edit, always-open list, or drop-down list.
-enum TComboBoxExStyle { csExDropDown, csExSimple, csExDropDownList };
+enum TComboBoxExStyle {
+    csExDropDown,     ///< An edit with a drop-down list.
+    csExSimple,       ///< An edit with a list that is always open.
+    csExDropDownList  ///< A drop-down list without an edit.
+};
 using TComboBoxExStyles = unsigned;  ///< bit i: TComboBoxExStyleEx i
 /// Extra options of an extended combo box (bits of TComboBoxExStyles).
 enum TComboBoxExStyleEx {
+    /// Searching the list for typed text respects case.
     csExCaseSensitive,
+    /// The edit part shows no image.
     csExNoEditImage,
+    /// The edit part shows no image and no indent for it.
     csExNoEditImageIndent,
+    /// The box may be smaller than its list.
     csExNoSizeLimit,
+    /// '/', '\' and '.' end words in the edit.
     csExPathWordBreak
 };
 

@@ -372,13 +372,26 @@ public:
 // ---- TUpDown ------------------------------------------------------------------------------------------
 
 /// The side of its buddy control an up-down sits on.
-enum TUDAlignButton { udLeft, udRight };
+enum TUDAlignButton {
+    udLeft,  ///< Left of the buddy.
+    udRight  ///< Right of the buddy.
+};
 /// Whether the arrows point up and down or left and right.
-enum TUDOrientation { udHorizontal, udVertical };
+enum TUDOrientation {
+    udHorizontal,  ///< Left and right arrows.
+    udVertical     ///< Up and down arrows.
+};
 /// The arrow pressed: next (up or right) or previous (down or left).
-enum TUDBtnType { btNext, btPrev };
+enum TUDBtnType {
+    btNext,  ///< The up (or right) arrow.
+    btPrev   ///< The down (or left) arrow.
+};
 /// Which way a change goes.
-enum TUpDownDirection { updNone, updUp, updDown };
+enum TUpDownDirection {
+    updNone,  ///< No change.
+    updUp,    ///< Towards Max.
+    updDown   ///< Towards Min.
+};
 
 /// Raised when an arrow changed the position.
 using TUDClickEvent = TMethod<void(TObject* Sender, TUDBtnType Button)>;

@@ -34,9 +34,22 @@ class TPopupMenu;
 // ---- Small types ---------------------------------------------------------------------------------
 
 /// Where a control sits in its parent: docked to an edge, filling the client area, or placed freely.
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum TAlign {
+    alNone,    ///< Placed freely by Left and Top.
+    alTop,     ///< Docked to the top edge, as wide as the parent.
+    alBottom,  ///< Docked to the bottom edge, as wide as the parent.
+    alLeft,    ///< Docked to the left edge, as high as the space left.
+    alRight,   ///< Docked to the right edge, as high as the space left.
+    alClient,  ///< Fills the space the other aligned controls leave.
+    alCustom   ///< Placed by the parent's own alignment code.
+};
 /// An edge of the parent that a control keeps its distance to when the parent is resized.
-enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+enum TAnchorKind {
+    akLeft,   ///< The left edge.
+    akTop,    ///< The top edge.
+    akRight,  ///< The right edge.
+    akBottom  ///< The bottom edge.
+};
 using TAnchors = unsigned;  ///< bit i = TAnchorKind i
 /// The TAnchors bit of an anchor kind.
 constexpr TAnchors AnchorBit(TAnchorKind k) {
@@ -46,7 +59,11 @@ constexpr TAnchors AnchorBit(TAnchorKind k) {
 constexpr TAnchors akLeftTop = (1u << akLeft) | (1u << akTop);
 
 /// A mouse button.
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TMouseButton {
+    mbLeft,   ///< The left button.
+    mbRight,  ///< The right button.
+    mbMiddle  ///< The middle button.
+};
 /// Modifier keys and mouse buttons held during an input event (a combination of the ss* bits).
 using TShiftState = unsigned;
 /// Shift state: a Shift key is down.
@@ -66,12 +83,23 @@ constexpr TShiftState ssDouble = 0x40;
 
 /// Reading order and alignment of a control: left to right, or right to left (fully, without mirrored
 /// alignment, or reading order only).
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+enum TBiDiMode {
+    bdLeftToRight,            ///< Left to right.
+    bdRightToLeft,            ///< Right to left, with alignment and scroll bars mirrored.
+    bdRightToLeftNoAlign,     ///< Right to left, alignment kept.
+    bdRightToLeftReadingOnly  ///< Only the reading order is right to left.
+};
 /// Whether dragging starts by itself when the mouse is pressed on the control (dmAutomatic) or only by
 /// BeginDrag.
-enum TDragMode { dmManual, dmAutomatic };
+enum TDragMode {
+    dmManual,    ///< Dragging starts only by BeginDrag.
+    dmAutomatic  ///< Pressing the left button on the control starts dragging.
+};
 /// Whether dragging a control moves it for a drop (dkDrag) or docks it (dkDock).
-enum TDragKind { dkDrag, dkDock };
+enum TDragKind {
+    dkDrag,  ///< The control is dragged to a drop target.
+    dkDock   ///< The control is dragged to dock elsewhere.
+};
 
 /// Owner-draw states (the ODS_ bits of the platform's owner-draw records).
 using TOwnerDrawState = unsigned;
@@ -240,9 +268,20 @@ using TCanResizeEvent = TMethod<void(TObject* Sender, int& NewWidth, int& NewHei
 // ---- Dragging and docking ------------------------------------------------------------------------------
 
 /// Where the pointer is in a drag over a control: entering, leaving or moving over it.
-enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TDragState {
+    dsDragEnter,  ///< The pointer entered the control.
+    dsDragLeave,  ///< The pointer left the control.
+    dsDragMove    ///< The pointer moved over the control.
+};
 /// What a CM_DRAG message asks (its WParam); its LParam points to a TDragRec.
-enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
+enum TDragMessage {
+    dmDragEnter,   ///< The drag entered the control.
+    dmDragLeave,   ///< The drag left the control.
+    dmDragMove,    ///< The drag moved over the control.
+    dmDragDrop,    ///< The object was dropped on the control.
+    dmDragCancel,  ///< The drag was cancelled.
+    dmFindTarget   ///< Asks which control under the pointer takes the drag.
+};
 
 /// What is being dragged. The drag engine moves it with the pointer (DragPos, screen coordinates)
 /// and knows the control under the pointer that was asked about it (DragTarget).

@@ -5,7 +5,12 @@
 namespace fw {
 
 /// The stage of a custom-draw event: before or after painting, before or after erasing.
-enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
+enum TCustomDrawStage {
+    cdPrePaint,   ///< Before the item is painted.
+    cdPostPaint,  ///< After the item was painted.
+    cdPreErase,   ///< Before the background is erased.
+    cdPostErase   ///< After the background was erased.
+};
 /// The state of an item being custom drawn (a combination of the cds* bits).
 using TCustomDrawState = unsigned;
 /// Custom-draw state: selected.

@@ -14,19 +14,36 @@
 namespace fw {
 
 /// The kind of message dialog: its caption and icon.
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgType {
+    mtWarning,       ///< A warning ("Warning", exclamation icon).
+    mtError,         ///< An error ("Error", error icon).
+    mtInformation,   ///< Information ("Information", information icon).
+    mtConfirmation,  ///< A question ("Confirm", question icon).
+    mtCustom         ///< The application's title, no icon.
+};
 /// A button of a message dialog.
 enum TMsgDlgBtn {
+    /// "Yes" (mrYes).
     mbYes,
+    /// "No" (mrNo).
     mbNo,
+    /// "OK" (mrOk).
     mbOK,
+    /// "Cancel" (mrCancel).
     mbCancel,
+    /// "Abort" (mrAbort).
     mbAbort,
+    /// "Retry" (mrRetry).
     mbRetry,
+    /// "Ignore" (mrIgnore).
     mbIgnore,
+    /// "All" (mrAll).
     mbAll,
+    /// "No to All" (mrNoToAll).
     mbNoToAll,
+    /// "Yes to All" (mrYesToAll).
     mbYesToAll,
+    /// "Help" (no modal result).
     mbHelp
 };
 using TMsgDlgButtons = unsigned;  ///< bit i = TMsgDlgBtn i
@@ -58,29 +75,52 @@ std::string InputBox(const std::string& caption, const std::string& prompt, cons
 /// mbHelp none). The caller shows and frees it.
 std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons);
 
-/// File dialog options.
+/// Options of the file dialogs (bits of TOpenOptions). The framework's dialog acts on
+/// ofOverwritePrompt, ofPathMustExist and ofFileMustExist; the others are kept for form descriptions.
 enum TOpenOption {
+    /// The read-only check box is checked (not acted on by the framework's dialog).
     ofReadOnly,
+    /// The save dialog asks before replacing a file.
     ofOverwritePrompt,
+    /// No read-only check box (not acted on by the framework's dialog).
     ofHideReadOnly,
+    /// The current folder is restored after the dialog (not acted on by the framework's dialog).
     ofNoChangeDir,
+    /// A Help button (not acted on by the framework's dialog).
     ofShowHelp,
+    /// Names are not checked for invalid characters (not acted on by the framework's dialog).
     ofNoValidate,
+    /// Several files may be chosen (not acted on by the framework's dialog).
     ofAllowMultiSelect,
+    /// Set when the chosen extension differs from DefaultExt (not acted on by the framework's dialog).
     ofExtensionDifferent,
+    /// The folder of the name must exist.
     ofPathMustExist,
+    /// The file must exist.
     ofFileMustExist,
+    /// Asks before a new file is created (not acted on by the framework's dialog).
     ofCreatePrompt,
+    /// Sharing violations are ignored (not acted on by the framework's dialog).
     ofShareAware,
+    /// Read-only files are refused (not acted on by the framework's dialog).
     ofNoReadOnlyReturn,
+    /// No test file is created to check the folder (not acted on by the framework's dialog).
     ofNoTestFileCreate,
+    /// No network button (not acted on by the framework's dialog).
     ofNoNetworkButton,
+    /// Only short file names (not acted on by the framework's dialog).
     ofNoLongNames,
+    /// The old dialog layout (not acted on by the framework's dialog).
     ofOldStyleDialog,
+    /// Links are chosen as themselves, not their targets (not acted on by the framework's dialog).
     ofNoDereferenceLinks,
+    /// Folder contents are reported to the owner (not acted on by the framework's dialog).
     ofEnableIncludeNotify,
+    /// The dialog can be resized (not acted on by the framework's dialog).
     ofEnableSizing,
+    /// The file is not added to the recent documents (not acted on by the framework's dialog).
     ofDontAddToRecent,
+    /// Hidden files are shown (not acted on by the framework's dialog).
     ofForceShowHidden
 };
 using TOpenOptions = std::uint64_t;  ///< bit i = TOpenOption i
@@ -127,7 +167,10 @@ enum TFileDialogItem : int {
 };
 
 /// How the file name is entered: a plain edit or a combo box with the history list.
-enum TFileEditStyle { fsEdit, fsComboBox };
+enum TFileEditStyle {
+    fsEdit,     ///< A plain edit.
+    fsComboBox  ///< A combo box with the names entered before.
+};
 
 /// The dialog that asks for a file to open: folders, a file list filtered by the chosen type and a name
 /// field.
@@ -231,8 +274,14 @@ public:
     explicit TSavePictureDialog(TComponent* owner);
 };
 
-/// An option of the colour dialog.
-enum TColorDialogOption { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
+/// An option of the colour dialog (kept for form descriptions).
+enum TColorDialogOption {
+    cdFullOpen,         ///< The custom colour part is open from the start (not acted on).
+    cdPreventFullOpen,  ///< The custom colour part cannot be opened (not acted on).
+    cdShowHelp,         ///< A Help button (not acted on).
+    cdSolidColor,       ///< Only solid colours can be chosen (not acted on).
+    cdAnyColor          ///< Any colour can be chosen (not acted on).
+};
 using TColorDialogOptions = unsigned;  ///< bit i = TColorDialogOption i
 /// The TColorDialogOptions bit of an option.
 constexpr TColorDialogOptions ColorDialogOption(TColorDialogOption o) {

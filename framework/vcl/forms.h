@@ -23,43 +23,87 @@ class TMonitor;
 
 /// The frame of a form: none, a fixed single line, sizeable, a dialog frame, or a tool window's (fixed or
 /// sizeable).
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormBorderStyle {
+    bsNone,        ///< No frame and no caption.
+    bsSingle,      ///< A thin fixed frame with a caption.
+    bsSizeable,    ///< A sizing frame with a caption.
+    bsDialog,      ///< A dialog frame: fixed, with a caption and no minimize or maximize buttons.
+    bsToolWindow,  ///< A fixed tool-window frame with a small caption.
+    bsSizeToolWin  ///< A sizing tool-window frame with a small caption.
+};
 using TBorderStyle = TFormBorderStyle;  ///< controls use bsNone and bsSingle
 /// A button of a form's caption bar.
-enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+enum TBorderIcon {
+    biSystemMenu,  ///< The window menu and the close button.
+    biMinimize,    ///< The minimize button.
+    biMaximize,    ///< The maximize button.
+    biHelp         ///< The help button.
+};
 using TBorderIcons = unsigned;  ///< bit i = TBorderIcon i
 /// The TBorderIcons bit of a caption button.
 constexpr TBorderIcons BorderIconBit(TBorderIcon i) {
     return 1u << static_cast<unsigned>(i);
 }
 /// The kind of form: normal, an MDI child or parent, or one that stays on top of the others.
-enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TFormStyle {
+    fsNormal,    ///< A normal top-level form.
+    fsMDIChild,  ///< A child inside an MDI parent form.
+    fsMDIForm,   ///< An MDI parent that holds child forms.
+    fsStayOnTop  ///< Stays above the other forms.
+};
 /// Whether a form is shown normally, minimized or maximized.
-enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TWindowState {
+    wsNormal,     ///< Normal size.
+    wsMinimized,  ///< Minimized.
+    wsMaximized   ///< Maximized.
+};
 /// Where a form appears when first shown: as designed, where the system puts it, or centred on the screen,
 /// the desktop, the main form or its owner form.
 enum TPosition {
+    /// At the position and size of the description.
     poDesigned,
+    /// Where and as large as the system chooses.
     poDefault,
+    /// Where the system chooses, at its designed size.
     poDefaultPosOnly,
+    /// At its designed position, as large as the system chooses.
     poDefaultSizeOnly,
+    /// Centred on the screen.
     poScreenCenter,
+    /// Centred on the desktop.
     poDesktopCenter,
+    /// Centred on the main form.
     poMainFormCenter,
+    /// Centred on the form that owns it.
     poOwnerFormCenter
 };
 /// What closing a form does: nothing, hide it, free it or minimize it.
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TCloseAction {
+    caNone,     ///< The form stays open.
+    caHide,     ///< The form is hidden (the default).
+    caFree,     ///< The form is freed.
+    caMinimize  ///< The form is minimized (MDI children).
+};
 /// The form's state bits (FormState): being created, visible, being shown, shown modally, an MDI
 /// child made by the framework, activated.
-enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
+enum TFormStateItem {
+    fsCreating,         ///< The form is being constructed.
+    fsVisible,          ///< The form is visible.
+    fsShowing,          ///< The form is being shown or hidden.
+    fsModal,            ///< The form is shown modally.
+    fsCreatedMDIChild,  ///< The MDI child was created by the framework.
+    fsActivated         ///< The form has been activated.
+};
 using TFormState = unsigned;  ///< bit i = TFormStateItem i
 /// The TFormState bit of a state item.
 constexpr TFormState FormStateBit(TFormStateItem i) {
     return 1u << static_cast<unsigned>(i);
 }
 /// The orientation of a scroll bar.
-enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollBarKind {
+    sbHorizontal,  ///< The horizontal bar.
+    sbVertical     ///< The vertical bar.
+};
 
 /// The result of a modal form or message box: one of the mr* values, or any number a form sets.
 using TModalResult = int;

@@ -11,7 +11,14 @@
 namespace fw {
 
 /// The figure a TShape draws.
-enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+enum TShapeType {
+    stRectangle,    ///< A rectangle filling the control.
+    stSquare,       ///< The largest square, centred.
+    stRoundRect,    ///< A rectangle with rounded corners.
+    stRoundSquare,  ///< A square with rounded corners.
+    stEllipse,      ///< An ellipse filling the control.
+    stCircle        ///< The largest circle, centred.
+};
 
 /// A figure (rectangle, square, rounded, ellipse, circle) outlined with a pen and filled with a brush.
 class TShape : public TGraphicControl {

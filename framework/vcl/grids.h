@@ -17,25 +17,44 @@ namespace fw {
 /// An option of a grid (a bit of TGridOptions): lines, selection, sizing, moving, editing and scrolling
 /// behaviour.
 enum TGridOption {
+    /// Vertical lines between fixed cells.
     goFixedVertLine,
+    /// Horizontal lines between fixed cells.
     goFixedHorzLine,
+    /// Vertical lines between cells.
     goVertLine,
+    /// Horizontal lines between cells.
     goHorzLine,
+    /// Several cells can be selected.
     goRangeSelect,
+    /// The current cell is drawn selected.
     goDrawFocusSelected,
+    /// Rows can be resized with the mouse.
     goRowSizing,
+    /// Columns can be resized with the mouse.
     goColSizing,
+    /// Rows can be moved with the mouse.
     goRowMoving,
+    /// Columns can be moved with the mouse.
     goColMoving,
+    /// Cells can be edited.
     goEditing,
+    /// Tab moves to the next cell.
     goTabs,
+    /// Whole rows are selected.
     goRowSelect,
+    /// The cell editor is always shown.
     goAlwaysShowEditor,
+    /// The grid scrolls while the thumb is dragged.
     goThumbTracking
 };
 using TGridOptions = unsigned;  ///< bit i: TGridOption i
 /// A state bit of a cell being drawn: selected, focused (the current cell) or fixed.
-enum TGridDrawStateBit { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+enum TGridDrawStateBit {
+    gdSelected = 1,  ///< The cell is selected.
+    gdFocused = 2,   ///< The cell is the current one.
+    gdFixed = 4      ///< The cell is a fixed one.
+};
 /// A combination of TGridDrawStateBit values.
 using TGridDrawState = unsigned;
 

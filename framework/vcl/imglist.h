@@ -12,9 +12,17 @@
 namespace fw {
 
 /// How an image list draws an image: with the focus or selection blend, normally, or transparently.
-enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
+enum TDrawingStyle {
+    dsFocus,       ///< Blended with the blend colour at 25%.
+    dsSelected,    ///< Blended with the blend colour at 50%.
+    dsNormal,      ///< Drawn on the background colour.
+    dsTransparent  ///< Drawn with its mask, the background showing through.
+};
 /// Whether an image list draws an image or its mask.
-enum TImageType { itImage, itMask };
+enum TImageType {
+    itImage,  ///< The image.
+    itMask    ///< The mask.
+};
 
 class TCustomImageList;
 

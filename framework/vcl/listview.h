@@ -19,11 +19,25 @@ class TCustomListView;
 class TListItems;
 
 /// How a list view shows its items: large icons, small icons, a list, or a report with columns.
-enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+enum TViewStyle {
+    vsIcon,       ///< Large icons with captions below.
+    vsSmallIcon,  ///< Small icons with captions beside them.
+    vsList,       ///< Small icons in columns.
+    vsReport      ///< Rows with a column per sub-item and a header.
+};
 /// What automatic sorting compares: nothing, the items' Data, their captions, or both.
-enum TSortType { stNone, stData, stText, stBoth };
+enum TSortType {
+    stNone,  ///< No automatic sorting.
+    stData,  ///< Sorted by OnCompare (on Data).
+    stText,  ///< Sorted by caption.
+    stBoth   ///< Sorted by caption, then OnCompare.
+};
 /// What changed in an item: its text, its image or its state.
-enum TItemChange { ctText, ctImage, ctState };
+enum TItemChange {
+    ctText,   ///< The caption or a sub-item changed.
+    ctImage,  ///< The image changed.
+    ctState   ///< The selection, focus or check state changed.
+};
 
 /// One item of a list view: caption, sub-items (the report view's other columns), images, data and state.
 class TListItem : public TPersistent {

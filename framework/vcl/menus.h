@@ -52,10 +52,20 @@ using TAdvancedMenuDrawItemEvent =
     TMethod<void(TObject* Sender, TCanvas* ACanvas, win::RECT ARect, TOwnerDrawState State)>;
 
 /// An item that starts a new column of its menu (mbBarBreak with a dividing line).
-enum TMenuBreak { mbNone, mbBreak, mbBarBreak };
+enum TMenuBreak {
+    mbNone,     ///< No break.
+    mbBreak,    ///< The item starts a new column.
+    mbBarBreak  ///< The item starts a new column after a dividing line.
+};
 
 /// How the platform animates a popup menu as it opens; maNone switches the animation off.
-enum TMenuAnimations { maLeftToRight, maRightToLeft, maTopToBottom, maBottomToTop, maNone };
+enum TMenuAnimations {
+    maLeftToRight,  ///< Unrolls from left to right.
+    maRightToLeft,  ///< Unrolls from right to left.
+    maTopToBottom,  ///< Unrolls from top to bottom.
+    maBottomToTop,  ///< Unrolls from bottom to top.
+    maNone          ///< No animation.
+};
 using TMenuAnimation = unsigned;  ///< bit i = TMenuAnimations i
 /// The TMenuAnimation bit of an animation.
 constexpr TMenuAnimation MenuAnimationBit(TMenuAnimations a) {
@@ -327,7 +337,11 @@ private:
 };
 
 /// Where a popup menu appears relative to the point: its left edge, right edge or centre there.
-enum TPopupAlignment { paLeft, paRight, paCenter };
+enum TPopupAlignment {
+    paLeft,   ///< The menu's left edge at the point.
+    paRight,  ///< The menu's right edge at the point.
+    paCenter  ///< The menu centred on the point.
+};
 
 /// A context menu shown at a point (by Popup, or by a right click on a control whose PopupMenu it is).
 class TPopupMenu : public TMenu {

@@ -7,11 +7,27 @@
 namespace fw {
 
 /// The cut of a panel's bevel: none, lowered, raised, or a blank space.
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelCut {
+    bvNone,     ///< No bevel.
+    bvLowered,  ///< A sunken bevel.
+    bvRaised,   ///< A raised bevel.
+    bvSpace     ///< A blank space of the bevel's width.
+};
 /// The shape of a TBevel: a box, a frame, one line at a side, or an empty spacer.
-enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TBevelShape {
+    bsBox,         ///< A sunken or raised box.
+    bsFrame,       ///< An etched frame.
+    bsTopLine,     ///< A line at the top.
+    bsBottomLine,  ///< A line at the bottom.
+    bsLeftLine,    ///< A line at the left.
+    bsRightLine,   ///< A line at the right.
+    bsSpacer       ///< Nothing (keeps a space).
+};
 /// Whether a TBevel looks lowered or raised.
-enum TBevelStyle { bsLowered, bsRaised };
+enum TBevelStyle {
+    bsLowered,  ///< Sunken.
+    bsRaised    ///< Raised.
+};
 
 /// A container with bevels, a border and a centred caption; its children sit inside the bevels.
 class TPanel : public TCustomControl {

@@ -11,7 +11,12 @@
 namespace fw {
 
 /// How a speed button is drawn: up, disabled, down (pressed) or held down in its group.
-enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+enum TButtonState {
+    bsUp,        ///< Up (the normal state).
+    bsDisabled,  ///< Disabled.
+    bsDown,      ///< Pressed by the mouse.
+    bsExclusive  ///< Held down in its group.
+};
 
 /// A flat-capable button without a window, with a glyph; it can stay down in a group of speed buttons.
 class TSpeedButton : public TGraphicControl {

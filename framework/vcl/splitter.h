@@ -7,7 +7,12 @@
 namespace fw {
 
 /// How a splitter shows a drag: not at all, a line, the controls resized live, or a patterned line.
-enum TResizeStyle { rsNone, rsLine, rsUpdate, rsPattern };
+enum TResizeStyle {
+    rsNone,    ///< Nothing is shown until the drop.
+    rsLine,    ///< A line shows where the splitter will go.
+    rsUpdate,  ///< The control is resized while dragging.
+    rsPattern  ///< A patterned line shows where the splitter will go.
+};
 /// Asks whether the control beside a splitter may take NewSize (which the handler may change); clear Accept
 /// to refuse.
 using TCanResizeSplitEvent = TMethod<void(TObject* Sender, int& NewSize, bool& Accept)>;

@@ -15,22 +15,57 @@
 namespace fw {
 
 /// Horizontal alignment of text: left, right or centred.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TAlignment {
+    taLeftJustify,   ///< Left-aligned.
+    taRightJustify,  ///< Right-aligned.
+    taCenter         ///< Centred.
+};
 /// The side of a check box or radio button its caption is on (lrRightJustify: caption right of the box).
-enum TLeftRight { lrLeftJustify = 0, lrRightJustify = 1 };
+enum TLeftRight {
+    lrLeftJustify = 0,  ///< The caption left of the box.
+    lrRightJustify = 1  ///< The caption right of the box.
+};
 /// Vertical alignment of a label's text: top, centre or bottom.
-enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TTextLayout {
+    tlTop,     ///< At the top.
+    tlCenter,  ///< Centred vertically.
+    tlBottom   ///< At the bottom.
+};
 /// The state of a check box: unchecked, checked or grayed (neither).
-enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum TCheckBoxState {
+    cbUnchecked,  ///< Not checked.
+    cbChecked,    ///< Checked.
+    cbGrayed      ///< Grayed (neither).
+};
 /// The scroll bars a memo shows.
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollStyle {
+    ssNone,        ///< No scroll bars.
+    ssHorizontal,  ///< A horizontal scroll bar.
+    ssVertical,    ///< A vertical scroll bar.
+    ssBoth         ///< Both scroll bars.
+};
 /// Case conversion of typed text in an edit: none, upper or lower case.
-enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum TEditCharCase {
+    ecNormal,     ///< As typed.
+    ecUpperCase,  ///< Converted to upper case.
+    ecLowerCase   ///< Converted to lower case.
+};
 /// The kind of combo box: drop-down with an edit, always-open list with an edit, drop-down list without an
 /// edit, or owner-drawn lists (fixed or variable item height).
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum TComboBoxStyle {
+    csDropDown,          ///< An edit with a drop-down list.
+    csSimple,            ///< An edit with a list that is always open.
+    csDropDownList,      ///< A drop-down list without an edit.
+    csOwnerDrawFixed,    ///< A drop-down list whose items OnDrawItem draws, all of one height.
+    csOwnerDrawVariable  ///< A drop-down list whose items OnDrawItem draws, each as high as OnMeasureItem
+                         ///< says.
+};
 /// The border of a static text: none, a single line or sunken.
-enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+enum TStaticBorderStyle {
+    sbsNone,    ///< No border.
+    sbsSingle,  ///< A single line.
+    sbsSunken   ///< A sunken border.
+};
 
 /// Items of a list or combo box: kept here and mirrored into the control's window while it exists.
 class TControlItems : public TStrings {

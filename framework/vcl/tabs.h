@@ -15,9 +15,18 @@
 namespace fw {
 
 /// The side of a tab control its tabs are on.
-enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
+enum TTabPosition {
+    tpTop,     ///< Above the pages.
+    tpBottom,  ///< Below the pages.
+    tpLeft,    ///< Left of the pages.
+    tpRight    ///< Right of the pages.
+};
 /// How tabs look: tabs, buttons or flat buttons.
-enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
+enum TTabStyle {
+    tsTabs,        ///< Tabs.
+    tsButtons,     ///< Buttons.
+    tsFlatButtons  ///< Flat buttons.
+};
 
 class TCustomTabControl;
 class TPageControl;
