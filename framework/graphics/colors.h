@@ -20,7 +20,8 @@ using TColor = std::uint32_t;
 /// The flag that marks a system colour; the low byte holds the system colour index.
 constexpr TColor clSystemColor = 0x80000000u;
 
-/// System colours: clSystemColor | COLOR_xxx.
+/// System colour: scroll-bar background. System colours are clSystemColor | COLOR_xxx and follow
+/// the current system colours (see ColorToRGB).
 constexpr TColor clScrollBar = clSystemColor | 0;
 /// System colour: the desktop.
 constexpr TColor clBackground = clSystemColor | 1;
@@ -81,7 +82,7 @@ constexpr TColor clMenuHighlight = clSystemColor | 29;
 /// System colour: menu bar background in flat menus.
 constexpr TColor clMenuBar = clSystemColor | 30;
 
-/// Plain colours.
+/// Black (plain colours are 0x00BBGGRR values).
 constexpr TColor clBlack = 0x000000;
 /// Dark red.
 constexpr TColor clMaroon = 0x000080;
@@ -140,7 +141,8 @@ constexpr bool IsSystemColor(TColor c) {
 /// every other value (clNone and clDefault included) is returned unchanged.
 TColor ColorToRGB(TColor color);
 
-/// Colour names ("clBtnFace", ...), compared without regard to case.
+/// The name of a colour ("clBtnFace", ...); false when it has none. Names compare without
+/// regard to case.
 bool ColorToIdent(TColor color, std::string& ident);
 /// The colour of a colour name (case-insensitive); false when the name is unknown.
 bool IdentToColor(std::string_view ident, TColor& color);
@@ -149,7 +151,7 @@ std::string ColorToString(TColor color);
 /// A colour name or a number (decimal, or hexadecimal with "$" or "0x"); anything else raises
 /// EConvertError.
 TColor StringToColor(std::string_view text);
-/// Character set names of fonts ("DEFAULT_CHARSET", "RUSSIAN_CHARSET", ...).
+/// The name of a font character set ("DEFAULT_CHARSET", "RUSSIAN_CHARSET", ...); false when it has none.
 bool CharsetToIdent(int charset, std::string& ident);
 /// The character set of a name such as "RUSSIAN_CHARSET"; false when the name is unknown.
 bool IdentToCharset(std::string_view ident, int& charset);

@@ -229,7 +229,7 @@ constexpr TCopyMode cmWhiteness = win::WHITENESS;
 /// Screen resolution the fonts are sized for (points to pixels).
 constexpr int ScreenPixelsPerInch = 96;
 
-/// Rectangle helpers with the framework's names.
+/// A rectangle from its edges.
 inline win::RECT Rect(int left, int top, int right, int bottom) {
     return win::RECT{left, top, right, bottom};
 }
@@ -243,8 +243,9 @@ inline win::POINT Point(int x, int y) {
 }
 
 // ---------------------------------------------------------------------------------------------
-/// Palettes. The drawing layer has no palette objects; a palette handle here names a colour table
-/// kept by this module. Bitmaps hand out palette handles of their colour tables.
+/// A palette handle for a colour table. The drawing layer has no palette objects; a palette handle
+/// here names a colour table kept by this module. Bitmaps hand out palette handles of their colour
+/// tables.
 win::HPALETTE CreatePaletteHandle(const std::vector<codec::PaletteEntry>& entries);
 /// Entries of a palette handle; false for a handle that is not (or no longer) a palette.
 bool GetPaletteHandleEntries(win::HPALETTE palette, std::vector<codec::PaletteEntry>& entries);
@@ -951,7 +952,8 @@ public:
     /// Writes the Data property (see ReadData).
     void WriteData(TStream* stream);
 
-    /// The graphic class registry.
+    /// Registers cls for files with extension (without the dot), described in file dialogs by
+    /// description.
     static void RegisterFileFormat(const std::string& extension, const std::string& description,
                                    TGraphicClass cls);
     /// Registers T for files with extension (without the dot), described in file dialogs by description.
@@ -973,7 +975,7 @@ public:
     static void UnregisterGraphicClass() {
         UnregisterGraphicClass(T::StaticClass());
     }
-    /// Look-ups: by extension (without the dot, any case) and by class name (any case).
+    /// The registered class for an extension (without the dot, any case); an empty record when none.
     static TGraphicClass FindGraphicClassByExtension(const std::string& extension);
     /// The registered class with this name; an empty record when none.
     static TGraphicClass FindGraphicClassByName(const std::string& className);

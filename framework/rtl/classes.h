@@ -46,7 +46,7 @@ protected:
     [[noreturn]] void AssignError(TPersistent* source);
 };
 
-/// Callbacks of DefineProperty and DefineBinaryProperty.
+/// Reads a defined property's value from a form description (DefineProperty).
 using TReaderProc = std::function<void(TReader&)>;
 /// Writes a defined property's value in form descriptions.
 using TWriterProc = std::function<void(TWriter&)>;
@@ -111,7 +111,7 @@ enum TOperation {
     opInsert,  ///< The component was inserted into the owner tree.
     opRemove   ///< The component was removed from the owner tree or is being freed.
 };
-/// Component styles.
+/// Component style flags (cs* component styles, ComponentStyle()).
 using TComponentStyle = unsigned;
 /// Component style: inherited forms may change the component.
 constexpr TComponentStyle csInheritable = 0x01;
@@ -341,7 +341,7 @@ using enum TDuplicates;
 class TStrings : public TPersistent {
     FW_CLASS(TStrings, TPersistent)
 public:
-    /// The storage interface that descendants implement.
+    /// The number of strings (descendants implement the storage: Count, Get, Insert, Delete, Clear).
     virtual int Count() const = 0;
     /// The string at index.
     virtual std::string Get(int index) const = 0;

@@ -121,7 +121,7 @@ public:
     void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
                               const TStreamProc& writeData, bool hasData) override;
 
-    /// Value access for DefineProperty read procedures.
+    /// The kind of the next value, for DefineProperty read procedures.
     TFormValue::Kind NextValue() const;
     /// Reads a string value (DefineProperty read procedures).
     std::string ReadString();
@@ -199,7 +199,7 @@ public:
     void DefineBinaryProperty(const std::string& name, const TStreamProc& readData,
                               const TStreamProc& writeData, bool hasData) override;
 
-    /// Value output for DefineProperty write procedures.
+    /// Writes a string value (DefineProperty write procedures).
     void WriteString(const std::string& s);
     /// Writes an integer value (DefineProperty write procedures).
     void WriteInteger(std::int64_t v);
@@ -226,7 +226,7 @@ private:
     std::vector<std::vector<TFormValue>> values_;
 };
 
-/// Whole-text helpers.
+/// Reads a form description text into root (see TReader::ReadRootComponent).
 void ReadComponentFromText(TComponent* root, const std::string& text, const std::string& fileName = "form");
 /// root as description text.
 std::string WriteComponentToText(TComponent* root);
@@ -238,7 +238,8 @@ bool ReadComponentRes(const std::string& resName, TComponent* instance);
 /// first (each under its class name). True when at least one was found.
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor);
 
-/// Resolution of "Form.Component" references to components of other forms.
+/// A look-up of a global component name (a form's name), for "Form.Component" references to
+/// components of other forms.
 using TFindGlobalComponent = TComponent* (*)(const std::string& name);
 /// Adds a look-up that FindGlobalComponent asks (the forms of the screen register one).
 void RegisterFindGlobalComponentProc(TFindGlobalComponent proc);

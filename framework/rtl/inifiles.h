@@ -45,7 +45,8 @@ public:
     /// Stores a float value ('.' as decimal separator).
     virtual void WriteFloat(const std::string& section, const std::string& ident, double value);
 
-    /// Key names of a section / section names / "key=value" lines of a section (lists cleared).
+    /// Fills strings with the key names of section (the list is cleared first; so for ReadSections and
+    /// ReadSectionValues).
     virtual void ReadSection(const std::string& section, TStrings* strings) = 0;
     /// Fills strings with the section names.
     virtual void ReadSections(TStrings* strings) = 0;

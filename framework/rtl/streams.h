@@ -27,7 +27,8 @@ constexpr int soFromCurrent = 1;
 /// Seek origin as an integer: the end of the stream.
 constexpr int soFromEnd = 2;
 
-/// File open modes and share modes (share modes are accepted and have no effect).
+/// Create the file, or truncate it when it exists. Open modes are combined with share modes, which
+/// are accepted and have no effect.
 constexpr unsigned fmCreate = 0xFF00;
 /// Open an existing file for reading.
 constexpr unsigned fmOpenRead = 0x0000;
@@ -71,14 +72,15 @@ public:
     /// Changes the length (truncates or extends); EStreamError when the stream cannot.
     virtual void SetSize(std::int64_t newSize);
 
-    /// Whole transfers: EReadError "Stream read error" / EWriteError "Stream write error".
+    /// Reads exactly count bytes: EReadError "Stream read error" otherwise (WriteBuffer: EWriteError
+    /// "Stream write error").
     void ReadBuffer(void* buffer, std::int64_t count);
     /// Writes exactly count bytes (EWriteError otherwise).
     void WriteBuffer(const void* buffer, std::int64_t count);
     /// Copies count bytes from source; count 0 copies the whole source from its start.
     std::int64_t CopyFrom(TStream* source, std::int64_t count);
 
-    /// Little-endian helpers.
+    /// Reads a value's bytes as they are in memory (little-endian on this system).
     template <class T>
     T ReadValue() {
         T v{};

@@ -148,14 +148,14 @@ struct TFormatSettings {
     std::string ShortDateFormat = "dd.mm.yyyy";
     /// The time picture of TimeToStr.
     std::string LongTimeFormat = "hh:nn:ss";
-    /// Month names, January first.
+    /// Short month names, January first.
     std::array<std::string, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     /// Full month names, January first.
     std::array<std::string, 12> LongMonthNames = {"January",   "February", "March",    "April",
                                                   "May",       "June",     "July",     "August",
                                                   "September", "October",  "November", "December"};
-    /// Day names, Sunday first.
+    /// Short day names, Sunday first.
     std::array<std::string, 7> ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     /// Full day names, Sunday first.
     std::array<std::string, 7> LongDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -286,7 +286,7 @@ requires std::is_integral_v<T> std::string IntToHex(T value, int digits) {
     else
         return UIntToHex(static_cast<std::uint64_t>(value), digits);
 }
-/// Integers: leading blanks, sign, decimal or hexadecimal ("$1F", "0x1F"); 32-bit range.
+/// An integer from text: leading blanks, sign, decimal or hexadecimal ("$1F", "0x1F"); 32-bit range.
 int StrToInt(const std::string& s);  ///< EConvertError "'%s' is not a valid integer value"
 /// As StrToInt, but def when the text is not a valid integer.
 int StrToIntDef(const std::string& s, int def);
@@ -304,7 +304,7 @@ bool StrToBool(const std::string& s);
 bool StrToBoolDef(const std::string& s, bool def);
 std::string BoolToStr(bool b, bool useBoolStrs = false);  ///< "-1"/"0", or "True"/"False"
 
-/// Floats: blanks around, sign, digits with one '.', exponent; no thousand separators.
+/// A float from text: blanks around, sign, digits with one '.', exponent; no thousand separators.
 double StrToFloat(const std::string& s);  ///< EConvertError "'%s' is not a valid floating point value"
 /// As StrToFloat, but def when the text is not a valid float.
 double StrToFloatDef(const std::string& s, double def);
@@ -326,8 +326,8 @@ using enum TFloatFormat;
 /// away from zero at the requested digit (so 0.125 with two decimals gives "0.13").
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 std::string FloatToStr(double value);  ///< ffGeneral, precision 15
-/// Pictures: '0' digit, '#' optional digit, '.', ',' thousands, "E+"/"E-"/"e+"/"e-" exponent,
-/// quoted literal text, and up to three sections "positive;negative;zero".
+/// A float formatted by a picture: '0' digit, '#' optional digit, '.', ',' thousands, "E+"/"E-"/"e+"/"e-"
+/// exponent, quoted literal text, and up to three sections "positive;negative;zero".
 std::string FormatFloat(const std::string& format, double value);
 /// A currency text: CurrencyDecimals decimals with the currency symbol placed by CurrencyFormat.
 std::string CurrToStr(double value);
@@ -399,7 +399,7 @@ std::string AnsiExtractQuotedStr(std::string& src, char quote);
 /// The text without its quotes (doubled quotes inside undone); the text as it stands when not quoted.
 std::string AnsiDequotedStr(const std::string& s, char quote);
 
-/// Windows-1251 <-> UTF-8. Unmappable characters (and bytes of invalid UTF-8) become '?'.
+/// UTF-8 as Windows-1251. Unmappable characters (and bytes of invalid UTF-8) become '?'.
 std::string Utf8ToCp1251(std::string_view utf8);
 /// Windows-1251 bytes as UTF-8.
 std::string Cp1251ToUtf8(std::string_view cp1251);
@@ -420,7 +420,7 @@ void ForEachLine(std::string_view text, F&& f) {
         i = e + 1;
     }
 }
-/// UTF-8 helpers used by the routines above.
+/// The code points of UTF-8 text.
 std::u32string Utf8ToCodePoints(std::string_view s);  ///< invalid bytes become U+FFFD
 /// Code points as UTF-8.
 std::string CodePointsToUtf8(std::u32string_view s);
@@ -497,7 +497,7 @@ struct TSearchRec {
     /// The entry's attributes (fa* flags).
     int Attr = 0;
     std::int64_t Time = 0;  ///< as FileAge
-    /// Search state.
+    /// Search state: the entries not reported yet.
     std::vector<TSearchRec> pending_;
     /// Search state: attributes the search leaves out.
     int excludeAttr_ = 0;
@@ -512,7 +512,7 @@ int FindNext(TSearchRec& rec);
 void FindClose(TSearchRec& rec);
 bool MatchesMask(const std::string& name, const std::string& mask);  ///< case-insensitive wildcards
 
-/// Safe whole-file I/O: reads all bytes (EFOpenError on failure); writes to a temporary file in the
+/// Whole-file I/O: reads all bytes (EFOpenError on failure); writes to a temporary file in the
 /// same folder and renames it over the target (EFCreateError on failure; the target is untouched).
 std::string ReadFileBytes(const std::string& fileName);
 /// Writes the file completely or not at all (see ReadFileBytes).
@@ -560,8 +560,8 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec);
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);
 /// Splits the time of day into hours, minutes, seconds and milliseconds.
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec);
-/// Date/time pictures: d dd ddd (short day name) dddd (long day name) m mm mmm (short month name)
-/// mmmm (long month name) yy yyyy h hh n nn s ss z zzz, '/' and ':' as the separators, text in
+/// A date and time formatted by a picture: d dd ddd (short day name) dddd (long day name) m mm mmm (short
+/// month name) mmmm (long month name) yy yyyy h hh n nn s ss z zzz, '/' and ':' as the separators, text in
 /// double or single quotes as it stands.
 std::string FormatDateTime(const std::string& format, TDateTime dt);
 /// The date in ShortDateFormat.

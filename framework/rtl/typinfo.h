@@ -32,7 +32,7 @@ bool IsPublishedProp(const TObject* obj, const std::string& name);
 /// The kind of a published property; EPropertyError when absent.
 TTypeKind PropType(const TObject* obj, const std::string& name);
 
-/// Ordinal kinds: integer, char, enumeration, boolean and set.
+/// An ordinal property (integer, char, enumeration, boolean or set as a bit mask).
 std::int64_t GetOrdProp(const TObject* obj, PPropInfo info);
 /// An ordinal property by name.
 std::int64_t GetOrdProp(const TObject* obj, const std::string& name);
@@ -60,14 +60,14 @@ void SetFloatProp(TObject* obj, PPropInfo info, double value);
 /// Writes a floating-point property by name.
 void SetFloatProp(TObject* obj, const std::string& name, double value);
 
-/// Enumerations (and booleans) by element name.
+/// An enumeration or boolean property as its element name.
 std::string GetEnumProp(const TObject* obj, const std::string& name);
 /// Sets an enumeration or boolean property by element name (case-insensitive).
 void SetEnumProp(TObject* obj, const std::string& name, const std::string& value);
 std::string GetEnumName(PPropInfo info, std::int64_t value);  ///< "" when out of range
 int GetEnumValue(PPropInfo info, const std::string& name);    ///< -1 when unknown (case-insensitive)
 
-/// Sets in text form: "a,b" (or "[a,b]" with brackets); reading accepts blanks and brackets.
+/// A set's text form: "a,b" (or "[a,b]" with brackets); reading accepts blanks and brackets.
 std::string SetToString(PPropInfo info, std::uint64_t value, bool brackets = false);
 /// The bit mask of a set from its text; EPropertyConvertError for an unknown element.
 std::uint64_t StringToSet(PPropInfo info, const std::string& text);
@@ -76,7 +76,7 @@ std::string GetSetProp(const TObject* obj, const std::string& name, bool bracket
 /// Sets a set property from text.
 void SetSetProp(TObject* obj, const std::string& name, const std::string& value);
 
-/// Object properties; the value must inherit from the property's class (EPropertyError
+/// An object property. Setting one: the value must inherit from the property's class (EPropertyError
 /// "Invalid property value" otherwise).
 TObject* GetObjectProp(const TObject* obj, PPropInfo info);
 /// An object property by name; EPropertyError when the value is not a minClass (when given).
@@ -86,7 +86,7 @@ void SetObjectProp(TObject* obj, PPropInfo info, TObject* value);
 /// Writes an object property by name.
 void SetObjectProp(TObject* obj, const std::string& name, TObject* value);
 
-/// Events; setting checks that the method's signature matches the event's.
+/// An event property. Setting one checks that the method's signature matches the event's.
 TRawMethod GetMethodProp(const TObject* obj, PPropInfo info);
 /// An event property by name.
 TRawMethod GetMethodProp(const TObject* obj, const std::string& name);

@@ -860,7 +860,7 @@ private:
     int alignLevel_ = 0;
 };
 
-/// The application and screen objects (created on first use, live until the program ends).
+/// The application object (created by InitApplicationObjects; lives until the program ends).
 extern TApplication* Application;
 /// The screen object (see Application).
 extern TScreen* Screen;
