@@ -179,7 +179,9 @@ constexpr TCursor crSizeAll = -22;
 /// The system cursor of a framework cursor value.
 win::HCURSOR CursorHandle(TCursor cursor);
 
-/// Behaviour flags of a control class (cs* control styles, ControlStyle()).
+/// Behaviour flags of a control class (cs* control styles, ControlStyle()). Some flags (design-time
+/// ones, csFramed, csReflector, csActionClient, csMenuEvents, ...) are kept for callers and not acted
+/// on by the framework.
 using TControlStyle = unsigned;
 /// Control style: the control can hold other controls at design time.
 constexpr TControlStyle csAcceptsControls = 0x0001;
@@ -562,7 +564,7 @@ public:
     bool Visible() const { return visible_; }
     /// Shows or hides the control.
     void SetVisible(bool value);
-    /// Makes the control visible (and, for a form, brings it up).
+    /// Makes the control and its parents visible.
     void Show();
     /// Makes the control invisible.
     void Hide();
@@ -1006,7 +1008,8 @@ public:
     void SetTabOrder(int value);
     /// True when the control and its parents are visible and enabled, so it can take the focus.
     virtual bool CanFocus() const;
-    /// Gives the control the keyboard focus (activating its form); EInvalidOperation when it cannot take it.
+    /// Gives the control the keyboard focus through its form (which remembers it as its active
+    /// control).
     virtual void SetFocus();
     /// True when the control's window has the keyboard focus.
     virtual bool Focused() const;
