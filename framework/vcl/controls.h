@@ -399,13 +399,13 @@ struct THintInfo {
     int HintMaxWidth = 0;
     /// The background colour of the hint window.
     TColor HintColor = clInfoBk;
-    /// The area the pointer may move in without the hint being asked again (client coordinates).
+    /// The area the hint belongs to, in client coordinates (not used by the framework's hint logic).
     win::RECT CursorRect;
     /// The pointer position (client coordinates).
     win::POINT CursorPos;
-    /// Milliseconds after which the hint is asked again (0: never).
+    /// Milliseconds after which the hint is asked again (not used by the framework's hint logic).
     int ReshowTimeout = 0;
-    /// Milliseconds after which the hint hides (0: the application's HintHidePause).
+    /// Milliseconds after which the hint hides (the application's HintHidePause; 0: it stays).
     int HideTimeout = 0;
     /// The text shown; a handler may change it.
     std::string HintStr;
@@ -604,8 +604,7 @@ public:
     /// Sets the text and repaints.
     virtual void SetText(const std::string& value);
 
-    /// The hint text shown when the pointer rests on the control; "short|long" gives the status-bar text
-    /// after the bar.
+    /// The hint text shown when the pointer rests on the control.
     const std::string& Hint() const { return hint_; }
     /// Sets the hint text.
     void SetHint(const std::string& v) { hint_ = v; }

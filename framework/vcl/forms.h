@@ -565,7 +565,7 @@ public:
     explicit THintWindow(TComponent* owner);
     /// Shows hint in rect (screen coordinates) on top of the other windows.
     void ActivateHint(const win::RECT& rect, const std::string& hint);
-    /// Hides the hint window and destroys its window.
+    /// Hides the hint window.
     void ReleaseHandle();
     /// The size the hint needs, wrapped at maxWidth (origin 0, 0).
     win::RECT CalcHintRect(int maxWidth, const std::string& hint);
@@ -638,7 +638,7 @@ public:
     void SetHintColor(TColor c) { hintColor_ = c; }
     /// The hint window, or null before the first hint.
     THintWindow* HintWindow() const { return hintWindow_; }
-    /// The long part of the current control's hint (for status bars; OnHint reports changes).
+    /// The text of the hint shown last.
     std::string Hint() const { return hint_; }
     /// Hides the hint and waits for the pointer to rest again before the next.
     void CancelHint();
@@ -685,7 +685,7 @@ public:
     TNotifyEvent OnActivate;
     /// Raised when the application stops being active.
     TNotifyEvent OnDeactivate;
-    /// Raised when the hint under the pointer changes (see Hint()).
+    /// Raised when a hint is shown (Hint() holds its text).
     TNotifyEvent OnHint;
     /// Raised when the application is minimized.
     TNotifyEvent OnMinimize;
