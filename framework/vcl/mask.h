@@ -1,6 +1,7 @@
-// The masked edit: an edit whose text follows an edit mask ("!99/99/0000;1;_" and the like):
-// literal characters stay in place, each other position takes one character of its class, typing
-// overwrites position by position, and ValidateEdit checks that every required position is filled.
+/// @file
+/// The masked edit: an edit whose text follows an edit mask ("!99/99/0000;1;_" and the like):
+/// literal characters stay in place, each other position takes one character of its class, typing
+/// overwrites position by position, and ValidateEdit checks that every required position is filled.
 #pragma once
 
 #include <string>
@@ -10,30 +11,39 @@
 
 namespace fw {
 
+/// Raised by ValidateEdit for an incomplete masked text.
 class EDBEditError : public Exception {
 public:
     using Exception::Exception;
 };
 
+/// An edit whose text follows an edit mask (see the file description).
 class TCustomMaskEdit : public TCustomEdit {
     FW_CLASS(TCustomMaskEdit, TCustomEdit)
 public:
+    /// A masked edit owned by owner.
     explicit TCustomMaskEdit(TComponent* owner);
+    /// The edit mask: the picture, then ";1" or ";0" (save literals or not) and ";" with the blank character.
     const std::string& EditMask() const { return editMask_; }
+    /// Sets the edit mask (an empty mask makes a plain edit).
     void SetEditMask(const std::string& value);
+    /// True when a mask is set.
     bool IsMasked() const { return !slots_.empty(); }
-    // The text as shown: literals and blank characters included.
+    /// The text as shown: literals and blank characters included.
     std::string EditText() const;
+    /// Sets the text as shown, position by position.
     void SetEditText(const std::string& value);
-    // The text without blanks (spaces in their places) and, unless the mask saves them, without literals.
+    /// The text without blanks (spaces in their places) and, unless the mask saves them, without literals.
     std::string GetText() const override;
     void SetText(const std::string& value) override;
-    // EDBEditError when a required position is empty (the caret goes there).
+    /// EDBEditError when a required position is empty (the caret goes there).
     virtual void ValidateEdit();
+    /// Empties every position.
     void Clear();
-    // The character shown in empty positions.
+    /// The character shown in empty positions.
     char32_t BlankChar() const { return blank_; }
     void Dispatch(TMessage& m) override;
+    /// Publishes the masked edit's properties for form descriptions.
     static void Publish(TPublisher<TCustomMaskEdit>& p);
 
 protected:
@@ -42,10 +52,10 @@ protected:
 private:
     struct Slot {
         bool literal = false;
-        char32_t ch = 0;     // literal character
-        char cls = 0;        // L l A a C c 0 9 #
-        int caseMode = 0;    // 1 upper, -1 lower
-        char32_t value = 0;  // 0: empty
+        char32_t ch = 0;     ///< literal character
+        char cls = 0;        ///< L l A a C c 0 9 #
+        int caseMode = 0;    ///< 1 upper, -1 lower
+        char32_t value = 0;  ///< 0: empty
     };
     void ParseMask();
     bool Accepts(const Slot& s, char32_t c) const;
@@ -61,9 +71,11 @@ private:
     char32_t blank_ = '_';
 };
 
+/// The masked edit class that form descriptions name.
 class TMaskEdit : public TCustomMaskEdit {
     FW_CLASS(TMaskEdit, TCustomMaskEdit)
 public:
+    /// A masked edit owned by owner.
     explicit TMaskEdit(TComponent* owner) : TCustomMaskEdit(owner) {}
 };
 
