@@ -40,6 +40,11 @@ using qorvel::x11test::ToolResult;
 using apptest::NullModem;
 using qorvel::test::ScopedEnv;
 
+// How long a started program may take to show its window or to end: a whole process start, which a
+// sanitizer build on a busy machine slows far more than one step of a form. Only a failing run waits
+// this long.
+constexpr std::chrono::milliseconds kProgramDeadline{120000};
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -100,7 +105,7 @@ protected:
                 found = RunTool({"xdotool", "search", "--name", "Эмулятор протокола"});
                 return found.exitCode == 0 && !found.out.empty();
             },
-            [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, kProgramDeadline);
         std::string id = found.out.substr(0, found.out.find('\n'));
         if (id.empty()) return id;
         ToolResult geometry = RunTool({"xdotool", "getwindowgeometry", "--shell", id});
@@ -189,7 +194,8 @@ TEST_F(ProgramTest, MasterReadsTheLoadedConfigurationAfterThePortButtonIsClicked
     int status = 0;
     pid_t done = 0;
     qorvel::test::PumpUntil([&] { return (done = ::waitpid(pid_, &status, WNOHANG)) != 0; },
-                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); },
+                            kProgramDeadline);
     ASSERT_EQ(done, pid_) << "the program did not end when its window was closed";
     pid_ = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
