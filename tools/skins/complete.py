@@ -257,8 +257,9 @@ def build():
     skin.set("MENUITEM", "TRANSPARENCY", 100)
     colours(skin, "MENULINE", BACK, hot=BACK, states=2)
     colours(skin, "ICOLINE", (236, 240, 246))
-    colours(skin, "EXTRALINE", ACCENT, font=WHITE)
-    skin.set("EXTRALINE", "GRADIENTDATA", grad_text([(ACCENT, ACCENT_DARK, 100, 0)]))
+    # White text needs the darker accent (4.5:1 and more) under it.
+    colours(skin, "EXTRALINE", ACCENT_DARK, font=WHITE)
+    skin.set("EXTRALINE", "GRADIENTDATA", grad_text([(ACCENT_DARK, LINK_HOT, 100, 0)]))
     skin.set("EXTRALINE", "GRADIENTPERCENT", 100)
     colours(skin, "SELECTION", ACCENT_LIGHT, hot=(196, 217, 246), states=2)
     sel = [art.rounded_button(16, 16, 3.5, c, t, b) for c, t, b in
@@ -370,11 +371,12 @@ def build():
     skin.add_file("SPLITTER.BMP", "bmp24", np.concatenate([np.concatenate(imgs, 1), np.concatenate(masks, 1)], 0))
     skin.set("SPLITTER", "BORDERSMASK", "SPLITTER.BMP")
     colours(skin, "GAUGE", WHITE, font=TEXT)
-    colours(skin, "PROGRESSH", (90, 170, 110), font=WHITE)
+    # The percentage written over the green fill is dark: white on this green reads below 3:1.
+    colours(skin, "PROGRESSH", (90, 170, 110), font=TEXT)
     pr = art.rounded_button(12, 12, 3, (70, 140, 90), (140, 210, 150), (80, 165, 100))
     skin.set("PROGRESSH", "BORDERSMASK", border_value(skin.atlas.place(art.keyed(*pr)), (3, 3, 3, 3), 1, 0, 5))
     skin.set("PROGRESSH", "LRGN", border_value(skin.atlas.place(art.keyed(*pr)), (3, 3, 3, 3), 1, 0, 5))
-    colours(skin, "PROGRESSV", (90, 170, 110), font=WHITE)
+    colours(skin, "PROGRESSV", (90, 170, 110), font=TEXT)
     skin.set("PROGRESSV", "BORDERSMASK", border_value(skin.atlas.place(art.keyed(*pr)), (3, 3, 3, 3), 1, 0, 5))
     colours(skin, "TRACKBAR", BACK, hot=BACK, states=2)
     skin.set("TRACKBAR", "TRANSPARENCY", 100)

@@ -16,8 +16,11 @@ LOW, HIGH = 0.13, 0.92
 # Links (web labels, the calendar's arrows) on the dark surfaces: a lighter blue than the mirrored
 # accent, which falls just short of 4.5:1 on the darkest of them.
 LINK, LINK_HOT = (100, 170, 240), (140, 195, 250)
-LINK_KEYS = {("GLOBALINFO", "TCBOTTOM"): LINK, ("GLOBALINFO", "TCTOP"): LINK_HOT,
-             ("WEBBUTTON", "FONTCOLOR"): LINK, ("WEBBUTTON", "HOTFONTCOLOR"): LINK_HOT}
+# The progress bar's green fill stays a middle green in both skins: its text stays dark.
+OWN_COLOURS = {("GLOBALINFO", "TCBOTTOM"): LINK, ("GLOBALINFO", "TCTOP"): LINK_HOT,
+               ("WEBBUTTON", "FONTCOLOR"): LINK, ("WEBBUTTON", "HOTFONTCOLOR"): LINK_HOT,
+               **{(name, key): complete.TEXT for name in ("PROGRESSH", "PROGRESSV")
+                  for key in ("FONTCOLOR", "HOTFONTCOLOR")}}
 # Near-grey colours (the light skin's cool tints) lose this share of their saturation, so the dark
 # skin's surfaces are calm neutral greys and only the accent and the states keep their colour.
 GREY_SATURATION, GREY_KEEP = 0.35, 0.45
@@ -85,8 +88,8 @@ def build():
     skin.name = "Nightfall"
     for name, keys in skin.sections:
         for i, (k, v) in enumerate(keys):
-            if (name, k) in LINK_KEYS:
-                keys[i] = (k, skinlib.tcolor(LINK_KEYS[(name, k)]))
+            if (name, k) in OWN_COLOURS:
+                keys[i] = (k, skinlib.tcolor(OWN_COLOURS[(name, k)]))
             elif k in COLOUR_KEYS:
                 keys[i] = (k, dark_tcolor(v))
             elif k in ("GRADIENTDATA", "HOTGRADIENTDATA"):
