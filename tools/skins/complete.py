@@ -1,5 +1,6 @@
-"""The complete skin "Daylight": a light, calm look with soft gradients, rounded controls and a
-blue accent. Every image kind and every value form of the skin description appears at least once:
+"""The complete skin "Daylight": a light, calm desktop look with soft gradients, rounded controls
+and a blue accent; selections, focus and links in the skin's own accent colours, every text at
+least 4.5:1 against what it is written on. Every image kind and every value form of the skin description appears at least once:
 master-bitmap borders ("^"), glyphs ("@") and textures ("~"), rectangle lists ("#"), own PNG and
 BMP files ("!") of every kind, a plain ".BMP" value, a small JPEG texture and a large JPEG pattern."""
 import numpy as np
@@ -13,11 +14,12 @@ BACK = (238, 241, 245)
 PANEL = (244, 246, 249)
 WHITE = (255, 255, 255)
 TEXT = (30, 37, 48)
-MUTED = (120, 128, 140)
+MUTED = (94, 102, 114)      # secondary text: still 4.5:1 on the title and the form
 LINE = (169, 180, 194)
-ACCENT = (59, 125, 216)
+ACCENT = (53, 132, 228)
 ACCENT_LIGHT = (214, 229, 250)
-ACCENT_DARK = (37, 92, 170)
+ACCENT_DARK = (26, 95, 180)    # accent text (links) on light backgrounds
+LINK_HOT = (21, 75, 143)
 CLOSE = (214, 64, 64)
 
 BUTTON_STATES = [  # top, bottom, border
@@ -177,6 +179,9 @@ def build():
                  ("HOTTCLEFT", -1), ("HOTTCTOP", -1), ("HOTTCRIGHT", -1), ("HOTTCBOTTOM", -1),
                  ("GCOL", hexc(ACCENT)), ("HGCOL", hexc(ACCENT))]:
         skin.set(g, k, v)
+    # Web labels take their link colours from the global bottom (normal) and top (hot) contours.
+    skin.set(g, "TCBOTTOM", hexc(ACCENT_DARK))
+    skin.set(g, "TCTOP", hexc(LINK_HOT))
 
     # ---- Forms ----
     colours(skin, "FORM", BACK, hot=BACK, states=2)
@@ -245,16 +250,16 @@ def build():
     skin.set("DIALOG", "GRADIENTPERCENT", 100)
 
     # ---- Menus ----
-    colours(skin, "MAINMENU", (246, 248, 251))
-    skin.set("MAINMENU", "GRADIENTDATA", grad_text([((250, 251, 253), (238, 242, 247), 60, 1), ((238, 242, 247), (246, 248, 251), 40, 1)]))
-    skin.set("MAINMENU", "GRADIENTPERCENT", 100)
+    # The menu bar lies on the form's own background, not on a block of its own.
+    colours(skin, "MAINMENU", BACK)
     colours(skin, "MENUITEM", WHITE, hot=ACCENT_LIGHT, hotfont=TEXT, states=2)
     # A resting item shows the bar or the popup behind it; only the hot item is a block.
     skin.set("MENUITEM", "TRANSPARENCY", 100)
-    colours(skin, "MENULINE", (246, 248, 251), hot=(246, 248, 251), states=2)
+    colours(skin, "MENULINE", BACK, hot=BACK, states=2)
     colours(skin, "ICOLINE", (236, 240, 246))
-    colours(skin, "EXTRALINE", ACCENT, font=WHITE)
-    skin.set("EXTRALINE", "GRADIENTDATA", grad_text([(ACCENT, ACCENT_DARK, 100, 0)]))
+    # White text needs the darker accent (4.5:1 and more) under it.
+    colours(skin, "EXTRALINE", ACCENT_DARK, font=WHITE)
+    skin.set("EXTRALINE", "GRADIENTDATA", grad_text([(ACCENT_DARK, LINK_HOT, 100, 0)]))
     skin.set("EXTRALINE", "GRADIENTPERCENT", 100)
     colours(skin, "SELECTION", ACCENT_LIGHT, hot=(196, 217, 246), states=2)
     sel = [art.rounded_button(16, 16, 3.5, c, t, b) for c, t, b in
@@ -277,7 +282,8 @@ def build():
     skin.set("BUTTON", "GRADIENTPERCENT", 100)
     skin.set("BUTTON", "HOTGRADIENTDATA", grad_text([((240, 247, 255), (214, 229, 250), 100, 0)]))
     skin.set("BUTTON", "HOTGRADIENTPERCENT", 100)
-    skin.set("BUTTON", "SHOWFOCUS", 1)
+    # The focused state's frame (an accent border) shows the focus: no dotted rectangle on top.
+    skin.set("BUTTON", "SHOWFOCUS", 0)
     skin.set("BUTTON", "FADINGENABLED", 1)
     skin.set("BUTTON", "FADINGITERATIONS", 5)
     skin.set("BUTTON", "GLOW", 8)
@@ -291,7 +297,7 @@ def build():
     colours(skin, "SPEEDBUTTON_SMALL", BACK, hot=ACCENT_LIGHT, states=4, parent="SPEEDBUTTON")
     skin.set("SPEEDBUTTON_SMALL", "BORDERSMASK", border_value(master_masked(skin, button_frames(12, 12, 3, 4)), (0, 0, 0, 0), 4, 1, 6, 3))
     colours(skin, "TOOLBUTTON", BACK, hot=ACCENT_LIGHT, states=4, parent="SPEEDBUTTON")
-    colours(skin, "WEBBUTTON", BACK, font=ACCENT, hot=BACK, hotfont=ACCENT_DARK, states=2)
+    colours(skin, "WEBBUTTON", BACK, font=ACCENT_DARK, hot=BACK, hotfont=LINK_HOT, states=2)
     colours(skin, "CHECKBOX", BACK, hot=BACK, states=2)
     skin.set("CHECKBOX", "TRANSPARENCY", 100)
     skin.set("CHECKBOX", "HOTTRANSPARENCY", 100)
@@ -365,11 +371,12 @@ def build():
     skin.add_file("SPLITTER.BMP", "bmp24", np.concatenate([np.concatenate(imgs, 1), np.concatenate(masks, 1)], 0))
     skin.set("SPLITTER", "BORDERSMASK", "SPLITTER.BMP")
     colours(skin, "GAUGE", WHITE, font=TEXT)
-    colours(skin, "PROGRESSH", (90, 170, 110), font=WHITE)
+    # The percentage written over the green fill is dark: white on this green reads below 3:1.
+    colours(skin, "PROGRESSH", (90, 170, 110), font=TEXT)
     pr = art.rounded_button(12, 12, 3, (70, 140, 90), (140, 210, 150), (80, 165, 100))
     skin.set("PROGRESSH", "BORDERSMASK", border_value(skin.atlas.place(art.keyed(*pr)), (3, 3, 3, 3), 1, 0, 5))
     skin.set("PROGRESSH", "LRGN", border_value(skin.atlas.place(art.keyed(*pr)), (3, 3, 3, 3), 1, 0, 5))
-    colours(skin, "PROGRESSV", (90, 170, 110), font=WHITE)
+    colours(skin, "PROGRESSV", (90, 170, 110), font=TEXT)
     skin.set("PROGRESSV", "BORDERSMASK", border_value(skin.atlas.place(art.keyed(*pr)), (3, 3, 3, 3), 1, 0, 5))
     colours(skin, "TRACKBAR", BACK, hot=BACK, states=2)
     skin.set("TRACKBAR", "TRANSPARENCY", 100)

@@ -1,7 +1,7 @@
 """The dark skin "Nightfall": Daylight's shapes, sizes and images with every colour turned to the
-dark side. Each colour keeps its hue and saturation and takes the mirrored lightness (a light
-background becomes a dark one, dark text becomes light text), so the accent, the close button and
-every state keep their meaning; shadows stay dark."""
+dark side. Each colour keeps its hue and takes the mirrored lightness (a light background becomes
+a dark one, dark text becomes light text; near-greys lose part of their saturation), so the
+accent, the close button and every state keep their meaning; shadows stay dark."""
 import numpy as np
 
 import art
@@ -12,7 +12,18 @@ import skinlib
 SHADOW = (20, 30, 50)
 
 # The lightness range of the dark skin: backgrounds near LOW, text near HIGH.
-LOW, HIGH = 0.11, 0.90
+LOW, HIGH = 0.13, 0.92
+# Links (web labels, the calendar's arrows) on the dark surfaces: a lighter blue than the mirrored
+# accent, which falls just short of 4.5:1 on the darkest of them.
+LINK, LINK_HOT = (100, 170, 240), (140, 195, 250)
+# The progress bar's green fill stays a middle green in both skins: its text stays dark.
+OWN_COLOURS = {("GLOBALINFO", "TCBOTTOM"): LINK, ("GLOBALINFO", "TCTOP"): LINK_HOT,
+               ("WEBBUTTON", "FONTCOLOR"): LINK, ("WEBBUTTON", "HOTFONTCOLOR"): LINK_HOT,
+               **{(name, key): complete.TEXT for name in ("PROGRESSH", "PROGRESSV")
+                  for key in ("FONTCOLOR", "HOTFONTCOLOR")}}
+# Near-grey colours (the light skin's cool tints) lose this share of their saturation, so the dark
+# skin's surfaces are calm neutral greys and only the accent and the states keep their colour.
+GREY_SATURATION, GREY_KEEP = 0.35, 0.45
 
 COLOUR_KEYS = {"COLOR", "FONTCOLOR", "HOTCOLOR", "HOTFONTCOLOR", "GCOL", "HGCOL", "BORDERCOLOR", "TCLEFT",
                "TCTOP", "TCRIGHT", "TCBOTTOM", "HOTTCLEFT", "HOTTCTOP", "HOTTCRIGHT", "HOTTCBOTTOM"}
@@ -26,6 +37,7 @@ def dark_rgb(rgb):
     target = LOW + (HIGH - LOW) * (1 - light)
     # Scaling the chroma around the new lightness keeps hue and saturation (HSL).
     sat_old = np.where((mx - mn) > 1e-9, (mx - mn) / np.maximum(1e-9, 1 - np.abs(2 * light - 1)), 0)
+    sat_old = np.where(sat_old < GREY_SATURATION, sat_old * GREY_KEEP, sat_old)
     chroma = sat_old * (1 - np.abs(2 * target - 1))
     mid = (mx + mn)[..., None] / 2
     spread = np.where((mx - mn)[..., None] > 1e-9, (a - mid) / np.maximum(1e-9, (mx - mn))[..., None], 0)
@@ -76,7 +88,9 @@ def build():
     skin.name = "Nightfall"
     for name, keys in skin.sections:
         for i, (k, v) in enumerate(keys):
-            if k in COLOUR_KEYS:
+            if (name, k) in OWN_COLOURS:
+                keys[i] = (k, skinlib.tcolor(OWN_COLOURS[(name, k)]))
+            elif k in COLOUR_KEYS:
                 keys[i] = (k, dark_tcolor(v))
             elif k in ("GRADIENTDATA", "HOTGRADIENTDATA"):
                 keys[i] = (k, dark_gradient(str(v)))

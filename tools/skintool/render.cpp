@@ -116,11 +116,10 @@ int Render(const SkinSource& Source, const RenderOptions& Options) {
         std::cerr << "skintool: " << Options.Skin << ": the skin could not be loaded\n";
         return 1;
     }
-    // The sample form's buttons, check box and group box are skinned by their window handlers.
-    manager.ThirdPartyLists[skin::tpButton]->SetText("TButton");
-    manager.ThirdPartyLists[skin::tpCheckBox]->SetText("TCheckBox");
-    manager.ThirdPartyLists[skin::tpGroupBox]->SetText("TGroupBox");
-    SampleForm sample = MakeSampleForm(Options.Width, Options.Height, Options.Caption);
+    // Every standard control of the sample form is skinned by its window handler.
+    RegisterSampleClasses(manager);
+    SampleForm sample =
+        MakeSampleForm(Options.Width, Options.Height, Options.Caption, 0, SampleContents::EveryFamily);
     fw::TForm* form = sample.Form;
     // A maximized form fills a work area of the size asked for.
     if (Options.Maximized) {

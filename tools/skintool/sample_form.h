@@ -8,8 +8,9 @@
 #include "framework/vcl/forms.h"
 
 namespace skin {
+class TsSkinManager;
 class TsSkinProvider;
-}
+}  // namespace skin
 
 namespace skintool {
 
@@ -18,9 +19,22 @@ struct SampleForm {
     skin::TsSkinProvider* Provider = nullptr;
 };
 
-// Makes the sample form (owned by the application, not shown yet). Controls: at least the few
-// standard ones; with ControlCount larger, more buttons and edits fill the client area up to that
-// number.
-SampleForm MakeSampleForm(int Width, int Height, const std::string& Caption, int ControlCount = 6);
+// What the sample form holds besides its frame, caption and menu bar.
+enum class SampleContents {
+    // A few standard controls; with ControlCount larger, buttons and edits up to that number.
+    Few,
+    // A control of every family the skin format has sections for (edits, lists, tree, combo box,
+    // tabs, column headers, scroll bars, progress bar, tool bar, status bar, group box, buttons,
+    // check boxes) and a help button in the title, so a skin author sees every section painted.
+    EveryFamily,
+};
+
+// Makes the sample form (owned by the application, not shown yet).
+SampleForm MakeSampleForm(int Width, int Height, const std::string& Caption, int ControlCount = 6,
+                          SampleContents Contents = SampleContents::Few);
+
+// Names the sample form's standard classes in the manager's class lists, so the manager skins
+// every one of them (by default it skins buttons only).
+void RegisterSampleClasses(skin::TsSkinManager& Manager);
 
 }  // namespace skintool

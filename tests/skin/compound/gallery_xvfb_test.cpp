@@ -127,13 +127,6 @@ Legibility Measure(fw::TForm* form, fw::TControl* c) {
     return out;
 }
 
-// Texts known to fall short of the mark, to be mended: the month calendar's navigation buttons and
-// the web label's link colour in the dark skin.
-bool StillShort(fw::TControl* c, const std::string& skinName) {
-    const std::string cls = c->ClassName();
-    return cls == "TsTimerSpeedButton" || (cls == "TsWebLabel" && skinName == "Nightfall");
-}
-
 // Each shipped skin: the gallery is shot, and the text of every enabled control that shows one is
 // legible against what it is written on. (The diagnostic skin is not shipped: its colours name
 // painters, not looks.)
@@ -153,7 +146,7 @@ TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
                                    shot.pixels.data(), shot.width, shot.height));
         std::vector<fw::TControl*> controls;
         AllControls(form.get(), controls);
-        std::vector<std::string> poor, unseen, stillShort;
+        std::vector<std::string> poor, unseen;
         int measured = 0;
         for (fw::TControl* c : controls) {
             if (!c->Enabled() || !c->Visible()) continue;
@@ -167,18 +160,12 @@ TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
                 continue;
             }
             ++measured;
-            if (l.contrast >= 4.5) continue;
-            if (StillShort(c, skinName))
-                stillShort.push_back(line);
-            else
-                poor.push_back(line);
+            if (l.contrast < 4.5) poor.push_back(line);
         }
         EXPECT_GT(measured, 50);
         EXPECT_TRUE(poor.empty()) << ::testing::PrintToString(poor);
-        if (!unseen.empty() || !stillShort.empty())
-            std::printf("%s: not measured %s\n%s: still short %s\n", skinName,
-                        ::testing::PrintToString(unseen).c_str(), skinName,
-                        ::testing::PrintToString(stillShort).c_str());
+        if (!unseen.empty())
+            std::printf("%s: not measured %s\n", skinName, ::testing::PrintToString(unseen).c_str());
         form.reset();
         EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows());
     }

@@ -2,6 +2,9 @@
 """Prints a PNG's size and the RGBA of the asked pixels, read with zlib alone.
 
 Usage: png_pixels.py FILE X,Y ...   ->  "W H" then one "R G B A" line per pixel.
+       png_pixels.py FILE --colours    ->  "W H" then one "R G B COUNT LEFT TOP RIGHT BOTTOM" line
+                                           per colour of the opaque pixels (blue without its
+                                           128 bit), with the box that holds them.
 Reads 8-bit RGBA or RGB, non-interlaced, with every filter type.
 """
 import struct
@@ -48,9 +51,30 @@ def read(path):
     return w, h, bpp, rows
 
 
+def colours(w, h, bpp, rows):
+    seen = {}
+    for y in range(h):
+        for x in range(w):
+            px = rows[y][x * bpp:(x + 1) * bpp]
+            if bpp == 4 and px[3] == 0:
+                continue
+            key = (px[0], px[1], px[2] & 127)
+            c = seen.get(key)
+            if c is None:
+                seen[key] = [1, x, y, x, y]
+            else:
+                c[0] += 1
+                c[1], c[2], c[3], c[4] = min(c[1], x), min(c[2], y), max(c[3], x), max(c[4], y)
+    for key in sorted(seen):
+        print(*key, *seen[key])
+
+
 def main():
     w, h, bpp, rows = read(sys.argv[1])
     print(w, h)
+    if sys.argv[2:] == ['--colours']:
+        colours(w, h, bpp, rows)
+        return
     for arg in sys.argv[2:]:
         x, y = (int(v) for v in arg.split(','))
         px = rows[y][x * bpp:(x + 1) * bpp]

@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/skin/core/skin_files.h"
@@ -163,6 +166,80 @@ TEST(SkinTool, RenderWritesTheSampleFormWithItsCornersCut) {
     const std::vector<std::string> px = PngPixels(png, {"200,1"}, tmp);
     ASSERT_EQ(px.size(), 2u);
     EXPECT_EQ(px[1].substr(0, 4), "3 2 ");
+}
+
+// Where each colour of a picture lies: count and box of the opaque pixels of each colour (blue
+// without the tile-origin bit), keyed by (red, green, blue).
+struct Spot {
+    int count = 0, left = 0, top = 0, right = 0, bottom = 0;
+};
+std::map<std::tuple<int, int, int>, Spot> PngColours(const std::string& png, const TempFolder& tmp) {
+    std::map<std::tuple<int, int, int>, Spot> out;
+    const std::vector<std::string> lines = PngPixels(png, {"--colours"}, tmp);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        int r = 0, g = 0, b = 0;
+        Spot s;
+        std::istringstream(lines[i]) >> r >> g >> b >> s.count >> s.left >> s.top >> s.right >> s.bottom;
+        out[{r, g, b}] = s;
+    }
+    return out;
+}
+
+// The sample form shows a control of every family, each painted by its own section: in the
+// diagnostic skin the red of a pixel is the number of the section that painted it. The title takes
+// the active state (green's high half 1) or the inactive one (0) as asked, and so does the menu
+// line for all but its resting pieces; the controls are painted either way.
+TEST(SkinTool, RenderShowsEveryFamilyPaintedByItsSection) {
+    TempFolder tmp("skintool");
+    struct Family {
+        const char* name;
+        int section;  // the diagnostic skin's section number (resources/skins/README.md)
+    };
+    const Family families[] = {
+        {"menu items", 9},     {"menu line", 10},      {"button", 16},
+        {"tool button", 19},   {"check box", 21},      {"edit and list", 23},
+        {"combo box", 24},     {"combo button", 25},   {"tool bar", 29},
+        {"status bar", 33},    {"group box", 34},      {"gauge", 36},
+        {"progress", 37},      {"page control", 40},   {"tab", 45},
+        {"column header", 49}, {"scroll track h", 52}, {"scroll track v", 53},
+        {"scroll up", 54},     {"scroll down", 55},    {"scroll left", 56},
+        {"scroll right", 57},  {"scroll thumb h", 58}, {"scroll thumb v", 59},
+    };
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        const std::string png = tmp / (active ? "active.png" : "inactive.png");
+        const ToolRun r = Sh(Q(kSkinTool) + " render " + Q(kSkins + "/Diagnostic.tsz") + " " + Q(png) +
+                                 " --width 480 --height 320" + (active ? " --active" : " --inactive"),
+                             tmp);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto colours = PngColours(png, tmp);
+        std::map<int, int> bySection;                // pixels per section number
+        std::map<int, Spot> largest;                 // the box of each section's largest colour
+        std::map<std::pair<int, int>, int> byState;  // pixels per section and state
+        for (const auto& [rgb, spot] : colours) {
+            const int section = std::get<0>(rgb), state = std::get<1>(rgb) >> 4;
+            bySection[section] += spot.count;
+            if (spot.count > largest[section].count) largest[section] = spot;
+            byState[{section, state}] += spot.count;
+        }
+        // A family's section paints a whole control, not a stray blended pixel of a text's edge.
+        for (const Family& f : families) EXPECT_GE(bySection[f.section], 100) << f.name;
+        // The tool bar lies at the top of the client area, the status bar at its bottom.
+        EXPECT_LT(largest[29].bottom, 100);
+        EXPECT_GT(largest[33].top, 320 - 40);
+        // The title shows the help button (GLOBALINFO's key 36) beside the close button (key 32).
+        const auto help = colours.find({1, 10, 36});
+        ASSERT_NE(help, colours.end());
+        EXPECT_LT(help->second.bottom, 24);
+        EXPECT_GT(help->second.count, 100);
+        EXPECT_GT(colours.count({1, 10, 32}), 0u);
+        // The title in the state asked for and never in the other one; the menu line mostly so.
+        const int shown = active ? 1 : 0;
+        EXPECT_GT((byState[{3, shown}]), 500);
+        EXPECT_EQ((byState[{3, 1 - shown}]), 0);
+        const int menuShown = byState[{10, shown}], menuOther = byState[{10, 1 - shown}];
+        EXPECT_GT(menuShown, 10 * menuOther);
+    }
 }
 
 // A piece reaching out of the master bitmap is skipped, as the check says: the form is painted
