@@ -1,0 +1,33 @@
+# The API reference (docs/Doxyfile.in): the configured Doxyfile and a `docs` target when Doxygen is
+# found, not part of `all`. cmake/Package.cmake installs the HTML beside the headers once it is built.
+include_guard(GLOBAL)
+
+# The headers the reference covers: each documented class by class, member by member (a header
+# joins the list once every public member in it has its comment).
+set(QORVEL_DOCS_HEADERS
+  skin/library.h)
+# The component framework's headers: set to ON once they are documented.
+option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" OFF)
+
+set(QORVEL_DOCS_OUTPUT "${QORVEL_BINARY_ROOT}/docs")
+find_package(Doxygen QUIET)
+if(NOT DOXYGEN_FOUND)
+  return()
+endif()
+
+set(_inputs "${QORVEL_SOURCE_ROOT}/docs/reference.md")
+foreach(h IN LISTS QORVEL_DOCS_HEADERS)
+  list(APPEND _inputs "${QORVEL_SOURCE_ROOT}/${h}")
+endforeach()
+if(QORVEL_DOCS_FRAMEWORK)
+  list(APPEND _inputs "${QORVEL_SOURCE_ROOT}/framework")
+endif()
+list(JOIN _inputs " \\\n                         " QORVEL_DOCS_INPUT)
+configure_file("${QORVEL_SOURCE_ROOT}/docs/Doxyfile.in" "${QORVEL_DOCS_OUTPUT}/Doxyfile" @ONLY)
+
+add_custom_target(docs
+  COMMAND "${CMAKE_COMMAND}" -E remove_directory "${QORVEL_DOCS_OUTPUT}/html"
+  COMMAND Doxygen::doxygen "${QORVEL_DOCS_OUTPUT}/Doxyfile"
+  WORKING_DIRECTORY "${QORVEL_DOCS_OUTPUT}"
+  COMMENT "Writing the API reference into ${QORVEL_DOCS_OUTPUT}/html"
+  VERBATIM)
