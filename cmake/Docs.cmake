@@ -6,7 +6,8 @@ include_guard(GLOBAL)
 # joins the list once every public member in it has its comment).
 set(QORVEL_DOCS_HEADERS
   skin/library.h
-  skin/core/skin_manager.h)
+  skin/core/skin_manager.h
+  skin/forms/skin_provider.h)
 # The component framework's headers: set to ON once they are documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" OFF)
 
