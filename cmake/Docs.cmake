@@ -7,7 +7,10 @@ include_guard(GLOBAL)
 set(QORVEL_DOCS_HEADERS
   skin/library.h
   skin/core/skin_manager.h
-  skin/forms/skin_provider.h)
+  skin/forms/skin_provider.h
+  skin/controls/gauge.h
+  skin/controls/group_box.h
+  skin/controls/radio_group.h)
 # The component framework's headers: set to ON once they are documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" OFF)
 
