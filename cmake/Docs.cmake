@@ -10,7 +10,15 @@ set(QORVEL_DOCS_HEADERS
   skin/forms/skin_provider.h
   skin/controls/gauge.h
   skin/controls/group_box.h
-  skin/controls/radio_group.h)
+  skin/controls/radio_group.h
+  skin/compound/memo.h
+  skin/compound/scroll_box.h
+  skin/compound/splitter.h
+  skin/compound/status_bar.h
+  skin/compound/tab_control.h
+  skin/compound/tool_bar.h
+  skin/compound/tree_view.h
+  skin/compound/up_down.h)
 # The component framework's headers: set to ON once they are documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" OFF)
 
