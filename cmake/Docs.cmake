@@ -9,6 +9,9 @@ set(QORVEL_DOCS_HEADERS
   skin/core/skin_manager.h
   skin/forms/skin_provider.h
   skin/controls/gauge.h
+  skin/controls/panel.h
+  skin/controls/skinned_combo.h
+  skin/controls/skinned_edit.h
   skin/controls/group_box.h
   skin/controls/radio_group.h
   skin/compound/memo.h
