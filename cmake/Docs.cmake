@@ -9,6 +9,7 @@ set(QORVEL_DOCS_HEADERS
   skin/core/skin_manager.h
   skin/forms/skin_provider.h
   skin/controls/gauge.h
+  skin/controls/labels.h
   skin/controls/panel.h
   skin/controls/skinned_combo.h
   skin/controls/skinned_edit.h
