@@ -11,6 +11,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/gauge.h
   skin/controls/labels.h
   skin/controls/panel.h
+  skin/controls/skinned_button.h
   skin/controls/skinned_combo.h
   skin/controls/skinned_edit.h
   skin/controls/group_box.h
