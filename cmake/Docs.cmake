@@ -17,6 +17,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/group_box.h
   skin/controls/radio_group.h
   skin/compound/memo.h
+  skin/compound/page_control.h
   skin/compound/scroll_box.h
   skin/compound/splitter.h
   skin/compound/status_bar.h
