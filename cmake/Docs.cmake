@@ -8,6 +8,7 @@ set(QORVEL_DOCS_HEADERS
   skin/library.h
   skin/core/skin_manager.h
   skin/forms/skin_provider.h
+  skin/controls/bit_button.h
   skin/controls/check_box.h
   skin/controls/gauge.h
   skin/controls/labels.h
