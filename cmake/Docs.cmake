@@ -13,6 +13,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/gauge.h
   skin/controls/labels.h
   skin/controls/panel.h
+  skin/controls/panel_extras.h
   skin/controls/skinned_button.h
   skin/controls/skinned_combo.h
   skin/controls/skinned_edit.h
