@@ -19,6 +19,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/skinned_edit.h
   skin/controls/group_box.h
   skin/controls/radio_group.h
+  skin/compound/color_box.h
   skin/compound/memo.h
   skin/compound/page_control.h
   skin/compound/scroll_box.h
