@@ -21,6 +21,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/radio_group.h
   skin/compound/color_box.h
   skin/compound/memo.h
+  skin/compound/month_calendar.h
   skin/compound/page_control.h
   skin/compound/scroll_box.h
   skin/compound/splitter.h
