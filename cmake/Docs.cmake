@@ -30,6 +30,7 @@ set(QORVEL_DOCS_HEADERS
   skin/compound/status_bar.h
   skin/compound/tab_control.h
   skin/compound/tool_bar.h
+  skin/compound/tool_edit.h
   skin/compound/tree_view.h
   skin/compound/up_down.h)
 # The component framework's headers: set to ON once they are documented.
