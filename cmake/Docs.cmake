@@ -12,6 +12,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/check_box.h
   skin/controls/gauge.h
   skin/controls/labels.h
+  skin/controls/mask_edit.h
   skin/controls/num_edit.h
   skin/controls/panel.h
   skin/controls/panel_extras.h
