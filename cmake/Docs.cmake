@@ -18,6 +18,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/panel_extras.h
   skin/controls/skinned_button.h
   skin/controls/skinned_combo.h
+  skin/controls/skinned_combo_ex.h
   skin/controls/skinned_edit.h
   skin/controls/group_box.h
   skin/controls/radio_group.h
