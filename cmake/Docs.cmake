@@ -10,6 +10,7 @@ set(QORVEL_DOCS_HEADERS
   skin/forms/skin_provider.h
   skin/controls/bit_button.h
   skin/controls/check_box.h
+  skin/controls/combo_edit.h
   skin/controls/gauge.h
   skin/controls/labels.h
   skin/controls/mask_edit.h
