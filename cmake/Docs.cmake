@@ -31,6 +31,7 @@ set(QORVEL_DOCS_HEADERS
   skin/compound/month_calendar.h
   skin/compound/page_control.h
   skin/compound/scroll_box.h
+  skin/compound/shell_combo.h
   skin/compound/spin_edit.h
   skin/compound/splitter.h
   skin/compound/status_bar.h
