@@ -32,6 +32,7 @@ set(QORVEL_DOCS_HEADERS
   skin/compound/page_control.h
   skin/compound/scroll_box.h
   skin/compound/shell_combo.h
+  skin/compound/shell_list.h
   skin/compound/shell_tree.h
   skin/compound/spin_edit.h
   skin/compound/splitter.h
