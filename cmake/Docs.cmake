@@ -9,6 +9,7 @@ set(QORVEL_DOCS_HEADERS
   skin/core/skin_manager.h
   skin/forms/skin_provider.h
   skin/controls/bit_button.h
+  skin/controls/bound_label.h
   skin/controls/check_box.h
   skin/controls/combo_edit.h
   skin/controls/gauge.h
