@@ -6,6 +6,7 @@ include_guard(GLOBAL)
 # joins the list once every public member in it has its comment).
 set(QORVEL_DOCS_HEADERS
   skin/library.h
+  skin/core/common_data.h
   skin/core/skin_manager.h
   skin/forms/skin_provider.h
   skin/controls/bit_button.h
