@@ -48,7 +48,14 @@ set(QORVEL_DOCS_HEADERS
 # The component framework's headers: set to ON once they are documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" OFF)
 
+# Built into another project (add_subdirectory), the target stays off: that project may have a docs
+# target of its own.
+option(QORVEL_DOCS "Add the docs target (the API reference, when Doxygen is found)" ${PROJECT_IS_TOP_LEVEL})
+
 set(QORVEL_DOCS_OUTPUT "${QORVEL_BINARY_ROOT}/docs")
+if(NOT QORVEL_DOCS)
+  return()
+endif()
 find_package(Doxygen QUIET)
 if(NOT DOXYGEN_FOUND)
   return()
