@@ -24,6 +24,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/skinned_combo_ex.h
   skin/controls/skinned_edit.h
   skin/controls/speed_button.h
+  skin/controls/timer_speed_button.h
   skin/controls/group_box.h
   skin/controls/radio_group.h
   skin/compound/color_box.h
