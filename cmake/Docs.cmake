@@ -34,6 +34,7 @@ set(QORVEL_DOCS_HEADERS
   skin/compound/memo.h
   skin/compound/month_calendar.h
   skin/compound/page_control.h
+  skin/compound/path_dialog.h
   skin/compound/scroll_box.h
   skin/compound/shell_combo.h
   skin/compound/shell_list.h
