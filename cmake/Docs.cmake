@@ -28,6 +28,7 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/group_box.h
   skin/controls/radio_group.h
   skin/compound/color_box.h
+  skin/compound/color_dialog.h
   skin/compound/dialogs.h
   skin/compound/date_edit.h
   skin/compound/list_view.h
