@@ -54,6 +54,8 @@ foreach(dir platform framework skin)
   install(DIRECTORY "${QORVEL_SOURCE_ROOT}/${dir}" DESTINATION "${QORVEL_INSTALL_INCLUDEDIR}"
           FILES_MATCHING PATTERN "*.h")
 endforeach()
+# The API reference (cmake/Docs.cmake), when `cmake --build <build> --target docs` wrote it.
+install(DIRECTORY "${QORVEL_DOCS_OUTPUT}/html/" DESTINATION "${CMAKE_INSTALL_DOCDIR}/html" OPTIONAL)
 
 # Our skins, where a program that keeps the skin manager's default folder finds them through the
 # XDG data folders (<prefix>/share/qorvel/skins).

@@ -27,6 +27,8 @@ test_packages=(
   python3 python3-pil python3-numpy
   # the formatting check
   clang-format
+  # the API reference (the docs stage)
+  doxygen
 )
 
 packages=("${run_packages[@]}")

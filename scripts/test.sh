@@ -5,8 +5,10 @@
 # programs that test threads, and bounded runs of every fuzz program. Prints how long each stage
 # took.
 #
-# Stages can be picked: scripts/test.sh default asan   (names: setup format default consumer asan tsan
-# fuzz). The format stage also checks that the skin library's folders include one another only
+# Stages can be picked: scripts/test.sh default asan   (names: setup format default docs consumer asan
+# tsan fuzz). The docs stage writes the API reference with Doxygen (the `docs` target of the default
+# build, configured here when the default stage did not run); any Doxygen warning, an undocumented
+# public member too, fails it. The format stage also checks that the skin library's folders include one another only
 # downward, and the default stage that their libraries link one way. The consumer stage builds a
 # small outside program against the default build, installed and as a subproject
 # (tests/consumer/check.sh); it needs the default stage's build. The fuzz stage runs the fuzz
@@ -40,7 +42,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-all=(setup format default consumer asan tsan fuzz)
+all=(setup format default docs consumer asan tsan fuzz)
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=("${all[@]}")
 
@@ -122,6 +124,9 @@ for stage in "${stages[@]}"; do
         timed "link layers" bash scripts/check_link_layers.sh build/default
         timed "default test" run_tests default
       fi ;;
+    docs)
+      [ -f build/default/CMakeCache.txt ] || timed "docs configure" cmake --preset default
+      timed docs cmake --build --preset default --target docs ;;
     consumer) timed consumer bash tests/consumer/check.sh build/default "$jobs" ;;
     asan)
       # Built by clang, with the fuzz programs (the fuzz stage runs them).

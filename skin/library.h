@@ -12,33 +12,35 @@
 //     }
 #pragma once
 
+/// The skinning library: the skin manager (TsSkinManager), the skin provider of forms
+/// (TsSkinProvider), the skinned controls and dialogs, and the library's start-up and shutdown.
 namespace skin {
 
-// Starts a program that uses the library, before its first form: takes the command line
-// (fw::ParamStr), shows the program's windows on the X display named by DISPLAY (without one, or
-// with QORVEL_HEADLESS=1, the program runs headless: everything works, nothing is shown), creates
-// the application and screen objects and initialises the application, and runs the library's
-// start-up (SkinLibraryStartup). True when the windows are shown on a display.
+/// Starts a program that uses the library, before its first form: takes the command line
+/// (fw::ParamStr), shows the program's windows on the X display named by DISPLAY (without one, or
+/// with QORVEL_HEADLESS=1, the program runs headless: everything works, nothing is shown), creates
+/// the application and screen objects and initialises the application, and runs the library's
+/// start-up (SkinLibraryStartup). True when the windows are shown on a display.
 bool StartSkinnedApplication(int argc, char** argv);
-// Ends what StartSkinnedApplication started, after the message loop: the library's shutdown, then
-// the display connection (every window still open goes from the screen).
+/// Ends what StartSkinnedApplication started, after the message loop: the library's shutdown, then
+/// the display connection (every window still open goes from the screen).
 void EndSkinnedApplication();
 
-// Runs the start-up work of the library's units in their order (InstallSkinHooks first); a second call
-// does nothing until the matching shutdown.
+/// Runs the start-up work of the library's units in their order (InstallSkinHooks first); a second call
+/// does nothing until the matching shutdown.
 void SkinLibraryStartup();
-// Binds the calls that the library's folders make into the folders above them (skin/core/hooks.h).
-// The start-up runs it first; a program that links the folders without running the start-up (the
-// test programs of one folder) runs it before its first skinned window. Running it again is harmless.
+/// Binds the calls that the library's folders make into the folders above them (skin/core/hooks.h).
+/// The start-up runs it first; a program that links the folders without running the start-up (the
+/// test programs of one folder) runs it before its first skinned window. Running it again is harmless.
 void InstallSkinHooks();
-// Runs the shutdown work in reverse order.
+/// Runs the shutdown work in reverse order.
 void SkinLibraryShutdown();
 
-// Returns the library's process-wide state to what start-up leaves: the system's version facts, the
-// menu caches and font, the MDI form's provider, glow windows, the hide animation, the scroll-bar
-// engine's state and the flags of running animations, dialogs and drop-downs. Test programs run many
-// cases in one process: their fixtures call it before and after each case instead of patching the
-// library's globals by hand.
+/// Returns the library's process-wide state to what start-up leaves: the system's version facts, the
+/// menu caches and font, the MDI form's provider, glow windows, the hide animation, the scroll-bar
+/// engine's state and the flags of running animations, dialogs and drop-downs. Test programs run many
+/// cases in one process: their fixtures call it before and after each case instead of patching the
+/// library's globals by hand.
 void ResetLibraryState();
 
 }  // namespace skin

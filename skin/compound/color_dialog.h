@@ -29,70 +29,110 @@ class TsLabel;
 class TsSkinProvider;
 class TsColorDialog;
 
+/// The colour chooser's form, read from its form description: a main and a custom palette, a
+/// hue/saturation field with a brightness gradient, edits for HSB, RGB, hexadecimal and decimal values,
+/// the chosen colour and a screen colour picker. TsColorDialog shows it.
 class TsColorDialogForm : public fw::TForm {
     FW_CLASS(TsColorDialogForm, fw::TForm)
 public:
-    // Reads the form description and builds the hue/saturation image.
+    /// Reads the form description and builds the hue/saturation image.
     explicit TsColorDialogForm(fw::TComponent* AOwner);
+    /// Lets go of the mouse's confinement (the screen picker's).
     ~TsColorDialogForm() override;
 
+    /// The palette of main colours (TsColorDialog's MainColors).
     TsColorsPanel* MainPal = nullptr;
+    /// The palette of custom colours.
     TsColorsPanel* AddPal = nullptr;
+    /// The hue/saturation field.
     TsPanel* ColorPanel = nullptr;
+    /// The brightness gradient beside the field.
     TsPanel* GradPanel = nullptr;
+    /// The preview of the chosen colour.
     fw::TShape* SelectedPanel = nullptr;
+    /// The hue edit.
     TsCurrencyEdit* sHEdit = nullptr;
+    /// The saturation edit.
     TsCurrencyEdit* sSEdit = nullptr;
+    /// The brightness edit.
     TsCurrencyEdit* sVEdit = nullptr;
+    /// The red edit.
     TsCurrencyEdit* sREdit = nullptr;
+    /// The green edit.
     TsCurrencyEdit* sGEdit = nullptr;
+    /// The blue edit.
     TsCurrencyEdit* sBEdit = nullptr;
+    /// The hexadecimal edit.
     TsMaskEdit* sEditHex = nullptr;
+    /// The decimal edit.
     TsCurrencyEdit* sEditDecimal = nullptr;
-    TsBitBtn* sBitBtn1 = nullptr;            // OK
-    TsBitBtn* sBitBtn2 = nullptr;            // Cancel
-    TsBitBtn* sBitBtn3 = nullptr;            // Add to custom colors set
-    TsBitBtn* sBitBtn4 = nullptr;            // Define colors
-    TsBitBtn* sBitBtn5 = nullptr;            // Help
-    TsSpeedButton* sSpeedButton1 = nullptr;  // screen colour picker
+    TsBitBtn* sBitBtn1 = nullptr;            ///< OK
+    TsBitBtn* sBitBtn2 = nullptr;            ///< Cancel
+    TsBitBtn* sBitBtn3 = nullptr;            ///< Add to custom colors set
+    TsBitBtn* sBitBtn4 = nullptr;            ///< Define colors
+    TsBitBtn* sBitBtn5 = nullptr;            ///< Help
+    TsSpeedButton* sSpeedButton1 = nullptr;  ///< screen colour picker
+    /// The label of the main palette.
     TsLabel* sLabel1 = nullptr;
+    /// The label of the custom palette.
     TsLabel* sLabel2 = nullptr;
+    /// The form's skin provider.
     TsSkinProvider* sSkinProvider1 = nullptr;
 
+    /// The dialog component that shows this form.
     TsColorDialog* Dialog = nullptr;
 
+    /// Takes the caption and the controls' texts from the library's texts.
     void InitLngCaptions();
-    // The one routine every choice ends in: the preview, HSV and every edit (but the group that
-    // triggered it) follow C.
+    /// The one routine every choice ends in: the preview, HSV and every edit (but the group that
+    /// triggered it) follow C.
     void SetCurrentColor(fw::TColor C);
-    // A click or drag in the field: hue and saturation set, brightness from the marker's row.
+    /// A click or drag in the field: hue and saturation set, brightness from the marker's row.
     void SetInternalColor(int Hue, double Saturation);
-    // The colour of one gradient row (white past the bottom).
+    /// The colour of one gradient row (white past the bottom).
     fw::TColor GradToColor(int Row) const;
-    // The first gradient row whose colour is within 2 of C in every component, 0 when none.
+    /// The first gradient row whose colour is within 2 of C in every component, 0 when none.
     int GetColorCoord(fw::TColor C) const;
+    /// The colour chosen now.
     fw::TColor CurrentColor() const;
+    /// The row of the brightness marker in the gradient.
     int GradRow() const { return gradRow_; }
+    /// The custom palette's swatch the next "Add" fills.
     int NextSlot() const { return nextSlot_; }
+    /// The chosen colour as hue, saturation and brightness.
     const TsHSV& HSV() const { return hsv_; }
-    // The screen picker: true while it is open.
+    /// The screen picker: true while it is open.
     bool Picking() const { return pickForm_ != nullptr; }
-    // The colour of the field image at (X, Y) of the field.
+    /// The colour of the field image at (X, Y) of the field.
     fw::TColor FieldPixel(int X, int Y) const;
 
+    /// The form's OnShow: starts on the dialog's Color.
     void FormShow(fw::TObject* Sender);
+    /// A palette's OnChange: its selected swatch becomes the chosen colour.
     void PalChange(fw::TObject* Sender);
+    /// A palette's double click: the same as OK.
     void PalDblClick(fw::TObject* Sender);
+    /// The hexadecimal edit's OnChange: its value becomes the chosen colour.
     void EditHexChange(fw::TObject* Sender);
+    /// The hexadecimal edit's key filter: hexadecimal digits, Enter and Escape only.
     void EditHexKeyPress(fw::TObject* Sender, char& Key);
+    /// The decimal edit's OnChange: its value becomes the chosen colour.
     void EditDecimalChange(fw::TObject* Sender);
+    /// The HSB edits' OnChange: their values become the chosen colour.
     void HsvEditChange(fw::TObject* Sender);
+    /// The RGB edits' OnChange: their values become the chosen colour.
     void RgbEditChange(fw::TObject* Sender);
+    /// OK: closes the form with mrOk.
     void sBitBtn1Click(fw::TObject* Sender);
+    /// Cancel: closes the form with mrCancel.
     void sBitBtn2Click(fw::TObject* Sender);
+    /// Add: puts the chosen colour into the custom palette.
     void sBitBtn3Click(fw::TObject* Sender);
+    /// Define colours: widens the form to show the field and the edits.
     void sBitBtn4Click(fw::TObject* Sender);
+    /// Help: asks the application for the dialog's HelpContext.
     void sBitBtn5Click(fw::TObject* Sender);
+    /// The screen picker: the next click anywhere on the screen chooses the colour under the mouse.
     void sSpeedButton1Click(fw::TObject* Sender);
 
     static void Publish(fw::TPublisher<TsColorDialogForm>& p);
@@ -154,21 +194,31 @@ private:
 };
 
 // The form while a caller shows it, null otherwise.
+/// The colour chooser's form while it shows, else null.
 extern TsColorDialogForm* sColorDialogForm;
 
-// The skinned colour dialog: without a default skin manager (or with StandardDlg) the framework's
-// dialog, else the library's form. Custom colours are taken over on OK and on Cancel alike.
+/// The skinned colour dialog: without a default skin manager (or with StandardDlg) the framework's
+/// dialog, else the library's form. Custom colours are taken over on OK and on Cancel alike.
 class TsColorDialog : public fw::TColorDialog {
     FW_CLASS(TsColorDialog, fw::TColorDialog)
 public:
+    /// Makes the dialog component, owned by `AOwner`.
     explicit TsColorDialog(fw::TComponent* AOwner);
+    /// Frees the dialog and its main colours.
     ~TsColorDialog() override;
+    /// Shows the chooser (see the class); true on OK, with Color the colour chosen.
     bool Execute() override;
 
+    /// The colours of the main palette, one a line (empty: the library's); the setter copies them.
+    ///@{
     fw::TStrings* MainColors() const { return mainColors_.get(); }
     void SetMainColors(fw::TStrings* Value);
+    ///@}
+    /// Whether the framework's colour dialog is shown instead of the library's.
+    ///@{
     bool StandardDlg() const { return standardDlg_; }
     void SetStandardDlg(bool Value) { standardDlg_ = Value; }
+    ///@}
 
     static void Publish(fw::TPublisher<TsColorDialog>& p);
 
@@ -177,6 +227,7 @@ private:
     bool standardDlg_ = false;
 };
 
+/// Makes TsColorDialog known to form descriptions (the library's start-up calls it).
 void RegisterColorDialog();
 
 }  // namespace skin

@@ -16,58 +16,76 @@ namespace skin {
 
 class TmvScrollWnd;
 
+/// The list view on the skin: items and sub-items painted by the list itself with the selection from
+/// the skin, column headers painted from the skin with hot, pressed and sort-arrow looks, frame and
+/// scroll bars drawn by the skin, and a bound caption label. TsListView publishes it; use it as the
+/// framework's TListView.
 class TsCustomListView : public fw::TCustomListView {
     FW_CLASS(TsCustomListView, fw::TCustomListView)
 public:
+    /// Makes the list view, owned by `AOwner`, with its skin state and bound label.
     explicit TsCustomListView(fw::TComponent* AOwner);
+    /// Gives the header back, detaches the scroll handler and frees the skin state and bound label.
     ~TsCustomListView() override;
+    /// Called after a form description set the properties: takes the skin's look and installs its
+    /// drawing of the items.
     void Loaded() override;
+    /// The skinned message path: skin commands, the header's hover and press, then the framework's.
     void WndProc(fw::TMessage& Message) override;
 
+    /// The list's skin state: its section (SkinSection) and manager.
     TsCommonData* SkinData() const { return skinData_.get(); }
+    /// A caption label kept beside the list: it moves and hides with it.
     TsBoundLabel* BoundLabel() const { return boundLabel_.get(); }
-    // Paint the header column under the mouse in the hot state.
+    /// Paint the header column under the mouse in the hot state.
+    ///@{
     bool HighlightHeaders() const { return highlightHeaders_; }
     void SetHighlightHeaders(bool Value) { highlightHeaders_ = Value; }
-    // The attached edit handler; null while unskinned.
+    ///@}
+    /// The attached edit handler; null while unskinned.
     TmvScrollWnd* ScrollHandler() const { return scrollHandler_; }
-    // The header child taken over (null: none), the header item under the mouse (-2: none) and
-    // the one pressed with the left button (-1: none).
+    /// The header child taken over (null: none).
     win::HWND SkinnedHeader() const { return headerHandle_; }
+    /// The header item under the mouse (-2: none).
     int HotColumn() const { return hotColumn_; }
+    /// The header item held down with the left button (-1: none).
     int PressedColumn() const { return pressedColumn_; }
 
-    // The image list of the current view: LargeImages in vsIcon, else SmallImages.
+    /// The image list of the current view: LargeImages in vsIcon, else SmallImages.
     virtual fw::TCustomImageList* GetImageList();
-    // Installs (true) or removes (false) the list's custom-draw handlers; nothing at design time.
+    /// Installs (true) or removes (false) the list's custom-draw handlers; nothing at design time.
     virtual void InitControl(bool AHandleEvents);
 
-    // Paints every header column from the skin, then the empty area right of the last one.
+    /// Paints every header column from the skin, then the empty area right of the last one.
     void PaintHeader();
-    // One header column (Index -1: the empty area) at R of the header.
+    /// One header column (Index -1: the empty area) at R of the header.
     void ColumnSkinPaint(const win::RECT& R, int Index);
-    // The rectangle of the header item shown at display position Index; empty without a header.
+    /// The rectangle of the header item shown at display position Index; empty without a header.
     win::RECT GetHeaderColumnRect(int Index);
-    // The left of column Col: the widths of the columns before it.
+    /// The left of column Col: the widths of the columns before it.
     int ColumnLeft(int Col);
-    // The widths of all columns, stopping at the first absurd one.
+    /// The widths of all columns, stopping at the first absurd one.
     int AllColWidth();
-    // Selects, focuses and scrolls to item Index; nothing for an index out of range.
+    /// Selects, focuses and scrolls to item Index; nothing for an index out of range.
     void SelectItem(int Index);
-    // Rebuilds the cached background over the parent's.
+    /// Rebuilds the cached background over the parent's.
     void PrepareCache();
 
-    // The installed custom-draw handlers.
+    /// The list's custom-draw handler while skinned: paints the background from the cache.
+    /// The installed custom-draw handlers.
     void NewAdvancedCustomDraw(fw::TCustomListView* Sender, const win::RECT& ARect,
                                fw::TCustomDrawStage Stage, bool& DefaultDraw);
+    /// The items' custom-draw handler while skinned: paints an item and its selection from the skin.
     void NewAdvancedCustomDrawItem(fw::TCustomListView* Sender, fw::TListItem* Item,
                                    fw::TCustomDrawState State, fw::TCustomDrawStage Stage, bool& DefaultDraw);
-    // Paints sub-item SubItem (column SubItem + 1) of Item; into CI's row bitmap when it is ready.
+    /// Paints sub-item SubItem (column SubItem + 1) of Item; into CI's row bitmap when it is ready.
     void NewAdvancedCustomDrawSubItem(fw::TCustomListView* Sender, fw::TListItem* Item, int SubItem,
                                       fw::TCustomDrawState State, fw::TCustomDrawStage Stage,
                                       bool& DefaultDraw, const TCacheInfo& CI);
 
+    /// Fired when the mouse comes over the list.
     fw::TNotifyEvent OnMouseEnter;
+    /// Fired when the mouse leaves the list.
     fw::TNotifyEvent OnMouseLeave;
 
     static void Publish(fw::TPublisher<TsCustomListView>& p);
@@ -115,12 +133,15 @@ private:
     TmvScrollWnd* scrollHandler_ = nullptr;  // freed through TmvMainWnd::DestroyHandler
 };
 
+/// The skinned list view: TsCustomListView with its properties published for form descriptions.
 class TsListView : public TsCustomListView {
     FW_CLASS(TsListView, TsCustomListView)
 public:
+    /// Makes the list view, owned by `AOwner`.
     explicit TsListView(fw::TComponent* AOwner) : TsCustomListView(AOwner) {}
 };
 
+/// Makes TsListView known to form descriptions (the library's start-up calls it).
 void RegisterListView();
 
 }  // namespace skin

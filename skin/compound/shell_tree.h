@@ -18,66 +18,118 @@ namespace skin {
 
 class TmvCustomShellListView;
 
-// The message the view posts to itself to refresh after the current message.
+/// The message the view posts to itself to refresh after the current message.
 constexpr win::UINT WM_SHELLTREE_REFRESH = win::WM_USER + 1;
 
+/// A skinned tree of the file system's folders below Root: children are read when a node is first
+/// expanded, icons come from the system, a right click shows the shell's context menu and, with
+/// AutoRefresh, the selected folder follows changes on disk. Linked to a shell combo box and a shell
+/// list view, the three follow each other. TsShellTreeView publishes it.
 class TmvCustomShellTreeView : public TsTreeView, public ImvShellCommandVerb {
     FW_CLASS(TmvCustomShellTreeView, TsTreeView)
 public:
+    /// Makes the tree, owned by `AOwner`, rooted at the desktop.
     explicit TmvCustomShellTreeView(fw::TComponent* AOwner);
+    /// Lets go of its linked views, stops watching the disk and frees its folders.
     ~TmvCustomShellTreeView() override;
 
+    /// The top folder the tree shows (a path or a special folder's name); setting it builds the tree again.
+    ///@{
     const TmvRoot& Root() const { return root_; }
     void SetRoot(const TmvRoot& Value);
+    ///@}
+    /// Which kinds of items the tree lists (folders, files, hidden ones); setting it builds the tree again.
+    ///@{
     TmvShellObjectTypes ObjectTypes() const { return objectTypes_; }
     virtual void SetObjectTypes(TmvShellObjectTypes Value);
+    ///@}
+    /// Whether file names show their extensions.
+    ///@{
     TmvShowExtension ShowExt() const { return showExt_; }
     void SetShowExt(TmvShowExtension Value) { showExt_ = Value; }
+    ///@}
+    /// Whether the nodes show the system's icons.
+    ///@{
     bool UseShellImages() const { return useShellImages_; }
     void SetUseShellImages(bool Value);
+    ///@}
+    /// Whether a right click shows the shell's context menu of the node.
+    ///@{
     bool AutoContextMenus() const { return autoContextMenus_; }
     void SetAutoContextMenus(bool Value) { autoContextMenus_ = Value; }
+    ///@}
+    /// Whether the tree watches the disk and refreshes the selected folder when it changes.
+    ///@{
     bool AutoRefresh() const { return autoRefresh_; }
     void SetAutoRefresh(bool Value);
+    ///@}
+    /// The shell combo box that follows this tree and that it follows (null: none).
+    ///@{
     TmvCustomShellComboBox* ShellComboBox() const { return comboBox_; }
     void SetShellComboBox(TmvCustomShellComboBox* Value);
+    ///@}
+    /// The shell list view that follows this tree and that it follows (null: none).
+    ///@{
     TmvCustomShellListView* ShellListView() const { return listView_; }
     void SetShellListView(TmvCustomShellListView* Value);
+    ///@}
+    /// Whether a right click selects the node under the mouse.
+    ///@{
     bool RightClickSelect() const { return rightClickSelect_; }
     void SetRightClickSelect(bool Value) { rightClickSelect_ = Value; }
+    ///@}
 
-    // The selected folder's path; empty without a selection.
+    /// The selected folder's path; empty without a selection.
     std::string Path();
-    // EOleError "Error Setting Path" when the shell cannot parse the text.
+    /// EOleError "Error Setting Path" when the shell cannot parse the text.
     void SetPath(const std::string& Value);
+    /// Selects the folder that an absolute item id list names, expanding the nodes above it.
     void SetPathFromID(win::LPCITEMIDLIST ID);
+    /// The folder of the selected node, or null.
     TmvShellFolder* SelectedFolder();
-    // The folder of the node with that absolute index; null when there is none.
+    /// The folder of the node with that absolute index; null when there is none.
     TmvShellFolder* GetFolder(int Index);
+    /// The child of `ParentNode` whose folder has that relative id list, or null.
     fw::TTreeNode* NodeFromRelativeID(fw::TTreeNode* ParentNode, win::LPCITEMIDLIST RelativeID);
+    /// `StartNode` or a node after it whose folder has that absolute id list, or null.
     fw::TTreeNode* NodeFromAbsoluteID(fw::TTreeNode* StartNode, win::LPCITEMIDLIST AbsoluteID);
-    // StartNode or one of its descendants with that absolute list; null when none.
+    /// StartNode or one of its descendants with that absolute list; null when none.
     fw::TTreeNode* FolderExists(win::LPCITEMIDLIST FindID, fw::TTreeNode* StartNode);
-    // Rebuilds one node from the disk, keeping the expanded sub-folders, the selection and the top.
+    /// Rebuilds one node from the disk, keeping the expanded sub-folders, the selection and the top.
     void Refresh(fw::TTreeNode* Node);
+    /// Refreshes the selected folder from the disk; a folder that is gone gives way to the nearest one
+    /// above it that is still there.
     void RefreshEvent();
+    /// Asks for RefreshEvent after the present message (posts WM_SHELLTREE_REFRESH).
     void DefferedRefreshEvent();
+    /// True while the tree is filled or follows a partner.
     bool GetUpdating() const { return updating_; }
+    /// The folder object of Root.
     TmvShellFolder* RootFolder() const { return rootFolder_.get(); }
+    /// The watcher of the disk while AutoRefresh is on, else null.
     TmvShellChangeNotifier* Notifier() const { return notifier_; }
-    // Removes a node and the folders of it and its descendants.
+    /// Removes a node and the folders of it and its descendants.
     void DeleteNode(fw::TTreeNode* Node);
-    // Expands a node (populating it first); false when refused.
+    /// Expands a node (populating it first); false when refused.
     bool ExpandNode(fw::TTreeNode* Node);
 
+    /// Takes part in a context-menu command: "rename" edits the node in place (Handled); before
+    /// "open" the program's folder moves to the item's folder, and CommandCompleted moves it back.
     void ExecuteCommand(const std::string& Verb, bool& Handled) override;
+    /// Follows a shell command that has run: a deleted folder's node goes, a paste refreshes the node,
+    /// an open gives the program its folder back.
     void CommandCompleted(const std::string& Verb, bool Succeeded) override;
 
+    /// Asked before each folder is added; may leave it out.
     TmvAddFolderEvent OnAddFolder;
 
+    /// Called after a form description set the properties: builds the tree and starts watching the disk.
     void Loaded() override;
+    /// The tree's message path, with the context menu's messages handed to the shell's menu.
     void WndProc(fw::TMessage& Message) override;
+    /// The tree's notification handling: expanding, selecting and renaming nodes through the shell.
     void Dispatch(fw::TMessage& Message) override;
+    /// Forgets a linked view when it is freed.
     void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
     static void Publish(fw::TPublisher<TmvCustomShellTreeView>& p);
 
@@ -126,6 +178,7 @@ private:
     TmvCustomShellListView* listView_ = nullptr;
 };
 
+/// The skinned shell tree: TmvCustomShellTreeView with its properties published for form descriptions.
 class TsShellTreeView : public TmvCustomShellTreeView {
     FW_CLASS(TsShellTreeView, TmvCustomShellTreeView)
 public:

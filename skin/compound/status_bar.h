@@ -13,19 +13,28 @@
 
 namespace skin {
 
+/// The status bar painted from the skin (section STATUSBAR): its panels framed by the skin's panel
+/// image, their texts in the skin's colours, owner-drawn panels through OnDrawPanel, and the size grip.
+/// Use it as the framework's TStatusBar: Panels, SimplePanel and SimpleText work as there.
 class TsStatusBar : public fw::TStatusBar {
     FW_CLASS(TsStatusBar, fw::TStatusBar)
 public:
+    /// Makes the status bar, owned by `AOwner`, with its skin state.
     explicit TsStatusBar(fw::TComponent* AOwner);
+    /// Frees the skin state.
     ~TsStatusBar() override;
+    /// Called after a form description set the properties: takes the skin's look.
     void Loaded() override;
+    /// The skinned message path: skin commands, then the bar's painting while skinned, then the framework's.
     void WndProc(fw::TMessage& Message) override;
+    /// Paints the bar from its cache onto DC (the framework's look without a skin).
     void PaintWindow(win::HDC DC) override;
 
+    /// The bar's skin state: its section (SkinSection) and manager.
     TsCommonData* SkinData() const { return skinData_.get(); }
-    // The sum of the widths of the panels before panel Index.
+    /// The sum of the widths of the panels before panel Index.
     int PanelOffset(int Index) const;
-    // Rebuilds the cache image when it is stale or clipped.
+    /// Rebuilds the cache image when it is stale or clipped.
     void PrepareCache();
 
     static void Publish(fw::TPublisher<TsStatusBar>& p);
@@ -44,6 +53,7 @@ private:
     std::unique_ptr<TsCommonData> skinData_;
 };
 
+/// Makes TsStatusBar known to form descriptions (the library's start-up calls it).
 void RegisterStatusBar();
 
 }  // namespace skin

@@ -15,33 +15,57 @@ namespace skin {
 
 class TmvSpinWnd;
 
+/// The tab control (a row of tabs over one page area, without pages of its own) painted from the skin:
+/// tabs, page area and the arrows that scroll a long row. Use it as the framework's TTabControl:
+/// Tabs, TabIndex, OnChange.
 class TsTabControl : public fw::TTabControl {
     FW_CLASS(TsTabControl, fw::TTabControl)
 public:
+    /// Makes the tab control, owned by `AOwner`, with its skin state.
     explicit TsTabControl(fw::TComponent* AOwner);
+    /// Detaches the arrows' handler and frees the skin state.
     ~TsTabControl() override;
+    /// Finishes the construction (run by the constructor).
     void AfterConstruction();
+    /// Called after a form description set the properties: takes the skin's look.
     void Loaded() override;
+    /// The skinned message path: skin commands, hover over the tabs and painting while skinned, then the
+    /// framework's.
     void WndProc(fw::TMessage& Message) override;
 
+    /// The control's skin state: its section (SkinSection) and manager.
     TsCommonData* SkinData() const { return skinData_.get(); }
+    /// The handler that paints the arrows of a long tab row; null without one.
     TmvSpinWnd* SpinHandler() const { return spinHandler_; }
 
-    // The display rectangle, its top 2 pixels lower.
+    /// The display rectangle, its top 2 pixels lower.
     win::RECT GetClRect();
+    /// The geometry of the tab row as the painter needs it (position, rows, offsets).
     TsTabStrip Strip();
+    /// Where the tab `TabIndex` is painted, the active tab larger.
     win::RECT SkinTabRect(int TabIndex, bool Active);
+    /// The area the tab row takes.
     win::RECT TabsRect();
+    /// The page area below (or beside) the tabs.
     win::RECT PageRect();
+    /// The row the tab `TabIndex` stands in (multi-line tabs).
     int TabRow(int TabIndex);
+    /// The index of the tab at client point P, or -1.
     int GetTabUnderMouse(win::POINT P);
+    /// Paints one tab in a state (0 normal, 1 hot, 2 active) into a bitmap at an offset.
     void DrawSkinTab(int TabIndex, int State, fw::TBitmap* Bmp, win::POINT Offset);
+    /// Paints one tab in a state (0 normal, 1 hot, 2 active) onto DC.
     void DrawSkinTab(int TabIndex, int State, win::HDC DC);
+    /// Paints every tab into the cache over the background CI describes.
     void DrawSkinTabs(const TCacheInfo& CI);
+    /// The answer to WM_PAINT while skinned.
     void MV_WMPaint(win::HDC DC);
+    /// Repaints one tab in a state at once (onto DC, or the window's).
     void RepaintTab(int TabIndex, int State, win::HDC DC = nullptr);
+    /// Attaches or detaches the skinned arrows as the tab row needs them.
     void CheckUpDown();
 
+    /// The tab under the mouse, or -1.
     int HotTab = -1;
 
     static void Publish(fw::TPublisher<TsTabControl>& p);
@@ -55,6 +79,7 @@ private:
     TmvSpinWnd* spinHandler_ = nullptr;
 };
 
+/// Makes TsTabControl known to form descriptions (the library's start-up calls it).
 void RegisterTabControl();
 
 }  // namespace skin

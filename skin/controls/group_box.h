@@ -22,29 +22,51 @@ using sgroupbox::clTopCenter;
 using sgroupbox::clTopLeft;
 using sgroupbox::clTopRight;
 
+/// The group box painted from the skin (section GROUPBOX): a frame around its controls that starts
+/// half-way down the caption, the caption in a small box of its own section (CaptionSkin). Use it as the
+/// framework's TGroupBox; put controls on it with SetParent.
 class TsGroupBox : public fw::TGroupBox {
     FW_CLASS(TsGroupBox, fw::TGroupBox)
 public:
+    /// Makes the group box, owned by `AOwner`, with its skin state.
     explicit TsGroupBox(fw::TComponent* AOwner);
+    /// Frees the skin state.
     ~TsGroupBox() override;
+    /// Called after a form description set the properties: takes the skin's look.
     void Loaded() override;
+    /// The skinned message path: skin commands, painting through the cache while skinned, then the
+    /// framework's.
     void WndProc(fw::TMessage& Message) override;
+    /// The area left to the box's controls: inside the frame, below the caption.
     void AdjustClientRect(win::RECT& R) override;
 
+    /// Where the caption stands on the top edge: left, centred or right.
     using TsCaptionLayout = sgroupbox::TsCaptionLayout;
+    /// Where the caption stands on the top edge; setting it repaints.
+    ///@{
     TsCaptionLayout CaptionLayout() const { return captionLayout_; }
     void SetCaptionLayout(TsCaptionLayout Value);
+    ///@}
+    /// Moves the caption box down (positive) or up from its place on the frame, in pixels.
+    ///@{
     int CaptionYOffset() const { return captionYOffset_; }
     void SetCaptionYOffset(int Value);
+    ///@}
+    /// The skin section that paints the caption's box (empty: CHECKBOX); setting it repaints.
+    ///@{
     const std::string& CaptionSkin() const { return captionSkin_; }
     void SetCaptionSkin(const std::string& Value);
+    ///@}
+    /// The box's skin state: its section (SkinSection) and manager.
     TsCommonData* SkinData() const { return skinData_.get(); }
 
-    // The caption box in window coordinates.
+    /// The caption box in window coordinates.
     win::RECT CaptionRect();
-    // The height of a line of the caption font, at least 4, plus 2.
+    /// The height of a line of the caption font, at least 4, plus 2.
     int TextHeight();
+    /// Rebuilds the cache image of the box (frame, caption, background) when it is stale.
     void PrepareCache();
+    /// Paints the box from its cache onto DC.
     void PaintToDC(win::HDC DC);
 
     static void Publish(fw::TPublisher<TsGroupBox>& p);

@@ -12,32 +12,46 @@
 
 namespace skin {
 
+/// Paints over a control's skinned background on `Canvas` (the cache's).
 using TPaintEvent = fw::TMethod<void(fw::TObject* Sender, fw::TCanvas* Canvas)>;
 
+/// The panel painted from the skin (section PANEL): a container whose background, bevels and caption
+/// come from the skin, and whose controls are painted over it. Use it as the framework's TPanel.
 class TsPanel : public fw::TPanel {
     FW_CLASS(TsPanel, fw::TPanel)
 public:
+    /// Makes the panel, owned by `AOwner`, with its skin state.
     explicit TsPanel(fw::TComponent* AOwner);
+    /// Frees the skin state.
     ~TsPanel() override;
+    /// Called after a form description set the properties: takes the skin's look.
     void Loaded() override;
+    /// The skinned message path: skin commands and hover, then the framework's.
     void WndProc(fw::TMessage& Message) override;
+    /// Paints the panel onto DC: from the skin, or the framework's look without one.
     void PaintWindow(win::HDC DC) override;
 
-    // Draws the skinned panel on DC (null: the panel canvas's handle); with SendUpdated the
-    // windowed children hear SKC_PARENTUPDATED after.
+    /// Draws the skinned panel on DC (null: the panel canvas's handle); with SendUpdated the
+    /// windowed children hear SKC_PARENTUPDATED after.
     virtual void OurPaint(win::HDC DC, bool SendUpdated);
-    // Writes the caption into R of Canvas (or of a temporary canvas on DC).
+    /// Writes the caption into R of Canvas (or of a temporary canvas on DC).
     virtual void WriteText(const win::RECT& R, fw::TCanvas* Canvas, win::HDC DC = nullptr);
-    // Rebuilds the cache image.
+    /// Rebuilds the cache image.
     void PrepareCache();
-    // BorderWidth plus BevelWidth for each of the bevels that is not bvNone.
+    /// BorderWidth plus BevelWidth for each of the bevels that is not bvNone.
     int Inset() const;
 
+    /// The panel's skin state: its section (SkinSection) and manager.
     TsCommonData* SkinData() const { return skinData_.get(); }
+    /// The outer bevel the panel's section was last chosen for: a raised or lowered bevel picks
+    /// the matching panel section while the section is the default one.
     fw::TBevelCut LastBevelOuter() const { return lastBevelOuter_; }
 
+    /// Paints over the panel's skinned background in its cache, before its controls.
     TPaintEvent OnPaint;
+    /// Fired when the mouse comes over the panel.
     fw::TNotifyEvent OnMouseEnter;
+    /// Fired when the mouse leaves the panel.
     fw::TNotifyEvent OnMouseLeave;
 
     static void Publish(fw::TPublisher<TsPanel>& p);
@@ -60,13 +74,15 @@ private:
     fw::TBevelCut lastBevelOuter_ = fw::bvRaised;
 };
 
+/// A skinned panel meant as a plain container: the same control under its own class name, for forms
+/// that tell containers from panels.
 class TsContainer : public TsPanel {
     FW_CLASS(TsContainer, TsPanel)
 public:
     using TsPanel::TsPanel;
 };
 
-// Makes the skinned containers known to form descriptions.
+/// Makes the skinned containers known to form descriptions.
 void RegisterSkinnedContainers();
 
 }  // namespace skin

@@ -40,31 +40,39 @@ class TsSkinManager;  // skin/core/skin_manager.h
 
 // ---- Control-type codes ------------------------------------------------------------------------------
 
-// A set of control-type codes (codes outside 0..255 are members of none).
+/// A set of control-type codes (codes outside 0..255 are members of none).
 using TsCodes = std::bitset<256>;
+/// Whether `code` is in the set.
 inline bool CodeIn(const TsCodes& codes, int code) {
     return code >= 0 && code < 256 && codes.test(code);
 }
-// The control never becomes Hovered and never counts as active by hover.
+/// The control never becomes Hovered and never counts as active by hover.
 extern const TsCodes sForbidMouse;
-// No hover glow.
+/// No hover glow.
 extern const TsCodes sCanNotBeHot;
-// Edit-like controls: their colours follow the skin, their frame is repainted on focus and hover.
+/// Edit-like controls: their colours follow the skin, their frame is repainted on focus and hover.
 extern const TsCodes sEditCtrls;
 
-// The default section of a control-type code ("EDIT", "BUTTON" ...); empty where the default is the
-// class name of the owner.
+/// The default section of a control-type code ("EDIT", "BUTTON" ...); empty where the default is the
+/// class name of the owner.
 std::string DefaultSectionOfCode(int ctrlCode);
 
 // StateFlags bits.
+/// StateFlags bit: a container painting on its parent's background.
 constexpr std::uint16_t ssNoOwnCache = 0x0001;         // a container painting on its parent's background
+/// StateFlags bit: the control is being printed into PrintTarget.
 constexpr std::uint16_t ssPrinting = 0x0200;           // being printed into PrintTarget
+/// StateFlags bit: a menu change waits (set and cleared by the form provider).
 constexpr std::uint16_t ssMenuChangePending = 0x0400;  // set and cleared by the form provider
+/// StateFlags bit: between BeginUpdate and EndUpdate.
 constexpr std::uint16_t ssInUpdate = 0x0800;           // between BeginUpdate and EndUpdate
 
 // BackgroundKind bits: what the section's background depends on.
+/// BackgroundKind bit: the section's background depends on the control's width.
 constexpr std::uint16_t bkWidth = 1;
+/// BackgroundKind bit: the section's background depends on the control's height.
 constexpr std::uint16_t bkHeight = 2;
+/// BackgroundKind bit: the section's background has an image.
 constexpr std::uint16_t bkImage = 4;
 
 class TsCommonData;
@@ -72,72 +80,109 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData);
 
 // ---- TsCommonData ------------------------------------------------------------------------------------
 
+/// The skin state every skinned control owns (its SkinData): which section of the skin paints it and
+/// with which manager, its indexes into the manager's arrays, its 32-bit cache image and its hover and
+/// focus state. A program sets SkinSection to paint a control with another section of the skin, and
+/// SkinManager to tie it to a manager other than the default one.
 class TsCommonData : public fw::TPersistent {
     FW_CLASS(TsCommonData, fw::TPersistent)
 public:
-    // Owner: the control, provider, adapter item or handler; WithCache: create an empty 32-bit cache.
+    /// Owner: the control, provider, adapter item or handler; WithCache: create an empty 32-bit cache.
     TsCommonData(fw::TObject* Owner, bool WithCache);
+    /// Takes the state out of the registry of live skin states and drops its cache and glow.
     ~TsCommonData() override;
     TsCommonData(const TsCommonData&) = delete;
     TsCommonData& operator=(const TsCommonData&) = delete;
 
     // Published properties.
+    /// The skin section that paints the control, in capitals; setting it repaints the control with that
+    /// section (an empty name is stored as UNKNOWN, a section no skin has).
+    ///@{
     const std::string& SkinSection() const { return skinSection_; }
     void SetSkinSection(const std::string& Value);
-    // The own manager (null: the default manager is used). Not streamed when null.
+    ///@}
+    /// The own manager (null: the default manager is used). Not streamed when null.
     TsSkinManager* SkinManager() const { return skinManager_; }
+    /// Ties the control to `Value` (null: the default manager) and repaints it in that manager's skin.
     void SetSkinManager(TsSkinManager* Value);
+    /// Whether the control keeps its own Color instead of the skin's.
+    ///@{
     bool CustomColor() const { return customColor_; }
     void SetCustomColor(bool Value);
+    ///@}
+    /// Whether the control keeps its own font colour instead of the skin's.
+    ///@{
     bool CustomFont() const { return customFont_; }
     void SetCustomFont(bool Value);
+    ///@}
+    /// A hue rotation of this control's look, in degrees (0: as the skin has it).
+    ///@{
     int HUEOffset() const { return hueOffset_; }
     void SetHUEOffset(int Value);
+    ///@}
+    /// A saturation change of this control's look, in percent (0: as the skin has it).
+    ///@{
     int Saturation() const { return saturation_; }
     void SetSaturation(int Value);
+    ///@}
 
-    // The own manager, else DefaultManager (may be null).
+    /// The own manager, else DefaultManager (may be null).
     TsSkinManager* GetSkinManager() const;
-    // The owner is painted from the skin: a section, a manager that knows it, nothing destroyed;
-    // with RequireActive also only while the manager's loaded skin is active.
+    /// The owner is painted from the skin: a section, a manager that knows it, nothing destroyed;
+    /// with RequireActive also only while the manager's loaded skin is active.
     bool Skinned(bool RequireActive = false) const;
+    /// Looks the section's indexes up again in the manager's loaded skin.
     void UpdateIndexes();
-    // An empty section gets the default of the CtrlCode table, else the indexes are looked up.
+    /// An empty section gets the default of the CtrlCode table, else the indexes are looked up.
     void UpdateData();
+    /// Called after the owner was read from a form description: takes the section's indexes and the
+    /// skin's colours.
     void Loaded();
+    /// Holds the owner's painting back until EndUpdate.
     void BeginUpdate();
+    /// Ends BeginUpdate; with `Redraw` the owner repaints.
     void EndUpdate(bool Redraw);
-    // The effective updating state (own flag, else the parent's).
+    /// The effective updating state (own flag, else the parent's).
     bool GetUpdating() const;
+    /// Sets the owner's own updating flag.
     void SetUpdating(bool Value) { UpdatingFlag = Value; }
+    /// Marks the cache stale and has the owner repaint.
     void Invalidate();
-    // Must the owner repaint after a move?
+    /// Must the owner repaint after a move?
     bool RepaintIfMoved() const;
-    // The owner's skin colours (edit-like controls only).
+    /// The owner's skin colours (edit-like controls only).
     void ApplySkinColors(bool Repaint);
 
     // Fields (read and written by the library's painting and message code).
-    int GlowHandle = -1;                  // the hover glow shown for the control, -1 none
-    bool UpdatingFlag = false;            // the owner is being updated and must not paint
-    int BorderMaskIndex = -1;             // the section's border mask in the manager's mask array
-    int SectionIndex = -1;                // the section in the manager's section array, -1: not skinned
-    int TextureIndex = -1;                // the section's "PATTERN" texture
-    int HotTextureIndex = -1;             // the section's "HOTPATTERN" texture
-    bool PaintNow = false;                // urgent painting requested (SKC_SETURGENT)
-    bool BackgroundStale = true;          // the cached image must be rebuilt before the next paint
-    bool Clipped = true;                  // the control may be partly hidden
-    fw::TControl* HostControl = nullptr;  // the owner when it is a control
-    fw::TObject* HostObject = nullptr;    // the owner
-    // The control's painted image, null without a cache.
+    int GlowHandle = -1;                  ///< the hover glow shown for the control, -1 none
+    bool UpdatingFlag = false;            ///< the owner is being updated and must not paint
+    int BorderMaskIndex = -1;             ///< the section's border mask in the manager's mask array
+    int SectionIndex = -1;                ///< the section in the manager's section array, -1: not skinned
+    int TextureIndex = -1;                ///< the section's "PATTERN" texture
+    int HotTextureIndex = -1;             ///< the section's "HOTPATTERN" texture
+    bool PaintNow = false;                ///< urgent painting requested (SKC_SETURGENT)
+    bool BackgroundStale = true;          ///< the cached image must be rebuilt before the next paint
+    bool Clipped = true;                  ///< the control may be partly hidden
+    fw::TControl* HostControl = nullptr;  ///< the owner when it is a control
+    fw::TObject* HostObject = nullptr;    ///< the owner
+    /// The control's painted image, null without a cache.
     std::unique_ptr<fw::TBitmap> CacheBitmap;
-    win::HRGN WndRegion = nullptr;  // kept for the owner (buttons); the owner frees it
+    win::HRGN WndRegion = nullptr;  ///< kept for the owner (buttons); the owner frees it
+    /// The control-type code (which kind of control the owner is, for the default section and rules).
     int CtrlCode = 0;
+    /// True while the owner has the focus.
     bool HasFocus = false;
+    /// True while the mouse is over the owner.
     bool Hovered = false;
+    /// The state bits (ssNoOwnCache, ssPrinting…).
     std::uint16_t StateFlags = 0;
+    /// What the section's background depends on (bkWidth, bkHeight, bkImage bits).
     std::uint16_t BackgroundKind = 0;
+    /// The DC the owner is printed into while ssPrinting is set.
     win::HDC PrintTarget = nullptr;
+    /// The part of a horizontal scroll bar that must be repainted.
     win::RECT DirtyRectH{0, 0, 0, 0};
+    /// The part of a vertical scroll bar that must be repainted.
     win::RECT DirtyRectV{0, 0, 0, 0};
 
     static void Publish(fw::TPublisher<TsCommonData>& p);
@@ -156,6 +201,7 @@ private:
 
 // The skin data of edits, memos, combo boxes, buttons, speed buttons and tree views: also publishes
 // HUEOffset and Saturation.
+/// The skin state of a control that also publishes HUEOffset and Saturation for form descriptions.
 class TsCtrlSkinData : public TsCommonData {
     FW_CLASS(TsCtrlSkinData, TsCommonData)
 public:
@@ -163,69 +209,69 @@ public:
     static void Publish(fw::TPublisher<TsCtrlSkinData>& p);
 };
 
-// Called by TsSkinManager's destructor for the manager being destroyed (active or not, default or
-// not), after the removal of its skin was broadcast and while it is still DefaultManager if it was:
-// every live skin state whose own manager it is drops it (and its indexes), and every skin state
-// that uses it as the default manager drops its indexes, so no skin state keeps pointing at it.
+/// Called by TsSkinManager's destructor for the manager being destroyed (active or not, default or
+/// not), after the removal of its skin was broadcast and while it is still DefaultManager if it was:
+/// every live skin state whose own manager it is drops it (and its indexes), and every skin state
+/// that uses it as the default manager drops its indexes, so no skin state keeps pointing at it.
 void SkinManagerDestroyed(TsSkinManager* manager);
-// The number of live skin states (for tests and diagnostics).
+/// The number of live skin states (for tests and diagnostics).
 int LiveSkinStateCount();
 
-// Does the control count as active (focused, or hovered where hover is allowed)?
+/// Does the control count as active (focused, or hovered where hover is allowed)?
 bool ControlIsActive(const TsCommonData* SkinData);
 
 // ---- Background, cache and state services used by the command handling ------------------------------
 
-// Does the control keep an own cached background right now?
+/// Does the control keep an own cached background right now?
 bool IsCached(const TsCommonData* SkinData);
-// Does the section need an own cached background?
+/// Does the section need an own cached background?
 bool IsCacheRequired(const TsCommonData* SkinData);
-// Recomputes StateFlags bit 0x0001; with Deep the children recompute theirs (SKC_SKINSTATE 1).
+/// Recomputes StateFlags bit 0x0001; with Deep the children recompute theirs (SKC_SKINSTATE 1).
 void UpdateSkinState(TsCommonData* SkinData, bool Deep);
-// The parent's answer to SKC_MOVENEEDSREPAINT (false without a parent window).
+/// The parent's answer to SKC_MOVENEEDSREPAINT (false without a parent window).
 bool ParentTextured(const TsCommonData* SkinData);
-// The section is at least partly transparent.
+/// The section is at least partly transparent.
 bool BgIsTransparent(const TsCommonData* SkinData);
-// The background colour for a state (0 normal, else hot): the section's colour where the section is
-// opaque, the parent's where it is fully transparent, mixed in between; the owner's own colour while
-// not skinned.
+/// The background colour for a state (0 normal, else hot): the section's colour where the section is
+/// opaque, the parent's where it is fully transparent, mixed in between; the owner's own colour while
+/// not skinned.
 fw::TColor GetBGColor(const TsCommonData* SkinData, int State, win::HWND Handle);
-// Answers a child's background request (SKC_GETBGINFO) for a control or window skinned with
-// SkinData (Handle: the window when the skin data has no control, else 0).
+/// Answers a child's background request (SKC_GETBGINFO) for a control or window skinned with
+/// SkinData (Handle: the window when the skin data has no control, else 0).
 void InitBGInfo(TsCommonData* SkinData, TmvBGInfo& BGInfo, int State, win::HWND Handle);
-// The section whose font colours a control's text takes: the parent's section when it gives its
-// own font (GIVEOWNFONT); a parent more than half transparent with a parent of its own hands the
-// question up; DefaultIndex when nobody answers. Manager null: the default manager.
+/// The section whose font colours a control's text takes: the parent's section when it gives its
+/// own font (GIVEOWNFONT); a parent more than half transparent with a parent of its own hands the
+/// question up; DefaultIndex when nobody answers. Manager null: the default manager.
 int GetFontIndex(fw::TControl* Control, int DefaultIndex, TsSkinManager* Manager);
-// What lies behind the control: its parent's answer to a background request (a windowed control
-// without a parent control asks its parent window); otherwise, for an unskinned control or one
-// without a parent, no bitmap and the control's background colour.
+/// What lies behind the control: its parent's answer to a background request (a windowed control
+/// without a parent control asks its parent window); otherwise, for an unskinned control or one
+/// without a parent, no bitmap and the control's background colour.
 TCacheInfo GetParentCache(TsCommonData* SkinData);
-// The background behind a window: its parent window's answer; EmptyCI without a parent.
+/// The background behind a window: its parent window's answer; EmptyCI without a parent.
 TCacheInfo GetParentCacheHwnd(win::HWND Handle);
-// Makes the 32-bit cache bitmap when missing and gives it the control's size.
+/// Makes the 32-bit cache bitmap when missing and gives it the control's size.
 void InitCacheBmp(TsCommonData* SkinData);
-// The widest border of the section's border mask; 0 without one or when it draws no border.
+/// The widest border of the section's border mask; 0 without one or when it draws no border.
 int SkinBorderMaxWidth(const TsCommonData* SkinData);
-// Hides the skin state's hover glow (skin/forms/glow.h, through the start-up's hooks; nothing while
-// they are not bound) and forgets its index.
+/// Hides the skin state's hover glow (skin/forms/glow.h, through the start-up's hooks; nothing while
+/// they are not bound) and forgets its index.
 void DropGlow(TsCommonData* SkinData);
-// Shows the section's hover glow around the control (or the window Handle) while it is hovered,
-// and hides it when the mouse leaves, presses or Pressed is set.
+/// Shows the section's hover glow around the control (or the window Handle) while it is hovered,
+/// and hides it when the mouse leaves, presses or Pressed is set.
 void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle);
-// Kept for callers; does nothing.
+/// Kept for callers; does nothing.
 void AlignShadow(TsCommonData* SkinData);
 
 // ---- Default message handling ------------------------------------------------------------------------
 
-// Set by the skin manager while a new skin is announced; cleared by SKC_NEWSKIN and
-// SKC_SECTIONCHANGED.
+/// Set by the skin manager while a new skin is announced; cleared by SKC_NEWSKIN and
+/// SKC_SECTIONCHANGED.
 extern bool RestrictDrawing;
 
-// The default answers to SM_MORVANTCMD; true only when the command was answered.
+/// The default answers to SM_MORVANTCMD; true only when the command was answered.
 bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData);
-// The default reactions to window messages; true only for an answered skin command, never for a
-// window message, so the owner's inherited handler always runs.
+/// The default reactions to window messages; true only for an answered skin command, never for a
+/// window message, so the owner's inherited handler always runs.
 bool CommonWndProc(fw::TMessage& Message, TsCommonData* SkinData);
 
 }  // namespace skin

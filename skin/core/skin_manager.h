@@ -32,38 +32,48 @@ class TsSkinableMenus;
 class TmvMenuSupport;
 class TmvSkinConvertor;
 
-// The skin folder a manager starts with. Left at this value, the folder is found at run time (see
-// FindDefaultSkinDirectory); any other value names it, relative to the program's folder unless it
-// is absolute.
+/// The skin folder a manager starts with. Left at this value, the folder is found at run time (see
+/// FindDefaultSkinDirectory); any other value names it, relative to the program's folder unless it
+/// is absolute.
 inline constexpr const char* kDefaultSkinDirectory = "skins";
 
-// Where a program's skins are when its manager keeps the default folder: the folder "skins" beside
-// the program file when it exists; otherwise the first existing folder "<name>/skins" or
-// "qorvel/skins" (the library's own skins, as installed) below the XDG data folders, in their
-// order ($XDG_DATA_HOME, by default ~/.local/share, then each of $XDG_DATA_DIRS, by default
-// /usr/local/share:/usr/share); when none exists, the folder beside the program. `programFolder`
-// ends with a separator; `programName` is the program file's name.
+/// Where a program's skins are when its manager keeps the default folder: the folder "skins" beside
+/// the program file when it exists; otherwise the first existing folder "<name>/skins" or
+/// "qorvel/skins" (the library's own skins, as installed) below the XDG data folders, in their
+/// order ($XDG_DATA_HOME, by default ~/.local/share, then each of $XDG_DATA_DIRS, by default
+/// /usr/local/share:/usr/share); when none exists, the folder beside the program. `programFolder`
+/// ends with a separator; `programName` is the program file's name.
 std::string FindDefaultSkinDirectory(const std::string& programFolder, const std::string& programName);
 
+/// Which skins the catalogue calls list: folders only, packed ".tsz" files only, or both.
 enum TmvSkinTypes { stUnpacked, stPacked, stAllSkins };
+/// Where a skin comes from: stored in the manager (internal), on disk (external), or either.
 enum TmvSkinPlaces { spInternal, spExternal, spAllPlaces };
+/// What the manager skins besides the library's own controls: the program's forms (srStdForms), the
+/// standard dialogs and message boxes (srStdDialogs) and the foreign controls named in its class lists
+/// (srThirdParty).
 enum TmvSkinningRule { srStdForms, srStdDialogs, srThirdParty };
-// A set of skinning rules: bit (1 << TmvSkinningRule).
+/// A set of skinning rules: bit (1 << TmvSkinningRule).
 using TmvSkinningRules = unsigned;
+/// Every rule on: the manager's default.
 constexpr TmvSkinningRules kAllSkinningRules =
     (1u << srStdForms) | (1u << srStdDialogs) | (1u << srThirdParty);
 
-// The manager's question for the extra line of popup menus: its text, colours and whether to show it.
+/// The manager's question for the extra line of popup menus: its text, colours and whether to show it.
 using TmvGetExtraLineData = fw::TMethod<void(fw::TMenuItem* FirstItem, std::string& SkinSection,
                                              std::string& Caption, fw::TBitmap*& Glyph, bool& LineVisible)>;
 
-// The class lists of foreign controls that the window skinning treats as one category each.
+/// The class lists of foreign controls that the window skinning treats as one category each.
+/// Published as ThirdParty, so that a form description can name the classes; the lists themselves are
+/// TsSkinManager::ThirdPartyLists.
 class ThirdPartyList : public fw::TPersistent {
     FW_CLASS(ThirdPartyList, fw::TPersistent)
 public:
     ThirdPartyList() = default;
-    // Index: a TmvThirdPartyTypes value; outside 0 .. 17 reads nothing and writes nothing.
+    /// The class names of one kind, one a line. Index: a TmvThirdPartyTypes value; outside 0 .. 17
+    /// reads nothing and writes nothing.
     std::string GetString(int index) const;
+    /// Replaces the class names of one kind (one a line); the same index rule as GetString.
     void SetString(int index, const std::string& value);
     static void Publish(fw::TPublisher<ThirdPartyList>& p);
 
@@ -71,166 +81,325 @@ private:
     std::array<std::string, kThirdPartyTypeCount> lists_;
 };
 
-// Where the load-time notices of the manager (the version notices, the error of a failed load, a
-// skin that is not found) go. Without a handler, kinds 0 and 1 are shown in the library's message
-// boxes and kind 2 is written to the standard error output; a command-line tool sends them all to
-// its error output instead. Kind: 0 information (ShowMessage), 1 error (ShowError), 2 the skin named
-// is found nowhere (no folder, no packed file, no stored skin) and the manager goes inactive, so
-// the windows keep the platform's look; the text names the skin and the folder looked in.
+/// Where the load-time notices of the manager (the version notices, the error of a failed load, a
+/// skin that is not found) go. Without a handler, kinds 0 and 1 are shown in the library's message
+/// boxes and kind 2 is written to the standard error output; a command-line tool sends them all to
+/// its error output instead. Kind: 0 information (ShowMessage), 1 error (ShowError), 2 the skin named
+/// is found nowhere (no folder, no packed file, no stored skin) and the manager goes inactive, so
+/// the windows keep the platform's look; the text names the skin and the folder looked in.
 using TSkinNoticeHandler = std::function<void(int kind, const std::string& text)>;
+/// The notice kind of a skin that is found nowhere (see TSkinNoticeHandler).
 constexpr int kSkinNotFoundNotice = 2;
-// Installs the handler and returns the previous one; an empty handler restores the defaults.
+/// Installs the handler and returns the previous one; an empty handler restores the defaults.
 TSkinNoticeHandler SetSkinNoticeHandler(TSkinNoticeHandler handler);
 
+/// The skin manager: the non-visual component that loads a skin and skins the program with it.
+/// A program makes one, usually owned by its main form, and names a skin with SetSkinName: the manager
+/// loads it (a folder holding "Options.dat" or a packed ".tsz" file, looked up in SkinDirectory),
+/// announces it to every form and skinned control, and from then on skins the library's controls, the
+/// forms that have a TsSkinProvider, the standard dialogs and the foreign controls named in
+/// ThirdPartyLists. The first manager made becomes the default one (DefaultManager), which controls
+/// without a manager of their own use. Changing SkinName, HueOffset or Saturation later reskins
+/// everything at once. Destroying the manager gives every window back its platform look.
 class TsSkinManager : public fw::TComponent {
     FW_CLASS(TsSkinManager, fw::TComponent)
 public:
+    /// Makes the manager; the first one made becomes the default manager. Owned by `owner` (usually the
+    /// main form), which frees it.
     explicit TsSkinManager(fw::TComponent* owner);
+    /// Removes the skin from every window and detaches every skin state that still points at this manager.
     ~TsSkinManager() override;
-    // The work after construction (run by the constructor): class lists, directory, add-ons.
+    /// The work after construction (run by the constructor): class lists, directory, add-ons.
     void AfterConstruction();
+    /// Called after a form description set the properties: loads the skin named there, if any.
     void Loaded() override;
+    /// Passes the framework's component notifications on; the manager keeps no references to other
+    /// components.
     void Notification(fw::TComponent* component, fw::TOperation operation) override;
 
     // ---- Published properties ----
+    /// Effect options of the whole skin: whether controls may glow (SetAllowGlowing).
     TmvSkinEffects* Effects() const { return effects_.get(); }
+    /// Shadowed, extended form borders drawn outside the frame as layered windows, where the skin has them
+    /// and the platform can show layered windows; changing it reloads the skin.
+    ///@{
     bool ExtendedBorders() const { return extendedBorders_; }
     void SetExtendedBorders(bool value);
+    ///@}
+    /// Whether popup menus are painted by the skin (true by default).
+    ///@{
     bool SkinnedPopups() const { return skinnedPopups_; }
     void SetSkinnedPopups(bool value);
+    ///@}
+    /// Animation options: how buttons fade, how forms and dialogs appear and hide, and the skin-change
+    /// animation.
     TmvAnimEffects* AnimEffects() const { return animEffects_.get(); }
+    /// Whether this is the default manager (DefaultManager); setting it true makes it the default and
+    /// announces its skin (or its absence) to every window.
+    ///@{
     bool IsDefault() const;
     void SetIsDefault(bool value);
+    ///@}
+    /// Whether the skin is applied. Setting it false gives every window its platform look and keeps the
+    /// skin's name; setting it true again loads the named skin.
+    ///@{
     bool Active() const { return active_; }
     void SetActive(bool value);
+    ///@}
+    /// Description text (sections in the skin's own format) added to every skin loaded: a section the
+    /// skin lacks is taken from here, so a program can give its own controls a section in any skin.
+    /// Setting it reloads the skin.
+    ///@{
     fw::TStringList* CommonSections() const { return commonSections_.get(); }
     void SetCommonSections(fw::TStrings* value);
+    ///@}
+    /// A saturation change applied to the skin's colours and images, in percent (0: as the skin has them;
+    /// negative values grey it); setting it reskins at once.
+    ///@{
     int Saturation() const { return saturation_; }
     void SetSaturation(int value);
+    ///@}
+    /// A hue rotation applied to the skin's colours and images, in degrees (0: as the skin has them);
+    /// setting it reskins at once.
+    ///@{
     int HueOffset() const { return hueOffset_; }
     void SetHueOffset(int value);
+    ///@}
+    /// Skins stored in the manager itself (from a form description), found by SkinName before any folder;
+    /// the setter does nothing, items are added to the collection.
+    ///@{
     TsStoredSkins* InternalSkins() const { return internalSkins_.get(); }
     void SetInternalSkins(TsStoredSkins* value);  // does nothing
+    /// Options of skinned popup menus: the section under the glyph column and the extra line at the side.
     TmvMenuSupport* MenuSupport() const { return menuSupport_.get(); }
+    ///@}
+    /// The folder where skins are looked up by name. At its default, "skins", the folder is found at run
+    /// time (FindDefaultSkinDirectory); any other value names it, relative to the program's folder unless
+    /// absolute. Setting it does not reload: the next SetSkinName looks there.
+    ///@{
     const std::string& SkinDirectory() const { return skinDirectory_; }
     void SetSkinDirectory(const std::string& value);
+    ///@}
+    /// The name of the skin to use: a folder holding "Options.dat", or a packed file "<name>.tsz", in
+    /// SkinDirectory (or a stored skin of that name). Setting it loads the skin and reskins every window; a
+    /// name found nowhere makes the manager inactive and sends a kSkinNotFoundNotice.
+    ///@{
     const std::string& SkinName() const { return skinName_; }
     void SetSkinName(const std::string& value);
-    // The loaded skin's version with "." as decimal separator, or "N/A" without an active skin.
+    ///@}
+    /// The loaded skin's version with "." as decimal separator, or "N/A" without an active skin.
     std::string SkinInfo() const;
+    /// Read-only property: setting it does nothing.
     void SetSkinInfo(const std::string&) {}
+    /// What the manager skins besides the library's own controls (a set of TmvSkinningRule bits; every
+    /// rule by default). Takes effect for windows made afterwards.
+    ///@{
     TmvSkinningRules SkinningRules() const { return skinningRules_; }
     void SetSkinningRules(TmvSkinningRules value) { skinningRules_ = value; }
+    ///@}
+    /// The class lists as a published property, for form descriptions; ThirdPartyLists holds the same lists.
     ThirdPartyList* ThirdParty() const { return thirdParty_.get(); }
+    /// The library's version as its skins know it; skins of a newer version are announced as not fully
+    /// supported.
     std::string Version() const { return "7.29"; }
+    /// Read-only property: setting it does nothing.
     void SetVersion(const std::string&) {}
+    /// Fired after a new skin was loaded and announced to every window.
     fw::TNotifyEvent OnAfterChange;
+    /// Fired before a new skin is loaded, while the old one still shows.
     fw::TNotifyEvent OnBeforeChange;
+    /// Asked for the extra line at the side of a popup menu (MenuSupport's UseExtraLine): its section,
+    /// caption, glyph and whether it shows.
     TmvGetExtraLineData OnGetMenuExtraLineData;
 
     // ---- Announcing ----
+    /// Announces the loaded skin to every form and skinned window; with `repaint` the forms are locked
+    /// around it and repainted together (with the skin-change animation when it is on).
     void SendNewSkin(bool repaint = true);
+    /// Takes the skin away from every window (they get their platform look) and frees the loaded images.
     void SendRemoveSkin();
+    /// Repaints every skinned form and window; with `lockFirst` the forms are locked first so that they
+    /// show the change at once.
     void RepaintForms(bool lockFirst = true);
+    /// Announces the skin again (SendNewSkin) when the manager is active: after changing a loaded
+    /// section's data by hand.
     void UpdateSkin(bool repaint = true);
+    /// Tells the controls that use `section` that it changed, so only they repaint.
     void UpdateSkinSection(const std::string& section);
+    /// Holds the repainting of skin changes until EndUpdate, to make several changes look like one.
     void BeginUpdate();
+    /// Ends BeginUpdate and announces the skin; `allowAnimation` false skips the skin-change animation.
     void EndUpdate(bool repaint = true, bool allowAnimation = true);
 
     // ---- Colours of the current skin ----
+    /// The skin's general background colour (its GLOBALINFO section), or the platform's button face
+    /// colour without a skin. Use it to paint a control of your own in the skin's colours.
     fw::TColor GetGlobalColor() const;
+    /// The skin's general text colour (its GLOBALINFO section).
     fw::TColor GetGlobalFontColor() const;
+    /// The background colour of an edit field that has the focus, or the platform's window colour without
+    /// a skin.
     fw::TColor GetActiveEditColor() const;
+    /// The text colour of edit fields (the EDIT section), or the platform's window text colour.
     fw::TColor GetActiveEditFontColor() const;
+    /// The background colour of selected items (the SELECTION section, else the menu item's hot colour);
+    /// `hot` asks for the colour under the mouse.
     fw::TColor GetHighLightColor(bool hot = false) const;
+    /// The text colour of selected items; `hot` asks for the colour under the mouse.
     fw::TColor GetHighLightFontColor(bool hot = false) const;
 
     // ---- Skin catalogue ----
+    /// The absolute folder that SkinDirectory names, where skins are looked up now.
     std::string GetFullSkinDirectory() const;
+    /// Fills `list` with the names of every skin available, stored and in the skin folder, sorted; returns
+    /// the first stored skin's name, else the first one found on disk (empty when there is none).
     std::string GetSkinNames(fw::TStrings* list, TmvSkinTypes skinType = stAllSkins);
+    /// Fills `list` with the skins in the skin folder of the kind asked for; returns the first one's name.
     std::string GetExternalSkinNames(fw::TStrings* list, TmvSkinTypes skinType = stAllSkins);
+    /// The name of one of the available skins, chosen at random (empty when there is none).
     std::string GetRandomSkin();
+    /// Fills `list` with the section names of the loaded skin (empty without one).
     void GetSkinSections(fw::TStrings* list) const;
 
     // ---- Sections and images ----
+    /// The index of a section of the loaded skin by its exact (upper-case) name, or -1. A control of your
+    /// own keeps this index to ask for the section's colours and images.
     int GetSkinIndex(const std::string& name) const;
+    /// Whether `index` names a section of the loaded skin.
     bool IsValidSkinIndex(int index) const;
+    /// Whether `index` names an image (mask) of the loaded skin.
     bool IsValidImgIndex(int index) const;
-    // The section or mask record at an index of the loaded skin; null when the index is negative or
-    // past the end of its array. Valid until the next load.
+    /// The section or mask record at an index of the loaded skin; null when the index is negative or
+    /// past the end of its array. Valid until the next load.
     TsGeneralData* SectionAt(int index);
+    /// The same, for a manager seen as constant.
     const TsGeneralData* SectionAt(int index) const;
+    /// The image (mask) record at an index of the loaded skin, or null; valid until the next load.
     TsMaskData* MaskAt(int index);
+    /// The same, for a manager seen as constant.
     const TsMaskData* MaskAt(int index) const;
-    // With inheritance through PARENTCLASS.
+    /// With inheritance through PARENTCLASS.
+    /// The index of the image that key `keyName` names in a section, looking through the sections it
+    /// inherits from, or -1.
     int GetMaskIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const;
-    // Exact section only.
+    /// Exact section only.
+    /// The index of the image that key `keyName` names in the section `skinSection` itself, or -1.
     int GetMaskIndex(const std::string& skinSection, const std::string& keyName) const;
+    /// The index of the texture (a tiled image) that key `keyName` names in a section or its ancestors,
+    /// or -1.
     int GetTextureIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const;
+    /// The index of the background pattern that key `keyName` names in a section or its ancestors, or -1.
     int GetPatternIndex(int skinIndex, const std::string& skinSection, const std::string& keyName) const;
+    /// The width of an image's left border piece in pixels (0 for no image); it and the next three size
+    /// the fixed edges when an image is stretched over a control.
     int MaskWidthLeft(int maskIndex);
+    /// The height of an image's top border piece in pixels (0 for no image).
     int MaskWidthTop(int maskIndex) const;
+    /// The width of an image's right border piece in pixels (0 for no image).
     int MaskWidthRight(int maskIndex) const;
+    /// The height of an image's bottom border piece in pixels (0 for no image).
     int MaskWidthBottom(int maskIndex) const;
 
     // ---- Effects ----
+    /// Whether extended borders are actually shown: asked for (ExtendedBorders) and possible (layered
+    /// windows are available).
     bool GetExtendedBorders() const;
+    /// Whether controls may glow when the mouse is over them (Effects).
     bool GetAllowGlowing() const;
+    /// Allows or forbids the controls' glow (Effects).
     void SetAllowGlowing(bool value);
 
     // ---- Hooks and the active control ----
+    /// Moves the hover state to the window `wnd`: the previous one gets a mouse-leave command, `wnd` a
+    /// mouse-enter command.
     void SetActiveControl(win::HWND wnd);
+    /// Installs the window-creation hook that skins new windows (dialogs, foreign controls) for the
+    /// default manager; the manager does it itself when a skin loads.
     void InstallHook();
+    /// Removes the window-creation hook this manager installed.
     void UnInstallHook();
-    // The hook on the application's main window (true: the message was consumed).
+    /// The hook on the application's main window (true: the message was consumed).
     bool MainWindowHook(fw::TMessage& message);
 
     // ---- Loading ----
+    /// Loads the skin named by SkinName from its folder again (after the files changed on disk).
     void ReloadSkin();
+    /// Loads the skin named by SkinName from its packed ".tsz" file (or stored skin) again.
     void ReloadPackedSkin();
+    /// Sends a notice when the loaded skin is newer than the library knows.
     void CheckVersion();
+    /// Prepares the shadow images and margins of extended borders from the loaded skin (none when extended
+    /// borders are off).
     void CheckShadows();
+    /// Looks up the indexes of the sections and images every control uses (ConstIndexes) after a load.
     void InitConstantIndexes();
+    /// Looks up, for every section of the loaded skin, the indexes of its images.
     void InitMaskIndexes();
 
     // ---- Internal skins ----
+    /// Writes the stored skin named `nameOfSkin` into the folder `destDir` as a packed file; a missing skin
+    /// or folder is announced as an error notice.
     void ExtractInternalSkin(const std::string& nameOfSkin, const std::string& destDir);
+    /// Writes the stored skin at `index` into `destDir` (made when missing) as a packed file.
     void ExtractByIndex(int index, const std::string& destDir);
 
-    // ---- The loaded skin (read by the painting code; valid until the next load) ----
+    /// ---- The loaded skin (read by the painting code; valid until the next load) ----
+    /// The loaded skin's general facts (its version, folder, whether one is active, its options).
     TsSkinData* SkinGlobals() const { return skinGlobals_.get(); }
+    /// The loaded skin's sections, in the order of its description; index with GetSkinIndex.
     TsGeneralDataArray Sections;
+    /// The loaded skin's images (masks, textures, glyphs).
     TsMaskArray Masks;
+    /// The loaded skin's background patterns (pictures decoded from JPEG or PNG).
     TsPatternArray Patterns;
+    /// The indexes of the sections and images every control uses, looked up once per load.
     TConstantSkinData ConstIndexes;
+    /// The one bitmap that holds the images of a skin whose images share a master picture.
     std::unique_ptr<fw::TBitmap> MasterBmp;
+    /// True while the loaded skin came from a packed file or a stored skin, false for a folder.
     bool IsPacked = false;
+    /// The shadow image of extended borders around an active form.
     std::unique_ptr<fw::TBitmap> ShadowImageA;
+    /// The shadow image of extended borders around an inactive form.
     std::unique_ptr<fw::TBitmap> ShadowImageI;
+    /// How far the shadow of extended borders reaches outside a form on each side, in pixels.
     win::RECT ShadowMargins{};
 
-    // ---- State ----
-    // The menu painter (null when the library's start-up bound none, see skin/core/hooks.h).
+    /// ---- State ----
+    /// The menu painter (null when the library's start-up bound none, see skin/core/hooks.h).
     TsSkinableMenus* SkinableMenus() const {
         return skinableMenus_ != nullptr ? skinableMenus_->Menus() : nullptr;
     }
-    // The same painter as core calls it (skin/core/menu_skin.h).
+    /// The same painter as core calls it (skin/core/menu_skin.h).
     TsMenuSkin* MenuSkin() const { return skinableMenus_.get(); }
+    /// The window under the mouse that shows its hover state (see SetActiveControl).
     win::HWND ActiveControl = 0;
+    /// True while this manager holds the window-creation hook.
     bool HookInstalled = false;
+    /// True between BeginUpdate and EndUpdate.
     bool UpdateLocked = false;
+    /// How the program's windows are shown again after a skin change.
     std::uint8_t AppShowState = 0;  // 0 ignore, 1 restore, 2 minimize
+    /// True while the skin is being removed from every window (SendRemoveSkin).
     bool ClearingSkin = false;
-    // The 18 class lists of foreign controls (index: TmvThirdPartyTypes).
+    /// The 18 class lists of foreign controls (index: TmvThirdPartyTypes).
+    /// Each list names, one a line, the classes of foreign controls skinned as one kind (a TmvThirdPartyTypes
+    /// value): `ThirdPartyLists[skin::tpEdit]->SetText("TEdit\nTMemo")` skins the framework's edits and
+    /// memos on skinned forms. Only TButton is listed by default.
     std::array<std::unique_ptr<fw::TStringList>, kThirdPartyTypeCount> ThirdPartyLists;
 
     static void Publish(fw::TPublisher<TsSkinManager>& p);
 
-    // Loading steps (public for the editor push and the live changes).
+    /// Loading steps (public for the editor push and the live changes).
+    /// Loads every image the skin's description names (the first loading step after the description).
     void LoadAllMasks();
+    /// Loads and decodes the background patterns the skin's description names.
     void LoadAllPatterns();
+    /// Reads every section of the skin's description into Sections.
     void LoadAllGeneralData();
+    /// Frees the loaded images (Masks and the master bitmap).
     void FreeBitmaps();
+    /// Frees the loaded background patterns.
     void FreeJpegs();
 
 private:
@@ -265,29 +434,32 @@ private:
     fw::TApplication* hookedApplication_ = nullptr;  // the application whose main window is hooked
 };
 
-// The default manager (the first one created, or the one made default), or null.
+/// The default manager (the first one created, or the one made default), or null.
 extern TsSkinManager* DefaultManager;
-// The manager given, or the default manager when none is given (null when there is neither).
+/// The manager given, or the default manager when none is given (null when there is neither).
 inline TsSkinManager* ManagerOrDefault(TsSkinManager* manager) {
     return manager != nullptr ? manager : DefaultManager;
 }
 
-// Load-time state: when true a skin folder wins over a packed file of the same name.
+/// Load-time state: when true a skin folder wins over a packed file of the same name.
 extern bool UnPackedFirst;
-// A description pushed by the skin editor, present only during the push.
+/// A description pushed by the skin editor, present only during the push.
 extern fw::TStringList* mvMemSkinFile;
 
-// The editor's push (WM_COPYDATA with dwData 7 and the marker 0xA400).
+/// The editor's push (WM_COPYDATA with dwData 7 and the marker 0xA400).
 void ReceiveData(fw::TMessage& message, TsSkinManager* manager);
-// Replaces or adds one image of a section of the loaded skin from a file.
+/// Replaces or adds one image of a section of the loaded skin from a file.
 bool ChangeImageInSkin(const std::string& skinSection, const std::string& propName,
                        const std::string& fileName, TsSkinManager* manager);
-// Live colour changes of the loaded skin (Value 0: nothing).
+/// Live colour changes of the loaded skin (Value 0: nothing).
 void ChangeSkinHue(TsSkinManager* manager, int value);
+/// Changes the loaded skin's saturation by `value` percent at once, without reloading.
 void ChangeSkinSaturation(TsSkinManager* manager, int value);
+/// Changes the loaded skin's brightness by `value` percent at once, without reloading.
 void ChangeSkinBrightness(TsSkinManager* manager, int value);
-// Switches the taskbar's iconic representation of a window (when mv_ChangeThumbPreviews is on).
+/// Switches the taskbar's iconic representation of a window (when mv_ChangeThumbPreviews is on).
 void UpdatePreview(win::HWND wnd, bool value);
+/// Kept for the callers of the standard dialogs' update; the dialogs are skinned when they are made.
 void UpdateCommonDlgs(TsSkinManager* manager);
 
 }  // namespace skin

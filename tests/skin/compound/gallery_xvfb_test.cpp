@@ -1,6 +1,9 @@
 // The control gallery (examples/gallery.h: one of every library control and of every standard
 // control) on a real X server in each of our shipped skins: shot into <build>/screenshots/
-// gallery_<skin>.png, and every enabled control's text measured against what lies under it.
+// gallery_<skin>.png, each control of the form cut out of the shot into <build>/screenshots/controls/
+// <class>-<skin>.png (or into the folder $QORVEL_CONTROL_PICTURES names: scripts/control_pictures.sh
+// renews docs/images/controls/ that way), and every enabled control's text measured against what
+// lies under it.
 //
 // A text's legibility is measured by taking it away: the control is shown with its text and with
 // its text emptied, and the pixels that differ are the text's ink over its background. The strongest
@@ -8,7 +11,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +106,80 @@ win::RECT TextArea(fw::TControl* c) {
     return win::RECT{origin.x, origin.y, origin.x + shown->ClientWidth(), origin.y + shown->ClientHeight()};
 }
 
+// The calendars show one fixed month, without today marked, so that the pictures of the controls
+// come out the same on any day.
+void ShowFixedDates(fw::TForm* form) {
+    for (int i = 0; i < form->ControlCount(); ++i)
+        if (auto* calendar = dynamic_cast<skin::TsMonthCalendar*>(form->Controls(i))) {
+            calendar->SetShowCurrentDate(false);
+            calendar->SetCalendarDate(fw::EncodeDate(2026, 3, 12));
+        }
+}
+
+// The form's own controls other than `c` that are shown and overlap it.
+std::vector<fw::TControl*> Covering(fw::TForm* form, fw::TControl* c) {
+    std::vector<fw::TControl*> out;
+    for (int i = 0; i < form->ControlCount(); ++i) {
+        fw::TControl* o = form->Controls(i);
+        if (o == c || !o->Visible()) continue;
+        if (o->Left() < c->Left() + c->Width() && c->Left() < o->Left() + o->Width() &&
+            o->Top() < c->Top() + c->Height() && c->Top() < o->Top() + o->Height())
+            out.push_back(o);
+    }
+    return out;
+}
+
+// Cuts each control placed on the form itself out of a shot of the form, with a few pixels of what
+// surrounds it, into <folder>/<class>-<skin>.png (the skin's name in lower case); the controls that
+// overlap it are hidden for its shot. A class placed twice gets the control's position in the form
+// after its name.
+void WriteControlPictures(fw::TForm* form, const qorvel::test::Image& shot, const std::string& skinName) {
+    const char* env = std::getenv("QORVEL_CONTROL_PICTURES");
+    const std::string folder = env != nullptr && *env != 0
+                                   ? std::string(env)
+                                   : std::string(QORVEL_BINARY_DIR "/screenshots/controls");
+    ::mkdir(folder.c_str(), 0755);
+    std::string skinLower = skinName;
+    for (char& ch : skinLower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    win::RECT wr;
+    ASSERT_TRUE(win::GetWindowRect(form->Handle(), &wr));
+    constexpr int kMargin = 3;
+    std::vector<std::string> written;
+    std::vector<fw::TControl*> controls;
+    for (int i = 0; i < form->ControlCount(); ++i) controls.push_back(form->Controls(i));
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        fw::TControl* c = controls[i];
+        if (!c->Visible()) continue;
+        const std::vector<fw::TControl*> covering = Covering(form, c);
+        qorvel::test::Image alone;
+        win::POINT at = form->ClientToScreen(win::POINT{c->Left(), c->Top()});
+        if (!covering.empty()) {
+            for (fw::TControl* o : covering) o->SetVisible(false);
+            EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
+            alone = qorvel::test::CaptureWindow(form->Handle());
+            at = form->ClientToScreen(win::POINT{c->Left(), c->Top()});  // an aligned control moves
+            for (fw::TControl* o : covering) o->SetVisible(true);
+            EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
+        }
+        const qorvel::test::Image& from = covering.empty() ? shot : alone;
+        const int left = std::max(0, at.x - wr.left - kMargin), top = std::max(0, at.y - wr.top - kMargin);
+        const int right = std::min(from.width, at.x - wr.left + c->Width() + kMargin);
+        const int bottom = std::min(from.height, at.y - wr.top + c->Height() + kMargin);
+        if (right <= left || bottom <= top) continue;
+        std::vector<std::uint32_t> cut;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                cut.push_back(
+                    from.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(from.width) + x]);
+        std::string name = c->ClassName();
+        if (std::find(written.begin(), written.end(), name) != written.end()) name += std::to_string(i);
+        written.push_back(name);
+        EXPECT_TRUE(qorvel::test::WritePng(folder + "/" + name + "-" + skinLower + ".png", cut.data(),
+                                           right - left, bottom - top))
+            << name;
+    }
+}
+
 struct Legibility {
     std::string name;
     double contrast = 0;  // 0: the text changes nothing on the screen
@@ -137,6 +216,7 @@ TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
         std::unique_ptr<skin::TsSkinManager> sm = diag::LoadDiagnostic(skinName);
         auto form = std::make_unique<fw::TForm>(fw::Application);
         gallery::FillGallery(form.get(), sm.get());
+        ShowFixedDates(form.get());
         form->Show();
         ASSERT_TRUE(qorvel::x11test::PumpUntil([&] { return win::x11::XWindowOf(form->Handle()) != 0; }));
         ASSERT_TRUE(qorvel::x11test::PumpUntilScreenShows(form->Handle()));
@@ -144,6 +224,7 @@ TEST_F(GalleryOnScreen, EveryControlsTextIsLegibleInEveryShippedSkin) {
         EXPECT_TRUE(
             qorvel::test::WritePng(std::string(QORVEL_BINARY_DIR "/screenshots/gallery_") + skinName + ".png",
                                    shot.pixels.data(), shot.width, shot.height));
+        WriteControlPictures(form.get(), shot, skinName);
         std::vector<fw::TControl*> controls;
         AllControls(form.get(), controls);
         std::vector<std::string> poor, unseen;

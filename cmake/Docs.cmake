@@ -1,0 +1,82 @@
+# The API reference (docs/Doxyfile.in): the configured Doxyfile and a `docs` target when Doxygen is
+# found, not part of `all`. cmake/Package.cmake installs the HTML beside the headers once it is built.
+include_guard(GLOBAL)
+
+# The headers the reference covers: each documented class by class, member by member (a header
+# joins the list once every public member in it has its comment).
+set(QORVEL_DOCS_HEADERS
+  skin/library.h
+  skin/core/common_data.h
+  skin/core/skin_manager.h
+  skin/forms/skin_provider.h
+  skin/controls/bit_button.h
+  skin/controls/bound_label.h
+  skin/controls/check_box.h
+  skin/controls/combo_edit.h
+  skin/controls/gauge.h
+  skin/controls/labels.h
+  skin/controls/mask_edit.h
+  skin/controls/num_edit.h
+  skin/controls/panel.h
+  skin/controls/panel_extras.h
+  skin/controls/skinned_button.h
+  skin/controls/skinned_combo.h
+  skin/controls/skinned_combo_ex.h
+  skin/controls/skinned_edit.h
+  skin/controls/speed_button.h
+  skin/controls/timer_speed_button.h
+  skin/controls/group_box.h
+  skin/controls/radio_group.h
+  skin/compound/color_box.h
+  skin/compound/color_dialog.h
+  skin/compound/dialogs.h
+  skin/compound/date_edit.h
+  skin/compound/list_view.h
+  skin/compound/memo.h
+  skin/compound/month_calendar.h
+  skin/compound/page_control.h
+  skin/compound/path_dialog.h
+  skin/compound/scroll_box.h
+  skin/compound/shell_combo.h
+  skin/compound/shell_list.h
+  skin/compound/shell_tree.h
+  skin/compound/spin_edit.h
+  skin/compound/splitter.h
+  skin/compound/status_bar.h
+  skin/compound/tab_control.h
+  skin/compound/tool_bar.h
+  skin/compound/tool_edit.h
+  skin/compound/tree_view.h
+  skin/compound/up_down.h)
+# The component framework's headers: set to ON once they are documented.
+option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" OFF)
+
+# Built into another project (add_subdirectory), the target stays off: that project may have a docs
+# target of its own.
+option(QORVEL_DOCS "Add the docs target (the API reference, when Doxygen is found)" ${PROJECT_IS_TOP_LEVEL})
+
+set(QORVEL_DOCS_OUTPUT "${QORVEL_BINARY_ROOT}/docs")
+if(NOT QORVEL_DOCS)
+  return()
+endif()
+find_package(Doxygen QUIET)
+if(NOT DOXYGEN_FOUND)
+  return()
+endif()
+
+set(_inputs "${QORVEL_SOURCE_ROOT}/docs/reference.md")
+foreach(h IN LISTS QORVEL_DOCS_HEADERS)
+  list(APPEND _inputs "${QORVEL_SOURCE_ROOT}/${h}")
+endforeach()
+if(QORVEL_DOCS_FRAMEWORK)
+  list(APPEND _inputs "${QORVEL_SOURCE_ROOT}/framework")
+endif()
+list(JOIN _inputs " \\\n                         " QORVEL_DOCS_INPUT)
+configure_file("${QORVEL_SOURCE_ROOT}/docs/Doxyfile.in" "${QORVEL_DOCS_OUTPUT}/Doxyfile" @ONLY)
+
+add_custom_target(docs
+  COMMAND "${CMAKE_COMMAND}" -E remove_directory "${QORVEL_DOCS_OUTPUT}/html"
+  COMMAND Doxygen::doxygen "${QORVEL_DOCS_OUTPUT}/Doxyfile"
+  WORKING_DIRECTORY "${QORVEL_DOCS_OUTPUT}"
+  COMMENT "Writing the API reference into ${QORVEL_DOCS_OUTPUT}/html"
+  VERBATIM)
