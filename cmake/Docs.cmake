@@ -48,8 +48,8 @@ set(QORVEL_DOCS_HEADERS
   skin/compound/tool_edit.h
   skin/compound/tree_view.h
   skin/compound/up_down.h)
-# The component framework's headers: set to ON once they are documented.
-option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" OFF)
+# The component framework's headers, every public member documented.
+option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
 # Built into another project (add_subdirectory), the target stays off: that project may have a docs
 # target of its own.

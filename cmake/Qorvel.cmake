@@ -116,6 +116,12 @@ function(qorvel_test name)
     endforeach()
   endif()
   target_compile_options(${name} PRIVATE ${QORVEL_WARNINGS})
+  if(QORVEL_SANITIZE)
+    # The sanitizer build checks the libraries the tests call, which keep its optimisation; the test
+    # programs' own code (fixtures, assertions) is compiled without optimisation and without the fuzz
+    # programs' coverage counters: a third of the compile time, for tests that run about as fast.
+    target_compile_options(${name} PRIVATE -O0 $<$<BOOL:${QORVEL_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qorvel_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     QORVEL_SOURCE_DIR="${QORVEL_SOURCE_ROOT}" QORVEL_BINARY_DIR="${QORVEL_BINARY_ROOT}")
