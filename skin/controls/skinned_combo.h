@@ -8,58 +8,36 @@
 #include <memory>
 
 #include "framework/vcl/stdctrls.h"
-#include "skin/controls/bound_label.h"
-#include "skin/core/common_data.h"
-#include "skin/graphics/cache_paint.h"
+#include "skin/controls/combo_common.h"
 
 namespace skin {
 
-class TmvComboListWnd;
-
-class TsCustomComboBox : public fw::TCustomComboBox {
+class TsCustomComboBox : public TsComboControl<fw::TCustomComboBox> {
     FW_CLASS(TsCustomComboBox, fw::TCustomComboBox)
 public:
     explicit TsCustomComboBox(fw::TComponent* AOwner);
-    ~TsCustomComboBox() override;
 
     void WndProc(fw::TMessage& Message) override;
     void Dispatch(fw::TMessage& Message) override;
     void SetDropDownCount(int Value);
 
-    TsCtrlSkinData* SkinData() const { return skinData_.get(); }
-    TsBoundLabel* BoundLabel() const { return boundLabel_.get(); }
-    TsDisabledKind DisabledKind() const { return disabledKind_; }
-    void SetDisabledKind(TsDisabledKind Value);
     fw::TAlignment Alignment() const { return alignment_; }
     void SetAlignment(fw::TAlignment Value);
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool Value) { readOnly_ = Value; }
-    bool ShowButton() const { return showButton_; }
-    void SetShowButton(bool Value);
 
     // The drop-down button in control coordinates (width 0 for csSimple or without ShowButton).
-    win::RECT ButtonRect() const;
-    // The height of one row of the skin's combo glyph; 16 without one.
-    int ButtonHeight() const;
+    win::RECT ButtonRect() const override;
     // The inner edit or the list has the focus, or the skin data says so.
     bool IsFocused();
     // The first item equal to Text (case-sensitive), else -1.
     int IndexOf(const std::string& Text) const;
-    // The handler of the drop-down list once it was taken over; null before.
-    TmvComboListWnd* ListHandler() const { return listHandler_; }
-    bool Pressed() const { return pressed_; }
 
     void OurPaintHandler(win::HDC DC);
     void PrepareCache();
-    void PaintButton();
 
     static void Publish(fw::TPublisher<TsCustomComboBox>& p);
 
 protected:
     void CreateParams(fw::TCreateParams& Params) override;
-    void CreateWnd() override;
-    // A new window gets a new list: the old one is given back first.
-    void DestroyWnd() override;
     void DrawItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State) override;
     void EditWndProc(fw::TMessage& Message) override;
     void InvalidateImpl() override;
@@ -69,20 +47,11 @@ private:
     bool ReadOnlyFilter(fw::TMessage& Message) const;
     bool SkinCommand(fw::TMessage& Message);
     bool SkinnedMessage(fw::TMessage& Message);
-    void ReleaseList();
     void HoverChange(fw::TMessage& Message);
     int CacheHeight() const;
     void DrawUnskinnedItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State);
 
-    std::unique_ptr<TsCtrlSkinData> skinData_;
-    std::unique_ptr<TsBoundLabel> boundLabel_;
     fw::TAlignment alignment_ = fw::taLeftJustify;
-    bool readOnly_ = false;
-    TsDisabledKind disabledKind_ = dkBlended;
-    bool showButton_ = true;
-    win::HWND listWnd_ = nullptr;
-    TmvComboListWnd* listHandler_ = nullptr;
-    bool pressed_ = false;
     fw::TCanvas* drawCanvas_ = nullptr;  // the canvas DrawItem paints on while the cache is drawn
 };
 

@@ -7,39 +7,21 @@
 #include <memory>
 
 #include "framework/vcl/comboex.h"
-#include "skin/controls/bound_label.h"
-#include "skin/core/common_data.h"
-#include "skin/graphics/cache_paint.h"
+#include "skin/controls/combo_common.h"
 
 namespace skin {
 
-class TmvComboListWnd;
-
-class TsCustomComboBoxEx : public fw::TCustomComboBoxEx {
+class TsCustomComboBoxEx : public TsComboControl<fw::TCustomComboBoxEx> {
     FW_CLASS(TsCustomComboBoxEx, fw::TCustomComboBoxEx)
 public:
     explicit TsCustomComboBoxEx(fw::TComponent* AOwner);
-    ~TsCustomComboBoxEx() override;
 
     void WndProc(fw::TMessage& Message) override;
 
-    TsCtrlSkinData* SkinData() const { return skinData_.get(); }
-    TsBoundLabel* BoundLabel() const { return boundLabel_.get(); }
-    TsDisabledKind DisabledKind() const { return disabledKind_; }
-    void SetDisabledKind(TsDisabledKind Value);
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool Value) { readOnly_ = Value; }
-    bool ShowButton() const { return showButton_; }
-    void SetShowButton(bool Value);
-
     int BrdWidth() const { return 2; }
-    int ButtonHeight() const;
-    win::RECT ButtonRect() const;
+    win::RECT ButtonRect() const override;
     fw::TComboExItem* GetSelectedItem() const;
-    TmvComboListWnd* ListHandler() const { return listHandler_; }
-    bool Pressed() const { return pressed_; }
 
-    void PaintButton();
     void PrepareCache();
     void WMPaint(win::HDC DC);
     // Draws one item (DC null: into the cache); true when drawn.
@@ -50,8 +32,6 @@ public:
 protected:
     void CreateParams(fw::TCreateParams& Params) override;
     void CreateWnd() override;
-    // A new window gets a new list: the old one is given back first.
-    void DestroyWnd() override;
     void ComboWndProc(fw::TMessage& Message, win::HWND ComboWnd, win::WNDPROC ComboProc) override;
     // The answer to WM_DRAWITEM: 1 when the item was drawn.
     virtual win::LRESULT WMDrawItem(const fw::TMessage& Message);
@@ -61,18 +41,9 @@ private:
     bool SkinCommand(fw::TMessage& Message);
     bool ReadOnlyFilter(fw::TMessage& Message) const;
     bool SkinnedMessage(fw::TMessage& Message);
-    void ReleaseList();
     void RedrawInner();
 
-    TsDisabledKind disabledKind_ = dkBlended;
-    std::unique_ptr<TsCtrlSkinData> skinData_;
-    std::unique_ptr<TsBoundLabel> boundLabel_;
-    bool readOnly_ = false;
-    bool showButton_ = true;
     win::HWND inner_ = nullptr;
-    bool pressed_ = false;
-    win::HWND listWnd_ = nullptr;
-    TmvComboListWnd* listHandler_ = nullptr;
 };
 
 class TsComboBoxEx : public TsCustomComboBoxEx {
