@@ -16,15 +16,14 @@
 
 namespace skin {
 
-class TsBitBtn : public fw::TBitBtn, public TsButtonPainter, public TsGlyphButton {
+class TsBitBtn : public TsButtonMessages<fw::TBitBtn, TsBitBtn>,
+                 public TsButtonPainter,
+                 public TsGlyphButton {
     FW_CLASS(TsBitBtn, fw::TBitBtn)
 public:
     explicit TsBitBtn(fw::TComponent* AOwner);
     ~TsBitBtn() override;
 
-    void WndProc(fw::TMessage& Message) override;
-    void DefaultHandler(fw::TMessage& Message) override;
-    void Dispatch(fw::TMessage& Message) override;
     void Loaded() override;
     void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
     void SetButtonStyle(bool ADefault) override;
@@ -100,6 +99,7 @@ protected:
     void StdDrawItem(const win::DRAWITEMSTRUCT& DrawItemStruct);
 
 private:
+    friend class TsButtonMessages<fw::TBitBtn, TsBitBtn>;
     static void InheritedWndProc(fw::TButton* Host, fw::TMessage& Message);
     void ImageListChange(fw::TObject* Sender);
     bool ImageValid() const;
@@ -122,7 +122,6 @@ private:
     win::POINT glyphPos_{0, 0};
     win::RECT captionRect_{0, 0, 0, 0};
     fw::TButtonLayout lastLayout_;
-    win::UINT nativeDone_ = 0;
 };
 
 }  // namespace skin

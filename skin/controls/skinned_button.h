@@ -54,14 +54,14 @@ private:
 };
 enum TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
 
-class TsButton : public fw::TButton, public TsButtonPainter, public TsGlyphButton {
+class TsButton : public TsButtonMessages<fw::TButton, TsButton>,
+                 public TsButtonPainter,
+                 public TsGlyphButton {
     FW_CLASS(TsButton, fw::TButton)
 public:
     explicit TsButton(fw::TComponent* AOwner);
     ~TsButton() override;
 
-    void WndProc(fw::TMessage& Message) override;
-    void DefaultHandler(fw::TMessage& Message) override;
     void Dispatch(fw::TMessage& Message) override;
     void Loaded() override;
     void Notification(fw::TComponent* AComponent, fw::TOperation Operation) override;
@@ -135,6 +135,7 @@ protected:
     void StdDrawItem(const win::DRAWITEMSTRUCT& DrawItemStruct);
 
 private:
+    friend class TsButtonMessages<fw::TButton, TsButton>;
     static void InheritedWndProc(fw::TButton* Host, fw::TMessage& Message);
     void SetImageIndexOf(int Which, int Value);
     void ImageListChange(fw::TObject* Sender);
@@ -152,7 +153,6 @@ private:
     TImageAlignment imageAlignment_ = iaLeft;
     int imageIndexes_[5] = {-1, -1, -1, -1, -1};  // normal, hot, pressed, selected, disabled
     std::unique_ptr<TImageMargins> imageMargins_;
-    win::UINT nativeDone_ = 0;  // the mouse message the native button has already seen
 };
 
 }  // namespace skin
