@@ -358,15 +358,14 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, win::HDC DC) {
 void TsPageControl::DrawSkinTabs(const TCacheInfo& CI) {
     if (HasState(fw::csDestroying) || skinData_->CacheBitmap == nullptr) return;
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
-    PaintTabsBackground(cache, TabsRect(), CI, win::POINT{Left(), Top()});
-    const TsTabStrip strip = Strip();
-    for (int row = 1; row <= strip.RowCount; ++row)
-        for (int i = 0; i < PageCount(); ++i) {
-            fw::TTabSheet* page = Pages(i);
-            if (!page->TabVisible() || page == ActivePage()) continue;
-            if (strip.TabRow(TabRect(page->TabIndex())) != row) continue;
-            DrawSkinTab(i, kTabNormal, cache, win::POINT{0, 0});
-        }
+    std::vector<TsStripTab> behind;
+    for (int i = 0; i < PageCount(); ++i) {
+        fw::TTabSheet* page = Pages(i);
+        if (page->TabVisible() && page != ActivePage()) behind.push_back(TsStripTab{page->TabIndex(), i});
+    }
+    PaintTabRows(this, cache, CI, Strip(), behind, [&](int Page) {
+        DrawSkinTab(Page, kTabNormal, cache, win::POINT{0, 0});
+    });
 }
 
 void TsPageControl::MvPaint(win::HDC DC) {
@@ -376,14 +375,11 @@ void TsPageControl::MvPaint(win::HDC DC) {
     if (Parent() != nullptr && Parent()->HasState(fw::csDestroying)) return;
     data->UpdatingFlag = data->GetUpdating();
     if (data->UpdatingFlag) return;
-    const bool own = DC == nullptr;
-    win::HDC dc = own ? win::GetDC(Handle()) : DC;
-    if (dc == nullptr) return;
-    const int saved = win::SaveDC(dc);
-    const auto release = fw::OnScopeExit([&] {
-        win::RestoreDC(dc, saved);
-        if (own) win::ReleaseDC(Handle(), dc);
-    });
+    PaintControlOn(this, DC, [&](win::HDC dc) { PaintOn(dc); });
+}
+
+void TsPageControl::PaintOn(win::HDC dc) {
+    TsCommonData* data = skinData_.get();
     win::RECT clip{0, 0, 0, 0};
     win::GetClipBox(dc, &clip);
     data->Clipped = clip.left != 0 || clip.top != 0 || clip.right != Width() || clip.bottom != Height();
@@ -405,20 +401,15 @@ void TsPageControl::MvPaint(win::HDC DC) {
     }
     const int active = ActiveIndex();
     const bool activeTab = hasTabs && active >= 0 && Pages(active)->TabVisible();
-    const int clipSaved = win::SaveDC(dc);
-    if (activeTab) {
-        const win::RECT r = SkinTabRect(Pages(active)->TabIndex(), true);
-        win::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
-    }
-    CopyWinControlCache(this, data, win::RECT{0, 0, Width(), Height()}, win::RECT{0, 0, Width(), Height()},
-                        dc, false, 0, 0);
-    PaintButtons(dc);
-    skin::PaintControls(dc, this, true, win::POINT{0, 0}, nullptr, true);
-    // A hot tab stays hot when the whole control repaints.
-    if (hasTabs && HotTab >= 0 && HotTab < PageCount() && HotTab != active && HotTrack() &&
-        Pages(HotTab)->TabVisible())
-        DrawSkinTab(HotTab, kTabHot, dc);
-    win::RestoreDC(dc, clipSaved);
+    const win::RECT selected = activeTab ? SkinTabRect(Pages(active)->TabIndex(), true) : win::RECT{};
+    CopyCacheAroundTab(this, data, dc, activeTab ? &selected : nullptr, [&] {
+        PaintButtons(dc);
+        skin::PaintControls(dc, this, true, win::POINT{0, 0}, nullptr, true);
+        // A hot tab stays hot when the whole control repaints.
+        if (hasTabs && HotTab >= 0 && HotTab < PageCount() && HotTab != active && HotTrack() &&
+            Pages(HotTab)->TabVisible())
+            DrawSkinTab(HotTab, kTabHot, dc);
+    });
     if (activeTab) DrawSkinTab(active, kTabSelected, dc);
     if (fw::TTabSheet* page = ActivePage();
         page != nullptr && page->BorderWidth() > 0 && page->HandleAllocated())

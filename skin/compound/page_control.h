@@ -174,6 +174,8 @@ protected:
     void DoRemoveDockClient(fw::TControl* Client) override;
 
 private:
+    // The paint itself, on a DC that is ready.
+    void PaintOn(win::HDC DC);
     bool SkinCommand(fw::TMessage& Message);
     // The hint of the page whose tab is under the cursor.
     bool HintShow(fw::TMessage& Message);

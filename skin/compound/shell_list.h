@@ -65,7 +65,7 @@ public:
     void EditText();
     bool GetUpdating() const { return updating_; }
     TmvShellFolder* RootFolder() const { return rootFolder_.get(); }
-    TmvShellChangeNotifier* Notifier() const { return notifier_; }
+    TmvShellChangeNotifier* Notifier() const { return notifier_.get(); }
     // The index an incremental search for Text finds from Start (-1 when none).
     int FindCaption(const std::string& Text, int Start, bool Wrap);
 
@@ -117,7 +117,7 @@ private:
     bool autoRefresh_ = false;
     bool updating_ = false;
     bool rootChangedFlag_ = false;
-    TmvShellChangeNotifier* notifier_ = nullptr;  // owned through the owner tree
+    std::unique_ptr<TmvShellChangeNotifier> notifier_;  // the watcher of the shown folder, if any
     std::string savedDirectory_;
     std::string dispText_;
     win::HIMAGELIST smallImages_ = nullptr;

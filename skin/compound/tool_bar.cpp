@@ -429,6 +429,7 @@ void TsToolBar::PaintDividers(win::HDC DC) {
 
 void TsToolBar::WndProc(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
+    if (AnswerSkinQuery(Message)) return;
     if (Message.Msg == SM_MORVANTCMD) {
         const bool own = IsOwnSkinChange(Message, data);
         const bool running = !HasState(fw::csDesigning);
@@ -469,12 +470,6 @@ void TsToolBar::WndProc(fw::TMessage& Message) {
                     win::RedrawWindow(
                         Handle(), nullptr, nullptr,
                         win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
-                return;
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                return;
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
                 return;
             default:
                 break;
