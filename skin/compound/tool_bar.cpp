@@ -439,20 +439,16 @@ bool TsToolBar::SkinCommand(fw::TMessage& Message) {
             UpdateEvents();
             return true;
         case SKC_REMOVESKIN:
+        case SKC_REFRESH: {
             if (!own) return false;
+            const bool removed = SkinCommandOfMessage(Message) == SKC_REMOVESKIN;
             droppedButton_ = nullptr;
             CommonWndProc(Message, data);
-            SetThemeFor(false);
+            if (removed) SetThemeFor(false);
             MorvantBroadCast(this, Message);
             RepaintWhole();
             return true;
-        case SKC_REFRESH:
-            if (!own) return false;
-            droppedButton_ = nullptr;
-            CommonWndProc(Message, data);
-            MorvantBroadCast(this, Message);
-            RepaintWhole();
-            return true;
+        }
         case SKC_PARENTUPDATED:
             if (!data->GetUpdating()) return false;
             data->SetUpdating(false);
