@@ -358,15 +358,14 @@ void TsPageControl::DrawSkinTab(int PageIndex, int State, win::HDC DC) {
 void TsPageControl::DrawSkinTabs(const TCacheInfo& CI) {
     if (HasState(fw::csDestroying) || skinData_->CacheBitmap == nullptr) return;
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
-    PaintTabsBackground(cache, TabsRect(), CI, win::POINT{Left(), Top()});
-    const TsTabStrip strip = Strip();
-    for (int row = 1; row <= strip.RowCount; ++row)
-        for (int i = 0; i < PageCount(); ++i) {
-            fw::TTabSheet* page = Pages(i);
-            if (!page->TabVisible() || page == ActivePage()) continue;
-            if (strip.TabRow(TabRect(page->TabIndex())) != row) continue;
-            DrawSkinTab(i, kTabNormal, cache, win::POINT{0, 0});
-        }
+    std::vector<TsStripTab> behind;
+    for (int i = 0; i < PageCount(); ++i) {
+        fw::TTabSheet* page = Pages(i);
+        if (page->TabVisible() && page != ActivePage()) behind.push_back(TsStripTab{page->TabIndex(), i});
+    }
+    PaintTabRows(this, cache, CI, Strip(), behind, [&](int Page) {
+        DrawSkinTab(Page, kTabNormal, cache, win::POINT{0, 0});
+    });
 }
 
 void TsPageControl::MvPaint(win::HDC DC) {
@@ -376,14 +375,11 @@ void TsPageControl::MvPaint(win::HDC DC) {
     if (Parent() != nullptr && Parent()->HasState(fw::csDestroying)) return;
     data->UpdatingFlag = data->GetUpdating();
     if (data->UpdatingFlag) return;
-    const bool own = DC == nullptr;
-    win::HDC dc = own ? win::GetDC(Handle()) : DC;
-    if (dc == nullptr) return;
-    const int saved = win::SaveDC(dc);
-    const auto release = fw::OnScopeExit([&] {
-        win::RestoreDC(dc, saved);
-        if (own) win::ReleaseDC(Handle(), dc);
-    });
+    PaintControlOn(this, DC, [&](win::HDC dc) { PaintOn(dc); });
+}
+
+void TsPageControl::PaintOn(win::HDC dc) {
+    TsCommonData* data = skinData_.get();
     win::RECT clip{0, 0, 0, 0};
     win::GetClipBox(dc, &clip);
     data->Clipped = clip.left != 0 || clip.top != 0 || clip.right != Width() || clip.bottom != Height();
@@ -405,20 +401,15 @@ void TsPageControl::MvPaint(win::HDC DC) {
     }
     const int active = ActiveIndex();
     const bool activeTab = hasTabs && active >= 0 && Pages(active)->TabVisible();
-    const int clipSaved = win::SaveDC(dc);
-    if (activeTab) {
-        const win::RECT r = SkinTabRect(Pages(active)->TabIndex(), true);
-        win::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
-    }
-    CopyWinControlCache(this, data, win::RECT{0, 0, Width(), Height()}, win::RECT{0, 0, Width(), Height()},
-                        dc, false, 0, 0);
-    PaintButtons(dc);
-    skin::PaintControls(dc, this, true, win::POINT{0, 0}, nullptr, true);
-    // A hot tab stays hot when the whole control repaints.
-    if (hasTabs && HotTab >= 0 && HotTab < PageCount() && HotTab != active && HotTrack() &&
-        Pages(HotTab)->TabVisible())
-        DrawSkinTab(HotTab, kTabHot, dc);
-    win::RestoreDC(dc, clipSaved);
+    const win::RECT selected = activeTab ? SkinTabRect(Pages(active)->TabIndex(), true) : win::RECT{};
+    CopyCacheAroundTab(this, data, dc, activeTab ? &selected : nullptr, [&] {
+        PaintButtons(dc);
+        skin::PaintControls(dc, this, true, win::POINT{0, 0}, nullptr, true);
+        // A hot tab stays hot when the whole control repaints.
+        if (hasTabs && HotTab >= 0 && HotTab < PageCount() && HotTab != active && HotTrack() &&
+            Pages(HotTab)->TabVisible())
+            DrawSkinTab(HotTab, kTabHot, dc);
+    });
     if (activeTab) DrawSkinTab(active, kTabSelected, dc);
     if (fw::TTabSheet* page = ActivePage();
         page != nullptr && page->BorderWidth() > 0 && page->HandleAllocated())
@@ -927,165 +918,190 @@ void TsPageControl::DoRemoveDockClient(fw::TControl* Client) {
     delete page;
 }
 
+void TsPageControl::CMUndockClient(fw::TMessage& Message) {
+    // The page the client leaves goes once the client is out of it.
+    auto* client = reinterpret_cast<fw::TControl*>(Message.LParam);
+    undockingPage_ = nullptr;
+    for (int i = 0; client != nullptr && i < PageCount(); ++i)
+        if (client->Parent() == Pages(i) && Pages(i)->Is<TsTabSheet>())
+            undockingPage_ = static_cast<TsTabSheet*>(Pages(i));
+    Message.Result = 0;
+}
+
+void TsPageControl::FocusChange(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    const bool stale = data->BackgroundStale;
+    InheritedWndProc(Message);
+    data->BackgroundStale = stale;
+    if (Message.Msg == win::WM_KILLFOCUS && ActiveIndex() >= 0 && HandleAllocated()) {
+        win::HDC dc = win::GetDC(Handle());
+        DrawSkinTab(ActiveIndex(), kTabSelected, dc);
+        win::ReleaseDC(Handle(), dc);
+    }
+}
+
+bool TsPageControl::TrackingMessage(fw::TMessage& Message) {
+    switch (Message.Msg) {
+        case win::WM_SETFOCUS:
+        case win::WM_KILLFOCUS:
+            FocusChange(Message);
+            return true;
+        case win::TCM_INSERTITEMA:
+            skinData_->BackgroundStale = true;
+            return false;
+        case win::WM_MOUSEMOVE:
+            return WMMouseMove(Message);
+        case win::WM_LBUTTONDOWN:
+        case win::WM_LBUTTONDBLCLK:
+        case win::WM_LBUTTONUP:
+            return CloseButtonMouse(Message);
+        case win::WM_MOUSELEAVE:
+        case fw::CM_MOUSELEAVE:
+            if (!HotTrack() && !showCloseBtns_) return false;
+            MouseLeave(Message);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool TsPageControl::WMPaint(fw::TMessage& Message) {
+    if (!Visible() && !HasState(fw::csDesigning)) return false;
+    CheckUpDown();
+    win::PAINTSTRUCT ps{};
+    win::HDC dc = win::BeginPaint(Handle(), &ps);
+    if (!InAnimationProcess) MvPaint(Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : dc);
+    win::EndPaint(Handle(), &ps);
+    Message.Result = 0;
+    return true;
+}
+
+void TsPageControl::WMPrint(fw::TMessage& Message) {
+    CheckUpDown();
+    ArrangeButtons();
+    skinData_->SetUpdating(false);
+    MvPaint(reinterpret_cast<win::HDC>(Message.WParam));
+    if (spinHandler_ == nullptr || !win::IsWindowVisible(spinHandler_->WndHandle)) return;
+    // The scroll arrows are a window of their own: printed in their place.
+    auto dc = reinterpret_cast<win::HDC>(Message.WParam);
+    win::POINT old{};
+    const win::RECT b = spinHandler_->WndBounds;
+    win::RECT mine{};
+    win::GetWindowRect(Handle(), &mine);
+    win::SetViewportOrgEx(dc, b.left - mine.left, b.top - mine.top, &old);
+    win::SendMessage(spinHandler_->WndHandle, win::WM_PAINT, Message.WParam, Message.LParam);
+    win::SetViewportOrgEx(dc, old.x, old.y, nullptr);
+}
+
+void TsPageControl::SelectionChanging() {
+    if (fw::TTabSheet* p = ActivePage())
+        for (int i = 0; i < p->ControlCount(); ++i)
+            p->Controls(i)->Perform(SM_MORVANTCMD, SKC_SKINSTATE << 16, 1);
+    skinData_->BackgroundStale = true;
+    HotTab = -1;
+}
+
+void TsPageControl::ControlListChange(fw::TMessage& Message) {
+    const int before = PageCount();
+    InheritedWndProc(Message);
+    if (PageCount() != before) {
+        CheckUpDown();
+        ArrangeButtons();
+    }
+}
+
+bool TsPageControl::SkinnedMessage(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    if (CommonWndProc(Message, data)) return true;
+    switch (Message.Msg) {
+        case win::WM_PAINT:
+            return WMPaint(Message);
+        case win::WM_ERASEBKGND:
+            if (!InAnimationProcess && (data->StateFlags & ssNoOwnCache) != 0)
+                MvPaint(reinterpret_cast<win::HDC>(Message.WParam));
+            Message.Result = 1;
+            return true;
+        case win::WM_NCPAINT:
+            if (InAnimationProcess) return true;
+            if (spinHandler_ != nullptr) win::InvalidateRect(spinHandler_->WndHandle, nullptr, win::FALSE);
+            Message.Result = 0;
+            return false;
+        case win::WM_HSCROLL:
+        case win::WM_STYLECHANGING:
+        case win::WM_STYLECHANGED:
+            if (!HasState(fw::csLoading)) {
+                data->BackgroundStale = true;
+                FullRedraw(win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME);
+            }
+            return false;
+        case win::WM_PRINT:
+            WMPrint(Message);
+            return true;
+        case win::TCM_SETCURSEL:
+            SelectionChanging();
+            return false;
+        case fw::CM_ENABLEDCHANGED:
+            data->BackgroundStale = true;
+            win::InvalidateRect(Handle(), nullptr, win::FALSE);
+            return false;
+        case fw::CM_CONTROLLISTCHANGE:
+            ControlListChange(Message);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TsPageControl::AfterInherited(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    if (!data->Skinned()) {
+        if (Message.Msg == win::WM_WINDOWPOSCHANGING || Message.Msg == fw::CM_INVALIDATE) ArrangeButtons();
+        return;
+    }
+    switch (Message.Msg) {
+        case win::WM_SIZE:
+            if (!HasState(fw::csLoading)) {
+                CheckUpDown();
+                ArrangeButtons();
+            }
+            break;
+        case win::WM_LBUTTONDOWN:
+            if (Style() != fw::tsTabs && HotTab >= 0) RepaintTab(HotTab, kTabHot);
+            break;
+        case win::TCM_DELETEITEM:
+            if (!data->GetUpdating()) data->BackgroundStale = true;
+            break;
+        case win::TCM_SETCURSEL:
+        case fw::CM_DIALOGCHAR:
+            data->BackgroundStale = true;
+            FullRedraw(win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME);
+            SetParentUpdated(this);
+            break;
+        case win::WM_HSCROLL:
+            CheckUpDown();
+            break;
+        default:
+            break;
+    }
+}
+
 void TsPageControl::WndProc(fw::TMessage& Message) {
     if (Message.Msg == fw::CM_DOCKCLIENT) {
         CMDockClient(Message);
         return;
     }
     if (Message.Msg == fw::CM_UNDOCKCLIENT) {
-        // The page the client leaves goes once the client is out of it.
-        auto* client = reinterpret_cast<fw::TControl*>(Message.LParam);
-        undockingPage_ = nullptr;
-        for (int i = 0; client != nullptr && i < PageCount(); ++i)
-            if (client->Parent() == Pages(i) && Pages(i)->Is<TsTabSheet>())
-                undockingPage_ = static_cast<TsTabSheet*>(Pages(i));
-        Message.Result = 0;
+        CMUndockClient(Message);
         return;
     }
-    TsCommonData* data = skinData_.get();
     if (Message.Msg == SM_MORVANTCMD && SkinCommand(Message)) return;
-    const bool skinned = data->Skinned();
-    if (skinned && CanTrack()) {
-        switch (Message.Msg) {
-            case win::WM_SETFOCUS:
-            case win::WM_KILLFOCUS: {
-                const bool stale = data->BackgroundStale;
-                InheritedWndProc(Message);
-                data->BackgroundStale = stale;
-                if (Message.Msg == win::WM_KILLFOCUS && ActiveIndex() >= 0 && HandleAllocated()) {
-                    win::HDC dc = win::GetDC(Handle());
-                    DrawSkinTab(ActiveIndex(), kTabSelected, dc);
-                    win::ReleaseDC(Handle(), dc);
-                }
-                return;
-            }
-            case win::TCM_INSERTITEMA:
-                data->BackgroundStale = true;
-                break;
-            case win::WM_MOUSEMOVE:
-                if (WMMouseMove(Message)) return;
-                break;
-            case win::WM_LBUTTONDOWN:
-            case win::WM_LBUTTONDBLCLK:
-            case win::WM_LBUTTONUP:
-                if (CloseButtonMouse(Message)) return;
-                break;
-            case win::WM_MOUSELEAVE:
-            case fw::CM_MOUSELEAVE:
-                if (HotTrack() || showCloseBtns_) {
-                    MouseLeave(Message);
-                    return;
-                }
-                break;
-            default:
-                break;
-        }
-    }
+    const bool skinned = skinData_->Skinned();
+    if (skinned && CanTrack() && TrackingMessage(Message)) return;
     if (Message.Msg == fw::CM_HINTSHOW && HintShow(Message)) return;
     if (Message.Msg == fw::CN_NOTIFY && skinned && PageChangeNotify(Message)) return;
-    if (skinned) {
-        if (CommonWndProc(Message, data)) return;
-        switch (Message.Msg) {
-            case win::WM_PAINT: {
-                if (!Visible() && !HasState(fw::csDesigning)) break;
-                CheckUpDown();
-                win::PAINTSTRUCT ps{};
-                win::HDC dc = win::BeginPaint(Handle(), &ps);
-                if (!InAnimationProcess)
-                    MvPaint(Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : dc);
-                win::EndPaint(Handle(), &ps);
-                Message.Result = 0;
-                return;
-            }
-            case win::WM_ERASEBKGND:
-                if (!InAnimationProcess && (data->StateFlags & ssNoOwnCache) != 0)
-                    MvPaint(reinterpret_cast<win::HDC>(Message.WParam));
-                Message.Result = 1;
-                return;
-            case win::WM_NCPAINT:
-                if (InAnimationProcess) return;
-                if (spinHandler_ != nullptr)
-                    win::InvalidateRect(spinHandler_->WndHandle, nullptr, win::FALSE);
-                Message.Result = 0;
-                break;
-            case win::WM_HSCROLL:
-            case win::WM_STYLECHANGING:
-            case win::WM_STYLECHANGED:
-                if (!HasState(fw::csLoading)) {
-                    data->BackgroundStale = true;
-                    FullRedraw(win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME);
-                }
-                break;
-            case win::WM_PRINT:
-                CheckUpDown();
-                ArrangeButtons();
-                data->SetUpdating(false);
-                MvPaint(reinterpret_cast<win::HDC>(Message.WParam));
-                if (spinHandler_ != nullptr && win::IsWindowVisible(spinHandler_->WndHandle)) {
-                    auto dc = reinterpret_cast<win::HDC>(Message.WParam);
-                    win::POINT old{};
-                    const win::RECT b = spinHandler_->WndBounds;
-                    win::RECT mine{};
-                    win::GetWindowRect(Handle(), &mine);
-                    win::SetViewportOrgEx(dc, b.left - mine.left, b.top - mine.top, &old);
-                    win::SendMessage(spinHandler_->WndHandle, win::WM_PAINT, Message.WParam, Message.LParam);
-                    win::SetViewportOrgEx(dc, old.x, old.y, nullptr);
-                }
-                return;
-            case win::TCM_SETCURSEL:
-                if (fw::TTabSheet* p = ActivePage())
-                    for (int i = 0; i < p->ControlCount(); ++i)
-                        p->Controls(i)->Perform(SM_MORVANTCMD, SKC_SKINSTATE << 16, 1);
-                data->BackgroundStale = true;
-                HotTab = -1;
-                break;
-            case fw::CM_ENABLEDCHANGED:
-                data->BackgroundStale = true;
-                win::InvalidateRect(Handle(), nullptr, win::FALSE);
-                break;
-            case fw::CM_CONTROLLISTCHANGE: {
-                const int before = PageCount();
-                InheritedWndProc(Message);
-                if (PageCount() != before) {
-                    CheckUpDown();
-                    ArrangeButtons();
-                }
-                return;
-            }
-            default:
-                break;
-        }
-    }
+    if (skinned && SkinnedMessage(Message)) return;
     InheritedWndProc(Message);
-    if (skinData_->Skinned()) {
-        switch (Message.Msg) {
-            case win::WM_SIZE:
-                if (!HasState(fw::csLoading)) {
-                    CheckUpDown();
-                    ArrangeButtons();
-                }
-                break;
-            case win::WM_LBUTTONDOWN:
-                if (Style() != fw::tsTabs && HotTab >= 0) RepaintTab(HotTab, kTabHot);
-                break;
-            case win::TCM_DELETEITEM:
-                if (!data->GetUpdating()) data->BackgroundStale = true;
-                break;
-            case win::TCM_SETCURSEL:
-            case fw::CM_DIALOGCHAR:
-                data->BackgroundStale = true;
-                FullRedraw(win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME);
-                SetParentUpdated(this);
-                break;
-            case win::WM_HSCROLL:
-                CheckUpDown();
-                break;
-            default:
-                break;
-        }
-    } else if (Message.Msg == win::WM_WINDOWPOSCHANGING || Message.Msg == fw::CM_INVALIDATE) {
-        ArrangeButtons();
-    }
+    AfterInherited(Message);
 }
 
 void TsPageControl::Publish(fw::TPublisher<TsPageControl>& p) {

@@ -259,6 +259,20 @@ protected:
     void DoRemoveDockClient(fw::TControl* Client) override;
 
 private:
+    // The paint itself, on a DC that is ready.
+    void PaintOn(win::HDC DC);
+    // The message routing: docking, the tab tracking (hover, close buttons, focus), the skinned
+    // control's own cases before the inherited procedure, and what follows it.
+    void CMUndockClient(fw::TMessage& Message);
+    bool TrackingMessage(fw::TMessage& Message);
+    bool SkinnedMessage(fw::TMessage& Message);
+    void AfterInherited(fw::TMessage& Message);
+    // The handlers.
+    void FocusChange(fw::TMessage& Message);
+    bool WMPaint(fw::TMessage& Message);
+    void WMPrint(fw::TMessage& Message);
+    void SelectionChanging();
+    void ControlListChange(fw::TMessage& Message);
     bool SkinCommand(fw::TMessage& Message);
     // The hint of the page whose tab is under the cursor.
     bool HintShow(fw::TMessage& Message);

@@ -39,8 +39,7 @@ TmvCustomShellListView::TmvCustomShellListView(fw::TComponent* AOwner) : TsCusto
 TmvCustomShellListView::~TmvCustomShellListView() {
     if (treeView_) treeView_->listView_ = nullptr;
     if (comboBox_) comboBox_->listView_ = nullptr;
-    delete notifier_;
-    notifier_ = nullptr;
+    notifier_.reset();  // stops watching before the items go
     ClearItems();
     rootFolder_.reset();
 }
@@ -501,10 +500,9 @@ void TmvCustomShellListView::SetAutoRefresh(bool Value) {
     // A watcher of the same folder goes on watching: a new one would miss what changes before it
     // is armed.
     if (Value && notifier_ && notifier_->Root() == rootFolder_->PathName()) return;
-    delete notifier_;
-    notifier_ = nullptr;
+    notifier_.reset();
     if (!Value) return;
-    notifier_ = new TmvShellChangeNotifier(this);
+    notifier_ = std::make_unique<TmvShellChangeNotifier>(nullptr);
     notifier_->SetWatchSubTree(false);
     notifier_->SetRoot(rootFolder_->PathName());
     notifier_->SetOnChange(TmvChangeEvent(this, &TmvCustomShellListView::Refresh));
@@ -540,7 +538,6 @@ void TmvCustomShellListView::Notification(fw::TComponent* AComponent, fw::TOpera
     if (Operation != fw::opRemove) return;
     if (AComponent == treeView_) treeView_ = nullptr;
     if (AComponent == comboBox_) comboBox_ = nullptr;
-    if (AComponent == notifier_) notifier_ = nullptr;
 }
 
 // ---- Life ----

@@ -112,7 +112,7 @@ public:
     /// The folder object of the folder listed.
     TmvShellFolder* RootFolder() const { return rootFolder_.get(); }
     /// The watcher of the disk while AutoRefresh is on, else null.
-    TmvShellChangeNotifier* Notifier() const { return notifier_; }
+    TmvShellChangeNotifier* Notifier() const { return notifier_.get(); }
     /// The index an incremental search for Text finds from Start (-1 when none).
     int FindCaption(const std::string& Text, int Start, bool Wrap);
 
@@ -175,7 +175,7 @@ private:
     bool autoRefresh_ = false;
     bool updating_ = false;
     bool rootChangedFlag_ = false;
-    TmvShellChangeNotifier* notifier_ = nullptr;  // owned through the owner tree
+    std::unique_ptr<TmvShellChangeNotifier> notifier_;  // the watcher of the shown folder, if any
     std::string savedDirectory_;
     std::string dispText_;
     win::HIMAGELIST smallImages_ = nullptr;

@@ -44,15 +44,14 @@ bool EnumerateSorted(const IShellFolderPtr& folder, DWORD flags, std::vector<PIt
 }  // namespace
 
 TmvCustomShellTreeView::TmvCustomShellTreeView(fw::TComponent* AOwner) : TsTreeView(AOwner) {
-    notifier_ = new TmvShellChangeNotifier(this);  // no handler: no thread
+    notifier_ = std::make_unique<TmvShellChangeNotifier>(nullptr);  // no handler: no thread
 }
 
 TmvCustomShellTreeView::~TmvCustomShellTreeView() {
     destroyingTree_ = true;  // the nodes go without telling anyone
     if (comboBox_) comboBox_->treeView_ = nullptr;
     if (listView_) listView_->treeView_ = nullptr;
-    delete notifier_;
-    notifier_ = nullptr;
+    notifier_.reset();  // stops watching before the items go
     ClearItems();
     rootFolder_.reset();
 }
@@ -403,10 +402,9 @@ void TmvCustomShellTreeView::DefferedRefreshEvent() {
 void TmvCustomShellTreeView::SetAutoRefresh(bool Value) {
     autoRefresh_ = Value;
     if (HasState(fw::csLoading) || HasState(fw::csDesigning)) return;
-    delete notifier_;
-    notifier_ = nullptr;
+    notifier_.reset();
     if (!Value) return;
-    notifier_ = new TmvShellChangeNotifier(this);
+    notifier_ = std::make_unique<TmvShellChangeNotifier>(nullptr);
     notifier_->SetWatchSubTree(false);
     TmvShellFolder* watched = nodeToMonitor_ ? FolderOf(nodeToMonitor_) : rootFolder_.get();
     if (watched && !watched->IsFolder() && watched->Parent) watched = watched->Parent;
@@ -581,7 +579,6 @@ void TmvCustomShellTreeView::Notification(fw::TComponent* AComponent, fw::TOpera
     if (Operation != fw::opRemove) return;
     if (AComponent == comboBox_) comboBox_ = nullptr;
     if (AComponent == listView_) listView_ = nullptr;
-    if (AComponent == notifier_) notifier_ = nullptr;
 }
 
 void TmvCustomShellTreeView::Publish(fw::TPublisher<TmvCustomShellTreeView>& p) {

@@ -107,7 +107,7 @@ public:
     /// The folder object of Root.
     TmvShellFolder* RootFolder() const { return rootFolder_.get(); }
     /// The watcher of the disk while AutoRefresh is on, else null.
-    TmvShellChangeNotifier* Notifier() const { return notifier_; }
+    TmvShellChangeNotifier* Notifier() const { return notifier_.get(); }
     /// Removes a node and the folders of it and its descendants.
     void DeleteNode(fw::TTreeNode* Node);
     /// Expands a node (populating it first); false when refused.
@@ -171,7 +171,7 @@ private:
     bool creatingRoot_ = false;
     bool settingImageList_ = false;
     bool destroyingTree_ = false;
-    TmvShellChangeNotifier* notifier_ = nullptr;  // owned through the owner tree
+    std::unique_ptr<TmvShellChangeNotifier> notifier_;  // the watcher of the shown folder, if any
     std::string savedDirectory_;
     fw::TTreeNode* nodeToMonitor_ = nullptr;
     TmvCustomShellComboBox* comboBox_ = nullptr;

@@ -214,6 +214,7 @@ void TsStatusBar::OurPaintHandler(win::HDC DC) {
 
 void TsStatusBar::WndProc(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
+    if (AnswerSkinQuery(Message)) return;
     if (Message.Msg == SM_MORVANTCMD) {
         const bool own = Message.LParam == reinterpret_cast<win::LPARAM>(data->GetSkinManager());
         switch (SkinCommandOfMessage(Message)) {
@@ -241,12 +242,6 @@ void TsStatusBar::WndProc(fw::TMessage& Message) {
                         win::RedrawWindow(Handle(), nullptr, nullptr,
                                           win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
                 }
-                return;
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                return;
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
                 return;
             default:
                 break;

@@ -133,13 +133,14 @@ void TsTabControl::DrawSkinTab(int Index, int State, win::HDC DC) {
 void TsTabControl::DrawSkinTabs(const TCacheInfo& CI) {
     fw::TBitmap* cache = skinData_->CacheBitmap.get();
     if (cache == nullptr) return;
-    PaintTabsBackground(cache, TabsRect(), CI, win::POINT{Left(), Top()});
     const TsTabStrip strip = Strip();
     const int selected = TabIndex();
-    for (int row = 1; row <= strip.RowCount; ++row)
-        for (int i = 0; i < strip.TabCount; ++i)
-            if (i != selected && strip.TabRow(TabRect(i)) == row)
-                DrawSkinTab(i, i == HotTab && HotTrack() ? kTabHot : kTabNormal, cache, win::POINT{0, 0});
+    std::vector<TsStripTab> behind;
+    for (int i = 0; i < strip.TabCount; ++i)
+        if (i != selected) behind.push_back(TsStripTab{i, i});
+    PaintTabRows(this, cache, CI, strip, behind, [&](int Index) {
+        DrawSkinTab(Index, Index == HotTab && HotTrack() ? kTabHot : kTabNormal, cache, win::POINT{0, 0});
+    });
 }
 
 void TsTabControl::MV_WMPaint(win::HDC DC) {
@@ -148,14 +149,11 @@ void TsTabControl::MV_WMPaint(win::HDC DC) {
     if (m == nullptr || !HandleAllocated()) return;
     data->UpdatingFlag = data->GetUpdating();
     if (data->UpdatingFlag) return;
-    const bool own = DC == nullptr;
-    win::HDC dc = own ? win::GetDC(Handle()) : DC;
-    if (dc == nullptr) return;
-    const int saved = win::SaveDC(dc);
-    const auto release = fw::OnScopeExit([&] {
-        win::RestoreDC(dc, saved);
-        if (own) win::ReleaseDC(Handle(), dc);
-    });
+    PaintControlOn(this, DC, [&](win::HDC dc) { PaintOn(dc); });
+}
+
+void TsTabControl::PaintOn(win::HDC dc) {
+    TsCommonData* data = skinData_.get();
     data->BackgroundStale = true;
     const TsTabStrip strip = Strip();
     const std::string section = PageSectionFor(data->SkinSection(), strip.Side);
@@ -168,14 +166,9 @@ void TsTabControl::MV_WMPaint(win::HDC DC) {
     PaintPageFrame(data, section, ci, page, win::POINT{Left(), Top()});
     data->BackgroundStale = false;
     const int selected = TabIndex();
-    const int clipSaved = win::SaveDC(dc);
-    if (strip.TabCount > 0 && selected >= 0) {
-        const win::RECT r = SkinTabRect(selected, true);
-        win::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
-    }
-    CopyWinControlCache(this, data, win::RECT{0, 0, Width(), Height()}, win::RECT{0, 0, Width(), Height()},
-                        dc, false, 0, 0);
-    win::RestoreDC(dc, clipSaved);
+    const bool selectedTab = strip.TabCount > 0 && selected >= 0;
+    const win::RECT sel = selectedTab ? SkinTabRect(selected, true) : win::RECT{};
+    CopyCacheAroundTab(this, data, dc, selectedTab ? &sel : nullptr, nullptr);
     if (strip.TabCount > 0 && selected >= 0) DrawSkinTab(selected, kTabSelected, dc);
     SetParentUpdated(this);
     skin::PaintControls(dc, this, true, win::POINT{0, 0}, nullptr, true);

@@ -71,6 +71,8 @@ public:
     static void Publish(fw::TPublisher<TsTabControl>& p);
 
 private:
+    // The paint itself, on a DC that is ready.
+    void PaintOn(win::HDC DC);
     bool SkinCommand(fw::TMessage& Message);
     bool WMMouseMove(fw::TMessage& Message);
     void Inherited(fw::TMessage& Message) { fw::TTabControl::WndProc(Message); }

@@ -90,6 +90,38 @@ void RepaintTabOn(fw::TWinControl* Control, win::HDC DC, const win::RECT& Native
     if (own) win::ReleaseDC(Control->Handle(), dc);
 }
 
+void PaintTabRows(fw::TCustomTabControl* Control, fw::TBitmap* Cache, const TCacheInfo& CI,
+                  const TsTabStrip& Strip, const std::vector<TsStripTab>& Tabs,
+                  const std::function<void(int)>& Draw) {
+    PaintTabsBackground(Cache, Strip.TabsRect(), CI, win::POINT{Control->Left(), Control->Top()});
+    for (int row = 1; row <= Strip.RowCount; ++row)
+        for (const TsStripTab& tab : Tabs)
+            if (Strip.TabRow(Control->TabRect(tab.Native)) == row) Draw(tab.Item);
+}
+
+void PaintControlOn(fw::TWinControl* Control, win::HDC DC, const std::function<void(win::HDC)>& Paint) {
+    const bool own = DC == nullptr;
+    win::HDC dc = own ? win::GetDC(Control->Handle()) : DC;
+    if (dc == nullptr) return;
+    const int saved = win::SaveDC(dc);
+    const auto release = fw::OnScopeExit([&] {
+        win::RestoreDC(dc, saved);
+        if (own) win::ReleaseDC(Control->Handle(), dc);
+    });
+    Paint(dc);
+}
+
+void CopyCacheAroundTab(fw::TWinControl* Control, TsCommonData* SkinData, win::HDC DC,
+                        const win::RECT* Selected, const std::function<void()>& Over) {
+    const int saved = win::SaveDC(DC);
+    const auto restore = fw::OnScopeExit([&] { win::RestoreDC(DC, saved); });
+    if (Selected != nullptr)
+        win::ExcludeClipRect(DC, Selected->left, Selected->top, Selected->right, Selected->bottom);
+    const win::RECT all{0, 0, Control->Width(), Control->Height()};
+    CopyWinControlCache(Control, SkinData, all, all, DC, false, 0, 0);
+    if (Over) Over();
+}
+
 bool DrawsOwnTabs(fw::TCustomTabControl* Control) {
     return Control->OwnerDraw() && static_cast<bool>(Control->OnDrawTab);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/vcl/controls.h"
 #include "framework/vcl/tabs.h"
@@ -48,6 +49,29 @@ void PaintPageFrame(TsCommonData* SkinData, const std::string& Section, const TC
 // the tab's native place, the selected tab's place (Selected, when given) kept out.
 void RepaintTabOn(fw::TWinControl* Control, win::HDC DC, const win::RECT& Native, const win::RECT* Selected,
                   const std::function<void(win::HDC)>& Draw);
+
+// A tab painted behind the selected one: its native index and what the control knows it by (a
+// page's index for the page control, the tab's own for the tab control).
+struct TsStripTab {
+    int Native;
+    int Item;
+};
+
+// Paints the tabs behind the selected one into Cache: the background under the strip (CI, the
+// control's place), then Tabs row by row in the strip's order, each by Draw (Item).
+void PaintTabRows(fw::TCustomTabControl* Control, fw::TBitmap* Cache, const TCacheInfo& CI,
+                  const TsTabStrip& Strip, const std::vector<TsStripTab>& Tabs,
+                  const std::function<void(int)>& Draw);
+
+// Runs Paint on DC or, when DC is null, on the control's own DC (nothing without one); the DC's
+// state is given back afterwards.
+void PaintControlOn(fw::TWinControl* Control, win::HDC DC, const std::function<void(win::HDC)>& Paint);
+
+// Copies the control's cache onto DC with the selected tab's place (Selected, when given) kept
+// out, then runs Over under the same clip (what lies over the cache but under the selected tab);
+// the clip is given back before the caller draws the selected tab.
+void CopyCacheAroundTab(fw::TWinControl* Control, TsCommonData* SkinData, win::HDC DC,
+                        const win::RECT* Selected, const std::function<void()>& Over);
 
 // An owner-drawn control (OwnerDraw with OnDrawTab) draws its tabs itself.
 bool DrawsOwnTabs(fw::TCustomTabControl* Control);

@@ -427,192 +427,219 @@ void TsToolBar::PaintDividers(win::HDC DC) {
 
 // ---- Messages ----------------------------------------------------------------------------------------
 
-void TsToolBar::WndProc(fw::TMessage& Message) {
+bool TsToolBar::SkinCommand(fw::TMessage& Message) {
     TsCommonData* data = skinData_.get();
-    if (Message.Msg == SM_MORVANTCMD) {
-        const bool own = IsOwnSkinChange(Message, data);
-        const bool running = !HasState(fw::csDesigning);
-        switch (SkinCommandOfMessage(Message)) {
-            case SKC_NEWSKIN:
-                if (!own) break;
-                if (running && uxthemeLib != nullptr && Mv_SetWindowTheme != nullptr && HandleAllocated())
-                    Mv_SetWindowTheme(Handle(), L" ", L" ");
-                MorvantBroadCast(this, Message);
-                CommonWndProc(Message, data);
-                UpdateEvents();
-                return;
-            case SKC_REMOVESKIN:
-                if (!own) break;
-                droppedButton_ = nullptr;
-                CommonWndProc(Message, data);
-                if (running && uxthemeLib != nullptr && Mv_SetWindowTheme != nullptr && HandleAllocated())
-                    Mv_SetWindowTheme(Handle(), nullptr, nullptr);
-                MorvantBroadCast(this, Message);
-                UpdateEvents();
-                Repaint();
-                if (HandleAllocated()) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
-                return;
-            case SKC_REFRESH:
-                if (!own) break;
-                droppedButton_ = nullptr;
-                CommonWndProc(Message, data);
-                MorvantBroadCast(this, Message);
-                UpdateEvents();
-                Repaint();
-                if (HandleAllocated()) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
-                return;
-            case SKC_PARENTUPDATED:
-                if (!data->GetUpdating()) break;
-                data->SetUpdating(false);
-                data->BackgroundStale = true;
-                if (HandleAllocated())
-                    win::RedrawWindow(
-                        Handle(), nullptr, nullptr,
-                        win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
-                return;
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                return;
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return;
-            default:
-                break;
+    const bool own = IsOwnSkinChange(Message, data);
+    switch (SkinCommandOfMessage(Message)) {
+        case SKC_NEWSKIN:
+            if (!own) return false;
+            SetThemeFor(true);
+            MorvantBroadCast(this, Message);
+            CommonWndProc(Message, data);
+            UpdateEvents();
+            return true;
+        case SKC_REMOVESKIN:
+        case SKC_REFRESH: {
+            if (!own) return false;
+            const bool removed = SkinCommandOfMessage(Message) == SKC_REMOVESKIN;
+            droppedButton_ = nullptr;
+            CommonWndProc(Message, data);
+            if (removed) SetThemeFor(false);
+            MorvantBroadCast(this, Message);
+            RepaintWhole();
+            return true;
+        }
+        case SKC_PARENTUPDATED:
+            if (!data->GetUpdating()) return false;
+            data->SetUpdating(false);
+            data->BackgroundStale = true;
+            if (HandleAllocated())
+                win::RedrawWindow(Handle(), nullptr, nullptr,
+                                  win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW | win::RDW_FRAME);
+            return true;
+        default:
+            return AnswerSkinQuery(Message);
+    }
+}
+
+void TsToolBar::SetThemeFor(bool Skinned) {
+    if (HasState(fw::csDesigning) || uxthemeLib == nullptr || Mv_SetWindowTheme == nullptr ||
+        !HandleAllocated())
+        return;
+    if (Skinned)
+        Mv_SetWindowTheme(Handle(), L" ", L" ");
+    else
+        Mv_SetWindowTheme(Handle(), nullptr, nullptr);
+}
+
+void TsToolBar::RepaintWhole() {
+    UpdateEvents();
+    Repaint();
+    if (HandleAllocated()) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
+}
+
+void TsToolBar::GiveBackground(TmvBGInfo& Info) {
+    Info.Offset = win::POINT{0, 0};
+    InitBGInfo(skinData_.get(), Info, 0, nullptr);
+    Info.Offset.x += OffsetX();
+    Info.Offset.y += OffsetY();
+}
+
+void TsToolBar::WMPrint(win::HDC DC) {
+    TsCommonData* data = skinData_.get();
+    data->SetUpdating(false);
+    if (DC == nullptr) return;
+    const win::RECT C = ClientInWindow();
+    if (data->BackgroundStale || data->CacheBitmap == nullptr) PrepareCache();
+    CopyBands(DC, C);
+    const int saved = win::SaveDC(DC);
+    {
+        const auto restore = fw::OnScopeExit([&] { win::RestoreDC(DC, saved); });
+        win::OffsetWindowOrgEx(DC, -C.left, -C.top, nullptr);
+        win::IntersectClipRect(DC, 0, 0, C.right - C.left, C.bottom - C.top);
+        win::HWND parent = Parent() != nullptr && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
+        if (parent != nullptr) win::SendMessage(parent, win::WM_SETREDRAW, 0, 0);
+        const auto redraw = fw::OnScopeExit([&] {
+            if (parent != nullptr) win::SendMessage(parent, win::WM_SETREDRAW, 1, 0);
+        });
+        win::SendMessage(Handle(), win::WM_PAINT, reinterpret_cast<win::WPARAM>(DC), 0);
+    }
+    data->PrintTarget = DC;
+    const auto clear = fw::OnScopeExit([&] { data->PrintTarget = nullptr; });
+    PaintDividers(DC);
+}
+
+void TsToolBar::ToolBarNotify(fw::TMessage& Message) {
+    const auto* hdr = reinterpret_cast<const win::NMHDR*>(Message.LParam);
+    if (hdr == nullptr) return;
+    if (static_cast<int>(hdr->code) == kDeletingButton) {
+        if (hotIndex_ >= ButtonCount()) hotIndex_ = -1;
+    } else if (hdr->code == win::TBN_DROPDOWN) {
+        const auto* nm = reinterpret_cast<const win::NMTOOLBAR*>(Message.LParam);
+        const int index = static_cast<int>(
+            win::SendMessage(Handle(), win::TB_COMMANDTOINDEX, static_cast<win::WPARAM>(nm->iItem), 0));
+        win::TBBUTTON btn{};
+        if (index >= 0 && win::SendMessage(Handle(), win::TB_GETBUTTON, static_cast<win::WPARAM>(index),
+                                           reinterpret_cast<win::LPARAM>(&btn)) != 0) {
+            droppedButton_ = reinterpret_cast<fw::TToolButton*>(btn.dwData);
+            if (droppedButton_ != nullptr) RepaintButton(droppedButton_->Index());
         }
     }
+}
+
+bool TsToolBar::SkinnedMessage(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    if (Message.Msg == SM_MORVANTCMD && SkinCommandOfMessage(Message) == SKC_GETBGINFO &&
+        Message.LParam != 0) {
+        GiveBackground(*reinterpret_cast<TmvBGInfo*>(Message.LParam));
+        return true;
+    }
+    switch (Message.Msg) {
+        case win::WM_PAINT:
+            return InAnimationProcess && data->PrintTarget == nullptr;
+        case win::WM_ERASEBKGND:
+            if (HasState(fw::csDesigning)) return false;
+            data->UpdatingFlag = data->GetUpdating();
+            Message.Result = 1;
+            return true;
+        case win::WM_NCPAINT:
+            WMNCPaint();
+            Message.Result = 0;
+            return true;
+        case win::WM_PRINT:
+            WMPrint(reinterpret_cast<win::HDC>(Message.WParam));
+            return true;
+        case fw::CM_COLORCHANGED:
+            return true;
+        case fw::CM_TEXTCHANGED:
+            Repaint();
+            return true;
+        case fw::CN_NOTIFY:
+            ToolBarNotify(Message);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void TsToolBar::PaintDividersAfterPaint(win::HDC Given) {
+    TsSkinManager* m = skinData_->GetSkinManager();
+    if (InAnimationProcess || m == nullptr || m->GetSkinIndex("DIVIDER") < 0) return;
+    const bool own = Given == nullptr;
+    const win::HDC dc = own ? win::GetDC(Handle()) : Given;
+    if (dc == nullptr) return;
+    const auto release = fw::OnScopeExit([&] {
+        if (own) win::ReleaseDC(Handle(), dc);
+    });
+    PaintDividers(dc);
+}
+
+void TsToolBar::HotTrackTo(win::LPARAM Point) {
+    if (Flat() || HasState(fw::csDesigning)) return;
+    const int i = IndexByMouse(
+        win::POINT{static_cast<short>(Point & 0xFFFF), static_cast<short>((Point >> 16) & 0xFFFF)});
+    if (i == hotIndex_ || (i >= 0 && !Buttons(i)->Enabled())) return;
+    const int old = hotIndex_;
+    hotIndex_ = i;
+    RepaintIfUp(old);
+    RepaintIfUp(i);
+}
+
+void TsToolBar::DropDownClosed() {
+    if (droppedButton_ == nullptr) return;
+    fw::TToolButton* b = droppedButton_;
+    hotIndex_ = -1;
+    droppedButton_ = nullptr;
+    RepaintButton(b->Index());
+}
+
+void TsToolBar::MouseLeft() {
+    if (Flat() || HasState(fw::csDesigning)) return;
+    const int old = hotIndex_;
+    hotIndex_ = -1;
+    RepaintIfUp(old);
+}
+
+void TsToolBar::AfterInherited(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam) {
+    switch (Msg) {
+        case win::WM_SIZE:
+        case fw::CM_VISIBLECHANGED:
+        case fw::CM_ENABLEDCHANGED:
+            skinData_->BackgroundStale = true;
+            win::InvalidateRect(Handle(), nullptr, win::FALSE);
+            break;
+        case win::WM_PAINT:
+            PaintDividersAfterPaint(reinterpret_cast<win::HDC>(WParam));
+            break;
+        case win::WM_MOUSEMOVE:
+            HotTrackTo(LParam);
+            break;
+        case fw::CN_DROPDOWNCLOSED:
+            DropDownClosed();
+            break;
+        case fw::CM_MOUSELEAVE:
+            MouseLeft();
+            break;
+        default:
+            break;
+    }
+}
+
+void TsToolBar::WndProc(fw::TMessage& Message) {
+    TsCommonData* data = skinData_.get();
+    if (Message.Msg == SM_MORVANTCMD && SkinCommand(Message)) return;
     if (!ControlIsReady(this) || !data->Skinned()) {
         fw::TToolBar::WndProc(Message);
         return;
     }
-    if (Message.Msg == SM_MORVANTCMD && SkinCommandOfMessage(Message) == SKC_GETBGINFO &&
-        Message.LParam != 0) {
-        auto* info = reinterpret_cast<TmvBGInfo*>(Message.LParam);
-        info->Offset = win::POINT{0, 0};
-        InitBGInfo(data, *info, 0, nullptr);
-        info->Offset.x += OffsetX();
-        info->Offset.y += OffsetY();
-        return;
-    }
-    switch (Message.Msg) {
-        case win::WM_PAINT:
-            if (InAnimationProcess && data->PrintTarget == nullptr) return;
-            break;
-        case win::WM_ERASEBKGND:
-            if (HasState(fw::csDesigning)) break;
-            data->UpdatingFlag = data->GetUpdating();
-            Message.Result = 1;
-            return;
-        case win::WM_NCPAINT:
-            WMNCPaint();
-            Message.Result = 0;
-            return;
-        case win::WM_PRINT: {
-            data->SetUpdating(false);
-            const auto dc = reinterpret_cast<win::HDC>(Message.WParam);
-            if (dc == nullptr) return;
-            const win::RECT C = ClientInWindow();
-            if (data->BackgroundStale || data->CacheBitmap == nullptr) PrepareCache();
-            CopyBands(dc, C);
-            const int saved = win::SaveDC(dc);
-            {
-                const auto restore = fw::OnScopeExit([&] { win::RestoreDC(dc, saved); });
-                win::OffsetWindowOrgEx(dc, -C.left, -C.top, nullptr);
-                win::IntersectClipRect(dc, 0, 0, C.right - C.left, C.bottom - C.top);
-                win::HWND parent =
-                    Parent() != nullptr && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
-                if (parent != nullptr) win::SendMessage(parent, win::WM_SETREDRAW, 0, 0);
-                const auto redraw = fw::OnScopeExit([&] {
-                    if (parent != nullptr) win::SendMessage(parent, win::WM_SETREDRAW, 1, 0);
-                });
-                win::SendMessage(Handle(), win::WM_PAINT, Message.WParam, 0);
-            }
-            data->PrintTarget = dc;
-            const auto clear = fw::OnScopeExit([&] { data->PrintTarget = nullptr; });
-            PaintDividers(dc);
-            return;
-        }
-        case fw::CM_COLORCHANGED:
-            return;
-        case fw::CM_TEXTCHANGED:
-            Repaint();
-            return;
-        case fw::CN_NOTIFY: {
-            const auto* hdr = reinterpret_cast<const win::NMHDR*>(Message.LParam);
-            if (hdr == nullptr) break;
-            if (static_cast<int>(hdr->code) == kDeletingButton) {
-                if (hotIndex_ >= ButtonCount()) hotIndex_ = -1;
-            } else if (hdr->code == win::TBN_DROPDOWN) {
-                const auto* nm = reinterpret_cast<const win::NMTOOLBAR*>(Message.LParam);
-                const int index = static_cast<int>(win::SendMessage(Handle(), win::TB_COMMANDTOINDEX,
-                                                                    static_cast<win::WPARAM>(nm->iItem), 0));
-                win::TBBUTTON btn{};
-                if (index >= 0 &&
-                    win::SendMessage(Handle(), win::TB_GETBUTTON, static_cast<win::WPARAM>(index),
-                                     reinterpret_cast<win::LPARAM>(&btn)) != 0) {
-                    droppedButton_ = reinterpret_cast<fw::TToolButton*>(btn.dwData);
-                    if (droppedButton_ != nullptr) RepaintButton(droppedButton_->Index());
-                }
-            }
-            break;
-        }
-        default:
-            break;
-    }
+    if (SkinnedMessage(Message)) return;
     if (CommonWndProc(Message, data)) return;
     const win::UINT msg = Message.Msg;
+    const win::WPARAM wParam = Message.WParam;
     const win::LPARAM lParam = Message.LParam;
     fw::TToolBar::WndProc(Message);
     if (HasState(fw::csDestroying) || !HandleAllocated()) return;
-    switch (msg) {
-        case win::WM_SIZE:
-        case fw::CM_VISIBLECHANGED:
-        case fw::CM_ENABLEDCHANGED:
-            data->BackgroundStale = true;
-            win::InvalidateRect(Handle(), nullptr, win::FALSE);
-            break;
-        case win::WM_PAINT: {
-            if (InAnimationProcess || data->GetSkinManager() == nullptr ||
-                data->GetSkinManager()->GetSkinIndex("DIVIDER") < 0)
-                break;
-            auto dc = reinterpret_cast<win::HDC>(Message.WParam);
-            const bool own = dc == nullptr;
-            if (own) dc = win::GetDC(Handle());
-            if (dc == nullptr) break;
-            const auto release = fw::OnScopeExit([&] {
-                if (own) win::ReleaseDC(Handle(), dc);
-            });
-            PaintDividers(dc);
-            break;
-        }
-        case win::WM_MOUSEMOVE: {
-            if (Flat() || HasState(fw::csDesigning)) break;
-            const int i = IndexByMouse(
-                win::POINT{static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)});
-            if (i == hotIndex_ || (i >= 0 && !Buttons(i)->Enabled())) break;
-            const int old = hotIndex_;
-            hotIndex_ = i;
-            RepaintIfUp(old);
-            RepaintIfUp(i);
-            break;
-        }
-        case fw::CN_DROPDOWNCLOSED:
-            if (droppedButton_ != nullptr) {
-                fw::TToolButton* b = droppedButton_;
-                hotIndex_ = -1;
-                droppedButton_ = nullptr;
-                RepaintButton(b->Index());
-            }
-            break;
-        case fw::CM_MOUSELEAVE: {
-            if (Flat() || HasState(fw::csDesigning)) break;
-            const int old = hotIndex_;
-            hotIndex_ = -1;
-            RepaintIfUp(old);
-            break;
-        }
-        default:
-            break;
-    }
+    AfterInherited(msg, wParam, lParam);
 }
 
 void TsToolBar::Publish(fw::TPublisher<TsToolBar>& p) {

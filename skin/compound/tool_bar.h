@@ -77,6 +77,21 @@ private:
     // The client rectangle in window coordinates.
     win::RECT ClientInWindow();
     void PaintBackground(const win::RECT& R, const win::RECT& C);
+    // The message routing: skin commands, the skinned control's own cases before the inherited
+    // procedure, and what follows it.
+    bool SkinCommand(fw::TMessage& Message);
+    bool SkinnedMessage(fw::TMessage& Message);
+    void AfterInherited(win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
+    // The handlers.
+    void SetThemeFor(bool Skinned);
+    void RepaintWhole();
+    void GiveBackground(TmvBGInfo& Info);
+    void WMPrint(win::HDC DC);
+    void ToolBarNotify(fw::TMessage& Message);
+    void PaintDividersAfterPaint(win::HDC Given);
+    void HotTrackTo(win::LPARAM Point);
+    void DropDownClosed();
+    void MouseLeft();
     void WMNCPaint();
     void CopyBands(win::HDC DC, const win::RECT& C);
     void PaintDivider(win::HDC DC, const win::RECT& R, bool Draw);

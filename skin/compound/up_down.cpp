@@ -7,6 +7,7 @@
 #include "framework/rtl/typinfo.h"
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
+#include "skin/controls/skinned_control.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
@@ -201,6 +202,7 @@ void TsUpDown::HoverAt(win::POINT Client) {
 
 void TsUpDown::WndProc(fw::TMessage& Message) {
     const bool running = !HasState(fw::csDesigning);
+    if (AnswerSkinQuery(Message)) return;
     if (Message.Msg == SM_MORVANTCMD) {
         switch (SkinCommandOf(Message.WParam)) {
             case SKC_REMOVESKIN:
@@ -210,12 +212,6 @@ void TsUpDown::WndProc(fw::TMessage& Message) {
                     return;
                 }
                 break;
-            case SKC_ISSKINNED:
-                Message.Result = 1;
-                return;
-            case SKC_GETAPPLICATION:
-                Message.Result = reinterpret_cast<win::LRESULT>(fw::Application);
-                return;
             default:
                 break;
         }

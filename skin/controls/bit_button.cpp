@@ -30,7 +30,7 @@ TsButtonVariant BitBtnVariant() {
 }  // namespace
 
 TsBitBtn::TsBitBtn(fw::TComponent* AOwner)
-    : fw::TBitBtn(AOwner),
+    : TsButtonMessages(AOwner),
       lastSpacing_(Spacing()),
       skinData_(std::make_unique<TsCtrlSkinData>(this, true)),
       core_(this, skinData_.get(), this, BitBtnVariant(), &TsBitBtn::InheritedWndProc),
@@ -51,42 +51,6 @@ TsBitBtn::~TsBitBtn() {
 
 void TsBitBtn::InheritedWndProc(fw::TButton* Host, fw::TMessage& Message) {
     static_cast<TsBitBtn*>(Host)->fw::TBitBtn::WndProc(Message);
-}
-
-void TsBitBtn::WndProc(fw::TMessage& Message) {
-    if (NativeFirst(Message.Msg) && HandleAllocated()) {
-        fw::TBitBtn::DefaultHandler(Message);
-        nativeDone_ = Message.Msg;
-        core_.WndProc(Message);
-        nativeDone_ = 0;
-        return;
-    }
-    core_.WndProc(Message);
-}
-
-void TsBitBtn::DefaultHandler(fw::TMessage& Message) {
-    if (nativeDone_ != 0 && Message.Msg == nativeDone_) return;
-    fw::TBitBtn::DefaultHandler(Message);
-}
-
-void TsBitBtn::Dispatch(fw::TMessage& Message) {
-    switch (Message.Msg) {
-        case fw::CN_DRAWITEM:
-            if (skinData_->Skinned()) {
-                fw::TBitBtn::Dispatch(Message);
-            } else {
-                if (Message.LParam != 0)
-                    StdDrawItem(*reinterpret_cast<const win::DRAWITEMSTRUCT*>(Message.LParam));
-                Message.Result = 1;
-            }
-            return;
-        case win::WM_KEYUP:
-            fw::TBitBtn::Dispatch(Message);
-            core_.KeyUp(Message.WParam);
-            return;
-        default:
-            fw::TBitBtn::Dispatch(Message);
-    }
 }
 
 void TsBitBtn::Loaded() {

@@ -20,7 +20,9 @@ namespace skin {
 /// button's fading looks; its glyph can come from Glyph or an image list, dimmed or greyed while
 /// disabled, and the caption has its own alignment. Use it as the framework's TBitBtn: Glyph,
 /// NumGlyphs, Layout, Margin, Spacing, Kind and OnClick work as there.
-class TsBitBtn : public fw::TBitBtn, public TsButtonPainter, public TsGlyphButton {
+class TsBitBtn : public TsButtonMessages<fw::TBitBtn, TsBitBtn>,
+                 public TsButtonPainter,
+                 public TsGlyphButton {
     FW_CLASS(TsBitBtn, fw::TBitBtn)
 public:
     /// Makes the button, owned by `AOwner`, with its skin state.
@@ -28,14 +30,6 @@ public:
     /// Stops its fading and frees the skin state and the image link.
     ~TsBitBtn() override;
 
-    /// The skinned message path: skin commands, hover, press and focus with their fades, painting while
-    /// skinned, then the framework's.
-    void WndProc(fw::TMessage& Message) override;
-    /// The framework's default handling, without the mouse message the native button already had.
-    void DefaultHandler(fw::TMessage& Message) override;
-    /// Dispatches a message to the button's handlers; skinned, the owner draw paints nothing (the window
-    /// shows the cache).
-    void Dispatch(fw::TMessage& Message) override;
     /// Called after a form description set the properties: takes the skin's look.
     void Loaded() override;
     /// Forgets the image list when it is freed.
@@ -185,6 +179,7 @@ protected:
     void StdDrawItem(const win::DRAWITEMSTRUCT& DrawItemStruct);
 
 private:
+    friend class TsButtonMessages<fw::TBitBtn, TsBitBtn>;
     static void InheritedWndProc(fw::TButton* Host, fw::TMessage& Message);
     void ImageListChange(fw::TObject* Sender);
     bool ImageValid() const;
@@ -207,7 +202,6 @@ private:
     win::POINT glyphPos_{0, 0};
     win::RECT captionRect_{0, 0, 0, 0};
     fw::TButtonLayout lastLayout_;
-    win::UINT nativeDone_ = 0;
 };
 
 }  // namespace skin

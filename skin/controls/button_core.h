@@ -111,4 +111,51 @@ private:
 // framework's mouse events (so that the pushed state is known when MouseDown and MouseUp run).
 bool NativeFirst(win::UINT Msg);
 
+// The message adapter both skinned push buttons put over their framework class (Base): the
+// window procedure hands a press or a release to the native button first and then to the core,
+// the default handler does not hand it a second time, and the owner draw paints the classic
+// button only while unskinned (skinned, the window shows the cache and the owner draw paints
+// nothing, whatever the framework class would draw). Self (the button) gives Core(), SkinData()
+// and StdDrawItem.
+template <class Base, class Self>
+class TsButtonMessages : public Base {
+public:
+    using Base::Base;
+
+    void WndProc(fw::TMessage& Message) override {
+        if (NativeFirst(Message.Msg) && this->HandleAllocated()) {
+            Base::DefaultHandler(Message);
+            nativeDone_ = Message.Msg;
+            self().Core().WndProc(Message);
+            nativeDone_ = 0;
+            return;
+        }
+        self().Core().WndProc(Message);
+    }
+    void DefaultHandler(fw::TMessage& Message) override {
+        if (nativeDone_ != 0 && Message.Msg == nativeDone_) return;
+        Base::DefaultHandler(Message);
+    }
+    void Dispatch(fw::TMessage& Message) override {
+        switch (Message.Msg) {
+            case fw::CN_DRAWITEM:
+                if (!self().SkinData()->Skinned() && Message.LParam != 0)
+                    self().StdDrawItem(*reinterpret_cast<const win::DRAWITEMSTRUCT*>(Message.LParam));
+                Message.Result = 1;
+                return;
+            case win::WM_KEYUP:
+                Base::Dispatch(Message);
+                self().Core().KeyUp(Message.WParam);
+                return;
+            default:
+                Base::Dispatch(Message);
+        }
+    }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+
+    win::UINT nativeDone_ = 0;  // the mouse message the native button has already seen
+};
+
 }  // namespace skin

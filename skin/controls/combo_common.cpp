@@ -142,4 +142,61 @@ bool ComboSkinCommand(fw::TMessage& m, fw::TWinControl* Control, TsCommonData* S
     }
 }
 
+template <class Base>
+TsComboControl<Base>::TsComboControl(fw::TComponent* AOwner, int CtrlCode)
+    : Base(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
+    skinData_->CtrlCode = CtrlCode;
+    if (skinData_->SkinSection().empty()) skinData_->SetSkinSection("COMBOBOX");
+    boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
+}
+
+template <class Base>
+TsComboControl<Base>::~TsComboControl() {
+    ReleaseList();
+    boundLabel_.reset();
+}
+
+template <class Base>
+void TsComboControl<Base>::CreateWnd() {
+    Base::CreateWnd();
+    skinData_->Loaded();
+}
+
+template <class Base>
+void TsComboControl<Base>::DestroyWnd() {
+    ReleaseList();
+    Base::DestroyWnd();
+}
+
+template <class Base>
+void TsComboControl<Base>::SetDisabledKind(TsDisabledKind Value) {
+    if (Value == disabledKind_) return;
+    disabledKind_ = Value;
+    skinData_->Invalidate();
+}
+
+template <class Base>
+void TsComboControl<Base>::SetShowButton(bool Value) {
+    if (Value == showButton_) return;
+    showButton_ = Value;
+    skinData_->Invalidate();
+}
+
+template <class Base>
+void TsComboControl<Base>::PaintButton() {
+    PaintComboButton(skinData_.get(), ButtonRect(), pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0),
+                     this->Height());
+}
+
+template <class Base>
+void TsComboControl<Base>::TakeList(const fw::TMessage& Message, bool Simple) {
+    if (this->HasState(fw::csLoading) || listWnd_ != nullptr || Message.LParam == 0) return;
+    listWnd_ = reinterpret_cast<win::HWND>(Message.LParam);
+    listHandler_ = TmvMainWnd::Create<TmvComboListWnd>(listWnd_, nullptr, skinData_->GetSkinManager(), "EDIT",
+                                                       true, Simple);
+}
+
+template class TsComboControl<fw::TCustomComboBox>;
+template class TsComboControl<fw::TCustomComboBoxEx>;
+
 }  // namespace skin

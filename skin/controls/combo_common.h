@@ -1,10 +1,17 @@
-// What the combo box and the extended combo box share: giving the skinned drop-down list back,
-// the drop-down button drawn into the cache, the keys a read-only box swallows, the hover change
-// and the skin commands both answer alike.
+// What the combo box and the extended combo box share: the template both stand on over their
+// framework class (skin state, bound label, the look properties, the drop-down list taken over and
+// given back, the drop-down button), the keys a read-only box swallows, the hover change and the
+// skin commands both answer alike.
 #pragma once
 
+#include <memory>
+
+#include "framework/vcl/comboex.h"
 #include "framework/vcl/controls.h"
+#include "framework/vcl/stdctrls.h"
+#include "skin/controls/bound_label.h"
 #include "skin/core/common_data.h"
+#include "skin/graphics/cache_paint.h"
 
 namespace skin {
 
@@ -36,5 +43,60 @@ bool ComboHoverChanges(fw::TWinControl* Control, TsCommonData* SkinData, bool En
 // skinned", mouse leave); true when the message was answered. Any other command is left alone.
 bool ComboSkinCommand(fw::TMessage& Message, fw::TWinControl* Control, TsCommonData* SkinData,
                       win::HWND& ListWnd, TmvComboListWnd*& Handler);
+
+// What a combo box and an extended combo box share over their framework class: the skin state
+// (section "COMBOBOX", the control-type code the class gives), the bound label, the disabled
+// look, read-only and the drop-down button, the drop-down list taken over with a handler of its
+// own and given back (before a new window, at the end), and the skin commands both answer alike.
+template <class Base>
+class TsComboControl : public Base {
+public:
+    TsComboControl(fw::TComponent* AOwner, int CtrlCode);
+    ~TsComboControl() override;
+
+    TsCtrlSkinData* SkinData() const { return skinData_.get(); }
+    TsBoundLabel* BoundLabel() const { return boundLabel_.get(); }
+    TsDisabledKind DisabledKind() const { return disabledKind_; }
+    void SetDisabledKind(TsDisabledKind Value);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool Value) { readOnly_ = Value; }
+    bool ShowButton() const { return showButton_; }
+    void SetShowButton(bool Value);
+
+    // The drop-down button in control coordinates.
+    virtual win::RECT ButtonRect() const = 0;
+    // The height of one row of the skin's combo glyph; 16 without one.
+    int ButtonHeight() const { return ComboGlyphHeight(skinData_.get()); }
+    // Paints the drop-down button into the cache: pressed while the list is down, else hot or normal.
+    void PaintButton();
+    // The handler of the drop-down list once it was taken over; null before.
+    TmvComboListWnd* ListHandler() const { return listHandler_; }
+    bool Pressed() const { return pressed_; }
+
+protected:
+    void CreateWnd() override;
+    // A new window gets a new list: the old one is given back first.
+    void DestroyWnd() override;
+    void ReleaseList() { ReleaseComboList(listWnd_, listHandler_); }
+    // WM_CTLCOLORLISTBOX names the drop-down list: the first one (none while loading) gets a
+    // combo-list handler; Simple for a list that always shows.
+    void TakeList(const fw::TMessage& Message, bool Simple);
+    // The skin commands both answer alike; true when answered.
+    bool CommonSkinCommand(fw::TMessage& Message) {
+        return ComboSkinCommand(Message, this, skinData_.get(), listWnd_, listHandler_);
+    }
+
+    std::unique_ptr<TsCtrlSkinData> skinData_;
+    std::unique_ptr<TsBoundLabel> boundLabel_;
+    TsDisabledKind disabledKind_ = dkBlended;
+    bool readOnly_ = false;
+    bool showButton_ = true;
+    bool pressed_ = false;
+    win::HWND listWnd_ = nullptr;
+    TmvComboListWnd* listHandler_ = nullptr;
+};
+
+extern template class TsComboControl<fw::TCustomComboBox>;
+extern template class TsComboControl<fw::TCustomComboBoxEx>;
 
 }  // namespace skin

@@ -97,7 +97,7 @@ void TImageMargins::Publish(fw::TPublisher<TImageMargins>& p) {
 // ---- TsButton ----------------------------------------------------------------------------------------
 
 TsButton::TsButton(fw::TComponent* AOwner)
-    : fw::TButton(AOwner),
+    : TsButtonMessages(AOwner),
       skinData_(std::make_unique<TsCtrlSkinData>(this, true)),
       core_(this, skinData_.get(), this, TsButtonVariant{}, &TsButton::InheritedWndProc),
       imageChangeLink_(std::make_unique<fw::TChangeLink>()),
@@ -120,47 +120,18 @@ void TsButton::InheritedWndProc(fw::TButton* Host, fw::TMessage& Message) {
     Host->fw::TButton::WndProc(Message);
 }
 
-void TsButton::WndProc(fw::TMessage& Message) {
-    // The native button sees a press and a release before the framework's mouse events, so the
-    // pushed state is known when the skinned image is rebuilt for them.
-    if (NativeFirst(Message.Msg) && HandleAllocated()) {
-        fw::TButton::DefaultHandler(Message);
-        nativeDone_ = Message.Msg;
-        core_.WndProc(Message);
-        nativeDone_ = 0;
+void TsButton::Dispatch(fw::TMessage& Message) {
+    // The push button alone answers the item measure: its own size.
+    if (Message.Msg == fw::CN_MEASUREITEM) {
+        if (Message.LParam != 0) {
+            auto* mi = reinterpret_cast<win::MEASUREITEMSTRUCT*>(Message.LParam);
+            mi->itemWidth = static_cast<win::UINT>(Width());
+            mi->itemHeight = static_cast<win::UINT>(Height());
+        }
+        Message.Result = 1;
         return;
     }
-    core_.WndProc(Message);
-}
-
-void TsButton::DefaultHandler(fw::TMessage& Message) {
-    if (nativeDone_ != 0 && Message.Msg == nativeDone_) return;
-    fw::TButton::DefaultHandler(Message);
-}
-
-void TsButton::Dispatch(fw::TMessage& Message) {
-    switch (Message.Msg) {
-        case fw::CN_DRAWITEM:
-            // Skinned, the window shows the cache (the owner draw paints nothing).
-            if (!skinData_->Skinned() && Message.LParam != 0)
-                StdDrawItem(*reinterpret_cast<const win::DRAWITEMSTRUCT*>(Message.LParam));
-            Message.Result = 1;
-            return;
-        case fw::CN_MEASUREITEM:
-            if (Message.LParam != 0) {
-                auto* mi = reinterpret_cast<win::MEASUREITEMSTRUCT*>(Message.LParam);
-                mi->itemWidth = static_cast<win::UINT>(Width());
-                mi->itemHeight = static_cast<win::UINT>(Height());
-            }
-            Message.Result = 1;
-            return;
-        case win::WM_KEYUP:
-            fw::TButton::Dispatch(Message);
-            core_.KeyUp(Message.WParam);
-            return;
-        default:
-            fw::TButton::Dispatch(Message);
-    }
+    TsButtonMessages::Dispatch(Message);
 }
 
 void TsButton::Loaded() {

@@ -73,7 +73,9 @@ enum TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
 /// fade into one another, it can show an image per state from an image list, and it can be a command
 /// link or a split button (Style). Without a skin it draws a classic push button. Use it as the
 /// framework's TButton: Caption, Default, Cancel, ModalResult and OnClick work as there.
-class TsButton : public fw::TButton, public TsButtonPainter, public TsGlyphButton {
+class TsButton : public TsButtonMessages<fw::TButton, TsButton>,
+                 public TsButtonPainter,
+                 public TsGlyphButton {
     FW_CLASS(TsButton, fw::TButton)
 public:
     /// Makes the button, owned by `AOwner`, with its skin state.
@@ -81,13 +83,6 @@ public:
     /// Stops its fading and frees the skin state and the image links.
     ~TsButton() override;
 
-    /// The skinned message path: skin commands, hover, press and focus with their fades, painting while
-    /// skinned, then the framework's.
-    void WndProc(fw::TMessage& Message) override;
-    /// The framework's default handling, without the mouse message the native button already had.
-    void DefaultHandler(fw::TMessage& Message) override;
-    /// Dispatches a message to the button's handlers; skinned, the owner draw paints nothing (the
-    /// window shows the cache).
     void Dispatch(fw::TMessage& Message) override;
     /// Called after a form description set the properties: takes the skin's look.
     void Loaded() override;
@@ -234,6 +229,7 @@ protected:
     void StdDrawItem(const win::DRAWITEMSTRUCT& DrawItemStruct);
 
 private:
+    friend class TsButtonMessages<fw::TButton, TsButton>;
     static void InheritedWndProc(fw::TButton* Host, fw::TMessage& Message);
     void SetImageIndexOf(int Which, int Value);
     void ImageListChange(fw::TObject* Sender);
@@ -251,7 +247,6 @@ private:
     TImageAlignment imageAlignment_ = iaLeft;
     int imageIndexes_[5] = {-1, -1, -1, -1, -1};  // normal, hot, pressed, selected, disabled
     std::unique_ptr<TImageMargins> imageMargins_;
-    win::UINT nativeDone_ = 0;  // the mouse message the native button has already seen
 };
 
 }  // namespace skin

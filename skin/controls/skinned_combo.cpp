@@ -30,21 +30,8 @@ constexpr int kFrame = 3;  // the frame strips the closed box keeps while its ed
 
 }  // namespace
 
-TsCustomComboBox::TsCustomComboBox(fw::TComponent* AOwner)
-    : fw::TCustomComboBox(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
+TsCustomComboBox::TsCustomComboBox(fw::TComponent* AOwner) : TsComboControl(AOwner, 3) {
     fw::TCustomComboBox::SetDropDownCount(16);
-    skinData_->CtrlCode = 3;
-    if (skinData_->SkinSection().empty()) skinData_->SetSkinSection("COMBOBOX");
-    boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
-}
-
-TsCustomComboBox::~TsCustomComboBox() {
-    ReleaseList();
-    boundLabel_.reset();
-}
-
-void TsCustomComboBox::ReleaseList() {
-    ReleaseComboList(listWnd_, listHandler_);
 }
 
 void TsCustomComboBox::CreateParams(fw::TCreateParams& Params) {
@@ -54,24 +41,8 @@ void TsCustomComboBox::CreateParams(fw::TCreateParams& Params) {
         Params.Style |= win::CBS_OWNERDRAWVARIABLE;
 }
 
-void TsCustomComboBox::DestroyWnd() {
-    ReleaseList();
-    fw::TCustomComboBox::DestroyWnd();
-}
-
-void TsCustomComboBox::CreateWnd() {
-    fw::TCustomComboBox::CreateWnd();
-    skinData_->Loaded();
-}
-
 void TsCustomComboBox::SetDropDownCount(int Value) {
     if (Value != DropDownCount()) fw::TCustomComboBox::SetDropDownCount(Value);
-}
-
-void TsCustomComboBox::SetDisabledKind(TsDisabledKind Value) {
-    if (Value == disabledKind_) return;
-    disabledKind_ = Value;
-    skinData_->Invalidate();
 }
 
 void TsCustomComboBox::SetAlignment(fw::TAlignment Value) {
@@ -80,18 +51,8 @@ void TsCustomComboBox::SetAlignment(fw::TAlignment Value) {
     skinData_->Invalidate();
 }
 
-void TsCustomComboBox::SetShowButton(bool Value) {
-    if (Value == showButton_) return;
-    showButton_ = Value;
-    skinData_->Invalidate();
-}
-
 bool TsCustomComboBox::UserDrawn() const {
     return (Style() == fw::csOwnerDrawFixed || Style() == fw::csOwnerDrawVariable) && OnDrawItem;
-}
-
-int TsCustomComboBox::ButtonHeight() const {
-    return ComboGlyphHeight(skinData_.get());
 }
 
 win::RECT TsCustomComboBox::ButtonRect() const {
@@ -174,7 +135,7 @@ bool TsCustomComboBox::SkinCommand(fw::TMessage& m) {
             m.Result = reinterpret_cast<win::LRESULT>(fw::Application);
             return true;
         default:
-            return ComboSkinCommand(m, this, skinData_.get(), listWnd_, listHandler_);
+            return CommonSkinCommand(m);
     }
 }
 
@@ -259,12 +220,8 @@ bool TsCustomComboBox::SkinnedMessage(fw::TMessage& m) {
             OurPaintHandler(nullptr);
             break;
         case win::WM_CTLCOLORLISTBOX:
-            if (!HasState(fw::csLoading) && listWnd_ == nullptr && m.LParam != 0 &&
-                Items()->Count() > DropDownCount()) {
-                listWnd_ = reinterpret_cast<win::HWND>(m.LParam);
-                listHandler_ = TmvMainWnd::Create<TmvComboListWnd>(
-                    listWnd_, nullptr, skinData_->GetSkinManager(), "EDIT", true, Style() == fw::csSimple);
-            }
+            // Only a list longer than the drop-down count needs the skinned scroll bars.
+            if (Items()->Count() > DropDownCount()) TakeList(m, Style() == fw::csSimple);
             break;
         case fw::CM_MOUSEENTER:
         case fw::CM_MOUSELEAVE:
@@ -402,11 +359,6 @@ void TsCustomComboBox::PrepareCache() {
     if (!Enabled() && !UserDrawn())
         BmpDisabledKind(cache, disabledKind_, Parent(), back, win::POINT{Left(), Top()});
     skinData_->BackgroundStale = false;
-}
-
-void TsCustomComboBox::PaintButton() {
-    PaintComboButton(skinData_.get(), ButtonRect(), pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0),
-                     Height());
 }
 
 void TsCustomComboBox::DrawUnskinnedItem(int Index, const win::RECT& Rect, fw::TOwnerDrawState State) {

@@ -32,35 +32,15 @@ constexpr std::uint16_t kInFocusChange = 0x1000;  // StateFlags bit: a focus cha
 
 }  // namespace
 
-TsCustomComboBoxEx::TsCustomComboBoxEx(fw::TComponent* AOwner)
-    : fw::TCustomComboBoxEx(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, true)) {
-    skinData_->CtrlCode = 1;
-    if (skinData_->SkinSection().empty()) skinData_->SetSkinSection("COMBOBOX");
-    boundLabel_ = std::make_unique<TsBoundLabel>(this, skinData_.get());
-}
-
-TsCustomComboBoxEx::~TsCustomComboBoxEx() {
-    ReleaseList();
-    boundLabel_.reset();
-}
-
-void TsCustomComboBoxEx::ReleaseList() {
-    ReleaseComboList(listWnd_, listHandler_);
-}
+TsCustomComboBoxEx::TsCustomComboBoxEx(fw::TComponent* AOwner) : TsComboControl(AOwner, 1) {}
 
 void TsCustomComboBoxEx::CreateParams(fw::TCreateParams& Params) {
     fw::TCustomComboBoxEx::CreateParams(Params);
     Params.Style |= win::CBS_OWNERDRAWVARIABLE;
 }
 
-void TsCustomComboBoxEx::DestroyWnd() {
-    ReleaseList();
-    fw::TCustomComboBoxEx::DestroyWnd();
-}
-
 void TsCustomComboBoxEx::CreateWnd() {
-    fw::TCustomComboBoxEx::CreateWnd();
-    skinData_->Loaded();
+    TsComboControl::CreateWnd();
     inner_ = win::GetWindow(Handle(), win::GW_CHILD);
     if (skinData_->Skinned()) {
         TsSkinManager* m = skinData_->GetSkinManager();
@@ -72,22 +52,6 @@ void TsCustomComboBoxEx::CreateWnd() {
         if (!skinData_->CustomFont() && m != nullptr && skinData_->SectionIndex >= 0)
             Font()->SetColor(m->SectionAt(skinData_->SectionIndex)->FontColor.Color);
     }
-}
-
-void TsCustomComboBoxEx::SetDisabledKind(TsDisabledKind Value) {
-    if (Value == disabledKind_) return;
-    disabledKind_ = Value;
-    skinData_->Invalidate();
-}
-
-void TsCustomComboBoxEx::SetShowButton(bool Value) {
-    if (Value == showButton_) return;
-    showButton_ = Value;
-    skinData_->Invalidate();
-}
-
-int TsCustomComboBoxEx::ButtonHeight() const {
-    return ComboGlyphHeight(skinData_.get());
 }
 
 win::RECT TsCustomComboBoxEx::ButtonRect() const {
@@ -117,11 +81,6 @@ void TsCustomComboBoxEx::RedrawInner() {
 }
 
 // ---- Painting ----------------------------------------------------------------------------------------
-
-void TsCustomComboBoxEx::PaintButton() {
-    PaintComboButton(skinData_.get(), ButtonRect(), pressed_ ? 2 : (ControlIsActive(skinData_.get()) ? 1 : 0),
-                     Height());
-}
 
 void TsCustomComboBoxEx::PrepareCache() {
     InitCacheBmp(skinData_.get());
@@ -367,7 +326,7 @@ bool TsCustomComboBoxEx::SkinCommand(fw::TMessage& m) {
                                   win::RDW_UPDATENOW | win::RDW_ALLCHILDREN | win::RDW_INVALIDATE);
             return false;
         default:
-            return ComboSkinCommand(m, this, skinData_.get(), listWnd_, listHandler_);
+            return CommonSkinCommand(m);
     }
 }
 
@@ -461,11 +420,7 @@ bool TsCustomComboBoxEx::SkinnedMessage(fw::TMessage& m) {
             break;
         }
         case win::WM_CTLCOLORLISTBOX:
-            if (!HasState(fw::csLoading) && listWnd_ == nullptr && m.LParam != 0) {
-                listWnd_ = reinterpret_cast<win::HWND>(m.LParam);
-                listHandler_ = TmvMainWnd::Create<TmvComboListWnd>(
-                    listWnd_, nullptr, skinData_->GetSkinManager(), "EDIT", true, Style() == fw::csExSimple);
-            }
+            TakeList(m, Style() == fw::csExSimple);
             break;
         case fw::CM_MOUSEENTER:
         case fw::CM_MOUSELEAVE: {

@@ -18,12 +18,8 @@ bool IsOwnSkinChange(const fw::TMessage& Message, const TsCommonData* SkinData) 
     return SkinData != nullptr && Message.LParam == reinterpret_cast<win::LPARAM>(SkinData->GetSkinManager());
 }
 
-bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData) {
+bool AnswerSkinQuery(fw::TMessage& Message) {
     switch (SkinCommandOfMessage(Message)) {
-        case SKC_NEWSKIN:
-            if (!IsOwnSkinChange(Message, SkinData)) return false;
-            CommonWndProc(Message, SkinData);
-            return true;
         case SKC_ISSKINNED:
             Message.Result = 1;
             return true;
@@ -33,6 +29,15 @@ bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData) {
         default:
             return false;
     }
+}
+
+bool AnswerPlainSkinCommand(fw::TMessage& Message, TsCommonData* SkinData) {
+    if (SkinCommandOfMessage(Message) == SKC_NEWSKIN) {
+        if (!IsOwnSkinChange(Message, SkinData)) return false;
+        CommonWndProc(Message, SkinData);
+        return true;
+    }
+    return AnswerSkinQuery(Message);
 }
 
 TRedrawSuspended::TRedrawSuspended(fw::TWinControl* Control)

@@ -59,13 +59,13 @@ std::string DefaultSectionOfCode(int ctrlCode);
 
 // StateFlags bits.
 /// StateFlags bit: a container painting on its parent's background.
-constexpr std::uint16_t ssNoOwnCache = 0x0001;         // a container painting on its parent's background
+constexpr std::uint16_t ssNoOwnCache = 0x0001;  // a container painting on its parent's background
 /// StateFlags bit: the control is being printed into PrintTarget.
-constexpr std::uint16_t ssPrinting = 0x0200;           // being printed into PrintTarget
+constexpr std::uint16_t ssPrinting = 0x0200;  // being printed into PrintTarget
 /// StateFlags bit: a menu change waits (set and cleared by the form provider).
 constexpr std::uint16_t ssMenuChangePending = 0x0400;  // set and cleared by the form provider
 /// StateFlags bit: between BeginUpdate and EndUpdate.
-constexpr std::uint16_t ssInUpdate = 0x0800;           // between BeginUpdate and EndUpdate
+constexpr std::uint16_t ssInUpdate = 0x0800;  // between BeginUpdate and EndUpdate
 
 // BackgroundKind bits: what the section's background depends on.
 /// BackgroundKind bit: the section's background depends on the control's width.

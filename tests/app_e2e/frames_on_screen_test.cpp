@@ -17,8 +17,8 @@
 #include "framework/vcl/forms.h"
 #include "skin/graphics/png_graphic.h"
 #include "tests/app/app_test_support.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ namespace fs = std::filesystem;
 using apptest::Child;
 using qorvel::x11test::Screenshot;
 
-class FramesOnScreen : public ::testing::Test {
+class FramesOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    FramesOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Size(1400, 900)) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(xvfb_.Start(1400, 900)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         char pattern[] = "/tmp/qorvel-frames-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -47,14 +47,11 @@ protected:
     }
     void TearDown() override {
         delete form_;
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
 
-    qorvel::x11test::Xvfb xvfb_;
     fs::path dir_;
     app::TForm1* form_ = nullptr;
 };

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "tests/app/app_test_support.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/x11_fixture.h"
 
 // libmodbus defines TRUE and FALSE as macros; the platform's names of those come first.
 #include <modbus/modbus.h>
@@ -54,11 +54,12 @@ std::string ReadFile(const fs::path& path) {
 
 using apptest::FloatAt;
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public qorvel::x11test::OnScreenTest {
 protected:
+    ProgramTest() : OnScreenTest(qorvel::x11test::ScreenOptions().Size(1600, 1000).WithoutPresenter()) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(xvfb_.Start(1600, 1000)) << "Xvfb did not start";
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         // The server ends with its last client: this connection keeps it up between the tools' runs.
         other_ = std::make_unique<qorvel::x11test::OtherClient>();
         ASSERT_NE(other_->dpy(), nullptr);
@@ -80,7 +81,7 @@ protected:
             ::waitpid(pid_, nullptr, 0);
         }
         other_.reset();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
@@ -137,7 +138,6 @@ protected:
                   0);
     }
 
-    qorvel::x11test::Xvfb xvfb_;
     std::string windowId_;
     std::unique_ptr<qorvel::x11test::OtherClient> other_;
     fs::path dir_;

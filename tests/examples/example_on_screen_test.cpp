@@ -16,19 +16,20 @@
 // The skin's colour code before Xlib's headers, whose macros would rename its declarations.
 #include "tests/skin/graphics/diagnostic_skin.h"
 // Then Xlib, through the X test fixture.
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
 using namespace qorvel::x11test;
 
-class ExampleOnScreen : public ::testing::Test {
+class ExampleOnScreen : public OnScreenTest {
 protected:
+    ExampleOnScreen()
+        : OnScreenTest(ScreenOptions().Size(1024, 700).Tools({"xwd", "xdotool"}).WithoutPresenter()) {}
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xwd", "xdotool"})
-            if (!ProgramExists(tool)) GTEST_SKIP() << tool << " is not installed";
-        ASSERT_TRUE(xvfb_.Start(1024, 700)) << "Xvfb did not start";
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         other_ = std::make_unique<OtherClient>();
         ASSERT_NE(other_->dpy(), nullptr);
         ::unsetenv("QORVEL_HEADLESS");
@@ -37,7 +38,7 @@ protected:
     void TearDown() override {
         if (pid_ > 0) EndProcess(pid_);
         other_.reset();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
 
     // The example's visible top-level window (0 while there is none).
@@ -75,7 +76,6 @@ protected:
         return count ? static_cast<int>(sum / count) : 0;
     }
 
-    Xvfb xvfb_;
     std::unique_ptr<OtherClient> other_;
     pid_t pid_ = 0;
 };

@@ -17,8 +17,8 @@
 #include "framework/vcl/listview.h"
 #include "framework/vcl/mask.h"
 #include "framework/vcl/tabs.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
@@ -148,23 +148,19 @@ std::unique_ptr<TBitmap> Solid(int w, int h, TColor c) {
     return b;
 }
 
-class CommonOnScreen : public ::testing::Test {
+class CommonOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         InitApplicationObjects();
         RegisterVisualClasses();
     }
     void TearDown() override {
         form_.reset();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
 
-    qorvel::x11test::Xvfb xvfb_;
     std::unique_ptr<TForm> form_;
 };
 

@@ -14,8 +14,8 @@
 #include "framework/vcl/stdctrls.h"
 #include "platform/controls/button.h"
 #include "platform/controls/dialog.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
@@ -143,22 +143,18 @@ const char* kShowcaseFormText = R"(object ShowcaseForm: TForm
 end
 )";
 
-class FormOnScreen : public ::testing::Test {
+class FormOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         InitApplicationObjects();
     }
     void TearDown() override {
         form_.reset();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
 
-    qorvel::x11test::Xvfb xvfb_;
     std::unique_ptr<TForm> form_;
 };
 

@@ -8,7 +8,7 @@
 
 #include "platform/controls/menu.h"
 #include "platform/gdi/surface_dc.h"
-#include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/x11_fixture.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -110,11 +110,13 @@ LRESULT TestProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(h, msg, wp, lp);
 }
 
-class PresenterTest : public ::testing::Test {
+class PresenterTest : public OnScreenTest {
 protected:
+    // Each test starts the presenter itself, with the options it tries.
+    PresenterTest() : OnScreenTest(ScreenOptions().WithoutPresenter()) {}
     void SetUp() override {
-        if (!ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the X11 presenter tests need it";
-        ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         other_ = std::make_unique<OtherClient>();
         ASSERT_NE(other_->dpy(), nullptr);
         ::unsetenv("QORVEL_HEADLESS");
@@ -135,7 +137,7 @@ protected:
         x11::Sync();
         x11::StopPresenter();
         other_.reset();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
     bool Start(bool shm = true) {
         x11::PresenterOptions o;
@@ -251,7 +253,6 @@ protected:
         return ok ? h : nullptr;
     }
 
-    Xvfb xvfb_;
     std::unique_ptr<OtherClient> other_;
     std::vector<HWND> windows_;
     long pings_ = 0;

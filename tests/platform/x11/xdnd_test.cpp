@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/win/dragdrop.h"
-#include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/x11_fixture.h"
 #include "tests/support/xdnd_source.h"
 
 namespace {
@@ -38,12 +38,11 @@ LRESULT DropProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(h, msg, wp, lp);
 }
 
-class XdndTest : public ::testing::Test {
+class XdndTest : public OnScreenTest {
 protected:
     void SetUp() override {
-        if (!ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed: the X11 presenter tests need it";
-        ASSERT_TRUE(xvfb_.Start()) << "Xvfb did not start";
-        ASSERT_TRUE(StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         g_drops.clear();
         UnregisterClass("QorvelDropTest", nullptr);
         WNDCLASSEX wc;
@@ -55,9 +54,7 @@ protected:
     void TearDown() override {
         for (HWND h : windows_)
             if (IsWindow(h)) DestroyWindow(h);
-        x11::Sync();
-        x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
     HWND Create(RECT r, bool accept) {
         HWND h =
@@ -74,7 +71,6 @@ protected:
         return id;
     }
 
-    Xvfb xvfb_;
     std::vector<HWND> windows_;
 };
 

@@ -28,34 +28,30 @@
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_manager.h"
 #include "skin/library.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/idle_script.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
 using namespace skin;
 using win::presenter::MouseButton;
 
-class ColourOnScreen : public ::testing::Test {
+class ColourOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    ColourOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xwd"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd"))
-            GTEST_SKIP() << "Xvfb or xwd is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        started_ = true;
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         SkinLibraryStartup();
         manager = diag::LoadDiagnostic("Daylight");
     }
     void TearDown() override {
-        if (!started_) return;
+        if (!ServerUp()) return;
         manager.reset();
         SkinLibraryShutdown();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
 
     static void Click(win::POINT p) {
@@ -95,10 +91,6 @@ protected:
     static std::string HexEdit() { return sColorDialogForm->sEditHex->GetText(); }
 
     std::unique_ptr<TsSkinManager> manager;
-
-private:
-    qorvel::x11test::Xvfb xvfb_;
-    bool started_ = false;
 };
 
 // ---- colour dialog ----

@@ -24,34 +24,27 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/skin_manager.h"
 #include "skin/library.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/win_support.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
-class GalleryOnScreen : public ::testing::Test {
+class GalleryOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    GalleryOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Size(1280, 1024)) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(xvfb_.Start(1280, 1024)) << "Xvfb did not start";
-        started_ = true;
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         skin::SkinLibraryStartup();
     }
     void TearDown() override {
-        if (!started_) return;
+        if (!ServerUp()) return;
         skin::SkinLibraryShutdown();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
-
-private:
-    qorvel::x11test::Xvfb xvfb_;
-    bool started_ = false;
 };
 
 // Every control inside `parent`, depth first.

@@ -20,11 +20,11 @@
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_manager.h"
 #include "skin/library.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/idle_script.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
@@ -32,14 +32,12 @@ namespace fs = std::filesystem;
 using namespace skin;
 using win::presenter::MouseButton;
 
-class PathDialogOnScreen : public ::testing::Test {
+class PathDialogOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    PathDialogOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xwd"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd"))
-            GTEST_SKIP() << "Xvfb or xwd is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        started_ = true;
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         fs::create_directories(tmp / "home");
         fs::create_directories(tmp / "tree/Alpha/Inner");
@@ -54,14 +52,12 @@ protected:
         manager = diag::LoadDiagnostic("Daylight");
     }
     void TearDown() override {
-        if (!started_) return;
+        if (!ServerUp()) return;
         manager.reset();
         SetMessageDlgHandler(oldDlg_);
         SkinLibraryShutdown();
         win::SetShellEnvironment({});
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
 
     static void Click(win::POINT p) {
@@ -100,8 +96,6 @@ protected:
     std::vector<std::string> messages;
 
 private:
-    qorvel::x11test::Xvfb xvfb_;
-    bool started_ = false;
     TMessageDlgHandler oldDlg_;
 };
 

@@ -11,8 +11,8 @@
 #include "platform/shell/shlobj.h"
 #include "skin/compound/tool_edit.h"
 #include "skin/library.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/x11_fixture.h"
 #include "tests/support/xdnd_source.h"
 
 namespace {
@@ -24,11 +24,9 @@ struct DropCount : fw::TObject {
     void Dropped(fw::TObject*) { ++drops; }
 };
 
-TEST(ToolEditOnScreen, FileDroppedByAFileManagerFillsTheEdit) {
-    if (!qorvel::x11test::ProgramExists("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    qorvel::x11test::Xvfb xvfb;
-    ASSERT_TRUE(xvfb.Start(800, 600)) << "Xvfb did not start";
-    ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+using ToolEditOnScreen = qorvel::x11test::OnScreenTest;
+
+TEST_F(ToolEditOnScreen, FileDroppedByAFileManagerFillsTheEdit) {
     qorvel::test::TempFolder tmp{"tooledit_x"};
     std::filesystem::create_directories(tmp / "home");
     tmp.Write("mountinfo", "");
@@ -40,9 +38,6 @@ TEST(ToolEditOnScreen, FileDroppedByAFileManagerFillsTheEdit) {
     const auto down = fw::OnScopeExit([&] {
         SkinLibraryShutdown();
         win::SetShellEnvironment({});
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb.Stop();
     });
     DropCount count;
     {

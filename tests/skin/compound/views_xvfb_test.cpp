@@ -13,27 +13,21 @@
 #include "skin/compound/list_view.h"
 #include "skin/compound/tree_view.h"
 #include "skin/core/skin_manager.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
-class ViewsOnScreen : public ::testing::Test {
+class ViewsOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    ViewsOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xwd"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd"))
-            GTEST_SKIP() << "Xvfb or xwd is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
     }
-    void TearDown() override {
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
-    }
-    qorvel::x11test::Xvfb xvfb_;
+    void TearDown() override { OnScreenTest::TearDown(); }
 };
 
 TEST_F(ViewsOnScreen, ListAndTreeViewsInBothSkins) {

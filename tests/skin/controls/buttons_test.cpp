@@ -826,6 +826,41 @@ TEST_F(SkinnedButtonTest, WithoutASkinButtonsDrawThePlatformLook) {
     }
 }
 
+TEST_F(SkinnedButtonTest, OwnerDrawPaintsTheClassicButtonOnlyWhileUnskinned) {
+    // Both buttons alike: skinned, the window shows the cache and the owner draw paints nothing
+    // (not even the framework's bit-button face); unskinned, the classic button is drawn.
+    auto* b = Add<TsButton>(20, 20);
+    auto* bit = Add<TsBitBtn>(20, 80);
+    constexpr win::COLORREF kMarker = win::RGB(1, 2, 3);
+    for (const bool skinned : {true, false}) {
+        manager->SetActive(skinned);
+        Process();
+        for (fw::TWinControl* c : {static_cast<fw::TWinControl*>(b), static_cast<fw::TWinControl*>(bit)}) {
+            SCOPED_TRACE(std::string(c->ClassName()) + (skinned ? " skinned" : " unskinned"));
+            ASSERT_EQ(dynamic_cast<TsGlyphButton*>(c)->GlyphSkinData()->Skinned(), skinned);
+            fw::TBitmap target;
+            target.SetPixelFormat(fw::pf32bit);
+            target.SetSize(kButtonW, kButtonH);
+            target.Canvas()->Brush()->SetColor(static_cast<fw::TColor>(kMarker));
+            target.Canvas()->FillRect(win::RECT{0, 0, kButtonW, kButtonH});
+            win::DRAWITEMSTRUCT di{};
+            di.CtlType = win::ODT_BUTTON;
+            di.itemAction = win::ODA_DRAWENTIRE;
+            di.hwndItem = c->Handle();
+            di.hDC = target.Canvas()->Handle();
+            di.rcItem = win::RECT{0, 0, kButtonW, kButtonH};
+            fw::TMessage m{fw::CN_DRAWITEM, 0, reinterpret_cast<win::LPARAM>(&di), 0};
+            c->Dispatch(m);
+            EXPECT_EQ(m.Result, 1);
+            const win::COLORREF centre = win::GetPixel(target.Canvas()->Handle(), kCX, kCY);
+            if (skinned)
+                EXPECT_EQ(centre, kMarker) << "the owner draw painted over the cache";
+            else
+                EXPECT_EQ(centre, win::GetSysColor(win::COLOR_BTNFACE));
+        }
+    }
+}
+
 // ---- Glyph routines ------------------------------------------------------------------------------------
 
 TEST(GlyphRoutines, SkipListHoldsTheTwoClassesSorted) {

@@ -24,21 +24,19 @@
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
 #include "skin/library.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
 using qorvel::x11test::Screenshot;
 
-class BorderOnScreen : public ::testing::Test {
+class BorderOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    BorderOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xwd", "xdotool"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd") ||
-            !qorvel::x11test::ProgramExists("xdotool"))
-            GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         skin::ResetLibraryState();
         skin::MessagesStartup();
@@ -55,9 +53,7 @@ protected:
         form_ = nullptr;
         manager_.reset();
         skin::MessagesShutdown();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
     // A shown form with extended borders whose title is taller than the system's, so the border
     // window's caption shows above the form. That strip of the frame image is made opaque, whatever
@@ -193,7 +189,6 @@ protected:
         return r;
     }
 
-    qorvel::x11test::Xvfb xvfb_;
     std::unique_ptr<skin::TsSkinManager> manager_;
     fw::TForm* form_ = nullptr;
 };

@@ -17,31 +17,27 @@
 #include "skin/forms/animations.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
 using namespace skin;
 
-class FormAnimOnScreen : public ::testing::Test {
+class FormAnimOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    FormAnimOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xwd"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd"))
-            GTEST_SKIP() << "Xvfb or xwd is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         ResetLibraryState();
     }
     void TearDown() override {
         ResetLibraryState();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
-    qorvel::x11test::Xvfb xvfb_;
 };
 
 TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {

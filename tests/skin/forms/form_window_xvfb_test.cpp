@@ -19,10 +19,10 @@
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "skin/forms/title_buttons.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/win_support.h"
+#include "tests/support/x11_fixture.h"
 #include "tools/skintool/sample_form.h"
 
 namespace {
@@ -31,24 +31,20 @@ using qorvel::x11test::PumpOnce;
 using qorvel::x11test::PumpUntil;
 using qorvel::x11test::RunTool;
 
-class FormWindowOnScreen : public ::testing::Test {
+class FormWindowOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    FormWindowOnScreen()
+        : OnScreenTest(qorvel::x11test::ScreenOptions()
+                           .Size(1024, 768)
+                           .Tools({"xwd", "xdotool"})
+                           .WithWindowManager()) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd") ||
-            !qorvel::x11test::ProgramExists("xdotool") || !qorvel::x11test::WindowManager::Available())
-            GTEST_SKIP() << "Xvfb, xwd, xdotool or openbox is not installed";
-        ASSERT_TRUE(xvfb_.Start(1024, 768)) << "Xvfb did not start";
-        ASSERT_TRUE(wm_.Start()) << "openbox did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         ::mkdir(QORVEL_BINARY_DIR "/screenshots", 0755);
     }
-    void TearDown() override {
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        wm_.Stop();
-        xvfb_.Stop();
-    }
+    void TearDown() override { OnScreenTest::TearDown(); }
     static void Settle() { EXPECT_TRUE(qorvel::x11test::PumpUntilScreenShows()); }
     // A screenshot of the whole screen, saved for a reviewer; false when xwd gave none.
     static bool Shoot(const char* step, qorvel::x11test::Screenshot* shot = nullptr) {
@@ -126,9 +122,6 @@ protected:
         return {r.left + (b.BtnRect.left + b.BtnRect.right) / 2,
                 r.top + (b.BtnRect.top + b.BtnRect.bottom) / 2};
     }
-
-    qorvel::x11test::Xvfb xvfb_;
-    qorvel::x11test::WindowManager wm_;
 };
 
 TEST_F(FormWindowOnScreen, MovedSizedMaximizedMinimizedAndRestored) {

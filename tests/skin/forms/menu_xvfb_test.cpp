@@ -16,10 +16,10 @@
 #include "skin/core/startup.h"
 #include "skin/forms/menus.h"
 #include "skin/library.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/idle_script.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
@@ -41,14 +41,12 @@ struct Clicks : TObject {
     void Click(TObject* s) { log.push_back(static_cast<TComponent*>(s)->Name()); }
 };
 
-class MenuOnScreen : public ::testing::Test {
+class MenuOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    MenuOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xdotool", "xwd"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xdotool") ||
-            !qorvel::x11test::ProgramExists("xwd"))
-            GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         skin::ResetLibraryState();
         skin::IsNT = true;
@@ -56,11 +54,8 @@ protected:
     }
     void TearDown() override {
         skin::ResetLibraryState();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
-    qorvel::x11test::Xvfb xvfb_;
 };
 
 TEST_F(MenuOnScreen, PopupInBothSkinsAndChosenByKeys) {

@@ -21,23 +21,21 @@
 #include "skin/windows/dialog_wnd.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/win_support.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
 using namespace skin;
 
-class DialogOnScreen : public ::testing::Test {
+class DialogOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    DialogOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xwd", "xdotool"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd") ||
-            !qorvel::x11test::ProgramExists("xdotool"))
-            GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         win::InitCommonControls();
     }
@@ -46,12 +44,9 @@ protected:
         delete owner_;
         if (fw::Application != nullptr) fw::Application->SetMainForm(nullptr);
         manager_.reset();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
 
-    qorvel::x11test::Xvfb xvfb_;
     std::unique_ptr<TsSkinManager> manager_;
     fw::TForm* owner_ = nullptr;
     win::DialogHook oldHook_;

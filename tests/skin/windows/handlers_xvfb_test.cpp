@@ -23,23 +23,21 @@
 #include "skin/windows/panel_wnd.h"
 #include "skin/windows/spin_wnd.h"
 #include "skin/windows/static_wnd.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/win_support.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
 using namespace skin;
 
-class HandlersOnScreen : public ::testing::Test {
+class HandlersOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    HandlersOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xwd", "xdotool"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd") ||
-            !qorvel::x11test::ProgramExists("xdotool"))
-            GTEST_SKIP() << "Xvfb, xwd or xdotool is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         win::InitCommonControls();
     }
@@ -49,9 +47,7 @@ protected:
         panel_.reset();
         if (host_ != nullptr) win::DestroyWindow(host_);
         manager_.reset();
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
+        OnScreenTest::TearDown();
     }
     win::HWND Make(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h) {
         win::HWND c = win::CreateWindowEx(0, cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h,
@@ -65,7 +61,6 @@ protected:
         handlers_.emplace_back(TmvMainWnd::Create<T>(h, data, manager_.get(), section, false));
     }
 
-    qorvel::x11test::Xvfb xvfb_;
     std::unique_ptr<TsSkinManager> manager_;
     win::HWND host_ = nullptr;
     std::vector<win::HWND> windows_;

@@ -23,28 +23,22 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/skin_provider.h"
-#include "tests/platform/x11/x11_fixture.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 
-class StandardControlsOnScreen : public ::testing::Test {
+class StandardControlsOnScreen : public qorvel::x11test::OnScreenTest {
 protected:
+    StandardControlsOnScreen() : OnScreenTest(qorvel::x11test::ScreenOptions().Tools({"xwd"})) {}
     void SetUp() override {
-        if (!qorvel::x11test::ProgramExists("Xvfb") || !qorvel::x11test::ProgramExists("xwd"))
-            GTEST_SKIP() << "Xvfb or xwd is not installed";
-        ASSERT_TRUE(xvfb_.Start(800, 600)) << "Xvfb did not start";
-        ASSERT_TRUE(qorvel::x11test::StartTestPresenter());
+        OnScreenTest::SetUp();
+        if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         win::InitCommonControls();
     }
-    void TearDown() override {
-        win::x11::Sync();
-        win::x11::StopPresenter();
-        xvfb_.Stop();
-    }
-    qorvel::x11test::Xvfb xvfb_;
+    void TearDown() override { OnScreenTest::TearDown(); }
 };
 
 // Below the tool bar, which takes the top of the form.

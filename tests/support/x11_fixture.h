@@ -1,6 +1,7 @@
-// A private X server for presenter tests: Xvfb on a display number it picks itself, ended by pid;
+// A private X server for on-screen tests: Xvfb on a display number it picks itself, ended by pid;
 // helpers that run X tools (xdotool, xwd) while the program's loop keeps running, a second X
-// connection that plays "another program", and a reader for xwd screenshots.
+// connection that plays "another program", a reader for xwd screenshots, and the fixture that
+// every on-screen test stands on (`OnScreenTest`).
 #pragma once
 
 // gtest and the platform's headers come before Xlib's, whose macros (None, Bool, CursorShape)
@@ -488,6 +489,76 @@ public:
 
 private:
     pid_t pid_ = 0;
+};
+
+// What an on-screen test needs of its X server; set through the chained setters, for example
+// `ScreenOptions().Size(1024, 768).Tools({"xwd"})`.
+struct ScreenOptions {
+    int width = 800;
+    int height = 600;
+    std::vector<std::string> tools;  // programs the test runs beside Xvfb (xwd, xdotool ...)
+    bool windowManager = false;      // openbox manages the screen before the presenter starts
+    bool presenter = true;           // the program's presenter starts on the server
+
+    ScreenOptions& Size(int w, int h) {
+        width = w;
+        height = h;
+        return *this;
+    }
+    ScreenOptions& Tools(std::vector<std::string> programs) {
+        tools = std::move(programs);
+        return *this;
+    }
+    ScreenOptions& WithWindowManager() {
+        windowManager = true;
+        return *this;
+    }
+    ScreenOptions& WithoutPresenter() {
+        presenter = false;
+        return *this;
+    }
+};
+
+// The on-screen fixture: a private Xvfb, then (when asked) a window manager and the program's
+// presenter on it; TearDown stops them in reverse order. A test whose programs are not installed is
+// skipped. A fixture that adds steps of its own calls SetUp first and returns at once when it
+// skipped or failed, and calls TearDown last; `ServerUp()` tells whether Xvfb came up.
+class OnScreenTest : public ::testing::Test {
+protected:
+    explicit OnScreenTest(ScreenOptions options = {}) : options_(std::move(options)) {}
+
+    void SetUp() override {
+        std::vector<std::string> needed = {"Xvfb"};
+        needed.insert(needed.end(), options_.tools.begin(), options_.tools.end());
+        if (options_.windowManager) needed.push_back("openbox");
+        std::string missing;
+        for (const std::string& tool : needed)
+            if (!ProgramExists(tool.c_str())) missing += (missing.empty() ? "" : ", ") + tool;
+        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing;
+        ASSERT_TRUE(xvfb_.Start(options_.width, options_.height)) << "Xvfb did not start";
+        serverUp_ = true;
+        if (options_.windowManager) {
+            ASSERT_TRUE(wm_.Start()) << "openbox did not start";
+        }
+        if (options_.presenter) {
+            ASSERT_TRUE(StartTestPresenter()) << "the presenter did not start";
+        }
+    }
+    void TearDown() override {
+        win::x11::Sync();
+        win::x11::StopPresenter();
+        wm_.Stop();
+        xvfb_.Stop();
+    }
+    bool ServerUp() const { return serverUp_; }
+    // Whether SetUp of this fixture stopped short: a derived SetUp returns at once then.
+    bool SetUpStopped() const { return IsSkipped() || HasFatalFailure(); }
+
+private:
+    ScreenOptions options_;
+    Xvfb xvfb_;
+    WindowManager wm_;
+    bool serverUp_ = false;
 };
 
 }  // namespace qorvel::x11test
