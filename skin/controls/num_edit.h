@@ -4,7 +4,8 @@
 // focus, and opens the popup calculator from its button. TsCalcEdit is the published form with the
 // calculator glyph; TsCurrencyEdit is the same edit without a button and without the popup.
 //
-// The calculator lives with the compound controls: its unit binds CalcPopupHook at start-up.
+// The calculator lives with the compound controls: the edit opens it through the popup calculator
+// service (skin/core/services.h).
 #pragma once
 
 #include <string>
@@ -12,13 +13,6 @@
 #include "skin/controls/combo_edit.h"
 
 namespace skin {
-
-class TsCustomNumEdit;
-
-// Makes the calculator popup of a numeric edit (when Popup is null; owned by the edit) and prepares
-// it for showing; returns it. Null while no calculator is bound: the edit then has no popup.
-using TCalcPopupHook = fw::TWinControl* (*)(TsCustomNumEdit* Edit, fw::TWinControl* Popup);
-extern TCalcPopupHook CalcPopupHook;
 
 class TsCustomNumEdit : public TsCustomComboEdit {
     FW_CLASS(TsCustomNumEdit, TsCustomComboEdit)
