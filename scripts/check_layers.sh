@@ -40,7 +40,7 @@ status=0
 if [ -n "$new" ]; then
   echo "Includes against the order core -> graphics -> forms -> windows -> controls -> compound:"
   sed 's/^/  /' <<<"$new"
-  echo "Call forward through the start-up's hook table or an interface declared below (docs/architecture.md)."
+  echo "Call forward through a service interface declared below (skin/core/services.h, docs/architecture.md)."
   status=1
 fi
 if [ -n "$stale" ]; then

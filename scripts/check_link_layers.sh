@@ -48,7 +48,7 @@ done
 
 if [ "$mode" = "--list" ]; then exit 0; fi
 if [ $status -ne 0 ]; then
-  echo "Call forward through the start-up's hook table or an interface declared below (docs/architecture.md)."
+  echo "Call forward through a service interface declared below (skin/core/services.h, docs/architecture.md)."
   exit 1
 fi
 echo "link layers: the skin libraries link one way"

@@ -32,8 +32,8 @@
 #include "skin/compound/tree_view.h"
 #include "skin/compound/up_down.h"
 #include "skin/controls/combo_edit.h"
+#include "skin/controls/controls_services.h"
 #include "skin/controls/date_utils.h"
-#include "skin/controls/frame_adapter.h"
 #include "skin/controls/gauge.h"
 #include "skin/controls/glyph_mode.h"
 #include "skin/controls/glyph_routines.h"
@@ -43,7 +43,6 @@
 #include "skin/controls/speed_button.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
-#include "skin/core/hooks.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
@@ -51,7 +50,7 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
-#include "skin/forms/form_locking.h"
+#include "skin/forms/forms_services.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/sb_utils.h"
@@ -61,13 +60,8 @@
 #include "skin/graphics/gradients.h"
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/png_graphic.h"
-#include "skin/windows/adapter_handlers.h"
 #include "skin/windows/combo_wnd.h"
-#include "skin/windows/dialog_broadcast.h"
-#include "skin/windows/mdi_wnd.h"
-#include "skin/windows/redraw_windows.h"
-#include "skin/windows/skin_hook.h"
-#include "skin/windows/speed_btn_handler.h"
+#include "skin/windows/windows_services.h"
 
 namespace skin {
 
@@ -140,51 +134,17 @@ void SkinManagerShutdown() {
     FreeBuiltInShadows();
 }
 
-// The calls of graphics, forms and windows into the folders above them.
-void InstallFormsAndWindowsHooks(SkinHooks& h) {
-    // The control adapter of a form: window handlers by class-name list, speed-button handlers,
-    // frame adapters.
-    h.MakeListedHandler = &MakeListedHandler;
-    h.MakeSpeedButtonHandler = &MakeSpeedButtonHandler;
-    h.FreeSpeedButtonHandler = &FreeSpeedButtonHandler;
-    h.SpeedButtonHandlerGone = &SpeedButtonHandlerGone;
-    h.AdaptFrame = &AdaptFrame;
-    // The client window of a skinned MDI parent form.
-    h.MakeMdiClientHandler = &MakeMdiClientHandler;
-    h.FreeMdiClientHandler = &FreeMdiClientHandler;
-    // The messages of a skinned form.
-    h.SkinWindowAsHooked = [](win::HWND Wnd) { return AddSupportedForm(Wnd, nullptr); };
-    h.SpeedButtonHovered = &SkinnedSpeedButtonHovered;
-}
-
-// The calls of core into the skinned forms, their animations and the dialogs skinned by handle.
-void InstallFormLockingHooks(SkinHooks& h) {
-    h.CopyExForms = &CopyExForms;
-    h.LockForms = &LockForms;
-    h.UnLockForms = &UnLockForms;
-    h.SendToSkinnedDialogs = &SendToSkinnedDialogs;
-    h.AnimMainWindowHook = &AnimateMainWindow;
-}
-
 }  // namespace
 
-void InstallSkinHooks() {
-    SkinHooks& hooks = Hooks();
-    // Calls of skin/core into graphics, forms, windows and controls: the skin states' and the
-    // manager's glows, redraws, menu painter and window-creation hook.
-    hooks.ClearGlows = &ClearGlows;
-    hooks.HideGlow = &HideGlow;
-    hooks.ShowGlow = &ShowGlow;
-    hooks.RedrawHookedWindows = &RedrawHookedWindows;
-    hooks.MakeMenuSkin = &MakeSkinableMenus;
-    hooks.InstallCreationHook = &InstallCreationHook;
-    hooks.RemoveCreationHook = &RemoveCreationHook;
-    InstallFormsAndWindowsHooks(hooks);
-    InstallFormLockingHooks(hooks);
+void RegisterSkinServices() {
+    RegisterFormsServices();
+    RegisterWindowsServices();
+    RegisterControlsServices();
+    RegisterCalculatorPopup();
 }
 
 void SkinLibraryStartup() {
-    InstallSkinHooks();
+    RegisterSkinServices();
     if (g_libraryStartCount++ != 0) return;
     UtilsStartup();
     ConstStartup();

@@ -26,13 +26,15 @@ bool StartSkinnedApplication(int argc, char** argv);
 /// the display connection (every window still open goes from the screen).
 void EndSkinnedApplication();
 
-/// Runs the start-up work of the library's units in their order (InstallSkinHooks first); a second call
-/// does nothing until the matching shutdown.
+/// Runs the start-up work of the library's units in their order (RegisterSkinServices first); a second
+/// call does nothing until the matching shutdown. A TsSkinManager or TsSkinProvider made before it
+/// fails with ESkinServiceMissing.
 void SkinLibraryStartup();
-/// Binds the calls that the library's folders make into the folders above them (skin/core/hooks.h).
-/// The start-up runs it first; a program that links the folders without running the start-up (the
-/// test programs of one folder) runs it before its first skinned window. Running it again is harmless.
-void InstallSkinHooks();
+/// Registers the services through which the library's folders reach the folders above them
+/// (skin/core/services.h): each folder's own implementations. The start-up runs it first; a program
+/// that links the folders without running the start-up (the test programs of one folder) runs it, or
+/// registers doubles of its own, before it makes its first skin manager. Running it again is harmless.
+void RegisterSkinServices();
 /// Runs the shutdown work in reverse order.
 void SkinLibraryShutdown();
 

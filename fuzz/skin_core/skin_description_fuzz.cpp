@@ -8,6 +8,7 @@
 #include "framework/rtl/sysutils.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/zlib_stream.h"
+#include "tests/skin/service_doubles.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes = "TSzf" + Le32(1) + Le32(static_cast<std::uint32_t>(name.size())) + name +
                               Le32(static_cast<std::uint32_t>(text.size())) + skin::ZCompressStr(text);
 
+    // Only the core is linked: the services a manager calls above it are stand-ins that do nothing.
+    const qorvel::test::FakeSkinServices services;
     skin::TsSkinManager manager(nullptr);
     manager.SetSkinDirectory("/nonexistent-qorvel-fuzz");
     skin::TsStoredSkin* item = manager.InternalSkins()->AddSkin();

@@ -11,6 +11,7 @@
 #include "framework/rtl/sysutils.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/zlib_stream.h"
+#include "tests/skin/service_doubles.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string bytes = (data[0] & 1) != 0 ? Pack(rest) : std::string(rest);
 
+    // Only the core is linked: the services a manager calls above it are stand-ins that do nothing.
+    const qorvel::test::FakeSkinServices services;
     skin::TsSkinManager manager(nullptr);
     manager.SetSkinDirectory("/nonexistent-qorvel-fuzz");
     manager.SetExtendedBorders(true);

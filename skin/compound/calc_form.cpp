@@ -11,6 +11,7 @@
 #include "skin/controls/panel_extras.h"
 #include "skin/controls/speed_button.h"
 #include "skin/core/consts.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 
@@ -44,17 +45,27 @@ fw::TWinControl* PrepareCalcPopup(TsCustomNumEdit* Edit, fw::TWinControl* Popup)
     return form;
 }
 
+class TCalculatorPopup final : public TsCalculatorPopup {
+public:
+    fw::TWinControl* PreparePopup(TsCustomNumEdit* Edit, fw::TWinControl* Popup) override {
+        return PrepareCalcPopup(Edit, Popup);
+    }
+};
+
 }  // namespace
 
 void CalcUnitStartup() {
     if (g_unitStartCount++ != 0) return;
     fw::RegisterClasses<TsCalcForm>();
-    CalcPopupHook = &PrepareCalcPopup;
 }
 
 void CalcUnitShutdown() {
-    if (g_unitStartCount == 0 || --g_unitStartCount != 0) return;
-    if (CalcPopupHook == &PrepareCalcPopup) CalcPopupHook = nullptr;
+    if (g_unitStartCount > 0) --g_unitStartCount;
+}
+
+void RegisterCalculatorPopup() {
+    static TCalculatorPopup calculator;
+    RegisterService<TsCalculatorPopup>(&calculator);
 }
 
 TsCalcForm::TsCalcForm(fw::TComponent* AOwner) : TsPopupForm(AOwner) {

@@ -105,8 +105,10 @@ private:
     TsCustomNumEdit* edit_ = nullptr;
 };
 
-// Unit start-up: the button hints, the numeric edits' calculator and the form's classes; shutdown.
+// Unit start-up: the button hints and the form's classes; shutdown.
 void CalcUnitStartup();
 void CalcUnitShutdown();
+// Registers the numeric edits' popup calculator (TsCalculatorPopup, skin/core/services.h).
+void RegisterCalculatorPopup();
 
 }  // namespace skin

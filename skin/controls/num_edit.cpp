@@ -11,14 +11,13 @@
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/text_paint.h"
 
 namespace skin {
-
-TCalcPopupHook CalcPopupHook = nullptr;
 
 namespace {
 
@@ -344,10 +343,10 @@ void TsCustomNumEdit::PaintText() {
 }
 
 void TsCustomNumEdit::PopupWindowShow() {
-    if (CalcPopupHook == nullptr) return;
+    TsCalculatorPopup& calculator = RequireService<TsCalculatorPopup>();
     FadingForbidden = true;
     const auto restore = fw::OnScopeExit([] { FadingForbidden = false; });
-    SetPopupWindow(CalcPopupHook(this, PopupWindow()));
+    SetPopupWindow(calculator.PreparePopup(this, PopupWindow()));
     TsCustomComboEdit::PopupWindowShow();
 }
 

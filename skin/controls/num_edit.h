@@ -4,7 +4,8 @@
 // focus, and opens the popup calculator from its button. TsCalcEdit is the published form with the
 // calculator glyph; TsCurrencyEdit is the same edit without a button and without the popup.
 //
-// The calculator lives with the compound controls: its unit binds CalcPopupHook at start-up.
+// The calculator lives with the compound controls: the edit opens it through the popup calculator
+// service (skin/core/services.h).
 #pragma once
 
 #include <string>
@@ -12,14 +13,6 @@
 #include "skin/controls/combo_edit.h"
 
 namespace skin {
-
-class TsCustomNumEdit;
-
-/// Makes the calculator popup of a numeric edit (when Popup is null; owned by the edit) and prepares
-/// it for showing; returns it. Null while no calculator is bound: the edit then has no popup.
-using TCalcPopupHook = fw::TWinControl* (*)(TsCustomNumEdit* Edit, fw::TWinControl* Popup);
-/// The calculator maker bound at the library's start-up (null: the numeric edits have no popup).
-extern TCalcPopupHook CalcPopupHook;
 
 /// A skinned combo edit that holds a number: it takes only keys that keep its text a number within its
 /// limits and decimal places, shows the value in DisplayFormat while it does not have the focus, and

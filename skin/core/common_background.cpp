@@ -12,7 +12,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/fast32.h"
-#include "skin/core/hooks.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 
@@ -162,10 +162,8 @@ void ShowGlowingIfNeeded(TsCommonData* SkinData, bool Pressed, win::HWND Handle)
     }
     // A glow already shown is replaced, never left behind on the screen.
     DropGlow(SkinData);
-    auto show = Hooks().ShowGlow;
-    SkinData->GlowHandle = show != nullptr ? show(rect, visible, SkinData->SkinSection(), "GLOW",
-                                                  s->GlowMargin, 255, parentWnd, m)
-                                           : -1;
+    SkinData->GlowHandle = RequireService<TsFormServices>().ShowGlow(
+        rect, visible, SkinData->SkinSection(), "GLOW", s->GlowMargin, 255, parentWnd, m);
 }
 
 void AlignShadow(TsCommonData* /*SkinData*/) {}

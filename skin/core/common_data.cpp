@@ -14,7 +14,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
 #include "skin/core/fast32.h"
-#include "skin/core/hooks.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_host.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
@@ -410,8 +410,9 @@ void TsCtrlSkinData::Publish(fw::TPublisher<TsCtrlSkinData>& p) {
 
 void DropGlow(TsCommonData* SkinData) {
     if (SkinData == nullptr) return;
-    if (auto hide = Hooks().HideGlow; hide != nullptr && SkinData->GlowHandle >= 0)
-        hide(SkinData->GlowHandle);
+    // An index comes from the form services' ShowGlow: they are there to take it back.
+    if (auto* forms = FindService<TsFormServices>(); forms != nullptr && SkinData->GlowHandle >= 0)
+        forms->HideGlow(SkinData->GlowHandle);
     SkinData->GlowHandle = -1;
 }
 

@@ -8,8 +8,8 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
-#include "skin/core/hooks.h"
 #include "skin/core/menu_skin.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
@@ -120,8 +120,9 @@ void MouseEnter(fw::TMessage& message, TsCommonData* sd) {
         auto* leaving = reinterpret_cast<fw::TControl*>(message.LParam);
         for (int i = 0; i < w->ControlCount(); ++i) {
             fw::TControl* child = w->Controls(i);
-            if (child == w || child == leaving || Hooks().SpeedButtonHovered == nullptr) continue;
-            if (Hooks().SpeedButtonHovered(child)) child->Perform(fw::CM_MOUSELEAVE, 0, 0);
+            if (child == w || child == leaving) continue;
+            if (RequireService<TsControlServices>().SpeedButtonHovered(child))
+                child->Perform(fw::CM_MOUSELEAVE, 0, 0);
         }
     }
     if (!CodeIn(sForbidMouse, sd->CtrlCode)) sd->Hovered = true;
@@ -137,7 +138,7 @@ void MouseEnter(fw::TMessage& message, TsCommonData* sd) {
 void MouseLeave(TsCommonData* sd) {
     if (!CodeIn(sForbidMouse, sd->CtrlCode)) sd->Hovered = false;
     if (CanGlow(sd)) {
-        if (Hooks().ClearGlows != nullptr) Hooks().ClearGlows();
+        RequireService<TsFormServices>().ClearGlows();
         sd->GlowHandle = -1;
     }
     fw::TControl* host = sd->HostControl;

@@ -1,6 +1,6 @@
 // The menu painter of a skin manager as the manager and the skin states see it. The painter itself
 // (TsSkinableMenus, skin/forms/menus.h) measures and paints from the loaded skin; the manager owns
-// it through this interface, makes it through the hook table when it is constructed, and the code
+// it through this interface, makes it through the menu painter factory when it is made; the code
 // above reaches the whole painter through Menus().
 #pragma once
 

@@ -30,7 +30,7 @@ std::shared_ptr<fw::TJPEGImage> LoadSkinJpegFile(const std::string& path);
 void SkinNotice(int kind, const std::string& text);
 
 // The animation branches of the manager's main-window hook (the skinned forms' animations, through
-// the hook table): true when the message was consumed; false while they are not bound.
+// the form services): true when the message was consumed.
 bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message);
 
 namespace mgrlink {

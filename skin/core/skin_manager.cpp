@@ -19,10 +19,10 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
-#include "skin/core/hooks.h"
 #include "skin/core/menu_support.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/third_party.h"
 #include "skin/core/utils.h"
@@ -69,7 +69,18 @@ void ThirdPartyList::Publish(fw::TPublisher<ThirdPartyList>& p) {
 
 // ---- Lifecycle ----------------------------------------------------------------------------------
 
-TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
+namespace {
+
+// The glows, the form locking, the menu painter and the creation hook come from the folders above:
+// without them registered the manager is not made at all.
+fw::TComponent* WithServices(fw::TComponent* owner) {
+    RequireServicesFor<TsFormServices, TsMenuPainterFactory, TsCreationHook>("TsSkinManager");
+    return owner;
+}
+
+}  // namespace
+
+TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(WithServices(owner)) {
     effects_ = std::make_unique<TmvSkinEffects>();
     effects_->Manager = this;
     thirdParty_ = std::make_unique<ThirdPartyList>();
@@ -95,7 +106,7 @@ TsSkinManager::TsSkinManager(fw::TComponent* owner) : fw::TComponent(owner) {
     }
     active_ = true;
     ClearingSkin = false;
-    if (Hooks().MakeMenuSkin != nullptr) skinableMenus_ = Hooks().MakeMenuSkin(this);
+    skinableMenus_ = RequireService<TsMenuPainterFactory>().MakeMenuSkin(this);
     Sections.clear();
     Masks.clear();
     Patterns.clear();
@@ -729,7 +740,7 @@ void TsSkinManager::InstallHook() {
     // One hook per thread: a manager that is made default while another still holds the hook
     // waits until that one removes it.
     if (Designing() || DefaultManager != this || HookInstalled) return;
-    if (Hooks().InstallCreationHook != nullptr && !Hooks().InstallCreationHook()) return;
+    if (!RequireService<TsCreationHook>().Install()) return;
     HookInstalled = true;
 }
 
@@ -737,7 +748,8 @@ void TsSkinManager::UnInstallHook() {
     // The manager that installed the hook removes it, even when it is no longer the default one;
     // otherwise the hook and the skinned-window list would outlive it.
     if (Designing() || !HookInstalled) return;
-    if (Hooks().RemoveCreationHook != nullptr) Hooks().RemoveCreationHook();
+    // Only a manager that installed the hook gets here: the hook's service is there to remove it.
+    if (auto* hook = FindService<TsCreationHook>()) hook->Remove();
     HookInstalled = false;
 }
 

@@ -366,7 +366,7 @@ public:
     win::RECT ShadowMargins{};
 
     /// ---- State ----
-    /// The menu painter (null when the library's start-up bound none, see skin/core/hooks.h).
+    /// The menu painter, made by the menu painter factory (skin/core/services.h).
     TsSkinableMenus* SkinableMenus() const {
         return skinableMenus_ != nullptr ? skinableMenus_->Menus() : nullptr;
     }

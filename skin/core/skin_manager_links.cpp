@@ -2,8 +2,8 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
-#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
@@ -43,21 +43,21 @@ void BroadcastCommand(int command, win::LPARAM lParam) {
 
 // The form locking lives with the skinned forms (skin/forms/form_locking.h).
 void LockForms(TsSkinManager* manager) {
-    if (auto hook = Hooks().LockForms; hook != nullptr) hook(manager);
+    RequireService<TsFormServices>().LockForms(manager);
 }
 void UnLockForms(TsSkinManager* manager, bool animate) {
-    if (auto hook = Hooks().UnLockForms; hook != nullptr) hook(manager, animate);
+    RequireService<TsFormServices>().UnLockForms(manager, animate);
 }
 void CopyExForms(TsSkinManager* manager) {
-    if (auto hook = Hooks().CopyExForms; hook != nullptr) hook(manager);
+    RequireService<TsFormServices>().CopyExForms(manager);
 }
 
 void ClearGlows() {
-    if (auto hook = Hooks().ClearGlows; hook != nullptr) hook();
+    RequireService<TsFormServices>().ClearGlows();
 }
 
 void RedrawHookedWindows() {
-    if (auto hook = Hooks().RedrawHookedWindows; hook != nullptr) hook();
+    RequireService<TsCreationHook>().RedrawHookedWindows();
 }
 
 }  // namespace skin::mgrlink
@@ -65,8 +65,7 @@ void RedrawHookedWindows() {
 namespace skin {
 
 bool AnimMainWindowHook(TsSkinManager* Manager, fw::TMessage& Message) {
-    auto hook = Hooks().AnimMainWindowHook;
-    return hook != nullptr && hook(Manager, Message);
+    return RequireService<TsFormServices>().AnimateMainWindow(Manager, Message);
 }
 
 }  // namespace skin

@@ -4,8 +4,8 @@
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
-#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -89,7 +89,7 @@ void SendToHooked(fw::TMessage& Message) {
         if (form == nullptr || FormDestroying(form)) continue;
         SendToForm(form, Message);
     }
-    if (auto hook = Hooks().SendToSkinnedDialogs; hook != nullptr) hook(Message);
+    RequireService<TsCreationHook>().SendToSkinnedDialogs(Message);
 }
 
 void SkinnedFormsStartup() {

@@ -40,7 +40,7 @@ void IntUnSkinForm(fw::TCustomForm* Form);
 // client of an MDI parent), then SendToHooked.
 void AppBroadCastS(fw::TMessage& Message);
 // The forms of HookedComponents (window, control tree, MDI client), then every visible window
-// skinned by handle (the dialogs of skin/windows/dials.h, through the hook table).
+// skinned by handle (the dialogs of skin/windows/dials.h, through the creation hook service).
 void SendToHooked(fw::TMessage& Message);
 
 // Unit start-up (the program's icons) and shutdown (icons freed, registry emptied); each runs once.

@@ -122,7 +122,7 @@ void AnimHideForm(fw::TObject* Provider);
 // Ends any hide animation at once and frees the hide timer (unit shutdown, tests).
 void DoneHideAnimations();
 
-// The animation branches of the skin manager's main-window hook (reached through the hook table):
+// The animation branches of the skin manager's main-window hook (reached through the form services):
 // hiding the main form while the application terminates, minimize and restore through the
 // taskbar, and the taskbar's thumbnail requests. True when the message was consumed.
 bool AnimateMainWindow(TsSkinManager* Manager, fw::TMessage& Message);

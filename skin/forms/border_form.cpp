@@ -31,8 +31,6 @@
 
 namespace skin {
 
-void (*BorderPaintAllHook)(TsSkinProvider* Provider) = nullptr;
-
 namespace {
 
 constexpr std::intptr_t kAuxiliaryTag = -98;
@@ -150,11 +148,12 @@ int TmvBorderForm::OffsetY() const {
 }
 
 void TmvBorderForm::PaintAll() {
-    if (BorderPaintAllHook != nullptr && OwnerProvider != nullptr) {
-        BorderPaintAllHook(OwnerProvider);
+    // The border window shows the frame image its form's provider builds.
+    if (OwnerProvider != nullptr) {
+        OwnerProvider->PaintAll();
         return;
     }
-    // Without the frame painter: the skin's extended-border image around the form's rectangle.
+    // Without a provider: the skin's extended-border image around the form's rectangle.
     const win::HWND owner = OwnerHandle();
     TsSkinManager* m = SkinManager();
     if (owner == nullptr || OwnerSkinData == nullptr) return;

@@ -7,8 +7,8 @@
 #include "framework/vcl/speedbtn.h"
 #include "framework/vcl/stdctrls.h"
 #include "skin/core/common_data.h"
-#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/sb_utils.h"
@@ -82,8 +82,7 @@ void TmvAdapterItem::DoHook(fw::TWinControl* AControl) {
     if (manager == nullptr) return;
     const int kind = ThirdPartyKindOf(manager, AControl->ClassName());
     if (kind < 0 || kind == tpSpeedButton) return;
-    if (Hooks().MakeListedHandler != nullptr)
-        WndHandler = Hooks().MakeListedHandler(kind, AControl, ItemSkinData.get());
+    WndHandler = RequireService<TsHandlerFactory>().MakeListedHandler(kind, AControl, ItemSkinData.get());
 }
 
 TmvGraphItem::TmvGraphItem() : ItemSkinData(std::make_unique<TsCommonData>(this, true)) {
@@ -95,12 +94,14 @@ TmvGraphItem::~TmvGraphItem() {
 }
 
 void TmvGraphItem::HandlerDeleter::operator()(TmvSpeedButtonHandler* Handler) const {
-    if (Hooks().FreeSpeedButtonHandler != nullptr) Hooks().FreeSpeedButtonHandler(Handler);
+    // The factory that made the handler is there to free it.
+    if (auto* factory = FindService<TsHandlerFactory>()) factory->FreeSpeedButtonHandler(Handler);
 }
 
 bool TmvGraphItem::HandlerDead() const {
-    return BtnHandler != nullptr && Hooks().SpeedButtonHandlerGone != nullptr &&
-           Hooks().SpeedButtonHandlerGone(BtnHandler.get());
+    if (BtnHandler == nullptr) return false;
+    auto* factory = FindService<TsHandlerFactory>();
+    return factory != nullptr && factory->SpeedButtonHandlerGone(BtnHandler.get());
 }
 
 void TmvGraphItem::DoHook(fw::TControl* AControl) {
@@ -111,8 +112,7 @@ void TmvGraphItem::DoHook(fw::TControl* AControl) {
     BtnHandler.reset();
     ++HookDepth;
     auto leave = fw::OnScopeExit([this] { --HookDepth; });
-    if (Hooks().MakeSpeedButtonHandler != nullptr)
-        BtnHandler.reset(Hooks().MakeSpeedButtonHandler(AControl, ItemSkinData.get()));
+    BtnHandler.reset(RequireService<TsHandlerFactory>().MakeSpeedButtonHandler(AControl, ItemSkinData.get()));
 }
 
 // ---- Adapter ----------------------------------------------------------------------------------------
@@ -240,7 +240,7 @@ void TmvCtrlAdapter::AddNewItem(fw::TWinControl* AControl, const std::string& AS
     std::string section = ASection;
     if (!AskSkinItem(AControl, can, section)) return;
     if (AControl->Is<fw::TFrame>()) {
-        if (Hooks().AdaptFrame != nullptr) Hooks().AdaptFrame(AControl, "GROUPBOX");
+        RequireService<TsControlServices>().AdaptFrame(AControl, "GROUPBOX");
         return;
     }
     const int index = IndexOf(AControl);

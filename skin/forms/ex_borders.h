@@ -96,8 +96,4 @@ private:
     bool StartMoving();
 };
 
-// Paints the owner's whole frame into its cache bitmap; set by the frame painter. Without it the
-// border window paints the skin's extended-border image around an opaque client.
-extern void (*BorderPaintAllHook)(TsSkinProvider* Provider);
-
 }  // namespace skin

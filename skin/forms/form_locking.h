@@ -1,7 +1,7 @@
 // Locking the skinned forms around a skin change: CopyExForms, LockForms and UnLockForms freeze
 // and release the forms of the registry (skin/core/skinned_forms.h) that take part (CopyExForms ->
 // load -> LockForms -> broadcast of the new skin -> UnLockForms). The skin manager calls them through
-// the hook table (skin/core/hooks.h).
+// the form services (skin/core/services.h).
 #pragma once
 
 namespace fw {

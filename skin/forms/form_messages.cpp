@@ -18,8 +18,8 @@
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
 #include "skin/core/effects.h"
-#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -713,8 +713,8 @@ void FormMessagesImpl::MouseEnter() {
     PassOn();
     for (int i = 0; i < F->ControlCount(); ++i) {
         fw::TControl* c = F->Controls(i);
-        if (c == reinterpret_cast<fw::TControl*>(M.LParam) || Hooks().SpeedButtonHovered == nullptr) continue;
-        if (Hooks().SpeedButtonHovered(c)) c->Perform(fw::CM_MOUSELEAVE, 0, 0);
+        if (c == reinterpret_cast<fw::TControl*>(M.LParam)) continue;
+        if (RequireService<TsControlServices>().SpeedButtonHovered(c)) c->Perform(fw::CM_MOUSELEAVE, 0, 0);
     }
 }
 
@@ -1468,7 +1468,7 @@ void FormMessagesImpl::ShownWindow() {
         for (int i = 0; i < F->MDIChildCount(); ++i) {
             fw::TCustomForm* child = F->MDIChildren(i);
             if (child != nullptr && child->HandleAllocated() && !GetBoolMsg(child->Handle(), SKC_ISSKINNED))
-                if (Hooks().SkinWindowAsHooked != nullptr) Hooks().SkinWindowAsHooked(child->Handle());
+                RequireService<TsCreationHook>().SkinAsHooked(child->Handle());
         }
     } else if (F->Parent() != nullptr) {
         SD()->StateFlags = static_cast<std::uint16_t>(SD()->StateFlags & ~0x0001u);
@@ -1481,7 +1481,7 @@ void FormMessagesImpl::Create() {
         // The parent of a child gets its provider first.
         fw::TCustomForm* main = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
         if (MDISkinProvider == nullptr && main != nullptr && main->HandleAllocated())
-            if (Hooks().SkinWindowAsHooked != nullptr) Hooks().SkinWindowAsHooked(main->Handle());
+            RequireService<TsCreationHook>().SkinAsHooked(main->Handle());
         fw::TCustomForm* active = MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr
                                       ? MDISkinProvider->Form()->ActiveMDIChild()
                                       : nullptr;

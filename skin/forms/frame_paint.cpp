@@ -125,12 +125,6 @@ void FillShadowCorners(TsSkinProvider* p, fw::TBitmap* cache, fw::TBitmap* tmpl,
     }
 }
 
-// The border window of extended borders shows the frame image this painter builds.
-[[maybe_unused]] const bool borderHookSet = [] {
-    BorderPaintAllHook = [](TsSkinProvider* Provider) { Provider->PaintAll(); };
-    return true;
-}();
-
 }  // namespace
 
 // ---- Colours and saved backgrounds ---------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
-#include "skin/core/hooks.h"
+#include "skin/core/services.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/skin_provider.h"
 
@@ -57,15 +57,15 @@ void TsMDIForm::RefreshMDIScrolls() {
     if (OwnerProvider == nullptr || MDIParent == nullptr || !OwnerProvider->SkinData()->Skinned()) return;
     win::HWND client = MDIParent->ClientHandle();
     if (client == nullptr || !win::IsWindow(client)) return;
-    if (Hooks().MakeMdiClientHandler != nullptr)
-        ClientHandler = Hooks().MakeMdiClientHandler(client, MDIParent, OwnerProvider);
+    ClientHandler = RequireService<TsHandlerFactory>().MakeMdiClientHandler(client, MDIParent, OwnerProvider);
 }
 
 void TsMDIForm::DestroyScrolls() {
     if (ClientHandler == nullptr) return;
     TmvMDIWnd* h = ClientHandler;
     ClientHandler = nullptr;
-    if (Hooks().FreeMdiClientHandler != nullptr) Hooks().FreeMdiClientHandler(h);
+    // The factory that made the handler is there to free it.
+    if (auto* factory = FindService<TsHandlerFactory>()) factory->FreeMdiClientHandler(h);
 }
 
 void TsMDIForm::UpdateMDIIconItem() {

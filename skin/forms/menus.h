@@ -170,7 +170,7 @@ private:
     std::unique_ptr<fw::TFont> captionFont_;
 };
 
-// The menu painter of a new manager (the hook table's MakeMenuSkin).
+// The menu painter of a new manager (the menu painter factory's MakeMenuSkin).
 std::unique_ptr<TsMenuSkin> MakeSkinableMenus(TsSkinManager* Manager);
 
 // A top-line item is a direct item of a main menu.

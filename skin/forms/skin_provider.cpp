@@ -11,6 +11,7 @@
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
@@ -39,6 +40,9 @@ namespace {
 // The checks that come before anything is built: a provider lives on a form, and a designed form
 // takes one provider only.
 fw::TComponent* CheckedOwner(fw::TComponent* AOwner) {
+    // The window handlers, frame adapters and the creation hook come from the folders above: without
+    // them registered the provider is not made at all.
+    RequireServicesFor<TsFormServices, TsHandlerFactory, TsCreationHook, TsControlServices>("TsSkinProvider");
     if (AOwner == nullptr || !AOwner->Is<fw::TCustomForm>()) throw fw::EAbort(sProviderFormsOnly);
     if (AOwner->HasState(fw::csDesigning)) {
         for (int i = 0; i < AOwner->ComponentCount(); ++i)

@@ -1,5 +1,5 @@
 // The window handlers that a form's control adapter attaches to the controls named in the skin
-// manager's class-name lists. The library's start-up binds these to the adapter (skin/core/hooks.h).
+// manager's class-name lists; the adapter reaches them through the window handler factory service.
 #pragma once
 
 namespace fw {

@@ -21,7 +21,7 @@ extern win::HHOOK HookCallback;
 
 // The thread CBT hook procedure: the next hook runs first and its result is returned.
 win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam);
-// The default skin manager's hook (the hook table's InstallCreationHook): false, doing nothing,
+// The default skin manager's hook (the creation hook service's Install): false, doing nothing,
 // while a hook is set; otherwise makes mvSupportedList when there is none and sets the hook.
 bool InstallCreationHook();
 // The manager's removal (RemoveCreationHook): ClearMnuArray, the hook removed when one is set,

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     skintool::InstallQuietHandlers();
     // The library's start-up is not run (no display, no registrations), but the rendered form's
     // controls get their handlers as in a program.
-    skin::InstallSkinHooks();
+    skin::RegisterSkinServices();
     try {
         if (command == "info") return Info(argc, argv);
         if (command == "check") return Check(argc, argv);

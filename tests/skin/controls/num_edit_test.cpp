@@ -26,6 +26,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
 #include "tests/skin/library_state_test.h"
+#include "tests/skin/service_doubles.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 #include "tests/support/png_writer.h"
 
@@ -264,6 +265,32 @@ TEST_F(NumEditTest, CurrencyEditShowsNoButtonAndIsSingleLine) {
     auto* calc = Add<TsCalcEdit>(150);
     EXPECT_EQ(calc->Button()->Width(), 18);
     EXPECT_NE(win::GetWindowLongA(calc->Handle(), win::GWL_STYLE) & win::ES_MULTILINE, 0);
+}
+
+// The numeric edit (controls) opens the calculator (compound) through the popup calculator service:
+// a double in its place is asked for the edit's popup, and the edit drops down nothing when it
+// answers none. Without the service the button is an error that says so, not a silent no-op.
+TEST_F(NumEditTest, TheCalculatorComesThroughItsService) {
+    auto* e = Add();
+    {
+        FakeCalculatorPopup calculator;
+        const ScopedService<TsCalculatorPopup> registered(&calculator);
+        e->DoClick();
+        Process();
+        EXPECT_EQ(calculator.Asked, std::vector<TsCustomNumEdit*>{e});
+        EXPECT_EQ(e->PopupWindow(), nullptr);
+        EXPECT_FALSE(e->DroppedDown());
+    }
+    {
+        const ScopedService<TsCalculatorPopup> none(nullptr);
+        EXPECT_THROW(e->DoClick(), ESkinServiceMissing);
+        EXPECT_FALSE(e->DroppedDown());
+        EXPECT_FALSE(FadingForbidden) << "the failed click leaves fading allowed";
+    }
+    e->DoClick();
+    Process();
+    EXPECT_NE(dynamic_cast<TsCalcForm*>(e->PopupWindow()), nullptr);
+    EXPECT_TRUE(e->DroppedDown());
 }
 
 TEST_F(NumEditTest, FormDescriptionsRoundTripTheNumericEdits) {

@@ -16,14 +16,15 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
-#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
 #include "skin/graphics/cache_paint.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/skin/library_state_test.h"
+#include "tests/skin/service_doubles.h"
 
 namespace qorvel::test {
 namespace {
@@ -513,26 +514,44 @@ TEST_F(ControlPaintTest, HoverGlowFollowsTheMouse) {
     EXPECT_EQ(GlowList()[static_cast<std::size_t>(last)], nullptr);
 }
 
-// The skin state reaches the glow windows of the form folder through the start-up's hooks. A
-// program that has not bound them (a lower folder linked alone) gets no glow, and a state that goes
-// away with a glow index left still goes quietly.
-TEST_F(ControlPaintTest, HoverGlowWithoutTheGlowHooksShowsNothing) {
+// The skin state reaches the glow windows of the form folder through the form services: a double
+// registered in their place gets the glow asked for (the section's glow around the control, above
+// its form) and the index it answers is the one the state gives back when the glow goes. Without
+// the services a new glow is an error that says so, and an index the state still holds is given up
+// quietly.
+TEST_F(ControlPaintTest, HoverGlowGoesThroughTheFormServices) {
     auto* button = Add<DiagWin>(form, {20, 30, 100, 55}, 93);
     button->skinData->SetSkinSection("BUTTON");
     form->Show();
     TsCommonData* sd = button->skinData.get();
     sd->Hovered = true;
-    const SkinHooks bound = Hooks();
-    const auto restore = fw::OnScopeExit([&] { Hooks() = bound; });
-    Hooks().ShowGlow = nullptr;
-    Hooks().HideGlow = nullptr;
     const std::size_t glows = GlowList().size();
-    ShowGlowingIfNeeded(sd, false, nullptr);
-    EXPECT_EQ(sd->GlowHandle, -1);
-    EXPECT_EQ(GlowList().size(), glows);
-    // An index the state still holds is given up without a call.
+    {
+        FakeFormServices forms;
+        forms.NextGlow = 41;
+        const ScopedService<TsFormServices> registered(&forms);
+        ShowGlowingIfNeeded(sd, false, nullptr);
+        ASSERT_EQ(forms.Shown.size(), 1u);
+        EXPECT_EQ(forms.Shown[0].Section, "BUTTON");
+        EXPECT_EQ(forms.Shown[0].Name, "GLOW");
+        EXPECT_EQ(forms.Shown[0].Wnd, form->Handle());
+        EXPECT_EQ(forms.Shown[0].Manager, manager.get());
+        win::RECT screen{};
+        win::GetWindowRect(button->Handle(), &screen);
+        EXPECT_EQ(forms.Shown[0].R1.left, screen.left);
+        EXPECT_EQ(forms.Shown[0].R1.bottom, screen.bottom);
+        EXPECT_EQ(sd->GlowHandle, 41);
+        sd->Hovered = false;
+        ShowGlowingIfNeeded(sd, false, nullptr);
+        EXPECT_EQ(forms.Hidden, std::vector<int>{41});
+        EXPECT_EQ(sd->GlowHandle, -1);
+        sd->Hovered = true;
+    }
+    EXPECT_EQ(GlowList().size(), glows) << "no real glow window was made";
+
+    const ScopedService<TsFormServices> none(nullptr);
     sd->GlowHandle = 0;
-    ShowGlowingIfNeeded(sd, true, nullptr);
+    EXPECT_THROW(ShowGlowingIfNeeded(sd, false, nullptr), ESkinServiceMissing);
     EXPECT_EQ(sd->GlowHandle, -1);
     sd->GlowHandle = 0;
     delete button;

@@ -22,8 +22,8 @@
 #include "platform/win/winuser.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/composition.h"
-#include "skin/core/hooks.h"
 #include "skin/core/messages.h"
+#include "skin/core/services.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/startup.h"
@@ -34,6 +34,7 @@
 #include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
 #include "tests/skin/core/skin_files.h"
+#include "tests/skin/service_doubles.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -530,37 +531,41 @@ TEST_F(SkinManagerTest, UpdateBracketsAndTheDefaultManager) {
     EXPECT_TRUE(second.IsDefault());
 }
 
-// A manager reaches its menu painter and the thread's window-creation hook through the library's
-// table of forward calls. Made while the table is empty (a program that linked the core alone), it
-// has no painter and sets no hook, yet loads, announces and removes a skin; made with the table
-// bound, it owns a painter of its own.
-TEST_F(SkinManagerTest, AnUnboundTableLeavesNoMenuPainterAndNoCreationHook) {
+// A manager reaches its menu painter, the glows and the thread's window-creation hook through the
+// services of the folders above. With doubles registered (a program that linked the core alone), it
+// asks the factory for its painter (none here: it paints no menus), clears the glows around a new
+// skin and sets and removes the hook through the service, yet loads, announces and removes a skin;
+// with the library's own services, it owns a painter of its own and sets the real hook.
+TEST_F(SkinManagerTest, ServicesGiveTheManagerItsMenuPainterAndCreationHook) {
     dir_.Write("U/Options.dat", "[GLOBALINFO]\nVERSION=7\n");
     sm_.reset();
     ASSERT_EQ(DefaultManager, nullptr);
-    const SkinHooks bound = Hooks();
-    const auto rebind = fw::OnScopeExit([&bound] { Hooks() = bound; });
-    Hooks() = SkinHooks{};
-    sm_ = std::make_unique<TsSkinManager>(nullptr);
-    sm_->SetSkinDirectory(dir_.Path());
-    EXPECT_EQ(sm_->MenuSkin(), nullptr);
-    EXPECT_EQ(sm_->SkinableMenus(), nullptr);
-    sm_->SetSkinName("U");
-    EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
-    EXPECT_TRUE(sm_->HookInstalled) << "nothing to set: the manager counts as hooked";
-    EXPECT_EQ(HookCallback, nullptr);
-    EXPECT_EQ(mvSupportedList, nullptr);
-    sm_->SetSkinnedPopups(false);
-    sm_->SetSkinnedPopups(true);
-    fw::TMessage border{};
-    border.Msg = 0xBCB4;
-    EXPECT_FALSE(sm_->MainWindowHook(border)) << "no painter answers a popup's border";
-    sm_->SetActive(false);
-    EXPECT_FALSE(sm_->HookInstalled);
-    EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
-    sm_.reset();
+    {
+        qorvel::test::FakeSkinServices doubles;
+        sm_ = std::make_unique<TsSkinManager>(nullptr);
+        sm_->SetSkinDirectory(dir_.Path());
+        EXPECT_EQ(doubles.Menus.Made, std::vector<TsSkinManager*>{sm_.get()});
+        EXPECT_EQ(sm_->MenuSkin(), nullptr);
+        EXPECT_EQ(sm_->SkinableMenus(), nullptr);
+        sm_->SetSkinName("U");
+        EXPECT_TRUE(sm_->SkinGlobals()->SkinActive);
+        EXPECT_EQ(doubles.Hook.Installed, 1);
+        EXPECT_TRUE(sm_->HookInstalled) << "the service set the hook";
+        EXPECT_GE(doubles.Forms.Cleared, 1) << "a new skin clears the glows";
+        EXPECT_EQ(HookCallback, nullptr);
+        EXPECT_EQ(mvSupportedList, nullptr);
+        sm_->SetSkinnedPopups(false);
+        sm_->SetSkinnedPopups(true);
+        fw::TMessage border{};
+        border.Msg = 0xBCB4;
+        EXPECT_FALSE(sm_->MainWindowHook(border)) << "no painter answers a popup's border";
+        sm_->SetActive(false);
+        EXPECT_EQ(doubles.Hook.Removed, 1);
+        EXPECT_FALSE(sm_->HookInstalled);
+        EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
+        sm_.reset();
+    }
 
-    Hooks() = bound;
     sm_ = std::make_unique<TsSkinManager>(nullptr);
     sm_->SetSkinDirectory(dir_.Path());
     ASSERT_NE(sm_->MenuSkin(), nullptr);

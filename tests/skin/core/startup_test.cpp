@@ -19,10 +19,12 @@
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
 #include "skin/core/defaults.h"
-#include "skin/core/hooks.h"
 #include "skin/core/message_dlg.h"
+#include "skin/core/services.h"
+#include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
 #include "skin/graphics/png_graphic.h"
+#include "tests/skin/service_doubles.h"
 
 namespace {
 
@@ -179,39 +181,34 @@ TEST_F(SkinStartup, ShutdownReleasesTexts) {
     EXPECT_EQ(mvs_MoveStr, "Move");
 }
 
-// A program binds the calls of the lower folders into the higher ones by starting the library (the
-// test programs bind them before their first test): from an empty table, the start-up fills every
-// entry that core, forms and windows call through.
-TEST_F(SkinStartup, StartUpBindsTheForwardCalls) {
-    const SkinHooks bound = Hooks();
-    Hooks() = SkinHooks{};
+// The folders reach the ones above them through services that the library's start-up registers. A
+// skin manager made before it fails at once, saying what to call first (in every build: it is an
+// exception, not an assertion); after the start-up every service is there and a manager is made.
+TEST_F(SkinStartup, StartUpRegistersTheServicesAManagerNeeds) {
+    const qorvel::test::NoSkinServices none;
+    const TsSkinManager* const before = DefaultManager;
+    try {
+        TsSkinManager early(nullptr);
+        ADD_FAILURE() << "a manager was made without the library's services";
+    } catch (const ESkinServiceMissing& e) {
+        EXPECT_NE(e.Message().find("TsSkinManager"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("form services"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("skin::SkinLibraryStartup()"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(DefaultManager, before) << "the failed manager left nothing behind";
+
     Start({});
-    const SkinHooks& h = Hooks();
-    const std::pair<const char*, bool> entries[] = {
-        {"ClearGlows", h.ClearGlows != nullptr},
-        {"RedrawHookedWindows", h.RedrawHookedWindows != nullptr},
-        {"MakeListedHandler", h.MakeListedHandler != nullptr},
-        {"MakeSpeedButtonHandler", h.MakeSpeedButtonHandler != nullptr},
-        {"FreeSpeedButtonHandler", h.FreeSpeedButtonHandler != nullptr},
-        {"SpeedButtonHandlerGone", h.SpeedButtonHandlerGone != nullptr},
-        {"AdaptFrame", h.AdaptFrame != nullptr},
-        {"MakeMdiClientHandler", h.MakeMdiClientHandler != nullptr},
-        {"FreeMdiClientHandler", h.FreeMdiClientHandler != nullptr},
-        {"SkinWindowAsHooked", h.SkinWindowAsHooked != nullptr},
-        {"SpeedButtonHovered", h.SpeedButtonHovered != nullptr},
-        {"ShowGlow", h.ShowGlow != nullptr},
-        {"HideGlow", h.HideGlow != nullptr},
-        {"CopyExForms", h.CopyExForms != nullptr},
-        {"LockForms", h.LockForms != nullptr},
-        {"UnLockForms", h.UnLockForms != nullptr},
-        {"SendToSkinnedDialogs", h.SendToSkinnedDialogs != nullptr},
-        {"AnimMainWindowHook", h.AnimMainWindowHook != nullptr},
-        {"MakeMenuSkin", h.MakeMenuSkin != nullptr},
-        {"InstallCreationHook", h.InstallCreationHook != nullptr},
-        {"RemoveCreationHook", h.RemoveCreationHook != nullptr},
+    const std::pair<const char*, bool> services[] = {
+        {TsFormServices::kServiceName, FindService<TsFormServices>() != nullptr},
+        {TsMenuPainterFactory::kServiceName, FindService<TsMenuPainterFactory>() != nullptr},
+        {TsHandlerFactory::kServiceName, FindService<TsHandlerFactory>() != nullptr},
+        {TsCreationHook::kServiceName, FindService<TsCreationHook>() != nullptr},
+        {TsControlServices::kServiceName, FindService<TsControlServices>() != nullptr},
+        {TsCalculatorPopup::kServiceName, FindService<TsCalculatorPopup>() != nullptr},
     };
-    for (const auto& [name, set] : entries) EXPECT_TRUE(set) << name;
-    Hooks() = bound;
+    for (const auto& [name, registered] : services) EXPECT_TRUE(registered) << name;
+    TsSkinManager manager(nullptr);
+    EXPECT_NE(manager.MenuSkin(), nullptr);
 }
 
 // Fake system entries: a 32-bit process on a 64-bit system, composition on or off.

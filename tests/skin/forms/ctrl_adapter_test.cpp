@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/vcl/forms.h"
@@ -20,13 +22,14 @@
 #include "platform/win/winuser.h"
 #include "skin/controls/frame_adapter.h"
 #include "skin/controls/labels.h"
-#include "skin/core/hooks.h"
+#include "skin/core/services.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
 #include "skin/windows/speed_btn_handler.h"
 #include "tests/skin/core/skin_state_fixture.h"
+#include "tests/skin/service_doubles.h"
 
 namespace qorvel::test {
 namespace {
@@ -593,29 +596,40 @@ TEST_F(AdapterTest, FreedItemsGiveTheControlBackEvenWhenSubclassedLater) {
     delete btn;
 }
 
-// The adapter reaches the handlers through the library's table of forward calls. A program that
-// never bound the table (it linked the form module alone) keeps its controls as they are; once the
-// table is bound, the same controls get their handlers and frame adapter.
-TEST_F(AdapterTest, AnUnboundTableLeavesControlsAsTheyAre) {
+// The adapter reaches the handlers through the window handler factory and the frame adapters through
+// the control services. Doubles in their place are asked for exactly the listed edit's handler, the
+// speed button's handler and the frame's adapter, and when they make none the controls stay as they
+// are; with the library's own services the same controls get their handlers and frame adapter.
+TEST_F(AdapterTest, TheAdapterAsksTheServicesForHandlersAndFrameAdapters) {
     List(tpEdit, "TEdit");
     List(tpSpeedButton, "TSpeedButton");
     auto* edit = Add<fw::TEdit>("Edit1");
     auto* button = Add<fw::TSpeedButton>("Button1");
     auto* frame = Add<fw::TFrame>("Frame1");
     const fw::TWndMethod buttonProc = button->WindowProc;
-    const SkinHooks bound = Hooks();
-    Hooks() = SkinHooks{};
-    Adapt();
-    Hooks() = bound;
-    EXPECT_EQ(p->CtrlAdapter->Count(), 0);
-    EXPECT_TRUE(p->CtrlAdapter->BtnItems.empty());
-    EXPECT_FALSE(GetBoolMsg(edit->Handle(), SKC_ISSKINNED));
-    EXPECT_TRUE(button->WindowProc == buttonProc);
-    EXPECT_EQ(frame->ComponentCount(), 0) << "no frame adapter";
-    p->AdapterRemove();
+    {
+        FakeHandlerFactory handlers;
+        FakeControlServices controls;
+        const ScopedService<TsHandlerFactory> h(&handlers);
+        const ScopedService<TsControlServices> c(&controls);
+        Adapt();
+        // A control that got nothing is asked again on the next pass: the same question each time.
+        using Listed = std::tuple<int, fw::TWinControl*>;
+        EXPECT_EQ(std::set<Listed>(handlers.Listed.begin(), handlers.Listed.end()),
+                  std::set<Listed>{Listed(tpEdit, edit)});
+        EXPECT_EQ(std::set<fw::TControl*>(handlers.SpeedButtons.begin(), handlers.SpeedButtons.end()),
+                  std::set<fw::TControl*>{button});
+        using Frame = std::tuple<fw::TWinControl*, std::string>;
+        EXPECT_EQ(std::set<Frame>(controls.Frames.begin(), controls.Frames.end()),
+                  std::set<Frame>{Frame(frame, "GROUPBOX")});
+        EXPECT_EQ(p->CtrlAdapter->Count(), 0);
+        EXPECT_TRUE(p->CtrlAdapter->BtnItems.empty());
+        EXPECT_FALSE(GetBoolMsg(edit->Handle(), SKC_ISSKINNED));
+        EXPECT_TRUE(button->WindowProc == buttonProc);
+        EXPECT_EQ(frame->ComponentCount(), 0) << "no frame adapter";
+        p->AdapterRemove();
+    }
 
-    Hooks() = SkinHooks{};
-    InstallSkinHooks();
     Adapt();
     ASSERT_EQ(p->CtrlAdapter->Count(), 1);
     EXPECT_EQ(p->CtrlAdapter->GetItem(0)->WndHandler->ClassName(), "TmvEditWnd");
@@ -626,6 +640,21 @@ TEST_F(AdapterTest, AnUnboundTableLeavesControlsAsTheyAre) {
     EXPECT_TRUE(frame->Components(0)->Is<TsFrameAdapter>());
     p->AdapterRemove();
     EXPECT_TRUE(button->WindowProc == buttonProc) << "the button is given back";
+}
+
+// A provider made before the library's start-up registered the services (a program that forgot
+// to call it) fails at once, naming what it needs and what to call, and joins no form.
+TEST_F(AdapterTest, AProviderMadeWithoutTheServicesFails) {
+    fw::TForm other(nullptr);
+    const NoSkinServices none;
+    try {
+        TsSkinProvider early(&other);
+        ADD_FAILURE() << "a provider was made without the library's services";
+    } catch (const ESkinServiceMissing& e) {
+        EXPECT_NE(e.Message().find("TsSkinProvider"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("skin::SkinLibraryStartup()"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(other.ComponentCount(), 0);
 }
 
 }  // namespace
