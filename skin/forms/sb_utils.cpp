@@ -180,6 +180,23 @@ void TmvMainWnd::PassOn(fw::TMessage& Message) {
     Message.Result = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp);
 }
 
+void TmvMainWnd::WindowGoing(fw::TMessage& Message) {
+    if (PrevWndProc || PrevProcMethod())
+        PassOn(Message);
+    else
+        Message.Result = win::DefWindowProc(WndHandle, Message.Msg, Message.WParam, Message.LParam);
+    try {
+        LetGoOfWindow();
+    } catch (...) {
+        // The window is going whatever failed in giving it back.
+    }
+}
+
+void TmvMainWnd::LetGoOfWindow() {
+    TmvMainWnd* self = this;
+    UninitializeMVWnd(WndHandle, false, false, self);
+}
+
 void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
         PassOn(Message);
@@ -187,20 +204,9 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
     }
     switch (Message.Msg) {
         case win::WM_DESTROY:
-        case win::WM_NCDESTROY: {
-            if (PrevWndProc || PrevProcMethod())
-                PassOn(Message);
-            else
-                Message.Result = win::DefWindowProc(WndHandle, Message.Msg, Message.WParam, Message.LParam);
-            if (Message.Result == 0) {
-                try {
-                    TmvMainWnd* self = this;
-                    UninitializeMVWnd(WndHandle, false, false, self);
-                } catch (...) {
-                }
-            }
+        case win::WM_NCDESTROY:
+            WindowGoing(Message);
             return;
-        }
         case win::WM_SIZE:
             SkinData->BackgroundStale = true;
             break;
