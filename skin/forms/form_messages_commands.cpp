@@ -37,13 +37,9 @@ void TsSkinProvider::DropSysMenu(int X, int Y) {
             fw::TMenuItem* first = SysMenu->Items()->Items(0);
             if (first->Name() == "SkinSelectItem") {
                 first->Clear();
-                SysMenu->Items()->Delete(0);
-                delete first;
-                if (SysMenu->Items()->Count() > 0 && SysMenu->Items()->Items(0)->IsLine()) {
-                    fw::TMenuItem* line = SysMenu->Items()->Items(0);
-                    SysMenu->Items()->Delete(0);
-                    delete line;
-                }
+                FormMessagesImpl::FreeMenuItemAt(SysMenu->Items(), 0);
+                if (SysMenu->Items()->Count() > 0 && SysMenu->Items()->Items(0)->IsLine())
+                    FormMessagesImpl::FreeMenuItemAt(SysMenu->Items(), 0);
             }
             SysMenu->MakeSkinItems();
         }

@@ -6,6 +6,7 @@
 
 #include "framework/vcl/controls.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/menus.h"
 #include "platform/sys/wintypes.h"
 #include "platform/win/winuser.h"
 #include "skin/core/effects.h"
@@ -126,6 +127,12 @@ struct FormMessagesImpl {
     static bool IsMainForm(const fw::TCustomForm* form) {
         return fw::Application != nullptr &&
                static_cast<const fw::TCustomForm*>(fw::Application->MainForm()) == form;
+    }
+
+    // Takes item Index out of Menu and frees it (Delete leaves the item to the caller).
+    static void FreeMenuItemAt(fw::TMenuItem* Menu, int Index) {
+        const std::unique_ptr<fw::TMenuItem> item(Menu->Items(Index));
+        Menu->Delete(Index);
     }
 
     // Whether the manager's animation setting is there and active.

@@ -226,13 +226,8 @@ void FormMessagesImpl::InitMenuPopup() {
         return;
     }
     M.Result = 0;
-    for (int i = windowMenu->Count() - 1; i >= 0; --i) {
-        fw::TMenuItem* item = windowMenu->Items(i);
-        if ((item->Tag() & 0x200) != 0) {
-            windowMenu->Delete(i);
-            delete item;
-        }
-    }
+    for (int i = windowMenu->Count() - 1; i >= 0; --i)
+        if ((windowMenu->Items(i)->Tag() & 0x200) != 0) FreeMenuItemAt(windowMenu, i);
     // The system's own window list in the popup.
     for (int i = win::GetMenuItemCount(popup) - 1; i >= 0; --i) {
         const std::string text = win::GetMenuText(popup, i);

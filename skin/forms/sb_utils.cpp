@@ -104,6 +104,7 @@ void TmvMainWnd::DestroyHandler(TmvMainWnd* Handler) {
     Handler->Retire();
     Handler->detached_ = true;
     Handler->retired_ = true;
+    // The handler lifetime rule: a handler is freed here or by the last THold, nowhere else.
     if (Handler->dispatchDepth_ == 0) delete Handler;
 }
 
@@ -112,6 +113,7 @@ TmvMainWnd::THold::THold(TmvMainWnd* Handler) : handler_(Handler) {
 }
 
 TmvMainWnd::THold::~THold() {
+    // The handler lifetime rule: the last hold of a retired handler frees it.
     if (--handler_->dispatchDepth_ == 0 && handler_->retired_) delete handler_;
 }
 
