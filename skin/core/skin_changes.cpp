@@ -295,7 +295,7 @@ void BrightenBitmap(fw::TBitmap* b, int value) {
     for (int y = 0; y < b->Height(); ++y) {
         auto* row = static_cast<std::uint32_t*>(b->ScanLine(y));
         for (int x = 0; x < b->Width(); ++x)
-            if (row[x] != 0x00FF00FFu) row[x] = ChangeBrightness(row[x], value);
+            if (row[x] != sFuchsia) row[x] = ChangeBrightness(row[x], value);
     }
 }
 }  // namespace
