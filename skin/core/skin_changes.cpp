@@ -16,6 +16,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/stored_skins.h"
 #include "skin/core/utils.h"
 
 namespace skin {

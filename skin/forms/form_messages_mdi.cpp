@@ -13,7 +13,6 @@
 #include "skin/core/hooks.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/frame_paint.h"
