@@ -71,9 +71,6 @@ struct EngineLinks {
 void SetEngineLinks(const EngineLinks& links);
 const EngineLinks& GetEngineLinks();
 
-// CRC-16/MODBUS over the first `length` bytes (at most 1024); 0xFFFF for length <= 0.
-std::uint16_t ModbusCRC16(const std::uint8_t* data, int length);
-
 // A copy of `length` bytes (at most 100) with the two bytes of every 16-bit word exchanged.
 std::array<std::uint8_t, 100> SwapWordBytes(const void* data, int length);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/crc.h"
 #include "app/engine.h"
 #include "app/state.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/channels.h"
+#include "app/crc.h"
 #include "app/engine.h"
 #include "app/state.h"
 

@@ -7,6 +7,7 @@
 
 #include "framework/rtl/sysutils.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/stored_skins.h"
 #include "skin/core/zlib_stream.h"
 #include "tests/skin/service_doubles.h"
 

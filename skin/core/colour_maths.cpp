@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/rect.h"
 #include "platform/sys/optional_entries.h"
+#include "skin/core/consts.h"
 
 namespace skin {
 
@@ -95,13 +96,12 @@ double WrapDegrees(double h) {
 template <class F>
 void TintColoured(fw::TBitmap* Bitmap, F&& change) {
     if (Bitmap == nullptr || Bitmap->PixelFormat() != fw::pf32bit) return;
-    constexpr std::uint32_t kKeyPixel = 0x00FF00FF;
     for (int y = 0; y < Bitmap->Height(); ++y) {
         auto* p = static_cast<std::uint8_t*>(Bitmap->ScanLine(y));
         for (int x = 0; x < Bitmap->Width(); ++x, p += 4) {
             std::uint32_t value;
             std::memcpy(&value, p, 4);
-            if (value == kKeyPixel || (p[0] == p[1] && p[1] == p[2])) continue;
+            if (value == sFuchsia || (p[0] == p[1] && p[1] == p[2])) continue;
             value = change(TsColor_::FromC(value)).C();
             std::memcpy(p, &value, 4);
         }

@@ -16,6 +16,7 @@
 #include "skin/core/consts.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/stored_skins.h"
 #include "skin/core/utils.h"
 
 namespace skin {
@@ -295,7 +296,7 @@ void BrightenBitmap(fw::TBitmap* b, int value) {
     for (int y = 0; y < b->Height(); ++y) {
         auto* row = static_cast<std::uint32_t*>(b->ScanLine(y));
         for (int x = 0; x < b->Width(); ++x)
-            if (row[x] != 0x00FF00FFu) row[x] = ChangeBrightness(row[x], value);
+            if (row[x] != sFuchsia) row[x] = ChangeBrightness(row[x], value);
     }
 }
 }  // namespace

@@ -29,6 +29,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/skin_pack.h"
 #include "skin/core/startup.h"
+#include "skin/core/stored_skins.h"
 #include "skin/core/utils.h"
 
 namespace skin {

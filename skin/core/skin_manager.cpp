@@ -14,16 +14,20 @@
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
+#include "framework/vcl/messages.h"
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/effects.h"
+#include "skin/core/menu_skin.h"
 #include "skin/core/menu_support.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_loading.h"
+#include "skin/core/stored_skins.h"
 #include "skin/core/third_party.h"
 #include "skin/core/utils.h"
 
@@ -130,6 +134,10 @@ void TsSkinManager::Loaded() {
 
 void TsSkinManager::Notification(fw::TComponent* component, fw::TOperation operation) {
     fw::TComponent::Notification(component, operation);
+}
+
+TsSkinableMenus* TsSkinManager::SkinableMenus() const {
+    return skinableMenus_ != nullptr ? skinableMenus_->Menus() : nullptr;
 }
 
 TsSkinManager::~TsSkinManager() {

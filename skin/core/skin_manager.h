@@ -11,12 +11,8 @@
 #include <string>
 
 #include "framework/rtl/classes.h"
-#include "framework/vcl/messages.h"
 #include "skin/core/defaults.h"
-#include "skin/core/effects.h"
-#include "skin/core/menu_skin.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/stored_skins.h"
 
 namespace fw {
 class TBitmap;
@@ -24,6 +20,7 @@ class TCanvas;
 class TMemIniFile;
 class TMenuItem;
 class TApplication;
+struct TMessage;
 }  // namespace fw
 
 namespace skin {
@@ -31,6 +28,10 @@ namespace skin {
 class TsSkinableMenus;
 class TmvMenuSupport;
 class TmvSkinConvertor;
+class TmvSkinEffects;
+class TmvAnimEffects;
+class TsStoredSkins;
+class TsMenuSkin;
 
 /// The skin folder a manager starts with. Left at this value, the folder is found at run time (see
 /// FindDefaultSkinDirectory); any other value names it, relative to the program's folder unless it
@@ -367,9 +368,7 @@ public:
 
     /// ---- State ----
     /// The menu painter, made by the menu painter factory (skin/core/services.h).
-    TsSkinableMenus* SkinableMenus() const {
-        return skinableMenus_ != nullptr ? skinableMenus_->Menus() : nullptr;
-    }
+    TsSkinableMenus* SkinableMenus() const;
     /// The same painter as core calls it (skin/core/menu_skin.h).
     TsMenuSkin* MenuSkin() const { return skinableMenus_.get(); }
     /// The window under the mouse that shows its hover state (see SetActiveControl).

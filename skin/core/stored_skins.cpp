@@ -2,6 +2,7 @@
 
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/sysutils.h"
+#include "skin/core/consts.h"
 
 namespace skin {
 
@@ -64,7 +65,7 @@ void TsStoredSkin::Publish(fw::TPublisher<TsStoredSkin>& p) {
     p.Int("Shadow1Offset", &TsStoredSkin::Shadow1Offset, &TsStoredSkin::Shadow1Offset);
     p.Int("Shadow1Blur", &TsStoredSkin::Shadow1Blur, &TsStoredSkin::Shadow1Blur).SetDefault(-1);
     p.Int("Shadow1Transparency", &TsStoredSkin::Shadow1Transparency, &TsStoredSkin::Shadow1Transparency);
-    p.Int("BorderColor", &TsStoredSkin::BorderColor, &TsStoredSkin::BorderColor).SetDefault(0xFF00FF);
+    p.Int("BorderColor", &TsStoredSkin::BorderColor, &TsStoredSkin::BorderColor).SetDefault(sFuchsia);
     p.Float("Version", &TsStoredSkin::Version, &TsStoredSkin::Version);
     p.Str("Author", &TsStoredSkin::Author, &TsStoredSkin::Author);
     p.Str("Description", &TsStoredSkin::Description, &TsStoredSkin::Description);

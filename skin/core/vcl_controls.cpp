@@ -19,7 +19,6 @@
 #include "skin/core/consts.h"
 #include "skin/core/dc_fills.h"
 #include "skin/core/messages.h"
-#include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 
 namespace skin {

@@ -556,7 +556,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
 }
 
 void DoneHideAnimations() {
-    delete mvHideTimer;
+    delete mvHideTimer;  // a component that may have an owner: freeing it leaves the owner's list
     mvHideTimer = nullptr;
 }
 

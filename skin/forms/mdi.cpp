@@ -16,7 +16,7 @@ fw::TForm* ChildIconForm = nullptr;
 void FreeChildIconForm() {
     fw::TForm* f = ChildIconForm;
     ChildIconForm = nullptr;
-    delete f;
+    delete f;  // owned by the application (component ownership): freed before its owner
 }
 
 void TsSkinProvider::MdiIcoFormPaint(fw::TObject* Sender) {

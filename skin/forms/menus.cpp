@@ -688,7 +688,7 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     if (!enabled) {
         const int sx = aRect.left + ew + BorderWidth, sy = aRect.top + BorderWidth;
         BlendTransRectangle(itemBmp.get(), 0, 0, bg,
-                            win::RECT{sx, sy, sx + MenuRW(aRect) - 1, sy + MenuRH(aRect) - 1}, 0.4, 0xFF00FF);
+                            win::RECT{sx, sy, sx + MenuRW(aRect) - 1, sy + MenuRH(aRect) - 1}, 0.4, sFuchsia);
     }
     Blt(canvasDC, ew + aRect.left, aRect.top, itemW, itemH, itemBmp.get(), 0, 0);
     // The extra line, drawn by the first item.

@@ -118,6 +118,7 @@ void TmvMainWnd::DestroyHandler(TmvMainWnd* Handler) {
     Handler->Retire();
     Handler->detached_ = true;
     Handler->retired_ = true;
+    // The handler lifetime rule: a handler is freed here or by the last THold, nowhere else.
     if (Handler->dispatchDepth_ == 0) delete Handler;
 }
 
@@ -126,6 +127,7 @@ TmvMainWnd::THold::THold(TmvMainWnd* Handler) : handler_(Handler) {
 }
 
 TmvMainWnd::THold::~THold() {
+    // The handler lifetime rule: the last hold of a retired handler frees it.
     if (--handler_->dispatchDepth_ == 0 && handler_->retired_) delete handler_;
 }
 
@@ -194,6 +196,23 @@ void TmvMainWnd::PassOn(fw::TMessage& Message) {
     Message.Result = CallPrevWndProc(WndHandle, Message.Msg, Message.WParam, lp);
 }
 
+void TmvMainWnd::WindowGoing(fw::TMessage& Message) {
+    if (PrevWndProc || PrevProcMethod())
+        PassOn(Message);
+    else
+        Message.Result = win::DefWindowProc(WndHandle, Message.Msg, Message.WParam, Message.LParam);
+    try {
+        LetGoOfWindow();
+    } catch (...) {
+        // The window is going whatever failed in giving it back.
+    }
+}
+
+void TmvMainWnd::LetGoOfWindow() {
+    TmvMainWnd* self = this;
+    UninitializeMVWnd(WndHandle, false, false, self);
+}
+
 void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
         PassOn(Message);
@@ -201,20 +220,9 @@ void TmvMainWnd::mvWndProc(fw::TMessage& Message) {
     }
     switch (Message.Msg) {
         case win::WM_DESTROY:
-        case win::WM_NCDESTROY: {
-            if (PrevWndProc || PrevProcMethod())
-                PassOn(Message);
-            else
-                Message.Result = win::DefWindowProc(WndHandle, Message.Msg, Message.WParam, Message.LParam);
-            if (Message.Result == 0) {
-                try {
-                    TmvMainWnd* self = this;
-                    UninitializeMVWnd(WndHandle, false, false, self);
-                } catch (...) {
-                }
-            }
+        case win::WM_NCDESTROY:
+            WindowGoing(Message);
             return;
-        }
         case win::WM_SIZE:
             SkinData->BackgroundStale = true;
             break;

@@ -186,6 +186,15 @@ protected:
     // The host control paints its whole client area while the handler is attached (no background
     // erase of its own); given back with the window.
     void MakeHostOpaque();
+    // WM_DESTROY and WM_NCDESTROY, alike for every handler: the message goes on (to what the handler
+    // replaced, or to the default procedure when nothing was recorded), then the handler lets go of
+    // the window (LetGoOfWindow) whatever the answer was: the window goes either way, and a handler
+    // left attached to it would never count as detached. An exception from letting go is swallowed;
+    // the message has been passed on. The handler stays alive: its owner frees it.
+    void WindowGoing(fw::TMessage& Message);
+    // How the handler lets go of a window being destroyed: UninitializeMVWnd, neither freeing nor
+    // repainting.
+    virtual void LetGoOfWindow();
 
 private:
     friend void InitializeMVWnd(TmvMainWnd* Handler, win::HWND Wnd);
@@ -242,6 +251,11 @@ public:
     void Attach(bool Repaint) override;
     void mvWndProc(fw::TMessage& Message) override;
 
+protected:
+    // The bars are given back with the window (UninitializeMVScroll).
+    void LetGoOfWindow() override;
+
+public:
     std::unique_ptr<TmvScrollBar> HorzBar;
     std::unique_ptr<TmvScrollBar> VertBar;
     bool ThumbTracking = false;

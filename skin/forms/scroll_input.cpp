@@ -456,6 +456,11 @@ int Mv_SetScrollInfo(win::HWND Wnd, int Bar, const win::SCROLLINFO& Info, bool R
 
 // ---- The scroll handler's window procedure ----------------------------------------------------------------
 
+void TmvScrollWnd::LetGoOfWindow() {
+    TmvScrollWnd* self = this;
+    UninitializeMVScroll(WndHandle, false, false, self);
+}
+
 void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
     if (PassThrough()) {
         PassOn(Message);
@@ -463,19 +468,7 @@ void TmvScrollWnd::mvWndProc(fw::TMessage& Message) {
     }
     const win::UINT msg = Message.Msg;
     if (msg == win::WM_DESTROY || msg == win::WM_NCDESTROY) {
-        if (PrevWndProc || PrevProcMethod()) {
-            PassOn(Message);
-            if (Message.Result == 0) {
-                try {
-                    TmvScrollWnd* self = this;
-                    UninitializeMVScroll(WndHandle, false, false, self);
-                } catch (...) {
-                }
-            }
-        } else {
-            // Nothing recorded to pass to: the default procedure answers (never this handler again).
-            Message.Result = win::DefWindowProc(WndHandle, msg, Message.WParam, Message.LParam);
-        }
+        WindowGoing(Message);
         return;
     }
     if (msg == win::WM_CONTEXTMENU) {

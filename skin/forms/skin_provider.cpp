@@ -88,7 +88,8 @@ TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, RunTimeTag) : fw::TCompon
         auto* existing = reinterpret_cast<TsSkinProvider*>(ask.Result);
         if (existing != nullptr && existing != this && existing->HostForm == form) {
             if (existing->DeferredInit)
-                delete existing;
+                delete existing;  // a component of the form: freed before its owner, it leaves the owner's
+                                  // list
             else
                 Inert = true;
         }

@@ -482,7 +482,7 @@ bool TsAlphaImageList::TryLoadFromFile(const std::string& fileName) {
     TsImgListItem* item = items_->AddItem();
     // A file that cannot be added leaves no item behind.
     auto drop = fw::OnScopeExit([&] {
-        delete item;
+        delete item;  // a collection item: freeing it takes it out of its collection
         changing_ = false;
     });
     item->ImgData()->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));

@@ -194,7 +194,7 @@ win::HICON MakeCompIcon(TPNGGraphic* image, fw::TColor color) {
         image->SetPixelFormat(fw::pf32bit);
         for (int y = 0; y < h; ++y) {
             std::uint8_t* p = PngRow(image, y);
-            for (int x = 0; x < w; ++x, p += 4) p[3] = PixelValue(p) == 0x00FF00FFu ? 0 : 255;
+            for (int x = 0; x < w; ++x, p += 4) p[3] = PixelValue(p) == sFuchsia ? 0 : 255;
         }
     }
     std::unique_ptr<fw::TBitmap> mask;

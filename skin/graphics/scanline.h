@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "framework/graphics/graphics.h"
+#include "skin/core/consts.h"
 
 namespace skin::scan {
 
-// The library's transparent key as a whole pixel value (alpha 0).
-constexpr std::uint32_t kKeyPixel = 0x00FF00FF;
+// The library's transparent key as a whole pixel value (alpha 0): the key colour reads the same
+// in either byte order.
+constexpr std::uint32_t kKeyPixel = sFuchsia;
 
 inline bool Is32(fw::TBitmap* bitmap) {
     return bitmap != nullptr && bitmap->PixelFormat() == fw::pf32bit;

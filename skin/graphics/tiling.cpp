@@ -5,7 +5,6 @@
 #include "platform/gdi/gdi.h"
 #include "skin/core/consts.h"
 #include "skin/core/skin_data.h"
-#include "skin/core/skin_manager.h"
 #include "skin/graphics/cache_paint.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/graph_utils.h"

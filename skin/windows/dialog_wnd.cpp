@@ -1095,246 +1095,322 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
         PassOn(Message);
         return;
     }
-    const win::HWND wnd = WndHandle;
-    TsSkinManager* m = SkinManager();
-    if (Message.Msg == SM_MORVANTCMD && m != nullptr) {
+    if (Message.Msg == SM_MORVANTCMD && SkinManager() != nullptr) {
         if (SkinCommand(Message)) return;
         CallInherited(Message);
         return;
     }
-    switch (Message.Msg) {
-        case win::WM_DESTROY:
-        case win::WM_NCDESTROY:
-            if (PrevWndProc || PrevProcMethod()) {
-                PassOn(Message);
-                TmvMainWnd* self = this;
-                UninitializeMVWnd(wnd, false, false, self);
-            } else {
-                Message.Result = win::DefWindowProc(wnd, Message.Msg, Message.WParam, Message.LParam);
-            }
-            return;
-        case win::WM_SIZE:
-            Resize(Message);
-            return;
-        case win::WM_SETFOCUS:
-            PassOn(Message);
-            win::RedrawWindow(win::GetActiveWindow(), nullptr, nullptr,
-                              win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
-            return;
-        case win::WM_ENABLE:
-            if (!win::IsWindowVisible(wnd)) break;
-            PassOn(Message);
-            SkinData->BackgroundStale = true;
-            win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
-            return;
-        case win::WM_SETTEXT:
-            if (!win::IsWindowVisible(wnd)) break;
-            PassOn(Message);
-            Caption = GetWndText(wnd);
-            SkinData->BackgroundStale = true;
-            if (ExBorder != nullptr)
-                ExBorder->UpdateExBordersPos(false, 255);
-            else
-                win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
-            return;
-        case win::WM_PAINT:
-            if (ClientPaintOff) {
-                win::PAINTSTRUCT ps;
-                win::BeginPaint(wnd, &ps);
-                win::EndPaint(wnd, &ps);
-                Message.Result = 0;
-            } else {
-                PassOn(Message);
-            }
-            return;
-        case win::WM_ERASEBKGND:
-            InitCtrlData(wnd, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
-            if (!Initialized) {
-                Initialized = true;
-                if (Provider != nullptr) Provider->InitHwndControls(wnd);
-            }
-            ClientPaint(reinterpret_cast<win::HDC>(Message.WParam));
-            Message.Result = 1;
-            return;
-        case win::WM_SHOWWINDOW: {
-            const bool aero = AeroIsEnabled();
-            if (aero)
-                win::SetWindowLong(wnd, win::GWL_EXSTYLE,
-                                   static_cast<win::LONG>(DialogExStyle(wnd) | win::WS_EX_LAYERED));
-            PassOn(Message);
-            if (aero)
-                win::SetWindowLong(wnd, win::GWL_EXSTYLE,
-                                   static_cast<win::LONG>(DialogExStyle(wnd) & ~win::WS_EX_LAYERED));
-            InitDwm(wnd, true, false);
-            const TmvFormAnimation* show = m != nullptr ? m->AnimEffects()->DialogShow.get() : nullptr;
-            if (Message.WParam == 1 && show != nullptr && show->Active && show->Time > 0) {
-                Caption = GetWndText(wnd);
-                if (Provider != nullptr) Provider->InitHwndControls(wnd);
-                AnimShowDlg(this, show->Time, 255, show->Mode);
-            }
-            return;
-        }
-        case win::WM_DRAWITEM: {
-            auto* di = reinterpret_cast<win::DRAWITEMSTRUCT*>(Message.LParam);
-            if (di != nullptr && di->CtlType == win::ODT_STATIC) win::SetBkMode(di->hDC, win::TRANSPARENT);
-            break;
-        }
-        case win::WM_WINDOWPOSCHANGED:
-            WindowPosChanged(Message);
-            return;
-        case win::WM_NCHITTEST: {
-            Message.Result = 0;
-            const int code = HTProcess(Message);
-            Message.Result = code;
-            if (code == 0 || code == win::HTCAPTION) {
-                PassOn(Message);
-                SetHotHT(win::HTNOWHERE, true);
-            }
-            return;
-        }
-        case win::WM_NCPAINT:
-            if (win::IsWindowVisible(wnd)) {
-                NCPaint();
-                Message.Result = 1;
-                return;
-            }
-            break;
-        case win::WM_NCACTIVATE:
-            if (!win::IsWindowVisible(wnd)) break;
-            win::SendMessage(wnd, win::WM_SETREDRAW, 0, 0);
-            PassOn(Message);
-            if (!win::IsWindow(wnd)) return;
-            FormActive = win::LOWORD(static_cast<win::DWORD>(Message.WParam)) != 0;
-            win::SendMessage(wnd, win::WM_SETREDRAW, 1, 0);
-            SkinData->BackgroundStale = true;
-            win::InvalidateRect(wnd, nullptr, win::FALSE);
-            win::RedrawWindow(wnd, nullptr, nullptr,
-                              win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
-            if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
-                win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
-                ExBorder->UpdateExBordersPos(true, 255);
-            return;
-        case win::WM_GETDLGCODE:
-            return;
-        case win::WM_NCLBUTTONDOWN: {
-            int code = static_cast<int>(Message.WParam);
-            if (ExBorder != nullptr && code == win::HTOBJECT) {
-                PassOn(Message);
-                return;
-            }
-            if (ExBorder != nullptr && code == win::HTTRANSPARENT)
-                code = ExBorder->Ex_WMNCHitTest(Message);
-            else if (code != win::HTBOTTOMRIGHT)
-                code = HTProcess(Message);
-            Message.WParam = static_cast<win::WPARAM>(code);
-            ButtonDown(Message);
-            return;
-        }
-        case win::WM_NCLBUTTONUP:
-        case win::WM_LBUTTONUP:
-            if (ExBorder != nullptr && static_cast<int>(Message.WParam) == win::HTTRANSPARENT)
-                Message.WParam = static_cast<win::WPARAM>(ExBorder->Ex_WMNCHitTest(Message));
-            if (Message.Msg == win::WM_LBUTTONUP && !DlgBtnPressed) {
-                CallInherited(Message);
-                return;
-            }
-            if (Message.Msg == win::WM_LBUTTONUP) {
-                // A press that captured the mouse ends in the client area: its button is the hot one.
-                win::POINT p{SignedX(Message.LParam), SignedY(Message.LParam)};
-                win::ClientToScreen(wnd, &p);
-                Message.LParam = static_cast<win::LPARAM>(
-                    win::MAKELONG(static_cast<win::WORD>(p.x), static_cast<win::WORD>(p.y)));
-                Message.WParam = static_cast<win::WPARAM>(HotHitCode);
-            }
-            ButtonUp(Message);
-            return;
-        case win::WM_NCLBUTTONDBLCLK:
-            if (Message.WParam == win::HTCAPTION) {
-                if (EnabledMax() || EnabledRestore()) {
-                    win::SendMessage(
-                        wnd, win::WM_SYSCOMMAND,
-                        win::IsZoomed(wnd) || win::IsIconic(wnd) ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
-                    if (win::IsWindow(wnd) && SystemMenu != nullptr) SystemMenu->UpdateItems();
-                }
-            } else if (Message.WParam == win::HTSYSMENU) {
-                win::SendMessage(wnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
-            }
-            Message.WParam = 0;
-            return;
-        case win::WM_NCRBUTTONDOWN:
-            if (Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU) return;
-            break;
-        case win::WM_NCRBUTTONUP: {
-            int code = static_cast<int>(Message.WParam);
-            if (ExBorder != nullptr && code == win::HTTRANSPARENT) code = ExBorder->Ex_WMNCHitTest(Message);
-            if (code == win::HTCAPTION || code == win::HTSYSMENU) {
-                SetHotHT(win::HTNOWHERE, true);
-                DropSysMenu(SignedX(Message.LParam), SignedY(Message.LParam));
-            }
-            return;
-        }
-        case win::WM_COMMAND: {
-            const TmvFormAnimation* hide = m != nullptr ? m->AnimEffects()->DialogHide.get() : nullptr;
-            if ((Message.WParam == 2 || Message.WParam == 6) && hide != nullptr && hide->Active &&
-                hide->Time > 0 && SkinData->CacheBitmap != nullptr) {
-                PrindDlgClient(this, SkinData->CacheBitmap.get(), true);
-                if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr) {
-                    const win::HWND bw = ExBorder->BorderWindow->Handle();
-                    win::SetWindowRgn(bw, nullptr, win::FALSE);
-                    SetFormBlendValue(bw, SkinData->CacheBitmap.get(), 255);
-                    PassOn(Message);
-                    return;
-                }
-                CoverWindow.reset();
-                CoverWindow.reset(MakeCoverForm(wnd));
-            }
-            break;
-        }
-        case win::WM_CTLCOLORDLG: {
-            // One brush of the skin's colour, kept while the colour stays (a new brush per message
-            // would never be freed).
-            const fw::TColor colour = DefaultManager != nullptr ? DefaultManager->GetGlobalColor()
-                                                                : win::GetSysColor(win::COLOR_BTNFACE);
-            if (DialogBrush == nullptr || DialogBrushColour != colour) {
-                if (DialogBrush != nullptr) win::DeleteObject(DialogBrush);
-                DialogBrush = win::CreateSolidBrush(colour);
-                DialogBrushColour = colour;
-            }
-            Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush);
-            return;
-        }
-        case win::WM_MOUSEMOVE:
-            if (win::IsWindowEnabled(wnd) && DefaultManager != nullptr)
-                DefaultManager->SetActiveControl(nullptr);
-            break;
-        case win::WM_MOUSELEAVE:
-        case win::WM_NCMOUSELEAVE:
-            SetHotHT(win::HTNOWHERE, true);
-            break;
-        case win::WM_USER + 1:
-            CallInherited(Message);
-            if (win::IsWindow(wnd) && Provider != nullptr) Provider->InitHwndControls(wnd);
-            return;
-        case 0x052E:
-            PassOn(Message);
-            if (Provider != nullptr) Provider->InitHwndControls(wnd);
-            win::RedrawWindow(wnd, nullptr, nullptr,
-                              win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
-            return;
-        case fw::CM_VISIBLECHANGED:
-            CallInherited(Message);
-            if (Message.WParam == 0) KillAnimations();
-            return;
-        default:
-            break;
-    }
+    if (Route(Message)) return;
+    const win::HWND wnd = WndHandle;
     const win::UINT msg = Message.Msg;
     const win::WPARAM wp = Message.WParam;
     CallInherited(Message);
-    if (msg == win::WM_SYSCOMMAND && win::IsWindow(wnd) && !Detached()) {
-        const win::WPARAM cmd = wp & 0xFFF0;
-        if (wp == SC_DRAGMOVE) {
-            win::UpdateWindow(wnd);
+    AfterInherited(wnd, msg, wp);
+}
+
+bool TmvDialogWnd::Route(fw::TMessage& Message) {
+    switch (Message.Msg) {
+        case win::WM_DESTROY:
+        case win::WM_NCDESTROY:
+            WindowGoing(Message);
+            return true;
+        case win::WM_SIZE:
+            Resize(Message);
+            return true;
+        case win::WM_SETFOCUS:
+            FocusGot(Message);
+            return true;
+        case win::WM_ENABLE:
+            return EnabledChanged(Message);
+        case win::WM_SETTEXT:
+            return TextChanged(Message);
+        case win::WM_PAINT:
+            Paint(Message);
+            return true;
+        case win::WM_ERASEBKGND:
+            EraseBackground(Message);
+            return true;
+        case win::WM_SHOWWINDOW:
+            ShowWindow(Message);
+            return true;
+        case win::WM_DRAWITEM:
+            DrawItem(Message);
+            return false;
+        case win::WM_WINDOWPOSCHANGED:
+            WindowPosChanged(Message);
+            return true;
+        case win::WM_NCHITTEST:
+            HitTest(Message);
+            return true;
+        case win::WM_NCPAINT:
+            if (!win::IsWindowVisible(WndHandle)) return false;
+            NCPaint();
+            Message.Result = 1;
+            return true;
+        case win::WM_NCACTIVATE:
+            return NCActivate(Message);
+        case win::WM_GETDLGCODE:
+            return true;
+        case win::WM_NCLBUTTONDOWN:
+            NCLButtonDown(Message);
+            return true;
+        case win::WM_NCLBUTTONUP:
+        case win::WM_LBUTTONUP:
+            LButtonUp(Message);
+            return true;
+        case win::WM_NCLBUTTONDBLCLK:
+            NCLButtonDblClk(Message);
+            return true;
+        case win::WM_NCRBUTTONDOWN:
+            return Message.WParam == win::HTCAPTION || Message.WParam == win::HTSYSMENU;
+        case win::WM_NCRBUTTONUP:
+            NCRButtonUp(Message);
+            return true;
+        case win::WM_COMMAND:
+            return Command(Message);
+        case win::WM_CTLCOLORDLG:
+            CtlColorDlg(Message);
+            return true;
+        case win::WM_MOUSEMOVE:
+            if (win::IsWindowEnabled(WndHandle) && DefaultManager != nullptr)
+                DefaultManager->SetActiveControl(nullptr);
+            return false;
+        case win::WM_MOUSELEAVE:
+        case win::WM_NCMOUSELEAVE:
+            SetHotHT(win::HTNOWHERE, true);
+            return false;
+        case win::WM_USER + 1:
+            ControlsCreated(Message);
+            return true;
+        case 0x052E:
+            ControlsChanged(Message);
+            return true;
+        case fw::CM_VISIBLECHANGED:
+            CallInherited(Message);
+            if (Message.WParam == 0) KillAnimations();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TmvDialogWnd::LetGoOfWindow() {
+    TmvMainWnd::LetGoOfWindow();
+}
+
+void TmvDialogWnd::FocusGot(fw::TMessage& Message) {
+    PassOn(Message);
+    win::RedrawWindow(win::GetActiveWindow(), nullptr, nullptr,
+                      win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+}
+
+bool TmvDialogWnd::EnabledChanged(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    if (!win::IsWindowVisible(wnd)) return false;
+    PassOn(Message);
+    SkinData->BackgroundStale = true;
+    win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
+    return true;
+}
+
+bool TmvDialogWnd::TextChanged(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    if (!win::IsWindowVisible(wnd)) return false;
+    PassOn(Message);
+    Caption = GetWndText(wnd);
+    SkinData->BackgroundStale = true;
+    if (ExBorder != nullptr)
+        ExBorder->UpdateExBordersPos(false, 255);
+    else
+        win::SendMessage(wnd, win::WM_NCPAINT, 0, 0);
+    return true;
+}
+
+void TmvDialogWnd::Paint(fw::TMessage& Message) {
+    if (!ClientPaintOff) {
+        PassOn(Message);
+        return;
+    }
+    win::PAINTSTRUCT ps;
+    win::BeginPaint(WndHandle, &ps);
+    win::EndPaint(WndHandle, &ps);
+    Message.Result = 0;
+}
+
+void TmvDialogWnd::EraseBackground(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    InitCtrlData(wnd, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
+    if (!Initialized) {
+        Initialized = true;
+        if (Provider != nullptr) Provider->InitHwndControls(wnd);
+    }
+    ClientPaint(reinterpret_cast<win::HDC>(Message.WParam));
+    Message.Result = 1;
+}
+
+void TmvDialogWnd::ShowWindow(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    TsSkinManager* m = SkinManager();
+    const bool aero = AeroIsEnabled();
+    if (aero)
+        win::SetWindowLong(wnd, win::GWL_EXSTYLE,
+                           static_cast<win::LONG>(DialogExStyle(wnd) | win::WS_EX_LAYERED));
+    PassOn(Message);
+    if (aero)
+        win::SetWindowLong(wnd, win::GWL_EXSTYLE,
+                           static_cast<win::LONG>(DialogExStyle(wnd) & ~win::WS_EX_LAYERED));
+    InitDwm(wnd, true, false);
+    const TmvFormAnimation* show = m != nullptr ? m->AnimEffects()->DialogShow.get() : nullptr;
+    if (Message.WParam == 1 && show != nullptr && show->Active && show->Time > 0) {
+        Caption = GetWndText(wnd);
+        if (Provider != nullptr) Provider->InitHwndControls(wnd);
+        AnimShowDlg(this, show->Time, 255, show->Mode);
+    }
+}
+
+void TmvDialogWnd::DrawItem(fw::TMessage& Message) {
+    auto* di = reinterpret_cast<win::DRAWITEMSTRUCT*>(Message.LParam);
+    if (di != nullptr && di->CtlType == win::ODT_STATIC) win::SetBkMode(di->hDC, win::TRANSPARENT);
+}
+
+void TmvDialogWnd::HitTest(fw::TMessage& Message) {
+    Message.Result = 0;
+    const int code = HTProcess(Message);
+    Message.Result = code;
+    if (code == 0 || code == win::HTCAPTION) {
+        PassOn(Message);
+        SetHotHT(win::HTNOWHERE, true);
+    }
+}
+
+bool TmvDialogWnd::NCActivate(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    if (!win::IsWindowVisible(wnd)) return false;
+    win::SendMessage(wnd, win::WM_SETREDRAW, 0, 0);
+    PassOn(Message);
+    if (!win::IsWindow(wnd)) return true;
+    FormActive = win::LOWORD(static_cast<win::DWORD>(Message.WParam)) != 0;
+    win::SendMessage(wnd, win::WM_SETREDRAW, 1, 0);
+    SkinData->BackgroundStale = true;
+    win::InvalidateRect(wnd, nullptr, win::FALSE);
+    win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
+    if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
+        win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
+        ExBorder->UpdateExBordersPos(true, 255);
+    return true;
+}
+
+void TmvDialogWnd::NCLButtonDown(fw::TMessage& Message) {
+    int code = static_cast<int>(Message.WParam);
+    if (ExBorder != nullptr && code == win::HTOBJECT) {
+        PassOn(Message);
+        return;
+    }
+    if (ExBorder != nullptr && code == win::HTTRANSPARENT)
+        code = ExBorder->Ex_WMNCHitTest(Message);
+    else if (code != win::HTBOTTOMRIGHT)
+        code = HTProcess(Message);
+    Message.WParam = static_cast<win::WPARAM>(code);
+    ButtonDown(Message);
+}
+
+void TmvDialogWnd::LButtonUp(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    if (ExBorder != nullptr && static_cast<int>(Message.WParam) == win::HTTRANSPARENT)
+        Message.WParam = static_cast<win::WPARAM>(ExBorder->Ex_WMNCHitTest(Message));
+    if (Message.Msg == win::WM_LBUTTONUP && !DlgBtnPressed) {
+        CallInherited(Message);
+        return;
+    }
+    if (Message.Msg == win::WM_LBUTTONUP) {
+        // A press that captured the mouse ends in the client area: its button is the hot one.
+        win::POINT p{SignedX(Message.LParam), SignedY(Message.LParam)};
+        win::ClientToScreen(wnd, &p);
+        Message.LParam =
+            static_cast<win::LPARAM>(win::MAKELONG(static_cast<win::WORD>(p.x), static_cast<win::WORD>(p.y)));
+        Message.WParam = static_cast<win::WPARAM>(HotHitCode);
+    }
+    ButtonUp(Message);
+}
+
+void TmvDialogWnd::NCLButtonDblClk(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    if (Message.WParam == win::HTCAPTION) {
+        if (EnabledMax() || EnabledRestore()) {
+            win::SendMessage(wnd, win::WM_SYSCOMMAND,
+                             win::IsZoomed(wnd) || win::IsIconic(wnd) ? win::SC_RESTORE : win::SC_MAXIMIZE,
+                             0);
+            if (win::IsWindow(wnd) && SystemMenu != nullptr) SystemMenu->UpdateItems();
+        }
+    } else if (Message.WParam == win::HTSYSMENU) {
+        win::SendMessage(wnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    }
+    Message.WParam = 0;
+}
+
+void TmvDialogWnd::NCRButtonUp(fw::TMessage& Message) {
+    int code = static_cast<int>(Message.WParam);
+    if (ExBorder != nullptr && code == win::HTTRANSPARENT) code = ExBorder->Ex_WMNCHitTest(Message);
+    if (code == win::HTCAPTION || code == win::HTSYSMENU) {
+        SetHotHT(win::HTNOWHERE, true);
+        DropSysMenu(SignedX(Message.LParam), SignedY(Message.LParam));
+    }
+}
+
+// Cancel or close (2, 6) with a hide animation: the dialog's image is kept before it goes.
+bool TmvDialogWnd::Command(fw::TMessage& Message) {
+    TsSkinManager* m = SkinManager();
+    const TmvFormAnimation* hide = m != nullptr ? m->AnimEffects()->DialogHide.get() : nullptr;
+    if ((Message.WParam != 2 && Message.WParam != 6) || hide == nullptr || !hide->Active || hide->Time <= 0 ||
+        SkinData->CacheBitmap == nullptr)
+        return false;
+    const win::HWND wnd = WndHandle;
+    PrindDlgClient(this, SkinData->CacheBitmap.get(), true);
+    if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr) {
+        const win::HWND bw = ExBorder->BorderWindow->Handle();
+        win::SetWindowRgn(bw, nullptr, win::FALSE);
+        SetFormBlendValue(bw, SkinData->CacheBitmap.get(), 255);
+        PassOn(Message);
+        return true;
+    }
+    CoverWindow.reset();
+    CoverWindow.reset(MakeCoverForm(wnd));
+    return false;
+}
+
+void TmvDialogWnd::CtlColorDlg(fw::TMessage& Message) {
+    // One brush of the skin's colour, kept while the colour stays (a new brush per message would
+    // never be freed).
+    const fw::TColor colour =
+        DefaultManager != nullptr ? DefaultManager->GetGlobalColor() : win::GetSysColor(win::COLOR_BTNFACE);
+    if (DialogBrush == nullptr || DialogBrushColour != colour) {
+        if (DialogBrush != nullptr) win::DeleteObject(DialogBrush);
+        DialogBrush = win::CreateSolidBrush(colour);
+        DialogBrushColour = colour;
+    }
+    Message.Result = reinterpret_cast<win::LRESULT>(DialogBrush);
+}
+
+void TmvDialogWnd::ControlsCreated(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    CallInherited(Message);
+    if (win::IsWindow(wnd) && Provider != nullptr) Provider->InitHwndControls(wnd);
+}
+
+void TmvDialogWnd::ControlsChanged(fw::TMessage& Message) {
+    const win::HWND wnd = WndHandle;
+    PassOn(Message);
+    if (Provider != nullptr) Provider->InitHwndControls(wnd);
+    win::RedrawWindow(wnd, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW | win::RDW_FRAME);
+}
+
+// After the inherited handling: the frame follows a move by the caption, a maximize or restore, and
+// the sizing drag.
+void TmvDialogWnd::AfterInherited(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam) {
+    if (Msg == win::WM_SYSCOMMAND && win::IsWindow(Wnd) && !Detached()) {
+        const win::WPARAM cmd = WParam & 0xFFF0;
+        if (WParam == SC_DRAGMOVE) {
+            win::UpdateWindow(Wnd);
             if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
                 win::IsWindowVisible(ExBorder->BorderWindow->Handle()))
                 ExBorder->UpdateExBordersPos(false, 255);
@@ -1342,7 +1418,7 @@ void TmvDialogWnd::mvWndProc(fw::TMessage& Message) {
             if (VisibleMax()) HotHitCode = win::HTMAXBUTTON;
             SetHotHT(win::HTNOWHERE, true);
         }
-    } else if (msg == win::WM_SIZING && ExBorder != nullptr && win::IsWindowVisible(wnd) &&
+    } else if (Msg == win::WM_SIZING && ExBorder != nullptr && win::IsWindowVisible(Wnd) &&
                !StateBits.Has(TsFormState::BlendMoving)) {
         ExBorder->UpdateExBordersPos(false, 255);
     }

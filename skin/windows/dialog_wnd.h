@@ -145,10 +145,37 @@ public:
     void BorderKillAnimations() final { KillAnimations(); }
     void BorderStartBlendOnMoving() final;
 
+protected:
+    // A dialog lets go of its window as a plain window handler (UninitializeMVWnd).
+    void LetGoOfWindow() override;
+
 private:
     void PaintCaptionText(int Width, int HeaderBottom, bool FullMode);
     void ClientPaint(win::HDC DC);
     void NCPaint();
+    // The router of mvWndProc: true when Message is answered, false when it goes on to the
+    // inherited handling. The handlers below answer one message each; those returning bool may
+    // leave it to the inherited handling.
+    bool Route(fw::TMessage& Message);
+    void FocusGot(fw::TMessage& Message);
+    bool EnabledChanged(fw::TMessage& Message);
+    bool TextChanged(fw::TMessage& Message);
+    void Paint(fw::TMessage& Message);
+    void EraseBackground(fw::TMessage& Message);
+    void ShowWindow(fw::TMessage& Message);
+    void DrawItem(fw::TMessage& Message);
+    void HitTest(fw::TMessage& Message);
+    bool NCActivate(fw::TMessage& Message);
+    void NCLButtonDown(fw::TMessage& Message);
+    void LButtonUp(fw::TMessage& Message);
+    void NCLButtonDblClk(fw::TMessage& Message);
+    void NCRButtonUp(fw::TMessage& Message);
+    bool Command(fw::TMessage& Message);
+    void CtlColorDlg(fw::TMessage& Message);
+    void ControlsCreated(fw::TMessage& Message);
+    void ControlsChanged(fw::TMessage& Message);
+    // After the inherited handling of Msg (Wnd: the dialog as it was when the message came).
+    void AfterInherited(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam);
     void Resize(fw::TMessage& Message);
     void WindowPosChanged(fw::TMessage& Message);
     void ButtonDown(fw::TMessage& Message);

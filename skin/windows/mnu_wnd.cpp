@@ -51,11 +51,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
     switch (Message.Msg) {
         case win::WM_DESTROY:
         case win::WM_NCDESTROY: {
-            PassOn(Message);
-            if (!Detached()) {
-                TmvMainWnd* self = this;
-                UninitializeMVWnd(WndHandle, false, false, self);
-            }
+            WindowGoing(Message);
             MarkDetached();
             BorderPainted = false;
             // The prepared backgrounds belong to menus shown so far: the next menu makes its own

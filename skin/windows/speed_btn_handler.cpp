@@ -301,7 +301,7 @@ void TmvSpeedButtonHandler::PrepareCache() {
 }
 
 void FreeSpeedButtonHandler(TmvSpeedButtonHandler* Handler) {
-    delete Handler;
+    delete Handler;  // the adapter owns it but cannot see its class: it is freed here, through the hook
 }
 
 }  // namespace skin

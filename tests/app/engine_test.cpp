@@ -316,39 +316,6 @@ TEST_F(EngineTest, LongFramesAreLoggedWhole) {
     EXPECT_GT(line.size(), 1500u);
 }
 
-TEST(ModbusCrc, MatchesTheCheckValueAndABitwiseCrc) {
-    const char* digits = "123456789";
-    EXPECT_EQ(app::ModbusCRC16(reinterpret_cast<const std::uint8_t*>(digits), 9), 0x4B37);
-    EXPECT_EQ(app::ModbusCRC16(nullptr, 0), 0xFFFF);
-    const std::uint8_t one = 0x50;
-    EXPECT_EQ(app::ModbusCRC16(&one, 0), 0xFFFF);
-    EXPECT_EQ(app::ModbusCRC16(&one, -5), 0xFFFF);
-
-    Bytes data(1500);
-    std::uint32_t x = 12345;
-    for (auto& b : data) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<std::uint8_t>(x >> 16);
-    }
-    // Every length up to 40 from every offset within eight bytes, so each tail and each alignment
-    // of a step over several bytes is met; then longer frames.
-    for (int offset = 0; offset < 8; ++offset) {
-        for (int n = 1; n <= 40; ++n) {
-            const Bytes part(data.begin() + offset, data.begin() + offset + n);
-            EXPECT_EQ(app::ModbusCRC16(data.data() + offset, n), apptest::BitwiseCrc(part))
-                << offset << " " << n;
-        }
-    }
-    for (int n : {89, 255, 1023, 1024}) {
-        EXPECT_EQ(app::ModbusCRC16(data.data(), n),
-                  apptest::BitwiseCrc(Bytes(data.begin(), data.begin() + n)))
-            << n;
-    }
-    // Only the first 1024 bytes count.
-    EXPECT_EQ(app::ModbusCRC16(data.data(), 1500),
-              apptest::BitwiseCrc(Bytes(data.begin(), data.begin() + 1024)));
-}
-
 TEST(SwapWordBytes, SwapsTheBytesOfEveryWord) {
     const float level = 679.8f;  // 0x4429F333, in memory 33 f3 29 44
     auto out = app::SwapWordBytes(&level, 4);

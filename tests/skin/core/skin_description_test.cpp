@@ -11,6 +11,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/rtl/classes.h"
 #include "skin/core/skin_manager.h"
+#include "skin/core/stored_skins.h"
 #include "tests/skin/core/skin_files.h"
 #include "tests/support/temp_folder.h"
 

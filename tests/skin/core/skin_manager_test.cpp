@@ -2,6 +2,8 @@
 // none), version notices, form shadows, the skin catalogue, live colour and image changes, the
 // default manager and the pairing of form locks around a skin change.
 #include "skin/core/skin_manager.h"
+#include "skin/core/effects.h"
+#include "skin/core/menu_skin.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include "skin/core/skin_pack.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/startup.h"
+#include "skin/core/stored_skins.h"
 #include "skin/core/third_party.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/png_graphic.h"

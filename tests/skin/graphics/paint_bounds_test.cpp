@@ -9,7 +9,6 @@
 
 #include "framework/graphics/graphics.h"
 #include "skin/core/consts.h"
-#include "skin/core/skin_manager.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/borders.h"
 #include "skin/graphics/cache_paint.h"

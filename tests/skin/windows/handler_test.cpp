@@ -109,6 +109,37 @@ TEST_F(HandlerTest, DestroyedWindowDetachesItsHandlerOnce) {
     EXPECT_EQ(spy->Count(h, win::WM_NCDESTROY), 1);
 }
 
+// An earlier procedure may answer a window's destruction with anything: every kind of handler
+// lets go of the window whatever the answer, for the window goes either way (a handler left
+// attached would never count as detached, and a dialog's would never be freed).
+TEST_F(HandlerTest, DestroyedWindowDetachesWhateverTheEarlierProcedureAnswers) {
+    struct Case {
+        const char* name;
+        bool scroll;
+        win::LRESULT answer;
+    };
+    for (const Case& c :
+         {Case{"window handler, answer 0", false, 0}, Case{"window handler, answer 1", false, 1},
+          Case{"scroll handler, answer 0", true, 0}, Case{"scroll handler, answer 1", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        win::HWND h = TopLevel();
+        const win::WNDPROC original = win::GetWindowProc(h);
+        const win::WNDPROC answering = win::MakeWndProc(
+            [original, answer = c.answer](win::HWND w, win::UINT m, win::WPARAM wp, win::LPARAM lp) {
+                const win::LRESULT r = win::CallWindowProc(original, w, m, wp, lp);
+                return m == win::WM_DESTROY || m == win::WM_NCDESTROY ? answer : r;
+            });
+        win::SetWindowProc(h, answering);
+        THandlerPtr<> handler(c.scroll
+                                  ? TmvMainWnd::Create<TmvScrollWnd>(h, nullptr, manager.get(), "EDIT", false)
+                                  : TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "", false));
+        win::DestroyWindow(h);
+        EXPECT_TRUE(handler->Detached());
+        EXPECT_EQ(spy->Count(h, win::WM_NCDESTROY), 1);
+        win::RetireWndProc(answering, original);
+    }
+}
+
 // A handler class that keeps and restores parameters of its own: freeing it through DestroyHandler
 // runs its own RestoreStdParams (a base destructor could only reach the base's), once.
 TEST_F(HandlerTest, DestroyHandlerRestoresThroughTheDerivedClass) {

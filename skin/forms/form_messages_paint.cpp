@@ -1,0 +1,129 @@
+// Painting: printing the whole form, the redraw counter, the thumbnails of the task bar, and the
+// frame painted anew when the caption, the icon, the colours or the enabled state change.
+#include "skin/forms/form_messages_impl.h"
+
+#include <algorithm>
+
+#include "framework/rtl/scope_guard.h"
+#include "framework/vcl/forms.h"
+#include "framework/vcl/messages.h"
+#include "platform/gdi/gdi.h"
+#include "platform/win/winuser.h"
+#include "skin/core/common_data.h"
+#include "skin/core/consts.h"
+#include "skin/core/vcl_utils.h"
+#include "skin/forms/ex_borders.h"
+#include "skin/forms/form_anim.h"
+#include "skin/forms/frame_paint.h"
+#include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
+#include "skin/forms/skin_provider.h"
+#include "skin/forms/system_menu.h"
+
+namespace skin {
+
+void FormMessagesImpl::Print() {
+    const auto dc = reinterpret_cast<win::HDC>(M.WParam);
+    if (P.HasState(fw::csLoading) || (F->FormState() & fw::FormStateBit(fw::fsCreating)) != 0 ||
+        P.FormDestroying())
+        return;
+    if (!P.MenusReady && P.UpdateMenu()) P.MenusReady = true;
+    SD()->SetUpdating(false);
+    if (dc == nullptr || !P.DrawNonClientArea()) {
+        PassOn();
+        return;
+    }
+    // The frame, then the client area and the child controls at the client offset.
+    P.PaintCaption(dc);
+    const int saved = win::SaveDC(dc);
+    win::OffsetViewportOrgEx(dc, P.OffsetX(), P.OffsetY(), nullptr);
+    win::RECT client{};
+    win::GetClientRect(F->Handle(), &client);
+    win::IntersectClipRect(dc, 0, 0, client.right, client.bottom);
+    P.PaintForm(dc, false);
+    if (!P.IsMDIParent())
+        PaintControls(dc, F, !P.StateBits.Has(TsFormState::HideCaptured), win::POINT{0, 0}, nullptr, true);
+    win::RestoreDC(dc, saved);
+    if (F->OnPaint) {
+        F->Canvas()->SetHandle(dc);
+        const auto release = fw::OnScopeExit([&] { F->Canvas()->SetHandle(nullptr); });
+        F->OnPaint(F);
+    }
+}
+
+void FormMessagesImpl::SetRedraw() {
+    if (M.WParam == 1) {
+        P.RedrawLocks = std::max(0, P.RedrawLocks - 1);
+    } else {
+        ++P.RedrawLocks;
+    }
+    PassOn();
+}
+
+// WM_SETREDRAW to every visible child control (cool bars keep drawing).
+void FormMessagesImpl::SetChildrenRedraw(bool on) {
+    for (int i = 0; i < F->ControlCount(); ++i) {
+        auto* c = dynamic_cast<fw::TWinControl*>(F->Controls(i));
+        if (c == nullptr || !c->Visible() || !c->HandleAllocated() ||
+            c->InheritsFrom(std::string("TCoolBar")))
+            continue;
+        win::SendMessage(c->Handle(), win::WM_SETREDRAW, on ? 1 : 0, 0);
+    }
+}
+
+void FormMessagesImpl::IconicThumbnail() {
+    const int w = static_cast<int>((M.LParam >> 16) & 0xFFFF), h = static_cast<int>(M.LParam & 0xFFFF);
+    if (mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
+}
+
+void FormMessagesImpl::IconicLivePreview() {
+    if (mv_ChangeThumbPreviews) SetPreviewBmp(F->Handle(), &P);
+}
+
+void FormMessagesImpl::SysColorChange() {
+    PassOn();
+    P.UpdateMenu();
+}
+
+void FormMessagesImpl::EnabledChanged() {
+    PassOn();
+    if (P.DrawNonClientArea()) {
+        SD()->BackgroundStale = true;
+        Send(F, win::WM_NCPAINT);
+    }
+}
+
+void FormMessagesImpl::SetIcon() {
+    if (!P.HasState(fw::csLoading) && M.LParam != 0 && !InAnimationProcess && Showing()) {
+        if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
+        PassOn();
+        if (!Composition()) Send(F, win::WM_SETREDRAW, 1);
+        UpdateSkinCaption(&P);
+    } else {
+        PassOn();
+    }
+}
+
+void FormMessagesImpl::SetText() {
+    if (!Showing() || (F->ControlState() & fw::csCreating) != 0 || !P.DrawNonClientArea()) {
+        PassOn();
+        return;
+    }
+    P.ActiveTextGlow.reset();
+    P.InactiveTextGlow.reset();
+    if (Composition()) {
+        PassOn();
+        UpdateSkinCaption(&P);
+        return;
+    }
+    // The default handling would paint the system's caption: a cover keeps it from the screen
+    // until the skinned caption is painted again.
+    SD()->BackgroundStale = true;
+    P.ShowCaptionCover(false);
+    PassOn();
+    P.HideCaptionCover();
+    UpdateSkinCaption(&P);
+    if (F->AlphaBlend()) Send(F, win::WM_NCPAINT);
+}
+
+}  // namespace skin
