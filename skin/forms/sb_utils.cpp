@@ -12,6 +12,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
@@ -197,6 +198,11 @@ void TmvMainWnd::PassOn(fw::TMessage& Message) {
 }
 
 void TmvMainWnd::WindowGoing(fw::TMessage& Message) {
+    // A hover glow shown for the window would stay on the screen without it.
+    if (SkinData != nullptr && SkinData->GlowHandle >= 0) {
+        HideGlow(SkinData->GlowHandle);
+        SkinData->GlowHandle = -1;
+    }
     if (PrevWndProc || PrevProcMethod())
         PassOn(Message);
     else

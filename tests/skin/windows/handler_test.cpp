@@ -6,6 +6,7 @@
 #include "framework/vcl/controls.h"
 #include "skin/core/common_data.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/glow.h"
 #include "skin/forms/sb_utils.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -138,6 +139,19 @@ TEST_F(HandlerTest, DestroyedWindowDetachesWhateverTheEarlierProcedureAnswers) {
         EXPECT_EQ(spy->Count(h, win::WM_NCDESTROY), 1);
         win::RetireWndProc(answering, original);
     }
+}
+
+// A hover glow shown for a window goes with the window.
+TEST_F(HandlerTest, DestroyedWindowTakesItsGlowAlong) {
+    win::HWND h = TopLevel();
+    THandlerPtr<> handler(TmvMainWnd::Create<TmvMainWnd>(h, nullptr, manager.get(), "BUTTON", false));
+    const win::RECT r1{200, 150, 300, 180};
+    const int glow = ShowGlow(r1, win::RECT{0, 0, 100, 30}, "BUTTON", "GLOW", 4, 255, nullptr, manager.get());
+    ASSERT_GE(glow, 0);
+    handler->SkinData->GlowHandle = glow;
+    win::DestroyWindow(h);
+    EXPECT_EQ(handler->SkinData->GlowHandle, -1);
+    EXPECT_EQ(GlowList()[static_cast<std::size_t>(glow)], nullptr);
 }
 
 // A handler class that keeps and restores parameters of its own: freeing it through DestroyHandler
