@@ -21,7 +21,6 @@ namespace {
 
 constexpr win::UINT kFullRedraw =
     win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME;
-bool g_wheelRouting = false;  // a wheel turn is being handed to the active control
 
 }  // namespace
 
@@ -81,8 +80,8 @@ void TsScrollBox::ScrollBy(int DeltaX, int DeltaY) {
 
 bool TsScrollBox::DoMouseWheel(fw::TShiftState Shift, int WheelDelta, win::POINT MousePos) {
     if (!autoMouseWheel_) return fw::TScrollBox::DoMouseWheel(Shift, WheelDelta, MousePos);
-    if (g_wheelRouting) return false;
-    TFlagGuard guard(g_wheelRouting);
+    if (wheelRouting_) return false;
+    TFlagGuard guard(wheelRouting_);
     win::LRESULT handled = 0;
     fw::TCustomForm* form = fw::GetParentForm(this);
     if (form != nullptr && form->ActiveControl() != nullptr && form->ActiveControl() != this) {

@@ -27,7 +27,9 @@ namespace skin {
 namespace {
 
 // One focus guard per button class: set while a focus message is passed on with redrawing off,
-// so that a nested CM_FOCUSCHANGED does not switch redrawing on again in the middle.
+// so that a nested CM_FOCUSCHANGED does not switch redrawing on again in the middle. It is one per
+// class on purpose: while one button takes the focus, the CM_FOCUSCHANGED that reaches the other
+// buttons passes with their redrawing on, so that a Default button losing its role repaints.
 bool g_buttonFocusGuard = false;
 bool g_bitBtnFocusGuard = false;
 

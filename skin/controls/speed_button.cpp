@@ -20,13 +20,6 @@
 
 namespace skin {
 
-namespace {
-
-// Set while the drop-down menu of any speed button is open: one at a time.
-bool g_dropDownOpen = false;
-
-}  // namespace
-
 TsSpeedButton::TsSpeedButton(fw::TComponent* AOwner)
     : fw::TSpeedButton(AOwner),
       skinData_(std::make_unique<TsCtrlSkinData>(this, true)),
@@ -666,8 +659,8 @@ void TsSpeedButton::DropDown() {
     // The press belongs to the menu: its release is no click.
     controlState_ &= ~fw::csClicked;
     TempControl = this;
-    if (g_dropDownOpen) return;
-    g_dropDownOpen = true;
+    if (dropDownOpen_) return;
+    dropDownOpen_ = true;
     droppedDown_ = true;
     heldByMenu_ = !OnClick.Assigned();
     Changed();
@@ -676,7 +669,7 @@ void TsSpeedButton::DropDown() {
     struct Closing {
         TsSpeedButton* button;
         ~Closing() {
-            g_dropDownOpen = false;
+            button->dropDownOpen_ = false;
             button->droppedDown_ = false;
             button->heldByMenu_ = false;
             if (TempControl == button) TempControl = nullptr;

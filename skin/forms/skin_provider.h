@@ -288,6 +288,8 @@ public:
     bool ShowAnimating = false;
     bool HideAnimating = false;
     bool ShowPending = false;
+    // Set while the form routes a wheel turn: the box's handling may send the wheel back to it.
+    bool RoutingWheel = false;
     // What runs on the form right now (animations, blend on moving, a skin change, activation).
     TsFormStates StateBits;
     bool ShowingRegion = false;

@@ -45,9 +45,6 @@
 
 namespace skin {
 
-bool DlgBtnPressed = false;
-bool DlgRgnChanging = false;
-
 namespace {
 
 constexpr win::DWORD kModalFrame = win::DS_MODALFRAME;
@@ -1382,7 +1379,7 @@ void UpdateRgn(TmvDialogWnd* Dlg, bool Redraw) {
     if (win::SendMessage(wnd, kKeepsOwnRegion, kKeepsOwnRegionAnswer, 0) ==
         static_cast<win::LRESULT>(kKeepsOwnRegionAnswer))
         return;
-    DlgRgnChanging = true;
+    Dlg->DlgRgnChanging = true;
     win::HRGN rgn;
     if (Dlg->ExBorder != nullptr) {
         const int b = SysBorderWidth(wnd, Dlg->ExBorder.get(), false);

@@ -178,6 +178,38 @@ TEST_F(SkinnedSpeedButtonTest, HintsComeBackWhenTheMenuSwallowsTheRelease) {
     MouseUp(Screen(b, b->Width() - 4, kSpeedH / 2));
 }
 
+// Each button keeps its own drop-down open: a second button's menu opens while the first one's is.
+TEST_F(SkinnedSpeedButtonTest, AnotherButtonsMenuOpensWhileOneIsOpen) {
+    auto* first = Add(20, 20);
+    auto* second = Add(20, 80);
+    auto* secondMenu = new RecordingMenu(form);
+    first->SetButtonStyle(fw::tbsDropDown);
+    first->SetDropdownMenu(menu);
+    second->SetButtonStyle(fw::tbsDropDown);
+    second->SetDropdownMenu(secondMenu);
+    const auto press = [](TsSpeedButton* b) {
+        const win::LPARAM at = win::MAKELPARAM(10, kSpeedH / 2);
+        b->Perform(win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+        b->Perform(win::WM_LBUTTONUP, 0, at);
+    };
+    bool secondDroppedWhileOpen = false;
+    menu->onOpen = [&] {
+        press(second);
+        secondDroppedWhileOpen = secondMenu->opened == 1;
+    };
+    secondMenu->onOpen = [&] {
+        // The first button's own menu is still open: pressing it again opens nothing.
+        press(first);
+    };
+    press(first);
+    EXPECT_EQ(menu->opened, 1);
+    EXPECT_EQ(secondMenu->opened, 1);
+    EXPECT_TRUE(secondDroppedWhileOpen);
+    EXPECT_FALSE(first->DroppedDown());
+    EXPECT_FALSE(second->DroppedDown());
+    EXPECT_EQ(TempControl, nullptr);
+}
+
 // The skinned menu's first painted item gives the hints back while the menu is still open (the
 // application's own setting, on or off) and lets go of the button; the menu's close leaves them so.
 TEST_F(SkinnedSpeedButtonTest, MenuPaintingGivesTheHintsBack) {

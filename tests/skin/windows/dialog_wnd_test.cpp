@@ -217,6 +217,28 @@ TEST_F(DialogSkinTest, CloseButtonAnswersTheMouse) {
     EXPECT_EQ(states[2], Diag(1, 2, kGlyphPiece, kSIconClose));
 }
 
+// Each dialog keeps its own pressed title button: another dialog's hot button going cold while the
+// press is held does not cancel it, and the release still closes the box.
+TEST_F(DialogSkinTest, AnotherDialogsHotButtonLeavesThePressAlone) {
+    const win::HWND other = HandMadeDialog(500, false);
+    TmvDialogWnd* otherWnd = FindFormInList(other)->DlgWnd;
+    ASSERT_NE(otherWnd, nullptr);
+    bool closed = false;
+    onBox = [&](win::HWND box) {
+        TmvDialogWnd* d = FindFormInList(box)->DlgWnd;
+        const win::POINT at = Screen(box, Centre(d->CloseButton.BtnRect));
+        MoveMouse(at);
+        MouseDown(at);
+        otherWnd->SetHotHT(win::HTCLOSE, true);
+        otherWnd->SetHotHT(win::HTNOWHERE, true);
+        MouseUp(at);
+        closed = !win::IsDialogRunning(box);
+        if (!closed) win::EndDialog(box, win::IDCANCEL);
+    };
+    fw::MessageDlg("Close me", fw::mtWarning, fw::MsgDlgButton(fw::mbOK));
+    EXPECT_TRUE(closed) << "the other dialog's hot button cancelled the press";
+}
+
 // With glowing allowed, a hot title button fades in: its animation ticks every 12 ms.
 TEST_F(DialogSkinTest, HotTitleButtonFadesWhenGlowingIsAllowed) {
     manager->SetAllowGlowing(true);
