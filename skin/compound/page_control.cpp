@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/compound/tab_paint.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/core_state.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -991,19 +992,19 @@ void TsPageControl::WndProc(fw::TMessage& Message) {
                 CheckUpDown();
                 win::PAINTSTRUCT ps{};
                 win::HDC dc = win::BeginPaint(Handle(), &ps);
-                if (!InAnimationProcess)
+                if (!CoreState().InAnimationProcess)
                     MvPaint(Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : dc);
                 win::EndPaint(Handle(), &ps);
                 Message.Result = 0;
                 return;
             }
             case win::WM_ERASEBKGND:
-                if (!InAnimationProcess && (data->StateFlags & ssNoOwnCache) != 0)
+                if (!CoreState().InAnimationProcess && (data->StateFlags & ssNoOwnCache) != 0)
                     MvPaint(reinterpret_cast<win::HDC>(Message.WParam));
                 Message.Result = 1;
                 return;
             case win::WM_NCPAINT:
-                if (InAnimationProcess) return;
+                if (CoreState().InAnimationProcess) return;
                 if (spinHandler_ != nullptr)
                     win::InvalidateRect(spinHandler_->WndHandle, nullptr, win::FALSE);
                 Message.Result = 0;

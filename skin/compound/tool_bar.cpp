@@ -11,6 +11,7 @@
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -184,7 +185,8 @@ void TsToolBar::PaintBackground(const win::RECT& R, const win::RECT& C) {
     for (int i = 0; i < ControlCount(); ++i) {
         fw::TControl* child = Controls(i);
         const bool graphic = !child->Is<fw::TWinControl>();
-        if ((designing && child->Is<fw::TToolButton>()) || (graphic && StdTransparency) || !child->Visible())
+        if ((designing && child->Is<fw::TToolButton>()) || (graphic && CoreState().StdTransparency) ||
+            !child->Visible())
             continue;
         const win::RECT b = child->BoundsRect();
         if (!RectIsVisible(R, b)) continue;
@@ -495,7 +497,7 @@ void TsToolBar::WndProc(fw::TMessage& Message) {
     }
     switch (Message.Msg) {
         case win::WM_PAINT:
-            if (InAnimationProcess && data->PrintTarget == nullptr) return;
+            if (CoreState().InAnimationProcess && data->PrintTarget == nullptr) return;
             break;
         case win::WM_ERASEBKGND:
             if (HasState(fw::csDesigning)) break;
@@ -571,7 +573,7 @@ void TsToolBar::WndProc(fw::TMessage& Message) {
             win::InvalidateRect(Handle(), nullptr, win::FALSE);
             break;
         case win::WM_PAINT: {
-            if (InAnimationProcess || data->GetSkinManager() == nullptr ||
+            if (CoreState().InAnimationProcess || data->GetSkinManager() == nullptr ||
                 data->GetSkinManager()->GetSkinIndex("DIVIDER") < 0)
                 break;
             auto dc = reinterpret_cast<win::HDC>(Message.WParam);

@@ -10,6 +10,7 @@
 #include "platform/win/winuser.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -345,8 +346,8 @@ void TsCustomNumEdit::PaintText() {
 
 void TsCustomNumEdit::PopupWindowShow() {
     if (CalcPopupHook == nullptr) return;
-    FadingForbidden = true;
-    const auto restore = fw::OnScopeExit([] { FadingForbidden = false; });
+    CoreState().FadingForbidden = true;
+    const auto restore = fw::OnScopeExit([] { CoreState().FadingForbidden = false; });
     SetPopupWindow(CalcPopupHook(this, PopupWindow()));
     TsCustomComboEdit::PopupWindowShow();
 }

@@ -8,6 +8,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/hooks.h"
 #include "skin/core/menu_skin.h"
 #include "skin/core/skin_manager.h"
@@ -161,7 +162,7 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
             if (!OwnManager(Message, SkinData)) return false;
             SkinData->UpdateIndexes();
             UpdateSkinState(SkinData, false);
-            RestrictDrawing = false;
+            CoreState().RestrictDrawing = false;
             return false;
         case SKC_REMOVESKIN:
             if (!OwnManager(Message, SkinData)) return false;
@@ -192,8 +193,8 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
             Message.Result = SkinData->Clipped ? 1 : 0;
             return true;
         case SKC_SECTIONCHANGED:
-            if (fw::UpperCase(SkinData->SkinSection()) == GlobalSectionName) {
-                RestrictDrawing = false;
+            if (fw::UpperCase(SkinData->SkinSection()) == CoreState().GlobalSectionName) {
+                CoreState().RestrictDrawing = false;
                 SkinData->Invalidate();
             }
             return false;

@@ -17,6 +17,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/effects.h"
 #include "skin/core/hooks.h"
 #include "skin/core/messages.h"
@@ -27,6 +28,7 @@
 #include "skin/forms/ctrl_adapter.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/menus.h"
@@ -35,9 +37,6 @@
 #include "skin/forms/system_menu.h"
 
 namespace skin {
-
-TOutlineDrag OutlineDrag;
-int EndSessionWaitLimit = 2000;
 
 void SnapEdge(int& Value, int Edge, int Size, int Buffer) {
     if (std::abs(Value + Size - Edge) < Buffer) Value = Edge - Size;
@@ -177,7 +176,7 @@ void TsSkinProvider::DropSysMenu(int X, int Y) {
 
 void TsSkinProvider::StartMove(int X, int Y) {
     if (ResizeMode != rmBorder || HostForm == nullptr || !HostForm->Enabled()) return;
-    TOutlineDrag& d = OutlineDrag;
+    TOutlineDrag& d = FormsState().OutlineDrag;
     d.InProcess = true;
     d.DeskWnd = win::GetDesktopWindow();
     d.DC = win::GetWindowDC(d.DeskWnd);
@@ -194,15 +193,15 @@ void TsSkinProvider::StartMove(int X, int Y) {
         d.Bottom = HostForm->Top() + HostForm->Height();
         d.Right = HostForm->Left() + HostForm->Width();
     }
-    DrawFormBorder(OutlineDrag.Left, OutlineDrag.Top);
+    DrawFormBorder(FormsState().OutlineDrag.Left, FormsState().OutlineDrag.Top);
 }
 
 void TsSkinProvider::StopMove(int, int) {
     if (ResizeMode != rmBorder) return;
-    TOutlineDrag& d = OutlineDrag;
+    TOutlineDrag& d = FormsState().OutlineDrag;
     win::ReleaseCapture();
     d.InProcess = false;
-    DrawFormBorder(OutlineDrag.Left, OutlineDrag.Top);
+    DrawFormBorder(FormsState().OutlineDrag.Left, FormsState().OutlineDrag.Top);
     if (d.DC != nullptr) {
         win::RestoreDC(d.DC, d.SavedDC);
         win::ReleaseDC(d.DeskWnd, d.DC);
@@ -539,7 +538,7 @@ void FormMessagesImpl::EnabledChanged() {
 }
 
 void FormMessagesImpl::SetIcon() {
-    if (!P.HasState(fw::csLoading) && M.LParam != 0 && !InAnimationProcess && Showing()) {
+    if (!P.HasState(fw::csLoading) && M.LParam != 0 && !CoreState().InAnimationProcess && Showing()) {
         if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
         PassOn();
         if (!Composition()) Send(F, win::WM_SETREDRAW, 1);
@@ -566,11 +565,11 @@ void FormMessagesImpl::SettingChange() {
 
 void FormMessagesImpl::IconicThumbnail() {
     const int w = static_cast<int>((M.LParam >> 16) & 0xFFFF), h = static_cast<int>(M.LParam & 0xFFFF);
-    if (mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
+    if (CoreState().mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
 }
 
 void FormMessagesImpl::IconicLivePreview() {
-    if (mv_ChangeThumbPreviews) SetPreviewBmp(F->Handle(), &P);
+    if (CoreState().mv_ChangeThumbPreviews) SetPreviewBmp(F->Handle(), &P);
 }
 
 void FormMessagesImpl::FormCommand() {
@@ -594,7 +593,7 @@ void FormMessagesImpl::ShowWindow() {
         if (M.WParam == 1) {
             if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
             P.StateBits.Clear();
-            if (Composition() && !InAnimationProcess &&
+            if (Composition() && !CoreState().InAnimationProcess &&
                 (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
                 win::RedrawWindow(F->Handle(), nullptr, nullptr,
                                   win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
@@ -636,10 +635,10 @@ void FormMessagesImpl::SysColorChange() {
 
 void FormMessagesImpl::CopyData() {
     PassOn();
-    if (M.Result == 0 && F->Handle() == mvPreviewHandle && !mvSkinPreviewUpdating) {
-        mvSkinPreviewUpdating = true;
+    if (M.Result == 0 && F->Handle() == CoreState().mvPreviewHandle && !CoreState().mvSkinPreviewUpdating) {
+        CoreState().mvSkinPreviewUpdating = true;
         if (M.LParam != 0) ReceiveData(M, Mgr());
-        mvSkinPreviewUpdating = false;
+        CoreState().mvSkinPreviewUpdating = false;
     }
 }
 
@@ -666,11 +665,11 @@ void FormMessagesImpl::MeasureItem() {
 void FormMessagesImpl::ChildActivate() {
     PassOn();
     P.UpdateMenu();
-    if (MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
-        MDISkinProvider->Form() != nullptr) {
-        fw::TCustomForm* active = MDISkinProvider->Form()->ActiveMDIChild();
+    if (FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->MDISupport != nullptr &&
+        FormsState().MDISkinProvider->Form() != nullptr) {
+        fw::TCustomForm* active = FormsState().MDISkinProvider->Form()->ActiveMDIChild();
         if (active != nullptr && active->HandleAllocated() && win::IsZoomed(active->Handle()))
-            MDISkinProvider->MDISupport->UpdateMDIIconItem();
+            FormsState().MDISkinProvider->MDISupport->UpdateMDIIconItem();
     }
 }
 
@@ -890,7 +889,7 @@ void FormMessagesImpl::Size() {
     }
     win::RECT client{};
     win::GetClientRect(F->Handle(), &client);
-    if (!InAnimationProcess) {
+    if (!CoreState().InAnimationProcess) {
         if (!Showing()) {
             SD()->BackgroundStale = true;
         } else if (P.FormChanged() && (!P.Iconic() || !P.CompositionOn)) {
@@ -999,7 +998,7 @@ void FormMessagesImpl::NCLButtonDown() {
         case HTCHILDCLOSE:
         case HTCHILDMAX:
         case HTCHILDMIN: {
-            TsSkinProvider* child = MaximizedChildProvider;
+            TsSkinProvider* child = FormsState().MaximizedChildProvider;
             if (child != nullptr && child->SysMenu != nullptr) {
                 if (code == HTCHILDMIN && !child->SysMenu->EnabledMin()) return;
                 if (code == HTCHILDMAX && !child->SysMenu->EnabledRestore()) return;
@@ -1039,13 +1038,13 @@ void FormMessagesImpl::NCLButtonDown() {
     if (P.ResizeMode == rmBorder && F->Enabled() && code != win::HTMENU) {
         // The default handling of a caption press would start the system's own move loop beside
         // the outline drag: it is not asked.
-        OutlineDrag.MoveMode = !IsSizing(code);
+        FormsState().OutlineDrag.MoveMode = !IsSizing(code);
         StartingOutline = true;
-        Send(F, win::WM_SYSCOMMAND, OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
+        Send(F, win::WM_SYSCOMMAND, FormsState().OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
         StartingOutline = false;
         // The edge pressed is the edge dragged (the capture step above has zeroed the one the
         // hit test recorded, which may also be stale from an earlier hover).
-        if (!OutlineDrag.MoveMode) OutlineDrag.Direction = code;
+        if (!FormsState().OutlineDrag.MoveMode) FormsState().OutlineDrag.Direction = code;
         P.StartMove(XOf(M.LParam), YOf(M.LParam));
         return;
     }
@@ -1079,12 +1078,12 @@ void FormMessagesImpl::NCLButtonUp() {
                     if (!P.IsMDIChild()) {
                         F->SetWindowState(fw::wsNormal);
                     } else {
-                        MaximizedChildProvider = nullptr;
+                        FormsState().MaximizedChildProvider = nullptr;
                     }
                     Send(F, win::WM_SYSCOMMAND, win::SC_RESTORE);
                     F->Repaint();
                 } else {
-                    if (P.IsMDIChild()) MaximizedChildProvider = nullptr;
+                    if (P.IsMDIChild()) FormsState().MaximizedChildProvider = nullptr;
                     Send(F, win::WM_SYSCOMMAND, win::SC_MAXIMIZE);
                 }
                 if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
@@ -1142,12 +1141,12 @@ void FormMessagesImpl::NCLButtonUp() {
             return;
         case HTCHILDMIN:
             if (pressed) {
-                TsSkinProvider* parent = MDISkinProvider;
+                TsSkinProvider* parent = FormsState().MDISkinProvider;
                 if (parent != nullptr) parent->SkinData()->BeginUpdate();
                 Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_MINIMIZE);
                 // A skinned child's minimizing ends the update with the parent's repaint; any other
                 // child's does not.
-                if (parent != nullptr && parent == MDISkinProvider &&
+                if (parent != nullptr && parent == FormsState().MDISkinProvider &&
                     (parent->SkinData()->StateFlags & ssInUpdate) != 0)
                     parent->SkinData()->EndUpdate(false);
             }
@@ -1168,13 +1167,13 @@ void FormMessagesImpl::NCLButtonUp() {
         }
         return;
     }
-    if (P.Iconic() && MDISkinProvider != nullptr) {
+    if (P.Iconic() && FormsState().MDISkinProvider != nullptr) {
         win::POINT pos{};
         mvMousePos(pos);
         P.DropSysMenu(pos.x, pos.y);
         return;
     }
-    if (P.ResizeMode == rmBorder && F->Enabled() && !P.Zoomed() && OutlineDrag.InProcess) {
+    if (P.ResizeMode == rmBorder && F->Enabled() && !P.Zoomed() && FormsState().OutlineDrag.InProcess) {
         P.StopMove(XOf(M.LParam), YOf(M.LParam));
         win::ReleaseCapture();
         return;
@@ -1183,10 +1182,10 @@ void FormMessagesImpl::NCLButtonUp() {
 }
 
 void FormMessagesImpl::NCLButtonDblClk() {
-    if (P.ResizeMode == rmBorder && OutlineDrag.InProcess) {
+    if (P.ResizeMode == rmBorder && FormsState().OutlineDrag.InProcess) {
         P.StopMove(0, 0);
         win::ReleaseCapture();
-        OutlineDrag.InProcess = false;
+        FormsState().OutlineDrag.InProcess = false;
     }
     const auto code = static_cast<win::LONG_PTR>(M.WParam);
     if (code == win::HTSYSMENU) {
@@ -1221,7 +1220,7 @@ void FormMessagesImpl::MouseMove() {
     if (P.ResizeMode != rmBorder || !F->Enabled()) return;
     win::POINT p{XOf(M.LParam), YOf(M.LParam)};
     win::ClientToScreen(F->Handle(), &p);
-    TOutlineDrag& d = OutlineDrag;
+    TOutlineDrag& d = FormsState().OutlineDrag;
     if (d.MoveMode) {
         d.Capture = false;
         if (d.InProcess) {
@@ -1310,16 +1309,16 @@ void FormMessagesImpl::SysCommand() {
         }
     }
     // The capture of the outline drag.
-    if (P.ResizeMode == rmBorder && F->Enabled() && !OutlineDrag.InProcess) {
+    if (P.ResizeMode == rmBorder && F->Enabled() && !FormsState().OutlineDrag.InProcess) {
         if ((command & 0xFFF0) == win::SC_MOVE) {
             win::SetCapture(F->Handle());
-            OutlineDrag.Capture = true;
-            OutlineDrag.MoveMode = true;
+            FormsState().OutlineDrag.Capture = true;
+            FormsState().OutlineDrag.MoveMode = true;
         } else if ((command & 0xFFF0) == win::SC_SIZE) {
             win::SetCapture(F->Handle());
-            OutlineDrag.Direction = 0;
-            OutlineDrag.Capture = true;
-            OutlineDrag.MoveMode = false;
+            FormsState().OutlineDrag.Direction = 0;
+            FormsState().OutlineDrag.Capture = true;
+            FormsState().OutlineDrag.MoveMode = false;
         }
     }
     // The outline drag replaces the system's own move or size loop for the press that started it.
@@ -1332,10 +1331,10 @@ void FormMessagesImpl::SysCommand() {
         PassOn();
         if (!F->HandleAllocated()) return;
         if ((command == win::SC_MINIMIZE || command == win::SC_MAXIMIZE || command == win::SC_RESTORE) &&
-            MDISkinProvider != nullptr) {
-            MDISkinProvider->SkinData()->BackgroundStale = true;
-            MDISkinProvider->MenuLineCount = -1;
-            Send(MDISkinProvider->Form(), win::WM_NCPAINT);
+            FormsState().MDISkinProvider != nullptr) {
+            FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
+            FormsState().MDISkinProvider->MenuLineCount = -1;
+            Send(FormsState().MDISkinProvider->Form(), win::WM_NCPAINT);
         }
     } else {
         // Alt+Space opens the skinned menu only: the default handling would open the window's own
@@ -1379,7 +1378,7 @@ void FormMessagesImpl::SysCommand() {
 // The system commands of an MDI child: a maximized child shows its icon and buttons in the parent's
 // menu line, so every change of its state repaints the parent.
 void FormMessagesImpl::ChildCommand(win::WPARAM command) {
-    TsSkinProvider* parent = MDISkinProvider;
+    TsSkinProvider* parent = FormsState().MDISkinProvider;
     bool wasMax = P.Zoomed() && command != win::SC_MAXIMIZE;
     if (wasMax && parent != nullptr) parent->SkinData()->BeginUpdate();
     const bool support = parent != nullptr && parent->MDISupport != nullptr;
@@ -1390,14 +1389,14 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             PassOn();
             if (!P.HasState(fw::csDestroying) && !F->HasState(fw::csDestroying)) Hot(P, 0, false);
             // The parent may have gone with the close.
-            if (MDISkinProvider != nullptr && MDISkinProvider == parent) {
+            if (FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider == parent) {
                 parent->InMenuLoop = false;
                 if (parent->MDISupport != nullptr && wasMax) UpdateMainForm(true);
             }
             return;
         case win::SC_RESTORE:
             wasMax = wasMax || P.Iconic();
-            if (ChildCreatedMaximized) {
+            if (FormsState().ChildCreatedMaximized) {
                 // Consumed without effect: the parent's update begun above ends too.
                 if (parent != nullptr && (parent->SkinData()->StateFlags & ssInUpdate) != 0)
                     parent->SkinData()->EndUpdate(false);
@@ -1434,7 +1433,7 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             UpdateMainForm(true);
             return;
         case win::SC_MAXIMIZE: {
-            MaximizedChildProvider = &P;
+            FormsState().MaximizedChildProvider = &P;
             // The system does not paint the maximizing: the form is painted once it is done.
             win::SetWindowLong(F->Handle(), win::GWL_STYLE,
                                static_cast<win::LONG>(P.Style() & ~win::WS_VISIBLE));
@@ -1452,7 +1451,8 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             return;
         default:
             PassOn();
-            if (parent != nullptr && MDISkinProvider == parent) parent->SkinData()->EndUpdate(false);
+            if (parent != nullptr && FormsState().MDISkinProvider == parent)
+                parent->SkinData()->EndUpdate(false);
             return;
     }
 }
@@ -1462,8 +1462,8 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
 // background anew.
 void FormMessagesImpl::ShownWindow() {
     if (P.IsMDIChild()) {
-        if (MDISkinProvider != nullptr && F->HandleAllocated() && win::IsZoomed(F->Handle()))
-            MDISkinProvider->RepaintMenu();
+        if (FormsState().MDISkinProvider != nullptr && F->HandleAllocated() && win::IsZoomed(F->Handle()))
+            FormsState().MDISkinProvider->RepaintMenu();
     } else if (P.IsMDIParent()) {
         for (int i = 0; i < F->MDIChildCount(); ++i) {
             fw::TCustomForm* child = F->MDIChildren(i);
@@ -1480,13 +1480,14 @@ void FormMessagesImpl::Create() {
     if (P.IsMDIChild()) {
         // The parent of a child gets its provider first.
         fw::TCustomForm* main = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
-        if (MDISkinProvider == nullptr && main != nullptr && main->HandleAllocated())
+        if (FormsState().MDISkinProvider == nullptr && main != nullptr && main->HandleAllocated())
             if (Hooks().SkinWindowAsHooked != nullptr) Hooks().SkinWindowAsHooked(main->Handle());
-        fw::TCustomForm* active = MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr
-                                      ? MDISkinProvider->Form()->ActiveMDIChild()
-                                      : nullptr;
-        ChildCreatedMaximized = active != nullptr && active != F && active->HandleAllocated() &&
-                                win::IsZoomed(active->Handle()) != 0;
+        fw::TCustomForm* active =
+            FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->Form() != nullptr
+                ? FormsState().MDISkinProvider->Form()->ActiveMDIChild()
+                : nullptr;
+        FormsState().ChildCreatedMaximized = active != nullptr && active != F && active->HandleAllocated() &&
+                                             win::IsZoomed(active->Handle()) != 0;
         PassOn();
         return;
     }
@@ -1522,7 +1523,7 @@ void FormMessagesImpl::EnterMenuLoop() {
 
 void FormMessagesImpl::MDIActivate() {
     PassOn();
-    TsSkinProvider* parent = MDISkinProvider;
+    TsSkinProvider* parent = FormsState().MDISkinProvider;
     if (P.IsMDIChild() && parent != nullptr && !parent->HasState(fw::csDestroying) &&
         parent->Form() != nullptr && !parent->Form()->HasState(fw::csDestroying)) {
         if (P.Zoomed()) {
@@ -1537,7 +1538,7 @@ void FormMessagesImpl::MDIActivate() {
             Send(parent->Form(), win::WM_NCPAINT);
         }
     }
-    MaximizedChildProvider = &P;
+    FormsState().MaximizedChildProvider = &P;
 }
 
 void FormMessagesImpl::InitMenuPopup() {
@@ -1635,13 +1636,13 @@ void FormMessagesImpl::NCActivate() {
     const fw::TFormState childShowing =
         fw::FormStateBit(fw::fsCreatedMDIChild) | fw::FormStateBit(fw::fsShowing);
     if (P.IsMDIChild() && F->Visible() && (F->FormState() & childShowing) == childShowing &&
-        MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
-        MDISkinProvider->Form() != nullptr) {
+        FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->MDISupport != nullptr &&
+        FormsState().MDISkinProvider->Form() != nullptr) {
         if (P.SysMenu == nullptr) P.PrepareForm();
-        MDISkinProvider->SkinData()->BackgroundStale = true;
-        MDISkinProvider->MenuLineCount = -1;
-        MDISkinProvider->MDISupport->UpdateMDIIconItem();
-        fw::TCustomForm* parent = MDISkinProvider->Form();
+        FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
+        FormsState().MDISkinProvider->MenuLineCount = -1;
+        FormsState().MDISkinProvider->MDISupport->UpdateMDIIconItem();
+        fw::TCustomForm* parent = FormsState().MDISkinProvider->Form();
         if (parent->HandleAllocated()) win::SendMessage(parent->Handle(), win::WM_NCPAINT, 0, 0);
         if (parent->ClientHandle() != nullptr)
             win::SendMessage(parent->ClientHandle(), win::WM_NCPAINT, 0, 0);
@@ -1702,10 +1703,11 @@ void FormMessagesImpl::SetText() {
 }
 
 void FormMessagesImpl::QueryEndSession() {
-    FadingForbidden = true;
+    CoreState().FadingForbidden = true;
     // Running animations end on their own timers; the wait for them is bounded.
     const std::uint64_t start = win::clock::NowMs();
-    while (mvAnimCount > 0 && win::clock::NowMs() - start < static_cast<std::uint64_t>(EndSessionWaitLimit)) {
+    while (CoreState().mvAnimCount > 0 &&
+           win::clock::NowMs() - start < static_cast<std::uint64_t>(FormsState().EndSessionWaitLimit)) {
         if (fw::Application != nullptr) fw::Application->ProcessMessages();
     }
     PassOn();
@@ -1726,7 +1728,8 @@ void FormMessagesImpl::ShowingChanged() {
         return;
     }
     // An MDI child goes through the show steps once its parent is skinned and not animating itself.
-    if (P.IsMDIChild() && (MDISkinProvider == nullptr || MDISkinProvider->ShowAnimating)) {
+    if (P.IsMDIChild() &&
+        (FormsState().MDISkinProvider == nullptr || FormsState().MDISkinProvider->ShowAnimating)) {
         PassOn();
         return;
     }
@@ -1734,7 +1737,7 @@ void FormMessagesImpl::ShowingChanged() {
     P.StateBits.Exclude(TsFormState::HideCaptured);
     if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
     DropMinimizeTimer();
-    if (mvPreviewNeeded &&
+    if (CoreState().mvPreviewNeeded &&
         (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
         P.AnnouncePreviewForm(F->Handle());
     P.InitMenuItems(SD()->Skinned());
@@ -1745,7 +1748,8 @@ void FormMessagesImpl::ShowingChanged() {
     TmvAnimEffects* fx = Mgr() != nullptr ? Mgr()->AnimEffects() : nullptr;
     // An animation shorter than one step would show the final image once: the form itself does.
     P.ShowPending = (P.IsMDIChild() || F->Parent() == nullptr) && fx != nullptr && fx->FormShow->Active &&
-                    fx->FormShow->Time >= kAnimStep && F->Handle() != mvPreviewHandle && mvLayered();
+                    fx->FormShow->Time >= kAnimStep && F->Handle() != CoreState().mvPreviewHandle &&
+                    mvLayered();
     if (P.ShowPending) {
         // The form comes up all but transparent and its controls frozen: its image fades in.
         SD()->SetUpdating(true);
@@ -1852,8 +1856,9 @@ bool FormMessages::Handle(TsSkinProvider& P, fw::TMessage& Message) {
 }
 
 void FormMessages::HitTested(TsSkinProvider& P, win::LRESULT Code) {
-    if (P.ResizeMode == rmBorder && OutlineDrag.Direction == 0 && P.HostForm->Enabled() && IsSizing(Code))
-        OutlineDrag.Direction = static_cast<int>(Code);
+    if (P.ResizeMode == rmBorder && FormsState().OutlineDrag.Direction == 0 && P.HostForm->Enabled() &&
+        IsSizing(Code))
+        FormsState().OutlineDrag.Direction = static_cast<int>(Code);
 }
 
 }  // namespace skin

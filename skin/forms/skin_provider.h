@@ -373,11 +373,6 @@ private:
     fw::TWndMethod savedWndProc_;
 };
 
-// The provider of the MDI parent form, or null.
-extern TsSkinProvider* MDISkinProvider;
-// The provider of the MDI child that was last maximized or activated, or null.
-extern TsSkinProvider* MaximizedChildProvider;
-
 // ---- Frame metrics of a window (also used by the dialog handler) ----
 int SysBorderWidth(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSkin);
 int SysBorderHeight(win::HWND Wnd, const TmvBorderForm* BorderForm, bool CheckSkin);
