@@ -43,6 +43,7 @@
 #include "skin/controls/speed_button.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
@@ -50,7 +51,9 @@
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
+#include "skin/forms/form_locking.h"
 #include "skin/forms/forms_services.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/sb_utils.h"
@@ -61,7 +64,13 @@
 #include "skin/graphics/graph_utils.h"
 #include "skin/graphics/png_graphic.h"
 #include "skin/windows/combo_wnd.h"
+#include "skin/windows/dialog_broadcast.h"
+#include "skin/windows/mdi_wnd.h"
+#include "skin/windows/redraw_windows.h"
+#include "skin/windows/skin_hook.h"
+#include "skin/windows/speed_btn_handler.h"
 #include "skin/windows/windows_services.h"
+#include "skin/windows/windows_state.h"
 
 namespace skin {
 
@@ -107,19 +116,38 @@ void FreeBuiltInShadows() {
     BuiltInShadowI.reset();
 }
 
-void FillVersionInfo() {
-    // The platform stands in for the NT family of the desktop platform, version 6.1.
-    OSVersionInfo = TOSVersionInfo{};
-    OSVersionInfo.dwMajorVersion = 6;
-    OSVersionInfo.dwMinorVersion = 1;
-    OSVersionInfo.dwBuildNumber = 7601;
-    OSVersionInfo.dwPlatformId = VER_PLATFORM_WIN32_NT;
-    IsNT = OSVersionInfo.dwPlatformId == VER_PLATFORM_WIN32_NT;
+// The library's mutable state: one part per folder, made afresh by MakeLibraryState. A part's
+// constructor is its reset; the record unbinds its parts when it goes (the folders then use
+// defaults of their own, as before the first start-up).
+struct TsLibraryState {
+    TsCoreState Core;
+    TsFormsState Forms;
+    TsWindowsState Windows;
+
+    TsLibraryState() {
+        BindCoreState(&Core);
+        BindFormsState(&Forms);
+        BindWindowsState(&Windows);
+    }
+    ~TsLibraryState() {
+        BindWindowsState(nullptr);
+        BindFormsState(nullptr);
+        BindCoreState(nullptr);
+    }
+    TsLibraryState(const TsLibraryState&) = delete;
+    TsLibraryState& operator=(const TsLibraryState&) = delete;
+};
+
+std::unique_ptr<TsLibraryState> g_state;
+
+// Makes the record afresh: the old one goes first, then the new one binds its parts.
+void MakeLibraryState() {
+    g_state.reset();
+    g_state = std::make_unique<TsLibraryState>();
 }
 
 void SkinManagerStartup() {
     if (g_skinManagerStartCount++ != 0) return;
-    FillVersionInfo();
     DecodeBuiltInShadows();
     for (int i = 1; i <= fw::ParamCount(); ++i) {
         if (fw::AnsiLowerCase(fw::ParamStr(i)) == "/mvver") {
@@ -146,6 +174,7 @@ void RegisterSkinServices() {
 void SkinLibraryStartup() {
     RegisterSkinServices();
     if (g_libraryStartCount++ != 0) return;
+    MakeLibraryState();
     UtilsStartup();
     ConstStartup();
     GraphicsUnitStartup();
@@ -229,16 +258,8 @@ void EndSkinnedApplication() {
 void ResetLibraryState() {
     DoneHideAnimations();
     ClearGlows();
-    CustomMenuFont = nullptr;
     ClearCache();
-    MDISkinProvider = nullptr;
-    FillVersionInfo();
-    ScrollState = TmvScrollState{};
-    mvDlgMode = false;
-    ComboDroppedDown = false;
-    FadingForbidden = false;
-    mvAnimCount = 0;
-    InAnimationProcess = false;
+    MakeLibraryState();
 }
 
 }  // namespace skin

@@ -38,11 +38,10 @@ void RegisterSkinServices();
 /// Runs the shutdown work in reverse order.
 void SkinLibraryShutdown();
 
-/// Returns the library's process-wide state to what start-up leaves: the system's version facts, the
-/// menu caches and font, the MDI form's provider, glow windows, the hide animation, the scroll-bar
-/// engine's state and the flags of running animations, dialogs and drop-downs. Test programs run many
-/// cases in one process: their fixtures call it before and after each case instead of patching the
-/// library's globals by hand.
+/// Returns the library's process-wide state to what start-up leaves: closes the glow windows, the
+/// hide animation and the menu cache, then makes the library's state record afresh (each folder's
+/// part is reset by its constructor). Test programs run many cases in one process: their fixtures
+/// call it before and after each case instead of patching the library's globals by hand.
 void ResetLibraryState();
 
 }  // namespace skin

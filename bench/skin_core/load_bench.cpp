@@ -26,6 +26,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/jpeg.h"
 #include "framework/rtl/streams.h"
+#include "skin/core/core_state.h"
 #include "skin/core/png_image.h"
 #include "skin/core/skin_manager.h"
 #include "support/compare.h"
@@ -46,12 +47,12 @@ struct Manager {
 };
 
 void LoadFolder(Manager& m) {
-    skin::UnPackedFirst = true;
+    skin::CoreState().UnPackedFirst = true;
     m.sm.SetSkinName(kSkin);
 }
 
 void LoadPacked(Manager& m) {
-    skin::UnPackedFirst = false;
+    skin::CoreState().UnPackedFirst = false;
     m.sm.SetSkinName(kSkin);
 }
 

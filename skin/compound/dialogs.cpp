@@ -4,6 +4,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/controls/dialog.h"
 #include "skin/windows/dials.h"
+#include "skin/windows/windows_state.h"
 
 namespace skin {
 namespace {
@@ -53,12 +54,12 @@ int sMessageDlgPosHelp(const std::string& Title, const std::string& Msg, TMsgDlg
     const int type = DlgType >= mtWarning && DlgType <= mtCustom ? static_cast<int>(DlgType) : mtCustom;
     const win::UINT style = kTypes[type].icon | ButtonStyle(Buttons);
     const std::string caption = Title.empty() ? kTypes[type].caption : Title;
-    DlgLeft = X;
-    DlgTop = Y;
+    WindowsState().DlgLeft = X;
+    WindowsState().DlgTop = Y;
     // The position holds only while this box is shown, also when showing it throws.
     const auto reset = fw::OnScopeExit([] {
-        DlgLeft = -1;
-        DlgTop = -1;
+        WindowsState().DlgLeft = -1;
+        WindowsState().DlgTop = -1;
     });
     win::MSGBOXPARAMS params;
     params.cbSize = sizeof params;

@@ -18,6 +18,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/cache_paint.h"
@@ -295,7 +296,7 @@ bool TsCustomListView::SkinCommand(fw::TMessage& m) {
 void TsCustomListView::HorzThumbTrack(fw::TMessage& m) {
     const int pos = m.LParam != 0 ? static_cast<int>(m.LParam)
                                   : static_cast<int>(win::HIWORD(static_cast<win::DWORD>(m.WParam)));
-    int delta = pos - nLastSBPos;
+    int delta = pos - FormsState().nLastSBPos;
     if (ViewStyle() == fw::vsList && Items()->Count() > 0) {
         const win::RECT b = Items()->Item(0)->DisplayRect(win::LVIR_BOUNDS);
         delta *= b.right - b.left;
@@ -313,8 +314,8 @@ void TsCustomListView::VertScroll(fw::TMessage& m) {
     }
     const int pos = m.LParam != 0 ? static_cast<int>(m.LParam)
                                   : static_cast<int>(win::HIWORD(static_cast<win::DWORD>(m.WParam)));
-    if (pos == nLastSBPos) return;
-    int delta = pos - nLastSBPos;
+    if (pos == FormsState().nLastSBPos) return;
+    int delta = pos - FormsState().nLastSBPos;
     const bool report = ViewStyle() == fw::vsReport;
     if (report && Items()->Count() > 0) {
         const win::RECT b = Items()->Item(0)->DisplayRect(win::LVIR_BOUNDS);

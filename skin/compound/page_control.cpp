@@ -1,4 +1,5 @@
 #include "skin/compound/page_control.h"
+#include "skin/core/core_state.h"
 
 #include <algorithm>
 
@@ -970,7 +971,8 @@ bool TsPageControl::WMPaint(fw::TMessage& Message) {
     CheckUpDown();
     win::PAINTSTRUCT ps{};
     win::HDC dc = win::BeginPaint(Handle(), &ps);
-    if (!InAnimationProcess) MvPaint(Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : dc);
+    if (!CoreState().InAnimationProcess)
+        MvPaint(Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : dc);
     win::EndPaint(Handle(), &ps);
     Message.Result = 0;
     return true;
@@ -1017,12 +1019,12 @@ bool TsPageControl::SkinnedMessage(fw::TMessage& Message) {
         case win::WM_PAINT:
             return WMPaint(Message);
         case win::WM_ERASEBKGND:
-            if (!InAnimationProcess && (data->StateFlags & ssNoOwnCache) != 0)
+            if (!CoreState().InAnimationProcess && (data->StateFlags & ssNoOwnCache) != 0)
                 MvPaint(reinterpret_cast<win::HDC>(Message.WParam));
             Message.Result = 1;
             return true;
         case win::WM_NCPAINT:
-            if (InAnimationProcess) return true;
+            if (CoreState().InAnimationProcess) return true;
             if (spinHandler_ != nullptr) win::InvalidateRect(spinHandler_->WndHandle, nullptr, win::FALSE);
             Message.Result = 0;
             return false;

@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/controls/container_paint.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr win::UINT kFullRedraw =
     win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_FRAME;
-bool g_wheelRouting = false;  // a wheel turn is being handed to the active control
 
 }  // namespace
 
@@ -81,8 +81,8 @@ void TsScrollBox::ScrollBy(int DeltaX, int DeltaY) {
 
 bool TsScrollBox::DoMouseWheel(fw::TShiftState Shift, int WheelDelta, win::POINT MousePos) {
     if (!autoMouseWheel_) return fw::TScrollBox::DoMouseWheel(Shift, WheelDelta, MousePos);
-    if (g_wheelRouting) return false;
-    TFlagGuard guard(g_wheelRouting);
+    if (wheelRouting_) return false;
+    TFlagGuard guard(wheelRouting_);
     win::LRESULT handled = 0;
     fw::TCustomForm* form = fw::GetParentForm(this);
     if (form != nullptr && form->ActiveControl() != nullptr && form->ActiveControl() != this) {
@@ -173,7 +173,7 @@ bool TsScrollBox::Command(fw::TMessage& Message) {
                 data->UpdatingFlag = data->GetUpdating();
                 if (HandleAllocated()) {
                     win::UINT flags = win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_FRAME;
-                    if (!data->UpdatingFlag && !InAnimationProcess) flags |= win::RDW_UPDATENOW;
+                    if (!data->UpdatingFlag && !CoreState().InAnimationProcess) flags |= win::RDW_UPDATENOW;
                     win::RedrawWindow(Handle(), nullptr, nullptr, flags);
                 }
                 RefreshScrolls(data, scrollHandler_);
@@ -256,7 +256,7 @@ void TsScrollBox::SkinnedMessage(fw::TMessage& Message) {
         }
         case win::WM_ERASEBKGND: {
             auto* dc = reinterpret_cast<win::HDC>(Message.WParam);
-            if (InAnimationProcess && dc != data->PrintTarget) return;
+            if (CoreState().InAnimationProcess && dc != data->PrintTarget) return;
             const TsSkinManager* manager = data->GetSkinManager();
             const int t = manager != nullptr && manager->IsValidSkinIndex(data->SectionIndex)
                               ? manager->SectionAt(data->SectionIndex)->Transparency
@@ -415,7 +415,7 @@ void TsScrollBox::PaintTo(win::HDC DC, bool /*SendUpdated*/) {
 
 void TsScrollBox::NcPaint() {
     TsCommonData* data = skinData_.get();
-    if (InAnimationProcess) return;
+    if (CoreState().InAnimationProcess) return;
     const int inset = Inset();
     win::HDC dc = win::GetWindowDC(Handle());
     const auto release = fw::OnScopeExit([&] { win::ReleaseDC(Handle(), dc); });

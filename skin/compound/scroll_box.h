@@ -85,6 +85,7 @@ private:
     bool autoMouseWheel_ = false;
     int trackPos_ = 0;
     bool wheelScrolling_ = false;
+    bool wheelRouting_ = false;  // a wheel turn is being handed to the active control
 };
 
 /// Makes the skinned compound controls known to form descriptions.

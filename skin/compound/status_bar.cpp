@@ -7,6 +7,7 @@
 #include "skin/controls/container_paint.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -253,7 +254,7 @@ void TsStatusBar::WndProc(fw::TMessage& Message) {
     }
     switch (Message.Msg) {
         case win::WM_PAINT: {
-            if (InAnimationProcess) return;
+            if (CoreState().InAnimationProcess) return;
             win::PAINTSTRUCT ps{};
             win::HDC paintDC = win::BeginPaint(Handle(), &ps);
             const auto endPaint = fw::OnScopeExit([&] { win::EndPaint(Handle(), &ps); });

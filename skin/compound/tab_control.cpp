@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/compound/tab_paint.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -290,7 +291,7 @@ void TsTabControl::WndProc(fw::TMessage& Message) {
             }
             case win::WM_ERASEBKGND:
                 if (!Visible()) break;
-                if (!InAnimationProcess) MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
+                if (!CoreState().InAnimationProcess) MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
                 Message.Result = 0;
                 return;
             case win::WM_WINDOWPOSCHANGING:

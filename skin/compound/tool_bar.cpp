@@ -1,4 +1,5 @@
 #include "skin/compound/tool_bar.h"
+#include "skin/core/core_state.h"
 
 #include <algorithm>
 #include <memory>
@@ -184,7 +185,8 @@ void TsToolBar::PaintBackground(const win::RECT& R, const win::RECT& C) {
     for (int i = 0; i < ControlCount(); ++i) {
         fw::TControl* child = Controls(i);
         const bool graphic = !child->Is<fw::TWinControl>();
-        if ((designing && child->Is<fw::TToolButton>()) || (graphic && StdTransparency) || !child->Visible())
+        if ((designing && child->Is<fw::TToolButton>()) || (graphic && CoreState().StdTransparency) ||
+            !child->Visible())
             continue;
         const win::RECT b = child->BoundsRect();
         if (!RectIsVisible(R, b)) continue;
@@ -536,7 +538,7 @@ bool TsToolBar::SkinnedMessage(fw::TMessage& Message) {
     }
     switch (Message.Msg) {
         case win::WM_PAINT:
-            return InAnimationProcess && data->PrintTarget == nullptr;
+            return CoreState().InAnimationProcess && data->PrintTarget == nullptr;
         case win::WM_ERASEBKGND:
             if (HasState(fw::csDesigning)) return false;
             data->UpdatingFlag = data->GetUpdating();
@@ -564,7 +566,7 @@ bool TsToolBar::SkinnedMessage(fw::TMessage& Message) {
 
 void TsToolBar::PaintDividersAfterPaint(win::HDC Given) {
     TsSkinManager* m = skinData_->GetSkinManager();
-    if (InAnimationProcess || m == nullptr || m->GetSkinIndex("DIVIDER") < 0) return;
+    if (CoreState().InAnimationProcess || m == nullptr || m->GetSkinIndex("DIVIDER") < 0) return;
     const bool own = Given == nullptr;
     const win::HDC dc = own ? win::GetDC(Handle()) : Given;
     if (dc == nullptr) return;

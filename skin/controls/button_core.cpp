@@ -12,6 +12,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
@@ -27,7 +28,9 @@ namespace skin {
 namespace {
 
 // One focus guard per button class: set while a focus message is passed on with redrawing off,
-// so that a nested CM_FOCUSCHANGED does not switch redrawing on again in the middle.
+// so that a nested CM_FOCUSCHANGED does not switch redrawing on again in the middle. It is one per
+// class on purpose: while one button takes the focus, the CM_FOCUSCHANGED that reaches the other
+// buttons passes with their redrawing on, so that a Default button losing its role repaints.
 bool g_buttonFocusGuard = false;
 bool g_bitBtnFocusGuard = false;
 
@@ -257,7 +260,7 @@ void TsButtonCore::SkinnedMessage(fw::TMessage& m, bool& done) {
             done = true;
             return;
         case fw::CM_MOUSEENTER:
-            if (Host->Enabled() && !Designing() && !SkinData->Hovered && !MouseForbidden) {
+            if (Host->Enabled() && !Designing() && !SkinData->Hovered && !CoreState().MouseForbidden) {
                 SkinData->Hovered = true;
                 SkinData->BackgroundStale = false;
                 DoChangePaint(FadeTimer, SkinData, false, EventEnabled(aeMouseEnter, AnimatEvents, nullptr),
@@ -357,7 +360,8 @@ void TsButtonCore::AfterInherited(fw::TMessage& m) {
 int TsButtonCore::StdCurrentState() {
     const bool pushed = Host->HandleAllocated() &&
                         (win::SendMessage(Host->Handle(), win::BM_GETSTATE, 0, 0) & win::BST_PUSHED) != 0;
-    if (((pushed || fGlobalFlag) && (SkinData->Hovered || !(Host->ControlState() & fw::csLButtonDown))) ||
+    if (((pushed || CoreState().fGlobalFlag) &&
+         (SkinData->Hovered || !(Host->ControlState() & fw::csLButtonDown))) ||
         Down)
         return 2;
     const bool defStyle = Host->HandleAllocated() &&
@@ -370,12 +374,12 @@ int TsButtonCore::StdCurrentState() {
 // ---- Painting ----------------------------------------------------------------------------------------
 
 void TsButtonCore::PaintHandler(win::HDC DC) {
-    if (InAnimationProcess && (DC == nullptr || DC != SkinData->PrintTarget)) return;
+    if (CoreState().InAnimationProcess && (DC == nullptr || DC != SkinData->PrintTarget)) return;
     if (!Host->HandleAllocated()) return;
     const win::HWND h = Host->Handle();
     win::PAINTSTRUCT ps{};
     const bool ownDC = DC == nullptr;
-    const bool bracket = ownDC && !InAnimationProcess;
+    const bool bracket = ownDC && !CoreState().InAnimationProcess;
     if (bracket) win::BeginPaint(h, &ps);
     win::HDC dc = ownDC ? win::GetDC(h) : DC;
     struct Release {
@@ -397,7 +401,7 @@ void TsButtonCore::PaintHandler(win::HDC DC) {
                                 (parent != nullptr && GetBoolMsg(parent, SKC_GETCLIPPED));
     if (parent != nullptr) SkinData->Clipped = !RectInRect(parent->ClientRect(), Host->BoundsRect());
 
-    const bool redrawRegion = Region.IsFirst() || aSkinChanging;
+    const bool redrawRegion = Region.IsFirst() || CoreState().aSkinChanging;
     Region.Drop();
 
     if (RegionChanged) SkinData->BackgroundStale = true;
@@ -455,7 +459,7 @@ int TsButtonCore::PaintBackground(TCacheInfo& ParentCI) {
 }
 
 void TsButtonCore::RenewRegion() {
-    if (InAnimationProcess || FadeTimer != nullptr) return;
+    if (CoreState().InAnimationProcess || FadeTimer != nullptr) return;
     Region.Replace(Host->Width(), Host->Height());
 }
 
@@ -484,10 +488,10 @@ void TsButtonCore::DimIfDisabled() {
 void TsButtonCore::MouseDown(fw::TMouseButton Button) {
     if (!SkinData->Skinned() || !Host->Enabled() || Designing()) return;
     SkinData->SetUpdating(false);
-    if (Button == fw::mbLeft && !ShowHintStored && fw::Application != nullptr) {
-        AppShowHint = fw::Application->ShowHint();
+    if (Button == fw::mbLeft && !CoreState().ShowHintStored && fw::Application != nullptr) {
+        CoreState().AppShowHint = fw::Application->ShowHint();
         fw::Application->SetShowHint(false);
-        ShowHintStored = true;
+        CoreState().ShowHintStored = true;
     }
     Pressed = true;
     if (Button == fw::mbLeft && !Down) {
@@ -496,17 +500,18 @@ void TsButtonCore::MouseDown(fw::TMouseButton Button) {
         SkinData->BackgroundStale = false;
         DoChangePaint(FadeTimer, SkinData, true, EventEnabled(aeMouseDown, AnimatEvents, nullptr), fdUp);
     }
-    if (ShowHintStored && fw::Application != nullptr) {
-        fw::Application->SetShowHint(AppShowHint);
-        ShowHintStored = false;
+    if (CoreState().ShowHintStored && fw::Application != nullptr) {
+        fw::Application->SetShowHint(CoreState().AppShowHint);
+        CoreState().ShowHintStored = false;
     }
 }
 
 bool TsButtonCore::MouseUp(fw::TMouseButton Button, bool AlwaysRestoreHint) {
     if (!SkinData->Skinned() || !Host->Enabled() || Designing()) return true;
-    if (Button == fw::mbLeft && (ShowHintStored || AlwaysRestoreHint) && fw::Application != nullptr) {
-        fw::Application->SetShowHint(AppShowHint);
-        ShowHintStored = false;
+    if (Button == fw::mbLeft && (CoreState().ShowHintStored || AlwaysRestoreHint) &&
+        fw::Application != nullptr) {
+        fw::Application->SetShowHint(CoreState().AppShowHint);
+        CoreState().ShowHintStored = false;
     }
     if (!Pressed || Destroying()) {
         if (AlwaysRestoreHint) {
@@ -522,7 +527,7 @@ bool TsButtonCore::MouseUp(fw::TMouseButton Button, bool AlwaysRestoreHint) {
             FadeTimer->SetEnabled(false);
             SkinData->BackgroundStale = true;
             {
-                TFlagGuard pressedLook(fGlobalFlag);
+                TFlagGuard pressedLook(CoreState().fGlobalFlag);
                 win::RedrawWindow(Host->Handle(), nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_UPDATENOW);
             }
             if (!win::clock::IsManual()) std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -10,6 +10,7 @@
 #include "platform/win/winuser.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -109,7 +110,8 @@ void TsEditButton::PrepareCache() {
 void TsEditButton::Paint() {
     if (Width() <= 0 || Height() <= 0) return;
     if (ownerEdit_->SkinData()->Skinned()) {
-        if (InAnimationProcess && Canvas()->Handle() != ownerEdit_->SkinData()->PrintTarget) return;
+        if (CoreState().InAnimationProcess && Canvas()->Handle() != ownerEdit_->SkinData()->PrintTarget)
+            return;
         TsSpeedButton::Paint();
         return;
     }
@@ -230,7 +232,7 @@ void TsCustomComboEdit::SetShowButton(bool Value) {
 void TsCustomComboEdit::InvalidateImpl() {
     TsMaskEdit::InvalidateImpl();
     if (button_ == nullptr || glyphMode_ == nullptr) return;
-    if (!RestrictDrawing) button_->SkinData()->BackgroundStale = true;
+    if (!CoreState().RestrictDrawing) button_->SkinData()->BackgroundStale = true;
     if (showButton_) {
         button_->SetWidth(glyphMode_->Width());
         if (!button_->Visible()) {
@@ -351,7 +353,7 @@ void TsCustomComboEdit::KeyPress(char& Key) {
 }
 
 void TsCustomComboEdit::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
-    if (!RestrictDrawing) SkinData()->BackgroundStale = true;
+    if (!CoreState().RestrictDrawing) SkinData()->BackgroundStale = true;
     TsMaskEdit::MouseDown(Button, Shift, X, Y);
     PopupWindowClose();
     SetEditRect();
@@ -366,7 +368,7 @@ void TsCustomComboEdit::Change() {
 void TsCustomComboEdit::OurPaintHandler(win::HDC DC) {
     if (!HandleAllocated()) return;
     win::PAINTSTRUCT ps{};
-    const bool bracket = !InAnimationProcess;
+    const bool bracket = !CoreState().InAnimationProcess;
     if (bracket) win::BeginPaint(Handle(), &ps);
     {
         TWindowDC dc(Handle(), DC);

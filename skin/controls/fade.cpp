@@ -6,6 +6,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/utils.h"
@@ -32,7 +33,8 @@ bool Terminating() {
 }
 
 void RefreshMagnifier() {
-    if (mvMagnForm != nullptr) mvMagnForm->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), 0);
+    if (CoreState().mvMagnForm != nullptr)
+        CoreState().mvMagnForm->Perform(SM_MORVANTCMD, MakeSkinCommand(SKC_REFRESH), 0);
 }
 
 }  // namespace
@@ -56,14 +58,14 @@ int FadeWeight(int Level, int Iterations) {
 
 TsFadeTimer::TsFadeTimer(fw::TComponent* AOwner)
     : fw::TTimer(AOwner), BmpFrom(std::make_unique<fw::TBitmap>()) {
-    ++mvAnimCount;
+    ++CoreState().mvAnimCount;
     SetEnabled(false);
     OnTimer = fw::TNotifyEvent(this, &TsFadeTimer::TimerAction);
 }
 
 TsFadeTimer::~TsFadeTimer() {
     Destroying();
-    --mvAnimCount;
+    --CoreState().mvAnimCount;
 }
 
 void TsFadeTimer::SetDirection(TFadeDirection Value) {
@@ -88,7 +90,7 @@ void TsFadeTimer::SetOwnerData(TsCommonData* Data) {
 
 void TsFadeTimer::Timer() {
     if (OwnerData == nullptr || HasState(fw::csDestroying)) return;
-    if (ToEnd() || FadingForbidden || Direction == fdNone) return;
+    if (ToEnd() || CoreState().FadingForbidden || Direction == fdNone) return;
     Change();
 }
 
@@ -108,7 +110,7 @@ bool TsFadeTimer::ToEnd() {
 
 void TsFadeTimer::Change() {
     fw::TControl* host = OwnerData != nullptr ? OwnerData->HostControl : nullptr;
-    if (HostGone(host) || Iterations == 0 || FadingForbidden) return;
+    if (HostGone(host) || Iterations == 0 || CoreState().FadingForbidden) return;
     if (!host->Enabled()) {
         SetEnabled(false);
         Iterations = 0;
@@ -144,14 +146,14 @@ void TsFadeTimer::Change() {
 
 TsAnimTimer::TsAnimTimer(fw::TComponent* AOwner)
     : fw::TTimer(AOwner), BmpFrom(std::make_unique<fw::TBitmap>()), BmpWork(std::make_unique<fw::TBitmap>()) {
-    ++mvAnimCount;
+    ++CoreState().mvAnimCount;
     SetEnabled(false);
     OnTimer = fw::TNotifyEvent(this, &TsAnimTimer::TimerAction);
 }
 
 TsAnimTimer::~TsAnimTimer() {
     Destroying();
-    --mvAnimCount;
+    --CoreState().mvAnimCount;
 }
 
 void TsAnimTimer::SetOwnerData(TsCommonData* Data) {
@@ -213,8 +215,9 @@ void DoChangePaint(TsFadeTimer*& Timer, TsCommonData* Data, bool Half, bool Anim
     // A fade without frames (FADINGITERATIONS 0, or 1 halved) would end without ever showing the
     // new image: the change is shown at once instead.
     const int frames = Half ? FadingIterations(Data) / 2 : FadingIterations(Data);
-    const bool fade = Animate && !aSkinChanging && FadingEnabled(Data) && !FadingForbidden &&
-                      Data->CacheBitmap != nullptr && !Data->BackgroundStale && frames > 0;
+    const bool fade = Animate && !CoreState().aSkinChanging && FadingEnabled(Data) &&
+                      !CoreState().FadingForbidden && Data->CacheBitmap != nullptr &&
+                      !Data->BackgroundStale && frames > 0;
     if (fade) {
         Data->BackgroundStale = true;
         AnimChange(Timer, Data, Half, Direction);

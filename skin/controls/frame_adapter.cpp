@@ -11,6 +11,7 @@
 #include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -269,7 +270,7 @@ void TsFrameAdapter::SkinnedMessage(fw::TMessage& Message) {
             return;
         case win::WM_ERASEBKGND:
             if (!frame_->Showing()) break;
-            if (!InAnimationProcess) {
+            if (!CoreState().InAnimationProcess) {
                 data->UpdatingFlag = data->GetUpdating();
                 if (!data->UpdatingFlag && (!IsCached(data) || !data->BackgroundStale))
                     OurPaintHandler(reinterpret_cast<win::HDC>(Message.WParam));
@@ -366,7 +367,7 @@ void TsFrameAdapter::PrepareCache() {
 
 void TsFrameAdapter::OurPaintHandler(win::HDC DC) {
     TsCommonData* data = skinData_.get();
-    if (DC == nullptr || (InAnimationProcess && DC != data->PrintTarget)) return;
+    if (DC == nullptr || (CoreState().InAnimationProcess && DC != data->PrintTarget)) return;
     const int w = frame_->Width(), h = frame_->Height();
     if (IsCached(data)) {
         const int saved = win::SaveDC(DC);

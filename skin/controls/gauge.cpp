@@ -12,6 +12,7 @@
 #include "platform/sys/resources.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -95,7 +96,7 @@ void TsGauge::SetProgress(int Value) {
     const int before = GetPercentDone();
     progress_ = v;
     if (before != GetPercentDone()) {
-        if (!RestrictDrawing) skinData_->BackgroundStale = true;
+        if (!CoreState().RestrictDrawing) skinData_->BackgroundStale = true;
         Refresh();
     }
     OnChange(this);

@@ -6,6 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/controls/container_paint.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/blending.h"
@@ -165,7 +166,7 @@ void TsGroupBox::PaintToDC(win::HDC DC) {
     TsCommonData* data = skinData_.get();
     if (!data->Skinned(true) || (ComponentState() & fw::csDestroying) != 0) return;
     if (!Visible() && (ComponentState() & fw::csDesigning) == 0) return;
-    if (InAnimationProcess && DC != data->PrintTarget) return;
+    if (CoreState().InAnimationProcess && DC != data->PrintTarget) return;
     data->UpdatingFlag = data->GetUpdating();
     if (data->UpdatingFlag) return;
     if (data->RepaintIfMoved() && Parent() != nullptr) {

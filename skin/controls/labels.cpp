@@ -10,6 +10,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/gdi/gdi.h"
 #include "skin/controls/bound_label.h"
+#include "skin/controls/skinned_control.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
@@ -26,11 +27,6 @@ extern char** environ;
 namespace skin {
 
 namespace {
-
-// Set while Paint adjusts the font: the font change it causes does not paint again.
-bool g_labelPainting = false;
-// Set while a label reacts to a font change.
-bool g_labelFontChanging = false;
 
 const TsGeneralData* SectionAtIndex(TsSkinManager* m, int index) {
     return m != nullptr ? m->SectionAt(index) : nullptr;
@@ -107,9 +103,8 @@ void TsCustomLabel::Paint() {
     if (HasState(fw::csDestroying)) return;
     TsSkinManager* m = ActiveManager();
     const int section = m != nullptr && !skinSection_.empty() ? m->GetSkinIndex(skinSection_) : -1;
-    if (!g_labelPainting) {
-        g_labelPainting = true;
-        const auto done = fw::OnScopeExit([] { g_labelPainting = false; });
+    if (!painting_) {
+        TFlagGuard guard(painting_);
         fw::TFont* f = GetCurrentFont();
         if (f != Font()) Font()->Assign(f);
         if (const TsGeneralData* s = SectionAtIndex(m, section)) {
@@ -145,10 +140,9 @@ void TsCustomLabel::DoDrawText(win::RECT& R, unsigned Flags) {
 }
 
 void TsCustomLabel::WndProc(fw::TMessage& m) {
-    if (m.Msg == fw::CM_FONTCHANGED && !HasState(fw::csDestroying) && !g_labelFontChanging) {
-        if (g_labelPainting) return;
-        g_labelFontChanging = true;
-        const auto done = fw::OnScopeExit([] { g_labelFontChanging = false; });
+    if (m.Msg == fw::CM_FONTCHANGED && !HasState(fw::csDestroying) && !fontChanging_) {
+        if (painting_) return;
+        TFlagGuard guard(fontChanging_);
         if (AutoSize()) AdjustBounds();
         Invalidate();
         return;
@@ -219,8 +213,7 @@ void TsWebLabel::WndProc(fw::TMessage& m) {
             if (enter && !hovered_) normalFont_->Assign(Font());  // kept while the hover font shows
             if (!enter && hovered_) {
                 // The normal font comes back.
-                g_labelPainting = true;
-                const auto done = fw::OnScopeExit([] { g_labelPainting = false; });
+                TFlagGuard guard(painting_);
                 Font()->Assign(normalFont_.get());
             }
             TsLabel::WndProc(m);

@@ -46,9 +46,14 @@ protected:
     void DoDrawText(win::RECT& R, unsigned Flags) override;
     bool SkinColorAllowed() const;
 
+    // Set while Paint adjusts this label's font (or a derived label puts its font back): the font
+    // change it causes does not paint again.
+    bool painting_ = false;
+
 private:
     bool useSkinColor_ = true;
     std::string skinSection_;
+    bool fontChanging_ = false;  // set while the label reacts to a font change
 };
 
 /// The skinned label: TsCustomLabel with its properties published for form descriptions.

@@ -7,6 +7,7 @@
 #include "platform/sys/utf8.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/core/core_state.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/fills.h"
@@ -106,12 +107,12 @@ bool TsMaskEdit::SkinnedMessage(fw::TMessage& m) {
             return true;
         case win::WM_ERASEBKGND:
         case fw::CN_DRAWITEM:
-            if (InAnimationProcess) return true;
+            if (CoreState().InAnimationProcess) return true;
             skinData_->SetUpdating(skinData_->GetUpdating());
             if (!skinData_->UpdatingFlag) InheritedWndProc(m);
             return true;
         case win::WM_NCPAINT:
-            if (InAnimationProcess || skinData_->GetUpdating()) return true;
+            if (CoreState().InAnimationProcess || skinData_->GetUpdating()) return true;
             PaintBorder(nullptr);
             return true;
         case win::WM_PRINT: {
@@ -152,7 +153,7 @@ bool TsMaskEdit::SkinnedMessage(fw::TMessage& m) {
 void TsMaskEdit::OurPaintHandler(win::HDC DC) {
     if (!HandleAllocated()) return;
     win::PAINTSTRUCT ps{};
-    const bool bracket = !InAnimationProcess;
+    const bool bracket = !CoreState().InAnimationProcess;
     if (bracket) win::BeginPaint(Handle(), &ps);
     {
         TWindowDC dc(Handle(), DC);

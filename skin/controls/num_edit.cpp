@@ -10,6 +10,7 @@
 #include "platform/win/winuser.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
@@ -344,8 +345,8 @@ void TsCustomNumEdit::PaintText() {
 
 void TsCustomNumEdit::PopupWindowShow() {
     TsCalculatorPopup& calculator = RequireService<TsCalculatorPopup>();
-    FadingForbidden = true;
-    const auto restore = fw::OnScopeExit([] { FadingForbidden = false; });
+    CoreState().FadingForbidden = true;
+    const auto restore = fw::OnScopeExit([] { CoreState().FadingForbidden = false; });
     SetPopupWindow(calculator.PreparePopup(this, PopupWindow()));
     TsCustomComboEdit::PopupWindowShow();
 }

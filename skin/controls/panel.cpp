@@ -12,6 +12,7 @@
 #include "skin/controls/radio_group.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/colour_maths.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -305,7 +306,7 @@ void TsPanel::OurPaint(win::HDC DC, bool SendUpdated) {
     TsCommonData* data = skinData_.get();
     if (!Showing() || !data->Skinned()) return;
     if (DC == nullptr) DC = Canvas()->Handle();
-    if ((IsCached(data) && !data->CustomColor()) || InAnimationProcess) {
+    if ((IsCached(data) && !data->CustomColor()) || CoreState().InAnimationProcess) {
         data->UpdatingFlag = data->GetUpdating();
         if (!data->UpdatingFlag) {
             const bool rebuild = data->Clipped || data->BackgroundStale;
@@ -433,7 +434,7 @@ void TsPanel::PaintBorderBand() {
 
 void TsPanel::PrepareCache() {
     TsCommonData* data = skinData_.get();
-    if (!IsCached(data) && !InAnimationProcess) return;
+    if (!IsCached(data) && !CoreState().InAnimationProcess) return;
     InitCacheBmp(data);
     PaintSkinControl(data, Parent(), true, 0, win::RECT{0, 0, Width(), Height()}, win::POINT{Left(), Top()},
                      data->CacheBitmap.get(), true);

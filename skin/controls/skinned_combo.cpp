@@ -9,6 +9,7 @@
 #include "skin/controls/combo_common.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/controls/skinned_edit.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
@@ -191,7 +192,7 @@ bool TsCustomComboBox::SkinnedMessage(fw::TMessage& m) {
         case win::WM_PAINT: {
             win::PAINTSTRUCT ps{};
             win::BeginPaint(Handle(), &ps);
-            if (!InAnimationProcess) {
+            if (!CoreState().InAnimationProcess) {
                 const auto given = reinterpret_cast<win::HDC>(m.WParam);
                 win::HDC dc = given != nullptr ? given : win::GetDC(Handle());
                 OurPaintHandler(dc);
@@ -201,7 +202,7 @@ bool TsCustomComboBox::SkinnedMessage(fw::TMessage& m) {
             return true;
         }
         case win::WM_NCPAINT:
-            if (InAnimationProcess) OurPaintHandler(nullptr);
+            if (CoreState().InAnimationProcess) OurPaintHandler(nullptr);
             return true;
         case win::WM_PRINT:
             skinData_->SetUpdating(false);
@@ -312,7 +313,8 @@ int TsCustomComboBox::CacheHeight() const {
 
 void TsCustomComboBox::OurPaintHandler(win::HDC DC) {
     if (!Showing() || !HandleAllocated()) return;
-    if (InAnimationProcess && DC != skinData_->PrintTarget && skinData_->PrintTarget != nullptr) return;
+    if (CoreState().InAnimationProcess && DC != skinData_->PrintTarget && skinData_->PrintTarget != nullptr)
+        return;
     skinData_->SetUpdating(skinData_->GetUpdating());
     if (skinData_->UpdatingFlag) return;
     const bool own = DC == nullptr;

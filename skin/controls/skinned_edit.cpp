@@ -10,6 +10,7 @@
 #include "skin/controls/skinned_combo.h"
 #include "skin/controls/skinned_combo_ex.h"
 #include "skin/controls/skinned_control.h"
+#include "skin/core/core_state.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/graphics/fills.h"
@@ -76,7 +77,7 @@ namespace {
 // BeginPaint and EndPaint around a paint handler, unless an animation is being prepared.
 class TPaintBracket {
 public:
-    explicit TPaintBracket(win::HWND Handle) : handle_(InAnimationProcess ? nullptr : Handle) {
+    explicit TPaintBracket(win::HWND Handle) : handle_(CoreState().InAnimationProcess ? nullptr : Handle) {
         if (handle_ != nullptr) win::BeginPaint(handle_, &ps_);
     }
     ~TPaintBracket() {
@@ -132,7 +133,7 @@ bool TsEdit::SkinCommand(fw::TMessage& m) {
         case SKC_REFRESH:
             if (!own) return false;
             CommonWndProc(m, skinData_.get());
-            if (!InAnimationProcess && HandleAllocated() && Visible())
+            if (!CoreState().InAnimationProcess && HandleAllocated() && Visible())
                 win::RedrawWindow(Handle(), nullptr, nullptr,
                                   win::RDW_FRAME | win::RDW_ERASE | win::RDW_INVALIDATE);
             return true;
@@ -168,7 +169,7 @@ bool TsEdit::SkinnedMessage(fw::TMessage& m) {
     switch (m.Msg) {
         case win::WM_PAINT:
             skinData_->SetUpdating(skinData_->GetUpdating());
-            if (InAnimationProcess || skinData_->UpdatingFlag) {
+            if (CoreState().InAnimationProcess || skinData_->UpdatingFlag) {
                 TPaintBracket bracket(Handle());
             } else if (Enabled()) {
                 fw::TEdit::WndProc(m);
@@ -178,12 +179,12 @@ bool TsEdit::SkinnedMessage(fw::TMessage& m) {
             return true;
         case win::WM_ERASEBKGND:
         case fw::CN_DRAWITEM:
-            if (InAnimationProcess) return true;
+            if (CoreState().InAnimationProcess) return true;
             skinData_->SetUpdating(skinData_->GetUpdating());
             if (!skinData_->UpdatingFlag && Enabled()) fw::TEdit::WndProc(m);
             return true;
         case win::WM_NCPAINT:
-            if (!InAnimationProcess) PaintBorder();
+            if (!CoreState().InAnimationProcess) PaintBorder();
             return true;
         case win::WM_PRINT: {
             const auto dc = reinterpret_cast<win::HDC>(m.WParam);
@@ -235,7 +236,7 @@ void TsEdit::AfterInherited(const fw::TMessage& m) {
         case fw::CM_VISIBLECHANGED:
         case fw::CM_ENABLEDCHANGED:
         case fw::CM_TEXTCHANGED:
-            if (Loading(this) || InAnimationProcess) break;
+            if (Loading(this) || CoreState().InAnimationProcess) break;
             skinData_->Invalidate();
             if (handle) win::SendMessage(Handle(), win::WM_NCPAINT, 0, 0);
             break;
@@ -281,7 +282,7 @@ void TsEdit::PaintText() {
 }
 
 void TsEdit::PaintBorder() {
-    if (InAnimationProcess || !HandleAllocated()) return;
+    if (CoreState().InAnimationProcess || !HandleAllocated()) return;
     skinData_->SetUpdating(skinData_->GetUpdating());
     if (skinData_->UpdatingFlag) return;
     TWindowDC dc(Handle(), nullptr);

@@ -9,6 +9,7 @@
 #include "skin/controls/fade.h"
 #include "skin/controls/skinned_control.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
@@ -20,13 +21,6 @@
 
 namespace skin {
 
-namespace {
-
-// Set while the drop-down menu of any speed button is open: one at a time.
-bool g_dropDownOpen = false;
-
-}  // namespace
-
 TsSpeedButton::TsSpeedButton(fw::TComponent* AOwner)
     : fw::TSpeedButton(AOwner),
       skinData_(std::make_unique<TsCtrlSkinData>(this, true)),
@@ -37,7 +31,7 @@ TsSpeedButton::TsSpeedButton(fw::TComponent* AOwner)
 }
 
 TsSpeedButton::~TsSpeedButton() {
-    if (TempControl == this) TempControl = nullptr;
+    if (CoreState().TempControl == this) CoreState().TempControl = nullptr;
     StopFading(fadeTimer_, skinData_.get());
     if (images_ != nullptr) images_->UnRegisterChanges(imageLink_.get());
 }
@@ -505,8 +499,9 @@ bool TsSpeedButton::FadeFrameShown() const {
 void TsSpeedButton::ChangePaint(bool Half, bool Animate) {
     TsCommonData* data = skinData_.get();
     const int frames = Half ? FadingIterations(data) / 2 : FadingIterations(data);
-    if (Animate && !aSkinChanging && data->Skinned() && FadingEnabled(data) && !FadingForbidden &&
-        frames > 0 && data->CacheBitmap != nullptr && data->CacheBitmap->Width() == Width()) {
+    if (Animate && !CoreState().aSkinChanging && data->Skinned() && FadingEnabled(data) &&
+        !CoreState().FadingForbidden && frames > 0 && data->CacheBitmap != nullptr &&
+        data->CacheBitmap->Width() == Width()) {
         data->BackgroundStale = true;
         StartFade(Half);
     } else {
@@ -526,7 +521,7 @@ void TsSpeedButton::StartFade(bool Half) {
         level = std::max(1, fadeTimer_->Iterations - fadeTimer_->FadeLevel);
         StopFading(fadeTimer_, data);
     }
-    if (!FadingEnabled(data) || FadingForbidden) return;
+    if (!FadingEnabled(data) || CoreState().FadingForbidden) return;
     fadeTimer_ = std::make_unique<TsAnimTimer>(nullptr);
     fadeTimer_->SetOwnerData(data);
     if (Half) fadeTimer_->Iterations /= 2;
@@ -637,10 +632,10 @@ void TsSpeedButton::WndProc(fw::TMessage& m) {
 
 void TsSpeedButton::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
     // A press switches the application's hints off until the release (or the menu's close).
-    if (!ShowHintStored && fw::Application != nullptr) {
-        AppShowHint = fw::Application->ShowHint();
+    if (!CoreState().ShowHintStored && fw::Application != nullptr) {
+        CoreState().AppShowHint = fw::Application->ShowHint();
         fw::Application->SetShowHint(false);
-        ShowHintStored = true;
+        CoreState().ShowHintStored = true;
     }
     if (Button == fw::mbLeft && Enabled() && buttonStyle_ == fw::tbsDropDown && dropdownMenu_ != nullptr &&
         (X > Width() - kArrowWidth || !OnClick.Assigned())) {
@@ -651,13 +646,13 @@ void TsSpeedButton::MouseDown(fw::TMouseButton Button, fw::TShiftState Shift, in
 }
 
 void TsSpeedButton::MouseUp(fw::TMouseButton Button, fw::TShiftState Shift, int X, int Y) {
-    if (ShowHintStored && fw::Application != nullptr) {
-        fw::Application->SetShowHint(AppShowHint);
-        ShowHintStored = false;
+    if (CoreState().ShowHintStored && fw::Application != nullptr) {
+        fw::Application->SetShowHint(CoreState().AppShowHint);
+        CoreState().ShowHintStored = false;
     }
     if (Button == fw::mbLeft && Enabled() && buttonStyle_ == fw::tbsDropDown) {
         droppedDown_ = false;
-        if (TempControl == this) TempControl = nullptr;
+        if (CoreState().TempControl == this) CoreState().TempControl = nullptr;
     }
     fw::TSpeedButton::MouseUp(Button, Shift, X, Y);
 }
@@ -665,9 +660,9 @@ void TsSpeedButton::MouseUp(fw::TMouseButton Button, fw::TShiftState Shift, int 
 void TsSpeedButton::DropDown() {
     // The press belongs to the menu: its release is no click.
     controlState_ &= ~fw::csClicked;
-    TempControl = this;
-    if (g_dropDownOpen) return;
-    g_dropDownOpen = true;
+    CoreState().TempControl = this;
+    if (dropDownOpen_) return;
+    dropDownOpen_ = true;
     droppedDown_ = true;
     heldByMenu_ = !OnClick.Assigned();
     Changed();
@@ -676,13 +671,13 @@ void TsSpeedButton::DropDown() {
     struct Closing {
         TsSpeedButton* button;
         ~Closing() {
-            g_dropDownOpen = false;
+            button->dropDownOpen_ = false;
             button->droppedDown_ = false;
             button->heldByMenu_ = false;
-            if (TempControl == button) TempControl = nullptr;
-            if (ShowHintStored && fw::Application != nullptr) {
-                fw::Application->SetShowHint(AppShowHint);
-                ShowHintStored = false;
+            if (CoreState().TempControl == button) CoreState().TempControl = nullptr;
+            if (CoreState().ShowHintStored && fw::Application != nullptr) {
+                fw::Application->SetShowHint(CoreState().AppShowHint);
+                CoreState().ShowHintStored = false;
             }
             win::POINT cursor{};
             win::GetCursorPos(&cursor);

@@ -191,7 +191,8 @@ private:
     int textOffset_ = 0;
     bool showCaption_ = true;
     bool droppedDown_ = false;
-    bool heldByMenu_ = false;  // a button without OnClick stays pressed while its menu is open
+    bool heldByMenu_ = false;    // a button without OnClick stays pressed while its menu is open
+    bool dropDownOpen_ = false;  // set while this button's drop-down menu is open
     fw::TAlignment alignment_ = fw::taCenter;
     fw::TAlignment textAlignment_ = fw::taCenter;
     int blend_ = 0;

@@ -13,6 +13,7 @@
 #include "skin/core/bg_request.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_host.h"
@@ -88,8 +89,6 @@ const TsCodes sCanNotBeHot = MakeCodes({{51, 52},
                                         {161, 161},
                                         {226, 226}});
 const TsCodes sEditCtrls = MakeCodes({{2, 18}, {41, 41}, {76, 84}, {96, 96}, {131, 140}});
-
-bool RestrictDrawing = false;
 
 namespace {
 
@@ -431,7 +430,8 @@ bool ControlIsActive(const TsCommonData* SkinData) {
 
 bool IsCached(const TsCommonData* SkinData) {
     if (SkinData == nullptr) return false;
-    return InAnimationProcess || (SkinData->StateFlags & ssNoOwnCache) == 0 || ControlIsActive(SkinData);
+    return CoreState().InAnimationProcess || (SkinData->StateFlags & ssNoOwnCache) == 0 ||
+           ControlIsActive(SkinData);
 }
 
 bool IsCacheRequired(const TsCommonData* SkinData) {

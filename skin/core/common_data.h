@@ -264,10 +264,6 @@ void AlignShadow(TsCommonData* SkinData);
 
 // ---- Default message handling ------------------------------------------------------------------------
 
-/// Set by the skin manager while a new skin is announced; cleared by SKC_NEWSKIN and
-/// SKC_SECTIONCHANGED.
-extern bool RestrictDrawing;
-
 /// The default answers to SM_MORVANTCMD; true only when the command was answered.
 bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData);
 /// The default reactions to window messages; true only for an answered skin command, never for a

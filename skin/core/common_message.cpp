@@ -8,6 +8,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/menu_skin.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_manager.h"
@@ -162,7 +163,7 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
             if (!OwnManager(Message, SkinData)) return false;
             SkinData->UpdateIndexes();
             UpdateSkinState(SkinData, false);
-            RestrictDrawing = false;
+            CoreState().RestrictDrawing = false;
             return false;
         case SKC_REMOVESKIN:
             if (!OwnManager(Message, SkinData)) return false;
@@ -193,8 +194,8 @@ bool CommonMessage(fw::TMessage& Message, TsCommonData* SkinData) {
             Message.Result = SkinData->Clipped ? 1 : 0;
             return true;
         case SKC_SECTIONCHANGED:
-            if (fw::UpperCase(SkinData->SkinSection()) == GlobalSectionName) {
-                RestrictDrawing = false;
+            if (fw::UpperCase(SkinData->SkinSection()) == CoreState().GlobalSectionName) {
+                CoreState().RestrictDrawing = false;
                 SkinData->Invalidate();
             }
             return false;

@@ -135,24 +135,7 @@ std::array<std::string, 2> sBoolArray = {"FALSE", "TRUE"};
 std::unique_ptr<fw::TImageList> LargeShellImages;
 std::unique_ptr<fw::TImageList> SmallShellImages;
 
-win::HWND mvPreviewHandle = nullptr;
-bool mvPreviewNeeded = false;
-bool mvSkinPreviewUpdating = false;
-bool ShowHintStored = false;
-bool AppShowHint = false;
-fw::TControl* TempControl = nullptr;
-fw::TCustomForm* mvMagnForm = nullptr;
-bool FadingForbidden = false;
-int mvAnimCount = 0;
 bool x64woAero = false;
-bool fGlobalFlag = false;
-bool StdTransparency = false;
-bool mv_KeepOwnFont = false;
-bool mv_ChangeThumbPreviews = false;
-bool MouseForbidden = false;
-bool DrawSkinnedMDIWall = true;
-bool DrawSkinnedMDIScrolls = true;
-bool mvOldGlyphsOrder = false;
 
 namespace {
 int g_constStartCount = 0;

@@ -143,30 +143,8 @@ constexpr std::array<TmvBtnEvent, 5> mvBtnEvents = {beMouseEnter, beMouseLeave, 
 // Called with a control's finished cache bitmap.
 using TBmpPaintEvent = fw::TMethod<void(fw::TObject* Sender, fw::TBitmap* Bmp)>;
 
-// The speed button whose drop-down menu is open (null when none).
-extern fw::TControl* TempControl;
-// The application's ShowHint, kept while a pressed button has hints switched off (ShowHintStored).
-extern bool AppShowHint;
-// The open magnifier form (null when none): fade and animation timers send it SKC_REFRESH after
-// each frame so that a magnified view follows them.
-extern fw::TCustomForm* mvMagnForm;
-
-// Global switches.
-extern win::HWND mvPreviewHandle;
-extern bool mvPreviewNeeded;
-extern bool mvSkinPreviewUpdating;
-extern bool ShowHintStored;
-extern bool FadingForbidden;
-extern int mvAnimCount;
+// Set at start-up on a 64-bit system without desktop composition.
 extern bool x64woAero;
-extern bool fGlobalFlag;
-extern bool StdTransparency;
-extern bool mv_KeepOwnFont;
-extern bool mv_ChangeThumbPreviews;
-extern bool MouseForbidden;
-extern bool DrawSkinnedMDIWall;
-extern bool DrawSkinnedMDIScrolls;
-extern bool mvOldGlyphsOrder;
 
 // Creates each shell image list when it does not exist yet: a list named "sShellLargeImages" /
 // "sShellSmallImages" that shares the shell's system image list of large / small icons (it never

@@ -14,6 +14,7 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/stored_skins.h"
@@ -52,7 +53,7 @@ void ReceiveData(fw::TMessage& message, TsSkinManager* manager) {
     const std::string dir = PushField(data, 132, 513);
     const std::string text = PushField(data, 645, 30001);
 
-    UnPackedFirst = true;
+    CoreState().UnPackedFirst = true;
     manager->BeginUpdate();
     auto list = std::make_unique<fw::TStringList>();
     list->SetText(text);
@@ -318,7 +319,7 @@ void ChangeSkinBrightness(TsSkinManager* manager, int value) {
 // ---- Taskbar previews and dialogs -------------------------------------------------------------
 
 void UpdatePreview(win::HWND wnd, bool value) {
-    if (!mv_ChangeThumbPreviews) return;
+    if (!CoreState().mv_ChangeThumbPreviews) return;
     using TSetAttr = decltype(&win::DwmSetWindowAttribute);
     using TInvalidate = decltype(&win::DwmInvalidateIconicBitmaps);
     InitDwmApi();

@@ -22,6 +22,7 @@
 #include "platform/sys/files.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/description_index.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/png_image.h"
@@ -34,7 +35,6 @@
 
 namespace skin {
 
-bool UnPackedFirst = false;
 fw::TStringList* mvMemSkinFile = nullptr;
 
 namespace {
@@ -1424,7 +1424,7 @@ void TsSkinManager::SetSkinName(const std::string& value) {
     mgrlink::SetSkinChanging(true);
     skinGlobals_->SkinActive = false;
     try {
-        if (PackedChosen(UnPackedFirst))
+        if (PackedChosen(CoreState().UnPackedFirst))
             ReloadPackedSkin();
         else
             ReloadSkin();

@@ -440,8 +440,6 @@ inline TsSkinManager* ManagerOrDefault(TsSkinManager* manager) {
     return manager != nullptr ? manager : DefaultManager;
 }
 
-/// Load-time state: when true a skin folder wins over a packed file of the same name.
-extern bool UnPackedFirst;
 /// A description pushed by the skin editor, present only during the push.
 extern fw::TStringList* mvMemSkinFile;
 

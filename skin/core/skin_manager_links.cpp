@@ -2,6 +2,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_loading.h"
@@ -13,22 +14,22 @@
 namespace skin::mgrlink {
 
 void SetSkinChanging(bool value) {
-    aSkinChanging = value;
+    CoreState().aSkinChanging = value;
 }
 bool SkinChanging() {
-    return aSkinChanging;
+    return CoreState().aSkinChanging;
 }
 void SetRestrictDrawing(bool value) {
-    RestrictDrawing = value;
+    CoreState().RestrictDrawing = value;
 }
 bool InAnimation() {
-    return InAnimationProcess;
+    return CoreState().InAnimationProcess;
 }
 void SetInAnimation(bool value) {
-    InAnimationProcess = value;
+    CoreState().InAnimationProcess = value;
 }
 void SetGlobalSectionName(const std::string& value) {
-    GlobalSectionName = value;
+    CoreState().GlobalSectionName = value;
 }
 
 win::LRESULT SendCommand(win::HWND wnd, int command, win::LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include "framework/rtl/sysutils.h"
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
 #include "skin/core/startup.h"
@@ -13,10 +14,8 @@
 namespace skin {
 
 std::vector<fw::TCustomForm*> HookedComponents;
-std::string GlobalSectionName;
 std::unique_ptr<fw::TIcon> AppIcon;
 std::unique_ptr<fw::TIcon> AppIconLarge;
-bool aSkinChanging = false;
 
 namespace {
 
@@ -108,7 +107,7 @@ void SkinnedFormsShutdown() {
         icon->reset();
     }
     HookedComponents.clear();
-    GlobalSectionName.clear();
+    CoreState().GlobalSectionName.clear();
 }
 
 }  // namespace skin

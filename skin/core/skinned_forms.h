@@ -23,13 +23,9 @@ namespace skin {
 // The forms that have a skin provider, in order of registration (a removed entry's place is taken
 // by the last entry). Entries are never null.
 extern std::vector<fw::TCustomForm*> HookedComponents;
-// The upper-case name of the skin section whose data changed last (read by SKC_SECTIONCHANGED).
-extern std::string GlobalSectionName;
 // The program file's small and large icons (null when none), for the skinned title bar.
 extern std::unique_ptr<fw::TIcon> AppIcon;
 extern std::unique_ptr<fw::TIcon> AppIconLarge;
-// Set by the skin manager while a skin changes (controls skip fading meanwhile).
-extern bool aSkinChanging;
 
 // Called by a skin provider's constructor: appends the form (null is ignored).
 void IntSkinForm(fw::TCustomForm* Form);

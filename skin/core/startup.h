@@ -22,9 +22,9 @@ struct TOSVersionInfo {
     std::string szCSDVersion;
 };
 constexpr std::uint32_t VER_PLATFORM_WIN32_NT = 2;
-
-extern TOSVersionInfo OSVersionInfo;
-extern bool IsNT;
+// The version facts of the platform: the NT family of the desktop platform, version 6.1, which the
+// platform stands in for.
+TOSVersionInfo PlatformVersionInfo();
 
 // The built-in active and inactive form-shadow images, decoded at start-up from the resources
 // MVSHDA and MVSHDI (null when not started or when a resource cannot be decoded).

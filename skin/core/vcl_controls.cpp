@@ -17,6 +17,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/bg_request.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/dc_fills.h"
 #include "skin/core/messages.h"
 #include "skin/core/vcl_utils.h"
@@ -24,7 +25,6 @@
 namespace skin {
 
 const std::array<unsigned, 3> AlignToInt{win::DT_LEFT, win::DT_RIGHT, win::DT_CENTER};
-bool mvGraphPainting = false;
 win::HMODULE uxthemeLib = nullptr;
 TSetWindowTheme Mv_SetWindowTheme = nullptr;
 
@@ -302,8 +302,8 @@ win::HBITMAP ScratchBitmap(win::HDC DC, int Width, int Height) {
 
 void PaintControls(win::HDC DC, fw::TWinControl* Owner, bool /*Refresh*/, const win::POINT& Offset,
                    win::HWND /*Wnd*/, bool VisibleOnly) {
-    if (mvGraphPainting || Owner == nullptr || DC == nullptr) return;
-    FlagGuard guard(mvGraphPainting);
+    if (CoreState().mvGraphPainting || Owner == nullptr || DC == nullptr) return;
+    FlagGuard guard(CoreState().mvGraphPainting);
     if (!Owner->Visible() && !Owner->HasState(fw::csDesigning) && VisibleOnly) return;
     if (Owner->ControlCount() == 0) return;
     win::RECT clip{};

@@ -4,14 +4,13 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_host.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/third_party.h"
 
 namespace skin {
-
-bool InAnimationProcess = false;
 
 namespace {
 
@@ -124,7 +123,7 @@ fw::TColor GetControlColor(win::HWND Handle) {
 }
 
 void SetParentUpdated(fw::TWinControl* Control) {
-    if (Control == nullptr || InAnimationProcess) return;
+    if (Control == nullptr || CoreState().InAnimationProcess) return;
     for (int i = 0; i < Control->ControlCount(); ++i) {
         fw::TControl* child = Control->Controls(i);
         if (BeingDestroyed(child) || child->Is<fw::TGraphicControl>()) continue;

@@ -24,10 +24,6 @@ class TCustomFrame;
 
 namespace skin {
 
-// Set while a form, dialog or control animation prepares or runs: skinned controls then count as
-// cached and paint only into print device contexts, and SetParentUpdated does nothing.
-extern bool InAnimationProcess;
-
 // ---- Single sends ------------------------------------------------------------------------------------
 
 // SM_MORVANTCMD with wParam = Cmd << 16 and LParam to the window; the result (0 for a null or dead
@@ -84,8 +80,6 @@ void SendToProvider(fw::TCustomForm* Form, fw::TMessage& Message);
 
 // Text flags by alignment (left, right, centre): DT_LEFT, DT_RIGHT, DT_CENTER.
 extern const std::array<unsigned, 3> AlignToInt;
-// Set while PaintControls runs (a nested call does nothing).
-extern bool mvGraphPainting;
 // The visual-styles library and its SetWindowTheme entry (null when missing), looked up at start-up.
 extern win::HMODULE uxthemeLib;
 using TSetWindowTheme = long (*)(win::HWND, const wchar_t*, const wchar_t*);

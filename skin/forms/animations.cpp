@@ -16,6 +16,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -261,7 +262,7 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
         return;
     fw::TCustomForm* form = Provider->HostForm;
     const win::HWND fw_ = form->Handle();
-    InAnimationProcess = true;
+    CoreState().InAnimationProcess = true;
     // With extended borders the border window shows the animation (its region off meanwhile);
     // otherwise a window of its own.
     TmvBorderForm* border = Provider->ExBorder.get();
@@ -274,7 +275,7 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
     std::unique_ptr<fw::TBitmap> image = FormImage(Provider);
     if (image == nullptr) {
         // Nothing to fade in: the form shows itself, and its show is over.
-        InAnimationProcess = false;
+        CoreState().InAnimationProcess = false;
         Provider->ShowAnimating = false;
         ShowFormAgain(Provider, fw_);
         return;
@@ -313,7 +314,7 @@ void AnimShowForm(TsSkinProvider* Provider, std::uint16_t Duration, int FinalAlp
     win::SendMessage(fw_, win::WM_SETREDRAW, 1, 0);
     // The form waited all but transparent behind its image: now it shows itself.
     ShowFormAgain(Provider, fw_);
-    InAnimationProcess = false;
+    CoreState().InAnimationProcess = false;
     win::RedrawWindow(fw_, nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW |
                           win::RDW_ERASENOW | win::RDW_FRAME);
@@ -353,7 +354,7 @@ void PrepareForAnimation(fw::TWinControl* Control) {
 
 void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
     if (Control == nullptr || !Control->HandleAllocated()) return;
-    InAnimationProcess = true;
+    CoreState().InAnimationProcess = true;
     TsSkinProvider* provider =
         Control->Is<fw::TCustomForm>()
             ? reinterpret_cast<TsSkinProvider*>(SendAMessage(Control->Handle(), SKC_GETPROVIDER, 0))
@@ -400,7 +401,7 @@ void AnimShowControl(fw::TWinControl* Control, std::uint16_t Duration, int Final
             win::ReleaseDC(ow->Handle(), dc);
         }
     }
-    InAnimationProcess = false;
+    CoreState().InAnimationProcess = false;
     if (Control->Visible()) {
         win::SendMessage(Control->Handle(), win::WM_SETREDRAW, 1, 0);
         win::RedrawWindow(Control->Handle(), nullptr, nullptr,
@@ -519,7 +520,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
         return;
     TmvAnimEffects* fx = AnimEffectsOf(p);
     if (fx == nullptr) return;
-    InAnimationProcess = true;
+    CoreState().InAnimationProcess = true;
     if (!p->StateBits.Has(TsFormState::HideCaptured)) p->PaintAll();
     fw::TBitmap* cache = p->SkinData()->CacheBitmap.get();
     fw::TForm* window = nullptr;
@@ -552,7 +553,7 @@ void AnimHideForm(fw::TObject* ProviderObj) {
     StartHideAnimation(std::unique_ptr<fw::TForm>(window), std::move(image), fx->FormHide->Time,
                        fx->FormHide->Mode, 255);
     if (border != nullptr && fw::Application != nullptr && fw::Application->Terminated()) p->ExBorder.reset();
-    InAnimationProcess = false;
+    CoreState().InAnimationProcess = false;
 }
 
 void DoneHideAnimations() {
@@ -608,8 +609,8 @@ bool AnimateMainWindow(TsSkinManager* Manager, fw::TMessage& Message) {
             // While the application terminates the hide runs to its end inside the call; the wait
             // for the flag is bounded all the same.
             const std::uint64_t until = win::clock::NowMs() + fx->FormHide->Time + 1000;
-            while (InAnimationProcess && win::clock::NowMs() < until) AnimStepPause();
-            InAnimationProcess = false;
+            while (CoreState().InAnimationProcess && win::clock::NowMs() < until) AnimStepPause();
+            CoreState().InAnimationProcess = false;
             return false;
         }
         case win::WM_SYSCOMMAND: {
@@ -658,7 +659,7 @@ bool AnimateMainWindow(TsSkinManager* Manager, fw::TMessage& Message) {
         }
         case win::WM_DWMSENDICONICTHUMBNAIL:
         case win::WM_DWMSENDICONICLIVEPREVIEWBITMAP: {
-            if (!mv_ChangeThumbPreviews) return false;
+            if (!CoreState().mv_ChangeThumbPreviews) return false;
             TsSkinProvider* p = MainFormProvider();
             if (p == nullptr) return false;
             win::HWND wnd = fw::Application->Handle();

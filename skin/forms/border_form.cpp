@@ -11,6 +11,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/effects.h"
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_loading.h"
@@ -248,7 +249,7 @@ void TmvBorderForm::UpdateExBordersPos(bool Repaint, unsigned char Alpha) {
 
     // The image.
     if (FormState().HasAny({TsFormState::BlendMoving, TsFormState::Minimizing, TsFormState::SkinChange}) ||
-        aSkinChanging) {
+        CoreState().aSkinChanging) {
         if (sd->BackgroundStale || sd->CacheBitmap == nullptr) PaintAll();
         Repaint = true;
         if (p != nullptr) {
@@ -670,7 +671,8 @@ void TmvBorderForm::ToggleSize(int Code) {
 
 bool TmvBorderForm::CaptureForHide(fw::TMessage& Message) {
     TsSkinProvider* p = OwnerProvider;
-    if (!mvLayered() || p == nullptr || InAnimationProcess || !p->DrawNonClientArea()) return false;
+    if (!mvLayered() || p == nullptr || CoreState().InAnimationProcess || !p->DrawNonClientArea())
+        return false;
     if (Message.WParam != 0 || (Message.LParam != 0 && Message.LParam != win::SW_PARENTCLOSING)) return false;
     if (p->StateBits.Has(TsFormState::Minimizing)) {
         Message.Result = 0;

@@ -4,6 +4,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
@@ -83,7 +84,7 @@ void CopyExForms(fw::TComponent* Manager) {
     if (Manager->HasState(fw::csDesigning) || Manager->HasState(fw::csLoading) ||
         Manager->HasState(fw::csReading))
         return;
-    if (SkinChangingActive(Manager)) InAnimationProcess = true;
+    if (SkinChangingActive(Manager)) CoreState().InAnimationProcess = true;
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         TsSkinProvider* provider = TakingPart(HookedComponents[i], Manager, true);
         if (provider == nullptr) continue;
@@ -101,7 +102,7 @@ void CopyExForms(fw::TComponent* Manager) {
 
 void LockForms(fw::TComponent* Manager) {
     if (Manager == nullptr || ApplicationMinimized()) return;
-    if (SkinChangingActive(Manager)) InAnimationProcess = true;
+    if (SkinChangingActive(Manager)) CoreState().InAnimationProcess = true;
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];
         TsSkinProvider* provider = TakingPart(form, Manager, true);
@@ -120,7 +121,7 @@ void LockForms(fw::TComponent* Manager) {
 
 void UnLockForms(fw::TComponent* Manager, bool Animate) {
     if (Manager == nullptr || ApplicationMinimized()) return;
-    if (IsDefaultManager(Manager)) InAnimationProcess = false;
+    if (IsDefaultManager(Manager)) CoreState().InAnimationProcess = false;
     // First pass: every form of the manager may draw again.
     for (std::size_t i = 0; i < HookedComponents.size(); ++i) {
         fw::TCustomForm* form = HookedComponents[i];
@@ -170,7 +171,7 @@ void UnLockForms(fw::TComponent* Manager, bool Animate) {
         }
         provider->ShowAnimating = false;
         if (provider->DrawNonClientArea()) {
-            if (OSVersionInfo.dwMajorVersion < 6) win::SetWindowRgn(wnd, nullptr, win::FALSE);
+            if (CoreState().OSVersionInfo.dwMajorVersion < 6) win::SetWindowRgn(wnd, nullptr, win::FALSE);
             FillArOR(provider);
             UpdateRgn(provider, false);
             Redraw(form, win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);

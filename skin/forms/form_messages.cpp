@@ -2,6 +2,8 @@
 // handler of FormMessagesImpl; the handlers live in files by family (non-client mouse, sizing,
 // painting, activation, commands and menus, MDI). Creation and the children's notices are here.
 #include "skin/forms/form_messages.h"
+#include "skin/core/core_state.h"
+#include "skin/forms/forms_state.h"
 
 #include "framework/rtl/scope_guard.h"
 #include "framework/rtl/typinfo.h"
@@ -23,9 +25,6 @@
 #include "skin/forms/system_menu.h"
 
 namespace skin {
-
-TOutlineDrag OutlineDrag;
-int EndSessionWaitLimit = 2000;
 
 // Every skinned control below Control recomputes its skin state.
 void SkinStateToTree(fw::TWinControl* Control) {
@@ -217,10 +216,10 @@ void FormMessagesImpl::NCCreate() {
 
 void FormMessagesImpl::CopyData() {
     PassOn();
-    if (M.Result == 0 && F->Handle() == mvPreviewHandle && !mvSkinPreviewUpdating) {
-        mvSkinPreviewUpdating = true;
+    if (M.Result == 0 && F->Handle() == CoreState().mvPreviewHandle && !CoreState().mvSkinPreviewUpdating) {
+        CoreState().mvSkinPreviewUpdating = true;
         if (M.LParam != 0) ReceiveData(M, Mgr());
-        mvSkinPreviewUpdating = false;
+        CoreState().mvSkinPreviewUpdating = false;
     }
 }
 
@@ -307,9 +306,9 @@ bool FormMessages::Handle(TsSkinProvider& P, fw::TMessage& Message) {
 }
 
 void FormMessages::HitTested(TsSkinProvider& P, win::LRESULT Code) {
-    if (P.ResizeMode == rmBorder && OutlineDrag.Direction == 0 && P.HostForm->Enabled() &&
+    if (P.ResizeMode == rmBorder && FormsState().OutlineDrag.Direction == 0 && P.HostForm->Enabled() &&
         FormMessagesImpl::IsSizing(Code))
-        OutlineDrag.Direction = static_cast<int>(Code);
+        FormsState().OutlineDrag.Direction = static_cast<int>(Code);
 }
 
 }  // namespace skin

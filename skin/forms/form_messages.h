@@ -41,9 +41,5 @@ struct TOutlineDrag {
     int X = 0, Y = 0;                              // the last mouse position
     int MinWidth = 0, MinHeight = 0;
 };
-extern TOutlineDrag OutlineDrag;
-
-// Longest wait for running animations when the session ends (milliseconds).
-extern int EndSessionWaitLimit;
 
 }  // namespace skin

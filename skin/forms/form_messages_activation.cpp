@@ -1,6 +1,8 @@
 // Activation and showing: the active look, the show and hide animations, closing and the end of
 // the session.
+#include "skin/core/core_state.h"
 #include "skin/forms/form_messages_impl.h"
+#include "skin/forms/forms_state.h"
 
 #include <cstdint>
 
@@ -88,13 +90,13 @@ void FormMessagesImpl::NCActivate() {
     const fw::TFormState childShowing =
         fw::FormStateBit(fw::fsCreatedMDIChild) | fw::FormStateBit(fw::fsShowing);
     if (P.IsMDIChild() && F->Visible() && (F->FormState() & childShowing) == childShowing &&
-        MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
-        MDISkinProvider->Form() != nullptr) {
+        FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->MDISupport != nullptr &&
+        FormsState().MDISkinProvider->Form() != nullptr) {
         if (P.SysMenu == nullptr) P.PrepareForm();
-        MDISkinProvider->SkinData()->BackgroundStale = true;
-        MDISkinProvider->MenuLineCount = -1;
-        MDISkinProvider->MDISupport->UpdateMDIIconItem();
-        fw::TCustomForm* parent = MDISkinProvider->Form();
+        FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
+        FormsState().MDISkinProvider->MenuLineCount = -1;
+        FormsState().MDISkinProvider->MDISupport->UpdateMDIIconItem();
+        fw::TCustomForm* parent = FormsState().MDISkinProvider->Form();
         if (parent->HandleAllocated()) win::SendMessage(parent->Handle(), win::WM_NCPAINT, 0, 0);
         if (parent->ClientHandle() != nullptr)
             win::SendMessage(parent->ClientHandle(), win::WM_NCPAINT, 0, 0);
@@ -137,7 +139,7 @@ void FormMessagesImpl::ShowWindow() {
         if (M.WParam == 1) {
             if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
             P.StateBits.Clear();
-            if (Composition() && !InAnimationProcess &&
+            if (Composition() && !CoreState().InAnimationProcess &&
                 (win::GetWindowLong(F->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED) == 0)
                 win::RedrawWindow(F->Handle(), nullptr, nullptr,
                                   win::RDW_INVALIDATE | win::RDW_ALLCHILDREN | win::RDW_FRAME);
@@ -167,7 +169,8 @@ void FormMessagesImpl::ShowingChanged() {
         return;
     }
     // An MDI child goes through the show steps once its parent is skinned and not animating itself.
-    if (P.IsMDIChild() && (MDISkinProvider == nullptr || MDISkinProvider->ShowAnimating)) {
+    if (P.IsMDIChild() &&
+        (FormsState().MDISkinProvider == nullptr || FormsState().MDISkinProvider->ShowAnimating)) {
         PassOn();
         return;
     }
@@ -175,7 +178,7 @@ void FormMessagesImpl::ShowingChanged() {
     P.StateBits.Exclude(TsFormState::HideCaptured);
     if (P.ExBorder != nullptr) P.ExBorder->UpdateLocked = false;
     DropMinimizeTimer();
-    if (mvPreviewNeeded &&
+    if (CoreState().mvPreviewNeeded &&
         (fw::Application == nullptr || fw::Application->MainForm() == nullptr || IsMainForm(F)))
         P.AnnouncePreviewForm(F->Handle());
     P.InitMenuItems(SD()->Skinned());
@@ -186,7 +189,8 @@ void FormMessagesImpl::ShowingChanged() {
     TmvAnimEffects* fx = Mgr() != nullptr ? Mgr()->AnimEffects() : nullptr;
     // An animation shorter than one step would show the final image once: the form itself does.
     P.ShowPending = (P.IsMDIChild() || F->Parent() == nullptr) && fx != nullptr && fx->FormShow->Active &&
-                    fx->FormShow->Time >= kAnimStep && F->Handle() != mvPreviewHandle && mvLayered();
+                    fx->FormShow->Time >= kAnimStep && F->Handle() != CoreState().mvPreviewHandle &&
+                    mvLayered();
     if (P.ShowPending) {
         // The form comes up all but transparent and its controls frozen: its image fades in.
         SD()->SetUpdating(true);
@@ -318,10 +322,11 @@ void FormMessagesImpl::Close() {
 }
 
 void FormMessagesImpl::QueryEndSession() {
-    FadingForbidden = true;
+    CoreState().FadingForbidden = true;
     // Running animations end on their own timers; the wait for them is bounded.
     const std::uint64_t start = win::clock::NowMs();
-    while (mvAnimCount > 0 && win::clock::NowMs() - start < static_cast<std::uint64_t>(EndSessionWaitLimit)) {
+    while (CoreState().mvAnimCount > 0 &&
+           win::clock::NowMs() - start < static_cast<std::uint64_t>(FormsState().EndSessionWaitLimit)) {
         if (fw::Application != nullptr) fw::Application->ProcessMessages();
     }
     PassOn();

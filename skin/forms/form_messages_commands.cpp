@@ -1,6 +1,7 @@
 // System commands and menus: the skinned system menu, the commands of a form that is not an MDI
 // child, the form's popup and menu bar.
 #include "skin/forms/form_messages_impl.h"
+#include "skin/forms/forms_state.h"
 
 #include <cstdint>
 
@@ -89,16 +90,16 @@ void FormMessagesImpl::SysCommand() {
         }
     }
     // The capture of the outline drag.
-    if (P.ResizeMode == rmBorder && F->Enabled() && !OutlineDrag.InProcess) {
+    if (P.ResizeMode == rmBorder && F->Enabled() && !FormsState().OutlineDrag.InProcess) {
         if ((command & 0xFFF0) == win::SC_MOVE) {
             win::SetCapture(F->Handle());
-            OutlineDrag.Capture = true;
-            OutlineDrag.MoveMode = true;
+            FormsState().OutlineDrag.Capture = true;
+            FormsState().OutlineDrag.MoveMode = true;
         } else if ((command & 0xFFF0) == win::SC_SIZE) {
             win::SetCapture(F->Handle());
-            OutlineDrag.Direction = 0;
-            OutlineDrag.Capture = true;
-            OutlineDrag.MoveMode = false;
+            FormsState().OutlineDrag.Direction = 0;
+            FormsState().OutlineDrag.Capture = true;
+            FormsState().OutlineDrag.MoveMode = false;
         }
     }
     // The outline drag replaces the system's own move or size loop for the press that started it.
@@ -111,10 +112,10 @@ void FormMessagesImpl::SysCommand() {
         PassOn();
         if (!F->HandleAllocated()) return;
         if ((command == win::SC_MINIMIZE || command == win::SC_MAXIMIZE || command == win::SC_RESTORE) &&
-            MDISkinProvider != nullptr) {
-            MDISkinProvider->SkinData()->BackgroundStale = true;
-            MDISkinProvider->MenuLineCount = -1;
-            Send(MDISkinProvider->Form(), win::WM_NCPAINT);
+            FormsState().MDISkinProvider != nullptr) {
+            FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
+            FormsState().MDISkinProvider->MenuLineCount = -1;
+            Send(FormsState().MDISkinProvider->Form(), win::WM_NCPAINT);
         }
     } else {
         // Alt+Space opens the skinned menu only: the default handling would open the window's own

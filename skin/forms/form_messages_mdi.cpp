@@ -1,6 +1,7 @@
 // MDI parents and children: a child's system commands, its creation and activation, the parent's
 // menu line and its Window menu.
 #include "skin/forms/form_messages_impl.h"
+#include "skin/forms/forms_state.h"
 
 #include <cstdint>
 
@@ -40,7 +41,7 @@ struct TChildMenuClicks : fw::TObject {
 // The system commands of an MDI child: a maximized child shows its icon and buttons in the parent's
 // menu line, so every change of its state repaints the parent.
 void FormMessagesImpl::ChildCommand(win::WPARAM command) {
-    TsSkinProvider* parent = MDISkinProvider;
+    TsSkinProvider* parent = FormsState().MDISkinProvider;
     bool wasMax = P.Zoomed() && command != win::SC_MAXIMIZE;
     if (wasMax && parent != nullptr) parent->SkinData()->BeginUpdate();
     const bool support = parent != nullptr && parent->MDISupport != nullptr;
@@ -51,14 +52,14 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             PassOn();
             if (!P.HasState(fw::csDestroying) && !F->HasState(fw::csDestroying)) Hot(P, 0, false);
             // The parent may have gone with the close.
-            if (MDISkinProvider != nullptr && MDISkinProvider == parent) {
+            if (FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider == parent) {
                 parent->InMenuLoop = false;
                 if (parent->MDISupport != nullptr && wasMax) UpdateMainForm(true);
             }
             return;
         case win::SC_RESTORE:
             wasMax = wasMax || P.Iconic();
-            if (ChildCreatedMaximized) {
+            if (FormsState().ChildCreatedMaximized) {
                 // Consumed without effect: the parent's update begun above ends too.
                 if (parent != nullptr && (parent->SkinData()->StateFlags & ssInUpdate) != 0)
                     parent->SkinData()->EndUpdate(false);
@@ -95,7 +96,7 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             UpdateMainForm(true);
             return;
         case win::SC_MAXIMIZE: {
-            MaximizedChildProvider = &P;
+            FormsState().MaximizedChildProvider = &P;
             // The system does not paint the maximizing: the form is painted once it is done.
             win::SetWindowLong(F->Handle(), win::GWL_STYLE,
                                static_cast<win::LONG>(P.Style() & ~win::WS_VISIBLE));
@@ -113,7 +114,8 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
             return;
         default:
             PassOn();
-            if (parent != nullptr && MDISkinProvider == parent) parent->SkinData()->EndUpdate(false);
+            if (parent != nullptr && FormsState().MDISkinProvider == parent)
+                parent->SkinData()->EndUpdate(false);
             return;
     }
 }
@@ -123,8 +125,8 @@ void FormMessagesImpl::ChildCommand(win::WPARAM command) {
 // background anew.
 void FormMessagesImpl::ShownWindow() {
     if (P.IsMDIChild()) {
-        if (MDISkinProvider != nullptr && F->HandleAllocated() && win::IsZoomed(F->Handle()))
-            MDISkinProvider->RepaintMenu();
+        if (FormsState().MDISkinProvider != nullptr && F->HandleAllocated() && win::IsZoomed(F->Handle()))
+            FormsState().MDISkinProvider->RepaintMenu();
     } else if (P.IsMDIParent()) {
         for (int i = 0; i < F->MDIChildCount(); ++i) {
             fw::TCustomForm* child = F->MDIChildren(i);
@@ -141,13 +143,14 @@ void FormMessagesImpl::Create() {
     if (P.IsMDIChild()) {
         // The parent of a child gets its provider first.
         fw::TCustomForm* main = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
-        if (MDISkinProvider == nullptr && main != nullptr && main->HandleAllocated())
+        if (FormsState().MDISkinProvider == nullptr && main != nullptr && main->HandleAllocated())
             RequireService<TsCreationHook>().SkinAsHooked(main->Handle());
-        fw::TCustomForm* active = MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr
-                                      ? MDISkinProvider->Form()->ActiveMDIChild()
-                                      : nullptr;
-        ChildCreatedMaximized = active != nullptr && active != F && active->HandleAllocated() &&
-                                win::IsZoomed(active->Handle()) != 0;
+        fw::TCustomForm* active =
+            FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->Form() != nullptr
+                ? FormsState().MDISkinProvider->Form()->ActiveMDIChild()
+                : nullptr;
+        FormsState().ChildCreatedMaximized = active != nullptr && active != F && active->HandleAllocated() &&
+                                             win::IsZoomed(active->Handle()) != 0;
         PassOn();
         return;
     }
@@ -183,7 +186,7 @@ void FormMessagesImpl::EnterMenuLoop() {
 
 void FormMessagesImpl::MDIActivate() {
     PassOn();
-    TsSkinProvider* parent = MDISkinProvider;
+    TsSkinProvider* parent = FormsState().MDISkinProvider;
     if (P.IsMDIChild() && parent != nullptr && !parent->HasState(fw::csDestroying) &&
         parent->Form() != nullptr && !parent->Form()->HasState(fw::csDestroying)) {
         if (P.Zoomed()) {
@@ -198,17 +201,17 @@ void FormMessagesImpl::MDIActivate() {
             Send(parent->Form(), win::WM_NCPAINT);
         }
     }
-    MaximizedChildProvider = &P;
+    FormsState().MaximizedChildProvider = &P;
 }
 
 void FormMessagesImpl::ChildActivate() {
     PassOn();
     P.UpdateMenu();
-    if (MDISkinProvider != nullptr && MDISkinProvider->MDISupport != nullptr &&
-        MDISkinProvider->Form() != nullptr) {
-        fw::TCustomForm* active = MDISkinProvider->Form()->ActiveMDIChild();
+    if (FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->MDISupport != nullptr &&
+        FormsState().MDISkinProvider->Form() != nullptr) {
+        fw::TCustomForm* active = FormsState().MDISkinProvider->Form()->ActiveMDIChild();
         if (active != nullptr && active->HandleAllocated() && win::IsZoomed(active->Handle()))
-            MDISkinProvider->MDISupport->UpdateMDIIconItem();
+            FormsState().MDISkinProvider->MDISupport->UpdateMDIIconItem();
     }
 }
 

@@ -1,6 +1,7 @@
 // The caption's mouse: presses and releases on the title buttons, the icon and the edges, double
 // clicks, hover, and the outline drag of the border resize mode.
 #include "skin/forms/form_messages_impl.h"
+#include "skin/forms/forms_state.h"
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/messages.h"
@@ -28,7 +29,7 @@ bool FormMessagesImpl::StartingOutline = false;
 
 void TsSkinProvider::StartMove(int X, int Y) {
     if (ResizeMode != rmBorder || HostForm == nullptr || !HostForm->Enabled()) return;
-    TOutlineDrag& d = OutlineDrag;
+    TOutlineDrag& d = FormsState().OutlineDrag;
     d.InProcess = true;
     d.DeskWnd = win::GetDesktopWindow();
     d.DC = win::GetWindowDC(d.DeskWnd);
@@ -45,15 +46,15 @@ void TsSkinProvider::StartMove(int X, int Y) {
         d.Bottom = HostForm->Top() + HostForm->Height();
         d.Right = HostForm->Left() + HostForm->Width();
     }
-    DrawFormBorder(OutlineDrag.Left, OutlineDrag.Top);
+    DrawFormBorder(FormsState().OutlineDrag.Left, FormsState().OutlineDrag.Top);
 }
 
 void TsSkinProvider::StopMove(int, int) {
     if (ResizeMode != rmBorder) return;
-    TOutlineDrag& d = OutlineDrag;
+    TOutlineDrag& d = FormsState().OutlineDrag;
     win::ReleaseCapture();
     d.InProcess = false;
-    DrawFormBorder(OutlineDrag.Left, OutlineDrag.Top);
+    DrawFormBorder(FormsState().OutlineDrag.Left, FormsState().OutlineDrag.Top);
     if (d.DC != nullptr) {
         win::RestoreDC(d.DC, d.SavedDC);
         win::ReleaseDC(d.DeskWnd, d.DC);
@@ -132,7 +133,7 @@ void FormMessagesImpl::NCLButtonDown() {
         case HTCHILDCLOSE:
         case HTCHILDMAX:
         case HTCHILDMIN: {
-            TsSkinProvider* child = MaximizedChildProvider;
+            TsSkinProvider* child = FormsState().MaximizedChildProvider;
             if (child != nullptr && child->SysMenu != nullptr) {
                 if (code == HTCHILDMIN && !child->SysMenu->EnabledMin()) return;
                 if (code == HTCHILDMAX && !child->SysMenu->EnabledRestore()) return;
@@ -172,13 +173,13 @@ void FormMessagesImpl::NCLButtonDown() {
     if (P.ResizeMode == rmBorder && F->Enabled() && code != win::HTMENU) {
         // The default handling of a caption press would start the system's own move loop beside
         // the outline drag: it is not asked.
-        OutlineDrag.MoveMode = !IsSizing(code);
+        FormsState().OutlineDrag.MoveMode = !IsSizing(code);
         StartingOutline = true;
-        Send(F, win::WM_SYSCOMMAND, OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
+        Send(F, win::WM_SYSCOMMAND, FormsState().OutlineDrag.MoveMode ? win::SC_MOVE : win::SC_SIZE, 0);
         StartingOutline = false;
         // The edge pressed is the edge dragged (the capture step above has zeroed the one the
         // hit test recorded, which may also be stale from an earlier hover).
-        if (!OutlineDrag.MoveMode) OutlineDrag.Direction = code;
+        if (!FormsState().OutlineDrag.MoveMode) FormsState().OutlineDrag.Direction = code;
         P.StartMove(XOf(M.LParam), YOf(M.LParam));
         return;
     }
@@ -212,12 +213,12 @@ void FormMessagesImpl::NCLButtonUp() {
                     if (!P.IsMDIChild()) {
                         F->SetWindowState(fw::wsNormal);
                     } else {
-                        MaximizedChildProvider = nullptr;
+                        FormsState().MaximizedChildProvider = nullptr;
                     }
                     Send(F, win::WM_SYSCOMMAND, win::SC_RESTORE);
                     F->Repaint();
                 } else {
-                    if (P.IsMDIChild()) MaximizedChildProvider = nullptr;
+                    if (P.IsMDIChild()) FormsState().MaximizedChildProvider = nullptr;
                     Send(F, win::WM_SYSCOMMAND, win::SC_MAXIMIZE);
                 }
                 if (P.SysMenu != nullptr) P.SysMenu->UpdateItems(false);
@@ -275,12 +276,12 @@ void FormMessagesImpl::NCLButtonUp() {
             return;
         case HTCHILDMIN:
             if (pressed) {
-                TsSkinProvider* parent = MDISkinProvider;
+                TsSkinProvider* parent = FormsState().MDISkinProvider;
                 if (parent != nullptr) parent->SkinData()->BeginUpdate();
                 Send(F->ActiveMDIChild(), win::WM_SYSCOMMAND, win::SC_MINIMIZE);
                 // A skinned child's minimizing ends the update with the parent's repaint; any other
                 // child's does not.
-                if (parent != nullptr && parent == MDISkinProvider &&
+                if (parent != nullptr && parent == FormsState().MDISkinProvider &&
                     (parent->SkinData()->StateFlags & ssInUpdate) != 0)
                     parent->SkinData()->EndUpdate(false);
             }
@@ -301,13 +302,13 @@ void FormMessagesImpl::NCLButtonUp() {
         }
         return;
     }
-    if (P.Iconic() && MDISkinProvider != nullptr) {
+    if (P.Iconic() && FormsState().MDISkinProvider != nullptr) {
         win::POINT pos{};
         mvMousePos(pos);
         P.DropSysMenu(pos.x, pos.y);
         return;
     }
-    if (P.ResizeMode == rmBorder && F->Enabled() && !P.Zoomed() && OutlineDrag.InProcess) {
+    if (P.ResizeMode == rmBorder && F->Enabled() && !P.Zoomed() && FormsState().OutlineDrag.InProcess) {
         P.StopMove(XOf(M.LParam), YOf(M.LParam));
         win::ReleaseCapture();
         return;
@@ -316,10 +317,10 @@ void FormMessagesImpl::NCLButtonUp() {
 }
 
 void FormMessagesImpl::NCLButtonDblClk() {
-    if (P.ResizeMode == rmBorder && OutlineDrag.InProcess) {
+    if (P.ResizeMode == rmBorder && FormsState().OutlineDrag.InProcess) {
         P.StopMove(0, 0);
         win::ReleaseCapture();
-        OutlineDrag.InProcess = false;
+        FormsState().OutlineDrag.InProcess = false;
     }
     const auto code = static_cast<win::LONG_PTR>(M.WParam);
     if (code == win::HTSYSMENU) {
@@ -358,7 +359,7 @@ void FormMessagesImpl::MouseMove() {
     if (P.ResizeMode != rmBorder || !F->Enabled()) return;
     win::POINT p{XOf(M.LParam), YOf(M.LParam)};
     win::ClientToScreen(F->Handle(), &p);
-    TOutlineDrag& d = OutlineDrag;
+    TOutlineDrag& d = FormsState().OutlineDrag;
     if (d.MoveMode) {
         d.Capture = false;
         if (d.InProcess) {

@@ -1,5 +1,6 @@
 // Painting: printing the whole form, the redraw counter, the thumbnails of the task bar, and the
 // frame painted anew when the caption, the icon, the colours or the enabled state change.
+#include "skin/core/core_state.h"
 #include "skin/forms/form_messages_impl.h"
 
 #include <algorithm>
@@ -73,11 +74,11 @@ void FormMessagesImpl::SetChildrenRedraw(bool on) {
 
 void FormMessagesImpl::IconicThumbnail() {
     const int w = static_cast<int>((M.LParam >> 16) & 0xFFFF), h = static_cast<int>(M.LParam & 0xFFFF);
-    if (mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
+    if (CoreState().mv_ChangeThumbPreviews && w != 0 && h != 0) SetThumbIcon(F->Handle(), &P, w, h);
 }
 
 void FormMessagesImpl::IconicLivePreview() {
-    if (mv_ChangeThumbPreviews) SetPreviewBmp(F->Handle(), &P);
+    if (CoreState().mv_ChangeThumbPreviews) SetPreviewBmp(F->Handle(), &P);
 }
 
 void FormMessagesImpl::SysColorChange() {
@@ -94,7 +95,7 @@ void FormMessagesImpl::EnabledChanged() {
 }
 
 void FormMessagesImpl::SetIcon() {
-    if (!P.HasState(fw::csLoading) && M.LParam != 0 && !InAnimationProcess && Showing()) {
+    if (!P.HasState(fw::csLoading) && M.LParam != 0 && !CoreState().InAnimationProcess && Showing()) {
         if (!Composition()) Send(F, win::WM_SETREDRAW, 0);
         PassOn();
         if (!Composition()) Send(F, win::WM_SETREDRAW, 1);

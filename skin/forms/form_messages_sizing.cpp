@@ -1,5 +1,6 @@
 // Sizing and moving: snapping to the work area, the maximized placement, the half-maximized states,
 // the border window kept in step, and the client area made anew after a size change.
+#include "skin/core/core_state.h"
 #include "skin/forms/form_messages_impl.h"
 
 #include <cstdlib>
@@ -146,7 +147,7 @@ void FormMessagesImpl::Size() {
     }
     win::RECT client{};
     win::GetClientRect(F->Handle(), &client);
-    if (!InAnimationProcess) {
+    if (!CoreState().InAnimationProcess) {
         if (!Showing()) {
             SD()->BackgroundStale = true;
         } else if (P.FormChanged() && (!P.Iconic() || !P.CompositionOn)) {

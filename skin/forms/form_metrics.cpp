@@ -12,6 +12,7 @@
 #include "skin/core/skin_data.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
@@ -430,10 +431,10 @@ win::POINT TsSkinProvider::RBGripPoint(int MaskIndex) const {
 
 bool TsSkinProvider::MDIButtonsNeeded() const {
     // The active child of an MDI parent is the one whose provider was last maximized or activated.
-    if (MaximizedChildProvider == nullptr || HostForm->FormStyle() != fw::fsMDIForm ||
+    if (FormsState().MaximizedChildProvider == nullptr || HostForm->FormStyle() != fw::fsMDIForm ||
         HostForm->Menu() == nullptr)
         return false;
-    fw::TCustomForm* child = MaximizedChildProvider->HostForm;
+    fw::TCustomForm* child = FormsState().MaximizedChildProvider->HostForm;
     return child != nullptr && child->FormStyle() == fw::fsMDIChild &&
            child->WindowState() == fw::wsMaximized &&
            (child->BorderIcons() & fw::BorderIconBit(fw::biSystemMenu)) != 0;

@@ -20,10 +20,12 @@
 #include "skin/core/colour_maths.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
@@ -329,10 +331,10 @@ void TsSkinProvider::CreateFrameImage(int W, int H) {
 // repaint that ends the update (a changed menu line left waiting beyond it would never be painted:
 // only this painting clears MenuDirty).
 bool TsSkinProvider::MenuLineWaitsForUpdate() const {
-    return HostForm->FormStyle() == fw::fsMDIForm && MaximizedChildProvider != nullptr &&
-           MaximizedChildProvider->HostForm != nullptr &&
-           MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized &&
-           MaximizedChildProvider->HostForm->Visible() && MenuDirty &&
+    return HostForm->FormStyle() == fw::fsMDIForm && FormsState().MaximizedChildProvider != nullptr &&
+           FormsState().MaximizedChildProvider->HostForm != nullptr &&
+           FormsState().MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized &&
+           FormsState().MaximizedChildProvider->HostForm->Visible() && MenuDirty &&
            (skinData_->StateFlags & ssInUpdate) != 0;
 }
 
@@ -645,9 +647,10 @@ void TsSkinProvider::MV_WMNCPaint() {
         !win::IsWindowVisible(HostForm->Handle()))
         return;
     if (ResizeMode == rmBorder && CompositionOn) ResizeMode = rmStandard;
-    if (IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
-        MaximizedChildProvider->HostForm != nullptr &&
-        MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)
+    if (IsMDIChild() && FormsState().MaximizedChildProvider != nullptr &&
+        FormsState().MaximizedChildProvider != this &&
+        FormsState().MaximizedChildProvider->HostForm != nullptr &&
+        FormsState().MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)
         return;
     if (!MenusReady && UpdateMenu()) MenusReady = true;
     const win::HWND wnd = HostForm->Handle();
@@ -657,7 +660,7 @@ void TsSkinProvider::MV_WMNCPaint() {
             RegionDirty = false;
             if ((HostForm->FormState() & fw::FormStateBit(fw::fsShowing)) == 0 ||
                 HostForm->Position() == fw::poDefault || HostForm->WindowState() == fw::wsMaximized) {
-                UpdateRgn(this, !InAnimationProcess);
+                UpdateRgn(this, !CoreState().InAnimationProcess);
                 // A repaint asked for by the new region follows; paint now as well, so that a
                 // window whose region did not change is painted all the same.
             } else {
@@ -723,12 +726,12 @@ void UpdateSkinCaption(TsSkinProvider* Provider) {
         !form->HandleAllocated())
         return;
     if (form->FormStyle() == fw::fsMDIChild && form->WindowState() == fw::wsMaximized &&
-        MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr &&
-        MDISkinProvider->Form()->HandleAllocated()) {
-        MDISkinProvider->SkinData()->BackgroundStale = true;
-        const win::HWND pw = MDISkinProvider->Form()->Handle();
+        FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider->Form() != nullptr &&
+        FormsState().MDISkinProvider->Form()->HandleAllocated()) {
+        FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
+        const win::HWND pw = FormsState().MDISkinProvider->Form()->Handle();
         const win::HDC dc = win::GetWindowDC(pw);
-        MDISkinProvider->PaintCaption(dc);
+        FormsState().MDISkinProvider->PaintCaption(dc);
         win::ReleaseDC(pw, dc);
         return;
     }
@@ -764,7 +767,8 @@ void TsSkinProvider::NewCaptFormProc(fw::TMessage& Message) {
 void TsSkinProvider::ShowCaptionCover(bool WholeForm) {
     if (!DrawNonClientArea() || InAnimation(this) || RedrawLocks > 0 || HostForm == nullptr ||
         !HostForm->HandleAllocated() || (ExBorder != nullptr && HostForm->Menu() == nullptr) ||
-        (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->RedrawLocks > 0) ||
+        (IsMDIChild() && FormsState().MDISkinProvider != nullptr &&
+         FormsState().MDISkinProvider->RedrawLocks > 0) ||
         StateBits.Has(TsFormState::BlendMoving))
         return;
     if (CaptionWindow == nullptr) {
@@ -780,9 +784,10 @@ void TsSkinProvider::ShowCaptionCover(bool WholeForm) {
     const win::UINT flags = win::SWP_NOREDRAW | win::SWP_NOACTIVATE | win::SWP_SHOWWINDOW |
                             win::SWP_NOOWNERZORDER | win::SWP_NOSENDCHANGING;
     const win::HWND wnd = HostForm->Handle();
-    if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->Form() != nullptr) {
+    if (IsMDIChild() && FormsState().MDISkinProvider != nullptr &&
+        FormsState().MDISkinProvider->Form() != nullptr) {
         win::POINT p{HostForm->Left() + 2, HostForm->Top() + 2};
-        win::ClientToScreen(MDISkinProvider->Form()->Handle(), &p);
+        win::ClientToScreen(FormsState().MDISkinProvider->Form()->Handle(), &p);
         win::SetWindowPos(cover, win::HWND_TOP, p.x, p.y, HostForm->Width(), HeaderHeight(), flags);
         return;
     }
@@ -994,8 +999,8 @@ void ForbidDrawing(TsSkinProvider* Provider, bool MDIAlso) {
     if (Provider->Form() != nullptr && Provider->Form()->HandleAllocated())
         win::SendMessage(Provider->Form()->Handle(), win::WM_SETREDRAW, 0, 0);
     if (MDIAlso && Provider->Form() != nullptr && Provider->Form()->FormStyle() == fw::fsMDIChild &&
-        MDISkinProvider != nullptr && MDISkinProvider != Provider)
-        ForbidDrawing(MDISkinProvider, false);
+        FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider != Provider)
+        ForbidDrawing(FormsState().MDISkinProvider, false);
 }
 
 void PermitDrawing(TsSkinProvider* Provider, bool MDIAlso) {
@@ -1003,8 +1008,8 @@ void PermitDrawing(TsSkinProvider* Provider, bool MDIAlso) {
     if (Provider->Form() != nullptr && Provider->Form()->HandleAllocated())
         win::SendMessage(Provider->Form()->Handle(), win::WM_SETREDRAW, 1, 0);
     if (MDIAlso && Provider->Form() != nullptr && Provider->Form()->FormStyle() == fw::fsMDIChild &&
-        MDISkinProvider != nullptr && MDISkinProvider != Provider)
-        PermitDrawing(MDISkinProvider, false);
+        FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider != Provider)
+        PermitDrawing(FormsState().MDISkinProvider, false);
 }
 
 }  // namespace skin

@@ -6,11 +6,11 @@
 #include "skin/core/common_data.h"
 #include "skin/core/services.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
 
 namespace skin {
 
-bool ChildCreatedMaximized = false;
 fw::TForm* ChildIconForm = nullptr;
 
 void FreeChildIconForm() {
@@ -90,7 +90,7 @@ void TsMDIForm::RestoreClick(fw::TObject*) {
 }
 
 void UpdateMainForm(bool UpdateNow) {
-    TsSkinProvider* parent = MDISkinProvider;
+    TsSkinProvider* parent = FormsState().MDISkinProvider;
     if (parent == nullptr || parent->Form() == nullptr || !parent->Form()->HandleAllocated()) return;
     TsCommonData* sd = parent->SkinData();
     sd->BeginUpdate();

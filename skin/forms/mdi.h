@@ -47,9 +47,6 @@ private:
 // its client after a change of a child; UpdateNow paints at once. Nothing without a skinned parent.
 void UpdateMainForm(bool UpdateNow);
 
-// An MDI child was created while the active child was maximized: its first paint maximizes it.
-extern bool ChildCreatedMaximized;
-
 // While the menu loop of an MDI parent with a maximized child runs: a small window over the right
 // end of the parent's menu line that keeps the child's buttons in view; null otherwise.
 extern fw::TForm* ChildIconForm;

@@ -13,11 +13,13 @@
 #include "platform/gdi/icons.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_messages.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
@@ -44,8 +46,10 @@ bool Handled(const fw::TMenuItem* item) {
 }
 
 fw::TMainMenu* ChildMenu() {
-    if (MaximizedChildProvider == nullptr || MaximizedChildProvider->Form() == nullptr) return nullptr;
-    return MaximizedChildProvider->Form()->Menu();
+    if (FormsState().MaximizedChildProvider == nullptr ||
+        FormsState().MaximizedChildProvider->Form() == nullptr)
+        return nullptr;
+    return FormsState().MaximizedChildProvider->Form()->Menu();
 }
 
 }  // namespace
@@ -96,10 +100,12 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
     win::BitBlt(MenuBarBmp->Canvas()->Handle(), 0, 0, MenuBarBmp->Width(), MenuBarBmp->Height(),
                 cache->Canvas()->Handle(), OffsetX() - bw, OffsetY() - (lines * mh + bw + 1), win::SRCCOPY);
     // 3. The active MDI child's icon, when the line shows it.
-    const bool childIcon = MDISkinProvider == this && ChildIconPresent();
+    const bool childIcon = FormsState().MDISkinProvider == this && ChildIconPresent();
     if (childIcon) {
         win::HICON icon = nullptr;
-        fw::TCustomForm* child = MaximizedChildProvider != nullptr ? MaximizedChildProvider->Form() : nullptr;
+        fw::TCustomForm* child = FormsState().MaximizedChildProvider != nullptr
+                                     ? FormsState().MaximizedChildProvider->Form()
+                                     : nullptr;
         if (child != nullptr && child->Icon() != nullptr && !child->Icon()->Empty())
             icon = child->Icon()->Handle();
         if (icon == nullptr && fw::Application != nullptr && fw::Application->Icon() != nullptr &&
@@ -144,7 +150,7 @@ void TsSkinProvider::PaintMenuLine(const TCacheInfo& CI, int State) {
                 fw::TMenuItem* ik = child->Items()->Items(k);
                 if (ik->GroupIndex() > maxGroup && parentIndex < menu->Items()->Count()) return result;
                 win::RECT ir{};
-                win::GetMenuItemRect(MaximizedChildProvider->Form()->Handle(), child->Handle(),
+                win::GetMenuItemRect(FormsState().MaximizedChildProvider->Form()->Handle(), child->Handle(),
                                      static_cast<win::UINT>(k), &ir);
                 const int w = ir.right - ir.left;
                 lastGroup = ik->GroupIndex();
@@ -278,12 +284,13 @@ void TsSkinProvider::InitMenuItems(bool A) {
 // ---- The drag outline ---------------------------------------------------------------------------------
 
 void TsSkinProvider::DrawFormBorder(int X, int Y) {
-    const TOutlineDrag& d = OutlineDrag;
+    const TOutlineDrag& d = FormsState().OutlineDrag;
     if (ResizeMode != rmBorder || d.DC == nullptr || HostForm == nullptr) return;
     int dx = 0, dy = 0;
-    if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider->HostForm != nullptr &&
-        MDISkinProvider->HostForm->HandleAllocated()) {
-        TsSkinProvider* pp = MDISkinProvider;
+    if (IsMDIChild() && FormsState().MDISkinProvider != nullptr &&
+        FormsState().MDISkinProvider->HostForm != nullptr &&
+        FormsState().MDISkinProvider->HostForm->HandleAllocated()) {
+        TsSkinProvider* pp = FormsState().MDISkinProvider;
         fw::TCustomForm* parent = pp->HostForm;
         const win::HWND pw = parent->Handle();
         dx = SysBorderWidth(pw, pp->ExBorder.get(), true) + parent->Left() + parent->BorderWidth() + 1;
@@ -354,9 +361,10 @@ void TsSkinProvider::MV_WMEraseBkGnd(win::HDC DC) {
     }
     skinData_->SetUpdating(false);
     if (!ShowPending && !FormDestroying() &&
-        !(IsMDIChild() && MaximizedChildProvider != nullptr && MaximizedChildProvider != this &&
-          MaximizedChildProvider->HostForm != nullptr &&
-          MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)) {
+        !(IsMDIChild() && FormsState().MaximizedChildProvider != nullptr &&
+          FormsState().MaximizedChildProvider != this &&
+          FormsState().MaximizedChildProvider->HostForm != nullptr &&
+          FormsState().MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized)) {
         const int saved = win::SaveDC(DC);
         ExcludeControls(DC, HostForm, actGraphic, 0, 0);
         PaintForm(DC, true);
@@ -374,7 +382,7 @@ void TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
     const win::HWND wnd = HostForm->Handle();
     const win::HDC given = reinterpret_cast<win::HDC>(Message.WParam);
     win::PAINTSTRUCT ps{};
-    if (ShowPending || (InAnimationProcess && given == nullptr) || FormDestroying()) {
+    if (ShowPending || (CoreState().InAnimationProcess && given == nullptr) || FormDestroying()) {
         win::BeginPaint(wnd, &ps);
         win::EndPaint(wnd, &ps);
         return;
@@ -382,7 +390,7 @@ void TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
     win::HDC dc = given;
     bool begun = false;
     win::HDC eraseOwed = nullptr;
-    if (!InAnimationProcess && given == nullptr) {
+    if (!CoreState().InAnimationProcess && given == nullptr) {
         PaintBeginning = true;
         EraseLeftToPaint = nullptr;
         dc = win::BeginPaint(wnd, &ps);
@@ -393,9 +401,10 @@ void TsSkinProvider::OurPaintHandler(fw::TMessage& Message) {
     skinData_->SetUpdating(HostForm->Parent() != nullptr ? skinData_->GetUpdating() : false);
     // The paint covers the client area with the image the erase would have copied, and the
     // children after it; only a paint that does not happen leaves the erase its own work.
-    if (dc != nullptr && !(IsMDIChild() && MaximizedChildProvider != nullptr &&
-                           MaximizedChildProvider != this && MaximizedChildProvider->HostForm != nullptr &&
-                           MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized))
+    if (dc != nullptr && !(IsMDIChild() && FormsState().MaximizedChildProvider != nullptr &&
+                           FormsState().MaximizedChildProvider != this &&
+                           FormsState().MaximizedChildProvider->HostForm != nullptr &&
+                           FormsState().MaximizedChildProvider->HostForm->WindowState() == fw::wsMaximized))
         PaintForm(dc, true);
     else if (eraseOwed != nullptr && eraseOwed == dc)
         MV_WMEraseBkGnd(dc);

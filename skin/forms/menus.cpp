@@ -12,11 +12,13 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
@@ -28,19 +30,8 @@
 
 namespace skin {
 
-std::vector<TmvMenuCacheEntry> MenuInfoArray;
-bool mvCanHookMenu = false;
-fw::TFont* CustomMenuFont = nullptr;
-TsMenuItemType CurrentItemType = smNormal;
-std::string ExtraLineSection;
-std::string ExtraLineCaption;
-std::unique_ptr<fw::TBitmap> ExtraLineGlyph;
-bool ExtraLineAsking = false;
-int MenuGlyphWidth = 0;
-int IconLineWidth = 0;
-
 void DeleteUnusedBmps(bool /*all*/) {
-    MenuInfoArray.clear();
+    FormsState().MenuInfoArray.clear();
 }
 
 void ClearCache() {
@@ -60,7 +51,7 @@ constexpr win::UINT kMeasureFlags =
 struct CacheFinalizer {
     ~CacheFinalizer() {
         ClearCache();
-        ExtraLineGlyph.reset();
+        FormsState().ExtraLineGlyph.reset();
     }
 } cacheFinalizer;
 
@@ -89,7 +80,7 @@ bool HasImage(fw::TMenuItem* item) {
 }
 
 fw::TFont* MenuFontOf() {
-    if (CustomMenuFont != nullptr) return CustomMenuFont;
+    if (FormsState().CustomMenuFont != nullptr) return FormsState().CustomMenuFont;
     return fw::Screen != nullptr ? fw::Screen->MenuFont() : nullptr;
 }
 
@@ -135,8 +126,9 @@ fw::TMenuItem* GetFirstItem(fw::TMenuItem* item) {
 }
 
 bool ChildIconPresent() {
-    if (MDISkinProvider == nullptr || MDISkinProvider->Form() == nullptr) return false;
-    fw::TCustomForm* parent = MDISkinProvider->Form();
+    if (FormsState().MDISkinProvider == nullptr || FormsState().MDISkinProvider->Form() == nullptr)
+        return false;
+    fw::TCustomForm* parent = FormsState().MDISkinProvider->Form();
     if (parent->FormStyle() != fw::fsMDIForm) return false;
     fw::TCustomForm* child = parent->ActiveMDIChild();
     return child != nullptr && child->WindowState() == fw::wsMaximized &&
@@ -304,16 +296,16 @@ void TsSkinableMenus::SetItemFont(fw::TCanvas* aCanvas, fw::TMenuItem* item, boo
 bool TsSkinableMenus::AskExtraLine(fw::TMenuItem* firstItem) {
     if (OwnerManager == nullptr || OwnerManager->HasState(fw::csDesigning)) return false;
     if (firstItem != nullptr && firstItem->Name() == "SkinSelectItem") return false;
-    if (ExtraLineAsking) return false;
+    if (FormsState().ExtraLineAsking) return false;
     bool visible = true;
     if (OwnerManager->OnGetMenuExtraLineData) {
-        ExtraLineAsking = true;
+        FormsState().ExtraLineAsking = true;
         std::string section = "EXTRALINE", caption;
         fw::TBitmap* glyph = nullptr;
         // Only the answer counts here: the glyph the handler made is freed (it is asked for again
         // when painting).
         const auto done = fw::OnScopeExit([&] {
-            ExtraLineAsking = false;
+            FormsState().ExtraLineAsking = false;
             const std::unique_ptr<fw::TBitmap> answered(glyph);
         });
         OwnerManager->OnGetMenuExtraLineData(firstItem, section, caption, glyph, visible);
@@ -324,9 +316,9 @@ bool TsSkinableMenus::AskExtraLine(fw::TMenuItem* firstItem) {
 void TsSkinableMenus::sMeasureItem(fw::TObject* sender, fw::TCanvas* aCanvas, int& width, int& height) {
     auto* item = dynamic_cast<fw::TMenuItem*>(sender);
     if (item == nullptr || aCanvas == nullptr || item->HasState(fw::csDestroying)) return;
-    mvCanHookMenu = true;
+    FormsState().mvCanHookMenu = true;
     TmvMenuInfo info = GetMenuInfo(item, 0, 0, nullptr);
-    CurrentItemType =
+    FormsState().CurrentItemType =
         item->Caption() == fw::cLineCaption ? smDivider : (IsDivText(item) ? smCaption : smNormal);
     if (info.FirstItem == nullptr) {
         info.FirstItem = GetFirstItem(item);
@@ -334,9 +326,9 @@ void TsSkinableMenus::sMeasureItem(fw::TObject* sender, fw::TCanvas* aCanvas, in
     }
     SetItemFont(aCanvas, item, true);
     std::string text;
-    if (CurrentItemType == smCaption)
+    if (FormsState().CurrentItemType == smCaption)
         text = "-" + item->Caption() + "-";
-    else if (CurrentItemType == smNormal)
+    else if (FormsState().CurrentItemType == smNormal)
         text = item->Caption() + fw::ShortCutToText(item->ShortCut());
     win::RECT r{0, 0, 1, 0};
     mvDrawText(aCanvas->Handle(), text, r, kMeasureFlags);
@@ -383,12 +375,12 @@ int TsSkinableMenus::ParentHeight(fw::TCanvas* aCanvas, fw::TMenuItem* item) {
 int TsSkinableMenus::GetItemWidth(fw::TCanvas* aCanvas, fw::TMenuItem* item, const TmvMenuInfo& info) {
     SetItemFont(aCanvas, item, true);
     int textWidth = 0;
-    if (CurrentItemType == smNormal) {
+    if (FormsState().CurrentItemType == smNormal) {
         const std::string text = item->Caption() + fw::ShortCutToText(item->ShortCut());
         win::RECT r{0, 0, 1, 0};
         win::DrawTextA(aCanvas->Handle(), text.c_str(), static_cast<int>(text.size()), &r, kMeasureFlags);
         textWidth = MenuRW(r);
-    } else if (CurrentItemType == smCaption) {
+    } else if (FormsState().CurrentItemType == smCaption) {
         textWidth = aCanvas->TextWidth("-" + item->Caption() + "-");
     }
     int width = 2 * GlyphSize(item, false).x + textWidth + 3 * Margin + Spacing;
@@ -437,14 +429,14 @@ int TsSkinableMenus::GetSkinBorderWidth() {
 TmvMenuInfo TsSkinableMenus::GetMenuInfo(fw::TMenuItem* item, int w, int h, win::HWND popupWnd) {
     if (item != nullptr) {
         fw::TMenuItem* first = GetFirstItem(item);
-        for (const TmvMenuInfo& info : MenuInfoArray)
+        for (const TmvMenuInfo& info : FormsState().MenuInfoArray)
             if (info.FirstItem == first) return info;
         if (w == 0) return TmvMenuInfo{};
         PrepareMenuBG(first, w, h, popupWnd);
         return GetMenuInfo(first, w, h, nullptr);
     }
     if (popupWnd == nullptr) return TmvMenuInfo{};
-    for (const TmvMenuInfo& info : MenuInfoArray)
+    for (const TmvMenuInfo& info : FormsState().MenuInfoArray)
         if (info.MenuWnd == popupWnd) return info;
     return TmvMenuInfo{};
 }
@@ -460,18 +452,20 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
         if (first->Name() == "SkinSelectItem") {
             lineVisible = false;
         } else {
-            ExtraLineSection = "EXTRALINE";
-            ExtraLineGlyph.reset();
-            ExtraLineCaption = "Use OnGetExtraLineData event";
+            FormsState().ExtraLineSection = "EXTRALINE";
+            FormsState().ExtraLineGlyph.reset();
+            FormsState().ExtraLineCaption = "Use OnGetExtraLineData event";
             lineVisible = true;
             if (sm->OnGetMenuExtraLineData) {
                 fw::TBitmap* glyph = nullptr;  // the handler's picture is ours from now on
-                sm->OnGetMenuExtraLineData(first, ExtraLineSection, ExtraLineCaption, glyph, lineVisible);
-                ExtraLineGlyph.reset(glyph);
+                sm->OnGetMenuExtraLineData(first, FormsState().ExtraLineSection,
+                                           FormsState().ExtraLineCaption, glyph, lineVisible);
+                FormsState().ExtraLineGlyph.reset(glyph);
             }
-            ExtraLineCaption.erase(std::remove(ExtraLineCaption.begin(), ExtraLineCaption.end(), '&'),
-                                   ExtraLineCaption.end());
-            if (!lineVisible) ExtraLineGlyph.reset();
+            FormsState().ExtraLineCaption.erase(
+                std::remove(FormsState().ExtraLineCaption.begin(), FormsState().ExtraLineCaption.end(), '&'),
+                FormsState().ExtraLineCaption.end());
+            if (!lineVisible) FormsState().ExtraLineGlyph.reset();
         }
     }
     // 2, 3. The record and its bitmap.
@@ -483,8 +477,8 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
     info.BgBitmap = ownedBg.get();
     fw::TBitmap* bg = info.BgBitmap;
     // 4. The glyph column.
-    MenuGlyphWidth = GlyphSize(item, false).x;
-    IconLineWidth = Margin + MenuGlyphWidth + Spacing;
+    FormsState().MenuGlyphWidth = GlyphSize(item, false).x;
+    FormsState().IconLineWidth = Margin + FormsState().MenuGlyphWidth + Spacing;
     const int skinIndex = sm->GetSkinIndex("MAINMENU");
     if (sm->IsValidSkinIndex(skinIndex) && width > 0 && height > 0) {
         const int sbw = GetSkinBorderWidth();
@@ -497,11 +491,12 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
         if ((OwnerExStyle(item) & win::WS_EX_RIGHT) == 0 && !support->IcoLineSkin.empty() &&
             sm->IsValidSkinIndex(icoIndex)) {
             const int h = height - 2 * sbw;
-            if (IconLineWidth > 0 && h > 0) {
-                std::unique_ptr<fw::TBitmap> band(CreateBmp32(IconLineWidth, h));
+            if (FormsState().IconLineWidth > 0 && h > 0) {
+                std::unique_ptr<fw::TBitmap> band(CreateBmp32(FormsState().IconLineWidth, h));
                 PaintItem(icoIndex, support->IcoLineSkin, MakeCacheInfo(bg), true, 0,
-                          win::RECT{0, 0, IconLineWidth, h}, win::POINT{ew + sbw, sbw}, band.get(), sm);
-                Blt(bg->Canvas()->Handle(), ew + sbw, sbw, IconLineWidth, h, band.get(), 0, 0);
+                          win::RECT{0, 0, FormsState().IconLineWidth, h}, win::POINT{ew + sbw, sbw},
+                          band.get(), sm);
+                Blt(bg->Canvas()->Handle(), ew + sbw, sbw, FormsState().IconLineWidth, h, band.get(), 0, 0);
             }
         }
         // 8. The frame.
@@ -512,19 +507,20 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
                          false, sm);
         // 9. The extra line.
         if (support->UseExtraLine && lineVisible) {
-            const int lineIndex = sm->GetSkinIndex(ExtraLineSection);
+            const int lineIndex = sm->GetSkinIndex(FormsState().ExtraLineSection);
             const int bw = support->ExtraLineWidth, bh = height - 2 * sbw;
             if (sm->IsValidSkinIndex(lineIndex) && bw > 0 && bh > 0) {
                 std::unique_ptr<fw::TBitmap> band(CreateBmp32(bw, bh));
-                PaintItem(lineIndex, ExtraLineSection, MakeCacheInfo(bg), true, 0, win::RECT{0, 0, bw, bh},
-                          win::POINT{sbw, sbw}, band.get(), sm);
+                PaintItem(lineIndex, FormsState().ExtraLineSection, MakeCacheInfo(bg), true, 0,
+                          win::RECT{0, 0, bw, bh}, win::POINT{sbw, sbw}, band.get(), sm);
                 int offset = 12;
-                if (ExtraLineGlyph != nullptr && !ExtraLineGlyph->Empty()) {
-                    offset += ExtraLineGlyph->Height() + 8;
-                    band->Canvas()->Draw((bw - ExtraLineGlyph->Width()) / 2,
-                                         bh - ExtraLineGlyph->Height() - 12, ExtraLineGlyph.get());
+                if (FormsState().ExtraLineGlyph != nullptr && !FormsState().ExtraLineGlyph->Empty()) {
+                    offset += FormsState().ExtraLineGlyph->Height() + 8;
+                    band->Canvas()->Draw((bw - FormsState().ExtraLineGlyph->Width()) / 2,
+                                         bh - FormsState().ExtraLineGlyph->Height() - 12,
+                                         FormsState().ExtraLineGlyph.get());
                 }
-                if (!ExtraLineCaption.empty()) {
+                if (!FormsState().ExtraLineCaption.empty()) {
                     fw::TFont* src = support->ExtraLineFont();
                     win::LOGFONT lf{};
                     lf.lfHeight = src->Size();
@@ -541,13 +537,13 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
                     band->Canvas()->Font()->SetColor(
                         static_cast<fw::TColor>(sm->SectionAt(lineIndex)->Props[0].FontColor.Color));
                     band->Canvas()->Brush()->SetStyle(fw::bsClear);
-                    const int th = band->Canvas()->TextHeight(ExtraLineCaption);
+                    const int th = band->Canvas()->TextHeight(FormsState().ExtraLineCaption);
                     band->Canvas()->TextRect(win::RECT{0, 0, bw, bh}, (bw - th) / 2, bh - offset,
-                                             ExtraLineCaption);
+                                             FormsState().ExtraLineCaption);
                 }
                 Blt(bg->Canvas()->Handle(), sbw, sbw, bw, bh, band.get(), 0, 0);
             }
-            ExtraLineGlyph.reset();
+            FormsState().ExtraLineGlyph.reset();
         }
         // 10. The region.
         BorderRects.clear();
@@ -556,16 +552,16 @@ void TsSkinableMenus::PrepareMenuBG(fw::TMenuItem* item, int width, int height, 
             AddRgn(BorderRects, width, md, 0, false);
             AddRgn(BorderRects, width, md, height - md.WB, true);
         }
-        MenuInfoArray.emplace_back(info, std::move(ownedBg));
+        FormsState().MenuInfoArray.emplace_back(info, std::move(ownedBg));
         if (popupWnd != nullptr) DrawWndBorder(popupWnd, bg);
         return;
     }
-    MenuInfoArray.emplace_back(info, std::move(ownedBg));
+    FormsState().MenuInfoArray.emplace_back(info, std::move(ownedBg));
 }
 
 void TsSkinableMenus::DrawWndBorder(win::HWND popupWnd, fw::TBitmap* background) {
     if (RegionBusy) return;
-    if (IsNT && background != nullptr && popupWnd != nullptr &&
+    if (CoreState().IsNT && background != nullptr && popupWnd != nullptr &&
         win::SendMessage(popupWnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_SETUPDATING), 0) == 0) {
         win::SendMessage(popupWnd, SM_MORVANTCMD, win::MAKEWPARAM(0, SKC_POPUPSTATE), 0);
         RegionBusy = true;
@@ -618,9 +614,9 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     const bool hot = enabled && (state & (fw::odSelected | fw::odHotLight)) != 0;
     const bool selected = enabled && (state & fw::odSelected) != 0;
 
-    if (TempControl != nullptr) NoteDropDownMenuShown();
+    if (CoreState().TempControl != nullptr) NoteDropDownMenuShown();
 
-    win::HWND menuWnd = IsNT ? win::WindowFromDC(aCanvas->Handle()) : nullptr;
+    win::HWND menuWnd = CoreState().IsNT ? win::WindowFromDC(aCanvas->Handle()) : nullptr;
     win::RECT r{};
     if (menuWnd != nullptr) {
         win::GetWindowRect(menuWnd, &r);
@@ -632,7 +628,7 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     fw::TBitmap* bg = info.BgBitmap;
     const int ew = ExtraWidth(info) * firstColumn;
 
-    if (IsNT && menuWnd != nullptr) PaintFrameStrips(menuWnd, item, bg, aRect, ew);
+    if (CoreState().IsNT && menuWnd != nullptr) PaintFrameStrips(menuWnd, item, bg, aRect, ew);
     if (menuWnd == nullptr && fw::Application != nullptr && fw::Application->Handle() != nullptr) {
         win::MSG msg;
         win::HWND app = fw::Application->Handle();
@@ -643,17 +639,17 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     }
 
     if (item->Caption() == fw::cLineCaption) {
-        CurrentItemType = smDivider;
+        FormsState().CurrentItemType = smDivider;
         PaintDivider(aCanvas, aRect, item, bg, info);
         return;
     }
     if (IsDivText(item)) {
-        CurrentItemType = smCaption;
+        FormsState().CurrentItemType = smCaption;
         info = GetMenuInfo(item, MenuRW(r), MenuRH(r), menuWnd);
         PaintCaption(aCanvas, aRect, item, info.BgBitmap, info);
         return;
     }
-    CurrentItemType = smNormal;
+    FormsState().CurrentItemType = smNormal;
     if (bg == nullptr) return;
     win::HDC canvasDC = aCanvas->Handle();
     // Column fill and the gap before a new column.
@@ -684,7 +680,8 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     PaintItemText(itemBmp.get(), item, aRect, state, rightAligned, rtlReading, hot, menuItemIndex,
                   ExtraWidth(info));
     if (OnDrawItem)
-        OnDrawItem(item, itemBmp->Canvas(), win::RECT{0, 0, itemW, itemH}, state, CurrentItemType);
+        OnDrawItem(item, itemBmp->Canvas(), win::RECT{0, 0, itemW, itemH}, state,
+                   FormsState().CurrentItemType);
     if (!enabled) {
         const int sx = aRect.left + ew + BorderWidth, sy = aRect.top + BorderWidth;
         BlendTransRectangle(itemBmp.get(), 0, 0, bg,
@@ -692,7 +689,8 @@ void TsSkinableMenus::sAdvancedDrawItem(fw::TObject* sender, fw::TCanvas* aCanva
     }
     Blt(canvasDC, ew + aRect.left, aRect.top, itemW, itemH, itemBmp.get(), 0, 0);
     // The extra line, drawn by the first item.
-    if (index == 0 && ExtraWidth(info) > 0 && (!IsNT || OSVersionInfo.dwMajorVersion >= 6))
+    if (index == 0 && ExtraWidth(info) > 0 &&
+        (!CoreState().IsNT || CoreState().OSVersionInfo.dwMajorVersion >= 6))
         Blt(canvasDC, 0, 0, ExtraWidth(info) * firstColumn, bg->Height(), bg, 3, 3);
 }
 
@@ -818,12 +816,12 @@ void TsSkinableMenus::PaintItemText(fw::TBitmap* itemBmp, fw::TMenuItem* item, w
 // A drop-down button's menu is on screen: the hints the button switched off come back, and the
 // button is told once that its menu is painting (no control of the library acts on it).
 void TsSkinableMenus::NoteDropDownMenuShown() {
-    if (ShowHintStored && fw::Application != nullptr) {
-        fw::Application->SetShowHint(AppShowHint);
-        ShowHintStored = false;
+    if (CoreState().ShowHintStored && fw::Application != nullptr) {
+        fw::Application->SetShowHint(CoreState().AppShowHint);
+        CoreState().ShowHintStored = false;
     }
-    SendAMessage(TempControl, kMenuPaintingCmd, 0);
-    TempControl = nullptr;
+    SendAMessage(CoreState().TempControl, kMenuPaintingCmd, 0);
+    CoreState().TempControl = nullptr;
 }
 
 // The frame strips of the popup window next to the item.
@@ -869,7 +867,7 @@ void TsSkinableMenus::PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TM
     const int mask = sm->GetMaskIndex(skinIndex, "DIVIDERV", "BORDERSMASK");
     const int ew = ExtraWidth(info);
     win::RECT l{ew + Margin + Spacing, 0, MenuRW(aRect) - Margin, MenuRH(aRect)};
-    if (l.left < ew + IconLineWidth) l.left = ew + IconLineWidth + 2;
+    if (l.left < ew + FormsState().IconLineWidth) l.left = ew + FormsState().IconLineWidth + 2;
     if (!sm->IsValidImgIndex(mask)) {
         Blt(aCanvas->Handle(), aRect.left, aRect.top, MenuRW(aRect), MenuRH(aRect), background,
             aRect.left + 3, aRect.top + 3);
@@ -933,7 +931,7 @@ void TsSkinableMenus::sAdvancedDrawLineItem(fw::TObject* sender, fw::TCanvas* aC
             provider = nullptr;
         }
     }
-    if (provider == nullptr) provider = MDISkinProvider;
+    if (provider == nullptr) provider = FormsState().MDISkinProvider;
     if (provider == nullptr || provider->SkinData() == nullptr ||
         provider->SkinData()->CacheBitmap == nullptr)
         return;

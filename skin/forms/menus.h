@@ -41,24 +41,6 @@ struct TmvMenuCacheEntry : TmvMenuInfo {
     std::unique_ptr<fw::TBitmap> OwnedBg;
 };
 
-// The popup backgrounds, appended as popups open and emptied together.
-extern std::vector<TmvMenuCacheEntry> MenuInfoArray;
-// Set while skinned popup items are being measured; the popup-window handler paints the popup's
-// frame only while it is set.
-extern bool mvCanHookMenu;
-// When set, every measured and painted item uses this font instead of the screen's menu font.
-extern fw::TFont* CustomMenuFont;
-// The kind of the item last measured or drawn.
-extern TsMenuItemType CurrentItemType;
-// The extra line's answer of the last question.
-extern std::string ExtraLineSection;
-extern std::string ExtraLineCaption;
-extern std::unique_ptr<fw::TBitmap> ExtraLineGlyph;
-extern bool ExtraLineAsking;
-// Written by every background preparation: the glyph column of that menu.
-extern int MenuGlyphWidth;
-extern int IconLineWidth;
-
 // Frees every cached background.
 void ClearCache();
 void DeleteUnusedBmps(bool all);
@@ -183,9 +165,5 @@ win::POINT GlyphSize(fw::TMenuItem* item, bool zeroWhenEmpty);
 fw::TMenuItem* GetFirstItem(fw::TMenuItem* item);
 // The active child of the MDI parent form is maximized and shows its icon in the menu line.
 bool ChildIconPresent();
-
-// Set while the library draws the items of an open popup menu; the popup-menu window handler
-// paints the menu's frame only then, and clears it when a menu window is destroyed.
-extern bool mvCanHookMenu;
 
 }  // namespace skin

@@ -9,9 +9,11 @@
 #include "platform/sys/optional_entries.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
@@ -21,7 +23,6 @@
 
 namespace skin {
 
-bool mvDlgMode = false;
 TFlatSBProc Mv_InitializeFlatSB = nullptr;
 TFlatSBProc Mv_UninitializeFlatSB = nullptr;
 TGetScrollBarInfoProc Mv_GetScrollBarInfo = nullptr;
@@ -71,9 +72,9 @@ TmvMainWnd::TmvMainWnd(win::HWND Wnd, TsCommonData* SkinData_, TsSkinManager* Sk
                        const std::string& SkinSection, bool /*Repaint*/)
     : WndHandle(Wnd), Manager(SkinManager), SkinData(SkinData_ != nullptr ? SkinData_ : MakeOwnSkinData()) {
     if (Manager == nullptr) Manager = SkinData->GetSkinManager();
-    SkinData->SetCustomFont(mv_KeepOwnFont || SkinData->CustomFont());
+    SkinData->SetCustomFont(CoreState().mv_KeepOwnFont || SkinData->CustomFont());
     if (SkinData->SkinSection().empty()) SkinData->SetSkinSection(SkinSection);
-    InDialog = mvDlgMode;
+    InDialog = FormsState().mvDlgMode;
 }
 
 TsCommonData* TmvMainWnd::MakeOwnSkinData() {

@@ -32,8 +32,6 @@ class TmvScrollWnd;
 
 // ---- Unit globals -----------------------------------------------------------------------------------------
 
-// Set by the dialog provider while it attaches the children of a skinned dialog.
-extern bool mvDlgMode;
 // Optional flat-scroll-bar entries and GetScrollBarInfo (null when the system lacks them).
 using TFlatSBProc = win::BOOL (*)(win::HWND);
 using TGetScrollBarInfoProc = win::BOOL (*)(win::HWND, win::LONG, win::SCROLLBARINFO*);
@@ -321,8 +319,6 @@ struct TmvScrollState {
     win::RECT ThumbBounds{};
     int ThumbMouseOffset = 0;
 };
-extern TmvScrollState ScrollState;
-extern int nLastSBPos;
 
 void RefreshScrolls(TsCommonData* SkinData, TmvScrollWnd*& Handler);
 // Gives the control of SkinData the scroll handler Make makes (attached) while it is skinned and

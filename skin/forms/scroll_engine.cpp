@@ -8,10 +8,12 @@
 #include "framework/vcl/forms.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/bg_info.h"
@@ -21,9 +23,6 @@
 #include "skin/graphics/mask_paint.h"
 
 namespace skin {
-
-TmvScrollState ScrollState;
-int nLastSBPos = -1;
 
 namespace {
 
@@ -115,7 +114,7 @@ TCacheInfo BarBackground(TmvScrollWnd* h, win::HWND Wnd, TmvBGInfo& B) {
 TmvScrollWnd::~TmvScrollWnd() {
     HorzBar.reset();
     VertBar.reset();
-    if (ScrollState.HotWindow == WndHandle) ScrollState.HotWindow = nullptr;
+    if (FormsState().ScrollState.HotWindow == WndHandle) FormsState().ScrollState.HotWindow = nullptr;
 }
 
 void TmvScrollWnd::Attach(bool Repaint) {
@@ -227,7 +226,8 @@ void UpdateScrolls(TmvScrollWnd* Handler, bool Repaint) {
         b->ScrollInfo.fMask = win::SIF_ALL;
         win::GetScrollInfo(Handler->WndHandle, kind++, &b->ScrollInfo);
     }
-    if (Repaint && !InAnimationProcess) Mv_NCPaint(Handler, Handler->WndHandle, 1, 0, -1, nullptr);
+    if (Repaint && !CoreState().InAnimationProcess)
+        Mv_NCPaint(Handler, Handler->WndHandle, 1, 0, -1, nullptr);
 }
 
 // ---- Metrics and geometry ---------------------------------------------------------------------------------
@@ -442,7 +442,7 @@ int DrawBar(TmvScrollBar* Bar, win::HWND Wnd, win::HDC DC, const win::RECT& R, i
     bool active = Mv_IsScrollbarActive(Bar);
     if (h->SkinData != nullptr && h->SkinData->HostControl != nullptr)
         active = active && h->SkinData->HostControl->Enabled();
-    const TmvScrollState& st = ScrollState;
+    const TmvScrollState& st = FormsState().ScrollState;
     const bool same = Bar->BarKind == st.HoverBar;
     const bool hotWnd = Wnd == st.HotWindow;
     if (!hotWnd) Part = -1;
@@ -531,7 +531,7 @@ int Mv_NCPaint(TmvScrollWnd* Handler, win::HWND Wnd, win::WPARAM, win::LPARAM, i
     if (dc == nullptr) return 0;
     win::RECT wr;
     win::GetWindowRect(Wnd, &wr);
-    const TmvScrollState& st = ScrollState;
+    const TmvScrollState& st = FormsState().ScrollState;
     if (Handler->HorzBar->Visible) {
         win::RECT R;
         MV_GetHScrollRect(Handler, Wnd, R);

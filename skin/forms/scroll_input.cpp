@@ -13,6 +13,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/sb_utils.h"
 #include "skin/graphics/bg_info.h"
@@ -73,7 +74,7 @@ void PaintDragged(TmvScrollBar* Bar, win::HWND Wnd, int T) {
     const int W = R.right - R.left, H = R.bottom - R.top, L = vert ? H : W;
     if (W <= 0 || H <= 0) return;
     const int A1 = GetScrollMetric(Bar, 0, true);
-    const int size = ScrollState.ThumbSize;
+    const int size = FormsState().ScrollState.ThumbSize;
     const int t = T - start;  // the thumb inside the bar
     std::unique_ptr<fw::TBitmap> bmp(CreateBmp32(W, H));
     TmvBGInfo B;
@@ -119,7 +120,7 @@ void PaintDragged(TmvScrollBar* Bar, win::HWND Wnd, int T) {
 }
 
 void ThumbTrack(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) {
-    TmvScrollState& st = ScrollState;
+    TmvScrollState& st = FormsState().ScrollState;
     const bool vert = Bar->BarKind == 1;
     const int A0 = GetScrollMetric(Bar, 0, false);
     win::RECT B = st.ThumbBounds;
@@ -141,13 +142,13 @@ void ThumbTrack(TmvScrollBar* Bar, win::HWND Wnd, int X, int Y) {
         pos = si.nMin + Range - page + 2;
     else
         pos = si.nMin + ScrollMulDiv(T - lo, Range - page + 2, way);
-    if (pos != nLastSBPos) {
+    if (pos != FormsState().nLastSBPos) {
         Bar->ScrollInfo.nTrackPos = pos;
         Bar->Owner->SelfScrolling = true;
         SendScrollMessage(Wnd, st.ScrollMessage, win::SB_THUMBTRACK, pos);
         Bar->Owner->SelfScrolling = false;
     }
-    nLastSBPos = pos;
+    FormsState().nLastSBPos = pos;
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ win::LRESULT Mv_NCHitTest(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
 }
 
 win::LRESULT Mv_NCMouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
-    TmvScrollState& st = ScrollState;
+    TmvScrollState& st = FormsState().ScrollState;
     st.HotWindow = Wnd;
     const int kind = wParam == win::HTHSCROLL ? 0 : wParam == win::HTVSCROLL ? 1 : -1;
     if (kind >= 0 && st.HoverBar != kind) {
@@ -195,7 +196,7 @@ win::LRESULT Mv_NCMouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, 
 
 win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win::WPARAM wParam,
                               win::LPARAM lParam) {
-    TmvScrollState& st = ScrollState;
+    TmvScrollState& st = FormsState().ScrollState;
     st.HotWindow = Wnd;
     const int X = win::GET_X_LPARAM(lParam), Y = win::GET_Y_LPARAM(lParam);
     win::LPARAM lp = lParam;
@@ -249,7 +250,7 @@ win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win
             h->ThumbTracking = true;
             bar->ScrollInfo.nTrackPos = bar->ScrollInfo.nPos;
             st.ThumbMouseOffset = (bar->BarKind == 1 ? Y : X) - st.ThumbPos;
-            nLastSBPos = bar->ScrollInfo.nPos;
+            FormsState().nLastSBPos = bar->ScrollInfo.nPos;
             PaintDragged(bar, Wnd, st.ThumbPos);
             break;
         }
@@ -261,7 +262,7 @@ win::LRESULT Mv_NCLButtonDown(TmvScrollWnd* h, win::HWND Wnd, win::UINT Msg, win
 }
 
 win::LRESULT Mv_MouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
-    TmvScrollState& st = ScrollState;
+    TmvScrollState& st = FormsState().ScrollState;
     win::POINT p{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};
     win::ClientToScreen(Wnd, &p);
     if (h->ThumbTracking) {
@@ -288,7 +289,7 @@ win::LRESULT Mv_MouseMove(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
 }
 
 win::LRESULT Mv_LButtonUp(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
-    TmvScrollState& st = ScrollState;
+    TmvScrollState& st = FormsState().ScrollState;
     win::LPARAM lp = lParam;
     if (st.ClickedPart == -1) return h->CallPrevWndProc(Wnd, win::WM_LBUTTONUP, wParam, lp);
     // The open drop-down list of a combo box keeps the capture: it still watches the mouse.
@@ -305,11 +306,11 @@ win::LRESULT Mv_LButtonUp(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
     } else if (st.ClickedPart == spThumb) {
         if (h->ThumbTracking) {
             h->SelfScrolling = true;
-            SendScrollMessage(Wnd, st.ScrollMessage, win::SB_THUMBPOSITION, nLastSBPos);
+            SendScrollMessage(Wnd, st.ScrollMessage, win::SB_THUMBPOSITION, FormsState().nLastSBPos);
             h->ThumbTracking = false;
         }
         h->SelfScrolling = true;
-        SendScrollMessage(Wnd, st.ScrollMessage, win::SB_ENDSCROLL, nLastSBPos);
+        SendScrollMessage(Wnd, st.ScrollMessage, win::SB_ENDSCROLL, FormsState().nLastSBPos);
         h->SelfScrolling = false;
         st.ActivePart = -1;
         RepaintBar(bar, Wnd, -1);
@@ -327,7 +328,7 @@ win::LRESULT Mv_LButtonUp(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, wi
 }
 
 win::LRESULT Mv_Timer(TmvScrollWnd* h, win::HWND Wnd, win::WPARAM wParam, win::LPARAM lParam) {
-    TmvScrollState& st = ScrollState;
+    TmvScrollState& st = FormsState().ScrollState;
     win::LPARAM lp = lParam;
     const bool ours = wParam == kHoverTimerId || wParam == kFirstRepeatTimerId || wParam == kRepeatTimerId;
     if (!ours) return h->CallPrevWndProc(Wnd, win::WM_TIMER, wParam, lp);

@@ -10,6 +10,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_data.h"
@@ -20,6 +21,7 @@
 #include "skin/forms/ex_borders.h"
 #include "skin/forms/form_anim.h"
 #include "skin/forms/form_messages.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
@@ -31,9 +33,6 @@ namespace skin {
 
 const char* const sProviderFormsOnly = "TsSkinProvider component may be used with forms only!";
 const char* const sProviderOnlyOne = "Only one instance of the TsSkinProvider component is allowed!";
-
-TsSkinProvider* MDISkinProvider = nullptr;
-TsSkinProvider* MaximizedChildProvider = nullptr;
 
 namespace {
 
@@ -79,7 +78,7 @@ TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, bool /*RunTime*/)
 
 TsSkinProvider::TsSkinProvider(fw::TComponent* AOwner, RunTimeTag) : fw::TComponent(CheckedOwner(AOwner)) {
     ListenForInserts(true);  // skin managers and controls added to the form
-    mvPreviewNeeded = fw::ParamCount() >= 1 && fw::ParamStr(1) == "/mvpreview";
+    CoreState().mvPreviewNeeded = fw::ParamCount() >= 1 && fw::ParamStr(1) == "/mvpreview";
     auto* form = static_cast<fw::TCustomForm*>(AOwner);
     if (!form->HasState(fw::csDesigning)) {
         // A provider already hooked into the form: a run-time one is replaced, a designed one wins.
@@ -165,15 +164,16 @@ TsSkinProvider::~TsSkinProvider() {
             if (HostForm != nullptr) {
                 Unhook();
                 if (HostForm->FormStyle() == fw::fsMDIChild && HostForm->Menu() != nullptr &&
-                    MDISkinProvider != nullptr && MDISkinProvider != this &&
-                    !MDISkinProvider->HasState(fw::csDestroying) && MDISkinProvider->HostForm != nullptr &&
-                    !MDISkinProvider->HostForm->HasState(fw::csDestroying)) {
-                    MDISkinProvider->skinData_->BackgroundStale = true;
-                    MDISkinProvider->MenuLineCount = -1;
-                    SendToForm(MDISkinProvider->HostForm, win::WM_NCPAINT, 0, 0);
+                    FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider != this &&
+                    !FormsState().MDISkinProvider->HasState(fw::csDestroying) &&
+                    FormsState().MDISkinProvider->HostForm != nullptr &&
+                    !FormsState().MDISkinProvider->HostForm->HasState(fw::csDestroying)) {
+                    FormsState().MDISkinProvider->skinData_->BackgroundStale = true;
+                    FormsState().MDISkinProvider->MenuLineCount = -1;
+                    SendToForm(FormsState().MDISkinProvider->HostForm, win::WM_NCPAINT, 0, 0);
                 }
             }
-            if (MDISkinProvider == this) MDISkinProvider = nullptr;
+            if (FormsState().MDISkinProvider == this) FormsState().MDISkinProvider = nullptr;
             SysMenu.reset();
             WorkBmp.reset();
             MenuBarBmp.reset();
@@ -181,8 +181,8 @@ TsSkinProvider::~TsSkinProvider() {
     }
     // An inert provider hooked nothing; whatever hooked, hooked_ says.
     Unhook();
-    if (MaximizedChildProvider == this) MaximizedChildProvider = nullptr;
-    if (MDISkinProvider == this) MDISkinProvider = nullptr;
+    if (FormsState().MaximizedChildProvider == this) FormsState().MaximizedChildProvider = nullptr;
+    if (FormsState().MDISkinProvider == this) FormsState().MDISkinProvider = nullptr;
 }
 
 void TsSkinProvider::AfterConstruction() {
@@ -210,11 +210,12 @@ void TsSkinProvider::PrepareForm() {
     }
     skinData_->UpdateIndexes();
     CaptionSectionIndex = manager->GetSkinIndex("CAPTION");
-    if (IsMDIChild() && MDISkinProvider != nullptr && MDISkinProvider != this &&
-        !MDISkinProvider->HasState(fw::csDestroying) && MDISkinProvider->HostForm != nullptr &&
-        !MDISkinProvider->HostForm->HasState(fw::csDestroying) && skinData_->Skinned()) {
-        MDISkinProvider->skinData_->BackgroundStale = true;
-        MDISkinProvider->MenuLineCount = -1;
+    if (IsMDIChild() && FormsState().MDISkinProvider != nullptr && FormsState().MDISkinProvider != this &&
+        !FormsState().MDISkinProvider->HasState(fw::csDestroying) &&
+        FormsState().MDISkinProvider->HostForm != nullptr &&
+        !FormsState().MDISkinProvider->HostForm->HasState(fw::csDestroying) && skinData_->Skinned()) {
+        FormsState().MDISkinProvider->skinData_->BackgroundStale = true;
+        FormsState().MDISkinProvider->MenuLineCount = -1;
     }
     ApplyGlobalColor();
     if (!HasState(fw::csLoading) && HostForm->Showing()) InitExBorders(manager->GetExtendedBorders());
@@ -269,7 +270,7 @@ bool TsSkinProvider::FormChanged() const {
 
 void TsSkinProvider::HookMDI(bool Active) {
     if (Active) {
-        MDISkinProvider = this;
+        FormsState().MDISkinProvider = this;
         // A client window whose handler died with it gets a fresh support object.
         if (MDISupport != nullptr && HostForm != nullptr && HostForm->ClientHandle() != nullptr &&
             !GetBoolMsg(HostForm->ClientHandle(), SKC_ISSKINNED)) {
@@ -312,11 +313,11 @@ void TsSkinProvider::CheckSysMenu(bool Skin) {
 }
 
 void TsSkinProvider::AnnouncePreviewForm(win::HWND Handle) {
-    if (!mvPreviewNeeded || mvPreviewHandle != nullptr) return;
+    if (!CoreState().mvPreviewNeeded || CoreState().mvPreviewHandle != nullptr) return;
     fw::TCustomForm* mainForm = fw::Application != nullptr ? fw::Application->MainForm() : nullptr;
     if (mainForm != nullptr && !(mainForm->HandleAllocated() && mainForm->Handle() == Handle)) return;
-    mvPreviewHandle = Handle;
-    mvPreviewNeeded = false;
+    CoreState().mvPreviewHandle = Handle;
+    CoreState().mvPreviewNeeded = false;
     for (int i = 0; i <= 100; ++i) {
         const win::HWND editor = win::FindWindow(nullptr, "Tessalys Editor");
         if (editor == nullptr) break;
@@ -501,7 +502,8 @@ void TsSkinProvider::SkinnedCommand(fw::TMessage& Message) {
             return;
         case SKC_GETUPDATING:
             Message.Result =
-                !InAnimationProcess && IsCached(skinData_.get()) && skinData_->UpdatingFlag ? 1 : 0;
+                !CoreState().InAnimationProcess && IsCached(skinData_.get()) && skinData_->UpdatingFlag ? 1
+                                                                                                        : 0;
             return;
         case SKC_INVALIDATEBG:
             skinData_->BackgroundStale = true;
@@ -573,8 +575,8 @@ void TsSkinProvider::SkinnedProc(fw::TMessage& Message) {
             OurPaintHandler(Message);
             Message.Result = 0;
             // A child made while the active one was maximized is maximized once it has painted.
-            if (ChildCreatedMaximized) {
-                ChildCreatedMaximized = false;
+            if (FormsState().ChildCreatedMaximized) {
+                FormsState().ChildCreatedMaximized = false;
                 if (IsMDIChild() && HostForm->HandleAllocated())
                     win::SendMessage(HostForm->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
             }
@@ -666,7 +668,7 @@ void TsSkinProvider::RefreshSkin(fw::TMessage& Message) {
     if (HaveBorder(this)) RegionDirty = true;
     if (!HostForm->Visible()) return;
     skinData_->BackgroundStale = true;
-    if (!InAnimationProcess && HostForm->HandleAllocated())
+    if (!CoreState().InAnimationProcess && HostForm->HandleAllocated())
         win::RedrawWindow(
             HostForm->Handle(), nullptr, nullptr,
             win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_NOCHILDREN | win::RDW_UPDATENOW | win::RDW_FRAME);

@@ -433,6 +433,8 @@ public:
     bool HideAnimating = false;
     /// True when the form's show waits for its animation to be prepared.
     bool ShowPending = false;
+    /// Set while the form routes a wheel turn: the box's handling may send the wheel back to it.
+    bool RoutingWheel = false;
     /// What runs on the form right now (animations, blend on moving, a skin change, activation).
     TsFormStates StateBits;
     /// True while the window region is being set (the resulting messages are ignored).
@@ -526,11 +528,6 @@ private:
     bool hooked_ = false;
     fw::TWndMethod savedWndProc_;
 };
-
-/// The provider of the MDI parent form, or null.
-extern TsSkinProvider* MDISkinProvider;
-/// The provider of the MDI child that was last maximized or activated, or null.
-extern TsSkinProvider* MaximizedChildProvider;
 
 // ---- Frame metrics of a window (also used by the dialog handler) ----
 /// The width of a window's side border: the skin's (through its extended-border window) when

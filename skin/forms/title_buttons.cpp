@@ -13,6 +13,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
@@ -230,8 +231,9 @@ void TsSkinProvider::PaintBorderIcons() {
         const int e = CaptionWidth() - SysBorderWidth(wnd, ExBorder.get(), true) - S.right;
         fw::TBitmap* cache = skinData_->CacheBitmap.get();
         const bool active = ActiveState;
-        TsSystemMenu* childMenu =
-            MaximizedChildProvider != nullptr ? MaximizedChildProvider->SysMenu.get() : nullptr;
+        TsSystemMenu* childMenu = FormsState().MaximizedChildProvider != nullptr
+                                      ? FormsState().MaximizedChildProvider->SysMenu.get()
+                                      : nullptr;
         if (const TsMaskData* md = MaskAt(m, MDIMinButton.MaskIndex)) {
             MDIMinButton.BtnRect = {e - 3 * w - 3, y, e - 2 * w - 3, y + h};
             const bool on = active && childMenu != nullptr && childMenu->EnabledMin();

@@ -11,6 +11,7 @@
 #include "platform/shell/shellapi.h"
 #include "platform/sys/resources.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/png_decoder.h"
 #include "skin/core/startup.h"
@@ -373,7 +374,7 @@ bool TsAlphaImageList::GetBitmap32(int index, fw::TBitmap* bitmap) {
     fw::TBitmap colour;
     colour.SetHandle(ii.hbmColor);
     colour.SetPixelFormat(fw::pf32bit);
-    if (OSVersionInfo.dwMajorVersion < 6 && ScreenColorDepth() < 32) AlphaFromKey(&colour);
+    if (CoreState().OSVersionInfo.dwMajorVersion < 6 && ScreenColorDepth() < 32) AlphaFromKey(&colour);
     bitmap->Assign(&colour);
     if (ii.hbmMask) win::DeleteObject(ii.hbmMask);
     win::DestroyIcon(icon);

@@ -16,6 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -400,7 +401,7 @@ void CopyWinControlCache(fw::TWinControl* Control, TsCommonData* SkinData, const
         for (int i = 0; i < Control->ControlCount(); ++i) {
             fw::TControl* child = Control->Controls(i);
             const bool windowed = AsWindowed(child) != nullptr;
-            if (!windowed && StdTransparency) continue;
+            if (!windowed && CoreState().StdTransparency) continue;
             if (child->InheritsFrom("TsSplitter") || !child->Visible()) continue;
             win::RECT r = child->BoundsRect();
             win::OffsetRect(&r, ShiftX, ShiftY);

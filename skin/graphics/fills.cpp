@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/utils.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/scanline.h"
@@ -34,7 +35,7 @@ void BitBltBorder(win::HDC DestDC, int X, int Y, int Width, int Height, win::HDC
 }
 
 void ExcludeControls(win::HDC DC, fw::TWinControl* Control, TmvCtrlType, int OffsetX, int OffsetY) {
-    if (StdTransparency || Control == nullptr) return;
+    if (CoreState().StdTransparency || Control == nullptr) return;
     for (int i = 0; i < Control->ControlCount(); ++i) {
         fw::TControl* child = Control->Controls(i);
         if (child == nullptr || !child->Is<fw::TGraphicControl>() || !child->Visible() ||
@@ -211,7 +212,7 @@ void DrawGlyphEx(fw::TBitmap* Glyph, fw::TBitmap* DestBitmap, const win::RECT& R
 
     const int cellWidth = W / NumGlyphs;
     if (cellWidth < 1) return;
-    const int hotCell = (Glyph->PixelFormat() == fw::pf4bit || mvOldGlyphsOrder) ? 0 : 1;
+    const int hotCell = (Glyph->PixelFormat() == fw::pf4bit || CoreState().mvOldGlyphsOrder) ? 0 : 1;
     int cell = 0;
     if (Enabled && State == 1) {
         cell = hotCell;

@@ -10,6 +10,7 @@
 #include "platform/controls/toolbar.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -177,7 +178,7 @@ void TmvStatusBarWnd::mvWndProc(fw::TMessage& Message) {
             Message.Result = 1;
             return;
         case win::WM_NCPAINT: {
-            if (InAnimationProcess) return;
+            if (CoreState().InAnimationProcess) return;
             win::HDC dc = win::GetWindowDC(WndHandle);
             if (dc != nullptr) {
                 WMNCPaint(dc);

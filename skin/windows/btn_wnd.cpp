@@ -8,6 +8,7 @@
 #include "platform/controls/button.h"
 #include "platform/gdi/icons.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/glow.h"
@@ -200,8 +201,8 @@ void TmvBtnWnd::MV_WMPaint(fw::TMessage& Message) {
     win::PAINTSTRUCT ps{};
     const bool begun = Message.Msg == win::WM_PAINT && Message.WParam == 0;
     if (begun) win::BeginPaint(WndHandle, &ps);
-    if (!InAnimationProcess || SkinData->PrintTarget != nullptr) {
-        SkinData->SetUpdating(SkinData->GetUpdating() && !InAnimationProcess);
+    if (!CoreState().InAnimationProcess || SkinData->PrintTarget != nullptr) {
+        SkinData->SetUpdating(SkinData->GetUpdating() && !CoreState().InAnimationProcess);
         if (!SkinData->UpdatingFlag) {
             TPaintTarget target(WndHandle, reinterpret_cast<win::HDC>(Message.WParam), false);
             SkinData->BackgroundStale = true;

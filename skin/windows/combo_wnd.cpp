@@ -17,16 +17,16 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/graphics/bg_info.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
 #include "skin/windows/scroll_refresh.h"
+#include "skin/windows/windows_state.h"
 
 namespace skin {
-
-bool ComboDroppedDown = false;
 
 namespace {
 
@@ -219,10 +219,10 @@ void TmvComboBoxWnd::OnCtlColorListBox(fw::TMessage& Message) {
         if (ListHandler == nullptr) {
             const bool repaint = win::SendMessage(WndHandle, win::CB_GETCOUNT, 0, 0) > 0;
             const bool noHost = SkinData->HostControl == nullptr;
-            if (noHost) mvDlgMode = InDialog;
+            if (noHost) FormsState().mvDlgMode = InDialog;
             ListHandler = TmvMainWnd::Create<TmvComboListWnd>(ListHandle, nullptr, SkinData->GetSkinManager(),
                                                               "EDIT", repaint, IsSimple(WndHandle));
-            if (noHost) mvDlgMode = false;
+            if (noHost) FormsState().mvDlgMode = false;
         }
     }
     // The list keeps the section's colours for as long as it is skinned, not only on its first paint.
@@ -325,10 +325,10 @@ void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
                 const int code = win::HIWORD(static_cast<win::DWORD>(Message.WParam));
                 if (code == win::CBN_CLOSEUP) {
                     SkinData->BackgroundStale = true;
-                    ComboDroppedDown = false;
+                    WindowsState().ComboDroppedDown = false;
                     RepaintButton();
                 } else if (code == win::CBN_DROPDOWN) {
-                    ComboDroppedDown = true;
+                    WindowsState().ComboDroppedDown = true;
                 }
             }
             TmvEditWnd::mvWndProc(Message);
@@ -336,9 +336,9 @@ void TmvComboBoxWnd::mvWndProc(fw::TMessage& Message) {
         case fw::CN_COMMAND: {
             const int code = win::HIWORD(static_cast<win::DWORD>(Message.WParam));
             if (code == win::CBN_DROPDOWN) {
-                ComboDroppedDown = true;
+                WindowsState().ComboDroppedDown = true;
             } else if (code == win::CBN_CLOSEUP) {
-                ComboDroppedDown = false;
+                WindowsState().ComboDroppedDown = false;
                 SkinData->BackgroundStale = true;
                 RepaintButton();
             }
@@ -467,7 +467,8 @@ void TmvComboListWnd::OnLButtonUp(fw::TMessage& Message) {
         if (SimpleStyle && win::GetCapture() == WndHandle) win::ReleaseCapture();
         return;
     }
-    if (ScrollState.ClickedPart != -1) Mv_LButtonUp(this, WndHandle, static_cast<win::WPARAM>(hit), original);
+    if (FormsState().ScrollState.ClickedPart != -1)
+        Mv_LButtonUp(this, WndHandle, static_cast<win::WPARAM>(hit), original);
     const win::HWND wnd = WndHandle;
     PassOn(Message);
     // The list gives the capture back unless it is an open drop-down that still watches the mouse
@@ -485,7 +486,7 @@ void TmvComboListWnd::OnPrint(fw::TMessage& Message) {
     auto dc = reinterpret_cast<win::HDC>(Message.WParam);
     win::RECT wr{};
     win::GetWindowRect(WndHandle, &wr);
-    if (ScrollState.ClickedPart == -1 && !ListShown && SkinData->CacheBitmap != nullptr)
+    if (FormsState().ScrollState.ClickedPart == -1 && !ListShown && SkinData->CacheBitmap != nullptr)
         BitBltBorder(dc, 0, 0, wr.right - wr.left, wr.bottom - wr.top,
                      SkinData->CacheBitmap->Canvas()->Handle(), 0, 0, 3);
     Message.Result = Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, dc);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "skin/windows/edit_wnd.h"
+#include "skin/windows/windows_state.h"
 
 namespace fw {
 class TWinControl;
@@ -21,9 +22,6 @@ class TCustomListBox;
 namespace skin {
 
 class TmvComboListWnd;
-
-// True after a CBN_DROPDOWN of any handled combo box, false after a CBN_CLOSEUP.
-extern bool ComboDroppedDown;
 
 class TmvComboBoxWnd : public TmvEditWnd {
     FW_CLASS(TmvComboBoxWnd, TmvEditWnd)
@@ -37,7 +35,7 @@ public:
     virtual win::RECT ButtonRect();
     // The height of one row of the skin's combo glyph (16 without one).
     int ButtonHeight() const;
-    bool DroppedDown() const { return ComboDroppedDown; }
+    bool DroppedDown() const { return WindowsState().ComboDroppedDown; }
     void Invalidate() {}
     void PaintButton(win::HDC DC);
     void RepaintButton();

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
@@ -52,12 +53,12 @@ void PrindDlgClient(TmvDialogWnd* Wnd, fw::TBitmap* Bmp, bool CopyScreen) {
 void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvAnimType AnimType) {
     if (Wnd == nullptr || Wnd->SkinData == nullptr || Wnd->WndHandle == nullptr) return;
     const win::HWND dlg = Wnd->WndHandle;
-    InAnimationProcess = true;
+    CoreState().InAnimationProcess = true;
     Wnd->SkinData->BackgroundStale = true;
     Wnd->PaintAll();
     fw::TBitmap* cache = Wnd->SkinData->CacheBitmap.get();
     if (cache == nullptr || cache->Empty()) {
-        InAnimationProcess = false;
+        CoreState().InAnimationProcess = false;
         return;
     }
     std::unique_ptr<fw::TBitmap> image(CreateBmp32(cache->Width(), cache->Height()));
@@ -95,7 +96,7 @@ void AnimShowDlg(TmvDialogWnd* Wnd, std::uint16_t Duration, int FinalAlpha, TmvA
     win::SetWindowPos(aw, win::HWND_TOP, 0, 0, 0, 0, kAnimZOrderFlags);
     SetFormBlendValue(aw, image.get(), FinalAlpha, nullptr);
     win::SendMessage(dlg, win::WM_SETREDRAW, 1, 0);
-    InAnimationProcess = false;
+    CoreState().InAnimationProcess = false;
     if (border != nullptr && own == nullptr) {
         win::RedrawWindow(dlg, nullptr, nullptr,
                           win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_ALLCHILDREN | win::RDW_UPDATENOW);
@@ -113,7 +114,7 @@ void AnimHideDlg(TmvDialogWnd* Wnd) {
     fw::TBitmap* cache = Wnd->SkinData->CacheBitmap.get();
     TsSkinManager* m = Wnd->Manager != nullptr ? Wnd->Manager : Wnd->SkinData->GetSkinManager();
     if (cache == nullptr || cache->Empty() || m == nullptr) return;
-    InAnimationProcess = true;
+    CoreState().InAnimationProcess = true;
     ClearGlows();
     fw::TForm* window = nullptr;
     if (Wnd->ExBorder != nullptr && Wnd->ExBorder->BorderWindow != nullptr) {
@@ -131,7 +132,7 @@ void AnimHideDlg(TmvDialogWnd* Wnd) {
                 0, 0, win::SRCCOPY);
     StartHideAnimation(std::unique_ptr<fw::TForm>(window), std::move(image),
                        m->AnimEffects()->DialogHide->Time, m->AnimEffects()->DialogHide->Mode, 255);
-    InAnimationProcess = false;
+    CoreState().InAnimationProcess = false;
 }
 
 }  // namespace skin

@@ -18,6 +18,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_data.h"
@@ -44,9 +45,6 @@
 #include "skin/windows/skin_hook.h"
 
 namespace skin {
-
-bool DlgBtnPressed = false;
-bool DlgRgnChanging = false;
 
 namespace {
 
@@ -1004,7 +1002,7 @@ void TmvDialogWnd::NCPaint() {
     InitCtrlData(WndHandle, ParentWindow, WndBounds, ParentBounds, WndExtent, WndOrigin);
     Caption = GetWndText(WndHandle);
     if (ExBorder != nullptr && ExBorder->BorderWindow != nullptr &&
-        !win::IsWindowVisible(ExBorder->BorderWindow->Handle()) && !InAnimationProcess) {
+        !win::IsWindowVisible(ExBorder->BorderWindow->Handle()) && !CoreState().InAnimationProcess) {
         if (AeroIsEnabled()) {
             UpdateRgn(this, false);
             ExBorder->UpdateExBordersPos(true, 255);
@@ -1048,7 +1046,7 @@ void TmvDialogWnd::Resize(fw::TMessage& Message) {
     SkinData->SetUpdating(true);
     PassOn(Message);
     SkinData->SetUpdating(false);
-    if (!InAnimationProcess && win::IsWindowVisible(WndHandle)) {
+    if (!CoreState().InAnimationProcess && win::IsWindowVisible(WndHandle)) {
         fw::TBitmap* cache = SkinData->CacheBitmap.get();
         const bool sameSize = cache != nullptr && cache->Width() == GetWindowWidth(WndHandle) &&
                               cache->Height() == GetWindowHeight(WndHandle);
@@ -1458,7 +1456,7 @@ void UpdateRgn(TmvDialogWnd* Dlg, bool Redraw) {
     if (win::SendMessage(wnd, kKeepsOwnRegion, kKeepsOwnRegionAnswer, 0) ==
         static_cast<win::LRESULT>(kKeepsOwnRegionAnswer))
         return;
-    DlgRgnChanging = true;
+    Dlg->DlgRgnChanging = true;
     win::HRGN rgn;
     if (Dlg->ExBorder != nullptr) {
         const int b = SysBorderWidth(wnd, Dlg->ExBorder.get(), false);

@@ -51,6 +51,8 @@ public:
     // ---- State ----
     std::vector<win::RECT> CornerRects;  // transparent corners of the frame (window coordinates)
     int HotHitCode = 0;                  // the hot or pressed title element, 0 when none
+    bool DlgBtnPressed = false;          // a title button is held down
+    bool DlgRgnChanging = false;         // a region change of the dialog is under way
     bool FormActive = true;
     // WM_PAINT only validates: the client is wholly painted from the skin (cleared for dialogs
     // with edits, list boxes or combo boxes, which paint their client themselves).
@@ -205,9 +207,5 @@ void StartBlendOnMovingDlg(TmvDialogWnd* Dialog);
 void FinishBlendOnMovingDlg(TmvDialogWnd* Dialog);
 // Prints the dialog's child windows into DC at their places.
 void PrintDialogControls(win::HWND Dialog, win::HDC DC);
-
-// A title button is held down; a region change of a dialog is under way.
-extern bool DlgBtnPressed;
-extern bool DlgRgnChanging;
 
 }  // namespace skin

@@ -13,6 +13,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/bar_wnd.h"
 #include "skin/windows/btn_wnd.h"
@@ -26,12 +27,11 @@
 #include "skin/windows/static_wnd.h"
 #include "skin/windows/tab_wnd.h"
 #include "skin/windows/tree_view_wnd.h"
+#include "skin/windows/windows_state.h"
 
 namespace skin {
 
 std::unique_ptr<fw::TList> mvSupportedList;
-int DlgLeft = -1;
-int DlgTop = -1;
 
 namespace {
 
@@ -55,8 +55,8 @@ win::DWORD DialStyle(win::HWND w) {
 // Sets the flag for the duration of a scope.
 class DlgModeScope {
 public:
-    DlgModeScope() { mvDlgMode = true; }
-    ~DlgModeScope() { mvDlgMode = false; }
+    DlgModeScope() { FormsState().mvDlgMode = true; }
+    ~DlgModeScope() { FormsState().mvDlgMode = false; }
     DlgModeScope(const DlgModeScope&) = delete;
     DlgModeScope& operator=(const DlgModeScope&) = delete;
 };
@@ -109,11 +109,12 @@ bool TmvProvider::InitSkin(win::HWND Wnd) {
     InitDialog(Wnd, DlgWnd);
     if (DlgWnd == nullptr) return true;
     DlgWnd->Provider = this;
-    if (DlgLeft != -1 || DlgTop != -1) {
+    if (WindowsState().DlgLeft != -1 || WindowsState().DlgTop != -1) {
         // A coordinate left at -1 stays where the system put it.
         win::RECT r{};
         win::GetWindowRect(Wnd, &r);
-        win::SetWindowPos(Wnd, nullptr, DlgLeft != -1 ? DlgLeft : r.left, DlgTop != -1 ? DlgTop : r.top, 0, 0,
+        win::SetWindowPos(Wnd, nullptr, WindowsState().DlgLeft != -1 ? WindowsState().DlgLeft : r.left,
+                          WindowsState().DlgTop != -1 ? WindowsState().DlgTop : r.top, 0, 0,
                           win::SWP_NOSIZE | win::SWP_NOREDRAW | win::SWP_NOOWNERZORDER);
     }
     if (InitHwndControls(Wnd)) {

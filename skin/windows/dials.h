@@ -69,8 +69,5 @@ std::string GetWndText(win::HWND Wnd);
 // its window-creation hook (it creates the list then, and frees it with its providers when the hook
 // is removed). Freed slots are set to null and left in place: readers skip null entries.
 extern std::unique_ptr<fw::TList> mvSupportedList;
-// The screen position given to the next skinned system dialog; -1 and -1 leave it where it is.
-extern int DlgLeft;
-extern int DlgTop;
 
 }  // namespace skin

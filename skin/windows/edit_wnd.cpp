@@ -12,11 +12,13 @@
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/fast32.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/graphics/fills.h"
 
 namespace skin {
@@ -51,7 +53,7 @@ void TmvEditWnd::Attach(bool Repaint) {
     }
     SaveStdParams();
     SkinParamsSet = false;
-    InDialog = mvDlgMode;
+    InDialog = FormsState().mvDlgMode;
     InitializeMVScrolls(this, WndHandle, Repaint);
     fw::TControl* host = SkinData->HostControl;
     if (host != nullptr && !host->Is<fw::TCustomListView>())
@@ -150,7 +152,7 @@ void TmvEditWnd::OnPaint(fw::TMessage& Message) {
     auto dc = reinterpret_cast<win::HDC>(Message.WParam);
     if (DCIsEmpty(dc)) return;
     SkinData->SetUpdating(SkinData->GetUpdating());
-    if (SkinData->UpdatingFlag || (InAnimationProcess && SkinData->PrintTarget == nullptr)) {
+    if (SkinData->UpdatingFlag || (CoreState().InAnimationProcess && SkinData->PrintTarget == nullptr)) {
         win::PAINTSTRUCT ps;
         win::BeginPaint(WndHandle, &ps);
         win::EndPaint(WndHandle, &ps);
@@ -167,7 +169,7 @@ bool TmvEditWnd::OnEraseBkgnd(fw::TMessage& Message) {
     if (DCIsEmpty(dc)) return true;
     if (SkinData->GetUpdating()) return true;
     if (!SkinParamsSet) SetSkinParams();
-    if (InAnimationProcess && dc != SkinData->PrintTarget) {
+    if (CoreState().InAnimationProcess && dc != SkinData->PrintTarget) {
         Message.Result = 1;
         return true;
     }
@@ -175,7 +177,7 @@ bool TmvEditWnd::OnEraseBkgnd(fw::TMessage& Message) {
 }
 
 void TmvEditWnd::OnNCPaint(fw::TMessage& Message) {
-    if (InAnimationProcess) return;
+    if (CoreState().InAnimationProcess) return;
     SkinData->SetUpdating(SkinData->GetUpdating());
     if (SkinData->UpdatingFlag) return;
     win::HDC dc = win::GetWindowDC(WndHandle);

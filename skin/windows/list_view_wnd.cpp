@@ -13,6 +13,7 @@
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/item_paint.h"
 #include "skin/graphics/mask_paint.h"
@@ -162,8 +163,8 @@ bool TmvListViewWnd::ThumbTrack(fw::TMessage& Message) {
     const int P = Message.LParam != 0
                       ? static_cast<int>(Message.LParam)
                       : static_cast<int>(win::HIWORD(static_cast<win::DWORD>(Message.WParam)));
-    if (vert && P == nLastSBPos) return true;
-    int delta = P - nLastSBPos;
+    if (vert && P == FormsState().nLastSBPos) return true;
+    int delta = P - FormsState().nLastSBPos;
     const fw::TViewStyle vs = ViewStyle();
     if ((!vert && vs == fw::vsList) || (vert && vs == fw::vsReport)) {
         win::RECT r{};

@@ -6,10 +6,12 @@
 #include "platform/win/messages.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/skin_provider.h"
@@ -89,8 +91,8 @@ TmvMDIWnd::~TmvMDIWnd() {
 }
 
 bool TmvMDIWnd::SkinnedMDI() const {
-    return ProviderSkinData != nullptr && ProviderSkinData->Skinned() && DrawSkinnedMDIWall &&
-           DrawSkinnedMDIScrolls;
+    return ProviderSkinData != nullptr && ProviderSkinData->Skinned() && CoreState().DrawSkinnedMDIWall &&
+           CoreState().DrawSkinnedMDIScrolls;
 }
 
 bool TmvMDIWnd::MaximizedChild() const {
@@ -173,11 +175,11 @@ bool TmvMDIWnd::HandleMDIMessage(fw::TMessage& Message) {
     const win::UINT msg = Message.Msg;
     switch (msg) {
         case win::WM_PAINT:
-            if (InAnimationProcess) return true;
+            if (CoreState().InAnimationProcess) return true;
             return false;
         case win::WM_ERASEBKGND: {
             if (!SkinnedMDI() || Message.WParam == 0) return false;
-            if (InAnimationProcess) return true;
+            if (CoreState().InAnimationProcess) return true;
             if (MaximizedChild()) {
                 UpdateGraphControls();
             } else {
@@ -191,7 +193,7 @@ bool TmvMDIWnd::HandleMDIMessage(fw::TMessage& Message) {
         }
         case win::WM_NCPAINT: {
             if (!SkinnedMDI()) return false;
-            if (!MaximizedChild() && !InAnimationProcess) {
+            if (!MaximizedChild() && !CoreState().InAnimationProcess) {
                 if (win::HDC dc = win::GetWindowDC(WndHandle)) {
                     PaintClientBorder(dc);
                     Mv_NCPaint(this, WndHandle, Message.WParam, Message.LParam, -1, dc);
@@ -213,17 +215,18 @@ bool TmvMDIWnd::HandleMDIMessage(fw::TMessage& Message) {
             return true;
         }
         case win::WM_WINDOWPOSCHANGING:
-            if (MDISkinProvider != nullptr) MDISkinProvider->SkinData()->BackgroundStale = true;
+            if (FormsState().MDISkinProvider != nullptr)
+                FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
             return false;
         case win::WM_STYLECHANGED:
             PassOn(Message);
             return true;
         case win::WM_MDISETMENU:
             PassOn(Message);
-            if (MDISkinProvider != nullptr) {
-                MDISkinProvider->SkinData()->BackgroundStale = true;
-                MDISkinProvider->MenuDirty = true;
-                MDISkinProvider->MenuLineCount = -1;
+            if (FormsState().MDISkinProvider != nullptr) {
+                FormsState().MDISkinProvider->SkinData()->BackgroundStale = true;
+                FormsState().MDISkinProvider->MenuDirty = true;
+                FormsState().MDISkinProvider->MenuLineCount = -1;
             }
             return true;
         case win::WM_MDICASCADE:
@@ -259,7 +262,7 @@ bool TmvMDIWnd::HandleMDIMessage(fw::TMessage& Message) {
             si.cbSize = sizeof(si);
             si.fMask = win::SIF_ALL;
             win::GetScrollInfo(WndHandle, bar, &si);
-            const int D = (si.nPos - si.nMin - nLastSBPos + 1) * 8;
+            const int D = (si.nPos - si.nMin - FormsState().nLastSBPos + 1) * 8;
             if (bar == win::SB_HORZ)
                 win::ScrollWindow(WndHandle, D, 0, nullptr, nullptr);
             else

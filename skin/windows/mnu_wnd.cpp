@@ -4,9 +4,11 @@
 #include "framework/vcl/forms.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/fills.h"
 #include "skin/graphics/item_paint.h"
@@ -66,7 +68,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
                 }
             // Never freed from here: the array is cleaned at the next safe point (the creation hook).
             if (!anyAttached) cleanupPending = true;
-            mvCanHookMenu = false;
+            FormsState().mvCanHookMenu = false;
             return;
         }
         case win::WM_TIMER:
@@ -78,7 +80,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             }
             break;
         case win::WM_ERASEBKGND:
-            if (mvCanHookMenu && !Detached()) {
+            if (FormsState().mvCanHookMenu && !Detached()) {
                 PrepareCache();
                 win::HDC dc =
                     Message.WParam != 0 ? reinterpret_cast<win::HDC>(Message.WParam) : win::GetDC(WndHandle);
@@ -92,7 +94,7 @@ void TmvMnuWnd::mvWndProc(fw::TMessage& Message) {
             }
             break;
         case win::WM_NCPAINT:
-            if (mvCanHookMenu && IsNT && !Detached()) {
+            if (FormsState().mvCanHookMenu && CoreState().IsNT && !Detached()) {
                 PrepareCache();
                 if (win::HDC dc = win::GetWindowDC(WndHandle)) {
                     BitBltBorder(dc, 0, 0, WndExtent.cx, WndExtent.cy,

@@ -14,6 +14,7 @@
 #include "skin/windows/dials.h"
 #include "skin/windows/mnu_wnd.h"
 #include "skin/windows/tab_wnd.h"
+#include "skin/windows/windows_state.h"
 
 namespace skin {
 
@@ -91,8 +92,8 @@ win::LRESULT SkinHookCBT(int code, win::WPARAM wParam, win::LPARAM lParam) {
                 // dialog goes there too.
                 if (cs != nullptr && FindFormInList(wnd) != nullptr) {
                     auto* record = const_cast<win::CREATESTRUCT*>(cs);
-                    if (DlgLeft != -1) record->x = DlgLeft;
-                    if (DlgTop != -1) record->y = DlgTop;
+                    if (WindowsState().DlgLeft != -1) record->x = WindowsState().DlgLeft;
+                    if (WindowsState().DlgTop != -1) record->y = WindowsState().DlgTop;
                 }
             } else if (cls >= 0x10000) {
                 if (GetWndClassName(wnd) == "TPUtilWindow" || cs->dwExStyle == 0 || cs->style == 0 ||

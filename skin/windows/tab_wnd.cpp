@@ -9,6 +9,7 @@
 #include "platform/controls/tabctrl.h"
 #include "platform/controls/updown.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/utils.h"
@@ -643,7 +644,7 @@ void TmvTabControlWnd::mvWndProc(fw::TMessage& Message) {
             return;
         }
         case win::WM_ERASEBKGND:
-            if (win::IsWindowVisible(WndHandle) && !InAnimationProcess)
+            if (win::IsWindowVisible(WndHandle) && !CoreState().InAnimationProcess)
                 MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
             CheckUpDown();
             Message.Result = 0;
@@ -719,7 +720,7 @@ void TmvPageControlWnd::mvWndProc(fw::TMessage& Message) {
     if (!PassThrough() && !Detached() && SkinData != nullptr && SkinData->Skinned()) {
         switch (Message.Msg) {
             case win::WM_ERASEBKGND:
-                if (win::IsWindowVisible(WndHandle) && !InAnimationProcess)
+                if (win::IsWindowVisible(WndHandle) && !CoreState().InAnimationProcess)
                     MV_WMPaint(reinterpret_cast<win::HDC>(Message.WParam));
                 Message.Result = 1;
                 return;

@@ -14,6 +14,7 @@
 #include "framework/graphics/jpeg.h"
 #include "framework/rtl/sysutils.h"
 #include "skin/core/colour_maths.h"
+#include "skin/core/core_state.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/skin_loading.h"
 #include "skin/core/skin_manager.h"
@@ -745,7 +746,7 @@ bool ResolveSkin(const std::string& arg, SkinSource& source, std::string& error)
 
 bool LoadSkin(const SkinSource& source, skin::TsSkinManager& manager) {
     // A folder is read even when a packed file of the same name lies beside it.
-    skin::UnPackedFirst = source.Folder;
+    skin::CoreState().UnPackedFirst = source.Folder;
     ClearLoadFailed();
     manager.SetSkinDirectory(source.Dir);
     manager.SetSkinName(source.Name);

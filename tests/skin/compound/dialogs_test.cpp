@@ -16,6 +16,7 @@
 #include "skin/core/vcl_utils.h"
 #include "skin/windows/dials.h"
 #include "skin/windows/skin_hook.h"
+#include "skin/windows/windows_state.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
 #include "tests/support/win_support.h"
 
@@ -38,12 +39,8 @@ protected:
         // As the library's start-up does: the engine's messages go to the system box.
         oldHandler_ = SetMessageDlgHandler(&ShowSystemMessageDlg);
         win::SetDialogHook([this](win::HWND box) {
-            Box b{win::GetWindowTextString(box),
-                  win::MessageBoxText(box),
-                  win::MessageBoxType(box),
-                  win::MessageBoxButtons(box),
-                  DlgLeft,
-                  DlgTop};
+            Box b{win::GetWindowTextString(box), win::MessageBoxText(box), win::MessageBoxType(box),
+                  win::MessageBoxButtons(box),   WindowsState().DlgLeft,   WindowsState().DlgTop};
             boxes.push_back(b);
             if (onBox) {
                 onBox(box);
@@ -138,8 +135,8 @@ TEST_F(MessageFunctionsTest, ConfirmationAnswersNoAndTitlesReplaceTheCaption) {
 // The position is handed to the dialog skinning while the box is shown and taken back after,
 // also when the box cannot be shown.
 TEST_F(MessageFunctionsTest, PositionHoldsOnlyWhileTheBoxIsShown) {
-    EXPECT_EQ(DlgLeft, -1);
-    EXPECT_EQ(DlgTop, -1);
+    EXPECT_EQ(WindowsState().DlgLeft, -1);
+    EXPECT_EQ(WindowsState().DlgTop, -1);
     sMessageDlgPos("Here", mtInformation, MsgDlgButtons({mbOK}), 0, 100, 200);
     sShowMessagePos("Titled", "There", 30, 40);
     sMessageDlg("Anywhere", mtInformation, MsgDlgButtons({mbOK}), 0);
@@ -151,12 +148,12 @@ TEST_F(MessageFunctionsTest, PositionHoldsOnlyWhileTheBoxIsShown) {
     EXPECT_EQ(boxes[1].caption, "Titled");
     EXPECT_EQ(boxes[2].left, -1);
     EXPECT_EQ(boxes[2].top, -1);
-    EXPECT_EQ(DlgLeft, -1);
-    EXPECT_EQ(DlgTop, -1);
+    EXPECT_EQ(WindowsState().DlgLeft, -1);
+    EXPECT_EQ(WindowsState().DlgTop, -1);
     onBox = [](win::HWND) { throw fw::Exception("the box failed"); };
     EXPECT_THROW(sMessageDlgPos("Boom", mtError, MsgDlgButtons({mbOK}), 0, 5, 6), fw::Exception);
-    EXPECT_EQ(DlgLeft, -1);
-    EXPECT_EQ(DlgTop, -1);
+    EXPECT_EQ(WindowsState().DlgLeft, -1);
+    EXPECT_EQ(WindowsState().DlgTop, -1);
 }
 
 // With a skin active the positioned box comes up skinned, where it was asked to stand.

@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/compound/page_control.h"
 #include "skin/compound/tab_control.h"
+#include "skin/core/core_state.h"
 #include "skin/core/effects.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
@@ -686,7 +687,7 @@ TEST_F(PageControlTest, PageChangeByClickWithAndWithoutTheAnimation) {
         EXPECT_EQ(pc->ActivePageIndex(), 2);
         EXPECT_EQ(ow, nullptr);
         EXPECT_EQ(ScreenImage, nullptr);
-        EXPECT_FALSE(InAnimationProcess);
+        EXPECT_FALSE(CoreState().InAnimationProcess);
         Redraw();
         EXPECT_EQ(States(pc), (std::vector<int>{0, 0, 2}));
         refuse = true;

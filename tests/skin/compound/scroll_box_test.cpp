@@ -2,9 +2,12 @@
 // wheel and by program, with the scroll news around each scroll.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "framework/rtl/formstream.h"
+#include "framework/rtl/scope_guard.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/panels.h"
 #include "framework/vcl/stdctrls.h"
@@ -96,6 +99,63 @@ TEST_F(ScrollBoxTest, SkinnedFormRoutesTheWheelToTheBoxUnderTheMouse) {
     box->SetAutoMouseWheel(false);
     wheel(-120);
     EXPECT_EQ(box->VertScrollBar()->Position(), box->VertScrollBar()->Increment());
+}
+
+// Each skinned form routes its own wheel turns: a turn handed to a second form while the first one
+// routes its own reaches the box under the mouse there.
+TEST_F(ScrollBoxTest, SecondFormRoutesAWheelWhileTheFirstDoes) {
+    auto* second = new fw::TForm(fw::Application);
+    second->SetBounds(480, 40, 300, 260);
+    second->Show();
+    auto* other = new TsScrollBox(second);
+    other->SetBounds(20, 20, 200, 150);
+    other->SetParent(second);
+    auto* tall = new fw::TPanel(second);
+    tall->SetBounds(10, 10, 100, 600);
+    tall->SetParent(other);
+    Process();
+    const auto guard = fw::OnScopeExit([second] { delete second; });
+    ASSERT_EQ(SendAMessage(second->Handle(), SKC_ISSKINNED), 1);
+    box->SetAutoMouseWheel(true);
+    other->SetAutoMouseWheel(true);
+    const auto wheel = [](fw::TForm* f, fw::TControl* under) {
+        const win::POINT at = under->ClientToScreen(win::POINT{40, 40});
+        win::SetCursorPos(at.x, at.y);
+        return f->Perform(fw::CM_MOUSEWHEEL, win::MAKEWPARAM(0, static_cast<win::WORD>(-120)),
+                          win::MAKELPARAM(static_cast<win::WORD>(at.x), static_cast<win::WORD>(at.y)));
+    };
+    win::LRESULT secondResult = 0;
+    struct Nested {
+        std::function<void()> run;
+        void Before(fw::TObject*) {
+            if (run) std::exchange(run, nullptr)();
+        }
+    } nested;
+    nested.run = [&] { secondResult = wheel(second, other); };
+    box->OnBeforeScroll = fw::TNotifyEvent(&nested, &Nested::Before);
+    EXPECT_NE(wheel(form, box), 0);
+    EXPECT_EQ(box->VertScrollBar()->Position(), box->VertScrollBar()->Increment());
+    EXPECT_NE(secondResult, 0);
+    EXPECT_EQ(other->VertScrollBar()->Position(), other->VertScrollBar()->Increment());
+}
+
+// A box that hands the wheel to the form's active control, here a second box inside it: that box
+// takes the turn itself (its own hand-on finds itself active) and the outer one stays put.
+TEST_F(ScrollBoxTest, WheelHandedToAnInnerBoxScrollsThatBox) {
+    auto* inner = new TsScrollBox(form);
+    inner->SetBounds(10, 10, 150, 100);
+    inner->SetParent(box);
+    auto* content = new fw::TPanel(form);
+    content->SetBounds(5, 5, 100, 400);
+    content->SetParent(inner);
+    box->SetAutoMouseWheel(true);
+    inner->SetAutoMouseWheel(true);
+    Process();
+    form->SetActiveControl(inner);
+    ASSERT_EQ(form->ActiveControl(), inner);
+    EXPECT_TRUE(box->DoMouseWheel(0, -120, win::POINT{50, 50}));
+    EXPECT_EQ(inner->VertScrollBar()->Position(), inner->VertScrollBar()->Increment());
+    EXPECT_EQ(box->VertScrollBar()->Position(), 0);
 }
 
 TEST_F(ScrollBoxTest, ScrollByTellsBeforeAndAfterOnce) {

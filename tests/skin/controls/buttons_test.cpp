@@ -16,6 +16,7 @@
 #include "skin/controls/fade.h"
 #include "skin/controls/skinned_button.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
@@ -135,11 +136,11 @@ TEST_F(SkinnedButtonTest, HoverFadesToTheHotImageInTenMillisecondSteps) {
     ASSERT_TRUE(b->SkinData()->Skinned());
     EXPECT_EQ(At(b), Diag(kButtonSection, 0, diag::C, diag::BordersMask));
     const win::COLORREF from = WindowPixel(b->Handle(), kCX, kCY);
-    const int animCount = mvAnimCount;
+    const int animCount = CoreState().mvAnimCount;
 
     MoveMouse(ClientPoint(b->Handle(), kCX, kCY));
     ASSERT_NE(b->FadeTimer(), nullptr);
-    EXPECT_EQ(mvAnimCount, animCount + 1);
+    EXPECT_EQ(CoreState().mvAnimCount, animCount + 1);
     EXPECT_EQ(WindowPixel(b->Handle(), kCX, kCY), from);  // nothing before the first tick
     std::vector<win::COLORREF> frames;
     for (int i = 0; i < 3; ++i) {
@@ -149,7 +150,7 @@ TEST_F(SkinnedButtonTest, HoverFadesToTheHotImageInTenMillisecondSteps) {
     clock.Advance(100);
     Process();
     EXPECT_EQ(b->FadeTimer(), nullptr);
-    EXPECT_EQ(mvAnimCount, animCount);
+    EXPECT_EQ(CoreState().mvAnimCount, animCount);
     EXPECT_EQ(At(b), Diag(kButtonSection, 1, diag::C, diag::BordersMask));
     const win::COLORREF to = WindowPixel(b->Handle(), kCX, kCY);
     for (int level = 1; level <= 3; ++level) {
@@ -174,7 +175,7 @@ TEST_F(SkinnedButtonTest, WithoutFadingTheNewStateShowsAtOnce) {
                  {"forbidden", true, AnimatEventBit(aeGlobalDef), true}};
     for (const Case& c : cases) {
         section->FadingEnabled = c.sectionFades;
-        FadingForbidden = c.forbidden;
+        CoreState().FadingForbidden = c.forbidden;
         auto* b = Add<TsButton>(20, 20);
         b->SetAnimatEvents(c.events);
         MoveMouse(ClientPoint(b->Handle(), kCX, kCY));
@@ -185,7 +186,7 @@ TEST_F(SkinnedButtonTest, WithoutFadingTheNewStateShowsAtOnce) {
         Process();
         EXPECT_EQ(StateAt(b), 0) << c.name;
         delete b;
-        FadingForbidden = false;
+        CoreState().FadingForbidden = false;
     }
 }
 
@@ -223,7 +224,8 @@ TEST_F(SkinnedButtonTest, PressAndReleaseShowThePressedImageAndClickOnce) {
     MoveMouse(p);
     EXPECT_EQ(SettledState(b), 1);
     MouseDown(p);
-    EXPECT_FALSE(fw::Application->ShowHint() == false && ShowHintStored);  // hints come back in MouseDown
+    EXPECT_FALSE(fw::Application->ShowHint() == false &&
+                 CoreState().ShowHintStored);  // hints come back in MouseDown
     EXPECT_EQ(SettledState(b), 2);
     // Dragged off while held: no longer pressed.
     MoveMouse(ClientPoint(form->Handle(), 300, 250));
@@ -811,7 +813,7 @@ TEST_F(SkinnedButtonTest, QuickClickStillShowsThePressedImage) {
     MouseUp(p);
     // Before the release fade's first frame the window shows the pressed image.
     EXPECT_EQ(StateAt(b), 2);
-    EXPECT_FALSE(fGlobalFlag);
+    EXPECT_FALSE(CoreState().fGlobalFlag);
     EXPECT_EQ(SettledState(b), 1);
 }
 
@@ -954,12 +956,12 @@ TEST_F(SkinnedButtonTest, GraphicControlTimerBlendsFramesIntoItsWorkBitmap) {
     host->data->SetSkinSection("BUTTON");
     ASSERT_TRUE(host->data->Skinned());
     MagnifierForm magnifier(nullptr);
-    mvMagnForm = &magnifier;
+    CoreState().mvMagnForm = &magnifier;
     const std::uint32_t from = 0x00F0A010, to = 0x00103050;
     FillSolid(host->data->CacheBitmap.get(), to);
-    const int animCount = mvAnimCount;
+    const int animCount = CoreState().mvAnimCount;
     host->timer = std::make_unique<TsAnimTimer>(host);
-    EXPECT_EQ(mvAnimCount, animCount + 1);
+    EXPECT_EQ(CoreState().mvAnimCount, animCount + 1);
     FillSolid(host->timer->BmpFrom.get(), from);
     host->timer->SetOwnerData(host->data.get());
     EXPECT_EQ(host->timer->Iterations, 5);
@@ -967,9 +969,9 @@ TEST_F(SkinnedButtonTest, GraphicControlTimerBlendsFramesIntoItsWorkBitmap) {
     host->timer->FadeLevel = 1;
     host->timer->SetEnabled(true);
     clock.Advance(100);
-    mvMagnForm = nullptr;
+    CoreState().mvMagnForm = nullptr;
     EXPECT_EQ(host->timer, nullptr);  // the host stopped it when told
-    EXPECT_EQ(mvAnimCount, animCount);
+    EXPECT_EQ(CoreState().mvAnimCount, animCount);
     ASSERT_EQ(host->frames.size(), 5u);
     for (int level = 1; level <= 5; ++level) {
         const std::uint32_t got = host->frames[static_cast<std::size_t>(level - 1)];

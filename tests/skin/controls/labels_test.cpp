@@ -3,6 +3,7 @@
 // replaceable DoDrawText.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,37 @@ TEST_F(SkinnedLabelTest, LabelDrawsItsTextThroughDoDrawText) {
     EXPECT_NE(label->calls[1] & win::DT_RIGHT, 0u);
     const win::RECT r = label->rects[1];
     EXPECT_EQ(r.top, (40 - (r.bottom - r.top)) / 2);
+}
+
+// While one label paints, a font change of another label is that label's own: it sizes itself again.
+TEST_F(SkinnedLabelTest, OneLabelsPaintingLeavesAnotherLabelsFontChangeAlone) {
+    struct Painting : TsLabel {
+        using TsLabel::TsLabel;
+        fw::TFont* GetCurrentFont() override {
+            if (whilePainting) whilePainting();
+            return TsLabel::GetCurrentFont();
+        }
+        std::function<void()> whilePainting;
+    };
+    auto* painting = new Painting(form);
+    painting->SetCaption("First");
+    painting->SetBounds(10, 10, 100, 20);
+    painting->SetParent(form);
+    auto* other = new TsLabel(form);
+    other->SetAutoSize(true);
+    other->SetCaption("A longer caption");
+    other->SetBounds(10, 60, 10, 10);
+    other->SetParent(form);
+    Process();
+    const int before = other->Width();
+    painting->whilePainting = [&] {
+        painting->whilePainting = nullptr;
+        other->Font()->SetSize(other->Font()->Size() * 2);
+    };
+    painting->Repaint();
+    Process();
+    ASSERT_EQ(painting->whilePainting, nullptr);
+    EXPECT_GT(other->Width(), before);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "skin/controls/glyph_routines.h"
 #include "skin/controls/speed_button.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/menus.h"
@@ -39,7 +40,7 @@ public:
     void Popup(int x, int y) override {
         ++opened;
         at = win::POINT{x, y};
-        tempControl = TempControl;
+        tempControl = CoreState().TempControl;
         hintsWhileOpen = fw::Application->ShowHint();
         if (onOpen) onOpen();
     }
@@ -153,10 +154,10 @@ TEST_F(SkinnedSpeedButtonTest, ArrowPartOpensTheMenuAndHintsComeBackAfterIt) {
             EXPECT_EQ(menu->at.y, Screen(b, 0, kSpeedH + 1).y);
             EXPECT_EQ(menu->PopupComponent(), b);
         }
-        EXPECT_EQ(TempControl, nullptr);
+        EXPECT_EQ(CoreState().TempControl, nullptr);
         EXPECT_FALSE(b->DroppedDown());
         EXPECT_TRUE(fw::Application->ShowHint());
-        EXPECT_FALSE(ShowHintStored);
+        EXPECT_FALSE(CoreState().ShowHintStored);
         delete b;
         Process();
     }
@@ -170,12 +171,44 @@ TEST_F(SkinnedSpeedButtonTest, HintsComeBackWhenTheMenuSwallowsTheRelease) {
     MouseDown(Screen(b, b->Width() - 4, kSpeedH / 2));  // no release: the menu's loop took it
     EXPECT_EQ(menu->opened, 1);
     EXPECT_TRUE(fw::Application->ShowHint());
-    EXPECT_EQ(TempControl, nullptr);
+    EXPECT_EQ(CoreState().TempControl, nullptr);
     // A menu that goes away is no longer referenced.
     delete menu;
     menu = nullptr;
     EXPECT_EQ(b->DropdownMenu(), nullptr);
     MouseUp(Screen(b, b->Width() - 4, kSpeedH / 2));
+}
+
+// Each button keeps its own drop-down open: a second button's menu opens while the first one's is.
+TEST_F(SkinnedSpeedButtonTest, AnotherButtonsMenuOpensWhileOneIsOpen) {
+    auto* first = Add(20, 20);
+    auto* second = Add(20, 80);
+    auto* secondMenu = new RecordingMenu(form);
+    first->SetButtonStyle(fw::tbsDropDown);
+    first->SetDropdownMenu(menu);
+    second->SetButtonStyle(fw::tbsDropDown);
+    second->SetDropdownMenu(secondMenu);
+    const auto press = [](TsSpeedButton* b) {
+        const win::LPARAM at = win::MAKELPARAM(10, kSpeedH / 2);
+        b->Perform(win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+        b->Perform(win::WM_LBUTTONUP, 0, at);
+    };
+    bool secondDroppedWhileOpen = false;
+    menu->onOpen = [&] {
+        press(second);
+        secondDroppedWhileOpen = secondMenu->opened == 1;
+    };
+    secondMenu->onOpen = [&] {
+        // The first button's own menu is still open: pressing it again opens nothing.
+        press(first);
+    };
+    press(first);
+    EXPECT_EQ(menu->opened, 1);
+    EXPECT_EQ(secondMenu->opened, 1);
+    EXPECT_TRUE(secondDroppedWhileOpen);
+    EXPECT_FALSE(first->DroppedDown());
+    EXPECT_FALSE(second->DroppedDown());
+    EXPECT_EQ(CoreState().TempControl, nullptr);
 }
 
 // The skinned menu's first painted item gives the hints back while the menu is still open (the
@@ -195,8 +228,8 @@ TEST_F(SkinnedSpeedButtonTest, MenuPaintingGivesTheHintsBack) {
             std::unique_ptr<fw::TBitmap> canvas = CreateBmp32(120, 24);
             manager->SkinableMenus()->sAdvancedDrawItem(item, canvas->Canvas(), win::RECT{0, 0, 120, 24}, 0);
             hintsAfterPaint = fw::Application->ShowHint();
-            storedAfterPaint = ShowHintStored;
-            tempAfterPaint = TempControl;
+            storedAfterPaint = CoreState().ShowHintStored;
+            tempAfterPaint = CoreState().TempControl;
             // Later items change nothing: the program may switch hints off while the menu is open.
             fw::Application->SetShowHint(false);
             manager->SkinableMenus()->sAdvancedDrawItem(item, canvas->Canvas(), win::RECT{0, 0, 120, 24}, 0);
@@ -213,7 +246,7 @@ TEST_F(SkinnedSpeedButtonTest, MenuPaintingGivesTheHintsBack) {
         EXPECT_FALSE(storedAfterPaint);
         EXPECT_EQ(tempAfterPaint, nullptr);
         EXPECT_EQ(fw::Application->ShowHint(), hints);
-        EXPECT_EQ(TempControl, nullptr);
+        EXPECT_EQ(CoreState().TempControl, nullptr);
         menu->opened = 0;
         delete b;
         Process();

@@ -16,6 +16,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
 #include "skin/core/vcl_utils.h"
@@ -177,10 +178,10 @@ TEST_F(ControlPaintTest, CacheCopyLeavesOpaqueChildrenAndPaintsOverSplitters) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         auto target = gfxtest::Bitmap32(60, 40, kMarker);
-        StdTransparency = r.stdTransparency;
+        CoreState().StdTransparency = r.stdTransparency;
         CopyWinControlCache(owner, owner->skinData.get(), r.source, r.target, target->Canvas()->Handle(),
                             false, r.shiftX, 0);
-        StdTransparency = false;
+        CoreState().StdTransparency = false;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 60; ++x) {
                 bool keep = !Inside(x, y, r.target);
@@ -253,7 +254,7 @@ TEST_F(ControlPaintTest, GraphicChildrenAreComposedOverTheOwnersGradient) {
     const win::POINT offset{3, 2};
     auto target = gfxtest::Bitmap32(70, 50, kMarker);
     PaintControls(target->Canvas()->Handle(), owner, false, offset, nullptr, true);
-    EXPECT_FALSE(mvGraphPainting);
+    EXPECT_FALSE(CoreState().mvGraphPainting);
     EXPECT_EQ(a->painted, 1);
     EXPECT_EQ(d->painted, 1);
     auto grown = [](win::RECT r, int by) {

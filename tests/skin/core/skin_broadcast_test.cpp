@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/third_party.h"
@@ -277,9 +278,9 @@ TEST_F(BroadcastTest, ParentUpdatedReachesShowingWindowedChildrenOnly) {
     EXPECT_EQ(got, (std::set<std::string>{"A", "C", "E"}));
 
     log.clear();
-    InAnimationProcess = true;
+    CoreState().InAnimationProcess = true;
     SetParentUpdated(form);
-    InAnimationProcess = false;
+    CoreState().InAnimationProcess = false;
     EXPECT_TRUE(log.empty());
 
     // By handle: every child window, shown or not.

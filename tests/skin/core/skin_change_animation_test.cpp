@@ -9,6 +9,7 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/panels.h"
 #include "platform/sys/clock.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
@@ -67,7 +68,7 @@ TEST_F(SkinChangeAnimationTest, NothingFrozenOrAnimatingOnEveryWayOut) {
         for (const auto& m : spy.Log())
             if (m.message == win::WM_SETREDRAW) depth = m.wParam == 0 ? depth + 1 : 0;
         EXPECT_EQ(depth, 0) << "the form is left frozen";
-        EXPECT_FALSE(InAnimationProcess);
+        EXPECT_FALSE(CoreState().InAnimationProcess);
         EXPECT_FALSE(provider_->ShowAnimating);
         EXPECT_FALSE(provider_->StateBits.Has(TsFormState::SkinChange));
         EXPECT_EQ(AnimationWindows(), 0);
@@ -82,7 +83,7 @@ TEST_F(SkinChangeAnimationTest, NothingFrozenOrAnimatingOnEveryWayOut) {
     for (const auto& m : spy.Log())
         if (m.message == win::WM_SETREDRAW) depth = m.wParam == 0 ? depth + 1 : 0;
     EXPECT_EQ(depth, 0);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
     EXPECT_FALSE(provider_->ShowAnimating);
     EXPECT_EQ(AnimationWindows(), 0);
 }

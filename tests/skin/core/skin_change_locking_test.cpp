@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/vcl/forms.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/forms/skin_provider.h"
@@ -63,8 +64,8 @@ TEST_F(SkinChangeLockingTest, FormsAreReleasedOnEveryWayOut) {
         int depth = 0;
         for (win::WPARAM w : redraws) depth = w == 0 ? depth + 1 : 0;
         EXPECT_EQ(depth, 0) << "the form is left frozen";
-        EXPECT_FALSE(InAnimationProcess);
-        EXPECT_FALSE(aSkinChanging);
+        EXPECT_FALSE(CoreState().InAnimationProcess);
+        EXPECT_FALSE(CoreState().aSkinChanging);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/win/winuser.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/composition.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/services.h"
 #include "skin/core/skin_pack.h"
@@ -74,7 +75,7 @@ protected:
     }
     void TearDown() override {
         sm_.reset();
-        UnPackedFirst = false;
+        CoreState().UnPackedFirst = false;
         SetSkinNoticeHandler(previous_);
     }
     std::string Author() const { return sm_->SkinGlobals()->Author; }
@@ -100,7 +101,7 @@ TEST_F(SkinManagerTest, PackedFileWinsUnlessFoldersComeFirst) {
     EXPECT_EQ(Author(), "packed");
     EXPECT_TRUE(sm_->IsPacked);
     EXPECT_EQ(sm_->SkinGlobals()->SkinPath, sm_->GetFullSkinDirectory() + "/");
-    UnPackedFirst = true;
+    CoreState().UnPackedFirst = true;
     sm_->SetSkinName("Blue");
     EXPECT_EQ(Author(), "folder");
     EXPECT_FALSE(sm_->IsPacked);
@@ -221,8 +222,8 @@ TEST_F(SkinManagerTest, DamagedStoredSkinKeepsItsDataAndThePreviousSkin) {
         sm_->SetSkinName(name);
         ASSERT_EQ(notices_.size(), 1u);
         EXPECT_EQ(sm_->SkinName(), "Good");
-        EXPECT_FALSE(aSkinChanging);
-        EXPECT_FALSE(InAnimationProcess);
+        EXPECT_FALSE(CoreState().aSkinChanging);
+        EXPECT_FALSE(CoreState().InAnimationProcess);
     }
     EXPECT_EQ(notices_[0], "Loaded data is not a packed Tessaly file");
     EXPECT_EQ(bad->PackedData()->Size(), 8);
@@ -240,7 +241,7 @@ TEST_F(SkinManagerTest, NoSkinAnywhereDeactivates) {
     EXPECT_FALSE(sm_->Active());
     EXPECT_FALSE(sm_->SkinGlobals()->SkinActive);
     EXPECT_EQ(notices_.size(), 1u);
-    EXPECT_FALSE(aSkinChanging);
+    EXPECT_FALSE(CoreState().aSkinChanging);
     EXPECT_EQ(sm_->SkinInfo(), "N/A");
     // Inactive, a name is only stored; activating loads it.
     dir_.Write("Later/Options.dat", "[GLOBALINFO]\nVERSION=7\nAUTHOR=later\n");
@@ -377,7 +378,7 @@ TEST_F(SkinManagerTest, EditorPushLoadsThePushedText) {
     EXPECT_EQ(sm_->SkinName(), "Pushed");
     EXPECT_EQ(Author(), "editor");
     EXPECT_GE(sm_->GetMaskIndex("A", "GLYPH"), 0);  // images from the folder
-    EXPECT_TRUE(UnPackedFirst);
+    EXPECT_TRUE(CoreState().UnPackedFirst);
     EXPECT_EQ(mvMemSkinFile, nullptr);
     EXPECT_FALSE(sm_->UpdateLocked);
     EXPECT_EQ(sm_->AnimEffects()->SkinChanging->Active, changingActive);
@@ -593,13 +594,13 @@ TEST_F(SkinManagerTest, SkinChangesNeverLeaveTheAnimationFlagSet) {
     dir_.Write("Bad/Options.dat", "[GLOBALINFO]\nVERSION=7\n[A]\nX=^00\n");
     for (const char* name : {"Ok", "Bad", "Ok"}) {
         second.SetSkinName(name);
-        EXPECT_FALSE(InAnimationProcess) << name;
-        EXPECT_FALSE(aSkinChanging) << name;
+        EXPECT_FALSE(CoreState().InAnimationProcess) << name;
+        EXPECT_FALSE(CoreState().aSkinChanging) << name;
     }
     second.SetHueOffset(30);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
     second.SetActive(false);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
 }
 
 }  // namespace
@@ -833,7 +834,7 @@ TEST_F(SkinColoursTest, ColourQuestionsAndTheirFallbacks) {
     EXPECT_EQ(sm_->GetHighLightFontColor(false), 0xAABBCCu);  // the key colour falls back to the menu item
 
     sm_->UpdateSkinSection("button");
-    EXPECT_EQ(GlobalSectionName, "BUTTON");
+    EXPECT_EQ(CoreState().GlobalSectionName, "BUTTON");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "framework/vcl/stdctrls.h"
 #include "skin/controls/speed_button.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
 #include "tests/skin/core/skin_state_fixture.h"
@@ -373,13 +374,13 @@ TEST_F(CommonMessageTable, AnswersAndSideEffects) {
         {"the own manager's new skin", SKC_NEWSKIN, 0,
          [](CommonMessageTable& t) -> win::LPARAM {
              t.child->skinData->SectionIndex = 7;
-             RestrictDrawing = true;
+             CoreState().RestrictDrawing = true;
              return AsParam(t.manager);
          },
          false,
          [](CommonMessageTable& t, const fw::TMessage&) {
              EXPECT_EQ(t.child->skinData->SectionIndex, 0);
-             EXPECT_FALSE(RestrictDrawing);
+             EXPECT_FALSE(CoreState().RestrictDrawing);
          }},
         {"a foreign manager's removal", SKC_REMOVESKIN, 0,
          [](CommonMessageTable&) -> win::LPARAM { return 0x1234; }, false,
@@ -565,15 +566,15 @@ TEST_F(CommonMessageTable, FocusVisibilityAndEnabling) {
 
 TEST_F(CommonMessageTable, SectionChangedRepaintsOnlyThatSection) {
     Skin(0);
-    RestrictDrawing = true;
-    GlobalSectionName = "OTHER";
+    CoreState().RestrictDrawing = true;
+    CoreState().GlobalSectionName = "OTHER";
     fw::TMessage m = Command(SKC_SECTIONCHANGED);
     Send(m);
-    EXPECT_TRUE(RestrictDrawing);
-    GlobalSectionName = "CHILD";
+    EXPECT_TRUE(CoreState().RestrictDrawing);
+    CoreState().GlobalSectionName = "CHILD";
     Send(m);
-    EXPECT_FALSE(RestrictDrawing);
-    GlobalSectionName.clear();
+    EXPECT_FALSE(CoreState().RestrictDrawing);
+    CoreState().GlobalSectionName.clear();
 }
 
 TEST_F(CommonMessageTable, FullyTransparentSectionForwardsBackgroundRequestsWithItsPosition) {

@@ -1,6 +1,7 @@
 // The registry of skinned forms and the locking of forms around a skin change.
 #include <gtest/gtest.h>
 
+#include "skin/core/core_state.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/form_locking.h"
@@ -96,11 +97,11 @@ TEST_F(LockingTest, TakingPartFormsAreFrozenAndReleased) {
 
     CopyExForms(manager);
     EXPECT_TRUE(provider->ShowAnimating);
-    EXPECT_TRUE(InAnimationProcess);  // the manager's skin-change animation is on by default
+    EXPECT_TRUE(CoreState().InAnimationProcess);  // the manager's skin-change animation is on by default
     LockForms(manager);
     EXPECT_EQ(redraws(shown), (std::vector<win::WPARAM>{0}));
     UnLockForms(manager, true);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
     EXPECT_FALSE(provider->ShowAnimating);
     // Released once in each pass.
     EXPECT_EQ(redraws(shown), (std::vector<win::WPARAM>{0, 1}));

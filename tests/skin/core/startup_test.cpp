@@ -18,6 +18,7 @@
 #include "platform/win/dwm.h"
 #include "skin/core/composition.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/defaults.h"
 #include "skin/core/message_dlg.h"
 #include "skin/core/services.h"
@@ -102,12 +103,12 @@ TEST_F(SkinStartup, SharedValuesAndSwitches) {
     EXPECT_GT(mvScrollBtnLength, 0);
     EXPECT_EQ(sBoolArray[0], "FALSE");
     EXPECT_EQ(sBoolArray[1], "TRUE");
-    EXPECT_TRUE(DrawSkinnedMDIWall);
-    EXPECT_TRUE(DrawSkinnedMDIScrolls);
-    EXPECT_FALSE(FadingForbidden);
-    EXPECT_EQ(mvAnimCount, 0);
-    EXPECT_TRUE(IsNT);
-    EXPECT_EQ(OSVersionInfo.dwOSVersionInfoSize, 148u);
+    EXPECT_TRUE(CoreState().DrawSkinnedMDIWall);
+    EXPECT_TRUE(CoreState().DrawSkinnedMDIScrolls);
+    EXPECT_FALSE(CoreState().FadingForbidden);
+    EXPECT_EQ(CoreState().mvAnimCount, 0);
+    EXPECT_TRUE(CoreState().IsNT);
+    EXPECT_EQ(CoreState().OSVersionInfo.dwOSVersionInfoSize, 148u);
     EXPECT_EQ(mvThirdCaptions[tpSpeedButton], "SpeedButton");
     EXPECT_EQ(mvThirdNames[tpButton], "TButton");
     EXPECT_EQ(mvThirdNames[tpEdit], " ");

@@ -20,10 +20,12 @@
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
 #include "skin/core/composition.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
 #include "skin/forms/form_anim.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/library.h"
@@ -424,7 +426,7 @@ TEST_F(FormAnimTest, HideAnimationRunsOnTheTimerAndOwnsItsWindow) {
     fx().FormHide->Mode = atFading;
     TsSkinProvider* p = MakeForm();
     AnimHideForm(p);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
     ASSERT_NE(mvHideTimer, nullptr);
     ASSERT_NE(mvHideTimer->HideWindow, nullptr);
     win::HWND hw = mvHideTimer->HideWindow->Handle();
@@ -476,7 +478,7 @@ TEST_F(FormAnimTest, ShowAnimationEndsWithTheFormDrawingAgain) {
     p->ShowAnimating = true;
     win::SendMessage(form_->Handle(), win::WM_SETREDRAW, 0, 0);
     AnimShowForm(p, 120, 255, atAero);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
     EXPECT_FALSE(p->ShowAnimating);
     // The animation window is gone: the form is the top window of the program again.
     win::HWND w = win::GetTopWindow(nullptr);
@@ -491,7 +493,7 @@ TEST_F(FormAnimTest, ShowAnimationEndsWithTheFormDrawingAgain) {
     plain->SetBounds(10, 10, 100, 80);
     plain->Show();
     AnimShowControl(plain.get(), 48, 255, atFading);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
     EXPECT_EQ(ow, nullptr);
     EXPECT_EQ(ScreenImage, nullptr);
 }
@@ -602,7 +604,7 @@ TEST_F(FormAnimTest, MDIParentWithSkinnedChildren) {
     // names the maximized child's provider.)
     win::SendMessage(kids[1]->Handle(), win::WM_SYSCOMMAND, win::SC_MAXIMIZE, 0);
     Pump();
-    MaximizedChildProvider = static_cast<TsSkinProvider*>(GetSkinProvider(kids[1]));
+    FormsState().MaximizedChildProvider = static_cast<TsSkinProvider*>(GetSkinProvider(kids[1]));
     EXPECT_TRUE(win::IsZoomed(kids[1]->Handle()));
     EXPECT_TRUE(p->MDIButtonsNeeded());
     p->SkinData()->BackgroundStale = true;

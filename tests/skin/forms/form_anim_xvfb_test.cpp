@@ -11,6 +11,7 @@
 #include "framework/vcl/forms.h"
 #include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
 #include "skin/core/vcl_utils.h"
@@ -67,7 +68,7 @@ TEST_F(FormAnimOnScreen, ShownZoomingAndHiddenFading) {
     ASSERT_TRUE(onScreen());
     p->PaintAll();
     AnimShowForm(p, 120, 255, atAero);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
     ASSERT_TRUE(onScreen());
 
     qorvel::x11test::Screenshot shown;

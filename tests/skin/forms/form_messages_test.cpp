@@ -20,8 +20,10 @@
 #include "platform/gdi/surface_dc.h"
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/threaded_timer.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/forms/system_menu.h"
 #include "tests/skin/core/skin_state_fixture.h"
@@ -53,7 +55,7 @@ protected:
         manager->SetSkinnedPopups(true);
     }
     void TearDown() override {
-        OutlineDrag = TOutlineDrag{};
+        FormsState().OutlineDrag = TOutlineDrag{};
         delete f;
         f = nullptr;
         SkinStateTest::TearDown();
@@ -364,14 +366,14 @@ TEST_F(FormMessagesTest, OutlineDragSizesTheFormAndStopsAtTheMinimumSize) {
         f->Constraints()->SetMinWidth(0);
         win::SetWindowPos(f->Handle(), nullptr, 100, 120, 400, 300, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
         f->Constraints()->SetMinWidth(r.minWidth);
-        OutlineDrag.Direction = 0;
+        FormsState().OutlineDrag.Direction = 0;
         // The hit test on the left edge records the dragged edge; the press starts the size drag.
         const win::LPARAM edge = ScreenParam(1, 150);
         EXPECT_EQ(win::SendMessage(f->Handle(), win::WM_NCHITTEST, 0, edge), win::HTLEFT);
-        EXPECT_EQ(OutlineDrag.Direction, win::HTLEFT);
+        EXPECT_EQ(FormsState().OutlineDrag.Direction, win::HTLEFT);
         win::SendMessage(f->Handle(), win::WM_NCLBUTTONDOWN, win::HTLEFT, edge);
-        EXPECT_TRUE(OutlineDrag.InProcess);
-        EXPECT_FALSE(OutlineDrag.MoveMode);
+        EXPECT_TRUE(FormsState().OutlineDrag.InProcess);
+        EXPECT_FALSE(FormsState().OutlineDrag.MoveMode);
         // The mouse moves in client coordinates: first the start point, then the drag.
         win::POINT start = Screen(1, 150);
         win::ScreenToClient(f->Handle(), &start);
@@ -380,10 +382,10 @@ TEST_F(FormMessagesTest, OutlineDragSizesTheFormAndStopsAtTheMinimumSize) {
         const int to = start.x + r.dx;
         win::SendMessage(f->Handle(), win::WM_MOUSEMOVE, 0,
                          win::MAKELPARAM(static_cast<win::WORD>(to), static_cast<win::WORD>(start.y)));
-        EXPECT_EQ(OutlineDrag.Left, r.expectedLeft);
-        EXPECT_EQ(OutlineDrag.Right, 500);
+        EXPECT_EQ(FormsState().OutlineDrag.Left, r.expectedLeft);
+        EXPECT_EQ(FormsState().OutlineDrag.Right, 500);
         win::SendMessage(f->Handle(), win::WM_LBUTTONUP, 0, 0);
-        EXPECT_FALSE(OutlineDrag.InProcess);
+        EXPECT_FALSE(FormsState().OutlineDrag.InProcess);
         // The window takes the outline (narrower ones are held at the system's minimum track size).
         if (500 - r.expectedLeft >= Metric(win::SM_CXMINTRACK)) {
             win::RECT wr{};
@@ -412,8 +414,8 @@ TEST_F(FormMessagesTest, OutlineDragMovesTheFormOnRelease) {
     p->ResizeMode = rmBorder;
     const win::LPARAM at = ScreenParam(200, frame + cap / 2);
     win::SendMessage(f->Handle(), win::WM_NCLBUTTONDOWN, win::HTCAPTION, at);
-    ASSERT_TRUE(OutlineDrag.InProcess);
-    EXPECT_TRUE(OutlineDrag.MoveMode);
+    ASSERT_TRUE(FormsState().OutlineDrag.InProcess);
+    EXPECT_TRUE(FormsState().OutlineDrag.MoveMode);
     win::POINT c = Screen(200, frame + cap / 2);
     win::ScreenToClient(f->Handle(), &c);
     win::SendMessage(f->Handle(), win::WM_MOUSEMOVE, 0,
@@ -466,7 +468,7 @@ struct LoopTicker {
         handled = true;
         ++ticks;
         clock->Move(10);
-        if (ticks == endAfter) mvAnimCount = 0;
+        if (ticks == endAfter) CoreState().mvAnimCount = 0;
         if (ticks != endAfter && ticks < lastTick) win::PostMessage(window, kTick, 0, 0);
     }
 };
@@ -476,8 +478,8 @@ TEST_F(FormMessagesTest, EditorCommandsAndEndOfSession) {
     EXPECT_EQ(win::SendMessage(f->Handle(), 0xA400, 4, 0), 1);
     EXPECT_EQ(win::SendMessage(f->Handle(), 0xA400, 2, 0), 0);
     EXPECT_TRUE(f->Visible());
-    const int limit = EndSessionWaitLimit;
-    EndSessionWaitLimit = 100;
+    const int limit = FormsState().EndSessionWaitLimit;
+    FormsState().EndSessionWaitLimit = 100;
     // The end of the session waits for running animations on the program's clock: until they end,
     // or at most the limit when they never do.
     struct Case {
@@ -488,22 +490,22 @@ TEST_F(FormMessagesTest, EditorCommandsAndEndOfSession) {
     for (const Case& c : {Case{-1, 20, false}, Case{3, 20, true}}) {
         LoopTicker ticker{&clock, f->Handle(), c.endAfter, c.lastTick};
         fw::Application->OnMessage = fw::TMessageEvent(&ticker, &LoopTicker::OnMessage);
-        mvAnimCount = 1;
+        CoreState().mvAnimCount = 1;
         win::PostMessage(f->Handle(), LoopTicker::kTick, 0, 0);
         const std::uint64_t start = clock.Now();
         win::SendMessage(f->Handle(), win::WM_QUERYENDSESSION, 0, 0);
         const std::uint64_t waited = clock.Now() - start;
         fw::Application->OnMessage = nullptr;
-        EXPECT_EQ(mvAnimCount == 0, c.animationsEnd) << c.endAfter;
+        EXPECT_EQ(CoreState().mvAnimCount == 0, c.animationsEnd) << c.endAfter;
         if (c.animationsEnd)
             EXPECT_EQ(waited, 10u * static_cast<std::uint64_t>(c.endAfter));
         else
-            EXPECT_GE(waited, static_cast<std::uint64_t>(EndSessionWaitLimit));
-        mvAnimCount = 0;
-        EXPECT_TRUE(FadingForbidden);
-        FadingForbidden = false;
+            EXPECT_GE(waited, static_cast<std::uint64_t>(FormsState().EndSessionWaitLimit));
+        CoreState().mvAnimCount = 0;
+        EXPECT_TRUE(CoreState().FadingForbidden);
+        CoreState().FadingForbidden = false;
     }
-    EndSessionWaitLimit = limit;
+    FormsState().EndSessionWaitLimit = limit;
     win::SendMessage(f->Handle(), 0xA400, 1, 0);
     EXPECT_FALSE(f->Visible());
 }

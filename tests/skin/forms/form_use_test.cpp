@@ -24,6 +24,7 @@
 #include "platform/win/presenter.h"
 #include "platform/win/winuser.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
@@ -366,7 +367,7 @@ TEST_F(FormAnimationUse, ShowingFadesTheImageInThroughOneWindow) {
     EXPECT_EQ(win::GetWindowLong(form_->Handle(), win::GWL_EXSTYLE) & win::WS_EX_LAYERED, 0);
     EXPECT_TRUE(win::IsWindowVisible(form_->Handle()));
     EXPECT_FALSE(p->ShowAnimating);
-    EXPECT_FALSE(InAnimationProcess);
+    EXPECT_FALSE(CoreState().InAnimationProcess);
     EXPECT_EQ(events_.seen, (std::vector<TmvAnimEvent>{aeShowing}));
     // Switched off, or shorter than a step, a show needs no window.
     for (const bool off : {true, false}) {
@@ -524,7 +525,7 @@ TEST_F(FormAnimationUse, SkinChangeFadesTheNewLookInAndButtonsTakeTheNewPictures
                   (std::vector<int>{0, 26, 51, 76, 102, 128, 153, 178, 204, 230, 255}));
         EXPECT_FALSE(win::IsWindow(log.alphas.begin()->first));
         EXPECT_EQ(events_.seen, (std::vector<TmvAnimEvent>{aeSkinChanging}));
-        EXPECT_FALSE(InAnimationProcess);
+        EXPECT_FALSE(CoreState().InAnimationProcess);
         EXPECT_EQ(user->CaptionBtn.MaskIndex, sm_->GetMaskIndex("GLOBALINFO", "TITLEBUTTON"));
         for (const auto& [button, key] :
              {std::pair{&p->CloseButton, kBigClose}, std::pair{&p->MaxButton, kBigMax},

@@ -24,6 +24,7 @@
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
 #include "skin/forms/form_messages.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/frame_paint.h"
 #include "skin/forms/glow.h"
 #include "skin/forms/mdi.h"
@@ -865,13 +866,13 @@ TEST_F(FramePaintTest, DragOutlineIsDrawnAndErasedByDrawingItTwice) {
     };
     for (const Case c : {Case{true, {20, 30, 120, 90}}, Case{false, {15, 10, 140, 100}}}) {
         SCOPED_TRACE(c.move ? "moving" : "sizing");
-        OutlineDrag = TOutlineDrag{};
-        OutlineDrag.DC = dc;
-        OutlineDrag.MoveMode = c.move;
-        OutlineDrag.Left = c.outline.left;
-        OutlineDrag.Top = c.outline.top;
-        OutlineDrag.Right = c.outline.right;
-        OutlineDrag.Bottom = c.outline.bottom;
+        FormsState().OutlineDrag = TOutlineDrag{};
+        FormsState().OutlineDrag.DC = dc;
+        FormsState().OutlineDrag.MoveMode = c.move;
+        FormsState().OutlineDrag.Left = c.outline.left;
+        FormsState().OutlineDrag.Top = c.outline.top;
+        FormsState().OutlineDrag.Right = c.outline.right;
+        FormsState().OutlineDrag.Bottom = c.outline.bottom;
         provider_->DrawFormBorder(c.outline.left, c.outline.top);
         const win::RECT& o = c.outline;
         const int mx = (o.left + o.right) / 2, my = (o.top + o.bottom) / 2;
@@ -889,10 +890,10 @@ TEST_F(FramePaintTest, DragOutlineIsDrawnAndErasedByDrawingItTwice) {
     }
     // Another resize mode draws nothing.
     provider_->ResizeMode = rmStandard;
-    OutlineDrag.MoveMode = true;
+    FormsState().OutlineDrag.MoveMode = true;
     provider_->DrawFormBorder(20, 30);
     EXPECT_TRUE(white(20, 50));
-    OutlineDrag = TOutlineDrag{};
+    FormsState().OutlineDrag = TOutlineDrag{};
 }
 
 TEST_F(FramePaintTest, ChildIconFormShowsTheRightEndOfTheMenuLine) {

@@ -22,6 +22,7 @@
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/skin_provider.h"
 #include "tests/skin/graphics/diagnostic_skin.h"
@@ -99,7 +100,7 @@ protected:
         p_ = new TsSkinProvider(parent_);
         parent_->Show();
         Pump();
-        ASSERT_EQ(MDISkinProvider, p_);
+        ASSERT_EQ(FormsState().MDISkinProvider, p_);
         ASSERT_NE(p_->MDISupport, nullptr);
         ASSERT_GT(p_->MenuHeight(), 0);
     }
@@ -108,8 +109,8 @@ protected:
             delete parent_->MDIChildren(i);
         delete parent_;
         fw::Application->SetMainForm(savedMain_);
-        EXPECT_EQ(MaximizedChildProvider, nullptr);
-        EXPECT_EQ(MDISkinProvider, nullptr);
+        EXPECT_EQ(FormsState().MaximizedChildProvider, nullptr);
+        EXPECT_EQ(FormsState().MDISkinProvider, nullptr);
     }
     Child* AddChild(const char* caption, win::COLORREF iconColour) {
         auto* c = new Child(parent_);
@@ -263,7 +264,7 @@ TEST_F(MdiMessagesTest, MaximizedChildShowsItsIconAndButtonsInTheParentsMenuLine
     const win::COLORREF background = ClientPixel(b->Handle(), 5, 5);
     Command(b, win::SC_MAXIMIZE);
     ASSERT_TRUE(win::IsZoomed(b->Handle()));
-    EXPECT_EQ(MaximizedChildProvider, ProviderOf(b));
+    EXPECT_EQ(FormsState().MaximizedChildProvider, ProviderOf(b));
     // The child was painted in its new size, though the system did not paint the maximizing.
     EXPECT_EQ(ClientPixel(b->Handle(), b->ClientWidth() - 5, b->ClientHeight() - 5), background);
     EXPECT_TRUE(p_->MDIButtonsNeeded());
@@ -302,7 +303,7 @@ TEST_F(MdiMessagesTest, MaximizedChildShowsItsIconAndButtonsInTheParentsMenuLine
     Pump();
     ASSERT_EQ(parent_->ActiveMDIChild(), a);
     EXPECT_TRUE(win::IsZoomed(a->Handle()));
-    EXPECT_EQ(MaximizedChildProvider, ProviderOf(a));
+    EXPECT_EQ(FormsState().MaximizedChildProvider, ProviderOf(a));
     EXPECT_EQ(IconPixel(), kRed);
     win::SendMessage(parent_->ClientHandle(), win::WM_MDIACTIVATE, reinterpret_cast<win::WPARAM>(b->Handle()),
                      0);
@@ -329,14 +330,14 @@ TEST_F(MdiMessagesTest, ClosingTheMaximizedChildHandsTheLineToTheNextAndTheLastT
     ASSERT_EQ(parent_->MDIChildCount(), 1);
     ASSERT_EQ(parent_->ActiveMDIChild(), a);
     EXPECT_TRUE(win::IsZoomed(a->Handle()));
-    EXPECT_EQ(MaximizedChildProvider, ProviderOf(a));
+    EXPECT_EQ(FormsState().MaximizedChildProvider, ProviderOf(a));
     EXPECT_EQ(IconPixel(), kRed);
     EXPECT_FALSE(p_->InMenuLoop);
 
     Command(a, win::SC_CLOSE);
     Pump();
     ASSERT_EQ(parent_->MDIChildCount(), 0);
-    EXPECT_EQ(MaximizedChildProvider, nullptr);
+    EXPECT_EQ(FormsState().MaximizedChildProvider, nullptr);
     EXPECT_FALSE(p_->MDIButtonsNeeded());
     EXPECT_EQ(MenuLine(), plain);
 }
@@ -354,23 +355,23 @@ TEST_F(MdiMessagesTest, ChildMadeWhileOneIsMaximizedIsMaximizedAfterItsFirstPain
     ASSERT_FALSE(c->HandleAllocated());
     c->Show();
     Pump();
-    EXPECT_FALSE(ChildCreatedMaximized);
+    EXPECT_FALSE(FormsState().ChildCreatedMaximized);
     ASSERT_EQ(parent_->ActiveMDIChild(), c);
     EXPECT_TRUE(win::IsZoomed(c->Handle()));
-    EXPECT_EQ(MaximizedChildProvider, ProviderOf(c));
+    EXPECT_EQ(FormsState().MaximizedChildProvider, ProviderOf(c));
     EXPECT_EQ(IconPixel(), kBlue);
     // While the note stands a restore is refused, and the parent's update does not stay open; the
     // next paint maximizes the child (again) and takes the note away.
-    ChildCreatedMaximized = true;
+    FormsState().ChildCreatedMaximized = true;
     win::SendMessage(c->Handle(), win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
     EXPECT_TRUE(win::IsZoomed(c->Handle()));
     EXPECT_EQ(p_->SkinData()->StateFlags & ssInUpdate, 0);
-    MaximizedChildProvider = ProviderOf(a);
+    FormsState().MaximizedChildProvider = ProviderOf(a);
     win::InvalidateRect(c->Handle(), nullptr, true);
     Pump();
-    EXPECT_FALSE(ChildCreatedMaximized);
+    EXPECT_FALSE(FormsState().ChildCreatedMaximized);
     EXPECT_TRUE(win::IsZoomed(c->Handle()));
-    EXPECT_EQ(MaximizedChildProvider, ProviderOf(c));
+    EXPECT_EQ(FormsState().MaximizedChildProvider, ProviderOf(c));
     // Now it restores.
     Command(c, win::SC_RESTORE);
     EXPECT_FALSE(win::IsZoomed(c->Handle()));

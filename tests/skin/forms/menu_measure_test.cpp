@@ -12,6 +12,7 @@
 #include "framework/vcl/menus.h"
 #include "platform/win/winuser.h"
 #include "skin/core/skin_manager.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/blending.h"
 #include "skin/library.h"
@@ -26,7 +27,7 @@ protected:
         ResetLibraryState();
         font.SetName("DejaVu Sans");
         font.SetHeight(-13);
-        CustomMenuFont = &font;
+        FormsState().CustomMenuFont = &font;
         ClearCache();
         probe = CreateBmp32(4, 4);
         probe->Canvas()->Font()->Assign(&font);
@@ -76,8 +77,8 @@ TEST_F(MenuMeasure, ItemKindsHaveTheirSizes) {
         EXPECT_EQ(w, c.width) << c.item->Caption();
         EXPECT_EQ(h, c.height) << c.item->Caption();
     }
-    EXPECT_EQ(CurrentItemType, smCaption);
-    EXPECT_TRUE(mvCanHookMenu);
+    EXPECT_EQ(FormsState().CurrentItemType, smCaption);
+    EXPECT_TRUE(FormsState().mvCanHookMenu);
 }
 
 TEST_F(MenuMeasure, GlyphColumnComesFromBitmapOrImageList) {

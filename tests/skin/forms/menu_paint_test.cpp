@@ -16,6 +16,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/skin_manager.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"
 #include "skin/graphics/blending.h"
 #include "skin/library.h"
@@ -41,7 +42,7 @@ protected:
         ASSERT_GE(sm->GetSkinIndex("MAINMENU"), 0);
         font.SetName("DejaVu Sans");
         font.SetHeight(-13);
-        CustomMenuFont = &font;
+        FormsState().CustomMenuFont = &font;
         ClearCache();
         sm->MenuSupport()->IcoLineSkin = "ICOLINE";
         sm->MenuSupport()->UseExtraLine = true;
@@ -118,7 +119,7 @@ TEST_F(MenuPaint, BackgroundHoldsFrameIconColumnAndExtraLine) {
     EXPECT_EQ(Rgb(Get(bg, W - 3, H / 2)) >> 16, 8u);  // right edge
     // The icon column right of the extra line; the menu's background beyond it.
     const int ew = 32, iconLine = 2 + 16 + 8;
-    EXPECT_EQ(IconLineWidth, iconLine);
+    EXPECT_EQ(FormsState().IconLineWidth, iconLine);
     EXPECT_EQ(Rgb(Get(bg, ew + sbw + 1, H / 2)), Rgb(Code(11, 0, Back, Colours)));
     EXPECT_EQ(Rgb(Get(bg, ew + sbw + iconLine - 1, H / 2)), Rgb(Code(11, 0, Back, Colours)));
     EXPECT_EQ(Rgb(Get(bg, ew + sbw + iconLine + 10, H / 2)), Rgb(Code(8, 0, Back, Colours)));
@@ -278,14 +279,14 @@ TEST_F(MenuPaint, RegionCutsTheFrameCorners) {
 
 TEST_F(MenuPaint, LookUpWithoutSizePreparesNothing) {
     EXPECT_EQ(menus()->GetMenuInfo(normal, 0, 0, nullptr).BgBitmap, nullptr);
-    EXPECT_TRUE(MenuInfoArray.empty());
+    EXPECT_TRUE(FormsState().MenuInfoArray.empty());
     const TmvMenuInfo made = menus()->GetMenuInfo(last, 50, 40, nullptr);
     ASSERT_NE(made.BgBitmap, nullptr);
     EXPECT_EQ(made.FirstItem, normal);
     EXPECT_EQ(menus()->GetMenuInfo(selected, 90, 90, nullptr).BgBitmap, made.BgBitmap);  // found again
-    EXPECT_EQ(MenuInfoArray.size(), 1u);
+    EXPECT_EQ(FormsState().MenuInfoArray.size(), 1u);
     ClearCache();
-    EXPECT_TRUE(MenuInfoArray.empty());
+    EXPECT_TRUE(FormsState().MenuInfoArray.empty());
 }
 
 TEST_F(MenuPaint, ExtraLineAnswers) {
@@ -301,14 +302,14 @@ TEST_F(MenuPaint, ExtraLineAnswers) {
     sm->OnGetMenuExtraLineData = TmvGetExtraLineData(&asker, &Asker::Ask);
     asker.caption = "&Help";
     menus()->GetMenuInfo(normal, 80, 60, nullptr);
-    EXPECT_EQ(ExtraLineCaption, "Help");
-    EXPECT_EQ(ExtraLineGlyph, nullptr);  // freed after painting
+    EXPECT_EQ(FormsState().ExtraLineCaption, "Help");
+    EXPECT_EQ(FormsState().ExtraLineGlyph, nullptr);  // freed after painting
     ClearCache();
     asker.visible = false;
     const TmvMenuInfo hidden = menus()->GetMenuInfo(normal, 80, 60, nullptr);
     EXPECT_FALSE(hidden.ShowsExtraLine);
     EXPECT_EQ(menus()->ExtraWidth(hidden), 0);
-    EXPECT_EQ(ExtraLineGlyph, nullptr);
+    EXPECT_EQ(FormsState().ExtraLineGlyph, nullptr);
     sm->OnGetMenuExtraLineData = nullptr;
     // The skin-selection submenu never shows the line.
     ClearCache();

@@ -7,8 +7,10 @@
 
 #include "framework/rtl/formstream.h"
 #include "platform/gdi/gdi.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
@@ -36,13 +38,13 @@ class SkinnedPopup : public SkinLibraryTest {
 protected:
     void SetUp() override {
         SkinLibraryTest::SetUp();
-        skin::IsNT = true;
-        skin::OSVersionInfo.dwMajorVersion = 6;
+        skin::CoreState().IsNT = true;
+        skin::CoreState().OSVersionInfo.dwMajorVersion = 6;
         sm = diag::LoadDiagnostic();
         sm->MenuSupport()->IcoLineSkin = "ICOLINE";
         font.SetName("DejaVu Sans");
         font.SetHeight(-13);
-        skin::CustomMenuFont = &font;
+        skin::FormsState().CustomMenuFont = &font;
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(100, 100, 400, 300);
         popup = new TPopupMenu(form.get());
@@ -126,7 +128,7 @@ TEST_F(SkinnedPopup, WindowShowsTheSkinAndGetsItsRegion) {
     EXPECT_EQ(bg.cy, wr.bottom - wr.top);
     EXPECT_EQ(bgWnd, wnd);
     EXPECT_EQ(sm->SkinableMenus()->GetMenuInfo(popup->Items()->Items(0), 0, 0, nullptr).BgBitmap, nullptr);
-    EXPECT_TRUE(skin::MenuInfoArray.empty());
+    EXPECT_TRUE(skin::FormsState().MenuInfoArray.empty());
 }
 
 TEST_F(SkinnedPopup, KeyboardRunsTheChosenCommand) {
@@ -187,7 +189,7 @@ TEST_F(SkinnedPopup, ChildIconOnlyForTheMaximizedActiveChildOfTheMdiForm) {
     main->Show();
     auto* provider = new skin::TsSkinProvider(main);
     EXPECT_FALSE(skin::ChildIconPresent());  // no MDI provider known
-    skin::MDISkinProvider = provider;
+    skin::FormsState().MDISkinProvider = provider;
     EXPECT_FALSE(skin::ChildIconPresent());  // no child
     auto* child = new TForm(Application);
     child->SetFormStyle(fsMDIChild);
@@ -199,7 +201,7 @@ TEST_F(SkinnedPopup, ChildIconOnlyForTheMaximizedActiveChildOfTheMdiForm) {
     EXPECT_TRUE(skin::ChildIconPresent());
     child->SetBorderIcons(0);
     EXPECT_FALSE(skin::ChildIconPresent());  // no system menu, no icon in the line
-    skin::MDISkinProvider = nullptr;
+    skin::FormsState().MDISkinProvider = nullptr;
     delete child;
     Application->SetMainForm(nullptr);
     delete main;
@@ -256,7 +258,7 @@ using DescribedExtraLine = SkinLibraryTest;
 TEST_F(DescribedExtraLine, ManagersExtraLineEventReadsBackAndReachesTheMenuPainter) {
     RegisterVisualClasses();
     RegisterClasses<ExtraLineForm>();
-    skin::IsNT = true;
+    skin::CoreState().IsNT = true;
     const std::string text = ExtraLineDescription();
     auto form = std::make_unique<ExtraLineForm>(nullptr);
     ReadComponentFromText(form.get(), text, "extra_line.form");
@@ -287,7 +289,7 @@ TEST_F(DescribedExtraLine, ManagersExtraLineEventReadsBackAndReachesTheMenuPaint
     ASSERT_FALSE(form->askedFor.empty());
     EXPECT_EQ(form->askedFor.front(), "CopyItem");
     EXPECT_TRUE(band);
-    EXPECT_EQ(skin::ExtraLineCaption, "Tanks");
+    EXPECT_EQ(skin::FormsState().ExtraLineCaption, "Tanks");
 
     // Read again (its manager the default one, as the first was), it writes the same text.
     form.reset();

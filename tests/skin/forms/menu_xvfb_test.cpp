@@ -12,6 +12,7 @@
 
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/startup.h"
 #include "skin/forms/menus.h"
@@ -49,8 +50,8 @@ protected:
         if (SetUpStopped()) return;
         fw::InitApplicationObjects();
         skin::ResetLibraryState();
-        skin::IsNT = true;
-        skin::OSVersionInfo.dwMajorVersion = 6;
+        skin::CoreState().IsNT = true;
+        skin::CoreState().OSVersionInfo.dwMajorVersion = 6;
     }
     void TearDown() override {
         skin::ResetLibraryState();

@@ -12,6 +12,7 @@
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
 #include "skin/core/skin_manager.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/graphics/blending.h"
@@ -91,7 +92,7 @@ TEST(ReentryFlags, AThrowingUserHandlerLeavesTheSectionOpenForTheNextCall) {
         c.run();
         EXPECT_EQ(c.handler->calls, 3);
     }
-    EXPECT_FALSE(ExtraLineAsking);
+    EXPECT_FALSE(FormsState().ExtraLineAsking);
 
     sm->OnGetMenuExtraLineData = nullptr;
     mainMenu->OnChange = nullptr;

@@ -16,8 +16,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win/winuser.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/core/skinned_forms.h"
 #include "skin/forms/ex_borders.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/system_menu.h"
 #include "tests/skin/core/skin_state_fixture.h"
 #include "tests/skin/forms/forms_test_support.h"
@@ -135,12 +137,12 @@ TEST_F(ProviderTest, FreeingTheProviderGivesTheFormItsProcedureBack) {
     EXPECT_FALSE(f->WindowProc == original);
     EXPECT_EQ(Send(f, SKC_GETPROVIDER), reinterpret_cast<win::LRESULT>(p));
     EXPECT_EQ(Send(f, SKC_ISSKINNED), 1);
-    MaximizedChildProvider = p;
-    MDISkinProvider = p;
+    FormsState().MaximizedChildProvider = p;
+    FormsState().MDISkinProvider = p;
     delete p;
     EXPECT_TRUE(f->WindowProc == original);
-    EXPECT_EQ(MaximizedChildProvider, nullptr);
-    EXPECT_EQ(MDISkinProvider, nullptr);
+    EXPECT_EQ(FormsState().MaximizedChildProvider, nullptr);
+    EXPECT_EQ(FormsState().MDISkinProvider, nullptr);
     EXPECT_EQ(std::count(HookedComponents.begin(), HookedComponents.end(), f), 0);
     EXPECT_EQ(Send(f, SKC_GETPROVIDER), 0);
     EXPECT_EQ(Send(f, SKC_ISSKINNED), 0);
@@ -149,12 +151,12 @@ TEST_F(ProviderTest, FreeingTheProviderGivesTheFormItsProcedureBack) {
 TEST_F(ProviderTest, FormFreedFirstLeavesNothingBehind) {
     LoggingForm* f = MakeForm();
     auto* p = new TsSkinProvider(f);
-    MaximizedChildProvider = p;
-    MDISkinProvider = p;
+    FormsState().MaximizedChildProvider = p;
+    FormsState().MDISkinProvider = p;
     delete f;
     lform = nullptr;
-    EXPECT_EQ(MaximizedChildProvider, nullptr);
-    EXPECT_EQ(MDISkinProvider, nullptr);
+    EXPECT_EQ(FormsState().MaximizedChildProvider, nullptr);
+    EXPECT_EQ(FormsState().MDISkinProvider, nullptr);
     EXPECT_EQ(std::count(HookedComponents.begin(), HookedComponents.end(), static_cast<fw::TCustomForm*>(f)),
               0);
 }
@@ -253,27 +255,27 @@ TEST_F(ProviderTest, PreviewIsAnnouncedOnceAndGivesUpAfterAHundredAndOneTries) {
     };
     for (const Row& r : {Row{"the editor never agrees", 0, 101}, Row{"the editor agrees at once", 1, 1}}) {
         SCOPED_TRACE(r.what);
-        mvPreviewNeeded = true;
-        mvPreviewHandle = nullptr;
+        CoreState().mvPreviewNeeded = true;
+        CoreState().mvPreviewHandle = nullptr;
         editor.answer = r.answer;
         editor.announced.clear();
         p->AnnouncePreviewForm(f->Handle());
         EXPECT_EQ(editor.announced.size(), r.messages);
         EXPECT_EQ(editor.announced.front(), f->Handle());
-        EXPECT_EQ(mvPreviewHandle, f->Handle());
-        EXPECT_FALSE(mvPreviewNeeded);
+        EXPECT_EQ(CoreState().mvPreviewHandle, f->Handle());
+        EXPECT_FALSE(CoreState().mvPreviewNeeded);
     }
     // Nothing more once a window was announced, nor for a form that is not the main form.
     editor.announced.clear();
-    mvPreviewNeeded = true;
+    CoreState().mvPreviewNeeded = true;
     p->AnnouncePreviewForm(f->Handle());
-    mvPreviewHandle = nullptr;
+    CoreState().mvPreviewHandle = nullptr;
     fw::Application->SetMainForm(form);
     p->AnnouncePreviewForm(f->Handle());
     fw::Application->SetMainForm(nullptr);
     EXPECT_TRUE(editor.announced.empty());
-    mvPreviewNeeded = false;
-    mvPreviewHandle = nullptr;
+    CoreState().mvPreviewNeeded = false;
+    CoreState().mvPreviewHandle = nullptr;
 }
 
 // ---- Skin commands ----------------------------------------------------------------------------------
@@ -775,7 +777,7 @@ TEST_F(HitTestTest, MenuLineAndGrip) {
     child->SetFormStyle(fw::fsMDIChild);
     child->HandleNeeded();
     win::ShowWindow(child->Handle(), win::SW_MAXIMIZE);
-    MaximizedChildProvider = new TsSkinProvider(child);
+    FormsState().MaximizedChildProvider = new TsSkinProvider(child);
     const int my = t + 4;
     p->MDICloseButton.BtnRect = {370, my - 2, 386, my + 10};
     p->MDIMaxButton.BtnRect = {350, my - 2, 366, my + 10};
@@ -788,7 +790,7 @@ TEST_F(HitTestTest, MenuLineAndGrip) {
     EXPECT_EQ(p->HotHitCode, 5);
     delete child;
     fw::Application->SetMainForm(savedMain);
-    EXPECT_EQ(MaximizedChildProvider, nullptr);
+    EXPECT_EQ(FormsState().MaximizedChildProvider, nullptr);
     EXPECT_EQ(Hit(380, my), 5);
     f->SetFormStyle(fw::fsNormal);
 

@@ -10,6 +10,7 @@
 #include "platform/gdi/gdi.h"
 #include "skin/core/colour_maths.h"
 #include "skin/core/consts.h"
+#include "skin/core/core_state.h"
 #include "skin/graphics/blending.h"
 #include "skin/graphics/fills.h"
 #include "tests/skin/graphics/bitmap_test_support.h"
@@ -139,7 +140,7 @@ TEST(FillsDC, ExcludeControlsCutsVisibleGraphicChildrenOnly) {
 
     for (bool standard : {false, true}) {
         SCOPED_TRACE(standard);
-        StdTransparency = standard;
+        CoreState().StdTransparency = standard;
         auto b = Bitmap32(120, 80);
         win::HDC dc = b->Canvas()->Handle();
         ExcludeControls(dc, &parent, actGraphic, 5, 2);
@@ -150,7 +151,7 @@ TEST(FillsDC, ExcludeControlsCutsVisibleGraphicChildrenOnly) {
         EXPECT_NE(win::PtVisible(dc, 56, 14), 0);  // skinned splitter
         EXPECT_NE(win::PtVisible(dc, 76, 14), 0);  // windowed
     }
-    StdTransparency = false;
+    CoreState().StdTransparency = false;
 }
 
 // ---- Templates ----
@@ -270,7 +271,7 @@ TEST(FillsGlyph, CellChoiceByStateOrderAndDown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cells << " cells, state " << c.state << " enabled " << c.enabled
                                         << " down " << c.down << " old " << c.oldOrder);
-        mvOldGlyphsOrder = c.oldOrder;
+        CoreState().mvOldGlyphsOrder = c.oldOrder;
         auto glyph = Glyph(c.cells);
         auto dst = Bitmap32(6, 4, 0x01020304);
         DrawGlyphEx(glyph.get(), dst.get(), win::RECT{2, 1, 5, 3}, c.cells, c.enabled, 0, c.state, 0, c.down);
@@ -280,7 +281,7 @@ TEST(FillsGlyph, CellChoiceByStateOrderAndDown) {
                 ASSERT_EQ(Get(dst.get(), x, y), covered ? kCellColour[c.cell] : 0x01020304u) << x << "," << y;
             }
     }
-    mvOldGlyphsOrder = false;
+    CoreState().mvOldGlyphsOrder = false;
 }
 
 TEST(FillsGlyph, SingleCellLooks) {

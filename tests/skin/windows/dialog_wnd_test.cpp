@@ -12,10 +12,12 @@
 #include "platform/controls/toolbar.h"
 #include "platform/win/presenter.h"
 #include "skin/core/common_data.h"
+#include "skin/core/core_state.h"
 #include "skin/core/effects.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/animations.h"
+#include "skin/forms/forms_state.h"
 #include "skin/windows/btn_wnd.h"
 #include "skin/windows/check_wnd.h"
 #include "skin/windows/dialog_anim.h"
@@ -26,6 +28,7 @@
 #include "skin/windows/panel_wnd.h"
 #include "skin/windows/skin_hook.h"
 #include "skin/windows/static_wnd.h"
+#include "skin/windows/windows_state.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 #include "tests/support/pump.h"
 
@@ -151,7 +154,7 @@ TEST_F(DialogSkinTest, MessageBoxGetsHandlersFromTheActiveSkin) {
         delete owner;
         fw::Application->SetMainForm(nullptr);
         EXPECT_EQ(Providers(), 0);
-        EXPECT_EQ(mvDlgMode, false);
+        EXPECT_EQ(FormsState().mvDlgMode, false);
     }
 }
 
@@ -215,6 +218,28 @@ TEST_F(DialogSkinTest, CloseButtonAnswersTheMouse) {
     EXPECT_EQ(states[0], Diag(1, 0, kGlyphPiece, kSIconClose));
     EXPECT_EQ(states[1], Diag(1, 1, kGlyphPiece, kSIconClose));
     EXPECT_EQ(states[2], Diag(1, 2, kGlyphPiece, kSIconClose));
+}
+
+// Each dialog keeps its own pressed title button: another dialog's hot button going cold while the
+// press is held does not cancel it, and the release still closes the box.
+TEST_F(DialogSkinTest, AnotherDialogsHotButtonLeavesThePressAlone) {
+    const win::HWND other = HandMadeDialog(500, false);
+    TmvDialogWnd* otherWnd = FindFormInList(other)->DlgWnd;
+    ASSERT_NE(otherWnd, nullptr);
+    bool closed = false;
+    onBox = [&](win::HWND box) {
+        TmvDialogWnd* d = FindFormInList(box)->DlgWnd;
+        const win::POINT at = Screen(box, Centre(d->CloseButton.BtnRect));
+        MoveMouse(at);
+        MouseDown(at);
+        otherWnd->SetHotHT(win::HTCLOSE, true);
+        otherWnd->SetHotHT(win::HTNOWHERE, true);
+        MouseUp(at);
+        closed = !win::IsDialogRunning(box);
+        if (!closed) win::EndDialog(box, win::IDCANCEL);
+    };
+    fw::MessageDlg("Close me", fw::mtWarning, fw::MsgDlgButton(fw::mbOK));
+    EXPECT_TRUE(closed) << "the other dialog's hot button cancelled the press";
 }
 
 // With glowing allowed, a hot title button fades in: its animation ticks every 12 ms.
@@ -401,7 +426,7 @@ TEST_F(DialogSkinTest, ChildHandlersFollowClassAndStyle) {
                 EXPECT_FALSE(p->DlgWnd->ClientPaintOff);  // a dialog with an edit paints its client
                 break;
         }
-        EXPECT_FALSE(mvDlgMode);
+        EXPECT_FALSE(FormsState().mvDlgMode);
         win::DestroyWindow(child);
     }
     // A hidden edit is left until it shows.
@@ -423,11 +448,11 @@ TEST_F(DialogSkinTest, NextDialogIsPlacedByDlgLeftAndDlgTop) {
     };
     for (const Case& c : {Case{100, -1, 100, 40}, Case{-1, -1, 30, 40}, Case{150, 120, 150, 120}}) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
-        DlgLeft = c.left;
-        DlgTop = c.top;
+        WindowsState().DlgLeft = c.left;
+        WindowsState().DlgTop = c.top;
         win::HWND d = win::CreateWindowEx(0, win::kDialogClass, "Placed", win::WS_POPUP | win::WS_CAPTION, 30,
                                           40, 200, 100, nullptr, nullptr, nullptr, nullptr);
-        DlgLeft = DlgTop = -1;
+        WindowsState().DlgLeft = WindowsState().DlgTop = -1;
         ASSERT_NE(FindFormInList(d), nullptr);
         win::RECT r{};
         win::GetWindowRect(d, &r);
@@ -541,7 +566,7 @@ TEST_F(DialogSkinTest, ShowAndHideAnimationsLeaveNoWindowBehind) {
     bool seen = false;
     onBox = [&](win::HWND box) {
         seen = true;
-        EXPECT_FALSE(InAnimationProcess);
+        EXPECT_FALSE(CoreState().InAnimationProcess);
         EXPECT_EQ(visibleTopLevels(), before + 1) << "the show animation left its window";
         // The box itself shows its skinned client once the animation is over.
         const win::POINT c = ClientPoint(box, 2, 2);

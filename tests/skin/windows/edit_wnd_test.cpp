@@ -18,6 +18,7 @@
 #include "platform/controls/listbox.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
+#include "skin/forms/forms_state.h"
 #include "skin/windows/combo_wnd.h"
 #include "skin/windows/edit_wnd.h"
 #include "tests/skin/windows/window_skin_fixture.h"
@@ -283,10 +284,10 @@ TEST_F(EditHandlerTest, ListScrollRequestsAreFramedAndRepeat) {
     EXPECT_NE(win::GetCapture(), list);
     // Hovering the bar polls with the hover timer until the pointer leaves it.
     MoveMouse(win::POINT{down.x, down.y - 30});
-    EXPECT_EQ(ScrollState.HoverBar, 1);
+    EXPECT_EQ(FormsState().ScrollState.HoverBar, 1);
     MoveMouse(win::POINT{wr.left - 20, wr.top - 20});
     clock.Advance(20);
-    EXPECT_EQ(ScrollState.HoverBar, -1);
+    EXPECT_EQ(FormsState().ScrollState.HoverBar, -1);
 }
 
 TEST_F(EditHandlerTest, EmptyFrameworkListAnswersTopIndexMinusOne) {
@@ -360,16 +361,16 @@ TEST_F(ComboHandlerTest, HoverMakesTheButtonHot) {
 // made in dialog mode too.
 TEST_F(ComboHandlerTest, ComboInADialogDoesNotRecolourItsList) {
     win::HWND combo = Combo(win::CBS_DROPDOWNLIST, 30);
-    mvDlgMode = true;
+    FormsState().mvDlgMode = true;
     TmvComboBoxWnd* h = Attach<TmvComboBoxWnd>(combo, "COMBOBOX");
-    mvDlgMode = false;
+    FormsState().mvDlgMode = false;
     EXPECT_TRUE(h->InDialog);
     const win::HWND list = ListOf(combo);
     win::SendMessage(combo, win::CB_SHOWDROPDOWN, win::TRUE, 0);
     Pump();
     ASSERT_NE(h->ListHandler, nullptr);
     EXPECT_TRUE(h->ListHandler->InDialog);
-    EXPECT_FALSE(mvDlgMode);
+    EXPECT_FALSE(FormsState().mvDlgMode);
     win::RECT lc;
     win::GetClientRect(list, &lc);
     EXPECT_NE(Decode(ClientPixel(list, lc.right - 3, 30)).section, kEdit);

@@ -19,6 +19,7 @@
 #include "platform/controls/treeview.h"
 #include "skin/core/common_data.h"
 #include "skin/forms/ctrl_adapter.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/grid_wnd.h"
 #include "skin/windows/list_view_wnd.h"
@@ -232,12 +233,12 @@ TEST_F(ListTreeGridTest, ThumbTrackingScrollsByWholeItems) {
         const std::pair<int, int> expected =
             vert ? std::pair<int, int>{0, 3 * unit} : std::pair<int, int>{3 * unit, 0};
         spy->Clear();
-        nLastSBPos = 2;
+        FormsState().nLastSBPos = 2;
         win::SendMessage(lv, c.msg, win::MAKEWPARAM(win::SB_THUMBTRACK, 5), 0);
         ASSERT_EQ(scrolls().size(), 1u);
         EXPECT_EQ(scrolls()[0], expected);
     }
-    nLastSBPos = 0;
+    FormsState().nLastSBPos = 0;
 }
 
 // Outside the report view the header is neither painted nor tracked.

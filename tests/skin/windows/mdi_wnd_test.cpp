@@ -8,6 +8,7 @@
 #include "framework/vcl/forms.h"
 #include "skin/core/common_data.h"
 #include "skin/core/messages.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/mdi.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/mdi_wnd.h"
@@ -133,11 +134,11 @@ TEST_F(MdiHandlerTest, ThumbMovesTheClientOnReleaseOnly) {
     si.cbSize = sizeof(si);
     si.fMask = win::SIF_ALL;
     win::GetScrollInfo(client, win::SB_HORZ, &si);
-    nLastSBPos = 3;
+    FormsState().nLastSBPos = 3;
     win::SendMessage(client, win::WM_HSCROLL, win::MAKEWPARAM(win::SB_THUMBPOSITION, 3), 3);
     Pump();
     EXPECT_EQ(left(), start + (si.nPos - si.nMin - 3 + 1) * 8);
-    nLastSBPos = -1;
+    FormsState().nLastSBPos = -1;
 }
 
 }  // namespace

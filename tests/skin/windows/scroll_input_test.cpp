@@ -10,6 +10,7 @@
 #include "skin/core/common_data.h"
 
 #include "skin/core/messages.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/sb_utils.h"
 #include "tests/skin/windows/window_skin_fixture.h"
 
@@ -159,7 +160,7 @@ TEST_F(ScrollInputTest, HoverHighlightsThePartUnderThePointer) {
     MoveMouse(win::POINT{20, 20});
     clock.Advance(20);
     EXPECT_EQ(At(h, kWidth - kBar + 1, 1).state, 0);
-    EXPECT_EQ(ScrollState.HoverBar, -1);
+    EXPECT_EQ(FormsState().ScrollState.HoverBar, -1);
 }
 
 TEST_F(ScrollInputTest, RefusedPressLeavesNoPressBehind) {
@@ -171,7 +172,7 @@ TEST_F(ScrollInputTest, RefusedPressLeavesNoPressBehind) {
     spy->Clear();
     const int y = kBarTop + kArrow + 5;
     win::SendMessage(h, win::WM_NCLBUTTONDOWN, win::HTVSCROLL, win::MAKELPARAM(kX, y));
-    EXPECT_EQ(ScrollState.ClickedPart, -1);
+    EXPECT_EQ(FormsState().ScrollState.ClickedPart, -1);
     EXPECT_NE(win::GetCapture(), h);
     EXPECT_EQ(spy->Count(h, win::WM_NCLBUTTONDOWN), 1);  // passed on
     win::SendMessage(h, win::WM_MOUSEMOVE, 0, win::MAKELPARAM(10, 10));

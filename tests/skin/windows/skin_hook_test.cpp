@@ -6,6 +6,7 @@
 #include "framework/vcl/menus.h"
 #include "skin/core/skin_manager.h"
 #include "skin/core/vcl_utils.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/menus.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/dials.h"
@@ -181,14 +182,14 @@ TEST_F(SkinHookTest, PopupMenusGetOneHandlerEach) {
 
 TEST_F(SkinHookTest, MenuFramePaintedOnlyWhileTheLibraryDrawsItems) {
     win::HWND menu = PopupMenuWindow();
-    mvCanHookMenu = true;
+    FormsState().mvCanHookMenu = true;
     win::RedrawWindow(menu, nullptr, nullptr, win::RDW_INVALIDATE | win::RDW_FRAME | win::RDW_UPDATENOW);
     Pump();
     // MAINMENU is section 8 of the diagnostic skin: its border mask frames the menu.
     EXPECT_EQ(At(menu, 1, 1).section, 8);
-    mvCanHookMenu = false;
+    FormsState().mvCanHookMenu = false;
     win::DestroyWindow(menu);
-    EXPECT_FALSE(mvCanHookMenu);
+    EXPECT_FALSE(FormsState().mvCanHookMenu);
 }
 
 TEST_F(SkinHookTest, ClosingAPopupMenuDropsItsPreparedBackground) {
@@ -202,9 +203,9 @@ TEST_F(SkinHookTest, ClosingAPopupMenuDropsItsPreparedBackground) {
     win::HWND first = PopupMenuWindow();
     const TmvMenuInfo shown = menus->GetMenuInfo(item, 80, 60, first);
     ASSERT_NE(shown.BgBitmap, nullptr);
-    EXPECT_EQ(MenuInfoArray.size(), 1u);
+    EXPECT_EQ(FormsState().MenuInfoArray.size(), 1u);
     win::DestroyWindow(first);
-    EXPECT_TRUE(MenuInfoArray.empty());
+    EXPECT_TRUE(FormsState().MenuInfoArray.empty());
 
     // Opened again with another item, the menu is taller: its background is made for that size.
     auto* added = new fw::TMenuItem(&popupMenu);
@@ -214,9 +215,9 @@ TEST_F(SkinHookTest, ClosingAPopupMenuDropsItsPreparedBackground) {
     const TmvMenuInfo reopened = menus->GetMenuInfo(item, 80, 90, again);
     ASSERT_NE(reopened.BgBitmap, nullptr);
     EXPECT_EQ(reopened.BgBitmap->Height(), 90);
-    EXPECT_EQ(MenuInfoArray.size(), 1u);
+    EXPECT_EQ(FormsState().MenuInfoArray.size(), 1u);
     win::DestroyWindow(again);
-    EXPECT_TRUE(MenuInfoArray.empty());
+    EXPECT_TRUE(FormsState().MenuInfoArray.empty());
 }
 
 TEST_F(SkinHookTest, NothingStaysAttachedWhenTheManagerGoes) {

@@ -15,6 +15,7 @@
 #include "skin/core/defaults.h"
 #include "skin/core/vcl_utils.h"
 #include "skin/forms/ctrl_adapter.h"
+#include "skin/forms/forms_state.h"
 #include "skin/forms/skin_provider.h"
 #include "skin/windows/bar_wnd.h"
 #include "skin/windows/spin_wnd.h"
@@ -307,9 +308,9 @@ TEST_F(TabHandlerTest, ReducedTabHandlerCopiesTheBandsOutsideTheDisplayInADialog
     tc->BringToFront();
     Pump();
     const win::WNDPROC proc = win::GetWindowProc(tc->Handle());
-    mvDlgMode = true;
+    FormsState().mvDlgMode = true;
     auto* h = TmvMainWnd::Create<TmvTabWnd>(tc->Handle(), nullptr, manager.get(), "PAGECONTROL", true);
-    mvDlgMode = false;
+    FormsState().mvDlgMode = false;
     EXPECT_TRUE(h->InDialog);
     win::RedrawWindow(tc->Handle(), nullptr, nullptr,
                       win::RDW_INVALIDATE | win::RDW_ERASE | win::RDW_UPDATENOW);

@@ -1,0 +1,80 @@
+// The core folder's share of the library's mutable state: the switches, the animation and fade
+// counters, the version facts, the hint and drop-down bookkeeping of buttons, and the flags of a
+// skin change. Its constructor is the reset: a fresh TsCoreState is what the library's start-up
+// leaves. The library's state record (skin/library.cpp) holds one and binds it at start-up and at
+// every ResetLibraryState; code reaches it through CoreState().
+//
+// What a unit's start-up loads and its shutdown frees (system entry points, decoded images, start
+// counts) stays with that unit, and so do the registries whose entries come and go with objects
+// (the default manager, the hooked forms).
+#pragma once
+
+#include <string>
+
+#include "platform/sys/wintypes.h"
+#include "skin/core/startup.h"
+
+namespace fw {
+class TControl;
+class TCustomForm;
+}  // namespace fw
+
+namespace skin {
+
+struct TsCoreState {
+    // The platform's version facts as the skin manager keeps them: the NT family of the desktop
+    // platform, version 6.1, which the platform stands in for.
+    TOSVersionInfo OSVersionInfo = PlatformVersionInfo();
+    bool IsNT = true;
+
+    // Set while a form, dialog or control animation prepares or runs: skinned controls then count
+    // as cached and paint only into print device contexts, and SetParentUpdated does nothing.
+    bool InAnimationProcess = false;
+    // Fades of buttons are forbidden; the number of animations running.
+    bool FadingForbidden = false;
+    int mvAnimCount = 0;
+
+    // The speed button whose drop-down menu is open (null when none).
+    fw::TControl* TempControl = nullptr;
+    // The application's ShowHint, kept while a pressed button has hints switched off
+    // (ShowHintStored).
+    bool AppShowHint = false;
+    bool ShowHintStored = false;
+    // The open magnifier form (null when none): fade and animation timers send it SKC_REFRESH after
+    // each frame so that a magnified view follows them.
+    fw::TCustomForm* mvMagnForm = nullptr;
+
+    // Global switches.
+    win::HWND mvPreviewHandle = nullptr;
+    bool mvPreviewNeeded = false;
+    bool mvSkinPreviewUpdating = false;
+    bool fGlobalFlag = false;
+    bool StdTransparency = false;
+    bool mv_KeepOwnFont = false;
+    bool mv_ChangeThumbPreviews = false;
+    bool MouseForbidden = false;
+    bool DrawSkinnedMDIWall = true;
+    bool DrawSkinnedMDIScrolls = true;
+    bool mvOldGlyphsOrder = false;
+
+    // Set by the skin manager while a new skin is announced; cleared by SKC_NEWSKIN and
+    // SKC_SECTIONCHANGED.
+    bool RestrictDrawing = false;
+    // Set by the skin manager while a skin changes (controls skip fading meanwhile).
+    bool aSkinChanging = false;
+    // The upper-case name of the skin section whose data changed last (read by SKC_SECTIONCHANGED).
+    std::string GlobalSectionName;
+    // Load-time state: when true a skin folder wins over a packed file of the same name.
+    bool UnPackedFirst = false;
+    // Set while PaintControls runs (a nested call does nothing).
+    bool mvGraphPainting = false;
+};
+
+// The core state of the library's record; before the record is first made (a test program of one
+// folder that builds just the objects it tests), a default one of the folder's own.
+TsCoreState& CoreState();
+// Binds the core part of a newly made record (null: the folder's default again). The library's
+// start-up and ResetLibraryState call it; nothing else does.
+void BindCoreState(TsCoreState* State);
+
+}  // namespace skin

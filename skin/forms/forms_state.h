@@ -1,0 +1,66 @@
+// The forms folder's share of the library's mutable state: the menu painter's cache and answers,
+// the providers of MDI forms, the scroll-bar engine's drag, the outline drag of a form and the
+// dialog mode. Its constructor is the reset; the library's state record (skin/library.cpp) holds
+// one and binds it at start-up and at every ResetLibraryState. Code reaches it through
+// FormsState(). Glow windows, the hide animation and the MDI child's icon form are windows and
+// timers with their own clean-up; they stay with their units.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "skin/forms/form_messages.h"
+#include "skin/forms/menus.h"
+#include "skin/forms/sb_utils.h"
+
+namespace skin {
+
+class TsSkinProvider;
+
+struct TsFormsState {
+    // The popup backgrounds, appended as popups open and emptied together.
+    std::vector<TmvMenuCacheEntry> MenuInfoArray;
+    // Set while the library draws the items of an open popup menu; the popup-menu window handler
+    // paints the menu's frame only then, and clears it when a menu window is destroyed.
+    bool mvCanHookMenu = false;
+    // When set, every measured and painted item uses this font instead of the screen's menu font.
+    fw::TFont* CustomMenuFont = nullptr;
+    // The kind of the item last measured or drawn.
+    TsMenuItemType CurrentItemType = smNormal;
+    // The extra line's answer of the last question.
+    std::string ExtraLineSection;
+    std::string ExtraLineCaption;
+    std::unique_ptr<fw::TBitmap> ExtraLineGlyph;
+    bool ExtraLineAsking = false;
+    // Written by every background preparation: the glyph column of that menu.
+    int MenuGlyphWidth = 0;
+    int IconLineWidth = 0;
+
+    // The provider of the MDI parent form, or null.
+    TsSkinProvider* MDISkinProvider = nullptr;
+    // The provider of the MDI child that was last maximized or activated, or null.
+    TsSkinProvider* MaximizedChildProvider = nullptr;
+    // An MDI child was created while the active child was maximized: its first paint maximizes it.
+    bool ChildCreatedMaximized = false;
+
+    // Set by the dialog provider while it attaches the children of a skinned dialog.
+    bool mvDlgMode = false;
+    // The scroll-bar engine's press, hover and thumb drag; the last position it reported.
+    TmvScrollState ScrollState;
+    int nLastSBPos = -1;
+
+    // The outline drag of a form that moves or sizes by its border.
+    TOutlineDrag OutlineDrag;
+    // Longest wait for running animations when the session ends (milliseconds).
+    int EndSessionWaitLimit = 2000;
+};
+
+// The forms state of the library's record; before the record is first made, a default one of the
+// folder's own.
+TsFormsState& FormsState();
+// Binds the forms part of a newly made record (null: the folder's default again). The library's
+// start-up and ResetLibraryState call it; nothing else does.
+void BindFormsState(TsFormsState* State);
+
+}  // namespace skin
