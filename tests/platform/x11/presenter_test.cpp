@@ -1426,7 +1426,7 @@ TEST_F(PresenterTest, IdleHookStaysFreeForTheProgram) {
     HWND h = Create("Idle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 160});
     int idleCalls = 0;
     bool mapped = false;
-    const std::uint64_t giveUp = NowMs() + static_cast<std::uint64_t>(qorvel::test::kPumpDeadline.count());
+    const std::uint64_t giveUp = NowMs() + static_cast<std::uint64_t>(qorvel::test::PumpDeadline().count());
     loop::SetIdleHook([&] {
         ++idleCalls;
         Window id = x11::XWindowOf(h);
