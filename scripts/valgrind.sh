@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs test programs under valgrind's memcheck and fails on any error it reports: by default the
 # window, forms and controls programs of the skinning library, whose cases show windows on their own
-# Xvfb. Slow (an hour and more for the three), so not part of scripts/test.sh: a maintainer runs it
-# after changing painting, the presenter or the window handlers.
+# Xvfb. Slow (the forms, windows and controls programs took 10, 4 and 2 minutes in four shards each
+# on a busy eight-core machine), so not part of scripts/test.sh: a maintainer runs it after
+# changing painting, the presenter or the window handlers.
 #
 #   bash scripts/valgrind.sh [build-dir] [program ...]
 #
