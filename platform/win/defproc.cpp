@@ -276,10 +276,12 @@ void HandleSysCommand(Wnd* w, WPARAM cmd, LPARAM lp) {
     switch (cmd & 0xFFF0) {
         case SC_MOVE:
         case SC_SIZE: {
-            // A move or size by the mouse starts where the cursor is (0xF012 is often sent with
-            // no point at all); by the keyboard the loop starts from the cursor too.
+            // A move or size by the mouse starts where the left button went down (0xF012 is often
+            // sent with no point at all): input that arrived after the press, not read yet when the
+            // loop starts, then still moves the window. By the keyboard, or with the button up,
+            // the loop starts from the cursor.
             POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            GetCursorPos(&pt);
+            if ((cmd & 0x000F) == 0 || !LeftButtonPressPoint(&pt)) GetCursorPos(&pt);
             RunMoveSizeLoop(w, cmd, pt);
             break;
         }

@@ -29,6 +29,7 @@ struct InputState {
     std::deque<RawInput> raw;
     std::deque<MSG> cooked;
     POINT cursor{0, 0};
+    POINT leftPress{0, 0};     // where the left button went down, as last read
     BYTE keys[256] = {};       // GetKeyState: bit 0x80 down, bit 0x01 toggled
     BYTE asyncKeys[256] = {};  // GetAsyncKeyState
     UINT keyGroup = 0;         // the keyboard group of the last key read
@@ -247,7 +248,10 @@ void CookMouse(const RawInput& e) {
         s.capture = nullptr;
         target = TargetAt(GetDesktopWindow(), pt, &ht);
     }
-    if (e.kind == RawKind::Button) SetKey(s.keys, ButtonVk(e.button), e.down);
+    if (e.kind == RawKind::Button) {
+        SetKey(s.keys, ButtonVk(e.button), e.down);
+        if (e.button == presenter::MouseButton::Left && e.down) s.leftPress = e.pt;
+    }
     if (!target) {
         UpdateTracking(nullptr, HTNOWHERE);
         return;
@@ -764,6 +768,13 @@ BOOL SetKeyboardState(const BYTE* state256) {
     if (!state256) return FALSE;
     std::copy(state256, state256 + 256, S().keys);
     return TRUE;
+}
+
+bool detail::LeftButtonPressPoint(POINT* out) {
+    const InputState& s = S();
+    if (!(s.keys[VK_LBUTTON] & 0x80)) return false;
+    *out = s.leftPress;
+    return true;
 }
 
 BOOL GetCursorPos(POINT* pt) {

@@ -208,6 +208,9 @@ void ResetQueueState();
 void WakeGuiQueue();
 // Input: raw events become messages when read (input.cpp).
 bool HasInput();
+// Where the left mouse button went down, while it is down as of the input read so far (the state
+// GetKeyState reports); false while it is up.
+bool LeftButtonPressPoint(POINT* out);
 bool CookedInput(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove);
 // Whether `msg` passes a GetMessage/PeekMessage filter: 0..0 takes every message, an inverted
 // range (lo > hi) excludes the middle.

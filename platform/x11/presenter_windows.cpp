@@ -515,8 +515,10 @@ void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool 
         XShapeCombineRectangles(g.dpy, xw->id, ShapeBounding, 0, 0, rects.data(),
                                 static_cast<int>(rects.size()), ShapeSet, Unsorted);
         if (needMask && v.pixels && w > 0 && h > 0) {
-            // One bit per pixel, least significant bit first, rows padded to bytes.
-            std::size_t bpl = (static_cast<std::size_t>(w) + 7) / 8;
+            // One bit per pixel, least significant bit first, every row padded to whole 32-bit units
+            // as the server pads a bitmap's rows, padding bits clear: the image goes out as it
+            // stands, every byte of it set.
+            const std::size_t bpl = (static_cast<std::size_t>(w) + 31) / 32 * 4;
             std::vector<char> bits(bpl * static_cast<std::size_t>(h), 0);
             std::uint32_t key =
                 ((v.colorKey & 0xFF) << 16) | (v.colorKey & 0xFF00) | ((v.colorKey >> 16) & 0xFF);
@@ -532,8 +534,24 @@ void ApplyShape(XWin* xw, const presenter::TopLevelView& v, bool needMask, bool 
                         bits[static_cast<std::size_t>(y) * bpl + static_cast<std::size_t>(x) / 8] |=
                             static_cast<char>(1 << (x % 8));
                 }
-            Pixmap pm = XCreateBitmapFromData(g.dpy, xw->id, bits.data(), static_cast<unsigned>(w),
-                                              static_cast<unsigned>(h));
+            XImage image{};
+            image.width = w;
+            image.height = h;
+            image.format = XYPixmap;
+            image.data = bits.data();
+            image.byte_order = LSBFirst;
+            image.bitmap_unit = 32;
+            image.bitmap_bit_order = LSBFirst;
+            image.bitmap_pad = 32;
+            image.depth = 1;
+            image.bytes_per_line = static_cast<int>(bpl);
+            image.bits_per_pixel = 1;
+            Pixmap pm = XCreatePixmap(g.dpy, xw->id, static_cast<unsigned>(w), static_cast<unsigned>(h), 1);
+            GC gc = XCreateGC(g.dpy, pm, 0, nullptr);
+            if (XInitImage(&image) != 0 && gc != nullptr)
+                XPutImage(g.dpy, pm, gc, &image, 0, 0, 0, 0, static_cast<unsigned>(w),
+                          static_cast<unsigned>(h));
+            if (gc != nullptr) XFreeGC(g.dpy, gc);
             XShapeCombineMask(g.dpy, xw->id, ShapeBounding, 0, 0, pm, ShapeIntersect);
             XFreePixmap(g.dpy, pm);
         }

@@ -179,7 +179,9 @@ inline ToolResult RunTool(const std::vector<std::string>& argv, int timeoutMs = 
         return result;
     }
     ::fcntl(pipeFd[0], F_SETFL, O_NONBLOCK);
-    std::uint64_t end = NowMs() + static_cast<std::uint64_t>(timeoutMs);
+    std::uint64_t end =
+        NowMs() + static_cast<std::uint64_t>(
+                      qorvel::test::ScaledDeadline(std::chrono::milliseconds(timeoutMs)).count());
     int status = 0;
     bool exited = false;
     while (!exited) {

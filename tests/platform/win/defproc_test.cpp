@@ -48,6 +48,42 @@ TEST_F(DefProc, MoveByCommandStartsAtTheCursor) {
     EXPECT_EQ(wr.top, 150);
 }
 
+// A press on the caption or a border, then the pointer's moves and the release, all arrive before
+// the program reads the press (a busy program): the loop starts where the button went down, so the
+// window moves or grows by the whole gesture.
+TEST_F(DefProc, MoveAndSizeByTheMouseStartWhereTheButtonWentDown) {
+    struct Case {
+        const char* name;
+        LRESULT hit;
+        POINT grab;  // relative to the window's top-left corner
+        RECT after;  // the window's rectangle after a drag by (+70, +50)
+    };
+    const int frame = GetSystemMetrics(SM_CXFRAME);
+    const int caption = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    const Case cases[] = {
+        {"move by the caption", HTCAPTION, POINT{150, caption}, RECT{170, 150, 470, 350}},
+        {"size by the right border", HTRIGHT, POINT{300 - frame / 2 - 1, 100}, RECT{100, 100, 470, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND h = Make();
+        const POINT grab{100 + c.grab.x, 100 + c.grab.y};
+        ASSERT_EQ(SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), c.hit);
+        presenter::MouseMove(grab);
+        Pump();
+        presenter::MouseButtonEvent(MouseButton::Left, true, grab);
+        presenter::MouseMove(POINT{grab.x + 30, grab.y + 20});
+        presenter::MouseMove(POINT{grab.x + 70, grab.y + 50});
+        presenter::MouseButtonEvent(MouseButton::Left, false, POINT{grab.x + 70, grab.y + 50});
+        Pump();
+        RECT wr;
+        GetWindowRect(h, &wr);
+        EXPECT_EQ(wr, c.after);
+        EXPECT_EQ(GetCapture(), nullptr) << "the loop ended with the release";
+        DestroyWindow(h);
+    }
+}
+
 TEST_F(DefProc, ClearingTheVisibleStyleOnlyClearsTheFlag) {
     HWND h = Make();
     MessageSpy spy;

@@ -849,6 +849,16 @@ TEST_F(PresenterTest, RegionsAndColourKeysShapeTheWindow) {
     EXPECT_TRUE(PumpUntil([&] {
         return shapeOf(kid, ShapeBounding) == std::vector<RECT>{RECT{50, 0, 100, 100}};
     }));
+    // A width that fills no whole byte or 32-bit unit of the mask's rows: the last columns, in the
+    // rows' last unit, still shape the window, and nothing beyond them does.
+    HWND narrow = Create("Narrow", WS_POPUP | WS_VISIBLE, RECT{420, 20, 465, 50}, nullptr, WS_EX_LAYERED);
+    SetLayeredWindowAttributes(narrow, RGB(0xFF, 0, 0xFF), 255, LWA_COLORKEY);
+    g_rec.patch = RECT{0, 0, 42, 30};
+    RedrawWindow(narrow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Window nid = Shown(narrow);
+    EXPECT_TRUE(PumpUntil([&] {
+        return shapeOf(nid, ShapeBounding) == std::vector<RECT>{RECT{42, 0, 45, 30}};
+    }));
 
     // Per-pixel alpha with no compositing manager (as here): the server's default visual (a 32-bit
     // window would show its transparent pixels black), the fully transparent pixels cut out by the
@@ -1417,7 +1427,7 @@ TEST_F(PresenterTest, IdleHookStaysFreeForTheProgram) {
     HWND h = Create("Idle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 40, 240, 160});
     int idleCalls = 0;
     bool mapped = false;
-    const std::uint64_t giveUp = NowMs() + static_cast<std::uint64_t>(qorvel::test::kPumpDeadline.count());
+    const std::uint64_t giveUp = NowMs() + static_cast<std::uint64_t>(qorvel::test::PumpDeadline().count());
     loop::SetIdleHook([&] {
         ++idleCalls;
         Window id = x11::XWindowOf(h);

@@ -106,7 +106,7 @@ TEST_F(MenuOnScreen, PopupInBothSkinsAndChosenByKeys) {
         // shows what it painted, it is shot, then it gets the keys (through the presenter's input
         // path).
         int stage = 0;
-        const auto deadline = std::chrono::steady_clock::now() + qorvel::test::kPumpDeadline;
+        const auto deadline = std::chrono::steady_clock::now() + qorvel::test::PumpDeadline();
         std::function<void()> tick = [&] {
             win::HWND wnd = win::FindWindow(win::kPopupMenuClass, nullptr);
             if (stage == 0 && wnd != nullptr) stage = 1;

@@ -4,6 +4,7 @@
 // nothing behind when it closes.
 #include <gtest/gtest.h>
 
+#include "framework/rtl/thread.h"
 #include "framework/vcl/dialogs.h"
 #include "framework/vcl/forms.h"
 #include "framework/vcl/menus.h"
@@ -577,7 +578,14 @@ TEST_F(DialogSkinTest, ShowAndHideAnimationsLeaveNoWindowBehind) {
     EXPECT_TRUE(seen);
     ASSERT_NE(mvHideTimer, nullptr) << "no hide animation ran";
     EXPECT_NE(mvHideTimer->HideWindow, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return mvHideTimer->HideWindow == nullptr; }, [&] { clock.Advance(12); }));
+    // Each step moves the test clock on by one animation step, then waits (briefly) for the timer's
+    // worker to hand its tick over: the worker looks at the test clock on its own thread, and a
+    // loop that only spun would leave it few turns on a slow machine (or under valgrind).
+    EXPECT_TRUE(PumpUntil([&] { return mvHideTimer->HideWindow == nullptr; },
+                          [&] {
+                              clock.Advance(12);
+                              fw::CheckSynchronize(5);
+                          }));
     EXPECT_EQ(visibleTopLevels(), before) << "the hide animation left its window";
 }
 
