@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "support/compare.h"
-#include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 

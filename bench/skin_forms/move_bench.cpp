@@ -21,7 +21,7 @@
 #include "skin/forms/glow.h"
 #include "skin/forms/skin_provider.h"
 #include "support/compare.h"
-#include "tests/platform/x11/x11_fixture.h"
+#include "tests/support/x11_fixture.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/vcl/messages.h"
+#include "skin/core/menu_skin.h"
 #include "skin/core/services.h"
 
 namespace qorvel::test {

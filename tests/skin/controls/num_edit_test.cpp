@@ -22,6 +22,7 @@
 #include "skin/controls/num_edit.h"
 #include "skin/controls/panel.h"
 #include "skin/controls/panel_extras.h"
+#include "skin/core/core_state.h"
 #include "skin/core/messages.h"
 #include "skin/core/skin_manager.h"
 #include "skin/forms/glow.h"
@@ -285,7 +286,7 @@ TEST_F(NumEditTest, TheCalculatorComesThroughItsService) {
         const ScopedService<TsCalculatorPopup> none(nullptr);
         EXPECT_THROW(e->DoClick(), ESkinServiceMissing);
         EXPECT_FALSE(e->DroppedDown());
-        EXPECT_FALSE(FadingForbidden) << "the failed click leaves fading allowed";
+        EXPECT_FALSE(CoreState().FadingForbidden) << "the failed click leaves fading allowed";
     }
     e->DoClick();
     Process();
