@@ -266,9 +266,6 @@ void FormMessagesImpl::Float() {
 
 namespace {
 
-// Set while a wheel is being routed: the box's handling may send the wheel back to the form.
-bool RoutingWheel = false;
-
 // The wheel handler of a windowed control, reached through a pointer to the inherited member.
 struct WheelAccess : fw::TWinControl {
     using fw::TWinControl::DoMouseWheel;
@@ -277,9 +274,9 @@ struct WheelAccess : fw::TWinControl {
 }  // namespace
 
 void FormMessages::MouseWheel(TsSkinProvider& P, fw::TMessage& Message) {
-    if (RoutingWheel || Message.Result != 0 || P.HostForm == nullptr) return;
-    RoutingWheel = true;
-    auto done = fw::OnScopeExit([] { RoutingWheel = false; });
+    if (P.RoutingWheel || Message.Result != 0 || P.HostForm == nullptr) return;
+    P.RoutingWheel = true;
+    auto done = fw::OnScopeExit([&P] { P.RoutingWheel = false; });
     win::POINT pos{};
     mvMousePos(pos);
     // The skinned scroll box under the mouse, looked for through the windowed controls there.
