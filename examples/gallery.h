@@ -70,7 +70,14 @@ public:
     Flow(fw::TWinControl* parent, int width) : parent_(parent), width_(width) {}
     template <class T>
     T* Add(fw::TComponent* owner, int w, int h) {
+        return Add<T>(owner, w, h, [](T*) {});
+    }
+    // The same, with `prepare` run on the control before it is placed (an alignment of its own that
+    // would otherwise take it out of the flow, say).
+    template <class T, class Prepare>
+    T* Add(fw::TComponent* owner, int w, int h, Prepare prepare) {
         auto* c = new T(owner);
+        prepare(c);
         if (x_ + w > width_ && x_ > kGap) {
             x_ = kGap;
             y_ += row_ + kGap;
@@ -281,7 +288,9 @@ inline void LibraryControls(fw::TForm* form, Flow& flow) {
     flow.Add<skin::TsShellListView>(form, 180, 90);
     flow.Add<skin::TsColorsPanel>(form, 100, 60);
     flow.Add<skin::TsStdColorsPanel>(form, 100, 60);
-    flow.Add<skin::TsDragBar>(form, 100, 18);
+    // A drag bar sits at the form's top by default, over the first row: here it takes its place in
+    // the flow.
+    flow.Add<skin::TsDragBar>(form, 100, 18, [](skin::TsDragBar* bar) { bar->SetAlign(fw::alNone); });
     flow.Add<skin::TsGrip>(form, 16, 16);
     auto* status = flow.Add<skin::TsStatusBar>(form, 150, 22);
     status->SetAlign(fw::alNone);

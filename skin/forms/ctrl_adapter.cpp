@@ -149,7 +149,7 @@ bool TmvCtrlAdapter::IsControlSupported(fw::TComponent* Component) {
                    AskSkinItem(Component, can, section);
         return false;
     }
-    if (Component->Is<fw::TFrame>()) {
+    if (Component->Is<fw::TFrame>() || Component->Is<fw::TStaticText>()) {
         bool can = true;
         std::string section;
         return AskSkinItem(Component, can, section);
@@ -175,7 +175,8 @@ int TmvCtrlAdapter::IndexOf(const fw::TControl* AControl) const {
 }
 
 void TmvCtrlAdapter::AdaptLabel(fw::TControl* Label) {
-    Label->SetControlStyle(Label->ControlStyle() & ~fw::csOpaque);
+    // A static text is a window of its own, which paints its background itself.
+    if (!Label->Is<fw::TWinControl>()) Label->SetControlStyle(Label->ControlStyle() & ~fw::csOpaque);
     if (DefaultManager != nullptr) Label->Font()->SetColor(DefaultManager->GetGlobalFontColor());
 }
 
@@ -198,7 +199,10 @@ void TmvCtrlAdapter::AddItemsBelow(fw::TWinControl* p) {
     for (int i = 0; i < p->ComponentCount(); ++i) {
         fw::TComponent* c = p->Components(i);
         if (IsControlSupported(c)) {
-            if (c->Is<fw::TWinControl>()) {
+            if (c->Is<fw::TStaticText>()) {
+                // A static text shows its caption on the skinned form like a label.
+                if (c->Tag() != kKeepLabelTag) AdaptLabel(static_cast<fw::TControl*>(c));
+            } else if (c->Is<fw::TWinControl>()) {
                 AddNewItem(static_cast<fw::TWinControl*>(c), std::string());
             } else if (c->Is<fw::TCustomLabel>() && !c->InheritsFrom("TsCustomLabel") &&
                        c->Tag() != kKeepLabelTag) {
@@ -214,11 +218,13 @@ void TmvCtrlAdapter::AddItemsBelow(fw::TWinControl* p) {
     for (int i = 0; i < p->ControlCount(); ++i) {
         fw::TControl* c = p->Controls(i);
         if (IsControlSupported(c)) {
-            if (c->Is<fw::TWinControl>())
+            if (c->Is<fw::TStaticText>()) {
+                if (c->Tag() != kKeepLabelTag) AdaptLabel(c);
+            } else if (c->Is<fw::TWinControl>()) {
                 AddNewItem(static_cast<fw::TWinControl*>(c), std::string());
-            else if (c->Is<fw::TLabel>() && c->Tag() != kKeepLabelTag)  // tag 98 keeps its look here too
+            } else if (c->Is<fw::TLabel>() && c->Tag() != kKeepLabelTag) {  // tag 98 keeps its look here too
                 AdaptLabel(c);
-            else if (c->Is<fw::TSpeedButton>())
+            } else if (c->Is<fw::TSpeedButton>())
                 AddNewItem(static_cast<fw::TSpeedButton*>(c));
         }
         if (c->Is<fw::TWinControl>()) {
