@@ -83,6 +83,8 @@ public:
     /// Stops its fading and frees the skin state and the image links.
     ~TsButton() override;
 
+    /// Dispatches a message to the button's handlers: answers an owner-draw item measure with the
+    /// button's own size; skinned, the owner draw paints nothing (the window shows the cache).
     void Dispatch(fw::TMessage& Message) override;
     /// Called after a form description set the properties: takes the skin's look.
     void Loaded() override;
