@@ -26,8 +26,13 @@
 # against its own libraries, which spares the fuzz build's second compilation of every library for
 # about an eighth more compile time of the sanitizer build (the fuzzer's coverage counters); the
 # sanitizer, thread sanitizer and optimised tests run each test program as a few processes
-# (QORVEL_TEST_SHARDS, GoogleTest sharding) instead of a process per test case. The whole run has
-# not been measured again since these steps.
+# (QORVEL_TEST_SHARDS, GoogleTest sharding) instead of a process per test case; the sanitizer build
+# compiles the test programs' own code without optimisation or fuzz counters (a third of the time);
+# the subproject check configures and compiles without building the libraries a third time. Measured
+# again the same way (December 2026, other processors running another CI and then a cache-less
+# build): format and layers 0.2, the optimised build 3.8, docs 0.1, consumer 0.4, the sanitizer
+# build 9.0 and its tests 8.0 minutes: 22 minutes to there; the thread sanitizer and the fuzz run
+# (a fixed 6.4) were not reached, as one on-screen program test failed in that run.
 # Earlier steps: the sanitizer, thread sanitizer and fuzz presets compile each library and program
 # as one unit (QORVEL_UNITY; file-local names differ within a target, and test files that include
 # the X11 headers are compiled on their own); on fewer than 4 processors the optimised build leaves

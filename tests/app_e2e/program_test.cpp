@@ -127,9 +127,11 @@ protected:
         if (id.empty()) {
             int status = 0;
             const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+            // What the screen holds instead says why (a message box of the program, another title).
+            const ToolResult shown = RunTool({"xdotool", "search", "--name", ".", "getwindowname", "%@"});
             FAIL() << "the program's window did not appear"
-                   << (ended == pid_ ? " (the program ended with status " + std::to_string(status) + ")"
-                                     : "");
+                   << (ended == pid_ ? " (the program ended with status " + std::to_string(status) + ")" : "")
+                   << "; windows on the screen: " << shown.out;
         }
         windowId_ = id;
         ASSERT_EQ(RunTool({"xdotool", "mousemove", std::to_string(wx + 4 + 28), std::to_string(wy + 42 + 24),
