@@ -18,7 +18,7 @@ bash scripts/setup.sh run
 say "Configuring build/app (unity build: $unity)"
 cmake --preset app -DQORVEL_UNITY="$unity"
 if [ ! -x build/app/app/qorvel ]; then
-  say "First build with $jobs processors: about 16 minutes of processor time (8 minutes on 2 free processors)"
+  say "First build with $jobs processors: about 16 minutes of processor time (7 minutes on 2 processors)"
 else
   say "Bringing build/app up to date"
 fi
