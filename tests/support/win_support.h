@@ -302,14 +302,28 @@ inline Image CaptureWindow(win::HWND h) {
     if (!win::GetWindowRect(h, &wr)) return img;
     img.width = wr.right - wr.left;
     img.height = wr.bottom - wr.top;
-    img.pixels.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height));
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            win::COLORREF c = WindowPixel(h, x, y);
-            img.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + x] =
-                (static_cast<std::uint32_t>(win::GetRValue(c)) << 16) |
-                (static_cast<std::uint32_t>(win::GetGValue(c)) << 8) | win::GetBValue(c);
+    // CLR_INVALID (as WindowPixel answers) where the top-level surface does not reach.
+    img.pixels.assign(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height), 0xFFFFFFu);
+    win::HWND top = win::GetAncestor(h, win::GA_ROOT);
+    win::RECT tr;
+    win::GetWindowRect(top, &tr);
+    for (const auto& v : win::presenter::VisibleTopLevels()) {
+        if (v.hwnd != top || !v.pixels) continue;
+        const int dx = wr.left - tr.left, dy = wr.top - tr.top;
+        for (int y = 0; y < img.height; ++y) {
+            const int sy = dy + y;
+            if (sy < 0 || sy >= v.height) continue;
+            const std::uint32_t* source =
+                v.pixels + static_cast<std::size_t>(sy) * static_cast<std::size_t>(v.stride);
+            std::uint32_t* target =
+                img.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width);
+            for (int x = 0; x < img.width; ++x) {
+                const int sx = dx + x;
+                if (sx >= 0 && sx < v.width) target[x] = source[sx] & 0xFFFFFFu;
+            }
         }
+        break;
+    }
     return img;
 }
 

@@ -100,39 +100,55 @@ inline bool ScreenShows(win::RECT area) {
     if (area.right <= area.left || area.bottom <= area.top) return true;
     const int w = area.right - area.left, h = area.bottom - area.top;
     std::vector<char> covered(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    // Marks the pixels a window shows, rectangle by rectangle of its region (the whole window
+    // without one): the on-screen tests call this in every round of their waits.
     for (const win::presenter::TopLevelView& v : win::presenter::VisibleTopLevels()) {
         if (v.colorKeyed) continue;
-        for (int y = std::max(v.screenRect.top, area.top); y < std::min(v.screenRect.bottom, area.bottom);
-             ++y)
-            for (int x = std::max(v.screenRect.left, area.left); x < std::min(v.screenRect.right, area.right);
-                 ++x) {
-                const int wx = x - v.screenRect.left, wy = y - v.screenRect.top;
-                if (v.hasRegion && std::none_of(v.region.begin(), v.region.end(), [&](const win::RECT& r) {
-                        return wx >= r.left && wx < r.right && wy >= r.top && wy < r.bottom;
-                    }))
-                    continue;
-                if (v.perPixelAlpha && v.pixels != nullptr && wx < v.width && wy < v.height &&
-                    (v.pixels[static_cast<std::size_t>(wy) * static_cast<std::size_t>(v.stride) +
-                              static_cast<std::size_t>(wx)] >>
-                     24) == 0)
-                    continue;
-                covered[static_cast<std::size_t>(y - area.top) * static_cast<std::size_t>(w) +
-                        static_cast<std::size_t>(x - area.left)] = 1;
+        const std::vector<win::RECT> whole{
+            win::RECT{0, 0, v.screenRect.right - v.screenRect.left, v.screenRect.bottom - v.screenRect.top}};
+        for (const win::RECT& r : v.hasRegion ? v.region : whole) {
+            const int top = std::max(v.screenRect.top + r.top, area.top);
+            const int bottom = std::min({v.screenRect.top + r.bottom, v.screenRect.bottom, area.bottom});
+            const int left = std::max(v.screenRect.left + r.left, area.left);
+            const int right = std::min({v.screenRect.left + r.right, v.screenRect.right, area.right});
+            for (int y = top; y < bottom; ++y) {
+                char* row =
+                    covered.data() + static_cast<std::size_t>(y - area.top) * static_cast<std::size_t>(w);
+                const int wy = y - v.screenRect.top;
+                const std::uint32_t* source =
+                    v.perPixelAlpha && v.pixels != nullptr && wy < v.height
+                        ? v.pixels + static_cast<std::size_t>(wy) * static_cast<std::size_t>(v.stride)
+                        : nullptr;
+                for (int x = left; x < right; ++x) {
+                    const int wx = x - v.screenRect.left;
+                    if (source != nullptr && wx < v.width && (source[wx] >> 24) == 0) continue;
+                    row[x - area.left] = 1;
+                }
             }
+        }
     }
     ::Display* dpy = XOpenDisplay(nullptr);
     if (dpy == nullptr) return false;
     XImage* image = XGetImage(dpy, DefaultRootWindow(dpy), area.left, area.top, static_cast<unsigned>(w),
                               static_cast<unsigned>(h), AllPlanes, ZPixmap);
     bool same = image != nullptr;
-    for (int y = 0; same && y < h; ++y)
-        for (int x = 0; same && x < w; ++x)
-            same = !covered[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                            static_cast<std::size_t>(x)] ||
-                   (XGetPixel(image, x, y) & 0xFFFFFFu) ==
-                       (composed[static_cast<std::size_t>(y + area.top) * static_cast<std::size_t>(width) +
-                                 static_cast<std::size_t>(x + area.left)] &
-                        0xFFFFFFu);
+    // A 32-bit image is read in place; any other layout through Xlib's pixel reader.
+    const bool direct = same && image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+    for (int y = 0; same && y < h; ++y) {
+        const char* row = covered.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        const std::uint32_t* composedRow =
+            composed.data() + static_cast<std::size_t>(y + area.top) * static_cast<std::size_t>(width) +
+            static_cast<std::size_t>(area.left);
+        const auto* shownRow = direct
+                                   ? reinterpret_cast<const std::uint32_t*>(
+                                         image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line)
+                                   : nullptr;
+        for (int x = 0; same && x < w; ++x) {
+            if (!row[x]) continue;
+            const unsigned long shown = shownRow != nullptr ? shownRow[x] : XGetPixel(image, x, y);
+            same = (shown & 0xFFFFFFu) == (composedRow[x] & 0xFFFFFFu);
+        }
+    }
     if (image != nullptr) XDestroyImage(image);
     XCloseDisplay(dpy);
     return same;
