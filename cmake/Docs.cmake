@@ -47,7 +47,34 @@ set(QORVEL_DOCS_HEADERS
   skin/compound/tool_bar.h
   skin/compound/tool_edit.h
   skin/compound/tree_view.h
-  skin/compound/up_down.h)
+  skin/compound/up_down.h
+  skin/windows/adapter_handlers.h
+  skin/windows/bar_wnd.h
+  skin/windows/btn_wnd.h
+  skin/windows/check_wnd.h
+  skin/windows/combo_wnd.h
+  skin/windows/dialog_anim.h
+  skin/windows/dialog_broadcast.h
+  skin/windows/dialog_wnd.h
+  skin/windows/dials.h
+  skin/windows/dlg_system_menu.h
+  skin/windows/edit_wnd.h
+  skin/windows/grid_wnd.h
+  skin/windows/handler_paint.h
+  skin/windows/list_view_wnd.h
+  skin/windows/mdi_wnd.h
+  skin/windows/mnu_wnd.h
+  skin/windows/panel_wnd.h
+  skin/windows/redraw_windows.h
+  skin/windows/scroll_refresh.h
+  skin/windows/skin_hook.h
+  skin/windows/speed_btn_handler.h
+  skin/windows/spin_wnd.h
+  skin/windows/static_wnd.h
+  skin/windows/tab_wnd.h
+  skin/windows/tree_view_wnd.h
+  skin/windows/windows_services.h
+  skin/windows/windows_state.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
