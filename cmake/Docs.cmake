@@ -74,7 +74,17 @@ set(QORVEL_DOCS_HEADERS
   skin/windows/tab_wnd.h
   skin/windows/tree_view_wnd.h
   skin/windows/windows_services.h
-  skin/windows/windows_state.h)
+  skin/windows/windows_state.h
+  skin/controls/button_core.h
+  skin/controls/combo_common.h
+  skin/controls/container_paint.h
+  skin/controls/controls_services.h
+  skin/controls/date_utils.h
+  skin/controls/fade.h
+  skin/controls/frame_adapter.h
+  skin/controls/glyph_mode.h
+  skin/controls/glyph_routines.h
+  skin/controls/skinned_control.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
