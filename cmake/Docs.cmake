@@ -84,7 +84,14 @@ set(QORVEL_DOCS_HEADERS
   skin/controls/frame_adapter.h
   skin/controls/glyph_mode.h
   skin/controls/glyph_routines.h
-  skin/controls/skinned_control.h)
+  skin/controls/skinned_control.h
+  skin/compound/calc_form.h
+  skin/compound/popup_calendar.h
+  skin/compound/popup_form.h
+  skin/compound/shell_change.h
+  skin/compound/shell_ctrls.h
+  skin/compound/shell_folder.h
+  skin/compound/tab_paint.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
