@@ -91,7 +91,21 @@ set(QORVEL_DOCS_HEADERS
   skin/compound/shell_change.h
   skin/compound/shell_ctrls.h
   skin/compound/shell_folder.h
-  skin/compound/tab_paint.h)
+  skin/compound/tab_paint.h
+  skin/forms/animations.h
+  skin/forms/border_owner.h
+  skin/forms/ctrl_adapter.h
+  skin/forms/ex_borders.h
+  skin/forms/form_anim.h
+  skin/forms/form_locking.h
+  skin/forms/form_messages.h
+  skin/forms/form_messages_impl.h
+  skin/forms/forms_services.h
+  skin/forms/forms_state.h
+  skin/forms/frame_paint.h
+  skin/forms/glow.h
+  skin/forms/mdi.h
+  skin/forms/sb_utils.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
