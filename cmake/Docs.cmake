@@ -105,7 +105,10 @@ set(QORVEL_DOCS_HEADERS
   skin/forms/frame_paint.h
   skin/forms/glow.h
   skin/forms/mdi.h
-  skin/forms/sb_utils.h)
+  skin/forms/sb_utils.h
+  skin/forms/menus.h
+  skin/forms/system_menu.h
+  skin/forms/title_buttons.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
