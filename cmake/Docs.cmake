@@ -108,7 +108,23 @@ set(QORVEL_DOCS_HEADERS
   skin/forms/sb_utils.h
   skin/forms/menus.h
   skin/forms/system_menu.h
-  skin/forms/title_buttons.h)
+  skin/forms/title_buttons.h
+  skin/graphics/alpha_image_list.h
+  skin/graphics/bg_info.h
+  skin/graphics/blending.h
+  skin/graphics/borders.h
+  skin/graphics/cache_paint.h
+  skin/graphics/check_glyphs.h
+  skin/graphics/fills.h
+  skin/graphics/gradients.h
+  skin/graphics/graph_utils.h
+  skin/graphics/item_paint.h
+  skin/graphics/mask_paint.h
+  skin/graphics/png_graphic.h
+  skin/graphics/scanline.h
+  skin/graphics/stretch.h
+  skin/graphics/text_paint.h
+  skin/graphics/tool_glyph.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
