@@ -124,7 +124,27 @@ set(QORVEL_DOCS_HEADERS
   skin/graphics/scanline.h
   skin/graphics/stretch.h
   skin/graphics/text_paint.h
-  skin/graphics/tool_glyph.h)
+  skin/graphics/tool_glyph.h
+  skin/core/bg_request.h
+  skin/core/composition.h
+  skin/core/core_state.h
+  skin/core/dc_fills.h
+  skin/core/defaults.h
+  skin/core/description_index.h
+  skin/core/form_states.h
+  skin/core/gradient_data.h
+  skin/core/menu_skin.h
+  skin/core/menu_support.h
+  skin/core/message_dlg.h
+  skin/core/png_image.h
+  skin/core/skin_host.h
+  skin/core/skin_loading.h
+  skin/core/skinned_forms.h
+  skin/core/startup.h
+  skin/core/state_slot.h
+  skin/core/store_utils.h
+  skin/core/stored_skins.h
+  skin/core/third_party.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
