@@ -144,7 +144,12 @@ set(QORVEL_DOCS_HEADERS
   skin/core/state_slot.h
   skin/core/store_utils.h
   skin/core/stored_skins.h
-  skin/core/third_party.h)
+  skin/core/third_party.h
+  skin/core/colour_maths.h
+  skin/core/consts.h
+  skin/core/effects.h
+  skin/core/messages.h
+  skin/core/threaded_timer.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
