@@ -149,7 +149,9 @@ set(QORVEL_DOCS_HEADERS
   skin/core/consts.h
   skin/core/effects.h
   skin/core/messages.h
-  skin/core/threaded_timer.h)
+  skin/core/threaded_timer.h
+  skin/core/fast32.h
+  skin/core/utils.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 

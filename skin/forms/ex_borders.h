@@ -57,7 +57,7 @@ public:
     /// The border window is being put back behind its stay-on-top form.
     bool InRestack = false;
 
-    /// ---- The owner's view ----
+    // ---- The owner's view ----
     /// The served form's or dialog's window, 0 when it has none.
     win::HWND OwnerHandle() const;
     /// The owner's caption height, in pixels (from the skin with CheckSkin).

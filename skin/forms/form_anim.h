@@ -18,7 +18,7 @@ namespace skin {
 class TsSkinProvider;
 class TmvBorderForm;
 
-/// ---- Desktop composition ----
+// ---- Desktop composition ----
 /// Forwards to the system; E_NOTIMPL when the library or the entry is missing.
 win::HRESULT DwmSetWindowAttribute(win::HWND Wnd, win::DWORD Attribute, const void* Data, win::DWORD Size);
 /// Forwards when the library was loaded by another routine; never loads it itself.
@@ -33,7 +33,7 @@ bool SetPreviewBmp(win::HWND Wnd, TsSkinProvider* Provider);
 /// The thumbnail size of an image fitted into W x H keeping its aspect ratio (0 x 0 when it cannot).
 win::SIZE ThumbFit(int W, int H, int ImageWidth, int ImageHeight);
 
-/// ---- Layered output and covers ----
+// ---- Layered output and covers ----
 /// Shows Bmp as Wnd's layered image at constant alpha Value (Bmp null: nothing visible).
 void SetFormBlendValue(win::HWND Wnd, fw::TBitmap* Bmp, int Value, win::POINT* NewPos = nullptr);
 /// A borderless window laid over Wnd showing a screenshot of it; the caller frees it.

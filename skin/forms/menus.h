@@ -125,7 +125,7 @@ public:
     /// Measures a top-line item: width and height in pixels.
     void sMeasureLineItem(fw::TObject* sender, fw::TCanvas* aCanvas, int& width, int& height);
 
-    /// ---- Measuring ----
+    // ---- Measuring ----
     /// The height of item in pixels.
     int GetItemHeight(fw::TCanvas* aCanvas, fw::TMenuItem* item);
     /// The height of item's popup (its tallest column), in pixels.
@@ -151,7 +151,7 @@ public:
     /// The rectangle of the hot-item cursor of item within r, cut by the cursor margins.
     win::RECT ItemRect(fw::TMenuItem* item, win::RECT r) const;
 
-    /// ---- Popup backgrounds ----
+    // ---- Popup backgrounds ----
     /// The cached background of item's popup, prepared (w x h pixels, for popupWnd) when it is not cached
     /// yet.
     TmvMenuInfo GetMenuInfo(fw::TMenuItem* item, int w, int h, win::HWND popupWnd);
@@ -167,7 +167,7 @@ public:
     /// window is to get its region) and 0xBCB4 (lParam: the popup window).
     void BorderRequest(win::UINT msg, win::LPARAM lParam) override;
 
-    /// ---- Painting ----
+    // ---- Painting ----
     /// Paints a divider item within aRect from the popup's background.
     void PaintDivider(fw::TCanvas* aCanvas, win::RECT aRect, fw::TMenuItem* item, fw::TBitmap* background,
                       const TmvMenuInfo& info);

@@ -102,7 +102,7 @@ public:
     std::unique_ptr<TmvSystemMenu> SystemMenu;
     TmvProvider* Provider = nullptr;  ///< The provider that made this handler; not owned.
 
-    /// ---- Set-up ----
+    // ---- Set-up ----
     /// Reads the styles, frame kind, icon, button images and caption font; strips WS_SYSMENU.
     void InitParams();
     /// Gives the title buttons their hit codes and the skin's button images (nothing without the skin's
@@ -157,7 +157,7 @@ public:
     /// Whether the restore button is enabled.
     bool EnabledRestore() const;
 
-    /// ---- Painting ----
+    // ---- Painting ----
     /// Rebuilds the frame image in the cache bitmap when the background is stale.
     void PaintAll();
     /// The frame strips from the cache into a window DC.
