@@ -151,7 +151,10 @@ set(QORVEL_DOCS_HEADERS
   skin/core/messages.h
   skin/core/threaded_timer.h
   skin/core/fast32.h
-  skin/core/utils.h)
+  skin/core/utils.h
+  skin/core/services.h
+  skin/core/skin_pack.h
+  skin/core/vcl_utils.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
