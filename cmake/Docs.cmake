@@ -154,7 +154,9 @@ set(QORVEL_DOCS_HEADERS
   skin/core/utils.h
   skin/core/services.h
   skin/core/skin_pack.h
-  skin/core/vcl_utils.h)
+  skin/core/vcl_utils.h
+  skin/core/zlib_stream.h
+  skin/core/color_manager.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
