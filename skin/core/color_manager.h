@@ -151,8 +151,8 @@ public:
     /// Index 0: the source side, otherwise the target side.
     TRowPixelFormat GetPixelFormat(int index) const;
 
-    /// A palette of 2^bits greys for the source's bits per sample, black first (or white first when
-    /// inverted).
+    /// A palette of greys for the target's bits per pixel (at most 256), black first (white first when
+    /// inverted), through the gamma table when the target asks for it.
     TPaletteData CreateGrayscalePalette(bool inverted) const;
     /// A palette of count entries read from raw palette data of the given format (blueFirst: blue is the
     /// first sample).

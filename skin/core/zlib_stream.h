@@ -140,9 +140,11 @@ public:
 
     /// Raises EZCompressionError: the stream is written only.
     std::int64_t Read(void* buffer, std::int64_t count) override;
-    /// Deflates count bytes from buffer into the destination; returns count.
+    /// Deflates count bytes from buffer into the destination (EZCompressionError once finished); returns
+    /// count.
     std::int64_t Write(const void* buffer, std::int64_t count) override;
-    /// Answers only the position (offset 0 from the current place); raises otherwise.
+    /// Answers only the position (offset 0 from the current place: the bytes written so far); raises
+    /// EZCompressionError otherwise.
     std::int64_t Seek(std::int64_t offset, fw::TSeekOrigin origin) override;
     /// The framework's Seek overloads.
     using fw::TStream::Seek;
@@ -172,7 +174,7 @@ class TZDecompressionStream : public TCustomZStream {
 public:
     /// Inflates the zlib-format stream at the source's position; source stays the caller's.
     explicit TZDecompressionStream(fw::TStream* source);
-    /// Inflates with zlib's windowBits (-15 raw deflate, 31 gzip, 47 either).
+    /// Inflates with zlib's windowBits (-15 raw deflate, 31 gzip ...).
     TZDecompressionStream(fw::TStream* source, int windowBits);
     /// Frees zlib's state.
     ~TZDecompressionStream() override;
@@ -182,8 +184,8 @@ public:
     std::int64_t Read(void* buffer, std::int64_t count) override;
     /// Raises EZDecompressionError: the stream is read only.
     std::int64_t Write(const void* buffer, std::int64_t count) override;
-    /// Seeking forward inflates and drops; back to 0 starts the zlib stream again; the end answers by
-    /// inflating all.
+    /// Seeking forward inflates and drops; to 0 from the start begins the zlib stream again; 0 from the end
+    /// inflates all; other seeks raise EZDecompressionError. Returns the inflated position.
     std::int64_t Seek(std::int64_t offset, fw::TSeekOrigin origin) override;
     /// The framework's Seek overloads.
     using fw::TStream::Seek;
