@@ -157,7 +157,8 @@ set(QORVEL_DOCS_HEADERS
   skin/core/vcl_utils.h
   skin/core/zlib_stream.h
   skin/core/color_manager.h
-  skin/core/png_decoder.h)
+  skin/core/png_decoder.h
+  skin/core/skin_data.h)
 # The component framework's headers, every public member documented.
 option(QORVEL_DOCS_FRAMEWORK "Include the framework's headers (framework/) in the API reference" ON)
 
