@@ -2,8 +2,8 @@
 # found, not part of `all`. cmake/Package.cmake installs the HTML beside the headers once it is built.
 include_guard(GLOBAL)
 
-# The headers the reference covers: each documented class by class, member by member (a header
-# joins the list once every public member in it has its comment).
+# The headers the reference covers, each documented class by class, member by member: every header
+# of skin/ (a new header joins the list with its comments).
 set(QORVEL_DOCS_HEADERS
   skin/library.h
   skin/core/common_data.h
