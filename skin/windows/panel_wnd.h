@@ -25,8 +25,8 @@ public:
     virtual void MV_WMPaint(win::HDC DC);
     /// Paints the border onto DC (null: the window DC) from the cache.
     void MV_WMNCPaint(win::HDC DC);
-    /// Writes the panel's caption within R on Canvas, aligned as the panel says, in the section's font
-    /// colour.
+    /// Writes the panel's caption centred within R on Canvas, in the panel's font and the section's font
+    /// colours (greyed when the panel is disabled).
     void WriteText(win::RECT R, fw::TCanvas* Canvas);
 };
 
